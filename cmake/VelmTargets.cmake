@@ -1,0 +1,42 @@
+# SPDX-License-Identifier: MIT
+# Helpers for test and benchmark targets.
+
+# velm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [GUI])
+# A GoogleTest executable registered in CTest. GUI tests get a main that creates a QApplication
+# on the offscreen platform; the others a QCoreApplication-free gtest main.
+function(velm_add_gtest name)
+  if(NOT VELM_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE velm_gtest_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
+  target_compile_definitions(${name} PRIVATE
+    VELM_SHARED_DATA_DIR="${VELM_SHARED_DATA_DIR}"
+    VELM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name}")
+endfunction()
+
+# velm_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])
+# Google Benchmark executables named bench_*; built only with VELM_BENCHMARKS.
+function(velm_add_benchmark name)
+  if(NOT VELM_BENCHMARKS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${name} PRIVATE VELM_SHARED_DATA_DIR="${VELM_SHARED_DATA_DIR}")
+endfunction()
+
+if(VELM_TESTS AND NOT TARGET velm_gtest_main_gui)
+  add_library(velm_gtest_main_gui STATIC "${CMAKE_CURRENT_LIST_DIR}/gtest_main_gui.cpp")
+  target_link_libraries(velm_gtest_main_gui PUBLIC GTest::gtest Qt6::Widgets)
+endif()
