@@ -20,6 +20,7 @@ function(velm_add_gtest name)
     VELM_SHARED_DATA_DIR="${VELM_SHARED_DATA_DIR}"
     VELM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name}")
 endfunction()
