@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// File routines that create or probe output files, and the lookup of a file in fallback folders.
+#include "FileRoutines.h"
+
+#include "VELMTranslator.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QtEndian>
+
+#include <cstdint>
+#include <cstring>
+
+bool RewriteBinaryFile(QFile& file)
+{
+    if (file.isOpen())
+        file.close();
+    file.unsetError();
+    file.remove(); // a missing file is no failure here
+    file.unsetError();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const std::int32_t probe = qToLittleEndian<std::int32_t>(123);
+    const bool written = file.write(reinterpret_cast<const char*>(&probe), sizeof probe) == sizeof probe;
+    const bool sought = file.seek(0);
+    return written && sought;
+}
+
+bool RewriteTextFile(QFile& file)
+{
+    if (file.isOpen())
+        file.close();
+    file.unsetError();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text);
+}
+
+bool CreateTextFile(const QString& fileName, QFile& file, QString& message)
+{
+    if (file.isOpen())
+        file.close();
+    file.setFileName(fileName);
+    if (!fileName.isEmpty() && RewriteTextFile(file))
+        return true;
+    file.unsetError();
+    message = TranslateText(QStringLiteral("File: ")) + fileName + QChar(10)
+        + TranslateText(QStringLiteral("cannot be created."));
+    return false;
+}
+
+bool WriteSingleValue(QFile& file, double value)
+{
+    const float single = static_cast<float>(value);
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &single, sizeof bits);
+    bits = qToLittleEndian(bits);
+    return file.write(reinterpret_cast<const char*>(&bits), sizeof bits) == sizeof bits;
+}
+
+QString LocateFile(const QString& fileName, const QString& folder)
+{
+    if (fileName.isEmpty())
+        return fileName;
+    if (QFileInfo(fileName).isFile())
+        return fileName;
+    const QString filePart = QFileInfo(fileName).fileName();
+    auto inFolder = [&filePart](QString dir) {
+        if (dir.isEmpty())
+            return QString();
+        if (!dir.endsWith(QChar('/')))
+            dir += QChar('/');
+        return dir + filePart;
+    };
+    const QString candidate = inFolder(folder);
+    if (!candidate.isEmpty() && QFileInfo(candidate).isFile())
+        return candidate;
+    // The program's folder is known only once the application object exists.
+    if (QCoreApplication::instance() != nullptr) {
+        const QString programCandidate = inFolder(QCoreApplication::applicationDirPath());
+        if (!programCandidate.isEmpty() && QFileInfo(programCandidate).isFile())
+            return programCandidate;
+    }
+    return fileName;
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// File routines that create or probe output files, and the lookup of a file in fallback folders.
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// Erases the file named by `file` (a failure is ignored), creates it for writing and writes the 32-bit
+// probe value 123, then seeks back to 0. True only when creating, writing and seeking succeeded; unless
+// the caller overwrites them the 4 probe bytes remain in the file.
+bool RewriteBinaryFile(QFile& file);
+// Opens the file named by `file` for writing as text (truncating it); true when that succeeded.
+bool RewriteTextFile(QFile& file);
+// Names `file` after `fileName` and calls RewriteTextFile; on failure `message` receives
+// "File: <name>\ncannot be created." (translated) for the caller to show.
+bool CreateTextFile(const QString& fileName, QFile& file, QString& message);
+// Writes the value as a 4-byte little-endian single-precision float; true when all 4 bytes were written.
+bool WriteSingleValue(QFile& file, double value);
+
+// The name itself when that file exists; else `folder` + the name's file part when that exists; else the
+// program's folder + the file part when that exists; else the unchanged name.
+QString LocateFile(const QString& fileName, const QString& folder);

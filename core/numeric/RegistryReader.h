@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// Read-only access to the machine-wide settings that take the place of the HKEY_LOCAL_MACHINE registry.
+#pragma once
+
+#include <QString>
+
+// The machine settings are one ini file: a registry key path such as "SOFTWARE\QOR-Software\VELM5" is a
+// group path (each "\" a level), a value name is a key inside it. Names are matched ignoring case, as
+// in the registry. The default file is the system-scope ini "QOR-Software/HKEY_LOCAL_MACHINE.ini"
+// (for example /etc/xdg/QOR-Software/HKEY_LOCAL_MACHINE.ini).
+QString MachineRegistryFile();
+// Points the reader to another ini file (installation layouts and tests); an empty name restores the default.
+void SetMachineRegistryFile(const QString& iniFile);
+
+// When the key and the value exist, `text` receives the value as text and the result is true; otherwise
+// `text` is empty and the result false. Nothing is ever created or written.
+bool ReadRegistryString(const QString& keyPath, const QString& valueName, QString& text);

@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// Output-file probes, single-value writes, the creation message and the fallback-folder file lookup.
+#include "FileRoutines.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+TEST(RewriteBinaryFile, LeavesTheProbeAndPositionZero)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("out.bin"));
+    WriteFile(path, QByteArray(100, 'x')); // an older, longer file is replaced
+
+    QFile file(path);
+    ASSERT_TRUE(RewriteBinaryFile(file));
+    EXPECT_EQ(file.pos(), 0);
+    file.close();
+    QFile check(path);
+    ASSERT_TRUE(check.open(QIODevice::ReadOnly));
+    EXPECT_EQ(check.readAll(), QByteArray("\x7b\x00\x00\x00", 4));
+
+    // A missing file is created; a file in a missing folder fails.
+    QFile fresh(dir.filePath(QStringLiteral("new.bin")));
+    EXPECT_TRUE(RewriteBinaryFile(fresh));
+    QFile impossible(dir.filePath(QStringLiteral("no/such/folder/x.bin")));
+    EXPECT_FALSE(RewriteBinaryFile(impossible));
+}
+
+TEST(WriteSingleValue, FourByteLittleEndianFloat)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("v.bin")));
+    ASSERT_TRUE(RewriteBinaryFile(file));
+    ASSERT_TRUE(WriteSingleValue(file, 1.5));  // overwrites the probe
+    ASSERT_TRUE(WriteSingleValue(file, -2.0));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("\x00\x00\xc0\x3f\x00\x00\x00\xc0", 8));
+    file.close();
+    // A closed file takes no value.
+    EXPECT_FALSE(WriteSingleValue(file, 1.0));
+}
+
+TEST(CreateTextFile, SuccessAndMessage)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("report.txt"));
+    WriteFile(good, "old content");
+    QFile file;
+    QString message;
+    ASSERT_TRUE(CreateTextFile(good, file, message));
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_EQ(file.size(), 0); // truncated
+    file.write("new\n");
+    file.close();
+
+    const QString bad = dir.filePath(QStringLiteral("missing/report.txt"));
+    QFile other;
+    EXPECT_FALSE(CreateTextFile(bad, other, message));
+    EXPECT_EQ(message, QStringLiteral("File: ") + bad + QChar(10) + QStringLiteral("cannot be created."));
+    EXPECT_FALSE(CreateTextFile(QString(), other, message));
+}
+
+TEST(LocateFile, FallsBackThroughTheFolders)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("fallback"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    WriteFile(folder + QStringLiteral("/data.txt"), "x");
+    WriteFile(dir.filePath(QStringLiteral("here.txt")), "x");
+
+    const QString here = dir.filePath(QStringLiteral("here.txt"));
+    EXPECT_EQ(LocateFile(here, folder), here);
+    const QString elsewhere = QStringLiteral("/nonexistent/place/data.txt");
+    EXPECT_EQ(LocateFile(elsewhere, folder), folder + QStringLiteral("/data.txt"));
+    EXPECT_EQ(LocateFile(elsewhere, folder + QStringLiteral("/")), folder + QStringLiteral("/data.txt"));
+    // No candidate: the name comes back unchanged.
+    const QString nowhere = QStringLiteral("/nonexistent/place/none.txt");
+    EXPECT_EQ(LocateFile(nowhere, folder), nowhere);
+    EXPECT_EQ(LocateFile(nowhere, QString()), nowhere);
+    // A folder is not taken for a file.
+    EXPECT_EQ(LocateFile(QStringLiteral("/x/fallback"), dir.path()), QStringLiteral("/x/fallback"));
+}
+
+} // namespace
