@@ -145,7 +145,18 @@ std::optional<QString> DecodeLanguageFile(const QByteArray& compressed)
         QStringDecoder d(QStringDecoder::Utf8);
         return QString(d(QByteArrayView(plain).sliced(3)));
     }
-    // Without a byte-order mark the file is in a single-byte Western code page.
+    // Without a byte-order mark: a single-byte text never holds NUL bytes, so NUL bytes mean UTF-16 whose
+    // mark was left out; the high bytes of Latin characters are the zeros, at odd offsets for little-endian.
+    qsizetype zerosEven = 0;
+    qsizetype zerosOdd = 0;
+    for (qsizetype i = 0; i < plain.size(); ++i)
+        if (plain[i] == '\0')
+            ++(i % 2 == 0 ? zerosEven : zerosOdd);
+    if (plain.size() % 2 == 0 && zerosEven + zerosOdd > 0) {
+        QStringDecoder d(zerosOdd >= zerosEven ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        return QString(d(plain));
+    }
+    // Otherwise the file is in a single-byte Western code page.
     return QString::fromLatin1(plain);
 }
 
