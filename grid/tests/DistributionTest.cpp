@@ -1,0 +1,227 @@
+// SPDX-License-Identifier: MIT
+// Automatic distribution of generate: counts, refinement at interfaces and surfaces, given hints, invariants.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+
+#include "GridProblem.h"
+#include "GridTestSupport.h"
+
+namespace {
+
+using tessik_test::ExpectValidResult;
+using tessik_test::GridCall;
+using tessik_test::Near;
+
+constexpr double kMaxFactor[2] = { 1.7, 2.1 };
+
+TEST(Distribution, SingleLayerRefinesBothSurfacesSymmetrically)
+{
+    GridCall call = GridCall::Layers({ 0.1 }, 40);
+    ASSERT_EQ(call.Generate(), 0) << getErrorString();
+    ExpectValidResult(call, kMaxFactor[0]);
+    EXPECT_EQ(call.nj[0], 40);
+    EXPECT_EQ(call.kj[0], 0);
+    const std::vector<double>& g = call.grid;
+    // Smallest at both surfaces, growing toward the middle, mirror images of each other.
+    for (size_t j = 1; j < 20; ++j) {
+        EXPECT_GT(g[j], g[j - 1]) << j;
+        EXPECT_GT(g[39 - j], g[40 - j]) << j;
+    }
+    for (size_t j = 0; j < 20; ++j)
+        EXPECT_TRUE(Near(g[j], g[39 - j], 1e-9)) << j;
+    EXPECT_TRUE(Near(g.front(), g.back(), 1e-12));
+}
+
+TEST(Distribution, RefinementShrinksEveryElementScale)
+{
+    // More elements for the same layer: the surface element and the largest element both get smaller.
+    double lastSurface = 1.0;
+    double lastLargest = 1.0;
+    for (int32_t n0 : { 10, 20, 40, 80, 160, 320 }) {
+        SCOPED_TRACE(n0);
+        GridCall call = GridCall::Layers({ 0.1 }, n0);
+        ASSERT_EQ(call.Generate(), 0) << getErrorString();
+        ExpectValidResult(call, kMaxFactor[0]);
+        const double surface = call.grid.front();
+        const double largest = *std::max_element(call.grid.begin(), call.grid.end());
+        EXPECT_LT(surface, lastSurface);
+        EXPECT_LT(largest, lastLargest);
+        lastSurface = surface;
+        lastLargest = largest;
+    }
+}
+
+TEST(Distribution, ElementsMeetingAtAnInterfaceHaveEqualSize)
+{
+    // Widths a factor of 100 apart, in both orders and with both profiles.
+    const std::vector<std::vector<double>> components = { { 0.1, 0.001 }, { 0.001, 0.1 }, { 0.24, 0.0024, 0.05 } };
+    for (int32_t profile : { 0, 1 }) {
+        for (const auto& widths : components) {
+            GridCall call = GridCall::Layers(widths, 60, profile);
+            ASSERT_EQ(call.Generate(), 0) << getErrorString();
+            ExpectValidResult(call, kMaxFactor[profile]);
+            for (int32_t i = 0; i + 1 < call.n; ++i) {
+                const double left = call.Layer(i).back();
+                const double right = call.Layer(i + 1).front();
+                EXPECT_TRUE(Near(left, right, 1e-6)) << "profile " << profile << " interface " << i << ": " << left
+                                                     << " vs " << right;
+            }
+        }
+    }
+}
+
+TEST(Distribution, OneAdiabaticSideGivesOneProgressionGrowingTowardIt)
+{
+    for (bool adiabaticRight : { true, false }) {
+        GridCall call = GridCall::Layers({ 0.1 }, 20);
+        call.dmj = adiabaticRight ? std::vector<double> { 0, -1 } : std::vector<double> { -1, 0 };
+        ASSERT_EQ(call.Generate(), 0) << getErrorString();
+        ExpectValidResult(call, kMaxFactor[0]);
+        EXPECT_EQ(call.kj[0], adiabaticRight ? 20 : -20);
+        for (size_t j = 1; j < 20; ++j) {
+            if (adiabaticRight) {
+                EXPECT_GT(call.grid[j], call.grid[j - 1]) << j;
+            } else {
+                EXPECT_LT(call.grid[j], call.grid[j - 1]) << j;
+            }
+        }
+    }
+}
+
+TEST(Distribution, LayerOfOneElement)
+{
+    GridCall call = GridCall::Layers({ 0.1, 0.05, 0.1 }, 30);
+    call.nj = { 0, 1, 0 };
+    ASSERT_EQ(call.Generate(), 0) << getErrorString();
+    ExpectValidResult(call, kMaxFactor[0]);
+    EXPECT_EQ(call.nj[1], 1);
+    EXPECT_EQ(call.Layer(1), std::vector<double> { 0.05 });
+    EXPECT_EQ(call.ej[2], 1.0);
+    EXPECT_EQ(call.ej[3], 1.0);
+    EXPECT_EQ(call.kj[1], 1);
+}
+
+TEST(Distribution, GivenHintsAreKept)
+{
+    // The given left size can be kept: 1.3 is a factor with which the first layer can be filled from it.
+    GridCall call = GridCall::Layers({ 0.1, 0.2, 0.05 }, 50);
+    call.nj = { 0, 20, 0 };
+    call.ej = { 1.3, 0, 0, 0, 0, 1.0 };
+    call.dmj = { 0.0005, 0, 0, 0, 0, 0 };
+    ASSERT_EQ(call.Generate(), 0) << getErrorString();
+    ExpectValidResult(call);
+    EXPECT_EQ(call.nj[1], 20);
+    EXPECT_EQ(call.ej[0], 1.3);
+    EXPECT_EQ(call.ej[5], 1.0);
+    EXPECT_TRUE(Near(call.dmj[0], 0.0005, 1e-12)) << call.dmj[0];
+    EXPECT_TRUE(Near(call.grid[0], 0.0005, 1e-12)) << call.grid[0];
+}
+
+TEST(Distribution, ThinLayersOfFixedUniformCountsBetweenThickOnes)
+{
+    // How the main program calls it for thin layers: both factors 1.0 and a fixed count.
+    GridCall call = GridCall::Layers({ 0.1, 0.0008, 0.2 }, 70);
+    call.nj = { 0, 4, 0 };
+    call.ej = { 0, 0, 1.0, 1.0, 0, 0 };
+    ASSERT_EQ(call.Generate(), 0) << getErrorString();
+    ExpectValidResult(call, kMaxFactor[0]);
+    for (double x : call.Layer(1))
+        EXPECT_TRUE(Near(x, 0.0002, 1e-12)) << x;
+}
+
+TEST(Distribution, AsymmetryHelpersRoundToTheParityOfTheCount)
+{
+    using tessik::RoundAsymmetry;
+    EXPECT_EQ(RoundAsymmetry(0.9, 10), 0);
+    EXPECT_EQ(RoundAsymmetry(1.0, 10), 2); // halves go up
+    EXPECT_EQ(RoundAsymmetry(-1.0, 10), 0);
+    EXPECT_EQ(RoundAsymmetry(1.9, 9), 1);
+    EXPECT_EQ(RoundAsymmetry(2.0, 9), 3);
+    EXPECT_EQ(RoundAsymmetry(-2.5, 9), -3);
+    EXPECT_EQ(RoundAsymmetry(50.0, 9), 9);
+    EXPECT_EQ(RoundAsymmetry(-50.0, 10), -10);
+    // Equal sizes and factors: both progressions equally long.
+    EXPECT_EQ(tessik::AsymmetryFromSizes(0.01, 0.01, 1.2, 1.2, 12), 0);
+    // A smaller left size needs more elements on the left to reach the same innermost size.
+    EXPECT_GT(tessik::AsymmetryFromSizes(0.001, 0.01, 1.2, 1.2, 12), 0);
+    EXPECT_EQ(tessik::AsymmetryFromSizes(0.01, -1.0, 1.2, 1.2, 12), 12);
+    EXPECT_EQ(tessik::AsymmetryFromSizes(-1.0, 0.01, 1.2, 1.2, 12), -12);
+    // LayerSpan of a uniform progression and of a geometric one: d (e^j - 1)/(e - 1).
+    EXPECT_DOUBLE_EQ(tessik::LayerSpan(0.01, 0.02, 1.0, 1.0, 4, 0), 0.06);
+    EXPECT_DOUBLE_EQ(tessik::LayerSpan(0.01, 0.02, 2.0, 1.0, 3, 3), 0.07);
+    EXPECT_DOUBLE_EQ(tessik::IntPow(2.0, -3), 0.125);
+}
+
+// Random components with random hints: every success meets the invariants, every failure returns a code
+// with a text and leaves the arrays as they were.
+TEST(Distribution, RandomInputsMeetTheInvariants)
+{
+    std::mt19937 rng(20240611);
+    std::uniform_int_distribution<int32_t> layerCount(1, 8);
+    std::uniform_real_distribution<double> logWidth(std::log(1e-4), std::log(1.0));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int successes = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int32_t n = layerCount(rng);
+        const int32_t profile = trial % 2;
+        std::vector<double> widths;
+        for (int32_t i = 0; i < n; ++i)
+            widths.push_back(std::exp(logWidth(rng)));
+        const int32_t n0 = std::uniform_int_distribution<int32_t>(n, 12 * n + 60)(rng);
+        GridCall call = GridCall::Layers(widths, n0, profile);
+        const bool hints = trial % 3 != 0;
+        for (int32_t i = 0; hints && i < n; ++i) {
+            if (unit(rng) < 0.15)
+                call.nj[i] = std::uniform_int_distribution<int32_t>(1, 12)(rng);
+            for (int side = 0; side < 2; ++side) {
+                const double u = unit(rng);
+                if (u < 0.1)
+                    call.dmj[2 * i + side] = widths[i] * std::exp(logWidth(rng) + std::log(0.02));
+                else if (u < 0.15)
+                    call.dmj[2 * i + side] = -1.0;
+                const double v = unit(rng);
+                if (v < 0.1)
+                    call.ej[2 * i + side] = 1.0 + 0.5 * unit(rng);
+                else if (v < 0.13)
+                    call.ej[2 * i + side] = 1.0;
+            }
+        }
+        const GridCall before = call;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const int32_t rc = call.Generate();
+        if (rc == 0) {
+            ++successes;
+            bool anyFactorGiven = false;
+            for (double e : before.ej)
+                anyFactorGiven = anyFactorGiven || e != 0.0;
+            ExpectValidResult(call, anyFactorGiven ? 0.0 : kMaxFactor[profile]);
+            for (int32_t i = 0; i < n; ++i) {
+                if (before.nj[i] > 0) {
+                    EXPECT_EQ(call.nj[i], before.nj[i]);
+                }
+                for (int side = 0; side < 2; ++side) {
+                    if (before.ej[2 * i + side] != 0.0 && call.nj[i] > 1) {
+                        EXPECT_EQ(call.ej[2 * i + side], before.ej[2 * i + side]);
+                    }
+                }
+            }
+        } else {
+            EXPECT_TRUE(rc == 1 || rc == 2) << rc;
+            EXPECT_STRNE(getErrorString(), "");
+            EXPECT_EQ(call.grid, before.grid);
+            EXPECT_EQ(0, std::memcmp(call.dmj.data(), before.dmj.data(), call.dmj.size() * sizeof(double)));
+            EXPECT_EQ(call.nj, before.nj);
+            EXPECT_EQ(call.ej, before.ej);
+            EXPECT_EQ(call.kj, before.kj);
+        }
+        if (HasFailure())
+            break;
+    }
+    // Most random inputs can be divided; a run of failures would hide a fault.
+    EXPECT_GT(successes, 2000);
+}
+
+} // namespace

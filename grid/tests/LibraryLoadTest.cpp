@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Loads the built libTessik.so with dlopen, as the main program does, and calls it through its exports.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <vector>
+
+#include "Tessik.h"
+
+namespace {
+
+TEST(LibraryLoad, ResolvesTheThreeExportsByName)
+{
+    void* library = dlopen(TESSIK_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    // The library stays loaded for the life of the process, as in the main program.
+    auto generateFn = reinterpret_cast<TessikGridFunction>(dlsym(library, "generate"));
+    auto regenerateFn = reinterpret_cast<TessikGridFunction>(dlsym(library, "regenerate"));
+    auto errorFn = reinterpret_cast<TessikErrorFunction>(dlsym(library, "getErrorString"));
+    ASSERT_NE(generateFn, nullptr);
+    ASSERT_NE(regenerateFn, nullptr);
+    ASSERT_NE(errorFn, nullptr);
+    // Internal functions are hidden.
+    EXPECT_EQ(dlsym(library, "_ZN6tessik6IntPowEdl"), nullptr);
+
+    const double widths[2] = { 0.1, 0.02 };
+    std::vector<double> dmj(4, 0.0), ej(4, 0.0), grid(30, 0.0);
+    std::vector<int32_t> nj(2, 0), kj(2, 0);
+    ASSERT_EQ(generateFn(2, widths, 30, 0, dmj.data(), nj.data(), ej.data(), kj.data(), grid.data()), 0);
+    EXPECT_STREQ(errorFn(), "");
+    EXPECT_EQ(nj[0] + nj[1], 30);
+    double total = 0.0;
+    for (double x : grid)
+        total += x;
+    EXPECT_NEAR(total, 0.12, 1e-14);
+
+    ASSERT_EQ(regenerateFn(2, widths, 30, 0, dmj.data(), nj.data(), ej.data(), kj.data(), grid.data()), 0);
+
+    EXPECT_EQ(generateFn(0, widths, 30, 0, dmj.data(), nj.data(), ej.data(), kj.data(), grid.data()), 1);
+    EXPECT_STREQ(errorFn(), "n may not be smaller than 1");
+}
+
+} // namespace
