@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: MIT
+// Climate and Outer: time-keeping fields, file reading steps, the row store, seeking and data checks.
+#include "Climate.h"
+
+#include <bit>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "ClimateText.h"
+
+const std::array<const char*, kColumnCount> kColumnNames = {
+    "TA", "TBS", "TWS", "TGS", "TG05", "TG1", "HREL", "HRAT", "HWB", "HSP", "HWC", "ISGH",
+    "ISDH", "ISDN", "ISD", "ISM", "ILAH", "ILTH", "ILM", "RN", "RM", "WD", "WS", "WV",
+    "PSTA", "PMSL", "CI", "TIME", "RG", "IS", "X", "W", "IK", "IL"};
+
+int columnIdOfName(const std::string& name)
+{
+    for (int i = 0; i < kColumnCount; ++i)
+        if (name == kColumnNames[static_cast<size_t>(i)])
+            return i;
+    return -1;
+}
+
+// ---- Climate --------------------------------------------------------------------------------------
+
+Climate::Climate() = default;
+Climate::~Climate() = default;
+
+bool Climate::hasColumn(int) const
+{
+    return true;
+}
+
+int Climate::setParameters(double, double, double, double, double, double)
+{
+    return 0;
+}
+
+double Climate::getHeight() const { return 0.0; }
+double Climate::getLongitude() const { return 0.0; }
+double Climate::getLatitude() const { return 0.0; }
+double Climate::getWindDirection() const { return 0.0; }
+double Climate::getRain() const { return 0.0; }
+
+const std::string& Climate::getFileName() const
+{
+    static const std::string notOuter = "not Outer";
+    return notOuter;
+}
+
+// ---- Outer ----------------------------------------------------------------------------------------
+
+Outer::Outer(std::string name) : fileName(std::move(name))
+{
+    columnIndex.fill(-1);
+}
+
+Outer::~Outer() = default;
+
+bool Outer::hasColumn(int columnId) const
+{
+    if (columnId < 0 || columnId >= kColumnCount)
+        return false;
+    return columnIndex[static_cast<size_t>(columnId)] >= 0;
+}
+
+int Outer::setParameters(double p0, double p1, double p2, double p3, double p4, double p5)
+{
+    cloudIndex = p0;
+    groundEmissivity = p1;
+    groundShortWaveReflectivity = p2;
+    groundLongWaveReflectivity = p3;
+    humidityRatio = p4;
+    temperatureShift = p5;
+    return 0;
+}
+
+void Outer::setHeight(double h)
+{
+    heightToPressure(h, &height, &stationPressure);
+}
+
+void Outer::setLatitude(double degrees)
+{
+    if (!std::isfinite(degrees))
+        throwClimateCode(-32);
+    latitude = degrees;
+    sinLatitude = std::sin(degrees * 0.017453292519943295);
+    cosLatitude = std::cos(degrees * 0.017453292519943295);
+}
+
+void Outer::setLongitude(double degrees)
+{
+    if (!std::isfinite(degrees))
+        throwClimateCode(-33);
+    longitude = degrees;
+}
+
+void Outer::setTimeZone(double hours)
+{
+    if (!std::isfinite(hours))
+        throwClimateCode(-34);
+    timeZone = hours;
+}
+
+void Outer::applyHeaderStation(double lon, double lat, double h, double zone)
+{
+    if (!std::isfinite(lon))
+        throwClimateCode(-33);
+    if (!std::isfinite(lat))
+        throwClimateCode(-32);
+    if (!std::isfinite(h))
+        throwClimateCode(-35);
+    if (!std::isfinite(zone))
+        throwClimateCode(-34);
+    if (lon != longitude)
+        longitude = lon;
+    if (zone != timeZone)
+        timeZone = zone;
+    setLatitude(lat);
+    setHeight(h);
+}
+
+bool Outer::readHeader(std::FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0)
+        return false;
+    const long length = std::ftell(file);
+    if (length < 0 || length > INT32_MAX - 8)
+        return false;
+    std::rewind(file);
+    storeSize = static_cast<int>(length);
+    return true;
+}
+
+void Outer::readData(std::FILE* file)
+{
+    std::rewind(file);
+    const size_t n = static_cast<size_t>(storeSize);
+    if (n > 0 && std::fread(store.data(), 1, n, file) != n)
+        throwClimateCode(-99);
+}
+
+bool Outer::readContents(std::FILE* file)
+{
+    if (!readHeader(file))
+        return false;
+    // storeSize is in bytes; the store holds whole floats (one more when the size is not a multiple).
+    store.assign(static_cast<size_t>(storeSize + 3) / 4, 0.0f);
+    readData(file);
+    return true;
+}
+
+int Outer::readFile()
+{
+    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    if (file == nullptr)
+        return 20;
+    int result = 0;
+    try {
+        if (!readContents(file))
+            result = -99;
+    } catch (const ClimateCodeError& e) {
+        result = e.code;
+    } catch (const std::bad_alloc&) {
+        result = -99;
+    } catch (...) {
+        result = -99;
+    }
+    std::fclose(file);
+    if (result != 0) {
+        // A file rejected half-way leaves no rows that a later start could step through.
+        store.clear();
+        rowCount = 0;
+        storeSize = 0;
+        firstRowOffset = 0;
+        readOffset = 0;
+        return result;
+    }
+    return afterReading();
+}
+
+void Outer::allocateRowBuffers()
+{
+    const size_t w = static_cast<size_t>(rowWidth);
+    currentRow.assign(w, 0.0f);
+    workRow.assign(w, 0.0f);
+    preparedRow.assign(w, 0.0f);
+}
+
+void Outer::beginRows()
+{
+    rowCount = 0;
+    readOffset = firstRowOffset;
+    storeSize = firstRowOffset;
+    m_capacityRows = 8760;
+    const size_t needed = static_cast<size_t>(firstRowOffset / 4) + static_cast<size_t>(rowWidth);
+    if (store.size() < needed)
+        store.resize(needed, 0.0f);
+}
+
+void Outer::appendCurrentRow()
+{
+    const size_t w = static_cast<size_t>(rowWidth);
+    const size_t at = static_cast<size_t>(readOffset / 4);
+    if (rowCount + 1 > m_capacityRows) {
+        // Capacity doubles when exceeded; one spare row always follows the data.
+        while (rowCount + 1 > m_capacityRows)
+            m_capacityRows *= 2;
+    }
+    const size_t needed = static_cast<size_t>(firstRowOffset / 4) + (static_cast<size_t>(m_capacityRows) + 1) * w;
+    if (at + w > store.size())
+        store.resize(std::max(needed, at + 2 * w), 0.0f);
+    if (w > 0)
+        std::memcpy(store.data() + at, currentRow.data(), w * sizeof(float));
+    readOffset += rowWidth * 4;
+    storeSize = readOffset;
+    ++rowCount;
+}
+
+void Outer::finishRows()
+{
+    // Trim to the rows read plus one spare row.
+    const size_t w = static_cast<size_t>(rowWidth);
+    store.resize(static_cast<size_t>(firstRowOffset / 4) + (static_cast<size_t>(rowCount) + 1) * w, 0.0f);
+    store.shrink_to_fit();
+    readOffset = firstRowOffset;
+    endOfData = rowCount <= 1;
+}
+
+int Outer::seekRow(int rows, int whence)
+{
+    const int64_t span = int64_t(storeSize) - firstRowOffset;
+    if (span <= 0)
+        return -99;
+    const int64_t d = (std::llabs(int64_t(rows)) * rowWidth * 4) % span;
+    int64_t target = readOffset;
+    switch (whence) {
+    case 0:
+        if (rows >= 0)
+            target = firstRowOffset + d;
+        else if (d == 0)
+            target = firstRowOffset;
+        else
+            return 40;
+        break;
+    case 1:
+        if (rows >= 0) {
+            target = readOffset + d;
+            if (target >= storeSize) {
+                // Past the last row: continue from the first row; the climate period ends here.
+                target = firstRowOffset + (target - storeSize);
+                lastTime = 0.0f;
+                endSeconds = currentSeconds;
+            }
+        } else {
+            target = readOffset - d;
+        }
+        break;
+    case 2:
+        if (rows < 0 && d != 0)
+            target = storeSize - d;
+        else
+            return 40;
+        break;
+    default:
+        endOfData = readOffset + d >= storeSize;
+        return 0;
+    }
+    if (target < firstRowOffset || target >= storeSize)
+        return 40;
+    readOffset = static_cast<int>(target);
+    endOfData = target + d >= storeSize;
+    return 0;
+}
+
+void Outer::readRow(bool fromPrepared)
+{
+    const size_t w = static_cast<size_t>(rowWidth);
+    if (currentRow.size() != w)
+        currentRow.assign(w, 0.0f);
+    if (fromPrepared) {
+        if (preparedRow.size() == w && w > 0)
+            std::memcpy(currentRow.data(), preparedRow.data(), w * sizeof(float));
+    } else if (w > 0 && readOffset >= firstRowOffset && readOffset + rowBytes() <= storeSize) {
+        std::memcpy(currentRow.data(), rowAt(readOffset), w * sizeof(float));
+    }
+    if (rowKey != 0) {
+        for (float& v : currentRow)
+            v = std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ rowKey);
+    }
+    if (hasColumn(TIME)) {
+        const float t = currentValue(TIME);
+        if (rowCount < 2 || intervalIndex >= 1) {
+            timeStep = t;
+        } else {
+            const double d = double(t) - double(lastTime);
+            if (d >= 1.0 / 3600.0)
+                timeStep = d;
+            if (t > lastTime)
+                lastTime = t;
+        }
+        // A step below one second (or not a number) cannot be stepped through.
+        if (!(timeStep >= 1.0 / 3600.0))
+            timeStep = 1.0;
+    }
+    updateCurrentValues();
+}
+
+int Outer::afterReading()
+{
+    if (!(height > kNotGiven))
+        stationPressure = 101300.0;
+    return 0;
+}

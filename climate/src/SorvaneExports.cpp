@@ -1,0 +1,1058 @@
+// SPDX-License-Identifier: MIT
+// The exported C functions of libSorvane.so: set-up, running, querying, deleting and helpers.
+//
+// No exception leaves an export: each catches everything and returns its code. Lines that the
+// debug levels write go to the log "Sorvane.debug" only; the library never writes to standard output.
+#include "Sorvane.h"
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <new>
+#include <string>
+
+#include "ClimateReaders.h"
+#include "ClimateRegistry.h"
+#include "ClimateText.h"
+#include "IndoorFactory.h"
+
+namespace {
+
+constexpr const char* kIdNotValid = "ID NOT VALID";
+
+DebugLog& Log()
+{
+    return DebugLog::Instance();
+}
+
+ClimateRegistry& Registry()
+{
+    return ClimateRegistry::Instance();
+}
+
+// "Rounded": 0.5 added and the sum truncated towards zero; values beyond int saturate.
+int rounded(double v)
+{
+    const double r = std::trunc(v + 0.5);
+    if (!(r > -2147483648.0))
+        return INT32_MIN;
+    if (!(r < 2147483647.0))
+        return INT32_MAX;
+    return static_cast<int>(r);
+}
+
+int truncated(double v)
+{
+    const double r = std::trunc(v);
+    if (!(r > -2147483648.0))
+        return std::isnan(v) ? 0 : INT32_MIN;
+    if (!(r < 2147483647.0))
+        return INT32_MAX;
+    return static_cast<int>(r);
+}
+
+// The id check: listing at level 3, then the climate or null.
+Climate* checkedClimate(int32_t id)
+{
+    Registry().LogListing(id);
+    Climate* climate = Registry().Find(id);
+    if (climate != nullptr)
+        Registry().LogListing(id);
+    return climate;
+}
+
+std::string extensionOf(const char* fileName)
+{
+    if (fileName == nullptr)
+        return {};
+    const size_t n = std::strlen(fileName);
+    if (n < 3)
+        return {};
+    return upperAscii(std::string(fileName + n - 3));
+}
+
+bool isTryName(const std::string& ext)
+{
+    return ext == "TRY" || ext == "DAT";
+}
+
+bool isReadTryYear(int year)
+{
+    return year == 1990 || year == 1991 || year == 2004 || year == 2011;
+}
+
+int kindOf(const char* fileName)
+{
+    const std::string ext = extensionOf(fileName);
+    if (ext == "VBC")
+        return ClimateKindVBC;
+    if (ext == "VAC")
+        return ClimateKindVAC;
+    if (isTryName(ext)) {
+        const int year = tryFileYear(fileName);
+        if (year == 1990 || year == 1991)
+            return ClimateKindTRY;
+        if (year == 2004)
+            return ClimateKindTRY2004;
+        if (year == 2011)
+            return ClimateKindTRY2011;
+        return ClimateKindNone;
+    }
+    if (ext == "EPW")
+        return ClimateKindEPW;
+    if (ext == "IWC")
+        return ClimateKindIWEC;
+    if (ext == "WET")
+        return ClimateKindWET;
+    if (ext == "KLI")
+        return ClimateKindKLI;
+    return ClimateKindNone;
+}
+
+// The ground-temperature entries of an EPW file, read by constructing the climate on it.
+// Throws the constructor's code when the header is rejected.
+int epwDepthCount(const char* fileName)
+{
+    EPWClimate epw(fileName);
+    epw.setParameters(0, 0, 0, 0, 0, 0);
+    return epw.groundTempCount;
+}
+
+void paramInfo(const char* fileName, int* count, int ids[36])
+{
+    for (int i = 0; i < 36; ++i)
+        ids[i] = -1;
+    *count = 6;
+    const std::string ext = extensionOf(fileName);
+    auto setRange = [&](int n) {
+        for (int i = 0; i < n; ++i)
+            ids[i] = i;
+        *count = n;
+    };
+    if (ext == "VBC" || ext == "VAC" || ext == "IWC") {
+        setRange(6);
+    } else if (ext == "WET") {
+        setRange(15);
+    } else if (isTryName(ext)) {
+        if (isReadTryYear(tryFileYear(fileName)))
+            setRange(10);
+    } else if (ext == "EPW") {
+        setRange(6);
+        ids[6] = 34;
+        int depths = 0;
+        try {
+            depths = epwDepthCount(fileName);
+        } catch (...) {
+            depths = 0; // a rejected header lists no depths; setClimateFile reports the code
+        }
+        if (depths > 0) {
+            ids[7] = 35;
+            *count = 8;
+        } else {
+            *count = 7;
+        }
+    } else if (ext == "KLI") {
+        ids[0] = 5;
+        ids[1] = 33;
+        *count = 2;
+    }
+}
+
+std::string paramsText(int n, const double* params)
+{
+    std::string text;
+    for (int i = 0; i < n && params != nullptr; ++i)
+        text += FormatFixed(params[i]) + " ";
+    return text + "\n";
+}
+
+int registerClimate(std::unique_ptr<Climate> climate, ClimateId* id)
+{
+    if (Log().Level() >= 1)
+        Log().Write("insertClimate " + FormatInt(static_cast<int64_t>(reinterpret_cast<uintptr_t>(climate.get()))) + "\n");
+    const int32_t newId = Registry().Insert(std::move(climate));
+    if (newId < 0) {
+        *id = -1;
+        return -99;
+    }
+    *id = newId;
+    if (Log().On()) {
+        Log().Write("insertedClimate " + FormatInt(newId) + "\n");
+        if (Log().Level() >= 2)
+            Log().Write("number of climates=" + FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
+        Log().Write("insertedClimate " + FormatInt(newId) + "; \tnumber of climates=" +
+                    FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
+    }
+    return 0;
+}
+
+int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const double* params)
+{
+    if (Log().On())
+        Log().Write("setClimateFile " + std::string(fileName ? fileName : "(null)") + " nparams=" +
+                    FormatInt(nParams) + "\n" + paramsText(nParams, params));
+    if (id == nullptr || fileName == nullptr)
+        return -99;
+    int count = 0;
+    int ids[36];
+    paramInfo(fileName, &count, ids);
+    if (nParams != count)
+        return -99;
+    if (nParams > 0 && params == nullptr)
+        return -99;
+    const double* p = params;
+    const std::string ext = extensionOf(fileName);
+    std::unique_ptr<Climate> climate;
+    int setup = 0;
+    if (ext == "VBC" || ext == "VAC" || ext == "EPW" || ext == "IWC") {
+        std::unique_ptr<Outer> outer;
+        if (ext == "VBC")
+            outer = std::make_unique<VBClimate>(fileName);
+        else if (ext == "VAC")
+            outer = std::make_unique<VAClimate>(fileName);
+        else if (ext == "EPW")
+            outer = std::make_unique<EPWClimate>(fileName); // reads the header; may throw its code
+        else
+            outer = std::make_unique<IWECClimate>(fileName);
+        setup = outer->setParameters(p[0], p[1], p[2], p[3], p[4], p[5]);
+        climate = std::move(outer);
+    } else if (ext == "WET") {
+        auto wet = std::make_unique<QORClimate>(fileName);
+        setup = wet->setWetParameters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], truncated(p[10]),
+                                      rounded(p[11]) == 1, p[12], truncated(p[13]), truncated(p[14]));
+        climate = std::move(wet);
+    } else if (isTryName(ext)) {
+        const int year = tryFileYear(fileName);
+        std::unique_ptr<TRYClimate> tryClimate;
+        if (year == 2004)
+            tryClimate = std::make_unique<TRY2004Climate>(fileName);
+        else if (year == 2011)
+            tryClimate = std::make_unique<TRY2011Climate>(fileName);
+        else if (year == 1990 || year == 1991)
+            tryClimate = std::make_unique<TRYClimate>(fileName);
+        else
+            return -99;
+        setup = tryClimate->setTryParameters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
+        climate = std::move(tryClimate);
+    } else if (ext == "KLI") {
+        auto kli = std::make_unique<Sorvane>(fileName);
+        setup = kli->setKliParameters(p[0], rounded(p[1]));
+        climate = std::move(kli);
+    } else {
+        return -99;
+    }
+    if (setup != 0)
+        return setup;
+    return registerClimate(std::move(climate), id);
+}
+
+int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nParams, const double* params)
+{
+    if (Log().On())
+        Log().Write("setClimateDerivated " + FormatInt(parentId) + " " + FormatInt(type) + " " + FormatInt(nParams) +
+                    "\n" + paramsText(nParams, params));
+    if (id == nullptr)
+        return -99;
+    if (nParams < 1)
+        return -95;
+    *id = -1;
+    if (params == nullptr)
+        return -99;
+    const double* p = params;
+    std::unique_ptr<Climate> climate;
+    if (type == DerivedWTA) {
+        Outer* parent = dynamic_cast<Outer*>(Registry().Find(parentId));
+        const int variant = rounded(p[0]);
+        climate = CreateWTA(parent, variant);
+        if (variant == 4) {
+            if (nParams < 7)
+                return -96;
+            const int setup = climate->setParameters(p[1], p[2], p[3], p[4], p[5], p[6]);
+            if (setup != 0)
+                return setup;
+        }
+    } else if (type == DerivedTC89 || type == DerivedCEN || type == DerivedAshrae160P) {
+        Climate* found = Registry().Find(parentId);
+        if (found == nullptr || !found->isOuter())
+            return -97;
+        Outer* parent = dynamic_cast<Outer*>(found);
+        if (parent == nullptr)
+            return -97;
+        if (type == DerivedCEN) {
+            if (nParams == 1)
+                return -96;
+            const int variant = rounded(p[0]);
+            climate = CreateCEN(parent, variant, p[1]);
+            if (variant == 4) {
+                if (nParams == 2)
+                    return -96;
+                const int n = rounded(p[2]);
+                if (n < 0 || int64_t(nParams) <= 2 * int64_t(n) + 2)
+                    return -96;
+                SetCENTables(*climate, n, p + 3, p[1]);
+            }
+        } else if (type == DerivedAshrae160P) {
+            if (nParams < 6)
+                return -96;
+            climate = CreateAshrae160P(parent, rounded(p[0]), p[1], p[2], p[3], p[4], p[5]);
+        } else {
+            climate = CreateTC89(parent, rounded(p[0]));
+        }
+    } else {
+        return -100;
+    }
+    if (!climate)
+        return -99;
+    return registerClimate(std::move(climate), id);
+}
+
+// Replaces the four heat-transfer coefficients of a climate for the duration of one call.
+class CoefficientSwap {
+public:
+    CoefficientSwap(Climate& c, double convective, double radiative, double windward, double leeward)
+        : m_climate(c), m_saved{c.convectiveConstant, c.radiativeConstant, c.windwardCoefficient, c.leewardCoefficient}
+    {
+        c.convectiveConstant = convective;
+        c.radiativeConstant = radiative;
+        c.windwardCoefficient = windward;
+        c.leewardCoefficient = leeward;
+    }
+    ~CoefficientSwap()
+    {
+        m_climate.convectiveConstant = m_saved[0];
+        m_climate.radiativeConstant = m_saved[1];
+        m_climate.windwardCoefficient = m_saved[2];
+        m_climate.leewardCoefficient = m_saved[3];
+    }
+    CoefficientSwap(const CoefficientSwap&) = delete;
+    CoefficientSwap& operator=(const CoefficientSwap&) = delete;
+
+private:
+    Climate& m_climate;
+    double m_saved[4];
+};
+
+// Texts of the result codes -100 .. 111.
+const char* errorText(int code)
+{
+    switch (code) {
+    case -100: return "Not implemented yet";
+    case -99: return "Unspecified error";
+    case -98: return "Index out of bounds";
+    case -97: return "Invalid parent climate";
+    case -96: return "Invalid parameter";
+    case -95: return "Number of parameters less than one";
+    case -31: return "Number of columns do not match";
+    case -30: return "Invalid identifier";
+    case -14: return "Invalid moisture load";
+    case -13: return "Invalid humidity class";
+    case 11: return "Missing temperature";
+    case 12: return "Missing rel. humidity";
+    case 13: return "Undefined cloud index";
+    case 14: return "Undefined utc";
+    case 15: return "Undefined latitude";
+    case 16: return "Undefined longitude";
+    case 17: return "Undefined height";
+    case 20: return "File not found";
+    case 21: return "Querying undefined value";
+    case 30: return "Error during initialization";
+    case 40: return "Error in seek";
+    case 101: return "Invalid hour";
+    case 102: return "Year less than zero";
+    case 103: return "Invalid month";
+    case 104: return "Invalid day (<1 oder >31)";
+    case 105: return "More than 30 days in month";
+    case 106: return "More than 29 days in february";
+    case 107: return "Leap days are not allowed";
+    case 108: return "Resulting date does not exist";
+    case 109:
+    case 110: return "29. Feb, but not in leap year";
+    case 111: return "Invalid date";
+    default: return "";
+    }
+}
+
+std::string ctimeText(std::time_t t)
+{
+    // The calendar text of a time in the C library's fixed English form "Www Mmm dd hh:mm:ss yyyy".
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr)
+        return "?";
+    char buffer[64];
+    if (std::strftime(buffer, sizeof buffer, "%a %b %d %H:%M:%S %Y", &local) == 0)
+        return "?";
+    return buffer;
+}
+
+std::string tmText(const std::tm& tm)
+{
+    char buffer[64];
+    if (std::strftime(buffer, sizeof buffer, "%a %b %d %H:%M:%S %Y", &tm) == 0)
+        return "?";
+    return buffer;
+}
+
+} // namespace
+
+extern "C" {
+
+SORVANE_API int setDebug(int level)
+{
+    try {
+        Log().SetLevel(level);
+    } catch (...) {
+    }
+    return 0;
+}
+
+SORVANE_API int getClimateType(const char* fileName)
+{
+    try {
+        return kindOf(fileName);
+    } catch (...) {
+        return 0;
+    }
+}
+
+SORVANE_API int supports(const char* fileName)
+{
+    try {
+        if (Log().Level() >= 3)
+            Log().Write("supports " + std::string(fileName ? fileName : "(null)") + " ?\n");
+        return kindOf(fileName) != ClimateKindNone ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+SORVANE_API void getParamInfo(const char* fileName, int* count, int ids[36])
+{
+    try {
+        if (Log().On())
+            Log().Write("getParamInfo " + std::string(fileName ? fileName : "(null)") + "\n");
+        if (count == nullptr || ids == nullptr)
+            return;
+        paramInfo(fileName, count, ids);
+    } catch (...) {
+    }
+}
+
+SORVANE_API int getInfoToParam(const char* fileName, int paramId, int* count, double* values)
+{
+    try {
+        const std::string ext = extensionOf(fileName);
+        if (isTryName(ext))
+            (void)tryFileYear(fileName);
+        if (ext != "EPW" || paramId != 35)
+            return 25;
+        if (count == nullptr)
+            return -99;
+        EPWClimate epw(fileName);
+        epw.setParameters(0, 0, 0, 0, 0, 0);
+        const int n = epw.groundTempCount;
+        if (n <= 0)
+            return 25;
+        if (n > *count) {
+            *count = n;
+            return -99;
+        }
+        if (values == nullptr)
+            return -99;
+        *count = n;
+        for (int i = 0; i < n; ++i)
+            values[i] = epw.groundTemps[static_cast<size_t>(i)].depth;
+        return 0;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[])
+{
+    try {
+        if (Log().On())
+            Log().Write("getParamInfo " + FormatInt(type) + " ?\n");
+        if (count == nullptr || ids == nullptr)
+            return;
+        static const int kWta[] = {15, 16, 17, 18, 19, 20, 21};
+        static const int kTc89[] = {15, 22, 23, 24, 22, 23, 24};
+        static const int kCen[] = {25, 26, 22, 23, 24};
+        static const int kAshrae[] = {27, 28, 29, 30, 31, 32};
+        const int* list = nullptr;
+        int n = 0;
+        switch (type) {
+        case 0: list = kWta; n = 7; break;
+        case 1: list = kTc89; n = 7; break;
+        case 2: list = kCen; n = 5; break;
+        case 3: list = kAshrae; n = 6; break;
+        default: return;
+        }
+        *count = n;
+        for (int i = 0; i < n; ++i)
+            ids[i] = list[i];
+    } catch (...) {
+    }
+}
+
+SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams, const double* params)
+{
+    try {
+        return setClimateFileImpl(id, fileName, nParams, params);
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int setClimateDerivated(ClimateId* id, ClimateId parentId, int type, int nParams, const double* params)
+{
+    try {
+        return setClimateDerivatedImpl(id, parentId, type, nParams, params);
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double hour)
+{
+    try {
+        if (Log().On())
+            Log().Write("startCalcS " + FormatInt(id) + " " + FormatInt(year) + " " + FormatInt(month) + " " +
+                        FormatInt(day) + " " + FormatFixed(hour) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        return c->startCalc(year, month, day, hour);
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int startCalc(int year, int month, int day, double hour)
+{
+    try {
+        if (Log().On())
+            Log().Write("startCalc " + FormatInt(year) + " " + FormatInt(month) + " " + FormatInt(day) + " " +
+                        FormatFixed(hour) + "\n");
+        int sum = 0;
+        for (auto& entry : Registry().Entries())
+            if (entry.second)
+                sum += entry.second->startCalc(year, month, day, hour);
+        return sum;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getNumberOfTimeStepsS(ClimateId id, int* n)
+{
+    try {
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        if (n == nullptr)
+            return -99;
+        *n = c->getNumberOfTimeSteps();
+        if (Log().Level() >= 2)
+            Log().Write("nextNumberOfTimeStepsS " + FormatInt(id) + " " + FormatInt(*n) + "\n");
+        return 0;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int nextTimeStepS(ClimateId id, double dtHours, int flag)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("nextTimeStepS " + FormatInt(id) + " " + FormatFixed(dtHours) + " " + FormatInt(flag) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        return c->nextTimeStep(dtHours, flag != 0);
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int nextTimeStep(double dtHours, int flag)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("nextTimeStep " + FormatFixed(dtHours) + " " + FormatInt(flag) + "\n");
+        int sum = 0;
+        for (auto& entry : Registry().Entries())
+            if (entry.second)
+                sum += entry.second->nextTimeStep(dtHours, flag != 0);
+        return sum;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int setManualMonth(ClimateId id, int month)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("setManualMonth " + FormatInt(id) + " " + FormatInt(month) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        c->manualMonth = month;
+        return 0;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperature, double* relHumidity)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("getClimateData " + FormatInt(id) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        if (pressure == nullptr || temperature == nullptr || relHumidity == nullptr)
+            return -99;
+        c->getClimateData(pressure, temperature, relHumidity);
+        return 0;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getClimateDataExt(ClimateId id, int kind, double azimuth, double inclination, double r1, double r2,
+                                  int count, const int* which, double* values)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("getClimateData " + FormatInt(id) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        if (count > 0 && (which == nullptr || values == nullptr))
+            return -99;
+        c->getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values);
+        return 0;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getClimateDataExt2(ClimateId id, int kind, double azimuth, double inclination, double r1, double r2,
+                                   double convective, double radiative, double windward, double leeward, int count,
+                                   const int* which, double* values)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("getClimateData " + FormatInt(id) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        if (count > 0 && (which == nullptr || values == nullptr))
+            return -99;
+        CoefficientSwap swap(*c, convective, radiative, windward, leeward);
+        c->getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values);
+        return 0;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, double inclination, double r1,
+                                       double r2, double* direct, double* diffuse, double* reflected,
+                                       double* counterRadiation, double* emission, double* reflectedCounterRadiation,
+                                       double* drivingRain, double* heatTransfer, double* cosIncidence,
+                                       double* windFactor, double* tanSunHeight, double* tanAzimuthDifference)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("getOrientedClimateData " + FormatInt(id) + " " + FormatFixed(azimuth) + " " +
+                        FormatFixed(inclination) + " " + FormatFixed(r1) + " " + FormatFixed(r2) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        double* outs[] = {direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation,
+                          drivingRain, heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference};
+        for (double* o : outs)
+            if (o == nullptr)
+                return -99;
+        c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected, counterRadiation,
+                                  emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
+                                  windFactor, tanSunHeight, tanAzimuthDifference);
+        return 0;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, double inclination, double r1,
+                                        double r2, double convective, double radiative, double windward,
+                                        double leeward, double* direct, double* diffuse, double* reflected,
+                                        double* counterRadiation, double* emission, double* reflectedCounterRadiation,
+                                        double* drivingRain, double* heatTransfer, double* cosIncidence,
+                                        double* windFactor, double* tanSunHeight, double* tanAzimuthDifference)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("getOrientedClimateDataExt " + FormatInt(id) + " " + FormatFixed(azimuth) + " " +
+                        FormatFixed(inclination) + " " + FormatFixed(r1) + " " + FormatFixed(r2) + " " +
+                        FormatFixed(convective) + " " + FormatFixed(radiative) + " " + FormatFixed(windward) + " " +
+                        FormatFixed(leeward) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        double* outs[] = {direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation,
+                          drivingRain, heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference};
+        for (double* o : outs)
+            if (o == nullptr)
+                return -99;
+        CoefficientSwap swap(*c, convective, radiative, windward, leeward);
+        c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected, counterRadiation,
+                                  emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
+                                  windFactor, tanSunHeight, tanAzimuthDifference);
+        return 0;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getValue(ClimateId id, int which, double* value)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("getValue id=" + FormatInt(id) + " which=" + FormatInt(which) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        if (value == nullptr)
+            return -99;
+        return c->getValue(which, value) ? 0 : 21;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getValueExt(ClimateId id, const int* which, double* values, int count)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("getValueExt id=" + FormatInt(id) + " count=" + FormatInt(count) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        if (count > 0 && (which == nullptr || values == nullptr))
+            return -99;
+        for (int i = 0; i < count; ++i)
+            if (!c->getValue(which[i], &values[i]))
+                return 21;
+        if (Log().Level() >= 3) {
+            std::string text;
+            for (int i = 0; i < count; ++i)
+                text += "which=" + FormatInt(which[i]) + " value=" + FormatFixed(values[i]) + "\t";
+            Log().Write(text + "\n");
+        }
+        return 0;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getSunAngles(ClimateId id, double* height, double* azimuth)
+{
+    try {
+        if (Log().Level() >= 2)
+            Log().Write("getSunAngles id=" + FormatInt(id) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        if (height == nullptr || azimuth == nullptr)
+            return -99;
+        if (!c->getValue(ValueSunHeight, height) || !c->getValue(ValueSunAzimuth, azimuth))
+            return 21;
+        if (Log().Level() >= 3)
+            Log().Write("getSunAngles id=" + FormatInt(id) + " height=" + FormatFixed(*height) +
+                        " azimut=" + FormatFixed(*azimuth) + "\n");
+        return 0;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API const char* getStationNameJ(ClimateId id)
+{
+    try {
+        if (Log().On())
+            Log().Write("get Longitude and Latitude of " + FormatInt(id) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return kIdNotValid;
+        (void)c->readFile();
+        if (!c->stationName)
+            return "NOT SET";
+        return c->stationName->c_str();
+    } catch (...) {
+        return "NOT SET";
+    }
+}
+
+SORVANE_API const char* getFileNameJ(ClimateId id)
+{
+    try {
+        if (Log().On())
+            Log().Write("getFileName " + FormatInt(id) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return kIdNotValid;
+        return c->getFileName().c_str();
+    } catch (...) {
+        return kIdNotValid;
+    }
+}
+
+SORVANE_API int getLongitudeLatitude(ClimateId id, double* longitude, double* latitude)
+{
+    try {
+        if (Log().On())
+            Log().Write("getLongitudeLatitude " + FormatInt(id) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        if (longitude == nullptr || latitude == nullptr)
+            return -99;
+        const int result = c->readFile();
+        *latitude = c->getLatitude();
+        *longitude = c->getLongitude();
+        return result;
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int getFaultyLineNumber(ClimateId id)
+{
+    try {
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        return c->faultyLine;
+    } catch (...) {
+        return -99;
+    }
+}
+
+SORVANE_API int finalizeClimateS(ClimateId id)
+{
+    try {
+        if (Log().Level() >= 3)
+            Log().Write("finalizeClimate1 " + FormatInt(id) + "\n");
+        if (Log().On())
+            Log().Write("deleteClimate1 " + FormatInt(id) + "; \tnumber of climates=" +
+                        FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
+        if (Registry().Erase(id) && Log().On())
+            Log().Write("deleteClimate2 " + FormatInt(id) + "; \tnumber of climates=" +
+                        FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
+        if (Log().Level() >= 3)
+            Log().Write("finalizeClimate2 " + FormatInt(id) + "\n");
+    } catch (...) {
+    }
+    return 0;
+}
+
+SORVANE_API int finalizeClimate(void)
+{
+    try {
+        if (Log().On())
+            Log().Write("finalizeClimate\n");
+        Registry().Clear();
+    } catch (...) {
+    }
+    return 0;
+}
+
+SORVANE_API const char* decodeError(int code)
+{
+    return errorText(code);
+}
+
+SORVANE_API void average(const double* in, double* out, int n, int m)
+{
+    if (in == nullptr || out == nullptr || m < 1 || n < m)
+        return;
+    // Centred running mean over the cycle: out[k] = mean of in[(k - h + j) mod n], j = 0..m-1,
+    // computed by sliding one sum.
+    const int h = m / 2;
+    auto at = [&](int64_t k) { return in[((k % n) + n) % n]; };
+    double sum = 0.0;
+    for (int j = 0; j < m; ++j)
+        sum += at(int64_t(j) - h);
+    out[0] = sum / m;
+    for (int k = 1; k < n; ++k) {
+        sum -= at(int64_t(k) - 1 - h);
+        sum += at(int64_t(k) - h + m - 1);
+        out[k] = sum / m;
+    }
+}
+
+SORVANE_API double getMGR(int userDefined, int bedrooms, int jettedTub, double userRate)
+{
+    if (userDefined != 0)
+        return userRate;
+    double rate = 0.0;
+    switch (bedrooms) {
+    case 1: rate = 8.06386435555555e-05; break;
+    case 2: rate = 0.000104578240861111; break;
+    case 3: rate = 0.000115918050111111; break;
+    case 4: rate = 0.000125997880555555; break;
+    default:
+        if (bedrooms > 4)
+            rate = 0.000125997880555555 + (bedrooms - 4) * 1.25997880555555e-05;
+        else
+            rate = userRate;
+    }
+    if (jettedTub != 0)
+        rate += 1.51197456666667e-05;
+    return rate;
+}
+
+SORVANE_API double getHL(double rate, int constructionType, double airChangeRate, double volume)
+{
+    // Vapour-pressure excess = rate * 136000 / f / volume * 3600 with the air change rate f [1/h].
+    const double f = constructionType == 1 ? 0.2 : (constructionType == 2 ? 0.1 : airChangeRate);
+    return rate * 136000.0 / f / volume * 3600.0;
+}
+
+SORVANE_API int DateToVJD(int day, int month, int year, double hour, int flag, double* vjd)
+{
+    int64_t seconds = -1;
+    const int code = dateToSeconds(day, month, year, hour, flag != 0, &seconds);
+    if (vjd != nullptr)
+        *vjd = static_cast<double>(seconds) / 86400.0;
+    return code;
+}
+
+SORVANE_API int VJDToDate(double vjd, int flag, int* day, int* month, int* year, double* hour)
+{
+    int d = -1, m = -1, y = -1;
+    double h = -1.0;
+    int code = 111;
+    // Day numbers beyond the calendar's range (or not a number) are no date; converting them to
+    // 64-bit seconds would overflow.
+    if (std::isfinite(vjd) && std::fabs(vjd) < 1e12) {
+        const auto seconds = static_cast<int64_t>(vjd * 86400.0);
+        code = secondsToDate(seconds, flag != 0, &d, &m, &y, &h);
+    }
+    if (day != nullptr)
+        *day = d;
+    if (month != nullptr)
+        *month = m;
+    if (year != nullptr)
+        *year = y;
+    if (hour != nullptr)
+        *hour = h;
+    return code;
+}
+
+SORVANE_API double printCDate(double dateTime, int32_t seconds)
+{
+    try {
+        // Diagnostic report: written to the debug log (the library never writes to standard output).
+        DebugLog& log = Log();
+        const std::time_t given = seconds;
+        const int converted = dateTimeToCTime(dateTime);
+        const std::time_t convertedT = converted;
+        const std::time_t now = std::time(nullptr);
+        const double nowDateTime = cTimeToDateTime(static_cast<int>(now));
+        std::tm local{}, utc{};
+        localtime_r(&now, &local);
+        gmtime_r(&now, &utc);
+        std::tm utcCopy = utc;
+        const std::time_t back = std::mktime(&utcCopy);
+        log.Write("dateTime " + FormatExp(dateTime) + "\n");
+        log.Write("seconds " + FormatInt(seconds) + " " + ctimeText(given) + "\n");
+        log.Write("dateTimeToCTime " + FormatInt(converted) + " " + ctimeText(convertedT) + "\n");
+        log.Write("time " + FormatInt(static_cast<int64_t>(now)) + " " + ctimeText(now) + "\n");
+        log.Write("cTimeToDateTime " + FormatExp(nowDateTime) + "\n");
+        log.Write("localtime " + tmText(local) + "\n");
+        log.Write("gmtime " + tmText(utc) + "\n");
+        log.Write("mktime(gmtime) " + FormatInt(static_cast<int64_t>(back)) + "\n");
+        return nowDateTime;
+    } catch (...) {
+        return 0.0;
+    }
+}
+
+} // extern "C"
+
+SORVANE_API int getParamNumber(char* fileName)
+{
+    try {
+        int count = 0;
+        int ids[36];
+        paramInfo(fileName, &count, ids);
+        return count;
+    } catch (...) {
+        return 6;
+    }
+}
+
+SORVANE_API double printCDate1(double dateTime)
+{
+    try {
+        DebugLog& log = Log();
+        const std::time_t converted = dateTimeToCTime(dateTime);
+        std::tm local{}, utc{};
+        localtime_r(&converted, &local);
+        gmtime_r(&converted, &utc);
+        std::tm utcCopy = utc;
+        const std::time_t back = std::mktime(&utcCopy);
+        const std::time_t now = std::time(nullptr);
+        std::tm nowLocal{};
+        localtime_r(&now, &nowLocal);
+        std::tm nowCopy = nowLocal;
+        const std::time_t nowBack = std::mktime(&nowCopy);
+        log.Write("local " + tmText(local) + "\n");
+        log.Write("ctime " + ctimeText(converted) + "\n");
+        log.Write("utc " + tmText(utc) + "\n");
+        log.Write("ctime(mktime(utc)) " + ctimeText(back) + "\n");
+        log.Write("now " + tmText(nowLocal) + " given " + FormatExp(dateTime) + "\n");
+        log.Write("ctime(mktime(now)) " + ctimeText(nowBack) + "\n");
+        return cTimeToDateTime(static_cast<int>(nowBack));
+    } catch (...) {
+        return 0.0;
+    }
+}

@@ -1,0 +1,304 @@
+// SPDX-License-Identifier: MIT
+// Loads the built libSorvane.so with dlopen and checks its exports by name: ids, registry, helpers.
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "Sorvane.h"
+
+namespace {
+
+// The shared library, loaded once for all tests of this file.
+class Library {
+public:
+    static Library& Get()
+    {
+        static Library lib;
+        return lib;
+    }
+    void* Handle() const { return m_handle; }
+    template <typename F>
+    F Fn(const char* name) const
+    {
+        return reinterpret_cast<F>(dlsym(m_handle, name));
+    }
+
+private:
+    Library() { m_handle = dlopen(SORVANE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL); }
+    void* m_handle = nullptr;
+};
+
+const char* const kExportNames[] = {
+    "setDebug", "getClimateType", "supports", "getParamInfo", "_Z14getParamNumberPc", "getInfoToParam",
+    "getParamInfoDerivated", "setClimateFile", "setClimateDerivated", "startCalcS", "startCalc",
+    "getNumberOfTimeStepsS", "nextTimeStepS", "nextTimeStep", "setManualMonth", "getClimateData",
+    "getClimateDataExt", "getClimateDataExt2", "getOrientedClimateData", "getOrientedClimateData2", "getValue",
+    "getValueExt", "getSunAngles", "getStationNameJ", "getFileNameJ", "getLongitudeLatitude",
+    "getFaultyLineNumber", "finalizeClimateS", "finalizeClimate", "decodeError", "average", "getMGR", "getHL",
+    "DateToVJD", "VJDToDate", "printCDate", "_Z11printCDate1d"};
+
+class SorvaneExports : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(Library::Get().Handle(), nullptr) << dlerror();
+        m_dir = std::filesystem::temp_directory_path() / ("sorvane_exports_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        Library::Get().Fn<int (*)()>("finalizeClimate")();
+        std::error_code ec;
+        std::filesystem::remove_all(m_dir, ec);
+    }
+    template <typename F>
+    F Fn(const char* name)
+    {
+        F f = Library::Get().Fn<F>(name);
+        EXPECT_NE(f, nullptr) << name;
+        return f;
+    }
+    std::string WriteFile(const std::string& name, const std::string& content)
+    {
+        const auto path = m_dir / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+    std::filesystem::path m_dir;
+};
+
+TEST_F(SorvaneExports, EveryExportResolvesByName)
+{
+    EXPECT_EQ(std::size(kExportNames), 37u);
+    for (const char* name : kExportNames)
+        EXPECT_NE(dlsym(Library::Get().Handle(), name), nullptr) << name;
+    // Internal classes and helpers stay hidden.
+    EXPECT_EQ(dlsym(Library::Get().Handle(), "_Z14tryFileYearPKc"), nullptr);
+}
+
+TEST_F(SorvaneExports, UnknownIdsAreRejected)
+{
+    auto getValueFn = Fn<int (*)(ClimateId, int, double*)>("getValue");
+    auto startCalcSFn = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto stationFn = Fn<const char* (*)(ClimateId)>("getStationNameJ");
+    auto fileFn = Fn<const char* (*)(ClimateId)>("getFileNameJ");
+    auto finalizeS = Fn<int (*)(ClimateId)>("finalizeClimateS");
+    auto faulty = Fn<int (*)(ClimateId)>("getFaultyLineNumber");
+    double v = 0.0;
+    for (ClimateId id : {0, -1, 12345}) {
+        EXPECT_EQ(getValueFn(id, 129, &v), -98);
+        EXPECT_EQ(startCalcSFn(id, 2000, 1, 1, 0.0), -98);
+        EXPECT_STREQ(stationFn(id), "ID NOT VALID");
+        EXPECT_STREQ(fileFn(id), "ID NOT VALID");
+        EXPECT_EQ(finalizeS(id), 0);
+        EXPECT_EQ(faulty(id), -98);
+    }
+}
+
+TEST_F(SorvaneExports, EmptyRegistryRunsAndStepsToZero)
+{
+    EXPECT_EQ(Fn<int (*)(int, int, int, double)>("startCalc")(2000, 1, 1, 0.0), 0);
+    EXPECT_EQ(Fn<int (*)(double, int)>("nextTimeStep")(1.0, 0), 0);
+    EXPECT_EQ(Fn<int (*)()>("finalizeClimate")(), 0);
+}
+
+TEST_F(SorvaneExports, DecodeErrorTexts)
+{
+    auto decode = Fn<const char* (*)(int)>("decodeError");
+    EXPECT_STREQ(decode(-101), "");
+    EXPECT_STREQ(decode(112), "");
+    EXPECT_STREQ(decode(0), "");
+    EXPECT_STREQ(decode(-50), "");
+    EXPECT_STREQ(decode(110), decode(109));
+    EXPECT_STREQ(decode(109), "29. Feb, but not in leap year");
+    EXPECT_STREQ(decode(-100), "Not implemented yet");
+    EXPECT_STREQ(decode(-98), "Index out of bounds");
+    EXPECT_STREQ(decode(11), "Missing temperature");
+    EXPECT_STREQ(decode(104), "Invalid day (<1 oder >31)");
+    EXPECT_STREQ(decode(111), "Invalid date");
+}
+
+TEST_F(SorvaneExports, AverageIsACentredCyclicMean)
+{
+    auto avg = Fn<void (*)(const double*, double*, int, int)>("average");
+    const double in[5] = {1, 2, 3, 4, 5};
+    double out[5] = {0, 0, 0, 0, 0};
+    avg(in, out, 5, 3);
+    EXPECT_DOUBLE_EQ(out[0], (5.0 + 1 + 2) / 3);
+    EXPECT_DOUBLE_EQ(out[1], (1.0 + 2 + 3) / 3);
+    EXPECT_DOUBLE_EQ(out[4], (4.0 + 5 + 1) / 3);
+    // The mean of a cycle is kept by any window.
+    double sum = 0.0;
+    for (double o : out)
+        sum += o;
+    EXPECT_NEAR(sum, 15.0, 1e-12);
+    double untouched[5] = {-7, -7, -7, -7, -7};
+    avg(in, untouched, 5, 6);
+    for (double u : untouched)
+        EXPECT_EQ(u, -7.0);
+    // Even window: h = 2, out[0] = mean of in[-2..1].
+    double even[5] = {};
+    avg(in, even, 5, 4);
+    EXPECT_DOUBLE_EQ(even[0], (4.0 + 5 + 1 + 2) / 4);
+}
+
+TEST_F(SorvaneExports, MoistureGenerationAndVapourExcess)
+{
+    auto mgr = Fn<double (*)(int, int, int, double)>("getMGR");
+    auto hl = Fn<double (*)(double, int, double, double)>("getHL");
+    EXPECT_DOUBLE_EQ(mgr(0, 6, 1, 0.5), 0.000125997880555555 + 2 * 1.25997880555555e-05 + 1.51197456666667e-05);
+    EXPECT_DOUBLE_EQ(mgr(0, 0, 0, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(mgr(1, 3, 1, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(mgr(0, 2, 0, 0.5), 0.000104578240861111);
+    EXPECT_DOUBLE_EQ(hl(1, 1, 0, 1), 136000 / 0.2 * 3600);
+    EXPECT_DOUBLE_EQ(hl(1, 2, 0, 1), 136000 / 0.1 * 3600);
+    EXPECT_DOUBLE_EQ(hl(2, 3, 0.5, 4), 2 * 136000 / 0.5 / 4 * 3600);
+}
+
+TEST_F(SorvaneExports, ParamInfoByExtension)
+{
+    auto info = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto number = Fn<int (*)(char*)>("_Z14getParamNumberPc");
+    auto type = Fn<int (*)(const char*)>("getClimateType");
+    auto supportsFn = Fn<int (*)(const char*)>("supports");
+    int count = 0;
+    int ids[36];
+    info("station.xyz", &count, ids);
+    EXPECT_EQ(count, 6);
+    for (int id : ids)
+        EXPECT_EQ(id, -1);
+    info("a.kli", &count, ids);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(ids[0], 5);
+    EXPECT_EQ(ids[1], 33);
+    for (int i = 2; i < 36; ++i)
+        EXPECT_EQ(ids[i], -1);
+    info("x.wet", &count, ids);
+    EXPECT_EQ(count, 15);
+    EXPECT_EQ(ids[14], 14);
+    info("x.vbc", &count, ids);
+    EXPECT_EQ(count, 6);
+    char name[] = "x.WET";
+    EXPECT_EQ(number(name), 15);
+    EXPECT_EQ(type("x.vbc"), 1);
+    EXPECT_EQ(type("X.VAC"), 2);
+    EXPECT_EQ(type("x.epw"), 6);
+    EXPECT_EQ(type("x.iwc"), 7);
+    EXPECT_EQ(type("x.wet"), 8);
+    EXPECT_EQ(type("x.kli"), 9);
+    EXPECT_EQ(type("vbc"), 1);
+    EXPECT_EQ(type("bc"), 0);
+    EXPECT_EQ(type("missing.try"), 0); // the year test cannot open it
+    EXPECT_EQ(supportsFn("x.vac"), 1);
+    EXPECT_EQ(supportsFn("x.txt"), 0);
+}
+
+TEST_F(SorvaneExports, DerivedParamInfo)
+{
+    auto info = Fn<void (*)(int, int*, int*)>("getParamInfoDerivated");
+    int count = -5;
+    int ids[7] = {};
+    info(1, &count, ids);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(ids[1], 22);
+    EXPECT_EQ(ids[6], 24);
+    info(3, &count, ids);
+    EXPECT_EQ(count, 6);
+    EXPECT_EQ(ids[0], 27);
+    count = -5;
+    info(9, &count, ids);
+    EXPECT_EQ(count, -5);
+}
+
+TEST_F(SorvaneExports, SetClimateFileChecksParameterCount)
+{
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto fileName = Fn<const char* (*)(ClimateId)>("getFileNameJ");
+    auto finalizeS = Fn<int (*)(ClimateId)>("finalizeClimateS");
+    auto getValueFn = Fn<int (*)(ClimateId, int, double*)>("getValue");
+    const double params[7] = {0, 0.9, 0.2, 0.1, 0, 0, 0};
+    ClimateId id = 77;
+    EXPECT_EQ(setFile(&id, "nothing.vbc", 7, params), -99);
+    EXPECT_EQ(id, 77);
+    EXPECT_EQ(setFile(&id, "nothing.xyz", 6, params), -99);
+    EXPECT_EQ(id, 77);
+    EXPECT_EQ(setFile(&id, "missing.try", 6, params), -99);
+    EXPECT_EQ(id, 77);
+    // A vbc file is registered before it is read; reading waits for the first start.
+    ASSERT_EQ(setFile(&id, "nothing.vbc", 6, params), 0);
+    EXPECT_GT(id, 0);
+    EXPECT_STREQ(fileName(id), "nothing.vbc");
+    ClimateId second = -1;
+    ASSERT_EQ(setFile(&second, "other.vbc", 6, params), 0);
+    EXPECT_GT(second, 0);
+    EXPECT_NE(second, id);
+    EXPECT_EQ(finalizeS(id), 0);
+    double v = 0.0;
+    EXPECT_EQ(getValueFn(id, 129, &v), -98);
+    EXPECT_EQ(finalizeS(second), 0);
+}
+
+TEST_F(SorvaneExports, WetSetupRejectsNonFiniteSite)
+{
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    double params[15] = {0, 0.9, 0.2, 0.1, 0, 0, 100, 48, 11, 1, 0, 0, 0.5, 0, 0};
+    ClimateId id = 5;
+    params[7] = NAN;
+    EXPECT_EQ(setFile(&id, "site.wet", 15, params), -32);
+    params[7] = 48;
+    params[6] = INFINITY;
+    EXPECT_EQ(setFile(&id, "site.wet", 15, params), -35);
+    params[6] = 100;
+    params[9] = NAN;
+    EXPECT_EQ(setFile(&id, "site.wet", 15, params), -34);
+    EXPECT_EQ(id, 5);
+}
+
+TEST_F(SorvaneExports, SetClimateDerivatedChecks)
+{
+    auto derived = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    const double params[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    ClimateId id = 42;
+    EXPECT_EQ(derived(&id, 1, 0, 0, params), -95);
+    EXPECT_EQ(id, 42);
+    EXPECT_EQ(derived(&id, 999, 1, 3, params), -97); // no such parent
+    EXPECT_EQ(id, -1);
+    ClimateId parent = -1;
+    const std::string kli = WriteFile("k.kli", "$VELM$ 1.1.2000_0.0\n\n1013\n");
+    const double kliParams[2] = {0, 0};
+    ASSERT_EQ(setFile(&parent, kli.c_str(), 2, kliParams), 0);
+    id = 42;
+    EXPECT_EQ(derived(&id, parent, 2, 3, params), -97); // a KLI climate cannot be a parent
+    EXPECT_EQ(id, -1);
+    id = 42;
+    EXPECT_EQ(derived(&id, parent, 7, 3, params), -100);
+    EXPECT_EQ(id, -1);
+}
+
+TEST_F(SorvaneExports, DateExportsAndDiagnostics)
+{
+    auto toVjd = Fn<int (*)(int, int, int, double, int, double*)>("DateToVJD");
+    auto fromVjd = Fn<int (*)(double, int, int*, int*, int*, double*)>("VJDToDate");
+    double vjd = 0.0;
+    EXPECT_EQ(toVjd(1, 1, 2000, 0, 0, &vjd), 0);
+    EXPECT_DOUBLE_EQ(vjd, 730000.0);
+    int d = 0, m = 0, y = 0;
+    double h = 0.0;
+    EXPECT_EQ(fromVjd(730487.25, 1, &d, &m, &y, &h), 0);
+    EXPECT_EQ(d, 1);
+    EXPECT_EQ(y, 2000);
+    EXPECT_DOUBLE_EQ(h, 6.0);
+    // The diagnostics print nothing to standard output and return the current date-time.
+    const double now = Fn<double (*)(double)>("_Z11printCDate1d")(45000.0);
+    EXPECT_GT(now, 40000.0);
+    EXPECT_GT(Fn<double (*)(double, int32_t)>("printCDate")(45000.0, 0), 40000.0);
+}
+
+} // namespace
