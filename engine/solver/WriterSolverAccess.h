@@ -85,6 +85,9 @@ public:
     virtual WriterSwitches Switches() const = 0;
     virtual WriterSurface Surface(int side) const = 0;        // 0 exterior, 1 interior
     virtual WriterClimate Climate() const = 0;
+    // The start date of the numerics (day number, climate-year calendar); the XML writer dates its steps
+    // from it.
+    virtual double NumericsStartDate() const = 0;
 
     virtual std::span<const double> Temperatures() const = 0;       // [°C]
     virtual std::span<const double> RelativeHumidities() const = 0; // [-], may exceed 1
