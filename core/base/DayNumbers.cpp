@@ -16,6 +16,7 @@ constexpr int64_t LastGapDay = 15821014;      // 14 October 1582
 // The factor of the month term: trunc((M + 1) × 30.6001) counts the days before month M of a year that
 // starts on 1 March (months 3..14). 30.6001 instead of 30.6 keeps the truncation clear of rounding.
 constexpr long double MonthFactor = 30.6001L;
+constexpr long double MaxDayNumber = 1e11L;
 
 // Days of the proleptic Gregorian calendar since 1970-01-01 (H. Hinnant's days_from_civil).
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
@@ -104,7 +105,9 @@ bool DateToJulian(int day, int month, int year, uint8_t& errorCode, long double&
 bool JulianToDate(bool realCalendar, long double dayNumber, int& day, int& month, int& year, double& hour,
                   uint8_t& errorFlag)
 {
-    if (!(dayNumber >= 0.0L)) { // negative or NaN: no date
+    // Negative and NaN have no date; beyond 1e11 days (some 270 million years) the year would not fit the
+    // integer results, so such values are refused the same way.
+    if (!(dayNumber >= 0.0L && dayNumber <= MaxDayNumber)) {
         errorFlag = 1;
         day = month = year = -1;
         hour = -1.0;

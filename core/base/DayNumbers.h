@@ -40,8 +40,8 @@ enum DateErrorCode : uint8_t {
 bool DateToJulian(int day, int month, int year, uint8_t& errorCode, long double& dayNumber, bool realCalendar,
                   double hour);
 
-// Inverse of DateToJulian. A negative day number sets errorFlag to 1 and gives False with day, month, year
-// and hour -1; otherwise errorFlag is 0.
+// Inverse of DateToJulian. A negative day number (or NaN, or one above 1e11) sets errorFlag to 1 and gives
+// False with day, month, year and hour -1; otherwise errorFlag is 0.
 bool JulianToDate(bool realCalendar, long double dayNumber, int& day, int& month, int& year, double& hour,
                   uint8_t& errorFlag);
 

@@ -165,6 +165,7 @@ TEST(DayNumbers, NegativeDayNumbersHaveNoDate)
     double h = 0;
     uint8_t flag = 0;
     for (bool real : {false, true}) {
+        EXPECT_FALSE(JulianToDate(real, 1e30L, d, m, y, h, flag)) << "no year fits";
         EXPECT_FALSE(JulianToDate(real, -0.5L, d, m, y, h, flag));
         EXPECT_EQ(flag, 1);
         EXPECT_EQ(d, -1);
