@@ -1,0 +1,431 @@
+// SPDX-License-Identifier: MIT
+// Solver frame: pseudo-thread, set-up chain, time loop, output and end-of-run callbacks, balances.
+#include "TVELMCalc1D.h"
+
+#include <algorithm>
+
+void TThread::Resume()
+{
+    if (!Suspended)
+        return;
+    Suspended = false;
+    // Resumed from inside the running loop (a callback of the message pump): that loop simply goes on.
+    if (m_executing)
+        return;
+    Execute();
+}
+
+void TThread::Terminate()
+{
+    Terminated = true;
+    Resume();
+}
+
+namespace {
+// Marks the loop as running for the duration of Execute, also when a callback throws.
+struct ExecutingGuard {
+    bool& flag;
+    explicit ExecutingGuard(bool& f) : flag(f) { flag = true; }
+    ~ExecutingGuard() { flag = false; }
+};
+} // namespace
+
+TVELMCalc1D::TVELMCalc1D(bool createSuspended, TVELMCalc1DCallbacks callbacks, bool keepSnapshot)
+    : TThread(createSuspended), m_cb(std::move(callbacks)), m_keepSnapshot(keepSnapshot)
+{
+}
+
+TVELMCalc1D::~TVELMCalc1D()
+{
+    m_heatSources.clear();
+    m_moistureSources.clear();
+    FreeArrays();
+}
+
+// ---- set-up chain ------------------------------------------------------------------------------------------
+
+void TVELMCalc1D::SetUpNumerics()
+{
+    m_numerics = NumericsSettings{};
+    if (m_cb.OnGetNumerics)
+        m_cb.OnGetNumerics(*this, m_numerics);
+    m_atsc.reset();
+    if (m_numerics.adaptiveStepControl && m_numerics.maxStageCount > 0)
+        m_atsc = std::make_unique<TATSC>(m_numerics.stepsPerLevel, m_numerics.maxStageCount);
+}
+
+void TVELMCalc1D::SetUpSurfaces()
+{
+    for (int side = 0; side < 2; ++side) {
+        m_surface[side] = SurfaceParameters{};
+        if (m_cb.OnGetSurface)
+            m_cb.OnGetSurface(*this, side, m_surface[side]);
+    }
+    m_alphaE = m_surface[0].heatTransfer;
+    m_alphaI = m_surface[1].heatTransfer;
+}
+
+void TVELMCalc1D::SetUpInitialState()
+{
+    std::fill(T.begin(), T.end(), 0.0);
+    std::fill(phi.begin(), phi.end(), 0.0);
+    if (m_cb.OnGetInitialState) {
+        const std::function<double(int32_t, double)> converter = [this](int32_t m, double wv) {
+            return InitElementState(m, wv);
+        };
+        m_cb.OnGetInitialState(*this, 2, N, converter, T, phi);
+    }
+    if (T.size() != std::size_t(N + 2) || phi.size() != std::size_t(N + 2))
+        throw SolverError("initial state: the callback resized the state arrays");
+    for (int i = 2; i <= N; ++i)
+        if (!std::isfinite(T[std::size_t(i)]) || !std::isfinite(phi[std::size_t(i)]))
+            throw SolverError("initial state of node " + std::to_string(i) + " is not a number");
+    const std::size_t n = std::size_t(N), n1 = std::size_t(N + 1);
+    T[1] = T[2];
+    phi[1] = phi[2];
+    T[n1] = T[n];
+    phi[n1] = phi[n];
+    w[1] = w[n1] = 0.0;
+    ps[1] = SaturationPressure(T[1]);
+    ps[n1] = SaturationPressure(T[n1]);
+    for (int i = 2; i <= N; ++i) {
+        w[std::size_t(i)] = StorageAt(i, phi[std::size_t(i)]);
+        ps[std::size_t(i)] = SaturationPressure(T[std::size_t(i)]);
+    }
+    phi0 = phi;
+    T0 = T;
+    w0 = w;
+    ps0 = ps;
+    m_bc.exteriorTemperature = T[1];
+    m_bc.exteriorHumidity = phi[1];
+    m_bc.interiorTemperature = T[n1];
+    m_bc.interiorHumidity = phi[n1];
+    UpdateLayerWaterContents();
+}
+
+void TVELMCalc1D::CreateWriter()
+{
+    m_writer.reset();
+    if (!m_cb.OnCreateWriter)
+        return;
+    WriterSettings settings;
+    m_writer = m_cb.OnCreateWriter(*this, settings);
+    if (!m_writer)
+        return;
+    m_writer->SetStartDate(settings.startDate);
+    m_writer->SetTitle(settings.caseName);
+    m_writer->SetStamp(settings.runStamp);
+    m_writer->WriteHeader();
+}
+
+void TVELMCalc1D::SetUp()
+{
+    m_balVap2 = m_balLiq2 = m_balVapN = m_balLiqN = m_balMoistE = m_balMoistI = m_balSrcM = m_balSrcH = m_balHeatE =
+        m_balHeatI = 0.0;
+    m_totalIterations = 0;
+    m_totalSolves = 0;
+    m_diverged = false;
+    m_retry = false;
+    m_stepStatus = 0.0;
+    m_p = 0.0;
+    SetUpGrid();
+    SetUpMaterials();
+    SetUpNumerics();
+    SetUpSurfaces();
+    PrepareConstants();
+    SetUpInitialState();
+    m_hasSnapshot = false;
+    if (m_keepSnapshot)
+        SaveSnapshot();
+    CreateWriter();
+    const double keptDt = dt;
+    dt = 0.0;
+    if (m_writer)
+        m_writer->Rewind();
+    OutputStep();
+    dt = keptDt;
+    m_initialised = true;
+}
+
+void TVELMCalc1D::Initialize()
+{
+    m_initialised = false;
+    m_finished = false;
+    Terminated = false;
+    Suspended = true;
+    SetUp();
+    if (m_writer)
+        m_writer->BeginElement("output");
+    UpdateLayerWaterContents();
+    m_layerW0 = m_layerWmin = m_layerWmax = m_layerW;
+    m_totalWater0 = m_totalWaterMax = m_totalWaterMin = m_totalWater;
+    m_innerMean0 = m_innerMean;
+}
+
+void TVELMCalc1D::SaveSnapshot()
+{
+    m_snapshot.clear();
+    for (const auto* v : {&T, &phi, &w, &ps})
+        m_snapshot.insert(m_snapshot.end(), v->begin(), v->end());
+    m_hasSnapshot = true;
+}
+
+void TVELMCalc1D::RestoreSnapshot()
+{
+    const std::size_t n = T.size(), n1 = std::size_t(N + 1);
+    const double t1 = T[1], p1 = phi[1], tn = T[n1], pn = phi[n1];
+    std::size_t pos = 0;
+    for (auto* v : {&T, &phi, &w, &ps}) {
+        std::copy(m_snapshot.begin() + std::ptrdiff_t(pos), m_snapshot.begin() + std::ptrdiff_t(pos + n), v->begin());
+        pos += n;
+    }
+    phi0 = phi;
+    T0 = T;
+    w0 = w;
+    T[1] = t1;
+    phi[1] = p1;
+    T[n1] = tn;
+    phi[n1] = pn;
+    UpdateLayerWaterContents();
+}
+
+// ---- time loop ---------------------------------------------------------------------------------------------
+
+void TVELMCalc1D::Execute()
+{
+    ExecutingGuard guard(m_executing);
+    if (!m_initialised)
+        Initialize();
+    for (;;) {
+        if (Suspended || m_finished)
+            return; // a later Resume continues with the next step
+        const bool goOn = Step();
+        if (m_cb.PumpMessages)
+            m_cb.PumpMessages(*this);
+        if (!goOn)
+            break;
+    }
+}
+
+bool TVELMCalc1D::NextStep()
+{
+    if (!m_cb.OnNextStep || !m_cb.OnNextStep(*this, m_bc))
+        return false;
+    // A step of zero or negative length, or a pressure that is not positive, has no meaning in the
+    // equations (storage divides by dt, vapour diffusion by p): refuse it rather than iterate on it.
+    if (!(m_bc.dt > 0.0) || !std::isfinite(m_bc.dt))
+        throw SolverError("time step of " + std::to_string(m_bc.dt) + " s: must be positive");
+    if (!(m_bc.airPressure > 0.0))
+        throw SolverError("air pressure of " + std::to_string(m_bc.airPressure) + " Pa: must be positive");
+    dt = m_bc.dt;
+    m_rdt = 1.0 / dt;
+    m_dtH = dt / 3600.0;
+    m_p = m_bc.airPressure;
+    const std::size_t n1 = std::size_t(N + 1);
+    T[1] = m_bc.exteriorTemperature;
+    phi[1] = m_bc.exteriorHumidity;
+    T[n1] = m_bc.interiorTemperature;
+    phi[n1] = m_bc.interiorHumidity;
+    m_rainE = m_bc.exteriorRain * m_surface[0].rainAbsorptionFactor;
+    m_rainI = m_bc.interiorRain * m_surface[1].rainAbsorptionFactor;
+    SurfaceTransfer(0);
+    SurfaceTransfer(1);
+    // λ_f r equals the transfer coefficient at the two surface faces.
+    lambdaF[1] = m_alphaE * 0.5 * (x[2] - x[1]);
+    lambdaF[std::size_t(N)] = m_alphaI * 0.5 * (x[std::size_t(N)] - x[std::size_t(N - 1)]);
+    return true;
+}
+
+void TVELMCalc1D::AddStepFluxes(double weight)
+{
+    if (weight == 0.0) {
+        std::fill(m_sqh.begin(), m_sqh.end(), 0.0);
+        std::fill(m_sgv.begin(), m_sgv.end(), 0.0);
+        std::fill(m_sgl.begin(), m_sgl.end(), 0.0);
+        m_sHeatE = m_sHeatI = 0.0;
+        return;
+    }
+    for (int i = 1; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        m_sqh[u] += weight * qh[u];
+        m_sgv[u] += weight * gv[u];
+        m_sgl[u] += weight * gl[u];
+    }
+    constexpr double sigma = 5.67e-8;
+    const std::size_t n = std::size_t(N);
+    // Heat entering through the exterior surface: latent heat of the vapour, convection, absorbed radiation,
+    // minus the surface's own emission with an explicit radiation balance.
+    double e = LatentHeatOfEvaporation(0, T[1], w[1]) * gv[1] + qh[1] + m_qrE;
+    if (m_surface[0].explicitRadiation)
+        e -= m_surface[0].longWaveEmissivity * sigma * std::pow(T[2] + 273.15, 4);
+    // Heat entering through the interior surface: the mirror image (face fluxes count towards the interior).
+    double in = -(LatentHeatOfEvaporation(mat[n], T[n], w[n]) * gv[n] + qh[n]) + m_qrI;
+    if (m_surface[1].explicitRadiation)
+        in -= m_surface[1].longWaveEmissivity * sigma * std::pow(T[n] + 273.15, 4);
+    m_sHeatE += weight * e;
+    m_sHeatI += weight * in;
+}
+
+bool TVELMCalc1D::Step()
+{
+    if (m_finished)
+        return false;
+    const bool ok = !Terminated && NextStep();
+    if (ok) {
+        if (m_hasSnapshot)
+            RestoreSnapshot();
+        std::copy(T.begin(), T.end(), T0.begin());
+        std::copy(phi.begin(), phi.end(), phi0.begin());
+        std::copy(w.begin(), w.end(), w0.begin());
+        std::copy(ps.begin(), ps.end(), ps0.begin());
+        df0.assign(df.begin(), df.end());
+        gv0.assign(gv.begin(), gv.end());
+        const int32_t rainBefore = m_totalRainFailures;
+        Iterate();
+        AddStepFluxes(0.0);
+        AddStepFluxes(1.0);
+        m_stepHeatSource = m_stepMoistSource = 0.0;
+        for (std::size_t k = 0; k < m_moistureSources.size(); ++k) {
+            m_moistAmounts[k] = m_moistureSources[k].total * dt;
+            m_stepMoistSource += m_moistureSources[k].total * dt;
+        }
+        for (std::size_t k = 0; k < m_heatSources.size(); ++k) {
+            m_heatAmounts[k] = m_heatSources[k].total * dt;
+            m_stepHeatSource += m_heatSources[k].total * dt;
+        }
+        if (m_convFailures > 0 && m_atsc && m_atsc->Start()) {
+            const bool wholeStepDiverged = m_diverged;
+            SubSteps();
+            // Giving up restores the whole step's result: a diverged result stays diverged.
+            if (m_convFailures > 0 && wholeStepDiverged)
+                m_diverged = true;
+        }
+        m_stepStatus = 0.0;
+        if (m_convFailures > 0) {
+            m_totalConvFailures += m_convFailures;
+            m_stepStatus = 2.0;
+        }
+        if (m_totalRainFailures > rainBefore)
+            m_stepStatus = double(int(std::lround(m_stepStatus)) | 1);
+        for (auto& v : m_heatAmounts)
+            v /= dt;
+        for (auto& v : m_moistAmounts)
+            v /= dt;
+        const std::size_t n = std::size_t(N);
+        m_balVap2 += m_sgv[2] * dt;
+        m_balLiq2 += m_sgl[2] * dt;
+        m_balVapN += m_sgv[n - 1] * dt;
+        m_balLiqN += m_sgl[n - 1] * dt;
+        m_balMoistE += (m_sgv[1] + m_sgl[1]) * dt;
+        m_balMoistI += (m_sgv[n] + m_sgl[n]) * dt;
+        m_balSrcM += m_stepMoistSource;
+        m_balHeatE += m_sHeatE * dt;
+        m_balHeatI += m_sHeatI * dt;
+        m_balSrcH += m_stepHeatSource;
+        for (std::size_t k = 0; k < m_heatSources.size(); ++k)
+            m_heatSources[k].runTotal += m_heatAmounts[k] * dt;
+        for (std::size_t k = 0; k < m_moistureSources.size(); ++k)
+            m_moistureSources[k].runTotal += m_moistAmounts[k] * dt;
+        if (m_diverged)
+            Terminate(); // no output for a diverged step; the next step finishes the run
+        else
+            OutputStep();
+    }
+    m_totalIterations += m_iterations;
+    if (!ok) {
+        FinishRun();
+        Terminate();
+    }
+    return ok;
+}
+
+void TVELMCalc1D::OutputStep()
+{
+    UpdateLayerWaterContents();
+    if (!m_cb.OnStepDone)
+        return;
+    for (std::size_t i = 0; i < phi.size(); ++i)
+        m_phiOut[i] = std::min(phi[i], 1.0);
+    if (m_sourceMaster) {
+        m_sourceMaster->totalMoistureSource += m_srcBalance1 * dt;
+        m_sourceMaster->totalClippedMoistureSource += m_srcBalance2 * dt;
+    }
+    static const std::vector<int32_t> noIndices;
+    StepOutput out;
+    out.dt = dt;
+    out.temperature = T;
+    out.humidity = m_phiOut;
+    out.waterContent = w;
+    out.heatFlux = m_sqh;
+    out.vapourFlux = m_sgv;
+    out.liquidFlux = m_sgl;
+    out.layerWaterContent = m_layerW;
+    out.heatSourceAmounts = m_heatAmounts;
+    out.moistureSourceAmounts = m_moistAmounts;
+    out.layerStartIndices = m_writer ? m_writer->LayerStartIndices() : noIndices;
+    out.totalWaterContent = m_totalWater;
+    out.airPressure = m_p;
+    out.exteriorHeatTransfer = m_alphaE;
+    out.interiorHeatTransfer = m_alphaI;
+    out.exteriorVapourTransfer = df[1] * r[1];
+    out.interiorVapourTransfer = df[std::size_t(N)] * r[std::size_t(N)];
+    out.largestTemperatureChange = m_dT;
+    out.StepStatus = m_stepStatus;
+    out.iterations = double(m_iterations);
+    bool stop = false, writeStep = true;
+    m_cb.OnStepDone(*this, out, stop, writeStep);
+    if (writeStep) {
+        if (m_writer)
+            m_writer->WriteStep();
+        if (m_keepSnapshot)
+            SaveSnapshot();
+    }
+    if (stop)
+        Terminate();
+}
+
+void TVELMCalc1D::FinishRun()
+{
+    // The run ends exactly once, however often the host terminates or resumes afterwards.
+    if (m_finished)
+        return;
+    m_finished = true;
+    UpdateLayerWaterContents();
+    RunStatistics& s = m_stats;
+    s.convergenceFailures = m_totalConvFailures;
+    s.rainFailures = m_totalRainFailures;
+    s.diverged = m_diverged;
+    s.vapourFirstInnerFace = m_balVap2;
+    s.liquidFirstInnerFace = m_balLiq2;
+    s.vapourLastInnerFace = m_balVapN;
+    s.liquidLastInnerFace = m_balLiqN;
+    s.moistureSourceTotal = m_balSrcM;
+    const double innerDistance = c[std::size_t(N - 1)] - c[2];
+    s.initialInnerWater = m_innerMean0 * innerDistance;
+    s.finalInnerWater = m_innerMean * innerDistance;
+    s.exteriorMoisture = m_balMoistE;
+    s.interiorMoisture = m_balMoistI;
+    s.exteriorHeat = m_balHeatE;
+    s.interiorHeat = m_balHeatI;
+    s.heatSourceTotal = m_balSrcH;
+    s.totalWaterInitial = m_totalWater0;
+    s.totalWaterCurrent = m_totalWater;
+    s.totalWaterMinimum = m_totalWaterMin;
+    s.totalWaterMaximum = m_totalWaterMax;
+    s.layerInitial = m_layerW0;
+    s.layerCurrent = m_layerW;
+    s.layerMinimum = m_layerWmin;
+    s.layerMaximum = m_layerWmax;
+    if (m_cb.OnRunFinished)
+        m_cb.OnRunFinished(*this, s);
+    if (m_writer) {
+        m_writer->EndElement();
+        m_writer.reset();
+    }
+}
+
+void TVELMCalc1D::WriteExtraData(std::vector<uint8_t>& stream)
+{
+    if (m_cb.OnWriteExtraData)
+        m_cb.OnWriteExtraData(*this, stream);
+}

@@ -1,0 +1,452 @@
+// SPDX-License-Identifier: MIT
+// One-dimensional coupled heat and moisture transport solver, driven entirely through callbacks.
+#pragma once
+
+#include "AdaptiveTimeStepControl.h"
+#include "sources.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A set-up error of the solver (bad grid, unusable material); the message names what the user can fix.
+class SolverError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Cooperative pseudo-thread: two flags and a loop run in the calling thread. No operating-system thread.
+class TThread {
+public:
+    explicit TThread(bool createSuspended) : Suspended(createSuspended) {}
+    virtual ~TThread() = default;
+
+    // Runs Execute in the calling thread when suspended. Inside a running Execute (a callback resuming from
+    // the message pump) it only clears the flag, so that the running loop goes on: the loop is never entered twice.
+    void Resume();
+    void Suspend() { Suspended = true; }
+    bool GetSuspended() const { return Suspended; }
+    // Sets Terminated and resumes, so that a suspended run is finished by its next step.
+    void Terminate();
+    bool GetTerminated() const { return Terminated; }
+
+protected:
+    virtual void Execute() = 0;
+
+    bool Suspended = false;
+    bool Terminated = false;
+    bool m_executing = false;      // Execute is running further up the call stack
+};
+
+// The writer of the film file as the solver sees it. The host creates it in OnCreateWriter; the solver owns it.
+class StepWriter {
+public:
+    virtual ~StepWriter() = default;
+    virtual void SetStartDate(double dayNumber) = 0;
+    virtual void SetTitle(const std::string& caseName) = 0;
+    virtual void SetStamp(double stamp) = 0;
+    virtual void WriteHeader() = 0;
+    virtual void Rewind() = 0;
+    virtual void BeginElement(const std::string& name) = 0;
+    virtual void EndElement() = 0;
+    virtual void WriteStep() = 0;
+    // Per layer, the index of its first node in the step records.
+    virtual const std::vector<int32_t>& LayerStartIndices() const = 0;
+};
+
+class TVELMCalc1D;
+
+// Settings the host hands over with the writer (the film header's texts and stamps).
+struct WriterSettings {
+    uint8_t kind = 2;              // 1 TOFBin1, 2 TOFBin2, 3 TOFXML
+    bool ownsStream = true;
+    std::string caseName;
+    double startDate = 0.0;        // day number
+    std::string climateName;
+    uint8_t climateFileType = 0;
+    uint8_t formatByte = 2;
+    double runStamp = 0.0;
+};
+
+// Basic properties of one material.
+struct MaterialProperties {
+    std::string name;
+    int32_t colour = 0;
+    double bulkDensity = 0.0;      // [kg/m³]
+    double porosity = 0.0;         // [m³/m³]
+    double heatCapacity = 0.0;     // [J/(kg K)]
+    bool MoistureLocked = false;
+};
+
+// One surface (side 0 exterior, 1 interior).
+struct SurfaceParameters {
+    double heatTransfer = 0.0;     // [W/(m²K)]
+    double longWavePart = 0.0;     // [W/(m²K)]
+    double sd = 0.0;               // [m]; negative: |sd| is the effective diffusion-equivalent thickness
+    double shortWaveAbsorptivity = 0.0;
+    double longWaveEmissivity = 0.0;
+    double rainAbsorptionFactor = 0.0;
+    bool explicitRadiation = false;
+};
+
+// Switches and numerical settings of a run.
+struct NumericsSettings {
+    bool heatTransport = true;
+    bool moistureTransport = true;
+    bool capillaryTransport = true;
+    bool increasedAccuracy = false;
+    bool adaptedConvergence = false;
+    bool cleared = false;
+    bool latentHeatOfEvaporation = true;
+    bool latentHeatTempDependency = true;
+    bool latentHeatOfFusion = true;
+    bool adaptiveStepControl = false;
+    int32_t stepsPerLevel = 0;
+    int32_t maxStageCount = 0;
+    int32_t reserved = 0;
+    double R0 = -1.0;              // [m] cylinder radius; <= 0 plane geometry
+    double startDate = 0.0;        // day number
+};
+
+// Boundary values of one time step (OnNextStep fills them).
+struct StepBoundary {
+    double dt = 3600.0;            // [s]
+    double airPressure = 101325.0; // [Pa]
+    double exteriorHumidity = 0.8; // [-]
+    double exteriorTemperature = 0.0;   // [°C]
+    double exteriorShortWave = 0.0;     // [W/m²]
+    double exteriorLongWave = 0.0;      // [W/m²]
+    double exteriorRain = 0.0;          // [kg/(m²h)]
+    double exteriorHeatTransfer = 17.0; // [W/(m²K)]
+    double exteriorLongWavePart = 0.0;  // [W/(m²K)]
+    double wind = 0.0;
+    double interiorHumidity = 0.5;
+    double interiorTemperature = 20.0;
+    double interiorShortWave = 0.0;
+    double interiorLongWave = 0.0;
+    double interiorRain = 0.0;
+    double interiorHeatTransfer = 8.0;
+    double interiorLongWavePart = 4.5;
+    double reserved = 0.0;
+};
+
+// What OnStepDone receives after every step and once at time 0. Node and face arrays have indices 0..N + 1.
+struct StepOutput {
+    double dt = 0.0;               // [s]; 0 at the initial output
+    std::span<const double> temperature;        // [°C]
+    std::span<const double> humidity;           // [-], clamped to at most 1
+    std::span<const double> waterContent;       // [kg/m³]
+    std::span<const double> heatFlux;           // [W/m²] per face, positive towards the interior
+    std::span<const double> vapourFlux;         // [kg/(m²s)] per face
+    std::span<const double> liquidFlux;         // [kg/(m²s)] per face
+    std::span<const double> layerWaterContent;  // [kg/m³] per material 1..M
+    std::span<const double> heatSourceAmounts;  // per heat source [W/m²]
+    std::span<const double> moistureSourceAmounts; // per moisture source [kg/(m²s)]
+    std::span<const int32_t> layerStartIndices; // of the writer; empty without one
+    double totalWaterContent = 0.0; // [kg/m²]
+    double airPressure = 0.0;       // [Pa]
+    double exteriorHeatTransfer = 0.0;
+    double interiorHeatTransfer = 0.0;
+    double exteriorVapourTransfer = 0.0; // [kg/(m²s Pa)]
+    double interiorVapourTransfer = 0.0;
+    double largestTemperatureChange = 0.0;
+    double reserved = 0.0;
+    double StepStatus = 0.0;
+    double iterations = 0.0;
+};
+
+// End-of-run statistics (OnRunFinished).
+struct RunStatistics {
+    int32_t convergenceFailures = 0;
+    int32_t rainFailures = 0;
+    bool diverged = false;
+    double vapourFirstInnerFace = 0.0;  // [kg/m²]
+    double liquidFirstInnerFace = 0.0;
+    double vapourLastInnerFace = 0.0;
+    double liquidLastInnerFace = 0.0;
+    double moistureSourceTotal = 0.0;   // [kg/m²]
+    double initialInnerWater = 0.0;     // [kg/m²]
+    double finalInnerWater = 0.0;
+    double exteriorMoisture = 0.0;      // vapour + liquid across the exterior surface [kg/m²]
+    double interiorMoisture = 0.0;      // across the interior surface, positive towards the interior
+    double exteriorHeat = 0.0;          // heat entering through the exterior surface [J/m²]
+    double interiorHeat = 0.0;          // heat entering through the interior surface [J/m²]
+    double heatSourceTotal = 0.0;       // [J/m²]
+    double totalWaterInitial = 0.0, totalWaterCurrent = 0.0, totalWaterMinimum = 0.0, totalWaterMaximum = 0.0; // [kg/m²]
+    std::span<const double> layerInitial, layerCurrent, layerMinimum, layerMaximum; // [kg/m³] per material 1..M
+};
+
+// The callbacks by which the host supplies a run and receives its results. Every callback gets the solver.
+struct TVELMCalc1DCallbacks {
+    std::function<void(TVELMCalc1D&, int32_t& nodeCount, int32_t& materialCount)> OnGetGridSize;
+    std::function<void(TVELMCalc1D&, int32_t index, double& coordinate, int32_t& material)> OnGetElement;
+    std::function<void(TVELMCalc1D&, int32_t material, std::array<int32_t, 8>& counts)> OnGetTableSizes;
+    std::function<void(TVELMCalc1D&, int32_t material, MaterialProperties&)> OnGetMaterial;
+    std::function<void(TVELMCalc1D&, int32_t material, int32_t kind, int32_t point, double& x, double& y)> OnGetFunctionPoint;
+    std::function<void(TVELMCalc1D&, int32_t side, SurfaceParameters&)> OnGetSurface;
+    // converter(material, water content) gives the relative humidity; arrays have N + 2 entries, fill 2..N.
+    std::function<void(TVELMCalc1D&, int32_t first, int32_t last,
+                       const std::function<double(int32_t, double)>& converter,
+                       std::vector<double>& temperature, std::vector<double>& humidity)> OnGetInitialState;
+    std::function<void(TVELMCalc1D&, NumericsSettings&)> OnGetNumerics;
+    std::function<bool(TVELMCalc1D&, StepBoundary&)> OnNextStep;
+    // Returns the writer (may be null: the run then writes no film) and fills its settings.
+    std::function<std::unique_ptr<StepWriter>(TVELMCalc1D&, WriterSettings&)> OnCreateWriter;
+    std::function<void(TVELMCalc1D&, const StepOutput&, bool& stop, bool& writeStep)> OnStepDone;
+    std::function<void(TVELMCalc1D&, const RunStatistics&)> OnRunFinished;
+    std::function<void(TVELMCalc1D&, std::vector<uint8_t>& stream)> OnWriteExtraData;
+    // Empties the host's message queue after every step; the host may Suspend, Resume or Terminate from here.
+    std::function<void(TVELMCalc1D&)> PumpMessages;
+};
+
+// One point of a material function table: x, y and the computed third column (slope or ln y).
+struct TablePoint {
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+
+// A material function table with points 1..n ([0] unused), copied at set-up; strictly increasing x.
+struct FunctionTable {
+    int32_t n = 0;
+    std::vector<TablePoint> p;
+};
+
+// One material of the grid, copied from the callbacks at set-up.
+struct SolverMaterial {
+    MaterialProperties props;
+    double wMax = 0.0;             // [kg/m³]
+    double wF = 0.0;               // free water saturation [kg/m³]
+    std::array<FunctionTable, 9> tables; // kinds 1..8; [0] unused
+};
+
+class TVELMCalc1D : public TThread {
+public:
+    // Table kinds.
+    enum : int { kStorage = 1, kSuction = 2, kRedistribution = 3, kLambdaW = 4, kMu = 5, kLambdaT = 6,
+                 kEnthalpy = 7, kSorptionEnthalpy = 8 };
+
+    TVELMCalc1D(bool createSuspended, TVELMCalc1DCallbacks callbacks, bool keepSnapshot = false);
+    ~TVELMCalc1D() override;
+    TVELMCalc1D(const TVELMCalc1D&) = delete;
+    TVELMCalc1D& operator=(const TVELMCalc1D&) = delete;
+
+    TVELMCalc1DCallbacks& Callbacks() { return m_cb; }
+    // The run-time sources (not owned); null runs without sources. Set before Initialize.
+    void SetSourceMaster(TSourceMaster* master) { m_sourceMaster = master; }
+    TLinSources& HeatSources() { return m_heatSources; }
+    TLinSources& MoistureSources() { return m_moistureSources; }
+
+    // Prepares a run: set-up chain and the output at time 0. Throws SolverError for an unusable set-up.
+    void Initialize();
+    void SetPressure(double) {}
+    bool Finished() const { return m_finished; }
+    bool Initialised() const { return m_initialised; }
+
+    // ---- material lookups (m material number; no interval memory) ----
+    double MoistureStorage(int m, double phi) const;
+    void MoistureStorageWithSlope(int m, double phi, double& w, double& slope) const;
+    double LiquidTransportCoefficient(int selector, int m, double w) const;
+    double DiffusionResistance(int m, double phi) const;
+    double ThermalConductivity(int m, double w, double theta) const;
+    double Enthalpy(int m, double theta) const;
+    double EnthalpySlope(int m, double theta) const;
+    double InterpolateTable(int m, double w) const;
+    double LatentHeatOfEvaporation(int m, double theta, double w) const;
+    double InitElementState(int m, double w) const;
+    static double SaturationPressure(double theta) { return ::SaturationPressure(theta); }
+    static double VapourDiffusionInAir(double theta, double p);
+    static double PowerReal(double b, double a) { return b > 0.0 ? std::exp(a * std::log(b)) : 0.0; }
+    static double Sign(double v) { return v >= 0.0 ? 1.0 : -1.0; }
+    static double LiquidFlowFactor(double theta);
+
+    // ---- state, read by writers, hosts and tests (node arrays 0..N + 1, nodes 1..N + 1 used) ----
+    int32_t NodeCount() const { return N; }
+    int32_t MaterialCount() const { return M; }
+    const std::vector<double>& Coordinates() const { return x; }
+    const std::vector<int32_t>& MaterialOfNode() const { return mat; }
+    const std::vector<double>& NodePosition() const { return c; }
+    const std::vector<double>& ControlVolume() const { return V; }
+    const std::vector<double>& LayerThickness() const { return t; }
+    const std::vector<double>& Temperature() const { return T; }
+    const std::vector<double>& Humidity() const { return phi; }
+    const std::vector<double>& WaterContent() const { return w; }
+    // Fluxes of the last step (its mean when it was split into sub-steps), per face 1..N.
+    const std::vector<double>& HeatFlux() const { return m_sqh; }
+    const std::vector<double>& VapourFlux() const { return m_sgv; }
+    const std::vector<double>& LiquidFlux() const { return m_sgl; }
+    double ExteriorHeatEntering() const { return m_sHeatE; } // [W/m²] of the last step
+    double InteriorHeatEntering() const { return m_sHeatI; } // [W/m²] of the last step
+    const std::vector<double>& HeatCapacity() const { return C; }
+    const SolverMaterial& Material(int m) const { return m_materials[std::size_t(m)]; }
+    const NumericsSettings& Numerics() const { return m_numerics; }
+    const SurfaceParameters& Surface(int side) const { return m_surface[side]; }
+    const StepBoundary& Boundary() const { return m_bc; }
+    double Dt() const { return dt; }
+    double TotalWaterContent() const { return m_totalWater; }
+    const std::vector<double>& LayerWaterContents() const { return m_layerW; }
+    double InnerMeanWaterContent() const { return m_innerMean; }
+    int32_t TotalIterations() const { return m_totalIterations; }
+    long long TotalSolves() const { return m_totalSolves; }
+    int32_t StepIterations() const { return m_iterations; }
+    int32_t TotalConvergenceFailures() const { return m_totalConvFailures; }
+    int32_t TotalRainFailures() const { return m_totalRainFailures; }
+    bool Diverged() const { return m_diverged; }
+    double StepStatus() const { return m_stepStatus; }
+    double LargestTemperatureChange() const { return m_dT; }
+    double LargestHumidityChange() const { return m_dPhi; }
+    double RainOffered() const { return m_rainOffered; }
+    double RainAbsorbed() const { return m_rainAbsorbed; }
+    double RainCap() const { return m_Kmax; }
+    double ExteriorAbsorbedRadiation() const { return m_qrE; }
+    double InteriorAbsorbedRadiation() const { return m_qrI; }
+    StepWriter* Writer() { return m_writer.get(); }
+    const RunStatistics& LastStatistics() const { return m_stats; }
+    // Numerical parameters after PrepareConstants.
+    int32_t MinIterations() const { return m_nMin; }
+    int32_t MaxIterations() const { return m_nMax; }
+    int32_t RelaxationIterations() const { return m_nRel; }
+    double Tolerance() const { return m_eps; }
+    double HeatOfFusion() const { return m_hFusion; }
+    double HeatOfEvaporation() const { return m_hEvap; }
+
+    // ---- internals exposed for the step-level tests (a harness may drive one step by hand) ----
+    void Iterate();
+    int32_t ConvergenceFailuresOfCall() const { return m_convFailures; }
+    // Test hook: called after every coefficient evaluation of an iteration; may disturb the state.
+    std::function<void(TVELMCalc1D&)> m_afterCoefficients;
+    std::vector<double>& MutableTemperature() { return T; }
+    std::vector<double>& MutableHumidity() { return phi; }
+    std::vector<double>& MutableConductivity() { return lambda; }
+    TATSC* StepControl() { return m_atsc.get(); }
+
+protected:
+    void Execute() override;
+
+    // set-up chain
+    void SetUp();
+    void AllocateArrays();
+    void FreeArrays();
+    void SetUpGrid();
+    void SetUpMaterials();
+    void SetUpNumerics();
+    void SetUpSurfaces();
+    void SetUpGeometry();
+    void PrepareConstants();
+    void SetUpInitialState();
+    void CreateWriter();
+    void UpdateLayerWaterContents();
+    void SaveSnapshot();
+    void RestoreSnapshot();
+
+    // time loop
+    bool Step();
+    bool NextStep();
+    void OutputStep();
+    void FinishRun();
+    void WriteExtraData(std::vector<uint8_t>& stream);
+    void SubSteps();
+    void AddStepFluxes(double weight);
+
+    // one iteration
+    void SurfaceTransfer(int side);
+    void HeatCoefficients();
+    void SolveHeat();
+    void MoistureCoefficients();
+    void SolveMoisture();
+    void LimitSurfaceSaturation();
+    void ComputeFluxes();
+    void RestartIteration();
+    void SolveTridiagonal(std::vector<double>& X);
+
+    // lookups with the interval memory of node i
+    double StorageAt(int i, double phi);
+    void StorageWithSlopeAt(int i, double phi, double& w, double& slope);
+    double LiquidAt(int i, int selector, double w);
+    double MuAt(int i, double phi);
+    double LambdaAt(int i, double w, double theta);
+    double EnthalpyAt(int i, double theta);
+    double EnthalpySlopeAt(int i, double theta);
+    double LatentHeatAt(int i, double theta, double w);
+
+private:
+    TVELMCalc1DCallbacks m_cb;
+    TSourceMaster* m_sourceMaster = nullptr; // not owned
+    std::unique_ptr<StepWriter> m_writer;
+    bool m_keepSnapshot = false;
+    std::vector<double> m_snapshot;
+    bool m_hasSnapshot = false;
+    bool m_initialised = false;
+    bool m_finished = false;
+
+    // grid: nodes 1..N + 1 ([0] unused)
+    int32_t N = 0, M = 0, m_last = 0;
+    std::vector<double> x;         // [m]
+    std::vector<int32_t> mat;
+    std::vector<double> c, f, r, V; // node position [m], interpolation weight, 1/distance [1/m], width [m]
+    std::vector<double> a, b;      // cylinder factors
+    std::vector<double> t;         // layer thickness per material [m]
+    std::vector<SolverMaterial> m_materials; // 1..M
+    std::vector<std::array<int32_t, 9>> m_hint; // per node, last table interval per kind
+
+    NumericsSettings m_numerics;
+    SurfaceParameters m_surface[2];
+    std::unique_ptr<TATSC> m_atsc;
+
+    // constants
+    double m_rhoW = 1000.0, m_cW = 4180.0, m_hFusion = 0.0, m_Rv = 462.0, m_hEvap = 1.0, m_hEvapSlope = 0.0;
+    double m_p = 0.0;              // [Pa]
+    int32_t m_nMin = 2, m_nMax = 150, m_nRel = 15;
+    double m_eps = 1e-5, m_wT0 = 0.6, m_wTmin = 0.3, m_wP0 = 0.8, m_wPmin = 0.3, m_rainThreshold = 0.1;
+
+    // boundary values of the step
+    StepBoundary m_bc;
+    double dt = 0.0, m_rdt = 0.0, m_dtH = 0.0;
+    double m_alphaE = 0.0, m_alphaI = 0.0; // heat transfer used in the step [W/(m²K)]
+    double m_sdE = 0.0, m_sdI = 0.0;       // effective diffusion-equivalent thickness [m]
+    double m_rainE = 0.0, m_rainI = 0.0;   // rain load after the absorption factor [kg/(m²h)]
+    double m_qrE = 0.0, m_qrI = 0.0;       // absorbed radiation [W/m²]
+
+    // state and old copies
+    std::vector<double> T, phi, w, ps, T0, phi0, w0, ps0;
+    std::vector<double> C, lambda, lambdaF, L, Lprev, H, hev;
+    std::vector<double> qh, gv, gl, gv0;
+    std::vector<double> xi, Cm, Dw, dp, K, df, df0, psf;
+    std::vector<char> O;
+    std::vector<double> TW, TE, TD, TR, TP, TQ, Rstore, Z, prevX;
+    // sub-step copies
+    std::vector<double> m_kT, m_kPhi, m_kW, m_kPs, m_kDf, m_kGv;
+    // step means of the fluxes (sub-steps weighted by their length), used by the balances and the output
+    std::vector<double> m_sqh, m_sgv, m_sgl, m_kSqh, m_kSgv, m_kSgl;
+    double m_sHeatE = 0.0, m_sHeatI = 0.0, m_kSHeatE = 0.0, m_kSHeatI = 0.0; // heat entering [W/m²]
+
+    // iteration
+    int32_t m_iterations = 0, m_convFailures = 0;
+    long long m_totalSolves = 0;
+    bool m_retry = false, m_diverged = false;
+    double m_dT = 0.0, m_dPhi = 0.0, m_wTcur = 0.6, m_wPcur = 0.8;
+    double m_rainOffered = 1.0, m_rainAbsorbed = 1.0, m_Kmax = 0.0;
+    double m_srcBalance1 = 0.0, m_srcBalance2 = 0.0;
+
+    // counters and balances
+    int32_t m_totalIterations = 0, m_totalConvFailures = 0, m_totalRainFailures = 0;
+    double m_stepStatus = 0.0;
+    double m_balVap2 = 0.0, m_balLiq2 = 0.0, m_balVapN = 0.0, m_balLiqN = 0.0, m_balMoistE = 0.0,
+           m_balMoistI = 0.0, m_balSrcM = 0.0, m_balSrcH = 0.0, m_balHeatE = 0.0, m_balHeatI = 0.0;
+    double m_stepHeatSource = 0.0, m_stepMoistSource = 0.0; // totals of the step [J/m², kg/m²]
+    std::vector<double> m_layerW, m_layerW0, m_layerWmin, m_layerWmax;
+    double m_totalWater = 0.0, m_totalWater0 = 0.0, m_totalWaterMax = 0.0, m_totalWaterMin = 0.0;
+    double m_innerMean = 0.0, m_innerMean0 = 0.0;
+
+    // sources
+    TLinSources m_heatSources, m_moistureSources;
+    std::vector<double> m_heatAmounts, m_moistAmounts; // per source and step
+    std::vector<double> m_kHeatAmounts, m_kMoistAmounts, m_saveHeatAmounts, m_saveMoistAmounts;
+
+    RunStatistics m_stats;
+    std::vector<double> m_phiOut;  // clamped humidity copy for the output
+};

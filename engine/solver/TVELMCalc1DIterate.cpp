@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+// Coupled heat and moisture iteration of one step, its convergence control and the adaptive sub-steps.
+#include "TVELMCalc1D.h"
+
+#include <algorithm>
+
+void TVELMCalc1D::RestartIteration()
+{
+    m_iterations = 0;
+    m_convFailures = 0;
+    for (int i = 2; i <= N; ++i) {
+        phi[std::size_t(i)] = phi0[std::size_t(i)];
+        T[std::size_t(i)] = T0[std::size_t(i)];
+    }
+    for (int i = 1; i <= N + 1; ++i)
+        w[std::size_t(i)] = w0[std::size_t(i)];
+    std::fill(Lprev.begin(), Lprev.end(), 0.0);
+    for (int i = 2; i <= N - 1; ++i)
+        lambdaF[std::size_t(i)] = 0.0;
+}
+
+void TVELMCalc1D::Iterate()
+{
+    const bool heat = m_numerics.heatTransport;
+    const bool moisture = m_numerics.moistureTransport;
+    const bool capillary = m_numerics.capillaryTransport;
+    const std::size_t n1 = std::size_t(N + 1);
+    double rT = 0.01;
+    const bool retryNoted = m_retry;
+    ps[1] = SaturationPressure(T[1]);
+    ps[n1] = SaturationPressure(T[n1]);
+    m_wPcur = m_wP0;
+    m_wTcur = m_wT0;
+    m_iterations = 0;
+    m_convFailures = 0;
+    double muPrev = 0.0;
+
+    // Rain on a surface above freezing wets it: the boundary humidity is 1 and the absorption coefficient
+    // K(1) is adjusted until the absorbed amount matches the offered one (or reaches the cap K_max).
+    const bool raining = m_rainE > m_rainThreshold && T[1] > 0.0;
+    const double kr = dt / (c[2] - c[1]);
+    if (raining && capillary) {
+        phi[1] = 1.0;
+        m_rainOffered = m_rainE * m_dtH;
+        m_rainAbsorbed = m_rainOffered;
+        K[1] = 1e-4;
+    } else {
+        K[1] = 0.0;
+        m_rainOffered = 1.0;
+        m_rainAbsorbed = 1.0;
+    }
+
+    double mu = 0.0;
+    do {
+        ++m_iterations;
+        if (raining) {
+            m_rainAbsorbed = (phi[1] - phi[2]) * K[1] * kr;
+            if (m_rainAbsorbed > 1e-25)
+                K[1] = std::min(K[1] * std::pow(m_rainOffered / m_rainAbsorbed, 1.5), m_Kmax);
+            else
+                K[1] = 0.0;
+        }
+        if (m_iterations > m_nMax) {
+            if (50.0 * m_eps >= muPrev || m_retry)
+                break;
+            m_retry = true;
+            m_wPcur = m_wP0;
+            m_wTcur = m_wT0;
+            RestartIteration();
+        }
+        if (heat) {
+            HeatCoefficients();
+            if (m_afterCoefficients)
+                m_afterCoefficients(*this);
+            SolveHeat();
+        }
+        if (moisture) {
+            MoistureCoefficients();
+            if (m_afterCoefficients && !heat)
+                m_afterCoefficients(*this);
+            SolveMoisture();
+            if (m_iterations == 1 && std::fabs(m_dT) > 1e-25)
+                rT = m_dPhi / m_dT; // the temperature change then counts like the humidity change
+        }
+        ++m_totalSolves;
+        m_dT = rT * m_dT;
+        mu = std::max(m_dPhi, m_dT);
+        const double muOwn = mu;
+        if (K[1] > 0.0 && K[1] < m_Kmax)
+            mu += std::fabs(m_rainAbsorbed / m_rainOffered - 1.0) * 100.0;
+        if (m_iterations >= m_nRel && muOwn >= muPrev) {
+            // The change no longer decreases: under-relax, and count the iterations afresh.
+            if (!m_retry && m_wTcur > m_wTmin && 2.0 * m_wPcur < m_wP0) {
+                m_wTcur *= 0.9;
+                m_iterations = 0;
+            }
+            if (m_wPcur > m_wPmin) {
+                m_wPcur *= 0.9;
+                m_iterations = 0;
+            }
+        }
+        // Divergence: a huge change, or a state that is no longer a number (NaN compares false with
+        // everything and would otherwise pass as converged).
+        if (!(mu <= 1e20) || !std::isfinite(m_dT) || !std::isfinite(m_dPhi)) {
+            m_diverged = true;
+            m_convFailures = 1;
+            m_retry = retryNoted;
+            return;
+        }
+        muPrev = muOwn;
+    } while (m_iterations < m_nMin || mu > m_eps || dt == 0.0);
+
+    if (raining && capillary && K[1] < m_Kmax && std::fabs(phi[1] - phi[2]) > 0.0001
+        && std::fabs(m_rainAbsorbed / m_rainOffered - 1.0) > 0.001)
+        ++m_totalRainFailures;
+    if (muPrev > 0.001)
+        m_convFailures = 1;
+    ComputeFluxes();
+    m_retry = retryNoted;
+    m_diverged = false;
+}
+
+void TVELMCalc1D::SubSteps()
+{
+    // 1. Keep the failed whole-step result.
+    m_kT = T;
+    m_kPhi = phi;
+    m_kW = w;
+    m_kPs = ps;
+    m_kDf = df;
+    m_kGv = gv;
+    m_kSqh = m_sqh;
+    m_kSgv = m_sgv;
+    m_kSgl = m_sgl;
+    m_kSHeatE = m_sHeatE;
+    m_kSHeatI = m_sHeatI;
+    m_kHeatAmounts = m_heatAmounts;
+    m_kMoistAmounts = m_moistAmounts;
+    const double keptHeatTotal = m_stepHeatSource, keptMoistTotal = m_stepMoistSource;
+
+    auto backToStart = [&] {
+        T = T0;
+        phi = phi0;
+        w = w0;
+        ps = ps0;
+        df = df0;
+        gv = gv0;
+    };
+    // 2. Back to the start of the step.
+    backToStart();
+    if (m_sourceMaster)
+        m_sourceMaster->BeginSubSteps();
+    // 3.
+    const double keptDt = dt;
+    std::fill(m_heatAmounts.begin(), m_heatAmounts.end(), 0.0);
+    std::fill(m_moistAmounts.begin(), m_moistAmounts.end(), 0.0);
+    double subHeat = 0.0, subMoist = 0.0;
+    bool gaveUp = false;
+    AddStepFluxes(0.0);
+    // 4.
+    for (;;) {
+        const double factor = m_atsc->NextFactor();
+        if (factor == 1.0)
+            break;
+        dt = keptDt * factor;
+        m_rdt = 1.0 / dt;
+        m_dtH = dt / 3600.0;
+        if (m_sourceMaster)
+            m_sourceMaster->SetBoundaryData(dt, m_p, T[1], phi[1], T[std::size_t(N + 1)], phi[std::size_t(N + 1)],
+                                            m_bc.exteriorShortWave, m_rainE, m_bc.wind);
+        Iterate();
+        if (m_diverged)
+            break; // the step ends the run; no use refining a diverged state
+        m_saveHeatAmounts = m_heatAmounts;
+        m_saveMoistAmounts = m_moistAmounts;
+        double rateH = 0.0, rateM = 0.0;
+        for (std::size_t k = 0; k < m_heatSources.size(); ++k) {
+            m_heatAmounts[k] += m_heatSources[k].total * dt;
+            rateH += m_heatSources[k].total;
+        }
+        for (std::size_t k = 0; k < m_moistureSources.size(); ++k) {
+            m_moistAmounts[k] += m_moistureSources[k].total * dt;
+            rateM += m_moistureSources[k].total;
+        }
+        if (m_convFailures > 0) {
+            if (!m_atsc->Refine()) {
+                T = m_kT;
+                phi = m_kPhi;
+                w = m_kW;
+                ps = m_kPs;
+                df = m_kDf;
+                gv = m_kGv;
+                m_heatAmounts = m_kHeatAmounts;
+                m_moistAmounts = m_kMoistAmounts;
+                m_sqh = m_kSqh;
+                m_sgv = m_kSgv;
+                m_sgl = m_kSgl;
+                m_sHeatE = m_kSHeatE;
+                m_sHeatI = m_kSHeatI;
+                if (m_sourceMaster)
+                    m_sourceMaster->RestoreState();
+                gaveUp = true;
+                break;
+            }
+            backToStart();
+            if (m_sourceMaster)
+                m_sourceMaster->UndoStep();
+            m_heatAmounts = m_saveHeatAmounts;
+            m_moistAmounts = m_saveMoistAmounts;
+        } else {
+            T0 = T;
+            phi0 = phi;
+            w0 = w;
+            ps0 = ps;
+            df0 = df;
+            gv0 = gv;
+            subHeat += rateH * dt;
+            subMoist += rateM * dt;
+            AddStepFluxes(factor);
+        }
+    }
+    // 5.
+    dt = keptDt;
+    m_rdt = 1.0 / dt;
+    m_dtH = dt / 3600.0;
+    if (gaveUp) {
+        m_stepHeatSource = keptHeatTotal;
+        m_stepMoistSource = keptMoistTotal;
+        m_convFailures = 1;
+    } else {
+        m_stepHeatSource = subHeat;
+        m_stepMoistSource = subMoist;
+    }
+}

@@ -1,0 +1,666 @@
+// SPDX-License-Identifier: MIT
+// Solver grid, geometry, constants, material function tables and their allocation-free lookups.
+#include "TVELMCalc1D.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// The table interval k in [1, n - 1] that bisection finds: the largest k with x(k) <= v, at least 1.
+// Values below the table give 1, values at or above the last point give n - 1.
+int Bisect(const FunctionTable& tb, double v)
+{
+    int lo = 1, hi = tb.n;
+    while ((lo + hi) / 2 != lo) {
+        const int mid = (lo + hi) / 2;
+        if (v < tb.p[std::size_t(mid)].x)
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return lo;
+}
+
+// Bisection with a remembered interval: the answer is the same as Bisect's, but a node whose value moved
+// little since its last look-up finds its interval with one or two comparisons.
+int Interval(const FunctionTable& tb, double v, int32_t& hint)
+{
+    const int n = tb.n;
+    const TablePoint* p = tb.p.data();
+    int k = hint;
+    if (k >= 1 && k <= n - 1) {
+        const bool lowOk = k == 1 || p[k].x <= v;
+        const bool highOk = k == n - 1 || v < p[k + 1].x;
+        if (lowOk && highOk)
+            return k;
+        if (lowOk && k + 1 <= n - 1 && (k + 1 == n - 1 || v < p[k + 2].x)) // one interval up
+            return hint = k + 1;
+        if (highOk && k - 1 >= 1 && (k - 1 == 1 || p[k - 1].x <= v))      // one interval down
+            return hint = k - 1;
+    }
+    return hint = Bisect(tb, v);
+}
+
+inline double Fraction(const FunctionTable& tb, int k, double v)
+{
+    return (v - tb.p[std::size_t(k)].x) / (tb.p[std::size_t(k + 1)].x - tb.p[std::size_t(k)].x);
+}
+
+double Storage(const SolverMaterial& mt, double phi, int32_t& hint)
+{
+    const FunctionTable& tb = mt.tables[1];
+    const TablePoint* p = tb.p.data();
+    if (tb.n == 1) {
+        // One-point hyperbola w = A / (φ_p - φ) + z, evaluated on [0, 1.01]; at its pole a large finite value.
+        const double ph = std::clamp(phi, 0.0, 1.01);
+        return p[1].y - ph >= 1e-25 ? p[1].x / (p[1].y - ph) + p[1].z : 1e9;
+    }
+    if (tb.n < 1)
+        return 0.0;
+    if (phi < 0.0)
+        return p[1].y;
+    if (phi <= 1.01) {
+        const int k = Interval(tb, phi, hint);
+        return p[k].y + Fraction(tb, k, phi) * (p[k + 1].y - p[k].y);
+    }
+    return p[tb.n].y;
+}
+
+void StorageWithSlope(const SolverMaterial& mt, double phi, double& w, double& slope, int32_t& hint)
+{
+    const FunctionTable& tb = mt.tables[1];
+    const TablePoint* p = tb.p.data();
+    if (tb.n == 1) {
+        const double ph = std::clamp(phi, 0.0, 1.01);
+        const double d = p[1].y - ph;
+        if (d >= 1e-25) {
+            w = p[1].x / d + p[1].z;
+            slope = p[1].x / (d * d);
+        } else {
+            w = slope = 1e9;
+        }
+        return;
+    }
+    if (tb.n < 1) {
+        w = slope = 0.0;
+        return;
+    }
+    if (phi < 0.0) {
+        w = p[1].y;
+        slope = p[1].z;
+    } else if (phi < 1.01) {
+        const int k = Interval(tb, phi, hint);
+        const double tt = Fraction(tb, k, phi);
+        w = p[k].y + tt * (p[k + 1].y - p[k].y);
+        slope = p[k].z + tt * (p[k + 1].z - p[k].z);
+    } else {
+        w = p[tb.n].y;
+        slope = p[tb.n].z;
+    }
+}
+
+// Logarithmic interpolation of a liquid transport table: D = exp(ln D_k + t (ln D_k+1 - ln D_k)).
+double Liquid(const FunctionTable& tb, double w, int32_t& hint)
+{
+    const TablePoint* p = tb.p.data();
+    if (tb.n <= 0)
+        return 0.0;
+    if (w >= p[tb.n].x)
+        return p[tb.n].y;
+    if (tb.n == 1) // below the only point: no second point to interpolate towards
+        return p[1].y;
+    const int k = Interval(tb, w, hint);
+    const double tt = Fraction(tb, k, w);
+    if (tt < 1e-16)
+        return p[k].y;
+    return std::exp(p[k].z + tt * (p[k + 1].z - p[k].z));
+}
+
+double Mu(const FunctionTable& tb, double phi, int32_t& hint)
+{
+    const TablePoint* p = tb.p.data();
+    if (tb.n <= 0)
+        return 1.0; // refused at set-up when moisture transport is on
+    if (tb.n == 1)
+        return p[1].y;
+    if (phi > 1.0)
+        return p[tb.n].y;
+    if (phi <= 0.0)
+        return p[1].y;
+    const int k = Interval(tb, phi, hint);
+    const double tt = Fraction(tb, k, phi);
+    if (tt < 1e-16)
+        return p[k].y;
+    return std::exp(p[k].z + tt * (p[k + 1].z - p[k].z));
+}
+
+double Lambda(const SolverMaterial& mt, double w, double theta, int32_t& hint4, int32_t& hint6)
+{
+    // λ = λ(θ) from table 6, plus the moisture increment λ(w) - λ(w_1) of table 4.
+    const FunctionTable& t4 = mt.tables[4];
+    double d = 0.0;
+    if (t4.n >= 2) {
+        const TablePoint* p = t4.p.data();
+        double v;
+        if (w >= p[t4.n].x) {
+            v = p[t4.n].y;
+        } else {
+            const int k = Interval(t4, w, hint4);
+            v = p[k].y + Fraction(t4, k, w) * (p[k + 1].y - p[k].y);
+        }
+        d = v - p[1].y;
+    }
+    const FunctionTable& t6 = mt.tables[6];
+    const TablePoint* q = t6.p.data();
+    double base;
+    if (t6.n <= 0)
+        base = 0.0; // refused at set-up
+    else if (theta <= q[1].x)
+        base = q[1].y;
+    else if (theta >= q[t6.n].x)
+        base = q[t6.n].y;
+    else {
+        const int k = Interval(t6, theta, hint6);
+        base = q[k].y + Fraction(t6, k, theta) * (q[k + 1].y - q[k].y);
+    }
+    return base + d;
+}
+
+double EnthalpyOf(const FunctionTable& tb, double theta, int32_t& hint)
+{
+    const TablePoint* p = tb.p.data();
+    if (theta <= p[1].x)
+        return p[1].y - (p[1].x - theta) * p[1].z;
+    const int k = Interval(tb, theta, hint);
+    return p[k].y + (theta - p[k].x) * p[k].z;
+}
+
+double EnthalpySlopeOf(const FunctionTable& tb, double theta, int32_t& hint)
+{
+    const TablePoint* p = tb.p.data();
+    if (theta <= p[1].x)
+        return p[1].z;
+    return p[Interval(tb, theta, hint)].z;
+}
+
+double Table8(const FunctionTable& tb, double w, int32_t& hint)
+{
+    const TablePoint* p = tb.p.data();
+    if (tb.n <= 0)
+        return 0.0;
+    if (w >= p[tb.n].x || tb.n == 1)
+        return p[tb.n].y;
+    const int k = Interval(tb, w, hint);
+    return p[k].y + Fraction(tb, k, w) * (p[k + 1].y - p[k].y);
+}
+
+} // namespace
+
+// ---- public lookups ----------------------------------------------------------------------------------------
+
+double TVELMCalc1D::MoistureStorage(int m, double ph) const
+{
+    int32_t h = 0;
+    return Storage(m_materials[std::size_t(m)], ph, h);
+}
+
+void TVELMCalc1D::MoistureStorageWithSlope(int m, double ph, double& wOut, double& slope) const
+{
+    int32_t h = 0;
+    StorageWithSlope(m_materials[std::size_t(m)], ph, wOut, slope, h);
+}
+
+double TVELMCalc1D::LiquidTransportCoefficient(int selector, int m, double wv) const
+{
+    int32_t h = 0;
+    return Liquid(m_materials[std::size_t(m)].tables[selector == 1 ? kSuction : kRedistribution], wv, h);
+}
+
+double TVELMCalc1D::DiffusionResistance(int m, double ph) const
+{
+    int32_t h = 0;
+    return Mu(m_materials[std::size_t(m)].tables[kMu], ph, h);
+}
+
+double TVELMCalc1D::ThermalConductivity(int m, double wv, double theta) const
+{
+    int32_t h4 = 0, h6 = 0;
+    return Lambda(m_materials[std::size_t(m)], wv, theta, h4, h6);
+}
+
+double TVELMCalc1D::Enthalpy(int m, double theta) const
+{
+    int32_t h = 0;
+    return EnthalpyOf(m_materials[std::size_t(m)].tables[kEnthalpy], theta, h);
+}
+
+double TVELMCalc1D::EnthalpySlope(int m, double theta) const
+{
+    int32_t h = 0;
+    return EnthalpySlopeOf(m_materials[std::size_t(m)].tables[kEnthalpy], theta, h);
+}
+
+double TVELMCalc1D::InterpolateTable(int m, double wv) const
+{
+    int32_t h = 0;
+    return Table8(m_materials[std::size_t(m)].tables[kSorptionEnthalpy], wv, h);
+}
+
+double TVELMCalc1D::LatentHeatOfEvaporation(int m, double theta, double wv) const
+{
+    double h = m_hEvap - m_hEvapSlope * theta;
+    if (m > 0 && m_materials[std::size_t(m)].tables[kSorptionEnthalpy].n > 0)
+        h += InterpolateTable(m, wv);
+    return h;
+}
+
+double TVELMCalc1D::VapourDiffusionInAir(double theta, double p)
+{
+    // δ_a = 1.968e-7 T^0.81 / p [kg/(m s Pa)]
+    return 1.968e-7 * PowerReal(theta + 273.15, 0.81) / p;
+}
+
+double TVELMCalc1D::LiquidFlowFactor(double theta)
+{
+    // Temperature dependence of the liquid viscosity, normalised to 20 °C; bounded below at 0.1.
+    const double v = 0.555 + 0.0208 * theta + 9e-5 * theta * theta;
+    return v < 0.1 ? 0.1 : v;
+}
+
+double TVELMCalc1D::InitElementState(int m, double wv) const
+{
+    if (m <= 0 || m > M || wv <= 0.0)
+        return 0.0;
+    const SolverMaterial& mt = m_materials[std::size_t(m)];
+    const double wc = std::min(wv, 0.99 * mt.wMax);
+    const FunctionTable& tb = mt.tables[kStorage];
+    const TablePoint* p = tb.p.data();
+    if (tb.n == 1)
+        return p[1].y - p[1].x / (wc - p[1].z); // inverse of the hyperbola
+    if (tb.n < 1)
+        return 0.0;
+    if (wc >= p[tb.n].y)
+        return 1.01;
+    for (int k = 1; k < tb.n; ++k)
+        if (p[k].y <= wc && wc < p[k + 1].y)
+            return p[k].x + (p[k + 1].x - p[k].x) * (wc - p[k].y) / (p[k + 1].y - p[k].y);
+    return p[1].x; // below the first point of the curve
+}
+
+// ---- node lookups with interval memory ------------------------------------------------------------------
+
+double TVELMCalc1D::StorageAt(int i, double ph)
+{
+    return Storage(m_materials[std::size_t(mat[std::size_t(i)])], ph, m_hint[std::size_t(i)][kStorage]);
+}
+
+void TVELMCalc1D::StorageWithSlopeAt(int i, double ph, double& wOut, double& slope)
+{
+    StorageWithSlope(m_materials[std::size_t(mat[std::size_t(i)])], ph, wOut, slope, m_hint[std::size_t(i)][kStorage]);
+}
+
+double TVELMCalc1D::LiquidAt(int i, int selector, double wv)
+{
+    const int kind = selector == 1 ? kSuction : kRedistribution;
+    return Liquid(m_materials[std::size_t(mat[std::size_t(i)])].tables[std::size_t(kind)], wv,
+                  m_hint[std::size_t(i)][std::size_t(kind)]);
+}
+
+double TVELMCalc1D::MuAt(int i, double ph)
+{
+    return Mu(m_materials[std::size_t(mat[std::size_t(i)])].tables[kMu], ph, m_hint[std::size_t(i)][kMu]);
+}
+
+double TVELMCalc1D::LambdaAt(int i, double wv, double theta)
+{
+    auto& h = m_hint[std::size_t(i)];
+    return Lambda(m_materials[std::size_t(mat[std::size_t(i)])], wv, theta, h[kLambdaW], h[kLambdaT]);
+}
+
+double TVELMCalc1D::EnthalpyAt(int i, double theta)
+{
+    return EnthalpyOf(m_materials[std::size_t(mat[std::size_t(i)])].tables[kEnthalpy], theta,
+                      m_hint[std::size_t(i)][kEnthalpy]);
+}
+
+double TVELMCalc1D::EnthalpySlopeAt(int i, double theta)
+{
+    return EnthalpySlopeOf(m_materials[std::size_t(mat[std::size_t(i)])].tables[kEnthalpy], theta,
+                           m_hint[std::size_t(i)][kEnthalpy]);
+}
+
+double TVELMCalc1D::LatentHeatAt(int i, double theta, double wv)
+{
+    const int m = mat[std::size_t(i)];
+    double h = m_hEvap - m_hEvapSlope * theta;
+    if (m > 0) {
+        const FunctionTable& tb = m_materials[std::size_t(m)].tables[kSorptionEnthalpy];
+        if (tb.n > 0)
+            h += Table8(tb, wv, m_hint[std::size_t(i)][kSorptionEnthalpy]);
+    }
+    return h;
+}
+
+// ---- set-up --------------------------------------------------------------------------------------------
+
+void TVELMCalc1D::AllocateArrays()
+{
+    const std::size_t n = std::size_t(N + 2);
+    for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
+                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &TW, &TE, &TD, &TR,
+                    &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &m_sqh, &m_sgv, &m_sgl})
+        v->assign(n, 0.0);
+    mat.assign(n, 0);
+    O.assign(n, 0);
+    m_hint.assign(n, std::array<int32_t, 9>{});
+    m_materials.assign(std::size_t(M + 1), SolverMaterial{});
+    for (auto& mt : m_materials) {
+        mt.tables[kStorage].n = 0;
+        mt.tables[kStorage].p.assign(3, TablePoint{});
+    }
+    for (auto* v : {&t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax})
+        v->assign(std::size_t(M + 1), 0.0);
+    m_heatAmounts.assign(m_heatSources.size(), 0.0);
+    m_moistAmounts.assign(m_moistureSources.size(), 0.0);
+    for (auto* v : {&m_kT, &m_kPhi, &m_kW, &m_kPs, &m_kDf, &m_kGv, &m_kHeatAmounts, &m_kMoistAmounts,
+                    &m_saveHeatAmounts, &m_saveMoistAmounts})
+        v->clear();
+}
+
+void TVELMCalc1D::FreeArrays()
+{
+    for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
+                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &TW, &TE, &TD, &TR,
+                    &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax,
+                    &m_heatAmounts, &m_moistAmounts})
+        v->clear();
+    mat.clear();
+    O.clear();
+    m_hint.clear();
+    m_materials.clear();
+}
+
+void TVELMCalc1D::SetUpGrid()
+{
+    if (!m_cb.OnGetGridSize || !m_cb.OnGetElement)
+        throw SolverError("solver set-up: the grid callbacks are missing");
+    N = 0;
+    M = 0;
+    m_cb.OnGetGridSize(*this, N, M);
+    // Two nodes at least (one element), one material at least; a large bound guards the allocation.
+    if (N < 3 || M < 1 || N > 10'000'000 || M > 100'000)
+        throw SolverError("solver set-up: grid of " + std::to_string(N) + " nodes and " + std::to_string(M)
+                          + " materials; needs at least 3 nodes (2 elements) and 1 material");
+    m_last = N + 1;
+    AllocateArrays();
+    for (int32_t i = 1; i <= N; ++i) {
+        double xi_ = 0.0;
+        int32_t m = 0;
+        m_cb.OnGetElement(*this, i, xi_, m);
+        if (!std::isfinite(xi_))
+            throw SolverError("solver set-up: coordinate of node " + std::to_string(i) + " is not a number");
+        if (m < 1 || m > M)
+            throw SolverError("solver set-up: element " + std::to_string(i) + " has material " + std::to_string(m)
+                              + ", expected 1.." + std::to_string(M));
+        x[std::size_t(i)] = xi_;
+        mat[std::size_t(i + 1)] = m;
+    }
+    for (int32_t i = 2; i <= N; ++i)
+        if (!(x[std::size_t(i)] > x[std::size_t(i - 1)]))
+            throw SolverError("solver set-up: node coordinates must increase (node " + std::to_string(i) + ")");
+}
+
+void TVELMCalc1D::SetUpMaterials()
+{
+    if (!m_cb.OnGetTableSizes || !m_cb.OnGetMaterial || !m_cb.OnGetFunctionPoint)
+        throw SolverError("solver set-up: the material callbacks are missing");
+    for (int32_t m = 1; m <= M; ++m) {
+        SolverMaterial& mt = m_materials[std::size_t(m)];
+        std::array<int32_t, 8> counts{};
+        m_cb.OnGetTableSizes(*this, m, counts);
+        for (int k = 0; k < 8; ++k)
+            if (counts[std::size_t(k)] < 0 || counts[std::size_t(k)] > 1'000'000)
+                throw SolverError("material " + std::to_string(m) + ": table " + std::to_string(k + 1) + " has "
+                                  + std::to_string(counts[std::size_t(k)]) + " points");
+        if (counts[kEnthalpy - 1] == 1) // a single enthalpy point defines no slope
+            counts[kEnthalpy - 1] = 0;
+        for (int kind = 1; kind <= 8; ++kind) {
+            FunctionTable& tb = mt.tables[std::size_t(kind)];
+            tb.n = counts[std::size_t(kind - 1)];
+            tb.p.assign(std::size_t(tb.n + (kind == kStorage ? 2 : 1)), TablePoint{});
+        }
+        m_cb.OnGetMaterial(*this, m, mt.props);
+        for (int kind = 1; kind <= 8; ++kind) {
+            FunctionTable& tb = mt.tables[std::size_t(kind)];
+            for (int32_t j = 1; j <= tb.n; ++j) {
+                double xv = 0.0, yv = 0.0;
+                m_cb.OnGetFunctionPoint(*this, m, kind, j, xv, yv);
+                if (!std::isfinite(xv) || !std::isfinite(yv))
+                    throw SolverError("material " + std::to_string(m) + " (" + mt.props.name + "): table "
+                                      + std::to_string(kind) + ", point " + std::to_string(j) + " is not a number");
+                tb.p[std::size_t(j)] = TablePoint{xv, yv, 0.0};
+            }
+            std::sort(tb.p.begin() + 1, tb.p.begin() + 1 + tb.n,
+                      [](const TablePoint& l, const TablePoint& rr) { return l.x < rr.x; });
+            // The lookups interpolate between neighbours: equal x would divide by zero (enthalpy handles it).
+            if (kind != kEnthalpy)
+                for (int32_t j = 2; j <= tb.n; ++j)
+                    if (!(tb.p[std::size_t(j)].x > tb.p[std::size_t(j - 1)].x))
+                        throw SolverError("material " + std::to_string(m) + " (" + mt.props.name + "): table "
+                                          + std::to_string(kind) + " has two points at x = "
+                                          + std::to_string(tb.p[std::size_t(j)].x));
+            if (kind == kStorage && tb.n > 0)
+                mt.wF = tb.p[std::size_t(tb.n)].y;
+            if (kind == kMu)
+                for (int32_t j = 1; j <= tb.n; ++j) {
+                    TablePoint& pt = tb.p[std::size_t(j)];
+                    if (pt.y < 1e-16)
+                        pt.y = 1e-16;
+                    pt.z = std::log(pt.y);
+                }
+        }
+    }
+}
+
+void TVELMCalc1D::SetUpGeometry()
+{
+    std::fill(t.begin(), t.end(), 0.0);
+    x[std::size_t(N + 1)] = x[std::size_t(N)];
+    mat[1] = 0;
+    mat[std::size_t(N + 1)] = 0;
+    c[1] = x[1];
+    for (int i = 2; i <= N + 1; ++i)
+        c[std::size_t(i)] = (x[std::size_t(i)] + x[std::size_t(i - 1)]) / 2.0;
+    f[1] = 0.0;
+    f[std::size_t(N + 1)] = 0.0;
+    for (int i = 2; i <= N; ++i)
+        f[std::size_t(i)] = (x[std::size_t(i)] - x[std::size_t(i - 1)]) / (x[std::size_t(i + 1)] - x[std::size_t(i - 1)]);
+    // r(i) = 1 / (c(i + 1) - c(i)): reciprocal distance of the nodes beside face i.
+    r[1] = 2.0 / (x[2] - x[1]);
+    for (int i = 2; i <= N; ++i)
+        r[std::size_t(i)] = 2.0 / (x[std::size_t(i + 1)] - x[std::size_t(i - 1)]);
+    for (int i = 2; i <= N; ++i) {
+        V[std::size_t(i)] = x[std::size_t(i)] - x[std::size_t(i - 1)];
+        if (i == 2 || i == N) // the surface nodes own half an element
+            V[std::size_t(i)] *= 0.5;
+    }
+    for (int i = 2; i <= N; ++i)
+        t[std::size_t(mat[std::size_t(i)])] += V[std::size_t(i)];
+    const double R0 = m_numerics.R0;
+    std::fill(a.begin(), a.end(), 1.0);
+    std::fill(b.begin(), b.end(), 1.0);
+    if (R0 > 0.0) {
+        // Cylinder: a, b = 1 ± (half width / radius) scale the outward and inward face conductances.
+        std::vector<double> rho(std::size_t(N + 2), 0.0);
+        rho[2] = R0;
+        for (int i = 3; i <= N; ++i)
+            rho[std::size_t(i)] = rho[std::size_t(i - 1)] + (x[std::size_t(i)] - x[std::size_t(i - 2)]) / 2.0;
+        for (int i = 2; i <= N; ++i) {
+            const double q = i == 2 ? (x[2] - x[1]) / (4.0 * R0)
+                                    : (x[std::size_t(i)] - x[std::size_t(i - 1)]) / (2.0 * rho[std::size_t(i)]);
+            a[std::size_t(i)] = 1.0 + q;
+            b[std::size_t(i)] = 1.0 - q;
+        }
+    }
+}
+
+void TVELMCalc1D::PrepareConstants()
+{
+    SetUpGeometry();
+    T[0] = 0.0;
+    const NumericsSettings& nu = m_numerics;
+    m_rhoW = 1000.0;
+    m_cW = 4180.0;
+    m_hFusion = nu.latentHeatOfFusion ? 333000.0 : 0.0;
+    m_Rv = 462.0;
+    m_hEvap = nu.latentHeatOfEvaporation ? 2.5e6 : 1.0;
+    m_hEvapSlope = nu.latentHeatOfEvaporation && nu.latentHeatTempDependency ? 2440.0 : 0.0;
+    if (m_p < 1e4)
+        m_p = 93300.0;
+
+    const int32_t n = N + 1;
+    if (nu.adaptedConvergence) {
+        m_nMin = 4;
+        m_nMax = std::min(4 * n, 200);
+        m_nRel = std::min(n / 2, 25);
+        m_wT0 = 0.5;
+        m_wTmin = 0.2;
+        m_wP0 = 0.8;
+        m_wPmin = 0.2;
+    } else {
+        m_nMin = 2;
+        m_nMax = std::min(3 * n, 150);
+        m_nRel = std::min(n / 2, 15);
+        m_wT0 = 0.6;
+        m_wTmin = 0.3;
+        m_wP0 = 0.8;
+        m_wPmin = 0.3;
+    }
+    m_eps = 1e-5;
+    if (nu.increasedAccuracy) {
+        m_nMax *= 3;
+        m_nRel *= 3;
+        m_eps = 1e-6;
+    }
+    m_rainThreshold = 0.1;
+
+    for (int32_t m = 1; m <= M; ++m) {
+        SolverMaterial& mt = m_materials[std::size_t(m)];
+        const std::string who = "material " + std::to_string(m) + " (" + mt.props.name + ")";
+        if (mt.tables[kLambdaT].n < 1)
+            throw SolverError(who + ": the temperature-dependent thermal conductivity has no points; "
+                              "the conductivity would be undefined");
+        if (nu.moistureTransport && mt.tables[kMu].n < 1)
+            throw SolverError(who + ": the vapour diffusion resistance factor has no points; "
+                              "the vapour permeability would be undefined");
+        mt.wMax = 1000.0 * mt.props.porosity;
+        for (int kind : {kSuction, kRedistribution}) {
+            FunctionTable& tb = mt.tables[std::size_t(kind)];
+            if (tb.n >= 2)
+                for (int32_t j = 1; j <= tb.n; ++j) {
+                    TablePoint& pt = tb.p[std::size_t(j)];
+                    if (pt.y <= 0.0)
+                        pt.y = 1e-16; // ln needs a positive coefficient
+                    pt.z = std::log(pt.y);
+                }
+            else if (tb.n == 1)
+                tb.p[1].z = std::log(std::max(tb.p[1].y, 1e-16));
+        }
+        FunctionTable& st = mt.tables[kStorage];
+        if (st.n == 0) {
+            // Hyperbola w = A / (1.0105 - φ) - A / 1.0105 through (0, 0) and (1.01, w_max).
+            const double A = mt.wMax * 1.0105 * 0.0005 / 1.01;
+            st.n = 1;
+            st.p[1] = TablePoint{A, 1.0105, -A / 1.0105};
+        } else {
+            // Complete the curve to (1.01, w_max). A last point at or above that water content would make the
+            // completed curve fall: w_max is first raised above it, as for a curve whose w(1) reaches w_max.
+            // A curve that starts above φ = 0 would be extrapolated below its first point to negative water
+            // contents: it begins at the dry state (0, 0) instead.
+            if (st.p[1].x > 0.0 && st.p[1].y >= 0.0) {
+                st.p.insert(st.p.begin() + 1, TablePoint{0.0, 0.0, 0.0});
+                st.n += 1;
+            }
+            const TablePoint lastPt = st.p[std::size_t(st.n)];
+            if (lastPt.x < 1.01) {
+                if (lastPt.y >= mt.wMax)
+                    mt.wMax = 1.01 * lastPt.y + (lastPt.y == 0.0 ? 1e-9 : 0.0);
+                st.n += 1;
+                st.p[std::size_t(st.n)] = TablePoint{1.01, mt.wMax, 0.0};
+            }
+            const int32_t sn = st.n;
+            auto seg = [&](int j) { // slope of segment j..j + 1
+                return (st.p[std::size_t(j + 1)].y - st.p[std::size_t(j)].y) / (st.p[std::size_t(j + 1)].x - st.p[std::size_t(j)].x);
+            };
+            if (sn >= 2) {
+                st.p[1].z = seg(1);
+                for (int j = 2; j <= sn - 2; ++j)
+                    st.p[std::size_t(j)].z = 0.5 * (seg(j - 1) + seg(j));
+                if (sn >= 3)
+                    st.p[std::size_t(sn - 1)].z = seg(sn - 2);
+                st.p[std::size_t(sn)].z = seg(sn - 1);
+            } else {
+                st.p[1].z = 0.0;
+            }
+        }
+        mt.wF = MoistureStorage(m, 1.0);
+        if (mt.wF >= mt.wMax)
+            mt.wMax = 1.01 * mt.wF;
+        if (st.n == 1)
+            mt.wF = 0.7 * mt.wMax;
+
+        FunctionTable& et = mt.tables[kEnthalpy];
+        for (int32_t k = 1; k <= et.n - 1; ++k) {
+            TablePoint& pk = et.p[std::size_t(k)];
+            const TablePoint& pn = et.p[std::size_t(k + 1)];
+            if (pn.x != pk.x)
+                pk.z = (pn.y - pk.y) / (pn.x - pk.x);
+            else
+                pk.z = k > 1 ? et.p[std::size_t(k - 1)].z : 0.0; // equal x: keep the previous slope
+        }
+        if (et.n > 1)
+            et.p[std::size_t(et.n)].z = et.p[std::size_t(et.n - 1)].z;
+    }
+
+    m_totalConvFailures = 0;
+    m_totalRainFailures = 0;
+    m_dT = m_dPhi = 0.0;
+    for (auto* v : {&C, &L, &Lprev, &lambdaF, &K, &df, &dp, &qh, &gv, &gl})
+        std::fill(v->begin(), v->end(), 0.0);
+
+    m_Kmax = 0.0;
+    const int m2 = mat[2];
+    if (m2 > 0 && m_materials[std::size_t(m2)].tables[kSuction].n >= 2) {
+        double ws = 0.0, s = 0.0;
+        MoistureStorageWithSlope(m2, 1.0, ws, s);
+        m_Kmax = 10.0 * LiquidTransportCoefficient(1, m2, ws) * s; // [kg/(m s)]
+    }
+    for (auto& s : m_heatSources)
+        s.runTotal = 0.0;
+    for (auto& s : m_moistureSources)
+        s.runTotal = 0.0;
+}
+
+void TVELMCalc1D::UpdateLayerWaterContents()
+{
+    std::fill(m_layerW.begin(), m_layerW.end(), 0.0);
+    for (int i = 2; i <= N; ++i)
+        m_layerW[std::size_t(mat[std::size_t(i)])] += w[std::size_t(i)] * V[std::size_t(i)];
+    double total = 0.0, thick = 0.0;
+    for (int m = 1; m <= M; ++m) {
+        total += m_layerW[std::size_t(m)];
+        thick += t[std::size_t(m)];
+        if (t[std::size_t(m)] > 0.0)
+            m_layerW[std::size_t(m)] /= t[std::size_t(m)];
+        m_layerWmax[std::size_t(m)] = std::max(m_layerWmax[std::size_t(m)], m_layerW[std::size_t(m)]);
+        m_layerWmin[std::size_t(m)] = std::min(m_layerWmin[std::size_t(m)], m_layerW[std::size_t(m)]);
+    }
+    m_totalWater = total;
+    m_totalWaterMax = std::max(m_totalWaterMax, total);
+    m_totalWaterMin = std::min(m_totalWaterMin, total);
+    const double h1 = (x[2] - x[1]) / 2.0;
+    const double h2 = (x[std::size_t(N)] - x[std::size_t(N - 1)]) / 2.0;
+    const double inner = thick - h1 - h2;
+    m_innerMean = inner > 0.0 ? (total - w[2] * h1 - w[std::size_t(N)] * h2) / inner : 0.0;
+}

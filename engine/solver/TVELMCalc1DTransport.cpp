@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: MIT
+// Heat and moisture transport of one iteration: coefficients, tridiagonal solves, surfaces, rain and fluxes.
+#include "TVELMCalc1D.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr double kTiny = 5e-323; // below this a conductance product counts as zero (denormal range)
+
+// Harmonic mean of two conductivities at a material interface, weighted by the half cells:
+// λ_f = λ_w λ_e / ((1 - f) λ_w + f λ_e); the arithmetic mean overstates the flux into an insulating layer.
+inline double InterfaceMean(double lw, double le, double f)
+{
+    if (std::fabs(lw * le) <= kTiny)
+        return 0.0;
+    const double den = (1.0 - f) * lw + f * le;
+    if (den <= kTiny)
+        return (1.0 - f) * lw > f * le ? lw / f : le / (1.0 - f);
+    return lw * le / den;
+}
+
+// d p_sat / dθ of the Magnus form p_sat = p0 exp(A θ / (B + θ)): p_sat A B / (B + θ)².
+inline double SaturationSlope(double psat, double theta)
+{
+    const double A = theta >= 0.0 ? 17.08 : 22.44;
+    const double B = theta >= 0.0 ? 234.18 : 272.44;
+    return psat * A * B / ((B + theta) * (B + theta));
+}
+
+} // namespace
+
+void TVELMCalc1D::SurfaceTransfer(int side)
+{
+    SurfaceParameters& s = m_surface[side];
+    double& alpha = side == 0 ? m_alphaE : m_alphaI;
+    double& sdEff = side == 0 ? m_sdE : m_sdI;
+    alpha = side == 0 ? m_bc.exteriorHeatTransfer : m_bc.interiorHeatTransfer;
+    const double alphaLw = side == 0 ? m_bc.exteriorLongWavePart : m_bc.interiorLongWavePart;
+    s.heatTransfer = alpha;
+    s.longWavePart = alphaLw;
+    const double alphaC = alpha - alphaLw;
+    // Lewis relation: β = 7e-9 α_c [kg/(m² s Pa)], with α_c at least 3.5 W/(m²K).
+    const double beta = 7e-9 * std::max(3.5, alphaC);
+    // With an explicit radiation balance the long-wave exchange follows from the surface temperature.
+    if (s.explicitRadiation)
+        alpha = std::max(alphaC, 0.0);
+    sdEff = s.sd < 0.0 ? std::fabs(s.sd) : s.sd + VapourDiffusionInAir(10.0, m_p) / beta;
+}
+
+void TVELMCalc1D::HeatCoefficients()
+{
+    lambda[1] = 0.0;
+    for (int i = 2; i <= N; ++i) {
+        const int m = mat[std::size_t(i)];
+        const SolverMaterial& mt = m_materials[std::size_t(m)];
+        const double th = T[std::size_t(i)], th0 = T0[std::size_t(i)];
+        // Volumetric heat capacity: water plus dry material (or the secant of the enthalpy table).
+        double cap;
+        if (mt.tables[kEnthalpy].n == 0)
+            cap = w[std::size_t(i)] * m_cW + mt.props.bulkDensity * mt.props.heatCapacity;
+        else if (th == th0)
+            cap = w[std::size_t(i)] * m_cW + mt.props.bulkDensity * EnthalpySlopeAt(i, th);
+        else
+            cap = w[std::size_t(i)] * m_cW + mt.props.bulkDensity * (EnthalpyAt(i, th) - EnthalpyAt(i, th0)) / (th - th0);
+        if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0) {
+            // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change releases h_fusion.
+            const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[std::size_t(i)]);
+            const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, phi0[std::size_t(i)]);
+            cap += std::fabs(StorageAt(i, p1) - StorageAt(i, p2)) / std::fabs(th - th0) * m_hFusion;
+        }
+        C[std::size_t(i)] = cap;
+        lambda[std::size_t(i)] = LambdaAt(i, w[std::size_t(i)], th);
+    }
+
+    // Absorbed radiation; a negative short-wave value without explicit balance carries a long-wave loss.
+    auto absorbed = [](const SurfaceParameters& s, double isw, double ilw) {
+        if (s.explicitRadiation)
+            return s.shortWaveAbsorptivity * isw + s.longWaveEmissivity * ilw;
+        return isw >= 0.0 ? s.shortWaveAbsorptivity * isw : s.longWaveEmissivity * isw;
+    };
+    m_qrE = absorbed(m_surface[0], m_bc.exteriorShortWave, m_bc.exteriorLongWave);
+    m_qrI = absorbed(m_surface[1], m_bc.interiorShortWave, m_bc.interiorLongWave);
+
+    for (int i = 3; i <= N; ++i) {
+        const double fw = f[std::size_t(i - 1)];
+        const double lw = lambda[std::size_t(i - 1)], le = lambda[std::size_t(i)];
+        if (mat[std::size_t(i - 1)] == mat[std::size_t(i)])
+            lambdaF[std::size_t(i - 1)] = fw * lw + (1.0 - fw) * le;
+        else
+            lambdaF[std::size_t(i - 1)] = InterfaceMean(lw, le, fw);
+    }
+}
+
+void TVELMCalc1D::SolveHeat()
+{
+    // Latent heat carried by vapour: H = h_ev φ dp_sat/dθ linearises the vapour pressure in θ.
+    for (int i = 1; i <= N + 1; ++i) {
+        const double th = T[std::size_t(i)];
+        hev[std::size_t(i)] = LatentHeatAt(i, th, w[std::size_t(i)]);
+        H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * SaturationSlope(ps[std::size_t(i)], th);
+    }
+    auto Dv = [&](int j) { return df[std::size_t(j)] / (c[std::size_t(j + 1)] - c[std::size_t(j)]); };
+    auto G = [&](int j) { return lambdaF[std::size_t(j)] * r[std::size_t(j)]; };
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        double Li = hev[u - 1] * b[u] * gv[u - 1] - hev[u] * a[u] * gv[u];
+        double s = -H[u], hw = H[u - 1], he = H[u + 1];
+        if (s > 0.0) {
+            // A negative latent coefficient would weaken the diagonal: keep the term explicit and relax it.
+            s = hw = he = 0.0;
+            Li = Lprev[u] + m_wTcur * (Li - Lprev[u]);
+        }
+        L[u] = Li;
+        const double dvw = Dv(i - 1), dve = Dv(i);
+        const double gw = G(i - 1), ge = G(i);
+        TW[u] = b[u] * gw + hw * dvw;
+        TE[u] = a[u] * ge + he * dve;
+        const double S = C[u] * V[u] * m_rdt;
+        TD[u] = b[u] * gw + a[u] * ge + S - (dvw + dve) * s;
+        TR[u] = S * T0[u] + Li - (dvw + dve) * s * T[u] - hw * dvw * T[u - 1] - he * dve * T[u + 1];
+    }
+    TR[2] += m_qrE;
+    TR[std::size_t(N)] += m_qrI;
+    // Explicit long-wave emission ε σ T⁴, linearised about the current surface temperature.
+    constexpr double sigma = 5.67e-8;
+    if (m_surface[0].explicitRadiation) {
+        const double Tk = T[2] + 273.15, e = m_surface[0].longWaveEmissivity;
+        TR[2] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[2]);
+        TD[2] += 4.0 * e * sigma * Tk * Tk * Tk;
+    }
+    if (m_surface[1].explicitRadiation) {
+        const std::size_t n = std::size_t(N);
+        const double Tk = T[n] + 273.15, e = m_surface[1].longWaveEmissivity;
+        TR[n] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[n]);
+        TD[n] += 4.0 * e * sigma * Tk * Tk * Tk;
+    }
+    if (m_sourceMaster && !m_heatSources.empty()) {
+        m_sourceMaster->ComputeHeatSources(T, w, phi, m_heatSources);
+        // Each source equals q at the current temperature and fades linearly towards 1200 °C or -270 °C,
+        // which keeps the system diagonally dominant.
+        for (const TLinSource& s : m_heatSources)
+            for (int k = s.firstElement; k <= s.lastElement; ++k) {
+                if (k < 2 || k > N)
+                    continue;
+                const double q = s.values[std::size_t(k - s.firstElement)];
+                const std::size_t u = std::size_t(k);
+                if (q >= 0.0) {
+                    if (T[u] < 1200.0) {
+                        TD[u] += q / (1200.0 - T[u]);
+                        TR[u] += 1200.0 * q / (1200.0 - T[u]);
+                    }
+                } else if (T[u] > -270.0) {
+                    TD[u] += -q / (T[u] + 270.0);
+                    TR[u] += 270.0 * q / (T[u] + 270.0);
+                }
+            }
+    }
+    std::copy(T.begin(), T.end(), prevX.begin());
+    std::copy(L.begin(), L.end(), Lprev.begin());
+    SolveTridiagonal(T);
+    double dmax = 0.0;
+    bool finite = true;
+    for (int i = 2; i <= N; ++i) {
+        const double d = std::fabs(T[std::size_t(i)] - prevX[std::size_t(i)]);
+        finite = finite && std::isfinite(d);
+        dmax = std::max(dmax, d);
+    }
+    // A non-finite state is reported as an infinite change, which the iteration treats as divergence.
+    m_dT = finite ? dmax : std::numeric_limits<double>::infinity();
+}
+
+void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
+{
+    // Thomas algorithm for D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given; no allocation.
+    TP[1] = 0.0;
+    TQ[1] = X[1];
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        const double d = TD[u] - TW[u] * TP[u - 1];
+        // A vanishing pivot is replaced by a large reciprocal of its sign instead of dividing by zero.
+        const double rd = std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d;
+        TP[u] = TE[u] * rd;
+        TQ[u] = (TR[u] + TW[u] * TQ[u - 1]) * rd;
+    }
+    for (int i = N; i >= 2; --i)
+        X[std::size_t(i)] = TP[std::size_t(i)] * X[std::size_t(i + 1)] + TQ[std::size_t(i)];
+}
+
+void TVELMCalc1D::MoistureCoefficients()
+{
+    for (int i = 1; i <= N + 1; ++i)
+        ps[std::size_t(i)] = SaturationPressure(T[std::size_t(i)]);
+    O[1] = 0;
+    dp[1] = 0.0;
+    Dw[1] = 0.0;
+    xi[1] = 0.0;
+    const int selector = K[1] > 0.0 ? 1 : 2; // suction while rain is being absorbed
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        const int m = mat[u];
+        const SolverMaterial& mt = m_materials[std::size_t(m)];
+        double wi = 0.0, slope = 0.0;
+        StorageWithSlopeAt(i, phi[u], wi, slope);
+        w[u] = wi;
+        xi[u] = slope;
+        const double th = T[u];
+        const double rhoS = ps[u] / (m_Rv * (th + 273.15));
+        const double epsA = mt.props.porosity - wi / 1000.0;
+        // Storage of the step: secant of the storage function between the step start and now.
+        const double pa = std::min(phi[u], 1.01), pb = std::min(phi0[u], 1.01);
+        const double stepSlope = pa != pb ? (wi - w0[u]) / (pa - pb) : slope;
+        Cm[u] = epsA * rhoS + stepSlope;
+        double d = VapourDiffusionInAir(th, m_p) / MuAt(i, phi[u]);
+        O[u] = wi > mt.wF;
+        // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
+        if (O[u])
+            d *= (mt.wMax - wi) / (mt.wMax - mt.wF);
+        dp[u] = d;
+        double dw = 0.0;
+        const FunctionTable& lt = mt.tables[std::size_t(selector == 1 ? kSuction : kRedistribution)];
+        if (m_numerics.capillaryTransport && lt.n > 0) {
+            if (th >= 0.0)
+                dw = LiquidAt(i, selector, wi);
+            else // frozen: only the unfrozen water moves
+                dw = LiquidAt(i, selector, StorageAt(i, std::min(1.0 + 0.01 * th, phi[u])));
+            dw *= LiquidFlowFactor(th);
+        }
+        Dw[u] = dw;
+        if (i >= 3) {
+            const std::size_t j = u - 1;
+            const double fj = f[j];
+            psf[j] = SaturationPressure(fj * T[j] + (1.0 - fj) * th);
+            if (mat[j] == mat[u]) {
+                const double qa = std::min(phi[u], 1.01), qb = std::min(phi[j], 1.01);
+                const double s = qa != qb ? (w[u] - w[j]) / (qa - qb) : xi[u];
+                K[j] = (fj * Dw[j] + (1.0 - fj) * Dw[u]) * s;
+            } else {
+                // The water content jumps at an interface: each side with its own slope dw/dφ.
+                K[j] = fj * Dw[j] * xi[j] + (1.0 - fj) * Dw[u] * xi[u];
+            }
+            // Upwind permeability out of an over-saturated node.
+            if (O[j] && gv[j] <= 0.0)
+                df[j] = dp[j];
+            else if (O[u] && gv[j] >= 0.0)
+                df[j] = dp[u];
+            else if (mat[j] == mat[u])
+                df[j] = fj * dp[j] + (1.0 - fj) * dp[u];
+            else
+                df[j] = InterfaceMean(dp[j], dp[u], fj);
+        }
+    }
+    const std::size_t n = std::size_t(N);
+    psf[1] = (ps[1] + ps[2]) / 2.0;
+    psf[n] = (ps[n + 1] + ps[n]) / 2.0;
+    df[1] = VapourDiffusionInAir(T[1], m_p) * 0.5 * (x[2] - x[1]) / m_sdE;
+    df[n] = VapourDiffusionInAir(T[n + 1], m_p) * 0.5 * (x[n] - x[n - 1]) / m_sdI;
+    K[n] = 0.0;
+}
+
+void TVELMCalc1D::LimitSurfaceSaturation()
+{
+    // Vapour inflow beyond saturation of the surface node becomes a source fading as φ(2) nears 1.01.
+    const double G = b[2] * df[1] * r[1];
+    const double d = psf[1] * phi[1] - 1.01 * psf[2];
+    if (d > 0.0) {
+        const double e = G * d;
+        if (phi[1] > 0.0)
+            TW[2] -= e / phi[1];
+        if (1.01 - phi[2] > 1e-8) {
+            const double z = e / (1.01 - phi[2]);
+            TD[2] += z;
+            TR[2] += 1.01 * z;
+        }
+    }
+}
+
+void TVELMCalc1D::SolveMoisture()
+{
+    std::copy(phi.begin(), phi.end(), prevX.begin());
+    auto locked = [&](int i) {
+        const int m = mat[std::size_t(i)];
+        return m > 0 && m_materials[std::size_t(m)].props.MoistureLocked;
+    };
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        Z[u] = 0.0;
+        if (locked(i)) {
+            TW[u] = TE[u] = 0.0;
+            TD[u] = 1.0;
+            TR[u] = phi0[u];
+            Rstore[u] = phi0[u];
+            continue;
+        }
+        double Gv = df[u - 1] * r[u - 1], Gl = K[u - 1] * r[u - 1];
+        if (locked(i - 1))
+            Gv = Gl = 0.0;
+        double Gv2 = df[u] * r[u], Gl2 = K[u] * r[u];
+        if (locked(i + 1))
+            Gv2 = Gl2 = 0.0;
+        TW[u] = (Gv * ps[u - 1] + Gl) * b[u];
+        TE[u] = (Gv2 * ps[u + 1] + Gl2) * a[u];
+        const double S = Cm[u] * V[u] * m_rdt;
+        TR[u] = Rstore[u] = S * phi0[u];
+        TD[u] = (Gv2 * ps[u] + Gl2) * a[u] + (Gv * ps[u] + Gl) * b[u] + S;
+        if (i == 2 && w[2] > m_materials[std::size_t(mat[2])].wF)
+            LimitSurfaceSaturation();
+    }
+    if (m_sourceMaster && !m_moistureSources.empty()) {
+        m_sourceMaster->ComputeMoistureSources(T, w, phi, m_moistureSources);
+        // The source equals v at the current humidity and fades towards φ = 1.00999 (gain) or 0 (loss).
+        for (const TLinSource& s : m_moistureSources)
+            for (int k = s.firstElement; k <= s.lastElement; ++k) {
+                if (k < 2 || k > N)
+                    continue;
+                const std::size_t u = std::size_t(k);
+                const double v = s.values[std::size_t(k - s.firstElement)];
+                double z = 0.0;
+                if (v >= 0.0) {
+                    if (phi[u] < 1.00999) {
+                        z = v / (1.00999 - phi[u]);
+                        TD[u] += z;
+                        TR[u] += 1.00999 * z;
+                    }
+                } else if (phi[u] > 1e-16) {
+                    z = -v / (phi[u] - 1e-16);
+                    TD[u] += z;
+                    TR[u] += 1e-16 * z;
+                }
+                Z[u] += z;
+            }
+    }
+    SolveTridiagonal(phi);
+    double dmax = 0.0;
+    bool finite = true;
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        const double d = std::fabs(phi[u] - prevX[u]);
+        finite = finite && std::isfinite(d);
+        dmax = std::max(dmax, d);
+        phi[u] = prevX[u] + m_wPcur * (phi[u] - prevX[u]);
+        w[u] = StorageAt(i, phi[u]);
+        gv[u - 1] = locked(i) || locked(i - 1)
+                        ? 0.0
+                        : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) / (c[u] - c[u - 1]);
+    }
+    m_dPhi = finite ? dmax : std::numeric_limits<double>::infinity();
+    const std::size_t n = std::size_t(N);
+    gv[n] = locked(N) ? 0.0 : df[n] * (phi[n] * ps[n] - phi[n + 1] * ps[n + 1]) / (c[n + 1] - c[n]);
+
+    // Balance terms of the sources: the residual of each source node without its source, and what the
+    // unlimited distribution asked for beyond it.
+    m_srcBalance1 = m_srcBalance2 = 0.0;
+    for (const TLinSource& s : m_moistureSources)
+        for (int k = std::max(3, s.firstElement); k <= std::min(N - 1, s.lastElement); ++k) {
+            const std::size_t u = std::size_t(k);
+            const double d = (TD[u] - Z[u]) * phi[u] - phi[u - 1] * TW[u] - phi[u + 1] * TE[u] - Rstore[u];
+            m_srcBalance1 += d;
+            m_srcBalance2 += s.requested[std::size_t(k - s.firstElement)] - d;
+        }
+}
+
+void TVELMCalc1D::ComputeFluxes()
+{
+    auto locked = [&](int i) {
+        const int m = mat[std::size_t(i)];
+        return m > 0 && m_materials[std::size_t(m)].props.MoistureLocked;
+    };
+    for (int i = 1; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        const double dist = c[u + 1] - c[u];
+        qh[u] = (T[u] - T[u + 1]) * lambdaF[u] / dist;
+        gl[u] = locked(i) || locked(i + 1) ? 0.0 : (phi[u] - phi[u + 1]) * K[u] / dist;
+    }
+}
