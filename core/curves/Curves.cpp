@@ -2,12 +2,12 @@
 // Sortable lists of numbers and points.
 #include "Curves.h"
 
+#include "NumericHelpers.h"
 #include "TextTools.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <string>
+#include <string_view>
 
 TRPoint RealPoint(double x, double y)
 {
@@ -245,66 +245,23 @@ bool TStringKurve::Assign(const TKurve& other)
     return true;
 }
 
-namespace {
-
-// Drops trailing zeros of a digit string after a decimal point, and the point if nothing follows it.
-std::string TrimFraction(std::string s)
-{
-    if (s.find('.') == std::string::npos)
-        return s;
-    while (!s.empty() && s.back() == '0')
-        s.pop_back();
-    if (!s.empty() && s.back() == '.')
-        s.pop_back();
-    return s;
-}
-
-} // namespace
-
 QString FormatGeneral(double value, int precision, int exponentDigits)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    if (value == 0)
-        return QStringLiteral("0");
-    precision = std::clamp(precision, 1, 18);
-    exponentDigits = std::clamp(exponentDigits, 0, 4);
-
-    // Round to `precision` significant digits: "d.ddde+x".
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, precision - 1);
-    std::string sci(buf, r.ptr);
-    const auto ePos = sci.find('e');
-    int exponent = 0;
-    std::from_chars(sci.data() + ePos + 1 + (sci[ePos + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exponent);
-    std::string digits;
-    for (size_t i = 0; i < ePos; ++i)
-        if (sci[i] != '.')
-            digits += sci[i];
-
-    std::string out = value < 0 ? "-" : "";
-    if (exponent + 1 <= precision && std::fabs(value) >= 1e-5) {
-        std::string fixed;
-        if (exponent >= 0) {
-            fixed = digits.substr(0, size_t(exponent + 1));
-            fixed.append(size_t(std::max(0, exponent + 1 - int(digits.size()))), '0');
-            if (size_t(exponent + 1) < digits.size())
-                fixed += "." + digits.substr(size_t(exponent + 1));
-        } else {
-            fixed = "0." + std::string(size_t(-exponent - 1), '0') + digits;
-        }
-        out += TrimFraction(fixed);
-    } else {
-        std::string mantissa = digits.substr(0, 1);
-        if (digits.size() > 1)
-            mantissa += "." + digits.substr(1);
-        out += TrimFraction(mantissa);
-        std::string e = std::to_string(std::abs(exponent));
-        if (int(e.size()) < exponentDigits)
-            e.insert(0, size_t(exponentDigits) - e.size(), '0');
-        out += std::string("E") + (exponent < 0 ? "-" : "+") + e;
+    // The significant-digit form of the numeric helpers, with the exponent written as the curves
+    // keep it: always signed and at least `exponentDigits` digits ("1.235E+0006").
+    std::string text = FloatToGeneralText(value, std::clamp(precision, 1, 17));
+    const auto e = text.find('E');
+    if (e != std::string::npos) {
+        std::string_view digits(text);
+        digits.remove_prefix(e + 1);
+        const char sign = digits.front() == '-' ? '-' : '+';
+        if (sign == '-')
+            digits.remove_prefix(1);
+        std::string exponent(digits);
+        const auto width = size_t(std::clamp(exponentDigits, 0, 4));
+        if (exponent.size() < width)
+            exponent.insert(0, width - exponent.size(), '0');
+        text = text.substr(0, e + 1) + sign + exponent;
     }
-    return QString::fromLatin1(out.c_str());
+    return QString::fromLatin1(text.c_str());
 }

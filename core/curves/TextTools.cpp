@@ -2,31 +2,19 @@
 // Small text and file tools.
 #include "TextTools.h"
 
+#include "NumericHelpers.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-#include <charconv>
 
 bool ParseFloatDef(const QString& text, double& value)
 {
-    constexpr double failed = -9e9;
-    QByteArray s = text.trimmed().toLatin1();
-    s.replace(',', '.');
-    const char* first = s.constData();
-    const char* last = first + s.size();
-    if (first != last && *first == '+')
-        ++first; // from_chars takes no plus sign
-    if (first == last) {
-        value = failed;
+    const std::string s = CommaToPoint(text.trimmed().toStdString());
+    if (!ReadNumberText(s, value)) {
+        value = -9e9;
         return false;
     }
-    double v = 0;
-    auto r = std::from_chars(first, last, v);
-    if (r.ec != std::errc() || r.ptr != last) {
-        value = failed;
-        return false;
-    }
-    value = v;
     return true;
 }
 
