@@ -1,0 +1,171 @@
+// SPDX-License-Identifier: MIT
+// Filers that write and read field tables in named sections: type-coded binary, zlib binary and XML.
+#pragma once
+
+#include "TObj.h"
+
+#include <QDomDocument>
+#include <QDomElement>
+#include <QIODevice>
+#include <memory>
+
+// Failure of a filer: file access, malformed or truncated content, unsupported modes.
+class EFilerError : public ERecordError {
+public:
+    using ERecordError::ERecordError;
+};
+
+// File modes of OpenFiler.
+enum FilerMode : uint32_t {
+    fmOpenRead = 0,
+    fmOpenWrite = 1,
+    fmOpenReadWrite = 2,
+    fmShareDenyNone = 0x40, // added to fmOpenRead: others may read and write
+    fmCreate = 0xFFFF,
+};
+
+// Kinds of OpenFiler.
+enum FilerKind : int {
+    fkBinary = 0,
+    fkCompressed = 1,
+    fkBinary2 = 2,
+    fkXML = 3,
+};
+
+// Abstract filer: one stream (owned) and the stack of open section names.
+class TPTFiler {
+public:
+    virtual ~TPTFiler();
+    TPTFiler(const TPTFiler&) = delete;
+    TPTFiler& operator=(const TPTFiler&) = delete;
+
+    virtual void WriteValue(const TPT& pt) = 0;
+    // Writes a fixed-width value, with its type byte when asked; returns the bytes written.
+    virtual int WriteFixed(const TPT& pt, bool withTypeByte) = 0;
+    // Reads a fixed-width value whose stored code the caller has read (0: read it here).
+    virtual void ReadFixed(const TPT& pt, uint8_t storedCode) = 0;
+    virtual void WriteArray(const DynArray& array, uint16_t arrayCode) = 0;
+    virtual void ReadArray(DynArray& array, uint16_t elementCode) = 0;
+    virtual void ReadValue(const TPT& pt) = 0;
+
+    virtual bool BeginSection(const QString& name);
+    virtual void EndSection();
+    void Seek(int32_t offset, int origin);
+    void Seek64(int64_t offset, int origin);
+    virtual void ReadFields(const TPTArray& table);
+    virtual void WriteFields(const TPTArray& table);
+    // The XML element the filer stands at; a null element for the binary filers.
+    virtual QDomElement GetCurrentNode();
+
+    // Completes a written file (the content becomes visible only now). Called by CloseFiler.
+    virtual void Finish() { }
+    const QStringList& Sections() const { return m_sections; }
+    const QString& FileName() const { return m_fileName; }
+
+protected:
+    TPTFiler(std::unique_ptr<QIODevice> stream, const QString& fileName);
+    QIODevice& Stream() { return *m_stream; }
+    bool HasStream() const { return m_stream != nullptr; }
+
+    std::unique_ptr<QIODevice> m_stream;
+    QStringList m_sections;
+    QString m_fileName; // for messages
+};
+
+// Type-coded little-endian binary form; optionally zlib-compressed as a whole.
+class TBinaryFiler : public TPTFiler {
+public:
+    // stream: the device values are read from or written to. commitTarget: when set, Finish() writes the
+    // stream's content (deflated when compress is set) to it and commits; else a QSaveFile stream is
+    // committed itself.
+    TBinaryFiler(std::unique_ptr<QIODevice> stream, const QString& fileName, bool compress = false,
+        std::unique_ptr<QIODevice> commitTarget = nullptr);
+    void WriteValue(const TPT& pt) override;
+    int WriteFixed(const TPT& pt, bool withTypeByte) override;
+    void ReadFixed(const TPT& pt, uint8_t storedCode) override;
+    void WriteArray(const DynArray& array, uint16_t arrayCode) override;
+    void ReadArray(DynArray& array, uint16_t elementCode) override;
+    void ReadValue(const TPT& pt) override;
+    void ReadFields(const TPTArray& table) override;
+    void WriteFields(const TPTArray& table) override;
+    void Finish() override;
+
+private:
+    QByteArray ReadExact(int64_t count);
+    int64_t Remaining() const;
+    uint8_t ReadByte();
+    int32_t ReadInt32();
+    void WriteBytes(const QByteArray& bytes);
+    void WriteByte(uint8_t b);
+    void WriteInt32(int32_t v);
+    void WriteText(uint8_t storedCode, const QString& text);
+    QString ReadText();
+    void ReadStored(const TPT& pt, uint8_t storedCode);
+    void SkipStored(uint8_t storedCode);
+    [[noreturn]] void Fail(const QString& what) const;
+
+    bool m_compress;
+    std::unique_ptr<QIODevice> m_commitTarget;
+};
+
+// XML form on a DOM document: sections are elements, fields child elements or attributes.
+class TXMLFiler : public TPTFiler {
+public:
+    void WriteValue(const TPT&) override { }
+    int WriteFixed(const TPT&, bool) override { return 0; }
+    void ReadFixed(const TPT&, uint8_t) override { }
+    void WriteArray(const DynArray&, uint16_t) override { }
+    void ReadArray(DynArray&, uint16_t) override { }
+    void ReadValue(const TPT&) override { }
+    void EndSection() override;
+    QDomElement GetCurrentNode() override { return m_current; }
+    QDomDocument& Document() { return m_doc; }
+
+protected:
+    TXMLFiler(std::unique_ptr<QIODevice> stream, const QString& fileName);
+    QString ElementName(const TPT& pt);
+    QString AttributeName(const TPT& pt);
+    void ResetCounters();
+
+    QDomDocument m_doc;
+    QDomElement m_current;
+    QDomElement m_arrayElement; // element of the array field being read or written
+    int m_unnamedFields = 0;
+    int m_unnamedAttributes = 0;
+};
+
+class TXMLReader : public TXMLFiler {
+public:
+    // Parses the whole stream; EFilerError when it is not well-formed XML.
+    TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName);
+    void ReadArray(DynArray& array, uint16_t elementCode) override;
+    void ReadValue(const TPT& pt) override;
+    bool BeginSection(const QString& name) override;
+    void EndSection() override;
+};
+
+class TXMLWriter : public TXMLFiler {
+public:
+    // stream: a QSaveFile (committed by Finish) or any writable device.
+    TXMLWriter(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName);
+    void WriteValue(const TPT& pt) override;
+    int WriteFixed(const TPT& pt, bool withTypeByte) override;
+    void WriteArray(const DynArray& array, uint16_t arrayCode) override;
+    bool BeginSection(const QString& name) override;
+    void Finish() override;
+    // The text that Finish writes: declaration, stylesheet instruction, the document; CR LF line ends.
+    QByteArray SerializedText() const;
+};
+
+// The process-wide current filer (none when closed).
+TPTFiler* CurrentFiler();
+// Opens the current filer on a file (kind 0/2 binary, 1 zlib binary, 3 XML); any other kind makes no
+// filer. A filer still open from an earlier failure is discarded. Throws EFilerError.
+void OpenFiler(const QString& fileName, int kind, uint32_t mode, const QString& rootName = QString());
+// Makes the current filer from a filer built on a stream (tests, in-memory use).
+void SetCurrentFiler(std::unique_ptr<TPTFiler> filer);
+// Completes and frees the current filer; a written file is replaced only now. Throws on failure
+// (the filer is freed and an old file kept).
+void CloseFiler();
+// Frees the current filer without completing it: a file being written keeps its old content.
+void AbandonFiler();

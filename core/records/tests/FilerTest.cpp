@@ -1,0 +1,470 @@
+// SPDX-License-Identifier: MIT
+// Filers: save and load through binary, compressed and XML files; XML layout; malformed files.
+#include "AllKindsRecord.h"
+#include "TPTFiler.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+    return f.readAll();
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+void SaveRecord(
+    TObj& record, const QString& path, int kind, const QString& section = QStringLiteral("Record"))
+{
+    OpenFiler(path, kind, fmCreate, QStringLiteral("VELM1D"));
+    CurrentFiler()->BeginSection(section);
+    record.SaveFields();
+    CurrentFiler()->EndSection();
+    CloseFiler();
+}
+
+void LoadRecord(
+    TObj& record, const QString& path, int kind, const QString& section = QStringLiteral("Record"))
+{
+    OpenFiler(path, kind, fmOpenRead);
+    const bool found = CurrentFiler()->BeginSection(section);
+    record.LoadFields();
+    if (found)
+        CurrentFiler()->EndSection();
+    CloseFiler();
+}
+
+struct FilerKindCase {
+    int kind;
+    bool binaryOnlyFields;
+    const char* name;
+};
+
+class RoundTrip : public ::testing::TestWithParam<FilerKindCase> {
+protected:
+    void TearDown() override { AbandonFiler(); }
+    QTemporaryDir m_dir;
+};
+
+TEST_P(RoundTrip, EveryKindOfFieldSurvivesSaveAndLoad)
+{
+    const FilerKindCase& c = GetParam();
+    AllKindsRecord saved(c.binaryOnlyFields), loaded(c.binaryOnlyFields);
+    saved.Fill();
+    const QString path = m_dir.filePath(QStringLiteral("record.dat"));
+    SaveRecord(saved, path, c.kind);
+    LoadRecord(loaded, path, c.kind);
+    const int differs = FindDifferentField(saved.GetFieldTable(), loaded.GetFieldTable());
+    EXPECT_EQ(differs, -1) << (differs >= 0 ? saved.GetFieldTable()[size_t(differs)].name.toStdString() : "");
+    // Exact values beyond the compare rule: floats, the six-byte real, extended and texts.
+    EXPECT_EQ(loaded.d31, saved.d31);
+    EXPECT_EQ(loaded.f30, saved.f30);
+    EXPECT_EQ(loaded.r33, saved.r33);
+    EXPECT_EQ(loaded.e34, saved.e34);
+    EXPECT_EQ(loaded.s40, saved.s40);
+    EXPECT_EQ(loaded.s44, saved.s44);
+    EXPECT_EQ(loaded.m60, saved.m60);
+    EXPECT_EQ(loaded.ad.Item<double>(0), saved.ad.Item<double>(0));
+    EXPECT_EQ(loaded.as.Texts(), saved.as.Texts());
+    EXPECT_TRUE(CurrentFiler() == nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filers, RoundTrip,
+    ::testing::Values(FilerKindCase { fkBinary, true, "Binary" },
+        FilerKindCase { fkBinary2, true, "Binary2" }, FilerKindCase { fkCompressed, true, "Compressed" },
+        FilerKindCase { fkXML, false, "XML" }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class FilerFixture : public ::testing::Test {
+protected:
+    void TearDown() override { AbandonFiler(); }
+    QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir m_dir;
+};
+
+class TwoUnnamed : public TObj {
+public:
+    TwoUnnamed()
+    {
+        AddField(&a, ptcLongInt, false, QString());
+        AddField(&b, ptcString, false, QString());
+    }
+    int32_t a = 0;
+    QString b;
+};
+
+TEST_F(FilerFixture, UnnamedFieldsAreNumberedFromTwoAndReadBackInOrder)
+{
+    TwoUnnamed saved, loaded;
+    saved.a = 5;
+    saved.b = QStringLiteral("five");
+    SaveRecord(saved, Path("u.xml"), fkXML, QStringLiteral("S"));
+    const QString text = QString::fromUtf8(ReadFile(Path("u.xml")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<unknown2>5</unknown2>"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("<unknown3>five</unknown3>")));
+    LoadRecord(loaded, Path("u.xml"), fkXML, QStringLiteral("S"));
+    EXPECT_EQ(loaded.a, 5);
+    EXPECT_EQ(loaded.b, QStringLiteral("five"));
+}
+
+class OneInt : public TObj {
+public:
+    OneInt() { AddField(&value, ptcLongInt, true, QStringLiteral("Index")); }
+    int32_t value = 0;
+};
+
+TEST_F(FilerFixture, EquallyNamedSectionsAreReadInDocumentOrder)
+{
+    OpenFiler(Path("layers.xml"), fkXML, fmCreate, QStringLiteral("VELM1D"));
+    for (int i = 1; i <= 3; ++i) {
+        OneInt r;
+        r.value = i * 10;
+        CurrentFiler()->BeginSection(QStringLiteral("Layer"));
+        r.SaveFields();
+        CurrentFiler()->EndSection();
+    }
+    CloseFiler();
+    OpenFiler(Path("layers.xml"), fkXML, fmOpenRead);
+    for (int i = 1; i <= 3; ++i) {
+        OneInt r;
+        ASSERT_TRUE(CurrentFiler()->BeginSection(QStringLiteral("Layer")));
+        r.LoadFields();
+        CurrentFiler()->EndSection();
+        EXPECT_EQ(r.value, i * 10);
+    }
+    EXPECT_FALSE(CurrentFiler()->BeginSection(QStringLiteral("Layer")));
+    CloseFiler();
+}
+
+TEST_F(FilerFixture, MissingSectionKeepsTheEnclosingElement)
+{
+    WriteFile(Path("m.xml"), "<?xml version=\"1.0\"?><ROOT><Outer Index=\"3\"/></ROOT>");
+    OpenFiler(Path("m.xml"), fkXML, fmOpenRead);
+    ASSERT_TRUE(CurrentFiler()->BeginSection(QStringLiteral("Outer")));
+    EXPECT_FALSE(CurrentFiler()->BeginSection(QStringLiteral("Inner")));
+    EXPECT_EQ(CurrentFiler()->GetCurrentNode().tagName(), QStringLiteral("Outer"));
+    EXPECT_EQ(CurrentFiler()->Sections(), QStringList { QStringLiteral("Outer") });
+    OneInt r;
+    r.LoadFields();
+    EXPECT_EQ(r.value, 3);
+    CloseFiler();
+}
+
+class AttrAndElementText : public TObj {
+public:
+    AttrAndElementText()
+    {
+        AddField(&attrText, ptcString, true, QStringLiteral("AttrText"));
+        AddField(&attrNumber, ptcDouble, true, QStringLiteral("AttrNumber"));
+        AddField(&elementText, ptcString, false, QStringLiteral("ElementText"));
+    }
+    QString attrText = QStringLiteral("old");
+    double attrNumber = 7;
+    QString elementText = QStringLiteral("kept");
+};
+
+TEST_F(FilerFixture, MissingAttributeEmptiesATextMissingElementKeepsIt)
+{
+    WriteFile(Path("a.xml"), "<ROOT><R/></ROOT>");
+    AttrAndElementText r;
+    LoadRecord(r, Path("a.xml"), fkXML, QStringLiteral("R"));
+    EXPECT_TRUE(r.attrText.isEmpty());
+    EXPECT_EQ(r.attrNumber, 7);
+    EXPECT_EQ(r.elementText, QStringLiteral("kept"));
+}
+
+class IntArray : public TObj {
+public:
+    IntArray() { AddField(&values, DynArrayCode(ptcLongInt), false, QStringLiteral("Values")); }
+    DynArray values { ptcLongInt };
+};
+
+TEST_F(FilerFixture, DynamicArrayTextLayout)
+{
+    IntArray r;
+    for (int32_t v : { 1, 2, 3 })
+        r.values.Append(v);
+    SaveRecord(r, Path("arr.xml"), fkXML);
+    const QString text = QString::fromUtf8(ReadFile(Path("arr.xml")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Array count=\"3\">'1','2','3'</Array>")))
+        << text.toStdString();
+
+    IntArray empty;
+    SaveRecord(empty, Path("empty.xml"), fkXML);
+    IntArray loaded;
+    loaded.values.Append<int32_t>(9);
+    LoadRecord(loaded, Path("empty.xml"), fkXML);
+    EXPECT_EQ(loaded.values.Count(), 0);
+}
+
+TEST_F(FilerFixture, ArrayTextWithQuoteAndCommaIsRefused)
+{
+    class TextArray : public TObj {
+    public:
+        TextArray() { AddField(&values, DynArrayCode(ptcString), false, QStringLiteral("T")); }
+        DynArray values { ptcString };
+    } r;
+    r.values.Append(QStringLiteral("a',b"));
+    OpenFiler(Path("q.xml"), fkXML, fmCreate, QStringLiteral("ROOT"));
+    EXPECT_THROW(r.SaveFields(), EFilerError);
+    AbandonFiler();
+}
+
+TEST_F(FilerFixture, XmlRefusesRawBlocksAndStaticArrays)
+{
+    AllKindsRecord r(true);
+    OpenFiler(Path("raw.xml"), fkXML, fmCreate, QStringLiteral("ROOT"));
+    try {
+        r.SaveFields();
+        FAIL() << "raw block saved as XML";
+    } catch (const EFilerError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Cannot save this type in XML-Format (Raw)"));
+    }
+    AbandonFiler();
+}
+
+TEST_F(FilerFixture, CompressedFilerRefusesReadWriteMode)
+{
+    try {
+        OpenFiler(Path("z.bin"), fkCompressed, fmOpenReadWrite);
+        FAIL();
+    } catch (const EFilerError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("selected Mode not supported for zip-files"));
+    }
+    EXPECT_EQ(CurrentFiler(), nullptr);
+    OpenFiler(Path("z.bin"), 7, fmCreate);
+    EXPECT_EQ(CurrentFiler(), nullptr); // unknown kind: no filer
+}
+
+TEST_F(FilerFixture, WriterReplacesTheFileOnlyWhenComplete)
+{
+    WriteFile(Path("p.xml"), "old content");
+    OneInt r;
+    r.value = 4;
+    OpenFiler(Path("p.xml"), fkXML, fmCreate, QStringLiteral("VELM1D"));
+    CurrentFiler()->BeginSection(QStringLiteral("Case"));
+    r.SaveFields();
+    CurrentFiler()->EndSection();
+    EXPECT_EQ(ReadFile(Path("p.xml")), QByteArray("old content")); // nothing replaced yet
+    AbandonFiler(); // a failed save keeps the old file
+    EXPECT_EQ(ReadFile(Path("p.xml")), QByteArray("old content"));
+
+    SaveRecord(r, Path("p.xml"), fkXML, QStringLiteral("Case"));
+    const QList<QByteArray> lines = ReadFile(Path("p.xml")).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r"));
+    EXPECT_EQ(lines[1], QByteArray("<?xml-stylesheet type=\"text/xsl\" href=\"velm1d.xslt\"?>\r"));
+    EXPECT_EQ(lines[2], QByteArray("<VELM1D>\r"));
+    EXPECT_EQ(lines[3], QByteArray("  <Case Index=\"4\"/>\r"));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
+}
+
+TEST_F(FilerFixture, UnwritableFolderGivesAnError)
+{
+    EXPECT_THROW(OpenFiler(Path("missing/dir/x.xml"), fkXML, fmCreate, QStringLiteral("R")), EFilerError);
+    EXPECT_THROW(OpenFiler(Path("nothing.xml"), fkXML, fmOpenRead), EFilerError);
+}
+
+class TextOnly : public TObj {
+public:
+    TextOnly()
+    {
+        AddField(&element, ptcString, false, QStringLiteral("E"));
+        AddField(&attribute, ptcString, true, QStringLiteral("A"));
+    }
+    QString element, attribute;
+};
+
+TEST_F(FilerFixture, CrLfTextsDoNotGrowOverSaveLoadCycles)
+{
+    const QString crlf = QStringLiteral("line 1\r\nline 2\r\n\r\nline 4");
+    TextOnly r;
+    r.element = crlf;
+    r.attribute = crlf;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SaveRecord(r, Path("t.xml"), fkXML);
+        TextOnly loaded;
+        LoadRecord(loaded, Path("t.xml"), fkXML);
+        EXPECT_EQ(loaded.element, crlf) << "cycle " << cycle;
+        EXPECT_EQ(loaded.attribute, crlf) << "cycle " << cycle;
+        r.element = loaded.element;
+        r.attribute = loaded.attribute;
+    }
+    // A lone line feed becomes CR LF once, and stays so.
+    r.element = QStringLiteral("a\nb");
+    SaveRecord(r, Path("t.xml"), fkXML);
+    TextOnly once;
+    LoadRecord(once, Path("t.xml"), fkXML);
+    EXPECT_EQ(once.element, QStringLiteral("a\r\nb"));
+}
+
+class TwoFields : public TObj {
+public:
+    TwoFields()
+    {
+        AddField(&a, ptcLongInt, false, QStringLiteral("A"));
+        AddField(&b, ptcDouble, false, QStringLiteral("B"));
+    }
+    int32_t a = 0;
+    double b = 0;
+};
+
+class ThreeFields : public TwoFields {
+public:
+    ThreeFields() { AddField(&c, ptcString, false, QStringLiteral("C")); }
+    QString c = QStringLiteral("unchanged");
+};
+
+TEST_F(FilerFixture, BinaryLayoutAndShorterStoredTables)
+{
+    TwoFields saved;
+    saved.a = 0x01020304;
+    saved.b = 1.0;
+    SaveRecord(saved, Path("b.bin"), fkBinary);
+    const QByteArray expected = QByteArray::fromHex("02000000"
+                                                    "17"
+                                                    "04030201"
+                                                    "1f"
+                                                    "000000000000f03f");
+    EXPECT_EQ(ReadFile(Path("b.bin")), expected);
+
+    ThreeFields loaded;
+    LoadRecord(loaded, Path("b.bin"), fkBinary);
+    EXPECT_EQ(loaded.a, 0x01020304);
+    EXPECT_EQ(loaded.b, 1.0);
+    EXPECT_EQ(loaded.c, QStringLiteral("unchanged"));
+
+    // A longer stored table: the extra values are passed over.
+    ThreeFields longer;
+    longer.a = 9;
+    SaveRecord(longer, Path("c.bin"), fkBinary);
+    TwoFields shorter;
+    LoadRecord(shorter, Path("c.bin"), fkBinary);
+    EXPECT_EQ(shorter.a, 9);
+}
+
+TEST_F(FilerFixture, BinaryConvertsAStoredCodeToTheFieldCode)
+{
+    // Stored: a double 2.75 (code 31) and a text "12"; fields: a 32-bit integer and a double.
+    WriteFile(Path("conv.bin"),
+        QByteArray::fromHex("02000000"
+                            "1f"
+                            "0000000000000640"
+                            "28"
+                            "02000000"
+                            "3132"));
+    TwoFields r;
+    LoadRecord(r, Path("conv.bin"), fkBinary);
+    EXPECT_EQ(r.a, 3);
+    EXPECT_EQ(r.b, 12.0);
+}
+
+// --- malformed files ---
+
+struct MalformedCase {
+    const char* name;
+    int kind;
+    QByteArray content;
+};
+
+class MalformedFiles : public ::testing::TestWithParam<MalformedCase> {
+protected:
+    void TearDown() override { AbandonFiler(); }
+    QTemporaryDir m_dir;
+};
+
+QByteArray Compressed(const QByteArray& data)
+{
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), 0);
+    compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+        uLong(data.size()));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+TEST_P(MalformedFiles, GiveAClearError)
+{
+    const MalformedCase& c = GetParam();
+    const QString path = m_dir.filePath(QStringLiteral("bad"));
+    WriteFile(path, c.content);
+    AllKindsRecord r(c.kind != fkXML);
+    try {
+        OpenFiler(path, c.kind, fmOpenRead);
+        CurrentFiler()->BeginSection(QStringLiteral("Record"));
+        r.LoadFields();
+        FAIL() << "no error for " << c.name;
+    } catch (const ERecordError& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MalformedFiles,
+    ::testing::Values(MalformedCase { "EmptyBinary", fkBinary, QByteArray() },
+        MalformedCase { "HugeFieldCount", fkBinary, QByteArray::fromHex("ffffff7f0a01") },
+        MalformedCase { "NegativeFieldCount", fkBinary, QByteArray::fromHex("ffffffff") },
+        MalformedCase { "HugeTextLength", fkBinary,
+            QByteArray::fromHex("01000000"
+                                "28"
+                                "ffffff7f"
+                                "41") },
+        MalformedCase { "HugeArrayCount", fkBinary,
+            QByteArray::fromHex("01000000"
+                                "7f"
+                                "17"
+                                "ffffff0f"
+                                "01020304") },
+        MalformedCase { "HugeTextArrayCount", fkBinary,
+            QByteArray::fromHex("01000000"
+                                "7f"
+                                "28"
+                                "ffffff0f") },
+        MalformedCase { "UnknownStoredCode", fkBinary,
+            QByteArray::fromHex("01000000"
+                                "63"
+                                "00") },
+        MalformedCase { "UnknownElementCode", fkBinary,
+            QByteArray::fromHex("01000000"
+                                "7f"
+                                "63"
+                                "01000000"
+                                "00") },
+        MalformedCase { "CompressedGarbage", fkCompressed, QByteArray("not zlib data at all") },
+        MalformedCase { "CompressedTruncated", fkCompressed, Compressed(QByteArray(5000, 'x')).left(10) },
+        MalformedCase { "NotXml", fkXML, QByteArray("<ROOT><Record></ROOT>") },
+        MalformedCase { "EmptyXml", fkXML, QByteArray() },
+        MalformedCase { "XmlArrayCountBeyondItems", fkXML,
+            QByteArray("<R><Record><AI><Array count=\"2000000000\">'1'</Array></AI></Record></R>") },
+        MalformedCase { "XmlArrayCountNotANumber", fkXML,
+            QByteArray("<R><Record><AI><Array count=\"many\">'1'</Array></AI></Record></R>") },
+        MalformedCase { "XmlBadInteger", fkXML, QByteArray("<R><Record><I23>12x</I23></Record></R>") }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FilerFixture, EveryTruncationOfABinaryFileIsAnError)
+{
+    AllKindsRecord saved(true);
+    saved.Fill();
+    SaveRecord(saved, Path("full.bin"), fkBinary);
+    const QByteArray full = ReadFile(Path("full.bin"));
+    for (qsizetype n = 0; n < full.size(); ++n) {
+        WriteFile(Path("cut.bin"), full.left(n));
+        AllKindsRecord r(true);
+        OpenFiler(Path("cut.bin"), fkBinary, fmOpenRead);
+        EXPECT_THROW(r.LoadFields(), EFilerError) << "cut at " << n;
+        AbandonFiler();
+    }
+}
+
+} // namespace
