@@ -2,6 +2,11 @@
 // Solver frame: pseudo-thread, set-up chain, time loop, output and end-of-run callbacks, balances.
 #include "TVELMCalc1D.h"
 
+#include "SolverWriterView.h"
+#include "TOFBin1.h"
+#include "TOFBin2.h"
+#include "TOFXML.h"
+
 #include <algorithm>
 
 void TThread::Resume()
@@ -37,6 +42,7 @@ TVELMCalc1D::TVELMCalc1D(bool createSuspended, TVELMCalc1DCallbacks callbacks, b
 
 TVELMCalc1D::~TVELMCalc1D()
 {
+    m_writer.reset(); // reads the view and the arrays while completing its file
     m_heatSources.clear();
     m_moistureSources.clear();
     FreeArrays();
@@ -109,9 +115,28 @@ void TVELMCalc1D::CreateWriter()
     if (!m_cb.OnCreateWriter)
         return;
     WriterSettings settings;
-    m_writer = m_cb.OnCreateWriter(*this, settings);
-    if (!m_writer)
+    m_cb.OnCreateWriter(*this, settings);
+    if (settings.kind == 0)
         return;
+    if (settings.kind > 3)
+        throw SolverError("film writer kind " + std::to_string(settings.kind) + ": expected 1, 2 or 3");
+    m_climate = WriterClimate{settings.climateName, settings.formatByte, settings.climateFileType};
+    if (!m_writerView)
+        m_writerView = MakeWriterView(*this);
+    WriterSolverAccess& view = *m_writerView;
+    if (settings.ownedStream) {
+        switch (settings.kind) {
+        case 1: m_writer = std::make_unique<TOFBin1>(view, std::move(settings.ownedStream)); break;
+        case 2: m_writer = std::make_unique<TOFBin2>(view, std::move(settings.ownedStream)); break;
+        default: m_writer = std::make_unique<TOFXML>(view, std::move(settings.ownedStream)); break;
+        }
+    } else {
+        switch (settings.kind) {
+        case 1: m_writer = std::make_unique<TOFBin1>(view, settings.stream); break;
+        case 2: m_writer = std::make_unique<TOFBin2>(view, settings.stream); break;
+        default: m_writer = std::make_unique<TOFXML>(view, settings.stream); break;
+        }
+    }
     m_writer->SetStartDate(settings.startDate);
     m_writer->SetTitle(settings.caseName);
     m_writer->SetStamp(settings.runStamp);
@@ -350,7 +375,6 @@ void TVELMCalc1D::OutputStep()
         m_sourceMaster->totalMoistureSource += m_srcBalance1 * dt;
         m_sourceMaster->totalClippedMoistureSource += m_srcBalance2 * dt;
     }
-    static const std::vector<int32_t> noIndices;
     StepOutput out;
     out.dt = dt;
     out.temperature = T;
@@ -362,7 +386,8 @@ void TVELMCalc1D::OutputStep()
     out.layerWaterContent = m_layerW;
     out.heatSourceAmounts = m_heatAmounts;
     out.moistureSourceAmounts = m_moistAmounts;
-    out.layerStartIndices = m_writer ? m_writer->LayerStartIndices() : noIndices;
+    if (m_writer)
+        out.layerStartIndices = m_writer->LayerStartFaces();
     out.totalWaterContent = m_totalWater;
     out.airPressure = m_p;
     out.exteriorHeatTransfer = m_alphaE;
@@ -419,12 +444,14 @@ void TVELMCalc1D::FinishRun()
     if (m_cb.OnRunFinished)
         m_cb.OnRunFinished(*this, s);
     if (m_writer) {
-        m_writer->EndElement();
-        m_writer.reset();
+        // The writer leaves with the run even when completing its file fails; the failure reaches the host.
+        std::unique_ptr<TWRITER1D> writer = std::move(m_writer);
+        writer->EndElement();
+        writer->Finish();
     }
 }
 
-void TVELMCalc1D::WriteExtraData(std::vector<uint8_t>& stream)
+void TVELMCalc1D::WriteExtraData(std::ostream& stream)
 {
     if (m_cb.OnWriteExtraData)
         m_cb.OnWriteExtraData(*this, stream);

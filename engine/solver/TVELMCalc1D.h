@@ -3,6 +3,8 @@
 #pragma once
 
 #include "AdaptiveTimeStepControl.h"
+#include "TWRITER1D.h"
+#include "WriterSolverAccess.h"
 #include "sources.h"
 
 #include <array>
@@ -44,28 +46,13 @@ protected:
     bool m_executing = false;      // Execute is running further up the call stack
 };
 
-// The writer of the film file as the solver sees it. The host creates it in OnCreateWriter; the solver owns it.
-class StepWriter {
-public:
-    virtual ~StepWriter() = default;
-    virtual void SetStartDate(double dayNumber) = 0;
-    virtual void SetTitle(const std::string& caseName) = 0;
-    virtual void SetStamp(double stamp) = 0;
-    virtual void WriteHeader() = 0;
-    virtual void Rewind() = 0;
-    virtual void BeginElement(const std::string& name) = 0;
-    virtual void EndElement() = 0;
-    virtual void WriteStep() = 0;
-    // Per layer, the index of its first node in the step records.
-    virtual const std::vector<int32_t>& LayerStartIndices() const = 0;
-};
-
 class TVELMCalc1D;
 
-// Settings the host hands over with the writer (the film header's texts and stamps).
+// What the host hands over for the film writer: its kind, stream and header values.
 struct WriterSettings {
-    uint8_t kind = 2;              // 1 TOFBin1, 2 TOFBin2, 3 TOFXML
-    bool ownsStream = true;
+    uint8_t kind = 0;              // 1 TOFBin1, 2 TOFBin2, 3 TOFXML; 0: the run writes no film
+    std::unique_ptr<std::ostream> ownedStream; // used when set (the writer owns it)
+    std::ostream* stream = nullptr; // otherwise borrowed; must outlive the run
     std::string caseName;
     double startDate = 0.0;        // day number
     std::string climateName;
@@ -196,11 +183,11 @@ struct TVELMCalc1DCallbacks {
                        std::vector<double>& temperature, std::vector<double>& humidity)> OnGetInitialState;
     std::function<void(TVELMCalc1D&, NumericsSettings&)> OnGetNumerics;
     std::function<bool(TVELMCalc1D&, StepBoundary&)> OnNextStep;
-    // Returns the writer (may be null: the run then writes no film) and fills its settings.
-    std::function<std::unique_ptr<StepWriter>(TVELMCalc1D&, WriterSettings&)> OnCreateWriter;
+    // Names the writer kind and its stream; kind 0 (or no callback) runs without a film.
+    std::function<void(TVELMCalc1D&, WriterSettings&)> OnCreateWriter;
     std::function<void(TVELMCalc1D&, const StepOutput&, bool& stop, bool& writeStep)> OnStepDone;
     std::function<void(TVELMCalc1D&, const RunStatistics&)> OnRunFinished;
-    std::function<void(TVELMCalc1D&, std::vector<uint8_t>& stream)> OnWriteExtraData;
+    std::function<void(TVELMCalc1D&, std::ostream& stream)> OnWriteExtraData;
     // Empties the host's message queue after every step; the host may Suspend, Resume or Terminate from here.
     std::function<void(TVELMCalc1D&)> PumpMessages;
 };
@@ -304,7 +291,7 @@ public:
     double RainCap() const { return m_Kmax; }
     double ExteriorAbsorbedRadiation() const { return m_qrE; }
     double InteriorAbsorbedRadiation() const { return m_qrI; }
-    StepWriter* Writer() { return m_writer.get(); }
+    TWRITER1D* Writer() { return m_writer.get(); }
     const RunStatistics& LastStatistics() const { return m_stats; }
     // Numerical parameters after PrepareConstants.
     int32_t MinIterations() const { return m_nMin; }
@@ -348,7 +335,7 @@ protected:
     bool NextStep();
     void OutputStep();
     void FinishRun();
-    void WriteExtraData(std::vector<uint8_t>& stream);
+    void WriteExtraData(std::ostream& stream);
     void SubSteps();
     void AddStepFluxes(double weight);
 
@@ -376,7 +363,10 @@ protected:
 private:
     TVELMCalc1DCallbacks m_cb;
     TSourceMaster* m_sourceMaster = nullptr; // not owned
-    std::unique_ptr<StepWriter> m_writer;
+    friend class SolverWriterView;
+    std::unique_ptr<WriterSolverAccess> m_writerView; // what the writer reads of this solver
+    std::unique_ptr<TWRITER1D> m_writer;
+    WriterClimate m_climate;
     bool m_keepSnapshot = false;
     std::vector<double> m_snapshot;
     bool m_hasSnapshot = false;
