@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: MIT
+// Ruled tables drawn through a drawing object, and the page header and footer of printed pages.
+#include "TTabelaRys.h"
+
+#include "NumericText.h"
+#include "Trys_Objekt.h"
+#include "VELMTranslator.h"
+
+TTabelaRys::TTabelaRys(const QString& title, double x, double y, double headingHeight, double rowHeight,
+                       Trys_Objekt& drawing)
+    : m_rys(&drawing), m_title(title), m_leftX(x), m_topY(y), m_headingHeight(headingHeight),
+      m_rowHeight(rowHeight), m_baselineOffset(0.27 * rowHeight)
+{
+    m_rys->SetPenColor(Qt::black);
+}
+
+TTabelaRys::TTabelaRys(TTabelaRys& outer, const QString& title, double x, double y, double headingHeight,
+                       double rowHeight, Trys_Objekt& drawing)
+    : TTabelaRys(title, x, y, headingHeight, rowHeight, drawing)
+{
+    m_outer = &outer;
+}
+
+TTabelaRys::~TTabelaRys()
+{
+    if (m_begun)
+        DrawGrid();
+}
+
+void TTabelaRys::AddColumn(const QString& heading, double width, double leftTextOffset, double rightTextOffset)
+{
+    if (m_columns.size() >= MaxColumns)
+        return;
+    TSpalteRys c;
+    c.width = width;
+    c.left = m_columns.empty() ? m_leftX : m_columns.back().right;
+    c.right = c.left + width;
+    c.textX = c.left + leftTextOffset;
+    c.centerX = c.left + width / 2;
+    c.rightTextX = c.right - rightTextOffset;
+    c.heading = heading;
+    m_columns.push_back(c);
+    m_totalWidth += width;
+}
+
+void TTabelaRys::SolidLine(double width, double x1, double y1, double x2, double y2)
+{
+    m_rys->SetPenStyle(Qt::SolidLine);
+    m_rys->SetPenWidth(width);
+    m_rys->Line(x1, y1, x2, y2);
+}
+
+void TTabelaRys::BeginTable(int rows, int titleAlignment)
+{
+    m_begun = true;
+    m_topY = m_rys->Y();
+    m_titleAlignment = titleAlignment;
+    const double titleHeight = m_title.isEmpty() ? 0.0 : titleSpace + titleFontSize;
+    if (m_rys->NeedsNewPage(rows * m_rowHeight + m_headingHeight + titleHeight)) {
+        if (m_outer) {
+            m_outer->DrawGrid();
+            m_outer->m_continued = true;
+            m_outer->m_topY = 0;
+            m_rys->NewPage();
+            m_outer->BeginTable(1, m_outer->m_titleAlignment);
+            m_outer->NewRow();
+            m_topY = m_outer->m_rowBaseline;
+        }
+        else {
+            m_rys->NewPage();
+            m_topY = 0;
+        }
+    }
+
+    if (!m_title.isEmpty()) {
+        m_rys->SetTextAlignment(0, m_titleAlignment);
+        m_rys->SetFontSize(titleFontSize);
+        m_rys->SetBold(titleBold);
+        m_rys->SetItalic(titleItalic);
+        m_rys->TextOut(m_title, m_leftX, m_topY);
+        if (m_continued) {
+            const double x = m_leftX + 0.2 + m_rys->TextWidth(m_title);
+            m_rys->SetFontSize(0.8 * titleFontSize);
+            m_rys->TextOut(TranslateText(QStringLiteral(" (Continue)")), x, m_topY);
+        }
+        m_topY += titleHeight;
+    }
+
+    m_headingTop = m_topY;
+    if (m_headingHeight > 0) {
+        m_rys->SetFontSize(headingFontSize);
+        m_rys->SetBold(headingBold);
+        m_rys->SetItalic(headingItalic);
+        for (const TSpalteRys& column : m_columns) {
+            double baseline = m_headingTop + 0.15 + headingFontSize;
+            for (const QString& part : column.heading.split(u'\\')) {
+                if (!part.isEmpty()) {
+                    if (part.startsWith(u'~')) {
+                        m_rys->SetTextAlignment(0, 1);
+                        m_rys->TextOutFormatted(part.mid(1), column.textX, baseline);
+                    }
+                    else {
+                        m_rys->SetTextAlignment(1, 1);
+                        m_rys->TextOutFormatted(part, column.centerX, baseline);
+                    }
+                }
+                baseline += 1.8 * headingFontSize;
+            }
+        }
+    }
+
+    m_rowTop = m_rowBottom = m_headingTop + m_headingHeight;
+    if (!m_columns.empty())
+        SolidLine(frameWidth, m_columns.front().left, m_rowTop, m_columns.back().right, m_rowTop);
+    m_rys->SetFontSize(cellFontSize);
+    m_rys->SetBold(cellBold);
+    m_rys->SetItalic(cellItalic);
+}
+
+void TTabelaRys::NewRow()
+{
+    m_rys->SetY(m_rowBottom);
+    if (m_rys->NeedsNewPage(m_rowHeight)) {
+        if (m_outer) {
+            DrawGrid();
+            m_outer->m_rowBottom = m_rowBottom;
+            m_outer->DrawGrid();
+            m_outer->m_topY = 0;
+            m_outer->m_continued = true;
+            m_rys->NewPage();
+            m_outer->BeginTable(1, m_outer->m_titleAlignment);
+            m_outer->NewRow();
+            m_topY = m_outer->m_rowBaseline;
+            m_continued = true;
+            // The continued inner title is indented for this beginning only.
+            m_leftX += 0.2;
+            BeginTable(1, m_titleAlignment);
+            m_leftX -= 0.2;
+        }
+        else {
+            DrawGrid();
+            m_rys->NewPage();
+            m_topY = 0;
+            m_continued = true;
+            BeginTable(1, m_titleAlignment);
+        }
+    }
+    m_rowTop = m_rowBottom;
+    m_rowBottom += m_rowHeight;
+    m_rowBaseline = m_rowBottom - m_baselineOffset;
+    m_rys->SetY(m_rowBaseline);
+}
+
+const TSpalteRys* TTabelaRys::ColumnAt(int index) const
+{
+    if (index < 0 || index >= ColumnCount())
+        return nullptr;
+    return &m_columns[static_cast<std::size_t>(index)];
+}
+
+double TTabelaRys::AlignedX(const TSpalteRys& column, int alignment) const
+{
+    return alignment == 1 ? column.centerX : alignment == 2 ? column.rightTextX : column.textX;
+}
+
+void TTabelaRys::CellText(int column, const QString& text, int alignment, bool clip)
+{
+    const TSpalteRys* c = ColumnAt(column);
+    if (!c)
+        return;
+    m_rys->SetTextAlignment(alignment, 1);
+    const double x = AlignedX(*c, alignment);
+    if (clip)
+        m_rys->DrawTextInBox(text, x, m_rowBaseline, c->left, m_rowTop, c->width, m_rowHeight);
+    else
+        m_rys->TextOut(text, x, m_rowBaseline);
+}
+
+void TTabelaRys::SpanText(int firstColumn, int lastColumn, const QString& text, int alignment, bool clip)
+{
+    const TSpalteRys* first = ColumnAt(firstColumn);
+    if (!first || ColumnAt(lastColumn) == nullptr || lastColumn < firstColumn)
+        return;
+    m_rys->SetTextAlignment(alignment, 1);
+    const double x = AlignedX(*first, alignment);
+    if (clip) {
+        double width = 0;
+        for (int i = firstColumn; i <= lastColumn; ++i)
+            width += m_columns[static_cast<std::size_t>(i)].width;
+        m_rys->DrawTextInBox(text, x, m_rowBaseline, first->left, m_rowTop, width, m_rowHeight);
+    }
+    else {
+        m_rys->TextOut(text, x, m_rowBaseline);
+    }
+}
+
+void TTabelaRys::DrawCellText(int column, const QString& text, int alignment)
+{
+    const TSpalteRys* c = ColumnAt(column);
+    if (!c)
+        return;
+    m_rys->SetTextAlignment(alignment, 1);
+    m_rys->TextOutFormatted(text, AlignedX(*c, alignment), m_rowBaseline);
+}
+
+void TTabelaRys::CellValue(int column, int width, double value, int decimals, int alignment, bool clip)
+{
+    const QString text = qstr::FloatToFixedText(value, width, decimals, alignment != 2, PageSettings().decimalComma);
+    CellText(column, text, alignment, clip);
+}
+
+void TTabelaRys::RowLineRange(int firstColumn, int lastColumn)
+{
+    const TSpalteRys* first = ColumnAt(firstColumn);
+    const TSpalteRys* last = ColumnAt(lastColumn);
+    if (!first || !last)
+        return;
+    SolidLine(gridWidth, first->left, m_rowBottom, last->right, m_rowBottom);
+}
+
+void TTabelaRys::RowLine()
+{
+    RowLineRange(0, ColumnCount() - 1);
+}
+
+void TTabelaRys::DoubleRowLine()
+{
+    if (m_columns.empty())
+        return;
+    SolidLine(gridWidth, m_columns.front().left, m_rowBottom - 0.05, m_columns.back().right, m_rowBottom - 0.05);
+    SolidLine(gridWidth, m_columns.front().left, m_rowBottom, m_columns.back().right, m_rowBottom);
+}
+
+void TTabelaRys::ThickRowLine()
+{
+    if (m_columns.empty())
+        return;
+    SolidLine(frameWidth, m_columns.front().left, m_rowBottom, m_columns.back().right, m_rowBottom);
+}
+
+void TTabelaRys::DrawGrid()
+{
+    for (std::size_t i = 0; i + 1 < m_columns.size(); ++i)
+        SolidLine(gridWidth, m_columns[i].right, m_headingTop, m_columns[i].right, m_rowBottom);
+    m_rys->SetPenStyle(Qt::SolidLine);
+    m_rys->SetPenWidth(frameWidth);
+    m_rys->Frame(m_leftX, m_headingTop, m_totalWidth, m_rowBottom - m_headingTop);
+    m_rys->SetY(m_rowBottom);
+}
+
+PagePrintSettings& PageSettings()
+{
+    static PagePrintSettings settings;
+    return settings;
+}
+
+void PrintPageHeader(Trys_Objekt& drawing)
+{
+    const PagePrintSettings& settings = PageSettings();
+    if (!settings.pageHeader)
+        return;
+    drawing.SetOffsetY(0.35);
+    drawing.SetOffsetX(settings.headerOffset);
+    drawing.SetPen(Qt::SolidLine, Qt::black, 0.015);
+    drawing.SetFontName(LanguageFontName());
+    if (DrawCanvas* canvas = drawing.Canvas())
+        canvas->font.charset = LanguageCharset();
+    drawing.SetBold(false);
+    const bool logo = !settings.logo.isNull() && settings.logo.height() > 0;
+    if (settings.headerTitle) {
+        drawing.SetFontSize(0.4);
+        drawing.SetTextAlignment(0, 1);
+        const double boxHeight = logo ? 1.2 : 0.7; // [cm]
+        drawing.Frame(0, 0, 17, boxHeight);
+        drawing.TextOutFormatted(settings.headerTitleText, 0.2, boxHeight / 2 + 0.2);
+    }
+    if (logo) {
+        // Right edge at 16.95 cm, from 0.05 to 1.05 cm high.
+        const double width = 1.1 * settings.logo.width() / settings.logo.height(); // [cm]
+        drawing.StretchGraphic(settings.logo, 16.95 - width, 0.05, width, 1.0);
+    }
+}
+
+void PrintPageFooter(Trys_Objekt& drawing)
+{
+    const PagePrintSettings& settings = PageSettings();
+    if (!settings.pageFooter)
+        return;
+    drawing.SetOffsetY(drawing.Papier().Height() - 0.4);
+    drawing.SetOffsetX(settings.headerOffset);
+    drawing.SetPen(Qt::SolidLine, Qt::black, 0.015);
+    drawing.Line(0, 0, 17, 0);
+    drawing.SetFontName(LanguageFontName());
+    if (DrawCanvas* canvas = drawing.Canvas())
+        canvas->font.charset = LanguageCharset();
+    drawing.SetBold(false);
+    drawing.SetFontSize(0.18);
+    if (settings.footerStatus) {
+        drawing.SetTextAlignment(0, 0);
+        drawing.TextOutRotated(settings.statusLine ? settings.statusLine() : QString(), 0, 0.05, 0);
+    }
+    if (settings.footerPageNumber) {
+        drawing.SetTextAlignment(2, 0);
+        drawing.TextOut(TranslateText(QStringLiteral("Page : ")) + QString::number(drawing.PageNumber()), 17, 0.05);
+    }
+}
+
+void PrintBitmap(DrawCanvas& printerCanvas, const QImage& bitmap)
+{
+    if (bitmap.isNull())
+        return;
+    const QSize page = printerCanvas.PageSizePixels().value_or(QSize(5000, 7071));
+    printerCanvas.StretchImage(QRect(0, 0, page.width(), page.height()), bitmap);
+}
