@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: MIT
+// The process-wide unit system of the project records, their quantity table and field conversion.
+#include "UnitSystem.h"
+
+#include "NumericText.h"
+#include "TPQTable.h"
+#include "UnitTexts.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <string>
+
+namespace {
+
+int32_t g_unitSystem = 0;
+
+void SetUnitSystem(int32_t system)
+{
+    g_unitSystem = std::clamp<int32_t>(system, 0, 1);
+}
+
+struct InfoSpec {
+    int32_t id;
+    const char* siKey;
+    const char* ipKey;
+    double factorToSI; // SI = IP × factor; factor to IP is its reciprocal unless given below
+    double factorToIP;
+    double minimum;    // SI
+    double maximum;
+};
+
+constexpr double kPound = 0.45359237;
+constexpr double kFoot = 0.3048;
+
+// factorToIP 0 means 1 / factorToSI; factorToSI 0 means 1 / factorToIP.
+const InfoSpec kInfo[] = {
+    {0, "SI_DIM", "IP_DIM", 0.0254, 0, 1e-10, 1e300},
+    {1, "SI_DEN", "IP_DEN", 16.01846, 0, 1e-8, 1e10},
+    {2, "SI_POR", "IP_POR", 1, 1, 0, 1},
+    {3, "SI_CAP", "IP_CAP", 4186.8, 0, 1e-9, 1e10},
+    {4, "SI_CON", "IP_CON", 0, 0.57779, 1e-8, 1e10},
+    {5, "SI_DIRES", "IP_DIRES", 1, 0, 1e-6, 1e10},
+    {6, "SI_DEN", "IP_DEN", 16.01846, 0, 0, 1000},
+    {7, "SI_AVAL", "IP_AVAL", 0.4535924 / (0.0254 * 0.0254), 0, 0, 1e10},
+    {8, "SI_CON+", "IP_CON+", 1, 1, 0, 100},
+    {9, "SI_SD", "IP_SD", 1, 1, 1e-11, 1e300},
+    {10, "SI_HRES", "IP_HRES", 0, 5.678263, 1e-6, 1e10},
+    {11, "NONE", "NONE", 1, 1, 0, 1},
+    {12, "SI_LIQTRA", "IP_LIQTRA", 0, 10.764, 0, 1e10},
+    {13, "SI_HTRA", "IP_HTRA", 5.678263, 0, 1e-8, 1e300},
+    {14, "SI_TE", "IP_TE", 1, 1, -270, 4000},
+    {15, "SI_MASSDEN", "IP_MASSDEN", 4.882428, 0, 0, 1e20},
+    {16, "SI_DIM2", "IP_DIM2", 2.54, 0, 1e-8, 1e302},
+    // A range of 1..1 would reject every value but 1; these take the range of the same quantity in
+    // the display table (temperature interval, height, pressure).
+    {17, "SI_TE", "IP_TE", 0, 1.8, -100, 100},
+    {18, "SI_DIM3", "IP_DIM3", 0.3048, 0, 0, 1e4},
+    {19, "SI_PRESS", "IP_PRESS", 68.94757, 0, 100, 1500},
+    {20, "SI_DIM4", "IP_DIM4", 25.4, 0, 1e-13, 1e300},
+    {21, "SI_HDEN", "IP_HDEN", 3.154591, 0, -1e300, 1e300},
+    {22, "PERCENT", "PERCENT", 1, 1, 0, 100},
+    {23, "SI_RAINRATE", "IP_RAINRATE", 25.4, 0, 1e-13, 1e300},
+    {24, "SI_DEN2", "IP_DEN2", (kPound / (kFoot * kFoot * kFoot)) * 1000.0, 0, 1e-13, 1e300},
+    {25, "SI_MFLU", "IP_MFLU", 0.001356, 0, -1e300, 1e300},
+    {26, "SI_VOL", "IP_VOL", kFoot * kFoot * kFoot, 0, -1e300, 1e300},
+    {28, "SI_MRATE", "IP_MRATE", 0.000125998, 0, -1e300, 1e300},
+    {42, "SI_VAPTRAN", "IP_VAPTRAN", 1.96911281e-7, 0, -1e300, 1e300},
+    {43, "DEGREE", "DEGREE", 1, 1, 0, 360},
+    {44, "SI_MIXRELAT", "IP_MIXRELAT", 1, 1, 0, 360},
+    {45, "SI_HDEN2", "IP_HDEN2", (1055.06 / (kFoot * kFoot)) / 1000000.0, 0, 0, 1e20},
+    {46, "SI_EDEN", "IP_EDEN", 2326.009143, 0, 0, 1e20},
+    {47, "SI_CONT+", "IP_CONT+", 3.115334646, 0, -0.01, 0.01},
+    // Air permeance and pressure difference: the ±0.01 of the row above would reject every real
+    // value; the upper bounds (and for the pressure difference the lower bound) are opened.
+    {48, "SI_Q50", "IP_Q50", 18.288, 0, -0.01, 1e10},
+    {49, "SI_PDIFF", "IP_PDIFF", 1, 0, -1e10, 1e10},
+    {50, "SI_MFLUA", "IP_MFLUA", (kPound / (kFoot * kFoot)) * 1000.0, 0, 0, 3000000},
+};
+
+const InfoSpec* FindInfo(int32_t id)
+{
+    for (const InfoSpec& spec : kInfo)
+        if (spec.id == id)
+            return &spec;
+    return nullptr;
+}
+
+} // namespace
+
+int32_t GetUnitSystem()
+{
+    return g_unitSystem;
+}
+
+QString GetUnitSystemText()
+{
+    return g_unitSystem == 0 ? QStringLiteral("0") : QStringLiteral("1");
+}
+
+bool IsSIUnits()
+{
+    return g_unitSystem == 0;
+}
+
+bool IsIPUnits()
+{
+    return g_unitSystem == 1;
+}
+
+UnitSystemScope::UnitSystemScope(int32_t system) : m_previous(g_unitSystem)
+{
+    SetUnitSystem(system);
+}
+
+UnitSystemScope::~UnitSystemScope()
+{
+    if (!m_keep)
+        SetUnitSystem(m_previous);
+}
+
+TQuantityInfo GetQuantityInfo(int32_t id)
+{
+    TQuantityInfo info;
+    const InfoSpec* spec = FindInfo(id);
+    if (spec == nullptr)
+        return info;
+    info.m_factorToSI = spec->factorToSI != 0 ? spec->factorToSI : 1.0 / spec->factorToIP;
+    info.m_factorToIP = spec->factorToIP != 0 ? spec->factorToIP : 1.0 / info.m_factorToSI;
+    info.m_unitText = UnitTextByKey(QString::fromLatin1(IsSIUnits() ? spec->siKey : spec->ipKey));
+    if (ReducedUnits())
+        info.m_unitText = PlainUnitText(info.m_unitText);
+    info.m_minimum = spec->minimum;
+    info.m_maximum = spec->maximum;
+    if (IsIPUnits()) {
+        info.m_minimum *= info.m_factorToIP;
+        info.m_maximum *= info.m_factorToIP;
+    }
+    return info;
+}
+
+double ConvertUnits(int32_t id, bool toSI, double value)
+{
+    switch (id) {
+    case 5:
+        return toSI ? PermInToMu(value) : MuToPermIn(value);
+    case 9:
+        return toSI ? PermToSd(value) : SdToPerm(value);
+    case 14:
+        return toSI ? FahrenheitToCelsius(value) : CelsiusToFahrenheit(value);
+    default:
+        return value * QuantityFactor(toSI, id);
+    }
+}
+
+double CurrentToSI(int32_t id, double value)
+{
+    return IsIPUnits() ? ConvertUnits(id, true, value) : value;
+}
+
+double QuantityFactor(bool toSI, int32_t id)
+{
+    const TQuantityInfo info = GetQuantityInfo(id);
+    return toSI ? info.m_factorToSI : info.m_factorToIP;
+}
+
+QString QuantityUnitText(int32_t id)
+{
+    return GetQuantityInfo(id).m_unitText;
+}
+
+QString LookupUnitText(const QString& key)
+{
+    return UnitTextByKey(key);
+}
+
+bool CheckQuantityText(int32_t id, const QString& text, double& value)
+{
+    const TQuantityInfo info = GetQuantityInfo(id);
+    return qstr::ParseFloatRange(text, value, info.m_minimum, info.m_maximum);
+}
+
+double Real48ToDouble(std::span<const std::byte, 6> bytes)
+{
+    const auto b = [&bytes](int i) { return static_cast<uint64_t>(std::to_integer<uint8_t>(bytes[static_cast<std::size_t>(i)])); };
+    const int exponent = static_cast<int>(b(0));
+    if (exponent == 0)
+        return 0.0;
+    // value = ±(1 + f / 2^39) · 2^(e − 129), f the 39 mantissa bits below the sign bit.
+    const uint64_t fraction = b(1) | (b(2) << 8) | (b(3) << 16) | (b(4) << 24) | ((b(5) & 0x7F) << 32);
+    const double mantissa = 1.0 + std::ldexp(static_cast<double>(fraction), -39);
+    const double magnitude = std::ldexp(mantissa, exponent - 129);
+    return (b(5) & 0x80) != 0 ? -magnitude : magnitude;
+}
+
+bool DoubleToReal48(double value, std::span<std::byte, 6> bytes)
+{
+    if (std::isnan(value))
+        return false;
+    std::array<uint8_t, 6> out{};
+    const bool negative = std::signbit(value);
+    double magnitude = std::fabs(value);
+    if (magnitude != 0.0) {
+        int e2 = 0;
+        const double m = std::frexp(std::isinf(magnitude) ? std::numeric_limits<double>::max() : magnitude, &e2);
+        // m in [0.5, 1): value = (2m) · 2^(e2 − 1); biased exponent e = e2 − 1 + 129.
+        int exponent = e2 + 128;
+        uint64_t fraction = static_cast<uint64_t>(std::llround(std::ldexp(2.0 * m - 1.0, 39)));
+        if (fraction >= (uint64_t{1} << 39)) { // rounding reached the next power of two
+            fraction = 0;
+            ++exponent;
+        }
+        if (exponent > 255) { // beyond the six-byte range: the largest value
+            exponent = 255;
+            fraction = (uint64_t{1} << 39) - 1;
+        }
+        if (exponent >= 1) {
+            out[0] = static_cast<uint8_t>(exponent);
+            for (int i = 0; i < 5; ++i)
+                out[static_cast<std::size_t>(1 + i)] = static_cast<uint8_t>((fraction >> (8 * i)) & 0xFF);
+            if (negative)
+                out[5] |= 0x80;
+        }
+    }
+    for (std::size_t i = 0; i < 6; ++i)
+        bytes[i] = std::byte{out[i]};
+    return true;
+}
+
+bool ConvertFieldUnits(int32_t id, int32_t fieldKind, int32_t decimals, std::span<std::byte> buffer)
+{
+    const bool toSI = IsSIUnits();
+    switch (fieldKind) {
+    case kFieldReal48: {
+        if (buffer.size() < 6)
+            return false;
+        const double value = Real48ToDouble(buffer.first<6>());
+        return DoubleToReal48(ConvertUnits(id, toSI, value), buffer.first<6>());
+    }
+    case kFieldDouble: {
+        if (buffer.size() < sizeof(double))
+            return false;
+        double value = 0.0;
+        std::memcpy(&value, buffer.data(), sizeof value);
+        value = ConvertUnits(id, toSI, value);
+        std::memcpy(buffer.data(), &value, sizeof value);
+        return true;
+    }
+    case kFieldText: {
+        if (buffer.size() < 2)
+            return false;
+        const auto* chars = reinterpret_cast<const char*>(buffer.data());
+        const std::size_t length = strnlen(chars, buffer.size());
+        double value = 0.0;
+        if (!ReadNumberText(CommaToPoint(std::string_view(chars, length)), value))
+            return false;
+        const double converted = ConvertUnits(id, toSI, value);
+        const auto width = static_cast<int32_t>(std::min<std::size_t>(buffer.size() - 1, 4096));
+        const bool keepDecimals = id == 7 || id == 47;
+        const bool comma = SystemDecimalComma();
+        auto fits = [width](const std::string& t) { return !t.empty() && static_cast<int32_t>(t.size()) <= width; };
+        std::string text = FloatToAutoText(converted, width, decimals, true, keepDecimals, comma, 0.0001, 99999.99);
+        // A text longer than the field would be cut into another number: fewer decimals, then the
+        // exponent form, are tried; when nothing fits the field keeps its text.
+        for (int32_t d = std::min(decimals, width) - 1; !fits(text) && d >= 0; --d)
+            text = FloatToAutoText(converted, width, d, true, keepDecimals, comma, 0.0001, 99999.99);
+        if (!fits(text))
+            text = FloatToAutoText(converted, width, decimals, true, false, comma, 0.0, 0.0);
+        if (!fits(text))
+            return false;
+        std::memset(buffer.data(), 0, buffer.size());
+        std::memcpy(buffer.data(), text.data(), text.size());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+double MuToPermIn(double x)
+{
+    return x <= 1e-10 ? 1e10 : 128.8 / x;
+}
+
+double PermInToMu(double x)
+{
+    return x <= 1e-10 ? 1e10 : 128.8 / x;
+}
+
+double SdToPerm(double x)
+{
+    return x <= 1e-10 ? 1e10 : 3.28 / x;
+}
+
+double PermToSd(double x)
+{
+    if (x <= 1e-10)
+        return 1e10;
+    const double sd = 3.28 / x;
+    return sd < 1e-10 ? 0.0 : sd;
+}
+
+double FahrenheitToCelsius(double x)
+{
+    return (x - 32.0) / 1.8;
+}
+
+double CelsiusToFahrenheit(double x)
+{
+    return x * 1.8 + 32.0;
+}
+
+double WaterContentToVolPercent(bool si, double x)
+{
+    return si ? x * 0.1 : x * 16.01846 * 0.1;
+}
+
+double VolPercentToWaterContent(bool si, double x)
+{
+    return si ? x * 10.0 : x * 10.0 / 16.01846;
+}

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: MIT
+// The process-wide unit system of the project records (0 SI, 1 IP), the records' quantity table and the
+// conversion of values and record fields between the systems.
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+int32_t GetUnitSystem();       // 0 SI, 1 IP; 0 at program start
+QString GetUnitSystemText();   // "0" or "1"
+bool IsSIUnits();
+bool IsIPUnits();
+
+// The only way to change the unit system: the constructor switches to `system` (below 0 counts as SI,
+// above 1 as IP) and the destructor restores the previous one, also when an exception unwinds, unless
+// Keep() was called (opening a project or a completed switch of all records).
+class UnitSystemScope {
+public:
+    explicit UnitSystemScope(int32_t system);
+    ~UnitSystemScope();
+    UnitSystemScope(const UnitSystemScope&) = delete;
+    UnitSystemScope& operator=(const UnitSystemScope&) = delete;
+
+    // Leaves the new system in force after the scope.
+    void Keep() { m_keep = true; }
+    int32_t Previous() const { return m_previous; }
+
+private:
+    int32_t m_previous;
+    bool m_keep = false;
+};
+
+// A quantity of the records in the current system.
+struct TQuantityInfo {
+    QString m_unitText;      // of the current system
+    double m_factorToIP = 1; // IP value = SI value × factor to IP
+    double m_factorToSI = 1; // SI value = IP value × factor to SI
+    double m_minimum = 1;    // admissible input range in the current system
+    double m_maximum = 1;
+};
+
+// The row of `id` for the current system; ids without a row give an empty unit, factors 1 and range 1..1.
+TQuantityInfo GetQuantityInfo(int32_t id);
+// Id 5 (μ ↔ perm·in), 9 (sd ↔ perm) and 14 (°C ↔ °F) by formula, all others by the factor.
+double ConvertUnits(int32_t id, bool toSI, double value);
+// ConvertUnits to SI while IP is current, else the value unchanged.
+double CurrentToSI(int32_t id, double value);
+double QuantityFactor(bool toSI, int32_t id);
+QString QuantityUnitText(int32_t id);
+QString LookupUnitText(const QString& key);
+// The text ("," as ".") as a number within the row's range of the current system (failure values as
+// ParseFloatRange: 1.0).
+bool CheckQuantityText(int32_t id, const QString& text, double& value);
+
+// Record field kinds that carry quantities.
+inline constexpr int32_t kFieldText = 0;   // zero-terminated text of declared size + 1 bytes
+inline constexpr int32_t kFieldReal48 = 4; // six-byte real
+inline constexpr int32_t kFieldDouble = 7; // 64-bit float
+
+// Converts a record field's value from the other unit system into the current one, in place. A text
+// field (the buffer holds the declared size + 1 bytes) is rewritten by FloatToAutoText with the
+// buffer's declared size as width; a text that is no number stays. True when the field was converted.
+bool ConvertFieldUnits(int32_t id, int32_t fieldKind, int32_t decimals, std::span<std::byte> buffer);
+
+// Six-byte real fields (exponent byte first, then 40 bits of mantissa with the sign in the top bit).
+double Real48ToDouble(std::span<const std::byte, 6> bytes);
+// Values beyond the six-byte range saturate; below it they become 0. False for NaN (bytes unchanged).
+bool DoubleToReal48(double value, std::span<std::byte, 6> bytes);
+
+double MuToPermIn(double x);  // 1e10 for x <= 1e-10, else 128.8 / x
+double PermInToMu(double x);  // as MuToPermIn
+double SdToPerm(double x);    // 1e10 for x <= 1e-10, else 3.28 / x
+double PermToSd(double x);    // as SdToPerm; a result below 1e-10 becomes 0
+double FahrenheitToCelsius(double x);
+double CelsiusToFahrenheit(double x);
+// kg/m³ (SI) or lb/ft³ (IP) to volume percent and back.
+double WaterContentToVolPercent(bool si, double x);
+double VolPercentToWaterContent(bool si, double x);

@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: MIT
+// The unit-system switch, the records' quantity table, formula conversions and in-place field conversion.
+#include "UnitSystem.h"
+
+#include "NumericText.h"
+#include "TPQTable.h"
+#include "UnitTexts.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+bool Near(double a, double b, double rtol, double atol = 0.0)
+{
+    return std::fabs(a - b) <= rtol * std::fabs(b) + atol;
+}
+
+class UnitSystem : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        InitializeQuantityTable();
+        ASSERT_TRUE(IsSIUnits());
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(IsSIUnits()) << "a test left IP in force";
+        FinalizeQuantityTable();
+    }
+};
+
+TEST_F(UnitSystem, ScopeClampsAndRestores)
+{
+    {
+        UnitSystemScope ip(5);
+        EXPECT_EQ(GetUnitSystem(), 1);
+        EXPECT_EQ(GetUnitSystemText(), QStringLiteral("1"));
+        EXPECT_TRUE(IsIPUnits());
+        EXPECT_FALSE(IsSIUnits());
+        {
+            UnitSystemScope si(-3);
+            EXPECT_EQ(GetUnitSystem(), 0);
+            EXPECT_EQ(GetUnitSystemText(), QStringLiteral("0"));
+            EXPECT_EQ(si.Previous(), 1);
+        }
+        EXPECT_TRUE(IsIPUnits()); // nested scopes restore in order
+    }
+    EXPECT_TRUE(IsSIUnits());
+}
+
+TEST_F(UnitSystem, ScopeRestoresWhenAnExceptionUnwinds)
+{
+    EXPECT_THROW(
+        {
+            UnitSystemScope ip(1);
+            ASSERT_TRUE(IsIPUnits());
+            throw std::runtime_error("record conversion failed");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(IsSIUnits());
+}
+
+TEST_F(UnitSystem, KeepLeavesTheNewSystem)
+{
+    {
+        UnitSystemScope ip(1);
+        ip.Keep();
+    }
+    EXPECT_TRUE(IsIPUnits());
+    UnitSystemScope back(0);
+    back.Keep();
+}
+
+TEST_F(UnitSystem, QuantityInfoOfBothSystems)
+{
+    TQuantityInfo si = GetQuantityInfo(0);
+    EXPECT_EQ(si.m_unitText, QStringLiteral("m"));
+    EXPECT_EQ(si.m_minimum, 1e-10);
+    EXPECT_EQ(GetQuantityInfo(44).m_unitText, QStringLiteral("kg/kg"));
+    {
+        UnitSystemScope ip(1);
+        const TQuantityInfo info = GetQuantityInfo(0);
+        EXPECT_EQ(info.m_unitText, QStringLiteral("in"));
+        EXPECT_EQ(info.m_factorToSI, 0.0254);
+        EXPECT_TRUE(Near(info.m_minimum, 1e-10 * 39.37007874015748, 1e-12));
+        EXPECT_EQ(QuantityUnitText(44), QStringLiteral("lb/lb"));
+        // Formula quantities keep factors 1, so their range is not converted.
+        EXPECT_EQ(GetQuantityInfo(14).m_minimum, -270);
+        EXPECT_EQ(GetQuantityInfo(14).m_unitText, QStringLiteral("\u00B0F"));
+    }
+    // Ids without a row.
+    for (int32_t id : {27, 29, 35, 41, 51, -1, 1000}) {
+        const TQuantityInfo none = GetQuantityInfo(id);
+        EXPECT_TRUE(none.m_unitText.isEmpty()) << id;
+        EXPECT_EQ(none.m_factorToSI, 1);
+        EXPECT_EQ(none.m_factorToIP, 1);
+        EXPECT_EQ(none.m_minimum, 1);
+        EXPECT_EQ(none.m_maximum, 1);
+        EXPECT_EQ(ConvertUnits(id, false, 12.5), 12.5);
+    }
+    // Reduced units reach this table too.
+    SetReducedUnits(true);
+    EXPECT_EQ(QuantityUnitText(1), QStringLiteral("kg/m^3"));
+    SetReducedUnits(false);
+    EXPECT_EQ(LookupUnitText(QStringLiteral("SI_PERM")), QStringLiteral("ng/sm\u00B2Pa"));
+    // Every row with a range admits values (ids 17, 18, 19, 48 and 49 included).
+    for (int32_t id = 0; id <= 50; ++id) {
+        const TQuantityInfo info = GetQuantityInfo(id);
+        if (!info.m_unitText.isEmpty()) {
+            EXPECT_LT(info.m_minimum, info.m_maximum) << id;
+        }
+    }
+}
+
+TEST_F(UnitSystem, FormulaConversions)
+{
+    EXPECT_TRUE(Near(ConvertUnits(9, false, 0.5), 6.56, 1e-14));
+    EXPECT_EQ(ConvertUnits(9, true, 1e-12), 1e10);
+    EXPECT_EQ(PermToSd(1e12), 0.0);
+    EXPECT_DOUBLE_EQ(SdToPerm(1e12), 3.28e-12);
+    EXPECT_EQ(ConvertUnits(14, false, 100), 212);
+    EXPECT_EQ(ConvertUnits(14, true, 32), 0);
+    EXPECT_EQ(ConvertUnits(14, true, -40), -40);
+    EXPECT_EQ(ConvertUnits(17, false, 10), 18); // an interval: no offset
+    EXPECT_TRUE(Near(ConvertUnits(5, false, 10), 12.88, 1e-14));
+    EXPECT_EQ(ConvertUnits(5, true, 0), 1e10);
+    EXPECT_EQ(MuToPermIn(1e-10), 1e10);
+    EXPECT_TRUE(Near(WaterContentToVolPercent(true, 150), 15, 1e-14));
+    EXPECT_TRUE(Near(VolPercentToWaterContent(false, WaterContentToVolPercent(false, 9.5)), 9.5, 1e-14));
+
+    EXPECT_EQ(CurrentToSI(0, 12), 12);
+    UnitSystemScope ip(1);
+    EXPECT_TRUE(Near(CurrentToSI(0, 12), 0.3048, 1e-14));
+    EXPECT_TRUE(Near(CurrentToSI(14, 212), 100, 1e-14));
+}
+
+// To IP and back returns every quantity's value.
+TEST_F(UnitSystem, RoundTripForEveryId)
+{
+    for (int32_t id = 0; id <= 50; ++id) {
+        for (double v : {0.37, 12.5, 850.0}) {
+            const double back = ConvertUnits(id, true, ConvertUnits(id, false, v));
+            EXPECT_TRUE(Near(back, v, 1e-12)) << id << " " << v;
+        }
+    }
+}
+
+TEST_F(UnitSystem, CheckQuantityTextUsesTheCurrentRange)
+{
+    double value = 0;
+    EXPECT_TRUE(CheckQuantityText(2, QStringLiteral("0,4"), value));
+    EXPECT_EQ(value, 0.4);
+    EXPECT_FALSE(CheckQuantityText(2, QStringLiteral("1.5"), value));
+    EXPECT_EQ(value, 1.0);
+    EXPECT_FALSE(CheckQuantityText(0, QStringLiteral("2e"), value));
+    EXPECT_TRUE(CheckQuantityText(48, QStringLiteral("3.5"), value));
+    EXPECT_TRUE(CheckQuantityText(19, QStringLiteral("1013"), value));
+    UnitSystemScope ip(1);
+    EXPECT_TRUE(CheckQuantityText(19, QStringLiteral("14.7"), value)); // psi
+    EXPECT_FALSE(CheckQuantityText(19, QStringLiteral("1013"), value));
+}
+
+std::array<std::byte, 11> TextField(const char* text) // declared size 10
+{
+    std::array<std::byte, 11> field{};
+    std::memcpy(field.data(), text, std::strlen(text));
+    return field;
+}
+
+std::string FieldText(const std::array<std::byte, 11>& field)
+{
+    return std::string(reinterpret_cast<const char*>(field.data()));
+}
+
+TEST_F(UnitSystem, ConvertFieldUnitsOfTextFields)
+{
+    const QChar oldSeparator = SystemDecimalSeparator();
+    SetSystemDecimalSeparator(QChar('.'));
+    UnitSystemScope ip(1);
+    const struct {
+        int32_t id;
+        const char* text;
+        int32_t decimals;
+        bool converted;
+        const char* expected;
+    } cases[] = {
+        {1, "0,5", 4, true, "0.0312"},
+        {14, "100", 2, true, "212.0"},
+        {0, "1000", 2, true, "39370.08"},
+        {0, "0.000001", 4, true, "3.9E-5"},   // below the fixed range: exponent form
+        {0, "abc", 4, false, "abc"},
+        {0, "", 4, false, ""},
+        {0, "1.5 m", 4, false, "1.5 m"},
+        {7, "0.1", 4, true, "0.0001"},       // fixed form kept for the absorption coefficient
+    };
+    for (const auto& c : cases) {
+        auto field = TextField(c.text);
+        EXPECT_EQ(ConvertFieldUnits(c.id, kFieldText, c.decimals, field), c.converted) << c.text;
+        EXPECT_EQ(FieldText(field), c.expected) << c.text;
+        EXPECT_EQ(field.back(), std::byte{0});
+    }
+    // Fixed form with 4 decimals would need 12 characters: fewer decimals keep it inside the field.
+    auto wide = TextField("1e9");
+    ASSERT_TRUE(ConvertFieldUnits(7, kFieldText, 4, wide));
+    EXPECT_EQ(FieldText(wide), "1422334.24");
+    SetSystemDecimalSeparator(QChar(','));
+    auto field = TextField("0.5");
+    ASSERT_TRUE(ConvertFieldUnits(1, kFieldText, 4, field));
+    EXPECT_EQ(FieldText(field), "0,0312");
+    SetSystemDecimalSeparator(oldSeparator);
+}
+
+TEST_F(UnitSystem, ConvertFieldUnitsOfBinaryFields)
+{
+    double d = 100.0;
+    std::array<std::byte, 8> dbl{};
+    std::memcpy(dbl.data(), &d, 8);
+    {
+        UnitSystemScope ip(1);
+        ASSERT_TRUE(ConvertFieldUnits(14, kFieldDouble, 2, dbl));
+    }
+    std::memcpy(&d, dbl.data(), 8);
+    EXPECT_EQ(d, 212.0);
+
+    // Back to SI: the field came from IP.
+    std::array<std::byte, 6> r48{};
+    ASSERT_TRUE(DoubleToReal48(10.0, r48));
+    ASSERT_TRUE(ConvertFieldUnits(0, kFieldReal48, 2, r48));
+    EXPECT_TRUE(Near(Real48ToDouble(r48), 0.254, 1e-11));
+
+    std::array<std::byte, 4> small{};
+    EXPECT_FALSE(ConvertFieldUnits(0, kFieldDouble, 2, small));
+    EXPECT_FALSE(ConvertFieldUnits(0, kFieldReal48, 2, small));
+    EXPECT_FALSE(ConvertFieldUnits(0, 3, 2, small)); // integers carry no quantity
+}
+
+TEST(Real48, EncodingAndRoundTrip)
+{
+    const struct {
+        double value;
+        std::array<uint8_t, 6> bytes;
+    } cases[] = {
+        {0.0, {0, 0, 0, 0, 0, 0}},
+        {1.0, {0x81, 0, 0, 0, 0, 0}},
+        {-2.5, {0x82, 0, 0, 0, 0, 0xA0}},
+        {0.5, {0x80, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::array<std::byte, 6> bytes{};
+        ASSERT_TRUE(DoubleToReal48(c.value, bytes));
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_EQ(std::to_integer<uint8_t>(bytes[i]), c.bytes[i]) << c.value << " byte " << i;
+        EXPECT_EQ(Real48ToDouble(bytes), c.value);
+    }
+    for (double v : {3.14159265358979, -1e-30, 1e30, 123456.789, 0.1}) {
+        std::array<std::byte, 6> bytes{};
+        ASSERT_TRUE(DoubleToReal48(v, bytes));
+        EXPECT_TRUE(Near(Real48ToDouble(bytes), v, 2e-12)) << v;
+    }
+    std::array<std::byte, 6> bytes{};
+    ASSERT_TRUE(DoubleToReal48(1e300, bytes)); // beyond the range: the largest value
+    EXPECT_GT(Real48ToDouble(bytes), 1e38);
+    ASSERT_TRUE(DoubleToReal48(1e-300, bytes)); // below it: zero
+    EXPECT_EQ(Real48ToDouble(bytes), 0.0);
+    EXPECT_FALSE(DoubleToReal48(std::nan(""), bytes));
+}
+
+} // namespace
