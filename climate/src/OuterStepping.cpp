@@ -1,0 +1,552 @@
+// SPDX-License-Identifier: MIT
+// Outdoor climate stepping: start date, locating the start row, row countdown, current values, value queries.
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "ClimateReaders.h"
+#include "OuterModel.h"
+
+namespace {
+
+constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+constexpr double kDegree = 0.017453292519943295;     // [rad]
+constexpr int64_t kAlwaysAcceptedStart = 63198144000;  // 1 January 2004, 0:00, climate calendar [s]
+constexpr int kMaxLocateRows = 17522;                 // two years of hourly rows
+constexpr int kInvalidDate = 111;
+
+// Whole seconds of a step [h], truncated; false for a step that is not a number or beyond any calendar.
+bool StepSeconds(double dtHours, int64_t* seconds)
+{
+    const double s = dtHours * 3600.0;
+    if (!std::isfinite(s) || std::fabs(s) > 1e15) {
+        return false;
+    }
+    *seconds = static_cast<int64_t>(s);
+    return true;
+}
+
+// Seconds of one data row, rounded.
+int RowSeconds(double timeStepHours)
+{
+    const double s = timeStepHours * 3600.0 + 0.5;
+    if (!(s >= 1.0) || s > std::numeric_limits<int>::max() / 4) {
+        return 3600;  // readRow keeps timeStep at or above one second; a wild value falls back to an hour
+    }
+    return static_cast<int>(s);
+}
+
+}  // namespace
+
+namespace OuterModel {
+
+int DayOfYear(int day, int month)
+{
+    if (month < 1 || month > 12) {
+        return 0;
+    }
+    return day + kDaysBeforeMonth[month - 1];
+}
+
+}  // namespace OuterModel
+
+// ---- time keeping of every climate ------------------------------------------------------------------
+
+int Climate::startCalc(int startYear, int startMonth, int startDay, double startHour)
+{
+    isFresh = true;
+    year = startYear;
+    month = startMonth;
+    day = startDay;
+    hour = startHour;
+    int64_t seconds = 0;
+    const int rc = dateToSeconds(startDay, startMonth, startYear, startHour, false, &seconds);
+    if (rc != 0) {
+        return rc;
+    }
+    currentSeconds = seconds;
+    startSeconds = seconds;
+    endSeconds = seconds + kClimateYearSeconds;
+    dayOfYear = OuterModel::DayOfYear(day, month);
+    // The hour of the year counts from 1 for the first hour of 1 January; at the start it is whole.
+    hourOfYear = 24.0 * (dayOfYear - 1) + std::trunc(startHour) + 1.0;
+    return 0;
+}
+
+int Climate::getNumberOfTimeSteps()
+{
+    return static_cast<int>(std::llround(double(endSeconds - startSeconds) / 3600.0));
+}
+
+int Climate::nextTimeStep(double dtHours, bool)
+{
+    if (isFresh) {
+        // The first step after a start only ends the fresh state: the start time is the first time.
+        isFresh = false;
+        return 0;
+    }
+    int64_t step = 0;
+    if (!StepSeconds(dtHours, &step)) {
+        return kInvalidDate;
+    }
+    const int64_t before = currentSeconds;
+    currentSeconds += step;
+    int d = 0, m = 0, y = 0;
+    double h = 0.0;
+    const int rc = secondsToDate(currentSeconds, false, &d, &m, &y, &h);
+    if (rc != 0) {
+        currentSeconds = before;
+        return rc;
+    }
+    day = d;
+    month = m;
+    year = y;
+    hour = h;
+    dayOfYear = OuterModel::DayOfYear(day, month);
+    hourOfYear = 24.0 * (dayOfYear - 1) + hour + 1.0;
+    return 0;
+}
+
+// ---- outdoor climates -------------------------------------------------------------------------------
+
+int Outer::startCalc(int startYear, int startMonth, int startDay, double startHour)
+{
+    int rc = Climate::startCalc(startYear, startMonth, startDay, startHour);
+    if (rc != 0) {
+        return rc;
+    }
+    if (dataStartSeconds == kNotSetSeconds) {
+        // Data without a date of their own begin on 1 January of the first start year.
+        int64_t s = 0;
+        if (dateToSeconds(1, 1, startYear, 0.0, false, &s) == 0) {
+            dataStartSeconds = s;
+        }
+    }
+    if (store.empty()) {
+        // The first start reads the file; later starts reposition within the rows read.
+        rc = readFile();
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    if (currentSeconds < dataStartSeconds && currentSeconds != kAlwaysAcceptedStart) {
+        return 7;
+    }
+    const int64_t span = int64_t(storeSize) - firstRowOffset;
+    const int64_t rowBytes = int64_t(rowWidth) * 4;
+    if (span <= 0 || rowBytes <= 0 || rowCount <= 0) {
+        return -99;
+    }
+    // The search below may pass the end of the data; that is no end of the run.
+    const int64_t keepEnd = endSeconds;
+    intervalIndex = 0;
+    const int r = locateStart(dataStartSeconds);
+    endSeconds = keepEnd;
+    const int64_t offset = int64_t(r) * rowBytes;
+    if (offset < 0 && offset % span != 0) {
+        return 40;
+    }
+    const int64_t within = ((offset % span) + span) % span;
+    readOffset = static_cast<int>(firstRowOffset + within);
+    // endOfData: the row now current is the last one.
+    endOfData = readOffset + rowBytes >= storeSize;
+    readRow(false);
+    // The site may have changed with the reading: compute the declination afresh.
+    dayOfSunPosition = -1;
+    updateSunPosition();
+    return checkData();
+}
+
+int Outer::locateStart(int64_t dataStart)
+{
+    // Rows without a time of their own: count whole hours from the data start.
+    remainingSeconds = RowSeconds(timeStep);
+    const double hours = (double(startSeconds) / 86400.0 - double(dataStart) / 86400.0) * 24.0 + 0.5;
+    if (!(std::fabs(hours) < 2e9)) {
+        return 0;
+    }
+    return static_cast<int>(hours);
+}
+
+int VBClimate::locateStart(int64_t dataStart)
+{
+    if (!hasColumn(TIME)) {
+        return Outer::locateStart(dataStart);
+    }
+    // Hour of the year of the data start.
+    int d = 0, m = 0, y = 0;
+    double h = 0.0;
+    if (secondsToDate(dataStart, false, &d, &m, &y, &h) != 0) {
+        return Outer::locateStart(dataStart);
+    }
+    const double h0 = 24.0 * (OuterModel::DayOfYear(d, m) - 1) + std::trunc(h + 0.5) + 1.0;
+    if (seekRow(0, 0) != 0) {
+        return Outer::locateStart(dataStart);
+    }
+    double target = std::max(hourOfYear - h0, 0.0);
+    double t = 0.0;
+    double previous = -1.0;
+    int index = -1;
+    for (int loaded = 0; loaded < kMaxLocateRows; ++loaded) {
+        if (target < t) {
+            remainingSeconds = RowSeconds(t - previous);
+            return index;
+        }
+        readRow(false);
+        updateSunPosition();
+        seekRow(1, 1);
+        const double rowTime = currentValue(TIME);
+        if (rowTime < t) {
+            // The TIME column started again: a new pass through the data.
+            target -= t;
+        }
+        previous = t;
+        t = rowTime;
+        ++index;
+    }
+    if (target < t) {
+        remainingSeconds = RowSeconds(t - previous);
+        return index;
+    }
+    // No row covers the start: fall back to counting hours.
+    const int keep = remainingSeconds;
+    const int r = Outer::locateStart(dataStart);
+    remainingSeconds = keep;
+    return r;
+}
+
+int VBClimate::startCalc(int startYear, int startMonth, int startDay, double startHour)
+{
+    return Outer::startCalc(startYear, startMonth, startDay, startHour);
+}
+
+int VBClimate::nextTimeStep(double dtHours, bool average)
+{
+    if (isFresh) {
+        isFresh = false;  // the time stays; the step still counts against the current row below
+    } else {
+        const int rc = Climate::nextTimeStep(dtHours, average);
+        if (rc != 0) {
+            return rc;
+        }
+    }
+    if (average) {
+        if (!(dtHours >= 1.0 / 3600.0) || !std::isfinite(dtHours) || rowCount <= 0 || rowWidth <= 0) {
+            return 0;
+        }
+        // Interval averaging. Interval k of the run covers [k dt, (k + 1) dt] hours after the first data
+        // row; the index advances by one per averaging step and restarts at every start. The rows are
+        // taken as consecutive spans of the data time step from the first row, repeating cyclically, and
+        // weighted by the hours they share with the interval.
+        const double rowHours = timeStep;
+        const double a = intervalIndex * dtHours;
+        const double b = a + dtHours;
+        const size_t w = static_cast<size_t>(rowWidth);
+        std::vector<double> sum(w, 0.0);
+        double windX = 0.0, windY = 0.0, directionSum = 0.0, speedSum = 0.0;
+        const int firstRow = static_cast<int>(std::floor(a / rowHours));
+        int lastRow = firstRow;
+        for (int k = firstRow; k * rowHours < b && k - firstRow <= rowCount * 4; ++k) {
+            const double weight = std::min((k + 1) * rowHours, b) - std::max(k * rowHours, a);  // [h]
+            if (weight <= 0.0) {
+                continue;
+            }
+            lastRow = k;
+            const float* row = rowAt(firstRowOffset + (k % rowCount) * rowBytes());
+            std::vector<float> decoded(row, row + w);
+            if (rowKey != 0) {
+                for (float& v : decoded) {
+                    v = std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ rowKey);
+                }
+            }
+            for (size_t c = 0; c < w; ++c) {
+                sum[c] += decoded[c] * weight;
+            }
+            if (hasColumn(WD)) {
+                const double direction = decoded[static_cast<size_t>(columnIndex[WD])] * kDegree;
+                const int speedColumn = hasColumn(WV) ? WV : (hasColumn(WS) ? WS : -1);
+                const double speed = speedColumn >= 0 ? decoded[static_cast<size_t>(columnIndex[speedColumn])] : 0.0;
+                windX += std::cos(direction) * speed * weight;
+                windY += std::sin(direction) * speed * weight;
+                directionSum += decoded[static_cast<size_t>(columnIndex[WD])] * weight;
+                speedSum += std::fabs(speed) * weight;
+            }
+        }
+        preparedRow.assign(w, 0.0f);
+        for (int c = 0; c < kColumnCount; ++c) {
+            const int at = columnIndex[static_cast<size_t>(c)];
+            if (at < 0) {
+                continue;
+            }
+            double value = sum[static_cast<size_t>(at)] / dtHours;
+            if (c == TIME) {
+                value = b;
+            } else if (c == WD) {
+                // Wind as a vector: the mean direction of the summed vector, in 0..360 degrees.
+                value = speedSum > 0.0 ? std::atan2(windY, windX) / kDegree : directionSum / dtHours;
+                if (value < 0.0) {
+                    value += 360.0;
+                }
+            } else if ((c == WS || c == WV) && hasColumn(WD)) {
+                value = std::hypot(windX, windY) / dtHours;
+            }
+            preparedRow[static_cast<size_t>(at)] = static_cast<float>(value);
+        }
+        if (rowKey != 0) {
+            // readRow decodes what it loads; the prepared row is stored encoded like the store.
+            for (float& v : preparedRow) {
+                v = std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ rowKey);
+            }
+        }
+        ++intervalIndex;
+        // The position ends on the last row used.
+        readOffset = firstRowOffset + (lastRow % rowCount) * rowBytes();
+        endOfData = readOffset + rowBytes() >= storeSize;
+        readRow(true);
+        updateSunPosition();
+        return 0;
+    }
+    if (dtHours < 1.0 / 3600.0) {
+        return 0;
+    }
+    int64_t n64 = 0;
+    if (!StepSeconds(dtHours + 0.5 / 3600.0, &n64) || n64 > std::numeric_limits<int>::max() / 2) {
+        return kInvalidDate;
+    }
+    // Countdown of the current row: when less than one step is left of it, the next row is loaded. A step
+    // longer than a row loads as many rows as it spans, so that the data keep pace with the clock.
+    const int n = static_cast<int>(n64);
+    const int rowSeconds = RowSeconds(timeStep);
+    remainingSeconds -= n;
+    for (int advanced = 0; remainingSeconds < n && advanced <= rowCount; ++advanced) {
+        if (seekRow(1, 1) != 0) {
+            return 40;
+        }
+        readRow(false);
+        updateSunPosition();
+        remainingSeconds += RowSeconds(timeStep);
+    }
+    if (remainingSeconds < n) {
+        remainingSeconds = n + rowSeconds;  // a step longer than the whole data: keep counting
+    }
+    return 0;
+}
+
+// ---- current values -----------------------------------------------------------------------------------
+
+void Outer::updateCurrentValues()
+{
+    if (currentRow.size() < static_cast<size_t>(rowWidth) || rowWidth <= 0) {
+        return;
+    }
+    auto has = [this](int c) { return hasColumn(c) && size_t(columnIndex[size_t(c)]) < currentRow.size(); };
+    auto value = [this](int c) { return double(currentValue(c)); };
+
+    temperature = has(TA) ? value(TA) : 20.0;
+    relHumidity = has(HREL) ? value(HREL) : 0.0;
+    if (has(ISDH)) {
+        directHorizontal = value(ISDH);
+    }
+    if (has(ISD)) {
+        diffuseHorizontal = value(ISD);
+        if (has(ISGH) && !has(ISDH)) {
+            directHorizontal = value(ISGH) - value(ISD);  // global minus diffuse
+        }
+    }
+    if (has(ISM)) {
+        surfaceShortWave = value(ISM);
+    }
+    if (has(ILAH)) {
+        atmosphericLongWave = value(ILAH);
+    }
+    if (has(ILTH)) {
+        terrestrialLongWave = value(ILTH);
+    }
+    if (has(ILM)) {
+        surfaceLongWave = value(ILM);
+    }
+    rain = has(RN) ? value(RN) : 0.0;
+    if (has(RM)) {
+        measuredDrivingRain = value(RM);
+    }
+    if (has(WD)) {
+        windDirection = value(WD) * kDegree;
+    }
+    // Either speed column stands in for the other.
+    if (has(WS)) {
+        windSpeed = value(WS);
+        if (!has(WV)) {
+            windVelocity = windSpeed;
+        }
+    }
+    if (has(WV)) {
+        windVelocity = value(WV);
+        if (!has(WS)) {
+            windSpeed = windVelocity;
+        }
+    }
+    if (has(PSTA)) {
+        stationPressure = value(PSTA) * 100.0;  // [hPa] -> [Pa]
+    } else if (has(PMSL) && height > kNotGiven) {
+        if (auto* vb = dynamic_cast<VBClimate*>(this)) {
+            stationPressure = vb->stationPressureFromSeaLevel(value(PMSL));
+        }
+    }
+    if (has(CI)) {
+        cloudIndex = value(CI);
+    }
+}
+
+// ---- value queries ------------------------------------------------------------------------------------
+
+bool VBClimate::getValue(int which, double* value)
+{
+    if (value == nullptr) {
+        return false;
+    }
+    auto column = [this](int c, double* out) {
+        if (!hasColumn(c) || size_t(columnIndex[size_t(c)]) >= currentRow.size()) {
+            return false;
+        }
+        *out = currentValue(c);
+        return true;
+    };
+    if (which >= 0 && which < kColumnCount) {
+        if (column(which, value)) {
+            return true;
+        }
+        if (which == WS || which == WV) {
+            // A missing speed column answers the other one, or 0.
+            if (!column(which == WS ? WV : WS, value)) {
+                *value = 0.0;
+            }
+            return true;
+        }
+        return false;
+    }
+    switch (which) {
+    case 129: *value = height; return true;
+    case 130: *value = dayOfYear; return true;
+    case 131: *value = hourOfYear; return true;
+    case 132: *value = double(currentSeconds) / 86400.0; return true;
+    case 133: *value = timeStep; return true;
+    case 134: *value = timeZone; return true;
+    case 135: *value = (endOfData || currentSeconds >= endSeconds) ? 1.0 : 0.0; return true;
+    case 136: *value = (hasColumn(ILAH) || hasColumn(CI) || hasColumn(ILM)) ? 1.0 : 0.0; return true;
+    case 137: *value = humidityRatio; return true;
+    case 138: *value = latitude; return true;
+    case 139: *value = longitude; return true;
+    case 140: *value = temperatureShift; return true;
+    case 141: *value = 0.0; return true;
+    case 144: *value = std::asin(std::clamp(sinSunHeight, -1.0, 1.0)); return true;
+    case 145: *value = sunAzimuth; return true;
+    case 146: *value = cloudIndex; return true;
+    case 147: *value = (hasColumn(WD) && (hasColumn(WV) || hasColumn(WS))) ? 1.0 : 0.0; return true;
+    default: return false;
+    }
+}
+
+namespace {
+// An entry index that the caller put into the value, truncated; -1 when it is no usable number.
+int EntryIndex(double v)
+{
+    if (!std::isfinite(v) || v <= -1.0 || v >= 1e6) {
+        return -1;
+    }
+    return static_cast<int>(v);
+}
+}  // namespace
+
+bool EPWClimate::getValue(int which, double* value)
+{
+    if (value == nullptr) {
+        return false;
+    }
+    switch (which) {
+    case 141:
+        *value = groundTempCount;
+        return true;
+    case 142: {
+        const int i = EntryIndex(*value);
+        if (i < 0 || i >= groundTempCount || size_t(i) >= groundTemps.size()) {
+            return false;
+        }
+        *value = groundTemps[size_t(i)].depth;
+        return true;
+    }
+    case 143:
+        return groundTemperature(EntryIndex(*value), value);
+    case 148:
+        return groundTemperatureManualMonth(EntryIndex(*value), value);
+    default:
+        return VAClimate::getValue(which, value);
+    }
+}
+
+namespace {
+bool GroundEntry(const std::vector<EpwGroundTemperature>& temps, int count, int index, int monthNumber,
+    double* value)
+{
+    // The table is indexed by the month number (1 = January).
+    if (index < 0 || index >= count || size_t(index) >= temps.size() || monthNumber < 1 || monthNumber > 12) {
+        return false;
+    }
+    *value = temps[size_t(index)].monthly[size_t(monthNumber - 1)];
+    return true;
+}
+}  // namespace
+
+bool EPWClimate::groundTemperature(int index, double* value)
+{
+    return value != nullptr && GroundEntry(groundTemps, groundTempCount, index, month, value);
+}
+
+bool EPWClimate::groundTemperatureManualMonth(int index, double* value)
+{
+    return value != nullptr && GroundEntry(groundTemps, groundTempCount, index, manualMonth, value);
+}
+
+bool EPWClimate::groundTemperatureDepths(int count, double* values)
+{
+    if (values == nullptr || count > groundTempCount || count > int(groundTemps.size())) {
+        return false;
+    }
+    for (int i = 0; i < count; ++i) {
+        values[i] = groundTemps[size_t(i)].depth;
+    }
+    return true;
+}
+
+bool QORClimate::getValue(int which, double* value)
+{
+    if (value == nullptr) {
+        return false;
+    }
+    switch (which) {
+    case 136:
+        *value = 0.0;
+        return true;
+    case 141:
+        *value = 3.0;  // ground temperatures at the surface, 0.5 m and 1 m
+        return true;
+    case 142: {
+        const int i = EntryIndex(*value);
+        static constexpr double kDepths[3] = {0.0, 0.5, 1.0};  // [m]
+        if (i >= 0 && i < 3) {
+            *value = kDepths[i];
+            return true;
+        }
+        return VAClimate::getValue(which, value);
+    }
+    case 143: {
+        const int i = EntryIndex(*value);
+        if (i < 0 || i > 2) {
+            return false;
+        }
+        return VAClimate::getValue(TGS + i, value);
+    }
+    default:
+        return VAClimate::getValue(which, value);
+    }
+}
