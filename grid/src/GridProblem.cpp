@@ -819,15 +819,16 @@ void GridProblem::AdjustSizes(int32_t i)
     } else if (givenR > 0.0 && givenL == 0.0) {
         if (dR == 0.0)
             Fail(2, "Layer %d: when dmj[2*i] is to be adjusted, dmj[2*i+1] must be non-null.", { i });
-        // Mirror image, except that the walk stops early only on a fit within 1e-10.
+        // The mirror image of the left-given case: all m elements in a left progression whose innermost
+        // (rightmost) element is dR, then elements move one by one into the right progression.
         k = m;
         const double s = Uniform(eL) ? static_cast<double>(m) * dR : dR * ReciprocalSeries(eL, m);
-        if (std::abs(w - s) < kTiny) {
+        if (s > w) {
             dR = dR * w / s;
             dL = dR / IntPow(eL, m - 1);
         } else {
-            double a = 0.0;
-            double leftS = s;
+            double a = 0.0;    // width of the right progression so far
+            double leftS = s;  // width of the left progression for its current innermost element
             k = m - 2;
             for (;;) {
                 const int64_t mL = (m + k) / 2;
@@ -835,7 +836,7 @@ void GridProblem::AdjustSizes(int32_t i)
                 const double newest = dR * IntPow(eR, mR - 1);
                 a += newest;
                 leftS = (leftS - newest) * eL;
-                if (std::abs(w - a - eR * leftS) < kTiny) {
+                if (eR * leftS > w - a) {
                     const double inner = newest * (w - a) / leftS;
                     dL = inner / IntPow(eL, mL - 1);
                     break;

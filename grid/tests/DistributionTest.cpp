@@ -73,6 +73,24 @@ TEST(Distribution, ElementsMeetingAtAnInterfaceHaveEqualSize)
     }
 }
 
+TEST(Distribution, MirroredComponentGivesTheMirroredGrid)
+{
+    // Tiny given sizes at the right of each layer, against the same component turned around: the second
+    // layer (28 elements) can only be filled when its given size is kept and the left side adjusted.
+    GridCall right = GridCall::Layers({ 0.00045956, 0.0163315 }, 43, 1);
+    right.dmj = { 0, 1.61e-09, 0, 5.324e-07 };
+    GridCall left = GridCall::Layers({ 0.0163315, 0.00045956 }, 43, 1);
+    left.dmj = { 5.324e-07, 0, 1.61e-09, 0 };
+    ASSERT_EQ(right.Generate(), 0) << getErrorString();
+    ASSERT_EQ(left.Generate(), 0) << getErrorString();
+    ExpectValidResult(right, kMaxFactor[1]);
+    EXPECT_TRUE(Near(right.dmj[3], 5.324e-07, 1e-9)) << right.dmj[3];
+    EXPECT_EQ(right.nj[0], left.nj[1]);
+    EXPECT_EQ(right.kj[1], -left.kj[0]);
+    for (size_t j = 0; j < 43; ++j)
+        EXPECT_TRUE(Near(right.grid[j], left.grid[42 - j], 1e-12)) << j;
+}
+
 TEST(Distribution, OneAdiabaticSideGivesOneProgressionGrowingTowardIt)
 {
     for (bool adiabaticRight : { true, false }) {
@@ -130,6 +148,19 @@ TEST(Distribution, ThinLayersOfFixedUniformCountsBetweenThickOnes)
     ExpectValidResult(call, kMaxFactor[0]);
     for (double x : call.Layer(1))
         EXPECT_TRUE(Near(x, 0.0002, 1e-12)) << x;
+}
+
+TEST(Distribution, ManyChosenLayersSharingFewElementsKeepTheMinimumCount)
+{
+    // 200 chosen layers and n0 = 3 per layer, one of them much wider than the rest: the width-proportional
+    // share would turn negative here; every layer still gets three elements.
+    std::vector<double> widths(200, 1e-4);
+    widths[57] = 1.0;
+    GridCall call = GridCall::Layers(widths, 600);
+    ASSERT_EQ(call.Generate(), 0) << getErrorString();
+    ExpectValidResult(call, kMaxFactor[0]);
+    for (int32_t i = 0; i < call.n; ++i)
+        EXPECT_EQ(call.nj[i], 3) << i;
 }
 
 TEST(Distribution, AsymmetryHelpersRoundToTheParityOfTheCount)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "GridTestSupport.h"
 
@@ -101,6 +103,21 @@ TEST(Regenerate, OneGivenSizeIsKeptAndTheOtherSideAdjusted)
     EXPECT_LT(call.kj[0], 16);
 }
 
+TEST(Regenerate, GivenRightSizeIsTheMirrorOfAGivenLeftSize)
+{
+    GridCall left = GivenLayers({ 0.03 }, { 16 }, { 0 }, { 1.15, 1.25 });
+    left.dmj = { 0.001, 0.0 };
+    GridCall right = GivenLayers({ 0.03 }, { 16 }, { 0 }, { 1.25, 1.15 });
+    right.dmj = { 0.0, 0.001 };
+    ASSERT_EQ(left.Regenerate(), 0) << getErrorString();
+    ASSERT_EQ(right.Regenerate(), 0) << getErrorString();
+    ExpectValidResult(right);
+    EXPECT_TRUE(Near(right.dmj[1], 0.001, 1e-12)) << right.dmj[1];
+    EXPECT_EQ(right.kj[0], -left.kj[0]);
+    for (size_t j = 0; j < 16; ++j)
+        EXPECT_TRUE(Near(right.grid[j], left.grid[15 - j], 1e-12)) << j;
+}
+
 TEST(Regenerate, GivenSizeThatCannotFillTheLayerIsScaled)
 {
     // 16 elements by 1.15 from 0.001 span at most 0.0557: the left size grows until they fill 0.1.
@@ -121,6 +138,76 @@ TEST(Regenerate, OneFreeFactorBesideAnAdiabaticSideCopiesTheOther)
     ExpectValidResult(call);
     EXPECT_EQ(call.ej[1], 1.2);
     EXPECT_EQ(call.kj[0], 10); // one progression from the left, growing toward the adiabatic side
+}
+
+// Random given counts and asymmetries, each layer completed in one of the ways a caller uses: sizes from
+// given factors, factors fitted to given sizes (one side may be adiabatic), one given size with given
+// factors, or one free factor. Every success meets the invariants and keeps the counts; every failure
+// leaves the arrays alone.
+TEST(Regenerate, RandomInputsMeetTheInvariants)
+{
+    std::mt19937 rng(77031);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto factor = [&]() { return 1.0 + 0.4 * unit(rng); };
+    int successes = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int32_t n = std::uniform_int_distribution<int32_t>(1, 6)(rng);
+        std::vector<double> widths;
+        std::vector<int32_t> counts;
+        std::vector<int32_t> asymmetries;
+        for (int32_t i = 0; i < n; ++i) {
+            widths.push_back(std::exp(std::log(1e-3) + unit(rng) * std::log(1e3)));
+            const int32_t m = std::uniform_int_distribution<int32_t>(1, 30)(rng);
+            counts.push_back(m);
+            asymmetries.push_back(-m + 2 * std::uniform_int_distribution<int32_t>(0, m)(rng));
+        }
+        GridCall call = GivenLayers(widths, counts, asymmetries, std::vector<double>(2 * n, 0.0));
+        call.profile = trial % 2;
+        for (int32_t i = 0; i < n; ++i) {
+            auto size = [&]() { return widths[i] / counts[i] * (0.05 + 0.5 * unit(rng)); };
+            const int side = unit(rng) < 0.5 ? 0 : 1;
+            switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+            case 0:
+                call.ej[2 * i] = factor();
+                call.ej[2 * i + 1] = factor();
+                break;
+            case 1:
+                call.dmj[2 * i] = size();
+                call.dmj[2 * i + 1] = size();
+                if (unit(rng) < 0.2)
+                    call.dmj[2 * i + side] = -1.0;
+                break;
+            case 2:
+                call.ej[2 * i] = factor();
+                call.ej[2 * i + 1] = factor();
+                call.dmj[2 * i + side] = size();
+                break;
+            default:
+                call.ej[2 * i + side] = factor();
+                call.dmj[2 * i] = size();
+                call.dmj[2 * i + 1] = size();
+                break;
+            }
+        }
+        const GridCall before = call;
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        const int32_t rc = call.Regenerate();
+        if (rc == 0) {
+            ++successes;
+            ExpectValidResult(call);
+            EXPECT_EQ(call.nj, before.nj);
+        } else {
+            EXPECT_TRUE(rc == 1 || rc == 2) << rc;
+            EXPECT_STRNE(getErrorString(), "");
+            EXPECT_EQ(call.grid, before.grid);
+            EXPECT_EQ(0, std::memcmp(call.dmj.data(), before.dmj.data(), call.dmj.size() * sizeof(double)));
+            EXPECT_EQ(call.ej, before.ej);
+            EXPECT_EQ(call.kj, before.kj);
+        }
+        if (HasFailure())
+            break;
+    }
+    EXPECT_GT(successes, 2000);
 }
 
 } // namespace
