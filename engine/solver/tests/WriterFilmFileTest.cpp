@@ -364,6 +364,7 @@ TEST_F(WriterFilmFile, EdgeCases)
         std::vector<double> dts;
         std::string caseName;
         std::string caseName1252;
+        int32_t saturatedNode = 0;
     } cases[] = {
         {"no step after the initial output", {1, 1, 2}, {}, "Case", "Case"},
         {"one layer: two flux pairs", {2, 2, 2, 2}, {60.0, 60.0, 60.0}, "One", "One"},
@@ -373,12 +374,18 @@ TEST_F(WriterFilmFile, EdgeCases)
         {"case name of 200 characters: title cut to 55", {1, 2}, {60.0}, longName.substr(0, 200),
          longName.substr(0, 200)},
         {"empty case name", {2, 1}, {60.0}, "", ""},
+        {"node above saturation throughout", {1, 2, 2}, {60.0, 60.0}, "S", "S", 3},
         {"many layers: alternating materials", {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2},
          {60.0, 120.0}, "L", "L"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SyntheticRun run(c.materials);
+        if (c.saturatedNode > 0) {
+            run.saturatedNode = c.saturatedNode;
+            run.history.clear();
+            run.SetStep(0, 0.0);
+        }
         std::stringstream film(std::ios::in | std::ios::out | std::ios::binary);
         RunSettings settings;
         settings.caseName = c.caseName;
@@ -387,6 +394,9 @@ TEST_F(WriterFilmFile, EdgeCases)
             DriveRun(writer, run, c.dts, settings);
         }
         CheckFilmFile(film.str(), run, settings, c.caseName1252);
+        if (c.saturatedNode > 0) { // the case shows what it claims: an uncapped per-node minimum above 1
+            EXPECT_GT(ComputeRanges(run, ExpectedFaces(run)).minPhi[c.saturatedNode], 1.0f);
+        }
     }
 }
 

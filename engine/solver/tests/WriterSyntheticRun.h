@@ -60,6 +60,8 @@ public:
             s.gv[i] = 1e-7 * std::cos(k + 0.3 * i);
             s.gl[i] = -2e-7 * std::sin(0.5 * k + i);
         }
+        if (saturatedNode > 0) // above saturation at every step: the per-node minimum stays above 1
+            s.phi[saturatedNode] = 1.05 + 0.01 * k;
         if (k == 2) { // condensation at node 3: above saturation, capped in the records and maxima
             s.phi[3] = 1.07;
             s.phi[1] = 1.2;
@@ -115,6 +117,7 @@ public:
     WriterStepValues StepValues() const override { return m_current.values; }
     void WriteExtraData(std::ostream& out) override { out << extraData; }
 
+    int32_t saturatedNode = 0; // set before the first SetStep; the constructor's initial state ignores it
     std::vector<Snapshot> history;
     std::string extraData;
     double numericsStartDate = 0.0;
