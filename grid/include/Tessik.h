@@ -14,9 +14,9 @@ extern "C" {
 
 // Return codes of generate and regenerate.
 enum TessikResult {
-    TessikOk = 0,            // success; every output array was written
+    TessikOk = 0, // success; every output array was written
     TessikArgumentError = 1, // an argument check failed, or an unexpected internal failure
-    TessikComputeError = 2   // the distribution could not be completed
+    TessikComputeError = 2 // the distribution could not be completed
 };
 
 // Both computing functions take the same arguments. Every array belongs to the caller, which allocates it
@@ -33,12 +33,12 @@ enum TessikResult {
 // Not reentrant: the last error text is one process-wide buffer.
 
 // Chooses every count, outer size, growth factor and asymmetry that is not given (kj is not read).
-TESSIK_API int32_t generate(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj, int32_t* nj,
-                            double* ej, int32_t* kj, double* grid);
+TESSIK_API int32_t generate(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj,
+    int32_t* nj, double* ej, int32_t* kj, double* grid);
 
 // Completes layers whose counts (summing to n0) and asymmetries are given; nj is not written.
 TESSIK_API int32_t regenerate(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj,
-                              int32_t* nj, double* ej, int32_t* kj, double* grid);
+    int32_t* nj, double* ej, int32_t* kj, double* grid);
 
 // Zero-terminated text of the last failure (at most 255 characters); empty after a successful call.
 // Valid until the next call of generate or regenerate.
@@ -46,7 +46,7 @@ TESSIK_API const char* getErrorString(void);
 
 // Pointer types for callers that bind the library at run time with dlopen/dlsym.
 typedef int32_t (*TessikGridFunction)(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj,
-                                      int32_t* nj, double* ej, int32_t* kj, double* grid);
+    int32_t* nj, double* ej, int32_t* kj, double* grid);
 typedef const char* (*TessikErrorFunction)(void);
 
 #ifdef __cplusplus

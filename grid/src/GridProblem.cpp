@@ -13,68 +13,72 @@ namespace tessik {
 
 namespace {
 
-// Guard against widths, ratios and residuals that are zero for all practical purposes.
-constexpr double kTiny = 1e-10;
-// Start factor of a layer fit when neither side has a factor at hand.
-constexpr double kDefaultFitFactor = 1.2;
-// Passes of a layer fit; after kNewtonTrustPasses a Newton step must at least halve.
-constexpr int kFitPasses = 100;
-constexpr int kNewtonTrustPasses = 50;
+    // Guard against widths, ratios and residuals that are zero for all practical purposes.
+    constexpr double kTiny = 1e-10;
+    // Start factor of a layer fit when neither side has a factor at hand.
+    constexpr double kDefaultFitFactor = 1.2;
+    // Passes of a layer fit; after kNewtonTrustPasses a Newton step must at least halve.
+    constexpr int kFitPasses = 100;
+    constexpr int kNewtonTrustPasses = 50;
 
-constexpr std::array<TuningConstants, 2> kProfiles = { {
-    { 3, 0.35, 0.25, 0.7, 0.25, 0.25, 1.2, 1.05, 1.05, 1.7, 3e-12 },
-    { 3, 0.35, 0.25, 0.7, 0.25, 0.25, 1.2, 1.10, 1.05, 2.1, 3e-12 },
-} };
+    constexpr std::array<TuningConstants, 2> kProfiles = { {
+        { 3, 0.35, 0.25, 0.7, 0.25, 0.25, 1.2, 1.05, 1.05, 1.7, 3e-12 },
+        { 3, 0.35, 0.25, 0.7, 0.25, 0.25, 1.2, 1.10, 1.05, 2.1, 3e-12 },
+    } };
 
-[[noreturn]] void Fail(int32_t code, std::string_view pattern, std::initializer_list<MessageArg> args = {})
-{
-    throw GridError(code, FormatMessage(pattern, args));
-}
+    [[noreturn]] void Fail(
+        int32_t code, std::string_view pattern, std::initializer_list<MessageArg> args = {})
+    {
+        throw GridError(code, FormatMessage(pattern, args));
+    }
 
-bool Uniform(double e) { return e < kUniformThreshold; }
+    bool Uniform(double e)
+    {
+        return e < kUniformThreshold;
+    }
 
-// Width of a progression of j elements that starts at d and grows by e: d (e^j - 1)/(e - 1), or j d when
-// e is uniform (the closed form would divide by almost zero).
-double ProgressionSpan(double d, double e, int64_t j)
-{
-    if (j <= 0)
-        return 0.0;
-    if (Uniform(e))
-        return static_cast<double>(j) * d;
-    return d * (IntPow(e, j) - 1.0) / (e - 1.0);
-}
+    // Width of a progression of j elements that starts at d and grows by e: d (e^j - 1)/(e - 1), or j d when
+    // e is uniform (the closed form would divide by almost zero).
+    double ProgressionSpan(double d, double e, int64_t j)
+    {
+        if (j <= 0)
+            return 0.0;
+        if (Uniform(e))
+            return static_cast<double>(j) * d;
+        return d * (IntPow(e, j) - 1.0) / (e - 1.0);
+    }
 
-// d/de of ProgressionSpan: (j d e^(j-1) - d (e^j - 1)/(e - 1)) / (e - 1). Only called with e at or above
-// the uniform threshold, so e - 1 >= 1e-10.
-double ProgressionSlope(double d, double e, int64_t j)
-{
-    if (j <= 0)
-        return 0.0;
-    const double em1 = e - 1.0;
-    return (static_cast<double>(j) * d * IntPow(e, j - 1) - d * (IntPow(e, j) - 1.0) / em1) / em1;
-}
+    // d/de of ProgressionSpan: (j d e^(j-1) - d (e^j - 1)/(e - 1)) / (e - 1). Only called with e at or above
+    // the uniform threshold, so e - 1 >= 1e-10.
+    double ProgressionSlope(double d, double e, int64_t j)
+    {
+        if (j <= 0)
+            return 0.0;
+        const double em1 = e - 1.0;
+        return (static_cast<double>(j) * d * IntPow(e, j - 1) - d * (IntPow(e, j) - 1.0) / em1) / em1;
+    }
 
-// 1 + r + r^2 + ... + r^(j-1) for a ratio r = 1/e with e non-uniform: (r^j - 1)/(r - 1).
-double ReciprocalSeries(double e, int64_t j)
-{
-    const double r = 1.0 / e;
-    return (IntPow(r, j) - 1.0) / (r - 1.0);
-}
+    // 1 + r + r^2 + ... + r^(j-1) for a ratio r = 1/e with e non-uniform: (r^j - 1)/(r - 1).
+    double ReciprocalSeries(double e, int64_t j)
+    {
+        const double r = 1.0 / e;
+        return (IntPow(r, j) - 1.0) / (r - 1.0);
+    }
 
-// Elements of the left and right progression of a layer of m elements with asymmetry k.
-struct Split {
-    int64_t left;
-    int64_t right;
-};
+    // Elements of the left and right progression of a layer of m elements with asymmetry k.
+    struct Split {
+        int64_t left;
+        int64_t right;
+    };
 
-Split SplitCount(int64_t m, int64_t k)
-{
-    if (k >= m)
-        return { m, 0 };
-    if (k <= -m)
-        return { 0, m };
-    return { (m + k) / 2, (m - k) / 2 };
-}
+    Split SplitCount(int64_t m, int64_t k)
+    {
+        if (k >= m)
+            return { m, 0 };
+        if (k <= -m)
+            return { 0, m };
+        return { (m + k) / 2, (m - k) / 2 };
+    }
 
 } // namespace
 
@@ -310,7 +314,8 @@ void GridProblem::GrowOuterSize(int64_t side, double growth)
 
 double GridProblem::Span(int32_t i) const
 {
-    return LayerSpan(m_size[2 * i], m_size[2 * i + 1], m_factor[2 * i], m_factor[2 * i + 1], m_count[i], m_asym[i]);
+    return LayerSpan(
+        m_size[2 * i], m_size[2 * i + 1], m_factor[2 * i], m_factor[2 * i + 1], m_count[i], m_asym[i]);
 }
 
 double GridProblem::LargestElement(int32_t i) const
@@ -402,7 +407,8 @@ void GridProblem::MatchInterfaces()
         }
     };
 
-    // Across an interface the larger element takes the size of the smaller one, unless it is given.
+    // Across an interface the larger element takes the size of the smaller one, unless it is given. Each
+    // interface touches only its own two sides, so the order of the interfaces does not matter.
     for (int32_t i = 0; i + 1 < m_n; ++i) {
         const int64_t left = 2 * i + 1; // right side of layer i
         const int64_t right = 2 * i + 2; // left side of layer i + 1
@@ -484,12 +490,14 @@ void GridProblem::ChooseGrowthFactors()
             else
                 freeSides += (freeL ? 1 : 0) + (freeR ? 1 : 0);
 
-            // Outer sizes far too large for the layer: equal elements are the best it can do.
+            // Outer sizes far too large for the layer: equal elements are the best it can do. This sets
+            // given factors too, for this pass only; the next pass starts from the given ones again.
             if (m_width[i] / span < kTiny) {
                 m_factor[l] = 1.0;
                 m_factor[r] = 1.0;
                 const Split split = SplitCount(m, k);
-                span = static_cast<double>(split.right) * m_size[r] + static_cast<double>(split.left) * m_size[l];
+                span = static_cast<double>(split.right) * m_size[r]
+                    + static_cast<double>(split.left) * m_size[l];
             }
             logP += 2.0 * std::log(m_width[i] / span);
         }
@@ -526,9 +534,10 @@ void GridProblem::BalanceCounts()
     std::vector<double> r1(static_cast<size_t>(m_n), 0.0);
     std::vector<double> r2(static_cast<size_t>(m_n), 0.0);
     std::vector<bool> received(static_cast<size_t>(m_n), false);
+    // The recomputed asymmetry is kept; the layer fit recomputes it anyway.
     auto refresh = [&](int32_t i) {
-        m_asym[i] = AsymmetryFromSizes(m_size[2 * i], m_size[2 * i + 1], m_factor[2 * i], m_factor[2 * i + 1],
-                                       m_count[i]);
+        m_asym[i] = AsymmetryFromSizes(
+            m_size[2 * i], m_size[2 * i + 1], m_factor[2 * i], m_factor[2 * i + 1], m_count[i]);
         const double span = Span(i);
         const double reduced = span - LargestElement(i);
         r1[i] = m_width[i] / span;
@@ -743,8 +752,10 @@ GridProblem::FitOutcome GridProblem::SolveFactor(int32_t i)
             double delta = f / slope;
             if (std::abs(delta) < 0.5 * resolution)
                 delta = f > 0.0 ? 0.5 * resolution : -0.5 * resolution;
+            // From pass 51 on, a Newton step larger than half the previous one is refused and replaced by
+            // the bracket move. Only the jump to the lower end records its length as the previous step;
+            // a bisection leaves the previous step as it was.
             if (pass > kNewtonTrustPasses && std::abs(delta) > 0.5 * std::abs(lastStep)) {
-                // A late Newton step that does not halve is refused.
                 if (f > 0.0) {
                     if (lo) {
                         e = (e + *lo) * 0.5;
@@ -793,8 +804,8 @@ void GridProblem::AdjustSizes(int32_t i)
         } else {
             // Move elements one by one into the left progression (keeping dL) until the right
             // progression, continuing from the newest left element, would overfill the rest.
-            double a = 0.0;       // width of the left progression so far
-            double rightS = s;    // width of the right progression for its current innermost element
+            double a = 0.0; // width of the left progression so far
+            double rightS = s; // width of the right progression for its current innermost element
             k = -m + 2;
             for (;;) {
                 const int64_t mL = (m + k) / 2;
@@ -827,8 +838,8 @@ void GridProblem::AdjustSizes(int32_t i)
             dR = dR * w / s;
             dL = dR / IntPow(eL, m - 1);
         } else {
-            double a = 0.0;    // width of the right progression so far
-            double leftS = s;  // width of the left progression for its current innermost element
+            double a = 0.0; // width of the right progression so far
+            double leftS = s; // width of the left progression for its current innermost element
             k = m - 2;
             for (;;) {
                 const int64_t mL = (m + k) / 2;
@@ -902,7 +913,8 @@ void GridProblem::PrepareGivenLayers()
         Fail(2, "The total number of elements is %d, must be %d", { sum, m_n0 });
 
     // Every check runs before any layer is completed.
-    auto factorsGiven = [&](int32_t i) { return m_givenFactor[2 * i] >= 1.0 && m_givenFactor[2 * i + 1] >= 1.0; };
+    auto factorsGiven
+        = [&](int32_t i) { return m_givenFactor[2 * i] >= 1.0 && m_givenFactor[2 * i + 1] >= 1.0; };
     for (int32_t i = 0; i < m_n; ++i) {
         if (!factorsGiven(i) || m_givenSize[2 * i] != 0.0 || m_givenSize[2 * i + 1] != 0.0)
             continue;
@@ -976,6 +988,7 @@ void GridProblem::BuildWidths()
 
     // Each layer: the progressions from both outer sides, and the element next to the middle (the last
     // one written) takes what is left of the width, so the widths of a layer sum exactly to its width.
+    // Progression elements are formed by running multiplication d, d e, d e^2, ...
     int64_t p = 0;
     for (int32_t i = 0; i < m_n; ++i) {
         const int64_t m = m_count[i];

@@ -15,7 +15,11 @@ namespace tessik {
 // A failure found by a check or by the computation; code 1 (argument) or 2 (computation).
 class GridError : public std::runtime_error {
 public:
-    GridError(int32_t code, const std::string& message) : std::runtime_error(message), m_code(code) { }
+    GridError(int32_t code, const std::string& message)
+        : std::runtime_error(message)
+        , m_code(code)
+    {
+    }
     int32_t Code() const { return m_code; }
 
 private:
@@ -25,9 +29,21 @@ private:
 // One argument of a message text: "%d" takes an integer, "%f" a double (six decimals, C locale).
 class MessageArg {
 public:
-    MessageArg(int32_t value) : m_isInteger(true), m_integer(value) { }
-    MessageArg(int64_t value) : m_isInteger(true), m_integer(value) { }
-    MessageArg(double value) : m_isInteger(false), m_real(value) { }
+    MessageArg(int32_t value)
+        : m_isInteger(true)
+        , m_integer(value)
+    {
+    }
+    MessageArg(int64_t value)
+        : m_isInteger(true)
+        , m_integer(value)
+    {
+    }
+    MessageArg(double value)
+        : m_isInteger(false)
+        , m_real(value)
+    {
+    }
     std::string Text() const;
 
 private:
@@ -41,17 +57,17 @@ std::string FormatMessage(std::string_view pattern, std::initializer_list<Messag
 
 // Tuning constants of one profile.
 struct TuningConstants {
-    int64_t minChosenCount;     // smallest count of a chosen layer; donor limit when balancing
-    double baseShare;           // share of the free elements spread evenly over chosen layers
-    double proportionalShare;   // share spread in proportion to the layer widths
-    double boundaryShrink;      // outer sizes at the component's surfaces are multiplied by this
+    int64_t minChosenCount; // smallest count of a chosen layer; donor limit when balancing
+    double baseShare; // share of the free elements spread evenly over chosen layers
+    double proportionalShare; // share spread in proportion to the layer widths
+    double boundaryShrink; // outer sizes at the component's surfaces are multiplied by this
     double chosenCountFraction; // default outer size = fraction * width / count, chosen count
-    double givenCountFraction;  // the same for a layer whose count is given
-    double sizeGrowthStep;      // growth of the free outer sizes per factor step
-    double startFactor;         // first growth factor tried when choosing factors
-    double factorStep;          // multiplicative step of the growth factor
-    double maxFactor;           // largest growth factor chosen by the library
-    double factorResolution;    // resolution of the fitted growth factor
+    double givenCountFraction; // the same for a layer whose count is given
+    double sizeGrowthStep; // growth of the free outer sizes per factor step
+    double startFactor; // first growth factor tried when choosing factors
+    double factorStep; // multiplicative step of the growth factor
+    double maxFactor; // largest growth factor chosen by the library
+    double factorResolution; // resolution of the fitted growth factor
 };
 
 // Constants of profile 0 or 1.
@@ -117,7 +133,8 @@ private:
     bool SizeGiven(int64_t side) const { return m_givenSize[side] != 0.0; }
     bool CountGiven(int32_t i) const { return m_givenCount[i] > 0; }
     bool FactorGiven(int64_t side) const { return m_givenFactor[side] != 0.0; }
-    // The caller's size of the side that touches this side across an interface; 0 at the component's surfaces.
+    // The caller's size of the side that touches this side across an interface; 0 at the component's
+    // surfaces.
     double NeighbourGivenSize(int64_t side) const;
     // Multiplies a free outer size by growth, but not beyond a positive given size of its neighbour.
     void GrowOuterSize(int64_t side, double growth);
@@ -125,23 +142,23 @@ private:
     double Span(int32_t i) const;
     double LargestElement(int32_t i) const;
 
-    int32_t m_n;                 // number of layers
+    int32_t m_n; // number of layers
     std::vector<double> m_width; // layer widths [length unit]
-    int32_t m_n0;                // target total number of elements
+    int32_t m_n0; // target total number of elements
     int32_t m_profile;
     const TuningConstants* m_tc; // constants of m_profile (static storage)
 
     // The caller's values, as taken.
-    std::vector<double> m_givenSize;   // 2n [length unit]; 0 free, > 0 given, < 0 adiabatic side
+    std::vector<double> m_givenSize; // 2n [length unit]; 0 free, > 0 given, < 0 adiabatic side
     std::vector<int64_t> m_givenCount; // n; 0 free
     std::vector<double> m_givenFactor; // 2n [-]; 0 free
-    std::vector<int64_t> m_givenAsym;  // n
+    std::vector<int64_t> m_givenAsym; // n
 
     // Working values and results; counts are 64-bit so that no intermediate sum can overflow.
-    std::vector<double> m_size;     // 2n outer element sizes [length unit]
-    std::vector<int64_t> m_count;   // n element counts
-    std::vector<double> m_factor;   // 2n growth factors [-]
-    std::vector<int64_t> m_asym;    // n asymmetries
+    std::vector<double> m_size; // 2n outer element sizes [length unit]
+    std::vector<int64_t> m_count; // n element counts
+    std::vector<double> m_factor; // 2n growth factors [-]
+    std::vector<int64_t> m_asym; // n asymmetries
     std::vector<double> m_elements; // n0 element widths [length unit]
 };
 

@@ -2,12 +2,12 @@
 // Exported C functions of libTessik.so and the process-wide text of the last error.
 #include "Tessik.h"
 
+#include "GridProblem.h"
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <string_view>
-
-#include "GridProblem.h"
 
 namespace {
 
@@ -23,8 +23,7 @@ void SetLastErrorText(std::string_view text)
 
 // Runs one call: a GridError gives its code and text, any other exception code 1 with its description.
 // Nothing is printed; the caller reads the text through getErrorString.
-template <typename Body>
-int32_t RunGuarded(Body&& body) noexcept
+template <typename Body> int32_t RunGuarded(Body&& body) noexcept
 {
     try {
         body();
@@ -45,8 +44,8 @@ int32_t RunGuarded(Body&& body) noexcept
 
 extern "C" {
 
-TESSIK_API int32_t generate(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj, int32_t* nj,
-                            double* ej, int32_t* kj, double* grid)
+TESSIK_API int32_t generate(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj,
+    int32_t* nj, double* ej, int32_t* kj, double* grid)
 {
     g_lastErrorText[0] = '\0';
     if (wj == nullptr)
@@ -64,7 +63,7 @@ TESSIK_API int32_t generate(int32_t n, const double* wj, int32_t n0, int32_t pro
 }
 
 TESSIK_API int32_t regenerate(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj,
-                              int32_t* nj, double* ej, int32_t* kj, double* grid)
+    int32_t* nj, double* ej, int32_t* kj, double* grid)
 {
     g_lastErrorText[0] = '\0';
     // A missing width array is answered as in generate.

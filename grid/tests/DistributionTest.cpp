@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Automatic distribution of generate: counts, refinement at interfaces and surfaces, given hints, invariants.
-#include <gtest/gtest.h>
+#include "GridProblem.h"
+#include "GridTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
-
-#include "GridProblem.h"
-#include "GridTestSupport.h"
 
 namespace {
 
@@ -57,7 +56,8 @@ TEST(Distribution, RefinementShrinksEveryElementScale)
 TEST(Distribution, ElementsMeetingAtAnInterfaceHaveEqualSize)
 {
     // Widths a factor of 100 apart, in both orders and with both profiles.
-    const std::vector<std::vector<double>> components = { { 0.1, 0.001 }, { 0.001, 0.1 }, { 0.24, 0.0024, 0.05 } };
+    const std::vector<std::vector<double>> components
+        = { { 0.1, 0.001 }, { 0.001, 0.1 }, { 0.24, 0.0024, 0.05 } };
     for (int32_t profile : { 0, 1 }) {
         for (const auto& widths : components) {
             GridCall call = GridCall::Layers(widths, 60, profile);
@@ -66,8 +66,8 @@ TEST(Distribution, ElementsMeetingAtAnInterfaceHaveEqualSize)
             for (int32_t i = 0; i + 1 < call.n; ++i) {
                 const double left = call.Layer(i).back();
                 const double right = call.Layer(i + 1).front();
-                EXPECT_TRUE(Near(left, right, 1e-6)) << "profile " << profile << " interface " << i << ": " << left
-                                                     << " vs " << right;
+                EXPECT_TRUE(Near(left, right, 1e-6))
+                    << "profile " << profile << " interface " << i << ": " << left << " vs " << right;
             }
         }
     }

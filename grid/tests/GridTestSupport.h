@@ -3,15 +3,14 @@
 #ifndef TESSIK_GRIDTESTSUPPORT_H
 #define TESSIK_GRIDTESTSUPPORT_H
 
-#include <gtest/gtest.h>
+#include "Tessik.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "Tessik.h"
 
 namespace tessik_test {
 
@@ -44,18 +43,17 @@ struct GridCall {
         return call;
     }
 
-    template <typename T>
-    static T* Ptr(std::vector<T>& v, bool null) { return null ? nullptr : v.data(); }
+    template <typename T> static T* Ptr(std::vector<T>& v, bool null) { return null ? nullptr : v.data(); }
 
     int32_t Generate()
     {
         return generate(n, nullWj ? nullptr : wj.data(), n0, profile, Ptr(dmj, nullDmj), Ptr(nj, nullNj),
-                        Ptr(ej, nullEj), Ptr(kj, nullKj), Ptr(grid, nullGrid));
+            Ptr(ej, nullEj), Ptr(kj, nullKj), Ptr(grid, nullGrid));
     }
     int32_t Regenerate()
     {
         return regenerate(n, nullWj ? nullptr : wj.data(), n0, profile, Ptr(dmj, nullDmj), Ptr(nj, nullNj),
-                          Ptr(ej, nullEj), Ptr(kj, nullKj), Ptr(grid, nullGrid));
+            Ptr(ej, nullEj), Ptr(kj, nullKj), Ptr(grid, nullGrid));
     }
 
     // The elements of layer i.
@@ -65,7 +63,7 @@ struct GridCall {
         for (int32_t j = 0; j < i; ++j)
             start += static_cast<size_t>(nj[j]);
         return std::vector<double>(grid.begin() + static_cast<std::ptrdiff_t>(start),
-                                   grid.begin() + static_cast<std::ptrdiff_t>(start + nj[i]));
+            grid.begin() + static_cast<std::ptrdiff_t>(start + nj[i]));
     }
 };
 
@@ -119,7 +117,8 @@ inline void ExpectValidResult(const GridCall& call, double maxChosenFactor = 0.0
             EXPECT_TRUE(Near(el[0], call.dmj[2 * i], 1e-12)) << el[0] << " vs " << call.dmj[2 * i];
         }
         if (mR > 0 && absorber != m - 1) {
-            EXPECT_TRUE(Near(el[m - 1], call.dmj[2 * i + 1], 1e-12)) << el[m - 1] << " vs " << call.dmj[2 * i + 1];
+            EXPECT_TRUE(Near(el[m - 1], call.dmj[2 * i + 1], 1e-12))
+                << el[m - 1] << " vs " << call.dmj[2 * i + 1];
         }
         for (int32_t j = 1; j < mL; ++j) {
             if (j != absorber) {

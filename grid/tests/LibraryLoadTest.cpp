@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Loads the built libTessik.so with dlopen, as the main program does, and calls it through its exports.
-#include <gtest/gtest.h>
+#include "Tessik.h"
 
 #include <dlfcn.h>
-
+#include <gtest/gtest.h>
 #include <vector>
-
-#include "Tessik.h"
 
 namespace {
 

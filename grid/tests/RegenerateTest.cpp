@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Completion of given layers by regenerate: sizes from factors, fitted factors, and the round trip.
-#include <gtest/gtest.h>
+#include "GridTestSupport.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <random>
-
-#include "GridTestSupport.h"
 
 namespace {
 
@@ -14,8 +13,8 @@ using tessik_test::ExpectValidResult;
 using tessik_test::GridCall;
 using tessik_test::Near;
 
-GridCall GivenLayers(std::vector<double> widths, std::vector<int32_t> counts, std::vector<int32_t> asymmetries,
-                     std::vector<double> factors)
+GridCall GivenLayers(std::vector<double> widths, std::vector<int32_t> counts,
+    std::vector<int32_t> asymmetries, std::vector<double> factors)
 {
     int32_t total = 0;
     for (int32_t m : counts)
