@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Stateless numeric helpers: dew point, locale-free number parsing and formatting, axis steps, integer routines.
+// Stateless numeric helpers: dew point, locale-free number parsing and formatting, axis steps, integer
+// routines.
 #include "NumericHelpers.h"
 
 #include <algorithm>
@@ -28,15 +29,17 @@ Decimal ExactDecimal(double magnitude)
     Decimal d;
     if (!(magnitude > 0.0))
         return d;
-    std::array<char, 800> buf{};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, 767);
+    std::array<char, 800> buf {};
+    const auto res
+        = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, 767);
     const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
     const std::size_t ePos = text.find('e');
     for (std::size_t i = 0; i < ePos; ++i)
         if (text[i] != '.')
             d.digits.push_back(text[i]);
     int exponent = 0;
-    std::from_chars(text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
+    std::from_chars(
+        text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
     d.pointPos = exponent + 1;
     while (!d.digits.empty() && d.digits.back() == '0')
         d.digits.pop_back();
@@ -75,8 +78,9 @@ void RoundDigits(Decimal& d, int keep)
 
 char DigitAt(const Decimal& d, int index)
 {
-    return index >= 0 && static_cast<std::size_t>(index) < d.digits.size() ? d.digits[static_cast<std::size_t>(index)]
-                                                                          : '0';
+    return index >= 0 && static_cast<std::size_t>(index) < d.digits.size()
+        ? d.digits[static_cast<std::size_t>(index)]
+        : '0';
 }
 
 // Field widths and decimals are capped so that a wild argument cannot allocate without bound.
@@ -142,7 +146,7 @@ std::string ExponentText(double value, int32_t mantissaDecimals)
         out.push_back(DigitAt(d, i));
     out.push_back('E');
     out.push_back(exponent < 0 ? '-' : '+');
-    std::array<char, 8> expBuf{};
+    std::array<char, 8> expBuf {};
     const auto res = std::to_chars(expBuf.data(), expBuf.data() + expBuf.size(), std::abs(exponent));
     const std::string expDigits(expBuf.data(), res.ptr);
     out.append(expDigits.size() < 4 ? 4 - expDigits.size() : 0, '0');
@@ -168,13 +172,62 @@ struct Rung {
     int32_t decimals;
 };
 constexpr Rung kAxisLadder[] = {
-    {1e-9, 9},   {5e-9, 9},   {1e-8, 8},   {5e-8, 8},   {1e-7, 7},   {5e-7, 7},   {1e-6, 6},   {5e-6, 6},
-    {1e-5, 5},   {5e-5, 5},   {0.0001, 4}, {0.0005, 4}, {0.001, 3},  {0.005, 3},  {0.01, 2},   {0.05, 2},
-    {0.1, 1},    {0.2, 1},    {0.25, 2},   {0.4, 1},    {0.5, 1},    {1, 0},      {2, 0},      {3, 0},
-    {5, 0},      {6, 0},      {7, 0},      {8, 0},      {10, 0},     {12, 0},     {15, 0},     {20, 0},
-    {25, 0},     {30, 0},     {40, 0},     {50, 0},     {60, 0},     {70, 0},     {80, 0},     {90, 0},
-    {100, 0},    {200, 0},    {500, 0},    {1000, 0},   {2000, 0},   {5000, 0},   {10000, 0},  {20000, 0},
-    {30000, 0},  {40000, 0},  {50000, 0},  {60000, 0},  {70000, 0},  {80000, 0},  {90000, 0},  {100000, 0},
+    { 1e-9, 9 },
+    { 5e-9, 9 },
+    { 1e-8, 8 },
+    { 5e-8, 8 },
+    { 1e-7, 7 },
+    { 5e-7, 7 },
+    { 1e-6, 6 },
+    { 5e-6, 6 },
+    { 1e-5, 5 },
+    { 5e-5, 5 },
+    { 0.0001, 4 },
+    { 0.0005, 4 },
+    { 0.001, 3 },
+    { 0.005, 3 },
+    { 0.01, 2 },
+    { 0.05, 2 },
+    { 0.1, 1 },
+    { 0.2, 1 },
+    { 0.25, 2 },
+    { 0.4, 1 },
+    { 0.5, 1 },
+    { 1, 0 },
+    { 2, 0 },
+    { 3, 0 },
+    { 5, 0 },
+    { 6, 0 },
+    { 7, 0 },
+    { 8, 0 },
+    { 10, 0 },
+    { 12, 0 },
+    { 15, 0 },
+    { 20, 0 },
+    { 25, 0 },
+    { 30, 0 },
+    { 40, 0 },
+    { 50, 0 },
+    { 60, 0 },
+    { 70, 0 },
+    { 80, 0 },
+    { 90, 0 },
+    { 100, 0 },
+    { 200, 0 },
+    { 500, 0 },
+    { 1000, 0 },
+    { 2000, 0 },
+    { 5000, 0 },
+    { 10000, 0 },
+    { 20000, 0 },
+    { 30000, 0 },
+    { 40000, 0 },
+    { 50000, 0 },
+    { 60000, 0 },
+    { 70000, 0 },
+    { 80000, 0 },
+    { 90000, 0 },
+    { 100000, 0 },
 };
 
 } // namespace
@@ -334,7 +387,8 @@ bool ReadNumberToken(int32_t& position, std::string_view text, double& value)
     position = static_cast<int32_t>(i + 1);
     if (i == tokenBegin)
         return false;
-    const std::string_view token = text.substr(static_cast<std::size_t>(tokenBegin), static_cast<std::size_t>(i - tokenBegin));
+    const std::string_view token
+        = text.substr(static_cast<std::size_t>(tokenBegin), static_cast<std::size_t>(i - tokenBegin));
     double parsed = 0.0;
     if (!ReadNumberText(token, parsed)) {
         value = 0.0;
@@ -348,7 +402,8 @@ bool ReadNumberToken(int32_t& position, std::string_view text, double& value)
 // Formatting
 // ---------------------------------------------------------------------------------------------------------
 
-std::string FloatToFixedText(double value, int32_t width, int32_t decimals, bool trimLeading, bool decimalComma)
+std::string FloatToFixedText(
+    double value, int32_t width, int32_t decimals, bool trimLeading, bool decimalComma)
 {
     if (!(width > 0 && decimals < width))
         return {};
@@ -361,7 +416,7 @@ std::string FloatToFixedText(double value, int32_t width, int32_t decimals, bool
 }
 
 void FloatToFixedPChar(double value, int32_t width, int32_t decimals, bool trimLeading, bool decimalComma,
-                       char* buffer, std::size_t capacity)
+    char* buffer, std::size_t capacity)
 {
     if (buffer == nullptr || capacity == 0)
         return;
@@ -371,7 +426,8 @@ void FloatToFixedPChar(double value, int32_t width, int32_t decimals, bool trimL
     buffer[n] = '\0';
 }
 
-std::string FloatToTrimmedText(double value, int32_t width, int32_t decimals, bool stripZeros, bool decimalComma)
+std::string FloatToTrimmedText(
+    double value, int32_t width, int32_t decimals, bool stripZeros, bool decimalComma)
 {
     std::string text = FloatToFixedText(value, width, decimals, false, decimalComma);
     TrimLeadingSpaces(text);
@@ -382,7 +438,7 @@ std::string FloatToTrimmedText(double value, int32_t width, int32_t decimals, bo
 }
 
 std::string FloatToAutoText(double value, int32_t width, int32_t decimals, bool stripZeros, bool keepDecimals,
-                            bool decimalComma, double low, double high)
+    bool decimalComma, double low, double high)
 {
     const double a = std::fabs(value);
     if ((a < high && a > low) || a < 1e-300)
@@ -477,7 +533,7 @@ std::string FloatToGeneralText(double value, int32_t precision)
     out.push_back('E');
     if (exponent < 0)
         out.push_back('-');
-    std::array<char, 8> expBuf{};
+    std::array<char, 8> expBuf {};
     const auto res = std::to_chars(expBuf.data(), expBuf.data() + expBuf.size(), std::abs(exponent));
     out.append(expBuf.data(), res.ptr);
     return out;
@@ -565,7 +621,7 @@ long double PowerPositive(long double base, long double exponent)
 
 IntPair OrderPair(int32_t a, int32_t b)
 {
-    return a <= b ? IntPair{a, b} : IntPair{b, a};
+    return a <= b ? IntPair { a, b } : IntPair { b, a };
 }
 
 int32_t IntMin(int32_t a, int32_t b)

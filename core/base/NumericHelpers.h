@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Stateless numeric helpers: dew point, locale-free number parsing and formatting, axis steps, integer routines.
+// Stateless numeric helpers: dew point, locale-free number parsing and formatting, axis steps, integer
+// routines.
 #pragma once
 
 #include <cstddef>
@@ -13,13 +14,19 @@
 
 // Air temperature; a distinct type so that DewPoint cannot be called with its arguments swapped.
 struct AirTemperature {
-    explicit constexpr AirTemperature(double celsius) : m_celsius(celsius) {}
+    explicit constexpr AirTemperature(double celsius)
+        : m_celsius(celsius)
+    {
+    }
     double m_celsius; // [°C]
 };
 
 // Relative humidity as a fraction; 1 is saturation.
 struct RelativeHumidity {
-    explicit constexpr RelativeHumidity(double fraction) : m_fraction(fraction) {}
+    explicit constexpr RelativeHumidity(double fraction)
+        : m_fraction(fraction)
+    {
+    }
     double m_fraction; // [-] 0..1
 };
 
@@ -64,16 +71,18 @@ bool ReadNumberToken(int32_t& position, std::string_view text, double& value);
 
 // Fixed notation with exactly `decimals` decimals right-aligned in a field of `width` (longer when the
 // number needs more); empty unless width > 0 and decimals < width. Decimal comma: the first "." becomes ",".
-std::string FloatToFixedText(double value, int32_t width, int32_t decimals, bool trimLeading, bool decimalComma);
+std::string FloatToFixedText(
+    double value, int32_t width, int32_t decimals, bool trimLeading, bool decimalComma);
 // Copies FloatToFixedText into a caller's buffer of `capacity` bytes (zero-terminated, cut to fit).
 void FloatToFixedPChar(double value, int32_t width, int32_t decimals, bool trimLeading, bool decimalComma,
-                       char* buffer, std::size_t capacity);
+    char* buffer, std::size_t capacity);
 // FloatToFixedText without leading and trailing blanks, then, when asked, StripTrailingZeros.
-std::string FloatToTrimmedText(double value, int32_t width, int32_t decimals, bool stripZeros, bool decimalComma);
+std::string FloatToTrimmedText(
+    double value, int32_t width, int32_t decimals, bool stripZeros, bool decimalComma);
 // Fixed text when low < |value| < high (or |value| < 1e-300), else exponent text ("E", sign, exponent
 // without leading zeros when negative, four digits when positive) or, with keepDecimals, fixed text.
 std::string FloatToAutoText(double value, int32_t width, int32_t decimals, bool stripZeros, bool keepDecimals,
-                            bool decimalComma, double low, double high);
+    bool decimalComma, double low, double high);
 // Significant decimals among the first six (0..6): 2.5 gives 1, 3 gives 0, 0.1234567 gives 6.
 int32_t DecimalsNeeded(double value);
 

@@ -3,7 +3,6 @@
 #include "NumericText.h"
 
 #include <QLocale>
-
 #include <optional>
 
 namespace {
@@ -92,9 +91,10 @@ QString FloatToTrimmedText(double value, int32_t width, int32_t decimals, bool s
 }
 
 QString FloatToAutoText(double value, int32_t width, int32_t decimals, bool stripZeros, bool keepDecimals,
-                        bool decimalComma, double low, double high)
+    bool decimalComma, double low, double high)
 {
-    return FromLatin1(::FloatToAutoText(value, width, decimals, stripZeros, keepDecimals, decimalComma, low, high));
+    return FromLatin1(
+        ::FloatToAutoText(value, width, decimals, stripZeros, keepDecimals, decimalComma, low, high));
 }
 
 QString FloatToGeneralText(double value, int32_t precision)

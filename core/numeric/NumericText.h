@@ -26,7 +26,7 @@ bool ReadNumberToken(int32_t& position, const QString& text, double& value);
 QString FloatToFixedText(double value, int32_t width, int32_t decimals, bool trimLeading, bool decimalComma);
 QString FloatToTrimmedText(double value, int32_t width, int32_t decimals, bool stripZeros, bool decimalComma);
 QString FloatToAutoText(double value, int32_t width, int32_t decimals, bool stripZeros, bool keepDecimals,
-                        bool decimalComma, double low, double high);
+    bool decimalComma, double low, double high);
 QString FloatToGeneralText(double value, int32_t precision);
 
 void TrimLeadingSpaces(QString& text);

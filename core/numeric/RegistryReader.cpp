@@ -13,7 +13,7 @@ QString g_registryFile;
 QString DefaultRegistryFile()
 {
     return QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("QOR-Software"),
-                     QStringLiteral("HKEY_LOCAL_MACHINE"))
+        QStringLiteral("HKEY_LOCAL_MACHINE"))
         .fileName();
 }
 

@@ -5,7 +5,6 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QPrinterInfo>
-
 #include <optional>
 
 namespace {

@@ -9,21 +9,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
 #include <cmath>
 #include <memory>
 
 namespace {
 
 // Unit expressions of the factors.
-constexpr double kInch = 0.0254;           // [m]
-constexpr double kFoot = 0.3048;           // [m]
-constexpr double kPound = 0.45359237;      // [kg]
-constexpr double kBtu = 1055.056;          // [J]
+constexpr double kInch = 0.0254; // [m]
+constexpr double kFoot = 0.3048; // [m]
+constexpr double kPound = 0.45359237; // [kg]
+constexpr double kBtu = 1055.056; // [J]
 constexpr double kPoundForce = 4.4482216152605; // [N]
-constexpr double kGrainPerHour = 17999.69722;   // [ng/s] per grain/h
-constexpr double kInchHg = 3377.0;         // [Pa]
-constexpr double kHour = 3600.0;           // [s]
+constexpr double kGrainPerHour = 17999.69722; // [ng/s] per grain/h
+constexpr double kInchHg = 3377.0; // [Pa]
+constexpr double kHour = 3600.0; // [s]
 constexpr double kFahrenheitInterval = 1.0 / 1.8; // [K] per °F
 
 // A unit entry: a key of the unit text list, or (starting with "=") a fixed text.
@@ -40,65 +39,70 @@ struct RowSpec {
 };
 
 const RowSpec kRows[] = {
-    {"Thickness", "Thickn.", "SI_DIM", "IP_DIM", kInch, 3, 3, 1e-10, 1000},
-    {"Bulk Density", "Dens.", "SI_DEN", "IP_DEN", kPound / (kFoot * kFoot * kFoot), 3, 3, 1e-10, 5000},
-    {"Porosity", "Poro.", "SI_POR", "IP_POR", 1, 2, 2, 1e-10, 1},
+    { "Thickness", "Thickn.", "SI_DIM", "IP_DIM", kInch, 3, 3, 1e-10, 1000 },
+    { "Bulk Density", "Dens.", "SI_DEN", "IP_DEN", kPound / (kFoot * kFoot * kFoot), 3, 3, 1e-10, 5000 },
+    { "Porosity", "Poro.", "SI_POR", "IP_POR", 1, 2, 2, 1e-10, 1 },
     // 0 SI digits: shown with all significant digits (see FloatToGeneralText).
-    {"Spec. Heat Capacity", "Heat Cap.", "SI_CAP", "IP_CAP", 4186.800585, 0, 4, 1e-10, 1e4},
-    {"Thermal Conductivity", "Conduc.", "SI_CON", "IP_CON", 1.730734908, 4, 4, 1e-10, 1000},
-    {"Water Vapour Diffusion Resistance Factor", "Vap.Res.", "NONE", "NONE", 1, 3, 3, 1e-16, 1e12},
-    {"Water Content", "W.Cont.", "SI_DEN", "IP_DEN", kPound / (kFoot * kFoot * kFoot), 3, 3, 0, 1000},
-    {"Water Absorption Coefficient", "Abs.Coeff.", "SI_AVAL", "IP_AVAL", kPound / (kInch * kInch), 4, 4, 0, 1e6},
-    {"Thermal Conductivity Supplement", "Cond. Suppl.", "SI_CON+", "IP_CON+", 1, 2, 2, 0, 50},
-    {"Sd-Value", "Sd", "=m", "=in", kInch, 4, 4, 1e-10, 1000},
-    {"Heat Transfer Resistance", "Heat Res.", "SI_HRES", "IP_HRES",
-     (((kFoot * kFoot) * kFahrenheitInterval) / kBtu) * kHour, 4, 4, 1e-10, 1000},
-    {"Relative Humidity", "RH", "NONE", "NONE", 1, 2, 2, 0, 1},
-    {"Liquid Transport Coefficient", "DW", "SI_LIQTRA", "IP_LIQTRA", kFoot * kFoot, 2, 2, 0, 1},
-    {"Heat Transfer Coefficient", "Heat Coef.", "SI_HTRA", "IP_HTRA",
-     ((kBtu / (kFoot * kFoot)) / kFahrenheitInterval) / kHour, 4, 4, 1e-10, 1000},
-    {"Temperature", "Temp.", "SI_TE", "IP_TE", kFahrenheitInterval, 3, 3, -100, 100},
-    {"Balance", "Bal.", "SI_MASSDEN", "IP_MASSDEN", kPound / (kFoot * kFoot), 3, 3, 0, 1000},
-    {"Thickness", "Thickn.", "SI_DIM2", "IP_DIM2", 2.54, 3, 3, 1e-10, 1000},
-    {"Temperature Interval", "Temp.Int.", "SI_TE", "IP_TE", kFahrenheitInterval, 3, 3, -100, 100},
-    {"Height", "Height", "SI_DIM3", "IP_DIM3", kFoot, 3, 3, 0, 1e4},
-    {"Pressure", "Pres.", "SI_PRESS", "IP_PRESS", (kPoundForce / (kInch * kInch)) / 100, 3, 3, 100, 1500},
-    {"Thickness", "Thickn.", "SI_DIM4", "IP_DIM4", 25.4, 2, 2, 1e-10, 1000},
-    {"Heat Flux", "H.Flux", "SI_HDEN", "IP_HDEN", (kBtu / kHour) / (kFoot * kFoot), 3, 3, 0, 1000},
-    {"Relative Humidity", "RH", "PERCENT", "PERCENT", 1, 2, 2, 0, 100},
-    {"Rain", "Rain", "SI_RAIN", "IP_RAIN", 25.4, 3, 3, 0, 1000},
-    {"Water Content", "W.Cont.", "=M.-%", "=M.-%", 1, 3, 3, 0, 1000},
-    {"Moisture Flux", "M.Flux", "SI_MFLU", "IP_MFLU", (kPound / kHour) / (kFoot * kFoot), 3, 3, -1, 1},
-    {"Volume", "Vol.", "SI_VOL", "IP_VOL", kFoot * kFoot * kFoot, 4, 4, 0.025, 1e4},
-    {"Moisture Load", "Mois.Load", "SI_DEN2", "IP_DEN2", (kPound / (kFoot * kFoot * kFoot)) * 1000, 3, 3, 0, 30},
-    {"Moisture Generation Rate", "M.Rate", "SI_MRATE", "IP_MRATE", kPound / kHour, 3, 3, 0, 10},
-    {"Air Exchange Rate", "A.Ch.Rate", "=1/h", "=1/h", 1, 3, 3, 1e-10, 50},
-    {"Time", "Time", "=h", "=h", 1, 3, 3, 0, 23},
-    {"Dewpoint", "Dewpoint", "SI_TE", "IP_TE", kFahrenheitInterval, 3, 3, -100, 100},
-    {"Rain Factor", "R.Fac.", "=s/m", "=s/ft", 1 / kFoot, 3, 3, 0, 10},
-    {"Drying Factor", "Dr.Fac.", "NONE", "NONE", 1, 3, 3, 1e-10, 1e10},
-    {"Permeability", "Permb.", "=ng/smPa", "=perm in", ((kGrainPerHour * kInch) / (kFoot * kFoot)) / kInchHg, 4, 4,
-     1e-10, 1e10},
-    {"Permeance", "Permc.", "SI_PERM", "IP_PERM", (kGrainPerHour / (kFoot * kFoot)) / kInchHg, 4, 4, 1e-10, 1e10},
-    {"Abs/Em", "Abs/Em", "NONE", "NONE", 1, 2, 2, 0, 1},
-    {"Area", "Area", "SI_DIMSQ", "IP_DIMSQ", kInch * kInch, 3, 3, 0, 1e10},
-    {"Area", "Area", "SI_DIM3SQ", "IP_DIM3SQ", kFoot * kFoot, 3, 3, 0, 1e10},
-    {"Mass", "Mass", "=kg", "=lb", kPound, 3, 3, 0, 1e10},
-    {"Sun Radiation Sum", "Sun.Rad.", "SI_QDENA", "IP_QDENA", (kBtu / kHour) / (kFoot * kFoot), 3, 3, 0, 1e10},
-    {"Normal Rain Sum", "Rain Sum", "=mm/a", "=in/a", 25.4, 3, 3, 1e-10, 1000},
-    {"Vapor Transfer Coefficient", "Vap.Coeff.", "SI_VAPTRAN", "IP_VAPTRAN",
-     ((kPound / kHour) / (kFoot * kFoot)) / (kPoundForce / (kInch * kInch)), 3, 3, 0, 1},
-    {"Inclination", "Incl.", "DEGREE", "DEGREE", 1, 3, 3, 0, 360},
-    {"Humidity Ratio", "Hum.Rat.", "=kg/kg", "=lb/lb", 1, 5, 5, 0, 0.1},
+    { "Spec. Heat Capacity", "Heat Cap.", "SI_CAP", "IP_CAP", 4186.800585, 0, 4, 1e-10, 1e4 },
+    { "Thermal Conductivity", "Conduc.", "SI_CON", "IP_CON", 1.730734908, 4, 4, 1e-10, 1000 },
+    { "Water Vapour Diffusion Resistance Factor", "Vap.Res.", "NONE", "NONE", 1, 3, 3, 1e-16, 1e12 },
+    { "Water Content", "W.Cont.", "SI_DEN", "IP_DEN", kPound / (kFoot * kFoot * kFoot), 3, 3, 0, 1000 },
+    { "Water Absorption Coefficient", "Abs.Coeff.", "SI_AVAL", "IP_AVAL", kPound / (kInch * kInch), 4, 4, 0,
+        1e6 },
+    { "Thermal Conductivity Supplement", "Cond. Suppl.", "SI_CON+", "IP_CON+", 1, 2, 2, 0, 50 },
+    { "Sd-Value", "Sd", "=m", "=in", kInch, 4, 4, 1e-10, 1000 },
+    { "Heat Transfer Resistance", "Heat Res.", "SI_HRES", "IP_HRES",
+        (((kFoot * kFoot) * kFahrenheitInterval) / kBtu) * kHour, 4, 4, 1e-10, 1000 },
+    { "Relative Humidity", "RH", "NONE", "NONE", 1, 2, 2, 0, 1 },
+    { "Liquid Transport Coefficient", "DW", "SI_LIQTRA", "IP_LIQTRA", kFoot* kFoot, 2, 2, 0, 1 },
+    { "Heat Transfer Coefficient", "Heat Coef.", "SI_HTRA", "IP_HTRA",
+        ((kBtu / (kFoot * kFoot)) / kFahrenheitInterval) / kHour, 4, 4, 1e-10, 1000 },
+    { "Temperature", "Temp.", "SI_TE", "IP_TE", kFahrenheitInterval, 3, 3, -100, 100 },
+    { "Balance", "Bal.", "SI_MASSDEN", "IP_MASSDEN", kPound / (kFoot * kFoot), 3, 3, 0, 1000 },
+    { "Thickness", "Thickn.", "SI_DIM2", "IP_DIM2", 2.54, 3, 3, 1e-10, 1000 },
+    { "Temperature Interval", "Temp.Int.", "SI_TE", "IP_TE", kFahrenheitInterval, 3, 3, -100, 100 },
+    { "Height", "Height", "SI_DIM3", "IP_DIM3", kFoot, 3, 3, 0, 1e4 },
+    { "Pressure", "Pres.", "SI_PRESS", "IP_PRESS", (kPoundForce / (kInch * kInch)) / 100, 3, 3, 100, 1500 },
+    { "Thickness", "Thickn.", "SI_DIM4", "IP_DIM4", 25.4, 2, 2, 1e-10, 1000 },
+    { "Heat Flux", "H.Flux", "SI_HDEN", "IP_HDEN", (kBtu / kHour) / (kFoot * kFoot), 3, 3, 0, 1000 },
+    { "Relative Humidity", "RH", "PERCENT", "PERCENT", 1, 2, 2, 0, 100 },
+    { "Rain", "Rain", "SI_RAIN", "IP_RAIN", 25.4, 3, 3, 0, 1000 },
+    { "Water Content", "W.Cont.", "=M.-%", "=M.-%", 1, 3, 3, 0, 1000 },
+    { "Moisture Flux", "M.Flux", "SI_MFLU", "IP_MFLU", (kPound / kHour) / (kFoot * kFoot), 3, 3, -1, 1 },
+    { "Volume", "Vol.", "SI_VOL", "IP_VOL", kFoot* kFoot* kFoot, 4, 4, 0.025, 1e4 },
+    { "Moisture Load", "Mois.Load", "SI_DEN2", "IP_DEN2", (kPound / (kFoot * kFoot * kFoot)) * 1000, 3, 3, 0,
+        30 },
+    { "Moisture Generation Rate", "M.Rate", "SI_MRATE", "IP_MRATE", kPound / kHour, 3, 3, 0, 10 },
+    { "Air Exchange Rate", "A.Ch.Rate", "=1/h", "=1/h", 1, 3, 3, 1e-10, 50 },
+    { "Time", "Time", "=h", "=h", 1, 3, 3, 0, 23 },
+    { "Dewpoint", "Dewpoint", "SI_TE", "IP_TE", kFahrenheitInterval, 3, 3, -100, 100 },
+    { "Rain Factor", "R.Fac.", "=s/m", "=s/ft", 1 / kFoot, 3, 3, 0, 10 },
+    { "Drying Factor", "Dr.Fac.", "NONE", "NONE", 1, 3, 3, 1e-10, 1e10 },
+    { "Permeability", "Permb.", "=ng/smPa", "=perm in", ((kGrainPerHour * kInch) / (kFoot * kFoot)) / kInchHg,
+        4, 4, 1e-10, 1e10 },
+    { "Permeance", "Permc.", "SI_PERM", "IP_PERM", (kGrainPerHour / (kFoot * kFoot)) / kInchHg, 4, 4, 1e-10,
+        1e10 },
+    { "Abs/Em", "Abs/Em", "NONE", "NONE", 1, 2, 2, 0, 1 },
+    { "Area", "Area", "SI_DIMSQ", "IP_DIMSQ", kInch* kInch, 3, 3, 0, 1e10 },
+    { "Area", "Area", "SI_DIM3SQ", "IP_DIM3SQ", kFoot* kFoot, 3, 3, 0, 1e10 },
+    { "Mass", "Mass", "=kg", "=lb", kPound, 3, 3, 0, 1e10 },
+    { "Sun Radiation Sum", "Sun.Rad.", "SI_QDENA", "IP_QDENA", (kBtu / kHour) / (kFoot * kFoot), 3, 3, 0,
+        1e10 },
+    { "Normal Rain Sum", "Rain Sum", "=mm/a", "=in/a", 25.4, 3, 3, 1e-10, 1000 },
+    { "Vapor Transfer Coefficient", "Vap.Coeff.", "SI_VAPTRAN", "IP_VAPTRAN",
+        ((kPound / kHour) / (kFoot * kFoot)) / (kPoundForce / (kInch * kInch)), 3, 3, 0, 1 },
+    { "Inclination", "Incl.", "DEGREE", "DEGREE", 1, 3, 3, 0, 360 },
+    { "Humidity Ratio", "Hum.Rat.", "=kg/kg", "=lb/lb", 1, 5, 5, 0, 0.1 },
     // A heat balance and a specific enthalpy can take either sign; a range of 1e10..1e10 would reject
     // every value, so both are symmetric.
-    {"Heat Balance", "H.Bal.", "SI_HDEN2", "IP_HDEN2", (kBtu / (kFoot * kFoot)) / 1e6, 5, 5, -1e10, 1e10},
-    {"Spec. Enthalpy", "Enth.", "=J/kg", "=Btu/lb", 2326.000325, 5, 5, -1e10, 1e10},
-    {"Thermal Conductivity Supplement", "Cond. Suppl.", "SI_CONT+", "IP_CONT+",
-     kBtu / (((kFahrenheitInterval * kFahrenheitInterval) * kFoot) * kHour), 5, 5, 0, 0.01},
-    {"Wind Speed", "Wind Sp.", "=m/s", "=m/s", 1, 3, 3, 0, 1e10},
-    {"Pressure Difference", "Press. Diff.", "=Pa", "=Pa", 1, 3, 3, 0, 1e10},
-    {"DryingBuffer", "Dry. Buff.", "SI_MFLUA", "IP_MFLUA", (kPound * 1000) / (kFoot * kFoot), 5, 5, 0, 1e10},
+    { "Heat Balance", "H.Bal.", "SI_HDEN2", "IP_HDEN2", (kBtu / (kFoot * kFoot)) / 1e6, 5, 5, -1e10, 1e10 },
+    { "Spec. Enthalpy", "Enth.", "=J/kg", "=Btu/lb", 2326.000325, 5, 5, -1e10, 1e10 },
+    { "Thermal Conductivity Supplement", "Cond. Suppl.", "SI_CONT+", "IP_CONT+",
+        kBtu / (((kFahrenheitInterval * kFahrenheitInterval) * kFoot) * kHour), 5, 5, 0, 0.01 },
+    { "Wind Speed", "Wind Sp.", "=m/s", "=m/s", 1, 3, 3, 0, 1e10 },
+    { "Pressure Difference", "Press. Diff.", "=Pa", "=Pa", 1, 3, 3, 0, 1e10 },
+    { "DryingBuffer", "Dry. Buff.", "SI_MFLUA", "IP_MFLUA", (kPound * 1000) / (kFoot * kFoot), 5, 5, 0,
+        1e10 },
 };
 
 constexpr int32_t kTemperature = 14;
@@ -123,8 +127,9 @@ QString UnitEntry(const char* entry)
 QString ProgramUnitTextFile()
 {
     // Before the application object exists the running executable names the program.
-    const QFileInfo program(QCoreApplication::instance() != nullptr ? QCoreApplication::applicationFilePath()
-                                                                    : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    const QFileInfo program(QCoreApplication::instance() != nullptr
+            ? QCoreApplication::applicationFilePath()
+            : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
     if (program.fileName().isEmpty())
         return {};
     return program.dir().filePath(program.completeBaseName() + QStringLiteral(".uni"));
@@ -308,12 +313,13 @@ double Reciprocal(double x)
 double StillAirPermeability(int32_t system)
 {
     // δa = 196800·(T + 273)^0.81 / (p·100): T in °C, p in hPa; p·100 is Pa.
-    const double deltaA = 196800.0 * std::pow(ReferenceTemperature() + 273.0, 0.81) / (ReferencePressure() * 100.0);
+    const double deltaA
+        = 196800.0 * std::pow(ReferenceTemperature() + 273.0, 0.81) / (ReferencePressure() * 100.0);
     return IsIP(system) ? ConvertFromSI(kPermeability, deltaA) : deltaA;
 }
 
 bool PQConvert(int32_t index, double value, int32_t sourceSystem, int32_t sourceForm, int32_t destSystem,
-               int32_t destForm, double& result)
+    int32_t destForm, double& result)
 {
     if (!PQTable().Contains(index))
         return false;
@@ -375,7 +381,7 @@ bool ParseFloatComma(const QString& text, double& value)
 }
 
 bool PQConvertText(int32_t index, const QString& text, int32_t sourceSystem, int32_t sourceForm,
-                   int32_t destSystem, int32_t destForm, QString& result)
+    int32_t destSystem, int32_t destForm, QString& result)
 {
     double value = 0.0;
     double converted = 0.0;
@@ -410,10 +416,10 @@ QString PQRangeText(int32_t index, int32_t system, bool inverseForm)
     if (!PQTable().Contains(i))
         return kUnknown;
     const TPQDataSet& row = PQTable().Row(i);
-    auto shown = [&](double si) {
-        return qstr::FloatToGeneralText(IsIP(system) ? ConvertFromSI(i, si) : si, 2);
-    };
+    auto shown
+        = [&](double si) { return qstr::FloatToGeneralText(IsIP(system) ? ConvertFromSI(i, si) : si, 2); };
     // 1e-10 is the table's "just above zero"; it reads as an open interval from 0.
-    const QString lower = row.m_minimum == 1e-10 ? QStringLiteral("]0..") : QChar('[') + shown(row.m_minimum) + QStringLiteral("..");
+    const QString lower = row.m_minimum == 1e-10 ? QStringLiteral("]0..")
+                                                 : QChar('[') + shown(row.m_minimum) + QStringLiteral("..");
     return lower + shown(row.m_maximum) + QChar(']');
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -18,7 +17,8 @@ inline constexpr int32_t kFormInverse = 1;
 struct TPQDataSet {
     QString m_siUnit;
     QString m_ipUnit;
-    double m_factor = 1.0;  // SI value = IP value × factor (indexes 14 and 31 convert by the Fahrenheit formula)
+    double m_factor
+        = 1.0; // SI value = IP value × factor (indexes 14 and 31 convert by the Fahrenheit formula)
     double m_minimum = 0.0; // admissible range, SI
     double m_maximum = 0.0;
     int32_t m_siDigits = 3; // significant digits of displayed values
@@ -55,21 +55,21 @@ void TranslateQuantityNames();
 
 // Reference state of still air for the vapour permeability.
 double ReferenceTemperature(); // [°C] 10
-double ReferencePressure();    // [hPa] 1013.25
+double ReferencePressure(); // [hPa] 1013.25
 // Unit texts without superscripts and degree signs (set by the project options).
 bool ReducedUnits();
 void SetReducedUnits(bool on);
 
 // Unit text of the quantity in the system; "???" beyond the table. The inverse form takes 5 → 34,
 // 9 → 35 and 10 → 13.
-QString PQUnitText(int32_t index, int32_t system, bool withBrackets, bool inverseForm);
-QString PQName(int32_t index, bool inverseForm);
-QString PQShortName(int32_t index, bool inverseForm);
+QString PQUnitText(int32_t index, int32_t system, bool withBrackets, bool inverseForm = false);
+QString PQName(int32_t index, bool inverseForm = false);
+QString PQShortName(int32_t index, bool inverseForm = false);
 // "²" → "^2", "³" → "^3", "°" → "deg".
 QString PlainUnitText(const QString& text);
 
 double PQFahrenheitToCelsius(double fahrenheit); // (x − 32) / 1.8
-double PQCelsiusToFahrenheit(double celsius);    // x × 1.8 + 32
+double PQCelsiusToFahrenheit(double celsius); // x × 1.8 + 32
 // IP value to SI and back (indexes 14 and 31 by the Fahrenheit formula, all others by the factor).
 // An index outside the table leaves the value unchanged.
 double ConvertToSI(int32_t index, double value);
@@ -83,16 +83,17 @@ double StillAirPermeability(int32_t system);
 // Converts between systems and forms (0 direct, 1 inverse); false for an index beyond the table or for
 // different forms of a quantity without inverse.
 bool PQConvert(int32_t index, double value, int32_t sourceSystem, int32_t sourceForm, int32_t destSystem,
-               int32_t destForm, double& result);
+    int32_t destForm, double& result);
 // A complete number text, "," taken as ".".
 bool ParseFloatComma(const QString& text, double& value);
 // ParseFloatComma, PQConvert, then the destination system's significant digits of the row; on failure
 // the output is not set.
 bool PQConvertText(int32_t index, const QString& text, int32_t sourceSystem, int32_t sourceForm,
-                   int32_t destSystem, int32_t destForm, QString& result);
-// True when the value, converted to SI direct, lies outside the row's range; false when it cannot be converted.
+    int32_t destSystem, int32_t destForm, QString& result);
+// True when the value, converted to SI direct, lies outside the row's range; false when it cannot be
+// converted.
 bool PQOutOfRange(int32_t index, int32_t system, int32_t form, double value);
 // True for a text that is no number, else PQOutOfRange.
 bool PQTextOutOfRange(int32_t index, const QString& text, int32_t system, int32_t form);
 // "[min..max]" in the system with 2 significant digits; a minimum of exactly 1e-10 shows as "]0..".
-QString PQRangeText(int32_t index, int32_t system, bool inverseForm);
+QString PQRangeText(int32_t index, int32_t system, bool inverseForm = false);

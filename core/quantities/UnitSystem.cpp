@@ -28,7 +28,7 @@ struct InfoSpec {
     const char* ipKey;
     double factorToSI; // SI = IP × factor; factor to IP is its reciprocal unless given below
     double factorToIP;
-    double minimum;    // SI
+    double minimum; // SI
     double maximum;
 };
 
@@ -37,47 +37,47 @@ constexpr double kFoot = 0.3048;
 
 // factorToIP 0 means 1 / factorToSI; factorToSI 0 means 1 / factorToIP.
 const InfoSpec kInfo[] = {
-    {0, "SI_DIM", "IP_DIM", 0.0254, 0, 1e-10, 1e300},
-    {1, "SI_DEN", "IP_DEN", 16.01846, 0, 1e-8, 1e10},
-    {2, "SI_POR", "IP_POR", 1, 1, 0, 1},
-    {3, "SI_CAP", "IP_CAP", 4186.8, 0, 1e-9, 1e10},
-    {4, "SI_CON", "IP_CON", 0, 0.57779, 1e-8, 1e10},
-    {5, "SI_DIRES", "IP_DIRES", 1, 0, 1e-6, 1e10},
-    {6, "SI_DEN", "IP_DEN", 16.01846, 0, 0, 1000},
-    {7, "SI_AVAL", "IP_AVAL", 0.4535924 / (0.0254 * 0.0254), 0, 0, 1e10},
-    {8, "SI_CON+", "IP_CON+", 1, 1, 0, 100},
-    {9, "SI_SD", "IP_SD", 1, 1, 1e-11, 1e300},
-    {10, "SI_HRES", "IP_HRES", 0, 5.678263, 1e-6, 1e10},
-    {11, "NONE", "NONE", 1, 1, 0, 1},
-    {12, "SI_LIQTRA", "IP_LIQTRA", 0, 10.764, 0, 1e10},
-    {13, "SI_HTRA", "IP_HTRA", 5.678263, 0, 1e-8, 1e300},
-    {14, "SI_TE", "IP_TE", 1, 1, -270, 4000},
-    {15, "SI_MASSDEN", "IP_MASSDEN", 4.882428, 0, 0, 1e20},
-    {16, "SI_DIM2", "IP_DIM2", 2.54, 0, 1e-8, 1e302},
+    { 0, "SI_DIM", "IP_DIM", 0.0254, 0, 1e-10, 1e300 },
+    { 1, "SI_DEN", "IP_DEN", 16.01846, 0, 1e-8, 1e10 },
+    { 2, "SI_POR", "IP_POR", 1, 1, 0, 1 },
+    { 3, "SI_CAP", "IP_CAP", 4186.8, 0, 1e-9, 1e10 },
+    { 4, "SI_CON", "IP_CON", 0, 0.57779, 1e-8, 1e10 },
+    { 5, "SI_DIRES", "IP_DIRES", 1, 0, 1e-6, 1e10 },
+    { 6, "SI_DEN", "IP_DEN", 16.01846, 0, 0, 1000 },
+    { 7, "SI_AVAL", "IP_AVAL", 0.4535924 / (0.0254 * 0.0254), 0, 0, 1e10 },
+    { 8, "SI_CON+", "IP_CON+", 1, 1, 0, 100 },
+    { 9, "SI_SD", "IP_SD", 1, 1, 1e-11, 1e300 },
+    { 10, "SI_HRES", "IP_HRES", 0, 5.678263, 1e-6, 1e10 },
+    { 11, "NONE", "NONE", 1, 1, 0, 1 },
+    { 12, "SI_LIQTRA", "IP_LIQTRA", 0, 10.764, 0, 1e10 },
+    { 13, "SI_HTRA", "IP_HTRA", 5.678263, 0, 1e-8, 1e300 },
+    { 14, "SI_TE", "IP_TE", 1, 1, -270, 4000 },
+    { 15, "SI_MASSDEN", "IP_MASSDEN", 4.882428, 0, 0, 1e20 },
+    { 16, "SI_DIM2", "IP_DIM2", 2.54, 0, 1e-8, 1e302 },
     // A range of 1..1 would reject every value but 1; these take the range of the same quantity in
     // the display table (temperature interval, height, pressure).
-    {17, "SI_TE", "IP_TE", 0, 1.8, -100, 100},
-    {18, "SI_DIM3", "IP_DIM3", 0.3048, 0, 0, 1e4},
-    {19, "SI_PRESS", "IP_PRESS", 68.94757, 0, 100, 1500},
-    {20, "SI_DIM4", "IP_DIM4", 25.4, 0, 1e-13, 1e300},
-    {21, "SI_HDEN", "IP_HDEN", 3.154591, 0, -1e300, 1e300},
-    {22, "PERCENT", "PERCENT", 1, 1, 0, 100},
-    {23, "SI_RAINRATE", "IP_RAINRATE", 25.4, 0, 1e-13, 1e300},
-    {24, "SI_DEN2", "IP_DEN2", (kPound / (kFoot * kFoot * kFoot)) * 1000.0, 0, 1e-13, 1e300},
-    {25, "SI_MFLU", "IP_MFLU", 0.001356, 0, -1e300, 1e300},
-    {26, "SI_VOL", "IP_VOL", kFoot * kFoot * kFoot, 0, -1e300, 1e300},
-    {28, "SI_MRATE", "IP_MRATE", 0.000125998, 0, -1e300, 1e300},
-    {42, "SI_VAPTRAN", "IP_VAPTRAN", 1.96911281e-7, 0, -1e300, 1e300},
-    {43, "DEGREE", "DEGREE", 1, 1, 0, 360},
-    {44, "SI_MIXRELAT", "IP_MIXRELAT", 1, 1, 0, 360},
-    {45, "SI_HDEN2", "IP_HDEN2", (1055.06 / (kFoot * kFoot)) / 1000000.0, 0, 0, 1e20},
-    {46, "SI_EDEN", "IP_EDEN", 2326.009143, 0, 0, 1e20},
-    {47, "SI_CONT+", "IP_CONT+", 3.115334646, 0, -0.01, 0.01},
+    { 17, "SI_TE", "IP_TE", 0, 1.8, -100, 100 },
+    { 18, "SI_DIM3", "IP_DIM3", 0.3048, 0, 0, 1e4 },
+    { 19, "SI_PRESS", "IP_PRESS", 68.94757, 0, 100, 1500 },
+    { 20, "SI_DIM4", "IP_DIM4", 25.4, 0, 1e-13, 1e300 },
+    { 21, "SI_HDEN", "IP_HDEN", 3.154591, 0, -1e300, 1e300 },
+    { 22, "PERCENT", "PERCENT", 1, 1, 0, 100 },
+    { 23, "SI_RAINRATE", "IP_RAINRATE", 25.4, 0, 1e-13, 1e300 },
+    { 24, "SI_DEN2", "IP_DEN2", (kPound / (kFoot * kFoot * kFoot)) * 1000.0, 0, 1e-13, 1e300 },
+    { 25, "SI_MFLU", "IP_MFLU", 0.001356, 0, -1e300, 1e300 },
+    { 26, "SI_VOL", "IP_VOL", kFoot* kFoot* kFoot, 0, -1e300, 1e300 },
+    { 28, "SI_MRATE", "IP_MRATE", 0.000125998, 0, -1e300, 1e300 },
+    { 42, "SI_VAPTRAN", "IP_VAPTRAN", 1.96911281e-7, 0, -1e300, 1e300 },
+    { 43, "DEGREE", "DEGREE", 1, 1, 0, 360 },
+    { 44, "SI_MIXRELAT", "IP_MIXRELAT", 1, 1, 0, 360 },
+    { 45, "SI_HDEN2", "IP_HDEN2", (1055.06 / (kFoot * kFoot)) / 1000000.0, 0, 0, 1e20 },
+    { 46, "SI_EDEN", "IP_EDEN", 2326.009143, 0, 0, 1e20 },
+    { 47, "SI_CONT+", "IP_CONT+", 3.115334646, 0, -0.01, 0.01 },
     // Air permeance and pressure difference: the ±0.01 of the row above would reject every real
     // value; the upper bounds (and for the pressure difference the lower bound) are opened.
-    {48, "SI_Q50", "IP_Q50", 18.288, 0, -0.01, 1e10},
-    {49, "SI_PDIFF", "IP_PDIFF", 1, 0, -1e10, 1e10},
-    {50, "SI_MFLUA", "IP_MFLUA", (kPound / (kFoot * kFoot)) * 1000.0, 0, 0, 3000000},
+    { 48, "SI_Q50", "IP_Q50", 18.288, 0, -0.01, 1e10 },
+    { 49, "SI_PDIFF", "IP_PDIFF", 1, 0, -1e10, 1e10 },
+    { 50, "SI_MFLUA", "IP_MFLUA", (kPound / (kFoot * kFoot)) * 1000.0, 0, 0, 3000000 },
 };
 
 const InfoSpec* FindInfo(int32_t id)
@@ -110,7 +110,8 @@ bool IsIPUnits()
     return g_unitSystem == 1;
 }
 
-UnitSystemScope::UnitSystemScope(int32_t system) : m_previous(g_unitSystem)
+UnitSystemScope::UnitSystemScope(int32_t system)
+    : m_previous(g_unitSystem)
 {
     SetUnitSystem(system);
 }
@@ -184,7 +185,9 @@ bool CheckQuantityText(int32_t id, const QString& text, double& value)
 
 double Real48ToDouble(std::span<const std::byte, 6> bytes)
 {
-    const auto b = [&bytes](int i) { return static_cast<uint64_t>(std::to_integer<uint8_t>(bytes[static_cast<std::size_t>(i)])); };
+    const auto b = [&bytes](int i) {
+        return static_cast<uint64_t>(std::to_integer<uint8_t>(bytes[static_cast<std::size_t>(i)]));
+    };
     const int exponent = static_cast<int>(b(0));
     if (exponent == 0)
         return 0.0;
@@ -199,22 +202,23 @@ bool DoubleToReal48(double value, std::span<std::byte, 6> bytes)
 {
     if (std::isnan(value))
         return false;
-    std::array<uint8_t, 6> out{};
+    std::array<uint8_t, 6> out {};
     const bool negative = std::signbit(value);
     double magnitude = std::fabs(value);
     if (magnitude != 0.0) {
         int e2 = 0;
-        const double m = std::frexp(std::isinf(magnitude) ? std::numeric_limits<double>::max() : magnitude, &e2);
+        const double m
+            = std::frexp(std::isinf(magnitude) ? std::numeric_limits<double>::max() : magnitude, &e2);
         // m in [0.5, 1): value = (2m) · 2^(e2 − 1); biased exponent e = e2 − 1 + 129.
         int exponent = e2 + 128;
         uint64_t fraction = static_cast<uint64_t>(std::llround(std::ldexp(2.0 * m - 1.0, 39)));
-        if (fraction >= (uint64_t{1} << 39)) { // rounding reached the next power of two
+        if (fraction >= (uint64_t { 1 } << 39)) { // rounding reached the next power of two
             fraction = 0;
             ++exponent;
         }
         if (exponent > 255) { // beyond the six-byte range: the largest value
             exponent = 255;
-            fraction = (uint64_t{1} << 39) - 1;
+            fraction = (uint64_t { 1 } << 39) - 1;
         }
         if (exponent >= 1) {
             out[0] = static_cast<uint8_t>(exponent);
@@ -225,7 +229,7 @@ bool DoubleToReal48(double value, std::span<std::byte, 6> bytes)
         }
     }
     for (std::size_t i = 0; i < 6; ++i)
-        bytes[i] = std::byte{out[i]};
+        bytes[i] = std::byte { out[i] };
     return true;
 }
 
@@ -260,8 +264,10 @@ bool ConvertFieldUnits(int32_t id, int32_t fieldKind, int32_t decimals, std::spa
         const auto width = static_cast<int32_t>(std::min<std::size_t>(buffer.size() - 1, 4096));
         const bool keepDecimals = id == 7 || id == 47;
         const bool comma = SystemDecimalComma();
-        auto fits = [width](const std::string& t) { return !t.empty() && static_cast<int32_t>(t.size()) <= width; };
-        std::string text = FloatToAutoText(converted, width, decimals, true, keepDecimals, comma, 0.0001, 99999.99);
+        auto fits
+            = [width](const std::string& t) { return !t.empty() && static_cast<int32_t>(t.size()) <= width; };
+        std::string text
+            = FloatToAutoText(converted, width, decimals, true, keepDecimals, comma, 0.0001, 99999.99);
         // A text longer than the field would be cut into another number: fewer decimals, then the
         // exponent form, are tried; when nothing fits the field keeps its text.
         for (int32_t d = std::min(decimals, width) - 1; !fits(text) && d >= 0; --d)

@@ -4,13 +4,12 @@
 #pragma once
 
 #include <QString>
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-int32_t GetUnitSystem();       // 0 SI, 1 IP; 0 at program start
-QString GetUnitSystemText();   // "0" or "1"
+int32_t GetUnitSystem(); // 0 SI, 1 IP; 0 at program start
+QString GetUnitSystemText(); // "0" or "1"
 bool IsSIUnits();
 bool IsIPUnits();
 
@@ -35,10 +34,10 @@ private:
 
 // A quantity of the records in the current system.
 struct TQuantityInfo {
-    QString m_unitText;      // of the current system
+    QString m_unitText; // of the current system
     double m_factorToIP = 1; // IP value = SI value × factor to IP
     double m_factorToSI = 1; // SI value = IP value × factor to SI
-    double m_minimum = 1;    // admissible input range in the current system
+    double m_minimum = 1; // admissible input range in the current system
     double m_maximum = 1;
 };
 
@@ -56,7 +55,7 @@ QString LookupUnitText(const QString& key);
 bool CheckQuantityText(int32_t id, const QString& text, double& value);
 
 // Record field kinds that carry quantities.
-inline constexpr int32_t kFieldText = 0;   // zero-terminated text of declared size + 1 bytes
+inline constexpr int32_t kFieldText = 0; // zero-terminated text of declared size + 1 bytes
 inline constexpr int32_t kFieldReal48 = 4; // six-byte real
 inline constexpr int32_t kFieldDouble = 7; // 64-bit float
 
@@ -70,10 +69,10 @@ double Real48ToDouble(std::span<const std::byte, 6> bytes);
 // Values beyond the six-byte range saturate; below it they become 0. False for NaN (bytes unchanged).
 bool DoubleToReal48(double value, std::span<std::byte, 6> bytes);
 
-double MuToPermIn(double x);  // 1e10 for x <= 1e-10, else 128.8 / x
-double PermInToMu(double x);  // as MuToPermIn
-double SdToPerm(double x);    // 1e10 for x <= 1e-10, else 3.28 / x
-double PermToSd(double x);    // as SdToPerm; a result below 1e-10 becomes 0
+double MuToPermIn(double x); // 1e10 for x <= 1e-10, else 128.8 / x
+double PermInToMu(double x); // as MuToPermIn
+double SdToPerm(double x); // 1e10 for x <= 1e-10, else 3.28 / x
+double PermToSd(double x); // as SdToPerm; a result below 1e-10 becomes 0
 double FahrenheitToCelsius(double x);
 double CelsiusToFahrenheit(double x);
 // kg/m³ (SI) or lb/ft³ (IP) to volume percent and back.

@@ -7,7 +7,6 @@
 #include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringList>
-
 #include <map>
 #include <optional>
 #include <zlib.h>
@@ -17,7 +16,7 @@ namespace {
 // Key (upper case, so that lookups ignore case) to text, sorted.
 std::optional<std::map<QString, QString>> g_unitTexts;
 
-constexpr qint64 kMaxFileSize = 4 * 1024 * 1024;      // compressed ".uni" file
+constexpr qint64 kMaxFileSize = 4 * 1024 * 1024; // compressed ".uni" file
 constexpr qsizetype kMaxContentSize = 16 * 1024 * 1024; // decompressed content
 
 std::map<QString, QString>& List()
@@ -29,7 +28,9 @@ std::map<QString, QString>& List()
 
 QString Decode(const QByteArray& content)
 {
-    auto starts = [&content](const char* bom, int n) { return content.size() >= n && content.startsWith(QByteArray(bom, n)); };
+    auto starts = [&content](const char* bom, int n) {
+        return content.size() >= n && content.startsWith(QByteArray(bom, n));
+    };
     if (starts("\xFF\xFE", 2))
         return QStringDecoder(QStringConverter::Utf16LE).decode(content.mid(2));
     if (starts("\xFE\xFF", 2))
@@ -45,7 +46,7 @@ QString Decode(const QByteArray& content)
 bool Gunzip(const QByteArray& packed, QByteArray& out)
 {
     out.clear();
-    z_stream zs{};
+    z_stream zs {};
     if (inflateInit2(&zs, 15 + 16) != Z_OK)
         return false;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.constData()));
@@ -119,7 +120,8 @@ bool ReadUnitTextFile(const QString& fileName, QByteArray& content)
     const QByteArray raw = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
-    if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0x1F && static_cast<unsigned char>(raw[1]) == 0x8B)
+    if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0x1F
+        && static_cast<unsigned char>(raw[1]) == 0x8B)
         return Gunzip(raw, content);
     content = raw;
     return true;

@@ -2,11 +2,10 @@
 // Dew point against published values, number parsing and formatting (also under a German locale), axis steps.
 #include "NumericHelpers.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <limits>
 #include <locale>
 #include <string>
@@ -23,15 +22,23 @@ bool Near(double a, double b, double rtol, double atol)
 // ---------------------------------------------------------------------------------------------------------
 
 struct DewCase {
-    double t;        // [°C]
-    double phi;      // [-]
+    double t; // [°C]
+    double phi; // [-]
     double expected; // [°C], published Magnus table value rounded to 0.1 K
 };
 
 // Tabulated dew points of the Magnus formula with these constants (building-physics tables, 0.1 K).
 const DewCase kDewCases[] = {
-    {20.0, 0.30, 1.9}, {20.0, 0.50, 9.3},  {20.0, 0.65, 13.2}, {20.0, 0.80, 16.4}, {22.0, 0.50, 11.1},
-    {25.0, 0.50, 13.9}, {30.0, 0.50, 18.4}, {10.0, 0.50, 0.1},  {0.0, 0.50, -9.1},  {-10.0, 0.80, -12.5},
+    { 20.0, 0.30, 1.9 },
+    { 20.0, 0.50, 9.3 },
+    { 20.0, 0.65, 13.2 },
+    { 20.0, 0.80, 16.4 },
+    { 22.0, 0.50, 11.1 },
+    { 25.0, 0.50, 13.9 },
+    { 30.0, 0.50, 18.4 },
+    { 10.0, 0.50, 0.1 },
+    { 0.0, 0.50, -9.1 },
+    { -10.0, 0.80, -12.5 },
 };
 
 TEST(DewPoint, MatchesPublishedMagnusValues)
@@ -47,7 +54,7 @@ TEST(DewPoint, MatchesPublishedMagnusValues)
 TEST(DewPoint, EdgeCases)
 {
     // Saturated air condenses at its own temperature, on both sides of 0 °C.
-    for (double t : {-25.0, -0.5, 0.0, 12.5, 40.0})
+    for (double t : { -25.0, -0.5, 0.0, 12.5, 40.0 })
         EXPECT_TRUE(Near(DewPoint(AirTemperature(t), RelativeHumidity(1.0)), t, 1e-12, 1e-12)) << t;
     EXPECT_EQ(DewPoint(AirTemperature(20.0), RelativeHumidity(0.0)), -100.0);
     EXPECT_EQ(DewPoint(AirTemperature(20.0), RelativeHumidity(-0.2)), -100.0);
@@ -75,15 +82,33 @@ struct ParseCase {
 };
 
 const ParseCase kParseCases[] = {
-    {"1,5", 0, 2, true, 1.5},      {"1.5", 0, 2, true, 1.5},     {"1e", 0, 2, false, 1.0},
-    {"1E", 0, 2, false, 1.0},      {"", 0, 2, false, 1.0},       {"3", 0, 2, false, 1.0},
-    {"0", 0, 2, true, 0.0},        {"2", 0, 2, true, 2.0},       {"-0.5", -1, 0, true, -0.5},
-    {"+0.5", 0, 1, true, 0.5},     {"  0.25", 0, 1, true, 0.25}, {"0.25 ", 0, 1, false, 1.0},
-    {"1.2.3", 0, 9, false, 1.0},   {"1,2,3", 0, 9, false, 1.0},  {"abc", 0, 9, false, 1.0},
-    {"1e3", 0, 1e4, true, 1000.0}, {"1.5E-2", 0, 1, true, 0.015}, {".5", 0, 1, true, 0.5},
-    {"5.", 0, 9, true, 5.0},       {".", 0, 1, false, 1.0},      {"-", -1, 1, false, 1.0},
-    {"inf", 0, 1e308, false, 1.0}, {"nan", 0, 1, false, 1.0},    {"0x10", 0, 100, false, 1.0},
-    {"1e400", 0, 1e308, false, 1.0}, {"1e+", 0, 9, false, 1.0},  {"7", 9, 3, false, 1.0},
+    { "1,5", 0, 2, true, 1.5 },
+    { "1.5", 0, 2, true, 1.5 },
+    { "1e", 0, 2, false, 1.0 },
+    { "1E", 0, 2, false, 1.0 },
+    { "", 0, 2, false, 1.0 },
+    { "3", 0, 2, false, 1.0 },
+    { "0", 0, 2, true, 0.0 },
+    { "2", 0, 2, true, 2.0 },
+    { "-0.5", -1, 0, true, -0.5 },
+    { "+0.5", 0, 1, true, 0.5 },
+    { "  0.25", 0, 1, true, 0.25 },
+    { "0.25 ", 0, 1, false, 1.0 },
+    { "1.2.3", 0, 9, false, 1.0 },
+    { "1,2,3", 0, 9, false, 1.0 },
+    { "abc", 0, 9, false, 1.0 },
+    { "1e3", 0, 1e4, true, 1000.0 },
+    { "1.5E-2", 0, 1, true, 0.015 },
+    { ".5", 0, 1, true, 0.5 },
+    { "5.", 0, 9, true, 5.0 },
+    { ".", 0, 1, false, 1.0 },
+    { "-", -1, 1, false, 1.0 },
+    { "inf", 0, 1e308, false, 1.0 },
+    { "nan", 0, 1, false, 1.0 },
+    { "0x10", 0, 100, false, 1.0 },
+    { "1e400", 0, 1e308, false, 1.0 },
+    { "1e+", 0, 9, false, 1.0 },
+    { "7", 9, 3, false, 1.0 },
 };
 
 TEST(ParseFloatRange, TableOfCases)
@@ -117,10 +142,17 @@ struct IntCase {
 };
 
 const IntCase kIntCases[] = {
-    {"5", 0, 10, true, 5},         {"-3", -5, 5, true, -3},    {"11", 0, 10, false, 1},
-    {"", 0, 10, false, 1},         {"1,5", 0, 10, false, 1},   {"1.5", 0, 10, false, 1},
-    {" 7", 0, 10, true, 7},        {"7 ", 0, 10, false, 1},    {"99999999999", 0, 2147483647, false, 1},
-    {"-2147483648", -2147483647 - 1, 0, true, -2147483647 - 1}, {"+", 0, 10, false, 1},
+    { "5", 0, 10, true, 5 },
+    { "-3", -5, 5, true, -3 },
+    { "11", 0, 10, false, 1 },
+    { "", 0, 10, false, 1 },
+    { "1,5", 0, 10, false, 1 },
+    { "1.5", 0, 10, false, 1 },
+    { " 7", 0, 10, true, 7 },
+    { "7 ", 0, 10, false, 1 },
+    { "99999999999", 0, 2147483647, false, 1 },
+    { "-2147483648", -2147483647 - 1, 0, true, -2147483647 - 1 },
+    { "+", 0, 10, false, 1 },
 };
 
 TEST(ParseIntRange, TableOfCases)
@@ -175,20 +207,20 @@ struct FixedCase {
 };
 
 const FixedCase kFixedCases[] = {
-    {1.5, 6, 2, false, false, "  1.50"},
-    {1.5, 6, 2, true, false, "1.50"},
-    {1.5, 6, 2, false, true, "  1,50"},
-    {-1.5, 6, 2, false, false, " -1.50"},
-    {123456.789, 4, 1, false, false, "123456.8"}, // longer than the field
-    {1.5, 2, 2, false, false, ""},                 // decimals >= width
-    {1.5, 0, 0, false, false, ""},                 // no field
-    {2.5, 3, 0, false, false, "  3"},              // exact tie rounds away from zero
-    {-2.5, 3, 0, false, false, " -3"},
-    {0.125, 5, 2, false, false, " 0.13"},
-    {0.1, 20, 17, false, false, " 0.10000000000000001"},
-    {-0.001, 6, 2, false, false, "  0.00"},        // no "-0.00"
-    {1e21, 4, 0, false, false, "1000000000000000000000"},
-    {9.999, 5, 2, true, false, "10.00"},
+    { 1.5, 6, 2, false, false, "  1.50" },
+    { 1.5, 6, 2, true, false, "1.50" },
+    { 1.5, 6, 2, false, true, "  1,50" },
+    { -1.5, 6, 2, false, false, " -1.50" },
+    { 123456.789, 4, 1, false, false, "123456.8" }, // longer than the field
+    { 1.5, 2, 2, false, false, "" }, // decimals >= width
+    { 1.5, 0, 0, false, false, "" }, // no field
+    { 2.5, 3, 0, false, false, "  3" }, // exact tie rounds away from zero
+    { -2.5, 3, 0, false, false, " -3" },
+    { 0.125, 5, 2, false, false, " 0.13" },
+    { 0.1, 20, 17, false, false, " 0.10000000000000001" },
+    { -0.001, 6, 2, false, false, "  0.00" }, // no "-0.00"
+    { 1e21, 4, 0, false, false, "1000000000000000000000" },
+    { 9.999, 5, 2, true, false, "10.00" },
 };
 
 TEST(FloatToFixedText, TableOfCases)
@@ -215,8 +247,15 @@ TEST(FloatToTrimmedText, TrimsAndStrips)
 TEST(StripTrailingZeros, KeepsOneDecimal)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"1.000", "1.0"}, {"2,50", "2,5"}, {"100", "100"}, {"1.0", "1.0"}, {"1.", "1."},
-        {"10.200", "10.2"}, {"", ""}, {"0.00", "0.0"}, {"1.5E+0005", "1.5E+0005"},
+        { "1.000", "1.0" },
+        { "2,50", "2,5" },
+        { "100", "100" },
+        { "1.0", "1.0" },
+        { "1.", "1." },
+        { "10.200", "10.2" },
+        { "", "" },
+        { "0.00", "0.0" },
+        { "1.5E+0005", "1.5E+0005" },
     };
     for (const auto& [in, out] : cases) {
         std::string s = in;
@@ -238,31 +277,38 @@ struct AutoCase {
 };
 
 const AutoCase kAutoCases[] = {
-    {12.5, 10, 4, true, false, false, 0.0001, 99999.99, "12.5"},
-    {12.5, 10, 4, false, false, true, 0.0001, 99999.99, "12,5000"},
-    {1.5e-7, 12, 4, true, false, false, 0.0001, 99999.99, "1.5E-7"},     // below low: no leading zeros
-    {2.0e-7, 12, 4, true, false, false, 0.0001, 99999.99, "2E-7"},       // "." left before E goes
-    {-3.25e-12, 14, 4, true, false, true, 0.0001, 99999.99, "-3,25E-12"},
-    {1.5e5, 12, 4, true, false, false, 0.0001, 99999.99, "1.5E+0005"},   // above high: "+" and 4 digits
-    {1.0e5, 10, 4, true, false, false, 0.0001, 99999.99, "1E+0005"},
-    {1.5e5, 12, 2, true, true, false, 0.0001, 99999.99, "150000.00"},    // keep decimals: fixed
-    {0.0, 10, 4, true, false, false, 0.0001, 99999.99, "0.0"},           // |x| < 1e-300 stays fixed
-    {1.23456e-7, 10, 4, false, false, false, 0.0001, 99999.99, "1.2E-7"},
-    {9.99e-6, 10, 4, false, false, false, 0.0001, 99999.99, "1E-5"},     // mantissa carry
+    { 12.5, 10, 4, true, false, false, 0.0001, 99999.99, "12.5" },
+    { 12.5, 10, 4, false, false, true, 0.0001, 99999.99, "12,5000" },
+    { 1.5e-7, 12, 4, true, false, false, 0.0001, 99999.99, "1.5E-7" }, // below low: no leading zeros
+    { 2.0e-7, 12, 4, true, false, false, 0.0001, 99999.99, "2E-7" }, // "." left before E goes
+    { -3.25e-12, 14, 4, true, false, true, 0.0001, 99999.99, "-3,25E-12" },
+    { 1.5e5, 12, 4, true, false, false, 0.0001, 99999.99, "1.5E+0005" }, // above high: "+" and 4 digits
+    { 1.0e5, 10, 4, true, false, false, 0.0001, 99999.99, "1E+0005" },
+    { 1.5e5, 12, 2, true, true, false, 0.0001, 99999.99, "150000.00" }, // keep decimals: fixed
+    { 0.0, 10, 4, true, false, false, 0.0001, 99999.99, "0.0" }, // |x| < 1e-300 stays fixed
+    { 1.23456e-7, 10, 4, false, false, false, 0.0001, 99999.99, "1.2E-7" },
+    { 9.99e-6, 10, 4, false, false, false, 0.0001, 99999.99, "1E-5" }, // mantissa carry
 };
 
 TEST(FloatToAutoText, TableOfCases)
 {
     for (const AutoCase& c : kAutoCases)
         EXPECT_EQ(FloatToAutoText(c.value, c.width, c.decimals, c.strip, c.keep, c.comma, c.low, c.high),
-                  c.expected)
+            c.expected)
             << c.value;
 }
 
 TEST(DecimalsNeeded, CountsSignificantDecimals)
 {
     const std::pair<double, int32_t> cases[] = {
-        {2.5, 1}, {3.0, 0}, {0.1234567, 6}, {0.05, 2}, {-0.125, 3}, {1e15 + 0.5, 1}, {0.0, 0}, {1e-9, 0},
+        { 2.5, 1 },
+        { 3.0, 0 },
+        { 0.1234567, 6 },
+        { 0.05, 2 },
+        { -0.125, 3 },
+        { 1e15 + 0.5, 1 },
+        { 0.0, 0 },
+        { 1e-9, 0 },
     };
     for (const auto& [value, decimals] : cases)
         EXPECT_EQ(DecimalsNeeded(value), decimals) << value;
@@ -272,9 +318,17 @@ TEST(DecimalsNeeded, CountsSignificantDecimals)
 TEST(FloatToGeneralText, SignificantDigits)
 {
     const std::tuple<double, int32_t, const char*> cases[] = {
-        {62.42796, 3, "62.4"}, {1000.0, 2, "1E3"}, {1000.0, 4, "1000"}, {1e-10, 2, "1E-10"},
-        {0.5, 2, "0.5"}, {-39.37, 2, "-39"}, {0.00012345, 3, "0.000123"}, {1e-6, 3, "1E-6"},
-        {99.96, 3, "100"}, {850.0, 0, "850"}, {0.0, 3, "0"},
+        { 62.42796, 3, "62.4" },
+        { 1000.0, 2, "1E3" },
+        { 1000.0, 4, "1000" },
+        { 1e-10, 2, "1E-10" },
+        { 0.5, 2, "0.5" },
+        { -39.37, 2, "-39" },
+        { 0.00012345, 3, "0.000123" },
+        { 1e-6, 3, "1E-6" },
+        { 99.96, 3, "100" },
+        { 850.0, 0, "850" },
+        { 0.0, 3, "0" },
     };
     for (const auto& [value, precision, text] : cases)
         EXPECT_EQ(FloatToGeneralText(value, precision), text) << value;
@@ -295,21 +349,21 @@ struct AxisCase {
 };
 
 const AxisCase kAxisCases[] = {
-    {5, 0, 100, 0, 100, 25, 0},    // raw 20 equals a rung: the next one
-    {5, -3, 7, -6, 9, 3, 0},       // exact negative multiple starts one step lower
-    {5, 2, 2, 2, 12, 2, 0},        // empty range
-    {4, 5, 1, 5, 15, 2.5, 0},      // reversed range
-    {5, 0, 0.015, 0, 0.015, 0.005, 3}, // raw 0.003
-    {10, 0, 1, 0, 1, 0.2, 1},      // raw 0.1 equals a rung
-    {5, -4, 7, -6, 9, 3, 0},
-    {2, 0, 400000, 0, 400000, 200000, 0}, // raw >= 100000 is its own step
+    { 5, 0, 100, 0, 100, 25, 0 }, // raw 20 equals a rung: the next one
+    { 5, -3, 7, -6, 9, 3, 0 }, // exact negative multiple starts one step lower
+    { 5, 2, 2, 2, 12, 2, 0 }, // empty range
+    { 4, 5, 1, 5, 15, 2.5, 0 }, // reversed range
+    { 5, 0, 0.015, 0, 0.015, 0.005, 3 }, // raw 0.003
+    { 10, 0, 1, 0, 1, 0.2, 1 }, // raw 0.1 equals a rung
+    { 5, -4, 7, -6, 9, 3, 0 }, { 2, 0, 400000, 0, 400000, 200000, 0 }, // raw >= 100000 is its own step
 };
 
 TEST(CalcAxisScale, TableOfCases)
 {
     for (const AxisCase& c : kAxisCases) {
         const AxisScale s = CalcAxisScale(c.n, c.minimum, c.maximum);
-        EXPECT_TRUE(Near(s.start, c.start, 1e-12, 1e-15)) << c.minimum << ".." << c.maximum << " start " << s.start;
+        EXPECT_TRUE(Near(s.start, c.start, 1e-12, 1e-15))
+            << c.minimum << ".." << c.maximum << " start " << s.start;
         EXPECT_TRUE(Near(s.end, c.end, 1e-12, 1e-15)) << c.minimum << ".." << c.maximum << " end " << s.end;
         EXPECT_TRUE(Near(s.step, c.step, 1e-12, 1e-15)) << c.minimum << ".." << c.maximum;
         EXPECT_EQ(s.decimals, c.decimals) << c.minimum << ".." << c.maximum;
@@ -326,9 +380,21 @@ TEST(CalcAxisScale, TerminatesForDegenerateInput)
         double minimum;
         double maximum;
     } cases[] = {
-        {0, 0, 10},      {-3, 0, 10},      {5, nan, 10},    {5, 0, nan},           {5, nan, nan},
-        {5, -inf, inf},  {5, 0, inf},      {5, -inf, 0},    {5, 1e20, 1e20 + 1e5}, {2147483647, 0, 100},
-        {5, 0, 1e-300},  {5, -1e308, 1e308}, {1, 1e300, 1e300}, {5, 1e17, 1e17 + 64}, {2147483647, -1e16, 1e16},
+        { 0, 0, 10 },
+        { -3, 0, 10 },
+        { 5, nan, 10 },
+        { 5, 0, nan },
+        { 5, nan, nan },
+        { 5, -inf, inf },
+        { 5, 0, inf },
+        { 5, -inf, 0 },
+        { 5, 1e20, 1e20 + 1e5 },
+        { 2147483647, 0, 100 },
+        { 5, 0, 1e-300 },
+        { 5, -1e308, 1e308 },
+        { 1, 1e300, 1e300 },
+        { 5, 1e17, 1e17 + 64 },
+        { 2147483647, -1e16, 1e16 },
     };
     for (const auto& c : cases) {
         const AxisScale s = CalcAxisScale(c.n, c.minimum, c.maximum);
@@ -411,7 +477,7 @@ protected:
     }
     static bool TrySetC()
     {
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE"})
+        for (const char* name : { "de_DE.UTF-8", "de_DE.utf8", "de_DE" })
             if (std::setlocale(LC_ALL, name) != nullptr)
                 return true;
         return false;
@@ -435,7 +501,7 @@ TEST_F(GermanLocale, ParsersAndFormattersGiveTheSameResults)
         EXPECT_EQ(FloatToFixedText(c.value, c.width, c.decimals, c.trimLeading, c.comma), c.expected);
     for (const AutoCase& c : kAutoCases)
         EXPECT_EQ(FloatToAutoText(c.value, c.width, c.decimals, c.strip, c.keep, c.comma, c.low, c.high),
-                  c.expected);
+            c.expected);
     int32_t pos = 1;
     double value = 0;
     ASSERT_TRUE(ReadNumberToken(pos, "  1.5, 2", value));

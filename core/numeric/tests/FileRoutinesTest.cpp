@@ -42,7 +42,7 @@ TEST(WriteSingleValue, FourByteLittleEndianFloat)
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("v.bin")));
     ASSERT_TRUE(RewriteBinaryFile(file));
-    ASSERT_TRUE(WriteSingleValue(file, 1.5));  // overwrites the probe
+    ASSERT_TRUE(WriteSingleValue(file, 1.5)); // overwrites the probe
     ASSERT_TRUE(WriteSingleValue(file, -2.0));
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

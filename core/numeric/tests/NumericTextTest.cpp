@@ -35,7 +35,8 @@ TEST(NumericText, QStringFormsMatchTheByteForms)
 
     EXPECT_EQ(qstr::FloatToFixedText(1.5, 6, 2, false, true), QStringLiteral("  1,50"));
     EXPECT_EQ(qstr::FloatToTrimmedText(1.0, 10, 3, true, false), QStringLiteral("1.0"));
-    EXPECT_EQ(qstr::FloatToAutoText(1.5e-7, 12, 4, true, false, false, 1e-4, 99999.99), QStringLiteral("1.5E-7"));
+    EXPECT_EQ(
+        qstr::FloatToAutoText(1.5e-7, 12, 4, true, false, false, 1e-4, 99999.99), QStringLiteral("1.5E-7"));
     EXPECT_EQ(qstr::FloatToGeneralText(1000.0, 2), QStringLiteral("1E3"));
 
     QString s = QStringLiteral("  2,500  ");

@@ -40,12 +40,15 @@ TEST_F(RegistryFile, ReadsValuesWrittenBySettings)
         s.setValue(QStringLiteral("QOR_24"), QStringLiteral("/opt/velm/data, main.db"));
     }
     QString text;
-    ASSERT_TRUE(ReadRegistryString(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("DefMap"), text));
+    ASSERT_TRUE(
+        ReadRegistryString(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("DefMap"), text));
     EXPECT_EQ(text, QStringLiteral("563"));
     // Key path and value name are matched ignoring case, with either separator.
-    ASSERT_TRUE(ReadRegistryString(QStringLiteral("\\software\\qor-software\\velm5\\"), QStringLiteral("instdir"), text));
+    ASSERT_TRUE(ReadRegistryString(
+        QStringLiteral("\\software\\qor-software\\velm5\\"), QStringLiteral("instdir"), text));
     EXPECT_EQ(text, QStringLiteral("/opt/velm/"));
-    ASSERT_TRUE(ReadRegistryString(QStringLiteral("SOFTWARE/QOR-Software/Database"), QStringLiteral("QOR_24"), text));
+    ASSERT_TRUE(
+        ReadRegistryString(QStringLiteral("SOFTWARE/QOR-Software/Database"), QStringLiteral("QOR_24"), text));
     EXPECT_EQ(text, QStringLiteral("/opt/velm/data, main.db"));
 }
 
@@ -53,27 +56,30 @@ TEST_F(RegistryFile, MissingKeyValueOrFileGivesEmptyText)
 {
     Write("[SOFTWARE]\nQOR-Software\\VELM5\\LanID=7\n");
     QString text = QStringLiteral("stale");
-    ASSERT_TRUE(ReadRegistryString(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("LanID"), text));
+    ASSERT_TRUE(
+        ReadRegistryString(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("LanID"), text));
     EXPECT_EQ(text, QStringLiteral("7"));
 
     const struct {
         const char* key;
         const char* value;
     } missing[] = {
-        {"SOFTWARE\\QOR-Software\\VELM4", "LanID"}, // key missing
-        {"SOFTWARE\\QOR-Software\\VELM5", "LanFile"}, // value missing
-        {"SOFTWARE\\QOR-Software", "VELM5"},          // a key is no value
-        {"", "LanID"},
+        { "SOFTWARE\\QOR-Software\\VELM4", "LanID" }, // key missing
+        { "SOFTWARE\\QOR-Software\\VELM5", "LanFile" }, // value missing
+        { "SOFTWARE\\QOR-Software", "VELM5" }, // a key is no value
+        { "", "LanID" },
     };
     for (const auto& m : missing) {
         text = QStringLiteral("stale");
-        EXPECT_FALSE(ReadRegistryString(QString::fromLatin1(m.key), QString::fromLatin1(m.value), text)) << m.key;
+        EXPECT_FALSE(ReadRegistryString(QString::fromLatin1(m.key), QString::fromLatin1(m.value), text))
+            << m.key;
         EXPECT_TRUE(text.isEmpty());
     }
 
     SetMachineRegistryFile(m_dir.filePath(QStringLiteral("absent.ini")));
     text = QStringLiteral("stale");
-    EXPECT_FALSE(ReadRegistryString(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("LanID"), text));
+    EXPECT_FALSE(
+        ReadRegistryString(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("LanID"), text));
     EXPECT_TRUE(text.isEmpty());
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("absent.ini")))); // reading creates nothing
 }

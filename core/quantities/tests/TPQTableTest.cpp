@@ -2,9 +2,8 @@
 // The quantity table: unit texts, names, conversions of both systems and forms, range checks and texts.
 #include "TPQTable.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -48,16 +47,16 @@ TEST_F(QuantityTable, UnitTextsAndNames)
         bool inverse;
         QString text;
     } cases[] = {
-        {0, kSystemIP, true, false, QStringLiteral("[in]")},
-        {5, kSystemSI, false, true, QStringLiteral("ng/smPa")}, // index 34
-        {9, kSystemIP, false, false, QStringLiteral("in")},
-        {9, kSystemIP, false, true, QStringLiteral("perm")},    // index 35
-        {10, kSystemSI, false, true, QStringLiteral("W/m\u00B2K")},
-        {14, kSystemIP, true, false, QStringLiteral("[\u00B0F]")},
-        {24, kSystemSI, false, false, QStringLiteral("M.-%")},
-        {5, kSystemSI, false, false, QStringLiteral(" - ")},
-        {51, kSystemSI, true, false, QStringLiteral("???")},
-        {-1, kSystemSI, false, false, QStringLiteral("???")},
+        { 0, kSystemIP, true, false, QStringLiteral("[in]") },
+        { 5, kSystemSI, false, true, QStringLiteral("ng/smPa") }, // index 34
+        { 9, kSystemIP, false, false, QStringLiteral("in") },
+        { 9, kSystemIP, false, true, QStringLiteral("perm") }, // index 35
+        { 10, kSystemSI, false, true, QStringLiteral("W/m\u00B2K") },
+        { 14, kSystemIP, true, false, QStringLiteral("[\u00B0F]") },
+        { 24, kSystemSI, false, false, QStringLiteral("M.-%") },
+        { 5, kSystemSI, false, false, QStringLiteral(" - ") },
+        { 51, kSystemSI, true, false, QStringLiteral("???") },
+        { -1, kSystemSI, false, false, QStringLiteral("???") },
     };
     for (const auto& c : cases)
         EXPECT_EQ(PQUnitText(c.index, c.system, c.brackets, c.inverse), c.text) << c.index;
@@ -87,18 +86,18 @@ TEST_F(QuantityTable, ConversionEdgeCases)
         bool ok;
         double expected;
     } cases[] = {
-        {14, 20, kSystemSI, kFormDirect, kSystemIP, kFormDirect, true, 68},
-        {14, 212, kSystemIP, kFormDirect, kSystemSI, kFormDirect, true, 100},
-        {31, -40, kSystemSI, kFormDirect, kSystemIP, kFormDirect, true, -40},
-        {17, 10, kSystemSI, kFormDirect, kSystemIP, kFormDirect, true, 18}, // an interval has no offset
-        {10, 0, kSystemSI, kFormInverse, kSystemSI, kFormDirect, true, 1e10},
-        {10, 4, kSystemSI, kFormDirect, kSystemSI, kFormInverse, true, 0.25},
-        {5, 10, kSystemSI, kFormDirect, kSystemSI, kFormInverse, true, deltaA0 / 10},
-        {9, 2, kSystemSI, kFormDirect, kSystemSI, kFormInverse, true, deltaA0 / 2},
-        {0, 1, kSystemSI, kFormDirect, kSystemSI, kFormDirect, true, 1},
-        {0, 0.0254, kSystemSI, kFormDirect, kSystemIP, kFormDirect, true, 1},
-        {0, 1, kSystemSI, kFormDirect, kSystemSI, kFormInverse, false, 0}, // no inverse form
-        {51, 1, kSystemSI, kFormDirect, kSystemIP, kFormDirect, false, 0},
+        { 14, 20, kSystemSI, kFormDirect, kSystemIP, kFormDirect, true, 68 },
+        { 14, 212, kSystemIP, kFormDirect, kSystemSI, kFormDirect, true, 100 },
+        { 31, -40, kSystemSI, kFormDirect, kSystemIP, kFormDirect, true, -40 },
+        { 17, 10, kSystemSI, kFormDirect, kSystemIP, kFormDirect, true, 18 }, // an interval has no offset
+        { 10, 0, kSystemSI, kFormInverse, kSystemSI, kFormDirect, true, 1e10 },
+        { 10, 4, kSystemSI, kFormDirect, kSystemSI, kFormInverse, true, 0.25 },
+        { 5, 10, kSystemSI, kFormDirect, kSystemSI, kFormInverse, true, deltaA0 / 10 },
+        { 9, 2, kSystemSI, kFormDirect, kSystemSI, kFormInverse, true, deltaA0 / 2 },
+        { 0, 1, kSystemSI, kFormDirect, kSystemSI, kFormDirect, true, 1 },
+        { 0, 0.0254, kSystemSI, kFormDirect, kSystemIP, kFormDirect, true, 1 },
+        { 0, 1, kSystemSI, kFormDirect, kSystemSI, kFormInverse, false, 0 }, // no inverse form
+        { 51, 1, kSystemSI, kFormDirect, kSystemIP, kFormDirect, false, 0 },
     };
     for (const auto& c : cases) {
         double result = -12345;
@@ -116,12 +115,12 @@ TEST_F(QuantityTable, ConversionEdgeCases)
 // Any path between two (system, form) pairs gives the same value as the direct conversion.
 TEST_F(QuantityTable, InversePairsAreConsistent)
 {
-    for (int32_t index : {5, 9, 10}) {
+    for (int32_t index : { 5, 9, 10 }) {
         const double x = 7.5;
-        for (int32_t sS : {0, 1})
-            for (int32_t sF : {0, 1})
-                for (int32_t dS : {0, 1})
-                    for (int32_t dF : {0, 1}) {
+        for (int32_t sS : { 0, 1 })
+            for (int32_t sF : { 0, 1 })
+                for (int32_t dS : { 0, 1 })
+                    for (int32_t dF : { 0, 1 }) {
                         double direct = 0;
                         ASSERT_TRUE(PQConvert(index, x, sS, sF, dS, dF, direct));
                         double viaSI = 0, back = 0;
@@ -158,19 +157,23 @@ TEST_F(QuantityTable, RoundTripSIToIPForEveryQuantity)
         // also carry the 32 °F offset, measured against 100 K).
         const int32_t digits = std::min(row.m_siDigits > 0 ? row.m_siDigits : 15, row.m_ipDigits);
         const double scale = (i == 14 || i == 31) ? 100.0 : std::fabs(v);
-        EXPECT_LE(std::fabs(siValue - v), std::pow(10.0, 1 - digits) * scale) << i << " " << siText.toStdString();
+        EXPECT_LE(std::fabs(siValue - v), std::pow(10.0, 1 - digits) * scale)
+            << i << " " << siText.toStdString();
     }
 }
 
 TEST_F(QuantityTable, TextConversionAndRanges)
 {
     QString out = QStringLiteral("untouched");
-    ASSERT_TRUE(PQConvertText(1, QStringLiteral("1000"), kSystemSI, kFormDirect, kSystemIP, kFormDirect, out));
+    ASSERT_TRUE(
+        PQConvertText(1, QStringLiteral("1000"), kSystemSI, kFormDirect, kSystemIP, kFormDirect, out));
     EXPECT_EQ(out, QStringLiteral("62.4"));
-    ASSERT_TRUE(PQConvertText(14, QStringLiteral("37,5"), kSystemSI, kFormDirect, kSystemIP, kFormDirect, out));
+    ASSERT_TRUE(
+        PQConvertText(14, QStringLiteral("37,5"), kSystemSI, kFormDirect, kSystemIP, kFormDirect, out));
     EXPECT_EQ(out, QStringLiteral("99.5"));
     out = QStringLiteral("untouched");
-    EXPECT_FALSE(PQConvertText(1, QStringLiteral("abc"), kSystemSI, kFormDirect, kSystemIP, kFormDirect, out));
+    EXPECT_FALSE(
+        PQConvertText(1, QStringLiteral("abc"), kSystemSI, kFormDirect, kSystemIP, kFormDirect, out));
     EXPECT_FALSE(PQConvertText(1, QString(), kSystemSI, kFormDirect, kSystemIP, kFormDirect, out));
     EXPECT_EQ(out, QStringLiteral("untouched"));
 
@@ -188,10 +191,17 @@ TEST_F(QuantityTable, TextConversionAndRanges)
         int32_t system;
         bool out;
     } cases[] = {
-        {1, "abc", kSystemSI, true},   {1, "2000", kSystemSI, false}, {1, "6000", kSystemSI, true},
-        {1, "", kSystemSI, true},      {14, "-150", kSystemSI, true}, {14, "-147.9", kSystemIP, false},
-        {14, "-149", kSystemIP, true}, {0, "0", kSystemSI, true},     {0, "1e-10", kSystemSI, false},
-        {45, "-500", kSystemSI, false}, {46, "2500", kSystemSI, false},
+        { 1, "abc", kSystemSI, true },
+        { 1, "2000", kSystemSI, false },
+        { 1, "6000", kSystemSI, true },
+        { 1, "", kSystemSI, true },
+        { 14, "-150", kSystemSI, true },
+        { 14, "-147.9", kSystemIP, false },
+        { 14, "-149", kSystemIP, true },
+        { 0, "0", kSystemSI, true },
+        { 0, "1e-10", kSystemSI, false },
+        { 45, "-500", kSystemSI, false },
+        { 46, "2500", kSystemSI, false },
     };
     for (const auto& c : cases)
         EXPECT_EQ(PQTextOutOfRange(c.index, QString::fromLatin1(c.text), c.system, kFormDirect), c.out)

@@ -6,11 +6,10 @@
 #include "TPQTable.h"
 #include "UnitTexts.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <stdexcept>
 
 namespace {
@@ -94,7 +93,7 @@ TEST_F(UnitSystem, QuantityInfoOfBothSystems)
         EXPECT_EQ(GetQuantityInfo(14).m_unitText, QStringLiteral("\u00B0F"));
     }
     // Ids without a row.
-    for (int32_t id : {27, 29, 35, 41, 51, -1, 1000}) {
+    for (int32_t id : { 27, 29, 35, 41, 51, -1, 1000 }) {
         const TQuantityInfo none = GetQuantityInfo(id);
         EXPECT_TRUE(none.m_unitText.isEmpty()) << id;
         EXPECT_EQ(none.m_factorToSI, 1);
@@ -143,7 +142,7 @@ TEST_F(UnitSystem, FormulaConversions)
 TEST_F(UnitSystem, RoundTripForEveryId)
 {
     for (int32_t id = 0; id <= 50; ++id) {
-        for (double v : {0.37, 12.5, 850.0}) {
+        for (double v : { 0.37, 12.5, 850.0 }) {
             const double back = ConvertUnits(id, true, ConvertUnits(id, false, v));
             EXPECT_TRUE(Near(back, v, 1e-12)) << id << " " << v;
         }
@@ -167,7 +166,7 @@ TEST_F(UnitSystem, CheckQuantityTextUsesTheCurrentRange)
 
 std::array<std::byte, 11> TextField(const char* text) // declared size 10
 {
-    std::array<std::byte, 11> field{};
+    std::array<std::byte, 11> field {};
     std::memcpy(field.data(), text, std::strlen(text));
     return field;
 }
@@ -189,20 +188,16 @@ TEST_F(UnitSystem, ConvertFieldUnitsOfTextFields)
         bool converted;
         const char* expected;
     } cases[] = {
-        {1, "0,5", 4, true, "0.0312"},
-        {14, "100", 2, true, "212.0"},
-        {0, "1000", 2, true, "39370.08"},
-        {0, "0.000001", 4, true, "3.9E-5"},   // below the fixed range: exponent form
-        {0, "abc", 4, false, "abc"},
-        {0, "", 4, false, ""},
-        {0, "1.5 m", 4, false, "1.5 m"},
-        {7, "0.1", 4, true, "0.0001"},       // fixed form kept for the absorption coefficient
+        { 1, "0,5", 4, true, "0.0312" }, { 14, "100", 2, true, "212.0" }, { 0, "1000", 2, true, "39370.08" },
+        { 0, "0.000001", 4, true, "3.9E-5" }, // below the fixed range: exponent form
+        { 0, "abc", 4, false, "abc" }, { 0, "", 4, false, "" }, { 0, "1.5 m", 4, false, "1.5 m" },
+        { 7, "0.1", 4, true, "0.0001" }, // fixed form kept for the absorption coefficient
     };
     for (const auto& c : cases) {
         auto field = TextField(c.text);
         EXPECT_EQ(ConvertFieldUnits(c.id, kFieldText, c.decimals, field), c.converted) << c.text;
         EXPECT_EQ(FieldText(field), c.expected) << c.text;
-        EXPECT_EQ(field.back(), std::byte{0});
+        EXPECT_EQ(field.back(), std::byte { 0 });
     }
     // Fixed form with 4 decimals would need 12 characters: fewer decimals keep it inside the field.
     auto wide = TextField("1e9");
@@ -218,7 +213,7 @@ TEST_F(UnitSystem, ConvertFieldUnitsOfTextFields)
 TEST_F(UnitSystem, ConvertFieldUnitsOfBinaryFields)
 {
     double d = 100.0;
-    std::array<std::byte, 8> dbl{};
+    std::array<std::byte, 8> dbl {};
     std::memcpy(dbl.data(), &d, 8);
     {
         UnitSystemScope ip(1);
@@ -228,12 +223,12 @@ TEST_F(UnitSystem, ConvertFieldUnitsOfBinaryFields)
     EXPECT_EQ(d, 212.0);
 
     // Back to SI: the field came from IP.
-    std::array<std::byte, 6> r48{};
+    std::array<std::byte, 6> r48 {};
     ASSERT_TRUE(DoubleToReal48(10.0, r48));
     ASSERT_TRUE(ConvertFieldUnits(0, kFieldReal48, 2, r48));
     EXPECT_TRUE(Near(Real48ToDouble(r48), 0.254, 1e-11));
 
-    std::array<std::byte, 4> small{};
+    std::array<std::byte, 4> small {};
     EXPECT_FALSE(ConvertFieldUnits(0, kFieldDouble, 2, small));
     EXPECT_FALSE(ConvertFieldUnits(0, kFieldReal48, 2, small));
     EXPECT_FALSE(ConvertFieldUnits(0, 3, 2, small)); // integers carry no quantity
@@ -245,24 +240,24 @@ TEST(Real48, EncodingAndRoundTrip)
         double value;
         std::array<uint8_t, 6> bytes;
     } cases[] = {
-        {0.0, {0, 0, 0, 0, 0, 0}},
-        {1.0, {0x81, 0, 0, 0, 0, 0}},
-        {-2.5, {0x82, 0, 0, 0, 0, 0xA0}},
-        {0.5, {0x80, 0, 0, 0, 0, 0}},
+        { 0.0, { 0, 0, 0, 0, 0, 0 } },
+        { 1.0, { 0x81, 0, 0, 0, 0, 0 } },
+        { -2.5, { 0x82, 0, 0, 0, 0, 0xA0 } },
+        { 0.5, { 0x80, 0, 0, 0, 0, 0 } },
     };
     for (const auto& c : cases) {
-        std::array<std::byte, 6> bytes{};
+        std::array<std::byte, 6> bytes {};
         ASSERT_TRUE(DoubleToReal48(c.value, bytes));
         for (std::size_t i = 0; i < 6; ++i)
             EXPECT_EQ(std::to_integer<uint8_t>(bytes[i]), c.bytes[i]) << c.value << " byte " << i;
         EXPECT_EQ(Real48ToDouble(bytes), c.value);
     }
-    for (double v : {3.14159265358979, -1e-30, 1e30, 123456.789, 0.1}) {
-        std::array<std::byte, 6> bytes{};
+    for (double v : { 3.14159265358979, -1e-30, 1e30, 123456.789, 0.1 }) {
+        std::array<std::byte, 6> bytes {};
         ASSERT_TRUE(DoubleToReal48(v, bytes));
         EXPECT_TRUE(Near(Real48ToDouble(bytes), v, 2e-12)) << v;
     }
-    std::array<std::byte, 6> bytes{};
+    std::array<std::byte, 6> bytes {};
     ASSERT_TRUE(DoubleToReal48(1e300, bytes)); // beyond the range: the largest value
     EXPECT_GT(Real48ToDouble(bytes), 1e38);
     ASSERT_TRUE(DoubleToReal48(1e-300, bytes)); // below it: zero

@@ -19,7 +19,7 @@ QByteArray Utf16LeWithBom(const QString& text)
 
 QByteArray Gzip(const QByteArray& data)
 {
-    z_stream zs{};
+    z_stream zs {};
     EXPECT_EQ(deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY), Z_OK);
     QByteArray out(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(data.size()))), '\0');
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
@@ -51,17 +51,17 @@ TEST_F(UnitTextFile, ProgramResourceHoldsAllEntries)
     ASSERT_TRUE(LoadUnitTexts(QStringLiteral("/nonexistent/VELM.uni")));
     EXPECT_EQ(UnitTextCount(), 80);
     const std::pair<const char*, QString> cases[] = {
-        {"NONE", QStringLiteral(" - ")},
-        {"PERCENT", QStringLiteral("%")},
-        {"DEGREE", QStringLiteral("\u00B0")},
-        {"SI_DEN", QStringLiteral("kg/m\u00B3")},
-        {"IP_HRES", QStringLiteral("h ft\u00B2 \u00B0F/Btu")},
-        {"IP_CON+", QStringLiteral("%/M.-%")},
-        {"IP_QDENA", QStringLiteral("10\u00B3 Btu/ft\u00B2a")},
-        {"SI_VELO", QStringLiteral("m/s")},
-        {"si_te", QStringLiteral("\u00B0C")}, // keys ignore case
-        {"IP_VELO", QString()},               // no IP text: no entry
-        {"SI_NOTHING", QString()},
+        { "NONE", QStringLiteral(" - ") },
+        { "PERCENT", QStringLiteral("%") },
+        { "DEGREE", QStringLiteral("\u00B0") },
+        { "SI_DEN", QStringLiteral("kg/m\u00B3") },
+        { "IP_HRES", QStringLiteral("h ft\u00B2 \u00B0F/Btu") },
+        { "IP_CON+", QStringLiteral("%/M.-%") },
+        { "IP_QDENA", QStringLiteral("10\u00B3 Btu/ft\u00B2a") },
+        { "SI_VELO", QStringLiteral("m/s") },
+        { "si_te", QStringLiteral("\u00B0C") }, // keys ignore case
+        { "IP_VELO", QString() }, // no IP text: no entry
+        { "SI_NOTHING", QString() },
     };
     for (const auto& [key, text] : cases)
         EXPECT_EQ(UnitTextByKey(QString::fromLatin1(key)), text) << key;
@@ -80,7 +80,8 @@ TEST_F(UnitTextFile, ResourceTakesPrecedenceOverTheFile)
 
 TEST_F(UnitTextFile, GzipFileWithoutResource)
 {
-    const QString content = QStringLiteral("SI_DIM=m\r\nIP_DIM=in\r\nSI_DEN=kg/m\u00B3\r\nEMPTY=\r\nnoequals\r\n=x\r\n");
+    const QString content
+        = QStringLiteral("SI_DIM=m\r\nIP_DIM=in\r\nSI_DEN=kg/m\u00B3\r\nEMPTY=\r\nnoequals\r\n=x\r\n");
     const QString path = Write(Gzip(Utf16LeWithBom(content)));
     ASSERT_TRUE(LoadUnitTextsFrom(kNoResource, path));
     EXPECT_EQ(UnitTextCount(), 3);
@@ -96,7 +97,7 @@ TEST_F(UnitTextFile, EncodingsByByteOrderMark)
         Utf16LeWithBom(content),
         QByteArray("\xFE\xFF", 2) + QStringEncoder(QStringConverter::Utf16BE).encode(content),
         QByteArray("\xEF\xBB\xBF") + content.toUtf8(),
-        content.toUtf8(),   // no mark: UTF-8
+        content.toUtf8(), // no mark: UTF-8
         content.toLatin1(), // no mark, not UTF-8: Latin-1
     };
     for (const QByteArray& form : forms) {
@@ -116,10 +117,10 @@ TEST_F(UnitTextFile, MalformedFilesLeaveTheListEmpty)
         const char* what;
         QByteArray content;
     } cases[] = {
-        {"truncated gzip", good.left(good.size() / 2)},
-        {"gzip header only", good.left(10)},
-        {"corrupt deflate data", corrupt},
-        {"signature only", QByteArray("\x1F\x8B", 2)},
+        { "truncated gzip", good.left(good.size() / 2) },
+        { "gzip header only", good.left(10) },
+        { "corrupt deflate data", corrupt },
+        { "signature only", QByteArray("\x1F\x8B", 2) },
     };
     for (const auto& c : cases) {
         // A list filled before must not survive a failed load.
@@ -142,8 +143,7 @@ TEST_F(UnitTextFile, MalformedFilesLeaveTheListEmpty)
     // Bytes after the gzip member that start no new member are ignored; a second member is read.
     ASSERT_TRUE(LoadUnitTextsFrom(kNoResource, Write(good + QByteArray(8, '\0'))));
     EXPECT_EQ(UnitTextCount(), 2);
-    ASSERT_TRUE(LoadUnitTextsFrom(kNoResource,
-                                  Write(Gzip(QByteArray("A=1\n")) + Gzip(QByteArray("B=2\n")))));
+    ASSERT_TRUE(LoadUnitTextsFrom(kNoResource, Write(Gzip(QByteArray("A=1\n")) + Gzip(QByteArray("B=2\n")))));
     EXPECT_EQ(UnitTextByKey(QStringLiteral("B")), QStringLiteral("2"));
 }
 
