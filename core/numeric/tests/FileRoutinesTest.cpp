@@ -2,6 +2,7 @@
 // Output-file probes, single-value writes, the creation message and the fallback-folder file lookup.
 #include "FileRoutines.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -91,6 +92,24 @@ TEST(LocateFile, FallsBackThroughTheFolders)
     EXPECT_EQ(LocateFile(nowhere, QString()), nowhere);
     // A folder is not taken for a file.
     EXPECT_EQ(LocateFile(QStringLiteral("/x/fallback"), dir.path()), QStringLiteral("/x/fallback"));
+}
+
+TEST(LocateFile, ProgramFolderIsTheLastFallback)
+{
+    int argc = 1;
+    char name[] = "core_numeric_FileRoutinesTest";
+    char* argv[] = { name, nullptr };
+    QCoreApplication app(argc, argv);
+    const QString programFile
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("velm_locate_probe.txt"));
+    WriteFile(programFile, "x");
+    QTemporaryDir dir;
+    EXPECT_EQ(LocateFile(QStringLiteral("/nonexistent/velm_locate_probe.txt"), dir.path()), programFile);
+    // A copy in the given folder comes first.
+    WriteFile(dir.filePath(QStringLiteral("velm_locate_probe.txt")), "x");
+    EXPECT_EQ(LocateFile(QStringLiteral("/nonexistent/velm_locate_probe.txt"), dir.path()),
+        dir.filePath(QStringLiteral("velm_locate_probe.txt")));
+    QFile::remove(programFile);
 }
 
 } // namespace
