@@ -485,8 +485,9 @@ bool EPWClimate::readHeader(std::FILE* file)
     std::vector<std::string> ground;
     splitString(chompLine(readLine(file, kLine).value_or("")), ground, ",");
     const int declared = parseLeadingInt(fieldOr(ground, 1));
-    // Only the depths whose depth field stands on the line are taken; missing months read as 0.
-    for (int k = 0; k < declared && size_t(2 + 16 * k) < ground.size(); ++k) {
+    // Only depths whose record of 16 fields is complete on the line are taken: a count beyond the
+    // fields given is no reason to allocate, and a short record is not a depth with twelve months.
+    for (int k = 0; k < declared && size_t(17 + 16 * k) < ground.size(); ++k) {
         EpwGroundTemperature entry;
         entry.depth = static_cast<float>(parseLeadingDouble(fieldOr(ground, size_t(2 + 16 * k))));
         for (int m = 0; m < 12; ++m)
@@ -565,6 +566,10 @@ void EPWClimate::readData(std::FILE* file)
         };
         const int monthField = roundToInt(number_(1));
         const int dayField = roundToInt(number_(2));
+        if (monthField < 1 || monthField > 12) {
+            faultyLine = fileLine;
+            throwClimateCode(103);
+        }
         if (std::fabs(number_(1) - 2.0) < 1e-10 && std::fabs(number_(2) - 29.0) < 1e-10)
             continue; // the climate calendar has no 29 February
         if (first)
