@@ -138,16 +138,35 @@ TEST(Distribution, GivenHintsAreKept)
     EXPECT_TRUE(Near(call.grid[0], 0.0005, 1e-12)) << call.grid[0];
 }
 
-TEST(Distribution, ThinLayersOfFixedUniformCountsBetweenThickOnes)
+TEST(Distribution, ThinLayersOfFixedUniformCounts)
 {
-    // How the main program calls it for thin layers: both factors 1.0 and a fixed count.
-    GridCall call = GridCall::Layers({ 0.1, 0.0008, 0.2 }, 70);
-    call.nj = { 0, 4, 0 };
-    call.ej = { 0, 0, 1.0, 1.0, 0, 0 };
-    ASSERT_EQ(call.Generate(), 0) << getErrorString();
-    ExpectValidResult(call, kMaxFactor[0]);
-    for (double x : call.Layer(1))
-        EXPECT_TRUE(Near(x, 0.0002, 1e-12)) << x;
+    // How the main program calls it for a thin layer: both factors 1.0 and a fixed count per grid class
+    // (40 elements: 3, 70: 4, 100: 5); the thin layer gets equal elements and the total is n0.
+    struct Case {
+        std::vector<double> widths;
+        int32_t thin;
+        int32_t n0;
+        int32_t count;
+    };
+    const Case cases[] = {
+        { { 0.1, 0.001 }, 1, 40, 3 },
+        { { 0.1, 0.001 }, 1, 70, 4 },
+        { { 0.1, 0.001 }, 1, 100, 5 },
+        { { 0.0009, 0.24 }, 0, 70, 4 },
+        { { 0.1, 0.0008, 0.2 }, 1, 70, 4 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.n0) + " elements, thin layer " + std::to_string(c.thin));
+        GridCall call = GridCall::Layers(c.widths, c.n0);
+        call.nj[c.thin] = c.count;
+        call.ej[2 * c.thin] = 1.0;
+        call.ej[2 * c.thin + 1] = 1.0;
+        ASSERT_EQ(call.Generate(), 0) << getErrorString();
+        ExpectValidResult(call);
+        EXPECT_EQ(call.nj[c.thin], c.count);
+        for (double x : call.Layer(c.thin))
+            EXPECT_TRUE(Near(x, c.widths[c.thin] / c.count, 1e-12)) << x;
+    }
 }
 
 TEST(Distribution, ManyChosenLayersSharingFewElementsKeepTheMinimumCount)
