@@ -1,0 +1,327 @@
+// SPDX-License-Identifier: MIT
+// Heat and moisture transport against physics: steady series resistance, erfc solutions, symmetry, no drift.
+#include "SolverHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using harness::Harness;
+using harness::Layer;
+using harness::Material;
+using harness::Near;
+
+namespace {
+
+// Boundary of constant values; the steps end after `count`.
+std::function<bool(int, StepBoundary&)> Constant(int count, double dt, double tExt, double phiExt, double tInt,
+                                                 double phiInt, double alphaE = 25.0, double alphaI = 8.0)
+{
+    return [=](int step, StepBoundary& b) {
+        if (step > count)
+            return false;
+        b = StepBoundary{};
+        b.dt = dt;
+        b.airPressure = 101325.0;
+        b.exteriorTemperature = tExt;
+        b.exteriorHumidity = phiExt;
+        b.interiorTemperature = tInt;
+        b.interiorHumidity = phiInt;
+        b.exteriorHeatTransfer = alphaE;
+        b.exteriorLongWavePart = 0.0;
+        b.interiorHeatTransfer = alphaI;
+        b.interiorLongWavePart = 0.0;
+        return true;
+    };
+}
+
+// A porous material with moisture-dependent functions (brick-like).
+Material Brick()
+{
+    Material m;
+    m.name = "brick";
+    m.rho = 1800.0;
+    m.porosity = 0.3;
+    m.c = 850.0;
+    m.tables[1] = {{0.0, 0.0}, {0.5, 3.0}, {0.8, 6.0}, {0.95, 15.0}, {1.0, 150.0}};
+    m.tables[2] = {{0.0, 1e-11}, {150.0, 1e-8}, {250.0, 1e-7}};
+    m.tables[3] = {{0.0, 1e-12}, {150.0, 1e-9}};
+    m.tables[4] = {{0.0, 0.6}, {300.0, 1.8}};
+    m.tables[5] = {{0.0, 10.0}, {1.0, 8.0}};
+    m.tables[6] = {{0.0, 0.6}};
+    return m;
+}
+
+Material Insulation()
+{
+    Material m = Brick();
+    m.name = "insulation";
+    m.rho = 30.0;
+    m.porosity = 0.95;
+    m.c = 1500.0;
+    m.tables[1] = {{0.0, 0.0}, {0.8, 1.0}, {1.0, 5.0}};
+    m.tables[2].clear();
+    m.tables[3].clear();
+    m.tables[4].clear();
+    m.tables[5] = {{0.0, 50.0}, {1.0, 50.0}};
+    m.tables[6] = {{-20.0, 0.035}, {40.0, 0.041}};
+    return m;
+}
+
+// ---- steady heat flow ---------------------------------------------------------------------------------------
+
+struct SteadyCase {
+    const char* name;
+    std::vector<std::pair<double, double>> layers; // thickness [m], conductivity [W/mK]
+    int cellsPerLayer;
+};
+
+class SteadyHeat : public ::testing::TestWithParam<SteadyCase> {};
+
+TEST_P(SteadyHeat, FluxIsTemperatureDifferenceOverSeriesResistance)
+{
+    const SteadyCase& c = GetParam();
+    Harness h;
+    h.numerics.moistureTransport = false;
+    double R = 1.0 / 25.0 + 1.0 / 8.0;
+    for (std::size_t k = 0; k < c.layers.size(); ++k) {
+        h.materials.push_back(Material::Conductor(c.layers[k].second, 1500.0, 1000.0));
+        h.layers.push_back(Layer{c.layers[k].first, c.cellsPerLayer, int(k + 1)});
+        R += c.layers[k].first / c.layers[k].second;
+    }
+    h.initial = [](int, double, double& T, double& phi) {
+        T = 10.0;
+        phi = 0.0;
+    };
+    h.boundary = Constant(4, 1e10, -10.0, 0.8, 20.0, 0.5);
+    auto s = h.Run();
+    ASSERT_TRUE(s->Finished());
+    const double q = (-10.0 - 20.0) / R; // positive towards the interior
+    const int n = s->NodeCount();
+    for (int i = 1; i <= n; ++i)
+        EXPECT_TRUE(Near(s->HeatFlux()[std::size_t(i)], q, 1e-9, 0.0)) << "face " << i << ": " << s->HeatFlux()[std::size_t(i)] << " vs " << q;
+    // Inside each layer the profile is linear: T = T_e - q (R_se + Σ d/λ up to the position).
+    const auto& T = s->Temperature();
+    const auto& pos = s->NodePosition();
+    double start = 0.0, Rbefore = 1.0 / 25.0;
+    int node = 2;
+    for (const auto& [d, lambda] : c.layers) {
+        for (; node <= n && pos[std::size_t(node)] <= start + d + 1e-12; ++node) {
+            const double expected = -10.0 - q * (Rbefore + (pos[std::size_t(node)] - start) / lambda);
+            EXPECT_NEAR(T[std::size_t(node)], expected, 1e-9 * 30.0) << "node " << node;
+        }
+        start += d;
+        Rbefore += d / lambda;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Walls, SteadyHeat,
+                         ::testing::Values(SteadyCase{"brick", {{0.24, 0.8}}, 24},
+                                           SteadyCase{"render_brick_plaster", {{0.015, 0.87}, {0.24, 0.6}, {0.015, 0.7}}, 8},
+                                           SteadyCase{"eps_on_concrete", {{0.1, 0.04}, {0.2, 2.1}}, 13},
+                                           SteadyCase{"uneven", {{0.05, 1.5}, {0.3, 0.12}, {0.02, 0.25}}, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- semi-infinite conduction ---------------------------------------------------------------------------
+
+// Largest error against T = T_s erfc(x / (2 sqrt(a t))) after tEnd, for a 1 m slab initially at 0 °C whose
+// exterior surface is held at 1 °C (a huge transfer coefficient) from t = 0.
+double ErfcError(int cells, double dt, double tEnd)
+{
+    const double lambda = 1.0, rho = 1000.0, cp = 1000.0;
+    Harness h;
+    h.numerics.moistureTransport = false;
+    h.materials = {Material::Conductor(lambda, rho, cp)};
+    h.layers = {{1.0, cells, 1}};
+    h.initial = [](int, double, double& T, double& phi) {
+        T = 0.0;
+        phi = 0.0;
+    };
+    const int steps = int(std::lround(tEnd / dt));
+    h.boundary = Constant(steps, dt, 1.0, 0.5, 0.0, 0.5, 1e8, 8.0);
+    auto s = h.Run();
+    const double a = lambda / (rho * cp);
+    double err = 0.0;
+    for (int i = 2; i <= s->NodeCount(); ++i) {
+        const double xPos = s->NodePosition()[std::size_t(i)];
+        const double exact = std::erfc(xPos / (2.0 * std::sqrt(a * tEnd)));
+        err = std::max(err, std::fabs(s->Temperature()[std::size_t(i)] - exact));
+    }
+    return err;
+}
+
+TEST(SemiInfiniteConduction, FollowsErfcWithFirstOrderInTimeAndSecondInSpace)
+{
+    const double tEnd = 2e4;
+    struct Refinement {
+        const char* name;
+        int cells;
+        double dt;
+    };
+    // Space and time together with dt ~ dx²: both error terms scale with dx², so halving dx quarters the error.
+    const Refinement joint[] = {{"coarse", 101, 200.0}, {"medium", 201, 50.0}, {"fine", 401, 12.5}};
+    // Time alone on a fine grid: the backward Euler error halves with dt.
+    const Refinement time[] = {{"dt 800", 801, 800.0}, {"dt 400", 801, 400.0}, {"dt 200", 801, 200.0}};
+    double e[3];
+    for (int k = 0; k < 3; ++k) {
+        e[k] = ErfcError(joint[k].cells, joint[k].dt, tEnd);
+        EXPECT_LT(e[k], 5e-3) << joint[k].name;
+    }
+    const double orderSpace1 = std::log2(e[0] / e[1]), orderSpace2 = std::log2(e[1] / e[2]);
+    EXPECT_NEAR(orderSpace2, 2.0, 0.25) << e[0] << " " << e[1] << " " << e[2] << " first " << orderSpace1;
+    for (int k = 0; k < 3; ++k)
+        e[k] = ErfcError(time[k].cells, time[k].dt, tEnd);
+    const double orderTime = std::log2(e[1] / e[2]);
+    EXPECT_NEAR(orderTime, 1.0, 0.2) << e[0] << " " << e[1] << " " << e[2];
+}
+
+// ---- isothermal moisture diffusion ---------------------------------------------------------------------
+
+// Error against φ = φ_i + (φ_s - φ_i) erfc(x / (2 sqrt(D t))) for vapour diffusion with a linear storage
+// function w = 10 φ and a constant resistance factor; D = δ_a p_sat / (μ dw/dφ).
+double MoistureErfcError(int cells, double dt, double tEnd, double* diffusivity = nullptr)
+{
+    Harness h;
+    h.numerics.heatTransport = false;
+    h.numerics.capillaryTransport = false;
+    Material m = Material::Conductor(1.0, 1500.0, 1000.0, 5.0);
+    m.porosity = 0.0101; // w_max = 10.1: the completed curve stays the straight line w = 10 φ
+    m.tables[1] = {{0.0, 0.0}, {1.0, 10.0}};
+    h.materials = {m};
+    h.layers = {{0.6, cells, 1}};
+    h.surface[0].sd = -1e-12; // practically no surface resistance
+    h.surface[1].sd = 0.0;
+    h.numerics.increasedAccuracy = true;
+    h.initial = [](int, double, double& T, double& phi) {
+        T = 20.0;
+        phi = 0.2;
+    };
+    h.boundary = Constant(int(std::lround(tEnd / dt)), dt, 20.0, 0.8, 20.0, 0.2);
+    auto s = h.Run();
+    const double ps = TVELMCalc1D::SaturationPressure(20.0);
+    const double rhoS = ps / (462.0 * 293.15);
+    const double D = TVELMCalc1D::VapourDiffusionInAir(20.0, 101325.0) / 5.0 * ps / (10.0 + 0.0101 * rhoS);
+    if (diffusivity)
+        *diffusivity = D;
+    double err = 0.0;
+    for (int i = 2; i <= s->NodeCount(); ++i) {
+        const double xPos = s->NodePosition()[std::size_t(i)];
+        const double exact = 0.2 + 0.6 * std::erfc(xPos / (2.0 * std::sqrt(D * tEnd)));
+        err = std::max(err, std::fabs(s->Humidity()[std::size_t(i)] - exact));
+    }
+    return err;
+}
+
+TEST(IsothermalDiffusion, FollowsItsAnalyticalSolution)
+{
+    struct Case {
+        int cells;
+        double dt;
+        double tolerance;
+    } cases[] = {{61, 14400.0, 2e-3}, {121, 3600.0, 5e-4}};
+    // Each step converges to the tolerance 1e-6 (increased accuracy) from below; those lags add up over
+    // the steps, so the error floor of a run grows with its step count (about 1e-4 at 960 steps).
+    double previous = 1.0;
+    for (const auto& c : cases) {
+        double D = 0.0;
+        const double e = MoistureErfcError(c.cells, c.dt, 864000.0, &D);
+        EXPECT_LT(e, c.tolerance) << c.cells << " cells, D = " << D;
+        EXPECT_LT(e, previous / 2.5) << c.cells; // dx halved, dt quartered
+        previous = e;
+    }
+}
+
+// ---- no drift and symmetry -----------------------------------------------------------------------------
+
+TEST(Transport, BoundaryEqualToTheInitialStateProducesNoDrift)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> materials;
+        double R0;
+    } cases[] = {{"brick", {1}, -1.0}, {"three layers", {1, 2, 1}, -1.0}, {"cylinder", {1, 2}, 0.3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.materials = {Brick(), Insulation()};
+        for (int m : c.materials)
+            h.layers.push_back(Layer{0.1, 10, m});
+        h.numerics.R0 = c.R0;
+        h.initial = [](int, double, double& T, double& phi) {
+            T = 15.0;
+            phi = 0.6;
+        };
+        h.boundary = Constant(200, 3600.0, 15.0, 0.6, 15.0, 0.6);
+        auto s = h.Run();
+        ASSERT_EQ(h.steps, 200);
+        for (int i = 2; i <= s->NodeCount(); ++i) {
+            EXPECT_NEAR(s->Temperature()[std::size_t(i)], 15.0, 1e-10) << i;
+            EXPECT_NEAR(s->Humidity()[std::size_t(i)], 0.6, 1e-10) << i;
+        }
+        EXPECT_NEAR(h.stats.totalWaterCurrent, h.stats.totalWaterInitial, 1e-10);
+        EXPECT_EQ(h.stats.convergenceFailures, 0);
+    }
+}
+
+TEST(Transport, MirrorSymmetricWallGivesMirroredProfiles)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> materials;
+        double tOut, phiOut;
+    } cases[] = {{"brick, warm air", {1}, 25.0, 0.3}, {"brick insulation brick, cold air", {1, 2, 1}, 0.0, 0.6}};
+    // Without condensation at the surfaces: the saturation limit of the surface node acts at the exterior only.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.materials = {Brick(), Insulation()};
+        for (int m : c.materials)
+            h.layers.push_back(Layer{0.08, 9, m});
+        h.surface[1] = h.surface[0];
+        // The latent heat carried across a face is taken at its west node; with a temperature-dependent
+        // heat of evaporation that choice alone tells the two sides apart.
+        h.numerics.latentHeatTempDependency = false;
+        h.initial = [](int, double, double& T, double& phi) {
+            T = 10.0;
+            phi = 0.5;
+        };
+        h.boundary = Constant(48, 3600.0, c.tOut, c.phiOut, c.tOut, c.phiOut, 10.0, 10.0);
+        auto s = h.Run();
+        const int n = s->NodeCount();
+        double change = 0.0;
+        for (int i = 2; i <= n; ++i) {
+            const std::size_t a = std::size_t(i), b = std::size_t(n + 2 - i);
+            EXPECT_NEAR(s->Temperature()[a], s->Temperature()[b], 1e-9) << i;
+            EXPECT_NEAR(s->Humidity()[a], s->Humidity()[b], 1e-9) << i;
+            change = std::max(change, std::fabs(s->Temperature()[a] - 10.0));
+        }
+        EXPECT_GT(change, 1.0); // the run did move the state
+        EXPECT_NEAR(s->HeatFlux()[1], -s->HeatFlux()[std::size_t(n)], 1e-8);
+    }
+}
+
+TEST(Transport, MoistureLockedLayerKeepsItsHumidity)
+{
+    Harness h;
+    Material locked = Brick();
+    locked.locked = true;
+    h.materials = {Brick(), locked};
+    h.layers = {{0.1, 10, 1}, {0.1, 10, 2}};
+    h.initial = [](int, double, double& T, double& phi) {
+        T = 20.0;
+        phi = 0.5;
+    };
+    h.boundary = Constant(24, 3600.0, 5.0, 0.95, 20.0, 0.3);
+    auto s = h.Run();
+    for (int i = 2; i <= s->NodeCount(); ++i) {
+        if (s->MaterialOfNode()[std::size_t(i)] == 2) {
+            EXPECT_DOUBLE_EQ(s->Humidity()[std::size_t(i)], 0.5) << i;
+        }
+    }
+    // No moisture crosses into the locked layer or out of it at the interior surface.
+    EXPECT_DOUBLE_EQ(s->VapourFlux()[std::size_t(s->NodeCount())], 0.0);
+    EXPECT_DOUBLE_EQ(s->VapourFlux()[11], 0.0);
+    EXPECT_GT(s->Humidity()[2], 0.5);
+}
+
+} // namespace
