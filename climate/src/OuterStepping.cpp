@@ -160,9 +160,11 @@ int Outer::startCalc(int startYear, int startMonth, int startDay, double startHo
 
 int Outer::locateStart(int64_t dataStart)
 {
-    // Rows without a time of their own: count whole hours from the data start.
+    // Rows without a time of their own: count whole hours from the data start, rounded to the nearest
+    // hour. Rounded downwards (not towards zero), so that a start whole years before the data (the
+    // accepted 1 January 2004) lands on a whole number of data spans and thus on the first row.
     remainingSeconds = RowSeconds(timeStep);
-    const double hours = (double(startSeconds) / 86400.0 - double(dataStart) / 86400.0) * 24.0 + 0.5;
+    const double hours = std::floor((double(startSeconds) / 86400.0 - double(dataStart) / 86400.0) * 24.0 + 0.5);
     if (!(std::fabs(hours) < 2e9)) {
         return 0;
     }
