@@ -5,6 +5,10 @@
 
 #include <stdint.h>
 
+// Surface angles (azimuth from south, positive west; inclination from the horizontal) and the quantity
+// numbers of getClimateDataExt.
+#include "SorvaneSurface.h"
+
 // Marks a function as exported from libSorvane.so (the library is built with hidden visibility).
 #define SORVANE_API __attribute__((visibility("default")))
 
