@@ -304,11 +304,12 @@ public:
     // ---- internals exposed for the step-level tests (a harness may drive one step by hand) ----
     void Iterate();
     int32_t ConvergenceFailuresOfCall() const { return m_convFailures; }
-    // Test hook: called after every coefficient evaluation of an iteration; may disturb the state.
-    std::function<void(TVELMCalc1D&)> m_afterCoefficients;
+    // Test hooks: after every coefficient evaluation of an iteration (may disturb the state), and at the
+    // start and end of every Iterate call.
+    std::function<void(TVELMCalc1D&)> m_afterCoefficients, m_beforeIterate, m_afterIterate;
     std::vector<double>& MutableTemperature() { return T; }
     std::vector<double>& MutableHumidity() { return phi; }
-    std::vector<double>& MutableConductivity() { return lambda; }
+    std::vector<double>& MutableFaceConductivity() { return lambdaF; }
     TATSC* StepControl() { return m_atsc.get(); }
 
 protected:

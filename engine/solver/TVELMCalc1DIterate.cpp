@@ -21,6 +21,8 @@ void TVELMCalc1D::RestartIteration()
 
 void TVELMCalc1D::Iterate()
 {
+    if (m_beforeIterate)
+        m_beforeIterate(*this);
     const bool heat = m_numerics.heatTransport;
     const bool moisture = m_numerics.moistureTransport;
     const bool capillary = m_numerics.capillaryTransport;
@@ -105,6 +107,8 @@ void TVELMCalc1D::Iterate()
             m_diverged = true;
             m_convFailures = 1;
             m_retry = retryNoted;
+            if (m_afterIterate)
+                m_afterIterate(*this);
             return;
         }
         muPrev = muOwn;
@@ -118,6 +122,8 @@ void TVELMCalc1D::Iterate()
     ComputeFluxes();
     m_retry = retryNoted;
     m_diverged = false;
+    if (m_afterIterate)
+        m_afterIterate(*this);
 }
 
 void TVELMCalc1D::SubSteps()
