@@ -28,6 +28,18 @@ fs::path TempDir()
     return dir;
 }
 
+// Removes the files written by this test program when it ends.
+class TempDirCleanup : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(TempDir(), ec);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kTempDirCleanup =
+    ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
+
 std::string WriteText(const std::string& name, const std::string& text)
 {
     const fs::path p = TempDir() / name;

@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// Registry id allocation and ownership, and the debug log written at each level.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "ClimateRegistry.h"
+#include "Sorvane.h"
+#include "VBClimate.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Registry : public ::testing::Test {
+protected:
+    void TearDown() override { finalizeClimate(); }
+};
+
+TEST_F(Registry, IdsAreTheAddressOrASmallFreeNumber)
+{
+    ClimateRegistry& r = ClimateRegistry::Instance();
+    std::vector<int32_t> ids;
+    for (int i = 0; i < 50; ++i) {
+        const int32_t id = r.Insert(std::make_unique<VBClimate>("x.vbc"));
+        ASSERT_GT(id, 0);
+        Climate* c = r.Find(id);
+        ASSERT_NE(c, nullptr);
+        const auto address = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(c)));
+        EXPECT_TRUE(id == address || (id >= 1 && id <= 1000)) << id;
+        ids.push_back(id);
+    }
+    EXPECT_EQ(r.Count(), 50u);
+    // Ids are unique; finalising one leaves the others.
+    std::sort(ids.begin(), ids.end());
+    EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    EXPECT_EQ(finalizeClimateS(ids[0]), 0);
+    EXPECT_EQ(r.Count(), 49u);
+    EXPECT_EQ(r.Find(ids[0]), nullptr);
+    EXPECT_NE(r.Find(ids[1]), nullptr);
+    EXPECT_EQ(finalizeClimate(), 0);
+    EXPECT_EQ(r.Count(), 0u);
+}
+
+TEST_F(Registry, DebugLogFollowsTheLevel)
+{
+    const fs::path dir = fs::temp_directory_path() / ("sorvane_log_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    setDebug(3);
+    const double params[6] = {0.5, 0.9, 0.2, 0.1, 0, 1.25};
+    ClimateId id = -1;
+    ASSERT_EQ(setClimateFile(&id, "site.vbc", 6, params), 0);
+    double v = 0.0;
+    getValue(id, 129, &v);
+    finalizeClimateS(id);
+    setDebug(1);
+    ClimateId second = -1;
+    ASSERT_EQ(setClimateFile(&second, "other.vbc", 6, params), 0);
+    getValue(second, 129, &v); // level 1 writes no per-call lines
+    setDebug(0);
+    std::ifstream in(dir / "Sorvane.debug");
+    std::stringstream text;
+    text << in.rdbuf();
+    fs::current_path(previous);
+    fs::remove_all(dir);
+    const std::string log = text.str();
+    // Level 1 empties the file: only the second climate's lines remain.
+    EXPECT_EQ(log.find("site.vbc"), std::string::npos) << log;
+    EXPECT_NE(log.find("setClimateFile other.vbc nparams=6\n0.500000 0.900000 0.200000 0.100000 0.000000 1.250000 \n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("insertedClimate " + std::to_string(second) + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("getValue id="), std::string::npos) << log;
+}
+
+TEST_F(Registry, LevelThreeListsTheRegistry)
+{
+    const fs::path dir = fs::temp_directory_path() / ("sorvane_log3_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    setDebug(3);
+    const double params[6] = {0, 0, 0, 0, 0, 0};
+    ClimateId id = -1;
+    ASSERT_EQ(setClimateFile(&id, "site.vbc", 6, params), 0);
+    double v = 0.0;
+    getValue(id, 129, &v);
+    finalizeClimateS(id);
+    setDebug(0);
+    std::ifstream in(dir / "Sorvane.debug");
+    std::stringstream text;
+    text << in.rdbuf();
+    fs::current_path(previous);
+    fs::remove_all(dir);
+    const std::string log = text.str();
+    const std::string idText = std::to_string(id);
+    EXPECT_NE(log.find("getValue id=" + idText + " which=129\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("validClimate " + idText + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("getClimate: number of climates=1\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("deleteClimate2 " + idText + "; \tnumber of climates=0\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("finalizeClimate2 " + idText + "\n"), std::string::npos) << log;
+}
+
+} // namespace
