@@ -2,8 +2,8 @@
 // Climate and Outer: time-keeping fields, file reading steps, the row store, seeking and data checks.
 #include "Climate.h"
 
-#include <bit>
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -205,6 +205,9 @@ void Outer::appendCurrentRow()
 {
     const size_t w = static_cast<size_t>(rowWidth);
     const size_t at = static_cast<size_t>(readOffset / 4);
+    // Byte offsets of the store are 32-bit: a file with more rows than they can address is refused.
+    if (int64_t(readOffset) + 2 * int64_t(rowWidth) * 4 > int64_t(INT32_MAX) - 64)
+        throwClimateCode(-99);
     if (rowCount + 1 > m_capacityRows) {
         // Capacity doubles when exceeded; one spare row always follows the data.
         while (rowCount + 1 > m_capacityRows)

@@ -260,6 +260,22 @@ TEST_F(SorvaneExports, WetSetupRejectsNonFiniteSite)
     EXPECT_EQ(id, 5);
 }
 
+TEST_F(SorvaneExports, GetValueExtStopsAtTheFirstUndefinedValue)
+{
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto valueExt = Fn<int (*)(ClimateId, const int*, double*, int)>("getValueExt");
+    const double params[6] = {0.5, 0.9, 0.2, 0.1, 0, 1.5};
+    ClimateId id = -1;
+    ASSERT_EQ(setFile(&id, "unread.vbc", 6, params), 0);
+    const int which[3] = {140, 999, 146};
+    double values[3] = {-1, -2, -3};
+    EXPECT_EQ(valueExt(id, which, values, 3), 21);
+    EXPECT_DOUBLE_EQ(values[0], 1.5); // the temperature shift of the set-up
+    EXPECT_EQ(values[1], -2.0);
+    EXPECT_EQ(values[2], -3.0);
+    EXPECT_EQ(valueExt(-7, which, values, 3), -98);
+}
+
 TEST_F(SorvaneExports, SetClimateDerivatedChecks)
 {
     auto derived = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
