@@ -306,6 +306,8 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
         readOffset = firstRowOffset + (lastRow % rowCount) * rowBytes();
         endOfData = readOffset + rowBytes() >= storeSize;
         readRow(true);
+        // The prepared row's TIME is the interval's end, not a row length: the data time step stays.
+        timeStep = rowHours;
         updateSunPosition();
         return 0;
     }
