@@ -23,8 +23,13 @@ TTabelaRys::TTabelaRys(TTabelaRys& outer, const QString& title, double x, double
 
 TTabelaRys::~TTabelaRys()
 {
-    if (m_begun)
-        DrawGrid();
+    if (!m_begun)
+        return;
+    DrawGrid();
+    // The outer row that holds this table reaches down to its end, so that the outer table goes on
+    // below it instead of over it and its grid encloses it.
+    if (m_outer && m_outer->m_rowBottom < m_rowBottom)
+        m_outer->m_rowBottom = m_rowBottom;
 }
 
 void TTabelaRys::AddColumn(const QString& heading, double width, double leftTextOffset, double rightTextOffset)

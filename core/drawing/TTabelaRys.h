@@ -37,7 +37,7 @@ public:
     // CreateInner: a table nested in the current row of the outer table.
     TTabelaRys(TTabelaRys& outer, const QString& title, double x, double y, double headingHeight,
                double rowHeight, Trys_Objekt& drawing);
-    // Draws the grid and frame of a begun table.
+    // Draws the grid and frame of a begun table; a nested table extends its outer row down to its end.
     ~TTabelaRys();
     TTabelaRys(const TTabelaRys&) = delete;
     TTabelaRys& operator=(const TTabelaRys&) = delete;

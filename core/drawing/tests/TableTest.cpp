@@ -239,6 +239,26 @@ TEST(Table, NestedTableBreaksTheOuterTableToo)
     }
 }
 
+TEST(Table, OuterTableGoesOnBelowANestedTable)
+{
+    Page p;
+    TTabelaRys outer(QString(), 2, 0, 0.0, 0.6, p.rys);
+    outer.AddColumn(QStringLiteral("Block"), 17, 0.2, 0.2);
+    outer.BeginTable(1, 0);
+    outer.NewRow();
+    {
+        TTabelaRys inner(outer, QString(), 3, 0, 0.0, 0.5, p.rys);
+        inner.AddColumn(QStringLiteral("Layer"), 6, 0.1, 0.1);
+        inner.BeginTable(4, 0);
+        for (int i = 0; i < 4; ++i)
+            inner.NewRow();
+        EXPECT_NEAR(inner.RowBottom(), 0.438 + 2.0, 1e-9); // begins at the outer row's text baseline 0.6 - 0.27 x 0.6
+    }
+    EXPECT_NEAR(outer.RowBottom(), 2.438, 1e-9);
+    outer.NewRow();
+    EXPECT_NEAR(outer.RowTop(), 2.438, 1e-9) << "the next outer row starts below the nested table";
+}
+
 TEST(PageDecorations, HeaderAndFooterAtTheirPlaces)
 {
     Page p;
@@ -298,8 +318,9 @@ TEST(PageDecorations, LogoWithoutTitleKeepsItsPlace)
         // 1.1 x 200 / 100 = 2.2 cm wide, right edge at 16.95 cm, from 0.05 to 1.05 cm.
         EXPECT_EQ(logos[0]->rect, QRect(QPoint(1725, 40), QPoint(1944, 139))) << withTitle;
         EXPECT_EQ(p.canvas.OfKind(DrawOp::Kind::Line).size(), withTitle ? 4 : 0);
-        if (withTitle)
+        if (withTitle) {
             EXPECT_EQ(p.canvas.OfKind(DrawOp::Kind::Line)[1]->p2.y(), 35 + 120) << "1.2 cm high with a logo";
+        }
     }
 }
 
