@@ -17,6 +17,8 @@
 //   then the parameter block (see WriteParameters).
 // Relative humidities in the records are capped at 100 %. The value ranges of the parameter block cover the
 // component nodes 2..N: the humidity minimum follows the uncapped value, the maximum the capped one, both [%].
+// The parameter block's layers carry the name of their material ("Material" and its number when empty); the
+// film title is the case name, or "ein test" while the case name is empty.
 // It is also the base of the current film writer, which shares the parameter block's state.
 class TOFBin1 : public TWRITER1D {
 public:
