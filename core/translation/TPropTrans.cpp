@@ -89,7 +89,39 @@ constexpr CharsetName Charsets[] = {
     {"THAI_CHARSET", 222},      {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
 };
 
+QString FindIgnoringCase(const QStringList& names, const QString& wanted)
+{
+    for (const QString& name : names)
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
+            return name;
+    return {};
+}
+
 } // namespace
+
+bool ReadMachineSetting(const QString& keyPath, const QString& valueName, QString& text)
+{
+    text.clear();
+    const QString file = QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("QOR-Software"),
+                                   QStringLiteral("HKEY_LOCAL_MACHINE"))
+                             .fileName();
+    if (!QFileInfo(file).isFile())
+        return false;
+    QSettings settings(file, QSettings::IniFormat);
+    QString path = keyPath;
+    path.replace(u'\\', u'/');
+    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
+        const QString group = FindIgnoringCase(settings.childGroups(), part);
+        if (group.isEmpty())
+            return false;
+        settings.beginGroup(group);
+    }
+    const QString key = FindIgnoringCase(settings.childKeys(), valueName);
+    if (key.isEmpty())
+        return false;
+    text = settings.value(key).toString();
+    return true;
+}
 
 std::optional<int> CharsetFromName(const QString& name)
 {
@@ -218,12 +250,10 @@ void TPropTrans::Reload()
         LoadLanguageFile(found);
     }
     else {
-        // The registry path "Maker\Program" names the system-wide settings file of that maker and program.
-        const QStringList parts = m_regPath.split(u'\\', Qt::SkipEmptyParts);
-        if (!parts.isEmpty()) {
-            const QString application = parts.mid(1).join(u'/');
-            QSettings settings(QSettings::IniFormat, QSettings::SystemScope, parts.front(), application);
-            const QString value = NormalisedPath(settings.value(m_regKey).toString());
+        QString text;
+        const RegistryReader& reader = m_registryReader ? m_registryReader : ReadMachineSetting;
+        if (reader(QStringLiteral("Software\\") + m_regPath, m_regKey, text)) {
+            const QString value = NormalisedPath(text);
             if (!value.isEmpty()) {
                 found = QFileInfo(value).fileName() == value ? QDir(programFolder).filePath(value) : value;
                 LoadLanguageFile(found);

@@ -75,6 +75,11 @@ public:
     using ObjectExtension = std::function<void(TPropTrans& engine, QObject& object)>;
     void SetObjectExtension(ObjectExtension extension) { m_objectExtension = std::move(extension); }
 
+    // Reads a value of the machine-wide settings that stand in for the registry (key path with "\"
+    // levels, value name); true when it exists. Default: ReadMachineSetting.
+    using RegistryReader = std::function<bool(const QString& keyPath, const QString& valueName, QString& text)>;
+    void SetRegistryReader(RegistryReader reader) { m_registryReader = std::move(reader); }
+
     // Called after every language load (the toolkit's built-in texts are replaced there).
     void SetAfterLoadHook(std::function<void()> hook) { m_afterLoad = std::move(hook); }
 
@@ -94,6 +99,7 @@ private:
     QString m_programFile;
     QString m_userDataFolder;
     ObjectExtension m_objectExtension;
+    RegistryReader m_registryReader;
     std::function<void()> m_afterLoad;
 };
 
@@ -102,6 +108,10 @@ TPropTrans& TranslationEngine();
 
 // Replaces the toolkit's built-in dialog texts by their translations from this engine.
 void PatchBuiltInTexts(TPropTrans& engine);
+
+// The machine-wide settings file that stands in for HKEY_LOCAL_MACHINE: the system-scope ini file
+// "QOR-Software/HKEY_LOCAL_MACHINE.ini", one group level per key of the path, names matched ignoring case.
+bool ReadMachineSetting(const QString& keyPath, const QString& valueName, QString& text);
 
 // The character-set number of a Windows character-set constant name ("GREEK_CHARSET" -> 161).
 std::optional<int> CharsetFromName(const QString& name);

@@ -281,8 +281,8 @@ TEST_F(EngineFixture, ReloadReadsTheSettingsValueThenTheIniFile)
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, Path(QStringLiteral("etc")));
     {
         QSettings settings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("QOR-Software"),
-                           QStringLiteral("VELM5"));
-        settings.setValue(QStringLiteral("LanFile"), QStringLiteral("VELM.Fin"));
+                           QStringLiteral("HKEY_LOCAL_MACHINE"));
+        settings.setValue(QStringLiteral("SOFTWARE/QOR-Software/VELM5/LanFile"), QStringLiteral("VELM.Fin"));
         settings.sync();
     }
     const QString fin = WriteLanguage(QStringLiteral("VELM.Fin"), {Open + QStringLiteral("\tAvaa")});
@@ -304,6 +304,23 @@ TEST_F(EngineFixture, ReloadReadsTheSettingsValueThenTheIniFile)
     EXPECT_EQ(QFileInfo(m_engine->LanguageFileName()).canonicalFilePath(), QFileInfo(swe).canonicalFilePath());
     EXPECT_EQ(m_engine->Translate(Open), QString::fromUtf8("Öppna"));
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, QString());
+}
+
+TEST_F(EngineFixture, AnInstalledRegistryReaderIsAsked)
+{
+    const QString ger = WriteLanguage(QStringLiteral("VELM.Ger"), {Open + u'\t' + Oeffnen});
+    QString askedPath;
+    QString askedName;
+    m_engine->SetRegistryReader([&](const QString& keyPath, const QString& valueName, QString& text) {
+        askedPath = keyPath;
+        askedName = valueName;
+        text = QStringLiteral("VELM.Ger");
+        return true;
+    });
+    m_engine->SetRegKey(QStringLiteral("LanFile"));
+    EXPECT_EQ(askedPath, QStringLiteral("Software\\QOR-Software\\VELM5"));
+    EXPECT_EQ(askedName, QStringLiteral("LanFile"));
+    EXPECT_EQ(m_engine->LanguageFileName(), ger);
 }
 
 struct FormatCase
