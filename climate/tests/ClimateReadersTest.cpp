@@ -718,6 +718,54 @@ TEST(KliClimate, LayoutsAndEndOfPeriod)
     EXPECT_EQ(cut.readFile(), -31);
 }
 
+std::string CrLf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out.push_back(c);
+    }
+    return out;
+}
+
+// Files written with CR LF line ends read as those with LF.
+TEST(AllReaders, CarriageReturnLineEnds)
+{
+    EpwLine gap(1, 1, 2);
+    gap.f[6] = "99.9";
+    EPWClimate epw(WriteText("crlf.epw", CrLf(EpwHeader() + EpwLine(1, 1, 1).Text() + EpwLine(1, 1, 2).Text())));
+    ASSERT_TRUE(epw.headerAccepted);
+    ASSERT_EQ(epw.readFile(), 0);
+    EXPECT_EQ(epw.rowCount, 2);
+    EXPECT_FLOAT_EQ(Value(epw, 1, CI), 0.4f);
+    EXPECT_FLOAT_EQ(Value(epw, 1, RN), 1.0f);
+    EPWClimate epwGap(WriteText("crlfgap.epw", CrLf(EpwHeader() + EpwLine(1, 1, 1).Text() + gap.Text())));
+    EXPECT_EQ(epwGap.readFile(), 11);
+    EXPECT_EQ(epwGap.faultyLine, 10);
+
+    TRY2011Climate t(WriteText("crlf.try", CrLf(Try2011File(Try2011Record(1, 1, 1, 2.5) + Try2011Record(1, 1, 2, 3.5)))));
+    ASSERT_EQ(t.readFile(), 0);
+    EXPECT_EQ(t.rowCount, 2);
+    EXPECT_FLOAT_EQ(Value(t, 1, TA), 3.5f);
+
+    Sorvane k(WriteText("crlf.kli", CrLf(KliFile("1 0.1 200 5 0.8 7 8\n2 0.2 300 6 0.7 7 8\n"))));
+    ASSERT_EQ(k.readFile(), 0);
+    EXPECT_EQ(k.rowCount, 2);
+    EXPECT_DOUBLE_EQ(k.stationPressure, 96500.0);
+
+    QORClimate w(WriteText("crlf.wet", CrLf(WetFile(WetRecord({30}) + WetRecord({0, 30})))));
+    ASSERT_EQ(w.readFile(), 0);
+    EXPECT_EQ(w.rowCount, 2);
+    EXPECT_NEAR(Value(w, 1, WD), 45.0f, 1e-3);
+
+    IWECClimate i(WriteText("crlf.iwc", CrLf(IwecHeader('N', 'E') + IwecRecord(1, 1, 1, 25) + IwecRecord(1, 1, 2, 35))));
+    ASSERT_EQ(i.readFile(), 0);
+    EXPECT_EQ(i.rowCount, 2);
+    EXPECT_FLOAT_EQ(Value(i, 1, TA), 3.5f);
+}
+
 // ---- shared real files --------------------------------------------------------------------------------
 
 // Monthly mean dry-bulb temperatures computed straight from the file's text, 29 February left out.
