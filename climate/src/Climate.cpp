@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ClimateText.h"
+#include "IndoorFactory.h"
 
 const std::array<const char*, kColumnCount> kColumnNames = {
     "TA", "TBS", "TWS", "TGS", "TG05", "TG1", "HREL", "HRAT", "HWB", "HSP", "HWC", "ISGH",
@@ -57,7 +58,10 @@ Outer::Outer(std::string name) : fileName(std::move(name))
     columnIndex.fill(-1);
 }
 
-Outer::~Outer() = default;
+Outer::~Outer()
+{
+    DetachDerivedClimates(this); // no derived climate may reach a deleted parent
+}
 
 bool Outer::hasColumn(int columnId) const
 {

@@ -239,12 +239,6 @@ private:
     int m_capacityRows = 8760; // growth rule of the store
 };
 
-// A climate derived from an outdoor parent (indoor models). The parent is not owned; the host
-// finalises derived climates before their parents.
-class Indoor : public Climate {
-public:
-    explicit Indoor(Outer* parentClimate) : parent(parentClimate) {}
-    bool isOuter() const override { return false; }
-    int readFile() override { return 0; }
-    Outer* parent; // not owned; may be null for WTA
-};
+// A climate derived from an outdoor parent (indoor models), declared in Indoor.h. The parent is not
+// owned; deleting a parent detaches the climates derived from it (Outer's destructor).
+class Indoor;

@@ -150,9 +150,11 @@ SORVANE_WEAK double Sorvane::reflectedCounterRadiation(double, double, double, d
 // ---- indoor climates --------------------------------------------------------------------------------
 SORVANE_WEAK std::unique_ptr<Climate> CreateWTA(Outer*, int) { throwClimateCode(kNotAvailable); }
 SORVANE_WEAK std::unique_ptr<Climate> CreateTC89(Outer*, int) { throwClimateCode(kNotAvailable); }
+SORVANE_WEAK void SetTC89Tables(Climate&, int, const double*, int, const double*) { throwClimateCode(kNotAvailable); }
 SORVANE_WEAK std::unique_ptr<Climate> CreateCEN(Outer*, int, double) { throwClimateCode(kNotAvailable); }
 SORVANE_WEAK void SetCENTables(Climate&, int, const double*, double) { throwClimateCode(kNotAvailable); }
 SORVANE_WEAK std::unique_ptr<Climate> CreateAshrae160P(Outer*, int, double, double, double, double, double)
 {
     throwClimateCode(kNotAvailable);
 }
+SORVANE_WEAK void DetachDerivedClimates(const Climate*) noexcept {}

@@ -296,7 +296,21 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
                 return -96;
             climate = CreateAshrae160P(parent, rounded(p[0]), p[1], p[2], p[3], p[4], p[5]);
         } else {
-            climate = CreateTC89(parent, rounded(p[0]));
+            const int variant = rounded(p[0]);
+            climate = CreateTC89(parent, variant);
+            if (variant == 4) {
+                // The caller's tables: n = p1 pairs of relative humidity from p2, then m = p(2n+2) pairs of
+                // temperature from p(2n+3); 2n + 2m + 3 values in all.
+                if (nParams == 1)
+                    return -96;
+                const int n = rounded(p[1]);
+                if (n < 0 || int64_t(nParams) <= 2 * int64_t(n) + 2)
+                    return -96;
+                const int m = rounded(p[2 * n + 2]);
+                if (m < 0 || int64_t(nParams) < 2 * int64_t(n) + 2 * int64_t(m) + 3)
+                    return -96;
+                SetTC89Tables(*climate, n, p + 2, m, p + 2 * n + 3);
+            }
         }
     } else {
         return -100;
