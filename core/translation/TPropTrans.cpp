@@ -228,8 +228,8 @@ bool TPropTrans::LoadLanguageFile(const QString& fileName)
     m_pairs.clear();
     for (const QString& line : lines) {
         const qsizetype tab = line.indexOf(u'\t');
-        if (tab < 0)
-            continue;
+        if (tab <= 0)
+            continue; // no separator, or no text to translate
         QString value = line.mid(tab + 1);
         if (value.isEmpty())
             continue;
@@ -290,6 +290,9 @@ void TPropTrans::SetRegPath(const QString& path)
 
 std::optional<QString> TPropTrans::Lookup(const QString& name) const
 {
+    // An empty name would "occur" between every two characters of the text it is replaced in.
+    if (name.isEmpty())
+        return std::nullopt;
     const auto it = m_pairs.find(name);
     if (it == m_pairs.end())
         return std::nullopt;

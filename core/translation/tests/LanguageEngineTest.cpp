@@ -106,7 +106,8 @@ struct LookupCase
 
 TEST_F(EngineFixture, LookupFallbacks)
 {
-    m_engine->LoadLanguageFile(WriteLanguage(QStringLiteral("VELM.Ger"), {Open + u'\t' + Oeffnen}));
+    m_engine->LoadLanguageFile(WriteLanguage(QStringLiteral("VELM.Ger"),
+                                             {Open + u'\t' + Oeffnen, QStringLiteral("\tno text to translate")}));
     const LookupCase cases[] = {
         {"exact", Open, Oeffnen},
         {"blanks around stay", QStringLiteral("  Open "), QStringLiteral("  ") + Oeffnen + u' '},
@@ -117,6 +118,9 @@ TEST_F(EngineFixture, LookupFallbacks)
         {"case matters", QStringLiteral("open"), QStringLiteral("open")},
         {"empty", QString(), QString()},
         {"unknown", QStringLiteral("Close"), QStringLiteral("Close")},
+        {"blanks only", QStringLiteral("   "), QStringLiteral("   ")},
+        {"dots only", QStringLiteral("..."), QStringLiteral("...")},
+        {"ampersand only", QStringLiteral("&"), QStringLiteral("&")},
     };
     for (const LookupCase& c : cases)
         EXPECT_EQ(m_engine->Translate(c.text), c.expected) << c.name;
