@@ -174,7 +174,8 @@ void TOFBin1::WriteStep()
 
 void TOFBin1::WriteParameters()
 {
-    if (!Stream())
+    // Without a header there is no placeholder to patch and no film to complete.
+    if (!Stream() || m_headerEnd == 0)
         return;
     const int32_t n = Solver().NodeCount();
     const std::streamoff blockPosition = Position("the film parameter block");

@@ -287,7 +287,7 @@ void TOFBin2::WriteStep()
 
 void TOFBin2::Complete()
 {
-    // The range block reserved in the header receives the final extremes.
-    if (Stream())
+    // The range block reserved in the header receives the final extremes; without a header there is none.
+    if (Stream() && m_rangePosition > 0)
         WriteRanges();
 }

@@ -359,6 +359,20 @@ TEST_F(WriterFilmFile, WithoutStreamNothingIsWritten)
     SUCCEED();
 }
 
+TEST_F(WriterFilmFile, WithoutHeaderNothingIsCompleted)
+{
+    // A run that fails before its header leaves the stream untouched when the writer is freed.
+    SyntheticRun run({1, 2});
+    std::stringstream current(std::ios::in | std::ios::out | std::ios::binary);
+    std::stringstream older(std::ios::in | std::ios::out | std::ios::binary);
+    {
+        TOFBin2 a(run, &current);
+        TOFBin1 b(run, &older);
+    }
+    EXPECT_TRUE(current.str().empty());
+    EXPECT_TRUE(older.str().empty());
+}
+
 TEST_F(WriterFilmFile, StreamFailuresAreReported)
 {
     SyntheticRun run({1, 2});
