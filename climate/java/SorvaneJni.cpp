@@ -13,6 +13,7 @@
 #include <jni.h>
 
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -84,6 +85,7 @@ public:
     int Buffer(const char* name, jobject buffer, jint byteOffset, jboolean isDirect, Element type,
         int64_t elements, bool text = false)
     {
+        assert(m_count < kMaxSlots);
         const int slot = m_count++;
         Slot& s = m_slots[static_cast<size_t>(slot)];
         s = Slot{};
@@ -100,6 +102,7 @@ public:
     // A String argument; a null String is handed on as a null text.
     int Text(jstring value, const char* oomMessage)
     {
+        assert(m_count < kMaxSlots);
         const int slot = m_count++;
         Slot& s = m_slots[static_cast<size_t>(slot)];
         s = Slot{};

@@ -20,15 +20,29 @@ namespace {
 
 namespace fs = std::filesystem;
 
+fs::path TempDirName()
+{
+    return fs::temp_directory_path() / ("sorvane_stepping_" + std::to_string(::getpid()));
+}
+
 fs::path TempDir()
 {
     static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("sorvane_stepping_" + std::to_string(::getpid()));
+        fs::path d = TempDirName();
         fs::create_directories(d);
         return d;
     }();
     return dir;
 }
+
+// Removes the generated files when the test program ends.
+struct TempDirCleanup {
+    ~TempDirCleanup()
+    {
+        std::error_code ec;
+        fs::remove_all(TempDirName(), ec);
+    }
+} const kCleanup;
 
 // An hourly ASCII climate file of `rows` rows whose temperature is the row number (1-based), so that
 // the row a climate stands on can be read off its temperature. With `withTime`, a TIME column of
