@@ -356,6 +356,7 @@ void VAClimate::readData(std::FILE* file)
     const int timePos = hasTime ? columnIndex[TIME] : -1;
     bool haveBase = false;
     int64_t base = 0;
+    int64_t previousSeconds = 0;
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto tokens = tokenize(lines[li]);
         if (tokens.empty())
@@ -379,6 +380,13 @@ void VAClimate::readData(std::FILE* file)
                     faultyLine = lineNumber;
                     throwClimateCode(111);
                 }
+                // Rows must follow each other in time: stepping and the start search read TIME as
+                // increasing within one pass through the data.
+                if (haveBase && seconds <= previousSeconds) {
+                    faultyLine = lineNumber;
+                    throwClimateCode(111);
+                }
+                previousSeconds = seconds;
                 if (!haveBase) {
                     base = seconds - 3600;
                     haveBase = true;

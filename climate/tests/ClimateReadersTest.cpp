@@ -766,6 +766,86 @@ TEST(AllReaders, CarriageReturnLineEnds)
     EXPECT_FLOAT_EQ(Value(i, 1, TA), 3.5f);
 }
 
+// ---- malformed files of every reader --------------------------------------------------------------------
+
+std::unique_ptr<Outer> MakeReader(const std::string& kind, const std::string& file)
+{
+    if (kind == "try1990")
+        return std::make_unique<TRYClimate>(file);
+    if (kind == "try2004")
+        return std::make_unique<TRY2004Climate>(file);
+    if (kind == "try2011")
+        return std::make_unique<TRY2011Climate>(file);
+    if (kind == "epw")
+        return std::make_unique<EPWClimate>(file);
+    if (kind == "iwc")
+        return std::make_unique<IWECClimate>(file);
+    if (kind == "wet")
+        return std::make_unique<QORClimate>(file);
+    return std::make_unique<Sorvane>(file);
+}
+
+struct BadReaderFile {
+    const char* what;
+    const char* kind;
+    std::string text; // empty: the file does not exist
+    int code;
+};
+
+class ReaderMalformed : public ::testing::TestWithParam<BadReaderFile> {};
+
+TEST_P(ReaderMalformed, GivesItsCodeAndNoRows)
+{
+    const BadReaderFile& b = GetParam();
+    const std::string file = b.text.empty() ? (TempDir() / "absent.file").string() : WriteText("bad.file", b.text);
+    std::unique_ptr<Outer> reader;
+    int code = 0;
+    try {
+        reader = MakeReader(b.kind, file);
+        code = reader->readFile();
+    } catch (const ClimateCodeError& e) {
+        code = e.code; // a header that the construction rejects
+    }
+    EXPECT_EQ(code, b.code) << b.what;
+    if (reader) {
+        EXPECT_EQ(reader->rowCount, 0) << b.what;
+        EXPECT_EQ(reader->seekRow(1, 1), -99) << b.what;
+    }
+}
+
+std::vector<BadReaderFile> BadReaderFiles()
+{
+    const std::string tryRecord = Try1990Record();
+    EpwLine shortLine(1, 1, 2);
+    shortLine.f.resize(10);
+    std::vector<BadReaderFile> cases = {
+        {"TRY 1990 missing", "try1990", "", 20},
+        {"TRY 2004 missing", "try2004", "", 20},
+        {"TRY 2011 missing", "try2011", "", 20},
+        {"EPW missing", "epw", "", 20},
+        {"IWEC missing", "iwc", "", 20},
+        {"WET missing", "wet", "", 20},
+        {"KLI missing", "kli", "", 20},
+        {"TRY 1990 record cut short", "try1990", TryFile("53 GRAD N 10 GRAD O 12 METER", "x", tryRecord + tryRecord.substr(0, 30), 1), -31},
+        {"TRY 1990 GRAD without a number before it", "try1990", TryFile("GRAD N 10 GRAD O 12 METER", "x", tryRecord, 1), -32},
+        {"TRY 1991 height not a number", "try1990", TryFile("Region", "STATIONSHOEHE hoch", tryRecord.substr(1), 1), -35},
+        {"TRY 2011 record cut short", "try2011", Try2011File(Try2011Record(1, 1, 1, 2.5) + "3 1 1 1 2 4"), -31},
+        {"TRY 2011 leap day", "try2011", Try2011File(Try2011Record(2, 28, 24, 2.5) + Try2011Record(2, 29, 1, 2.5)), 107},
+        {"TRY 2011 hour 25", "try2011", Try2011File(Try2011Record(1, 1, 25, 2.5)), 101},
+        {"EPW without a data period line", "epw", "LOCATION,X,ST,DEU,src,1,48,11,1,520\n", -99},
+        {"EPW data line cut after ten fields", "epw", EpwHeader() + EpwLine(1, 1, 1).Text() + shortLine.Text(10), -99},
+        {"EPW time zone infinite", "epw", "LOCATION,X,ST,DEU,src,1,48,11,inf,520\n", -34},
+        {"IWEC without its mark", "iwc", "IWC header\n" + IwecRecord(1, 1, 1, 0), -99},
+        {"WET record cut short", "wet", WetFile(WetRecord({30}) + "1 1 1 1 5 1 2"), -31},
+        {"KLI without its mark", "kli", "$VELN$ 1.1.2000_0.0\n\n1013\n1 0 0 5 0.8 0 0\n", -99},
+        {"KLI record cut short", "kli", KliFile("1 0.1 200 5 0.8 7 8\n2 0.2 300"), -31},
+        {"KLI latitude not a number", "kli", "$VELM$ x\n" + std::string(149, ' ') + " nan 8 400\n1013\n", -32},
+    };
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderMalformed, ::testing::ValuesIn(BadReaderFiles()));
+
 // ---- shared real files --------------------------------------------------------------------------------
 
 // Monthly mean dry-bulb temperatures computed straight from the file's text, 29 February left out.

@@ -429,6 +429,10 @@ std::vector<BadVac> BadVacCases()
     cases.push_back({"a date the climate calendar lacks", s, 111, 2});
     s.data = "1.x.2001 1:00 10 0.5\n";
     cases.push_back({"an unreadable date", s, 111, 1});
+    s.data = "1.1.2001 1:00 10 0.5\n1.1.2001 3:00 10 0.5\n1.1.2001 2:00 10 0.5\n";
+    cases.push_back({"time going backwards", s, 111, 3});
+    s.data = "1.1.2001 1:00 10 0.5\n1.1.2001 1:00 10 0.5\n";
+    cases.push_back({"time standing still", s, 111, 2});
     s = VacSpec{};
     s.version = "VELMCLIMATE1";
     cases.push_back({"version character not 2", s, -99, 0});
