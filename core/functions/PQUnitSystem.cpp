@@ -13,6 +13,9 @@ int32_t g_unitSystem = kSystemSI;
 
 namespace pqregistry {
 
+// Built on the first registration, so they outlive every object that registers itself, also objects of
+// static storage duration, which are destroyed in the reverse order of their construction.
+
 std::vector<TPQ*>& Values()
 {
     static std::vector<TPQ*> values;
