@@ -93,6 +93,8 @@ public:
     void OpenStream(const QString& name);
     void ReadBuffer(void* buffer, int64_t count);
     int32_t WriteBuffer(const void* buffer, int64_t count); // 0 on success
+    // Bytes of the current stream not yet read (0 without a stream).
+    int64_t StreamRemaining() const { return m_stream ? m_stream->data.size() - m_streamPos : 0; }
     QString ReadTextStream(const QString& name, const QString& defaultText);
     int32_t ReadIntegerStream(const QString& name, int32_t defaultValue);
     void WriteTextStream(const QString& name, const QString& text);
