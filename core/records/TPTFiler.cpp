@@ -565,7 +565,9 @@ TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileNam
 bool TXMLReader::BeginSection(const QString& rawName)
 {
     const QString name = rawName.isEmpty() ? QStringLiteral("Section%1").arg(m_sections.size() + 1) : rawName;
-    const QDomElement child = m_current.firstChildElement(name);
+    // The writer turns blanks into "_"; look for the name as written.
+    const QDomElement child
+        = m_current.firstChildElement(QString(name).replace(QLatin1Char(' '), QLatin1Char('_')));
     if (child.isNull())
         return false;
     m_sections.append(name);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <zlib.h>
 
 namespace {
@@ -146,6 +147,16 @@ TEST_F(FilerFixture, EquallyNamedSectionsAreReadInDocumentOrder)
     }
     EXPECT_FALSE(CurrentFiler()->BeginSection(QStringLiteral("Layer")));
     CloseFiler();
+}
+
+TEST_F(FilerFixture, SectionNamesWithBlanksAreFoundAgain)
+{
+    OneInt saved, loaded;
+    saved.value = 12;
+    SaveRecord(saved, Path("blank.xml"), fkXML, QStringLiteral("Two Words"));
+    EXPECT_TRUE(ReadFile(Path("blank.xml")).contains("<Two_Words Index=\"12\"/>"));
+    LoadRecord(loaded, Path("blank.xml"), fkXML, QStringLiteral("Two Words"));
+    EXPECT_EQ(loaded.value, 12);
 }
 
 TEST_F(FilerFixture, MissingSectionKeepsTheEnclosingElement)
@@ -463,6 +474,29 @@ TEST_F(FilerFixture, EveryTruncationOfABinaryFileIsAnError)
         AllKindsRecord r(true);
         OpenFiler(Path("cut.bin"), fkBinary, fmOpenRead);
         EXPECT_THROW(r.LoadFields(), EFilerError) << "cut at " << n;
+        AbandonFiler();
+    }
+}
+
+TEST_F(FilerFixture, RandomlyDamagedBinaryFilesNeverCrash)
+{
+    AllKindsRecord saved(true);
+    saved.Fill();
+    SaveRecord(saved, Path("full.bin"), fkBinary);
+    const QByteArray full = ReadFile(Path("full.bin"));
+    std::mt19937 rng(4711);
+    for (int round = 0; round < 300; ++round) {
+        QByteArray bad = full;
+        for (int k = 0, n = 1 + int(rng() % 6); k < n; ++k)
+            bad[qsizetype(rng() % uint32_t(bad.size()))] = char(rng());
+        WriteFile(Path("bad.bin"), bad);
+        AllKindsRecord r(true);
+        OpenFiler(Path("bad.bin"), fkBinary, fmOpenRead);
+        try {
+            r.LoadFields();
+        } catch (const ERecordError&) {
+            // a clear error is as good as a value read from a damaged byte
+        }
         AbandonFiler();
     }
 }
