@@ -129,6 +129,8 @@ double Mu(const FunctionTable& tb, double phi, int32_t& hint)
     if (phi <= 0.0)
         return p[1].y;
     const int k = Interval(tb, phi, hint);
+    if (p[k].z == p[k + 1].z) // a constant segment needs no exponential
+        return p[k].y;
     const double tt = Fraction(tb, k, phi);
     if (tt < 1e-16)
         return p[k].y;

@@ -174,18 +174,48 @@ void TVELMCalc1D::SolveHeat()
 void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
 {
     // Thomas algorithm for D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given; no allocation.
-    TP[1] = 0.0;
-    TQ[1] = X[1];
-    for (int i = 2; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        const double d = TD[u] - TW[u] * TP[u - 1];
-        // A vanishing pivot is replaced by a large reciprocal of its sign instead of dividing by zero.
-        const double rd = std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d;
-        TP[u] = TE[u] * rd;
-        TQ[u] = (TR[u] + TW[u] * TQ[u - 1]) * rd;
+    // The elimination runs from both ends at once and meets in the middle: the two recurrences are
+    // independent, so their divisions overlap instead of forming one chain of N dependent divisions.
+    // A vanishing pivot is replaced by a large reciprocal of its sign instead of dividing by zero.
+    auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
+    const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
+    // Top: X_i = P_i X_i+1 + Q_i.   Bottom: X_i = TP_i X_i-1 + TQ_i (stored in the same arrays).
+    double pt = 0.0, qt = X[1];
+    double pb = 0.0, qb = X[std::size_t(N + 1)];
+    int i = 2, j = N;
+    while (i <= mid || j > mid) {
+        if (i <= mid) {
+            const std::size_t u = std::size_t(i);
+            const double rd = reciprocal(TD[u] - TW[u] * pt);
+            pt = TE[u] * rd;
+            qt = (TR[u] + TW[u] * qt) * rd;
+            TP[u] = pt;
+            TQ[u] = qt;
+            ++i;
+        }
+        if (j > mid) {
+            const std::size_t u = std::size_t(j);
+            const double rd = reciprocal(TD[u] - TE[u] * pb);
+            pb = TW[u] * rd;
+            qb = (TR[u] + TE[u] * qb) * rd;
+            TP[u] = pb;
+            TQ[u] = qb;
+            --j;
+        }
     }
-    for (int i = N; i >= 2; --i)
-        X[std::size_t(i)] = TP[std::size_t(i)] * X[std::size_t(i + 1)] + TQ[std::size_t(i)];
+    // Meeting point: X_mid = P X_mid+1 + Q and X_mid+1 = P' X_mid + Q'.
+    const std::size_t m = std::size_t(mid);
+    if (mid + 1 <= N) {
+        const double p1 = TP[m], q1 = TQ[m], p2 = TP[m + 1], q2 = TQ[m + 1];
+        X[m] = (p1 * q2 + q1) * reciprocal(1.0 - p1 * p2);
+        X[m + 1] = p2 * X[m] + q2;
+    } else {
+        X[m] = TP[m] * X[m + 1] + TQ[m];
+    }
+    for (int k = mid - 1; k >= 2; --k)
+        X[std::size_t(k)] = TP[std::size_t(k)] * X[std::size_t(k + 1)] + TQ[std::size_t(k)];
+    for (int k = mid + 2; k <= N; ++k)
+        X[std::size_t(k)] = TP[std::size_t(k)] * X[std::size_t(k - 1)] + TQ[std::size_t(k)];
 }
 
 void TVELMCalc1D::MoistureCoefficients()
@@ -197,6 +227,7 @@ void TVELMCalc1D::MoistureCoefficients()
     Dw[1] = 0.0;
     xi[1] = 0.0;
     const int selector = K[1] > 0.0 ? 1 : 2; // suction while rain is being absorbed
+    const double rp = 1.0 / m_p;
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
         const int m = mat[u];
@@ -212,7 +243,7 @@ void TVELMCalc1D::MoistureCoefficients()
         const double pa = std::min(phi[u], 1.01), pb = std::min(phi0[u], 1.01);
         const double stepSlope = pa != pb ? (wi - w0[u]) / (pa - pb) : slope;
         Cm[u] = epsA * rhoS + stepSlope;
-        double d = VapourDiffusionInAir(th, m_p) / MuAt(i, phi[u]);
+        double d = 1.968e-7 * PowerReal(th + 273.15, 0.81) * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
         O[u] = wi > mt.wF;
         // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
         if (O[u])
@@ -231,7 +262,9 @@ void TVELMCalc1D::MoistureCoefficients()
         if (i >= 3) {
             const std::size_t j = u - 1;
             const double fj = f[j];
-            psf[j] = SaturationPressure(fj * T[j] + (1.0 - fj) * th);
+            // The face saturation pressure is needed only where the surface saturation limit reads it.
+            if (j == 2)
+                psf[j] = SaturationPressure(fj * T[j] + (1.0 - fj) * th);
             if (mat[j] == mat[u]) {
                 const double qa = std::min(phi[u], 1.01), qb = std::min(phi[j], 1.01);
                 const double s = qa != qb ? (w[u] - w[j]) / (qa - qb) : xi[u];

@@ -1,0 +1,223 @@
+// SPDX-License-Identifier: MIT
+// Whole runs against physics: moisture and energy balances, no drift over a year, refinement, terminate.
+#include "SyntheticClimate.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using harness::Harness;
+using harness::Material;
+using harness::Near;
+using harness::SyntheticClimate;
+
+namespace {
+
+// Energy stored in the wall during each step, Σ C V Δθ with the heat capacity of the step's last heat solve
+// [J/m²], and the heat entering it [J/m²], summed over the run.
+struct EnergyLedger {
+    std::vector<double> previous;
+    double stored = 0.0;
+    double entered = 0.0;
+
+    void Observe(TVELMCalc1D& s, const StepOutput& o)
+    {
+        if (o.dt > 0.0) {
+            for (int i = 2; i <= s.NodeCount(); ++i) {
+                const std::size_t u = std::size_t(i);
+                stored += s.HeatCapacity()[u] * s.ControlVolume()[u] * (o.temperature[u] - previous[u]);
+            }
+            entered += (s.ExteriorHeatEntering() + s.InteriorHeatEntering()) * o.dt;
+        }
+        previous.assign(o.temperature.begin(), o.temperature.end());
+    }
+};
+
+struct BalanceCase {
+    const char* name;
+    int days;
+    bool rain, sun, moistureLoad, heatSource;
+};
+
+class WholeRunBalance : public ::testing::TestWithParam<BalanceCase> {};
+
+// The moisture in the wall changes by what crosses the two surfaces plus the sources:
+//   W(end) - W(0) = ∫ g_e dt - ∫ g_i dt + ∫ S dt.
+// Tolerance: the pore air's vapour (ε_a ρ_sat φ, not part of the water content) and the iteration's
+// convergence tolerance leave a residual below 5e-4 of the moisture moved through the surfaces and
+// sources, plus 1e-4 kg/m². The energy balance closes to 1e-5 of the heat moved, plus 100 J/m² (the latent
+// heat term lags one moisture solve behind within the iteration).
+TEST_P(WholeRunBalance, MoistureAndEnergyBalancesClose)
+{
+    const BalanceCase& c = GetParam();
+    Harness h;
+    harness::ThreeLayerWall(h, 40, 5);
+    SyntheticClimate climate;
+    climate.rain = c.rain;
+    climate.sun = c.sun;
+    climate.startDay = 100.0; // spring: the rain falls on a surface above freezing
+    const int steps = c.days * 24;
+    h.boundary = [&](int k, StepBoundary& b) {
+        if (k > steps)
+            return false;
+        climate.Fill(k, b);
+        return true;
+    };
+    TSourceMaster master;
+    if (c.moistureLoad || c.heatSource) {
+        h.master = &master;
+        const int first = 10, last = 20; // nodes inside the brick
+        if (c.moistureLoad) {
+            TSourceDate d;
+            d.kind = 1;
+            d.type = 3;
+            d.firstElement = first;
+            d.lastElement = last;
+            d.moistureLoad = 20000.0; // 20 kg/m² a year
+            d.monthMask = "TTTTTTTTTTTT";
+            h.sourceData.push_back(d);
+        }
+        if (c.heatSource) {
+            TSourceDate d;
+            d.kind = 0;
+            d.type = 1; // a fraction of the short-wave radiation
+            d.fraction = 0.2;
+            d.firstElement = first;
+            d.lastElement = last;
+            h.sourceData.push_back(d);
+        }
+    }
+    EnergyLedger energy;
+    double moved = 0.0, heatMoved = 0.0;
+    h.stepDone = [&](TVELMCalc1D& s, const StepOutput& o, bool&, bool&) {
+        energy.Observe(s, o);
+        const int n = s.NodeCount();
+        moved += (std::fabs(o.vapourFlux[1] + o.liquidFlux[1]) + std::fabs(o.vapourFlux[std::size_t(n)] + o.liquidFlux[std::size_t(n)])) * o.dt;
+        heatMoved += (std::fabs(s.ExteriorHeatEntering()) + std::fabs(s.InteriorHeatEntering())) * o.dt;
+    };
+    auto s = h.Run();
+    ASSERT_TRUE(s->Finished());
+    const RunStatistics& st = h.stats;
+    EXPECT_FALSE(st.diverged);
+    const double change = st.totalWaterCurrent - st.totalWaterInitial;
+    const double net = st.exteriorMoisture - st.interiorMoisture + st.moistureSourceTotal;
+    const double sources = std::fabs(st.moistureSourceTotal);
+    EXPECT_TRUE(Near(change, net, 0.0, 5e-4 * (moved + sources) + 1e-4))
+        << "change " << change << " kg/m², net flux " << net << ", moved " << moved;
+    if (c.moistureLoad) {
+        EXPECT_NEAR(st.moistureSourceTotal, 20.0 * c.days / 365.0, 1e-9);
+    }
+    const double energyIn = st.exteriorHeat + st.interiorHeat + st.heatSourceTotal;
+    EXPECT_NEAR(energy.entered, st.exteriorHeat + st.interiorHeat, 1e-6 * heatMoved);
+    EXPECT_TRUE(Near(energy.stored, energyIn, 0.0, 1e-5 * heatMoved + 100.0))
+        << "stored " << energy.stored << " J/m², entered " << energyIn << ", moved " << heatMoved;
+    if (c.heatSource) {
+        EXPECT_GT(st.heatSourceTotal, 0.0);
+    }
+    if (c.rain) {
+        EXPECT_GT(moved, 1.0); // rain was absorbed
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, WholeRunBalance,
+                         ::testing::Values(BalanceCase{"dry_weather", 20, false, true, false, false},
+                                           BalanceCase{"rain_and_sun", 30, true, true, false, false},
+                                           BalanceCase{"with_sources", 20, true, true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WholeRun, BoundariesEqualToTheInitialStateStayThereForAYear)
+{
+    struct Case {
+        const char* name;
+        double T, phi;
+    } cases[] = {{"mild", 20.0, 0.5}, {"cold and humid", 2.0, 0.9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        harness::ThreeLayerWall(h, 12, 3);
+        h.initial = [&](int, double, double& T, double& phi) {
+            T = c.T;
+            phi = c.phi;
+        };
+        h.boundary = [&](int k, StepBoundary& b) {
+            if (k > 8760)
+                return false;
+            b = StepBoundary{};
+            b.dt = 3600.0;
+            b.exteriorTemperature = b.interiorTemperature = c.T;
+            b.exteriorHumidity = b.interiorHumidity = c.phi;
+            return true;
+        };
+        auto s = h.Run();
+        ASSERT_EQ(h.steps, 8760);
+        for (int i = 2; i <= s->NodeCount(); ++i) {
+            EXPECT_NEAR(s->Temperature()[std::size_t(i)], c.T, 1e-9) << i;
+            EXPECT_NEAR(s->Humidity()[std::size_t(i)], c.phi, 1e-9) << i;
+        }
+        EXPECT_NEAR(h.stats.totalWaterCurrent, h.stats.totalWaterInitial, 1e-9);
+        EXPECT_NEAR(h.stats.exteriorMoisture, 0.0, 1e-9);
+        EXPECT_EQ(h.stats.convergenceFailures, 0);
+    }
+}
+
+// Temperatures and humidities at the end of two days of the synthetic climate (no rain), step length dt.
+std::vector<double> CoupledProfile(double dt, int brickCells)
+{
+    Harness h;
+    harness::ThreeLayerWall(h, brickCells, 4);
+    h.numerics.increasedAccuracy = true;
+    SyntheticClimate climate;
+    climate.rain = false;
+    const int perHour = int(std::lround(3600.0 / dt));
+    h.boundary = [&, perHour](int k, StepBoundary& b) {
+        if (k > 48 * perHour)
+            return false;
+        climate.Fill((k - 1) / perHour + 1, b); // hourly values held within the hour
+        b.dt = dt;
+        return true;
+    };
+    auto s = h.Run();
+    std::vector<double> profile(s->Temperature().begin() + 2, s->Temperature().end() - 1);
+    profile.insert(profile.end(), s->Humidity().begin() + 2, s->Humidity().end() - 1);
+    return profile;
+}
+
+TEST(WholeRun, StepRefinementConvergesWithFirstOrder)
+{
+    const std::vector<double> reference = CoupledProfile(3600.0 / 32.0, 20);
+    auto error = [&](double dt) {
+        const std::vector<double> p = CoupledProfile(dt, 20);
+        double e = 0.0;
+        for (std::size_t k = 0; k < p.size() / 2; ++k) // temperatures
+            e = std::max(e, std::fabs(p[k] - reference[k]));
+        return e;
+    };
+    const double e1 = error(3600.0), e2 = error(1800.0), e3 = error(900.0);
+    EXPECT_NEAR(std::log2(e1 / e2), 1.0, 0.3) << e1 << " " << e2 << " " << e3;
+    EXPECT_NEAR(std::log2(e2 / e3), 1.0, 0.3) << e1 << " " << e2 << " " << e3;
+}
+
+TEST(WholeRun, TerminateReportsTheRunOnceWithClosedBalances)
+{
+    Harness h;
+    harness::ThreeLayerWall(h, 20, 4);
+    SyntheticClimate climate;
+    h.boundary = [&](int k, StepBoundary& b) {
+        climate.Fill(k, b);
+        return true; // an endless climate: only terminate ends this run
+    };
+    h.pump = [&](TVELMCalc1D& s) {
+        if (h.steps == 24 * 12)
+            s.Terminate();
+    };
+    auto s = h.Run();
+    EXPECT_EQ(h.steps, 24 * 12);
+    EXPECT_EQ(h.finishedCalls, 1);
+    EXPECT_FALSE(h.stats.diverged);
+    const double change = h.stats.totalWaterCurrent - h.stats.totalWaterInitial;
+    EXPECT_NEAR(change, h.stats.exteriorMoisture - h.stats.interiorMoisture, 0.02);
+    ASSERT_EQ(h.stats.layerCurrent.size(), 4u);
+    EXPECT_GT(h.stats.totalWaterMaximum, h.stats.totalWaterMinimum);
+}
+
+} // namespace
