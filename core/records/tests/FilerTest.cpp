@@ -282,6 +282,17 @@ TEST_F(FilerFixture, WriterReplacesTheFileOnlyWhenComplete)
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 1); // no temporary file left
 }
 
+TEST_F(FilerFixture, AFailedReplaceIsReportedNotSwallowed)
+{
+    QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
+    OneInt r;
+    OpenFiler(Path("sub/x.xml"), fkXML, fmCreate, QStringLiteral("R"));
+    r.SaveFields();
+    QDir(Path("sub")).removeRecursively(); // the folder vanishes before the file is complete
+    EXPECT_THROW(CloseFiler(), EFilerError);
+    EXPECT_EQ(CurrentFiler(), nullptr);
+}
+
 TEST_F(FilerFixture, UnwritableFolderGivesAnError)
 {
     EXPECT_THROW(OpenFiler(Path("missing/dir/x.xml"), fkXML, fmCreate, QStringLiteral("R")), EFilerError);
