@@ -101,7 +101,8 @@ void TVELMCalc1D::SolveHeat()
         hev[std::size_t(i)] = LatentHeatAt(i, th, w[std::size_t(i)]);
         H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * SaturationSlope(ps[std::size_t(i)], th);
     }
-    auto Dv = [&](int j) { return df[std::size_t(j)] / (c[std::size_t(j + 1)] - c[std::size_t(j)]); };
+    // r(j) = 1 / (c(j + 1) - c(j)): the conductances multiply by it instead of dividing by the distance.
+    auto Dv = [&](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
     auto G = [&](int j) { return lambdaF[std::size_t(j)] * r[std::size_t(j)]; };
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
@@ -376,11 +377,11 @@ void TVELMCalc1D::SolveMoisture()
         w[u] = StorageAt(i, phi[u]);
         gv[u - 1] = locked(i) || locked(i - 1)
                         ? 0.0
-                        : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) / (c[u] - c[u - 1]);
+                        : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) * r[u - 1];
     }
     m_dPhi = finite ? dmax : std::numeric_limits<double>::infinity();
     const std::size_t n = std::size_t(N);
-    gv[n] = locked(N) ? 0.0 : df[n] * (phi[n] * ps[n] - phi[n + 1] * ps[n + 1]) / (c[n + 1] - c[n]);
+    gv[n] = locked(N) ? 0.0 : df[n] * (phi[n] * ps[n] - phi[n + 1] * ps[n + 1]) * r[n];
 
     // Balance terms of the sources: the residual of each source node without its source, and what the
     // unlimited distribution asked for beyond it.

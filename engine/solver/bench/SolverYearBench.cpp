@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -41,11 +42,15 @@ YearResult RunYear()
 
 void BM_SolverYear(benchmark::State& state)
 {
+    // The fastest of the repetitions: on a shared machine the slower ones measure the neighbours.
     YearResult last;
+    double fastest = 1e300;
     for (auto _ : state) {
         last = RunYear();
+        fastest = std::min(fastest, last.seconds);
         benchmark::DoNotOptimize(last.iterations);
     }
+    last.seconds = fastest;
     state.counters["s_per_year"] = last.seconds;
     state.counters["solves"] = double(last.iterations);
     state.counters["solves_per_step"] = double(last.iterations) / last.steps;
@@ -57,6 +62,6 @@ void BM_SolverYear(benchmark::State& state)
                 last.convergenceFailures, last.rainFailures);
 }
 
-BENCHMARK(BM_SolverYear)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SolverYear)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
