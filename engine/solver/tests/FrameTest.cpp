@@ -245,3 +245,25 @@ TEST(SolverFrame, FilmWriterReceivesEveryWrittenStep)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SolverFrame, SnapshotRestartsEveryStepFromTheLastWrittenOne)
+{
+    // With a snapshot kept and no step written, every step starts again from the initial state
+    // (heat only: no vapour flux of a former step carries over into the latent heat term).
+    auto finalTemperature = [](int steps, bool snapshot) {
+        Harness h;
+        Small(h, steps);
+        h.numerics.moistureTransport = false;
+        h.stepDone = [](TVELMCalc1D&, const StepOutput& o, bool&, bool& write) { write = o.dt == 0.0; };
+        TVELMCalc1D s(true, h.Callbacks(), snapshot);
+        s.Initialize();
+        s.Resume();
+        return s.Temperature()[3];
+    };
+    EXPECT_DOUBLE_EQ(finalTemperature(5, true), finalTemperature(1, true));
+    EXPECT_NE(finalTemperature(5, false), finalTemperature(1, false));
+}
+
+} // namespace

@@ -325,3 +325,93 @@ TEST(Transport, MoistureLockedLayerKeepsItsHumidity)
 }
 
 } // namespace
+
+namespace {
+
+// One step of a brick wall at 10 °C and 60 % under the given exterior values; returns the solver.
+std::unique_ptr<TVELMCalc1D> OneStep(Harness& h, std::function<void(StepBoundary&)> set)
+{
+    h.materials = {Brick()};
+    h.layers = {{0.1, 20, 1}};
+    h.surface[0].rainAbsorptionFactor = 1.0;
+    h.initial = [](int, double, double& T, double& phi) {
+        T = 10.0;
+        phi = 0.6;
+    };
+    h.boundary = [set](int k, StepBoundary& b) {
+        if (k > 1)
+            return false;
+        b = StepBoundary{};
+        b.dt = 3600.0;
+        b.exteriorTemperature = 10.0;
+        b.exteriorHumidity = 0.6;
+        b.interiorTemperature = 10.0;
+        b.interiorHumidity = 0.6;
+        set(b);
+        return true;
+    };
+    return h.Run();
+}
+
+TEST(Transport, RainIsAbsorbedAboveItsThresholdOnAThawedSurface)
+{
+    struct Case {
+        const char* name;
+        double rain, tExt;
+        bool absorbed;
+    } cases[] = {
+        {"below the threshold", 0.09, 10.0, false},
+        {"frozen surface air", 1.0, 0.0, false},
+        {"light rain", 0.5, 10.0, true},
+        {"moderate rain", 0.2, 10.0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        auto s = OneStep(h, [&](StepBoundary& b) {
+            b.exteriorRain = c.rain;
+            b.exteriorTemperature = c.tExt;
+        });
+        const double liquidIn = s->LiquidFlux()[1] * 3600.0; // [kg/m²] in the step
+        if (c.absorbed) {
+            EXPECT_NEAR(liquidIn, c.rain, 1e-3 * c.rain) << "everything offered is taken up";
+            EXPECT_EQ(h.stats.rainFailures, 0);
+        } else {
+            EXPECT_DOUBLE_EQ(liquidIn, 0.0);
+        }
+    }
+    // Far more rain than the surface can take: the cap holds, the rest runs off, and that is no failure.
+    Harness h;
+    auto s = OneStep(h, [](StepBoundary& b) { b.exteriorRain = 500.0; });
+    const double liquidIn = s->LiquidFlux()[1] * 3600.0;
+    EXPECT_GT(liquidIn, 0.0);
+    EXPECT_LT(liquidIn, 500.0);
+    EXPECT_EQ(h.stats.rainFailures, 0);
+}
+
+TEST(Transport, AbsorbedRadiationFollowsTheSurfaceModel)
+{
+    struct Case {
+        const char* name;
+        bool explicitBalance;
+        double shortWave, longWave, expected;
+    } cases[] = {
+        {"sun", false, 400.0, 300.0, 0.6 * 400.0},
+        {"negative short-wave carries a long-wave loss", false, -50.0, 300.0, 0.9 * -50.0},
+        {"explicit balance adds the long-wave gain", true, 400.0, 300.0, 0.6 * 400.0 + 0.9 * 300.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.surface[0].shortWaveAbsorptivity = 0.6;
+        h.surface[0].longWaveEmissivity = 0.9;
+        h.surface[0].explicitRadiation = c.explicitBalance;
+        auto s = OneStep(h, [&](StepBoundary& b) {
+            b.exteriorShortWave = c.shortWave;
+            b.exteriorLongWave = c.longWave;
+        });
+        EXPECT_DOUBLE_EQ(s->ExteriorAbsorbedRadiation(), c.expected);
+    }
+}
+
+} // namespace
