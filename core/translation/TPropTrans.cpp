@@ -2,6 +2,8 @@
 // The process-wide translation engine: language list, tolerant lookup, form texts and the ".missing" list.
 #include "TPropTrans.h"
 
+#include "RegistryReader.h"
+
 #include "TVELMTranslator.h"
 #include "VELMTranslator.h"
 
@@ -89,39 +91,7 @@ constexpr CharsetName Charsets[] = {
     {"THAI_CHARSET", 222},      {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
 };
 
-QString FindIgnoringCase(const QStringList& names, const QString& wanted)
-{
-    for (const QString& name : names)
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0)
-            return name;
-    return {};
-}
-
 } // namespace
-
-bool ReadMachineSetting(const QString& keyPath, const QString& valueName, QString& text)
-{
-    text.clear();
-    const QString file = QSettings(QSettings::IniFormat, QSettings::SystemScope, QStringLiteral("QOR-Software"),
-                                   QStringLiteral("HKEY_LOCAL_MACHINE"))
-                             .fileName();
-    if (!QFileInfo(file).isFile())
-        return false;
-    QSettings settings(file, QSettings::IniFormat);
-    QString path = keyPath;
-    path.replace(u'\\', u'/');
-    for (const QString& part : path.split(u'/', Qt::SkipEmptyParts)) {
-        const QString group = FindIgnoringCase(settings.childGroups(), part);
-        if (group.isEmpty())
-            return false;
-        settings.beginGroup(group);
-    }
-    const QString key = FindIgnoringCase(settings.childKeys(), valueName);
-    if (key.isEmpty())
-        return false;
-    text = settings.value(key).toString();
-    return true;
-}
 
 std::optional<int> CharsetFromName(const QString& name)
 {
@@ -251,7 +221,7 @@ void TPropTrans::Reload()
     }
     else {
         QString text;
-        const RegistryReader& reader = m_registryReader ? m_registryReader : ReadMachineSetting;
+        const RegistryReader& reader = m_registryReader ? m_registryReader : ReadRegistryString;
         if (reader(QStringLiteral("Software\\") + m_regPath, m_regKey, text)) {
             const QString value = NormalisedPath(text);
             if (!value.isEmpty()) {

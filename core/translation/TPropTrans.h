@@ -76,7 +76,7 @@ public:
     void SetObjectExtension(ObjectExtension extension) { m_objectExtension = std::move(extension); }
 
     // Reads a value of the machine-wide settings that stand in for the registry (key path with "\"
-    // levels, value name); true when it exists. Default: ReadMachineSetting.
+    // levels, value name); true when it exists. Default: ReadRegistryString.
     using RegistryReader = std::function<bool(const QString& keyPath, const QString& valueName, QString& text)>;
     void SetRegistryReader(RegistryReader reader) { m_registryReader = std::move(reader); }
 
@@ -108,10 +108,6 @@ TPropTrans& TranslationEngine();
 
 // Replaces the toolkit's built-in dialog texts by their translations from this engine.
 void PatchBuiltInTexts(TPropTrans& engine);
-
-// The machine-wide settings file that stands in for HKEY_LOCAL_MACHINE: the system-scope ini file
-// "QOR-Software/HKEY_LOCAL_MACHINE.ini", one group level per key of the path, names matched ignoring case.
-bool ReadMachineSetting(const QString& keyPath, const QString& valueName, QString& text);
 
 // The character-set number of a Windows character-set constant name ("GREEK_CHARSET" -> 161).
 std::optional<int> CharsetFromName(const QString& name);
