@@ -211,6 +211,10 @@ struct SolverMaterial {
     std::array<FunctionTable, 9> tables; // kinds 1..8; [0] unused
 };
 
+// The solver of one run. It owns its grid, material tables, state arrays and the film writer; the host keeps
+// the source master and supplies everything else through the callbacks, in SI units. Node arrays are indexed
+// 0..N + 1: node 1 carries the exterior air, nodes 2..N are the unknowns, node N + 1 the interior air;
+// face i lies between nodes i and i + 1 ([0] unused).
 class TVELMCalc1D : public TThread {
 public:
     // Table kinds.
