@@ -2,19 +2,19 @@
 // Indoor climates derived from an outdoor parent: clock, parent series, running means and the four models.
 #include "Indoor.h"
 
+#include "IndoorFactory.h"
+#include "Sorvane.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
 
-#include "IndoorFactory.h"
-#include "Sorvane.h"
-
 namespace {
 
-constexpr double kIndoorPressure = 101300.0;         // [Pa] pressure every indoor model reports
+constexpr double kIndoorPressure = 101300.0; // [Pa] pressure every indoor model reports
 constexpr double kRadiansPerDay = 0.01721420632103996; // 2 pi / 365 [rad/d]
 constexpr double kMolarMassRatio = 0.6219800221013629; // M_water / M_dry air [-]
-constexpr int kDesignYearRows = 8760;                  // the ASHRAE design humidity works on one year of hours
+constexpr int kDesignYearRows = 8760; // the ASHRAE design humidity works on one year of hours
 constexpr int kUndefinedValue = 21;
 constexpr int kInvalidParameter = -96;
 constexpr int kInvalidParent = -97;
@@ -54,10 +54,10 @@ struct ParentState {
 
 ParentState Save(const Outer& p)
 {
-    return ParentState{p.readOffset, p.endOfData, p.timeStep, p.lastTime, p.currentRow, p.stationPressure,
-                       p.temperature, p.relHumidity, p.directHorizontal, p.diffuseHorizontal, p.surfaceShortWave,
-                       p.atmosphericLongWave, p.terrestrialLongWave, p.surfaceLongWave, p.rain,
-                       p.measuredDrivingRain, p.windDirection, p.windSpeed, p.windVelocity, p.cloudIndex};
+    return ParentState { p.readOffset, p.endOfData, p.timeStep, p.lastTime, p.currentRow, p.stationPressure,
+        p.temperature, p.relHumidity, p.directHorizontal, p.diffuseHorizontal, p.surfaceShortWave,
+        p.atmosphericLongWave, p.terrestrialLongWave, p.surfaceLongWave, p.rain, p.measuredDrivingRain,
+        p.windDirection, p.windSpeed, p.windVelocity, p.cloudIndex };
 }
 
 void Restore(Outer& p, const ParentState& s)
@@ -87,7 +87,11 @@ void Restore(Outer& p, const ParentState& s)
 // Puts the saved state back however the collection ends.
 class ParentStateGuard {
 public:
-    explicit ParentStateGuard(Outer& p) : m_parent(p), m_saved(Save(p)) {}
+    explicit ParentStateGuard(Outer& p)
+        : m_parent(p)
+        , m_saved(Save(p))
+    {
+    }
     ~ParentStateGuard() { Restore(m_parent, m_saved); }
     ParentStateGuard(const ParentStateGuard&) = delete;
     ParentStateGuard& operator=(const ParentStateGuard&) = delete;
@@ -153,8 +157,8 @@ double tableValue(const std::vector<TablePoint>& table, double x)
     if (x >= table.back().x)
         return table.back().y;
     // k: the first point from index 1 on with x <= x_k; it exists because x < x_(count-1).
-    const auto it = std::lower_bound(table.begin() + 1, table.end(), x,
-                                     [](const TablePoint& p, double v) { return p.x < v; });
+    const auto it = std::lower_bound(
+        table.begin() + 1, table.end(), x, [](const TablePoint& p, double v) { return p.x < v; });
     const size_t k = static_cast<size_t>(it - table.begin());
     if (x >= table[k].x)
         return table[k].y;
@@ -166,7 +170,8 @@ double tableValue(const std::vector<TablePoint>& table, double x)
 
 // ---- Indoor --------------------------------------------------------------------------------------------
 
-Indoor::Indoor(Outer* parentClimate) : parent(parentClimate)
+Indoor::Indoor(Outer* parentClimate)
+    : parent(parentClimate)
 {
     m_nextLive = g_firstLive;
     if (g_firstLive != nullptr)
@@ -293,7 +298,8 @@ int Indoor::nextTimeStep(double dtHours, bool flag)
     return rc;
 }
 
-int Indoor::getClimateDataExt(int, double, double, double, double, int count, const int* which, double* values)
+int Indoor::getClimateDataExt(
+    int, double, double, double, double, int count, const int* which, double* values)
 {
     double pressure = 0.0, temperatureValue = 0.0, relHumidityValue = 0.0;
     getClimateData(&pressure, &temperatureValue, &relHumidityValue);
@@ -301,21 +307,29 @@ int Indoor::getClimateDataExt(int, double, double, double, double, int count, co
         return 0;
     for (int i = 0; i < count; ++i) {
         switch (which[i]) {
-        case 0: values[i] = pressure; break;
-        case 1: values[i] = temperatureValue; break;
-        case 2: values[i] = relHumidityValue; break;
-        default: values[i] = 0.0; break;
+        case 0:
+            values[i] = pressure;
+            break;
+        case 1:
+            values[i] = temperatureValue;
+            break;
+        case 2:
+            values[i] = relHumidityValue;
+            break;
+        default:
+            values[i] = 0.0;
+            break;
         }
     }
     return count;
 }
 
 void Indoor::getOrientedClimateData(int, double, double, double, double, double* out1, double* out2,
-                                    double* out3, double* out4, double* out5, double* out6, double* out7,
-                                    double* out8, double* out9, double* out10, double* out11, double* out12)
+    double* out3, double* out4, double* out5, double* out6, double* out7, double* out8, double* out9,
+    double* out10, double* out11, double* out12)
 {
     // An indoor climate has no radiation, rain or exterior heat transfer.
-    for (double* out : {out1, out2, out3, out4, out5, out6, out7, out8, out9, out10, out11, out12})
+    for (double* out : { out1, out2, out3, out4, out5, out6, out7, out8, out9, out10, out11, out12 })
         if (out != nullptr)
             *out = 0.0;
 }
@@ -367,8 +381,8 @@ int Indoor::collectParentSeries(double* pressure)
     const int n = p.rowCount;
     const int64_t rowBytes = p.rowBytes();
     // Every row read lies inside the row data; a store shorter than its row count is refused.
-    if (n <= 0 || rowBytes <= 0 || int64_t(p.firstRowOffset) + int64_t(n) * rowBytes > int64_t(p.storeSize) ||
-        int64_t(p.storeSize) > int64_t(p.store.size()) * 4)
+    if (n <= 0 || rowBytes <= 0 || int64_t(p.firstRowOffset) + int64_t(n) * rowBytes > int64_t(p.storeSize)
+        || int64_t(p.storeSize) > int64_t(p.store.size()) * 4)
         return kIndexOutOfBounds;
     tempSeries.resize(static_cast<size_t>(n), 0.0);
     moistSeries.resize(static_cast<size_t>(n), 0.0);
@@ -391,14 +405,15 @@ int Indoor::collectParentSeries(double* pressure)
 
 // ---- WTA: sine curves ----------------------------------------------------------------------------------
 
-WTA::WTA(Outer* parentClimate, int variant) : Indoor(parentClimate)
+WTA::WTA(Outer* parentClimate, int variant)
+    : Indoor(parentClimate)
 {
     // tempMean [°C], tempAmplitude [K], tempPeakDay, rhMean, rhAmplitude, rhPeakDay
     static constexpr double kPresets[4][6] = {
-        {21, 1, 154, 0.45, 0.15, 228},
-        {21, 1, 154, 0.5, 0.1, 228},
-        {21, 1, 154, 0.55, 0.05, 228},
-        {9, 9, 196, 0.8, 0.08, 349},
+        { 21, 1, 154, 0.45, 0.15, 228 },
+        { 21, 1, 154, 0.5, 0.1, 228 },
+        { 21, 1, 154, 0.55, 0.05, 228 },
+        { 9, 9, 196, 0.8, 0.08, 349 },
     };
     if (variant < 0 || variant > 4)
         throwClimateCode(-14);
@@ -454,25 +469,28 @@ int WTA::nextTimeStep(double dtHours, bool flag)
 
 void WTA::getClimateData(double* pressure, double* temperatureOut, double* relHumidityOut)
 {
-    // T = Tm + Ta cos(2 pi (d - dT) / 365), phi = phim + phia cos(2 pi (d - dphi) / 365), d = hour of year / 24.
+    // T = Tm + Ta cos(2 pi (d - dT) / 365), phi = phim + phia cos(2 pi (d - dphi) / 365), d = hour of year
+    // / 24.
     const double d = hourOfYear / 24.0;
     if (pressure != nullptr)
         *pressure = kIndoorPressure;
     if (temperatureOut != nullptr)
         *temperatureOut = tempMean + tempAmplitude * std::cos((d - tempPeakDay) * kRadiansPerDay);
     if (relHumidityOut != nullptr)
-        *relHumidityOut = std::clamp(rhMean + rhAmplitude * std::cos((d - rhPeakDay) * kRadiansPerDay), 0.0, 1.0);
+        *relHumidityOut
+            = std::clamp(rhMean + rhAmplitude * std::cos((d - rhPeakDay) * kRadiansPerDay), 0.0, 1.0);
 }
 
 // ---- TC89: EN 15026 ------------------------------------------------------------------------------------
 
-TC89::TC89(Outer* parentClimate, int variant) : Indoor(parentClimate)
+TC89::TC89(Outer* parentClimate, int variant)
+    : Indoor(parentClimate)
 {
     // Relative humidity 30 % (40 %) at a mean outdoor temperature of -10 °C up to 60 % (70 %) at 20 °C;
     // temperature 20 °C up to 10 °C outdoors, 25 °C from 20 °C on.
-    static constexpr double kNormalMoisture[4] = {-10, 0.3, 20, 0.6};
-    static constexpr double kHighMoisture[4] = {-10, 0.4, 20, 0.7};
-    static constexpr double kTemperature[4] = {10, 20, 20, 25};
+    static constexpr double kNormalMoisture[4] = { -10, 0.3, 20, 0.6 };
+    static constexpr double kHighMoisture[4] = { -10, 0.4, 20, 0.7 };
+    static constexpr double kTemperature[4] = { 10, 20, 20, 25 };
     if (variant != 1 && variant != 2 && variant != 4)
         throwClimateCode(-14);
     setFixedTables(variant == 2 ? kHighMoisture : kNormalMoisture, 2, kTemperature);
@@ -486,17 +504,17 @@ int TC89::setFixedTables(const double first[4], int m, const double* second)
 int TC89::setTables(int n, const double* first, int m, const double* second)
 {
     // A table needs a point to look up, and only numbers can be ordered.
-    if (n < 1 || m < 1 || first == nullptr || second == nullptr || !IsFinite(first, 2 * n) ||
-        !IsFinite(second, 2 * m))
+    if (n < 1 || m < 1 || first == nullptr || second == nullptr || !IsFinite(first, 2 * n)
+        || !IsFinite(second, 2 * m))
         throwClimateCode(kInvalidParameter);
     auto build = [](int count, const double* xy) {
         std::vector<TablePoint> table;
         table.reserve(static_cast<size_t>(count));
         for (int i = 0; i < count; ++i)
-            table.push_back(TablePoint{xy[2 * i], xy[2 * i + 1]});
+            table.push_back(TablePoint { xy[2 * i], xy[2 * i + 1] });
         std::stable_sort(table.begin(), table.end(), [](const TablePoint& a, const TablePoint& b) {
-            const double pa[2] = {a.x, a.y};
-            const double pb[2] = {b.x, b.y};
+            const double pa[2] = { a.x, a.y };
+            const double pb[2] = { b.x, b.y };
             return compare(pa, pb) < 0;
         });
         return table;
@@ -520,7 +538,7 @@ void TC89::getClimateData(double* pressure, double* temperatureOut, double* relH
 // ---- CEN: EN 13788 humidity classes --------------------------------------------------------------------
 
 CEN::CEN(Outer* parentClimate, int humidityClass, double indoorTemperature)
-    : TC89(parentClimate, NoPresetTables{})
+    : TC89(parentClimate, NoPresetTables {})
 {
     if (humidityClass < 0 || humidityClass > 4)
         throwClimateCode(-13);
@@ -528,8 +546,8 @@ CEN::CEN(Outer* parentClimate, int humidityClass, double indoorTemperature)
         throwClimateCode(kInvalidParameter);
     // Vapour excess 2, 4, 6 or 8 g/m³ at mean outdoor temperatures up to 0 °C, falling to 0 at 20 °C.
     const double excess = 2.0 * ((humidityClass == 4 ? 0 : humidityClass) + 1); // [g/m³]
-    moistureTable = {TablePoint{0.0, excess}, TablePoint{20.0, 0.0}};
-    temperatureTable = {TablePoint{0.0, indoorTemperature}};
+    moistureTable = { TablePoint { 0.0, excess }, TablePoint { 20.0, 0.0 } };
+    temperatureTable = { TablePoint { 0.0, indoorTemperature } };
 }
 
 void CEN::getClimateData(double* pressure, double* temperatureOut, double* relHumidityOut)
@@ -551,14 +569,14 @@ void CEN::getClimateData(double* pressure, double* temperatureOut, double* relHu
 // ---- Ashrae160P: ASHRAE 160 simplified method ----------------------------------------------------------
 
 Ashrae160P::Ashrae160P(Outer* parentClimate, int airConditioning, double offset, double heatingSetPoint,
-                       double coolingSetPoint, double dehumidificationSetPoint, double excess)
-    : Indoor(parentClimate),
-      minTemperature(heatingSetPoint),
-      maxTemperature(coolingSetPoint),
-      maxRelHumidity(dehumidificationSetPoint),
-      temperatureOffset(offset),
-      mode(airConditioning),
-      vapourPressureExcess(excess)
+    double coolingSetPoint, double dehumidificationSetPoint, double excess)
+    : Indoor(parentClimate)
+    , minTemperature(heatingSetPoint)
+    , maxTemperature(coolingSetPoint)
+    , maxRelHumidity(dehumidificationSetPoint)
+    , temperatureOffset(offset)
+    , mode(airConditioning)
+    , vapourPressureExcess(excess)
 {
     if (parentClimate == nullptr)
         throwClimateCode(kInvalidParent);
@@ -682,12 +700,12 @@ void SetCENTables(Climate& cen, int n, const double* pairs, double p1)
     auto* model = dynamic_cast<CEN*>(&cen);
     if (model == nullptr)
         throwClimateCode(kUnspecified);
-    const double indoorTemperature[2] = {0.0, p1};
+    const double indoorTemperature[2] = { 0.0, p1 };
     model->setTables(n, pairs, 1, indoorTemperature);
 }
 
-std::unique_ptr<Climate> CreateAshrae160P(Outer* parent, int variant, double p1, double p2, double p3, double p4,
-                                          double p5)
+std::unique_ptr<Climate> CreateAshrae160P(
+    Outer* parent, int variant, double p1, double p2, double p3, double p4, double p5)
 {
     return std::make_unique<Ashrae160P>(parent, variant, p1, p2, p3, p4, p5);
 }

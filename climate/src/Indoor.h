@@ -12,10 +12,10 @@
 // of its first row from 1 January.
 #pragma once
 
+#include "Climate.h"
+
 #include <cstdint>
 #include <vector>
-
-#include "Climate.h"
 
 // Saturation vapour pressure [Pa] over water (T >= 0 °C) or ice (T < 0 °C); T in [°C].
 double SaturationVapourPressure(double temperature);
@@ -49,11 +49,10 @@ public:
     int getNumberOfTimeSteps() override;
     int nextTimeStep(double dtHours, bool flag) override;
     int getClimateDataExt(int kind, double azimuth, double inclination, double r1, double r2, int count,
-                          const int* which, double* values) override;
+        const int* which, double* values) override;
     void getOrientedClimateData(int kind, double azimuth, double inclination, double r1, double r2,
-                                double* out1, double* out2, double* out3, double* out4, double* out5,
-                                double* out6, double* out7, double* out8, double* out9, double* out10,
-                                double* out11, double* out12) override;
+        double* out1, double* out2, double* out3, double* out4, double* out5, double* out6, double* out7,
+        double* out8, double* out9, double* out10, double* out11, double* out12) override;
     int checkData() override;
     int readFile() override { return 0; }
 
@@ -66,14 +65,19 @@ public:
     virtual int collectParentSeries(double* pressure);
 
     // Called when the parent is deleted: the climate no longer touches it.
-    void DetachParent() { parent = nullptr; m_parentLost = true; }
+    void DetachParent()
+    {
+        parent = nullptr;
+        m_parentLost = true;
+    }
     // Whether the series of a successful start are available.
     bool HasSeries() const { return m_rows > 0 && tempSeries.size() == static_cast<size_t>(m_rows); }
 
-    Outer* parent;                   // not owned; null without parent (WTA) or after the parent was deleted
-    std::vector<double> tempSeries;  // [°C] outdoor temperature per parent row, then its running mean
-    std::vector<double> moistSeries; // [0..1] outdoor relative humidity per row (Ashrae160P: vapour pressure [Pa]), then its running mean
-    int hourIndex = 0;               // current row of the series, 0 .. rows - 1
+    Outer* parent; // not owned; null without parent (WTA) or after the parent was deleted
+    std::vector<double> tempSeries; // [°C] outdoor temperature per parent row, then its running mean
+    std::vector<double> moistSeries; // [0..1] outdoor relative humidity per row (Ashrae160P: vapour pressure
+                                     // [Pa]), then its running mean
+    int hourIndex = 0; // current row of the series, 0 .. rows - 1
 
 protected:
     // Number of rows of one pass: the series' length after a start, else the parent's rows, else 8760.
@@ -81,7 +85,7 @@ protected:
     // The series row of the current hour; throws 21 ("Querying undefined value") before a successful start.
     int CurrentRow() const;
 
-    int m_rows = 0;            // rows of the collected series; 0 before a successful start
+    int m_rows = 0; // rows of the collected series; 0 before a successful start
     bool m_parentLost = false; // the parent was deleted before this climate
 
 private:
@@ -107,12 +111,12 @@ public:
     void getClimateData(double* pressure, double* temperature, double* relHumidity) override;
     int prepareFromParent(int, int, int, double) override { return 0; }
 
-    double tempMean = 0.0;      // [°C]
+    double tempMean = 0.0; // [°C]
     double tempAmplitude = 0.0; // [K]
-    double tempPeakDay = 0.0;   // day of the year of the highest temperature, counted from 0
-    double rhMean = 0.0;        // [0..1]
-    double rhAmplitude = 0.0;   // [0..1]
-    double rhPeakDay = 0.0;     // day of the year of the highest relative humidity, counted from 0
+    double tempPeakDay = 0.0; // day of the year of the highest temperature, counted from 0
+    double rhMean = 0.0; // [0..1]
+    double rhAmplitude = 0.0; // [0..1]
+    double rhPeakDay = 0.0; // day of the year of the highest relative humidity, counted from 0
 };
 
 // EN 15026: indoor relative humidity and temperature as tables over the 24-hour mean outdoor temperature.
@@ -129,12 +133,17 @@ public:
     int setTables(int n, const double* first, int m, const double* second);
     void getClimateData(double* pressure, double* temperature, double* relHumidity) override;
 
-    std::vector<TablePoint> temperatureTable; // indoor temperature [°C] over the mean outdoor temperature [°C]
-    std::vector<TablePoint> moistureTable;    // TC89: indoor relative humidity [0..1]; CEN: moisture excess [g/m³]
+    std::vector<TablePoint>
+        temperatureTable; // indoor temperature [°C] over the mean outdoor temperature [°C]
+    std::vector<TablePoint>
+        moistureTable; // TC89: indoor relative humidity [0..1]; CEN: moisture excess [g/m³]
 
 protected:
-    struct NoPresetTables {};
-    TC89(Outer* parentClimate, NoPresetTables) : Indoor(parentClimate) {}
+    struct NoPresetTables { };
+    TC89(Outer* parentClimate, NoPresetTables)
+        : Indoor(parentClimate)
+    {
+    }
 };
 
 // EN 13788 humidity classes: indoor vapour density = outdoor vapour density + an excess over the monthly
@@ -155,16 +164,16 @@ class Ashrae160P : public Indoor {
 public:
     // Needs a parent (throws -97 without); sets the parent's temperatureShift to 0 for good.
     Ashrae160P(Outer* parentClimate, int airConditioning, double offset, double heatingSetPoint,
-               double coolingSetPoint, double dehumidificationSetPoint, double excess);
+        double coolingSetPoint, double dehumidificationSetPoint, double excess);
 
     int collectParentSeries(double* pressure) override;
     void getClimateData(double* pressure, double* temperature, double* relHumidity) override;
 
-    double minTemperature;       // [°C] heating set point
-    double maxTemperature;       // [°C] cooling set point
-    double maxRelHumidity;       // [0..1] dehumidification set point
-    double temperatureOffset;    // [K] added to the 24-hour mean outdoor temperature
-    int mode;                    // 0 no air conditioning, 1 cooling, 2 cooling and dehumidification
+    double minTemperature; // [°C] heating set point
+    double maxTemperature; // [°C] cooling set point
+    double maxRelHumidity; // [0..1] dehumidification set point
+    double temperatureOffset; // [K] added to the 24-hour mean outdoor temperature
+    int mode; // 0 no air conditioning, 1 cooling, 2 cooling and dehumidification
     double coolingRelHumidity = 0.0; // [0..1] indoor relative humidity while cooling, computed at the start
     double vapourPressureExcess; // [Pa] indoor over outdoor vapour pressure
 };

@@ -3,9 +3,8 @@
 #include "IndoorTestData.h"
 #include "Sorvane.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -20,7 +19,7 @@ protected:
     // Registers a generated outdoor climate; humidity ratio (set-up id 4) as given.
     ClimateId Outdoor(const std::string& name, const std::vector<Row>& rows, double humidityRatio = 0.0)
     {
-        const double params[6] = {0.5, 0.9, 0.2, 0.1, humidityRatio, 0.0};
+        const double params[6] = { 0.5, 0.9, 0.2, 0.1, humidityRatio, 0.0 };
         ClimateId id = -1;
         EXPECT_EQ(setClimateFile(&id, WriteVac(name, rows).c_str(), 6, params), 0);
         return id;
@@ -55,7 +54,7 @@ TEST_F(IndoorExports, EN15026RunThroughAYear)
 {
     const ClimateId parent = Outdoor("run.vac", BlockYear());
     ClimateId indoor = -1;
-    ASSERT_EQ(Derive(&indoor, parent, DerivedTC89, {1}), 0);
+    ASSERT_EQ(Derive(&indoor, parent, DerivedTC89, { 1 }), 0);
     EXPECT_GT(indoor, 0);
     EXPECT_STREQ(getFileNameJ(indoor), "not Outer");
     StartAtRow(indoor, MiddleRow(5)); // 15 °C outdoors
@@ -79,8 +78,8 @@ TEST_F(IndoorExports, EN15026RunThroughAYear)
     }
     EXPECT_EQ(steps, 8760);
     // Surface quantities of an indoor climate are 0; the selected values follow getClimateData.
-    const int which[4] = {2, 1, 0, 7};
-    double values[4] = {-1, -1, -1, -1};
+    const int which[4] = { 2, 1, 0, 7 };
+    double values[4] = { -1, -1, -1, -1 };
     ASSERT_EQ(getClimateDataExt(indoor, 2, 0, 90, 0, 0, 4, which, values), 0);
     EXPECT_EQ(values[0], d.relHumidity);
     EXPECT_EQ(values[1], d.temperature);
@@ -95,14 +94,17 @@ struct CreateCase {
     int type;
     std::vector<double> params;
     int result;
-    int block;          // where the climate is queried when created
+    int block; // where the climate is queried when created
     double temperature; // expected there
     double relHumidity; // expected there; < 0: computed by the CEN formula of the test
 };
 
-void PrintTo(const CreateCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CreateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class IndoorExportsCreate : public IndoorExports, public ::testing::WithParamInterface<CreateCase> {};
+class IndoorExportsCreate : public IndoorExports, public ::testing::WithParamInterface<CreateCase> { };
 
 TEST_P(IndoorExportsCreate, ParametersOfEachModel)
 {
@@ -120,45 +122,47 @@ TEST_P(IndoorExportsCreate, ParametersOfEachModel)
     const double te = kBlockTemperature[cc.block];
     const double phiE = kBlockRelHumidity[cc.block];
     // CEN class 4 with the table (-10, 6), (20, 0): 6 - 6 x (Te + 10) / 30 g/m³.
-    const double expectedPhi =
-        cc.relHumidity >= 0 ? cc.relHumidity : (Nu(te, phiE) + 6.0 - 6.0 * (te + 10) / 30) / Nu(cc.temperature, 1);
+    const double expectedPhi = cc.relHumidity >= 0
+        ? cc.relHumidity
+        : (Nu(te, phiE) + 6.0 - 6.0 * (te + 10) / 30) / Nu(cc.temperature, 1);
     EXPECT_NEAR(d.relHumidity, expectedPhi, 1e-9);
 }
 
 const CreateCase kCreateCases[] = {
-    {"en15026_high", DerivedTC89, {2}, 0, 3, 20.0, 0.55},
+    { "en15026_high", DerivedTC89, { 2 }, 0, 3, 20.0, 0.55 },
     // The caller's tables: 2 points of relative humidity, then 1 point of temperature.
-    {"en15026_own_tables", DerivedTC89, {4, 2, -10, 0.3, 20, 0.6, 1, 0, 21}, 0, 3, 21.0, 0.45},
+    { "en15026_own_tables", DerivedTC89, { 4, 2, -10, 0.3, 20, 0.6, 1, 0, 21 }, 0, 3, 21.0, 0.45 },
     // Variant 4 with the variant alone, or with a table cut short, or with an empty table.
-    {"en15026_own_without_tables", DerivedTC89, {4}, -96, 0, 0, 0},
-    {"en15026_own_cut_short", DerivedTC89, {4, 2, -10, 0.3, 20, 0.6, 1, 0}, -96, 0, 0, 0},
-    {"en15026_own_empty", DerivedTC89, {4, 0, 1, 0, 21}, -96, 0, 0, 0},
-    {"en15026_unknown_variant", DerivedTC89, {3}, -14, 0, 0, 0},
-    {"en13788_class2", DerivedCEN, {2, 20}, 0, 4, 20.0, (Nu(10, 0.7f) + 3.0) / Nu(20, 1)},
-    {"en13788_own_table", DerivedCEN, {4, 20, 2, -10, 6, 20, 0}, 0, 4, 20.0, -1},
-    {"en13788_own_empty", DerivedCEN, {4, 20, 0}, -96, 0, 0, 0},
-    {"en13788_class5", DerivedCEN, {5, 20}, -13, 0, 0, 0},
-    {"en13788_one_value", DerivedCEN, {2}, -96, 0, 0, 0},
+    { "en15026_own_without_tables", DerivedTC89, { 4 }, -96, 0, 0, 0 },
+    { "en15026_own_cut_short", DerivedTC89, { 4, 2, -10, 0.3, 20, 0.6, 1, 0 }, -96, 0, 0, 0 },
+    { "en15026_own_empty", DerivedTC89, { 4, 0, 1, 0, 21 }, -96, 0, 0, 0 },
+    { "en15026_unknown_variant", DerivedTC89, { 3 }, -14, 0, 0, 0 },
+    { "en13788_class2", DerivedCEN, { 2, 20 }, 0, 4, 20.0, (Nu(10, 0.7f) + 3.0) / Nu(20, 1) },
+    { "en13788_own_table", DerivedCEN, { 4, 20, 2, -10, 6, 20, 0 }, 0, 4, 20.0, -1 },
+    { "en13788_own_empty", DerivedCEN, { 4, 20, 0 }, -96, 0, 0, 0 },
+    { "en13788_class5", DerivedCEN, { 5, 20 }, -13, 0, 0, 0 },
+    { "en13788_one_value", DerivedCEN, { 2 }, -96, 0, 0, 0 },
     // Mode 1, offset 2.5 K, 21.1 .. 23.9 °C, excess 300 Pa: 30 °C outdoors cools to 23.9 °C.
-    {"ashrae_cooling", DerivedAshrae160P, {1, 2.5, 21.1, 23.9, 0, 300}, 0, 8, 23.9,
-     1000.0 * 100 / (0.6219800221013629 / (0.4 * 0.01 + 0.004) + 1) / Psat(23.9)},
-    {"ashrae_heating", DerivedAshrae160P, {0, 2.5, 21.1, 23.9, 0, 300}, 0, 4, 21.1,
-     (Psat(10) * double(0.7f) + 300) / Psat(21.1)},
-    {"ashrae_five_values", DerivedAshrae160P, {0, 2.5, 21.1, 23.9, 0}, -96, 0, 0, 0},
+    { "ashrae_cooling", DerivedAshrae160P, { 1, 2.5, 21.1, 23.9, 0, 300 }, 0, 8, 23.9,
+        1000.0 * 100 / (0.6219800221013629 / (0.4 * 0.01 + 0.004) + 1) / Psat(23.9) },
+    { "ashrae_heating", DerivedAshrae160P, { 0, 2.5, 21.1, 23.9, 0, 300 }, 0, 4, 21.1,
+        (Psat(10) * double(0.7f) + 300) / Psat(21.1) },
+    { "ashrae_five_values", DerivedAshrae160P, { 0, 2.5, 21.1, 23.9, 0 }, -96, 0, 0, 0 },
     // Sine curves of the caller, queried at row 365 (hour of the year 366, day 15.25).
-    {"wta_own_curves", DerivedWTA, {4, 0.5, 0.1, 227, 20, 2, 199}, 0, 0,
-     20 + 2 * std::cos((366.0 / 24 - 199) * 2 * M_PI / 365), 0.5 + 0.1 * std::cos((366.0 / 24 - 227) * 2 * M_PI / 365)},
-    {"wta_own_too_few", DerivedWTA, {4, 0.5, 0.1, 227, 20, 2}, -96, 0, 0, 0},
-    {"wta_unknown_variant", DerivedWTA, {6}, -14, 0, 0, 0},
+    { "wta_own_curves", DerivedWTA, { 4, 0.5, 0.1, 227, 20, 2, 199 }, 0, 0,
+        20 + 2 * std::cos((366.0 / 24 - 199) * 2 * M_PI / 365),
+        0.5 + 0.1 * std::cos((366.0 / 24 - 227) * 2 * M_PI / 365) },
+    { "wta_own_too_few", DerivedWTA, { 4, 0.5, 0.1, 227, 20, 2 }, -96, 0, 0, 0 },
+    { "wta_unknown_variant", DerivedWTA, { 6 }, -14, 0, 0, 0 },
 };
 INSTANTIATE_TEST_SUITE_P(Generated, IndoorExportsCreate, ::testing::ValuesIn(kCreateCases),
-                         [](const ::testing::TestParamInfo<CreateCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<CreateCase>& info) { return std::string(info.param.name); });
 
 TEST_F(IndoorExports, FinalisingDerivedBeforeParent)
 {
     const ClimateId parent = Outdoor("order.vac", BlockYear());
     ClimateId indoor = -1;
-    ASSERT_EQ(Derive(&indoor, parent, DerivedCEN, {1, 20}), 0);
+    ASSERT_EQ(Derive(&indoor, parent, DerivedCEN, { 1, 20 }), 0);
     StartAtRow(indoor, MiddleRow(2));
     EXPECT_EQ(finalizeClimateS(indoor), 0);
     double v = 0;
@@ -174,7 +178,7 @@ TEST_F(IndoorExports, FinalisingTheParentFirstLeavesNoDanglingParent)
 {
     const ClimateId parent = Outdoor("reverse.vac", BlockYear());
     ClimateId indoor = -1;
-    ASSERT_EQ(Derive(&indoor, parent, DerivedTC89, {1}), 0);
+    ASSERT_EQ(Derive(&indoor, parent, DerivedTC89, { 1 }), 0);
     StartAtRow(indoor, MiddleRow(3));
     EXPECT_EQ(finalizeClimateS(parent), 0);
     // The derived climate keeps the series of its start and reaches nothing of the deleted parent.
@@ -188,8 +192,8 @@ TEST_F(IndoorExports, FinalisingTheParentFirstLeavesNoDanglingParent)
     // Deleting all at once, in id order, whichever of the two comes first.
     const ClimateId parent2 = Outdoor("reverse2.vac", BlockYear());
     ClimateId a = -1, b = -1;
-    ASSERT_EQ(Derive(&a, parent2, DerivedTC89, {2}), 0);
-    ASSERT_EQ(Derive(&b, parent2, DerivedWTA, {0}), 0);
+    ASSERT_EQ(Derive(&a, parent2, DerivedTC89, { 2 }), 0);
+    ASSERT_EQ(Derive(&b, parent2, DerivedWTA, { 0 }), 0);
     StartAtRow(a, 0);
     StartAtRow(b, 0);
     EXPECT_EQ(finalizeClimate(), 0);
@@ -199,7 +203,7 @@ TEST_F(IndoorExports, QueriesBeforeAStartAndShortParents)
 {
     const ClimateId parent = Outdoor("short.vac", VariedYear(100), -1.0);
     ClimateId indoor = -1;
-    ASSERT_EQ(Derive(&indoor, parent, DerivedAshrae160P, {1, 2.5, 21.1, 23.9, 0.6, 0}), 0);
+    ASSERT_EQ(Derive(&indoor, parent, DerivedAshrae160P, { 1, 2.5, 21.1, 23.9, 0.6, 0 }), 0);
     double p = 0, t = 0, rh = 0;
     EXPECT_EQ(getClimateData(indoor, &p, &t, &rh), 21); // no series yet
     // The design humidity ratio needs a year of hourly rows.
@@ -208,9 +212,9 @@ TEST_F(IndoorExports, QueriesBeforeAStartAndShortParents)
     EXPECT_EQ(getClimateData(indoor, &p, &t, &rh), 21);
     // Derived climates need a registered outdoor parent; the sine curves do without.
     ClimateId other = -1;
-    EXPECT_EQ(Derive(&other, 0, DerivedTC89, {1}), -97);
-    EXPECT_EQ(Derive(&other, indoor, DerivedCEN, {1, 20}), -97);
-    ASSERT_EQ(Derive(&other, 0, DerivedWTA, {1}), 0);
+    EXPECT_EQ(Derive(&other, 0, DerivedTC89, { 1 }), -97);
+    EXPECT_EQ(Derive(&other, indoor, DerivedCEN, { 1, 20 }), -97);
+    ASSERT_EQ(Derive(&other, 0, DerivedWTA, { 1 }), 0);
     ASSERT_EQ(startCalcS(other, 2010, 6, 3, 23.0), 0);
     EXPECT_DOUBLE_EQ(Query(other).temperature, 22.0);
 }

@@ -4,10 +4,9 @@
 #include "Indoor.h"
 #include "IndoorTestData.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
@@ -15,8 +14,8 @@ namespace {
 
 using namespace indoortest;
 
-std::unique_ptr<VAClimate> Parent(const std::string& name, const std::vector<Row>& rows, double humidityRatio = 0.0,
-                                  double shift = 0.0)
+std::unique_ptr<VAClimate> Parent(
+    const std::string& name, const std::vector<Row>& rows, double humidityRatio = 0.0, double shift = 0.0)
 {
     auto c = std::make_unique<VAClimate>(WriteVac(name, rows));
     c->setParameters(0.5, 0.9, 0.2, 0.1, humidityRatio, shift);
@@ -73,23 +72,23 @@ TEST(IndoorPhysics, SaturationPressureAndVapourDensityMatchTabulatedValues)
 
 TEST(IndoorPhysics, TableLookupIsPiecewiseLinearAndConstantBeyondTheEnds)
 {
-    const std::vector<TablePoint> two = {{-10, 0.3}, {20, 0.6}};
+    const std::vector<TablePoint> two = { { -10, 0.3 }, { 20, 0.6 } };
     EXPECT_DOUBLE_EQ(tableValue(two, -50), 0.3);
     EXPECT_DOUBLE_EQ(tableValue(two, 5), 0.45);
     EXPECT_DOUBLE_EQ(tableValue(two, 80), 0.6);
     // More than 7 points: y = x² sampled at 0..9, interpolated between the points.
     std::vector<TablePoint> many;
     for (int i = 0; i < 10; ++i)
-        many.push_back({double(i), double(i * i)});
+        many.push_back({ double(i), double(i * i) });
     EXPECT_DOUBLE_EQ(tableValue(many, 4.0), 16.0);
     EXPECT_DOUBLE_EQ(tableValue(many, 4.5), 20.5);
     EXPECT_DOUBLE_EQ(tableValue(many, 0.25), 0.25);
     EXPECT_DOUBLE_EQ(tableValue(many, 8.75), 64 + 17 * 0.75);
-    const std::vector<TablePoint> single = {{0, 21}};
+    const std::vector<TablePoint> single = { { 0, 21 } };
     EXPECT_DOUBLE_EQ(tableValue(single, -30), 21);
     EXPECT_DOUBLE_EQ(tableValue(single, 30), 21);
     EXPECT_EQ(CodeOf([] { tableValue({}, 1.0); }), -96);
-    const double a[2] = {1, 9}, b[2] = {2, 0};
+    const double a[2] = { 1, 9 }, b[2] = { 2, 0 };
     EXPECT_EQ(compare(a, b), -1);
     EXPECT_EQ(compare(b, a), 1);
     EXPECT_EQ(compare(a, a), 0);
@@ -153,11 +152,12 @@ TEST(IndoorWTA, WithoutParentAYearIs8760Hours)
     EXPECT_EQ(v, 7);
 }
 
-// ---- TC89: EN 15026 ----------------------------------------------------------------------------------------
+// ---- TC89: EN 15026
+// ----------------------------------------------------------------------------------------
 
 struct TC89Case {
     int variant;
-    int block;          // outdoor block whose 24-hour mean is its temperature
+    int block; // outdoor block whose 24-hour mean is its temperature
     double relHumidity; // expected indoor values
     double temperature;
 };
@@ -167,12 +167,13 @@ void PrintTo(const TC89Case& c, std::ostream* os)
     *os << "variant " << c.variant << " at " << kBlockTemperature[c.block] << " C";
 }
 
-class IndoorTC89 : public ::testing::TestWithParam<TC89Case> {};
+class IndoorTC89 : public ::testing::TestWithParam<TC89Case> { };
 
 TEST_P(IndoorTC89, HandValuesOverTheMeanOutdoorTemperature)
 {
     const TC89Case& tc = GetParam();
-    auto parent = Parent("tc89_" + std::to_string(tc.variant) + "_" + std::to_string(tc.block) + ".vac", BlockYear());
+    auto parent
+        = Parent("tc89_" + std::to_string(tc.variant) + "_" + std::to_string(tc.block) + ".vac", BlockYear());
     TC89 indoor(parent.get(), tc.variant);
     StartAtRow(indoor, MiddleRow(tc.block));
     const Data d = Query(indoor);
@@ -181,23 +182,23 @@ TEST_P(IndoorTC89, HandValuesOverTheMeanOutdoorTemperature)
     EXPECT_EQ(d.pressure, 101300.0);
 }
 
-// 20 °C below 10 °C outdoors, 25 °C from 20 °C on, linear between; 30 % (40 %) at -10 °C to 60 % (70 %) at 20 °C.
+// 20 °C below 10 °C outdoors, 25 °C from 20 °C on, linear between; 30 % (40 %) at -10 °C to 60 % (70 %) at 20
+// °C.
 const TC89Case kTC89Cases[] = {
-    {1, 0, 0.3, 20.0},   // -20 °C
-    {1, 3, 0.45, 20.0},  // 5 °C
-    {1, 5, 0.55, 22.5},  // 15 °C
-    {1, 2, 0.4, 20.0},   // 0 °C
-    {1, 4, 0.5, 20.0},   // 10 °C
-    {1, 7, 0.6, 25.0},   // 25 °C
-    {2, 3, 0.55, 20.0},  // 5 °C
-    {2, 8, 0.7, 25.0},   // 30 °C
-    {2, 1, 0.4, 20.0},   // -10 °C
+    { 1, 0, 0.3, 20.0 }, // -20 °C
+    { 1, 3, 0.45, 20.0 }, // 5 °C
+    { 1, 5, 0.55, 22.5 }, // 15 °C
+    { 1, 2, 0.4, 20.0 }, // 0 °C
+    { 1, 4, 0.5, 20.0 }, // 10 °C
+    { 1, 7, 0.6, 25.0 }, // 25 °C
+    { 2, 3, 0.55, 20.0 }, // 5 °C
+    { 2, 8, 0.7, 25.0 }, // 30 °C
+    { 2, 1, 0.4, 20.0 }, // -10 °C
 };
 INSTANTIATE_TEST_SUITE_P(Generated, IndoorTC89, ::testing::ValuesIn(kTC89Cases),
-                         [](const ::testing::TestParamInfo<TC89Case>& info) {
-                             return "variant" + std::to_string(info.param.variant) + "_block" +
-                                    std::to_string(info.param.block);
-                         });
+    [](const ::testing::TestParamInfo<TC89Case>& info) {
+        return "variant" + std::to_string(info.param.variant) + "_block" + std::to_string(info.param.block);
+    });
 
 TEST(IndoorTC89Tables, VariantsAndTablesOfTheCaller)
 {
@@ -205,8 +206,8 @@ TEST(IndoorTC89Tables, VariantsAndTablesOfTheCaller)
     EXPECT_EQ(CodeOf([] { TC89 t(nullptr, 0); }), -14);
     TC89 own(nullptr, 4);
     // Unsorted input is sorted by x.
-    const double moisture[6] = {20, 0.5, -10, 0.35, 0, 0.4};
-    const double temperature[4] = {15, 24, 5, 19};
+    const double moisture[6] = { 20, 0.5, -10, 0.35, 0, 0.4 };
+    const double temperature[4] = { 15, 24, 5, 19 };
     ASSERT_EQ(own.setTables(3, moisture, 2, temperature), 0);
     ASSERT_EQ(own.moistureTable.size(), 3u);
     EXPECT_EQ(own.moistureTable[0].x, -10);
@@ -214,7 +215,7 @@ TEST(IndoorTC89Tables, VariantsAndTablesOfTheCaller)
     EXPECT_DOUBLE_EQ(tableValue(own.temperatureTable, 10), 21.5);
     // Empty tables and values that are no numbers are refused.
     EXPECT_EQ(CodeOf([&] { own.setTables(0, moisture, 2, temperature); }), -96);
-    const double bad[2] = {NAN, 0.5};
+    const double bad[2] = { NAN, 0.5 };
     EXPECT_EQ(CodeOf([&] { own.setTables(1, bad, 2, temperature); }), -96);
 }
 
@@ -222,8 +223,8 @@ TEST(IndoorTC89Tables, RelativeHumidityIsLimitedTo10To90Percent)
 {
     auto parent = Parent("tc89_limits.vac", BlockYear());
     TC89 indoor(parent.get(), 4);
-    const double moisture[4] = {-10, 0.02, 20, 1.5};
-    const double temperature[2] = {0, 20};
+    const double moisture[4] = { -10, 0.02, 20, 1.5 };
+    const double temperature[2] = { 0, 20 };
     ASSERT_EQ(indoor.setTables(2, moisture, 1, temperature), 0);
     StartAtRow(indoor, MiddleRow(0)); // -20 °C
     EXPECT_DOUBLE_EQ(Query(indoor).relHumidity, 0.1);
@@ -231,7 +232,8 @@ TEST(IndoorTC89Tables, RelativeHumidityIsLimitedTo10To90Percent)
     EXPECT_DOUBLE_EQ(Query(indoor).relHumidity, 0.9);
 }
 
-// ---- CEN: EN 13788 --------------------------------------------------------------------------------------------
+// ---- CEN: EN 13788
+// --------------------------------------------------------------------------------------------
 
 struct CENCase {
     int humidityClass;
@@ -242,15 +244,17 @@ struct CENCase {
 
 void PrintTo(const CENCase& c, std::ostream* os)
 {
-    *os << "class " << c.humidityClass << " indoors " << c.indoorTemperature << " C at " << kBlockTemperature[c.block] << " C";
+    *os << "class " << c.humidityClass << " indoors " << c.indoorTemperature << " C at "
+        << kBlockTemperature[c.block] << " C";
 }
 
-class IndoorCEN : public ::testing::TestWithParam<CENCase> {};
+class IndoorCEN : public ::testing::TestWithParam<CENCase> { };
 
 TEST_P(IndoorCEN, VapourExcessByMonthlyMean)
 {
     const CENCase& cc = GetParam();
-    auto parent = Parent("cen_" + std::to_string(cc.humidityClass) + "_" + std::to_string(cc.block) + ".vac", BlockYear());
+    auto parent = Parent(
+        "cen_" + std::to_string(cc.humidityClass) + "_" + std::to_string(cc.block) + ".vac", BlockYear());
     CEN indoor(parent.get(), cc.humidityClass, cc.indoorTemperature);
     StartAtRow(indoor, MiddleRow(cc.block));
     const double te = kBlockTemperature[cc.block];
@@ -262,19 +266,18 @@ TEST_P(IndoorCEN, VapourExcessByMonthlyMean)
 }
 
 const CENCase kCENCases[] = {
-    {2, 20.0, 4, 3.0},  // class 2 at 10 °C: half of 6 g/m³
-    {0, 20.0, 2, 2.0},  // class 0 at 0 °C: the full 2 g/m³
-    {1, 20.0, 0, 4.0},  // class 1 below 0 °C: constant 4 g/m³
-    {3, 20.0, 3, 6.0},  // class 3 at 5 °C: 8 x 15/20
-    {3, 22.0, 8, 0.0},  // above 20 °C no excess
-    {3, 5.0, 0, 8.0},   // would exceed 90 %: limited
-    {0, 40.0, 0, 2.0},  // would fall below 10 %: limited
+    { 2, 20.0, 4, 3.0 }, // class 2 at 10 °C: half of 6 g/m³
+    { 0, 20.0, 2, 2.0 }, // class 0 at 0 °C: the full 2 g/m³
+    { 1, 20.0, 0, 4.0 }, // class 1 below 0 °C: constant 4 g/m³
+    { 3, 20.0, 3, 6.0 }, // class 3 at 5 °C: 8 x 15/20
+    { 3, 22.0, 8, 0.0 }, // above 20 °C no excess
+    { 3, 5.0, 0, 8.0 }, // would exceed 90 %: limited
+    { 0, 40.0, 0, 2.0 }, // would fall below 10 %: limited
 };
-INSTANTIATE_TEST_SUITE_P(Generated, IndoorCEN, ::testing::ValuesIn(kCENCases),
-                         [](const ::testing::TestParamInfo<CENCase>& info) {
-                             return "case" + std::to_string(info.index) + "_class" +
-                                    std::to_string(info.param.humidityClass);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Generated, IndoorCEN, ::testing::ValuesIn(kCENCases), [](const ::testing::TestParamInfo<CENCase>& info) {
+        return "case" + std::to_string(info.index) + "_class" + std::to_string(info.param.humidityClass);
+    });
 
 TEST(IndoorCENClasses, ClassesAndTheCallersTable)
 {
@@ -283,14 +286,15 @@ TEST(IndoorCENClasses, ClassesAndTheCallersTable)
     EXPECT_EQ(CodeOf([] { CEN c(nullptr, 2, NAN); }), -96);
     auto parent = Parent("cen_table.vac", BlockYear());
     CEN own(parent.get(), 4, 21.0);
-    const double load[6] = {-10, 5, 10, 1, 30, 0};
-    const double indoor[2] = {0, 21.0};
+    const double load[6] = { -10, 5, 10, 1, 30, 0 };
+    const double indoor[2] = { 0, 21.0 };
     ASSERT_EQ(own.setTables(3, load, 1, indoor), 0);
     StartAtRow(own, MiddleRow(3)); // 5 °C: 5 - 4 x 15/20 = 2 g/m³
     EXPECT_NEAR(Query(own).relHumidity, (Nu(5, 0.75f) + 2.0) / Nu(21, 1), 1e-9);
 }
 
-// ---- running means -----------------------------------------------------------------------------------------
+// ---- running means
+// -----------------------------------------------------------------------------------------
 
 TEST(IndoorRunningMeans, SeriesAreCentredCyclicMeansOfTheParentRows)
 {
@@ -306,7 +310,7 @@ TEST(IndoorRunningMeans, SeriesAreCentredCyclicMeansOfTheParentRows)
     auto t = [&](int k) { return double(rows[size_t(k)].temperature); };
     auto phi = [&](int k) { return double(rows[size_t(k)].relHumidity); };
     auto pv = [&](int k) { return Psat(t(k)) * phi(k); };
-    for (int k : {0, 1, 11, 12, 13, 364, 365, 4000, 8747, 8748, 8759}) {
+    for (int k : { 0, 1, 11, 12, 13, 364, 365, 4000, 8747, 8748, 8759 }) {
         EXPECT_TRUE(Near(daily.tempSeries[size_t(k)], CentredMean(n, 24, k, t), 1e-9, 1e-9)) << k;
         EXPECT_TRUE(Near(daily.moistSeries[size_t(k)], CentredMean(n, 24, k, phi), 1e-9, 1e-9)) << k;
         EXPECT_TRUE(Near(monthly.tempSeries[size_t(k)], CentredMean(n, 730, k, t), 1e-9, 1e-9)) << k;
@@ -315,7 +319,8 @@ TEST(IndoorRunningMeans, SeriesAreCentredCyclicMeansOfTheParentRows)
     }
     // The indoor temperature of hour 100 follows the 24-hour mean of the outdoor rows 88 .. 111.
     StartAtRow(daily, 100);
-    EXPECT_NEAR(Query(daily).relHumidity, std::clamp(0.3 + 0.01 * (CentredMean(n, 24, 100, t) + 10), 0.3, 0.6), 1e-9);
+    EXPECT_NEAR(
+        Query(daily).relHumidity, std::clamp(0.3 + 0.01 * (CentredMean(n, 24, 100, t) + 10), 0.3, 0.6), 1e-9);
 }
 
 TEST(IndoorRunningMeans, ParentStaysOnItsStartRow)
@@ -331,10 +336,12 @@ TEST(IndoorRunningMeans, ParentStaysOnItsStartRow)
     ASSERT_EQ(parent->nextTimeStep(1.0, false), 0);
     EXPECT_FLOAT_EQ(float(parent->getTemperature() - 1.5), rows[501].temperature);
     // The series hold the parent's temperature with its shift.
-    EXPECT_NEAR(indoor.tempSeries[500], CentredMean(8760, 24, 500, [&](int k) { return rows[size_t(k)].temperature + 1.5; }), 1e-9);
+    EXPECT_NEAR(indoor.tempSeries[500],
+        CentredMean(8760, 24, 500, [&](int k) { return rows[size_t(k)].temperature + 1.5; }), 1e-9);
 }
 
-// ---- stepping --------------------------------------------------------------------------------------------------
+// ---- stepping
+// --------------------------------------------------------------------------------------------------
 
 TEST(IndoorStepping, RowsFollowTheClockAcrossTheEndOfTheYear)
 {
@@ -388,7 +395,8 @@ TEST(IndoorStepping, ParentWhoseDataBeginInJuly)
     EXPECT_EQ(indoor.startCalc(2010, 6, 30, 0.0), 7);
 }
 
-// ---- values, surfaces, queries before a start ---------------------------------------------------------------------
+// ---- values, surfaces, queries before a start
+// ---------------------------------------------------------------------
 
 TEST(IndoorValues, ValuesSurfacesAndQueriesBeforeAStart)
 {
@@ -403,8 +411,8 @@ TEST(IndoorValues, ValuesSurfacesAndQueriesBeforeAStart)
     EXPECT_EQ(Value(indoor, 147), 0.0);
     EXPECT_FLOAT_EQ(float(Value(indoor, 0)), 15.0f); // the parent's row value
     EXPECT_DOUBLE_EQ(Value(indoor, 132), double(indoor.currentSeconds) / 86400.0);
-    const int which[4] = {2, 1, 0, 7};
-    double values[4] = {-1, -1, -1, -1};
+    const int which[4] = { 2, 1, 0, 7 };
+    double values[4] = { -1, -1, -1, -1 };
     EXPECT_EQ(indoor.getClimateDataExt(2, 0, 90, 0, 0, 4, which, values), 4);
     EXPECT_DOUBLE_EQ(values[0], 0.55);
     EXPECT_DOUBLE_EQ(values[1], 22.5);
@@ -412,8 +420,8 @@ TEST(IndoorValues, ValuesSurfacesAndQueriesBeforeAStart)
     EXPECT_DOUBLE_EQ(values[3], 0.0);
     double out[12];
     std::fill(std::begin(out), std::end(out), 9.0);
-    indoor.getOrientedClimateData(2, 0, 90, 1, 1, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5], &out[6],
-                                  &out[7], &out[8], &out[9], &out[10], &out[11]);
+    indoor.getOrientedClimateData(2, 0, 90, 1, 1, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5],
+        &out[6], &out[7], &out[8], &out[9], &out[10], &out[11]);
     for (double o : out)
         EXPECT_EQ(o, 0.0);
     // A failed start leaves no series to read.
@@ -421,7 +429,8 @@ TEST(IndoorValues, ValuesSurfacesAndQueriesBeforeAStart)
     EXPECT_EQ(CodeOf([&] { Query(indoor); }), 21);
 }
 
-// ---- ASHRAE 160 ------------------------------------------------------------------------------------------------
+// ---- ASHRAE 160
+// ------------------------------------------------------------------------------------------------
 
 struct AshraeCase {
     const char* name;
@@ -429,12 +438,15 @@ struct AshraeCase {
     double maxRelHumidity;
     double excess; // [Pa]
     int block;
-    bool cooled;   // indoor temperature at the cooling set point
+    bool cooled; // indoor temperature at the cooling set point
 };
 
-void PrintTo(const AshraeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AshraeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
-class IndoorAshrae : public ::testing::TestWithParam<AshraeCase> {};
+class IndoorAshrae : public ::testing::TestWithParam<AshraeCase> { };
 
 TEST_P(IndoorAshrae, SimplifiedMethodHandValues)
 {
@@ -464,25 +476,25 @@ TEST_P(IndoorAshrae, SimplifiedMethodHandValues)
 }
 
 const AshraeCase kAshraeCases[] = {
-    {"heating_setpoint", 0, 1.0, 300, 4, false},       // 10 + 2.5 < 21.1
-    {"mode0_never_caps", 0, 1.0, 300, 8, false},       // 32.5 °C stays
-    {"mode1_cools", 1, 1.0, 300, 8, true},
-    {"mode1_below_cooling", 1, 1.0, 300, 6, false},    // 22.5 °C
-    {"mode2_dehumidifies", 2, 0.3, 300, 3, false},
-    {"mode2_cools", 2, 0.3, 300, 8, true},
-    {"limited_to_70_percent", 0, 1.0, 5000, 4, false},
-    {"limited_to_10_percent", 0, 1.0, -5000, 0, false},
+    { "heating_setpoint", 0, 1.0, 300, 4, false }, // 10 + 2.5 < 21.1
+    { "mode0_never_caps", 0, 1.0, 300, 8, false }, // 32.5 °C stays
+    { "mode1_cools", 1, 1.0, 300, 8, true },
+    { "mode1_below_cooling", 1, 1.0, 300, 6, false }, // 22.5 °C
+    { "mode2_dehumidifies", 2, 0.3, 300, 3, false },
+    { "mode2_cools", 2, 0.3, 300, 8, true },
+    { "limited_to_70_percent", 0, 1.0, 5000, 4, false },
+    { "limited_to_10_percent", 0, 1.0, -5000, 0, false },
 };
 INSTANTIATE_TEST_SUITE_P(Generated, IndoorAshrae, ::testing::ValuesIn(kAshraeCases),
-                         [](const ::testing::TestParamInfo<AshraeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<AshraeCase>& info) { return std::string(info.param.name); });
 
 TEST(IndoorAshraeDesign, MissingHumidityRatioIsTheDesignValue)
 {
     auto parent = Parent("ashrae_design.vac", BlockYear(), -1.0);
     Ashrae160P indoor(parent.get(), 1, 2.5, 21.1, 23.9, 0.6, 0);
     StartAtRow(indoor, MiddleRow(4));
-    // The 1 % design temperature is 30 °C (the warmest block of 730 hours); its mean humidity 0.5; the pressure
-    // that of the start row.
+    // The 1 % design temperature is 30 °C (the warmest block of 730 hours); its mean humidity 0.5; the
+    // pressure that of the start row.
     const double pw = Psat(30.0) * 0.5;
     const double p = BlockPressure(4) * 100.0;
     const double w = 0.6219800221013629 * pw / (p - pw);
@@ -492,7 +504,8 @@ TEST(IndoorAshraeDesign, MissingHumidityRatioIsTheDesignValue)
     StartAtRow(indoor, MiddleRow(2));
     EXPECT_NEAR(parent->humidityRatio, w, 1e-12);
     const double g = 0.4 * w + 0.004;
-    EXPECT_NEAR(indoor.coolingRelHumidity, BlockPressure(0) * 100.0 / (0.6219800221013629 / g + 1) / Psat(23.9), 1e-12);
+    EXPECT_NEAR(indoor.coolingRelHumidity,
+        BlockPressure(0) * 100.0 / (0.6219800221013629 / g + 1) / Psat(23.9), 1e-12);
 }
 
 TEST(IndoorAshraeDesign, EveryHourOfAVariedYearStaysWithinTheLimits)
@@ -511,7 +524,8 @@ TEST(IndoorAshraeDesign, EveryHourOfAVariedYearStaysWithinTheLimits)
     EXPECT_EQ(CodeOf([] { Ashrae160P a(nullptr, 0, 0, 0, 0, 0, 0); }), -97);
 }
 
-// ---- parents that are too short -----------------------------------------------------------------------------
+// ---- parents that are too short
+// -----------------------------------------------------------------------------
 
 TEST(IndoorShortParent, FewerRowsThanTheModelReads)
 {
@@ -544,7 +558,8 @@ TEST(IndoorShortParent, FewerRowsThanTheModelReads)
     }
 }
 
-// ---- the parent's lifetime ------------------------------------------------------------------------------------
+// ---- the parent's lifetime
+// ------------------------------------------------------------------------------------
 
 TEST(IndoorParentLifetime, DeletingTheParentFirstDetachesTheDerivedClimate)
 {

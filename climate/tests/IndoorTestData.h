@@ -2,13 +2,12 @@
 // Generated hourly outdoor climates (vac files) and hand formulas shared by the indoor climate tests.
 #pragma once
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace indoortest {
@@ -19,7 +18,7 @@ namespace fs = std::filesystem;
 struct Row {
     float temperature; // [°C]
     float relHumidity; // [0..1]
-    float pressure;    // [hPa]
+    float pressure; // [hPa]
 };
 
 inline fs::path TempDir()
@@ -42,8 +41,8 @@ inline std::string Text(float v)
 // An hourly ASCII climate file with the columns TA, HREL and PSTA, beginning with the first hour of the year.
 inline std::string WriteVac(const std::string& name, const std::vector<Row>& rows)
 {
-    std::string s = "Sorvane vac2\n10\nGenerated station\n-\n6.0\n50.8\n200\n1\n1\n" + std::to_string(rows.size()) +
-                    "\n3\nTA HREL PSTA\n";
+    std::string s = "Sorvane vac2\n10\nGenerated station\n-\n6.0\n50.8\n200\n1\n1\n"
+        + std::to_string(rows.size()) + "\n3\nTA HREL PSTA\n";
     for (const Row& r : rows)
         s += Text(r.temperature) + " " + Text(r.relHumidity) + " " + Text(r.pressure) + "\n";
     const fs::path p = TempDir() / name;
@@ -54,22 +53,29 @@ inline std::string WriteVac(const std::string& name, const std::vector<Row>& row
 // Twelve blocks of 730 hours with constant temperature, humidity and pressure: inside a block, at least half
 // a window away from its edges, every running mean equals the block's value.
 constexpr int kBlockRows = 730;
-constexpr float kBlockTemperature[12] = {-20, -10, 0, 5, 10, 15, 20, 25, 30, 15, 5, -5};
-constexpr float kBlockRelHumidity[12] = {0.9f, 0.85f, 0.8f, 0.75f, 0.7f, 0.65f, 0.6f, 0.55f, 0.5f, 0.7f, 0.8f, 0.85f};
+constexpr float kBlockTemperature[12] = { -20, -10, 0, 5, 10, 15, 20, 25, 30, 15, 5, -5 };
+constexpr float kBlockRelHumidity[12]
+    = { 0.9f, 0.85f, 0.8f, 0.75f, 0.7f, 0.65f, 0.6f, 0.55f, 0.5f, 0.7f, 0.8f, 0.85f };
 
-inline float BlockPressure(int b) { return 1000.0f + float(b); } // [hPa]
+inline float BlockPressure(int b)
+{
+    return 1000.0f + float(b);
+} // [hPa]
 
 inline std::vector<Row> BlockYear()
 {
     std::vector<Row> rows;
     for (int b = 0; b < 12; ++b)
         for (int k = 0; k < kBlockRows; ++k)
-            rows.push_back(Row{kBlockTemperature[b], kBlockRelHumidity[b], BlockPressure(b)});
+            rows.push_back(Row { kBlockTemperature[b], kBlockRelHumidity[b], BlockPressure(b) });
     return rows;
 }
 
 // The middle row of a block: its 24-hour and 730-hour windows lie inside the block.
-inline int MiddleRow(int block) { return block * kBlockRows + kBlockRows / 2; }
+inline int MiddleRow(int block)
+{
+    return block * kBlockRows + kBlockRows / 2;
+}
 
 // A year whose every hour differs: annual and daily waves plus a weekly saw tooth.
 inline std::vector<Row> VariedYear(int count = 8760)
@@ -78,9 +84,9 @@ inline std::vector<Row> VariedYear(int count = 8760)
     for (int k = 0; k < count; ++k) {
         const double year = 2.0 * M_PI * k / 8760.0;
         const double dayWave = 2.0 * M_PI * k / 24.0;
-        rows.push_back(Row{float(8.0 - 10.0 * std::cos(year) + 4.0 * std::sin(dayWave) + 0.1 * (k % 7)),
-                           float(0.7 + 0.15 * std::cos(year) - 0.1 * std::sin(dayWave)),
-                           float(990.0 + 10.0 * std::sin(year) + 0.01 * (k % 11))});
+        rows.push_back(Row { float(8.0 - 10.0 * std::cos(year) + 4.0 * std::sin(dayWave) + 0.1 * (k % 7)),
+            float(0.7 + 0.15 * std::cos(year) - 0.1 * std::sin(dayWave)),
+            float(990.0 + 10.0 * std::sin(year) + 0.01 * (k % 11)) });
     }
     return rows;
 }
@@ -94,19 +100,18 @@ struct RowDate {
 
 inline RowDate DateOfRow(int row)
 {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static constexpr int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     int dayOfYear = row / 24; // from 0
     int m = 0;
     while (dayOfYear >= kDays[m]) {
         dayOfYear -= kDays[m];
         ++m;
     }
-    return RowDate{m + 1, dayOfYear + 1, row % 24};
+    return RowDate { m + 1, dayOfYear + 1, row % 24 };
 }
 
 // Centred cyclic mean of window w at row k, summed directly: mean of v[(k - w/2 + j) mod n], j = 0 .. w-1.
-template <typename F>
-double CentredMean(int n, int w, int k, F value)
+template <typename F> double CentredMean(int n, int w, int k, F value)
 {
     double sum = 0.0;
     for (int j = 0; j < w; ++j)
@@ -122,7 +127,8 @@ inline double Psat(double t) // [Pa], Magnus over water / ice
 
 inline double Nu(double t, double phi) // vapour density [g/m³]
 {
-    const double z = t >= 0 ? 1 - ((0.1 * t + 1) * (0.1 * t + 1) + 4) * 1e-4 : 1 - 2e-5 * std::pow(0.1 * (t + 60) - 1, 2);
+    const double z = t >= 0 ? 1 - ((0.1 * t + 1) * (0.1 * t + 1) + 4) * 1e-4
+                            : 1 - 2e-5 * std::pow(0.1 * (t + 60) - 1, 2);
     return phi * Psat(t) / (z * 461.51 * (t + 273.15)) * 1000.0;
 }
 
