@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -30,6 +31,18 @@ inline fs::path TempDir()
     }();
     return dir;
 }
+
+// Removes the folder of generated files when the tests of the executable end (gtest owns the environment).
+class TempDirCleanup : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(TempDir(), ec);
+    }
+};
+inline ::testing::Environment* const kTempDirCleanup
+    = ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
 
 inline std::string Text(float v)
 {
