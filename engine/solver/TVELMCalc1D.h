@@ -195,6 +195,7 @@ struct TVELMCalc1DCallbacks {
 // One point of a material function table: x, y and the computed third column (slope or ln y).
 struct TablePoint {
     double x = 0.0, y = 0.0, z = 0.0;
+    double rdx = 0.0;              // 1 / (x of the next point - x), set once the table is complete
 };
 
 // A material function table with points 1..n ([0] unused), copied at set-up; strictly increasing x.
@@ -387,6 +388,7 @@ private:
     std::vector<double> t;         // layer thickness per material [m]
     std::vector<SolverMaterial> m_materials; // 1..M
     std::vector<std::array<int32_t, 9>> m_hint; // per node, last table interval per kind
+    std::vector<char> m_locked;    // per node: its material is MoistureLocked (0 for the boundary nodes)
 
     NumericsSettings m_numerics;
     SurfaceParameters m_surface[2];

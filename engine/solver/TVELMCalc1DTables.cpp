@@ -24,7 +24,7 @@ int Bisect(const FunctionTable& tb, double v)
 
 // Bisection with a remembered interval: the answer is the same as Bisect's, but a node whose value moved
 // little since its last look-up finds its interval with one or two comparisons.
-int Interval(const FunctionTable& tb, double v, int32_t& hint)
+[[gnu::always_inline]] inline int Interval(const FunctionTable& tb, double v, int32_t& hint)
 {
     const int n = tb.n;
     const TablePoint* p = tb.p.data();
@@ -42,12 +42,13 @@ int Interval(const FunctionTable& tb, double v, int32_t& hint)
     return hint = Bisect(tb, v);
 }
 
+// Position of v within interval k, 0 at its start and 1 at its end (the reciprocal width is kept per point).
 inline double Fraction(const FunctionTable& tb, int k, double v)
 {
-    return (v - tb.p[std::size_t(k)].x) / (tb.p[std::size_t(k + 1)].x - tb.p[std::size_t(k)].x);
+    return (v - tb.p[std::size_t(k)].x) * tb.p[std::size_t(k)].rdx;
 }
 
-double Storage(const SolverMaterial& mt, double phi, int32_t& hint)
+[[gnu::always_inline]] inline double Storage(const SolverMaterial& mt, double phi, int32_t& hint)
 {
     const FunctionTable& tb = mt.tables[1];
     const TablePoint* p = tb.p.data();
@@ -67,7 +68,7 @@ double Storage(const SolverMaterial& mt, double phi, int32_t& hint)
     return p[tb.n].y;
 }
 
-void StorageWithSlope(const SolverMaterial& mt, double phi, double& w, double& slope, int32_t& hint)
+[[gnu::always_inline]] inline void StorageWithSlope(const SolverMaterial& mt, double phi, double& w, double& slope, int32_t& hint)
 {
     const FunctionTable& tb = mt.tables[1];
     const TablePoint* p = tb.p.data();
@@ -101,7 +102,7 @@ void StorageWithSlope(const SolverMaterial& mt, double phi, double& w, double& s
 }
 
 // Logarithmic interpolation of a liquid transport table: D = exp(ln D_k + t (ln D_k+1 - ln D_k)).
-double Liquid(const FunctionTable& tb, double w, int32_t& hint)
+[[gnu::always_inline]] inline double Liquid(const FunctionTable& tb, double w, int32_t& hint)
 {
     const TablePoint* p = tb.p.data();
     if (tb.n <= 0)
@@ -117,7 +118,7 @@ double Liquid(const FunctionTable& tb, double w, int32_t& hint)
     return std::exp(p[k].z + tt * (p[k + 1].z - p[k].z));
 }
 
-double Mu(const FunctionTable& tb, double phi, int32_t& hint)
+[[gnu::always_inline]] inline double Mu(const FunctionTable& tb, double phi, int32_t& hint)
 {
     const TablePoint* p = tb.p.data();
     if (tb.n <= 0)
@@ -137,7 +138,7 @@ double Mu(const FunctionTable& tb, double phi, int32_t& hint)
     return std::exp(p[k].z + tt * (p[k + 1].z - p[k].z));
 }
 
-double Lambda(const SolverMaterial& mt, double w, double theta, int32_t& hint4, int32_t& hint6)
+[[gnu::always_inline]] inline double Lambda(const SolverMaterial& mt, double w, double theta, int32_t& hint4, int32_t& hint6)
 {
     // λ = λ(θ) from table 6, plus the moisture increment λ(w) - λ(w_1) of table 4.
     const FunctionTable& t4 = mt.tables[4];
@@ -356,6 +357,7 @@ void TVELMCalc1D::AllocateArrays()
     mat.assign(n, 0);
     O.assign(n, 0);
     m_hint.assign(n, std::array<int32_t, 9>{});
+    m_locked.assign(n, 0);
     m_materials.assign(std::size_t(M + 1), SolverMaterial{});
     for (auto& mt : m_materials) {
         mt.tables[kStorage].n = 0;
@@ -380,6 +382,7 @@ void TVELMCalc1D::FreeArrays()
     mat.clear();
     O.clear();
     m_hint.clear();
+    m_locked.clear();
     m_materials.clear();
 }
 
@@ -489,6 +492,10 @@ void TVELMCalc1D::SetUpGeometry()
     }
     for (int i = 2; i <= N; ++i)
         t[std::size_t(mat[std::size_t(i)])] += V[std::size_t(i)];
+    for (int i = 0; i <= N + 1; ++i) {
+        const int m = mat[std::size_t(i)];
+        m_locked[std::size_t(i)] = m > 0 && m <= M && m_materials[std::size_t(m)].props.MoistureLocked;
+    }
     const double R0 = m_numerics.R0;
     std::fill(a.begin(), a.end(), 1.0);
     std::fill(b.begin(), b.end(), 1.0);
@@ -606,6 +613,11 @@ void TVELMCalc1D::PrepareConstants()
                 st.p[1].z = 0.0;
             }
         }
+        for (FunctionTable& tb : mt.tables)
+            for (int32_t k = 1; k < tb.n; ++k) {
+                const double width = tb.p[std::size_t(k + 1)].x - tb.p[std::size_t(k)].x;
+                tb.p[std::size_t(k)].rdx = width != 0.0 ? 1.0 / width : 0.0; // equal x only in enthalpy tables
+            }
         mt.wF = MoistureStorage(m, 1.0);
         if (mt.wF >= mt.wMax)
             mt.wMax = 1.01 * mt.wF;

@@ -313,10 +313,7 @@ void TVELMCalc1D::LimitSurfaceSaturation()
 void TVELMCalc1D::SolveMoisture()
 {
     std::copy(phi.begin(), phi.end(), prevX.begin());
-    auto locked = [&](int i) {
-        const int m = mat[std::size_t(i)];
-        return m > 0 && m_materials[std::size_t(m)].props.MoistureLocked;
-    };
+    auto locked = [&](int i) { return m_locked[std::size_t(i)] != 0; };
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
         Z[u] = 0.0;
@@ -397,10 +394,7 @@ void TVELMCalc1D::SolveMoisture()
 
 void TVELMCalc1D::ComputeFluxes()
 {
-    auto locked = [&](int i) {
-        const int m = mat[std::size_t(i)];
-        return m > 0 && m_materials[std::size_t(m)].props.MoistureLocked;
-    };
+    auto locked = [&](int i) { return m_locked[std::size_t(i)] != 0; };
     for (int i = 1; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
         const double dist = c[u + 1] - c[u];
