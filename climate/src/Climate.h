@@ -6,9 +6,7 @@
 //
 // The operations of the outdoor model (stepping and current values, sun position and surface loads,
 // indoor climates) are declared here and in VBClimate.h / ClimateReaders.h; their definitions live in
-// the files of that model. ClimateModelDefaults.cpp holds weak fallback definitions of them that answer
-// "not available" (-100), so that any file defining one of those members takes precedence at link time
-// without touching the readers.
+// the files of that model: OuterStepping.cpp, OuterSurface.cpp and Indoor.cpp.
 #pragma once
 
 #include <array>

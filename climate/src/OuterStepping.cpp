@@ -501,6 +501,22 @@ bool GroundEntry(const std::vector<EpwGroundTemperature>& temps, int count, int 
 }
 }  // namespace
 
+// Only EPW files carry ground temperatures; every other outdoor climate has none.
+bool Outer::groundTemperature(int, double*)
+{
+    return false;
+}
+
+bool Outer::groundTemperatureManualMonth(int, double*)
+{
+    return false;
+}
+
+bool Outer::groundTemperatureDepths(int, double*)
+{
+    return false;
+}
+
 bool EPWClimate::groundTemperature(int index, double* value)
 {
     return value != nullptr && GroundEntry(groundTemps, groundTempCount, index, month, value);

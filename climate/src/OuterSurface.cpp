@@ -183,6 +183,16 @@ double Outer::getRelHumidity()
     return relHumidity;
 }
 
+double Outer::getWindDirection() const
+{
+    return windDirection;
+}
+
+double Outer::getRain() const
+{
+    return rain;
+}
+
 namespace {
 // A snapshot in which every column the plain formulas read is present and none replaces them.
 ClimateSnapshot PlainSnapshot(const Outer& o)
@@ -449,4 +459,30 @@ double Sorvane::directRadiation(double, double, double, double, int kind)
     // The measured short-wave on the surface; for the long-wave kind negative values are cut.
     const double ism = RowValue(*this, ISM, 0.0);
     return (kind == SurfaceLoads::kKindLongWave && ism < 0.0) ? 0.0 : ism;
+}
+
+// A KLI file carries only the short-wave load measured on the surface: every other radiation term is 0.
+double Sorvane::diffuseRadiation(double)
+{
+    return 0.0;
+}
+
+double Sorvane::reflectedRadiation(double, double)
+{
+    return 0.0;
+}
+
+double Sorvane::counterRadiation(double, double, double)
+{
+    return 0.0;
+}
+
+double Sorvane::terrestrialEmission(double, double, double)
+{
+    return 0.0;
+}
+
+double Sorvane::reflectedCounterRadiation(double, double, double, double)
+{
+    return 0.0;
 }
