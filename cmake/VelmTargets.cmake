@@ -19,10 +19,13 @@ function(velm_add_gtest name)
   target_compile_definitions(${name} PRIVATE
     VELM_SHARED_DATA_DIR="${VELM_SHARED_DATA_DIR}"
     VELM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  gtest_discover_tests(${name}
-    TEST_PREFIX "${name}."
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name}")
+  # One CTest entry per executable: a process start under the sanitizers costs more than most
+  # test cases, and a failing case is named in the executable's own output.
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    LABELS "${name}"
+    TIMEOUT 600)
 endfunction()
 
 # velm_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])

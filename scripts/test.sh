@@ -11,7 +11,8 @@ bash scripts/install-deps.sh
 build=${VELM_TEST_BUILD_DIR:-build/sanitize}
 jobs=${VELM_JOBS:-$(nproc)}
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize
+# Benchmarks are built too, so that they keep compiling; they are timed only by scripts/bench.sh.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELM_BENCHMARKS=ON
 cmake --build "$build" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
