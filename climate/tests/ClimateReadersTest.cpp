@@ -13,38 +13,17 @@
 #include "ClimateReaders.h"
 #include "ClimateText.h"
 #include "Sorvane.h"
+#include "TestFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempDir()
-{
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("sorvane_readers_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-// Removes the files written by this test program when it ends.
-class TempDirCleanup : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(TempDir(), ec);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kTempDirCleanup =
-    ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
+using climatetest::TempDir;
 
 std::string WriteText(const std::string& name, const std::string& text)
 {
-    const fs::path p = TempDir() / name;
-    std::ofstream(p, std::ios::binary) << text;
-    return p.string();
+    return climatetest::WriteTestFile(name, text);
 }
 
 fs::path SharedClimateDir()

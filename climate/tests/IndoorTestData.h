@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+
+#include "TestFiles.h"
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -22,27 +24,7 @@ struct Row {
     float pressure; // [hPa]
 };
 
-inline fs::path TempDir()
-{
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("sorvane_indoor_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-// Removes the folder of generated files when the tests of the executable end (gtest owns the environment).
-class TempDirCleanup : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(TempDir(), ec);
-    }
-};
-inline ::testing::Environment* const kTempDirCleanup
-    = ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
+using climatetest::TempDir;
 
 inline std::string Text(float v)
 {
@@ -58,9 +40,7 @@ inline std::string WriteVac(const std::string& name, const std::vector<Row>& row
         + std::to_string(rows.size()) + "\n3\nTA HREL PSTA\n";
     for (const Row& r : rows)
         s += Text(r.temperature) + " " + Text(r.relHumidity) + " " + Text(r.pressure) + "\n";
-    const fs::path p = TempDir() / name;
-    std::ofstream(p, std::ios::binary) << s;
-    return p.string();
+    return climatetest::WriteTestFile(name, s);
 }
 
 // Twelve blocks of 730 hours with constant temperature, humidity and pressure: inside a block, at least half

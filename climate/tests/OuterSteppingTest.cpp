@@ -3,6 +3,7 @@
 #include "ClimateReaders.h"
 #include "OuterModel.h"
 #include "Sorvane.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempDirName()
-{
-    return fs::temp_directory_path() / ("sorvane_stepping_" + std::to_string(::getpid()));
-}
-
-fs::path TempDir()
-{
-    static const fs::path dir = [] {
-        fs::path d = TempDirName();
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-// Removes the generated files when the test program ends.
-struct TempDirCleanup {
-    ~TempDirCleanup()
-    {
-        std::error_code ec;
-        fs::remove_all(TempDirName(), ec);
-    }
-} const kCleanup;
+using climatetest::TempDir;
 
 // An hourly ASCII climate file of `rows` rows whose temperature is the row number (1-based), so that
 // the row a climate stands on can be read off its temperature. With `withTime`, a TIME column of
@@ -78,9 +57,7 @@ std::string WriteHourlyVac(const std::string& name, int rows, bool withTime, con
         }
         s << "\n";
     }
-    const fs::path p = TempDir() / name;
-    std::ofstream(p, std::ios::binary) << s.str();
-    return p.string();
+    return climatetest::WriteTestFile(name, s.str());
 }
 
 std::unique_ptr<VAClimate> OpenHourly(const std::string& file)

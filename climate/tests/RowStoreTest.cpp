@@ -13,39 +13,18 @@
 #include <vector>
 
 #include "ClimateText.h"
+#include "TestFiles.h"
 #include "VBClimate.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-fs::path TempDir()
-{
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("sorvane_rowstore_" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
-
-// Removes the files written by this test program when it ends.
-class TempDirCleanup : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(TempDir(), ec);
-    }
-};
-[[maybe_unused]] ::testing::Environment* const kTempDirCleanup =
-    ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
+using climatetest::TempDir;
 
 std::string WriteBytes(const std::string& name, const std::string& bytes)
 {
-    const fs::path p = TempDir() / name;
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p.string();
+    return climatetest::WriteTestFile(name, bytes);
 }
 
 // Little-endian words into a byte image.
