@@ -93,7 +93,7 @@ std::string VbcV2(const std::string& name, const std::vector<std::string>& colum
     return b;
 }
 
-struct VacSpec {
+struct VacLayout {
     std::string version = "VELMCLIMATE2";
     std::string lon = "11.5", lat = "48.1", height = "520", zone = "1", step = "1", rows = "3";
     std::string columns = "TA HREL CI";
@@ -102,7 +102,7 @@ struct VacSpec {
     std::string lineEnd = "\n";
 };
 
-std::string Vac(const VacSpec& s)
+std::string Vac(const VacLayout& s)
 {
     const std::string e = s.lineEnd;
     std::string t = s.version + e + "10" + e + "Test station" + e + "unused" + e + s.lon + e + s.lat + e + s.height +
@@ -319,7 +319,7 @@ TEST(RowStore, SeekRowWrapsAndEndsThePeriod)
 
 TEST(VacFile, ReadsHeaderColumnsAndRows)
 {
-    VacSpec s;
+    VacLayout s;
     VAClimate c(WriteBytes("plain.vac", Vac(s)));
     ASSERT_EQ(c.readFile(), 0);
     EXPECT_EQ(c.rowCount, 3);
@@ -338,7 +338,7 @@ TEST(VacFile, ReadsHeaderColumnsAndRows)
 
 TEST(VacFile, DecimalCommaAndTimeColumn)
 {
-    VacSpec s;
+    VacLayout s;
     s.columns = "TIME TA HREL CI";
     s.count = 4;
     s.data = "1.1.2000 1:00 12,5 0,5 0\n1.1.2000 2:00:00 13 0.5 0\n2000-01-01 04:30 14 0.5 0\n";
@@ -355,7 +355,7 @@ TEST(VacFile, DecimalCommaAndTimeColumn)
 
 TEST(VacFile, GrowsBeyondTheHeaderRowCount)
 {
-    VacSpec s;
+    VacLayout s;
     s.rows = "1";
     s.data.clear();
     for (int i = 0; i < 9000; ++i)
@@ -369,7 +369,7 @@ TEST(VacFile, GrowsBeyondTheHeaderRowCount)
 
 struct BadVac {
     const char* what;
-    VacSpec spec;
+    VacLayout layout;
     int code;
     int faultyLine;
 };
@@ -379,9 +379,9 @@ class VacMalformed : public ::testing::TestWithParam<BadVac> {};
 TEST_P(VacMalformed, GivesItsCodeAndLine)
 {
     for (const char* lineEnd : {"\n", "\r\n"}) {
-        VacSpec spec = GetParam().spec;
-        spec.lineEnd = lineEnd;
-        VAClimate c(WriteBytes("bad.vac", Vac(spec)));
+        VacLayout layout = GetParam().layout;
+        layout.lineEnd = lineEnd;
+        VAClimate c(WriteBytes("bad.vac", Vac(layout)));
         EXPECT_EQ(c.readFile(), GetParam().code) << GetParam().what << (lineEnd[0] == '\r' ? " (CR LF)" : " (LF)");
         EXPECT_EQ(c.faultyLine, GetParam().faultyLine) << GetParam().what;
         EXPECT_EQ(c.rowCount, 0);
@@ -391,7 +391,7 @@ TEST_P(VacMalformed, GivesItsCodeAndLine)
 std::vector<BadVac> BadVacCases()
 {
     std::vector<BadVac> cases;
-    VacSpec s;
+    VacLayout s;
     s.data = "10 0.5 0.3\n11 0.6\n12 0.7 0.5\n";
     cases.push_back({"one token too few on data line 2", s, -31, 2});
     s.data = "10 0.5 0.3\n\n11 0.6 0.4\n12 0.7 0.5 9\n";
@@ -402,7 +402,7 @@ std::vector<BadVac> BadVacCases()
     cases.push_back({"not a number", s, -99, 3});
     s.data = "10 0.5 0.3\ninf 0.7 0.5\n";
     cases.push_back({"infinite value", s, -99, 2});
-    s = VacSpec{};
+    s = VacLayout{};
     s.columns = "TIME TA HREL";
     s.data = "1.1.2001 1:00 10 0.5\n29.2.2000 2:00 11 0.5\n";
     cases.push_back({"a date the climate calendar lacks", s, 111, 2});
@@ -412,33 +412,33 @@ std::vector<BadVac> BadVacCases()
     cases.push_back({"time going backwards", s, 111, 3});
     s.data = "1.1.2001 1:00 10 0.5\n1.1.2001 1:00 10 0.5\n";
     cases.push_back({"time standing still", s, 111, 2});
-    s = VacSpec{};
+    s = VacLayout{};
     s.version = "VELMCLIMATE1";
     cases.push_back({"version character not 2", s, -99, 0});
-    s = VacSpec{};
+    s = VacLayout{};
     s.version = "VELM";
     cases.push_back({"first line too short", s, -99, 0});
-    s = VacSpec{};
+    s = VacLayout{};
     s.columns = "TA HREL";
     cases.push_back({"fewer column names than columns", s, -31, 0});
-    s = VacSpec{};
+    s = VacLayout{};
     s.rows = "-5";
     cases.push_back({"negative row count", s, -99, 0});
     s.rows = "1e12";
     cases.push_back({"huge row count", s, -99, 0});
-    s = VacSpec{};
+    s = VacLayout{};
     s.count = 0;
     cases.push_back({"no columns", s, -31, 0});
-    s = VacSpec{};
+    s = VacLayout{};
     s.lat = "nan";
     cases.push_back({"latitude not a number", s, -32, 0});
-    s = VacSpec{};
+    s = VacLayout{};
     s.lon = "inf";
     cases.push_back({"longitude infinite", s, -33, 0});
-    s = VacSpec{};
+    s = VacLayout{};
     s.height = "-nan";
     cases.push_back({"height not a number", s, -35, 0});
-    s = VacSpec{};
+    s = VacLayout{};
     s.zone = "NaN";
     cases.push_back({"time zone not a number", s, -34, 0});
     return cases;
@@ -448,7 +448,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VacMalformed, ::testing::ValuesIn(BadVacCases())
 
 TEST(VacFile, TruncatedFilesAreRejected)
 {
-    const std::string full = Vac(VacSpec{});
+    const std::string full = Vac(VacLayout{});
     // Every cut inside the header gives a code; no cut reads out of bounds.
     for (size_t cut = 0; cut < full.size(); cut += 3) {
         VAClimate c(WriteBytes("cut.vac", full.substr(0, cut)));
@@ -482,7 +482,7 @@ TEST(VacFile, GermanProcessLocaleDoesNotChangeNumbers)
         GTEST_SKIP() << "no German locale available on this host";
     }
     EXPECT_EQ(std::strtod("12.5", nullptr), 12.0); // the C library does follow the locale
-    VacSpec s;
+    VacLayout s;
     s.lat = "48.25";
     s.data = "12.5 0.5 0.3\n13,75 0.6 0.4\n";
     s.rows = "2";

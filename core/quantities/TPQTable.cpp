@@ -139,17 +139,17 @@ void Build(const QString& unitTextFile)
 {
     LoadUnitTexts(unitTextFile);
     g_state = std::make_unique<QuantityState>();
-    for (const RowSpec& spec : kRows) {
+    for (const RowSpec& entry : kRows) {
         TPQDataSet row;
-        row.m_siUnit = UnitEntry(spec.siUnit);
-        row.m_ipUnit = UnitEntry(spec.ipUnit);
-        row.m_factor = spec.factor;
-        row.m_minimum = spec.minimum;
-        row.m_maximum = spec.maximum;
-        row.m_siDigits = spec.siDigits;
-        row.m_ipDigits = spec.ipDigits;
-        row.m_longName = QString::fromLatin1(spec.longName);
-        row.m_shortName = QString::fromLatin1(spec.shortName);
+        row.m_siUnit = UnitEntry(entry.siUnit);
+        row.m_ipUnit = UnitEntry(entry.ipUnit);
+        row.m_factor = entry.factor;
+        row.m_minimum = entry.minimum;
+        row.m_maximum = entry.maximum;
+        row.m_siDigits = entry.siDigits;
+        row.m_ipDigits = entry.ipDigits;
+        row.m_longName = QString::fromLatin1(entry.longName);
+        row.m_shortName = QString::fromLatin1(entry.shortName);
         g_state->table.AddQuantity(std::move(row));
     }
 }

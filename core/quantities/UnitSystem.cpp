@@ -82,9 +82,9 @@ const InfoSpec kInfo[] = {
 
 const InfoSpec* FindInfo(int32_t id)
 {
-    for (const InfoSpec& spec : kInfo)
-        if (spec.id == id)
-            return &spec;
+    for (const InfoSpec& entry : kInfo)
+        if (entry.id == id)
+            return &entry;
     return nullptr;
 }
 
@@ -125,16 +125,16 @@ UnitSystemScope::~UnitSystemScope()
 TQuantityInfo GetQuantityInfo(int32_t id)
 {
     TQuantityInfo info;
-    const InfoSpec* spec = FindInfo(id);
-    if (spec == nullptr)
+    const InfoSpec* entry = FindInfo(id);
+    if (entry == nullptr)
         return info;
-    info.m_factorToSI = spec->factorToSI != 0 ? spec->factorToSI : 1.0 / spec->factorToIP;
-    info.m_factorToIP = spec->factorToIP != 0 ? spec->factorToIP : 1.0 / info.m_factorToSI;
-    info.m_unitText = UnitTextByKey(QString::fromLatin1(IsSIUnits() ? spec->siKey : spec->ipKey));
+    info.m_factorToSI = entry->factorToSI != 0 ? entry->factorToSI : 1.0 / entry->factorToIP;
+    info.m_factorToIP = entry->factorToIP != 0 ? entry->factorToIP : 1.0 / info.m_factorToSI;
+    info.m_unitText = UnitTextByKey(QString::fromLatin1(IsSIUnits() ? entry->siKey : entry->ipKey));
     if (ReducedUnits())
         info.m_unitText = PlainUnitText(info.m_unitText);
-    info.m_minimum = spec->minimum;
-    info.m_maximum = spec->maximum;
+    info.m_minimum = entry->minimum;
+    info.m_maximum = entry->maximum;
     if (IsIPUnits()) {
         info.m_minimum *= info.m_factorToIP;
         info.m_maximum *= info.m_factorToIP;
