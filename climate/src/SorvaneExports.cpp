@@ -51,6 +51,20 @@ int truncated(double v)
     return static_cast<int>(r);
 }
 
+// The body of an export: a climate error gives its code, anything else -99; no exception leaves
+// the library.
+template <typename Body>
+int Guarded(Body&& body) noexcept
+{
+    try {
+        return body();
+    } catch (const ClimateCodeError& e) {
+        return e.code;
+    } catch (...) {
+        return -99;
+    }
+}
+
 // The id check: listing at level 3, then the climate or null.
 Climate* checkedClimate(int32_t id)
 {
@@ -453,7 +467,7 @@ SORVANE_API void getParamInfo(const char* fileName, int* count, int ids[36])
 
 SORVANE_API int getInfoToParam(const char* fileName, int paramId, int* count, double* values)
 {
-    try {
+    return Guarded([&]() -> int {
         const std::string ext = extensionOf(fileName);
         if (isTryName(ext))
             (void)tryFileYear(fileName);
@@ -476,11 +490,7 @@ SORVANE_API int getInfoToParam(const char* fileName, int paramId, int* count, do
         for (int i = 0; i < n; ++i)
             values[i] = epw.groundTemps[static_cast<size_t>(i)].depth;
         return 0;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[])
@@ -512,29 +522,21 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[])
 
 SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams, const double* params)
 {
-    try {
+    return Guarded([&]() -> int {
         return setClimateFileImpl(id, fileName, nParams, params);
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int setClimateDerivated(ClimateId* id, ClimateId parentId, int type, int nParams, const double* params)
 {
-    try {
+    return Guarded([&]() -> int {
         return setClimateDerivatedImpl(id, parentId, type, nParams, params);
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double hour)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().On())
             Log().Write("startCalcS " + FormatInt(id) + " " + FormatInt(year) + " " + FormatInt(month) + " " +
                         FormatInt(day) + " " + FormatFixed(hour) + "\n");
@@ -542,16 +544,12 @@ SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double ho
         if (c == nullptr)
             return -98;
         return c->startCalc(year, month, day, hour);
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int startCalc(int year, int month, int day, double hour)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().On())
             Log().Write("startCalc " + FormatInt(year) + " " + FormatInt(month) + " " + FormatInt(day) + " " +
                         FormatFixed(hour) + "\n");
@@ -560,16 +558,12 @@ SORVANE_API int startCalc(int year, int month, int day, double hour)
             if (entry.second)
                 sum += entry.second->startCalc(year, month, day, hour);
         return sum;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int getNumberOfTimeStepsS(ClimateId id, int* n)
 {
-    try {
+    return Guarded([&]() -> int {
         Climate* c = checkedClimate(id);
         if (c == nullptr)
             return -98;
@@ -579,32 +573,24 @@ SORVANE_API int getNumberOfTimeStepsS(ClimateId id, int* n)
         if (Log().Level() >= 2)
             Log().Write("nextNumberOfTimeStepsS " + FormatInt(id) + " " + FormatInt(*n) + "\n");
         return 0;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int nextTimeStepS(ClimateId id, double dtHours, int flag)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("nextTimeStepS " + FormatInt(id) + " " + FormatFixed(dtHours) + " " + FormatInt(flag) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
             return -98;
         return c->nextTimeStep(dtHours, flag != 0);
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int nextTimeStep(double dtHours, int flag)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("nextTimeStep " + FormatFixed(dtHours) + " " + FormatInt(flag) + "\n");
         int sum = 0;
@@ -612,11 +598,7 @@ SORVANE_API int nextTimeStep(double dtHours, int flag)
             if (entry.second)
                 sum += entry.second->nextTimeStep(dtHours, flag != 0);
         return sum;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int setManualMonth(ClimateId id, int month)
@@ -636,7 +618,7 @@ SORVANE_API int setManualMonth(ClimateId id, int month)
 
 SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperature, double* relHumidity)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("getClimateData " + FormatInt(id) + "\n");
         Climate* c = checkedClimate(id);
@@ -646,17 +628,13 @@ SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperatu
             return -99;
         c->getClimateData(pressure, temperature, relHumidity);
         return 0;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int getClimateDataExt(ClimateId id, int kind, double azimuth, double inclination, double r1, double r2,
                                   int count, const int* which, double* values)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("getClimateData " + FormatInt(id) + "\n");
         Climate* c = checkedClimate(id);
@@ -666,18 +644,14 @@ SORVANE_API int getClimateDataExt(ClimateId id, int kind, double azimuth, double
             return -99;
         c->getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values);
         return 0;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int getClimateDataExt2(ClimateId id, int kind, double azimuth, double inclination, double r1, double r2,
                                    double convective, double radiative, double windward, double leeward, int count,
                                    const int* which, double* values)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("getClimateData " + FormatInt(id) + "\n");
         Climate* c = checkedClimate(id);
@@ -688,11 +662,7 @@ SORVANE_API int getClimateDataExt2(ClimateId id, int kind, double azimuth, doubl
         CoefficientSwap swap(*c, convective, radiative, windward, leeward);
         c->getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values);
         return 0;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, double inclination, double r1,
@@ -701,7 +671,7 @@ SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, d
                                        double* drivingRain, double* heatTransfer, double* cosIncidence,
                                        double* windFactor, double* tanSunHeight, double* tanAzimuthDifference)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("getOrientedClimateData " + FormatInt(id) + " " + FormatFixed(azimuth) + " " +
                         FormatFixed(inclination) + " " + FormatFixed(r1) + " " + FormatFixed(r2) + "\n");
@@ -717,11 +687,7 @@ SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, d
                                   emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
                                   windFactor, tanSunHeight, tanAzimuthDifference);
         return 0;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, double inclination, double r1,
@@ -731,7 +697,7 @@ SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, 
                                         double* drivingRain, double* heatTransfer, double* cosIncidence,
                                         double* windFactor, double* tanSunHeight, double* tanAzimuthDifference)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("getOrientedClimateDataExt " + FormatInt(id) + " " + FormatFixed(azimuth) + " " +
                         FormatFixed(inclination) + " " + FormatFixed(r1) + " " + FormatFixed(r2) + " " +
@@ -750,16 +716,12 @@ SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, 
                                   emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
                                   windFactor, tanSunHeight, tanAzimuthDifference);
         return 0;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int getValue(ClimateId id, int which, double* value)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("getValue id=" + FormatInt(id) + " which=" + FormatInt(which) + "\n");
         Climate* c = checkedClimate(id);
@@ -768,16 +730,12 @@ SORVANE_API int getValue(ClimateId id, int which, double* value)
         if (value == nullptr)
             return -99;
         return c->getValue(which, value) ? 0 : 21;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int getValueExt(ClimateId id, const int* which, double* values, int count)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("getValueExt id=" + FormatInt(id) + " count=" + FormatInt(count) + "\n");
         Climate* c = checkedClimate(id);
@@ -795,16 +753,12 @@ SORVANE_API int getValueExt(ClimateId id, const int* which, double* values, int 
             Log().Write(text + "\n");
         }
         return 0;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int getSunAngles(ClimateId id, double* height, double* azimuth)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("getSunAngles id=" + FormatInt(id) + "\n");
         Climate* c = checkedClimate(id);
@@ -818,11 +772,7 @@ SORVANE_API int getSunAngles(ClimateId id, double* height, double* azimuth)
             Log().Write("getSunAngles id=" + FormatInt(id) + " height=" + FormatFixed(*height) +
                         " azimut=" + FormatFixed(*azimuth) + "\n");
         return 0;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API const char* getStationNameJ(ClimateId id)
@@ -858,7 +808,7 @@ SORVANE_API const char* getFileNameJ(ClimateId id)
 
 SORVANE_API int getLongitudeLatitude(ClimateId id, double* longitude, double* latitude)
 {
-    try {
+    return Guarded([&]() -> int {
         if (Log().On())
             Log().Write("getLongitudeLatitude " + FormatInt(id) + "\n");
         Climate* c = checkedClimate(id);
@@ -870,11 +820,7 @@ SORVANE_API int getLongitudeLatitude(ClimateId id, double* longitude, double* la
         *latitude = c->getLatitude();
         *longitude = c->getLongitude();
         return result;
-    } catch (const ClimateCodeError& e) {
-        return e.code;
-    } catch (...) {
-        return -99;
-    }
+    });
 }
 
 SORVANE_API int getFaultyLineNumber(ClimateId id)
