@@ -8,6 +8,9 @@ cd "$root"
 
 bash scripts/install-deps.sh
 
+# Compiler-cache hits across checkouts in other folders.
+export CCACHE_BASEDIR="$root"
+
 build=${VELM_TEST_BUILD_DIR:-build/sanitize}
 jobs=${VELM_JOBS:-$(nproc)}
 
