@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AdaptiveTimeStepControl.h"
+#include "InlineExp.h"
 #include "TWRITER1D.h"
 #include "WriterSolverAccess.h"
 #include "sources.h"
@@ -252,7 +253,7 @@ public:
     double InitElementState(int m, double w) const;
     static double SaturationPressure(double theta) { return ::SaturationPressure(theta); }
     static double VapourDiffusionInAir(double theta, double p);
-    static double PowerReal(double b, double a) { return b > 0.0 ? std::exp(a * std::log(b)) : 0.0; }
+    static double PowerReal(double b, double a) { return b > 0.0 ? solvermath::Exp(a * std::log(b)) : 0.0; }
     static double Sign(double v) { return v >= 0.0 ? 1.0 : -1.0; }
     static double LiquidFlowFactor(double theta);
 
@@ -360,6 +361,9 @@ protected:
     double StorageAt(int i, double phi);
     void StorageWithSlopeAt(int i, double phi, double& w, double& slope);
     double LiquidAt(int i, int selector, double w);
+    // The liquid coefficient split in two: true and the exponent when an exponential is still to be taken,
+    // false and the coefficient itself otherwise.
+    bool LiquidExponentAt(int i, int selector, double w, double& out);
     double MuAt(int i, double phi);
     double LambdaAt(int i, double w, double theta);
     double EnthalpyAt(int i, double theta);
@@ -413,7 +417,9 @@ private:
     std::vector<double> C, lambda, lambdaF, L, Lprev, H, hev;
     std::vector<double> qh, gv, gl, gv0;
     std::vector<double> xi, Cm, Dw, dp, K, df, df0, psf;
+    std::vector<double> Tpow;      // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
     std::vector<char> O;
+    std::vector<char> m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held (see above)
     std::vector<double> TW, TE, TD, TR, TP, TQ, Rstore, Z, prevX;
     // sub-step copies
     std::vector<double> m_kT, m_kPhi, m_kW, m_kPs, m_kDf, m_kGv;

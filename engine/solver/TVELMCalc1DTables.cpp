@@ -2,6 +2,8 @@
 // Solver grid, geometry, constants, material function tables and their allocation-free lookups.
 #include "TVELMCalc1D.h"
 
+#include "InlineExp.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -102,20 +104,36 @@ inline double Fraction(const FunctionTable& tb, int k, double v)
 }
 
 // Logarithmic interpolation of a liquid transport table: D = exp(ln D_k + t (ln D_k+1 - ln D_k)).
-[[gnu::always_inline]] inline double Liquid(const FunctionTable& tb, double w, int32_t& hint)
+// Gives true and that exponent when the exponential remains to be taken, false and D itself otherwise.
+[[gnu::always_inline]] inline bool LiquidExponent(const FunctionTable& tb, double w, int32_t& hint, double& out)
 {
     const TablePoint* p = tb.p.data();
-    if (tb.n <= 0)
-        return 0.0;
-    if (w >= p[tb.n].x)
-        return p[tb.n].y;
-    if (tb.n == 1) // below the only point: no second point to interpolate towards
-        return p[1].y;
+    if (tb.n <= 0) {
+        out = 0.0;
+        return false;
+    }
+    if (w >= p[tb.n].x) {
+        out = p[tb.n].y;
+        return false;
+    }
+    if (tb.n == 1) { // below the only point: no second point to interpolate towards
+        out = p[1].y;
+        return false;
+    }
     const int k = Interval(tb, w, hint);
     const double tt = Fraction(tb, k, w);
-    if (tt < 1e-16)
-        return p[k].y;
-    return std::exp(p[k].z + tt * (p[k + 1].z - p[k].z));
+    if (tt < 1e-16) {
+        out = p[k].y;
+        return false;
+    }
+    out = p[k].z + tt * (p[k + 1].z - p[k].z);
+    return true;
+}
+
+[[gnu::always_inline]] inline double Liquid(const FunctionTable& tb, double w, int32_t& hint)
+{
+    double v = 0.0;
+    return LiquidExponent(tb, w, hint, v) ? solvermath::Exp(v) : v;
 }
 
 [[gnu::always_inline]] inline double Mu(const FunctionTable& tb, double phi, int32_t& hint)
@@ -135,7 +153,7 @@ inline double Fraction(const FunctionTable& tb, int k, double v)
     const double tt = Fraction(tb, k, phi);
     if (tt < 1e-16)
         return p[k].y;
-    return std::exp(p[k].z + tt * (p[k + 1].z - p[k].z));
+    return solvermath::Exp(p[k].z + tt * (p[k + 1].z - p[k].z));
 }
 
 [[gnu::always_inline]] inline double Lambda(const SolverMaterial& mt, double w, double theta, int32_t& hint4, int32_t& hint6)
@@ -310,6 +328,13 @@ double TVELMCalc1D::LiquidAt(int i, int selector, double wv)
                   m_hint[std::size_t(i)][std::size_t(kind)]);
 }
 
+bool TVELMCalc1D::LiquidExponentAt(int i, int selector, double wv, double& out)
+{
+    const int kind = selector == 1 ? kSuction : kRedistribution;
+    return LiquidExponent(m_materials[std::size_t(mat[std::size_t(i)])].tables[std::size_t(kind)], wv,
+                          m_hint[std::size_t(i)][std::size_t(kind)], out);
+}
+
 double TVELMCalc1D::MuAt(int i, double ph)
 {
     return Mu(m_materials[std::size_t(mat[std::size_t(i)])].tables[kMu], ph, m_hint[std::size_t(i)][kMu]);
@@ -351,11 +376,12 @@ void TVELMCalc1D::AllocateArrays()
 {
     const std::size_t n = std::size_t(N + 2);
     for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
-                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &TW, &TE, &TD, &TR,
+                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &Tpow, &TW, &TE, &TD, &TR,
                     &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &m_sqh, &m_sgv, &m_sgl})
         v->assign(n, 0.0);
     mat.assign(n, 0);
     O.assign(n, 0);
+    m_liquidKind.assign(n, 0);
     m_hint.assign(n, std::array<int32_t, 9>{});
     m_locked.assign(n, 0);
     m_materials.assign(std::size_t(M + 1), SolverMaterial{});
@@ -375,12 +401,13 @@ void TVELMCalc1D::AllocateArrays()
 void TVELMCalc1D::FreeArrays()
 {
     for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
-                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &TW, &TE, &TD, &TR,
+                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &Tpow, &TW, &TE, &TD, &TR,
                     &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax,
                     &m_heatAmounts, &m_moistAmounts})
         v->clear();
     mat.clear();
     O.clear();
+    m_liquidKind.clear();
     m_hint.clear();
     m_locked.clear();
     m_materials.clear();

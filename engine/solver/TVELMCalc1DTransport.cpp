@@ -221,8 +221,13 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
 
 void TVELMCalc1D::MoistureCoefficients()
 {
-    for (int i = 1; i <= N + 1; ++i)
-        ps[std::size_t(i)] = SaturationPressure(T[std::size_t(i)]);
+    // Only the temperature is read here, so these calls run back to back and overlap in the processor.
+    // The air nodes 1 and N + 1 keep their step values: their saturation pressure was set by Iterate.
+    for (int i = 2; i <= N; ++i) {
+        const double th = T[std::size_t(i)];
+        ps[std::size_t(i)] = SaturationPressure(th);
+        Tpow[std::size_t(i)] = PowerReal(th + 273.15, 0.81);
+    }
     O[1] = 0;
     dp[1] = 0.0;
     Dw[1] = 0.0;
@@ -244,23 +249,36 @@ void TVELMCalc1D::MoistureCoefficients()
         const double pa = std::min(phi[u], 1.01), pb = std::min(phi0[u], 1.01);
         const double stepSlope = pa != pb ? (wi - w0[u]) / (pa - pb) : slope;
         Cm[u] = epsA * rhoS + stepSlope;
-        double d = 1.968e-7 * PowerReal(th + 273.15, 0.81) * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
+        double d = 1.968e-7 * Tpow[u] * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
         O[u] = wi > mt.wF;
         // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
         if (O[u])
             d *= (mt.wMax - wi) / (mt.wMax - mt.wF);
         dp[u] = d;
+        // The liquid coefficient is looked up here, but its exponential is taken in the next loop.
         double dw = 0.0;
+        char kind = 0;
         const FunctionTable& lt = mt.tables[std::size_t(selector == 1 ? kSuction : kRedistribution)];
         if (m_numerics.capillaryTransport && lt.n > 0) {
             if (th >= 0.0)
-                dw = LiquidAt(i, selector, wi);
+                kind = LiquidExponentAt(i, selector, wi, dw) ? 2 : 1;
             else // frozen: only the unfrozen water moves
-                dw = LiquidAt(i, selector, StorageAt(i, std::min(1.0 + 0.01 * th, phi[u])));
-            dw *= LiquidFlowFactor(th);
+                kind = LiquidExponentAt(i, selector, StorageAt(i, std::min(1.0 + 0.01 * th, phi[u])), dw) ? 2 : 1;
         }
         Dw[u] = dw;
-        if (i >= 3) {
+        m_liquidKind[u] = kind;
+    }
+    // D_w = exp(interpolated ln D) f(θ): a loop of independent exponentials that the processor overlaps.
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        const char kind = m_liquidKind[u];
+        if (kind != 0)
+            Dw[u] = (kind == 2 ? solvermath::Exp(Dw[u]) : Dw[u]) * LiquidFlowFactor(T[u]);
+    }
+    for (int i = 3; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        const double th = T[u];
+        {
             const std::size_t j = u - 1;
             const double fj = f[j];
             // The face saturation pressure is needed only where the surface saturation limit reads it.
