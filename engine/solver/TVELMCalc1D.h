@@ -3,7 +3,6 @@
 #pragma once
 
 #include "AdaptiveTimeStepControl.h"
-#include "InlineExp.h"
 #include "TWRITER1D.h"
 #include "WriterSolverAccess.h"
 #include "sources.h"
@@ -253,7 +252,7 @@ public:
     double InitElementState(int m, double w) const;
     static double SaturationPressure(double theta) { return ::SaturationPressure(theta); }
     static double VapourDiffusionInAir(double theta, double p);
-    static double PowerReal(double b, double a) { return b > 0.0 ? solvermath::Exp(a * std::log(b)) : 0.0; }
+    static double PowerReal(double b, double a) { return b > 0.0 ? std::exp(a * std::log(b)) : 0.0; }
     static double Sign(double v) { return v >= 0.0 ? 1.0 : -1.0; }
     static double LiquidFlowFactor(double theta);
 

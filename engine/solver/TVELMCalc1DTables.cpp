@@ -2,7 +2,6 @@
 // Solver grid, geometry, constants, material function tables and their allocation-free lookups.
 #include "TVELMCalc1D.h"
 
-#include "InlineExp.h"
 
 #include <algorithm>
 #include <limits>
@@ -133,7 +132,7 @@ inline double Fraction(const FunctionTable& tb, int k, double v)
 [[gnu::always_inline]] inline double Liquid(const FunctionTable& tb, double w, int32_t& hint)
 {
     double v = 0.0;
-    return LiquidExponent(tb, w, hint, v) ? solvermath::Exp(v) : v;
+    return LiquidExponent(tb, w, hint, v) ? std::exp(v) : v;
 }
 
 [[gnu::always_inline]] inline double Mu(const FunctionTable& tb, double phi, int32_t& hint)
@@ -153,7 +152,7 @@ inline double Fraction(const FunctionTable& tb, int k, double v)
     const double tt = Fraction(tb, k, phi);
     if (tt < 1e-16)
         return p[k].y;
-    return solvermath::Exp(p[k].z + tt * (p[k + 1].z - p[k].z));
+    return std::exp(p[k].z + tt * (p[k + 1].z - p[k].z));
 }
 
 [[gnu::always_inline]] inline double Lambda(const SolverMaterial& mt, double w, double theta, int32_t& hint4, int32_t& hint6)

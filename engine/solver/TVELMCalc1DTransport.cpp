@@ -273,7 +273,7 @@ void TVELMCalc1D::MoistureCoefficients()
         const std::size_t u = std::size_t(i);
         const char kind = m_liquidKind[u];
         if (kind != 0)
-            Dw[u] = (kind == 2 ? solvermath::Exp(Dw[u]) : Dw[u]) * LiquidFlowFactor(T[u]);
+            Dw[u] = (kind == 2 ? std::exp(Dw[u]) : Dw[u]) * LiquidFlowFactor(T[u]);
     }
     for (int i = 3; i <= N; ++i) {
         const std::size_t u = std::size_t(i);

@@ -2,8 +2,6 @@
 // Run-time heat, moisture and air-change sources: course files, distributions, limits and user libraries.
 #include "sources.h"
 
-#include "InlineExp.h"
-
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -22,8 +20,8 @@ double SaturationPressure(double theta)
     if (theta < -100.0)
         return 0.001363 + 1e-8 * theta;
     if (theta >= 0.0)
-        return 610.78 * solvermath::Exp(17.08 * theta / (234.18 + theta));
-    return 610.71 * solvermath::Exp(22.44 * theta / (272.44 + theta));
+        return 610.78 * std::exp(17.08 * theta / (234.18 + theta));
+    return 610.71 * std::exp(22.44 * theta / (272.44 + theta));
 }
 
 double SaturationVapourDensity(double theta)

@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <limits>
-
 using harness::Harness;
 using harness::Material;
 
@@ -128,31 +125,6 @@ TEST(SolverTables, SaturationPressureOverWaterAndIce)
     for (const auto& c : cases)
         EXPECT_NEAR(TVELMCalc1D::SaturationPressure(c.theta), c.expected, c.tol) << c.theta;
     EXPECT_NEAR(TVELMCalc1D::SaturationPressure(-0.001), 610.66, 0.01);
-}
-
-// The inlined exponential of the per-node loops: within one unit in the last place of std::exp over the range
-// the solver uses, and the library's answer for overflow, underflow, infinities and NaN (divergence detection).
-TEST(SolverTables, InlineExponentialMatchesLibrary)
-{
-    auto ulps = [](double a, double b) {
-        int64_t ia = 0, ib = 0;
-        std::memcpy(&ia, &a, sizeof a);
-        std::memcpy(&ib, &b, sizeof b);
-        return ia > ib ? ia - ib : ib - ia;
-    };
-    int64_t worst = 0;
-    for (int i = -200000; i <= 200000; ++i) {
-        const double x = i * 0.0034999; // -700..700, crossing every table interval
-        worst = std::max(worst, ulps(solvermath::Exp(x), std::exp(x)));
-    }
-    for (double x : {0.0, -0.0, 1e-300, -1e-300, 1e-10, 0.5 * std::log(2.0) / 128.0, -36.8, 5.1})
-        worst = std::max(worst, ulps(solvermath::Exp(x), std::exp(x)));
-    EXPECT_LE(worst, 1);
-    EXPECT_EQ(solvermath::Exp(0.0), 1.0);
-    EXPECT_TRUE(std::isnan(solvermath::Exp(std::nan(""))));
-    EXPECT_EQ(solvermath::Exp(800.0), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(solvermath::Exp(-std::numeric_limits<double>::infinity()), 0.0);
-    EXPECT_EQ(solvermath::Exp(-745.5), std::exp(-745.5)); // subnormal range: from the library
 }
 
 TEST(SolverTables, LogarithmicInterpolationOfTransportCoefficients)
