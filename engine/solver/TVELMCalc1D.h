@@ -416,7 +416,7 @@ private:
     std::vector<double> C, lambda, lambdaF, L, Lprev, H, hev;
     std::vector<double> qh, gv, gl, gv0;
     std::vector<double> xi, Cm, Dw, dp, K, df, df0, psf;
-    std::vector<double> Tpow;      // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
+    std::vector<double> m_tkPow;      // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
     std::vector<char> O;
     std::vector<char> m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held (see above)
     std::vector<double> TW, TE, TD, TR, TP, TQ, Rstore, Z, prevX;

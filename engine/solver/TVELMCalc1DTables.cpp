@@ -375,8 +375,8 @@ void TVELMCalc1D::AllocateArrays()
 {
     const std::size_t n = std::size_t(N + 2);
     for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
-                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &Tpow, &TW, &TE, &TD, &TR,
-                    &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &m_sqh, &m_sgv, &m_sgl})
+                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &TW, &TE,
+                    &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &m_sqh, &m_sgv, &m_sgl})
         v->assign(n, 0.0);
     mat.assign(n, 0);
     O.assign(n, 0);
@@ -400,8 +400,8 @@ void TVELMCalc1D::AllocateArrays()
 void TVELMCalc1D::FreeArrays()
 {
     for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
-                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &Tpow, &TW, &TE, &TD, &TR,
-                    &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax,
+                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &TW, &TE,
+                    &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax,
                     &m_heatAmounts, &m_moistAmounts})
         v->clear();
     mat.clear();

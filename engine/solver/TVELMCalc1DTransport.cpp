@@ -226,7 +226,7 @@ void TVELMCalc1D::MoistureCoefficients()
     for (int i = 2; i <= N; ++i) {
         const double th = T[std::size_t(i)];
         ps[std::size_t(i)] = SaturationPressure(th);
-        Tpow[std::size_t(i)] = PowerReal(th + 273.15, 0.81);
+        m_tkPow[std::size_t(i)] = PowerReal(th + 273.15, 0.81);
     }
     O[1] = 0;
     dp[1] = 0.0;
@@ -249,7 +249,7 @@ void TVELMCalc1D::MoistureCoefficients()
         const double pa = std::min(phi[u], 1.01), pb = std::min(phi0[u], 1.01);
         const double stepSlope = pa != pb ? (wi - w0[u]) / (pa - pb) : slope;
         Cm[u] = epsA * rhoS + stepSlope;
-        double d = 1.968e-7 * Tpow[u] * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
+        double d = 1.968e-7 * m_tkPow[u] * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
         O[u] = wi > mt.wF;
         // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
         if (O[u])
