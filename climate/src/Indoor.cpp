@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Indoor climates derived from an outdoor parent: clock, parent series, running means and the four models.
 #include "Indoor.h"
+#include "SurfaceLoads.h"
 
 #include "IndoorFactory.h"
 #include "Sorvane.h"
@@ -122,11 +123,7 @@ bool IsFinite(const double* values, int count)
 
 double SaturationVapourPressure(double t)
 {
-    // Magnus form: psat = 610.78 exp(17.08 T / (234.18 + T)) over water, 610.71 exp(22.44 T / (272.44 + T))
-    // over ice.
-    if (t >= 0.0)
-        return 610.78 * std::exp(17.08 * t / (234.18 + t));
-    return 610.71 * std::exp(22.44 * t / (272.44 + t));
+    return SurfaceLoads::SaturationPressure(t);
 }
 
 double VapourDensity(double t, double relHumidity)
