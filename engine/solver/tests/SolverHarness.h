@@ -33,6 +33,37 @@ struct Material {
         m.tables[5] = {{0.0, mu}, {1.0, mu}};
         return m;
     }
+
+    // A porous, brick-like material with moisture-dependent functions.
+    static Material PorousBrick()
+    {
+        Material m;
+        m.name = "brick";
+        m.rho = 1800.0;
+        m.porosity = 0.3;
+        m.c = 850.0;
+        m.tables[1] = {{0.0, 0.0}, {0.5, 3.0}, {0.8, 6.0}, {0.95, 15.0}, {1.0, 150.0}};
+        m.tables[2] = {{0.0, 1e-11}, {150.0, 1e-8}, {250.0, 1e-7}};
+        m.tables[3] = {{0.0, 1e-12}, {150.0, 1e-9}};
+        m.tables[4] = {{0.0, 0.6}, {300.0, 1.8}};
+        m.tables[5] = {{0.0, 10.0}, {1.0, 8.0}};
+        m.tables[6] = {{0.0, 0.6}};
+        return m;
+    }
+
+    // A light insulation without liquid transport.
+    static Material Insulation()
+    {
+        Material m;
+        m.name = "insulation";
+        m.rho = 30.0;
+        m.porosity = 0.95;
+        m.c = 1500.0;
+        m.tables[1] = {{0.0, 0.0}, {0.8, 1.0}, {1.0, 5.0}};
+        m.tables[5] = {{0.0, 50.0}, {1.0, 50.0}};
+        m.tables[6] = {{-20.0, 0.035}, {40.0, 0.041}};
+        return m;
+    }
 };
 
 struct Layer {
