@@ -12,6 +12,7 @@
 
 #include "ClimateRegistry.h"
 #include "Sorvane.h"
+#include "TestFiles.h"
 #include "VBClimate.h"
 
 namespace {
@@ -22,6 +23,24 @@ class Registry : public ::testing::Test {
 protected:
     void TearDown() override { finalizeClimate(); }
 };
+
+// Runs the calls in a folder of their own (the log is written to the current folder), switches the log
+// off and returns what it holds.
+template <typename Calls>
+std::string DebugLogOf(const std::string& folder, Calls&& calls)
+{
+    const fs::path dir = climatetest::TempDir() / folder;
+    fs::create_directories(dir);
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    calls();
+    setDebug(0);
+    fs::current_path(previous);
+    std::ifstream in(dir / "Sorvane.debug");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 TEST_F(Registry, IdsAreTheAddressOrASmallFreeNumber)
 {
@@ -50,28 +69,19 @@ TEST_F(Registry, IdsAreTheAddressOrASmallFreeNumber)
 
 TEST_F(Registry, DebugLogFollowsTheLevel)
 {
-    const fs::path dir = fs::temp_directory_path() / ("sorvane_log_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir);
-    setDebug(3);
-    const double params[6] = {0.5, 0.9, 0.2, 0.1, 0, 1.25};
-    ClimateId id = -1;
-    ASSERT_EQ(setClimateFile(&id, "site.vbc", 6, params), 0);
-    double v = 0.0;
-    getValue(id, 129, &v);
-    finalizeClimateS(id);
-    setDebug(1);
     ClimateId second = -1;
-    ASSERT_EQ(setClimateFile(&second, "other.vbc", 6, params), 0);
-    getValue(second, 129, &v); // level 1 writes no per-call lines
-    setDebug(0);
-    std::ifstream in(dir / "Sorvane.debug");
-    std::stringstream text;
-    text << in.rdbuf();
-    fs::current_path(previous);
-    fs::remove_all(dir);
-    const std::string log = text.str();
+    const std::string log = DebugLogOf("levels", [&] {
+        setDebug(3);
+        const double params[6] = {0.5, 0.9, 0.2, 0.1, 0, 1.25};
+        ClimateId id = -1;
+        EXPECT_EQ(setClimateFile(&id, "site.vbc", 6, params), 0);
+        double v = 0.0;
+        getValue(id, 129, &v);
+        finalizeClimateS(id);
+        setDebug(1);
+        EXPECT_EQ(setClimateFile(&second, "other.vbc", 6, params), 0);
+        getValue(second, 129, &v); // level 1 writes no per-call lines
+    });
     // Level 1 empties the file: only the second climate's lines remain.
     EXPECT_EQ(log.find("site.vbc"), std::string::npos) << log;
     EXPECT_NE(log.find("setClimateFile other.vbc nparams=6\n0.500000 0.900000 0.200000 0.100000 0.000000 1.250000 \n"),
@@ -83,24 +93,15 @@ TEST_F(Registry, DebugLogFollowsTheLevel)
 
 TEST_F(Registry, LevelThreeListsTheRegistry)
 {
-    const fs::path dir = fs::temp_directory_path() / ("sorvane_log3_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path previous = fs::current_path();
-    fs::current_path(dir);
-    setDebug(3);
-    const double params[6] = {0, 0, 0, 0, 0, 0};
     ClimateId id = -1;
-    ASSERT_EQ(setClimateFile(&id, "site.vbc", 6, params), 0);
-    double v = 0.0;
-    getValue(id, 129, &v);
-    finalizeClimateS(id);
-    setDebug(0);
-    std::ifstream in(dir / "Sorvane.debug");
-    std::stringstream text;
-    text << in.rdbuf();
-    fs::current_path(previous);
-    fs::remove_all(dir);
-    const std::string log = text.str();
+    const std::string log = DebugLogOf("level3", [&] {
+        setDebug(3);
+        const double params[6] = {0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(setClimateFile(&id, "site.vbc", 6, params), 0);
+        double v = 0.0;
+        getValue(id, 129, &v);
+        finalizeClimateS(id);
+    });
     const std::string idText = std::to_string(id);
     EXPECT_NE(log.find("getValue id=" + idText + " which=129\n"), std::string::npos) << log;
     EXPECT_NE(log.find("validClimate " + idText + "\n"), std::string::npos) << log;
