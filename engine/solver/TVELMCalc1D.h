@@ -359,6 +359,9 @@ protected:
     // lookups with the interval memory of node i
     double StorageAt(int i, double phi);
     void StorageWithSlopeAt(int i, double phi, double& w, double& slope);
+    // Both look-ups above from one interval search: w as StorageAt gives it, and the pair (wSlope, slope) as
+    // StorageWithSlopeAt gives it (the two differ only at φ = 1.01, where the slope version takes the end).
+    void StorageBothAt(int i, double phi, double& w, double& wSlope, double& slope);
     double LiquidAt(int i, int selector, double w);
     // The liquid coefficient split in two: true and the exponent when an exponential is still to be taken,
     // false and the coefficient itself otherwise.
@@ -417,6 +420,9 @@ private:
     std::vector<double> qh, gv, gl, gv0;
     std::vector<double> xi, Cm, Dw, dp, K, df, df0, psf;
     std::vector<double> m_tkPow;      // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
+    // StorageWithSlopeAt of the humidity the last moisture solve left in each node, taken with the storage
+    // that solve needs anyway; the next coefficient pass reuses it while φ is still that value.
+    std::vector<double> m_storePhi, m_storeW, m_storeSlope;
     std::vector<char> O;
     std::vector<char> m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held (see above)
     std::vector<double> TW, TE, TD, TR, TP, TQ, Rstore, Z, prevX;

@@ -320,6 +320,24 @@ void TVELMCalc1D::StorageWithSlopeAt(int i, double ph, double& wOut, double& slo
     StorageWithSlope(m_materials[std::size_t(mat[std::size_t(i)])], ph, wOut, slope, m_hint[std::size_t(i)][kStorage]);
 }
 
+void TVELMCalc1D::StorageBothAt(int i, double ph, double& wOut, double& wSlope, double& slope)
+{
+    const SolverMaterial& mt = m_materials[std::size_t(mat[std::size_t(i)])];
+    const FunctionTable& tb = mt.tables[kStorage];
+    if (tb.n >= 2 && ph >= 0.0 && ph < 1.01) {
+        // Inside the table both look-ups interpolate in the same interval.
+        const TablePoint* p = tb.p.data();
+        const int k = Interval(tb, ph, m_hint[std::size_t(i)][kStorage]);
+        const double tt = Fraction(tb, k, ph);
+        wOut = wSlope = p[k].y + tt * (p[k + 1].y - p[k].y);
+        slope = p[k].z + tt * (p[k + 1].z - p[k].z);
+        return;
+    }
+    int32_t& hint = m_hint[std::size_t(i)][kStorage];
+    wOut = Storage(mt, ph, hint);
+    StorageWithSlope(mt, ph, wSlope, slope, hint);
+}
+
 double TVELMCalc1D::LiquidAt(int i, int selector, double wv)
 {
     const int kind = selector == 1 ? kSuction : kRedistribution;
@@ -376,8 +394,10 @@ void TVELMCalc1D::AllocateArrays()
     const std::size_t n = std::size_t(N + 2);
     for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
                     &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &TW, &TE,
-                    &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &m_sqh, &m_sgv, &m_sgl})
+                    &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &m_sqh, &m_sgv, &m_sgl})
         v->assign(n, 0.0);
+    // No humidity equals NaN: the kept storage is unused until a moisture solve has filled it.
+    m_storePhi.assign(n, std::numeric_limits<double>::quiet_NaN());
     mat.assign(n, 0);
     O.assign(n, 0);
     m_liquidKind.assign(n, 0);
@@ -401,7 +421,7 @@ void TVELMCalc1D::FreeArrays()
 {
     for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
                     &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &TW, &TE,
-                    &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax,
+                    &m_storePhi, &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax,
                     &m_heatAmounts, &m_moistAmounts})
         v->clear();
     mat.clear();

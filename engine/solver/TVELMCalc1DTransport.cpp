@@ -181,42 +181,58 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
     auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
     const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
     // Top: X_i = P_i X_i+1 + Q_i.   Bottom: X_i = TP_i X_i-1 + TQ_i (stored in the same arrays).
-    double pt = 0.0, qt = X[1];
-    double pb = 0.0, qb = X[std::size_t(N + 1)];
-    int i = 2, j = N;
-    while (i <= mid || j > mid) {
-        if (i <= mid) {
-            const std::size_t u = std::size_t(i);
-            const double rd = reciprocal(TD[u] - TW[u] * pt);
-            pt = TE[u] * rd;
-            qt = (TR[u] + TW[u] * qt) * rd;
-            TP[u] = pt;
-            TQ[u] = qt;
-            ++i;
-        }
-        if (j > mid) {
-            const std::size_t u = std::size_t(j);
-            const double rd = reciprocal(TD[u] - TE[u] * pb);
-            pb = TW[u] * rd;
-            qb = (TR[u] + TE[u] * qb) * rd;
-            TP[u] = pb;
-            TQ[u] = qb;
-            --j;
-        }
+    double* const tp = TP.data();
+    double* const tq = TQ.data();
+    const double* const tw = TW.data();
+    const double* const te = TE.data();
+    const double* const td = TD.data();
+    const double* const tr = TR.data();
+    double* const xs = X.data();
+    double pt = 0.0, qt = xs[1];
+    double pb = 0.0, qb = xs[N + 1];
+    // The top sweep has mid - 1 rows, the bottom one N - mid: equal, or one more at the top.
+    const int pairs = N - mid;
+    for (int k = 0; k < pairs; ++k) {
+        const int i = 2 + k, j = N - k;
+        const double rt = reciprocal(td[i] - tw[i] * pt);
+        const double rb = reciprocal(td[j] - te[j] * pb);
+        pt = te[i] * rt;
+        qt = (tr[i] + tw[i] * qt) * rt;
+        pb = tw[j] * rb;
+        qb = (tr[j] + te[j] * qb) * rb;
+        tp[i] = pt;
+        tq[i] = qt;
+        tp[j] = pb;
+        tq[j] = qb;
+    }
+    if (2 + pairs <= mid) {
+        const int i = mid;
+        const double rt = reciprocal(td[i] - tw[i] * pt);
+        tp[i] = te[i] * rt;
+        tq[i] = (tr[i] + tw[i] * qt) * rt;
     }
     // Meeting point: X_mid = P X_mid+1 + Q and X_mid+1 = P' X_mid + Q'.
-    const std::size_t m = std::size_t(mid);
     if (mid + 1 <= N) {
-        const double p1 = TP[m], q1 = TQ[m], p2 = TP[m + 1], q2 = TQ[m + 1];
-        X[m] = (p1 * q2 + q1) * reciprocal(1.0 - p1 * p2);
-        X[m + 1] = p2 * X[m] + q2;
+        const double p1 = tp[mid], q1 = tq[mid], p2 = tp[mid + 1], q2 = tq[mid + 1];
+        xs[mid] = (p1 * q2 + q1) * reciprocal(1.0 - p1 * p2);
+        xs[mid + 1] = p2 * xs[mid] + q2;
     } else {
-        X[m] = TP[m] * X[m + 1] + TQ[m];
+        xs[mid] = tp[mid] * xs[mid + 1] + tq[mid];
     }
-    for (int k = mid - 1; k >= 2; --k)
-        X[std::size_t(k)] = TP[std::size_t(k)] * X[std::size_t(k + 1)] + TQ[std::size_t(k)];
-    for (int k = mid + 2; k <= N; ++k)
-        X[std::size_t(k)] = TP[std::size_t(k)] * X[std::size_t(k - 1)] + TQ[std::size_t(k)];
+    // Back substitution outwards from the meeting point, both halves in one loop so their chains overlap;
+    // the running values stay in registers instead of being read back from X.
+    int k = mid - 1, l = mid + 2;
+    double xt = xs[mid], xb = xs[mid + 1];
+    for (; k >= 2 && l <= N; --k, ++l) {
+        xt = tp[k] * xt + tq[k];
+        xb = tp[l] * xb + tq[l];
+        xs[k] = xt;
+        xs[l] = xb;
+    }
+    for (; k >= 2; --k)
+        xs[k] = xt = tp[k] * xt + tq[k];
+    for (; l <= N; ++l)
+        xs[l] = xb = tp[l] * xb + tq[l];
 }
 
 void TVELMCalc1D::MoistureCoefficients()
@@ -239,7 +255,12 @@ void TVELMCalc1D::MoistureCoefficients()
         const int m = mat[u];
         const SolverMaterial& mt = m_materials[std::size_t(m)];
         double wi = 0.0, slope = 0.0;
-        StorageWithSlopeAt(i, phi[u], wi, slope);
+        if (phi[u] == m_storePhi[u]) { // the moisture solve looked this humidity up already
+            wi = m_storeW[u];
+            slope = m_storeSlope[u];
+        } else {
+            StorageWithSlopeAt(i, phi[u], wi, slope);
+        }
         w[u] = wi;
         xi[u] = slope;
         const double th = T[u];
@@ -389,7 +410,8 @@ void TVELMCalc1D::SolveMoisture()
         finite = finite && std::isfinite(d);
         dmax = std::max(dmax, d);
         phi[u] = prevX[u] + m_wPcur * (phi[u] - prevX[u]);
-        w[u] = StorageAt(i, phi[u]);
+        StorageBothAt(i, phi[u], w[u], m_storeW[u], m_storeSlope[u]);
+        m_storePhi[u] = phi[u];
         gv[u - 1] = locked(i) || locked(i - 1)
                         ? 0.0
                         : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) * r[u - 1];
