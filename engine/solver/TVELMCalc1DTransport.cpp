@@ -72,6 +72,16 @@ void TVELMCalc1D::HeatCoefficients()
         }
         C[std::size_t(i)] = cap;
         lambda[std::size_t(i)] = LambdaAt(i, w[std::size_t(i)], th);
+        // The face behind this node has both its conductivities now.
+        if (i >= 3) {
+            const std::size_t j = std::size_t(i - 1);
+            const double fw = f[j];
+            const double lw = lambda[j], le = lambda[j + 1];
+            if (mat[j] == mat[j + 1])
+                lambdaF[j] = fw * lw + (1.0 - fw) * le;
+            else
+                lambdaF[j] = InterfaceMean(lw, le, fw);
+        }
     }
 
     // Absorbed radiation; a negative short-wave value without explicit balance carries a long-wave loss.
@@ -82,30 +92,25 @@ void TVELMCalc1D::HeatCoefficients()
     };
     m_qrE = absorbed(m_surface[0], m_bc.exteriorShortWave, m_bc.exteriorLongWave);
     m_qrI = absorbed(m_surface[1], m_bc.interiorShortWave, m_bc.interiorLongWave);
-
-    for (int i = 3; i <= N; ++i) {
-        const double fw = f[std::size_t(i - 1)];
-        const double lw = lambda[std::size_t(i - 1)], le = lambda[std::size_t(i)];
-        if (mat[std::size_t(i - 1)] == mat[std::size_t(i)])
-            lambdaF[std::size_t(i - 1)] = fw * lw + (1.0 - fw) * le;
-        else
-            lambdaF[std::size_t(i - 1)] = InterfaceMean(lw, le, fw);
-    }
 }
 
 void TVELMCalc1D::SolveHeat()
 {
     // Latent heat carried by vapour: H = h_ev φ dp_sat/dθ linearises the vapour pressure in θ.
-    for (int i = 1; i <= N + 1; ++i) {
+    // Node i + 1 gets its values in the same pass that assembles row i, which reads them.
+    auto latent = [&](int i) {
         const double th = T[std::size_t(i)];
         hev[std::size_t(i)] = LatentHeatAt(i, th, w[std::size_t(i)]);
         H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * SaturationSlope(ps[std::size_t(i)], th);
-    }
+    };
+    latent(1);
+    latent(2);
     // r(j) = 1 / (c(j + 1) - c(j)): the conductances multiply by it instead of dividing by the distance.
     auto Dv = [&](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
     auto G = [&](int j) { return lambdaF[std::size_t(j)] * r[std::size_t(j)]; };
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
+        latent(i + 1);
         double Li = hev[u - 1] * b[u] * gv[u - 1] - hev[u] * a[u] * gv[u];
         double s = -H[u], hw = H[u - 1], he = H[u + 1];
         if (s > 0.0) {

@@ -12,18 +12,6 @@
 #include <random>
 #include <sstream>
 
-double SaturationPressure(double theta)
-{
-    // Beyond the fitted range a tiny slope keeps the function monotone without overflow.
-    if (theta > 100.0)
-        return 101291.0 + 1e-8 * theta;
-    if (theta < -100.0)
-        return 0.001363 + 1e-8 * theta;
-    if (theta >= 0.0)
-        return 610.78 * std::exp(17.08 * theta / (234.18 + theta));
-    return 610.71 * std::exp(22.44 * theta / (272.44 + theta));
-}
-
 double SaturationVapourDensity(double theta)
 {
     // ρ_sat = p_sat / (f R_v T) with the enhancement factor f of moist air.

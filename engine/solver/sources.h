@@ -2,6 +2,7 @@
 // Run-time heat, moisture and air-change sources of a layer, their master and the user source libraries.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,8 +54,19 @@ using TLinSources = std::vector<TLinSource>;
 class TSourceMaster;
 
 // Saturation vapour pressure over water (θ >= 0) and ice (θ < 0) by Magnus, with linear guards
-// outside -100..100 °C so that the function stays finite and monotone [Pa].
-double SaturationPressure(double theta);
+// outside -100..100 °C so that the function stays finite and monotone [Pa]. Inline: the solver takes it
+// for every node in every iteration.
+inline double SaturationPressure(double theta)
+{
+    // Beyond the fitted range a tiny slope keeps the function monotone without overflow.
+    if (theta > 100.0)
+        return 101291.0 + 1e-8 * theta;
+    if (theta < -100.0)
+        return 0.001363 + 1e-8 * theta;
+    if (theta >= 0.0)
+        return 610.78 * std::exp(17.08 * theta / (234.18 + theta));
+    return 610.71 * std::exp(22.44 * theta / (272.44 + theta));
+}
 
 // Saturation vapour density [kg/m³] with the real-gas correction factor f of moist air.
 double SaturationVapourDensity(double theta);
