@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Solver frame: pseudo-thread, set-up chain, time loop, output and end-of-run callbacks, balances.
 #include "TVELMCalc1D.h"
+#include "TVELMCalc1DLookups.h"
 
 #include "SolverWriterView.h"
 #include "TOFBin1.h"

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Heat and moisture transport of one iteration: coefficients, tridiagonal solves, surfaces, rain and fluxes.
 #include "TVELMCalc1D.h"
+#include "TVELMCalc1DLookups.h"
 
 #include <algorithm>
 #include <limits>
