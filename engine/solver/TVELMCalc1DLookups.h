@@ -218,7 +218,7 @@ inline double Table8(const FunctionTable& tb, double w, int32_t& hint)
 
 } // namespace solver_tables
 
-// ---- node lookups with interval memory ------------------------------------------------------------------
+// ---- node lookups with interval memory (the two of every node and iteration always inlined) ------------------------------------------------------------------
 
 inline double TVELMCalc1D::StorageAt(int i, double ph)
 {
@@ -232,7 +232,8 @@ inline void TVELMCalc1D::StorageWithSlopeAt(int i, double ph, double& wOut, doub
                                     m_hint[std::size_t(i)][kStorage]);
 }
 
-inline void TVELMCalc1D::StorageBothAt(int i, double ph, double& wOut, double& wSlope, double& slope)
+[[gnu::always_inline]] inline void TVELMCalc1D::StorageBothAt(int i, double ph, double& wOut, double& wSlope,
+                                                             double& slope)
 {
     const SolverMaterial& mt = m_materials[std::size_t(mat[std::size_t(i)])];
     const FunctionTable& tb = mt.tables[kStorage];
@@ -257,7 +258,7 @@ inline double TVELMCalc1D::LiquidAt(int i, int selector, double wv)
                                  m_hint[std::size_t(i)][std::size_t(kind)]);
 }
 
-inline bool TVELMCalc1D::LiquidExponentAt(int i, int selector, double wv, double& out)
+[[gnu::always_inline]] inline bool TVELMCalc1D::LiquidExponentAt(int i, int selector, double wv, double& out)
 {
     const int kind = selector == 1 ? kSuction : kRedistribution;
     return solver_tables::LiquidExponent(m_materials[std::size_t(mat[std::size_t(i)])].tables[std::size_t(kind)], wv,
