@@ -29,6 +29,8 @@ inline int Bisect(const FunctionTable& tb, double v)
 [[gnu::always_inline]] inline int Interval(const FunctionTable& tb, double v, int32_t& hint)
 {
     const int n = tb.n;
+    if (n == 2) // the only interval (many tables are straight lines)
+        return 1;
     const TablePoint* p = tb.p.data();
     int k = hint;
     if (k >= 1 && k <= n - 1) {
@@ -218,7 +220,7 @@ inline double Table8(const FunctionTable& tb, double w, int32_t& hint)
 
 } // namespace solver_tables
 
-// ---- node lookups with interval memory (the two of every node and iteration always inlined) ------------------------------------------------------------------
+// ---- node lookups with interval memory (the two of every node and iteration always inlined) -------------
 
 inline double TVELMCalc1D::StorageAt(int i, double ph)
 {
