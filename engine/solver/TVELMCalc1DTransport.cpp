@@ -165,7 +165,8 @@ void TVELMCalc1D::SolveHeat()
             }
     }
     std::copy(T.begin(), T.end(), prevX.begin());
-    std::copy(L.begin(), L.end(), Lprev.begin());
+    // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
+    std::swap(L, Lprev);
     SolveTridiagonal(T);
     double dmax = 0.0;
     bool finite = true;
