@@ -133,24 +133,29 @@ void TOFBin1::AppendFluxPart(LittleEndianBytes& record)
     }
 }
 
+TOFBin1::StepNodes TOFBin1::BeginStepRecord()
+{
+    WriterSolverAccess& solver = Solver();
+    StepNodes s;
+    s.n = solver.NodeCount();
+    s.theta = NodeArray(solver.Temperatures(), "temperature");
+    s.phi = NodeArray(solver.RelativeHumidities(), "relative humidity");
+    s.w = NodeArray(solver.WaterContents(), "water content");
+    s.step = solver.StepValues();
+    AdvanceElapsedTime(s.step.dt);
+    m_record.Clear();
+    m_record.AppendSingle(static_cast<double>(m_elapsedHours));
+    return s;
+}
+
 void TOFBin1::WriteStep()
 {
     if (!Stream())
         return;
-    WriterSolverAccess& solver = Solver();
-    const int32_t n = solver.NodeCount();
-    const auto theta = NodeArray(solver.Temperatures(), "temperature");
-    const auto phi = NodeArray(solver.RelativeHumidities(), "relative humidity");
-    const auto w = NodeArray(solver.WaterContents(), "water content");
-    const WriterStepValues step = solver.StepValues();
-    const double factor = solver.Surface(0).rainAbsorptionFactor;
-    AdvanceElapsedTime(step.dt);
-
-    m_record.Clear();
-    m_record.AppendSingle(static_cast<double>(m_elapsedHours));
+    const auto [n, theta, phi, w, step] = BeginStepRecord();
     m_record.AppendSingle(step.exteriorShortWave);
     // The solver holds the absorbed rain load; the film shows the load before the absorption factor.
-    m_record.AppendSingle(factor < 1e-25 ? 0.0 : step.exteriorRainLoad / factor);
+    m_record.AppendSingle(RainBeforeAbsorption(step.exteriorRainLoad, Solver().Surface(0).rainAbsorptionFactor));
     m_record.AppendSingle(theta[1]);
     m_record.AppendSingle(theta[n + 1]);
     m_record.AppendSingle(CappedPercent(phi[1]));

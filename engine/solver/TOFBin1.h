@@ -52,6 +52,21 @@ protected:
     void AppendFluxPart(LittleEndianBytes& record);
     // The solver's node array, checked to hold indices 0..N + 1.
     std::span<const double> NodeArray(std::span<const double> values, const char* what) const;
+    // What every step record of both formats reads of the solver, with its node arrays checked.
+    struct StepNodes {
+        int32_t n = 0;                     // nodes 1..n + 1
+        std::span<const double> theta;     // [°C]
+        std::span<const double> phi;       // [-]
+        std::span<const double> w;         // [kg/m³]
+        WriterStepValues step;
+    };
+    // Reads the step from the solver, advances the elapsed time and starts the record with it.
+    StepNodes BeginStepRecord();
+    // The rain load before the absorption factor; none where the factor vanishes.
+    static double RainBeforeAbsorption(double absorbedLoad, double factor)
+    {
+        return factor <= 1e-25 ? 0.0 : absorbedLoad / factor;
+    }
     static double CappedPercent(double humidity) { return (humidity > 1.0 ? 1.0 : humidity) * 100.0; }
 
     static constexpr double NoMinimum = 2147483647.0;

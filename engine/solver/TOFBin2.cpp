@@ -49,12 +49,6 @@ void AppendSurface(LittleEndianBytes& out, const WriterSurface& s)
     out.Append(static_cast<uint8_t>(s.explicitRadiationBalance ? 1 : 0));
 }
 
-// The rain load before the absorption factor; none where the factor vanishes.
-double RainBeforeAbsorption(double absorbedLoad, double factor)
-{
-    return factor <= 1e-25 ? 0.0 : absorbedLoad / factor;
-}
-
 } // namespace
 
 TOFBin2::TOFBin2(WriterSolverAccess& solver, std::ostream* stream) : TOFBin1(solver, stream) { InitNodeExtremes(); }
@@ -236,15 +230,7 @@ void TOFBin2::WriteStep()
     if (!Stream())
         return;
     WriterSolverAccess& solver = Solver();
-    const int32_t n = solver.NodeCount();
-    const auto theta = NodeArray(solver.Temperatures(), "temperature");
-    const auto phi = NodeArray(solver.RelativeHumidities(), "relative humidity");
-    const auto w = NodeArray(solver.WaterContents(), "water content");
-    const WriterStepValues step = solver.StepValues();
-    AdvanceElapsedTime(step.dt);
-
-    m_record.Clear();
-    m_record.AppendSingle(static_cast<double>(m_elapsedHours));
+    const auto [n, theta, phi, w, step] = BeginStepRecord();
     m_record.AppendSingle(step.convergenceFailures);
     m_record.AppendSingle(step.convergenceTolerance);
     m_record.AppendSingle(step.largestTemperatureChange);
