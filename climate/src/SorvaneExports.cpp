@@ -75,6 +75,23 @@ Climate* checkedClimate(int32_t id)
     return climate;
 }
 
+// The selected values of one climate: the id and the output arrays are checked before the query runs.
+template <typename Query>
+int ClimateDataQuery(ClimateId id, int count, const int* which, double* values, Query&& query)
+{
+    return Guarded([&]() -> int {
+        if (Log().Level() >= 2)
+            Log().Write("getClimateData " + FormatInt(id) + "\n");
+        Climate* c = checkedClimate(id);
+        if (c == nullptr)
+            return -98;
+        if (count > 0 && (which == nullptr || values == nullptr))
+            return -99;
+        query(*c);
+        return 0;
+    });
+}
+
 std::string extensionOf(const char* fileName)
 {
     if (fileName == nullptr)
@@ -634,34 +651,17 @@ SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperatu
 SORVANE_API int getClimateDataExt(ClimateId id, int kind, double azimuth, double inclination, double r1, double r2,
                                   int count, const int* which, double* values)
 {
-    return Guarded([&]() -> int {
-        if (Log().Level() >= 2)
-            Log().Write("getClimateData " + FormatInt(id) + "\n");
-        Climate* c = checkedClimate(id);
-        if (c == nullptr)
-            return -98;
-        if (count > 0 && (which == nullptr || values == nullptr))
-            return -99;
-        c->getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values);
-        return 0;
-    });
+    return ClimateDataQuery(id, count, which, values,
+                            [&](Climate& c) { c.getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values); });
 }
 
 SORVANE_API int getClimateDataExt2(ClimateId id, int kind, double azimuth, double inclination, double r1, double r2,
                                    double convective, double radiative, double windward, double leeward, int count,
                                    const int* which, double* values)
 {
-    return Guarded([&]() -> int {
-        if (Log().Level() >= 2)
-            Log().Write("getClimateData " + FormatInt(id) + "\n");
-        Climate* c = checkedClimate(id);
-        if (c == nullptr)
-            return -98;
-        if (count > 0 && (which == nullptr || values == nullptr))
-            return -99;
-        CoefficientSwap swap(*c, convective, radiative, windward, leeward);
-        c->getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values);
-        return 0;
+    return ClimateDataQuery(id, count, which, values, [&](Climate& c) {
+        CoefficientSwap swap(c, convective, radiative, windward, leeward);
+        c.getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values);
     });
 }
 
