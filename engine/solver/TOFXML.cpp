@@ -42,10 +42,10 @@ std::string General(double value)
 
 std::string Integer(long long value, int width = 0)
 {
-    std::string text = std::to_string(value);
-    if (static_cast<int>(text.size()) < width)
-        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
-    return text;
+    const std::string text = std::to_string(value);
+    if (static_cast<int>(text.size()) >= width)
+        return text;
+    return std::string(static_cast<std::size_t>(width) - text.size(), ' ') + text;
 }
 
 std::string Hex8(int32_t value)

@@ -355,6 +355,9 @@ protected:
     void ComputeFluxes();
     void RestartIteration();
     void SolveTridiagonal(std::vector<double>& X);
+    // The same with each row assembled just before its elimination and a call for each X_i once it is final.
+    template <class AssembleRow, class RowSolved>
+    void SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow, RowSolved&& rowSolved);
 
     // lookups with the interval memory of node i
     double StorageAt(int i, double phi);
@@ -423,8 +426,8 @@ private:
     // StorageWithSlopeAt of the humidity the last moisture solve left in each node, taken with the storage
     // that solve needs anyway; the next coefficient pass reuses it while φ is still that value.
     std::vector<double> m_storePhi, m_storeW, m_storeSlope;
-    std::vector<char> O;
-    std::vector<char> m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held (see above)
+    std::vector<int32_t> O;         // per node: above free saturation (int, not char: a char store may alias everything)
+    std::vector<int32_t> m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held (see above)
     std::vector<double> TW, TE, TD, TR, TP, TQ, Rstore, Z, prevX;
     // sub-step copies
     std::vector<double> m_kT, m_kPhi, m_kW, m_kPs, m_kDf, m_kGv;

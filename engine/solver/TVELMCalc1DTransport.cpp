@@ -95,23 +95,115 @@ void TVELMCalc1D::HeatCoefficients()
     m_qrI = absorbed(m_surface[1], m_bc.interiorShortWave, m_bc.interiorLongWave);
 }
 
+template <class AssembleRow, class RowSolved>
+void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow, RowSolved&& rowSolved)
+{
+    // Thomas algorithm for D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given; no allocation.
+    // The elimination runs from both ends at once and meets in the middle: the two recurrences are
+    // independent, so their divisions overlap instead of forming one chain of N dependent divisions.
+    // Each row is assembled (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated, and
+    // rowSolved(i) runs as soon as X_i is known: that work does not wait for the chains of the elimination
+    // and the back substitution and fills their gaps.
+    // A vanishing pivot is replaced by a large reciprocal of its sign instead of dividing by zero.
+    auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
+    const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
+    // Top: X_i = P_i X_i+1 + Q_i.   Bottom: X_i = TP_i X_i-1 + TQ_i (stored in the same arrays).
+    double* const tp = TP.data();
+    double* const tq = TQ.data();
+    const double* const tw = TW.data();
+    const double* const te = TE.data();
+    const double* const td = TD.data();
+    const double* const tr = TR.data();
+    double* const xs = X.data();
+    double pt = 0.0, qt = xs[1];
+    double pb = 0.0, qb = xs[N + 1];
+    // The top sweep has mid - 1 rows, the bottom one N - mid: equal, or one more at the top.
+    const int pairs = N - mid;
+    for (int k = 0; k < pairs; ++k) {
+        const int i = 2 + k, j = N - k;
+        assembleRow(i);
+        assembleRow(j);
+        const double rt = reciprocal(td[i] - tw[i] * pt);
+        const double rb = reciprocal(td[j] - te[j] * pb);
+        pt = te[i] * rt;
+        qt = (tr[i] + tw[i] * qt) * rt;
+        pb = tw[j] * rb;
+        qb = (tr[j] + te[j] * qb) * rb;
+        tp[i] = pt;
+        tq[i] = qt;
+        tp[j] = pb;
+        tq[j] = qb;
+    }
+    if (2 + pairs <= mid) {
+        const int i = mid;
+        assembleRow(i);
+        const double rt = reciprocal(td[i] - tw[i] * pt);
+        tp[i] = te[i] * rt;
+        tq[i] = (tr[i] + tw[i] * qt) * rt;
+    }
+    // Meeting point: X_mid = P X_mid+1 + Q and X_mid+1 = P' X_mid + Q'.
+    double xt, xb;
+    if (mid + 1 <= N) {
+        const double p1 = tp[mid], q1 = tq[mid], p2 = tp[mid + 1], q2 = tq[mid + 1];
+        xt = (p1 * q2 + q1) * reciprocal(1.0 - p1 * p2);
+        xb = p2 * xt + q2;
+        xs[mid] = xt;
+        xs[mid + 1] = xb;
+        rowSolved(mid);
+        rowSolved(mid + 1);
+    } else {
+        xt = tp[mid] * xs[mid + 1] + tq[mid];
+        xb = xs[mid + 1];
+        xs[mid] = xt;
+        rowSolved(mid);
+    }
+    // Back substitution outwards from the meeting point, both halves in one loop so their chains overlap;
+    // the running values stay in registers instead of being read back from X, so rowSolved(i) may change
+    // X_i once it is final.
+    int k = mid - 1, l = mid + 2;
+    for (; k >= 2 && l <= N; --k, ++l) {
+        xt = tp[k] * xt + tq[k];
+        xb = tp[l] * xb + tq[l];
+        xs[k] = xt;
+        xs[l] = xb;
+        rowSolved(k);
+        rowSolved(l);
+    }
+    for (; k >= 2; --k) {
+        xs[k] = xt = tp[k] * xt + tq[k];
+        rowSolved(k);
+    }
+    for (; l <= N; ++l) {
+        xs[l] = xb = tp[l] * xb + tq[l];
+        rowSolved(l);
+    }
+}
+
+void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
+{
+    SolveTridiagonal(X, [](int) {}, [](int) {});
+}
+
 void TVELMCalc1D::SolveHeat()
 {
     // Latent heat carried by vapour: H = h_ev φ dp_sat/dθ linearises the vapour pressure in θ.
-    // Node i + 1 gets its values in the same pass that assembles row i, which reads them.
-    auto latent = [&](int i) {
+    for (int i = 1; i <= N + 1; ++i) {
         const double th = T[std::size_t(i)];
         hev[std::size_t(i)] = LatentHeatAt(i, th, w[std::size_t(i)]);
         H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * SaturationSlope(ps[std::size_t(i)], th);
-    };
-    latent(1);
-    latent(2);
+    }
     // r(j) = 1 / (c(j + 1) - c(j)): the conductances multiply by it instead of dividing by the distance.
     auto Dv = [&](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
     auto G = [&](int j) { return lambdaF[std::size_t(j)] * r[std::size_t(j)]; };
-    for (int i = 2; i <= N; ++i) {
+    constexpr double sigma = 5.67e-8;
+    // Explicit long-wave emission ε σ T⁴ of a surface node, linearised about its current temperature.
+    auto emission = [&](std::size_t u, double e) {
+        const double Tk = T[u] + 273.15;
+        TR[u] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[u]);
+        TD[u] += 4.0 * e * sigma * Tk * Tk * Tk;
+    };
+    auto row = [&](int i) __attribute__((always_inline)) {
         const std::size_t u = std::size_t(i);
-        latent(i + 1);
         double Li = hev[u - 1] * b[u] * gv[u - 1] - hev[u] * a[u] * gv[u];
         double s = -H[u], hw = H[u - 1], he = H[u + 1];
         if (s > 0.0) {
@@ -127,23 +219,20 @@ void TVELMCalc1D::SolveHeat()
         const double S = C[u] * V[u] * m_rdt;
         TD[u] = b[u] * gw + a[u] * ge + S - (dvw + dve) * s;
         TR[u] = S * T0[u] + Li - (dvw + dve) * s * T[u] - hw * dvw * T[u - 1] - he * dve * T[u + 1];
-    }
-    TR[2] += m_qrE;
-    TR[std::size_t(N)] += m_qrI;
-    // Explicit long-wave emission ε σ T⁴, linearised about the current surface temperature.
-    constexpr double sigma = 5.67e-8;
-    if (m_surface[0].explicitRadiation) {
-        const double Tk = T[2] + 273.15, e = m_surface[0].longWaveEmissivity;
-        TR[2] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[2]);
-        TD[2] += 4.0 * e * sigma * Tk * Tk * Tk;
-    }
-    if (m_surface[1].explicitRadiation) {
-        const std::size_t n = std::size_t(N);
-        const double Tk = T[n] + 273.15, e = m_surface[1].longWaveEmissivity;
-        TR[n] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[n]);
-        TD[n] += 4.0 * e * sigma * Tk * Tk * Tk;
-    }
-    if (m_sourceMaster && !m_heatSources.empty()) {
+        if (i == 2)
+            TR[u] += m_qrE;
+        if (i == N)
+            TR[u] += m_qrI;
+        if (i == 2 && m_surface[0].explicitRadiation)
+            emission(u, m_surface[0].longWaveEmissivity);
+        if (i == N && m_surface[1].explicitRadiation)
+            emission(u, m_surface[1].longWaveEmissivity);
+    };
+    std::copy(T.begin(), T.end(), prevX.begin());
+    const bool sources = m_sourceMaster && !m_heatSources.empty();
+    if (sources) {
+        for (int i = 2; i <= N; ++i)
+            row(i);
         m_sourceMaster->ComputeHeatSources(T, w, phi, m_heatSources);
         // Each source equals q at the current temperature and fades linearly towards 1200 °C or -270 °C,
         // which keeps the system diagonally dominant.
@@ -164,82 +253,23 @@ void TVELMCalc1D::SolveHeat()
                 }
             }
     }
-    std::copy(T.begin(), T.end(), prevX.begin());
-    // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
-    std::swap(L, Lprev);
-    SolveTridiagonal(T);
     double dmax = 0.0;
     bool finite = true;
-    for (int i = 2; i <= N; ++i) {
+    auto change = [&](int i) __attribute__((always_inline)) {
         const double d = std::fabs(T[std::size_t(i)] - prevX[std::size_t(i)]);
         finite = finite && std::isfinite(d);
         dmax = std::max(dmax, d);
+    };
+    if (sources) {
+        SolveTridiagonal(T, [](int) {}, change);
+    } else {
+        // Without sources each row is complete once assembled: the elimination assembles it on the way.
+        SolveTridiagonal(T, row, change);
     }
+    // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
+    std::swap(L, Lprev);
     // A non-finite state is reported as an infinite change, which the iteration treats as divergence.
     m_dT = finite ? dmax : std::numeric_limits<double>::infinity();
-}
-
-void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
-{
-    // Thomas algorithm for D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given; no allocation.
-    // The elimination runs from both ends at once and meets in the middle: the two recurrences are
-    // independent, so their divisions overlap instead of forming one chain of N dependent divisions.
-    // A vanishing pivot is replaced by a large reciprocal of its sign instead of dividing by zero.
-    auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
-    const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
-    // Top: X_i = P_i X_i+1 + Q_i.   Bottom: X_i = TP_i X_i-1 + TQ_i (stored in the same arrays).
-    double* const tp = TP.data();
-    double* const tq = TQ.data();
-    const double* const tw = TW.data();
-    const double* const te = TE.data();
-    const double* const td = TD.data();
-    const double* const tr = TR.data();
-    double* const xs = X.data();
-    double pt = 0.0, qt = xs[1];
-    double pb = 0.0, qb = xs[N + 1];
-    // The top sweep has mid - 1 rows, the bottom one N - mid: equal, or one more at the top.
-    const int pairs = N - mid;
-    for (int k = 0; k < pairs; ++k) {
-        const int i = 2 + k, j = N - k;
-        const double rt = reciprocal(td[i] - tw[i] * pt);
-        const double rb = reciprocal(td[j] - te[j] * pb);
-        pt = te[i] * rt;
-        qt = (tr[i] + tw[i] * qt) * rt;
-        pb = tw[j] * rb;
-        qb = (tr[j] + te[j] * qb) * rb;
-        tp[i] = pt;
-        tq[i] = qt;
-        tp[j] = pb;
-        tq[j] = qb;
-    }
-    if (2 + pairs <= mid) {
-        const int i = mid;
-        const double rt = reciprocal(td[i] - tw[i] * pt);
-        tp[i] = te[i] * rt;
-        tq[i] = (tr[i] + tw[i] * qt) * rt;
-    }
-    // Meeting point: X_mid = P X_mid+1 + Q and X_mid+1 = P' X_mid + Q'.
-    if (mid + 1 <= N) {
-        const double p1 = tp[mid], q1 = tq[mid], p2 = tp[mid + 1], q2 = tq[mid + 1];
-        xs[mid] = (p1 * q2 + q1) * reciprocal(1.0 - p1 * p2);
-        xs[mid + 1] = p2 * xs[mid] + q2;
-    } else {
-        xs[mid] = tp[mid] * xs[mid + 1] + tq[mid];
-    }
-    // Back substitution outwards from the meeting point, both halves in one loop so their chains overlap;
-    // the running values stay in registers instead of being read back from X.
-    int k = mid - 1, l = mid + 2;
-    double xt = xs[mid], xb = xs[mid + 1];
-    for (; k >= 2 && l <= N; --k, ++l) {
-        xt = tp[k] * xt + tq[k];
-        xb = tp[l] * xb + tq[l];
-        xs[k] = xt;
-        xs[l] = xb;
-    }
-    for (; k >= 2; --k)
-        xs[k] = xt = tp[k] * xt + tq[k];
-    for (; l <= N; ++l)
-        xs[l] = xb = tp[l] * xb + tq[l];
 }
 
 void TVELMCalc1D::MoistureCoefficients()
@@ -285,7 +315,7 @@ void TVELMCalc1D::MoistureCoefficients()
         dp[u] = d;
         // The liquid coefficient is looked up here, but its exponential is taken in the next loop.
         double dw = 0.0;
-        char kind = 0;
+        int32_t kind = 0;
         const FunctionTable& lt = mt.tables[std::size_t(selector == 1 ? kSuction : kRedistribution)];
         if (m_numerics.capillaryTransport && lt.n > 0) {
             if (th >= 0.0)
@@ -299,7 +329,7 @@ void TVELMCalc1D::MoistureCoefficients()
     // D_w = exp(interpolated ln D) f(θ): a loop of independent exponentials that the processor overlaps.
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
-        const char kind = m_liquidKind[u];
+        const int32_t kind = m_liquidKind[u];
         if (kind != 0)
             Dw[u] = (kind == 2 ? std::exp(Dw[u]) : Dw[u]) * LiquidFlowFactor(T[u]);
     }
@@ -360,7 +390,7 @@ void TVELMCalc1D::SolveMoisture()
 {
     std::copy(phi.begin(), phi.end(), prevX.begin());
     auto locked = [&](int i) { return m_locked[std::size_t(i)] != 0; };
-    for (int i = 2; i <= N; ++i) {
+    auto row = [&](int i) __attribute__((always_inline)) {
         const std::size_t u = std::size_t(i);
         Z[u] = 0.0;
         if (locked(i)) {
@@ -368,7 +398,7 @@ void TVELMCalc1D::SolveMoisture()
             TD[u] = 1.0;
             TR[u] = phi0[u];
             Rstore[u] = phi0[u];
-            continue;
+            return;
         }
         double Gv = df[u - 1] * r[u - 1], Gl = K[u - 1] * r[u - 1];
         if (locked(i - 1))
@@ -383,8 +413,11 @@ void TVELMCalc1D::SolveMoisture()
         TD[u] = (Gv2 * ps[u] + Gl2) * a[u] + (Gv * ps[u] + Gl) * b[u] + S;
         if (i == 2 && w[2] > m_materials[std::size_t(mat[2])].wF)
             LimitSurfaceSaturation();
-    }
-    if (m_sourceMaster && !m_moistureSources.empty()) {
+    };
+    const bool sources = m_sourceMaster && !m_moistureSources.empty();
+    if (sources) {
+        for (int i = 2; i <= N; ++i)
+            row(i);
         m_sourceMaster->ComputeMoistureSources(T, w, phi, m_moistureSources);
         // The source equals v at the current humidity and fades towards φ = 1.00999 (gain) or 0 (loss).
         for (const TLinSource& s : m_moistureSources)
@@ -408,7 +441,10 @@ void TVELMCalc1D::SolveMoisture()
                 Z[u] += z;
             }
     }
-    SolveTridiagonal(phi);
+    if (sources)
+        SolveTridiagonal(phi);
+    else
+        SolveTridiagonal(phi, row, [](int) {});
     double dmax = 0.0;
     bool finite = true;
     for (int i = 2; i <= N; ++i) {
