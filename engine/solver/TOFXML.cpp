@@ -110,7 +110,10 @@ std::string DateText(long double dayNumber)
     uint8_t error = 0;
     JulianToDate(false, static_cast<long double>(minutes / 1440), day, month, year, hour, error);
     const long long minuteOfDay = minutes % 1440;
-    auto two = [](long long v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+    auto two = [](long long v) {
+        std::string text(v < 10 ? 1 : 0, '0');
+        return text += std::to_string(v);
+    };
     std::string y = std::to_string(year);
     y.insert(0, y.size() < 4 ? 4 - y.size() : 0, '0');
     return y + "/" + two(month) + "/" + two(day) + " " + two(minuteOfDay / 60) + ":" + two(minuteOfDay % 60);

@@ -252,7 +252,7 @@ public:
     double InitElementState(int m, double w) const;
     static double SaturationPressure(double theta) { return ::SaturationPressure(theta); }
     static double VapourDiffusionInAir(double theta, double p);
-    static double PowerReal(double b, double a) { return b > 0.0 ? std::exp(a * std::log(b)) : 0.0; }
+    static double PowerReal(double b, double a) { return solver_math::PowerPositive(b, a); }
     static double Sign(double v) { return v >= 0.0 ? 1.0 : -1.0; }
     static double LiquidFlowFactor(double theta);
 
@@ -422,6 +422,7 @@ private:
     std::vector<double> C, lambda, lambdaF, L, Lprev, H, hev;
     std::vector<double> qh, gv, gl, gv0;
     std::vector<double> xi, Cm, Dw, dp, K, df, df0, psf;
+    std::vector<double> m_dwExp;      // e^x of the liquid coefficient exponents (nodes whose kind is 2)
     std::vector<double> m_tkPow;      // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
     // StorageWithSlopeAt of the humidity the last moisture solve left in each node, taken with the storage
     // that solve needs anyway; the next coefficient pass reuses it while φ is still that value.

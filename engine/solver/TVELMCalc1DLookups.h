@@ -135,7 +135,7 @@ inline int Bisect(const FunctionTable& tb, double v)
 [[gnu::always_inline]] inline double Liquid(const FunctionTable& tb, double w, int32_t& hint)
 {
     double v = 0.0;
-    return LiquidExponent(tb, w, hint, v) ? std::exp(v) : v;
+    return LiquidExponent(tb, w, hint, v) ? solver_math::Exp(v) : v;
 }
 
 [[gnu::always_inline]] inline double Mu(const FunctionTable& tb, double phi, int32_t& hint)
@@ -155,7 +155,7 @@ inline int Bisect(const FunctionTable& tb, double v)
     const double tt = Fraction(tb, k, phi);
     if (tt < 1e-16)
         return p[k].y;
-    return std::exp(p[k].z + tt * (p[k + 1].z - p[k].z));
+    return solver_math::Exp(p[k].z + tt * (p[k + 1].z - p[k].z));
 }
 
 [[gnu::always_inline]] inline double Lambda(const SolverMaterial& mt, double w, double theta, int32_t& hint4, int32_t& hint6)

@@ -105,7 +105,7 @@ void TVELMCalc1D::AllocateArrays()
 {
     const std::size_t n = std::size_t(N + 2);
     for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
-                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &TW, &TE,
+                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &m_dwExp, &TW, &TE,
                     &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &m_sqh, &m_sgv, &m_sgl})
         v->assign(n, 0.0);
     // No humidity equals NaN: the kept storage is unused until a moisture solve has filled it.
@@ -132,7 +132,7 @@ void TVELMCalc1D::AllocateArrays()
 void TVELMCalc1D::FreeArrays()
 {
     for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
-                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &TW, &TE,
+                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &m_dwExp, &TW, &TE,
                     &m_storePhi, &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax,
                     &m_heatAmounts, &m_moistAmounts})
         v->clear();

@@ -2,6 +2,7 @@
 // Heat and moisture transport of one iteration: coefficients, tridiagonal solves, surfaces, rain and fluxes.
 #include "TVELMCalc1D.h"
 #include "TVELMCalc1DLookups.h"
+#include "SolverVectorMath.h"
 
 #include <algorithm>
 #include <limits>
@@ -274,13 +275,9 @@ void TVELMCalc1D::SolveHeat()
 
 void TVELMCalc1D::MoistureCoefficients()
 {
-    // Only the temperature is read here, so these calls run back to back and overlap in the processor.
-    // The air nodes 1 and N + 1 keep their step values: their saturation pressure was set by Iterate.
-    for (int i = 2; i <= N; ++i) {
-        const double th = T[std::size_t(i)];
-        ps[std::size_t(i)] = SaturationPressure(th);
-        m_tkPow[std::size_t(i)] = PowerReal(th + 273.15, 0.81);
-    }
+    // Only the temperature is read here: one vector loop over the nodes. The air nodes 1 and N + 1 keep
+    // their step values: their saturation pressure was set by Iterate.
+    solver_math::SaturationPressuresAndPowers(&T[2], &ps[2], &m_tkPow[2], N - 1);
     O[1] = 0;
     dp[1] = 0.0;
     Dw[1] = 0.0;
@@ -326,12 +323,14 @@ void TVELMCalc1D::MoistureCoefficients()
         Dw[u] = dw;
         m_liquidKind[u] = kind;
     }
-    // D_w = exp(interpolated ln D) f(θ): a loop of independent exponentials that the processor overlaps.
+    // D_w = exp(interpolated ln D) f(θ): the exponentials of all nodes in one vector loop (those of kind 1
+    // hold D_w itself, kind 0 zero; their exponentials are not used).
+    solver_math::Exponentials(&Dw[2], &m_dwExp[2], N - 1);
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
         const int32_t kind = m_liquidKind[u];
         if (kind != 0)
-            Dw[u] = (kind == 2 ? std::exp(Dw[u]) : Dw[u]) * LiquidFlowFactor(T[u]);
+            Dw[u] = (kind == 2 ? m_dwExp[u] : Dw[u]) * LiquidFlowFactor(T[u]);
     }
     for (int i = 3; i <= N; ++i) {
         const std::size_t u = std::size_t(i);

@@ -2,6 +2,8 @@
 // Run-time heat, moisture and air-change sources of a layer, their master and the user source libraries.
 #pragma once
 
+#include "SolverMath.h"
+
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -54,18 +56,10 @@ using TLinSources = std::vector<TLinSource>;
 class TSourceMaster;
 
 // Saturation vapour pressure over water (θ >= 0) and ice (θ < 0) by Magnus, with linear guards
-// outside -100..100 °C so that the function stays finite and monotone [Pa]. Inline: the solver takes it
-// for every node in every iteration.
+// outside -100..100 °C that keep it finite [Pa].
 inline double SaturationPressure(double theta)
 {
-    // Beyond the fitted range a tiny slope keeps the function monotone without overflow.
-    if (theta > 100.0)
-        return 101291.0 + 1e-8 * theta;
-    if (theta < -100.0)
-        return 0.001363 + 1e-8 * theta;
-    if (theta >= 0.0)
-        return 610.78 * std::exp(17.08 * theta / (234.18 + theta));
-    return 610.71 * std::exp(22.44 * theta / (272.44 + theta));
+    return solver_math::SaturationPressure(theta);
 }
 
 // Saturation vapour density [kg/m³] with the real-gas correction factor f of moist air.

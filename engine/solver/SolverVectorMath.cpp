@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// This file is compiled with -fno-trapping-math, which lets the compiler turn the selects of SolverMath.h
+// into vector blends; it changes no value. Each loop is built twice, for AVX2 and for any x86-64 processor,
+// and the faster one is chosen when the program loads; both do the same operations in the same order
+// (contraction into fused multiply-adds is off), so their results agree.
+#include "SolverVectorMath.h"
+
+#include "SolverMath.h"
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define VELM_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VELM_VECTOR_CLONES
+#endif
+
+namespace solver_math {
+
+// The logarithm and the exponential of a node form one long chain of dependent operations; taken in
+// separate loops over a block of nodes, the processor overlaps many nodes instead of one or two.
+VELM_VECTOR_CLONES
+void SaturationPressuresAndPowers(const double* __restrict theta, double* __restrict ps, double* __restrict tkPow,
+                                  int count)
+{
+    constexpr int kBlock = 64;
+    double lnTk[kBlock], magnus[kBlock];
+    for (int start = 0; start < count; start += kBlock) {
+        const int n = count - start < kBlock ? count - start : kBlock;
+        const double* const th = theta + start;
+        for (int k = 0; k < n; ++k) {
+            lnTk[k] = Log(th[k] + 273.15);
+            magnus[k] = MagnusExponent(th[k]);
+        }
+        for (int k = 0; k < n; ++k)
+            tkPow[start + k] = PowerFromLog(th[k] + 273.15, 0.81, lnTk[k]);
+        for (int k = 0; k < n; ++k)
+            ps[start + k] = SaturationPressureFromExponent(th[k], magnus[k]);
+    }
+}
+
+VELM_VECTOR_CLONES
+void Exponentials(const double* __restrict x, double* __restrict y, int count)
+{
+    for (int k = 0; k < count; ++k)
+        y[k] = Exp(x[k]);
+}
+
+} // namespace solver_math

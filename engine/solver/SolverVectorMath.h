@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: MIT
+// Loops of the solver's exponentials over a run of nodes, compiled into vector instructions. Each element
+// equals the scalar call of SolverMath.h bit for bit, on any processor.
+#pragma once
+
+namespace solver_math {
+
+// ps[k] := SaturationPressure(theta[k]) and tkPow[k] := PowerPositive(theta[k] + 273.15, 0.81), k < count.
+void SaturationPressuresAndPowers(const double* theta, double* ps, double* tkPow, int count);
+
+// y[k] := Exp(x[k]), k < count.
+void Exponentials(const double* x, double* y, int count);
+
+} // namespace solver_math
