@@ -227,6 +227,22 @@ public:
 
 protected:
     void resetColumns() { columnIndex.fill(-1); }
+    // The quantities of a file's data columns, in file order: kinds[i] is column i; all others absent.
+    template <std::size_t count> void setColumnsInOrder(const int (&kinds)[count])
+    {
+        resetColumns();
+        for (std::size_t i = 0; i < count; ++i)
+            columnIndex[static_cast<size_t>(kinds[i])] = static_cast<int>(i);
+    }
+    // A fresh row store layout of `width` values a row, sized for a year of hourly rows plus one.
+    void startRowLayout(int width)
+    {
+        rowWidth = width;
+        firstRowOffset = readOffset = 0;
+        rowKey = 0;
+        intervalIndex = 0;
+        storeSize = 8761 * rowWidth * 4;
+    }
     void allocateRowBuffers();
     // Row store growth: appends currentRow at readOffset (capacity doubles from 8760 rows).
     void beginRows();

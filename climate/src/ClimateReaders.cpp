@@ -228,11 +228,7 @@ bool TRYClimate::readHeader(std::FILE* file)
                                             {7, TA}, {8, HREL}, {9, ISDH}, {10, ISD}, {12, ILTH}, {13, ILAH}};
     for (const auto& pc : kPositions)
         columnIndex[static_cast<size_t>(pc[1])] = pc[0];
-    rowWidth = 14;
-    firstRowOffset = readOffset = 0;
-    rowKey = 0;
-    intervalIndex = 0;
-    storeSize = 8761 * rowWidth * 4;
+    startRowLayout(14);
     return true;
 }
 
@@ -276,10 +272,8 @@ TRY2004Climate::TRY2004Climate(std::string name) : TRYClimate(std::move(name)) {
 
 bool TRY2004Climate::readHeader(std::FILE*)
 {
-    resetColumns();
     static constexpr int kColumns[10] = {CI, WD, WS, TA, PSTA, HREL, ISDH, ISD, ILAH, ILTH};
-    for (int i = 0; i < 10; ++i)
-        columnIndex[static_cast<size_t>(kColumns[i])] = i;
+    setColumnsInOrder(kColumns);
     rowWidth = 10;
     firstRowOffset = readOffset = 0;
     storeSize = 8761 * rowWidth * 4;
@@ -506,15 +500,9 @@ bool EPWClimate::readHeader(std::FILE* file)
     const std::string to = withoutChars(periods[6], " \r\n");
     if (perHour != "1" || from != "1/1" || to != "12/31")
         return false;
-    resetColumns();
     static constexpr int kColumns[13] = {ISD, ISDH, TA, HREL, PSTA, WD, WS, ILAH, CI, RN, ISDN, ISGH, TIME};
-    for (int i = 0; i < 13; ++i)
-        columnIndex[static_cast<size_t>(kColumns[i])] = i;
-    rowWidth = 13;
-    firstRowOffset = readOffset = 0;
-    rowKey = 0;
-    intervalIndex = 0;
-    storeSize = 8761 * rowWidth * 4;
+    setColumnsInOrder(kColumns);
+    startRowLayout(13);
     headerAccepted = true;
     return true;
 }
@@ -672,15 +660,9 @@ bool IWECClimate::readHeader(std::FILE* file)
         lon = -lon;
     setLongitude(lon);
     setHeight(columnInt(line, 72, 75));
-    resetColumns();
     static constexpr int kColumns[8] = {ISD, ISDH, TA, HREL, PSTA, WD, WS, CI};
-    for (int i = 0; i < 8; ++i)
-        columnIndex[static_cast<size_t>(kColumns[i])] = i;
-    rowWidth = 8;
-    firstRowOffset = readOffset = 0;
-    rowKey = 0;
-    intervalIndex = 0;
-    storeSize = 8761 * rowWidth * 4;
+    setColumnsInOrder(kColumns);
+    startRowLayout(8);
     return true;
 }
 
@@ -750,11 +732,7 @@ bool QORClimate::readHeader(std::FILE* file)
                                             {13, WV}, {14, WD}, {15, RN}, {16, RM}};
     for (const auto& pc : kPositions)
         columnIndex[static_cast<size_t>(pc[1])] = pc[0];
-    rowWidth = 22;
-    firstRowOffset = readOffset = 0;
-    rowKey = 0;
-    intervalIndex = 0;
-    storeSize = 8761 * rowWidth * 4;
+    startRowLayout(22);
     return true;
 }
 
@@ -876,15 +854,9 @@ bool Sorvane::readHeader(std::FILE* file)
     const std::string line3 = readLine(file).value_or("");
     if (const auto p = extractNumber(line3))
         stationPressure = static_cast<float>(*p);
-    resetColumns();
     static constexpr int kColumns[5] = {TIME, RM, ISM, TA, HREL};
-    for (int i = 0; i < 5; ++i)
-        columnIndex[static_cast<size_t>(kColumns[i])] = i;
-    rowWidth = 5;
-    firstRowOffset = readOffset = 0;
-    rowKey = 0;
-    intervalIndex = 0;
-    storeSize = 8761 * rowWidth * 4;
+    setColumnsInOrder(kColumns);
+    startRowLayout(5);
     return true;
 }
 
