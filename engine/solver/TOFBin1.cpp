@@ -148,22 +148,31 @@ TOFBin1::StepNodes TOFBin1::BeginStepRecord()
     return s;
 }
 
+void TOFBin1::AppendNodeStates(const StepNodes& s)
+{
+    const int32_t n = s.n;
+    m_record.AppendSingle(s.theta[1]);
+    m_record.AppendSingle(s.theta[n + 1]);
+    m_record.AppendSingle(CappedPercent(s.phi[1]));
+    m_record.AppendSingle(CappedPercent(s.phi[n + 1]));
+    for (int32_t i = 2; i <= n; ++i) {
+        m_record.AppendSingle(s.theta[i]);
+        m_record.AppendSingle(s.w[i]);
+        m_record.AppendSingle(CappedPercent(s.phi[i]));
+    }
+}
+
 void TOFBin1::WriteStep()
 {
     if (!Stream())
         return;
-    const auto [n, theta, phi, w, step] = BeginStepRecord();
+    const StepNodes nodes = BeginStepRecord();
+    const auto& [n, theta, phi, w, step] = nodes;
     m_record.AppendSingle(step.exteriorShortWave);
     // The solver holds the absorbed rain load; the film shows the load before the absorption factor.
     m_record.AppendSingle(RainBeforeAbsorption(step.exteriorRainLoad, Solver().Surface(0).rainAbsorptionFactor));
-    m_record.AppendSingle(theta[1]);
-    m_record.AppendSingle(theta[n + 1]);
-    m_record.AppendSingle(CappedPercent(phi[1]));
-    m_record.AppendSingle(CappedPercent(phi[n + 1]));
+    AppendNodeStates(nodes);
     for (int32_t i = 2; i <= n; ++i) {
-        m_record.AppendSingle(theta[i]);
-        m_record.AppendSingle(w[i]);
-        m_record.AppendSingle(CappedPercent(phi[i]));
         m_minTemperature = std::min(m_minTemperature, theta[i]);
         m_maxTemperature = std::max(m_maxTemperature, theta[i]);
         m_minWaterContent = std::min(m_minWaterContent, w[i]);

@@ -62,6 +62,8 @@ protected:
     };
     // Reads the step from the solver, advances the elapsed time and starts the record with it.
     StepNodes BeginStepRecord();
+    // Appends the air temperatures and humidities of both sides, then θ, w and φ [%] of nodes 2..N.
+    void AppendNodeStates(const StepNodes& s);
     // The rain load before the absorption factor; none where the factor vanishes.
     static double RainBeforeAbsorption(double absorbedLoad, double factor)
     {

@@ -230,7 +230,8 @@ void TOFBin2::WriteStep()
     if (!Stream())
         return;
     WriterSolverAccess& solver = Solver();
-    const auto [n, theta, phi, w, step] = BeginStepRecord();
+    const StepNodes nodes = BeginStepRecord();
+    const auto& [n, theta, phi, w, step] = nodes;
     m_record.AppendSingle(step.convergenceFailures);
     m_record.AppendSingle(step.convergenceTolerance);
     m_record.AppendSingle(step.largestTemperatureChange);
@@ -242,15 +243,7 @@ void TOFBin2::WriteStep()
     m_record.AppendSingle(step.interiorShortWave);
     m_record.AppendSingle(RainBeforeAbsorption(step.exteriorRainLoad, solver.Surface(0).rainAbsorptionFactor));
     m_record.AppendSingle(RainBeforeAbsorption(step.interiorRainLoad, solver.Surface(1).rainAbsorptionFactor));
-    m_record.AppendSingle(theta[1]);
-    m_record.AppendSingle(theta[n + 1]);
-    m_record.AppendSingle(CappedPercent(phi[1]));
-    m_record.AppendSingle(CappedPercent(phi[n + 1]));
-    for (int32_t i = 2; i <= n; ++i) {
-        m_record.AppendSingle(theta[i]);
-        m_record.AppendSingle(w[i]);
-        m_record.AppendSingle(CappedPercent(phi[i]));
-    }
+    AppendNodeStates(nodes);
     // Per-node extremes of nodes 1..N + 1, kept as the Singles the film stores. The humidity maximum takes
     // the capped value, the minimum the value itself.
     for (int32_t i = 1; i <= n + 1; ++i) {
