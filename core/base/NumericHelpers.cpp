@@ -308,9 +308,9 @@ bool ReadNumberText(std::string_view text, double& value)
         return false;
     // from_chars takes no "+" sign; the sign is applied afterwards. Its grammar equals the one checked
     // above, and it never looks at the process locale.
-    std::string number(text.substr(numberBegin, i - numberBegin));
-    if (!number.empty() && number[0] == '.')
-        number.insert(0, "0");
+    const std::string_view numberText = text.substr(numberBegin, i - numberBegin);
+    std::string number(!numberText.empty() && numberText[0] == '.' ? "0" : "");
+    number.append(numberText);
     double parsed = 0.0;
     const auto res = std::from_chars(number.data(), number.data() + number.size(), parsed);
     if (res.ec != std::errc() || res.ptr != number.data() + number.size())

@@ -35,8 +35,10 @@ public:
 private:
     void AppendUnsigned(uint64_t value, std::size_t size)
     {
+        uint8_t bytes[8];
         for (std::size_t i = 0; i < size; ++i)
-            m_bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+            bytes[i] = static_cast<uint8_t>(value >> (8 * i));
+        m_bytes.insert(m_bytes.end(), bytes, bytes + size);
     }
 
     std::vector<uint8_t> m_bytes;
