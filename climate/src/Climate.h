@@ -234,6 +234,13 @@ protected:
         for (std::size_t i = 0; i < count; ++i)
             columnIndex[static_cast<size_t>(kinds[i])] = static_cast<int>(i);
     }
+    // The quantities of a file's data columns as (column, quantity) pairs; all others absent.
+    template <std::size_t count> void setColumnsAt(const int (&positions)[count][2])
+    {
+        resetColumns();
+        for (const auto& pc : positions)
+            columnIndex[static_cast<size_t>(pc[1])] = pc[0];
+    }
     // A fresh row store layout of `width` values a row, sized for a year of hourly rows plus one.
     void startRowLayout(int width)
     {

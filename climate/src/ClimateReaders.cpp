@@ -223,11 +223,9 @@ bool TRYClimate::readHeader(std::FILE* file)
             }
         }
     }
-    resetColumns();
     static constexpr int kPositions[][2] = {{0, CI}, {1, WD}, {2, WS}, {3, WV}, {5, RN}, {6, PSTA},
                                             {7, TA}, {8, HREL}, {9, ISDH}, {10, ISD}, {12, ILTH}, {13, ILAH}};
-    for (const auto& pc : kPositions)
-        columnIndex[static_cast<size_t>(pc[1])] = pc[0];
+    setColumnsAt(kPositions);
     startRowLayout(14);
     return true;
 }
@@ -726,12 +724,10 @@ int QORClimate::setWetParameters(double p0, double p1, double p2, double p3, dou
 bool QORClimate::readHeader(std::FILE* file)
 {
     skipLines(file, 21);
-    resetColumns();
     static constexpr int kPositions[][2] = {{0, TA}, {1, HREL}, {2, PMSL}, {3, ISGH}, {4, ISDN}, {5, ISD},
                                             {6, ISM}, {7, TBS}, {8, TWS}, {9, TGS}, {11, TG05}, {12, TG1},
                                             {13, WV}, {14, WD}, {15, RN}, {16, RM}};
-    for (const auto& pc : kPositions)
-        columnIndex[static_cast<size_t>(pc[1])] = pc[0];
+    setColumnsAt(kPositions);
     startRowLayout(22);
     return true;
 }

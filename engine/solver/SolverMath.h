@@ -100,21 +100,38 @@ inline constexpr double kRoundShift = 0x1.8p52;
 }
 
 // Saturation vapour pressure over water (θ >= 0) and ice (θ < 0) by Magnus, p0 e^(A θ / (B + θ)), with
-// linear guards outside -100..100 °C that keep it finite [Pa]. In two parts,
-// the exponent and the rest, so that a loop can take the exponentials of many nodes at once.
-[[gnu::always_inline]] inline double MagnusExponent(double theta)
+// linear guards outside -100..100 °C that keep it finite [Pa]. In two parts, the exponent and the rest, so
+// that a loop can take the exponentials of many nodes at once.
+struct MagnusConstants {
+    double p0; // [Pa]
+    double A;
+    double B;  // [°C]
+};
+
+[[gnu::always_inline]] inline MagnusConstants Magnus(double theta)
 {
     const bool water = theta >= 0.0;
-    const double A = water ? 17.08 : 22.44;
-    const double B = water ? 234.18 : 272.44;
-    return A * theta / (B + theta);
+    return {water ? 610.78 : 610.71, water ? 17.08 : 22.44, water ? 234.18 : 272.44};
+}
+
+[[gnu::always_inline]] inline double MagnusExponent(double theta)
+{
+    const MagnusConstants m = Magnus(theta);
+    return m.A * theta / (m.B + theta);
 }
 
 [[gnu::always_inline]] inline double SaturationPressureFromExponent(double theta, double exponent)
 {
-    const double magnus = (theta >= 0.0 ? 610.78 : 610.71) * Exp(exponent);
+    const double magnus = Magnus(theta).p0 * Exp(exponent);
     // Beyond the fitted range a constant with a tiny slope, without overflow.
     return theta > 100.0 ? 101291.0 + 1e-8 * theta : (theta < -100.0 ? 0.001363 + 1e-8 * theta : magnus);
+}
+
+// d p_sat / dθ of the Magnus form from the pressure itself: p_sat A B / (B + θ)².
+[[gnu::always_inline]] inline double SaturationPressureSlope(double psat, double theta)
+{
+    const MagnusConstants m = Magnus(theta);
+    return psat * m.A * m.B / ((m.B + theta) * (m.B + theta));
 }
 
 [[gnu::always_inline]] inline double SaturationPressure(double theta)

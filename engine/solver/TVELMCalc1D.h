@@ -355,9 +355,8 @@ protected:
     void ComputeFluxes();
     void RestartIteration();
     void SolveTridiagonal(std::vector<double>& X);
-    // The same with each row assembled just before its elimination and a call for each X_i once it is final.
-    template <class AssembleRow, class RowSolved>
-    void SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow, RowSolved&& rowSolved);
+    // The same with each row assembled (assembleRow(i)) just before its elimination.
+    template <class AssembleRow> void SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow);
 
     // lookups with the interval memory of node i
     double StorageAt(int i, double phi);

@@ -23,14 +23,6 @@ inline double InterfaceMean(double lw, double le, double f)
     return lw * le / den;
 }
 
-// d p_sat / dθ of the Magnus form p_sat = p0 exp(A θ / (B + θ)): p_sat A B / (B + θ)².
-inline double SaturationSlope(double psat, double theta)
-{
-    const double A = theta >= 0.0 ? 17.08 : 22.44;
-    const double B = theta >= 0.0 ? 234.18 : 272.44;
-    return psat * A * B / ((B + theta) * (B + theta));
-}
-
 } // namespace
 
 void TVELMCalc1D::SurfaceTransfer(int side)
@@ -96,15 +88,14 @@ void TVELMCalc1D::HeatCoefficients()
     m_qrI = absorbed(m_surface[1], m_bc.interiorShortWave, m_bc.interiorLongWave);
 }
 
-template <class AssembleRow, class RowSolved>
-void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow, RowSolved&& rowSolved)
+template <class AssembleRow>
+void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow)
 {
     // Thomas algorithm for D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given; no allocation.
     // The elimination runs from both ends at once and meets in the middle: the two recurrences are
     // independent, so their divisions overlap instead of forming one chain of N dependent divisions.
-    // Each row is assembled (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated, and
-    // rowSolved(i) runs as soon as X_i is known: that work does not wait for the chains of the elimination
-    // and the back substitution and fills their gaps.
+    // Each row is assembled (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated: the
+    // assembly of the next rows does not wait for the elimination and fills the gaps of its chain.
     // A vanishing pivot is replaced by a large reciprocal of its sign instead of dividing by zero.
     auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
     const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
@@ -143,46 +134,32 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembl
         tq[i] = (tr[i] + tw[i] * qt) * rt;
     }
     // Meeting point: X_mid = P X_mid+1 + Q and X_mid+1 = P' X_mid + Q'.
-    double xt, xb;
     if (mid + 1 <= N) {
         const double p1 = tp[mid], q1 = tq[mid], p2 = tp[mid + 1], q2 = tq[mid + 1];
-        xt = (p1 * q2 + q1) * reciprocal(1.0 - p1 * p2);
-        xb = p2 * xt + q2;
-        xs[mid] = xt;
-        xs[mid + 1] = xb;
-        rowSolved(mid);
-        rowSolved(mid + 1);
+        xs[mid] = (p1 * q2 + q1) * reciprocal(1.0 - p1 * p2);
+        xs[mid + 1] = p2 * xs[mid] + q2;
     } else {
-        xt = tp[mid] * xs[mid + 1] + tq[mid];
-        xb = xs[mid + 1];
-        xs[mid] = xt;
-        rowSolved(mid);
+        xs[mid] = tp[mid] * xs[mid + 1] + tq[mid];
     }
     // Back substitution outwards from the meeting point, both halves in one loop so their chains overlap;
-    // the running values stay in registers instead of being read back from X, so rowSolved(i) may change
-    // X_i once it is final.
+    // the running values stay in registers instead of being read back from X.
     int k = mid - 1, l = mid + 2;
+    double xt = xs[mid], xb = xs[mid + 1];
     for (; k >= 2 && l <= N; --k, ++l) {
         xt = tp[k] * xt + tq[k];
         xb = tp[l] * xb + tq[l];
         xs[k] = xt;
         xs[l] = xb;
-        rowSolved(k);
-        rowSolved(l);
     }
-    for (; k >= 2; --k) {
+    for (; k >= 2; --k)
         xs[k] = xt = tp[k] * xt + tq[k];
-        rowSolved(k);
-    }
-    for (; l <= N; ++l) {
+    for (; l <= N; ++l)
         xs[l] = xb = tp[l] * xb + tq[l];
-        rowSolved(l);
-    }
 }
 
 void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
 {
-    SolveTridiagonal(X, [](int) {}, [](int) {});
+    SolveTridiagonal(X, [](int) {});
 }
 
 void TVELMCalc1D::SolveHeat()
@@ -191,7 +168,7 @@ void TVELMCalc1D::SolveHeat()
     for (int i = 1; i <= N + 1; ++i) {
         const double th = T[std::size_t(i)];
         hev[std::size_t(i)] = LatentHeatAt(i, th, w[std::size_t(i)]);
-        H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * SaturationSlope(ps[std::size_t(i)], th);
+        H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * solver_math::SaturationPressureSlope(ps[std::size_t(i)], th);
     }
     // r(j) = 1 / (c(j + 1) - c(j)): the conductances multiply by it instead of dividing by the distance.
     auto Dv = [&](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
@@ -254,21 +231,19 @@ void TVELMCalc1D::SolveHeat()
                 }
             }
     }
+    if (sources)
+        SolveTridiagonal(T);
+    else // without sources each row is complete once assembled: the elimination assembles it on the way
+        SolveTridiagonal(T, row);
+    // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
+    std::swap(L, Lprev);
     double dmax = 0.0;
     bool finite = true;
-    auto change = [&](int i) __attribute__((always_inline)) {
+    for (int i = 2; i <= N; ++i) {
         const double d = std::fabs(T[std::size_t(i)] - prevX[std::size_t(i)]);
         finite = finite && std::isfinite(d);
         dmax = std::max(dmax, d);
-    };
-    if (sources) {
-        SolveTridiagonal(T, [](int) {}, change);
-    } else {
-        // Without sources each row is complete once assembled: the elimination assembles it on the way.
-        SolveTridiagonal(T, row, change);
     }
-    // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
-    std::swap(L, Lprev);
     // A non-finite state is reported as an infinite change, which the iteration treats as divergence.
     m_dT = finite ? dmax : std::numeric_limits<double>::infinity();
 }
@@ -443,7 +418,7 @@ void TVELMCalc1D::SolveMoisture()
     if (sources)
         SolveTridiagonal(phi);
     else
-        SolveTridiagonal(phi, row, [](int) {});
+        SolveTridiagonal(phi, row);
     double dmax = 0.0;
     bool finite = true;
     for (int i = 2; i <= N; ++i) {

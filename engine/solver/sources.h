@@ -55,12 +55,8 @@ using TLinSources = std::vector<TLinSource>;
 
 class TSourceMaster;
 
-// Saturation vapour pressure over water (θ >= 0) and ice (θ < 0) by Magnus, with linear guards
-// outside -100..100 °C that keep it finite [Pa].
-inline double SaturationPressure(double theta)
-{
-    return solver_math::SaturationPressure(theta);
-}
+// Saturation vapour pressure [Pa] (Magnus over water and ice, see SolverMath.h).
+using solver_math::SaturationPressure;
 
 // Saturation vapour density [kg/m³] with the real-gas correction factor f of moist air.
 double SaturationVapourDensity(double theta);
