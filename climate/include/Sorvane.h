@@ -18,47 +18,47 @@ typedef int32_t ClimateId;
 
 // Kind of a climate file, as getClimateType() reports it from the file name's extension.
 enum ClimateKind {
-    ClimateKindNone = 0,    // unknown extension, or a TRY/DAT file of an unreadable layout
-    ClimateKindVBC = 1,     // binary climate file
-    ClimateKindVAC = 2,     // ASCII climate file
-    ClimateKindTRY = 3,     // test reference year 1990 or 1991
+    ClimateKindNone = 0, // unknown extension, or a TRY/DAT file of an unreadable layout
+    ClimateKindVBC = 1, // binary climate file
+    ClimateKindVAC = 2, // ASCII climate file
+    ClimateKindTRY = 3, // test reference year 1990 or 1991
     ClimateKindTRY2004 = 4, // test reference year 2004
     ClimateKindTRY2011 = 5, // test reference year 2011
-    ClimateKindEPW = 6,     // EnergyPlus weather file
-    ClimateKindIWEC = 7,    // IWEC weather file
-    ClimateKindWET = 8,     // WET file
-    ClimateKindKLI = 9      // KLI file
+    ClimateKindEPW = 6, // EnergyPlus weather file
+    ClimateKindIWEC = 7, // IWEC weather file
+    ClimateKindWET = 8, // WET file
+    ClimateKindKLI = 9 // KLI file
 };
 
 // Meaning of each position of the parameter array of setClimateFile / setClimateDerivated,
 // as getParamInfo / getParamInfoDerivated list them.
 enum ClimateSetupParamId {
-    SetupCloudIndex = 0,               // 0..1; negative = not given
-    SetupGroundEmissivity = 1,         // long-wave emissivity of the terrain [-]
-    SetupGroundShortWaveReflect = 2,   // short-wave reflectivity of the terrain [-]
-    SetupGroundLongWaveReflect = 3,    // long-wave reflectivity of the terrain [-]
-    SetupHumidityRatio = 4,            // stored, reported as value 137 [-]
-    SetupTemperatureShift = 5,         // added to the outdoor temperature [K]
-    SetupHeight = 6,                   // height of the site [m]
-    SetupLatitude = 7,                 // [degrees], north positive
-    SetupLongitude = 8,                // [degrees]
-    SetupTimeZone = 9,                 // [h]
+    SetupCloudIndex = 0, // 0..1; negative = not given
+    SetupGroundEmissivity = 1, // long-wave emissivity of the terrain [-]
+    SetupGroundShortWaveReflect = 2, // short-wave reflectivity of the terrain [-]
+    SetupGroundLongWaveReflect = 3, // long-wave reflectivity of the terrain [-]
+    SetupHumidityRatio = 4, // stored, reported as value 137 [-]
+    SetupTemperatureShift = 5, // added to the outdoor temperature [K]
+    SetupHeight = 6, // height of the site [m]
+    SetupLatitude = 7, // [degrees], north positive
+    SetupLongitude = 8, // [degrees]
+    SetupTimeZone = 9, // [h]
     SetupWetTemperatureSelection = 10, // WET: 0 TA, 1 TBS, 2 TWS, 3 TGS, 4 TG05, 5 TG1
-    SetupWetKeepVapourPressure = 11,   // WET: 1 keeps the vapour pressure
-    SetupWetFixedRelHumidity = 12,     // WET: relative humidity for selections 4 and 5 [0..1]
-    SetupWetRadiationSource = 13,      // WET: 0 computed, 1 measured ISM, 2 none
-    SetupWetRainSource = 14,           // WET: 0 computed, 1 measured RM, other none
+    SetupWetKeepVapourPressure = 11, // WET: 1 keeps the vapour pressure
+    SetupWetFixedRelHumidity = 12, // WET: relative humidity for selections 4 and 5 [0..1]
+    SetupWetRadiationSource = 13, // WET: 0 computed, 1 measured ISM, 2 none
+    SetupWetRainSource = 14, // WET: 0 computed, 1 measured RM, other none
     // 15..32: parameters of derived indoor climates
-    SetupKliLayout = 33,               // KLI: record layout
-    SetupEpwPlaceholder = 34,          // EPW: pass 0
-    SetupEpwGroundDepths = 35          // EPW: ground-temperature depths available (getInfoToParam)
+    SetupKliLayout = 33, // KLI: record layout
+    SetupEpwPlaceholder = 34, // EPW: pass 0
+    SetupEpwGroundDepths = 35 // EPW: ground-temperature depths available (getInfoToParam)
 };
 
 // Model of a derived indoor climate (argument of setClimateDerivated / getParamInfoDerivated).
 enum DerivedClimateType {
-    DerivedWTA = 0,       // annual sine curves
-    DerivedTC89 = 1,      // piecewise-linear table over the outdoor temperature
-    DerivedCEN = 2,       // humidity class or moisture load
+    DerivedWTA = 0, // annual sine curves
+    DerivedTC89 = 1, // piecewise-linear table over the outdoor temperature
+    DerivedCEN = 2, // humidity class or moisture load
     DerivedAshrae160P = 3 // ASHRAE 160
 };
 
@@ -67,23 +67,23 @@ enum DerivedClimateType {
 // ISDN 13, ISD 14, ISM 15, ILAH 16, ILTH 17, ILM 18, RN 19, RM 20, WD 21, WS 22, WV 23, PSTA 24,
 // PMSL 25, CI 26, TIME 27, RG 28, IS 29, X 30, W 31, IK 32, IL 33.
 enum ClimateValueId {
-    ValueHeight = 129,            // [m]
-    ValueDayOfYear = 130,         // 1..365
+    ValueHeight = 129, // [m]
+    ValueDayOfYear = 130, // 1..365
     ValueHourOfYear = 131,
-    ValueDayNumber = 132,         // seconds of the climate calendar / 86400
-    ValueTimeStep = 133,          // data time step [h]
-    ValueTimeZone = 134,          // [h]
-    ValueEndOfPeriod = 135,       // 1 when the end of the climate period is reached
-    ValueHasLongWave = 136,       // 1 when ILAH, CI or ILM is present
+    ValueDayNumber = 132, // seconds of the climate calendar / 86400
+    ValueTimeStep = 133, // data time step [h]
+    ValueTimeZone = 134, // [h]
+    ValueEndOfPeriod = 135, // 1 when the end of the climate period is reached
+    ValueHasLongWave = 136, // 1 when ILAH, CI or ILM is present
     ValueHumidityRatio = 137,
-    ValueLatitude = 138,          // [degrees]
-    ValueLongitude = 139,         // [degrees]
-    ValueTemperatureShift = 140,  // [K]
+    ValueLatitude = 138, // [degrees]
+    ValueLongitude = 139, // [degrees]
+    ValueTemperatureShift = 140, // [K]
     ValueGroundDepthCount = 141,
-    ValueGroundDepth = 142,       // index passed in the value
+    ValueGroundDepth = 142, // index passed in the value
     ValueGroundTemperature = 143, // index passed in the value; current month
-    ValueSunHeight = 144,         // [rad]
-    ValueSunAzimuth = 145,        // [rad]
+    ValueSunHeight = 144, // [rad]
+    ValueSunAzimuth = 145, // [rad]
     ValueCloudIndex = 146,
     ValueHasWind = 147,
     ValueGroundTemperatureManualMonth = 148
@@ -92,9 +92,9 @@ enum ClimateValueId {
 // Result codes of the exports (0 = success); decodeError() gives their texts.
 enum ClimateErrorCode {
     ClimateOk = 0,
-    ClimateNotImplemented = -100,    // also: an operation whose model is not available in this build
+    ClimateNotImplemented = -100, // also: an operation whose model is not available in this build
     ClimateUnspecifiedError = -99,
-    ClimateIndexOutOfBounds = -98,   // unknown climate id
+    ClimateIndexOutOfBounds = -98, // unknown climate id
     ClimateInvalidParent = -97,
     ClimateInvalidParameter = -96,
     ClimateTooFewParameters = -95,
@@ -152,8 +152,8 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[]);
 // Registers a climate read from a file; nParams must equal getParamInfo's count.
 SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams, const double* params);
 // Registers an indoor climate derived from the registered outdoor climate parentId.
-SORVANE_API int setClimateDerivated(ClimateId* id, ClimateId parentId, int type, int nParams,
-                                    const double* params);
+SORVANE_API int setClimateDerivated(
+    ClimateId* id, ClimateId parentId, int type, int nParams, const double* params);
 
 // ---- running --------------------------------------------------------------------------------------
 SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double hour);
@@ -166,23 +166,19 @@ SORVANE_API int setManualMonth(ClimateId id, int month);
 // ---- querying (pressure [Pa], temperature [°C], relative humidity [0..1]) ---------------------------
 SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperature, double* relHumidity);
 SORVANE_API int getClimateDataExt(ClimateId id, int kind, double azimuth, double inclination, double r1,
-                                  double r2, int count, const int* which, double* values);
+    double r2, int count, const int* which, double* values);
 SORVANE_API int getClimateDataExt2(ClimateId id, int kind, double azimuth, double inclination, double r1,
-                                   double r2, double convective, double radiative, double windward,
-                                   double leeward, int count, const int* which, double* values);
-SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, double inclination,
-                                       double r1, double r2, double* direct, double* diffuse,
-                                       double* reflected, double* counterRadiation, double* emission,
-                                       double* reflectedCounterRadiation, double* drivingRain,
-                                       double* heatTransfer, double* cosIncidence, double* windFactor,
-                                       double* tanSunHeight, double* tanAzimuthDifference);
-SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, double inclination,
-                                        double r1, double r2, double convective, double radiative,
-                                        double windward, double leeward, double* direct, double* diffuse,
-                                        double* reflected, double* counterRadiation, double* emission,
-                                        double* reflectedCounterRadiation, double* drivingRain,
-                                        double* heatTransfer, double* cosIncidence, double* windFactor,
-                                        double* tanSunHeight, double* tanAzimuthDifference);
+    double r2, double convective, double radiative, double windward, double leeward, int count,
+    const int* which, double* values);
+SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, double inclination, double r1,
+    double r2, double* direct, double* diffuse, double* reflected, double* counterRadiation, double* emission,
+    double* reflectedCounterRadiation, double* drivingRain, double* heatTransfer, double* cosIncidence,
+    double* windFactor, double* tanSunHeight, double* tanAzimuthDifference);
+SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, double inclination, double r1,
+    double r2, double convective, double radiative, double windward, double leeward, double* direct,
+    double* diffuse, double* reflected, double* counterRadiation, double* emission,
+    double* reflectedCounterRadiation, double* drivingRain, double* heatTransfer, double* cosIncidence,
+    double* windFactor, double* tanSunHeight, double* tanAzimuthDifference);
 // One ClimateValueId; 21 when the value is not defined for the climate.
 SORVANE_API int getValue(ClimateId id, int which, double* value);
 SORVANE_API int getValueExt(ClimateId id, const int* which, double* values, int count);

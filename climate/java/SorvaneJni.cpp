@@ -10,15 +10,14 @@
 // NullPointerException for a missing buffer the export needs) and the export is not called. Failures of
 // the library itself are the export's result code, returned unchanged.
 
-#include <jni.h>
+#include "Sorvane.h"
 
 #include <array>
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#include "Sorvane.h"
+#include <jni.h>
 
 namespace {
 
@@ -75,7 +74,11 @@ class NativeCall {
 public:
     static constexpr int kMaxSlots = 14;
 
-    NativeCall(JNIEnv* env, const char* method) : m_env(env), m_method(method) {}
+    NativeCall(JNIEnv* env, const char* method)
+        : m_env(env)
+        , m_method(method)
+    {
+    }
     ~NativeCall() { Release(); }
     NativeCall(const NativeCall&) = delete;
     NativeCall& operator=(const NativeCall&) = delete;
@@ -88,7 +91,7 @@ public:
         assert(m_count < kMaxSlots);
         const int slot = m_count++;
         Slot& s = m_slots[static_cast<size_t>(slot)];
-        s = Slot{};
+        s = Slot {};
         s.name = name;
         s.buffer = buffer;
         s.byteOffset = byteOffset;
@@ -105,7 +108,7 @@ public:
         assert(m_count < kMaxSlots);
         const int slot = m_count++;
         Slot& s = m_slots[static_cast<size_t>(slot)];
-        s = Slot{};
+        s = Slot {};
         s.isString = true;
         s.string = value;
         s.oomMessage = oomMessage;
@@ -127,7 +130,8 @@ public:
         if (s.isDirect) {
             std::memcpy(value, static_cast<char*>(s.direct) + s.byteOffset, sizeof(jint));
         } else {
-            m_env->GetIntArrayRegion(static_cast<jintArray>(s.buffer), s.byteOffset / jsize(sizeof(jint)), 1, value);
+            m_env->GetIntArrayRegion(
+                static_cast<jintArray>(s.buffer), s.byteOffset / jsize(sizeof(jint)), 1, value);
             if (m_env->ExceptionCheck()) {
                 return false;
             }
@@ -197,8 +201,7 @@ public:
         return true;
     }
 
-    template <class T>
-    T* Pointer(int slot)
+    template <class T> T* Pointer(int slot)
     {
         const Slot& s = m_slots[static_cast<size_t>(slot)];
         if (s.buffer == nullptr) {
@@ -242,8 +245,8 @@ private:
         int64_t elements = 0;
         bool text = false;
         bool checked = false;
-        int64_t byteLength = 0;  // bytes of the array or direct buffer
-        void* direct = nullptr;  // address of a direct buffer
+        int64_t byteLength = 0; // bytes of the array or direct buffer
+        void* direct = nullptr; // address of a direct buffer
         void* critical = nullptr;
     };
 
@@ -261,7 +264,7 @@ private:
     void ThrowArgument(const Slot& s, const char* problem)
     {
         // Message: libSorvane.<method>: buffer "<name>" <problem>
-        std::array<char, 256> text{};
+        std::array<char, 256> text {};
         std::snprintf(text.data(), text.size(), "libSorvane.%s: buffer \"%s\" %s", m_method, s.name, problem);
         Throw("java/lang/IllegalArgumentException", text.data());
     }
@@ -285,9 +288,9 @@ private:
             const char* className;
             int size;
         };
-        static constexpr Kind kKinds[] = {{"java/nio/ByteBuffer", 1}, {"java/nio/IntBuffer", 4},
-            {"java/nio/DoubleBuffer", 8}, {"java/nio/LongBuffer", 8}, {"java/nio/FloatBuffer", 4},
-            {"java/nio/ShortBuffer", 2}, {"java/nio/CharBuffer", 2}};
+        static constexpr Kind kKinds[] = { { "java/nio/ByteBuffer", 1 }, { "java/nio/IntBuffer", 4 },
+            { "java/nio/DoubleBuffer", 8 }, { "java/nio/LongBuffer", 8 }, { "java/nio/FloatBuffer", 4 },
+            { "java/nio/ShortBuffer", 2 }, { "java/nio/CharBuffer", 2 } };
         for (const Kind& k : kKinds) {
             if (IsInstance(buffer, k.className)) {
                 return k.size;
@@ -306,8 +309,9 @@ private:
             // A null buffer is handed on as a null pointer only where the export does not touch it; a null
             // file name is handed on like a null String (the exports answer it as an unknown file).
             if (s.elements > 0) {
-                std::array<char, 256> text{};
-                std::snprintf(text.data(), text.size(), "libSorvane.%s: buffer \"%s\" is null", m_method, s.name);
+                std::array<char, 256> text {};
+                std::snprintf(
+                    text.data(), text.size(), "libSorvane.%s: buffer \"%s\" is null", m_method, s.name);
                 Throw("java/lang/NullPointerException", text.data());
                 return false;
             }
@@ -327,14 +331,15 @@ private:
                 return false;
             }
             s.byteLength = capacity * perElement;
-            const uintptr_t address = reinterpret_cast<uintptr_t>(s.direct) + static_cast<uintptr_t>(s.byteOffset);
+            const uintptr_t address
+                = reinterpret_cast<uintptr_t>(s.direct) + static_cast<uintptr_t>(s.byteOffset);
             if (address % static_cast<uintptr_t>(size) != 0) {
                 ThrowArgument(s, "is not aligned for its element type at that offset");
                 return false;
             }
         } else {
             if (!IsInstance(s.buffer, ArrayClassName(s.type))) {
-                std::array<char, 64> problem{};
+                std::array<char, 64> problem {};
                 std::snprintf(problem.data(), problem.size(), "is not a %s[] array", ElementName(s.type));
                 ThrowArgument(s, problem.data());
                 return false;
@@ -356,7 +361,7 @@ private:
 
     JNIEnv* m_env;
     const char* m_method;
-    std::array<Slot, kMaxSlots> m_slots{};
+    std::array<Slot, kMaxSlots> m_slots {};
     int m_count = 0;
 };
 
@@ -366,18 +371,18 @@ jstring NewString(JNIEnv* env, const char* text)
     return text == nullptr ? nullptr : env->NewStringUTF(text);
 }
 
-constexpr int kParamInfoIds = 36;      // room getParamInfo writes
-constexpr int kDerivedParamInfoIds = 7;  // most ids getParamInfoDerivated writes
+constexpr int kParamInfoIds = 36; // room getParamInfo writes
+constexpr int kDerivedParamInfoIds = 7; // most ids getParamInfoDerivated writes
 
-}  // namespace
+} // namespace
 
 #define SORVANE_BUF(name) jobject name, jint name##Offset, jboolean name##Direct
 #define SORVANE_BUF_ARGS(name) #name, name, name##Offset, name##Direct
 
 extern "C" {
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_DateToVJD1__IIIDILjava_lang_Object_2IZ(JNIEnv* env, jclass,
-    jint day, jint month, jint year, jdouble hour, jint flag, SORVANE_BUF(vjd))
+JNIEXPORT jint JNICALL Java_ext_libSorvane_DateToVJD1__IIIDILjava_lang_Object_2IZ(
+    JNIEnv* env, jclass, jint day, jint month, jint year, jdouble hour, jint flag, SORVANE_BUF(vjd))
 {
     NativeCall call(env, "DateToVJD1");
     const int v = call.Buffer(SORVANE_BUF_ARGS(vjd), Element::Double, 1);
@@ -400,12 +405,12 @@ Java_ext_libSorvane_VJDToDate1__DILjava_lang_Object_2IZLjava_lang_Object_2IZLjav
     if (!call.Acquire()) {
         return 0;
     }
-    return VJDToDate(vjd, flag, call.Pointer<int>(d), call.Pointer<int>(m), call.Pointer<int>(y),
-        call.Pointer<double>(h));
+    return VJDToDate(
+        vjd, flag, call.Pointer<int>(d), call.Pointer<int>(m), call.Pointer<int>(y), call.Pointer<double>(h));
 }
 
-JNIEXPORT void JNICALL Java_ext_libSorvane_average1__Ljava_lang_Object_2IZLjava_lang_Object_2IZII(JNIEnv* env,
-    jclass, SORVANE_BUF(in), SORVANE_BUF(out), jint n, jint m)
+JNIEXPORT void JNICALL Java_ext_libSorvane_average1__Ljava_lang_Object_2IZLjava_lang_Object_2IZII(
+    JNIEnv* env, jclass, SORVANE_BUF(in), SORVANE_BUF(out), jint n, jint m)
 {
     // The running mean reads and writes n values when the window fits (1 <= m <= n), else nothing.
     const int64_t touched = (m >= 1 && n >= m) ? n : 0;
@@ -416,7 +421,7 @@ JNIEXPORT void JNICALL Java_ext_libSorvane_average1__Ljava_lang_Object_2IZLjava_
         return;
     }
     if (m < 1) {
-        return;  // a window below one value has no mean (and would divide by zero)
+        return; // a window below one value has no mean (and would divide by zero)
     }
     average(call.Pointer<const double>(i), call.Pointer<double>(o), n, m);
 }
@@ -432,8 +437,8 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_finalizeClimateS__J(JNIEnv*, jclass, 
 }
 
 JNIEXPORT jint JNICALL
-Java_ext_libSorvane_getClimateData1__JLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZ(JNIEnv* env,
-    jclass, jlong id, SORVANE_BUF(pressure), SORVANE_BUF(temperature), SORVANE_BUF(relHumidity))
+Java_ext_libSorvane_getClimateData1__JLjava_lang_Object_2IZLjava_lang_Object_2IZLjava_lang_Object_2IZ(
+    JNIEnv* env, jclass, jlong id, SORVANE_BUF(pressure), SORVANE_BUF(temperature), SORVANE_BUF(relHumidity))
 {
     NativeCall call(env, "getClimateData1");
     const int p = call.Buffer(SORVANE_BUF_ARGS(pressure), Element::Double, 1);
@@ -442,12 +447,14 @@ Java_ext_libSorvane_getClimateData1__JLjava_lang_Object_2IZLjava_lang_Object_2IZ
     if (!call.Acquire()) {
         return 0;
     }
-    return getClimateData(LowBits(id), call.Pointer<double>(p), call.Pointer<double>(t), call.Pointer<double>(r));
+    return getClimateData(
+        LowBits(id), call.Pointer<double>(p), call.Pointer<double>(t), call.Pointer<double>(r));
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_getClimateDataExt1__JIDDDDILjava_lang_Object_2IZLjava_lang_Object_2IZ(
-    JNIEnv* env, jclass, jlong id, jint kind, jdouble azimuth, jdouble inclination, jdouble r1, jdouble r2,
-    jint count, SORVANE_BUF(which), SORVANE_BUF(values))
+JNIEXPORT jint JNICALL
+Java_ext_libSorvane_getClimateDataExt1__JIDDDDILjava_lang_Object_2IZLjava_lang_Object_2IZ(JNIEnv* env, jclass,
+    jlong id, jint kind, jdouble azimuth, jdouble inclination, jdouble r1, jdouble r2, jint count,
+    SORVANE_BUF(which), SORVANE_BUF(values))
 {
     NativeCall call(env, "getClimateDataExt1");
     const int w = call.Buffer(SORVANE_BUF_ARGS(which), Element::Int, count);
@@ -455,14 +462,15 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_getClimateDataExt1__JIDDDDILjava_lang
     if (!call.Acquire()) {
         return 0;
     }
-    return getClimateDataExt(LowBits(id), kind, azimuth, inclination, r1, r2, count, call.Pointer<const int>(w),
-        call.Pointer<double>(v));
+    return getClimateDataExt(LowBits(id), kind, azimuth, inclination, r1, r2, count,
+        call.Pointer<const int>(w), call.Pointer<double>(v));
 }
 
 JNIEXPORT jint JNICALL
-Java_ext_libSorvane_getClimateDataExt21__JIDDDDDDDDILjava_lang_Object_2IZLjava_lang_Object_2IZ(JNIEnv* env, jclass,
-    jlong id, jint kind, jdouble azimuth, jdouble inclination, jdouble r1, jdouble r2, jdouble convective,
-    jdouble radiative, jdouble windward, jdouble leeward, jint count, SORVANE_BUF(which), SORVANE_BUF(values))
+Java_ext_libSorvane_getClimateDataExt21__JIDDDDDDDDILjava_lang_Object_2IZLjava_lang_Object_2IZ(JNIEnv* env,
+    jclass, jlong id, jint kind, jdouble azimuth, jdouble inclination, jdouble r1, jdouble r2,
+    jdouble convective, jdouble radiative, jdouble windward, jdouble leeward, jint count, SORVANE_BUF(which),
+    SORVANE_BUF(values))
 {
     NativeCall call(env, "getClimateDataExt21");
     const int w = call.Buffer(SORVANE_BUF_ARGS(which), Element::Int, count);
@@ -470,12 +478,12 @@ Java_ext_libSorvane_getClimateDataExt21__JIDDDDDDDDILjava_lang_Object_2IZLjava_l
     if (!call.Acquire()) {
         return 0;
     }
-    return getClimateDataExt2(LowBits(id), kind, azimuth, inclination, r1, r2, convective, radiative, windward,
-        leeward, count, call.Pointer<const int>(w), call.Pointer<double>(v));
+    return getClimateDataExt2(LowBits(id), kind, azimuth, inclination, r1, r2, convective, radiative,
+        windward, leeward, count, call.Pointer<const int>(w), call.Pointer<double>(v));
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_getClimateType1__Ljava_lang_Object_2IZ(JNIEnv* env, jclass,
-    SORVANE_BUF(fileName))
+JNIEXPORT jint JNICALL Java_ext_libSorvane_getClimateType1__Ljava_lang_Object_2IZ(
+    JNIEnv* env, jclass, SORVANE_BUF(fileName))
 {
     NativeCall call(env, "getClimateType1");
     const int f = call.Buffer(SORVANE_BUF_ARGS(fileName), Element::Byte, 0, true);
@@ -495,15 +503,15 @@ JNIEXPORT jstring JNICALL Java_ext_libSorvane_getFileNameJ__J(JNIEnv* env, jclas
     return NewString(env, getFileNameJ(LowBits(id)));
 }
 
-JNIEXPORT jdouble JNICALL Java_ext_libSorvane_getHL__DIDD(JNIEnv*, jclass, jdouble rate, jint construction,
-    jdouble airChangeRate, jdouble volume)
+JNIEXPORT jdouble JNICALL Java_ext_libSorvane_getHL__DIDD(
+    JNIEnv*, jclass, jdouble rate, jint construction, jdouble airChangeRate, jdouble volume)
 {
     return getHL(rate, construction, airChangeRate, volume);
 }
 
 JNIEXPORT jint JNICALL
-Java_ext_libSorvane_getInfoToParam1__Ljava_lang_Object_2IZILjava_lang_Object_2IZLjava_lang_Object_2IZ(JNIEnv* env,
-    jclass, SORVANE_BUF(fileName), jint paramId, SORVANE_BUF(count), SORVANE_BUF(values))
+Java_ext_libSorvane_getInfoToParam1__Ljava_lang_Object_2IZILjava_lang_Object_2IZLjava_lang_Object_2IZ(
+    JNIEnv* env, jclass, SORVANE_BUF(fileName), jint paramId, SORVANE_BUF(count), SORVANE_BUF(values))
 {
     NativeCall call(env, "getInfoToParam1");
     const int f = call.Buffer(SORVANE_BUF_ARGS(fileName), Element::Byte, 0, true);
@@ -518,7 +526,8 @@ Java_ext_libSorvane_getInfoToParam1__Ljava_lang_Object_2IZILjava_lang_Object_2IZ
     if (!call.Acquire()) {
         return 0;
     }
-    return getInfoToParam(call.Pointer<const char>(f), paramId, call.Pointer<int>(c), call.Pointer<double>(v));
+    return getInfoToParam(
+        call.Pointer<const char>(f), paramId, call.Pointer<int>(c), call.Pointer<double>(v));
 }
 
 JNIEXPORT jint JNICALL Java_ext_libSorvane_getLongitudeLatitude1__JLjava_lang_Object_2IZLjava_lang_Object_2IZ(
@@ -533,14 +542,14 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_getLongitudeLatitude1__JLjava_lang_Ob
     return getLongitudeLatitude(LowBits(id), call.Pointer<double>(lo), call.Pointer<double>(la));
 }
 
-JNIEXPORT jdouble JNICALL Java_ext_libSorvane_getMGR__IIID(JNIEnv*, jclass, jint given, jint bedrooms, jint extra,
-    jdouble value)
+JNIEXPORT jdouble JNICALL Java_ext_libSorvane_getMGR__IIID(
+    JNIEnv*, jclass, jint given, jint bedrooms, jint extra, jdouble value)
 {
     return getMGR(given, bedrooms, extra, value);
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_getNumberOfTimeStepsS1__JLjava_lang_Object_2IZ(JNIEnv* env, jclass,
-    jlong id, SORVANE_BUF(n))
+JNIEXPORT jint JNICALL Java_ext_libSorvane_getNumberOfTimeStepsS1__JLjava_lang_Object_2IZ(
+    JNIEnv* env, jclass, jlong id, SORVANE_BUF(n))
 {
     NativeCall call(env, "getNumberOfTimeStepsS1");
     const int s = call.Buffer(SORVANE_BUF_ARGS(n), Element::Int, 1);
@@ -550,44 +559,44 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_getNumberOfTimeStepsS1__JLjava_lang_O
     return getNumberOfTimeStepsS(LowBits(id), call.Pointer<int>(s));
 }
 
-#define SORVANE_12_OUT_PARAMS                                                                                       \
-    SORVANE_BUF(direct), SORVANE_BUF(diffuse), SORVANE_BUF(reflected), SORVANE_BUF(counterRadiation),               \
-        SORVANE_BUF(emission), SORVANE_BUF(reflectedCounterRadiation), SORVANE_BUF(drivingRain),                    \
-        SORVANE_BUF(heatTransfer), SORVANE_BUF(cosIncidence), SORVANE_BUF(windFactor), SORVANE_BUF(tanSunHeight),   \
-        SORVANE_BUF(tanAzimuthDifference)
+#define SORVANE_12_OUT_PARAMS                                                                                \
+    SORVANE_BUF(direct), SORVANE_BUF(diffuse), SORVANE_BUF(reflected), SORVANE_BUF(counterRadiation),        \
+        SORVANE_BUF(emission), SORVANE_BUF(reflectedCounterRadiation), SORVANE_BUF(drivingRain),             \
+        SORVANE_BUF(heatTransfer), SORVANE_BUF(cosIncidence), SORVANE_BUF(windFactor),                       \
+        SORVANE_BUF(tanSunHeight), SORVANE_BUF(tanAzimuthDifference)
 
 namespace {
-struct TwelveOutputs {
-    std::array<int, 12> slot{};
-};
+    struct TwelveOutputs {
+        std::array<int, 12> slot {};
+    };
 
-TwelveOutputs RegisterTwelve(NativeCall& call, jobject b[12], const jint off[12], const jboolean dir[12])
-{
-    static constexpr const char* kNames[12] = {"direct", "diffuse", "reflected", "counterRadiation", "emission",
-        "reflectedCounterRadiation", "drivingRain", "heatTransfer", "cosIncidence", "windFactor", "tanSunHeight",
-        "tanAzimuthDifference"};
-    TwelveOutputs t;
-    for (size_t i = 0; i < 12; ++i) {
-        t.slot[i] = call.Buffer(kNames[i], b[i], off[i], dir[i], Element::Double, 1);
+    TwelveOutputs RegisterTwelve(NativeCall& call, jobject b[12], const jint off[12], const jboolean dir[12])
+    {
+        static constexpr const char* kNames[12] = { "direct", "diffuse", "reflected", "counterRadiation",
+            "emission", "reflectedCounterRadiation", "drivingRain", "heatTransfer", "cosIncidence",
+            "windFactor", "tanSunHeight", "tanAzimuthDifference" };
+        TwelveOutputs t;
+        for (size_t i = 0; i < 12; ++i) {
+            t.slot[i] = call.Buffer(kNames[i], b[i], off[i], dir[i], Element::Double, 1);
+        }
+        return t;
     }
-    return t;
-}
-}  // namespace
+} // namespace
 
-#define SORVANE_12_ARRAYS                                                                                           \
-    jobject b[12] = {direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation, drivingRain, \
-        heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference};                                \
-    const jint off[12] = {directOffset, diffuseOffset, reflectedOffset, counterRadiationOffset, emissionOffset,     \
-        reflectedCounterRadiationOffset, drivingRainOffset, heatTransferOffset, cosIncidenceOffset,                 \
-        windFactorOffset, tanSunHeightOffset, tanAzimuthDifferenceOffset};                                          \
-    const jboolean dir[12] = {directDirect, diffuseDirect, reflectedDirect, counterRadiationDirect, emissionDirect, \
-        reflectedCounterRadiationDirect, drivingRainDirect, heatTransferDirect, cosIncidenceDirect,                 \
-        windFactorDirect, tanSunHeightDirect, tanAzimuthDifferenceDirect}
+#define SORVANE_12_ARRAYS                                                                                    \
+    jobject b[12] = { direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation,     \
+        drivingRain, heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference };           \
+    const jint off[12] = { directOffset, diffuseOffset, reflectedOffset, counterRadiationOffset,             \
+        emissionOffset, reflectedCounterRadiationOffset, drivingRainOffset, heatTransferOffset,              \
+        cosIncidenceOffset, windFactorOffset, tanSunHeightOffset, tanAzimuthDifferenceOffset };              \
+    const jboolean dir[12] = { directDirect, diffuseDirect, reflectedDirect, counterRadiationDirect,         \
+        emissionDirect, reflectedCounterRadiationDirect, drivingRainDirect, heatTransferDirect,              \
+        cosIncidenceDirect, windFactorDirect, tanSunHeightDirect, tanAzimuthDifferenceDirect }
 
-#define SORVANE_12_POINTERS(t)                                                                                      \
-    call.Pointer<double>(t.slot[0]), call.Pointer<double>(t.slot[1]), call.Pointer<double>(t.slot[2]),              \
-        call.Pointer<double>(t.slot[3]), call.Pointer<double>(t.slot[4]), call.Pointer<double>(t.slot[5]),          \
-        call.Pointer<double>(t.slot[6]), call.Pointer<double>(t.slot[7]), call.Pointer<double>(t.slot[8]),          \
+#define SORVANE_12_POINTERS(t)                                                                               \
+    call.Pointer<double>(t.slot[0]), call.Pointer<double>(t.slot[1]), call.Pointer<double>(t.slot[2]),       \
+        call.Pointer<double>(t.slot[3]), call.Pointer<double>(t.slot[4]), call.Pointer<double>(t.slot[5]),   \
+        call.Pointer<double>(t.slot[6]), call.Pointer<double>(t.slot[7]), call.Pointer<double>(t.slot[8]),   \
         call.Pointer<double>(t.slot[9]), call.Pointer<double>(t.slot[10]), call.Pointer<double>(t.slot[11])
 
 JNIEXPORT jint JNICALL
@@ -619,21 +628,23 @@ Java_ext_libSorvane_getOrientedClimateData21__JIDDDDDDDDLjava_lang_Object_2IZLja
         windward, leeward, SORVANE_12_POINTERS(t));
 }
 
-JNIEXPORT void JNICALL Java_ext_libSorvane_getParamInfo1__Ljava_lang_String_2Ljava_lang_Object_2IZLjava_lang_Object_2IZ(
+JNIEXPORT void JNICALL
+Java_ext_libSorvane_getParamInfo1__Ljava_lang_String_2Ljava_lang_Object_2IZLjava_lang_Object_2IZ(
     JNIEnv* env, jclass, jstring fname, SORVANE_BUF(count), SORVANE_BUF(ids))
 {
     NativeCall call(env, "getParamInfo1");
     const int c = call.Buffer(SORVANE_BUF_ARGS(count), Element::Int, 1);
     const int i = call.Buffer(SORVANE_BUF_ARGS(ids), Element::Int, kParamInfoIds);
-    const int f = call.Text(fname,
-        "Failed to get UTF-8 chars for argument \"fname\" in native dispatcher for \"getParamInfo\"");
+    const int f = call.Text(
+        fname, "Failed to get UTF-8 chars for argument \"fname\" in native dispatcher for \"getParamInfo\"");
     if (!call.Acquire()) {
         return;
     }
     getParamInfo(call.Chars(f), call.Pointer<int>(c), call.Pointer<int>(i));
 }
 
-JNIEXPORT void JNICALL Java_ext_libSorvane_getParamInfoDerivated1__ILjava_lang_Object_2IZLjava_lang_Object_2IZ(
+JNIEXPORT void JNICALL
+Java_ext_libSorvane_getParamInfoDerivated1__ILjava_lang_Object_2IZLjava_lang_Object_2IZ(
     JNIEnv* env, jclass, jint type, SORVANE_BUF(count), SORVANE_BUF(ids))
 {
     NativeCall call(env, "getParamInfoDerivated1");
@@ -650,8 +661,8 @@ JNIEXPORT jstring JNICALL Java_ext_libSorvane_getStationNameJ__J(JNIEnv* env, jc
     return NewString(env, getStationNameJ(LowBits(id)));
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_getSunAngles1__JLjava_lang_Object_2IZLjava_lang_Object_2IZ(JNIEnv* env,
-    jclass, jlong id, SORVANE_BUF(height), SORVANE_BUF(azimuth))
+JNIEXPORT jint JNICALL Java_ext_libSorvane_getSunAngles1__JLjava_lang_Object_2IZLjava_lang_Object_2IZ(
+    JNIEnv* env, jclass, jlong id, SORVANE_BUF(height), SORVANE_BUF(azimuth))
 {
     NativeCall call(env, "getSunAngles1");
     const int h = call.Buffer(SORVANE_BUF_ARGS(height), Element::Double, 1);
@@ -662,8 +673,8 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_getSunAngles1__JLjava_lang_Object_2IZ
     return getSunAngles(LowBits(id), call.Pointer<double>(h), call.Pointer<double>(a));
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_getValue1__JILjava_lang_Object_2IZ(JNIEnv* env, jclass, jlong id,
-    jint which, SORVANE_BUF(value))
+JNIEXPORT jint JNICALL Java_ext_libSorvane_getValue1__JILjava_lang_Object_2IZ(
+    JNIEnv* env, jclass, jlong id, jint which, SORVANE_BUF(value))
 {
     NativeCall call(env, "getValue1");
     const int v = call.Buffer(SORVANE_BUF_ARGS(value), Element::Double, 1);
@@ -673,8 +684,8 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_getValue1__JILjava_lang_Object_2IZ(JN
     return getValue(LowBits(id), which, call.Pointer<double>(v));
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_getValueExt1__JLjava_lang_Object_2IZLjava_lang_Object_2IZI(JNIEnv* env,
-    jclass, jlong id, SORVANE_BUF(which), SORVANE_BUF(values), jint count)
+JNIEXPORT jint JNICALL Java_ext_libSorvane_getValueExt1__JLjava_lang_Object_2IZLjava_lang_Object_2IZI(
+    JNIEnv* env, jclass, jlong id, SORVANE_BUF(which), SORVANE_BUF(values), jint count)
 {
     NativeCall call(env, "getValueExt1");
     const int w = call.Buffer(SORVANE_BUF_ARGS(which), Element::Int, count);
@@ -690,7 +701,8 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_nextTimeStep__DI(JNIEnv*, jclass, jdo
     return nextTimeStep(dtHours, flag);
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_nextTimeStepS__JDI(JNIEnv*, jclass, jlong id, jdouble dtHours, jint flag)
+JNIEXPORT jint JNICALL Java_ext_libSorvane_nextTimeStepS__JDI(
+    JNIEnv*, jclass, jlong id, jdouble dtHours, jint flag)
 {
     return nextTimeStepS(LowBits(id), dtHours, flag);
 }
@@ -700,7 +712,8 @@ JNIEXPORT jdouble JNICALL Java_ext_libSorvane_printCDate__DJ(JNIEnv*, jclass, jd
     return printCDate(dateTime, LowBits(seconds));
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_setClimateDerivated1__Ljava_lang_Object_2IZJIILjava_lang_Object_2IZ(
+JNIEXPORT jint JNICALL
+Java_ext_libSorvane_setClimateDerivated1__Ljava_lang_Object_2IZJIILjava_lang_Object_2IZ(
     JNIEnv* env, jclass, SORVANE_BUF(id), jlong parentId, jint type, jint nParams, SORVANE_BUF(params))
 {
     NativeCall call(env, "setClimateDerivated1");
@@ -709,13 +722,13 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_setClimateDerivated1__Ljava_lang_Obje
     if (!call.Acquire()) {
         return 0;
     }
-    return setClimateDerivated(call.Pointer<ClimateId>(i), LowBits(parentId), type, nParams,
-        call.Pointer<const double>(p));
+    return setClimateDerivated(
+        call.Pointer<ClimateId>(i), LowBits(parentId), type, nParams, call.Pointer<const double>(p));
 }
 
 JNIEXPORT jint JNICALL
-Java_ext_libSorvane_setClimateFile1__Ljava_lang_Object_2IZLjava_lang_String_2ILjava_lang_Object_2IZ(JNIEnv* env,
-    jclass, SORVANE_BUF(id), jstring fname, jint nParams, SORVANE_BUF(params))
+Java_ext_libSorvane_setClimateFile1__Ljava_lang_Object_2IZLjava_lang_String_2ILjava_lang_Object_2IZ(
+    JNIEnv* env, jclass, SORVANE_BUF(id), jstring fname, jint nParams, SORVANE_BUF(params))
 {
     NativeCall call(env, "setClimateFile1");
     const int i = call.Buffer(SORVANE_BUF_ARGS(id), Element::Int, 1);
@@ -738,14 +751,14 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_setManualMonth__JI(JNIEnv*, jclass, j
     return setManualMonth(LowBits(id), month);
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_startCalc__IIID(JNIEnv*, jclass, jint year, jint month, jint day,
-    jdouble hour)
+JNIEXPORT jint JNICALL Java_ext_libSorvane_startCalc__IIID(
+    JNIEnv*, jclass, jint year, jint month, jint day, jdouble hour)
 {
     return startCalc(year, month, day, hour);
 }
 
-JNIEXPORT jint JNICALL Java_ext_libSorvane_startCalcS__JIIID(JNIEnv*, jclass, jlong id, jint year, jint month,
-    jint day, jdouble hour)
+JNIEXPORT jint JNICALL Java_ext_libSorvane_startCalcS__JIIID(
+    JNIEnv*, jclass, jlong id, jint year, jint month, jint day, jdouble hour)
 {
     return startCalcS(LowBits(id), year, month, day, hour);
 }
@@ -753,12 +766,12 @@ JNIEXPORT jint JNICALL Java_ext_libSorvane_startCalcS__JIIID(JNIEnv*, jclass, jl
 JNIEXPORT jint JNICALL Java_ext_libSorvane_supports__Ljava_lang_String_2(JNIEnv* env, jclass, jstring fname)
 {
     NativeCall call(env, "supports");
-    const int f = call.Text(fname,
-        "Failed to get UTF-8 chars for argument \"fname\" in native dispatcher for \"supports\"");
+    const int f = call.Text(
+        fname, "Failed to get UTF-8 chars for argument \"fname\" in native dispatcher for \"supports\"");
     if (!call.Acquire()) {
         return 0;
     }
     return supports(call.Chars(f));
 }
 
-}  // extern "C"
+} // extern "C"

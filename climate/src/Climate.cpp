@@ -2,19 +2,18 @@
 // Climate and Outer: time-keeping fields, file reading steps, the row store, seeking and data checks.
 #include "Climate.h"
 
+#include "ClimateText.h"
+#include "IndoorFactory.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
 #include <new>
 
-#include "ClimateText.h"
-#include "IndoorFactory.h"
-
-const std::array<const char*, kColumnCount> kColumnNames = {
-    "TA", "TBS", "TWS", "TGS", "TG05", "TG1", "HREL", "HRAT", "HWB", "HSP", "HWC", "ISGH",
-    "ISDH", "ISDN", "ISD", "ISM", "ILAH", "ILTH", "ILM", "RN", "RM", "WD", "WS", "WV",
-    "PSTA", "PMSL", "CI", "TIME", "RG", "IS", "X", "W", "IK", "IL"};
+const std::array<const char*, kColumnCount> kColumnNames = { "TA", "TBS", "TWS", "TGS", "TG05", "TG1", "HREL",
+    "HRAT", "HWB", "HSP", "HWC", "ISGH", "ISDH", "ISDN", "ISD", "ISM", "ILAH", "ILTH", "ILM", "RN", "RM",
+    "WD", "WS", "WV", "PSTA", "PMSL", "CI", "TIME", "RG", "IS", "X", "W", "IK", "IL" };
 
 int columnIdOfName(const std::string& name)
 {
@@ -39,11 +38,26 @@ int Climate::setParameters(double, double, double, double, double, double)
     return 0;
 }
 
-double Climate::getHeight() const { return 0.0; }
-double Climate::getLongitude() const { return 0.0; }
-double Climate::getLatitude() const { return 0.0; }
-double Climate::getWindDirection() const { return 0.0; }
-double Climate::getRain() const { return 0.0; }
+double Climate::getHeight() const
+{
+    return 0.0;
+}
+double Climate::getLongitude() const
+{
+    return 0.0;
+}
+double Climate::getLatitude() const
+{
+    return 0.0;
+}
+double Climate::getWindDirection() const
+{
+    return 0.0;
+}
+double Climate::getRain() const
+{
+    return 0.0;
+}
 
 const std::string& Climate::getFileName() const
 {
@@ -53,7 +67,8 @@ const std::string& Climate::getFileName() const
 
 // ---- Outer ----------------------------------------------------------------------------------------
 
-Outer::Outer(std::string name) : fileName(std::move(name))
+Outer::Outer(std::string name)
+    : fileName(std::move(name))
 {
     columnIndex.fill(-1);
 }
@@ -217,7 +232,8 @@ void Outer::appendCurrentRow()
         while (rowCount + 1 > m_capacityRows)
             m_capacityRows *= 2;
     }
-    const size_t needed = static_cast<size_t>(firstRowOffset / 4) + (static_cast<size_t>(m_capacityRows) + 1) * w;
+    const size_t needed
+        = static_cast<size_t>(firstRowOffset / 4) + (static_cast<size_t>(m_capacityRows) + 1) * w;
     if (at + w > store.size())
         store.resize(std::max(needed, at + 2 * w), 0.0f);
     if (w > 0)

@@ -9,14 +9,14 @@
 // the files of that model: OuterStepping.cpp, OuterSurface.cpp and Indoor.cpp.
 #pragma once
 
+#include "ClimateDates.h"
+
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include "ClimateDates.h"
 
 // A reader or set-up failure carrying a ClimateErrorCode; caught at readFile and at every export.
 struct ClimateCodeError {
@@ -25,13 +25,45 @@ struct ClimateCodeError {
 
 [[noreturn]] inline void throwClimateCode(int code)
 {
-    throw ClimateCodeError{code};
+    throw ClimateCodeError { code };
 }
 
 // Column ids of a climate row.
 enum ColumnId : int {
-    TA = 0, TBS, TWS, TGS, TG05, TG1, HREL, HRAT, HWB, HSP, HWC, ISGH, ISDH, ISDN, ISD, ISM, ILAH, ILTH,
-    ILM, RN, RM, WD, WS, WV, PSTA, PMSL, CI, TIME, RG, IS, X, W, IK, IL
+    TA = 0,
+    TBS,
+    TWS,
+    TGS,
+    TG05,
+    TG1,
+    HREL,
+    HRAT,
+    HWB,
+    HSP,
+    HWC,
+    ISGH,
+    ISDH,
+    ISDN,
+    ISD,
+    ISM,
+    ILAH,
+    ILTH,
+    ILM,
+    RN,
+    RM,
+    WD,
+    WS,
+    WV,
+    PSTA,
+    PMSL,
+    CI,
+    TIME,
+    RG,
+    IS,
+    X,
+    W,
+    IK,
+    IL
 };
 constexpr int kColumnCount = 34;
 // Column names as they stand in vbc/vac column heads, indexed by ColumnId.
@@ -50,20 +82,20 @@ public:
     Climate(const Climate&) = delete;
     Climate& operator=(const Climate&) = delete;
 
-    bool isFresh = false;           // true from startCalc until the first nextTimeStep
+    bool isFresh = false; // true from startCalc until the first nextTimeStep
     int day = 1, month = 1, year = 0;
-    double hour = 0.0;              // hour of the current day [h]
-    int64_t currentSeconds = 0;     // [s] climate calendar
-    int64_t startSeconds = 0;       // [s] start of the run
-    int64_t endSeconds = 0;         // [s] start + one 365-day climate year
+    double hour = 0.0; // hour of the current day [h]
+    int64_t currentSeconds = 0; // [s] climate calendar
+    int64_t startSeconds = 0; // [s] start of the run
+    int64_t endSeconds = 0; // [s] start + one 365-day climate year
     int64_t dataStartSeconds = kNotSetSeconds; // [s] first time of the data; 1.1.1801 = not set
     int dayOfYear = 1;
-    double timeStep = 1.0;          // data time step [h]
+    double timeStep = 1.0; // data time step [h]
     double hourOfYear = 1.0;
-    int manualMonth = 0;            // set by setManualMonth only
-    int faultyLine = 0;             // line of the last parse error of the file; 0 = none
-    double convectiveConstant = 4.5;  // [W/(m² K)]
-    double radiativeConstant = 6.5;   // [W/(m² K)]
+    int manualMonth = 0; // set by setManualMonth only
+    int faultyLine = 0; // line of the last parse error of the file; 0 = none
+    double convectiveConstant = 4.5; // [W/(m² K)]
+    double radiativeConstant = 6.5; // [W/(m² K)]
     double windwardCoefficient = 1.6; // [W s/(m³ K)]
     double leewardCoefficient = 0.33; // [W s/(m³ K)]
     std::optional<std::string> stationName; // none until a file or set-up gives one
@@ -77,16 +109,17 @@ public:
     virtual bool getValue(int which, double* value) = 0;
     virtual bool isOuter() const = 0;
     virtual int startCalc(int startYear, int startMonth, int startDay, double startHour); // model
-    virtual int getNumberOfTimeSteps();                                                  // model
-    virtual int nextTimeStep(double dtHours, bool flag);                                 // model
+    virtual int getNumberOfTimeSteps(); // model
+    virtual int nextTimeStep(double dtHours, bool flag); // model
     virtual int setParameters(double p0, double p1, double p2, double p3, double p4, double p5);
     virtual void getClimateData(double* pressure, double* temperature, double* relHumidity) = 0;
     virtual int getClimateDataExt(int kind, double azimuth, double inclination, double r1, double r2,
-                                  int count, const int* which, double* values) = 0;
+        int count, const int* which, double* values)
+        = 0;
     virtual void getOrientedClimateData(int kind, double azimuth, double inclination, double r1, double r2,
-                                        double* out1, double* out2, double* out3, double* out4,
-                                        double* out5, double* out6, double* out7, double* out8,
-                                        double* out9, double* out10, double* out11, double* out12) = 0;
+        double* out1, double* out2, double* out3, double* out4, double* out5, double* out6, double* out7,
+        double* out8, double* out9, double* out10, double* out11, double* out12)
+        = 0;
     virtual int checkData() = 0;
     virtual int readFile() = 0;
     virtual double getHeight() const;
@@ -104,56 +137,56 @@ public:
     explicit Outer(std::string fileName);
     ~Outer() override;
 
-    double height = 0.0;       // [m]; <= kNotGiven: not given
-    double latitude = 0.0;     // [degrees] north positive; <= kNotGiven: not given
+    double height = 0.0; // [m]; <= kNotGiven: not given
+    double latitude = 0.0; // [degrees] north positive; <= kNotGiven: not given
     double sinLatitude = 0.0;
     double cosLatitude = 1.0;
     // Sun position (updated after every row load by the model).
     double sinSunHeight = 0.0;
     double cosSunHeight = 1.0;
-    double sunAzimuth = 0.0;        // [rad]
+    double sunAzimuth = 0.0; // [rad]
     double sinDeclination = 0.0;
     double cosDeclination = 1.0;
-    double equationOfTime = 0.0;    // [h], with the longitude correction to the zone meridian
+    double equationOfTime = 0.0; // [h], with the longitude correction to the zone meridian
     double groundShortWaveReflectivity = 0.0; // set-up id 2
-    int dayOfSunPosition = -1;      // day of year of the declination; -1 = none yet
+    int dayOfSunPosition = -1; // day of year of the declination; -1 = none yet
     int rowCount = 0;
-    bool endOfData = false;         // the row at readOffset is the last one
+    bool endOfData = false; // the row at readOffset is the last one
     std::string fileName;
-    double humidityRatio = 0.0;     // set-up id 4
-    std::vector<float> store;       // the rows (plus one spare row after reading); empty = not read
-    int readOffset = 0;             // [byte] current row
-    int firstRowOffset = 0;         // [byte] first data row
-    int storeSize = 0;              // [byte] end of the row data
-    int intervalIndex = 0;          // averaging interval
-    double cloudIndex = 0.0;        // set-up id 0, replaced by column CI
-    double groundEmissivity = 0.0;  // set-up id 1
+    double humidityRatio = 0.0; // set-up id 4
+    std::vector<float> store; // the rows (plus one spare row after reading); empty = not read
+    int readOffset = 0; // [byte] current row
+    int firstRowOffset = 0; // [byte] first data row
+    int storeSize = 0; // [byte] end of the row data
+    int intervalIndex = 0; // averaging interval
+    double cloudIndex = 0.0; // set-up id 0, replaced by column CI
+    double groundEmissivity = 0.0; // set-up id 1
     double groundLongWaveReflectivity = 0.0; // set-up id 3
-    double longitude = 0.0;         // [degrees]; <= kNotGiven: not given
-    double timeZone = 0.0;          // [h]; <= kNotGiven: not given
+    double longitude = 0.0; // [degrees]; <= kNotGiven: not given
+    double timeZone = 0.0; // [h]; <= kNotGiven: not given
     double stationPressure = 101300.0; // [Pa]
     // Current values of the loaded row.
-    double temperature = 0.0;       // [°C]
-    double temperatureShift = 0.0;  // [K] set-up id 5
-    double relHumidity = 0.0;       // [0..1]
-    double directHorizontal = 0.0;  // [W/m²]
+    double temperature = 0.0; // [°C]
+    double temperatureShift = 0.0; // [K] set-up id 5
+    double relHumidity = 0.0; // [0..1]
+    double directHorizontal = 0.0; // [W/m²]
     double diffuseHorizontal = 0.0; // [W/m²]
-    double surfaceShortWave = 0.0;  // [W/m²]
+    double surfaceShortWave = 0.0; // [W/m²]
     double atmosphericLongWave = 0.0; // [W/m²]
     double terrestrialLongWave = 0.0; // [W/m²]
-    double surfaceLongWave = 0.0;   // [W/m²]
-    double rain = 0.0;              // [mm/h]
+    double surfaceLongWave = 0.0; // [W/m²]
+    double rain = 0.0; // [mm/h]
     double measuredDrivingRain = 0.0;
-    double windDirection = 0.0;     // [rad]
-    double windSpeed = 0.0;         // [m/s]
-    double windVelocity = 0.0;      // [m/s]
-    int remainingSeconds = 0;       // seconds of the current row not yet stepped over
-    std::vector<float> currentRow;  // rowWidth values each
+    double windDirection = 0.0; // [rad]
+    double windSpeed = 0.0; // [m/s]
+    double windVelocity = 0.0; // [m/s]
+    int remainingSeconds = 0; // seconds of the current row not yet stepped over
+    std::vector<float> currentRow; // rowWidth values each
     std::vector<float> workRow;
     std::vector<float> preparedRow;
-    float lastTime = 0.0f;          // [h] largest TIME seen while stepping
-    int rowWidth = 0;               // values per row
-    uint32_t rowKey = 0;            // combined (xor) with every word of a row when it is loaded
+    float lastTime = 0.0f; // [h] largest TIME seen while stepping
+    int rowWidth = 0; // values per row
+    uint32_t rowKey = 0; // combined (xor) with every word of a row when it is loaded
     std::array<int, kColumnCount> columnIndex; // position of each column id in a row; -1 = absent
 
     bool hasColumn(int columnId) const override;
@@ -163,31 +196,31 @@ public:
     int setParameters(double p0, double p1, double p2, double p3, double p4, double p5) override;
     void getClimateData(double* pressure, double* temperatureOut, double* relHumidityOut) override; // model
     int getClimateDataExt(int kind, double azimuth, double inclination, double r1, double r2, int count,
-                          const int* which, double* values) override; // model
+        const int* which, double* values) override; // model
     void getOrientedClimateData(int kind, double azimuth, double inclination, double r1, double r2,
-                                double* out1, double* out2, double* out3, double* out4, double* out5,
-                                double* out6, double* out7, double* out8, double* out9, double* out10,
-                                double* out11, double* out12) override; // model
+        double* out1, double* out2, double* out3, double* out4, double* out5, double* out6, double* out7,
+        double* out8, double* out9, double* out10, double* out11, double* out12) override; // model
     int checkData() override { return afterReading(); }
     int readFile() override;
     double getHeight() const override { return height; }
     double getLongitude() const override { return longitude; }
     double getLatitude() const override { return latitude; }
-    double getWindDirection() const override;  // model
-    double getRain() const override;           // model
+    double getWindDirection() const override; // model
+    double getRain() const override; // model
     const std::string& getFileName() const override { return fileName; }
 
     // Outdoor model (stepping, sun, surface loads).
     virtual double windFactor(double azimuth, double windDirectionRad);
     virtual double getTemperature();
     virtual double getRelHumidity();
-    virtual double directRadiation(double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind);
+    virtual double directRadiation(
+        double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind);
     virtual double diffuseRadiation(double viewFactor);
     virtual double reflectedRadiation(double reflectivity, double viewFactor);
     virtual double counterRadiation(double cloud, double viewFactor, double temperatureC);
     virtual double terrestrialEmission(double emissivity, double viewFactor, double temperatureC);
-    virtual double reflectedCounterRadiation(double cloud, double longWaveReflectivity, double viewFactor,
-                                             double temperatureC);
+    virtual double reflectedCounterRadiation(
+        double cloud, double longWaveReflectivity, double viewFactor, double temperatureC);
     virtual double drivingRain(double r1, double r2, double windFactorU);
     virtual double heatTransferCoefficient(double azimuth, double windFactorU, double sinBeta);
     // File reading and the row store.

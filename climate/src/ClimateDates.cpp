@@ -13,7 +13,7 @@ constexpr int64_t kSecondsPerDay = 86400;
 int computeLocalTimeOffset()
 {
     std::time_t now = std::time(nullptr);
-    std::tm utc{};
+    std::tm utc {};
     if (gmtime_r(&now, &utc) == nullptr)
         return 0;
     utc.tm_isdst = -1;

@@ -2,12 +2,12 @@
 // Readers of test reference years (1990/1991, 2004, 2011), EPW, IWEC, WET and KLI climate files.
 #include "ClimateReaders.h"
 
+#include "ClimateText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
-
-#include "ClimateText.h"
 
 namespace {
 
@@ -31,7 +31,11 @@ bool contains(const std::string& text, const char* word)
 // character) end a token. Runs of token ends give no empty tokens.
 class TokenCursor {
 public:
-    TokenCursor(std::string& text, char extra = 0) : m_text(text), m_extra(extra) {}
+    TokenCursor(std::string& text, char extra = 0)
+        : m_text(text)
+        , m_extra(extra)
+    {
+    }
 
     bool IsEnd(char c) const
     {
@@ -161,10 +165,13 @@ int tryFileYear(const char* fileName)
 
 // ---- TRY 1990 / 1991 ---------------------------------------------------------------------------------
 
-TRYClimate::TRYClimate(std::string name) : VAClimate(std::move(name)) {}
+TRYClimate::TRYClimate(std::string name)
+    : VAClimate(std::move(name))
+{
+}
 
 int TRYClimate::setTryParameters(double p0, double p1, double p2, double p3, double p4, double p5, double p6,
-                                 double p7, double p8, double p9)
+    double p7, double p8, double p9)
 {
     try {
         setParameters(p0, p1, p2, p3, p4, p5);
@@ -223,8 +230,8 @@ bool TRYClimate::readHeader(std::FILE* file)
             }
         }
     }
-    static constexpr int kPositions[][2] = {{0, CI}, {1, WD}, {2, WS}, {3, WV}, {5, RN}, {6, PSTA},
-                                            {7, TA}, {8, HREL}, {9, ISDH}, {10, ISD}, {12, ILTH}, {13, ILAH}};
+    static constexpr int kPositions[][2] = { { 0, CI }, { 1, WD }, { 2, WS }, { 3, WV }, { 5, RN },
+        { 6, PSTA }, { 7, TA }, { 8, HREL }, { 9, ISDH }, { 10, ISD }, { 12, ILTH }, { 13, ILAH } };
     setColumnsAt(kPositions);
     startRowLayout(14);
     return true;
@@ -266,11 +273,14 @@ void TRYClimate::readData(std::FILE* file)
 
 // ---- TRY 2004 -----------------------------------------------------------------------------------------
 
-TRY2004Climate::TRY2004Climate(std::string name) : TRYClimate(std::move(name)) {}
+TRY2004Climate::TRY2004Climate(std::string name)
+    : TRYClimate(std::move(name))
+{
+}
 
 bool TRY2004Climate::readHeader(std::FILE*)
 {
-    static constexpr int kColumns[10] = {CI, WD, WS, TA, PSTA, HREL, ISDH, ISD, ILAH, ILTH};
+    static constexpr int kColumns[10] = { CI, WD, WS, TA, PSTA, HREL, ISDH, ISD, ILAH, ILTH };
     setColumnsInOrder(kColumns);
     rowWidth = 10;
     firstRowOffset = readOffset = 0;
@@ -305,7 +315,10 @@ void TRY2004Climate::readData(std::FILE* file)
 
 // ---- TRY 2011 -----------------------------------------------------------------------------------------
 
-TRY2011Climate::TRY2011Climate(std::string name) : TRY2004Climate(std::move(name)) {}
+TRY2011Climate::TRY2011Climate(std::string name)
+    : TRY2004Climate(std::move(name))
+{
+}
 
 bool TRY2011Climate::readHeader(std::FILE* file)
 {
@@ -367,10 +380,9 @@ bool TRY2011Climate::readHeader(std::FILE* file)
     }
     if (!found)
         heading = previous; // line 150, or the last line of a shorter file
-    static const std::pair<const char*, int> kWords[] = {
-        {"RG", RG}, {"IS", IS}, {"MM", TIME}, {"N", CI}, {"WR", WD}, {"WG", WS}, {"T", TA},
-        {"P", PSTA}, {"X", X}, {"RF", HREL}, {"W", W}, {"B", ISDH}, {"D", ISD}, {"IK", IK},
-        {"A", ILAH}, {"E", ILTH}, {"IL", IL}};
+    static const std::pair<const char*, int> kWords[] = { { "RG", RG }, { "IS", IS }, { "MM", TIME },
+        { "N", CI }, { "WR", WD }, { "WG", WS }, { "T", TA }, { "P", PSTA }, { "X", X }, { "RF", HREL },
+        { "W", W }, { "B", ISDH }, { "D", ISD }, { "IK", IK }, { "A", ILAH }, { "E", ILTH }, { "IL", IL } };
     rowWidth = 0;
     for (const auto& word : splitWords(upperAscii(heading))) {
         for (const auto& [text, column] : kWords) {
@@ -425,8 +437,8 @@ void TRY2011Climate::readData(std::FILE* file)
             }
         }
         if (hasColumn(CI))
-            currentRow[static_cast<size_t>(columnIndex[CI])] =
-                std::min(currentRow[static_cast<size_t>(columnIndex[CI])] * 0.125f, 1.0f);
+            currentRow[static_cast<size_t>(columnIndex[CI])]
+                = std::min(currentRow[static_cast<size_t>(columnIndex[CI])] * 0.125f, 1.0f);
         if (hasColumn(HREL))
             currentRow[static_cast<size_t>(columnIndex[HREL])] *= 0.01f;
         appendCurrentRow();
@@ -436,7 +448,8 @@ void TRY2011Climate::readData(std::FILE* file)
 
 // ---- EPW ----------------------------------------------------------------------------------------------
 
-EPWClimate::EPWClimate(std::string name) : VAClimate(std::move(name))
+EPWClimate::EPWClimate(std::string name)
+    : VAClimate(std::move(name))
 {
     FilePtr file(std::fopen(fileName.c_str(), "rb"));
     if (file)
@@ -472,7 +485,7 @@ bool EPWClimate::readHeader(std::FILE* file)
     splitString(chompLine(readLine(file, kLine).value_or("")), location, ",");
     stationName = fieldOr(location, 1);
     applyHeaderStation(wordNumber(fieldOr(location, 7)), wordNumber(fieldOr(location, 6)),
-                       wordNumber(fieldOr(location, 9)), wordNumber(fieldOr(location, 8)));
+        wordNumber(fieldOr(location, 9)), wordNumber(fieldOr(location, 8)));
     skipLines(file, 2);
     std::vector<std::string> ground;
     splitString(chompLine(readLine(file, kLine).value_or("")), ground, ",");
@@ -483,8 +496,8 @@ bool EPWClimate::readHeader(std::FILE* file)
         EpwGroundTemperature entry;
         entry.depth = static_cast<float>(parseLeadingDouble(fieldOr(ground, size_t(2 + 16 * k))));
         for (int m = 0; m < 12; ++m)
-            entry.monthly[static_cast<size_t>(m)] =
-                static_cast<float>(parseLeadingDouble(fieldOr(ground, size_t(6 + 16 * k + m))));
+            entry.monthly[static_cast<size_t>(m)]
+                = static_cast<float>(parseLeadingDouble(fieldOr(ground, size_t(6 + 16 * k + m))));
         groundTemps.push_back(entry);
     }
     groundTempCount = static_cast<int>(groundTemps.size());
@@ -498,7 +511,7 @@ bool EPWClimate::readHeader(std::FILE* file)
     const std::string to = withoutChars(periods[6], " \r\n");
     if (perHour != "1" || from != "1/1" || to != "12/31")
         return false;
-    static constexpr int kColumns[13] = {ISD, ISDH, TA, HREL, PSTA, WD, WS, ILAH, CI, RN, ISDN, ISGH, TIME};
+    static constexpr int kColumns[13] = { ISD, ISDH, TA, HREL, PSTA, WD, WS, ILAH, CI, RN, ISDN, ISGH, TIME };
     setColumnsInOrder(kColumns);
     startRowLayout(13);
     headerAccepted = true;
@@ -607,7 +620,7 @@ void EPWClimate::readData(std::FILE* file)
             h = minuteField / 60.0;
             ++dayNo;
         }
-        static constexpr int kDays[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        static constexpr int kDays[13] = { 0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
         if (monthNo >= 1 && monthNo <= 12 && dayNo > kDays[monthNo]) {
             dayNo = 1;
             ++monthNo;
@@ -639,7 +652,10 @@ void EPWClimate::readData(std::FILE* file)
 
 // ---- IWEC ---------------------------------------------------------------------------------------------
 
-IWECClimate::IWECClimate(std::string name) : VAClimate(std::move(name)) {}
+IWECClimate::IWECClimate(std::string name)
+    : VAClimate(std::move(name))
+{
+}
 
 bool IWECClimate::readHeader(std::FILE* file)
 {
@@ -658,7 +674,7 @@ bool IWECClimate::readHeader(std::FILE* file)
         lon = -lon;
     setLongitude(lon);
     setHeight(columnInt(line, 72, 75));
-    static constexpr int kColumns[8] = {ISD, ISDH, TA, HREL, PSTA, WD, WS, CI};
+    static constexpr int kColumns[8] = { ISD, ISDH, TA, HREL, PSTA, WD, WS, CI };
     setColumnsInOrder(kColumns);
     startRowLayout(8);
     return true;
@@ -697,12 +713,14 @@ void IWECClimate::readData(std::FILE* file)
 
 // ---- WET ----------------------------------------------------------------------------------------------
 
-QORClimate::QORClimate(std::string name) : VAClimate(std::move(name)) {}
+QORClimate::QORClimate(std::string name)
+    : VAClimate(std::move(name))
+{
+}
 
 int QORClimate::setWetParameters(double p0, double p1, double p2, double p3, double p4, double p5, double p6,
-                                 double p7, double p8, double p9, int temperatureSelectionIn,
-                                 bool keepVapourPressureIn, double fixedRelHumidityIn, int radiationSourceIn,
-                                 int rainSourceIn)
+    double p7, double p8, double p9, int temperatureSelectionIn, bool keepVapourPressureIn,
+    double fixedRelHumidityIn, int radiationSourceIn, int rainSourceIn)
 {
     try {
         setParameters(p0, p1, p2, p3, p4, p5);
@@ -724,9 +742,9 @@ int QORClimate::setWetParameters(double p0, double p1, double p2, double p3, dou
 bool QORClimate::readHeader(std::FILE* file)
 {
     skipLines(file, 21);
-    static constexpr int kPositions[][2] = {{0, TA}, {1, HREL}, {2, PMSL}, {3, ISGH}, {4, ISDN}, {5, ISD},
-                                            {6, ISM}, {7, TBS}, {8, TWS}, {9, TGS}, {11, TG05}, {12, TG1},
-                                            {13, WV}, {14, WD}, {15, RN}, {16, RM}};
+    static constexpr int kPositions[][2] = { { 0, TA }, { 1, HREL }, { 2, PMSL }, { 3, ISGH }, { 4, ISDN },
+        { 5, ISD }, { 6, ISM }, { 7, TBS }, { 8, TWS }, { 9, TGS }, { 11, TG05 }, { 12, TG1 }, { 13, WV },
+        { 14, WD }, { 15, RN }, { 16, RM } };
     setColumnsAt(kPositions);
     startRowLayout(22);
     return true;
@@ -738,14 +756,15 @@ void QORClimate::readData(std::FILE* file)
     allocateRowBuffers();
     beginRows();
     TokenCursor cursor(text);
-    static constexpr int kValueColumns[16] = {TA, TBS, TWS, TGS, TG05, TG1, ISGH, ISD,
-                                              ISDN, HREL, PMSL, WV, RN, RN, RM, RM};
+    static constexpr int kValueColumns[16]
+        = { TA, TBS, TWS, TGS, TG05, TG1, ISGH, ISD, ISDN, HREL, PMSL, WV, RN, RN, RM, RM };
     while (cursor.SkipEnds()) {
         for (int i = 0; i < 4; ++i)
             (void)cursor.Next();
         for (int column : kValueColumns)
             currentRow[static_cast<size_t>(columnIndex[static_cast<size_t>(column)])] = cursor.NextFloat();
-        currentRow[static_cast<size_t>(columnIndex[ISM])] = currentRow[static_cast<size_t>(columnIndex[ISDN])];
+        currentRow[static_cast<size_t>(columnIndex[ISM])]
+            = currentRow[static_cast<size_t>(columnIndex[ISDN])];
         // Wind shares of the 16 directions (angle k pi/8), kept as signed bytes in positions 17..21.
         int8_t shares[20] = {};
         for (int k = 0; k < 17; ++k) {
@@ -787,7 +806,10 @@ int QORClimate::windShare(int i) const
 
 // ---- KLI ----------------------------------------------------------------------------------------------
 
-Sorvane::Sorvane(std::string name) : VAClimate(std::move(name)) {}
+Sorvane::Sorvane(std::string name)
+    : VAClimate(std::move(name))
+{
+}
 
 int Sorvane::setKliParameters(double temperatureShiftIn, int layout)
 {
@@ -801,7 +823,7 @@ namespace {
 // "d.m.y_h.x": five whole numbers as sscanf("%d.%d.%d_%d.%d") reads them.
 bool parseKliStamp(const std::string& text, int numbers[5])
 {
-    static const char kSeparators[5] = {'.', '.', '_', '.', '\0'};
+    static const char kSeparators[5] = { '.', '.', '_', '.', '\0' };
     size_t i = 0;
     for (int k = 0; k < 5; ++k) {
         while (i < text.size() && (text[i] == ' ' || text[i] == '\t'))
@@ -850,7 +872,7 @@ bool Sorvane::readHeader(std::FILE* file)
     const std::string line3 = readLine(file).value_or("");
     if (const auto p = extractNumber(line3))
         stationPressure = static_cast<float>(*p);
-    static constexpr int kColumns[5] = {TIME, RM, ISM, TA, HREL};
+    static constexpr int kColumns[5] = { TIME, RM, ISM, TA, HREL };
     setColumnsInOrder(kColumns);
     startRowLayout(5);
     return true;

@@ -2,9 +2,9 @@
 // Readers of test reference years (1990/1991, 2004, 2011), EPW, IWEC, WET and KLI climate files.
 #pragma once
 
-#include <memory>
-
 #include "VBClimate.h"
+
+#include <memory>
 
 // The layout year of a "TRY"/"DAT" file from its third line: 1990, 1991, 2004 or 2011; 20 when the
 // file cannot be opened; 2015 for the 2015/2017 layout (header down to "***" with a "Rechtswert"
@@ -17,7 +17,7 @@ public:
     explicit TRYClimate(std::string name);
     // p0..p5 as setParameters; p6 height, p7 latitude, p8 longitude, p9 time zone (checked).
     int setTryParameters(double p0, double p1, double p2, double p3, double p4, double p5, double p6,
-                         double p7, double p8, double p9);
+        double p7, double p8, double p9);
     bool readHeader(std::FILE* file) override;
     void readData(std::FILE* file) override;
     double terrestrialEmission(double emissivity, double viewFactor, double temperatureC) override;
@@ -46,8 +46,8 @@ public:
 
 // One ground-temperature entry of an EPW file.
 struct EpwGroundTemperature {
-    float depth = 0.0f;            // [m]
-    std::array<float, 12> monthly{}; // [°C] January..December
+    float depth = 0.0f; // [m]
+    std::array<float, 12> monthly {}; // [°C] January..December
 };
 
 // EnergyPlus weather file; its header is read at construction (ground temperatures, site).
@@ -81,22 +81,22 @@ class QORClimate : public VAClimate {
 public:
     explicit QORClimate(std::string name);
     int setWetParameters(double p0, double p1, double p2, double p3, double p4, double p5, double p6,
-                         double p7, double p8, double p9, int temperatureSelectionIn,
-                         bool keepVapourPressureIn, double fixedRelHumidityIn, int radiationSourceIn,
-                         int rainSourceIn);
+        double p7, double p8, double p9, int temperatureSelectionIn, bool keepVapourPressureIn,
+        double fixedRelHumidityIn, int radiationSourceIn, int rainSourceIn);
     bool readHeader(std::FILE* file) override;
     void readData(std::FILE* file) override;
     bool getValue(int which, double* value) override;
     double windFactor(double azimuth, double windDirectionRad) override;
     double getTemperature() override;
     double getRelHumidity() override;
-    double directRadiation(double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind) override;
+    double directRadiation(
+        double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind) override;
     double diffuseRadiation(double viewFactor) override;
     double reflectedRadiation(double reflectivity, double viewFactor) override;
     double counterRadiation(double cloud, double viewFactor, double temperatureC) override;
     double terrestrialEmission(double emissivity, double viewFactor, double temperatureC) override;
-    double reflectedCounterRadiation(double cloud, double longWaveReflectivity, double viewFactor,
-                                     double temperatureC) override;
+    double reflectedCounterRadiation(
+        double cloud, double longWaveReflectivity, double viewFactor, double temperatureC) override;
     double drivingRain(double r1, double r2, double windFactorU) override;
     double heatTransferCoefficient(double azimuth, double windFactorU, double sinBeta) override;
     double stationPressureFromSeaLevel(double pmsl) override;
@@ -106,9 +106,9 @@ public:
 
     int temperatureSelection = 0; // set-up id 10
     bool keepVapourPressure = false; // set-up id 11
-    double fixedRelHumidity = 0.0;   // set-up id 12 [0..1]
-    int radiationSource = 0;         // set-up id 13
-    int rainSource = 0;              // set-up id 14
+    double fixedRelHumidity = 0.0; // set-up id 12 [0..1]
+    int radiationSource = 0; // set-up id 13
+    int rainSource = 0; // set-up id 14
 };
 
 // KLI file ("$VELM$" header, 7 tokens per record); its data fix the end of the climate period.
@@ -119,13 +119,14 @@ public:
     bool readHeader(std::FILE* file) override;
     void readData(std::FILE* file) override;
     bool isOuter() const override { return false; }
-    double directRadiation(double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind) override;
+    double directRadiation(
+        double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind) override;
     double diffuseRadiation(double viewFactor) override;
     double reflectedRadiation(double reflectivity, double viewFactor) override;
     double counterRadiation(double cloud, double viewFactor, double temperatureC) override;
     double terrestrialEmission(double emissivity, double viewFactor, double temperatureC) override;
-    double reflectedCounterRadiation(double cloud, double longWaveReflectivity, double viewFactor,
-                                     double temperatureC) override;
+    double reflectedCounterRadiation(
+        double cloud, double longWaveReflectivity, double viewFactor, double temperatureC) override;
 
     int kliLayout = 0; // set-up id 33
 };

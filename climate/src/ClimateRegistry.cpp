@@ -23,7 +23,8 @@ Climate* ClimateRegistry::Find(int32_t id)
 
 int32_t ClimateRegistry::Insert(std::unique_ptr<Climate> climate)
 {
-    const auto address = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(climate.get())));
+    const auto address
+        = static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(climate.get())));
     int32_t id = -1;
     if (address > 0 && m_map.find(address) == m_map.end()) {
         id = address;
@@ -73,9 +74,9 @@ void ClimateRegistry::LogListing(int32_t askedId)
     log.Write("validClimate " + FormatInt(askedId) + "\n");
     log.Write("getClimate: number of climates=" + FormatInt(static_cast<int64_t>(m_map.size())) + "\n");
     for (m_lookupCursor = m_map.begin(); m_lookupCursor != m_map.end(); ++m_lookupCursor) {
-        log.Write("getClimate: " + FormatInt(askedId) + " " + FormatInt(m_lookupCursor->first) + " " +
-                  FormatInt(static_cast<int64_t>(reinterpret_cast<uintptr_t>(m_lookupCursor->second.get()))) +
-                  "\n");
+        log.Write("getClimate: " + FormatInt(askedId) + " " + FormatInt(m_lookupCursor->first) + " "
+            + FormatInt(static_cast<int64_t>(reinterpret_cast<uintptr_t>(m_lookupCursor->second.get())))
+            + "\n");
     }
 }
 

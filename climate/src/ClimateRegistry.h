@@ -2,12 +2,12 @@
 // The process-wide registry of climates (owned, keyed by id) and the debug log "Sorvane.debug".
 #pragma once
 
+#include "Climate.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
-
-#include "Climate.h"
 
 // Owns every registered climate. One shared lookup cursor moves with every lookup: onto the entry
 // found, or to the end when the id is absent. No locks: one caller thread at a time.
@@ -53,6 +53,6 @@ private:
 };
 
 // printf-like number texts that never depend on the process locale.
-std::string FormatFixed(double v);   // as "%f"
-std::string FormatExp(double v);     // as "%e"
-std::string FormatInt(int64_t v);    // as "%ld"
+std::string FormatFixed(double v); // as "%f"
+std::string FormatExp(double v); // as "%e"
+std::string FormatInt(int64_t v); // as "%ld"

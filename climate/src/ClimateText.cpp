@@ -2,12 +2,12 @@
 // Locale-free number parsing and the text helpers shared by the climate file readers.
 #include "ClimateText.h"
 
-#include <charconv>
+#include "Climate.h"
+
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
-
-#include "Climate.h"
 
 namespace {
 
@@ -207,7 +207,7 @@ void parseCoordinate(const std::string& text, double* value)
 {
     std::string t = text;
     double sign = 1.0;
-    for (char letter : {'N', 'S', 'O', 'W', 'E'}) {
+    for (char letter : { 'N', 'S', 'O', 'W', 'E' }) {
         const size_t pos = t.find(letter);
         if (pos != std::string::npos) {
             sign = (letter == 'S' || letter == 'W') ? -1.0 : 1.0;
@@ -266,7 +266,8 @@ float columnFloat(const std::string& line, int from, int to)
     if (from < 0 || to <= from || static_cast<size_t>(from) >= line.size())
         return 0.0f;
     const size_t end = std::min(line.size(), static_cast<size_t>(to));
-    return static_cast<float>(parseLeadingDouble(std::string_view(line).substr(static_cast<size_t>(from), end - static_cast<size_t>(from))));
+    return static_cast<float>(parseLeadingDouble(
+        std::string_view(line).substr(static_cast<size_t>(from), end - static_cast<size_t>(from))));
 }
 
 int columnInt(const std::string& line, int first, int last)
@@ -326,7 +327,8 @@ std::vector<TextToken> tokenize(std::string_view text, char extraSeparator)
     size_t i = 0;
     const size_t n = text.size();
     auto isEnd = [extraSeparator](char c) {
-        return c == ' ' || c == '\t' || c == '\r' || c == '\n' || (extraSeparator != 0 && c == extraSeparator);
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n'
+            || (extraSeparator != 0 && c == extraSeparator);
     };
     while (i < n) {
         while (i < n && isEnd(text[i]))
@@ -336,7 +338,7 @@ std::vector<TextToken> tokenize(std::string_view text, char extraSeparator)
         size_t j = i;
         while (j < n && !isEnd(text[j]))
             ++j;
-        tokens.push_back({text.substr(i, j - i), i});
+        tokens.push_back({ text.substr(i, j - i), i });
         i = j;
     }
     return tokens;

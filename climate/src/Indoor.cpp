@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Indoor climates derived from an outdoor parent: clock, parent series, running means and the four models.
 #include "Indoor.h"
-#include "SurfaceLoads.h"
 
 #include "IndoorFactory.h"
 #include "Sorvane.h"
+#include "SurfaceLoads.h"
 
 #include <algorithm>
 #include <cmath>

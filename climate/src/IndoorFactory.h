@@ -2,9 +2,9 @@
 // Constructors of the derived indoor climates, called by setClimateDerivated.
 #pragma once
 
-#include <memory>
-
 #include "Climate.h"
+
+#include <memory>
 
 // Each throws a ClimateCodeError when the model rejects its arguments (for example -13 or -14 for a
 // variant it does not know). The parent is not owned. Without the indoor models in the build they
@@ -18,7 +18,7 @@ std::unique_ptr<Climate> CreateCEN(Outer* parent, int variant, double p1);
 // The two tables of a CEN climate of variant 4: n (x, y) pairs from `pairs`, then the single pair
 // (0, p1).
 void SetCENTables(Climate& cen, int n, const double* pairs, double p1);
-std::unique_ptr<Climate> CreateAshrae160P(Outer* parent, int variant, double p1, double p2, double p3,
-                                          double p4, double p5);
+std::unique_ptr<Climate> CreateAshrae160P(
+    Outer* parent, int variant, double p1, double p2, double p3, double p4, double p5);
 // Detaches every derived climate whose parent is `parent`; called when an outdoor climate is deleted.
 void DetachDerivedClimates(const Climate* parent) noexcept;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The outdoor climate model's shared helpers: calendar days of the months and the snapshot for the surface terms.
+// The outdoor climate model's shared helpers: calendar days of the months and the snapshot for the surface
+// terms.
 #pragma once
 
 #include "Climate.h"
@@ -13,4 +14,4 @@ int DayOfYear(int day, int month);
 // The current values of an outdoor climate as the surface terms read them.
 SurfaceLoads::ClimateSnapshot SnapshotOf(const Outer& climate);
 
-}  // namespace OuterModel
+} // namespace OuterModel

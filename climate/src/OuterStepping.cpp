@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Outdoor climate stepping: start date, locating the start row, row countdown, current values, value queries.
+#include "ClimateReaders.h"
+#include "OuterModel.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 
-#include "ClimateReaders.h"
-#include "OuterModel.h"
-
 namespace {
 
-constexpr int kDaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-constexpr double kDegree = 0.017453292519943295;     // [rad]
-constexpr int64_t kAlwaysAcceptedStart = 63198144000;  // 1 January 2004, 0:00, climate calendar [s]
-constexpr int kMaxLocateRows = 17522;                 // two years of hourly rows
+constexpr int kDaysBeforeMonth[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
+constexpr double kDegree = 0.017453292519943295; // [rad]
+constexpr int64_t kAlwaysAcceptedStart = 63198144000; // 1 January 2004, 0:00, climate calendar [s]
+constexpr int kMaxLocateRows = 17522; // two years of hourly rows
 constexpr int kInvalidDate = 111;
 
 // Whole seconds of a step [h], truncated; false for a step that is not a number or beyond any calendar.
@@ -32,12 +32,12 @@ int RowSeconds(double timeStepHours)
 {
     const double s = timeStepHours * 3600.0 + 0.5;
     if (!(s >= 1.0) || s > std::numeric_limits<int>::max() / 4) {
-        return 3600;  // readRow keeps timeStep at or above one second; a wild value falls back to an hour
+        return 3600; // readRow keeps timeStep at or above one second; a wild value falls back to an hour
     }
     return static_cast<int>(s);
 }
 
-}  // namespace
+} // namespace
 
 namespace OuterModel {
 
@@ -49,7 +49,7 @@ int DayOfYear(int day, int month)
     return day + kDaysBeforeMonth[month - 1];
 }
 
-}  // namespace OuterModel
+} // namespace OuterModel
 
 // ---- time keeping of every climate ------------------------------------------------------------------
 
@@ -164,7 +164,8 @@ int Outer::locateStart(int64_t dataStart)
     // hour. Rounded downwards (not towards zero), so that a start whole years before the data (the
     // accepted 1 January 2004) lands on a whole number of data spans and thus on the first row.
     remainingSeconds = RowSeconds(timeStep);
-    const double hours = std::floor((double(startSeconds) / 86400.0 - double(dataStart) / 86400.0) * 24.0 + 0.5);
+    const double hours
+        = std::floor((double(startSeconds) / 86400.0 - double(dataStart) / 86400.0) * 24.0 + 0.5);
     if (!(std::fabs(hours) < 2e9)) {
         return 0;
     }
@@ -226,7 +227,7 @@ int VBClimate::startCalc(int startYear, int startMonth, int startDay, double sta
 int VBClimate::nextTimeStep(double dtHours, bool average)
 {
     if (isFresh) {
-        isFresh = false;  // the time stays; the step still counts against the current row below
+        isFresh = false; // the time stays; the step still counts against the current row below
     } else {
         const int rc = Climate::nextTimeStep(dtHours, average);
         if (rc != 0) {
@@ -250,7 +251,7 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
         const int firstRow = static_cast<int>(std::floor(a / rowHours));
         int lastRow = firstRow;
         for (int k = firstRow; k * rowHours < b && k - firstRow <= rowCount * 4; ++k) {
-            const double weight = std::min((k + 1) * rowHours, b) - std::max(k * rowHours, a);  // [h]
+            const double weight = std::min((k + 1) * rowHours, b) - std::max(k * rowHours, a); // [h]
             if (weight <= 0.0) {
                 continue;
             }
@@ -268,7 +269,8 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
             if (hasColumn(WD)) {
                 const double direction = decoded[static_cast<size_t>(columnIndex[WD])] * kDegree;
                 const int speedColumn = hasColumn(WV) ? WV : (hasColumn(WS) ? WS : -1);
-                const double speed = speedColumn >= 0 ? decoded[static_cast<size_t>(columnIndex[speedColumn])] : 0.0;
+                const double speed
+                    = speedColumn >= 0 ? decoded[static_cast<size_t>(columnIndex[speedColumn])] : 0.0;
                 windX += std::cos(direction) * speed * weight;
                 windY += std::sin(direction) * speed * weight;
                 directionSum += decoded[static_cast<size_t>(columnIndex[WD])] * weight;
@@ -332,7 +334,7 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
         remainingSeconds += RowSeconds(timeStep);
     }
     if (remainingSeconds < n) {
-        remainingSeconds = n + rowSeconds;  // a step longer than the whole data: keep counting
+        remainingSeconds = n + rowSeconds; // a step longer than the whole data: keep counting
     }
     return 0;
 }
@@ -355,7 +357,7 @@ void Outer::updateCurrentValues()
     if (has(ISD)) {
         diffuseHorizontal = value(ISD);
         if (has(ISGH) && !has(ISDH)) {
-            directHorizontal = value(ISGH) - value(ISD);  // global minus diffuse
+            directHorizontal = value(ISGH) - value(ISD); // global minus diffuse
         }
     }
     if (has(ISM)) {
@@ -391,7 +393,7 @@ void Outer::updateCurrentValues()
         }
     }
     if (has(PSTA)) {
-        stationPressure = value(PSTA) * 100.0;  // [hPa] -> [Pa]
+        stationPressure = value(PSTA) * 100.0; // [hPa] -> [Pa]
     } else if (has(PMSL) && height > kNotGiven) {
         if (auto* vb = dynamic_cast<VBClimate*>(this)) {
             stationPressure = vb->stationPressureFromSeaLevel(value(PMSL));
@@ -430,24 +432,59 @@ bool VBClimate::getValue(int which, double* value)
         return false;
     }
     switch (which) {
-    case 129: *value = height; return true;
-    case 130: *value = dayOfYear; return true;
-    case 131: *value = hourOfYear; return true;
-    case 132: *value = double(currentSeconds) / 86400.0; return true;
-    case 133: *value = timeStep; return true;
-    case 134: *value = timeZone; return true;
-    case 135: *value = (endOfData || currentSeconds >= endSeconds) ? 1.0 : 0.0; return true;
-    case 136: *value = (hasColumn(ILAH) || hasColumn(CI) || hasColumn(ILM)) ? 1.0 : 0.0; return true;
-    case 137: *value = humidityRatio; return true;
-    case 138: *value = latitude; return true;
-    case 139: *value = longitude; return true;
-    case 140: *value = temperatureShift; return true;
-    case 141: *value = 0.0; return true;
-    case 144: *value = std::asin(std::clamp(sinSunHeight, -1.0, 1.0)); return true;
-    case 145: *value = sunAzimuth; return true;
-    case 146: *value = cloudIndex; return true;
-    case 147: *value = (hasColumn(WD) && (hasColumn(WV) || hasColumn(WS))) ? 1.0 : 0.0; return true;
-    default: return false;
+    case 129:
+        *value = height;
+        return true;
+    case 130:
+        *value = dayOfYear;
+        return true;
+    case 131:
+        *value = hourOfYear;
+        return true;
+    case 132:
+        *value = double(currentSeconds) / 86400.0;
+        return true;
+    case 133:
+        *value = timeStep;
+        return true;
+    case 134:
+        *value = timeZone;
+        return true;
+    case 135:
+        *value = (endOfData || currentSeconds >= endSeconds) ? 1.0 : 0.0;
+        return true;
+    case 136:
+        *value = (hasColumn(ILAH) || hasColumn(CI) || hasColumn(ILM)) ? 1.0 : 0.0;
+        return true;
+    case 137:
+        *value = humidityRatio;
+        return true;
+    case 138:
+        *value = latitude;
+        return true;
+    case 139:
+        *value = longitude;
+        return true;
+    case 140:
+        *value = temperatureShift;
+        return true;
+    case 141:
+        *value = 0.0;
+        return true;
+    case 144:
+        *value = std::asin(std::clamp(sinSunHeight, -1.0, 1.0));
+        return true;
+    case 145:
+        *value = sunAzimuth;
+        return true;
+    case 146:
+        *value = cloudIndex;
+        return true;
+    case 147:
+        *value = (hasColumn(WD) && (hasColumn(WV) || hasColumn(WS))) ? 1.0 : 0.0;
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -460,7 +497,7 @@ int EntryIndex(double v)
     }
     return static_cast<int>(v);
 }
-}  // namespace
+} // namespace
 
 bool EPWClimate::getValue(int which, double* value)
 {
@@ -489,8 +526,8 @@ bool EPWClimate::getValue(int which, double* value)
 }
 
 namespace {
-bool GroundEntry(const std::vector<EpwGroundTemperature>& temps, int count, int index, int monthNumber,
-    double* value)
+bool GroundEntry(
+    const std::vector<EpwGroundTemperature>& temps, int count, int index, int monthNumber, double* value)
 {
     // The table is indexed by the month number (1 = January).
     if (index < 0 || index >= count || size_t(index) >= temps.size() || monthNumber < 1 || monthNumber > 12) {
@@ -499,7 +536,7 @@ bool GroundEntry(const std::vector<EpwGroundTemperature>& temps, int count, int 
     *value = temps[size_t(index)].monthly[size_t(monthNumber - 1)];
     return true;
 }
-}  // namespace
+} // namespace
 
 // Only EPW files carry ground temperatures; every other outdoor climate has none.
 bool Outer::groundTemperature(int, double*)
@@ -548,11 +585,11 @@ bool QORClimate::getValue(int which, double* value)
         *value = 0.0;
         return true;
     case 141:
-        *value = 3.0;  // ground temperatures at the surface, 0.5 m and 1 m
+        *value = 3.0; // ground temperatures at the surface, 0.5 m and 1 m
         return true;
     case 142: {
         const int i = EntryIndex(*value);
-        static constexpr double kDepths[3] = {0.0, 0.5, 1.0};  // [m]
+        static constexpr double kDepths[3] = { 0.0, 0.5, 1.0 }; // [m]
         if (i >= 0 && i < 3) {
             *value = kDepths[i];
             return true;

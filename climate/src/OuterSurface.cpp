@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Sun position and surface loads of the outdoor climate classes, built on SunPosition and SurfaceLoads.
-#include <algorithm>
-#include <cmath>
-
 #include "ClimateReaders.h"
 #include "OuterModel.h"
 #include "SunPosition.h"
+
+#include <algorithm>
+#include <cmath>
 
 using SurfaceLoads::ClimateSnapshot;
 
@@ -26,7 +26,7 @@ double Given(double v)
 {
     return v > kNotGiven ? v : 0.0;
 }
-}  // namespace
+} // namespace
 
 namespace OuterModel {
 
@@ -56,12 +56,13 @@ ClimateSnapshot SnapshotOf(const Outer& o)
     c.groundEmissivity = o.groundEmissivity;
     c.groundShortWaveReflectivity = o.groundShortWaveReflectivity;
     c.groundLongWaveReflectivity = o.groundLongWaveReflectivity;
-    c.coefficients = {o.convectiveConstant, o.radiativeConstant, o.windwardCoefficient, o.leewardCoefficient};
-    c.sun = {o.sinSunHeight, o.cosSunHeight, o.sunAzimuth};
+    c.coefficients
+        = { o.convectiveConstant, o.radiativeConstant, o.windwardCoefficient, o.leewardCoefficient };
+    c.sun = { o.sinSunHeight, o.cosSunHeight, o.sunAzimuth };
     return c;
 }
 
-}  // namespace OuterModel
+} // namespace OuterModel
 
 // ---- sun position ---------------------------------------------------------------------------------------
 
@@ -107,10 +108,11 @@ void Outer::getClimateData(double* pressure, double* temperatureOut, double* rel
 
 namespace {
 // Every surface quantity through the climate's own (virtual) terms.
-SurfaceLoads::OrientedLoads Evaluate(Outer& o, int kind, double azimuth, double inclination, double r1, double r2)
+SurfaceLoads::OrientedLoads Evaluate(
+    Outer& o, int kind, double azimuth, double inclination, double r1, double r2)
 {
     const SurfaceLoads::Orientation g = SurfaceLoads::MakeOrientation(azimuth, inclination);
-    const SurfaceLoads::SunState sun{o.sinSunHeight, o.cosSunHeight, o.sunAzimuth};
+    const SurfaceLoads::SunState sun { o.sinSunHeight, o.cosSunHeight, o.sunAzimuth };
     const double t = o.getTemperature();
     SurfaceLoads::OrientedLoads l;
     l.windFactor = o.windFactor(azimuth, o.windDirection);
@@ -120,8 +122,8 @@ SurfaceLoads::OrientedLoads Evaluate(Outer& o, int kind, double azimuth, double 
     if (kind == SurfaceLoads::kKindLongWave) {
         l.counterRadiation = o.counterRadiation(o.cloudIndex, g.skyViewFactor, t);
         l.terrestrialEmission = o.terrestrialEmission(o.groundEmissivity, g.skyViewFactor, t);
-        l.reflectedCounterRadiation =
-            o.reflectedCounterRadiation(o.cloudIndex, o.groundLongWaveReflectivity, g.skyViewFactor, t);
+        l.reflectedCounterRadiation
+            = o.reflectedCounterRadiation(o.cloudIndex, o.groundLongWaveReflectivity, g.skyViewFactor, t);
     }
     l.drivingRain = o.drivingRain(r1, r2, l.windFactor);
     l.heatTransfer = o.heatTransferCoefficient(azimuth, l.windFactor, g.sinInclination);
@@ -137,13 +139,14 @@ void Store(double* out, double v)
         *out = v;
     }
 }
-}  // namespace
+} // namespace
 
 int Outer::getClimateDataExt(int kind, double azimuth, double inclination, double r1, double r2, int count,
     const int* which, double* values)
 {
     const SurfaceLoads::OrientedLoads l = Evaluate(*this, kind, azimuth, inclination, r1, r2);
-    SurfaceLoads::SelectQuantities(l, stationPressure, getTemperature(), getRelHumidity(), count, which, values);
+    SurfaceLoads::SelectQuantities(
+        l, stationPressure, getTemperature(), getRelHumidity(), count, which, values);
     return 0;
 }
 
@@ -199,13 +202,14 @@ ClimateSnapshot PlainSnapshot(const Outer& o)
 {
     ClimateSnapshot c = OuterModel::SnapshotOf(o);
     c.columns.reset();
-    for (int col : {SurfaceLoads::ISDH, SurfaceLoads::ISD, SurfaceLoads::RN, SurfaceLoads::WD, SurfaceLoads::WV}) {
+    for (int col :
+        { SurfaceLoads::ISDH, SurfaceLoads::ISD, SurfaceLoads::RN, SurfaceLoads::WD, SurfaceLoads::WV }) {
         c.columns.set(size_t(col));
     }
-    c.rowISD = 1.0;  // not night: the diffuse term applies
+    c.rowISD = 1.0; // not night: the diffuse term applies
     return c;
 }
-}  // namespace
+} // namespace
 
 double Outer::directRadiation(double azimuth, double sinBeta, double cosBeta, double viewFactor, int)
 {
@@ -232,12 +236,12 @@ double Outer::terrestrialEmission(double emissivity, double viewFactor, double t
     return SurfaceLoads::TerrestrialEmission(PlainSnapshot(*this), emissivity, viewFactor, temperatureC);
 }
 
-double Outer::reflectedCounterRadiation(double cloud, double longWaveReflectivity, double viewFactor,
-    double temperatureC)
+double Outer::reflectedCounterRadiation(
+    double cloud, double longWaveReflectivity, double viewFactor, double temperatureC)
 {
     // The counter-radiation on the horizontal (C = 1), reflected into the ground's part of the view.
-    return SurfaceLoads::ReflectedCounterRadiation(PlainSnapshot(*this), longWaveReflectivity,
-        counterRadiation(cloud, 1.0, temperatureC), viewFactor);
+    return SurfaceLoads::ReflectedCounterRadiation(
+        PlainSnapshot(*this), longWaveReflectivity, counterRadiation(cloud, 1.0, temperatureC), viewFactor);
 }
 
 double Outer::drivingRain(double r1, double r2, double windFactorU)
@@ -254,7 +258,8 @@ double Outer::heatTransferCoefficient(double, double windFactorU, double sinBeta
 
 double VBClimate::directRadiation(double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind)
 {
-    return SurfaceLoads::DirectRadiation(OuterModel::SnapshotOf(*this), azimuth, sinBeta, cosBeta, viewFactor, kind);
+    return SurfaceLoads::DirectRadiation(
+        OuterModel::SnapshotOf(*this), azimuth, sinBeta, cosBeta, viewFactor, kind);
 }
 
 double VBClimate::diffuseRadiation(double viewFactor)
@@ -274,11 +279,12 @@ double VBClimate::counterRadiation(double cloud, double viewFactor, double tempe
 
 double VBClimate::terrestrialEmission(double emissivity, double viewFactor, double temperatureC)
 {
-    return SurfaceLoads::TerrestrialEmission(OuterModel::SnapshotOf(*this), emissivity, viewFactor, temperatureC);
+    return SurfaceLoads::TerrestrialEmission(
+        OuterModel::SnapshotOf(*this), emissivity, viewFactor, temperatureC);
 }
 
-double VBClimate::reflectedCounterRadiation(double cloud, double longWaveReflectivity, double viewFactor,
-    double temperatureC)
+double VBClimate::reflectedCounterRadiation(
+    double cloud, double longWaveReflectivity, double viewFactor, double temperatureC)
 {
     // rho_lw * (counter-radiation / C) * (1 - C), with the horizontal counter-radiation asked at C = 1 so
     // that a surface facing the ground (C = 0) gets the finite limit.
@@ -316,21 +322,23 @@ double TRY2004Climate::terrestrialEmission(double emissivity, double viewFactor,
     if (!hasColumn(ILTH)) {
         return VBClimate::terrestrialEmission(emissivity, viewFactor, temperatureC);
     }
-    return SurfaceLoads::Variants::Try2004TerrestrialEmission(emissivity, RowValue(*this, ILTH, 0.0),
-        RowValue(*this, ILAH, 0.0), viewFactor);
+    return SurfaceLoads::Variants::Try2004TerrestrialEmission(
+        emissivity, RowValue(*this, ILTH, 0.0), RowValue(*this, ILAH, 0.0), viewFactor);
 }
 
 double TRY2004Climate::drivingRain(double, double, double)
 {
-    return 0.0;  // these years carry no rain
+    return 0.0; // these years carry no rain
 }
 
 double TRY2004Climate::heatTransferCoefficient(double, double windFactorU, double sinBeta)
 {
-    return SurfaceLoads::Variants::Try2004HeatTransferCoefficient(OuterModel::SnapshotOf(*this), windFactorU, sinBeta);
+    return SurfaceLoads::Variants::Try2004HeatTransferCoefficient(
+        OuterModel::SnapshotOf(*this), windFactorU, sinBeta);
 }
 
-// ---- EPW, IWEC ----------------------------------------------------------------------------------------------
+// ---- EPW, IWEC
+// ----------------------------------------------------------------------------------------------
 
 double EPWClimate::counterRadiation(double cloud, double viewFactor, double temperatureC)
 {
@@ -347,7 +355,8 @@ double IWECClimate::drivingRain(double, double, double)
     return 0.0;
 }
 
-// ---- WET ------------------------------------------------------------------------------------------------------
+// ---- WET
+// ------------------------------------------------------------------------------------------------------
 
 namespace {
 struct WindShares {
@@ -355,13 +364,13 @@ struct WindShares {
 };
 WindShares SharesOf(const QORClimate& q)
 {
-    WindShares s{};
+    WindShares s {};
     for (int i = 1; i <= 16; ++i) {
         s.share[i - 1] = static_cast<int8_t>(std::clamp(q.windShare(i), -128, 127));
     }
     return s;
 }
-}  // namespace
+} // namespace
 
 double QORClimate::windFactor(double azimuth, double)
 {
@@ -370,9 +379,10 @@ double QORClimate::windFactor(double azimuth, double)
 
 double QORClimate::getTemperature()
 {
-    static constexpr int kSelected[6] = {TA, TBS, TWS, TGS, TG05, TG1};
-    if (temperatureSelection >= 1 && temperatureSelection <= 5 && hasColumn(kSelected[temperatureSelection])) {
-        return RowValue(*this, kSelected[temperatureSelection], temperature);  // without the shift
+    static constexpr int kSelected[6] = { TA, TBS, TWS, TGS, TG05, TG1 };
+    if (temperatureSelection >= 1 && temperatureSelection <= 5
+        && hasColumn(kSelected[temperatureSelection])) {
+        return RowValue(*this, kSelected[temperatureSelection], temperature); // without the shift
     }
     return temperature + temperatureShift;
 }
@@ -388,15 +398,20 @@ double QORClimate::getRelHumidity()
     if (!keepVapourPressure) {
         return relHumidity;
     }
-    return SurfaceLoads::Variants::KeptVapourRelHumidity(relHumidity, temperature + temperatureShift, getTemperature());
+    return SurfaceLoads::Variants::KeptVapourRelHumidity(
+        relHumidity, temperature + temperatureShift, getTemperature());
 }
 
-double QORClimate::directRadiation(double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind)
+double QORClimate::directRadiation(
+    double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind)
 {
     switch (radiationSource) {
-    case 0: return VAClimate::directRadiation(azimuth, sinBeta, cosBeta, viewFactor, kind);
-    case 1: return RowValue(*this, ISM, 0.0);
-    default: return 0.0;
+    case 0:
+        return VAClimate::directRadiation(azimuth, sinBeta, cosBeta, viewFactor, kind);
+    case 1:
+        return RowValue(*this, ISM, 0.0);
+    default:
+        return 0.0;
     }
 }
 
@@ -413,46 +428,56 @@ double QORClimate::reflectedRadiation(double reflectivity, double viewFactor)
 // The long-wave terms of WET files always use the air temperature, whatever column is selected.
 double QORClimate::counterRadiation(double cloud, double viewFactor, double)
 {
-    return radiationSource == 2 ? 0.0 : VAClimate::counterRadiation(cloud, viewFactor, temperature + temperatureShift);
+    return radiationSource == 2
+        ? 0.0
+        : VAClimate::counterRadiation(cloud, viewFactor, temperature + temperatureShift);
 }
 
 double QORClimate::terrestrialEmission(double emissivity, double viewFactor, double)
 {
-    return radiationSource == 2 ? 0.0
-                                : VAClimate::terrestrialEmission(emissivity, viewFactor, temperature + temperatureShift);
+    return radiationSource == 2
+        ? 0.0
+        : VAClimate::terrestrialEmission(emissivity, viewFactor, temperature + temperatureShift);
 }
 
-double QORClimate::reflectedCounterRadiation(double cloud, double longWaveReflectivity, double viewFactor, double)
+double QORClimate::reflectedCounterRadiation(
+    double cloud, double longWaveReflectivity, double viewFactor, double)
 {
     if (radiationSource == 2) {
         return 0.0;
     }
-    return SurfaceLoads::ReflectedCounterRadiation(OuterModel::SnapshotOf(*this), longWaveReflectivity,
-        counterRadiation(cloud, 1.0, 0.0), viewFactor);
+    return SurfaceLoads::ReflectedCounterRadiation(
+        OuterModel::SnapshotOf(*this), longWaveReflectivity, counterRadiation(cloud, 1.0, 0.0), viewFactor);
 }
 
 double QORClimate::drivingRain(double r1, double r2, double windFactorU)
 {
     switch (rainSource) {
-    case 0: return (r1 + windFactorU * r2 * windVelocity) * RowValue(*this, RN, 0.0);
-    case 1: return RowValue(*this, RM, 0.0);
-    default: return 0.0;
+    case 0:
+        return (r1 + windFactorU * r2 * windVelocity) * RowValue(*this, RN, 0.0);
+    case 1:
+        return RowValue(*this, RM, 0.0);
+    default:
+        return 0.0;
     }
 }
 
 double QORClimate::heatTransferCoefficient(double azimuth, double, double sinBeta)
 {
-    const SurfaceLoads::HeatTransferCoefficients k{convectiveConstant, radiativeConstant, windwardCoefficient,
-        leewardCoefficient};
-    return SurfaceLoads::Variants::DirectionTableHeatTransfer(SharesOf(*this).share, k, windVelocity, azimuth, sinBeta);
+    const SurfaceLoads::HeatTransferCoefficients k { convectiveConstant, radiativeConstant,
+        windwardCoefficient, leewardCoefficient };
+    return SurfaceLoads::Variants::DirectionTableHeatTransfer(
+        SharesOf(*this).share, k, windVelocity, azimuth, sinBeta);
 }
 
 double QORClimate::stationPressureFromSeaLevel(double pmsl)
 {
-    return SurfaceLoads::StationPressureFromSeaLevel(pmsl, relHumidity, temperature + temperatureShift, height);
+    return SurfaceLoads::StationPressureFromSeaLevel(
+        pmsl, relHumidity, temperature + temperatureShift, height);
 }
 
-// ---- KLI ----------------------------------------------------------------------------------------------------
+// ---- KLI
+// ----------------------------------------------------------------------------------------------------
 
 double Sorvane::directRadiation(double, double, double, double, int kind)
 {

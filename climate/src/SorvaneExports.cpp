@@ -3,6 +3,10 @@
 //
 // No exception leaves an export: each catches everything and returns its code. Lines that the
 // debug levels write go to the log "Sorvane.debug" only; the library never writes to standard output.
+#include "ClimateReaders.h"
+#include "ClimateRegistry.h"
+#include "ClimateText.h"
+#include "IndoorFactory.h"
 #include "Sorvane.h"
 
 #include <cmath>
@@ -10,11 +14,6 @@
 #include <ctime>
 #include <new>
 #include <string>
-
-#include "ClimateReaders.h"
-#include "ClimateRegistry.h"
-#include "ClimateText.h"
-#include "IndoorFactory.h"
 
 namespace {
 
@@ -53,8 +52,7 @@ int truncated(double v)
 
 // The body of an export: a climate error gives its code, anything else -99; no exception leaves
 // the library.
-template <typename Body>
-int Guarded(Body&& body) noexcept
+template <typename Body> int Guarded(Body&& body) noexcept
 {
     try {
         return body();
@@ -200,7 +198,8 @@ std::string paramsText(int n, const double* params)
 int registerClimate(std::unique_ptr<Climate> climate, ClimateId* id)
 {
     if (Log().Level() >= 1)
-        Log().Write("insertClimate " + FormatInt(static_cast<int64_t>(reinterpret_cast<uintptr_t>(climate.get()))) + "\n");
+        Log().Write("insertClimate "
+            + FormatInt(static_cast<int64_t>(reinterpret_cast<uintptr_t>(climate.get()))) + "\n");
     const int32_t newId = Registry().Insert(std::move(climate));
     if (newId < 0) {
         *id = -1;
@@ -211,8 +210,8 @@ int registerClimate(std::unique_ptr<Climate> climate, ClimateId* id)
         Log().Write("insertedClimate " + FormatInt(newId) + "\n");
         if (Log().Level() >= 2)
             Log().Write("number of climates=" + FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
-        Log().Write("insertedClimate " + FormatInt(newId) + "; \tnumber of climates=" +
-                    FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
+        Log().Write("insertedClimate " + FormatInt(newId)
+            + "; \tnumber of climates=" + FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
     }
     return 0;
 }
@@ -220,8 +219,8 @@ int registerClimate(std::unique_ptr<Climate> climate, ClimateId* id)
 int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const double* params)
 {
     if (Log().On())
-        Log().Write("setClimateFile " + std::string(fileName ? fileName : "(null)") + " nparams=" +
-                    FormatInt(nParams) + "\n" + paramsText(nParams, params));
+        Log().Write("setClimateFile " + std::string(fileName ? fileName : "(null)")
+            + " nparams=" + FormatInt(nParams) + "\n" + paramsText(nParams, params));
     if (id == nullptr || fileName == nullptr)
         return -99;
     int count = 0;
@@ -249,8 +248,8 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
         climate = std::move(outer);
     } else if (ext == "WET") {
         auto wet = std::make_unique<QORClimate>(fileName);
-        setup = wet->setWetParameters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9], truncated(p[10]),
-                                      rounded(p[11]) == 1, p[12], truncated(p[13]), truncated(p[14]));
+        setup = wet->setWetParameters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
+            truncated(p[10]), rounded(p[11]) == 1, p[12], truncated(p[13]), truncated(p[14]));
         climate = std::move(wet);
     } else if (isTryName(ext)) {
         const int year = tryFileYear(fileName);
@@ -280,8 +279,8 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
 int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nParams, const double* params)
 {
     if (Log().On())
-        Log().Write("setClimateDerivated " + FormatInt(parentId) + " " + FormatInt(type) + " " + FormatInt(nParams) +
-                    "\n" + paramsText(nParams, params));
+        Log().Write("setClimateDerivated " + FormatInt(parentId) + " " + FormatInt(type) + " "
+            + FormatInt(nParams) + "\n" + paramsText(nParams, params));
     if (id == nullptr)
         return -99;
     if (nParams < 1)
@@ -355,7 +354,8 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
 class CoefficientSwap {
 public:
     CoefficientSwap(Climate& c, double convective, double radiative, double windward, double leeward)
-        : m_climate(c), m_saved{c.convectiveConstant, c.radiativeConstant, c.windwardCoefficient, c.leewardCoefficient}
+        : m_climate(c)
+        , m_saved { c.convectiveConstant, c.radiativeConstant, c.windwardCoefficient, c.leewardCoefficient }
     {
         c.convectiveConstant = convective;
         c.radiativeConstant = radiative;
@@ -381,46 +381,78 @@ private:
 const char* errorText(int code)
 {
     switch (code) {
-    case -100: return "Not implemented yet";
-    case -99: return "Unspecified error";
-    case -98: return "Index out of bounds";
-    case -97: return "Invalid parent climate";
-    case -96: return "Invalid parameter";
-    case -95: return "Number of parameters less than one";
-    case -31: return "Number of columns do not match";
-    case -30: return "Invalid identifier";
-    case -14: return "Invalid moisture load";
-    case -13: return "Invalid humidity class";
-    case 11: return "Missing temperature";
-    case 12: return "Missing rel. humidity";
-    case 13: return "Undefined cloud index";
-    case 14: return "Undefined utc";
-    case 15: return "Undefined latitude";
-    case 16: return "Undefined longitude";
-    case 17: return "Undefined height";
-    case 20: return "File not found";
-    case 21: return "Querying undefined value";
-    case 30: return "Error during initialization";
-    case 40: return "Error in seek";
-    case 101: return "Invalid hour";
-    case 102: return "Year less than zero";
-    case 103: return "Invalid month";
-    case 104: return "Invalid day (<1 oder >31)";
-    case 105: return "More than 30 days in month";
-    case 106: return "More than 29 days in february";
-    case 107: return "Leap days are not allowed";
-    case 108: return "Resulting date does not exist";
+    case -100:
+        return "Not implemented yet";
+    case -99:
+        return "Unspecified error";
+    case -98:
+        return "Index out of bounds";
+    case -97:
+        return "Invalid parent climate";
+    case -96:
+        return "Invalid parameter";
+    case -95:
+        return "Number of parameters less than one";
+    case -31:
+        return "Number of columns do not match";
+    case -30:
+        return "Invalid identifier";
+    case -14:
+        return "Invalid moisture load";
+    case -13:
+        return "Invalid humidity class";
+    case 11:
+        return "Missing temperature";
+    case 12:
+        return "Missing rel. humidity";
+    case 13:
+        return "Undefined cloud index";
+    case 14:
+        return "Undefined utc";
+    case 15:
+        return "Undefined latitude";
+    case 16:
+        return "Undefined longitude";
+    case 17:
+        return "Undefined height";
+    case 20:
+        return "File not found";
+    case 21:
+        return "Querying undefined value";
+    case 30:
+        return "Error during initialization";
+    case 40:
+        return "Error in seek";
+    case 101:
+        return "Invalid hour";
+    case 102:
+        return "Year less than zero";
+    case 103:
+        return "Invalid month";
+    case 104:
+        return "Invalid day (<1 oder >31)";
+    case 105:
+        return "More than 30 days in month";
+    case 106:
+        return "More than 29 days in february";
+    case 107:
+        return "Leap days are not allowed";
+    case 108:
+        return "Resulting date does not exist";
     case 109:
-    case 110: return "29. Feb, but not in leap year";
-    case 111: return "Invalid date";
-    default: return "";
+    case 110:
+        return "29. Feb, but not in leap year";
+    case 111:
+        return "Invalid date";
+    default:
+        return "";
     }
 }
 
 std::string ctimeText(std::time_t t)
 {
     // The calendar text of a time in the C library's fixed English form "Www Mmm dd hh:mm:ss yyyy".
-    std::tm local{};
+    std::tm local {};
     if (localtime_r(&t, &local) == nullptr)
         return "?";
     char buffer[64];
@@ -517,18 +549,31 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[])
             Log().Write("getParamInfo " + FormatInt(type) + " ?\n");
         if (count == nullptr || ids == nullptr)
             return;
-        static const int kWta[] = {15, 16, 17, 18, 19, 20, 21};
-        static const int kTc89[] = {15, 22, 23, 24, 22, 23, 24};
-        static const int kCen[] = {25, 26, 22, 23, 24};
-        static const int kAshrae[] = {27, 28, 29, 30, 31, 32};
+        static const int kWta[] = { 15, 16, 17, 18, 19, 20, 21 };
+        static const int kTc89[] = { 15, 22, 23, 24, 22, 23, 24 };
+        static const int kCen[] = { 25, 26, 22, 23, 24 };
+        static const int kAshrae[] = { 27, 28, 29, 30, 31, 32 };
         const int* list = nullptr;
         int n = 0;
         switch (type) {
-        case 0: list = kWta; n = 7; break;
-        case 1: list = kTc89; n = 7; break;
-        case 2: list = kCen; n = 5; break;
-        case 3: list = kAshrae; n = 6; break;
-        default: return;
+        case 0:
+            list = kWta;
+            n = 7;
+            break;
+        case 1:
+            list = kTc89;
+            n = 7;
+            break;
+        case 2:
+            list = kCen;
+            n = 5;
+            break;
+        case 3:
+            list = kAshrae;
+            n = 6;
+            break;
+        default:
+            return;
         }
         *count = n;
         for (int i = 0; i < n; ++i)
@@ -539,24 +584,21 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[])
 
 SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams, const double* params)
 {
-    return Guarded([&]() -> int {
-        return setClimateFileImpl(id, fileName, nParams, params);
-    });
+    return Guarded([&]() -> int { return setClimateFileImpl(id, fileName, nParams, params); });
 }
 
-SORVANE_API int setClimateDerivated(ClimateId* id, ClimateId parentId, int type, int nParams, const double* params)
+SORVANE_API int setClimateDerivated(
+    ClimateId* id, ClimateId parentId, int type, int nParams, const double* params)
 {
-    return Guarded([&]() -> int {
-        return setClimateDerivatedImpl(id, parentId, type, nParams, params);
-    });
+    return Guarded([&]() -> int { return setClimateDerivatedImpl(id, parentId, type, nParams, params); });
 }
 
 SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double hour)
 {
     return Guarded([&]() -> int {
         if (Log().On())
-            Log().Write("startCalcS " + FormatInt(id) + " " + FormatInt(year) + " " + FormatInt(month) + " " +
-                        FormatInt(day) + " " + FormatFixed(hour) + "\n");
+            Log().Write("startCalcS " + FormatInt(id) + " " + FormatInt(year) + " " + FormatInt(month) + " "
+                + FormatInt(day) + " " + FormatFixed(hour) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
             return -98;
@@ -568,8 +610,8 @@ SORVANE_API int startCalc(int year, int month, int day, double hour)
 {
     return Guarded([&]() -> int {
         if (Log().On())
-            Log().Write("startCalc " + FormatInt(year) + " " + FormatInt(month) + " " + FormatInt(day) + " " +
-                        FormatFixed(hour) + "\n");
+            Log().Write("startCalc " + FormatInt(year) + " " + FormatInt(month) + " " + FormatInt(day) + " "
+                + FormatFixed(hour) + "\n");
         int sum = 0;
         for (auto& entry : Registry().Entries())
             if (entry.second)
@@ -597,7 +639,8 @@ SORVANE_API int nextTimeStepS(ClimateId id, double dtHours, int flag)
 {
     return Guarded([&]() -> int {
         if (Log().Level() >= 2)
-            Log().Write("nextTimeStepS " + FormatInt(id) + " " + FormatFixed(dtHours) + " " + FormatInt(flag) + "\n");
+            Log().Write(
+                "nextTimeStepS " + FormatInt(id) + " " + FormatFixed(dtHours) + " " + FormatInt(flag) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
             return -98;
@@ -648,16 +691,16 @@ SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperatu
     });
 }
 
-SORVANE_API int getClimateDataExt(ClimateId id, int kind, double azimuth, double inclination, double r1, double r2,
-                                  int count, const int* which, double* values)
+SORVANE_API int getClimateDataExt(ClimateId id, int kind, double azimuth, double inclination, double r1,
+    double r2, int count, const int* which, double* values)
 {
     return ClimateDataQuery(id, count, which, values,
-                            [&](Climate& c) { c.getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values); });
+        [&](Climate& c) { c.getClimateDataExt(kind, azimuth, inclination, r1, r2, count, which, values); });
 }
 
-SORVANE_API int getClimateDataExt2(ClimateId id, int kind, double azimuth, double inclination, double r1, double r2,
-                                   double convective, double radiative, double windward, double leeward, int count,
-                                   const int* which, double* values)
+SORVANE_API int getClimateDataExt2(ClimateId id, int kind, double azimuth, double inclination, double r1,
+    double r2, double convective, double radiative, double windward, double leeward, int count,
+    const int* which, double* values)
 {
     return ClimateDataQuery(id, count, which, values, [&](Climate& c) {
         CoefficientSwap swap(c, convective, radiative, windward, leeward);
@@ -666,55 +709,53 @@ SORVANE_API int getClimateDataExt2(ClimateId id, int kind, double azimuth, doubl
 }
 
 SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, double inclination, double r1,
-                                       double r2, double* direct, double* diffuse, double* reflected,
-                                       double* counterRadiation, double* emission, double* reflectedCounterRadiation,
-                                       double* drivingRain, double* heatTransfer, double* cosIncidence,
-                                       double* windFactor, double* tanSunHeight, double* tanAzimuthDifference)
+    double r2, double* direct, double* diffuse, double* reflected, double* counterRadiation, double* emission,
+    double* reflectedCounterRadiation, double* drivingRain, double* heatTransfer, double* cosIncidence,
+    double* windFactor, double* tanSunHeight, double* tanAzimuthDifference)
 {
     return Guarded([&]() -> int {
         if (Log().Level() >= 2)
-            Log().Write("getOrientedClimateData " + FormatInt(id) + " " + FormatFixed(azimuth) + " " +
-                        FormatFixed(inclination) + " " + FormatFixed(r1) + " " + FormatFixed(r2) + "\n");
+            Log().Write("getOrientedClimateData " + FormatInt(id) + " " + FormatFixed(azimuth) + " "
+                + FormatFixed(inclination) + " " + FormatFixed(r1) + " " + FormatFixed(r2) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
             return -98;
-        double* outs[] = {direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation,
-                          drivingRain, heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference};
+        double* outs[] = { direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation,
+            drivingRain, heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference };
         for (double* o : outs)
             if (o == nullptr)
                 return -99;
-        c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected, counterRadiation,
-                                  emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
-                                  windFactor, tanSunHeight, tanAzimuthDifference);
+        c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected,
+            counterRadiation, emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
+            windFactor, tanSunHeight, tanAzimuthDifference);
         return 0;
     });
 }
 
 SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, double inclination, double r1,
-                                        double r2, double convective, double radiative, double windward,
-                                        double leeward, double* direct, double* diffuse, double* reflected,
-                                        double* counterRadiation, double* emission, double* reflectedCounterRadiation,
-                                        double* drivingRain, double* heatTransfer, double* cosIncidence,
-                                        double* windFactor, double* tanSunHeight, double* tanAzimuthDifference)
+    double r2, double convective, double radiative, double windward, double leeward, double* direct,
+    double* diffuse, double* reflected, double* counterRadiation, double* emission,
+    double* reflectedCounterRadiation, double* drivingRain, double* heatTransfer, double* cosIncidence,
+    double* windFactor, double* tanSunHeight, double* tanAzimuthDifference)
 {
     return Guarded([&]() -> int {
         if (Log().Level() >= 2)
-            Log().Write("getOrientedClimateDataExt " + FormatInt(id) + " " + FormatFixed(azimuth) + " " +
-                        FormatFixed(inclination) + " " + FormatFixed(r1) + " " + FormatFixed(r2) + " " +
-                        FormatFixed(convective) + " " + FormatFixed(radiative) + " " + FormatFixed(windward) + " " +
-                        FormatFixed(leeward) + "\n");
+            Log().Write("getOrientedClimateDataExt " + FormatInt(id) + " " + FormatFixed(azimuth) + " "
+                + FormatFixed(inclination) + " " + FormatFixed(r1) + " " + FormatFixed(r2) + " "
+                + FormatFixed(convective) + " " + FormatFixed(radiative) + " " + FormatFixed(windward) + " "
+                + FormatFixed(leeward) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
             return -98;
-        double* outs[] = {direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation,
-                          drivingRain, heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference};
+        double* outs[] = { direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation,
+            drivingRain, heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference };
         for (double* o : outs)
             if (o == nullptr)
                 return -99;
         CoefficientSwap swap(*c, convective, radiative, windward, leeward);
-        c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected, counterRadiation,
-                                  emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
-                                  windFactor, tanSunHeight, tanAzimuthDifference);
+        c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected,
+            counterRadiation, emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
+            windFactor, tanSunHeight, tanAzimuthDifference);
         return 0;
     });
 }
@@ -769,8 +810,8 @@ SORVANE_API int getSunAngles(ClimateId id, double* height, double* azimuth)
         if (!c->getValue(ValueSunHeight, height) || !c->getValue(ValueSunAzimuth, azimuth))
             return 21;
         if (Log().Level() >= 3)
-            Log().Write("getSunAngles id=" + FormatInt(id) + " height=" + FormatFixed(*height) +
-                        " azimut=" + FormatFixed(*azimuth) + "\n");
+            Log().Write("getSunAngles id=" + FormatInt(id) + " height=" + FormatFixed(*height)
+                + " azimut=" + FormatFixed(*azimuth) + "\n");
         return 0;
     });
 }
@@ -841,11 +882,11 @@ SORVANE_API int finalizeClimateS(ClimateId id)
         if (Log().Level() >= 3)
             Log().Write("finalizeClimate1 " + FormatInt(id) + "\n");
         if (Log().On())
-            Log().Write("deleteClimate1 " + FormatInt(id) + "; \tnumber of climates=" +
-                        FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
+            Log().Write("deleteClimate1 " + FormatInt(id)
+                + "; \tnumber of climates=" + FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
         if (Registry().Erase(id) && Log().On())
-            Log().Write("deleteClimate2 " + FormatInt(id) + "; \tnumber of climates=" +
-                        FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
+            Log().Write("deleteClimate2 " + FormatInt(id)
+                + "; \tnumber of climates=" + FormatInt(static_cast<int64_t>(Registry().Count())) + "\n");
         if (Log().Level() >= 3)
             Log().Write("finalizeClimate2 " + FormatInt(id) + "\n");
     } catch (...) {
@@ -894,10 +935,18 @@ SORVANE_API double getMGR(int userDefined, int bedrooms, int jettedTub, double u
         return userRate;
     double rate = 0.0;
     switch (bedrooms) {
-    case 1: rate = 8.06386435555555e-05; break;
-    case 2: rate = 0.000104578240861111; break;
-    case 3: rate = 0.000115918050111111; break;
-    case 4: rate = 0.000125997880555555; break;
+    case 1:
+        rate = 8.06386435555555e-05;
+        break;
+    case 2:
+        rate = 0.000104578240861111;
+        break;
+    case 3:
+        rate = 0.000115918050111111;
+        break;
+    case 4:
+        rate = 0.000125997880555555;
+        break;
     default:
         if (bedrooms > 4)
             rate = 0.000125997880555555 + (bedrooms - 4) * 1.25997880555555e-05;
@@ -957,7 +1006,7 @@ SORVANE_API double printCDate(double dateTime, int32_t seconds)
         const std::time_t convertedT = converted;
         const std::time_t now = std::time(nullptr);
         const double nowDateTime = cTimeToDateTime(static_cast<int>(now));
-        std::tm local{}, utc{};
+        std::tm local {}, utc {};
         localtime_r(&now, &local);
         gmtime_r(&now, &utc);
         std::tm utcCopy = utc;
@@ -995,13 +1044,13 @@ SORVANE_API double printCDate1(double dateTime)
     try {
         DebugLog& log = Log();
         const std::time_t converted = dateTimeToCTime(dateTime);
-        std::tm local{}, utc{};
+        std::tm local {}, utc {};
         localtime_r(&converted, &local);
         gmtime_r(&converted, &utc);
         std::tm utcCopy = utc;
         const std::time_t back = std::mktime(&utcCopy);
         const std::time_t now = std::time(nullptr);
-        std::tm nowLocal{};
+        std::tm nowLocal {};
         localtime_r(&now, &nowLocal);
         std::tm nowCopy = nowLocal;
         const std::time_t nowBack = std::mktime(&nowCopy);

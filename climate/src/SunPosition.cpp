@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Position of the sun for the current time of an outdoor climate (declination, equation of time, height, azimuth).
+// Position of the sun for the current time of an outdoor climate (declination, equation of time, height,
+// azimuth).
 #include "SunPosition.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-constexpr double kDegree = 0.017453292519943295;  // [rad/degree]
+constexpr double kDegree = 0.017453292519943295; // [rad/degree]
 }
 
 void SunPosition::Update(int dayOfYear, int64_t currentSeconds, const Site& site)
@@ -31,12 +32,12 @@ void SunPosition::Update(int dayOfYear, int64_t currentSeconds, const Site& site
     // (clock hour + 1 - 12.5 = clock hour + 0.5 - 12). Evaluated in single precision like the
     // stored rows; the resulting error (below 1e-5 rad) is far below the fits above.
     int64_t secondsOfDay = currentSeconds % 86400;
-    if (secondsOfDay < 0) {  // the calendar starts at year 0; guard a negative time all the same
+    if (secondsOfDay < 0) { // the calendar starts at year 0; guard a negative time all the same
         secondsOfDay += 86400;
     }
     const float hourOfDay = static_cast<float>(secondsOfDay) * 24.0f / 86400.0f;
-    const float omegaF = ((hourOfDay + 1.0f + static_cast<float>(equationOfTime)) - 12.5f) * 15.0f
-        * 0.017453292f;
+    const float omegaF
+        = ((hourOfDay + 1.0f + static_cast<float>(equationOfTime)) - 12.5f) * 15.0f * 0.017453292f;
     const double omega = omegaF;
 
     // sin h = cos(decl) cos(lat) cos(omega) + sin(lat) sin(decl)

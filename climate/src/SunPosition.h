@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Position of the sun for the current time of an outdoor climate (declination, equation of time, height, azimuth).
+// Position of the sun for the current time of an outdoor climate (declination, equation of time, height,
+// azimuth).
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@ public:
     struct Site {
         double sinLatitude = 0.0;
         double cosLatitude = 1.0;
-        double longitude = 0.0;  // [degrees]
-        double timeZone = 0.0;   // [h]
+        double longitude = 0.0; // [degrees]
+        double timeZone = 0.0; // [h]
     };
 
     // Recomputes the position for the given day of the year (1..365) and the current time in seconds of
@@ -26,13 +27,13 @@ public:
     // Forgets the day, so that the next Update recomputes the declination (a new site or a restart).
     void Invalidate() { dayOfSunPosition = -1; }
 
-    double SunHeight() const;  // [rad], asin of sinSunHeight
+    double SunHeight() const; // [rad], asin of sinSunHeight
 
     double sinSunHeight = 0.0;
     double cosSunHeight = 1.0;
-    double sunAzimuth = 0.0;      // [rad] from south, positive west
+    double sunAzimuth = 0.0; // [rad] from south, positive west
     double sinDeclination = 0.0;
     double cosDeclination = 1.0;
-    double equationOfTime = 0.0;  // [h], including the shift from the longitude to the zone's meridian
-    int dayOfSunPosition = -1;    // day of the year of the declination above; -1 none yet
+    double equationOfTime = 0.0; // [h], including the shift from the longitude to the zone's meridian
+    int dayOfSunPosition = -1; // day of the year of the declination above; -1 none yet
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Loads on an oriented building surface from an outdoor climate's current values: short-wave, long-wave, rain, transfer.
+// Loads on an oriented building surface from an outdoor climate's current values: short-wave, long-wave,
+// rain, transfer.
 #include "SurfaceLoads.h"
 
 #include <algorithm>
@@ -8,20 +9,20 @@
 namespace SurfaceLoads {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTiny = 1e-10;  // "zero" of the column tests (radiation, rain coefficient, wind factor)
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kTiny = 1e-10; // "zero" of the column tests (radiation, rain coefficient, wind factor)
 
-double BlackBody(double temperatureC)
-{
-    const double t = temperatureC + kKelvin;
-    return kStefanBoltzmann * t * t * t * t;
-}
+    double BlackBody(double temperatureC)
+    {
+        const double t = temperatureC + kKelvin;
+        return kStefanBoltzmann * t * t * t * t;
+    }
 
-bool HasWind(const ClimateSnapshot& c)
-{
-    return c.Has(WD) && (c.Has(WV) || c.Has(WS));
-}
-}  // namespace
+    bool HasWind(const ClimateSnapshot& c)
+    {
+        return c.Has(WD) && (c.Has(WV) || c.Has(WS));
+    }
+} // namespace
 
 Orientation MakeOrientation(double azimuth, double inclination)
 {
@@ -77,7 +78,7 @@ double DirectRadiation(const ClimateSnapshot& c, double azimuth, double sinIncli
     double skyView, int kind)
 {
     if (c.Has(ISM)) {
-        return c.surfaceShortWave;  // measured on the surface itself
+        return c.surfaceShortWave; // measured on the surface itself
     }
     if (kind == kKindNightLongWave && c.Has(ISD) && c.Has(ILAH) && std::fabs(c.rowISD) < kTiny) {
         // Night: the term carries the net long-wave exchange with the sky, C (L_atm - sigma T^4).
@@ -97,10 +98,10 @@ double DirectRadiation(const ClimateSnapshot& c, double azimuth, double sinIncli
 double DiffuseRadiation(const ClimateSnapshot& c, double skyView)
 {
     if (c.Has(ISM)) {
-        return 0.0;  // the measured value already holds every short-wave part
+        return 0.0; // the measured value already holds every short-wave part
     }
     if (c.Has(ISD) && std::fabs(c.rowISD) >= kTiny) {
-        return skyView * c.diffuseHorizontal;  // isotropic sky
+        return skyView * c.diffuseHorizontal; // isotropic sky
     }
     return 0.0;
 }
@@ -140,7 +141,7 @@ double CloudIndexCounterRadiation(double cloudIndex, double skyView, double temp
 double CounterRadiation(const ClimateSnapshot& c, double cloudIndex, double skyView, double temperature)
 {
     if (c.Has(ILM)) {
-        return c.surfaceLongWave;  // measured on the surface: no view factor
+        return c.surfaceLongWave; // measured on the surface: no view factor
     }
     if (c.Has(ILAH)) {
         return skyView * c.atmosphericLongWave;
@@ -151,7 +152,7 @@ double CounterRadiation(const ClimateSnapshot& c, double cloudIndex, double skyV
 double TerrestrialEmission(const ClimateSnapshot& c, double emissivity, double skyView, double temperature)
 {
     if (c.Has(ILM)) {
-        return 0.0;  // contained in the measured value
+        return 0.0; // contained in the measured value
     }
     if (c.Has(ILTH)) {
         return (1.0 - skyView) * c.terrestrialLongWave;
@@ -160,8 +161,8 @@ double TerrestrialEmission(const ClimateSnapshot& c, double emissivity, double s
     return emissivity * BlackBody(temperature) * (1.0 - skyView);
 }
 
-double ReflectedCounterRadiation(const ClimateSnapshot& c, double longWaveReflectivity,
-    double horizontalCounterRadiation, double skyView)
+double ReflectedCounterRadiation(
+    const ClimateSnapshot& c, double longWaveReflectivity, double horizontalCounterRadiation, double skyView)
 {
     if (c.Has(ILM)) {
         return 0.0;
@@ -191,15 +192,17 @@ double DrivingRain(const ClimateSnapshot& c, double r1, double r2, double windFa
 double HeatTransferCoefficient(const ClimateSnapshot& c, double windFactor, double sinInclination)
 {
     if (!HasWind(c)) {
-        return -1.0;  // no wind data: the caller uses its own coefficient
+        return -1.0; // no wind data: the caller uses its own coefficient
     }
     // Leeward only for surfaces steeper than 10 degrees that the wind does not face.
-    const double k = (windFactor < kTiny && sinInclination > kSinTenDegrees) ? c.coefficients.leewardCoefficient
-                                                                             : c.coefficients.windwardCoefficient;
+    const double k = (windFactor < kTiny && sinInclination > kSinTenDegrees)
+        ? c.coefficients.leewardCoefficient
+        : c.coefficients.windwardCoefficient;
     return c.coefficients.convectiveConstant + c.coefficients.radiativeConstant + c.windVelocity * k;
 }
 
-double StationPressureFromSeaLevel(double seaLevelPressure, double relHumidity, double temperature, double height)
+double StationPressureFromSeaLevel(
+    double seaLevelPressure, double relHumidity, double temperature, double height)
 {
     if (height <= 0.0) {
         return seaLevelPressure * 100.0;
@@ -211,8 +214,8 @@ double StationPressureFromSeaLevel(double seaLevelPressure, double relHumidity, 
     return seaLevelPressure / std::exp(0.03416356035533879 * height / meanColumn) * 100.0;
 }
 
-OrientedLoads ComputeOrientedLoads(const ClimateSnapshot& c, int kind, double azimuth, double inclination,
-    double r1, double r2)
+OrientedLoads ComputeOrientedLoads(
+    const ClimateSnapshot& c, int kind, double azimuth, double inclination, double r1, double r2)
 {
     const Orientation o = MakeOrientation(azimuth, inclination);
     const double t = c.temperature;
@@ -224,8 +227,8 @@ OrientedLoads ComputeOrientedLoads(const ClimateSnapshot& c, int kind, double az
     if (kind == kKindLongWave) {
         r.counterRadiation = CounterRadiation(c, c.cloudIndex, o.skyViewFactor, t);
         r.terrestrialEmission = TerrestrialEmission(c, c.groundEmissivity, o.skyViewFactor, t);
-        r.reflectedCounterRadiation = ReflectedCounterRadiation(c, c.groundLongWaveReflectivity,
-            CounterRadiation(c, c.cloudIndex, 1.0, t), o.skyViewFactor);
+        r.reflectedCounterRadiation = ReflectedCounterRadiation(
+            c, c.groundLongWaveReflectivity, CounterRadiation(c, c.cloudIndex, 1.0, t), o.skyViewFactor);
     }
     r.drivingRain = DrivingRain(c, r1, r2, r.windFactor);
     r.heatTransfer = HeatTransferCoefficient(c, r.windFactor, o.sinInclination);
@@ -241,9 +244,10 @@ void SelectQuantities(const OrientedLoads& loads, double pressure, double temper
     if (which == nullptr || values == nullptr) {
         return;
     }
-    const double table[15] = {pressure, temperature, relHumidity, loads.direct, loads.diffuse, loads.reflected,
-        loads.counterRadiation, loads.terrestrialEmission, loads.reflectedCounterRadiation, loads.drivingRain,
-        loads.heatTransfer, loads.cosIncidence, loads.windFactor, loads.tanSunHeight, loads.tanAzimuthDifference};
+    const double table[15] = { pressure, temperature, relHumidity, loads.direct, loads.diffuse,
+        loads.reflected, loads.counterRadiation, loads.terrestrialEmission, loads.reflectedCounterRadiation,
+        loads.drivingRain, loads.heatTransfer, loads.cosIncidence, loads.windFactor, loads.tanSunHeight,
+        loads.tanAzimuthDifference };
     for (int i = 0; i < count; ++i) {
         if (which[i] >= 0 && which[i] < 15) {
             values[i] = table[which[i]];
@@ -253,68 +257,71 @@ void SelectQuantities(const OrientedLoads& loads, double pressure, double temper
 
 namespace Variants {
 
-double DirectionTableWindFactor(const int8_t shares[16], double azimuth)
-{
-    // Sum over the directions the surface faces (cos(gamma - i pi/8) < 0) of the wind's share
-    // out of 30 times how squarely it meets the face.
-    double u = 0.0;
-    for (int i = 1; i <= 16; ++i) {
-        const double c = std::cos(azimuth - i * kPi / 8.0);
-        if (c < 0.0) {
-            u += -c * shares[i - 1] / 30.0;
+    double DirectionTableWindFactor(const int8_t shares[16], double azimuth)
+    {
+        // Sum over the directions the surface faces (cos(gamma - i pi/8) < 0) of the wind's share
+        // out of 30 times how squarely it meets the face.
+        double u = 0.0;
+        for (int i = 1; i <= 16; ++i) {
+            const double c = std::cos(azimuth - i * kPi / 8.0);
+            if (c < 0.0) {
+                u += -c * shares[i - 1] / 30.0;
+            }
         }
+        return u;
     }
-    return u;
-}
 
-double DirectionTableHeatTransfer(const int8_t shares[16], const HeatTransferCoefficients& k, double windVelocity,
-    double azimuth, double sinInclination)
-{
-    const double windward = k.convectiveConstant + k.radiativeConstant + windVelocity * k.windwardCoefficient;
-    if (sinInclination <= kSinTenDegrees) {
-        return windward;  // a flat roof is exposed to every direction
-    }
-    // Mix of windward and leeward coefficients by the share f/30 of time the wind faces the surface.
-    double f = 0.0;
-    for (int i = 1; i <= 16; ++i) {
-        if (std::cos(azimuth - i * kPi / 8.0) < 0.0) {
-            f += shares[i - 1];
+    double DirectionTableHeatTransfer(const int8_t shares[16], const HeatTransferCoefficients& k,
+        double windVelocity, double azimuth, double sinInclination)
+    {
+        const double windward
+            = k.convectiveConstant + k.radiativeConstant + windVelocity * k.windwardCoefficient;
+        if (sinInclination <= kSinTenDegrees) {
+            return windward; // a flat roof is exposed to every direction
         }
+        // Mix of windward and leeward coefficients by the share f/30 of time the wind faces the surface.
+        double f = 0.0;
+        for (int i = 1; i <= 16; ++i) {
+            if (std::cos(azimuth - i * kPi / 8.0) < 0.0) {
+                f += shares[i - 1];
+            }
+        }
+        const double leeward
+            = k.radiativeConstant + k.convectiveConstant + windVelocity * k.leewardCoefficient;
+        return windward * f / 30.0 + (30.0 - f) * leeward / 30.0;
     }
-    const double leeward = k.radiativeConstant + k.convectiveConstant + windVelocity * k.leewardCoefficient;
-    return windward * f / 30.0 + (30.0 - f) * leeward / 30.0;
-}
 
-double KeptVapourRelHumidity(double relHumidity, double airTemperature, double selectedTemperature)
-{
-    // p_v = phi p_sat(T_air) stays; phi' = p_v / p_sat(T_selected), a fraction 0..1.
-    const double phi = relHumidity * SaturationPressure(airTemperature) / SaturationPressure(selectedTemperature);
-    return std::clamp(phi, 0.0, 1.0);
-}
-
-double TryTerrestrialEmission(double emissivity, double rowILTH, double skyView)
-{
-    return -emissivity * rowILTH * (1.0 - skyView);
-}
-
-double Try2004TerrestrialEmission(double emissivity, double rowILTH, double rowILAH, double skyView)
-{
-    // (-ILTH - 0.07 ILAH) eps / 0.93 (1 - C): the terrain column is negative (outgoing) and belongs to a
-    // terrain of emissivity 0.93; it is rescaled to the site's emissivity.
-    return (-rowILTH - 0.07 * rowILAH) * emissivity / 0.93 * (1.0 - skyView);
-}
-
-double Try2004HeatTransferCoefficient(const ClimateSnapshot& c, double windFactor, double sinInclination)
-{
-    if (c.windDirection >= 17.0) {
-        // No direction given: the mean of windward and leeward.
-        const HeatTransferCoefficients& k = c.coefficients;
-        return k.convectiveConstant + k.radiativeConstant
-            + c.windVelocity * (k.leewardCoefficient + k.windwardCoefficient) / 2.0;
+    double KeptVapourRelHumidity(double relHumidity, double airTemperature, double selectedTemperature)
+    {
+        // p_v = phi p_sat(T_air) stays; phi' = p_v / p_sat(T_selected), a fraction 0..1.
+        const double phi
+            = relHumidity * SaturationPressure(airTemperature) / SaturationPressure(selectedTemperature);
+        return std::clamp(phi, 0.0, 1.0);
     }
-    return HeatTransferCoefficient(c, windFactor, sinInclination);
-}
 
-}  // namespace Variants
+    double TryTerrestrialEmission(double emissivity, double rowILTH, double skyView)
+    {
+        return -emissivity * rowILTH * (1.0 - skyView);
+    }
 
-}  // namespace SurfaceLoads
+    double Try2004TerrestrialEmission(double emissivity, double rowILTH, double rowILAH, double skyView)
+    {
+        // (-ILTH - 0.07 ILAH) eps / 0.93 (1 - C): the terrain column is negative (outgoing) and belongs to a
+        // terrain of emissivity 0.93; it is rescaled to the site's emissivity.
+        return (-rowILTH - 0.07 * rowILAH) * emissivity / 0.93 * (1.0 - skyView);
+    }
+
+    double Try2004HeatTransferCoefficient(const ClimateSnapshot& c, double windFactor, double sinInclination)
+    {
+        if (c.windDirection >= 17.0) {
+            // No direction given: the mean of windward and leeward.
+            const HeatTransferCoefficients& k = c.coefficients;
+            return k.convectiveConstant + k.radiativeConstant
+                + c.windVelocity * (k.leewardCoefficient + k.windwardCoefficient) / 2.0;
+        }
+        return HeatTransferCoefficient(c, windFactor, sinInclination);
+    }
+
+} // namespace Variants
+
+} // namespace SurfaceLoads

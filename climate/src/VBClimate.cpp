@@ -2,12 +2,12 @@
 // Binary (vbc) and ASCII (vac) climate file readers and the data checks shared by all file readers.
 #include "VBClimate.h"
 
+#include "ClimateText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#include "ClimateText.h"
 
 namespace {
 
@@ -49,7 +49,8 @@ constexpr int64_t kMaxStoreBytes = std::numeric_limits<int32_t>::max() - 64;
 
 // ---- VBClimate ------------------------------------------------------------------------------------
 
-VBClimate::VBClimate(std::string name) : Outer(std::move(name))
+VBClimate::VBClimate(std::string name)
+    : Outer(std::move(name))
 {
     remainingSeconds = 0;
     lastTime = 0.0f;
@@ -83,11 +84,12 @@ void VBClimate::interpretBinary(size_t length)
             throwClimateCode(-99);
         const size_t end = stationNameEnd(bytes, length, 12);
         stationName = std::string(reinterpret_cast<const char*>(bytes + 12), end > 12 ? end - 12 : 0);
-        applyHeaderStation(floatAt(bytes, 112), floatAt(bytes, 116), floatAt(bytes, 120), floatAt(bytes, 124));
+        applyHeaderStation(
+            floatAt(bytes, 112), floatAt(bytes, 116), floatAt(bytes, 120), floatAt(bytes, 124));
         rowWidth = 8;
         firstRowOffset = 132;
         rowCount = static_cast<int>((length - 132) / 32); // a trailing partial row is not data
-        static constexpr int kV1Columns[8] = {ISGH, ISD, CI, TA, HREL, WS, WD, RN};
+        static constexpr int kV1Columns[8] = { ISGH, ISD, CI, TA, HREL, WS, WD, RN };
         for (int i = 0; i < 8; ++i)
             columnIndex[static_cast<size_t>(kV1Columns[i])] = i;
     } else if (version == '2') {
@@ -104,15 +106,16 @@ void VBClimate::interpretBinary(size_t length)
                 name.push_back(static_cast<char>(c));
         }
         stationName = name;
-        applyHeaderStation(floatAt(bytes, 116), floatAt(bytes, 120), floatAt(bytes, 124), floatAt(bytes, 128));
+        applyHeaderStation(
+            floatAt(bytes, 116), floatAt(bytes, 120), floatAt(bytes, 124), floatAt(bytes, 128));
         const int32_t headerRows = intAt(bytes, 136);
         rowKey = static_cast<uint32_t>(intAt(bytes, 140));
         // The column count word and the names must lie inside the file.
         if (wordIndex < 0 || int64_t(wordIndex) * 4 + 4 > int64_t(length))
             throwClimateCode(-99);
         const int32_t n = intAt(bytes, static_cast<size_t>(wordIndex) * 4);
-        if (n <= 0 || int64_t(wordIndex) * 4 + 4 + int64_t(n) * 4 > int64_t(length) ||
-            148 + int64_t(n) * 4 > int64_t(length))
+        if (n <= 0 || int64_t(wordIndex) * 4 + 4 + int64_t(n) * 4 > int64_t(length)
+            || 148 + int64_t(n) * 4 > int64_t(length))
             throwClimateCode(-31);
         rowWidth = n;
         firstRowOffset = 148 + 4 * n;
@@ -173,7 +176,10 @@ int VBClimate::afterReading()
 
 // ---- VAClimate ------------------------------------------------------------------------------------
 
-VAClimate::VAClimate(std::string name) : VBClimate(std::move(name)) {}
+VAClimate::VAClimate(std::string name)
+    : VBClimate(std::move(name))
+{
+}
 
 namespace {
 
@@ -237,7 +243,7 @@ bool VAClimate::readHeader(std::FILE* file)
         throwClimateCode(-31);
     rowWidth = static_cast<int>(n);
     const auto namesLine = readLine(file, 1 << 20);
-    const auto names = namesLine ? tokenize(*namesLine) : std::vector<TextToken>{};
+    const auto names = namesLine ? tokenize(*namesLine) : std::vector<TextToken> {};
     if (static_cast<int>(names.size()) < rowWidth)
         throwClimateCode(-31);
     for (int i = 0; i < rowWidth; ++i) {
@@ -289,7 +295,7 @@ bool parseVacDate(std::string_view dateToken, int* day, int* month, int* year)
 
 bool parseVacTime(std::string_view token, double* hour)
 {
-    int numbers[3] = {0, 0, 0};
+    int numbers[3] = { 0, 0, 0 };
     int count = 0;
     size_t i = 0;
     while (count < 3 && i < token.size()) {
@@ -375,7 +381,8 @@ void VAClimate::readData(std::FILE* file)
                 if (t < tokens.size() && parseVacTime(tokens[t].text, &h))
                     ++t;
                 int64_t seconds = -1;
-                if (!parseVacDate(token, &dd, &mm, &yy) || dateToSeconds(dd, mm, yy, h, false, &seconds) != 0) {
+                if (!parseVacDate(token, &dd, &mm, &yy)
+                    || dateToSeconds(dd, mm, yy, h, false, &seconds) != 0) {
                     // A date the climate calendar lacks (29 February) or an unreadable date.
                     faultyLine = lineNumber;
                     throwClimateCode(111);

@@ -18,13 +18,14 @@ public:
     int startCalc(int startYear, int startMonth, int startDay, double startHour) override;
     int nextTimeStep(double dtHours, bool average) override;
     int locateStart(int64_t dataStart) override;
-    double directRadiation(double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind) override;
+    double directRadiation(
+        double azimuth, double sinBeta, double cosBeta, double viewFactor, int kind) override;
     double diffuseRadiation(double viewFactor) override;
     double reflectedRadiation(double reflectivity, double viewFactor) override;
     double counterRadiation(double cloud, double viewFactor, double temperatureC) override;
     double terrestrialEmission(double emissivity, double viewFactor, double temperatureC) override;
-    double reflectedCounterRadiation(double cloud, double longWaveReflectivity, double viewFactor,
-                                     double temperatureC) override;
+    double reflectedCounterRadiation(
+        double cloud, double longWaveReflectivity, double viewFactor, double temperatureC) override;
     double drivingRain(double r1, double r2, double windFactorU) override;
     double heatTransferCoefficient(double azimuth, double windFactorU, double sinBeta) override;
     virtual double stationPressureFromSeaLevel(double pmsl); // [hPa] -> [Pa]

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Date conversions of the climate and the historical calendar, through the exports and internally.
-#include <gtest/gtest.h>
+#include "ClimateDates.h"
+
+#include "Sorvane.h"
 
 #include <cmath>
-
-#include "ClimateDates.h"
-#include "Sorvane.h"
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -17,7 +17,7 @@ struct VjdCase {
     double vjd; // checked when code is 0
 };
 
-class DateToVjdTable : public ::testing::TestWithParam<VjdCase> {};
+class DateToVjdTable : public ::testing::TestWithParam<VjdCase> { };
 
 TEST_P(DateToVjdTable, GivesCodeAndDayNumber)
 {
@@ -30,21 +30,20 @@ TEST_P(DateToVjdTable, GivesCodeAndDayNumber)
         EXPECT_DOUBLE_EQ(vjd, -1.0 / 86400.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DateToVjdTable,
-    ::testing::Values(VjdCase{1, 1, 2000, 0, 0, 0, 730000}, VjdCase{1, 1, 2000, 0, 1, 0, 730487},
-                      VjdCase{1, 1, 1970, 0, 1, 0, 719530}, VjdCase{1, 1, 1801, 0, 0, 0, 657365},
-                      VjdCase{1, 1, 0, 0, 0, 0, 0}, VjdCase{1, 1, 0, 0, 1, 0, 0},
-                      VjdCase{29, 2, 2000, 0, 0, 107, 0}, VjdCase{29, 2, 2000, 0, 1, 0, 730546},
-                      VjdCase{29, 2, 1900, 0, 1, 110, 0}, VjdCase{29, 2, 1500, 0, 1, 0, 547934},
-                      VjdCase{29, 2, 2001, 0, 1, 109, 0}, VjdCase{10, 10, 1582, 0, 1, 108, 0},
-                      VjdCase{4, 10, 1582, 0, 1, 0, 578102}, VjdCase{15, 10, 1582, 0, 1, 0, 578103},
-                      VjdCase{31, 4, 2000, 0, 0, 105, 0}, VjdCase{30, 2, 2000, 0, 1, 106, 0},
-                      VjdCase{1, 13, 2000, 0, 0, 103, 0}, VjdCase{1, 0, 2000, 0, 0, 103, 0},
-                      VjdCase{0, 1, 2000, 0, 0, 104, 0}, VjdCase{32, 1, 2000, 0, 0, 104, 0},
-                      VjdCase{1, 1, -1, 0, 0, 102, 0}, VjdCase{1, 1, 2000, 24.5, 0, 101, 0},
-                      VjdCase{1, 1, 2000, -0.1, 0, 101, 0}, VjdCase{1, 1, 2000, NAN, 0, 101, 0},
-                      VjdCase{1, 1, 2000, 12, 0, 0, 730000.5}));
+INSTANTIATE_TEST_SUITE_P(Cases, DateToVjdTable,
+    ::testing::Values(VjdCase { 1, 1, 2000, 0, 0, 0, 730000 }, VjdCase { 1, 1, 2000, 0, 1, 0, 730487 },
+        VjdCase { 1, 1, 1970, 0, 1, 0, 719530 }, VjdCase { 1, 1, 1801, 0, 0, 0, 657365 },
+        VjdCase { 1, 1, 0, 0, 0, 0, 0 }, VjdCase { 1, 1, 0, 0, 1, 0, 0 },
+        VjdCase { 29, 2, 2000, 0, 0, 107, 0 }, VjdCase { 29, 2, 2000, 0, 1, 0, 730546 },
+        VjdCase { 29, 2, 1900, 0, 1, 110, 0 }, VjdCase { 29, 2, 1500, 0, 1, 0, 547934 },
+        VjdCase { 29, 2, 2001, 0, 1, 109, 0 }, VjdCase { 10, 10, 1582, 0, 1, 108, 0 },
+        VjdCase { 4, 10, 1582, 0, 1, 0, 578102 }, VjdCase { 15, 10, 1582, 0, 1, 0, 578103 },
+        VjdCase { 31, 4, 2000, 0, 0, 105, 0 }, VjdCase { 30, 2, 2000, 0, 1, 106, 0 },
+        VjdCase { 1, 13, 2000, 0, 0, 103, 0 }, VjdCase { 1, 0, 2000, 0, 0, 103, 0 },
+        VjdCase { 0, 1, 2000, 0, 0, 104, 0 }, VjdCase { 32, 1, 2000, 0, 0, 104, 0 },
+        VjdCase { 1, 1, -1, 0, 0, 102, 0 }, VjdCase { 1, 1, 2000, 24.5, 0, 101, 0 },
+        VjdCase { 1, 1, 2000, -0.1, 0, 101, 0 }, VjdCase { 1, 1, 2000, NAN, 0, 101, 0 },
+        VjdCase { 1, 1, 2000, 12, 0, 0, 730000.5 }));
 
 TEST(ClimateDates, HourTwentyFourIsMidnightOfTheNextDay)
 {
@@ -97,13 +96,13 @@ TEST(ClimateDates, VjdToDateCases)
 // Every valid date survives the round trip, to the whole second, in both calendars.
 TEST(ClimateDates, RoundTripSweep)
 {
-    static const int kDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const int kDays[13] = { 0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     for (int historical = 0; historical <= 1; ++historical) {
-        for (int year : {0, 1, 3, 4, 100, 400, 1500, 1581, 1582, 1583, 1600, 1700, 1800, 1900, 1999, 2000,
-                         2004, 2023, 2100, 2400, 9999}) {
+        for (int year : { 0, 1, 3, 4, 100, 400, 1500, 1581, 1582, 1583, 1600, 1700, 1800, 1900, 1999, 2000,
+                 2004, 2023, 2100, 2400, 9999 }) {
             for (int month = 1; month <= 12; ++month) {
                 for (int day = 1; day <= kDays[month]; ++day) {
-                    for (double hour : {0.0, 0.5, 13.25, 23.999722222222222}) {
+                    for (double hour : { 0.0, 0.5, 13.25, 23.999722222222222 }) {
                         int64_t s = 0;
                         if (dateToSeconds(day, month, year, hour, historical != 0, &s) != 0)
                             continue; // dates that the calendar lacks

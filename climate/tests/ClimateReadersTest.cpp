@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 // Readers of test reference years, EPW, IWEC, WET and KLI files: generated files and the shared real files.
-#include <gtest/gtest.h>
+#include "ClimateReaders.h"
+
+#include "ClimateText.h"
+#include "Sorvane.h"
+#include "TestFiles.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "ClimateReaders.h"
-#include "ClimateText.h"
-#include "Sorvane.h"
-#include "TestFiles.h"
 
 namespace {
 
@@ -51,11 +51,9 @@ TEST(TryYear, ThirdLineDecidesTheLayout)
         const char* third;
         int year;
     };
-    const Case cases[] = {{"Lage 53.6 Grad N 10.0 Grad O 12 Meter", 1990},
-                          {"irgendwo 12 meterhoch", 2011},
-                          {"53 GRADE", 1991},
-                          {"nothing here", 2004},
-                          {"xMETERx xGRADx", 1990}};
+    const Case cases[]
+        = { { "Lage 53.6 Grad N 10.0 Grad O 12 Meter", 1990 }, { "irgendwo 12 meterhoch", 2011 },
+              { "53 GRADE", 1991 }, { "nothing here", 2004 }, { "xMETERx xGRADx", 1990 } };
     for (const Case& c : cases) {
         const std::string f = WriteText("year.try", std::string("line 1\nline 2\n") + c.third + "\nline 4\n");
         EXPECT_EQ(tryFileYear(f.c_str()), c.year) << c.third;
@@ -75,7 +73,8 @@ std::string Try1990Record()
     return "K010101 8 270 3.5 4.0 X 0.0 1013 12.3 80 100 50        11-321 300\n";
 }
 
-std::string TryFile(const std::string& line3, const std::string& line4, const std::string& record, int records)
+std::string TryFile(
+    const std::string& line3, const std::string& line4, const std::string& record, int records)
 {
     std::string t = "TRY header\nStation: Teststadt am See\n" + line3 + "\n" + line4 + "\n";
     for (int i = 4; i < 24; ++i)
@@ -87,8 +86,8 @@ std::string TryFile(const std::string& line3, const std::string& line4, const st
 
 TEST(TryClimate, Layout1990HeaderAndSignRule)
 {
-    const std::string f = WriteText("t1990.try", TryFile("53.6 GRAD S.BR. 10.0 GRAD W.L. 12 METER", "x",
-                                                         Try1990Record(), 3));
+    const std::string f
+        = WriteText("t1990.try", TryFile("53.6 GRAD S.BR. 10.0 GRAD W.L. 12 METER", "x", Try1990Record(), 3));
     TRYClimate c(f);
     ASSERT_EQ(c.readFile(), 0);
     EXPECT_FALSE(c.isTry1991);
@@ -98,19 +97,19 @@ TEST(TryClimate, Layout1990HeaderAndSignRule)
     EXPECT_EQ(*c.stationName, "Teststadt am See\n");
     ASSERT_EQ(c.rowCount, 3);
     const auto row = Row(c, 2);
-    EXPECT_FLOAT_EQ(row[0], 8.0f);   // CI
+    EXPECT_FLOAT_EQ(row[0], 8.0f); // CI
     EXPECT_FLOAT_EQ(row[1], 270.0f); // WD
-    EXPECT_FLOAT_EQ(row[3], 4.0f);   // WV
-    EXPECT_FLOAT_EQ(row[5], 0.0f);   // RN
+    EXPECT_FLOAT_EQ(row[3], 4.0f); // WV
+    EXPECT_FLOAT_EQ(row[5], 0.0f); // RN
     EXPECT_FLOAT_EQ(row[6], 1013.0f);
-    EXPECT_FLOAT_EQ(row[7], 12.3f);  // TA
+    EXPECT_FLOAT_EQ(row[7], 12.3f); // TA
     EXPECT_FLOAT_EQ(row[10], 50.0f); // ISD
     EXPECT_FLOAT_EQ(row[11], 11.0f);
     EXPECT_FLOAT_EQ(row[12], -321.0f); // ILTH, negated by the sign
-    EXPECT_FLOAT_EQ(row[13], 300.0f);  // ILAH
+    EXPECT_FLOAT_EQ(row[13], 300.0f); // ILAH
 
-    const std::string positive = WriteText("t1990p.try", TryFile("53.6 GRAD N.BR. 10.0 GRAD O.L. 12 METER", "x",
-                                                                 Try1990Record(), 1));
+    const std::string positive = WriteText(
+        "t1990p.try", TryFile("53.6 GRAD N.BR. 10.0 GRAD O.L. 12 METER", "x", Try1990Record(), 1));
     TRYClimate p(positive);
     ASSERT_EQ(p.readFile(), 0);
     EXPECT_DOUBLE_EQ(p.latitude, 53.6);
@@ -120,8 +119,8 @@ TEST(TryClimate, Layout1990HeaderAndSignRule)
 TEST(TryClimate, Layout1991Header)
 {
     std::string record = Try1990Record().substr(1); // one character less before the values
-    const std::string f = WriteText("t1991.try", TryFile("Klimaregion 7", "BREITE: 48.1 LAENGE: 11.6 STATIONSHOEHE 520",
-                                                         record, 2));
+    const std::string f = WriteText(
+        "t1991.try", TryFile("Klimaregion 7", "BREITE: 48.1 LAENGE: 11.6 STATIONSHOEHE 520", record, 2));
     TRYClimate c(f);
     ASSERT_EQ(c.readFile(), 0);
     EXPECT_TRUE(c.isTry1991);
@@ -131,7 +130,8 @@ TEST(TryClimate, Layout1991Header)
     EXPECT_FLOAT_EQ(Value(c, 1, TA), 12.3f);
     EXPECT_FLOAT_EQ(Value(c, 1, ILTH), -321.0f);
 
-    const std::string colon = WriteText("t1991c.try", TryFile("Klimaregion 7", "STATIONSHOEHE: 520", record, 1));
+    const std::string colon
+        = WriteText("t1991c.try", TryFile("Klimaregion 7", "STATIONSHOEHE: 520", record, 1));
     TRYClimate k(colon);
     k.height = 77.0;
     ASSERT_EQ(k.readFile(), 0);
@@ -154,7 +154,8 @@ TEST(TryClimate, SetupChecksSiteValuesInOrder)
 TEST(TryClimate, TruncatedRecordIsRejected)
 {
     const std::string rec = Try1990Record();
-    const std::string f = WriteText("tcut.try", TryFile("53.6 GRAD N 10 GRAD O 12 METER", "x", rec + rec.substr(0, 30), 1));
+    const std::string f
+        = WriteText("tcut.try", TryFile("53.6 GRAD N 10 GRAD O 12 METER", "x", rec + rec.substr(0, 30), 1));
     TRYClimate c(f);
     EXPECT_EQ(c.readFile(), -31);
 }
@@ -171,9 +172,10 @@ std::string Fixed(std::initializer_list<std::pair<int, std::string>> fields)
 
 TEST(Try2004Climate, FixedColumns)
 {
-    const std::string a = Fixed({{21, "  5"}, {25, " 180"}, {30, "    3.5"}, {38, "   12.0"}, {46, "  1013.0"},
-                                 {63, "  80"}, {72, "  100"}, {78, "   50"}, {86, "  300"}, {92, "  -350"}});
-    const std::string b = Fixed({{21, "  9"}, {38, "   -4.5"}, {63, " 100"}});
+    const std::string a
+        = Fixed({ { 21, "  5" }, { 25, " 180" }, { 30, "    3.5" }, { 38, "   12.0" }, { 46, "  1013.0" },
+            { 63, "  80" }, { 72, "  100" }, { 78, "   50" }, { 86, "  300" }, { 92, "  -350" } });
+    const std::string b = Fixed({ { 21, "  9" }, { 38, "   -4.5" }, { 63, " 100" } });
     const std::string f = WriteText("t2004.try", a + "\n" + b);
     TRY2004Climate c(f);
     ASSERT_EQ(c.readFile(), 0);
@@ -205,7 +207,9 @@ std::string Try2011File(const std::string& records, bool withStars = true)
 {
     std::string t = "Testreferenzjahr 2011\n";
     t += "Station: Hamburg-Fuhlsbuettel   Klimaregion 3\n";
-    t += "Lage 53\xB0" "38'N geogr. B. 10\xB0" "00'O geogr. L. Hoehe 11 Meter\n";
+    t += "Lage 53\xB0"
+         "38'N geogr. B. 10\xB0"
+         "00'O geogr. L. Hoehe 11 Meter\n";
     t += "weitere Angaben\n";
     t += "RG IS MM DD HH N WR WG T P X RF W B D IK A E IL\n";
     if (withStars)
@@ -216,14 +220,16 @@ std::string Try2011File(const std::string& records, bool withStars = true)
 std::string Try2011Record(int month, int day, int hour, double t)
 {
     std::ostringstream s;
-    s << "3 1 " << month << " " << day << " " << hour << " 4 180 2.5 " << t << " 1013 4.2 75 0 10 20 3 300 -350 0\n";
+    s << "3 1 " << month << " " << day << " " << hour << " 4 180 2.5 " << t
+      << " 1013 4.2 75 0 10 20 3 300 -350 0\n";
     return s.str();
 }
 
 TEST(Try2011Climate, HeadingPositionsAndTime)
 {
-    const std::string f = WriteText("t2011.try", Try2011File(Try2011Record(12, 31, 23, 1.5) + Try2011Record(12, 31, 24, 1.0) +
-                                                             Try2011Record(1, 1, 1, 0.5)));
+    const std::string f = WriteText("t2011.try",
+        Try2011File(
+            Try2011Record(12, 31, 23, 1.5) + Try2011Record(12, 31, 24, 1.0) + Try2011Record(1, 1, 1, 0.5)));
     TRY2011Climate c(f);
     ASSERT_EQ(c.readFile(), 0);
     EXPECT_EQ(*c.stationName, "Hamburg-Fuhlsbuettel");
@@ -261,9 +267,10 @@ TEST(Try2011Climate, HeadingWithoutStarsIsLine150AndMissingTemperature)
 struct EpwLine {
     std::vector<std::string> f;
     EpwLine(int month, int day, int hour, int minute = 0)
-        : f{"2001", std::to_string(month), std::to_string(day), std::to_string(hour), std::to_string(minute),
-            "?9?9", "10.5", "5.0", "80", "101300", "0", "0", "310", "400", "500", "150", "0", "0", "0", "0",
-            "180", "3.5", "5", "4", "20", "1000", "9", "999999999", "0", "0.1", "0", "88", "0.2", "2.0", "2"}
+        : f { "2001", std::to_string(month), std::to_string(day), std::to_string(hour),
+            std::to_string(minute), "?9?9", "10.5", "5.0", "80", "101300", "0", "0", "310", "400", "500",
+            "150", "0", "0", "0", "0", "180", "3.5", "5", "4", "20", "1000", "9", "999999999", "0", "0.1",
+            "0", "88", "0.2", "2.0", "2" }
     {
     }
     std::string Text(size_t fields = 35) const
@@ -275,13 +282,14 @@ struct EpwLine {
     }
 };
 
-std::string EpwHeader(const std::string& groundLine = "GROUND TEMPERATURES,3,.5,,,,1,2,3,4,5,6,7,8,9,10,11,12,"
-                                                      "2,,,,2,2,2,2,2,2,2,2,2,2,2,2,4,,,,4,4,4,4,4,4,4,4,4,4,4,4",
-                      const std::string& periods = "DATA PERIODS,1,1,Data,Sunday, 1/ 1,12/31")
+std::string EpwHeader(const std::string& groundLine
+    = "GROUND TEMPERATURES,3,.5,,,,1,2,3,4,5,6,7,8,9,10,11,12,"
+      "2,,,,2,2,2,2,2,2,2,2,2,2,2,2,4,,,,4,4,4,4,4,4,4,4,4,4,4,4",
+    const std::string& periods = "DATA PERIODS,1,1,Data,Sunday, 1/ 1,12/31")
 {
     return "LOCATION,Teststadt,ST,DEU,src,123456,48.15,11.55,1.0,520.0\n"
-           "DESIGN CONDITIONS,0\nTYPICAL/EXTREME PERIODS,0\n" +
-           groundLine + "\nHOLIDAYS/DAYLIGHT SAVINGS,No,0,0,0\nCOMMENTS 1,x\nCOMMENTS 2,y\n" + periods + "\n";
+           "DESIGN CONDITIONS,0\nTYPICAL/EXTREME PERIODS,0\n"
+        + groundLine + "\nHOLIDAYS/DAYLIGHT SAVINGS,No,0,0,0\nCOMMENTS 1,x\nCOMMENTS 2,y\n" + periods + "\n";
 }
 
 TEST(EpwClimate, HeaderSiteGroundTemperaturesAndPeriods)
@@ -300,17 +308,20 @@ TEST(EpwClimate, HeaderSiteGroundTemperaturesAndPeriods)
     EXPECT_FLOAT_EQ(c.groundTemps[2].depth, 4.0f);
     EXPECT_FLOAT_EQ(c.groundTemps[2].monthly[0], 4.0f);
 
-    EPWClimate rejected(WriteText("h4.epw", EpwHeader("GROUND TEMPERATURES,0", "DATA PERIODS,1,4,Data,Sunday, 1/ 1,12/31") +
-                                                EpwLine(1, 1, 1).Text()));
+    EPWClimate rejected(WriteText("h4.epw",
+        EpwHeader("GROUND TEMPERATURES,0", "DATA PERIODS,1,4,Data,Sunday, 1/ 1,12/31")
+            + EpwLine(1, 1, 1).Text()));
     EXPECT_FALSE(rejected.headerAccepted);
     EXPECT_EQ(rejected.groundTempCount, 0);
     EXPECT_EQ(rejected.readFile(), -99);
-    EPWClimate part(WriteText("hp.epw", EpwHeader("GROUND TEMPERATURES,0", "DATA PERIODS,1,1,Data,Sunday,01/01,01/10") +
-                                            EpwLine(1, 1, 1).Text()));
+    EPWClimate part(WriteText("hp.epw",
+        EpwHeader("GROUND TEMPERATURES,0", "DATA PERIODS,1,1,Data,Sunday,01/01,01/10")
+            + EpwLine(1, 1, 1).Text()));
     EXPECT_EQ(part.readFile(), -99);
     // A ground line that declares more depths than it lists gives the complete ones it lists.
-    EPWClimate many(WriteText("hm.epw", EpwHeader("GROUND TEMPERATURES,1000000,.5,,,,1,2,3,4,5,6,7,8,9,10,11,12,3,,,,1,2") +
-                                            EpwLine(1, 1, 1).Text()));
+    EPWClimate many(WriteText("hm.epw",
+        EpwHeader("GROUND TEMPERATURES,1000000,.5,,,,1,2,3,4,5,6,7,8,9,10,11,12,3,,,,1,2")
+            + EpwLine(1, 1, 1).Text()));
     EXPECT_EQ(many.groundTempCount, 1);
 }
 
@@ -355,7 +366,8 @@ TEST(EpwClimate, FieldConversions)
 
 TEST(EpwClimate, ThirtyFourFieldsHaveNoRain)
 {
-    const std::string f = WriteText("f34.epw", EpwHeader() + EpwLine(1, 1, 1).Text(34) + EpwLine(1, 1, 2).Text(34));
+    const std::string f
+        = WriteText("f34.epw", EpwHeader() + EpwLine(1, 1, 1).Text(34) + EpwLine(1, 1, 2).Text(34));
     EPWClimate c(f);
     ASSERT_EQ(c.readFile(), 0);
     EXPECT_FALSE(c.hasColumn(RN));
@@ -365,9 +377,9 @@ TEST(EpwClimate, ThirtyFourFieldsHaveNoRain)
 TEST(EpwClimate, EmptyFieldsDoNotShiftLaterFields)
 {
     EpwLine a(1, 1, 1);
-    a.f[5] = "";  // data source flags
+    a.f[5] = ""; // data source flags
     a.f[16] = ""; // illuminance
-    a.f[7] = "";  // dew point
+    a.f[7] = ""; // dew point
     const std::string f = WriteText("empty.epw", EpwHeader() + a.Text());
     EPWClimate c(f);
     ASSERT_EQ(c.readFile(), 0);
@@ -381,7 +393,7 @@ TEST(EpwClimate, EmptyFieldsDoNotShiftLaterFields)
 TEST(EpwClimate, LeapDayIsPassedOverAndHour24Minute60IsNextDay)
 {
     std::string data;
-    static const int kDays[13] = {0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const int kDays[13] = { 0, 31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     for (int m = 1; m <= 12; ++m)
         for (int d = 1; d <= kDays[m]; ++d)
             for (int h = 1; h <= 24; ++h) {
@@ -411,13 +423,14 @@ struct EpwGap {
     int code;
 };
 
-class EpwMissingValues : public ::testing::TestWithParam<EpwGap> {};
+class EpwMissingValues : public ::testing::TestWithParam<EpwGap> { };
 
 TEST_P(EpwMissingValues, AreRefusedWithTheirLine)
 {
     EpwLine bad(1, 1, 3);
     bad.f[GetParam().field] = GetParam().value;
-    const std::string f = WriteText("gap.epw", EpwHeader() + EpwLine(1, 1, 1).Text() + EpwLine(1, 1, 2).Text() + bad.Text());
+    const std::string f
+        = WriteText("gap.epw", EpwHeader() + EpwLine(1, 1, 1).Text() + EpwLine(1, 1, 2).Text() + bad.Text());
     EPWClimate c(f);
     EXPECT_EQ(c.readFile(), GetParam().code) << GetParam().what;
     EXPECT_EQ(c.faultyLine, 11) << GetParam().what; // third data line after 8 header lines
@@ -425,15 +438,11 @@ TEST_P(EpwMissingValues, AreRefusedWithTheirLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EpwMissingValues,
-                         ::testing::Values(EpwGap{"temperature 99.9", 6, "99.9", 11},
-                                           EpwGap{"temperature empty", 6, "", 11},
-                                           EpwGap{"temperature text", 6, "warm", 11},
-                                           EpwGap{"humidity 999", 8, "999", 12},
-                                           EpwGap{"humidity empty", 8, "", 12},
-                                           EpwGap{"pressure 999999", 9, "999999", -99},
-                                           EpwGap{"wind direction 999", 20, "999", -99},
-                                           EpwGap{"wind speed 999", 21, "999", -99},
-                                           EpwGap{"month 13", 1, "13", 103}));
+    ::testing::Values(EpwGap { "temperature 99.9", 6, "99.9", 11 }, EpwGap { "temperature empty", 6, "", 11 },
+        EpwGap { "temperature text", 6, "warm", 11 }, EpwGap { "humidity 999", 8, "999", 12 },
+        EpwGap { "humidity empty", 8, "", 12 }, EpwGap { "pressure 999999", 9, "999999", -99 },
+        EpwGap { "wind direction 999", 20, "999", -99 }, EpwGap { "wind speed 999", 21, "999", -99 },
+        EpwGap { "month 13", 1, "13", 103 }));
 
 TEST(EpwClimate, MalformedHeaders)
 {
@@ -443,10 +452,10 @@ TEST(EpwClimate, MalformedHeaders)
         int code;
     };
     const Case cases[] = {
-        {"latitude missing", "LOCATION,X,ST,DEU,src,1,,11,1,520\n", -32},
-        {"longitude not a number", "LOCATION,X,ST,DEU,src,1,48,abc,1,520\n", -33},
-        {"height missing", "LOCATION,X,ST,DEU,src,1,48,11,1\n", -35},
-        {"time zone nan", "LOCATION,X,ST,DEU,src,1,48,11,nan,520\n", -34},
+        { "latitude missing", "LOCATION,X,ST,DEU,src,1,,11,1,520\n", -32 },
+        { "longitude not a number", "LOCATION,X,ST,DEU,src,1,48,abc,1,520\n", -33 },
+        { "height missing", "LOCATION,X,ST,DEU,src,1,48,11,1\n", -35 },
+        { "time zone nan", "LOCATION,X,ST,DEU,src,1,48,11,nan,520\n", -34 },
     };
     for (const Case& k : cases) {
         const std::string f = WriteText("badh.epw", k.text);
@@ -487,7 +496,8 @@ TEST(EpwClimate, ExportsListTheGroundDepths)
     EXPECT_DOUBLE_EQ(depths[2], 4.0);
     EXPECT_EQ(getInfoToParam(f.c_str(), 34, &count, depths), 25);
     EXPECT_EQ(getInfoToParam("x.vbc", 35, &count, depths), 25);
-    const std::string none = WriteText("nodepth.epw", EpwHeader("GROUND TEMPERATURES,0") + EpwLine(1, 1, 1).Text());
+    const std::string none
+        = WriteText("nodepth.epw", EpwHeader("GROUND TEMPERATURES,0") + EpwLine(1, 1, 1).Text());
     getParamInfo(none.c_str(), &count, ids);
     EXPECT_EQ(count, 7);
     EXPECT_EQ(getInfoToParam(none.c_str(), 35, &count, depths), 25);
@@ -495,7 +505,7 @@ TEST(EpwClimate, ExportsListTheGroundDepths)
     EXPECT_EQ(getInfoToParam(badHeader.c_str(), 35, &count, depths), -32);
     getParamInfo(badHeader.c_str(), &count, ids);
     EXPECT_EQ(count, 7);
-    const double params[7] = {0, 0, 0, 0, 0, 0, 0};
+    const double params[7] = { 0, 0, 0, 0, 0, 0, 0 };
     ClimateId id = 3;
     EXPECT_EQ(setClimateFile(&id, badHeader.c_str(), 7, params), -32);
     EXPECT_EQ(id, 3);
@@ -574,7 +584,8 @@ TEST(IwecClimate, HeaderAndFixedColumns)
     IWECClimate bad(WriteText("bad.iwc", "XIWEX\n" + IwecRecord(1, 1, 1, 0)));
     EXPECT_EQ(bad.readFile(), -99);
     // A short record reads blanks beyond its end.
-    IWECClimate shortRec(WriteText("short.iwc", IwecHeader('N', 'E') + IwecRecord(1, 1, 1, 0).substr(0, 50) + "\n"));
+    IWECClimate shortRec(
+        WriteText("short.iwc", IwecHeader('N', 'E') + IwecRecord(1, 1, 1, 0).substr(0, 50) + "\n"));
     ASSERT_EQ(shortRec.readFile(), 0);
     EXPECT_FLOAT_EQ(Value(shortRec, 0, TA), 0.0f);
 }
@@ -600,7 +611,7 @@ std::string WetFile(const std::string& records)
 
 TEST(WetClimate, ColumnsAndRadiationSource)
 {
-    const std::string f = WriteText("a.wet", WetFile(WetRecord({30})));
+    const std::string f = WriteText("a.wet", WetFile(WetRecord({ 30 })));
     QORClimate c(f);
     ASSERT_EQ(c.setWetParameters(0, 0, 0, 0, 0, 0, 100, 48, 11, 1, 0, false, 0.5, 0, 0), 0);
     ASSERT_EQ(c.readFile(), 0);
@@ -628,9 +639,10 @@ TEST(WetClimate, WindDirectionCoversTheFullCircle)
         std::vector<int> shares;
         float degrees;
     };
-    std::vector<Case> cases = {{{30}, 22.5f}, {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30}, 0.0f},
-                               {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30}, 270.0f}, {{0, 0, 0, 30}, 90.0f},
-                               {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 15}, 258.75f}, {{}, 0.0f}};
+    std::vector<Case> cases
+        = { { { 30 }, 22.5f }, { { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30 }, 0.0f },
+              { { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 30 }, 270.0f }, { { 0, 0, 0, 30 }, 90.0f },
+              { { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 15, 15 }, 258.75f }, { {}, 0.0f } };
     std::string records;
     for (const Case& c : cases)
         records += WetRecord(c.shares);
@@ -643,7 +655,7 @@ TEST(WetClimate, WindDirectionCoversTheFullCircle)
 
 TEST(WetClimate, TruncatedRecordIsRejected)
 {
-    const std::string rec = WetRecord({30});
+    const std::string rec = WetRecord({ 30 });
     QORClimate c(WriteText("cut.wet", WetFile(rec + rec.substr(0, 40))));
     EXPECT_EQ(c.readFile(), -31);
 }
@@ -714,7 +726,8 @@ TEST(AllReaders, CarriageReturnLineEnds)
 {
     EpwLine gap(1, 1, 2);
     gap.f[6] = "99.9";
-    EPWClimate epw(WriteText("crlf.epw", CrLf(EpwHeader() + EpwLine(1, 1, 1).Text() + EpwLine(1, 1, 2).Text())));
+    EPWClimate epw(
+        WriteText("crlf.epw", CrLf(EpwHeader() + EpwLine(1, 1, 1).Text() + EpwLine(1, 1, 2).Text())));
     ASSERT_TRUE(epw.headerAccepted);
     ASSERT_EQ(epw.readFile(), 0);
     EXPECT_EQ(epw.rowCount, 2);
@@ -724,7 +737,8 @@ TEST(AllReaders, CarriageReturnLineEnds)
     EXPECT_EQ(epwGap.readFile(), 11);
     EXPECT_EQ(epwGap.faultyLine, 10);
 
-    TRY2011Climate t(WriteText("crlf.try", CrLf(Try2011File(Try2011Record(1, 1, 1, 2.5) + Try2011Record(1, 1, 2, 3.5)))));
+    TRY2011Climate t(
+        WriteText("crlf.try", CrLf(Try2011File(Try2011Record(1, 1, 1, 2.5) + Try2011Record(1, 1, 2, 3.5)))));
     ASSERT_EQ(t.readFile(), 0);
     EXPECT_EQ(t.rowCount, 2);
     EXPECT_FLOAT_EQ(Value(t, 1, TA), 3.5f);
@@ -734,12 +748,13 @@ TEST(AllReaders, CarriageReturnLineEnds)
     EXPECT_EQ(k.rowCount, 2);
     EXPECT_DOUBLE_EQ(k.stationPressure, 96500.0);
 
-    QORClimate w(WriteText("crlf.wet", CrLf(WetFile(WetRecord({30}) + WetRecord({0, 30})))));
+    QORClimate w(WriteText("crlf.wet", CrLf(WetFile(WetRecord({ 30 }) + WetRecord({ 0, 30 })))));
     ASSERT_EQ(w.readFile(), 0);
     EXPECT_EQ(w.rowCount, 2);
     EXPECT_NEAR(Value(w, 1, WD), 45.0f, 1e-3);
 
-    IWECClimate i(WriteText("crlf.iwc", CrLf(IwecHeader('N', 'E') + IwecRecord(1, 1, 1, 25) + IwecRecord(1, 1, 2, 35))));
+    IWECClimate i(WriteText(
+        "crlf.iwc", CrLf(IwecHeader('N', 'E') + IwecRecord(1, 1, 1, 25) + IwecRecord(1, 1, 2, 35))));
     ASSERT_EQ(i.readFile(), 0);
     EXPECT_EQ(i.rowCount, 2);
     EXPECT_FLOAT_EQ(Value(i, 1, TA), 3.5f);
@@ -771,12 +786,13 @@ struct BadReaderFile {
     int code;
 };
 
-class ReaderMalformed : public ::testing::TestWithParam<BadReaderFile> {};
+class ReaderMalformed : public ::testing::TestWithParam<BadReaderFile> { };
 
 TEST_P(ReaderMalformed, GivesItsCodeAndNoRows)
 {
     const BadReaderFile& b = GetParam();
-    const std::string file = b.text.empty() ? (TempDir() / "absent.file").string() : WriteText("bad.file", b.text);
+    const std::string file
+        = b.text.empty() ? (TempDir() / "absent.file").string() : WriteText("bad.file", b.text);
     std::unique_ptr<Outer> reader;
     int code = 0;
     try {
@@ -798,27 +814,34 @@ std::vector<BadReaderFile> BadReaderFiles()
     EpwLine shortLine(1, 1, 2);
     shortLine.f.resize(10);
     std::vector<BadReaderFile> cases = {
-        {"TRY 1990 missing", "try1990", "", 20},
-        {"TRY 2004 missing", "try2004", "", 20},
-        {"TRY 2011 missing", "try2011", "", 20},
-        {"EPW missing", "epw", "", 20},
-        {"IWEC missing", "iwc", "", 20},
-        {"WET missing", "wet", "", 20},
-        {"KLI missing", "kli", "", 20},
-        {"TRY 1990 record cut short", "try1990", TryFile("53 GRAD N 10 GRAD O 12 METER", "x", tryRecord + tryRecord.substr(0, 30), 1), -31},
-        {"TRY 1990 GRAD without a number before it", "try1990", TryFile("GRAD N 10 GRAD O 12 METER", "x", tryRecord, 1), -32},
-        {"TRY 1991 height not a number", "try1990", TryFile("Region", "STATIONSHOEHE hoch", tryRecord.substr(1), 1), -35},
-        {"TRY 2011 record cut short", "try2011", Try2011File(Try2011Record(1, 1, 1, 2.5) + "3 1 1 1 2 4"), -31},
-        {"TRY 2011 leap day", "try2011", Try2011File(Try2011Record(2, 28, 24, 2.5) + Try2011Record(2, 29, 1, 2.5)), 107},
-        {"TRY 2011 hour 25", "try2011", Try2011File(Try2011Record(1, 1, 25, 2.5)), 101},
-        {"EPW without a data period line", "epw", "LOCATION,X,ST,DEU,src,1,48,11,1,520\n", -99},
-        {"EPW data line cut after ten fields", "epw", EpwHeader() + EpwLine(1, 1, 1).Text() + shortLine.Text(10), -99},
-        {"EPW time zone infinite", "epw", "LOCATION,X,ST,DEU,src,1,48,11,inf,520\n", -34},
-        {"IWEC without its mark", "iwc", "IWC header\n" + IwecRecord(1, 1, 1, 0), -99},
-        {"WET record cut short", "wet", WetFile(WetRecord({30}) + "1 1 1 1 5 1 2"), -31},
-        {"KLI without its mark", "kli", "$VELN$ 1.1.2000_0.0\n\n1013\n1 0 0 5 0.8 0 0\n", -99},
-        {"KLI record cut short", "kli", KliFile("1 0.1 200 5 0.8 7 8\n2 0.2 300"), -31},
-        {"KLI latitude not a number", "kli", "$VELM$ x\n" + std::string(149, ' ') + " nan 8 400\n1013\n", -32},
+        { "TRY 1990 missing", "try1990", "", 20 },
+        { "TRY 2004 missing", "try2004", "", 20 },
+        { "TRY 2011 missing", "try2011", "", 20 },
+        { "EPW missing", "epw", "", 20 },
+        { "IWEC missing", "iwc", "", 20 },
+        { "WET missing", "wet", "", 20 },
+        { "KLI missing", "kli", "", 20 },
+        { "TRY 1990 record cut short", "try1990",
+            TryFile("53 GRAD N 10 GRAD O 12 METER", "x", tryRecord + tryRecord.substr(0, 30), 1), -31 },
+        { "TRY 1990 GRAD without a number before it", "try1990",
+            TryFile("GRAD N 10 GRAD O 12 METER", "x", tryRecord, 1), -32 },
+        { "TRY 1991 height not a number", "try1990",
+            TryFile("Region", "STATIONSHOEHE hoch", tryRecord.substr(1), 1), -35 },
+        { "TRY 2011 record cut short", "try2011", Try2011File(Try2011Record(1, 1, 1, 2.5) + "3 1 1 1 2 4"),
+            -31 },
+        { "TRY 2011 leap day", "try2011",
+            Try2011File(Try2011Record(2, 28, 24, 2.5) + Try2011Record(2, 29, 1, 2.5)), 107 },
+        { "TRY 2011 hour 25", "try2011", Try2011File(Try2011Record(1, 1, 25, 2.5)), 101 },
+        { "EPW without a data period line", "epw", "LOCATION,X,ST,DEU,src,1,48,11,1,520\n", -99 },
+        { "EPW data line cut after ten fields", "epw",
+            EpwHeader() + EpwLine(1, 1, 1).Text() + shortLine.Text(10), -99 },
+        { "EPW time zone infinite", "epw", "LOCATION,X,ST,DEU,src,1,48,11,inf,520\n", -34 },
+        { "IWEC without its mark", "iwc", "IWC header\n" + IwecRecord(1, 1, 1, 0), -99 },
+        { "WET record cut short", "wet", WetFile(WetRecord({ 30 }) + "1 1 1 1 5 1 2"), -31 },
+        { "KLI without its mark", "kli", "$VELN$ 1.1.2000_0.0\n\n1013\n1 0 0 5 0.8 0 0\n", -99 },
+        { "KLI record cut short", "kli", KliFile("1 0.1 200 5 0.8 7 8\n2 0.2 300"), -31 },
+        { "KLI latitude not a number", "kli", "$VELM$ x\n" + std::string(149, ' ') + " nan 8 400\n1013\n",
+            -32 },
     };
     return cases;
 }
@@ -856,7 +879,7 @@ std::map<int, double> EpwMonthlyMeans(const fs::path& file, int* records)
     return means;
 }
 
-class SharedEpw : public ::testing::TestWithParam<const char*> {};
+class SharedEpw : public ::testing::TestWithParam<const char*> { };
 
 TEST_P(SharedEpw, LoadsAYearWhoseMonthlyMeansMatchTheFile)
 {
@@ -870,7 +893,7 @@ TEST_P(SharedEpw, LoadsAYearWhoseMonthlyMeansMatchTheFile)
     ASSERT_TRUE(c.headerAccepted);
     ASSERT_EQ(c.readFile(), 0);
     ASSERT_EQ(c.rowCount, 8760);
-    static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    static const int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
     int row = 0;
     for (int m = 1; m <= 12; ++m) {
         double sum = 0.0;
@@ -886,8 +909,8 @@ TEST_P(SharedEpw, LoadsAYearWhoseMonthlyMeansMatchTheFile)
     EXPECT_GT(c.groundTempCount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SharedEpw,
-                         ::testing::Values("USA_CA_San_Francisco_TMY3.epw", "DEU_NW_Aachen.105010_TMYx.epw"));
+INSTANTIATE_TEST_SUITE_P(
+    Files, SharedEpw, ::testing::Values("USA_CA_San_Francisco_TMY3.epw", "DEU_NW_Aachen.105010_TMYx.epw"));
 
 TEST(SharedFiles, SanFranciscoThroughTheExports)
 {
@@ -903,7 +926,7 @@ TEST(SharedFiles, SanFranciscoThroughTheExports)
     ASSERT_EQ(getInfoToParam(file.c_str(), 35, &count, depths), 0);
     EXPECT_DOUBLE_EQ(depths[0], 0.5);
     EXPECT_DOUBLE_EQ(depths[2], 4.0);
-    const double params[8] = {0, 0.9, 0.2, 0.1, 0, 0, 0, 0};
+    const double params[8] = { 0, 0.9, 0.2, 0.1, 0, 0, 0, 0 };
     ClimateId id = -1;
     ASSERT_EQ(setClimateFile(&id, file.c_str(), 8, params), 0);
     double lon = 0.0, lat = 0.0;
@@ -941,7 +964,7 @@ TEST(SharedFiles, Try2015LayoutIsRefused)
     getParamInfo(file.c_str(), &count, ids);
     EXPECT_EQ(count, 6);
     EXPECT_EQ(ids[0], -1);
-    double params[10] = {0, 0.9, 0.2, 0.1, 0, 0, 186, 50.8, 6.0, 1};
+    double params[10] = { 0, 0.9, 0.2, 0.1, 0, 0, 186, 50.8, 6.0, 1 };
     ClimateId id = 9;
     EXPECT_EQ(setClimateFile(&id, file.c_str(), 10, params), -99);
     EXPECT_EQ(setClimateFile(&id, file.c_str(), 6, params), -99);

@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Registry id allocation and ownership, and the debug log written at each level.
-#include <gtest/gtest.h>
+#include "ClimateRegistry.h"
 
-#include <unistd.h>
+#include "Sorvane.h"
+#include "TestFiles.h"
+#include "VBClimate.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
-
-#include "ClimateRegistry.h"
-#include "Sorvane.h"
-#include "TestFiles.h"
-#include "VBClimate.h"
+#include <unistd.h>
 
 namespace {
 
@@ -26,8 +25,7 @@ protected:
 
 // Runs the calls in a folder of their own (the log is written to the current folder), switches the log
 // off and returns what it holds.
-template <typename Calls>
-std::string DebugLogOf(const std::string& folder, Calls&& calls)
+template <typename Calls> std::string DebugLogOf(const std::string& folder, Calls&& calls)
 {
     const fs::path dir = climatetest::TempDir() / folder;
     fs::create_directories(dir);
@@ -72,7 +70,7 @@ TEST_F(Registry, DebugLogFollowsTheLevel)
     ClimateId second = -1;
     const std::string log = DebugLogOf("levels", [&] {
         setDebug(3);
-        const double params[6] = {0.5, 0.9, 0.2, 0.1, 0, 1.25};
+        const double params[6] = { 0.5, 0.9, 0.2, 0.1, 0, 1.25 };
         ClimateId id = -1;
         EXPECT_EQ(setClimateFile(&id, "site.vbc", 6, params), 0);
         double v = 0.0;
@@ -84,8 +82,10 @@ TEST_F(Registry, DebugLogFollowsTheLevel)
     });
     // Level 1 empties the file: only the second climate's lines remain.
     EXPECT_EQ(log.find("site.vbc"), std::string::npos) << log;
-    EXPECT_NE(log.find("setClimateFile other.vbc nparams=6\n0.500000 0.900000 0.200000 0.100000 0.000000 1.250000 \n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find(
+            "setClimateFile other.vbc nparams=6\n0.500000 0.900000 0.200000 0.100000 0.000000 1.250000 \n"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("insertedClimate " + std::to_string(second) + "\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("getValue id="), std::string::npos) << log;
@@ -96,7 +96,7 @@ TEST_F(Registry, LevelThreeListsTheRegistry)
     ClimateId id = -1;
     const std::string log = DebugLogOf("level3", [&] {
         setDebug(3);
-        const double params[6] = {0, 0, 0, 0, 0, 0};
+        const double params[6] = { 0, 0, 0, 0, 0, 0 };
         EXPECT_EQ(setClimateFile(&id, "site.vbc", 6, params), 0);
         double v = 0.0;
         getValue(id, 129, &v);

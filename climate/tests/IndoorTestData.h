@@ -2,13 +2,13 @@
 // Generated hourly outdoor climates (vac files) and hand formulas shared by the indoor climate tests.
 #pragma once
 
+#include "TestFiles.h"
+
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-
-#include "TestFiles.h"
 #include <string>
 #include <unistd.h>
 #include <vector>

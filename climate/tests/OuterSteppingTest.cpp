@@ -5,16 +5,14 @@
 #include "Sorvane.h"
 #include "TestFiles.h"
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -26,27 +24,28 @@ using climatetest::TempDir;
 // An hourly ASCII climate file of `rows` rows whose temperature is the row number (1-based), so that
 // the row a climate stands on can be read off its temperature. With `withTime`, a TIME column of
 // dates from 1 January 2010, 1:00 on (the end of each hour).
-std::string WriteHourlyVac(const std::string& name, int rows, bool withTime, const std::string& extraColumn = "")
+std::string WriteHourlyVac(
+    const std::string& name, int rows, bool withTime, const std::string& extraColumn = "")
 {
     std::ostringstream s;
     s << "Sorvane vac2\n10\nGenerated station\n-\n6.0\n50.8\n200\n1\n1\n" << rows << "\n";
     const int columns = 2 + (withTime ? 1 : 0) + (extraColumn.empty() ? 0 : 1);
-    s << columns << "\n" << (withTime ? "TIME " : "") << "TA HREL" << (extraColumn.empty() ? "" : " " + extraColumn)
-      << "\n";
+    s << columns << "\n"
+      << (withTime ? "TIME " : "") << "TA HREL" << (extraColumn.empty() ? "" : " " + extraColumn) << "\n";
     for (int k = 1; k <= rows; ++k) {
         if (withTime) {
             // End of hour k: day and hour in the 365-day year.
             const int hourOfYear = k;
             int dayOfYear = hourOfYear / 24 + 1;
             const int h = hourOfYear % 24;
-            static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+            static constexpr int kDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
             int m = 0;
             while (m < 11 && dayOfYear > kDays[m]) {
                 dayOfYear -= kDays[m];
                 ++m;
             }
             if (m == 11 && dayOfYear > 31) {
-                s << "1.1.2011 " << h << ":00:00 ";  // the end of the last hour
+                s << "1.1.2011 " << h << ":00:00 "; // the end of the last hour
             } else {
                 s << dayOfYear << "." << (m + 1) << ".2010 " << h << ":00:00 ";
             }
@@ -76,15 +75,15 @@ double Value(Climate& c, int which)
 
 double RowNumber(Outer& c)
 {
-    return c.getTemperature();  // the generated files hold the row number as temperature
+    return c.getTemperature(); // the generated files hold the row number as temperature
 }
 
 // ---- half-hour and two-hour steps ------------------------------------------------------------------
 
 struct StepCase {
     const char* name;
-    double firstStep;  // [h] the call that ends the fresh state
-    double step;       // [h] every later call
+    double firstStep; // [h] the call that ends the fresh state
+    double step; // [h] every later call
     // Expected after each later call: clock hour since the start and the row number.
     std::vector<std::pair<double, double>> expected;
 };
@@ -94,7 +93,7 @@ void PrintTo(const StepCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class SteppingThroughRows : public ::testing::TestWithParam<StepCase> {};
+class SteppingThroughRows : public ::testing::TestWithParam<StepCase> { };
 
 TEST_P(SteppingThroughRows, LoadsTheRowsThatBelongToTheClock)
 {
@@ -115,14 +114,15 @@ TEST_P(SteppingThroughRows, LoadsTheRowsThatBelongToTheClock)
 const StepCase kStepCases[] = {
     // The fresh call counts its 1800 s against the first row; the second call moves to 0:30 and, with
     // less than one step left in the row, loads the second row.
-    {"half_hours_fresh_call_counts", 0.5, 0.5, {{0.5, 2}, {1.0, 2}, {1.5, 3}, {2.0, 3}, {2.5, 4}}},
+    { "half_hours_fresh_call_counts", 0.5, 0.5,
+        { { 0.5, 2 }, { 1.0, 2 }, { 1.5, 3 }, { 2.0, 3 }, { 2.5, 4 } } },
     // A first call of 0 h only ends the fresh state: row k + 1 is current from k:00 on.
-    {"half_hours_after_zero_call", 0.0, 0.5, {{0.5, 1}, {1.0, 2}, {1.5, 2}, {2.0, 3}}},
-    {"hours_after_zero_call", 0.0, 1.0, {{1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+    { "half_hours_after_zero_call", 0.0, 0.5, { { 0.5, 1 }, { 1.0, 2 }, { 1.5, 2 }, { 2.0, 3 } } },
+    { "hours_after_zero_call", 0.0, 1.0, { { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 } } },
     // Steps of two rows advance two rows, so the data keep pace with the clock: the row current at
     // the clock time t is the one that ends with the coming step, as with hourly steps.
-    {"two_hours_after_zero_call", 0.0, 2.0, {{2, 4}, {4, 6}, {6, 8}, {8, 10}}},
-    {"three_hours_after_zero_call", 0.0, 3.0, {{3, 6}, {6, 9}, {9, 12}}},
+    { "two_hours_after_zero_call", 0.0, 2.0, { { 2, 4 }, { 4, 6 }, { 6, 8 }, { 8, 10 } } },
+    { "three_hours_after_zero_call", 0.0, 3.0, { { 3, 6 }, { 6, 9 }, { 9, 12 } } },
 };
 INSTANTIATE_TEST_SUITE_P(Generated, SteppingThroughRows, ::testing::ValuesIn(kStepCases),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
@@ -148,7 +148,7 @@ TEST(OuterStepping, TwoHourStepsStayWithTheClockForAWholeYear)
 TEST(OuterStepping, StartBeforeTheData)
 {
     auto c = OpenHourly(WriteHourlyVac("start.vac", 8760, false));
-    ASSERT_EQ(c->startCalc(2005, 1, 1, 0.0), 0);  // the data begin with the first start year
+    ASSERT_EQ(c->startCalc(2005, 1, 1, 0.0), 0); // the data begin with the first start year
     EXPECT_EQ(c->startCalc(2004, 12, 31, 23.0), 7);
     // 1 January 2004, 0:00 is always accepted and, a whole year of rows before the data, starts at the
     // first row.
@@ -170,7 +170,7 @@ void PrintTo(const StartCase& c, std::ostream* os)
 {
     *os << c.name;
 }
-class StartRow : public ::testing::TestWithParam<StartCase> {};
+class StartRow : public ::testing::TestWithParam<StartCase> { };
 
 // A start one year and 5 hours after the data start begins at row index 5 of 8760 rows, by counting
 // hours (no TIME column) or by searching the TIME column.
@@ -190,7 +190,7 @@ TEST_P(StartRow, OneYearAndFiveHoursAfterTheDataStart)
     EXPECT_EQ(RowNumber(*c), 7.0);
 }
 INSTANTIATE_TEST_SUITE_P(Generated, StartRow,
-    ::testing::Values(StartCase{"counted_hours", false}, StartCase{"time_column", true}),
+    ::testing::Values(StartCase { "counted_hours", false }, StartCase { "time_column", true }),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
 // ---- the end of the year ------------------------------------------------------------------------------
@@ -221,7 +221,7 @@ TEST(OuterStepping, WindSpeedColumnsStandInForEachOther)
 {
     auto c = OpenHourly(WriteHourlyVac("wind.vac", 24, false, "WV"));
     ASSERT_EQ(c->startCalc(2010, 1, 1, 3.0), 0);
-    EXPECT_EQ(Value(*c, WV), 4.0);  // row 4: 4 % 7
+    EXPECT_EQ(Value(*c, WV), 4.0); // row 4: 4 % 7
     EXPECT_EQ(Value(*c, WS), Value(*c, WV));
     EXPECT_EQ(c->windSpeed, 4.0);
     EXPECT_EQ(Value(*c, 147), 0.0) << "speed without direction is no wind data";
@@ -242,7 +242,7 @@ TEST(OuterStepping, StepErrorsKeepTheTime)
     ASSERT_EQ(c->nextTimeStep(0.0, false), 0);
     const int64_t before = c->currentSeconds;
     EXPECT_NE(c->nextTimeStep(std::nan(""), false), 0);
-    EXPECT_NE(c->nextTimeStep(-1e9, false), 0);  // before year 0
+    EXPECT_NE(c->nextTimeStep(-1e9, false), 0); // before year 0
     EXPECT_EQ(c->currentSeconds, before);
     EXPECT_EQ(OuterModel::DayOfYear(1, 3), 60);
     EXPECT_EQ(OuterModel::DayOfYear(1, 13), 0);
@@ -258,7 +258,8 @@ TEST(OuterStepping, IntervalAveragingTakesTheMeanOfTheRowsOfEachInterval)
     ASSERT_EQ(c->nextTimeStep(2.0, true), 0);
     EXPECT_DOUBLE_EQ(RowNumber(*c), 3.5);
     ASSERT_EQ(c->nextTimeStep(0.5, true), 0);
-    EXPECT_DOUBLE_EQ(RowNumber(*c), 2.0) << "interval 2 of half an hour, [1 h, 1.5 h], lies in the second row";
+    EXPECT_DOUBLE_EQ(RowNumber(*c), 2.0)
+        << "interval 2 of half an hour, [1 h, 1.5 h], lies in the second row";
 }
 
 // ---- a shared full-year EPW through the exports -----------------------------------------------------------
@@ -267,15 +268,13 @@ std::vector<double> EpwDryBulb(const std::string& file)
 {
     std::ifstream in(file);
     std::string line;
-    for (int i = 0; i < 8 && std::getline(in, line); ++i) {
-    }
+    for (int i = 0; i < 8 && std::getline(in, line); ++i) { }
     std::vector<double> t;
     while (std::getline(in, line)) {
         std::stringstream fields(line);
         std::string f;
-        for (int i = 0; i <= 6 && std::getline(fields, f, ','); ++i) {
-        }
-        t.push_back(std::stod(f));  // test-side parsing of the file's plain "12.3" numbers
+        for (int i = 0; i <= 6 && std::getline(fields, f, ','); ++i) { }
+        t.push_back(std::stod(f)); // test-side parsing of the file's plain "12.3" numbers
     }
     return t;
 }
@@ -320,7 +319,7 @@ TEST(OuterSteppingEpw, AFullYearHourByHourThroughTheExports)
 
         // A roof receives direct + diffuse = global horizontal while the sun is above 5.7 degrees and
         // the direct normal radiation is below its cap.
-        const int which[5] = {3, 4, 13, 5, 11};
+        const int which[5] = { 3, 4, 13, 5, 11 };
         double v[5] = {};
         ASSERT_EQ(getClimateDataExt(id, 0, 0.0, 0.0, 0.0, 0.0, 5, which, v), 0);
         double global = 0, diffuse = 0;
@@ -344,7 +343,7 @@ TEST(OuterSteppingEpw, AFullYearHourByHourThroughTheExports)
     double n = 0;
     ASSERT_EQ(getValue(id, ValueGroundDepthCount, &n), 0);
     EXPECT_EQ(n, 3.0);
-    double depth = 0;  // index 0
+    double depth = 0; // index 0
     ASSERT_EQ(getValue(id, ValueGroundDepth, &depth), 0);
     EXPECT_NEAR(depth, 0.5, 1e-6);
     ASSERT_EQ(startCalcS(id, 2010, 1, 15, 12.0), 0);
@@ -365,8 +364,8 @@ TEST(OuterSteppingEpw, AFullYearHourByHourThroughTheExports)
     EXPECT_NEAR(height, (90.0 - 50.8 + 23.4) * M_PI / 180.0, 0.05);
     EXPECT_NEAR(azimuth, 0.0, 0.2);
     double out[12] = {};
-    ASSERT_EQ(getOrientedClimateData(id, 2, M_PI, M_PI / 2, 0.0, 0.0, &out[0], &out[1], &out[2], &out[3], &out[4],
-                  &out[5], &out[6], &out[7], &out[8], &out[9], &out[10], &out[11]),
+    ASSERT_EQ(getOrientedClimateData(id, 2, M_PI, M_PI / 2, 0.0, 0.0, &out[0], &out[1], &out[2], &out[3],
+                  &out[4], &out[5], &out[6], &out[7], &out[8], &out[9], &out[10], &out[11]),
         0);
     EXPECT_EQ(out[0], 0.0) << "north wall";
     EXPECT_LT(out[8], 0.0) << "the sun is behind a north wall";
@@ -376,4 +375,4 @@ TEST(OuterSteppingEpw, AFullYearHourByHourThroughTheExports)
     EXPECT_EQ(getValue(id, 130, &end), -98);
 }
 
-}  // namespace
+} // namespace

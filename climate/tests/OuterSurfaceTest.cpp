@@ -3,10 +3,9 @@
 #include "ClimateReaders.h"
 #include "OuterModel.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -39,12 +38,12 @@ void SetSun(Outer& c, double heightDeg, double azimuth)
     c.sunAzimuth = azimuth;
 }
 
-std::vector<double> Oriented(Outer& c, int kind, double azimuth, double inclination, double r1 = 0.0,
-    double r2 = 0.0)
+std::vector<double> Oriented(
+    Outer& c, int kind, double azimuth, double inclination, double r1 = 0.0, double r2 = 0.0)
 {
     std::vector<double> o(12, -777.0);
-    c.getOrientedClimateData(kind, azimuth, inclination, r1, r2, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6],
-        &o[7], &o[8], &o[9], &o[10], &o[11]);
+    c.getOrientedClimateData(kind, azimuth, inclination, r1, r2, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
+        &o[6], &o[7], &o[8], &o[9], &o[10], &o[11]);
     return o;
 }
 
@@ -54,26 +53,30 @@ TEST(OuterSurface, ClassTermsAgreeWithTheSurfaceFunctions)
 {
     VAClimate c("none.vac");
     c.setParameters(0.4, 0.9, 0.2, 0.1, 0.0, 1.5);
-    SetRow(c, {{TA, 8.0}, {HREL, 0.7}, {ISGH, 450.0}, {ISD, 150.0}, {WD, 200.0}, {WS, 3.0}, {RN, 1.2}});
+    SetRow(c,
+        { { TA, 8.0 }, { HREL, 0.7 }, { ISGH, 450.0 }, { ISD, 150.0 }, { WD, 200.0 }, { WS, 3.0 },
+            { RN, 1.2 } });
     SetSun(c, 35.0, 0.3);
     EXPECT_DOUBLE_EQ(c.directHorizontal, 300.0) << "global minus diffuse";
     EXPECT_DOUBLE_EQ(c.windVelocity, 3.0) << "WS stands in for WV";
     EXPECT_DOUBLE_EQ(c.getTemperature(), 9.5) << "temperature shift";
     const auto snapshot = OuterModel::SnapshotOf(c);
-    for (int kind : {0, 1, 2}) {
-        for (double beta : {0.0, 1.0, kPi / 2, 2.8}) {
-            for (double gamma : {-1.5, 0.0, 0.3, 2.5}) {
-                const auto expected = SurfaceLoads::ComputeOrientedLoads(snapshot, kind, gamma, beta, 0.1, 0.2);
+    for (int kind : { 0, 1, 2 }) {
+        for (double beta : { 0.0, 1.0, kPi / 2, 2.8 }) {
+            for (double gamma : { -1.5, 0.0, 0.3, 2.5 }) {
+                const auto expected
+                    = SurfaceLoads::ComputeOrientedLoads(snapshot, kind, gamma, beta, 0.1, 0.2);
                 const std::vector<double> got = Oriented(c, kind, gamma, beta, 0.1, 0.2);
-                const double want[12] = {expected.direct, expected.diffuse, expected.reflected,
-                    expected.counterRadiation, expected.terrestrialEmission, expected.reflectedCounterRadiation,
-                    expected.drivingRain, expected.heatTransfer, expected.cosIncidence, expected.windFactor,
-                    expected.tanSunHeight, expected.tanAzimuthDifference};
+                const double want[12]
+                    = { expected.direct, expected.diffuse, expected.reflected, expected.counterRadiation,
+                          expected.terrestrialEmission, expected.reflectedCounterRadiation,
+                          expected.drivingRain, expected.heatTransfer, expected.cosIncidence,
+                          expected.windFactor, expected.tanSunHeight, expected.tanAzimuthDifference };
                 for (int i = 0; i < 12; ++i) {
                     EXPECT_NEAR(got[size_t(i)], want[i], 1e-9 * std::fabs(want[i]) + 1e-9)
                         << "kind " << kind << " beta " << beta << " gamma " << gamma << " output " << i;
                 }
-                const int which[15] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+                const int which[15] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 };
                 double values[15] = {};
                 EXPECT_EQ(c.getClimateDataExt(kind, gamma, beta, 0.1, 0.2, 15, which, values), 0);
                 EXPECT_EQ(values[0], c.stationPressure);
@@ -99,9 +102,10 @@ TEST(OuterSurface, StationPressureFromTheSeaLevelColumn)
     VAClimate c("none.vac");
     c.setParameters(0.4, 0.9, 0.2, 0.1, 0.0, 0.0);
     c.setHeight(500.0);
-    SetRow(c, {{TA, 10.0}, {HREL, 0.8}, {PMSL, 1013.25}});
-    EXPECT_NEAR(c.stationPressure, SurfaceLoads::StationPressureFromSeaLevel(1013.25, 0.8, 10.0, 500.0), 1e-6);
-    SetRow(c, {{TA, 10.0}, {HREL, 0.8}, {PSTA, 960.0}, {PMSL, 1013.25}});
+    SetRow(c, { { TA, 10.0 }, { HREL, 0.8 }, { PMSL, 1013.25 } });
+    EXPECT_NEAR(
+        c.stationPressure, SurfaceLoads::StationPressureFromSeaLevel(1013.25, 0.8, 10.0, 500.0), 1e-6);
+    SetRow(c, { { TA, 10.0 }, { HREL, 0.8 }, { PSTA, 960.0 }, { PMSL, 1013.25 } });
     EXPECT_DOUBLE_EQ(c.stationPressure, 96000.0) << "the station column wins";
 }
 
@@ -109,10 +113,13 @@ TEST(OuterSurface, EpwCounterRadiationFromItsInfraredColumn)
 {
     EPWClimate c("missing.epw");
     c.setParameters(0.6, 0.9, 0.2, 0.1, 0.0, 0.0);
-    SetRow(c, {{TA, 5.0}, {HREL, 0.9}, {ILAH, 310.0}, {ILM, 999.0}});
-    EXPECT_DOUBLE_EQ(Oriented(c, 2, 0.0, kPi / 2)[3], 155.0) << "ILAH x C; the surface column is not consulted";
-    SetRow(c, {{TA, 5.0}, {HREL, 0.75}, {ILAH, 9999.0}});  // values exact in the rows' single precision
-    EXPECT_NEAR(Oriented(c, 2, 0.0, kPi / 2)[3], SurfaceLoads::CloudIndexCounterRadiation(0.6, 0.5, 5.0, 0.75), 1e-9)
+    SetRow(c, { { TA, 5.0 }, { HREL, 0.9 }, { ILAH, 310.0 }, { ILM, 999.0 } });
+    EXPECT_DOUBLE_EQ(Oriented(c, 2, 0.0, kPi / 2)[3], 155.0)
+        << "ILAH x C; the surface column is not consulted";
+    SetRow(
+        c, { { TA, 5.0 }, { HREL, 0.75 }, { ILAH, 9999.0 } }); // values exact in the rows' single precision
+    EXPECT_NEAR(
+        Oriented(c, 2, 0.0, kPi / 2)[3], SurfaceLoads::CloudIndexCounterRadiation(0.6, 0.5, 5.0, 0.75), 1e-9)
         << "9999: no value, the cloud index stands in";
 }
 
@@ -121,12 +128,13 @@ TEST(OuterSurface, WetFileSelectionsAndSources)
     QORClimate c("none.wet");
     c.setParameters(0.5, 0.9, 0.2, 0.1, 0.0, 2.0);
     // 17 value columns, then 20 bytes of wind shares (16 used).
-    SetRow(c, {{TA, 12.0}, {TBS, 9.0}, {TWS, 8.0}, {TGS, 7.0}, {TG05, 6.0}, {TG1, 5.0}, {HREL, 0.625}, {ISDH, 200.0},
-                  {ISD, 100.0}, {ISM, 321.0}, {RN, 2.0}, {RM, 0.4}, {WD, 180.0}, {WV, 3.0}, {ILAH, 290.0},
-                  {ILTH, 330.0}, {CI, 0.5}},
+    SetRow(c,
+        { { TA, 12.0 }, { TBS, 9.0 }, { TWS, 8.0 }, { TGS, 7.0 }, { TG05, 6.0 }, { TG1, 5.0 },
+            { HREL, 0.625 }, { ISDH, 200.0 }, { ISD, 100.0 }, { ISM, 321.0 }, { RN, 2.0 }, { RM, 0.4 },
+            { WD, 180.0 }, { WV, 3.0 }, { ILAH, 290.0 }, { ILTH, 330.0 }, { CI, 0.5 } },
         5);
     int8_t shares[20] = {};
-    shares[7] = 30;  // always from the south
+    shares[7] = 30; // always from the south
     std::memcpy(&c.currentRow[17], shares, sizeof shares);
     SetSun(c, 40.0, 0.0);
 
@@ -174,22 +182,22 @@ TEST(OuterSurface, TestReferenceYearAndKliTerms)
 {
     TRYClimate t("none.try");
     t.setParameters(0.5, 0.9, 0.2, 0.1, 0.0, 0.0);
-    SetRow(t, {{TA, 10.0}, {HREL, 0.7}, {ILTH, -340.0}, {ILAH, 280.0}});
+    SetRow(t, { { TA, 10.0 }, { HREL, 0.7 }, { ILTH, -340.0 }, { ILAH, 280.0 } });
     EXPECT_DOUBLE_EQ(Oriented(t, 2, 0.0, kPi / 2)[4], 0.9 * 340.0 * 0.5);
 
     TRY2004Climate t4("none.dat");
     t4.setParameters(0.5, 0.93, 0.2, 0.1, 0.0, 0.0);
-    SetRow(t4, {{TA, 10.0}, {HREL, 0.7}, {ILTH, -340.0}, {ILAH, 280.0}, {RN, 3.0}});
+    SetRow(t4, { { TA, 10.0 }, { HREL, 0.7 }, { ILTH, -340.0 }, { ILAH, 280.0 }, { RN, 3.0 } });
     EXPECT_NEAR(Oriented(t4, 2, 0.0, kPi / 2)[4], (340.0 - 0.07 * 280.0) * 0.5, 1e-9);
     EXPECT_EQ(Oriented(t4, 0, 0.0, kPi / 2, 1.0, 0.0)[6], 0.0) << "no driving rain from these years";
 
     Sorvane k("none.kli");
     k.setKliParameters(0.0, 0);
-    SetRow(k, {{TA, 10.0}, {HREL, 0.7}, {ISM, -12.0}});
+    SetRow(k, { { TA, 10.0 }, { HREL, 0.7 }, { ISM, -12.0 } });
     EXPECT_EQ(Oriented(k, 0, 0.0, kPi / 2)[0], -12.0);
     EXPECT_EQ(Oriented(k, 2, 0.0, kPi / 2)[0], 0.0) << "negative values cut for the long-wave kind";
     const std::vector<double> o = Oriented(k, 2, 0.0, kPi / 2);
     EXPECT_EQ(o[1] + o[2] + o[3] + o[4] + o[5], 0.0);
 }
 
-}  // namespace
+} // namespace

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Row store, binary (vbc v1/v2) and ASCII (vac) climate files written by small writers in the test.
-#include <gtest/gtest.h>
+#include "ClimateText.h"
+#include "TestFiles.h"
+#include "VBClimate.h"
 
 #include <bit>
 #include <clocale>
@@ -9,12 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
-
-#include "ClimateText.h"
-#include "TestFiles.h"
-#include "VBClimate.h"
 
 namespace {
 
@@ -66,8 +65,7 @@ std::string VbcV1(const std::string& name, const std::vector<std::array<float, 8
 
 // A version-2 file with named columns; rows are stored combined with the key.
 std::string VbcV2(const std::string& name, const std::vector<std::string>& columns,
-                  const std::vector<std::vector<float>>& rows, uint32_t key = 0, Station s = {},
-                  int32_t headerRows = -1)
+    const std::vector<std::vector<float>>& rows, uint32_t key = 0, Station s = {}, int32_t headerRows = -1)
 {
     std::string b(144, ' ');
     b.replace(0, 11, "VELMCLIMATE");
@@ -105,8 +103,8 @@ struct VacLayout {
 std::string Vac(const VacLayout& s)
 {
     const std::string e = s.lineEnd;
-    std::string t = s.version + e + "10" + e + "Test station" + e + "unused" + e + s.lon + e + s.lat + e + s.height +
-                    e + s.zone + e + s.step + e + s.rows + e + std::to_string(s.count) + e + s.columns + e;
+    std::string t = s.version + e + "10" + e + "Test station" + e + "unused" + e + s.lon + e + s.lat + e
+        + s.height + e + s.zone + e + s.step + e + s.rows + e + std::to_string(s.count) + e + s.columns + e;
     std::string data = s.data;
     if (e != "\n") {
         std::string converted;
@@ -132,7 +130,8 @@ std::vector<float> Row(Outer& c, int index)
 
 TEST(VbcFile, VersionOneStationNameStopsBeforeTheCommaNeighbour)
 {
-    VBClimate c(WriteBytes("v1.vbc", VbcV1("ABC,", {{1, 2, 0.5f, 10, 0.8f, 3, 180, 0}, {2, 3, 0.5f, 11, 0.7f, 2, 90, 1}})));
+    VBClimate c(WriteBytes("v1.vbc",
+        VbcV1("ABC,", { { 1, 2, 0.5f, 10, 0.8f, 3, 180, 0 }, { 2, 3, 0.5f, 11, 0.7f, 2, 90, 1 } })));
     ASSERT_EQ(c.readFile(), 0);
     ASSERT_TRUE(c.stationName.has_value());
     EXPECT_EQ(*c.stationName, "AB");
@@ -151,8 +150,9 @@ TEST(VbcFile, VersionOneStationNameStopsBeforeTheCommaNeighbour)
 TEST(VbcFile, VersionTwoNamesColumnsAndAppliesTheRowKey)
 {
     const uint32_t key = 0x5A5AA5A5u;
-    VBClimate c(WriteBytes("v2.vbc", VbcV2("ABC,", {"TA", "HREL", "FOO", "RN"},
-                                          {{10, 0.5f, 99, 0.1f}, {11, 0.6f, 98, 0.2f}, {12, 0.7f, 97, 0.3f}}, key)));
+    VBClimate c(WriteBytes("v2.vbc",
+        VbcV2("ABC,", { "TA", "HREL", "FOO", "RN" },
+            { { 10, 0.5f, 99, 0.1f }, { 11, 0.6f, 98, 0.2f }, { 12, 0.7f, 97, 0.3f } }, key)));
     ASSERT_EQ(c.readFile(), 0);
     EXPECT_EQ(*c.stationName, "ABC");
     EXPECT_EQ(c.rowWidth, 4);
@@ -169,7 +169,7 @@ TEST(VbcFile, VersionTwoNamesColumnsAndAppliesTheRowKey)
 
 TEST(VbcFile, VersionTwoStationNameReplacesHighCharacters)
 {
-    VBClimate c(WriteBytes("v2name.vbc", VbcV2("M\xFCnchen \xF6st\xE9,", {"TA", "CI"}, {{1, 0}})));
+    VBClimate c(WriteBytes("v2name.vbc", VbcV2("M\xFCnchen \xF6st\xE9,", { "TA", "CI" }, { { 1, 0 } })));
     ASSERT_EQ(c.readFile(), 0);
     EXPECT_EQ(*c.stationName, "Munchen osta");
 }
@@ -180,7 +180,7 @@ struct BadVbc {
     int code;
 };
 
-class VbcMalformed : public ::testing::TestWithParam<BadVbc> {};
+class VbcMalformed : public ::testing::TestWithParam<BadVbc> { };
 
 TEST_P(VbcMalformed, GivesItsCode)
 {
@@ -193,45 +193,46 @@ TEST_P(VbcMalformed, GivesItsCode)
 
 std::vector<BadVbc> BadVbcCases()
 {
-    const std::vector<std::vector<float>> rows = {{10, 0.5f}, {11, 0.6f}};
+    const std::vector<std::vector<float>> rows = { { 10, 0.5f }, { 11, 0.6f } };
     std::vector<BadVbc> cases;
-    cases.push_back({"empty file", "", -99});
-    cases.push_back({"shorter than the station values", std::string(20, 'x'), -99});
-    std::string v1 = VbcV1("S,", {{1, 2, 0.5f, 10, 0.8f, 3, 180, 0}});
-    cases.push_back({"version 1 cut inside its header", v1.substr(0, 100), -99});
-    std::string v2 = VbcV2("S,", {"TA", "HREL"}, rows);
-    cases.push_back({"version 2 cut inside its header", v2.substr(0, 140), -99});
-    cases.push_back({"version 2 cut inside a row", v2.substr(0, v2.size() - 3), -99});
-    cases.push_back({"version 2 with a row too many", v2 + std::string(8, '\0'), -99});
-    cases.push_back({"header row count too large", VbcV2("S,", {"TA", "HREL"}, rows, 0, {}, 1000000), -99});
+    cases.push_back({ "empty file", "", -99 });
+    cases.push_back({ "shorter than the station values", std::string(20, 'x'), -99 });
+    std::string v1 = VbcV1("S,", { { 1, 2, 0.5f, 10, 0.8f, 3, 180, 0 } });
+    cases.push_back({ "version 1 cut inside its header", v1.substr(0, 100), -99 });
+    std::string v2 = VbcV2("S,", { "TA", "HREL" }, rows);
+    cases.push_back({ "version 2 cut inside its header", v2.substr(0, 140), -99 });
+    cases.push_back({ "version 2 cut inside a row", v2.substr(0, v2.size() - 3), -99 });
+    cases.push_back({ "version 2 with a row too many", v2 + std::string(8, '\0'), -99 });
+    cases.push_back(
+        { "header row count too large", VbcV2("S,", { "TA", "HREL" }, rows, 0, {}, 1000000), -99 });
     std::string wordBeyond = v2;
     PutInt(wordBeyond, 12, 100000);
-    cases.push_back({"column-count word beyond the file", wordBeyond, -99});
+    cases.push_back({ "column-count word beyond the file", wordBeyond, -99 });
     std::string negativeColumns = v2;
     PutInt(negativeColumns, 144, -4);
-    cases.push_back({"negative column count", negativeColumns, -31});
+    cases.push_back({ "negative column count", negativeColumns, -31 });
     std::string hugeColumns = v2;
     PutInt(hugeColumns, 144, 1 << 28);
-    cases.push_back({"column count beyond the file", hugeColumns, -31});
-    std::string nanLat = VbcV1("S,", {{1, 2, 0.5f, 10, 0.8f, 3, 180, 0}});
+    cases.push_back({ "column count beyond the file", hugeColumns, -31 });
+    std::string nanLat = VbcV1("S,", { { 1, 2, 0.5f, 10, 0.8f, 3, 180, 0 } });
     PutFloat(nanLat, 116, NAN);
-    cases.push_back({"latitude not a number", nanLat, -32});
+    cases.push_back({ "latitude not a number", nanLat, -32 });
     std::string infLon = v2;
     PutFloat(infLon, 116, INFINITY);
-    cases.push_back({"longitude infinite", infLon, -33});
+    cases.push_back({ "longitude infinite", infLon, -33 });
     std::string nanHeight = v2;
     PutFloat(nanHeight, 124, NAN);
-    cases.push_back({"height not a number", nanHeight, -35});
+    cases.push_back({ "height not a number", nanHeight, -35 });
     std::string nanZone = v2;
     PutFloat(nanZone, 128, NAN);
-    cases.push_back({"time zone not a number", nanZone, -34});
+    cases.push_back({ "time zone not a number", nanZone, -34 });
     std::string otherVersion = v2;
     otherVersion[11] = '3';
     PutFloat(otherVersion, 11, 0);
     PutFloat(otherVersion, 15, 0);
     PutFloat(otherVersion, 19, 0);
     PutFloat(otherVersion, 23, 0);
-    cases.push_back({"unknown version", otherVersion, 11});
+    cases.push_back({ "unknown version", otherVersion, 11 });
     return cases;
 }
 
@@ -253,31 +254,34 @@ struct CheckCase {
     int code;
 };
 
-class DataChecks : public ::testing::TestWithParam<CheckCase> {};
+class DataChecks : public ::testing::TestWithParam<CheckCase> { };
 
 TEST_P(DataChecks, AfterReading)
 {
     const CheckCase& k = GetParam();
     std::vector<float> row(k.columns.size(), 1.0f);
-    VBClimate c(WriteBytes("check.vbc", VbcV2("S,", k.columns, {row, row}, 0, k.station)));
+    VBClimate c(WriteBytes("check.vbc", VbcV2("S,", k.columns, { row, row }, 0, k.station)));
     c.cloudIndex = k.cloudIndex;
     EXPECT_EQ(c.readFile(), k.code) << k.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, DataChecks,
-    ::testing::Values(CheckCase{"TA without CI, ILAH and cloud index", {"TA", "HREL"}, {}, -1.0, 13},
-                      CheckCase{"no TA but CI", {"HREL", "CI"}, {}, -1.0, 11},
-                      CheckCase{"no TA, no CI, cloud index given", {"HREL"}, {}, 0.5, 11},
-                      CheckCase{"ISGH and ISD without time zone", {"TA", "CI", "ISGH", "ISD"}, {11, 48, 500, -1e10f}, 0, 14},
-                      CheckCase{"ISDH without latitude", {"TA", "CI", "ISDH"}, {11, -1e10f, 500, 1}, 0, 15},
-                      CheckCase{"ISDH without longitude", {"TA", "CI", "ISDH"}, {-1e10f, 48, 500, 1}, 0, 16},
-                      CheckCase{"ISM needs no site", {"TA", "CI", "ISGH", "ISD", "ISM"}, {11, 48, 500, -1e10f}, 0, 0},
-                      CheckCase{"no radiation needs no site", {"TA", "ILAH"}, {-1e10f, -1e10f, -1e10f, -1e10f}, -1, 0}));
+INSTANTIATE_TEST_SUITE_P(Cases, DataChecks,
+    ::testing::Values(CheckCase { "TA without CI, ILAH and cloud index", { "TA", "HREL" }, {}, -1.0, 13 },
+        CheckCase { "no TA but CI", { "HREL", "CI" }, {}, -1.0, 11 },
+        CheckCase { "no TA, no CI, cloud index given", { "HREL" }, {}, 0.5, 11 },
+        CheckCase {
+            "ISGH and ISD without time zone", { "TA", "CI", "ISGH", "ISD" }, { 11, 48, 500, -1e10f }, 0, 14 },
+        CheckCase { "ISDH without latitude", { "TA", "CI", "ISDH" }, { 11, -1e10f, 500, 1 }, 0, 15 },
+        CheckCase { "ISDH without longitude", { "TA", "CI", "ISDH" }, { -1e10f, 48, 500, 1 }, 0, 16 },
+        CheckCase {
+            "ISM needs no site", { "TA", "CI", "ISGH", "ISD", "ISM" }, { 11, 48, 500, -1e10f }, 0, 0 },
+        CheckCase {
+            "no radiation needs no site", { "TA", "ILAH" }, { -1e10f, -1e10f, -1e10f, -1e10f }, -1, 0 }));
 
 TEST(DataChecks, HeightNotGivenMeansStandardPressure)
 {
-    VBClimate c(WriteBytes("noheight.vbc", VbcV2("S,", {"TA", "CI"}, {{1, 0}}, 0, {11, 48, -1e10f, 1})));
+    VBClimate c(
+        WriteBytes("noheight.vbc", VbcV2("S,", { "TA", "CI" }, { { 1, 0 } }, 0, { 11, 48, -1e10f, 1 })));
     ASSERT_EQ(c.readFile(), 0);
     EXPECT_EQ(c.stationPressure, 101300.0);
 }
@@ -286,7 +290,8 @@ TEST(DataChecks, HeightNotGivenMeansStandardPressure)
 
 TEST(RowStore, SeekRowWrapsAndEndsThePeriod)
 {
-    VBClimate c(WriteBytes("seek.vbc", VbcV2("S,", {"TA", "CI"}, {{0, 0}, {1, 0}, {2, 0}, {3, 0}})));
+    VBClimate c(
+        WriteBytes("seek.vbc", VbcV2("S,", { "TA", "CI" }, { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 } })));
     ASSERT_EQ(c.readFile(), 0);
     const int row = c.rowBytes();
     c.currentSeconds = 123456;
@@ -374,15 +379,16 @@ struct BadVac {
     int faultyLine;
 };
 
-class VacMalformed : public ::testing::TestWithParam<BadVac> {};
+class VacMalformed : public ::testing::TestWithParam<BadVac> { };
 
 TEST_P(VacMalformed, GivesItsCodeAndLine)
 {
-    for (const char* lineEnd : {"\n", "\r\n"}) {
+    for (const char* lineEnd : { "\n", "\r\n" }) {
         VacLayout layout = GetParam().layout;
         layout.lineEnd = lineEnd;
         VAClimate c(WriteBytes("bad.vac", Vac(layout)));
-        EXPECT_EQ(c.readFile(), GetParam().code) << GetParam().what << (lineEnd[0] == '\r' ? " (CR LF)" : " (LF)");
+        EXPECT_EQ(c.readFile(), GetParam().code)
+            << GetParam().what << (lineEnd[0] == '\r' ? " (CR LF)" : " (LF)");
         EXPECT_EQ(c.faultyLine, GetParam().faultyLine) << GetParam().what;
         EXPECT_EQ(c.rowCount, 0);
     }
@@ -393,54 +399,54 @@ std::vector<BadVac> BadVacCases()
     std::vector<BadVac> cases;
     VacLayout s;
     s.data = "10 0.5 0.3\n11 0.6\n12 0.7 0.5\n";
-    cases.push_back({"one token too few on data line 2", s, -31, 2});
+    cases.push_back({ "one token too few on data line 2", s, -31, 2 });
     s.data = "10 0.5 0.3\n\n11 0.6 0.4\n12 0.7 0.5 9\n";
-    cases.push_back({"one token too many after an empty line", s, -31, 4});
+    cases.push_back({ "one token too many after an empty line", s, -31, 4 });
     s.data = "10 0.5 0.3\n11 abc 0.4\n";
-    cases.push_back({"text in place of a number", s, -99, 2});
+    cases.push_back({ "text in place of a number", s, -99, 2 });
     s.data = "10 0.5 0.3\n11 0.6 0.4\nnan 0.7 0.5\n";
-    cases.push_back({"not a number", s, -99, 3});
+    cases.push_back({ "not a number", s, -99, 3 });
     s.data = "10 0.5 0.3\ninf 0.7 0.5\n";
-    cases.push_back({"infinite value", s, -99, 2});
-    s = VacLayout{};
+    cases.push_back({ "infinite value", s, -99, 2 });
+    s = VacLayout {};
     s.columns = "TIME TA HREL";
     s.data = "1.1.2001 1:00 10 0.5\n29.2.2000 2:00 11 0.5\n";
-    cases.push_back({"a date the climate calendar lacks", s, 111, 2});
+    cases.push_back({ "a date the climate calendar lacks", s, 111, 2 });
     s.data = "1.x.2001 1:00 10 0.5\n";
-    cases.push_back({"an unreadable date", s, 111, 1});
+    cases.push_back({ "an unreadable date", s, 111, 1 });
     s.data = "1.1.2001 1:00 10 0.5\n1.1.2001 3:00 10 0.5\n1.1.2001 2:00 10 0.5\n";
-    cases.push_back({"time going backwards", s, 111, 3});
+    cases.push_back({ "time going backwards", s, 111, 3 });
     s.data = "1.1.2001 1:00 10 0.5\n1.1.2001 1:00 10 0.5\n";
-    cases.push_back({"time standing still", s, 111, 2});
-    s = VacLayout{};
+    cases.push_back({ "time standing still", s, 111, 2 });
+    s = VacLayout {};
     s.version = "VELMCLIMATE1";
-    cases.push_back({"version character not 2", s, -99, 0});
-    s = VacLayout{};
+    cases.push_back({ "version character not 2", s, -99, 0 });
+    s = VacLayout {};
     s.version = "VELM";
-    cases.push_back({"first line too short", s, -99, 0});
-    s = VacLayout{};
+    cases.push_back({ "first line too short", s, -99, 0 });
+    s = VacLayout {};
     s.columns = "TA HREL";
-    cases.push_back({"fewer column names than columns", s, -31, 0});
-    s = VacLayout{};
+    cases.push_back({ "fewer column names than columns", s, -31, 0 });
+    s = VacLayout {};
     s.rows = "-5";
-    cases.push_back({"negative row count", s, -99, 0});
+    cases.push_back({ "negative row count", s, -99, 0 });
     s.rows = "1e12";
-    cases.push_back({"huge row count", s, -99, 0});
-    s = VacLayout{};
+    cases.push_back({ "huge row count", s, -99, 0 });
+    s = VacLayout {};
     s.count = 0;
-    cases.push_back({"no columns", s, -31, 0});
-    s = VacLayout{};
+    cases.push_back({ "no columns", s, -31, 0 });
+    s = VacLayout {};
     s.lat = "nan";
-    cases.push_back({"latitude not a number", s, -32, 0});
-    s = VacLayout{};
+    cases.push_back({ "latitude not a number", s, -32, 0 });
+    s = VacLayout {};
     s.lon = "inf";
-    cases.push_back({"longitude infinite", s, -33, 0});
-    s = VacLayout{};
+    cases.push_back({ "longitude infinite", s, -33, 0 });
+    s = VacLayout {};
     s.height = "-nan";
-    cases.push_back({"height not a number", s, -35, 0});
-    s = VacLayout{};
+    cases.push_back({ "height not a number", s, -35, 0 });
+    s = VacLayout {};
     s.zone = "NaN";
-    cases.push_back({"time zone not a number", s, -34, 0});
+    cases.push_back({ "time zone not a number", s, -34, 0 });
     return cases;
 }
 
@@ -448,7 +454,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, VacMalformed, ::testing::ValuesIn(BadVacCases())
 
 TEST(VacFile, TruncatedFilesAreRejected)
 {
-    const std::string full = Vac(VacLayout{});
+    const std::string full = Vac(VacLayout {});
     // Every cut inside the header gives a code; no cut reads out of bounds.
     for (size_t cut = 0; cut < full.size(); cut += 3) {
         VAClimate c(WriteBytes("cut.vac", full.substr(0, cut)));
@@ -462,7 +468,7 @@ TEST(VacFile, TruncatedFilesAreRejected)
 // Parsing never follows the process locale: under a German locale "12.5" stays twelve and a half.
 TEST(VacFile, GermanProcessLocaleDoesNotChangeNumbers)
 {
-    const char* names[] = {"de_DE.UTF-8", "de_DE.utf8", "de_DE"};
+    const char* names[] = { "de_DE.UTF-8", "de_DE.utf8", "de_DE" };
     const std::string saved = std::setlocale(LC_ALL, nullptr);
     bool german = false;
     for (const char* n : names)
@@ -471,7 +477,8 @@ TEST(VacFile, GermanProcessLocaleDoesNotChangeNumbers)
         // Build the locale into a private folder when the system has none installed.
         const fs::path dir = TempDir() / "locale";
         fs::create_directories(dir);
-        const std::string cmd = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
+        const std::string cmd
+            = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() + " >/dev/null 2>&1";
         if (std::system(cmd.c_str()) == 0) {
             ::setenv("LOCPATH", dir.c_str(), 1);
             german = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
@@ -507,10 +514,26 @@ TEST(TextHelpers, ParseCoordinate)
         std::string text;
         double value;
     };
-    const Case cases[] = {{"47\xB0" "50'N", 47.0 + 50.0 / 60.0}, {"9\xB0" "30'W", -9.5},
-                          {"12\xB0" "7", 19.0},                {"12.5S", 12.5},
-                          {"47\xC2\xB0" "50'N", 47.0 + 50.0 / 60.0}, {"33\xB0" "S", -33.0},
-                          {"8\xB0" "30'O", 8.5},                {"", 0.0}};
+    const Case cases[] = { { "47\xB0"
+                             "50'N",
+                               47.0 + 50.0 / 60.0 },
+        { "9\xB0"
+          "30'W",
+            -9.5 },
+        { "12\xB0"
+          "7",
+            19.0 },
+        { "12.5S", 12.5 },
+        { "47\xC2\xB0"
+          "50'N",
+            47.0 + 50.0 / 60.0 },
+        { "33\xB0"
+          "S",
+            -33.0 },
+        { "8\xB0"
+          "30'O",
+            8.5 },
+        { "", 0.0 } };
     for (const Case& c : cases) {
         double v = -999.0;
         parseCoordinate(c.text, &v);

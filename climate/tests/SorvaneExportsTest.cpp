@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Loads the built libSorvane.so with dlopen and checks its exports by name: ids, registry, helpers.
-#include <gtest/gtest.h>
-
-#include <dlfcn.h>
+#include "Sorvane.h"
 
 #include <cmath>
 #include <cstdio>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
-
-#include "Sorvane.h"
 
 namespace {
 
@@ -23,25 +21,21 @@ public:
         return lib;
     }
     void* Handle() const { return m_handle; }
-    template <typename F>
-    F Fn(const char* name) const
-    {
-        return reinterpret_cast<F>(dlsym(m_handle, name));
-    }
+    template <typename F> F Fn(const char* name) const { return reinterpret_cast<F>(dlsym(m_handle, name)); }
 
 private:
     Library() { m_handle = dlopen(SORVANE_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL); }
     void* m_handle = nullptr;
 };
 
-const char* const kExportNames[] = {
-    "setDebug", "getClimateType", "supports", "getParamInfo", "_Z14getParamNumberPc", "getInfoToParam",
-    "getParamInfoDerivated", "setClimateFile", "setClimateDerivated", "startCalcS", "startCalc",
-    "getNumberOfTimeStepsS", "nextTimeStepS", "nextTimeStep", "setManualMonth", "getClimateData",
-    "getClimateDataExt", "getClimateDataExt2", "getOrientedClimateData", "getOrientedClimateData2", "getValue",
-    "getValueExt", "getSunAngles", "getStationNameJ", "getFileNameJ", "getLongitudeLatitude",
-    "getFaultyLineNumber", "finalizeClimateS", "finalizeClimate", "decodeError", "average", "getMGR", "getHL",
-    "DateToVJD", "VJDToDate", "printCDate", "_Z11printCDate1d"};
+const char* const kExportNames[]
+    = { "setDebug", "getClimateType", "supports", "getParamInfo", "_Z14getParamNumberPc", "getInfoToParam",
+          "getParamInfoDerivated", "setClimateFile", "setClimateDerivated", "startCalcS", "startCalc",
+          "getNumberOfTimeStepsS", "nextTimeStepS", "nextTimeStep", "setManualMonth", "getClimateData",
+          "getClimateDataExt", "getClimateDataExt2", "getOrientedClimateData", "getOrientedClimateData2",
+          "getValue", "getValueExt", "getSunAngles", "getStationNameJ", "getFileNameJ",
+          "getLongitudeLatitude", "getFaultyLineNumber", "finalizeClimateS", "finalizeClimate", "decodeError",
+          "average", "getMGR", "getHL", "DateToVJD", "VJDToDate", "printCDate", "_Z11printCDate1d" };
 
 class SorvaneExports : public ::testing::Test {
 protected:
@@ -57,8 +51,7 @@ protected:
         std::error_code ec;
         std::filesystem::remove_all(m_dir, ec);
     }
-    template <typename F>
-    F Fn(const char* name)
+    template <typename F> F Fn(const char* name)
     {
         F f = Library::Get().Fn<F>(name);
         EXPECT_NE(f, nullptr) << name;
@@ -91,7 +84,7 @@ TEST_F(SorvaneExports, UnknownIdsAreRejected)
     auto finalizeS = Fn<int (*)(ClimateId)>("finalizeClimateS");
     auto faulty = Fn<int (*)(ClimateId)>("getFaultyLineNumber");
     double v = 0.0;
-    for (ClimateId id : {0, -1, 12345}) {
+    for (ClimateId id : { 0, -1, 12345 }) {
         EXPECT_EQ(getValueFn(id, 129, &v), -98);
         EXPECT_EQ(startCalcSFn(id, 2000, 1, 1, 0.0), -98);
         EXPECT_STREQ(stationFn(id), "ID NOT VALID");
@@ -127,8 +120,8 @@ TEST_F(SorvaneExports, DecodeErrorTexts)
 TEST_F(SorvaneExports, AverageIsACentredCyclicMean)
 {
     auto avg = Fn<void (*)(const double*, double*, int, int)>("average");
-    const double in[5] = {1, 2, 3, 4, 5};
-    double out[5] = {0, 0, 0, 0, 0};
+    const double in[5] = { 1, 2, 3, 4, 5 };
+    double out[5] = { 0, 0, 0, 0, 0 };
     avg(in, out, 5, 3);
     EXPECT_DOUBLE_EQ(out[0], (5.0 + 1 + 2) / 3);
     EXPECT_DOUBLE_EQ(out[1], (1.0 + 2 + 3) / 3);
@@ -138,7 +131,7 @@ TEST_F(SorvaneExports, AverageIsACentredCyclicMean)
     for (double o : out)
         sum += o;
     EXPECT_NEAR(sum, 15.0, 1e-12);
-    double untouched[5] = {-7, -7, -7, -7, -7};
+    double untouched[5] = { -7, -7, -7, -7, -7 };
     avg(in, untouched, 5, 6);
     for (double u : untouched)
         EXPECT_EQ(u, -7.0);
@@ -152,7 +145,8 @@ TEST_F(SorvaneExports, MoistureGenerationAndVapourExcess)
 {
     auto mgr = Fn<double (*)(int, int, int, double)>("getMGR");
     auto hl = Fn<double (*)(double, int, double, double)>("getHL");
-    EXPECT_DOUBLE_EQ(mgr(0, 6, 1, 0.5), 0.000125997880555555 + 2 * 1.25997880555555e-05 + 1.51197456666667e-05);
+    EXPECT_DOUBLE_EQ(
+        mgr(0, 6, 1, 0.5), 0.000125997880555555 + 2 * 1.25997880555555e-05 + 1.51197456666667e-05);
     EXPECT_DOUBLE_EQ(mgr(0, 0, 0, 0.5), 0.5);
     EXPECT_DOUBLE_EQ(mgr(1, 3, 1, 0.5), 0.5);
     EXPECT_DOUBLE_EQ(mgr(0, 2, 0, 0.5), 0.000104578240861111);
@@ -222,7 +216,7 @@ TEST_F(SorvaneExports, SetClimateFileChecksParameterCount)
     auto fileName = Fn<const char* (*)(ClimateId)>("getFileNameJ");
     auto finalizeS = Fn<int (*)(ClimateId)>("finalizeClimateS");
     auto getValueFn = Fn<int (*)(ClimateId, int, double*)>("getValue");
-    const double params[7] = {0, 0.9, 0.2, 0.1, 0, 0, 0};
+    const double params[7] = { 0, 0.9, 0.2, 0.1, 0, 0, 0 };
     ClimateId id = 77;
     EXPECT_EQ(setFile(&id, "nothing.vbc", 7, params), -99);
     EXPECT_EQ(id, 77);
@@ -247,7 +241,7 @@ TEST_F(SorvaneExports, SetClimateFileChecksParameterCount)
 TEST_F(SorvaneExports, WetSetupRejectsNonFiniteSite)
 {
     auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
-    double params[15] = {0, 0.9, 0.2, 0.1, 0, 0, 100, 48, 11, 1, 0, 0, 0.5, 0, 0};
+    double params[15] = { 0, 0.9, 0.2, 0.1, 0, 0, 100, 48, 11, 1, 0, 0, 0.5, 0, 0 };
     ClimateId id = 5;
     params[7] = NAN;
     EXPECT_EQ(setFile(&id, "site.wet", 15, params), -32);
@@ -264,11 +258,11 @@ TEST_F(SorvaneExports, GetValueExtStopsAtTheFirstUndefinedValue)
 {
     auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
     auto valueExt = Fn<int (*)(ClimateId, const int*, double*, int)>("getValueExt");
-    const double params[6] = {0.5, 0.9, 0.2, 0.1, 0, 1.5};
+    const double params[6] = { 0.5, 0.9, 0.2, 0.1, 0, 1.5 };
     ClimateId id = -1;
     ASSERT_EQ(setFile(&id, "unread.vbc", 6, params), 0);
-    const int which[3] = {140, 999, 146};
-    double values[3] = {-1, -2, -3};
+    const int which[3] = { 140, 999, 146 };
+    double values[3] = { -1, -2, -3 };
     EXPECT_EQ(valueExt(id, which, values, 3), 21);
     EXPECT_DOUBLE_EQ(values[0], 1.5); // the temperature shift of the set-up
     EXPECT_EQ(values[1], -2.0);
@@ -280,7 +274,7 @@ TEST_F(SorvaneExports, SetClimateDerivatedChecks)
 {
     auto derived = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
     auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
-    const double params[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    const double params[8] = { 1, 2, 3, 4, 5, 6, 7, 8 };
     ClimateId id = 42;
     EXPECT_EQ(derived(&id, 1, 0, 0, params), -95);
     EXPECT_EQ(id, 42);
@@ -288,7 +282,7 @@ TEST_F(SorvaneExports, SetClimateDerivatedChecks)
     EXPECT_EQ(id, -1);
     ClimateId parent = -1;
     const std::string kli = WriteFile("k.kli", "$VELM$ 1.1.2000_0.0\n\n1013\n");
-    const double kliParams[2] = {0, 0};
+    const double kliParams[2] = { 0, 0 };
     ASSERT_EQ(setFile(&parent, kli.c_str(), 2, kliParams), 0);
     id = 42;
     EXPECT_EQ(derived(&id, parent, 2, 3, params), -97); // a KLI climate cannot be a parent

@@ -2,10 +2,9 @@
 // Sun position of the outdoor climates against the NOAA general solar position equations over a whole year.
 #include "SunPosition.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -15,9 +14,9 @@ constexpr double kDeg = kPi / 180.0;
 
 struct Site {
     std::string name;
-    double latitude;   // [degrees] north positive
-    double longitude;  // [degrees] east positive
-    double timeZone;   // [h] east of UTC
+    double latitude; // [degrees] north positive
+    double longitude; // [degrees] east positive
+    double timeZone; // [h] east of UTC
 };
 
 SunPosition::Site MakeSite(const Site& s)
@@ -37,28 +36,28 @@ struct Direction {
 };
 Direction FromSouthAzimuth(double height, double azimuthFromSouth)
 {
-    return {-std::cos(height) * std::sin(azimuthFromSouth), -std::cos(height) * std::cos(azimuthFromSouth),
-        std::sin(height)};
+    return { -std::cos(height) * std::sin(azimuthFromSouth), -std::cos(height) * std::cos(azimuthFromSouth),
+        std::sin(height) };
 }
 
 // NOAA Global Monitoring Division, "General Solar Position Calculations": the fractional-year series for
 // the equation of time and the declination, the true solar time and hour angle, the zenith angle, and the
 // azimuth (clockwise from north) as the NOAA solar calculator evaluates it. No refraction.
 struct NoaaSun {
-    double height;         // [rad]
-    double azimuthNorth;   // [rad] clockwise from north
+    double height; // [rad]
+    double azimuthNorth; // [rad] clockwise from north
 };
 NoaaSun Noaa(int dayOfYear, double localHour, const Site& s)
 {
     const double gamma = 2.0 * kPi / 365.0 * (dayOfYear - 1 + (localHour - 12.0) / 24.0);
     const double eqTime = 229.18
         * (0.000075 + 0.001868 * std::cos(gamma) - 0.032077 * std::sin(gamma) - 0.014615 * std::cos(2 * gamma)
-            - 0.040849 * std::sin(2 * gamma));  // [min]
+            - 0.040849 * std::sin(2 * gamma)); // [min]
     const double decl = 0.006918 - 0.399912 * std::cos(gamma) + 0.070257 * std::sin(gamma)
         - 0.006758 * std::cos(2 * gamma) + 0.000907 * std::sin(2 * gamma) - 0.002697 * std::cos(3 * gamma)
-        + 0.00148 * std::sin(3 * gamma);  // [rad]
-    const double timeOffset = eqTime + 4.0 * s.longitude - 60.0 * s.timeZone;  // [min]
-    const double trueSolarTime = localHour * 60.0 + timeOffset;                // [min]
+        + 0.00148 * std::sin(3 * gamma); // [rad]
+    const double timeOffset = eqTime + 4.0 * s.longitude - 60.0 * s.timeZone; // [min]
+    const double trueSolarTime = localHour * 60.0 + timeOffset; // [min]
     const double hourAngle = (trueSolarTime / 4.0 - 180.0) * kDeg;
     const double lat = s.latitude * kDeg;
     const double cosZenith = std::clamp(
@@ -69,10 +68,10 @@ NoaaSun Noaa(int dayOfYear, double localHour, const Site& s)
     // Hour angle wrapped to -pi..pi: positive in the afternoon.
     const double h = std::remainder(hourAngle, 2.0 * kPi);
     const double azimuth = h > 0.0 ? std::fmod(a + kPi, 2.0 * kPi) : std::fmod(3.0 * kPi - a, 2.0 * kPi);
-    return {kPi / 2.0 - zenith, azimuth};
+    return { kPi / 2.0 - zenith, azimuth };
 }
 
-class SunPositionYear : public ::testing::TestWithParam<Site> {};
+class SunPositionYear : public ::testing::TestWithParam<Site> { };
 
 // The library's two-harmonic fits against NOAA's series: the angle between the two sun directions
 // stays within 0.5 degrees in every hour of a 365-day year. The library holds the declination for a
@@ -104,7 +103,8 @@ TEST_P(SunPositionYear, AgreesWithNoaaWithinHalfADegree)
             worstHeight = std::max(worstHeight, heightDeg);
             ASSERT_LE(separationDeg, kToleranceDeg) << s.name << " day " << day << " hour " << hour;
             ASSERT_LE(heightDeg, kToleranceDeg) << s.name << " day " << day << " hour " << hour;
-            ASSERT_NEAR(sun.sinSunHeight * sun.sinSunHeight + sun.cosSunHeight * sun.cosSunHeight, 1.0, 1e-12);
+            ASSERT_NEAR(
+                sun.sinSunHeight * sun.sinSunHeight + sun.cosSunHeight * sun.cosSunHeight, 1.0, 1e-12);
         }
     }
     RecordProperty("worstSeparationDeg", std::to_string(worstSeparation));
@@ -112,15 +112,15 @@ TEST_P(SunPositionYear, AgreesWithNoaaWithinHalfADegree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sites, SunPositionYear,
-    ::testing::Values(Site{"Aachen", 50.78, 6.09, 1.0}, Site{"SanFrancisco", 37.62, -122.4, -8.0},
-        Site{"Sydney", -33.95, 151.18, 10.0}),
+    ::testing::Values(Site { "Aachen", 50.78, 6.09, 1.0 }, Site { "SanFrancisco", 37.62, -122.4, -8.0 },
+        Site { "Sydney", -33.95, 151.18, 10.0 }),
     [](const ::testing::TestParamInfo<Site>& info) { return info.param.name; });
 
 // The sign conventions seen from a northern site on midsummer's day: east (negative) in the morning,
 // south (0) at solar noon, west (positive) in the afternoon, below the horizon at midnight.
 TEST(SunPosition, AzimuthRunsFromEastOverSouthToWest)
 {
-    const Site aachen{"Aachen", 50.78, 6.09, 1.0};
+    const Site aachen { "Aachen", 50.78, 6.09, 1.0 };
     const SunPosition::Site site = MakeSite(aachen);
     SunPosition sun;
     const int day = 172;
@@ -148,10 +148,10 @@ TEST(SunPosition, AzimuthRunsFromEastOverSouthToWest)
 TEST(SunPosition, DeclinationFollowsTheDayNotTheCall)
 {
     SunPosition sun;
-    SunPosition::Site site = MakeSite({"Aachen", 50.78, 6.09, 1.0});
+    SunPosition::Site site = MakeSite({ "Aachen", 50.78, 6.09, 1.0 });
     sun.Update(100, 99 * 86400 + 3600, site);
     const double eot = sun.equationOfTime;
-    site.longitude = 21.09;  // one hour further east
+    site.longitude = 21.09; // one hour further east
     sun.Update(100, 99 * 86400 + 7200, site);
     EXPECT_EQ(sun.equationOfTime, eot);
     sun.Invalidate();
@@ -159,4 +159,4 @@ TEST(SunPosition, DeclinationFollowsTheDayNotTheCall)
     EXPECT_NEAR(sun.equationOfTime - eot, 1.0, 1e-12);
 }
 
-}  // namespace
+} // namespace

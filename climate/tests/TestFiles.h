@@ -2,13 +2,11 @@
 // A per-process folder for the climate files that the tests generate; removed when the tests end.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
+#include <unistd.h>
 
 namespace climatetest {
 
@@ -30,7 +28,8 @@ public:
         std::filesystem::remove_all(TempDir(), ec);
     }
 };
-inline ::testing::Environment* const kTempDirCleanup = ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
+inline ::testing::Environment* const kTempDirCleanup
+    = ::testing::AddGlobalTestEnvironment(new TempDirCleanup);
 
 // Writes the bytes as a file of that name in the test folder; returns its path.
 inline std::string WriteTestFile(const std::string& name, const std::string& bytes)

@@ -9,10 +9,13 @@
 namespace {
 
 // A date as year * 10000 + month * 100 + day; compared against the days around the calendar reform.
-constexpr int64_t DateKey(int64_t day, int64_t month, int64_t year) { return year * 10000 + month * 100 + day; }
-constexpr int64_t LastJulianDay = 15821004;   // 4 October 1582
-constexpr int64_t FirstGapDay = 15821005;     // 5 October 1582
-constexpr int64_t LastGapDay = 15821014;      // 14 October 1582
+constexpr int64_t DateKey(int64_t day, int64_t month, int64_t year)
+{
+    return year * 10000 + month * 100 + day;
+}
+constexpr int64_t LastJulianDay = 15821004; // 4 October 1582
+constexpr int64_t FirstGapDay = 15821005; // 5 October 1582
+constexpr int64_t LastGapDay = 15821014; // 14 October 1582
 // The factor of the month term: trunc((M + 1) × 30.6001) counts the days before month M of a year that
 // starts on 1 March (months 3..14). 30.6001 instead of 30.6 keeps the truncation clear of rounding.
 constexpr long double MonthFactor = 30.6001L;
@@ -48,8 +51,8 @@ constexpr double MillisecondsPerDay = 86400000.0;
 
 } // namespace
 
-bool DateToJulian(int day, int month, int year, uint8_t& errorCode, long double& dayNumber, bool realCalendar,
-                  double hour)
+bool DateToJulian(
+    int day, int month, int year, uint8_t& errorCode, long double& dayNumber, bool realCalendar, double hour)
 {
     const int64_t key = DateKey(day, month, year);
     errorCode = DateOk;
@@ -71,7 +74,8 @@ bool DateToJulian(int day, int month, int year, uint8_t& errorCode, long double&
         errorCode = DateInCalendarReformGap;
     else if (realCalendar && month == 2 && day == 29 && year % 4 != 0)
         errorCode = DateFebruary29NotLeapJulian;
-    else if (realCalendar && month == 2 && day == 29 && key > LastJulianDay && year % 100 == 0 && year % 400 != 0)
+    else if (realCalendar && month == 2 && day == 29 && key > LastJulianDay && year % 100 == 0
+        && year % 400 != 0)
         errorCode = DateFebruary29NotLeapGregorian;
 
     if (errorCode != DateOk) {
@@ -97,13 +101,13 @@ bool DateToJulian(int day, int month, int year, uint8_t& errorCode, long double&
     }
     const auto monthDays = static_cast<int64_t>(std::trunc(static_cast<long double>(m + 1) * MonthFactor));
     // d = trunc((M + 1) × 30.6001) + 365 Y + L + day + hour / 24 − 64; the constant puts 1 January 0 at 0.
-    dayNumber = static_cast<long double>(monthDays + 365 * y + leapDays + day - 64) +
-                static_cast<long double>(hour) / 24.0L;
+    dayNumber = static_cast<long double>(monthDays + 365 * y + leapDays + day - 64)
+        + static_cast<long double>(hour) / 24.0L;
     return true;
 }
 
 bool JulianToDate(bool realCalendar, long double dayNumber, int& day, int& month, int& year, double& hour,
-                  uint8_t& errorFlag)
+    uint8_t& errorFlag)
 {
     // Negative and NaN have no date; beyond 1e11 days (some 270 million years) the year would not fit the
     // integer results, so such values are refused the same way.
@@ -173,16 +177,24 @@ std::string FormatDuration(int unit, double hours)
 {
     double value = 0.0;
     switch (unit) {
-    case 0: value = hours; break;
-    case 1: value = hours / 24.0; break;
-    case 2: value = hours / 24.0 / 365.0; break;
-    default: return {};
+    case 0:
+        value = hours;
+        break;
+    case 1:
+        value = hours / 24.0;
+        break;
+    case 2:
+        value = hours / 24.0 / 365.0;
+        break;
+    default:
+        return {};
     }
     if (!std::isfinite(value))
         return {};
     const int decimals = (std::fabs(value) >= 1.0 || value == 0.0) ? 2 : 4;
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc())
         return {};
     std::string text(buffer, result.ptr);
@@ -208,7 +220,8 @@ bool DecodeDateTime(double dateTime, int& year, int& month, int& day, double& ho
     // The date part is the truncated value; the time of day is the absolute fraction (a negative date-time
     // -1.25 is 29 December 1899, 6:00), rounded to the millisecond like the run time's decoding.
     auto days = static_cast<int64_t>(std::trunc(dateTime));
-    auto milliseconds = static_cast<int64_t>(std::llround(std::fabs(dateTime - std::trunc(dateTime)) * MillisecondsPerDay));
+    auto milliseconds
+        = static_cast<int64_t>(std::llround(std::fabs(dateTime - std::trunc(dateTime)) * MillisecondsPerDay));
     if (milliseconds >= static_cast<int64_t>(MillisecondsPerDay)) {
         milliseconds = 0;
         days += 1;
@@ -251,12 +264,11 @@ double JulianToDateTime(long double dayNumber)
     int day = 0, month = 0, year = 0;
     double hour = 0.0;
     uint8_t errorFlag = 0;
-    if (!JulianToDate(false, dayNumber, day, month, year, hour, errorFlag))
-    {
+    if (!JulianToDate(false, dayNumber, day, month, year, hour, errorFlag)) {
         char text[32];
         const auto end = std::to_chars(text, text + sizeof text, static_cast<double>(dayNumber)).ptr;
-        throw DayNumberError("day number " + std::string(text, end) +
-                             " has no date: day numbers start at 0 (1 January of year 0)");
+        throw DayNumberError("day number " + std::string(text, end)
+            + " has no date: day numbers start at 0 (1 January of year 0)");
     }
     return EncodeDateTime(year, month, day, hour);
 }

@@ -23,27 +23,27 @@ public:
 // Validation codes of DateToJulian; the first failing rule wins.
 enum DateErrorCode : uint8_t {
     DateOk = 0,
-    DateHourOutOfRange = 1,       // hour outside 0..24
-    DateYearNegative = 2,         // year below 0
-    DateMonthOutOfRange = 3,      // month outside 1..12
-    DateDayOutOfRange = 4,        // day outside 1..31
-    DateDay31InShortMonth = 5,    // 31 April, June, September or November
+    DateHourOutOfRange = 1, // hour outside 0..24
+    DateYearNegative = 2, // year below 0
+    DateMonthOutOfRange = 3, // month outside 1..12
+    DateDayOutOfRange = 4, // day outside 1..31
+    DateDay31InShortMonth = 5, // 31 April, June, September or November
     DateDay30Or31InFebruary = 6,
     DateFebruary29ClimateYear = 7, // no leap days in climate-year mode
-    DateInCalendarReformGap = 8,  // 5..14 October 1582 in the real calendar
-    DateFebruary29NotLeapJulian = 9,     // year not divisible by 4
+    DateInCalendarReformGap = 8, // 5..14 October 1582 in the real calendar
+    DateFebruary29NotLeapJulian = 9, // year not divisible by 4
     DateFebruary29NotLeapGregorian = 10, // after the reform, divisible by 100 but not by 400
 };
 
 // True and the day number of the date and hour (0..24) when the date is valid; otherwise False, the
 // error code and day number -1.
-bool DateToJulian(int day, int month, int year, uint8_t& errorCode, long double& dayNumber, bool realCalendar,
-                  double hour);
+bool DateToJulian(
+    int day, int month, int year, uint8_t& errorCode, long double& dayNumber, bool realCalendar, double hour);
 
 // Inverse of DateToJulian. A negative day number (or NaN, or one above 1e11) sets errorFlag to 1 and gives
 // False with day, month, year and hour -1; otherwise errorFlag is 0.
 bool JulianToDate(bool realCalendar, long double dayNumber, int& day, int& month, int& year, double& hour,
-                  uint8_t& errorFlag);
+    uint8_t& errorFlag);
 
 // With elapsed set only hour is set (dayNumber × 24) and day, month, year stay 0; otherwise JulianToDate in
 // climate-year mode. A negative day number gives False with all outputs 0.

@@ -9,10 +9,37 @@ namespace {
 
 // Default Windows system colours (COLOR_SCROLLBAR = 0 .. COLOR_MENUBAR = 30) as Windows colour values.
 constexpr uint32_t kSystemColors[] = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000,
-    0x000000, 0x000000, 0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0,
-    0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000,
-    0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0,
+    0xC8C8C8,
+    0x000000,
+    0xD1B499,
+    0xDBCDBF,
+    0xF0F0F0,
+    0xFFFFFF,
+    0x646464,
+    0x000000,
+    0x000000,
+    0x000000,
+    0xB4B4B4,
+    0xFCF7F4,
+    0xABABAB,
+    0xD77800,
+    0xFFFFFF,
+    0xF0F0F0,
+    0xA0A0A0,
+    0x6D6D6D,
+    0x000000,
+    0x000000,
+    0xFFFFFF,
+    0x696969,
+    0xE3E3E3,
+    0x000000,
+    0xE1FFFF,
+    0x000000,
+    0xCC6600,
+    0xEAD1B9,
+    0xF2E4D7,
+    0xFF9933,
+    0xF0F0F0,
 };
 
 uint8_t ToByte(double v)
@@ -40,7 +67,8 @@ uint32_t RGBToHLS(uint32_t rgb)
     const double l = (mx + mn) / 2;
     // std::nearbyint rounds ties to even under the default rounding mode.
     auto pack = [](double h, double s, double lum) {
-        return uint32_t(std::nearbyint(h)) | uint32_t(std::nearbyint(s)) << 8 | uint32_t(std::nearbyint(lum)) << 16;
+        return uint32_t(std::nearbyint(h)) | uint32_t(std::nearbyint(s)) << 8
+            | uint32_t(std::nearbyint(lum)) << 16;
     };
     if (mx == mn)
         return pack(0, 0, l * 240);

@@ -116,8 +116,8 @@ int TKurve::CheckAscending() const
     return (xUp ? 1 : 0) | (yUp ? 2 : 0);
 }
 
-TRealKurve::TRealKurve(int capacity, const QString& title, uint32_t colour, int penStyle, int lineWidth,
-    int pointSize)
+TRealKurve::TRealKurve(
+    int capacity, const QString& title, uint32_t colour, int penStyle, int lineWidth, int pointSize)
     : Title(title)
     , Colour(colour)
     , PenStyle(penStyle)
@@ -155,8 +155,8 @@ void TRealKurve::Clear()
 
 void TRealKurve::Sort()
 {
-    std::stable_sort(m_points.begin(), m_points.end(),
-        [](const TRPoint& a, const TRPoint& b) { return a.X < b.X; });
+    std::stable_sort(
+        m_points.begin(), m_points.end(), [](const TRPoint& a, const TRPoint& b) { return a.X < b.X; });
 }
 
 bool TRealKurve::Assign(const TKurve& other)

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -100,7 +99,8 @@ protected:
 
 class TRealKurve : public TKurve {
 public:
-    TRealKurve(int capacity, const QString& title, uint32_t colour, int penStyle, int lineWidth, int pointSize);
+    TRealKurve(
+        int capacity, const QString& title, uint32_t colour, int penStyle, int lineWidth, int pointSize);
     // Capacity 0, no title, colour white, no line (pen style 5), width 0, no markers.
     static TRealKurve CreateDefault();
     TRealKurve(TRealKurve&&) = default;
@@ -123,7 +123,7 @@ public:
     uint32_t Colour = 0xFFFFFF; // Windows colour value
     int PenStyle = PenStyleClear;
     int LineWidth = 0;
-    int PointSize = 0;          // 0: no markers
+    int PointSize = 0; // 0: no markers
     bool IsChanged = false;
 
 private:

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-
 bool ParseFloatDef(const QString& text, double& value)
 {
     const std::string s = CommaToPoint(text.trimmed().toStdString());

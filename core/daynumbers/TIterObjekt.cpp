@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,12 +19,18 @@ constexpr int32_t QuantityWaterContent = 6;
 constexpr int32_t QuantityTemperature = 14;
 
 // The run time's text reading treats every control character and the blank as a separator.
-bool IsSeparator(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsSeparator(char c)
+{
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 // Reads the number texts of a point file: numbers separated by blanks, tabs and line ends.
 class NumberReader {
 public:
-    explicit NumberReader(std::string_view text) : m_text(text) {}
+    explicit NumberReader(std::string_view text)
+        : m_text(text)
+    {
+    }
 
     // True at the end of the text or when only separators remain.
     bool AtEnd()
@@ -64,7 +69,10 @@ private:
     std::size_t m_pos = 0;
 };
 
-QString Quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+QString Quoted(const QString& name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
 
 } // namespace
 
@@ -74,7 +82,7 @@ bool InsertSortedPoint(TkolekcjaIter& list, IterPoint point)
         return false;
     // After the last point of smaller or equal depth: equal depths keep their file order.
     const auto at = std::upper_bound(list.m_points.begin(), list.m_points.end(), point.x,
-                                     [](double x, const IterPoint& p) { return x < p.x; });
+        [](double x, const IterPoint& p) { return x < p.x; });
     list.m_points.insert(at, point);
     return true;
 }
@@ -98,8 +106,8 @@ void TIterObjekt::Read(bool temperature, const QString& fileName, int32_t unitSy
     }
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        m_errorText = TranslateText(QStringLiteral("File ")) + Quoted(fileName) + QLatin1Char('\n') +
-                      TranslateText(QStringLiteral("cannot be opened."));
+        m_errorText = TranslateText(QStringLiteral("File ")) + Quoted(fileName) + QLatin1Char('\n')
+            + TranslateText(QStringLiteral("cannot be opened."));
         return;
     }
     const QByteArray bytes = file.readAll();
@@ -121,8 +129,9 @@ void TIterObjekt::Read(bool temperature, const QString& fileName, int32_t unitSy
             break;
         }
         reader.SkipLine();
-        if (!InsertSortedPoint(m_filePoints, {x, y}) ||
-            !InsertSortedPoint(m_siPoints, {CurrentToSI(QuantityThickness, x), CurrentToSI(quantity, y)})) {
+        if (!InsertSortedPoint(m_filePoints, { x, y })
+            || !InsertSortedPoint(
+                m_siPoints, { CurrentToSI(QuantityThickness, x), CurrentToSI(quantity, y) })) {
             failed = true;
             tooMany = true;
         }
@@ -131,8 +140,8 @@ void TIterObjekt::Read(bool temperature, const QString& fileName, int32_t unitSy
     m_ok = !failed && m_filePoints.Count() > 0;
     if (tooMany) {
         // The list cannot take the whole profile: dropping the rest would shorten it silently.
-        m_errorText = TranslateFormat(QStringLiteral("File \"%s\" holds more than %d points."), fileName,
-                                      TkolekcjaIter::MaxPoints);
+        m_errorText = TranslateFormat(
+            QStringLiteral("File \"%s\" holds more than %d points."), fileName, TkolekcjaIter::MaxPoints);
     } else if (!m_ok) {
         m_errorText = TranslateText(QStringLiteral("read error from")) + Quoted(fileName);
     }
@@ -153,8 +162,8 @@ double TIterObjekt::ValueAt(double depth) const
         return p.back().y;
     // The first point at or beyond the depth; its predecessor lies strictly before it, so the segment has a
     // positive length: y = y0 + (y1 - y0) (d - x0) / (x1 - x0).
-    const auto upper = std::lower_bound(p.begin(), p.end(), depth,
-                                        [](const IterPoint& point, double d) { return point.x < d; });
+    const auto upper = std::lower_bound(
+        p.begin(), p.end(), depth, [](const IterPoint& point, double d) { return point.x < d; });
     const IterPoint& b = *upper;
     const IterPoint& a = *(upper - 1);
     return a.y + (b.y - a.y) * (depth - a.x) / (b.x - a.x);

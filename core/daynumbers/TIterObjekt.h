@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +18,10 @@ public:
     // A list takes a point while it holds at most 32000 points.
     static constexpr int32_t MaxPoints = 32001;
 
-    explicit TkolekcjaIter(QString listName) : m_listName(std::move(listName)) {}
+    explicit TkolekcjaIter(QString listName)
+        : m_listName(std::move(listName))
+    {
+    }
 
     const QString& ListName() const { return m_listName; }
     int32_t Count() const { return static_cast<int32_t>(m_points.size()); }
@@ -66,6 +68,6 @@ private:
 
     bool m_ok = false;
     QString m_errorText;
-    TkolekcjaIter m_filePoints{QStringLiteral("CollectionIter")};
-    TkolekcjaIter m_siPoints{QStringLiteral("CollectionIterSI")};
+    TkolekcjaIter m_filePoints { QStringLiteral("CollectionIter") };
+    TkolekcjaIter m_siPoints { QStringLiteral("CollectionIterSI") };
 };

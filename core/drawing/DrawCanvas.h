@@ -9,13 +9,11 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
-
 #include <optional>
 
 // Text alignment flags of the canvas: one horizontal and one vertical flag or-ed (the values of the
 // Windows text alignment, which the drawing code was written against).
-namespace TextAlign
-{
+namespace TextAlign {
 constexpr int Left = 0;
 constexpr int Right = 2;
 constexpr int Center = 6;
@@ -26,8 +24,7 @@ constexpr int Baseline = 24;
 constexpr int VerticalMask = 24;
 } // namespace TextAlign
 
-struct CanvasFont
-{
+struct CanvasFont {
     QString name = QStringLiteral("Arial");
     int height = 12; // [px] cell height (ascent + descent)
     bool bold = false;
@@ -38,16 +35,14 @@ struct CanvasFont
     bool operator==(const CanvasFont&) const = default;
 };
 
-struct CanvasPen
-{
+struct CanvasPen {
     QColor color = Qt::black;
     int width = 1; // [px]; 0 draws one pixel wide
     Qt::PenStyle style = Qt::SolidLine;
     bool operator==(const CanvasPen&) const = default;
 };
 
-struct CanvasBrush
-{
+struct CanvasBrush {
     QColor color = Qt::white;
     Qt::BrushStyle style = Qt::SolidPattern;
     bool operator==(const CanvasBrush&) const = default;
@@ -55,8 +50,7 @@ struct CanvasBrush
 
 // Holds the drawing state (font, pen, brush, text alignment, background mode, current point) as plain
 // values; the device-specific classes draw with it. Coordinates are device pixels, y downwards.
-class DrawCanvas
-{
+class DrawCanvas {
 public:
     virtual ~DrawCanvas() = default;
 

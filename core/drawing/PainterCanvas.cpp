@@ -7,11 +7,9 @@
 #include <QHash>
 #include <QPaintDevice>
 #include <QPainter>
-
 #include <cmath>
 
-namespace
-{
+namespace {
 
 // Ratio of em size to cell height (ascent + descent) of a family, measured once per family.
 double EmPerCellHeight(const QFont& base, QPaintDevice* device)
@@ -33,7 +31,9 @@ double EmPerCellHeight(const QFont& base, QPaintDevice* device)
 } // namespace
 
 PainterCanvas::PainterCanvas(QPainter& painter, bool devicePaper)
-    : m_painter(painter), m_device(painter.device()), m_devicePaper(devicePaper)
+    : m_painter(painter)
+    , m_device(painter.device())
+    , m_devicePaper(devicePaper)
 {
 }
 
@@ -70,7 +70,7 @@ QSize PainterCanvas::TextExtent(const QString& text) const
 {
     const QFontMetricsF fm(ToQFont(font), m_device);
     return QSize(static_cast<int>(std::lround(fm.horizontalAdvance(text))),
-                 static_cast<int>(std::lround(fm.ascent() + fm.descent())));
+        static_cast<int>(std::lround(fm.ascent() + fm.descent())));
 }
 
 void PainterCanvas::DrawText(QPoint point, const QString& text)
@@ -106,7 +106,8 @@ void PainterCanvas::DrawText(QPoint point, const QString& text)
     if (font.angle != 0)
         m_painter.rotate(-font.angle); // counter-clockwise on a y-down device
     if (!transparentText)
-        m_painter.fillRect(QRectF(dx, baseline - fm.ascent(), width, fm.ascent() + fm.descent()), brush.color);
+        m_painter.fillRect(
+            QRectF(dx, baseline - fm.ascent(), width, fm.ascent() + fm.descent()), brush.color);
     m_painter.setFont(qfont);
     m_painter.setPen(QPen(font.color));
     m_painter.drawText(QPointF(dx, baseline), text);
@@ -126,8 +127,7 @@ void PainterCanvas::TextOutClipped(QPoint point, const QRect& box, const QString
     m_painter.restore();
 }
 
-namespace
-{
+namespace {
 
 QPen ToQPen(const CanvasPen& pen)
 {

@@ -11,8 +11,7 @@ class QPaintDevice;
 // Draws through a painter that is active on its device (both not owned, both outlive the canvas).
 // The paper size comes from the device's millimetre size when asked to (printers and PDF writers),
 // the page size in pixels from the device's size.
-class PainterCanvas : public DrawCanvas
-{
+class PainterCanvas : public DrawCanvas {
 public:
     // deviceIsPaper: the device is a page of paper (printer, PDF), so its size is the paper's.
     PainterCanvas(QPainter& painter, bool deviceIsPaper);

@@ -11,7 +11,7 @@ QSize RecordingCanvas::TextExtent(const QString& text) const
 
 DrawOp RecordingCanvas::Make(DrawOp::Kind kind) const
 {
-    DrawOp op{kind, {}, {}, {}, false, {}, font, pen, brush, textAlign, transparentText, {}};
+    DrawOp op { kind, {}, {}, {}, false, {}, font, pen, brush, textAlign, transparentText, {} };
     return op;
 }
 

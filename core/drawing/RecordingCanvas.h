@@ -5,12 +5,10 @@
 #include "DrawCanvas.h"
 
 #include <QList>
-
 #include <vector>
 
 // One drawing call with the state it was made in.
-struct DrawOp
-{
+struct DrawOp {
     enum class Kind { Text, ClippedText, Line, Ellipse, FillRect, Image, StretchImage, Clip };
     Kind kind;
     QPoint p1; // text point, line start, image top left
@@ -28,12 +26,13 @@ struct DrawOp
 
 // Measures texts with a fixed metric (each character 0.5 x font height wide, the text one font height
 // high) so that positions do not depend on the fonts of the machine.
-class RecordingCanvas : public DrawCanvas
-{
+class RecordingCanvas : public DrawCanvas {
 public:
     explicit RecordingCanvas(std::optional<QSizeF> paperMm = std::nullopt,
-                             std::optional<QSize> pagePixels = std::nullopt, int dpi = 96)
-        : m_paperMm(paperMm), m_pagePixels(pagePixels), m_dpi(dpi)
+        std::optional<QSize> pagePixels = std::nullopt, int dpi = 96)
+        : m_paperMm(paperMm)
+        , m_pagePixels(pagePixels)
+        , m_dpi(dpi)
     {
     }
 

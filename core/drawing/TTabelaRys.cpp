@@ -6,16 +6,21 @@
 #include "Trys_Objekt.h"
 #include "VELMTranslator.h"
 
-TTabelaRys::TTabelaRys(const QString& title, double x, double y, double headingHeight, double rowHeight,
-                       Trys_Objekt& drawing)
-    : m_rys(&drawing), m_title(title), m_leftX(x), m_topY(y), m_headingHeight(headingHeight),
-      m_rowHeight(rowHeight), m_baselineOffset(0.27 * rowHeight)
+TTabelaRys::TTabelaRys(
+    const QString& title, double x, double y, double headingHeight, double rowHeight, Trys_Objekt& drawing)
+    : m_rys(&drawing)
+    , m_title(title)
+    , m_leftX(x)
+    , m_topY(y)
+    , m_headingHeight(headingHeight)
+    , m_rowHeight(rowHeight)
+    , m_baselineOffset(0.27 * rowHeight)
 {
     m_rys->SetPenColor(Qt::black);
 }
 
 TTabelaRys::TTabelaRys(TTabelaRys& outer, const QString& title, double x, double y, double headingHeight,
-                       double rowHeight, Trys_Objekt& drawing)
+    double rowHeight, Trys_Objekt& drawing)
     : TTabelaRys(title, x, y, headingHeight, rowHeight, drawing)
 {
     m_outer = &outer;
@@ -32,7 +37,8 @@ TTabelaRys::~TTabelaRys()
         m_outer->m_rowBottom = m_rowBottom;
 }
 
-void TTabelaRys::AddColumn(const QString& heading, double width, double leftTextOffset, double rightTextOffset)
+void TTabelaRys::AddColumn(
+    const QString& heading, double width, double leftTextOffset, double rightTextOffset)
 {
     if (m_columns.size() >= MaxColumns)
         return;
@@ -70,8 +76,7 @@ void TTabelaRys::BeginTable(int rows, int titleAlignment)
             m_outer->BeginTable(1, m_outer->m_titleAlignment);
             m_outer->NewRow();
             m_topY = m_outer->m_rowBaseline;
-        }
-        else {
+        } else {
             m_rys->NewPage();
             m_topY = 0;
         }
@@ -103,8 +108,7 @@ void TTabelaRys::BeginTable(int rows, int titleAlignment)
                     if (part.startsWith(u'~')) {
                         m_rys->SetTextAlignment(0, 1);
                         m_rys->TextOutFormatted(part.mid(1), column.textX, baseline);
-                    }
-                    else {
+                    } else {
                         m_rys->SetTextAlignment(1, 1);
                         m_rys->TextOutFormatted(part, column.centerX, baseline);
                     }
@@ -141,8 +145,7 @@ void TTabelaRys::NewRow()
             m_leftX += 0.2;
             BeginTable(1, m_titleAlignment);
             m_leftX -= 0.2;
-        }
-        else {
+        } else {
             DrawGrid();
             m_rys->NewPage();
             m_topY = 0;
@@ -193,8 +196,7 @@ void TTabelaRys::SpanText(int firstColumn, int lastColumn, const QString& text, 
         for (int i = firstColumn; i <= lastColumn; ++i)
             width += m_columns[static_cast<std::size_t>(i)].width;
         m_rys->DrawTextInBox(text, x, m_rowBaseline, first->left, m_rowTop, width, m_rowHeight);
-    }
-    else {
+    } else {
         m_rys->TextOut(text, x, m_rowBaseline);
     }
 }
@@ -210,7 +212,8 @@ void TTabelaRys::DrawCellText(int column, const QString& text, int alignment)
 
 void TTabelaRys::CellValue(int column, int width, double value, int decimals, int alignment, bool clip)
 {
-    const QString text = qstr::FloatToFixedText(value, width, decimals, alignment != 2, PageSettings().decimalComma);
+    const QString text
+        = qstr::FloatToFixedText(value, width, decimals, alignment != 2, PageSettings().decimalComma);
     CellText(column, text, alignment, clip);
 }
 
@@ -232,7 +235,8 @@ void TTabelaRys::DoubleRowLine()
 {
     if (m_columns.empty())
         return;
-    SolidLine(gridWidth, m_columns.front().left, m_rowBottom - 0.05, m_columns.back().right, m_rowBottom - 0.05);
+    SolidLine(
+        gridWidth, m_columns.front().left, m_rowBottom - 0.05, m_columns.back().right, m_rowBottom - 0.05);
     SolidLine(gridWidth, m_columns.front().left, m_rowBottom, m_columns.back().right, m_rowBottom);
 }
 
@@ -306,7 +310,8 @@ void PrintPageFooter(Trys_Objekt& drawing)
     }
     if (settings.footerPageNumber) {
         drawing.SetTextAlignment(2, 0);
-        drawing.TextOut(TranslateText(QStringLiteral("Page : ")) + QString::number(drawing.PageNumber()), 17, 0.05);
+        drawing.TextOut(
+            TranslateText(QStringLiteral("Page : ")) + QString::number(drawing.PageNumber()), 17, 0.05);
     }
 }
 

@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <QString>
-
 #include <functional>
 #include <vector>
 
@@ -12,8 +11,7 @@ class DrawCanvas;
 class Trys_Objekt;
 
 // One column of a drawn table. [cm]
-struct TSpalteRys
-{
+struct TSpalteRys {
     double width = 0;
     double left = 0;
     double right = 0; // left + width
@@ -27,16 +25,15 @@ struct TSpalteRys
 // repeat the title (with " (Continue)") and the heading; the grid and frame are drawn when a page or the
 // table ends (also by the destructor). A nested table lives in a row of its outer table and ends before
 // the outer table moves on. The drawing object and the outer table are not owned.
-class TTabelaRys
-{
+class TTabelaRys {
 public:
     static constexpr int MaxColumns = 15;
 
     TTabelaRys(const QString& title, double x, double y, double headingHeight, double rowHeight,
-               Trys_Objekt& drawing);
+        Trys_Objekt& drawing);
     // CreateInner: a table nested in the current row of the outer table.
     TTabelaRys(TTabelaRys& outer, const QString& title, double x, double y, double headingHeight,
-               double rowHeight, Trys_Objekt& drawing);
+        double rowHeight, Trys_Objekt& drawing);
     // Draws the grid and frame of a begun table; a nested table extends its outer row down to its end.
     ~TTabelaRys();
     TTabelaRys(const TTabelaRys&) = delete;
@@ -115,8 +112,7 @@ private:
 
 // What the page header and footer show; the program state keeps it current (all switches off until
 // then).
-struct PagePrintSettings
-{
+struct PagePrintSettings {
     bool pageHeader = false;
     bool headerTitle = false; // the framed title line of the header
     bool pageFooter = false;

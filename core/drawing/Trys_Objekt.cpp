@@ -10,8 +10,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace
-{
+namespace {
 
 std::function<std::optional<QSizeF>()>& PrinterPaperSource()
 {
@@ -70,8 +69,8 @@ void Trys_Objekt::SetPrinterPaperSource(std::function<std::optional<QSizeF>()> s
     PrinterPaperSource() = std::move(source);
 }
 
-void Trys_Objekt::InitScreen(DrawCanvas* canvas, double pixelWidth, double scrollTop, double scrollLeft,
-                             int firstPage, bool portrait)
+void Trys_Objekt::InitScreen(
+    DrawCanvas* canvas, double pixelWidth, double scrollTop, double scrollLeft, int firstPage, bool portrait)
 {
     m_canvas = canvas;
     m_screen = true;
@@ -133,7 +132,7 @@ void Trys_Objekt::ResetDrawing()
         m_canvas->font.name = LanguageFontName();
         m_canvas->font.charset = LanguageCharset();
     }
-    m_saved = SavedState{};
+    m_saved = SavedState {};
     m_pageNumberFlag = false;
     m_headerFlag = false;
     m_footerFlag = false;
@@ -230,7 +229,7 @@ void Trys_Objekt::EndPage()
         if (m_pageNumberFlag) {
             SetTextAlignment(1, 0);
             TextOut(TranslateText(QStringLiteral("Page : ")) + QString::number(m_pageNumber),
-                    0.55 * m_papier.Width(), 0.1);
+                0.55 * m_papier.Width(), 0.1);
         }
         if (m_screen && m_pageNumber >= 2) {
             // Separates the page from the one above it in a scrolling preview.
@@ -249,8 +248,8 @@ void Trys_Objekt::SaveCanvasState()
 {
     if (!m_canvas)
         return;
-    m_saved = SavedState{m_canvas->font, m_canvas->pen, m_canvas->brush, m_canvas->textAlign,
-                         m_canvas->transparentText};
+    m_saved = SavedState { m_canvas->font, m_canvas->pen, m_canvas->brush, m_canvas->textAlign,
+        m_canvas->transparentText };
 }
 
 void Trys_Objekt::RestoreCanvasState()
@@ -305,7 +304,8 @@ void Trys_Objekt::FontHeightScreenOrPrinter(double size)
 void Trys_Objekt::FontHeightCanvas(double size)
 {
     if (m_canvas)
-        m_canvas->font.height = static_cast<int>(std::lround(CellPerCharacterSize * size * m_papier.PixelsPerCm()));
+        m_canvas->font.height
+            = static_cast<int>(std::lround(CellPerCharacterSize * size * m_papier.PixelsPerCm()));
 }
 
 void Trys_Objekt::SetFontName(const QString& name)
@@ -439,16 +439,15 @@ void Trys_Objekt::TextOut(const QString& text, double x, double y)
     m_canvas->TextOut(QPoint(ToDeviceX(x), ToDeviceY(y)), text);
 }
 
-void Trys_Objekt::DrawTextInBox(const QString& text, double x, double y, double boxLeft, double boxTop,
-                                double boxWidth, double boxHeight)
+void Trys_Objekt::DrawTextInBox(
+    const QString& text, double x, double y, double boxLeft, double boxTop, double boxWidth, double boxHeight)
 {
     if (IsOutsidePage())
         return;
     if (TextWidth(text) > boxWidth) {
         const QRect box(ToDeviceX(boxLeft), ToDeviceY(boxTop), Scale(boxWidth), Scale(boxHeight));
         m_canvas->TextOutClipped(QPoint(ToDeviceX(x), ToDeviceY(y)), box, text);
-    }
-    else {
+    } else {
         TextOut(TranslateText(text), x, y);
     }
 }
@@ -629,9 +628,9 @@ void Trys_Objekt::StretchGraphic(const QImage& image, double x, double y, double
 {
     if (IsOutsidePage() || image.isNull())
         return;
-    m_canvas->StretchImage(QRect(QPoint(ToDeviceX(x), ToDeviceY(y)), QPoint(ToDeviceX(x + width) - 1,
-                                                                              ToDeviceY(y + height) - 1)),
-                           image);
+    m_canvas->StretchImage(QRect(QPoint(ToDeviceX(x), ToDeviceY(y)),
+                               QPoint(ToDeviceX(x + width) - 1, ToDeviceY(y + height) - 1)),
+        image);
 }
 
 void Trys_Objekt::MoveTo(double x, double y)
@@ -677,7 +676,8 @@ void Trys_Objekt::DrawStyledLine(TLineDashState& state, double x1, double y1, do
         if (state.inDash) {
             step = std::min(dash - state.dashProgress, remaining);
             if (step > 0) {
-                Line(x1 + ux * position, y1 + uy * position, x1 + ux * (position + step), y1 + uy * (position + step));
+                Line(x1 + ux * position, y1 + uy * position, x1 + ux * (position + step),
+                    y1 + uy * (position + step));
                 state.dashProgress += step;
             }
             if (state.dashProgress >= dash || step <= 0) {
@@ -685,8 +685,7 @@ void Trys_Objekt::DrawStyledLine(TLineDashState& state, double x1, double y1, do
                 state.gapProgress = 0;
                 state.inDash = false;
             }
-        }
-        else {
+        } else {
             step = std::min(gap - state.gapProgress, remaining);
             if (step > 0)
                 state.gapProgress += step;

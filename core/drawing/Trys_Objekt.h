@@ -6,14 +6,12 @@
 
 #include <QImage>
 #include <QString>
-
 #include <array>
 #include <functional>
 #include <optional>
 
 // The paper of one drawing object.
-class TPapier
-{
+class TPapier {
 public:
     void SetPixelWidth(double pixels);
     void SetWidth(double widthCm);
@@ -37,8 +35,7 @@ private:
 };
 
 // The state of a dashed line, kept by the caller so that consecutive segments continue one pattern.
-struct TLineDashState
-{
+struct TLineDashState {
     bool inDash = true;
     double dashLength = 0; // [cm]
     double gapLength = 0; // [cm]
@@ -49,14 +46,14 @@ struct TLineDashState
 void FillDrawStyleRecord(TLineDashState& state, double dashLength, double gapLength);
 
 // The nine font sizes of SetFontStyle, index 0..8. [cm]
-inline constexpr std::array<double, 9> FontStyleSizes = {0.18, 0.22, 0.265, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55};
+inline constexpr std::array<double, 9> FontStyleSizes
+    = { 0.18, 0.22, 0.265, 0.3, 0.35, 0.4, 0.45, 0.5, 0.55 };
 
 // Draws pages in centimetres (x to the right, y downwards from the top of the current page) onto a
 // canvas (not owned). It breaks the text flow into pages, draws the page decorations at the end of each
 // page and lets only the requested pages reach the canvas: on screen the visible pages, on a printer or
 // a given canvas one page per pass (the caller draws the whole document once per page).
-class Trys_Objekt
-{
+class Trys_Objekt {
 public:
     Trys_Objekt();
     ~Trys_Objekt() = default;
@@ -69,7 +66,7 @@ public:
 
     // Screen: pages firstPage and firstPage + 1 are drawn, stacked, scrolled by the origin. [cm]
     void InitScreen(DrawCanvas* canvas, double pixelWidth, double scrollTop, double scrollLeft, int firstPage,
-                    bool portrait);
+        bool portrait);
     // A printer's canvas: one page per pass; pixel width from the printer's page (5000 x 7071 when it
     // reports none).
     void InitForPrinter(DrawCanvas* canvas, int pageToOutput, bool portrait);
@@ -125,8 +122,8 @@ public:
     // Text.
     void TextOut(const QString& text, double x, double y);
     void TextOutBuffer(const QString& text, double x, double y) { TextOut(text, x, y); }
-    void DrawTextInBox(const QString& text, double x, double y, double boxLeft, double boxTop, double boxWidth,
-                       double boxHeight);
+    void DrawTextInBox(const QString& text, double x, double y, double boxLeft, double boxTop,
+        double boxWidth, double boxHeight);
     void TextOutLines(const QString& text, double x, double y, double lineHeight);
     // "^" raises and "\" lowers the next character; "#" writes it from the Symbol font.
     void TextOutFormatted(const QString& text, double x, double y);
@@ -185,8 +182,7 @@ private:
     double m_totalHeight = 0; // [cm]
     TPapier m_papier;
 
-    struct SavedState
-    {
+    struct SavedState {
         CanvasFont font;
         CanvasPen pen;
         CanvasBrush brush;

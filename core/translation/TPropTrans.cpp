@@ -3,7 +3,6 @@
 #include "TPropTrans.h"
 
 #include "RegistryReader.h"
-
 #include "TVELMTranslator.h"
 #include "VELMTranslator.h"
 
@@ -16,14 +15,11 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStringDecoder>
-
-#include <zlib.h>
-
 #include <algorithm>
 #include <memory>
+#include <zlib.h>
 
-namespace
-{
+namespace {
 
 // A language file holds a few thousand pairs; anything that inflates beyond this is not one.
 constexpr qsizetype MaxDecompressedSize = 64 * 1024 * 1024;
@@ -70,25 +66,51 @@ QString NormalisedPath(const QString& path)
 bool IsVisibleTextProperty(const char* name)
 {
     static const std::set<QByteArray> names = {
-        "windowTitle", "windowIconText", "text",  "toolTip",          "statusTip", "whatsThis",
-        "title",       "placeholderText", "prefix", "suffix",         "specialValueText",
-        "iconText",    "caption",         "hint",   "label",          "plainText",
+        "windowTitle",
+        "windowIconText",
+        "text",
+        "toolTip",
+        "statusTip",
+        "whatsThis",
+        "title",
+        "placeholderText",
+        "prefix",
+        "suffix",
+        "specialValueText",
+        "iconText",
+        "caption",
+        "hint",
+        "label",
+        "plainText",
     };
     return names.count(QByteArray(name)) > 0;
 }
 
-struct CharsetName
-{
+struct CharsetName {
     const char* name;
     int value;
 };
 
 constexpr CharsetName Charsets[] = {
-    {"ANSI_CHARSET", 0},        {"DEFAULT_CHARSET", 1},     {"SYMBOL_CHARSET", 2},    {"MAC_CHARSET", 77},
-    {"SHIFTJIS_CHARSET", 128},  {"HANGEUL_CHARSET", 129},   {"JOHAB_CHARSET", 130},   {"GB2312_CHARSET", 134},
-    {"CHINESEBIG5_CHARSET", 136}, {"GREEK_CHARSET", 161},   {"TURKISH_CHARSET", 162}, {"VIETNAMESE_CHARSET", 163},
-    {"HEBREW_CHARSET", 177},    {"ARABIC_CHARSET", 178},    {"BALTIC_CHARSET", 186},  {"RUSSIAN_CHARSET", 204},
-    {"THAI_CHARSET", 222},      {"EASTEUROPE_CHARSET", 238}, {"OEM_CHARSET", 255},
+    { "ANSI_CHARSET", 0 },
+    { "DEFAULT_CHARSET", 1 },
+    { "SYMBOL_CHARSET", 2 },
+    { "MAC_CHARSET", 77 },
+    { "SHIFTJIS_CHARSET", 128 },
+    { "HANGEUL_CHARSET", 129 },
+    { "JOHAB_CHARSET", 130 },
+    { "GB2312_CHARSET", 134 },
+    { "CHINESEBIG5_CHARSET", 136 },
+    { "GREEK_CHARSET", 161 },
+    { "TURKISH_CHARSET", 162 },
+    { "VIETNAMESE_CHARSET", 163 },
+    { "HEBREW_CHARSET", 177 },
+    { "ARABIC_CHARSET", 178 },
+    { "BALTIC_CHARSET", 186 },
+    { "RUSSIAN_CHARSET", 204 },
+    { "THAI_CHARSET", 222 },
+    { "EASTEUROPE_CHARSET", 238 },
+    { "OEM_CHARSET", 255 },
 };
 
 } // namespace
@@ -105,7 +127,7 @@ std::optional<int> CharsetFromName(const QString& name)
 std::optional<QString> DecodeLanguageFile(const QByteArray& compressed)
 {
     QByteArray plain;
-    z_stream zs{};
+    z_stream zs {};
     // 16 + MAX_WBITS: gzip header and trailer expected.
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)
         return std::nullopt;
@@ -128,8 +150,7 @@ std::optional<QString> DecodeLanguageFile(const QByteArray& compressed)
                 break;
             if (inflateReset(&zs) != Z_OK)
                 return std::nullopt;
-        }
-        else if (zs.avail_in == 0 && zs.avail_out != 0) {
+        } else if (zs.avail_in == 0 && zs.avail_out != 0) {
             return std::nullopt; // input ended inside the stream
         }
     }
@@ -170,7 +191,11 @@ QString DefaultUserDataFolder()
     return QDir(base).filePath(QStringLiteral("VELM/VELM1D"));
 }
 
-TPropTrans::TPropTrans() : m_programFile(ProgramFileOfProcess()), m_userDataFolder(DefaultUserDataFolder()) {}
+TPropTrans::TPropTrans()
+    : m_programFile(ProgramFileOfProcess())
+    , m_userDataFolder(DefaultUserDataFolder())
+{
+}
 
 TPropTrans::~TPropTrans()
 {
@@ -218,8 +243,7 @@ void TPropTrans::Reload()
     if (QFileInfo::exists(lanFile)) {
         found = lanFile;
         LoadLanguageFile(found);
-    }
-    else {
+    } else {
         QString text;
         const RegistryReader& reader = m_registryReader ? m_registryReader : ReadRegistryString;
         if (reader(QStringLiteral("Software\\") + m_regPath, m_regKey, text)) {
@@ -234,8 +258,8 @@ void TPropTrans::Reload()
     if (QFileInfo::exists(iniFile)) {
         QSettings ini(iniFile, QSettings::IniFormat);
         ini.beginGroup(QStringLiteral("Translation"));
-        const QString directory =
-            NormalisedPath(ini.value(QStringLiteral("Directory"), programFolder).toString());
+        const QString directory
+            = NormalisedPath(ini.value(QStringLiteral("Directory"), programFolder).toString());
         const QString mainFile = NormalisedPath(
             ini.value(QStringLiteral("MainFile"), found.isEmpty() ? lanFile : found).toString());
         ini.endGroup();
@@ -325,7 +349,7 @@ void TPropTrans::TranslateComponent(QObject* component)
         m_errorsActive = false;
         if (!m_errors.isEmpty() && !m_languageFileName.isEmpty()) {
             m_errors.prepend(FormatText(QStringLiteral("Error while translating '%s'"),
-                                        std::array<FormatArg, 1>{component->objectName()}));
+                std::array<FormatArg, 1> { component->objectName() }));
             QFile file(m_languageFileName + component->objectName() + QStringLiteral(".txt"));
             if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
                 file.write((m_errors.join(u'\n') + u'\n').toUtf8());
@@ -343,8 +367,8 @@ void TPropTrans::TranslateObject(QObject* object)
         const QMetaProperty property = meta->property(i);
         if (!TranslateProperty(object, property))
             AddError(FormatText(QStringLiteral("Could not set new value for '%s' of '%s' (is class '%s')"),
-                                std::array<FormatArg, 3>{QString::fromLatin1(property.name()), object->objectName(),
-                                                         QString::fromLatin1(meta->className())}));
+                std::array<FormatArg, 3> { QString::fromLatin1(property.name()), object->objectName(),
+                    QString::fromLatin1(meta->className()) }));
     }
     if (m_objectExtension)
         m_objectExtension(*this, *object);
@@ -374,7 +398,7 @@ bool TPropTrans::TranslateProperty(QObject* object, const QMetaProperty& propert
             return true;
         if (!property.write(object, translated)) {
             AddError(FormatText(QStringLiteral("Could not change '%s' into '%s'"),
-                                std::array<FormatArg, 2>{old, translated}));
+                std::array<FormatArg, 2> { old, translated }));
             return false;
         }
         return true;
@@ -383,7 +407,7 @@ bool TPropTrans::TranslateProperty(QObject* object, const QMetaProperty& propert
         // Item lists are translated line by line; a selected index survives the change.
         const QMetaObject* meta = object->metaObject();
         std::optional<QVariant> index;
-        for (const char* indexName : {"ItemIndex", "currentIndex", "currentRow"}) {
+        for (const char* indexName : { "ItemIndex", "currentIndex", "currentRow" }) {
             const int at = meta->indexOfProperty(indexName);
             if (at >= 0) {
                 index = meta->property(at).read(object);
@@ -403,7 +427,7 @@ bool TPropTrans::TranslateProperty(QObject* object, const QMetaProperty& propert
             return true;
         const bool ok = property.write(object, items);
         if (index) {
-            for (const char* indexName : {"ItemIndex", "currentIndex", "currentRow"}) {
+            for (const char* indexName : { "ItemIndex", "currentIndex", "currentRow" }) {
                 const int at = meta->indexOfProperty(indexName);
                 if (at >= 0) {
                     meta->property(at).write(object, *index);
@@ -443,7 +467,8 @@ int TPropTrans::GetCharset()
 
 QString TPropTrans::MissingTranslationsFile() const
 {
-    return QDir(m_userDataFolder).filePath(QFileInfo(m_languageFileName).fileName() + QStringLiteral(".missing"));
+    return QDir(m_userDataFolder)
+        .filePath(QFileInfo(m_languageFileName).fileName() + QStringLiteral(".missing"));
 }
 
 QStringList TPropTrans::MissingList() const
@@ -461,8 +486,8 @@ void TPropTrans::WriteMissingFile()
     static const QString marksOnly = QStringLiteral("0123456789,.-%()#:/\\ ");
     for (const QString& entry : m_missing) {
         const QString text = entry.endsWith(u'\t') ? entry.chopped(1) : entry;
-        const bool onlyMarks =
-            std::all_of(text.begin(), text.end(), [](QChar c) { return marksOnly.contains(c); });
+        const bool onlyMarks
+            = std::all_of(text.begin(), text.end(), [](QChar c) { return marksOnly.contains(c); });
         if (onlyMarks || HasName(text))
             continue;
         lines.append(entry);

@@ -6,7 +6,6 @@
 #include <QMetaProperty>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <map>
 #include <optional>
@@ -17,8 +16,7 @@ class QObject;
 // Holds the pairs of one language file (untranslated English text -> translation), looks texts up and
 // collects the texts it could not translate. One instance per process (TranslationEngine()); tests may
 // create their own.
-class TPropTrans
-{
+class TPropTrans {
 public:
     TPropTrans();
     // Writes the ".missing" file when collecting is on.
@@ -77,7 +75,8 @@ public:
 
     // Reads a value of the machine-wide settings that stand in for the registry (key path with "\"
     // levels, value name); true when it exists. Default: ReadRegistryString.
-    using RegistryReader = std::function<bool(const QString& keyPath, const QString& valueName, QString& text)>;
+    using RegistryReader
+        = std::function<bool(const QString& keyPath, const QString& valueName, QString& text)>;
     void SetRegistryReader(RegistryReader reader) { m_registryReader = std::move(reader); }
 
     // Called after every language load (the toolkit's built-in texts are replaced there).

@@ -7,7 +7,8 @@
 
 #include <QFileInfo>
 
-TVELMTranslator::TVELMTranslator(QObject* owner) : QObject(owner)
+TVELMTranslator::TVELMTranslator(QObject* owner)
+    : QObject(owner)
 {
     setObjectName(QStringLiteral("VELMTranslator"));
     TranslationEngine(); // the engine exists from the first form on

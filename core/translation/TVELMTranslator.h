@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QString>
-
 #include <functional>
 
 class TVELMTranslator;
@@ -14,8 +13,7 @@ using TTranslateEvent = std::function<void(TVELMTranslator& translator)>;
 // A child object of a form (parent = owner). The form calls RunFormCreate at the end of its constructor
 // with its own creation handler; the translator runs the handlers and translates the form in between.
 // Objects of this class are never translated themselves.
-class TVELMTranslator : public QObject
-{
+class TVELMTranslator : public QObject {
     Q_OBJECT
 
 public:

@@ -8,12 +8,10 @@
 #include <QHash>
 #include <QLocale>
 #include <QTranslator>
-
 #include <cmath>
 #include <memory>
 
-namespace
-{
+namespace {
 
 bool g_collectMissing = true;
 
@@ -74,8 +72,9 @@ std::optional<QString> Directive(QChar type, int precision, const FormatArg& arg
             return std::nullopt;
         const bool hex = type.toLower() == u'x';
         const bool negative = *n < 0 && !hex;
-        QString digits = hex ? QString::number(static_cast<quint64>(*n), 16).toUpper()
-                             : QString::number(negative ? -static_cast<quint64>(*n) : static_cast<quint64>(*n));
+        QString digits = hex
+            ? QString::number(static_cast<quint64>(*n), 16).toUpper()
+            : QString::number(negative ? -static_cast<quint64>(*n) : static_cast<quint64>(*n));
         while (precision > digits.size())
             digits.prepend(u'0');
         return negative ? u'-' + digits : digits;
@@ -133,8 +132,7 @@ QString FormatText(const QString& format, std::span<const FormatArg> args)
         int index = ReadNumber(format, p);
         if (index >= 0 && p < format.size() && format[p] == u':') {
             ++p;
-        }
-        else {
+        } else {
             index = -1;
             p = pos;
         }
@@ -216,30 +214,42 @@ void TranslateForm(QObject* form)
 {
     try {
         TranslationEngine().TranslateComponent(form);
-    }
-    catch (...) {
+    } catch (...) {
         // A form is shown with the texts it has; translation problems never stop its creation.
     }
 }
 
-namespace
-{
+namespace {
 
 // The toolkit's built-in texts that the language file translates.
 const char* const BuiltInTexts[] = {
-    "Cannot open clipboard", "Warning", "Error",  "Information", "Confirm", "&Yes",  "&No",
-    "OK",                    "Cancel",  "&Help",  "No help available", "Help", "&Abort", "&Retry",
-    "&Ignore",               "&All",    "N&o to All", "Yes to &All",
+    "Cannot open clipboard",
+    "Warning",
+    "Error",
+    "Information",
+    "Confirm",
+    "&Yes",
+    "&No",
+    "OK",
+    "Cancel",
+    "&Help",
+    "No help available",
+    "Help",
+    "&Abort",
+    "&Retry",
+    "&Ignore",
+    "&All",
+    "N&o to All",
+    "Yes to &All",
 };
 
 // Answers the toolkit's own lookups of its dialog button texts and captions with the translations taken
 // at the last language load. A toolkit text matches a listed text as written or without its "&".
-class BuiltInTextTranslator : public QTranslator
-{
+class BuiltInTextTranslator : public QTranslator {
 public:
     void SetTexts(QHash<QString, QString> texts) { m_texts = std::move(texts); }
-    QString translate(const char* context, const char* sourceText, const char* disambiguation,
-                      int n) const override
+    QString translate(
+        const char* context, const char* sourceText, const char* disambiguation, int n) const override
     {
         Q_UNUSED(context);
         Q_UNUSED(disambiguation);
@@ -282,8 +292,7 @@ void PatchBuiltInTexts(TPropTrans& engine)
         QObject::connect(g_builtInTranslator, &QObject::destroyed, [] { g_builtInTranslator = nullptr; });
         g_builtInTranslator->SetTexts(std::move(texts));
         QCoreApplication::installTranslator(g_builtInTranslator);
-    }
-    else {
+    } else {
         g_builtInTranslator->SetTexts(std::move(texts));
         // Re-installing sends the language-change event so that open windows refresh.
         QCoreApplication::removeTranslator(g_builtInTranslator);

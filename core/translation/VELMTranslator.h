@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <array>
 #include <concepts>
 #include <cstdint>
@@ -16,15 +15,26 @@ class QObject;
 QString TranslateText(const QString& text);
 
 // One argument of a format text: an integer, a floating-point number or a text.
-class FormatArg
-{
+class FormatArg {
 public:
     template <std::integral T>
-    FormatArg(T value) : m_value(static_cast<std::int64_t>(value)) {}
+    FormatArg(T value)
+        : m_value(static_cast<std::int64_t>(value))
+    {
+    }
     template <std::floating_point T>
-    FormatArg(T value) : m_value(static_cast<double>(value)) {}
-    FormatArg(const QString& text) : m_value(text) {}
-    FormatArg(const char* text) : m_value(QString::fromUtf8(text)) {}
+    FormatArg(T value)
+        : m_value(static_cast<double>(value))
+    {
+    }
+    FormatArg(const QString& text)
+        : m_value(text)
+    {
+    }
+    FormatArg(const char* text)
+        : m_value(QString::fromUtf8(text))
+    {
+    }
 
     const std::variant<std::int64_t, double, QString>& Value() const { return m_value; }
 
@@ -41,10 +51,9 @@ QString FormatText(const QString& format, std::span<const FormatArg> args);
 // FormatText with the translated format: TranslateFormat("Do you really want to delete %s ?", name).
 QString TranslateFormatArgs(const QString& format, std::span<const FormatArg> args);
 
-template <typename... Args>
-QString TranslateFormat(const QString& format, const Args&... args)
+template <typename... Args> QString TranslateFormat(const QString& format, const Args&... args)
 {
-    const std::array<FormatArg, sizeof...(Args)> list{FormatArg(args)...};
+    const std::array<FormatArg, sizeof...(Args)> list { FormatArg(args)... };
     return TranslateFormatArgs(format, std::span<const FormatArg>(list.data(), list.size()));
 }
 

@@ -2,8 +2,7 @@
 // Who answers the program's questions: the installed host and the scripted host.
 #include "MessageHost.h"
 
-namespace
-{
+namespace {
 MessageHost* g_host = nullptr;
 }
 
@@ -45,5 +44,5 @@ int ShowMessageBox(QObject* owner, const QString& text, const QString& caption, 
     MessageHost* host = CurrentMessageHost();
     if (!host)
         return MessageAnswer::None;
-    return host->ShowMessage(MessageRequest{owner, text, caption, style});
+    return host->ShowMessage(MessageRequest { owner, text, caption, style });
 }

@@ -5,15 +5,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <deque>
 
 class QObject;
 
 // Message box styles and answers keep the numbers of the Windows message box, which the calling code
 // was written against: a style is one button set or-ed with one icon.
-namespace MessageStyle
-{
+namespace MessageStyle {
 constexpr int Ok = 0x00;
 constexpr int OkCancel = 0x01;
 constexpr int AbortRetryIgnore = 0x02;
@@ -28,8 +26,7 @@ constexpr int IconInformation = 0x40;
 constexpr int IconMask = 0xF0;
 } // namespace MessageStyle
 
-namespace MessageAnswer
-{
+namespace MessageAnswer {
 constexpr int None = 0; // nothing shown, or no one to ask
 constexpr int Ok = 1;
 constexpr int Cancel = 2;
@@ -41,8 +38,7 @@ constexpr int No = 7;
 } // namespace MessageAnswer
 
 // One question or message as it reaches the user: texts already translated.
-struct MessageRequest
-{
+struct MessageRequest {
     QObject* owner = nullptr; // window to show over; null: the application's active window (not owned)
     QString text;
     QString caption;
@@ -51,8 +47,7 @@ struct MessageRequest
 
 // Shows messages and the warning list and returns what the user chose. The widgets library provides the
 // dialog implementation; tests and programs without a display install a scripted one.
-class MessageHost
-{
+class MessageHost {
 public:
     virtual ~MessageHost() = default;
     // The pressed button (MessageAnswer).
@@ -68,10 +63,12 @@ MessageHost* CurrentMessageHost();
 MessageHost* SetMessageHost(MessageHost* host);
 
 // Installs a host for the lifetime of this object and puts the previous one back afterwards.
-class ScopedMessageHost
-{
+class ScopedMessageHost {
 public:
-    explicit ScopedMessageHost(MessageHost& host) : m_previous(SetMessageHost(&host)) {}
+    explicit ScopedMessageHost(MessageHost& host)
+        : m_previous(SetMessageHost(&host))
+    {
+    }
     ~ScopedMessageHost() { SetMessageHost(m_previous); }
     ScopedMessageHost(const ScopedMessageHost&) = delete;
     ScopedMessageHost& operator=(const ScopedMessageHost&) = delete;
@@ -82,8 +79,7 @@ private:
 
 // A host that answers from a script and records what it was asked: for tests and unattended runs.
 // With the script used up, messages answer the fallback and the warning list the fallback choice.
-class ScriptedMessageHost : public MessageHost
-{
+class ScriptedMessageHost : public MessageHost {
 public:
     int ShowMessage(const MessageRequest& request) override;
     bool ShowWarnings(QObject* owner, const QStringList& lines) override;

@@ -11,7 +11,8 @@
 #include <QPushButton>
 #include <QStyle>
 
-TForm_Warning::TForm_Warning(QWidget* owner) : QDialog(owner)
+TForm_Warning::TForm_Warning(QWidget* owner)
+    : QDialog(owner)
 {
     setObjectName(QStringLiteral("Form_Warning"));
     setWindowTitle(QStringLiteral("Warning"));

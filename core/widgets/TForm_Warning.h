@@ -10,8 +10,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 // Created for each showing (parent = owner form, Qt parent ownership) and released afterwards.
-class TForm_Warning : public QDialog
-{
+class TForm_Warning : public QDialog {
     Q_OBJECT
 
 public:

@@ -5,24 +5,22 @@
 #include "MessageHost.h"
 #include "VELMTranslator.h"
 
-namespace
-{
+namespace {
 
-struct KindStyle
-{
+struct KindStyle {
     int kind;
     const char* caption;
     int style;
 };
 
 constexpr KindStyle Kinds[] = {
-    {10, "Information", MessageStyle::IconInformation | MessageStyle::Ok},
-    {20, "Warning", MessageStyle::IconQuestion | MessageStyle::YesNo},
-    {21, "Warning", MessageStyle::IconQuestion | MessageStyle::Ok},
-    {22, "Warning", MessageStyle::IconWarning | MessageStyle::Ok},
-    {23, "Warning", MessageStyle::IconWarning | MessageStyle::OkCancel},
-    {30, "Error", MessageStyle::IconWarning | MessageStyle::Ok},
-    {31, "Error", MessageStyle::IconError | MessageStyle::Ok},
+    { 10, "Information", MessageStyle::IconInformation | MessageStyle::Ok },
+    { 20, "Warning", MessageStyle::IconQuestion | MessageStyle::YesNo },
+    { 21, "Warning", MessageStyle::IconQuestion | MessageStyle::Ok },
+    { 22, "Warning", MessageStyle::IconWarning | MessageStyle::Ok },
+    { 23, "Warning", MessageStyle::IconWarning | MessageStyle::OkCancel },
+    { 30, "Error", MessageStyle::IconWarning | MessageStyle::Ok },
+    { 31, "Error", MessageStyle::IconError | MessageStyle::Ok },
 };
 
 } // namespace
@@ -86,8 +84,8 @@ bool ConfirmDelete(QObject* owner, const QString& name)
     if (!QuestionOptions().askOnDelete)
         return true;
     return ShowMessageBox(owner, TranslateFormat(QStringLiteral("Do you really want to delete %s ?"), name),
-                          TranslateText(QStringLiteral("Warning")),
-                          MessageStyle::IconQuestion | MessageStyle::YesNo) == MessageAnswer::Yes;
+               TranslateText(QStringLiteral("Warning")), MessageStyle::IconQuestion | MessageStyle::YesNo)
+        == MessageAnswer::Yes;
 }
 
 bool ConfirmDiscardChanges(QObject* owner)
@@ -95,10 +93,10 @@ bool ConfirmDiscardChanges(QObject* owner)
     if (!QuestionOptions().askOnClose)
         return true;
     return ShowMessageBox(owner,
-                          TranslateText(QStringLiteral(
-                              "You have changed entries in the dialog. Shall these changes be ignored?")),
-                          TranslateText(QStringLiteral("Warning")),
-                          MessageStyle::IconQuestion | MessageStyle::YesNo) == MessageAnswer::Yes;
+               TranslateText(
+                   QStringLiteral("You have changed entries in the dialog. Shall these changes be ignored?")),
+               TranslateText(QStringLiteral("Warning")), MessageStyle::IconQuestion | MessageStyle::YesNo)
+        == MessageAnswer::Yes;
 }
 
 bool AskSaveChanges(QObject* owner, bool& save)
@@ -109,10 +107,9 @@ bool AskSaveChanges(QObject* owner, bool& save)
         return false;
     if (!options.projectModified || !options.projectModified())
         return false;
-    const int answer =
-        ShowMessageBox(owner, TranslateFormat(QStringLiteral("Input has changed.%sDo you want to save?"), "\n\n"),
-                       TranslateText(QStringLiteral("Warning")),
-                       MessageStyle::IconQuestion | MessageStyle::YesNoCancel);
+    const int answer = ShowMessageBox(owner,
+        TranslateFormat(QStringLiteral("Input has changed.%sDo you want to save?"), "\n\n"),
+        TranslateText(QStringLiteral("Warning")), MessageStyle::IconQuestion | MessageStyle::YesNoCancel);
     save = answer == MessageAnswer::Yes;
     // A box closed without Yes or No (or no one to ask) counts as Cancel: the project must not be lost.
     return answer != MessageAnswer::Yes && answer != MessageAnswer::No;

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-
 #include <functional>
 
 class QObject;
@@ -12,8 +11,7 @@ class QObject;
 // Yes, or a message stored with stop) it ignores further messages until the next Reset, so that a chain
 // of steps can test one flag. Kinds: 10 information; 20 warning question Yes/No; 21 warning OK
 // (question icon); 22 warning OK; 23 warning OK/Cancel; 30 error OK (warning icon); 31 error OK.
-class TInfo
-{
+class TInfo {
 public:
     void Reset(QObject* owner);
     void SetMessage(int kind, const QString& text, bool stop);
@@ -41,8 +39,7 @@ TInfo& MessageInfo();
 // The switches that decide whether the standard questions are asked: the program state keeps them as
 // copies of the current project's options ("AskForClose", "AskForDelete", "AskForExit",
 // "AskForProcessing") and tells whether the project is modified.
-struct QuestionSwitches
-{
+struct QuestionSwitches {
     bool askOnClose = true;
     bool askOnDelete = true;
     bool askOnExit = true;

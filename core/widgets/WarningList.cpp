@@ -6,11 +6,9 @@
 #include "TInfo.h"
 #include "VELMTranslator.h"
 
-namespace
-{
+namespace {
 
-struct WarningState
-{
+struct WarningState {
     QStringList lines;
     int item = -1; // 0-based case position; -1: not collecting
     bool headingWritten = false;
@@ -49,8 +47,8 @@ void AddWarning(const QString& text)
     if (!s.headingWritten) {
         if (s.item != 0)
             s.lines.append(QString());
-        s.lines.append(TranslateText(QStringLiteral("Case:")) + u' ' + QString::number(s.item + 1) +
-                       QStringLiteral("\r\n---------------------"));
+        s.lines.append(TranslateText(QStringLiteral("Case:")) + u' ' + QString::number(s.item + 1)
+            + QStringLiteral("\r\n---------------------"));
         s.headingWritten = true;
     }
     s.lines.append(QStringLiteral("\r\n- ") + text);
@@ -69,10 +67,12 @@ std::array<QString, 6>& InputCheckTexts()
     static std::array<QString, 6> texts = {
         QStringLiteral("An indoor climate has been assigned to the left surface."),
         QStringLiteral("An outdoor climate has been assigned to the right surface."),
-        QStringLiteral("Selected climate for left surface does not contain sufficient data for calculation of a "
-                       "wind-dependent heat transfer resistance; constant user-defined value will be used."),
-        QStringLiteral("Selected climate for left surface does not contain sufficient data for calculation of an "
-                       "oriented wind-dependent rain load; wind dependency will be ignored."),
+        QStringLiteral(
+            "Selected climate for left surface does not contain sufficient data for calculation of a "
+            "wind-dependent heat transfer resistance; constant user-defined value will be used."),
+        QStringLiteral(
+            "Selected climate for left surface does not contain sufficient data for calculation of an "
+            "oriented wind-dependent rain load; wind dependency will be ignored."),
         QStringLiteral("Selected climate for left surface does not contain any rain data."),
         QStringLiteral("Selected climate for left surface does not contain information about long-wave "
                        "atmospheric counterradiation. User-defined cloud index %s will be used."),

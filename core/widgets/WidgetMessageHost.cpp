@@ -17,8 +17,7 @@
 #include <QToolBox>
 #include <QTreeWidget>
 
-namespace
-{
+namespace {
 
 QWidget* OwnerWidget(QObject* owner)
 {
@@ -99,31 +98,26 @@ void TranslateWidgetExtras(TPropTrans& engine, QObject& object)
     if (auto* combo = qobject_cast<QComboBox*>(&object)) {
         for (int i = 0; i < combo->count(); ++i)
             combo->setItemText(i, engine.Translate(combo->itemText(i)));
-    }
-    else if (auto* list = qobject_cast<QListWidget*>(&object)) {
+    } else if (auto* list = qobject_cast<QListWidget*>(&object)) {
         for (int i = 0; i < list->count(); ++i)
             list->item(i)->setText(engine.Translate(list->item(i)->text()));
-    }
-    else if (auto* tree = qobject_cast<QTreeWidget*>(&object)) {
+    } else if (auto* tree = qobject_cast<QTreeWidget*>(&object)) {
         if (QTreeWidgetItem* header = tree->headerItem())
             for (int c = 0; c < header->columnCount(); ++c)
                 header->setText(c, engine.Translate(header->text(c)));
-    }
-    else if (auto* table = qobject_cast<QTableWidget*>(&object)) {
+    } else if (auto* table = qobject_cast<QTableWidget*>(&object)) {
         for (int c = 0; c < table->columnCount(); ++c)
             if (QTableWidgetItem* item = table->horizontalHeaderItem(c))
                 item->setText(engine.Translate(item->text()));
         for (int r = 0; r < table->rowCount(); ++r)
             if (QTableWidgetItem* item = table->verticalHeaderItem(r))
                 item->setText(engine.Translate(item->text()));
-    }
-    else if (auto* tabs = qobject_cast<QTabWidget*>(&object)) {
+    } else if (auto* tabs = qobject_cast<QTabWidget*>(&object)) {
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setTabText(i, engine.Translate(tabs->tabText(i)));
             tabs->setTabToolTip(i, engine.Translate(tabs->tabToolTip(i)));
         }
-    }
-    else if (auto* toolBox = qobject_cast<QToolBox*>(&object)) {
+    } else if (auto* toolBox = qobject_cast<QToolBox*>(&object)) {
         for (int i = 0; i < toolBox->count(); ++i)
             toolBox->setItemText(i, engine.Translate(toolBox->itemText(i)));
     }
@@ -142,7 +136,7 @@ void TranslateWidgetExtras(TPropTrans& engine, QObject& object)
 int WidgetMessageHost::ShowMessage(const MessageRequest& request)
 {
     QMessageBox box(IconOf(request.style), request.caption, request.text, ButtonsOf(request.style),
-                    OwnerWidget(request.owner));
+        OwnerWidget(request.owner));
     ScheduleAnswer(answerHook, box);
     return AnswerOf(box.exec());
 }

@@ -9,8 +9,7 @@
 class QDialog;
 
 // Shows each request as a modal message box or warning dialog over its owner (or the active window).
-class WidgetMessageHost : public MessageHost
-{
+class WidgetMessageHost : public MessageHost {
 public:
     int ShowMessage(const MessageRequest& request) override;
     bool ShowWarnings(QObject* owner, const QStringList& lines) override;

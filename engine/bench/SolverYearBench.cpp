@@ -2,9 +2,8 @@
 // One simulated year of hourly steps of a render-brick-plaster wall under a synthetic climate.
 #include "SyntheticClimate.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
 
@@ -58,8 +57,8 @@ void BM_SolverYear(benchmark::State& state)
     state.counters["rain_failures"] = last.rainFailures;
     std::printf("one simulated year: %.3f s, %d steps, %lld solves (%.2f per step), %d convergence failures, "
                 "%d rain failures\n",
-                last.seconds, last.steps, last.iterations, double(last.iterations) / last.steps,
-                last.convergenceFailures, last.rainFailures);
+        last.seconds, last.steps, last.iterations, double(last.iterations) / last.steps,
+        last.convergenceFailures, last.rainFailures);
 }
 
 BENCHMARK(BM_SolverYear)->Unit(benchmark::kMillisecond)->Iterations(5);

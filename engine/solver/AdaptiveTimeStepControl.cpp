@@ -3,7 +3,9 @@
 #include "AdaptiveTimeStepControl.h"
 
 TATSC::TATSC(int steps_, int stages_)
-    : steps(steps_), stages(stages_), counters(std::size_t(stages_ > 0 ? stages_ + 1 : 1), 0)
+    : steps(steps_)
+    , stages(stages_)
+    , counters(std::size_t(stages_ > 0 ? stages_ + 1 : 1), 0)
 {
 }
 

@@ -18,8 +18,8 @@ public:
     // Advances the counters and returns the length factor of the next sub-step; 1.0 ends the sub-stepping.
     double NextFactor();
 
-    int steps = 0;                 // sub-steps per level
-    int stages = 0;                // deepest level
-    std::vector<int> counters;     // per level 0..stages: sub-steps begun
-    int level = 0;                 // 0 = inactive
+    int steps = 0; // sub-steps per level
+    int stages = 0; // deepest level
+    std::vector<int> counters; // per level 0..stages: sub-steps begun
+    int level = 0; // 0 = inactive
 };

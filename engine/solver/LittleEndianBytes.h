@@ -13,8 +13,7 @@ public:
     void Clear() { m_bytes.clear(); }
     void Reserve(std::size_t n) { m_bytes.reserve(n); }
 
-    template <typename T>
-    void Append(T value)
+    template <typename T> void Append(T value)
     {
         static_assert(std::is_arithmetic_v<T>);
         if constexpr (std::is_floating_point_v<T>) {

@@ -15,26 +15,27 @@ namespace solver_math {
 
 namespace detail {
 
-inline double FromBits(std::uint64_t u)
-{
-    double d;
-    std::memcpy(&d, &u, sizeof d);
-    return d;
-}
+    inline double FromBits(std::uint64_t u)
+    {
+        double d;
+        std::memcpy(&d, &u, sizeof d);
+        return d;
+    }
 
-inline std::uint64_t ToBits(double d)
-{
-    std::uint64_t u;
-    std::memcpy(&u, &d, sizeof u);
-    return u;
-}
+    inline std::uint64_t ToBits(double d)
+    {
+        std::uint64_t u;
+        std::memcpy(&u, &d, sizeof u);
+        return u;
+    }
 
-// ln 2 split into a leading part with 21 trailing zero bits (k ln2_hi is exact for |k| < 2^21) and the rest.
-inline constexpr double kLn2Hi = 6.93147180369123816490e-01;
-inline constexpr double kLn2Lo = 1.90821492927058770002e-10;
-// Adding and then subtracting 1.5 · 2^52 rounds a double of magnitude below 2^51 to the nearest integer,
-// which then also stands in the low bits of the sum.
-inline constexpr double kRoundShift = 0x1.8p52;
+    // ln 2 split into a leading part with 21 trailing zero bits (k ln2_hi is exact for |k| < 2^21) and the
+    // rest.
+    inline constexpr double kLn2Hi = 6.93147180369123816490e-01;
+    inline constexpr double kLn2Lo = 1.90821492927058770002e-10;
+    // Adding and then subtracting 1.5 · 2^52 rounds a double of magnitude below 2^51 to the nearest integer,
+    // which then also stands in the low bits of the sum.
+    inline constexpr double kRoundShift = 0x1.8p52;
 
 } // namespace detail
 
@@ -51,7 +52,8 @@ inline constexpr double kRoundShift = 0x1.8p52;
     const double r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
     const double a0 = 1.0 / 2.0 + r * (1.0 / 6.0), a1 = 1.0 / 24.0 + r * (1.0 / 120.0),
                  a2 = 1.0 / 720.0 + r * (1.0 / 5040.0), a3 = 1.0 / 40320.0 + r * (1.0 / 362880.0),
-                 a4 = 1.0 / 3628800.0 + r * (1.0 / 39916800.0), a5 = 1.0 / 479001600.0 + r * (1.0 / 6227020800.0);
+                 a4 = 1.0 / 3628800.0 + r * (1.0 / 39916800.0),
+                 a5 = 1.0 / 479001600.0 + r * (1.0 / 6227020800.0);
     const double em1 = r + r2 * ((a0 + r2 * a1) + r4 * (a2 + r2 * a3) + r8 * (a4 + r2 * a5));
     // 2^k from its exponent bits: the low bits of the shifted sum hold k (two's complement).
     const std::uint64_t biased = ToBits(shifted) - ToBits(kRoundShift) + 1023;
@@ -78,13 +80,15 @@ inline constexpr double kRoundShift = 0x1.8p52;
     const double f = m - 1.0;
     const double s = f / (2.0 + f);
     const double z = s * s, z2 = z * z, z4 = z2 * z2, z8 = z4 * z4;
-    const double R = z * ((2.0 / 3.0 + z * (2.0 / 5.0)) + z2 * (2.0 / 7.0 + z * (2.0 / 9.0))
-                          + z4 * ((2.0 / 11.0 + z * (2.0 / 13.0)) + z2 * (2.0 / 15.0 + z * (2.0 / 17.0)))
-                          + z8 * (2.0 / 19.0));
+    const double R = z
+        * ((2.0 / 3.0 + z * (2.0 / 5.0)) + z2 * (2.0 / 7.0 + z * (2.0 / 9.0))
+            + z4 * ((2.0 / 11.0 + z * (2.0 / 13.0)) + z2 * (2.0 / 15.0 + z * (2.0 / 17.0)))
+            + z8 * (2.0 / 19.0));
     const double hfsq = 0.5 * f * f;
     const double value = e * kLn2Hi - ((hfsq - (s * (hfsq + R) + e * kLn2Lo)) - f);
     const bool regular = x > 0.0 && x < kInf;
-    return regular ? value : (x == 0.0 ? -kInf : (x == kInf ? kInf : std::numeric_limits<double>::quiet_NaN()));
+    return regular ? value
+                   : (x == 0.0 ? -kInf : (x == kInf ? kInf : std::numeric_limits<double>::quiet_NaN()));
 }
 
 // b^a = e^(a ln b) for b > 0, and 0 otherwise; the second form takes ln b already computed.
@@ -105,13 +109,13 @@ inline constexpr double kRoundShift = 0x1.8p52;
 struct MagnusConstants {
     double p0; // [Pa]
     double A;
-    double B;  // [°C]
+    double B; // [°C]
 };
 
 [[gnu::always_inline]] inline MagnusConstants Magnus(double theta)
 {
     const bool water = theta >= 0.0;
-    return {water ? 610.78 : 610.71, water ? 17.08 : 22.44, water ? 234.18 : 272.44};
+    return { water ? 610.78 : 610.71, water ? 17.08 : 22.44, water ? 234.18 : 272.44 };
 }
 
 [[gnu::always_inline]] inline double MagnusExponent(double theta)

@@ -18,8 +18,8 @@ namespace solver_math {
 // The logarithm and the exponential of a node form one long chain of dependent operations; taken in
 // separate loops over a block of nodes, the processor overlaps many nodes instead of one or two.
 VELM_VECTOR_CLONES
-void SaturationPressuresAndPowers(const double* __restrict theta, double* __restrict ps, double* __restrict tkPow,
-                                  int count)
+void SaturationPressuresAndPowers(
+    const double* __restrict theta, double* __restrict ps, double* __restrict tkPow, int count)
 {
     constexpr int kBlock = 64;
     double lnTk[kBlock], magnus[kBlock];

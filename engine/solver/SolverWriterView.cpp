@@ -7,7 +7,10 @@
 // Reads the solver's members directly; the writer calls it at every header and step it writes.
 class SolverWriterView : public WriterSolverAccess {
 public:
-    explicit SolverWriterView(TVELMCalc1D& solver) : s(solver) {}
+    explicit SolverWriterView(TVELMCalc1D& solver)
+        : s(solver)
+    {
+    }
 
     int32_t NodeCount() const override { return s.N; }
     int32_t MaterialCount() const override { return s.M; }
@@ -17,8 +20,8 @@ public:
     WriterMaterial Material(int32_t m) const override
     {
         const SolverMaterial& mt = s.m_materials[std::size_t(m)];
-        return WriterMaterial{mt.props.name, mt.props.colour, mt.props.bulkDensity, mt.props.porosity,
-                              mt.props.heatCapacity, mt.wF};
+        return WriterMaterial { mt.props.name, mt.props.colour, mt.props.bulkDensity, mt.props.porosity,
+            mt.props.heatCapacity, mt.wF };
     }
     int32_t TablePointCount(int32_t m, int kind) const override
     {
@@ -27,20 +30,20 @@ public:
     std::array<double, 3> TablePoint(int32_t m, int kind, int32_t point) const override
     {
         const auto& p = s.m_materials[std::size_t(m)].tables[std::size_t(kind)].p[std::size_t(point)];
-        return {p.x, p.y, kind == 1 ? p.z : 0.0};
+        return { p.x, p.y, kind == 1 ? p.z : 0.0 };
     }
     WriterSwitches Switches() const override
     {
         const NumericsSettings& n = s.m_numerics;
-        return WriterSwitches{n.heatTransport,     n.moistureTransport, n.capillaryTransport,
-                              n.increasedAccuracy, n.adaptedConvergence, n.cleared,
-                              n.latentHeatOfEvaporation, n.latentHeatOfFusion};
+        return WriterSwitches { n.heatTransport, n.moistureTransport, n.capillaryTransport,
+            n.increasedAccuracy, n.adaptedConvergence, n.cleared, n.latentHeatOfEvaporation,
+            n.latentHeatOfFusion };
     }
     WriterSurface Surface(int side) const override
     {
         const SurfaceParameters& p = s.m_surface[side];
-        return WriterSurface{p.heatTransfer, p.sd, p.shortWaveAbsorptivity, p.longWaveEmissivity,
-                             p.rainAbsorptionFactor, p.explicitRadiation};
+        return WriterSurface { p.heatTransfer, p.sd, p.shortWaveAbsorptivity, p.longWaveEmissivity,
+            p.rainAbsorptionFactor, p.explicitRadiation };
     }
     WriterClimate Climate() const override { return s.m_climate; }
     double NumericsStartDate() const override { return s.m_numerics.startDate; }

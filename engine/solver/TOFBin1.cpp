@@ -23,7 +23,8 @@ void AppendWordText(LittleEndianBytes& out, const std::string& utf8, std::size_t
 
 } // namespace
 
-TOFBin1::TOFBin1(WriterSolverAccess& solver, std::ostream* stream) : TWRITER1D(solver, stream)
+TOFBin1::TOFBin1(WriterSolverAccess& solver, std::ostream* stream)
+    : TWRITER1D(solver, stream)
 {
     BuildParameterState();
 }
@@ -34,7 +35,10 @@ TOFBin1::TOFBin1(WriterSolverAccess& solver, std::unique_ptr<std::ostream> strea
     BuildParameterState();
 }
 
-TOFBin1::~TOFBin1() { FinishQuietly(); }
+TOFBin1::~TOFBin1()
+{
+    FinishQuietly();
+}
 
 void TOFBin1::BuildParameterState()
 {
@@ -42,8 +46,8 @@ void TOFBin1::BuildParameterState()
     const int32_t n = solver.NodeCount();
     const auto x = solver.Coordinates();
     if (n < 2 || x.size() < static_cast<std::size_t>(n) + 1)
-        throw WriterError("result file: the solver's grid holds " + std::to_string(x.size()) +
-                          " coordinates for " + std::to_string(n) + " nodes");
+        throw WriterError("result file: the solver's grid holds " + std::to_string(x.size())
+            + " coordinates for " + std::to_string(n) + " nodes");
     // Element positions: the midpoint of each element between consecutive node coordinates [cm].
     for (int32_t i = 2; i <= n; ++i)
         m_elementPositions.push_back((x[i - 1] + x[i]) / 2.0 * 100.0);
@@ -54,7 +58,7 @@ void TOFBin1::BuildParameterState()
     const std::size_t layerCount = m_layerStartFaces.size() - 1;
     for (std::size_t j = 0; j < layerCount; ++j) {
         const int32_t first = m_layerStartFaces[j] + 1; // first node of the layer
-        const int32_t last = m_layerStartFaces[j + 1];  // last node of the layer
+        const int32_t last = m_layerStartFaces[j + 1]; // last node of the layer
         Layer layer;
         const int material = materials[first];
         layer.name = MaterialDisplayName(solver.Material(material), material);
@@ -70,9 +74,10 @@ void TOFBin1::BuildParameterState()
         m_layers.push_back(std::move(layer));
     }
 
-    m_axisTexts = {"-20", "40", "20", "0", "500", "100", "0", "100", "20", "0", "3", "0.6",
-                   std::to_string(std::lround(m_lastElementPosition / 6.0))};
-    m_record.Reserve(4 * std::max<std::size_t>(3 * static_cast<std::size_t>(n) + 13, 2 * m_layerStartFaces.size()));
+    m_axisTexts = { "-20", "40", "20", "0", "500", "100", "0", "100", "20", "0", "3", "0.6",
+        std::to_string(std::lround(m_lastElementPosition / 6.0)) };
+    m_record.Reserve(
+        4 * std::max<std::size_t>(3 * static_cast<std::size_t>(n) + 13, 2 * m_layerStartFaces.size()));
 }
 
 void TOFBin1::SetTitle(const std::string& caseName)
@@ -103,19 +108,22 @@ void TOFBin1::WriteHeader()
     LittleEndianBytes header;
     header.Append(static_cast<uint8_t>(Signature.size()));
     header.AppendRaw(Signature);
-    header.Append(int32_t{0}); // position of the parameter block, patched by WriteParameters
+    header.Append(int32_t { 0 }); // position of the parameter block, patched by WriteParameters
     Write(header, "the film header");
     m_headerEnd = Position("the end of the film header");
 }
 
-void TOFBin1::WriteFooter() { WriteParameters(); }
+void TOFBin1::WriteFooter()
+{
+    WriteParameters();
+}
 
 std::span<const double> TOFBin1::NodeArray(std::span<const double> values, const char* what) const
 {
     const auto needed = static_cast<std::size_t>(Solver().NodeCount()) + 2;
     if (values.size() < needed)
-        throw WriterError(std::string("result file: the solver's ") + what + " array holds " +
-                          std::to_string(values.size()) + " values, needs " + std::to_string(needed));
+        throw WriterError(std::string("result file: the solver's ") + what + " array holds "
+            + std::to_string(values.size()) + " values, needs " + std::to_string(needed));
     return values;
 }
 
@@ -170,7 +178,8 @@ void TOFBin1::WriteStep()
     const auto& [n, theta, phi, w, step] = nodes;
     m_record.AppendSingle(step.exteriorShortWave);
     // The solver holds the absorbed rain load; the film shows the load before the absorption factor.
-    m_record.AppendSingle(RainBeforeAbsorption(step.exteriorRainLoad, Solver().Surface(0).rainAbsorptionFactor));
+    m_record.AppendSingle(
+        RainBeforeAbsorption(step.exteriorRainLoad, Solver().Surface(0).rainAbsorptionFactor));
     AppendNodeStates(nodes);
     for (int32_t i = 2; i <= n; ++i) {
         m_minTemperature = std::min(m_minTemperature, theta[i]);
@@ -194,7 +203,7 @@ void TOFBin1::WriteParameters()
     const int32_t n = Solver().NodeCount();
     const std::streamoff blockPosition = Position("the film parameter block");
     LittleEndianBytes block;
-    block.Append(int32_t{50});
+    block.Append(int32_t { 50 });
     AppendWordText(block, m_title);
     AppendWordText(block, m_filmTitle);
     for (uint8_t s : m_displaySwitches)
@@ -203,22 +212,22 @@ void TOFBin1::WriteParameters()
         AppendWordText(block, text, MaxAxisText);
     AppendWordText(block, m_shortTexts[0], 4);
     AppendWordText(block, m_shortTexts[1], 5);
-    block.Append(uint16_t{0});
-    block.Append(uint16_t{0});
+    block.Append(uint16_t { 0 });
+    block.Append(uint16_t { 0 });
     block.Append(static_cast<uint16_t>(n - 1));
-    for (double v : {m_minTemperature, m_maxTemperature, m_minWaterContent, m_maxWaterContent, m_minHumidity,
-                     m_maxHumidity, m_maxHeatFlux, m_maxMoistureFlux, m_lastElementPosition,
-                     static_cast<double>(m_previousHours), m_filmStartDate, m_filmCurrentDate, m_filmStamp})
+    for (double v : { m_minTemperature, m_maxTemperature, m_minWaterContent, m_maxWaterContent, m_minHumidity,
+             m_maxHumidity, m_maxHeatFlux, m_maxMoistureFlux, m_lastElementPosition,
+             static_cast<double>(m_previousHours), m_filmStartDate, m_filmCurrentDate, m_filmStamp })
         block.Append(v);
-    block.Append(uint16_t{0});
-    block.Append(uint16_t{0});
+    block.Append(uint16_t { 0 });
+    block.Append(uint16_t { 0 });
     AppendWordText(block, {});
     AppendWordText(block, {});
-    for (uint16_t size : {0, 0, 0, 200, 250}) // window sizes
+    for (uint16_t size : { 0, 0, 0, 200, 250 }) // window sizes
         block.Append(size);
     block.Append(static_cast<int32_t>(m_layers.size()));
     for (const Layer& layer : m_layers) {
-        block.Append(int32_t{3});
+        block.Append(int32_t { 3 });
         AppendWordText(block, layer.name);
         block.Append(layer.thickness);
         block.Append(static_cast<uint16_t>(layer.elementCount));

@@ -51,7 +51,11 @@ void AppendSurface(LittleEndianBytes& out, const WriterSurface& s)
 
 } // namespace
 
-TOFBin2::TOFBin2(WriterSolverAccess& solver, std::ostream* stream) : TOFBin1(solver, stream) { InitNodeExtremes(); }
+TOFBin2::TOFBin2(WriterSolverAccess& solver, std::ostream* stream)
+    : TOFBin1(solver, stream)
+{
+    InitNodeExtremes();
+}
 
 TOFBin2::TOFBin2(WriterSolverAccess& solver, std::unique_ptr<std::ostream> stream)
     : TOFBin1(solver, std::move(stream))
@@ -59,7 +63,10 @@ TOFBin2::TOFBin2(WriterSolverAccess& solver, std::unique_ptr<std::ostream> strea
     InitNodeExtremes();
 }
 
-TOFBin2::~TOFBin2() { FinishQuietly(); }
+TOFBin2::~TOFBin2()
+{
+    FinishQuietly();
+}
 
 void TOFBin2::InitNodeExtremes()
 {
@@ -101,8 +108,8 @@ void TOFBin2::AppendHeaderFields(LittleEndianBytes& out)
         out.AppendSingle(x[i]);
     const auto materials = solver.NodeMaterials();
     if (materials.size() < static_cast<std::size_t>(n) + 1)
-        throw WriterError("result file: the solver's material numbers cover " + std::to_string(materials.size()) +
-                          " nodes, needs " + std::to_string(n + 1));
+        throw WriterError("result file: the solver's material numbers cover "
+            + std::to_string(materials.size()) + " nodes, needs " + std::to_string(n + 1));
     for (int32_t i = 2; i <= n; ++i)
         out.Append(static_cast<int32_t>(materials[i]));
 
@@ -123,8 +130,8 @@ void TOFBin2::AppendHeaderFields(LittleEndianBytes& out)
     }
 
     const WriterSwitches s = solver.Switches();
-    for (bool b : {s.heatTransport, s.moistureTransport, s.capillaryTransport, s.increasedAccuracy,
-                   s.adaptedConvergence, s.clearedSwitch, s.latentHeatOfEvaporation, s.latentHeatOfFusion})
+    for (bool b : { s.heatTransport, s.moistureTransport, s.capillaryTransport, s.increasedAccuracy,
+             s.adaptedConvergence, s.clearedSwitch, s.latentHeatOfEvaporation, s.latentHeatOfFusion })
         out.Append(static_cast<uint8_t>(b ? 1 : 0));
     AppendSurface(out, solver.Surface(0));
     AppendSurface(out, solver.Surface(1));
@@ -152,9 +159,9 @@ void TOFBin2::WriteHeader()
     m_indexPosition = Position("the film header index");
     out.Clear();
     out.Append(static_cast<int32_t>(m_indexPosition));
-    out.Append(int64_t{0});
-    out.Append(int64_t{0});
-    out.Append(int64_t{0});
+    out.Append(int64_t { 0 });
+    out.Append(int64_t { 0 });
+    out.Append(int64_t { 0 });
     AppendHeaderFields(out);
     Write(out, "the film header");
 
@@ -195,14 +202,15 @@ std::streamoff TOFBin2::WriteRanges()
         maxPhi = std::max(maxPhi, static_cast<double>(m_nodeMaxHumidity[i]));
     }
     LittleEndianBytes out;
-    for (double v : {minT, maxT, minW, maxW, minPhi * 100.0, maxPhi * 100.0, m_maxHeatFlux, m_maxMoistureFlux})
+    for (double v :
+        { minT, maxT, minW, maxW, minPhi * 100.0, maxPhi * 100.0, m_maxHeatFlux, m_maxMoistureFlux })
         out.Append(v);
     out.Append(static_cast<int64_t>(4) * (n + 1));
-    for (const auto* values : {&m_nodeMinTemperature, &m_nodeMaxTemperature, &m_nodeMinHumidity,
-                               &m_nodeMaxHumidity, &m_nodeMinWaterContent, &m_nodeMaxWaterContent})
+    for (const auto* values : { &m_nodeMinTemperature, &m_nodeMaxTemperature, &m_nodeMinHumidity,
+             &m_nodeMaxHumidity, &m_nodeMinWaterContent, &m_nodeMaxWaterContent })
         for (int32_t i = 1; i <= n + 1; ++i)
             out.Append((*values)[i]);
-    for (double v : {static_cast<double>(m_previousHours), m_filmStartDate, m_filmCurrentDate, m_filmStamp})
+    for (double v : { static_cast<double>(m_previousHours), m_filmStartDate, m_filmCurrentDate, m_filmStamp })
         out.Append(v);
     Write(out, "the film range block");
 
@@ -241,8 +249,10 @@ void TOFBin2::WriteStep()
     m_record.AppendSingle(step.rainOffered);
     m_record.AppendSingle(step.exteriorShortWave);
     m_record.AppendSingle(step.interiorShortWave);
-    m_record.AppendSingle(RainBeforeAbsorption(step.exteriorRainLoad, solver.Surface(0).rainAbsorptionFactor));
-    m_record.AppendSingle(RainBeforeAbsorption(step.interiorRainLoad, solver.Surface(1).rainAbsorptionFactor));
+    m_record.AppendSingle(
+        RainBeforeAbsorption(step.exteriorRainLoad, solver.Surface(0).rainAbsorptionFactor));
+    m_record.AppendSingle(
+        RainBeforeAbsorption(step.interiorRainLoad, solver.Surface(1).rainAbsorptionFactor));
     AppendNodeStates(nodes);
     // Per-node extremes of nodes 1..N + 1, kept as the Singles the film stores. The humidity maximum takes
     // the capped value, the minimum the value itself.

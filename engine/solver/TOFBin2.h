@@ -8,7 +8,8 @@
 
 // Writes the film file (little-endian; texts Windows-1252). File order:
 //   signature: short string "@VELM-SOFT:VELMSIMULATION VERSION:3.3.4" (40 bytes);
-//   header index at offset 40: Int32 extra-data position, Int64 extra-data length, Int64 length from offset 40
+//   header index at offset 40: Int32 extra-data position, Int64 extra-data length, Int64 length from offset
+//   40
 //     to the first step record, Int64 range-block position;
 //   Word, Word: lengths of the case name and the film title; 255 bytes: both names, cut together to 255
 //     characters, rest zero (the case name is cut to 255 first, the title gets what is left);
@@ -37,7 +38,7 @@ public:
     ~TOFBin2() override;
 
     void WriteHeader() override;
-    void WriteFooter() override {}
+    void WriteFooter() override { }
     void WriteStep() override;
     // Writes the range block at its reserved place; returns the stream position after it.
     virtual std::streamoff WriteRanges();
@@ -54,7 +55,7 @@ private:
     std::streamoff m_indexPosition = 0;
     std::streamoff m_rangePosition = 0;
     // Per node 1..N + 1 (index 0 unused), over all written steps.
-    std::vector<float> m_nodeMinTemperature, m_nodeMaxTemperature;   // [°C]
-    std::vector<float> m_nodeMinHumidity, m_nodeMaxHumidity;         // [-]
+    std::vector<float> m_nodeMinTemperature, m_nodeMaxTemperature; // [°C]
+    std::vector<float> m_nodeMinHumidity, m_nodeMaxHumidity; // [-]
     std::vector<float> m_nodeMinWaterContent, m_nodeMaxWaterContent; // [kg/m³]
 };

@@ -25,7 +25,8 @@ std::string Fixed(double value, int width, int precision)
 std::string Scientific(double value, int width, int precision)
 {
     char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
+    const auto r
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision);
     std::string text = r.ec == std::errc() ? std::string(buffer, r.ptr) : std::string("nan");
     if (static_cast<int>(text.size()) < width)
         text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
@@ -67,10 +68,18 @@ std::string Escape(const std::string& utf8)
         const auto c = static_cast<unsigned char>(utf8[i]);
         if (c < 0x80) {
             switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
             default:
                 // Control characters other than tab, line feed and carriage return are not allowed in XML.
                 out += (c < 0x20 && c != '\t' && c != '\n' && c != '\r') ? '?' : static_cast<char>(c);
@@ -97,7 +106,10 @@ std::string Escape(const std::string& utf8)
     return out;
 }
 
-std::string Attr(const char* name, const std::string& value) { return std::string(" ") + name + "=\"" + Escape(value) + "\""; }
+std::string Attr(const char* name, const std::string& value)
+{
+    return std::string(" ") + name + "=\"" + Escape(value) + "\"";
+}
 
 // The date of a day number (climate-year calendar) as "yyyy/mm/dd hh:nn", to the nearest minute.
 std::string DateText(long double dayNumber)
@@ -126,23 +138,29 @@ struct FunctionInfo {
     const char* yunit;
 };
 constexpr FunctionInfo Functions[] = {
-    {1, "moisture storage", "-", "kg/m^3"},
-    {2, "liquid transport suction", "kg/m^3", "m^2/s"},
-    {3, "liquid transport redistribution", "kg/m^3", "m^2/s"},
-    {4, "thermal conductivity", "kg/m^3", "W/mK"},
-    {5, "diffusion resistance", "-", "-"},
+    { 1, "moisture storage", "-", "kg/m^3" },
+    { 2, "liquid transport suction", "kg/m^3", "m^2/s" },
+    { 3, "liquid transport redistribution", "kg/m^3", "m^2/s" },
+    { 4, "thermal conductivity", "kg/m^3", "W/mK" },
+    { 5, "diffusion resistance", "-", "-" },
 };
 
 } // namespace
 
-TOFXML::TOFXML(WriterSolverAccess& solver, std::ostream* stream) : TWRITER1D(solver, stream) {}
+TOFXML::TOFXML(WriterSolverAccess& solver, std::ostream* stream)
+    : TWRITER1D(solver, stream)
+{
+}
 
 TOFXML::TOFXML(WriterSolverAccess& solver, std::unique_ptr<std::ostream> stream)
     : TWRITER1D(solver, std::move(stream))
 {
 }
 
-TOFXML::~TOFXML() { FinishQuietly(); }
+TOFXML::~TOFXML()
+{
+    FinishQuietly();
+}
 
 void TOFXML::Line(const std::string& text)
 {
@@ -237,8 +255,8 @@ void TOFXML::WriteParameters()
     BeginElement("materials");
     for (int32_t k = 1; k <= m; ++k) {
         const WriterMaterial material = solver.Material(k);
-        Line("<material" + Attr("id", Integer(k)) + Attr("name", MaterialDisplayName(material, k)) +
-             Attr("color", Hex8(material.colour)) + ">");
+        Line("<material" + Attr("id", Integer(k)) + Attr("name", MaterialDisplayName(material, k))
+            + Attr("color", Hex8(material.colour)) + ">");
         m_elementNames.push_back("material");
         Pval("bulkdensity", "kg/m^3", Fixed(material.bulkDensity, 8, 2));
         Pval("porosity", "-", Fixed(material.porosity, 8, 4));
@@ -254,11 +272,11 @@ void TOFXML::WriteParameters()
             for (int32_t p = 1; p <= count; ++p) {
                 const auto point = solver.TablePoint(k, f.kind, p);
                 if (f.kind == 1)
-                    Line("<item" + Attr("i", Integer(p, 2)) + Attr("x", Fixed(point[0], 8, 6)) +
-                         Attr("y", Fixed(point[1], 7, 2)) + Attr("dydx", Fixed(point[2], 9, 2)) + "/>");
+                    Line("<item" + Attr("i", Integer(p, 2)) + Attr("x", Fixed(point[0], 8, 6))
+                        + Attr("y", Fixed(point[1], 7, 2)) + Attr("dydx", Fixed(point[2], 9, 2)) + "/>");
                 else
-                    Line("<item" + Attr("i", Integer(p, 2)) + Attr("x", Fixed(point[0], 7, 2)) +
-                         Attr("y", Scientific(point[1], 8, 4)) + "/>");
+                    Line("<item" + Attr("i", Integer(p, 2)) + Attr("x", Fixed(point[0], 7, 2))
+                        + Attr("y", Scientific(point[1], 8, 4)) + "/>");
             }
             EndElement();
             EndElement();
@@ -271,10 +289,14 @@ void TOFXML::WriteParameters()
     BeginElement("control");
     const WriterSwitches s = solver.Switches();
     const std::pair<const char*, bool> switches[] = {
-        {"calte", s.heatTransport},           {"calfi", s.moistureTransport},
-        {"calcap", s.capillaryTransport},     {"hiacc", s.increasedAccuracy},
-        {"conv", s.adaptedConvergence},       {"hiconv", s.clearedSwitch},
-        {"latheatev", s.latentHeatOfEvaporation}, {"latheatfus", s.latentHeatOfFusion},
+        { "calte", s.heatTransport },
+        { "calfi", s.moistureTransport },
+        { "calcap", s.capillaryTransport },
+        { "hiacc", s.increasedAccuracy },
+        { "conv", s.adaptedConvergence },
+        { "hiconv", s.clearedSwitch },
+        { "latheatev", s.latentHeatOfEvaporation },
+        { "latheatfus", s.latentHeatOfFusion },
     };
     for (const auto& [name, on] : switches)
         Line("<" + std::string(name) + Attr("value", on ? "1" : "0") + "/>");

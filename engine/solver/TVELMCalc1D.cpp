@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Solver frame: pseudo-thread, set-up chain, time loop, output and end-of-run callbacks, balances.
 #include "TVELMCalc1D.h"
-#include "TVELMCalc1DLookups.h"
 
 #include "SolverWriterView.h"
 #include "TOFBin1.h"
 #include "TOFBin2.h"
 #include "TOFXML.h"
+#include "TVELMCalc1DLookups.h"
 
 #include <algorithm>
 
@@ -31,13 +31,19 @@ namespace {
 // Marks the loop as running for the duration of Execute, also when a callback throws.
 struct ExecutingGuard {
     bool& flag;
-    explicit ExecutingGuard(bool& f) : flag(f) { flag = true; }
+    explicit ExecutingGuard(bool& f)
+        : flag(f)
+    {
+        flag = true;
+    }
     ~ExecutingGuard() { flag = false; }
 };
 } // namespace
 
 TVELMCalc1D::TVELMCalc1D(bool createSuspended, TVELMCalc1DCallbacks callbacks, bool keepSnapshot)
-    : TThread(createSuspended), m_cb(std::move(callbacks)), m_keepSnapshot(keepSnapshot)
+    : TThread(createSuspended)
+    , m_cb(std::move(callbacks))
+    , m_keepSnapshot(keepSnapshot)
 {
 }
 
@@ -49,11 +55,12 @@ TVELMCalc1D::~TVELMCalc1D()
     FreeArrays();
 }
 
-// ---- set-up chain ------------------------------------------------------------------------------------------
+// ---- set-up chain
+// ------------------------------------------------------------------------------------------
 
 void TVELMCalc1D::SetUpNumerics()
 {
-    m_numerics = NumericsSettings{};
+    m_numerics = NumericsSettings {};
     if (m_cb.OnGetNumerics)
         m_cb.OnGetNumerics(*this, m_numerics);
     m_atsc.reset();
@@ -64,7 +71,7 @@ void TVELMCalc1D::SetUpNumerics()
 void TVELMCalc1D::SetUpSurfaces()
 {
     for (int side = 0; side < 2; ++side) {
-        m_surface[side] = SurfaceParameters{};
+        m_surface[side] = SurfaceParameters {};
         if (m_cb.OnGetSurface)
             m_cb.OnGetSurface(*this, side, m_surface[side]);
     }
@@ -77,9 +84,8 @@ void TVELMCalc1D::SetUpInitialState()
     std::fill(T.begin(), T.end(), 0.0);
     std::fill(phi.begin(), phi.end(), 0.0);
     if (m_cb.OnGetInitialState) {
-        const std::function<double(int32_t, double)> converter = [this](int32_t m, double wv) {
-            return InitElementState(m, wv);
-        };
+        const std::function<double(int32_t, double)> converter
+            = [this](int32_t m, double wv) { return InitElementState(m, wv); };
         m_cb.OnGetInitialState(*this, 2, N, converter, T, phi);
     }
     if (T.size() != std::size_t(N + 2) || phi.size() != std::size_t(N + 2))
@@ -121,21 +127,33 @@ void TVELMCalc1D::CreateWriter()
         return;
     if (settings.kind > 3)
         throw SolverError("film writer kind " + std::to_string(settings.kind) + ": expected 1, 2 or 3");
-    m_climate = WriterClimate{settings.climateName, settings.formatByte, settings.climateFileType};
+    m_climate = WriterClimate { settings.climateName, settings.formatByte, settings.climateFileType };
     if (!m_writerView)
         m_writerView = MakeWriterView(*this);
     WriterSolverAccess& view = *m_writerView;
     if (settings.ownedStream) {
         switch (settings.kind) {
-        case 1: m_writer = std::make_unique<TOFBin1>(view, std::move(settings.ownedStream)); break;
-        case 2: m_writer = std::make_unique<TOFBin2>(view, std::move(settings.ownedStream)); break;
-        default: m_writer = std::make_unique<TOFXML>(view, std::move(settings.ownedStream)); break;
+        case 1:
+            m_writer = std::make_unique<TOFBin1>(view, std::move(settings.ownedStream));
+            break;
+        case 2:
+            m_writer = std::make_unique<TOFBin2>(view, std::move(settings.ownedStream));
+            break;
+        default:
+            m_writer = std::make_unique<TOFXML>(view, std::move(settings.ownedStream));
+            break;
         }
     } else {
         switch (settings.kind) {
-        case 1: m_writer = std::make_unique<TOFBin1>(view, settings.stream); break;
-        case 2: m_writer = std::make_unique<TOFBin2>(view, settings.stream); break;
-        default: m_writer = std::make_unique<TOFXML>(view, settings.stream); break;
+        case 1:
+            m_writer = std::make_unique<TOFBin1>(view, settings.stream);
+            break;
+        case 2:
+            m_writer = std::make_unique<TOFBin2>(view, settings.stream);
+            break;
+        default:
+            m_writer = std::make_unique<TOFXML>(view, settings.stream);
+            break;
         }
     }
     m_writer->SetStartDate(settings.startDate);
@@ -146,8 +164,8 @@ void TVELMCalc1D::CreateWriter()
 
 void TVELMCalc1D::SetUp()
 {
-    m_balVap2 = m_balLiq2 = m_balVapN = m_balLiqN = m_balMoistE = m_balMoistI = m_balSrcM = m_balSrcH = m_balHeatE =
-        m_balHeatI = 0.0;
+    m_balVap2 = m_balLiq2 = m_balVapN = m_balLiqN = m_balMoistE = m_balMoistI = m_balSrcM = m_balSrcH
+        = m_balHeatE = m_balHeatI = 0.0;
     m_totalIterations = 0;
     m_totalSolves = 0;
     m_diverged = false;
@@ -191,7 +209,7 @@ void TVELMCalc1D::Initialize()
 void TVELMCalc1D::SaveSnapshot()
 {
     m_snapshot.clear();
-    for (const auto* v : {&T, &phi, &w, &ps})
+    for (const auto* v : { &T, &phi, &w, &ps })
         m_snapshot.insert(m_snapshot.end(), v->begin(), v->end());
     m_hasSnapshot = true;
 }
@@ -201,8 +219,9 @@ void TVELMCalc1D::RestoreSnapshot()
     const std::size_t n = T.size(), n1 = std::size_t(N + 1);
     const double t1 = T[1], p1 = phi[1], tn = T[n1], pn = phi[n1];
     std::size_t pos = 0;
-    for (auto* v : {&T, &phi, &w, &ps}) {
-        std::copy(m_snapshot.begin() + std::ptrdiff_t(pos), m_snapshot.begin() + std::ptrdiff_t(pos + n), v->begin());
+    for (auto* v : { &T, &phi, &w, &ps }) {
+        std::copy(m_snapshot.begin() + std::ptrdiff_t(pos), m_snapshot.begin() + std::ptrdiff_t(pos + n),
+            v->begin());
         pos += n;
     }
     phi0 = phi;
@@ -215,7 +234,8 @@ void TVELMCalc1D::RestoreSnapshot()
     UpdateLayerWaterContents();
 }
 
-// ---- time loop ---------------------------------------------------------------------------------------------
+// ---- time loop
+// ---------------------------------------------------------------------------------------------
 
 void TVELMCalc1D::Execute()
 {

@@ -26,11 +26,15 @@ public:
 // Cooperative pseudo-thread: two flags and a loop run in the calling thread. No operating-system thread.
 class TThread {
 public:
-    explicit TThread(bool createSuspended) : Suspended(createSuspended) {}
+    explicit TThread(bool createSuspended)
+        : Suspended(createSuspended)
+    {
+    }
     virtual ~TThread() = default;
 
     // Runs Execute in the calling thread when suspended. Inside a running Execute (a callback resuming from
-    // the message pump) it only clears the flag, so that the running loop goes on: the loop is never entered twice.
+    // the message pump) it only clears the flag, so that the running loop goes on: the loop is never entered
+    // twice.
     void Resume();
     void Suspend() { Suspended = true; }
     bool GetSuspended() const { return Suspended; }
@@ -43,18 +47,18 @@ protected:
 
     bool Suspended = false;
     bool Terminated = false;
-    bool m_executing = false;      // Execute is running further up the call stack
+    bool m_executing = false; // Execute is running further up the call stack
 };
 
 class TVELMCalc1D;
 
 // What the host hands over for the film writer: its kind, stream and header values.
 struct WriterSettings {
-    uint8_t kind = 0;              // 1 TOFBin1, 2 TOFBin2, 3 TOFXML; 0: the run writes no film
+    uint8_t kind = 0; // 1 TOFBin1, 2 TOFBin2, 3 TOFXML; 0: the run writes no film
     std::unique_ptr<std::ostream> ownedStream; // used when set (the writer owns it)
     std::ostream* stream = nullptr; // otherwise borrowed; must outlive the run
     std::string caseName;
-    double startDate = 0.0;        // day number
+    double startDate = 0.0; // day number
     std::string climateName;
     uint8_t climateFileType = 0;
     uint8_t formatByte = 2;
@@ -65,17 +69,17 @@ struct WriterSettings {
 struct MaterialProperties {
     std::string name;
     int32_t colour = 0;
-    double bulkDensity = 0.0;      // [kg/m³]
-    double porosity = 0.0;         // [m³/m³]
-    double heatCapacity = 0.0;     // [J/(kg K)]
+    double bulkDensity = 0.0; // [kg/m³]
+    double porosity = 0.0; // [m³/m³]
+    double heatCapacity = 0.0; // [J/(kg K)]
     bool MoistureLocked = false;
 };
 
 // One surface (side 0 exterior, 1 interior).
 struct SurfaceParameters {
-    double heatTransfer = 0.0;     // [W/(m²K)]
-    double longWavePart = 0.0;     // [W/(m²K)]
-    double sd = 0.0;               // [m]; negative: |sd| is the effective diffusion-equivalent thickness
+    double heatTransfer = 0.0; // [W/(m²K)]
+    double longWavePart = 0.0; // [W/(m²K)]
+    double sd = 0.0; // [m]; negative: |sd| is the effective diffusion-equivalent thickness
     double shortWaveAbsorptivity = 0.0;
     double longWaveEmissivity = 0.0;
     double rainAbsorptionFactor = 0.0;
@@ -97,21 +101,21 @@ struct NumericsSettings {
     int32_t stepsPerLevel = 0;
     int32_t maxStageCount = 0;
     int32_t reserved = 0;
-    double R0 = -1.0;              // [m] cylinder radius; <= 0 plane geometry
-    double startDate = 0.0;        // day number
+    double R0 = -1.0; // [m] cylinder radius; <= 0 plane geometry
+    double startDate = 0.0; // day number
 };
 
 // Boundary values of one time step (OnNextStep fills them).
 struct StepBoundary {
-    double dt = 3600.0;            // [s]
+    double dt = 3600.0; // [s]
     double airPressure = 101325.0; // [Pa]
     double exteriorHumidity = 0.8; // [-]
-    double exteriorTemperature = 0.0;   // [°C]
-    double exteriorShortWave = 0.0;     // [W/m²]
-    double exteriorLongWave = 0.0;      // [W/m²]
-    double exteriorRain = 0.0;          // [kg/(m²h)]
+    double exteriorTemperature = 0.0; // [°C]
+    double exteriorShortWave = 0.0; // [W/m²]
+    double exteriorLongWave = 0.0; // [W/m²]
+    double exteriorRain = 0.0; // [kg/(m²h)]
     double exteriorHeatTransfer = 17.0; // [W/(m²K)]
-    double exteriorLongWavePart = 0.0;  // [W/(m²K)]
+    double exteriorLongWavePart = 0.0; // [W/(m²K)]
     double wind = 0.0;
     double interiorHumidity = 0.5;
     double interiorTemperature = 20.0;
@@ -125,19 +129,19 @@ struct StepBoundary {
 
 // What OnStepDone receives after every step and once at time 0. Node and face arrays have indices 0..N + 1.
 struct StepOutput {
-    double dt = 0.0;               // [s]; 0 at the initial output
-    std::span<const double> temperature;        // [°C]
-    std::span<const double> humidity;           // [-], clamped to at most 1
-    std::span<const double> waterContent;       // [kg/m³]
-    std::span<const double> heatFlux;           // [W/m²] per face, positive towards the interior
-    std::span<const double> vapourFlux;         // [kg/(m²s)] per face
-    std::span<const double> liquidFlux;         // [kg/(m²s)] per face
-    std::span<const double> layerWaterContent;  // [kg/m³] per material 1..M
-    std::span<const double> heatSourceAmounts;  // per heat source [W/m²]
+    double dt = 0.0; // [s]; 0 at the initial output
+    std::span<const double> temperature; // [°C]
+    std::span<const double> humidity; // [-], clamped to at most 1
+    std::span<const double> waterContent; // [kg/m³]
+    std::span<const double> heatFlux; // [W/m²] per face, positive towards the interior
+    std::span<const double> vapourFlux; // [kg/(m²s)] per face
+    std::span<const double> liquidFlux; // [kg/(m²s)] per face
+    std::span<const double> layerWaterContent; // [kg/m³] per material 1..M
+    std::span<const double> heatSourceAmounts; // per heat source [W/m²]
     std::span<const double> moistureSourceAmounts; // per moisture source [kg/(m²s)]
     std::span<const int32_t> layerStartIndices; // of the writer; empty without one
     double totalWaterContent = 0.0; // [kg/m²]
-    double airPressure = 0.0;       // [Pa]
+    double airPressure = 0.0; // [Pa]
     double exteriorHeatTransfer = 0.0;
     double interiorHeatTransfer = 0.0;
     double exteriorVapourTransfer = 0.0; // [kg/(m²s Pa)]
@@ -153,20 +157,22 @@ struct RunStatistics {
     int32_t convergenceFailures = 0;
     int32_t rainFailures = 0;
     bool diverged = false;
-    double vapourFirstInnerFace = 0.0;  // [kg/m²]
+    double vapourFirstInnerFace = 0.0; // [kg/m²]
     double liquidFirstInnerFace = 0.0;
     double vapourLastInnerFace = 0.0;
     double liquidLastInnerFace = 0.0;
-    double moistureSourceTotal = 0.0;   // [kg/m²]
-    double initialInnerWater = 0.0;     // [kg/m²]
+    double moistureSourceTotal = 0.0; // [kg/m²]
+    double initialInnerWater = 0.0; // [kg/m²]
     double finalInnerWater = 0.0;
-    double exteriorMoisture = 0.0;      // vapour + liquid across the exterior surface [kg/m²]
-    double interiorMoisture = 0.0;      // across the interior surface, positive towards the interior
-    double exteriorHeat = 0.0;          // heat entering through the exterior surface [J/m²]
-    double interiorHeat = 0.0;          // heat entering through the interior surface [J/m²]
-    double heatSourceTotal = 0.0;       // [J/m²]
-    double totalWaterInitial = 0.0, totalWaterCurrent = 0.0, totalWaterMinimum = 0.0, totalWaterMaximum = 0.0; // [kg/m²]
-    std::span<const double> layerInitial, layerCurrent, layerMinimum, layerMaximum; // [kg/m³] per material 1..M
+    double exteriorMoisture = 0.0; // vapour + liquid across the exterior surface [kg/m²]
+    double interiorMoisture = 0.0; // across the interior surface, positive towards the interior
+    double exteriorHeat = 0.0; // heat entering through the exterior surface [J/m²]
+    double interiorHeat = 0.0; // heat entering through the interior surface [J/m²]
+    double heatSourceTotal = 0.0; // [J/m²]
+    double totalWaterInitial = 0.0, totalWaterCurrent = 0.0, totalWaterMinimum = 0.0,
+           totalWaterMaximum = 0.0; // [kg/m²]
+    std::span<const double> layerInitial, layerCurrent, layerMinimum,
+        layerMaximum; // [kg/m³] per material 1..M
 };
 
 // The callbacks by which the host supplies a run and receives its results. Every callback gets the solver.
@@ -175,12 +181,14 @@ struct TVELMCalc1DCallbacks {
     std::function<void(TVELMCalc1D&, int32_t index, double& coordinate, int32_t& material)> OnGetElement;
     std::function<void(TVELMCalc1D&, int32_t material, std::array<int32_t, 8>& counts)> OnGetTableSizes;
     std::function<void(TVELMCalc1D&, int32_t material, MaterialProperties&)> OnGetMaterial;
-    std::function<void(TVELMCalc1D&, int32_t material, int32_t kind, int32_t point, double& x, double& y)> OnGetFunctionPoint;
+    std::function<void(TVELMCalc1D&, int32_t material, int32_t kind, int32_t point, double& x, double& y)>
+        OnGetFunctionPoint;
     std::function<void(TVELMCalc1D&, int32_t side, SurfaceParameters&)> OnGetSurface;
     // converter(material, water content) gives the relative humidity; arrays have N + 2 entries, fill 2..N.
     std::function<void(TVELMCalc1D&, int32_t first, int32_t last,
-                       const std::function<double(int32_t, double)>& converter,
-                       std::vector<double>& temperature, std::vector<double>& humidity)> OnGetInitialState;
+        const std::function<double(int32_t, double)>& converter, std::vector<double>& temperature,
+        std::vector<double>& humidity)>
+        OnGetInitialState;
     std::function<void(TVELMCalc1D&, NumericsSettings&)> OnGetNumerics;
     std::function<bool(TVELMCalc1D&, StepBoundary&)> OnNextStep;
     // Names the writer kind and its stream; kind 0 (or no callback) runs without a film.
@@ -195,7 +203,7 @@ struct TVELMCalc1DCallbacks {
 // One point of a material function table: x, y and the computed third column (slope or ln y).
 struct TablePoint {
     double x = 0.0, y = 0.0, z = 0.0;
-    double rdx = 0.0;              // 1 / (x of the next point - x), set once the table is complete
+    double rdx = 0.0; // 1 / (x of the next point - x), set once the table is complete
 };
 
 // A material function table with points 1..n ([0] unused), copied at set-up; strictly increasing x.
@@ -207,8 +215,8 @@ struct FunctionTable {
 // One material of the grid, copied from the callbacks at set-up.
 struct SolverMaterial {
     MaterialProperties props;
-    double wMax = 0.0;             // [kg/m³]
-    double wF = 0.0;               // free water saturation [kg/m³]
+    double wMax = 0.0; // [kg/m³]
+    double wF = 0.0; // free water saturation [kg/m³]
     std::array<FunctionTable, 9> tables; // kinds 1..8; [0] unused
 };
 
@@ -219,8 +227,16 @@ struct SolverMaterial {
 class TVELMCalc1D : public TThread {
 public:
     // Table kinds.
-    enum : int { kStorage = 1, kSuction = 2, kRedistribution = 3, kLambdaW = 4, kMu = 5, kLambdaT = 6,
-                 kEnthalpy = 7, kSorptionEnthalpy = 8 };
+    enum : int {
+        kStorage = 1,
+        kSuction = 2,
+        kRedistribution = 3,
+        kLambdaW = 4,
+        kMu = 5,
+        kLambdaT = 6,
+        kEnthalpy = 7,
+        kSorptionEnthalpy = 8
+    };
 
     TVELMCalc1D(bool createSuspended, TVELMCalc1DCallbacks callbacks, bool keepSnapshot = false);
     ~TVELMCalc1D() override;
@@ -235,7 +251,7 @@ public:
 
     // Prepares a run: set-up chain and the output at time 0. Throws SolverError for an unusable set-up.
     void Initialize();
-    void SetPressure(double) {}
+    void SetPressure(double) { }
     bool Finished() const { return m_finished; }
     bool Initialised() const { return m_initialised; }
 
@@ -389,14 +405,14 @@ private:
 
     // grid: nodes 1..N + 1 ([0] unused)
     int32_t N = 0, M = 0, m_last = 0;
-    std::vector<double> x;         // [m]
+    std::vector<double> x; // [m]
     std::vector<int32_t> mat;
     std::vector<double> c, f, r, V; // node position [m], interpolation weight, 1/distance [1/m], width [m]
-    std::vector<double> a, b;      // cylinder factors
-    std::vector<double> t;         // layer thickness per material [m]
+    std::vector<double> a, b; // cylinder factors
+    std::vector<double> t; // layer thickness per material [m]
     std::vector<SolverMaterial> m_materials; // 1..M
     std::vector<std::array<int32_t, 9>> m_hint; // per node, last table interval per kind
-    std::vector<char> m_locked;    // per node: its material is MoistureLocked (0 for the boundary nodes)
+    std::vector<char> m_locked; // per node: its material is MoistureLocked (0 for the boundary nodes)
 
     NumericsSettings m_numerics;
     SurfaceParameters m_surface[2];
@@ -404,7 +420,7 @@ private:
 
     // constants
     double m_rhoW = 1000.0, m_cW = 4180.0, m_hFusion = 0.0, m_Rv = 462.0, m_hEvap = 1.0, m_hEvapSlope = 0.0;
-    double m_p = 0.0;              // [Pa]
+    double m_p = 0.0; // [Pa]
     int32_t m_nMin = 2, m_nMax = 150, m_nRel = 15;
     double m_eps = 1e-5, m_wT0 = 0.6, m_wTmin = 0.3, m_wP0 = 0.8, m_wPmin = 0.3, m_rainThreshold = 0.1;
 
@@ -412,22 +428,24 @@ private:
     StepBoundary m_bc;
     double dt = 0.0, m_rdt = 0.0, m_dtH = 0.0;
     double m_alphaE = 0.0, m_alphaI = 0.0; // heat transfer used in the step [W/(m²K)]
-    double m_sdE = 0.0, m_sdI = 0.0;       // effective diffusion-equivalent thickness [m]
-    double m_rainE = 0.0, m_rainI = 0.0;   // rain load after the absorption factor [kg/(m²h)]
-    double m_qrE = 0.0, m_qrI = 0.0;       // absorbed radiation [W/m²]
+    double m_sdE = 0.0, m_sdI = 0.0; // effective diffusion-equivalent thickness [m]
+    double m_rainE = 0.0, m_rainI = 0.0; // rain load after the absorption factor [kg/(m²h)]
+    double m_qrE = 0.0, m_qrI = 0.0; // absorbed radiation [W/m²]
 
     // state and old copies
     std::vector<double> T, phi, w, ps, T0, phi0, w0, ps0;
     std::vector<double> C, lambda, lambdaF, L, Lprev, H, hev;
     std::vector<double> qh, gv, gl, gv0;
     std::vector<double> xi, Cm, Dw, dp, K, df, df0, psf;
-    std::vector<double> m_dwExp;      // e^x of the liquid coefficient exponents (nodes whose kind is 2)
-    std::vector<double> m_tkPow;      // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
+    std::vector<double> m_dwExp; // e^x of the liquid coefficient exponents (nodes whose kind is 2)
+    std::vector<double> m_tkPow; // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
     // StorageWithSlopeAt of the humidity the last moisture solve left in each node, taken with the storage
     // that solve needs anyway; the next coefficient pass reuses it while φ is still that value.
     std::vector<double> m_storePhi, m_storeW, m_storeSlope;
-    std::vector<int32_t> O;         // per node: above free saturation (int, not char: a char store may alias everything)
-    std::vector<int32_t> m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held (see above)
+    std::vector<int32_t>
+        O; // per node: above free saturation (int, not char: a char store may alias everything)
+    std::vector<int32_t>
+        m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held (see above)
     std::vector<double> TW, TE, TD, TR, TP, TQ, Rstore, Z, prevX;
     // sub-step copies
     std::vector<double> m_kT, m_kPhi, m_kW, m_kPs, m_kDf, m_kGv;
@@ -459,5 +477,5 @@ private:
     std::vector<double> m_kHeatAmounts, m_kMoistAmounts, m_saveHeatAmounts, m_saveMoistAmounts;
 
     RunStatistics m_stats;
-    std::vector<double> m_phiOut;  // clamped humidity copy for the output
+    std::vector<double> m_phiOut; // clamped humidity copy for the output
 };

@@ -172,8 +172,8 @@ void TVELMCalc1D::SubSteps()
         m_rdt = 1.0 / dt;
         m_dtH = dt / 3600.0;
         if (m_sourceMaster)
-            m_sourceMaster->SetBoundaryData(dt, m_p, T[1], phi[1], T[std::size_t(N + 1)], phi[std::size_t(N + 1)],
-                                            m_bc.exteriorShortWave, m_rainE, m_bc.wind);
+            m_sourceMaster->SetBoundaryData(dt, m_p, T[1], phi[1], T[std::size_t(N + 1)],
+                phi[std::size_t(N + 1)], m_bc.exteriorShortWave, m_rainE, m_bc.wind);
         Iterate();
         if (m_diverged)
             break; // the step ends the run; no use refining a diverged state

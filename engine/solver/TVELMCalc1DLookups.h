@@ -40,7 +40,7 @@ inline int Bisect(const FunctionTable& tb, double v)
             return k;
         if (lowOk && k + 1 <= n - 1 && (k + 1 == n - 1 || v < p[k + 2].x)) // one interval up
             return hint = k + 1;
-        if (highOk && k - 1 >= 1 && (k - 1 == 1 || p[k - 1].x <= v))      // one interval down
+        if (highOk && k - 1 >= 1 && (k - 1 == 1 || p[k - 1].x <= v)) // one interval down
             return hint = k - 1;
     }
     return hint = Bisect(tb, v);
@@ -57,7 +57,8 @@ inline int Bisect(const FunctionTable& tb, double v)
     const FunctionTable& tb = mt.tables[1];
     const TablePoint* p = tb.p.data();
     if (tb.n == 1) {
-        // One-point hyperbola w = A / (φ_p - φ) + z, evaluated on [0, 1.01]; at its pole a large finite value.
+        // One-point hyperbola w = A / (φ_p - φ) + z, evaluated on [0, 1.01]; at its pole a large finite
+        // value.
         const double ph = std::clamp(phi, 0.0, 1.01);
         return p[1].y - ph >= 1e-25 ? p[1].x / (p[1].y - ph) + p[1].z : 1e9;
     }
@@ -72,7 +73,8 @@ inline int Bisect(const FunctionTable& tb, double v)
     return p[tb.n].y;
 }
 
-[[gnu::always_inline]] inline void StorageWithSlope(const SolverMaterial& mt, double phi, double& w, double& slope, int32_t& hint)
+[[gnu::always_inline]] inline void StorageWithSlope(
+    const SolverMaterial& mt, double phi, double& w, double& slope, int32_t& hint)
 {
     const FunctionTable& tb = mt.tables[1];
     const TablePoint* p = tb.p.data();
@@ -107,7 +109,8 @@ inline int Bisect(const FunctionTable& tb, double v)
 
 // Logarithmic interpolation of a liquid transport table: D = exp(ln D_k + t (ln D_k+1 - ln D_k)).
 // Gives true and that exponent when the exponential remains to be taken, false and D itself otherwise.
-[[gnu::always_inline]] inline bool LiquidExponent(const FunctionTable& tb, double w, int32_t& hint, double& out)
+[[gnu::always_inline]] inline bool LiquidExponent(
+    const FunctionTable& tb, double w, int32_t& hint, double& out)
 {
     const TablePoint* p = tb.p.data();
     if (tb.n <= 0) {
@@ -158,7 +161,8 @@ inline int Bisect(const FunctionTable& tb, double v)
     return solver_math::Exp(p[k].z + tt * (p[k + 1].z - p[k].z));
 }
 
-[[gnu::always_inline]] inline double Lambda(const SolverMaterial& mt, double w, double theta, int32_t& hint4, int32_t& hint6)
+[[gnu::always_inline]] inline double Lambda(
+    const SolverMaterial& mt, double w, double theta, int32_t& hint4, int32_t& hint6)
 {
     // λ = λ(θ) from table 6, plus the moisture increment λ(w) - λ(w_1) of table 4.
     const FunctionTable& t4 = mt.tables[4];
@@ -224,18 +228,18 @@ inline double Table8(const FunctionTable& tb, double w, int32_t& hint)
 
 inline double TVELMCalc1D::StorageAt(int i, double ph)
 {
-    return solver_tables::Storage(m_materials[std::size_t(mat[std::size_t(i)])], ph,
-                                  m_hint[std::size_t(i)][kStorage]);
+    return solver_tables::Storage(
+        m_materials[std::size_t(mat[std::size_t(i)])], ph, m_hint[std::size_t(i)][kStorage]);
 }
 
 inline void TVELMCalc1D::StorageWithSlopeAt(int i, double ph, double& wOut, double& slope)
 {
-    solver_tables::StorageWithSlope(m_materials[std::size_t(mat[std::size_t(i)])], ph, wOut, slope,
-                                    m_hint[std::size_t(i)][kStorage]);
+    solver_tables::StorageWithSlope(
+        m_materials[std::size_t(mat[std::size_t(i)])], ph, wOut, slope, m_hint[std::size_t(i)][kStorage]);
 }
 
-[[gnu::always_inline]] inline void TVELMCalc1D::StorageBothAt(int i, double ph, double& wOut, double& wSlope,
-                                                             double& slope)
+[[gnu::always_inline]] inline void TVELMCalc1D::StorageBothAt(
+    int i, double ph, double& wOut, double& wSlope, double& slope)
 {
     const SolverMaterial& mt = m_materials[std::size_t(mat[std::size_t(i)])];
     const FunctionTable& tb = mt.tables[kStorage];
@@ -257,39 +261,40 @@ inline double TVELMCalc1D::LiquidAt(int i, int selector, double wv)
 {
     const int kind = selector == 1 ? kSuction : kRedistribution;
     return solver_tables::Liquid(m_materials[std::size_t(mat[std::size_t(i)])].tables[std::size_t(kind)], wv,
-                                 m_hint[std::size_t(i)][std::size_t(kind)]);
+        m_hint[std::size_t(i)][std::size_t(kind)]);
 }
 
 [[gnu::always_inline]] inline bool TVELMCalc1D::LiquidExponentAt(int i, int selector, double wv, double& out)
 {
     const int kind = selector == 1 ? kSuction : kRedistribution;
-    return solver_tables::LiquidExponent(m_materials[std::size_t(mat[std::size_t(i)])].tables[std::size_t(kind)], wv,
-                                         m_hint[std::size_t(i)][std::size_t(kind)], out);
+    return solver_tables::LiquidExponent(
+        m_materials[std::size_t(mat[std::size_t(i)])].tables[std::size_t(kind)], wv,
+        m_hint[std::size_t(i)][std::size_t(kind)], out);
 }
 
 inline double TVELMCalc1D::MuAt(int i, double ph)
 {
-    return solver_tables::Mu(m_materials[std::size_t(mat[std::size_t(i)])].tables[kMu], ph,
-                             m_hint[std::size_t(i)][kMu]);
+    return solver_tables::Mu(
+        m_materials[std::size_t(mat[std::size_t(i)])].tables[kMu], ph, m_hint[std::size_t(i)][kMu]);
 }
 
 inline double TVELMCalc1D::LambdaAt(int i, double wv, double theta)
 {
     auto& h = m_hint[std::size_t(i)];
-    return solver_tables::Lambda(m_materials[std::size_t(mat[std::size_t(i)])], wv, theta, h[kLambdaW],
-                                 h[kLambdaT]);
+    return solver_tables::Lambda(
+        m_materials[std::size_t(mat[std::size_t(i)])], wv, theta, h[kLambdaW], h[kLambdaT]);
 }
 
 inline double TVELMCalc1D::EnthalpyAt(int i, double theta)
 {
     return solver_tables::EnthalpyOf(m_materials[std::size_t(mat[std::size_t(i)])].tables[kEnthalpy], theta,
-                                     m_hint[std::size_t(i)][kEnthalpy]);
+        m_hint[std::size_t(i)][kEnthalpy]);
 }
 
 inline double TVELMCalc1D::EnthalpySlopeAt(int i, double theta)
 {
-    return solver_tables::EnthalpySlopeOf(m_materials[std::size_t(mat[std::size_t(i)])].tables[kEnthalpy], theta,
-                                          m_hint[std::size_t(i)][kEnthalpy]);
+    return solver_tables::EnthalpySlopeOf(m_materials[std::size_t(mat[std::size_t(i)])].tables[kEnthalpy],
+        theta, m_hint[std::size_t(i)][kEnthalpy]);
 }
 
 inline double TVELMCalc1D::LatentHeatAt(int i, double theta, double wv)

@@ -8,7 +8,8 @@
 
 using namespace solver_tables;
 
-// ---- public lookups ----------------------------------------------------------------------------------------
+// ---- public lookups
+// ----------------------------------------------------------------------------------------
 
 double TVELMCalc1D::MoistureStorage(int m, double ph) const
 {
@@ -104,37 +105,39 @@ double TVELMCalc1D::InitElementState(int m, double wv) const
 void TVELMCalc1D::AllocateArrays()
 {
     const std::size_t n = std::size_t(N + 2);
-    for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
-                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &m_dwExp, &TW, &TE,
-                    &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &m_sqh, &m_sgv, &m_sgl})
+    for (auto* v : { &x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda,
+             &lambdaF, &L, &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf,
+             &m_tkPow, &m_dwExp, &TW, &TE, &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX,
+             &m_phiOut, &m_sqh, &m_sgv, &m_sgl })
         v->assign(n, 0.0);
     // No humidity equals NaN: the kept storage is unused until a moisture solve has filled it.
     m_storePhi.assign(n, std::numeric_limits<double>::quiet_NaN());
     mat.assign(n, 0);
     O.assign(n, 0);
     m_liquidKind.assign(n, 0);
-    m_hint.assign(n, std::array<int32_t, 9>{});
+    m_hint.assign(n, std::array<int32_t, 9> {});
     m_locked.assign(n, 0);
-    m_materials.assign(std::size_t(M + 1), SolverMaterial{});
+    m_materials.assign(std::size_t(M + 1), SolverMaterial {});
     for (auto& mt : m_materials) {
         mt.tables[kStorage].n = 0;
-        mt.tables[kStorage].p.assign(3, TablePoint{});
+        mt.tables[kStorage].p.assign(3, TablePoint {});
     }
-    for (auto* v : {&t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax})
+    for (auto* v : { &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax })
         v->assign(std::size_t(M + 1), 0.0);
     m_heatAmounts.assign(m_heatSources.size(), 0.0);
     m_moistAmounts.assign(m_moistureSources.size(), 0.0);
-    for (auto* v : {&m_kT, &m_kPhi, &m_kW, &m_kPs, &m_kDf, &m_kGv, &m_kHeatAmounts, &m_kMoistAmounts,
-                    &m_saveHeatAmounts, &m_saveMoistAmounts})
+    for (auto* v : { &m_kT, &m_kPhi, &m_kW, &m_kPs, &m_kDf, &m_kGv, &m_kHeatAmounts, &m_kMoistAmounts,
+             &m_saveHeatAmounts, &m_saveMoistAmounts })
         v->clear();
 }
 
 void TVELMCalc1D::FreeArrays()
 {
-    for (auto* v : {&x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda, &lambdaF, &L,
-                    &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf, &m_tkPow, &m_dwExp, &TW, &TE,
-                    &m_storePhi, &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax,
-                    &m_heatAmounts, &m_moistAmounts})
+    for (auto* v : { &x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda,
+             &lambdaF, &L, &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf,
+             &m_tkPow, &m_dwExp, &TW, &TE, &m_storePhi, &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore,
+             &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax, &m_heatAmounts,
+             &m_moistAmounts })
         v->clear();
     mat.clear();
     O.clear();
@@ -154,7 +157,7 @@ void TVELMCalc1D::SetUpGrid()
     // Two nodes at least (one element), one material at least; a large bound guards the allocation.
     if (N < 3 || M < 1 || N > 10'000'000 || M > 100'000)
         throw SolverError("solver set-up: grid of " + std::to_string(N) + " nodes and " + std::to_string(M)
-                          + " materials; needs at least 3 nodes (2 elements) and 1 material");
+            + " materials; needs at least 3 nodes (2 elements) and 1 material");
     m_last = N + 1;
     AllocateArrays();
     for (int32_t i = 1; i <= N; ++i) {
@@ -164,14 +167,15 @@ void TVELMCalc1D::SetUpGrid()
         if (!std::isfinite(xi_))
             throw SolverError("solver set-up: coordinate of node " + std::to_string(i) + " is not a number");
         if (m < 1 || m > M)
-            throw SolverError("solver set-up: element " + std::to_string(i) + " has material " + std::to_string(m)
-                              + ", expected 1.." + std::to_string(M));
+            throw SolverError("solver set-up: element " + std::to_string(i) + " has material "
+                + std::to_string(m) + ", expected 1.." + std::to_string(M));
         x[std::size_t(i)] = xi_;
         mat[std::size_t(i + 1)] = m;
     }
     for (int32_t i = 2; i <= N; ++i)
         if (!(x[std::size_t(i)] > x[std::size_t(i - 1)]))
-            throw SolverError("solver set-up: node coordinates must increase (node " + std::to_string(i) + ")");
+            throw SolverError(
+                "solver set-up: node coordinates must increase (node " + std::to_string(i) + ")");
 }
 
 void TVELMCalc1D::SetUpMaterials()
@@ -180,18 +184,18 @@ void TVELMCalc1D::SetUpMaterials()
         throw SolverError("solver set-up: the material callbacks are missing");
     for (int32_t m = 1; m <= M; ++m) {
         SolverMaterial& mt = m_materials[std::size_t(m)];
-        std::array<int32_t, 8> counts{};
+        std::array<int32_t, 8> counts {};
         m_cb.OnGetTableSizes(*this, m, counts);
         for (int k = 0; k < 8; ++k)
             if (counts[std::size_t(k)] < 0 || counts[std::size_t(k)] > 1'000'000)
-                throw SolverError("material " + std::to_string(m) + ": table " + std::to_string(k + 1) + " has "
-                                  + std::to_string(counts[std::size_t(k)]) + " points");
+                throw SolverError("material " + std::to_string(m) + ": table " + std::to_string(k + 1)
+                    + " has " + std::to_string(counts[std::size_t(k)]) + " points");
         if (counts[kEnthalpy - 1] == 1) // a single enthalpy point defines no slope
             counts[kEnthalpy - 1] = 0;
         for (int kind = 1; kind <= 8; ++kind) {
             FunctionTable& tb = mt.tables[std::size_t(kind)];
             tb.n = counts[std::size_t(kind - 1)];
-            tb.p.assign(std::size_t(tb.n + (kind == kStorage ? 2 : 1)), TablePoint{});
+            tb.p.assign(std::size_t(tb.n + (kind == kStorage ? 2 : 1)), TablePoint {});
         }
         m_cb.OnGetMaterial(*this, m, mt.props);
         for (int kind = 1; kind <= 8; ++kind) {
@@ -201,18 +205,18 @@ void TVELMCalc1D::SetUpMaterials()
                 m_cb.OnGetFunctionPoint(*this, m, kind, j, xv, yv);
                 if (!std::isfinite(xv) || !std::isfinite(yv))
                     throw SolverError("material " + std::to_string(m) + " (" + mt.props.name + "): table "
-                                      + std::to_string(kind) + ", point " + std::to_string(j) + " is not a number");
-                tb.p[std::size_t(j)] = TablePoint{xv, yv, 0.0};
+                        + std::to_string(kind) + ", point " + std::to_string(j) + " is not a number");
+                tb.p[std::size_t(j)] = TablePoint { xv, yv, 0.0 };
             }
             std::sort(tb.p.begin() + 1, tb.p.begin() + 1 + tb.n,
-                      [](const TablePoint& l, const TablePoint& rr) { return l.x < rr.x; });
+                [](const TablePoint& l, const TablePoint& rr) { return l.x < rr.x; });
             // The lookups interpolate between neighbours: equal x would divide by zero (enthalpy handles it).
             if (kind != kEnthalpy)
                 for (int32_t j = 2; j <= tb.n; ++j)
                     if (!(tb.p[std::size_t(j)].x > tb.p[std::size_t(j - 1)].x))
                         throw SolverError("material " + std::to_string(m) + " (" + mt.props.name + "): table "
-                                          + std::to_string(kind) + " has two points at x = "
-                                          + std::to_string(tb.p[std::size_t(j)].x));
+                            + std::to_string(kind)
+                            + " has two points at x = " + std::to_string(tb.p[std::size_t(j)].x));
             if (kind == kStorage && tb.n > 0)
                 mt.wF = tb.p[std::size_t(tb.n)].y;
             if (kind == kMu)
@@ -238,7 +242,8 @@ void TVELMCalc1D::SetUpGeometry()
     f[1] = 0.0;
     f[std::size_t(N + 1)] = 0.0;
     for (int i = 2; i <= N; ++i)
-        f[std::size_t(i)] = (x[std::size_t(i)] - x[std::size_t(i - 1)]) / (x[std::size_t(i + 1)] - x[std::size_t(i - 1)]);
+        f[std::size_t(i)]
+            = (x[std::size_t(i)] - x[std::size_t(i - 1)]) / (x[std::size_t(i + 1)] - x[std::size_t(i - 1)]);
     // r(i) = 1 / (c(i + 1) - c(i)): reciprocal distance of the nodes beside face i.
     r[1] = 2.0 / (x[2] - x[1]);
     for (int i = 2; i <= N; ++i)
@@ -264,8 +269,9 @@ void TVELMCalc1D::SetUpGeometry()
         for (int i = 3; i <= N; ++i)
             rho[std::size_t(i)] = rho[std::size_t(i - 1)] + (x[std::size_t(i)] - x[std::size_t(i - 2)]) / 2.0;
         for (int i = 2; i <= N; ++i) {
-            const double q = i == 2 ? (x[2] - x[1]) / (4.0 * R0)
-                                    : (x[std::size_t(i)] - x[std::size_t(i - 1)]) / (2.0 * rho[std::size_t(i)]);
+            const double q = i == 2
+                ? (x[2] - x[1]) / (4.0 * R0)
+                : (x[std::size_t(i)] - x[std::size_t(i - 1)]) / (2.0 * rho[std::size_t(i)]);
             a[std::size_t(i)] = 1.0 + q;
             b[std::size_t(i)] = 1.0 - q;
         }
@@ -316,13 +322,15 @@ void TVELMCalc1D::PrepareConstants()
         SolverMaterial& mt = m_materials[std::size_t(m)];
         const std::string who = "material " + std::to_string(m) + " (" + mt.props.name + ")";
         if (mt.tables[kLambdaT].n < 1)
-            throw SolverError(who + ": the temperature-dependent thermal conductivity has no points; "
-                              "the conductivity would be undefined");
+            throw SolverError(who
+                + ": the temperature-dependent thermal conductivity has no points; "
+                  "the conductivity would be undefined");
         if (nu.moistureTransport && mt.tables[kMu].n < 1)
-            throw SolverError(who + ": the vapour diffusion resistance factor has no points; "
-                              "the vapour permeability would be undefined");
+            throw SolverError(who
+                + ": the vapour diffusion resistance factor has no points; "
+                  "the vapour permeability would be undefined");
         mt.wMax = 1000.0 * mt.props.porosity;
-        for (int kind : {kSuction, kRedistribution}) {
+        for (int kind : { kSuction, kRedistribution }) {
             FunctionTable& tb = mt.tables[std::size_t(kind)];
             if (tb.n >= 2)
                 for (int32_t j = 1; j <= tb.n; ++j) {
@@ -339,14 +347,14 @@ void TVELMCalc1D::PrepareConstants()
             // Hyperbola w = A / (1.0105 - φ) - A / 1.0105 through (0, 0) and (1.01, w_max).
             const double A = mt.wMax * 1.0105 * 0.0005 / 1.01;
             st.n = 1;
-            st.p[1] = TablePoint{A, 1.0105, -A / 1.0105};
+            st.p[1] = TablePoint { A, 1.0105, -A / 1.0105 };
         } else {
             // Complete the curve to (1.01, w_max). A last point at or above that water content would make the
             // completed curve fall: w_max is first raised above it, as for a curve whose w(1) reaches w_max.
             // A curve that starts above φ = 0 would be extrapolated below its first point to negative water
             // contents: it begins at the dry state (0, 0) instead.
             if (st.p[1].x > 0.0 && st.p[1].y >= 0.0) {
-                st.p.insert(st.p.begin() + 1, TablePoint{0.0, 0.0, 0.0});
+                st.p.insert(st.p.begin() + 1, TablePoint { 0.0, 0.0, 0.0 });
                 st.n += 1;
             }
             const TablePoint lastPt = st.p[std::size_t(st.n)];
@@ -354,11 +362,12 @@ void TVELMCalc1D::PrepareConstants()
                 if (lastPt.y >= mt.wMax)
                     mt.wMax = 1.01 * lastPt.y + (lastPt.y == 0.0 ? 1e-9 : 0.0);
                 st.n += 1;
-                st.p[std::size_t(st.n)] = TablePoint{1.01, mt.wMax, 0.0};
+                st.p[std::size_t(st.n)] = TablePoint { 1.01, mt.wMax, 0.0 };
             }
             const int32_t sn = st.n;
             auto seg = [&](int j) { // slope of segment j..j + 1
-                return (st.p[std::size_t(j + 1)].y - st.p[std::size_t(j)].y) / (st.p[std::size_t(j + 1)].x - st.p[std::size_t(j)].x);
+                return (st.p[std::size_t(j + 1)].y - st.p[std::size_t(j)].y)
+                    / (st.p[std::size_t(j + 1)].x - st.p[std::size_t(j)].x);
             };
             if (sn >= 2) {
                 st.p[1].z = seg(1);
@@ -374,7 +383,8 @@ void TVELMCalc1D::PrepareConstants()
         for (FunctionTable& tb : mt.tables)
             for (int32_t k = 1; k < tb.n; ++k) {
                 const double width = tb.p[std::size_t(k + 1)].x - tb.p[std::size_t(k)].x;
-                tb.p[std::size_t(k)].rdx = width != 0.0 ? 1.0 / width : 0.0; // equal x only in enthalpy tables
+                tb.p[std::size_t(k)].rdx
+                    = width != 0.0 ? 1.0 / width : 0.0; // equal x only in enthalpy tables
             }
         mt.wF = MoistureStorage(m, 1.0);
         if (mt.wF >= mt.wMax)
@@ -398,7 +408,7 @@ void TVELMCalc1D::PrepareConstants()
     m_totalConvFailures = 0;
     m_totalRainFailures = 0;
     m_dT = m_dPhi = 0.0;
-    for (auto* v : {&C, &L, &Lprev, &lambdaF, &K, &df, &dp, &qh, &gv, &gl})
+    for (auto* v : { &C, &L, &Lprev, &lambdaF, &K, &df, &dp, &qh, &gv, &gl })
         std::fill(v->begin(), v->end(), 0.0);
 
     m_Kmax = 0.0;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Heat and moisture transport of one iteration: coefficients, tridiagonal solves, surfaces, rain and fluxes.
+#include "SolverVectorMath.h"
 #include "TVELMCalc1D.h"
 #include "TVELMCalc1DLookups.h"
-#include "SolverVectorMath.h"
 
 #include <algorithm>
 #include <limits>
@@ -57,7 +57,8 @@ void TVELMCalc1D::HeatCoefficients()
         else if (th == th0)
             cap = w[std::size_t(i)] * m_cW + mt.props.bulkDensity * EnthalpySlopeAt(i, th);
         else
-            cap = w[std::size_t(i)] * m_cW + mt.props.bulkDensity * (EnthalpyAt(i, th) - EnthalpyAt(i, th0)) / (th - th0);
+            cap = w[std::size_t(i)] * m_cW
+                + mt.props.bulkDensity * (EnthalpyAt(i, th) - EnthalpyAt(i, th0)) / (th - th0);
         if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0) {
             // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change releases h_fusion.
             const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[std::size_t(i)]);
@@ -168,7 +169,8 @@ void TVELMCalc1D::SolveHeat()
     for (int i = 1; i <= N + 1; ++i) {
         const double th = T[std::size_t(i)];
         hev[std::size_t(i)] = LatentHeatAt(i, th, w[std::size_t(i)]);
-        H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * solver_math::SaturationPressureSlope(ps[std::size_t(i)], th);
+        H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)]
+            * solver_math::SaturationPressureSlope(ps[std::size_t(i)], th);
     }
     // r(j) = 1 / (c(j + 1) - c(j)): the conductances multiply by it instead of dividing by the distance.
     auto Dv = [&](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
@@ -180,7 +182,8 @@ void TVELMCalc1D::SolveHeat()
         TR[u] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[u]);
         TD[u] += 4.0 * e * sigma * Tk * Tk * Tk;
     };
-    auto row = [&](int i) __attribute__((always_inline)) {
+    auto row = [&](int i) __attribute__((always_inline))
+    {
         const std::size_t u = std::size_t(i);
         double Li = hev[u - 1] * b[u] * gv[u - 1] - hev[u] * a[u] * gv[u];
         double s = -H[u], hw = H[u - 1], he = H[u + 1];
@@ -293,7 +296,8 @@ void TVELMCalc1D::MoistureCoefficients()
             if (th >= 0.0)
                 kind = LiquidExponentAt(i, selector, wi, dw) ? 2 : 1;
             else // frozen: only the unfrozen water moves
-                kind = LiquidExponentAt(i, selector, StorageAt(i, std::min(1.0 + 0.01 * th, phi[u])), dw) ? 2 : 1;
+                kind = LiquidExponentAt(i, selector, StorageAt(i, std::min(1.0 + 0.01 * th, phi[u])), dw) ? 2
+                                                                                                          : 1;
         }
         Dw[u] = dw;
         m_liquidKind[u] = kind;
@@ -364,7 +368,8 @@ void TVELMCalc1D::SolveMoisture()
 {
     std::copy(phi.begin(), phi.end(), prevX.begin());
     auto locked = [&](int i) { return m_locked[std::size_t(i)] != 0; };
-    auto row = [&](int i) __attribute__((always_inline)) {
+    auto row = [&](int i) __attribute__((always_inline))
+    {
         const std::size_t u = std::size_t(i);
         Z[u] = 0.0;
         if (locked(i)) {
@@ -430,8 +435,8 @@ void TVELMCalc1D::SolveMoisture()
         StorageBothAt(i, phi[u], w[u], m_storeW[u], m_storeSlope[u]);
         m_storePhi[u] = phi[u];
         gv[u - 1] = locked(i) || locked(i - 1)
-                        ? 0.0
-                        : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) * r[u - 1];
+            ? 0.0
+            : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) * r[u - 1];
     }
     m_dPhi = finite ? dmax : std::numeric_limits<double>::infinity();
     const std::size_t n = std::size_t(N);

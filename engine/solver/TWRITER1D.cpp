@@ -3,7 +3,8 @@
 #include "TWRITER1D.h"
 
 TWRITER1D::TWRITER1D(WriterSolverAccess& solver, std::ostream* stream)
-    : m_solver(solver), m_stream(stream)
+    : m_solver(solver)
+    , m_stream(stream)
 {
     m_layerStartFaces = BuildLayerStartFaces(solver.NodeMaterials(), solver.NodeCount());
 }
@@ -16,9 +17,18 @@ TWRITER1D::TWRITER1D(WriterSolverAccess& solver, std::unique_ptr<std::ostream> s
 
 TWRITER1D::~TWRITER1D() = default;
 
-void TWRITER1D::SetTitle(const std::string& caseName) { m_title = caseName; }
-void TWRITER1D::SetStartDate(double startDate) { m_startDate = startDate; }
-void TWRITER1D::SetStamp(double stamp) { m_stamp = stamp; }
+void TWRITER1D::SetTitle(const std::string& caseName)
+{
+    m_title = caseName;
+}
+void TWRITER1D::SetStartDate(double startDate)
+{
+    m_startDate = startDate;
+}
+void TWRITER1D::SetStamp(double stamp)
+{
+    m_stamp = stamp;
+}
 
 void TWRITER1D::Rewind()
 {
@@ -79,12 +89,13 @@ void TWRITER1D::Seek(std::streamoff position, const char* what)
 
 std::vector<int32_t> BuildLayerStartFaces(std::span<const int> nodeMaterials, int32_t nodeCount)
 {
-    std::vector<int32_t> faces{1};
+    std::vector<int32_t> faces { 1 };
     int32_t i = 2;
     while (i <= nodeCount && static_cast<std::size_t>(i) < nodeMaterials.size()) {
         const int material = nodeMaterials[i];
         int32_t count = 0;
-        while (i <= nodeCount && static_cast<std::size_t>(i) < nodeMaterials.size() && nodeMaterials[i] == material) {
+        while (i <= nodeCount && static_cast<std::size_t>(i) < nodeMaterials.size()
+            && nodeMaterials[i] == material) {
             ++count;
             ++i;
         }

@@ -20,10 +20,10 @@ public:
 };
 
 // A result writer reads the solver through its WriterSolverAccess view (not owned) and writes to a stream
-// that it owns or borrows. Lifecycle: SetStartDate, SetTitle, SetStamp, WriteHeader, Rewind, one WriteStep per
-// written step (the first at time 0), then Finish, which writes the footer and completes the file; a writer
-// destroyed without Finish completes the file itself but cannot report a stream failure.
-// Every writing operation does nothing without a stream.
+// that it owns or borrows. Lifecycle: SetStartDate, SetTitle, SetStamp, WriteHeader, Rewind, one WriteStep
+// per written step (the first at time 0), then Finish, which writes the footer and completes the file; a
+// writer destroyed without Finish completes the file itself but cannot report a stream failure. Every writing
+// operation does nothing without a stream.
 class TWRITER1D {
 public:
     // stream: borrowed, may be null; the caller keeps it alive longer than the writer.
@@ -36,8 +36,8 @@ public:
 
     virtual void WriteHeader() = 0;
     virtual void WriteFooter() = 0;
-    virtual void SetTitle(const std::string& caseName);   // UTF-8
-    virtual void SetStartDate(double startDate);          // day number
+    virtual void SetTitle(const std::string& caseName); // UTF-8
+    virtual void SetStartDate(double startDate); // day number
     virtual void SetStamp(double stamp);
     virtual void WriteParameters() = 0;
     virtual void BeginElement(const std::string& name) = 0;
@@ -59,7 +59,7 @@ public:
 
 protected:
     // The kind's completion after the footer (for example rewriting a reserved block).
-    virtual void Complete() {}
+    virtual void Complete() { }
     // For the destructors of the concrete kinds: Finish without letting an exception escape.
     void FinishQuietly() noexcept;
 
@@ -73,13 +73,13 @@ protected:
     std::streamoff Position(const char* what);
     void Seek(std::streamoff position, const char* what);
 
-    std::string m_title;        // the case name, UTF-8
-    double m_startDate = 0.0;   // day number
+    std::string m_title; // the case name, UTF-8
+    double m_startDate = 0.0; // day number
     double m_stamp = 0.0;
     std::streamoff m_headerEnd = 0; // stream position after the header
     std::vector<std::string> m_elementNames; // open elements of the XML writer
     std::vector<int32_t> m_layerStartFaces;
-    long double m_elapsedHours = 0.0L;  // [h]
+    long double m_elapsedHours = 0.0L; // [h]
     long double m_previousHours = 0.0L; // [h]
 
 private:

@@ -2,11 +2,10 @@
 // Run-time heat, moisture and air-change sources: course files, distributions, limits and user libraries.
 #include "sources.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -30,29 +29,30 @@ namespace sources {
 
 namespace {
 
-int RandomIdentifier()
-{
-    static std::mt19937 generator{std::random_device{}()};
-    return std::uniform_int_distribution<int>(256, 1279)(generator);
-}
+    int RandomIdentifier()
+    {
+        static std::mt19937 generator { std::random_device {}() };
+        return std::uniform_int_distribution<int>(256, 1279)(generator);
+    }
 
-bool IsLibraryFile(const std::string& fileName)
-{
-    // Windows libraries are named ".dll"; on this platform a shared object carries ".so".
-    std::string ext = std::filesystem::path(fileName).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext == ".so" || ext == ".dll";
-}
+    bool IsLibraryFile(const std::string& fileName)
+    {
+        // Windows libraries are named ".dll"; on this platform a shared object carries ".so".
+        std::string ext = std::filesystem::path(fileName).extension().string();
+        std::transform(
+            ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return ext == ".so" || ext == ".dll";
+    }
 
 } // namespace
 
 TSource::TSource(TSourceMaster& master, TSourceDate& record)
-    : m_master(master),
-      m_identifier(RandomIdentifier()),
-      m_first(record.firstElement),
-      m_last(std::max(record.lastElement, record.firstElement)),
-      m_layerSource(record.layerSource),
-      m_name(record.name)
+    : m_master(master)
+    , m_identifier(RandomIdentifier())
+    , m_first(record.firstElement)
+    , m_last(std::max(record.lastElement, record.firstElement))
+    , m_layerSource(record.layerSource)
+    , m_name(record.name)
 {
     record.runTimeSource = this;
     if (record.fileName.empty() || !IsLibraryFile(record.fileName))
@@ -65,17 +65,17 @@ TSource::TSource(TSourceMaster& master, TSourceDate& record)
     if (!m_library) {
         const char* err = dlerror();
         master.Messages().push_back("source '" + m_name + "': library '" + path
-                                    + "' cannot be loaded: " + (err ? err : "unknown error"));
+            + "' cannot be loaded: " + (err ? err : "unknown error"));
         return;
     }
-    static const char* const names[4] = {"onSetSource", "getSource", "onStep", "onUpdateBoundary"};
+    static const char* const names[4] = { "onSetSource", "getSource", "onStep", "onUpdateBoundary" };
     for (int k = 0; k < 4; ++k) {
         dlerror();
         m_entryPoints[k] = dlsym(m_library, names[k]);
         if (k == 1 && !m_entryPoints[k]) {
             const char* err = dlerror();
             master.Messages().push_back("source '" + m_name + "': library '" + path
-                                        + "' has no entry point getSource: " + (err ? err : "not found"));
+                + "' has no entry point getSource: " + (err ? err : "not found"));
         }
     }
 }
@@ -101,7 +101,9 @@ void TSource::InitLinSource(TLinSource& entry)
 
     const auto& w = m_master.cellWidth;
     const auto& c = m_master.elementPosition;
-    auto at = [](const std::vector<double>& v, int i) { return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0; };
+    auto at = [](const std::vector<double>& v, int i) {
+        return i >= 0 && std::size_t(i) < v.size() ? v[std::size_t(i)] : 0.0;
+    };
     m_width = at(c, m_last) - at(c, m_first - 1);
     m_weights.assign(count, 0.0);
     // A range of zero width (a definition outside the grid) distributes nothing rather than dividing by 0.
@@ -128,7 +130,8 @@ void TSource::Distribute(TLinSource& entry, double strength)
     }
 }
 
-void TSource::DistributeLimited(TLinSource& entry, double limit, double strength, const std::vector<double>& w)
+void TSource::DistributeLimited(
+    TLinSource& entry, double limit, double strength, const std::vector<double>& w)
 {
     const double dt = m_master.stepLength;
     const auto& cw = m_master.cellWidth;
@@ -170,8 +173,8 @@ void TSource::DistributeLimited(TLinSource& entry, double limit, double strength
     }
 }
 
-void TSource::MeanElementState(const std::vector<double>& t, const std::vector<double>& phi, double& meanT,
-                               double& meanRho) const
+void TSource::MeanElementState(
+    const std::vector<double>& t, const std::vector<double>& phi, double& meanT, double& meanRho) const
 {
     meanT = 0.0;
     meanRho = 0.0;
@@ -234,7 +237,10 @@ std::vector<std::pair<double, double>> TFileSource::ParseCourse(const std::strin
 }
 
 TFileSource::TFileSource(TSourceMaster& master, TSourceDate& record)
-    : TSource(master, record), m_fileName(record.fileName), m_IP(record.IP), m_limit(record.limit)
+    : TSource(master, record)
+    , m_fileName(record.fileName)
+    , m_IP(record.IP)
+    , m_limit(record.limit)
 {
     if (m_fileName.empty() || m_library)
         return;
@@ -261,8 +267,8 @@ double TFileSource::CurrentValue() const
     return m_course.back().second;
 }
 
-void TFileSource::Compute(const std::vector<double>&, const std::vector<double>& w, const std::vector<double>&,
-                          TLinSource& entry)
+void TFileSource::Compute(
+    const std::vector<double>&, const std::vector<double>& w, const std::vector<double>&, TLinSource& entry)
 {
     if (!m_recompute)
         return;
@@ -275,15 +281,15 @@ void TFileSource::Compute(const std::vector<double>&, const std::vector<double>&
 }
 
 TAirChangeRate::TAirChangeRate(TSourceMaster& master, TSourceDate& record)
-    : TFileSource(master, record),
-      m_rate(record.airChangeRate),
-      m_courseDriven(record.transient == 1),
-      m_origin(record.airChangeOrigin)
+    : TFileSource(master, record)
+    , m_rate(record.airChangeRate)
+    , m_courseDriven(record.transient == 1)
+    , m_origin(record.airChangeOrigin)
 {
 }
 
-void TAirChangeRate::Compute(const std::vector<double>& t, const std::vector<double>&, const std::vector<double>& phi,
-                             TLinSource& entry)
+void TAirChangeRate::Compute(const std::vector<double>& t, const std::vector<double>&,
+    const std::vector<double>& phi, TLinSource& entry)
 {
     const double rate = (m_courseDriven ? CurrentValue() : m_rate) / 3600.0; // [1/s]
     const double tAir = m_origin == 0 ? m_master.exteriorTemperature : m_master.interiorTemperature;
@@ -303,7 +309,9 @@ void TAirChangeRate::Compute(const std::vector<double>& t, const std::vector<dou
 }
 
 TFractionOfBC::TFractionOfBC(TSourceMaster& master, TSourceDate& record)
-    : TSource(master, record), m_fraction(record.fraction), m_limit(record.limit)
+    : TSource(master, record)
+    , m_fraction(record.fraction)
+    , m_limit(record.limit)
 {
 }
 
@@ -314,8 +322,8 @@ void TFractionOfBC::SetBoundary(double shortWaveSum, double drivingRain)
     m_strength = m_isMoisture ? m_fraction * drivingRain / 3600.0 : m_fraction * shortWaveSum;
 }
 
-void TFractionOfBC::Compute(const std::vector<double>&, const std::vector<double>& w, const std::vector<double>&,
-                            TLinSource& entry)
+void TFractionOfBC::Compute(
+    const std::vector<double>&, const std::vector<double>& w, const std::vector<double>&, TLinSource& entry)
 {
     if (!m_recompute)
         return;
@@ -327,16 +335,16 @@ void TFractionOfBC::Compute(const std::vector<double>&, const std::vector<double
 }
 
 TInfiltrationQOR::TInfiltrationQOR(TSourceMaster& master, TSourceDate& record)
-    : TSource(master, record),
-      m_limit(record.limit),
-      m_rateFactor(record.q50 / 15.0 / 50.0 / 3600.0),
-      m_stackFactor(record.stackHeight * 12.753 / 2.0),
-      m_overpressure(record.overpressure)
+    : TSource(master, record)
+    , m_limit(record.limit)
+    , m_rateFactor(record.q50 / 15.0 / 50.0 / 3600.0)
+    , m_stackFactor(record.stackHeight * 12.753 / 2.0)
+    , m_overpressure(record.overpressure)
 {
 }
 
-void TInfiltrationQOR::Compute(const std::vector<double>& t, const std::vector<double>& w, const std::vector<double>&,
-                               TLinSource& entry)
+void TInfiltrationQOR::Compute(
+    const std::vector<double>& t, const std::vector<double>& w, const std::vector<double>&, TLinSource& entry)
 {
     const double ti = m_master.interiorTemperature;
     const double te = m_master.exteriorTemperature;
@@ -359,11 +367,13 @@ void TInfiltrationQOR::Compute(const std::vector<double>& t, const std::vector<d
 }
 
 namespace {
-constexpr int kMonthHours[12] = {744, 672, 744, 720, 744, 720, 744, 744, 720, 744, 720, 744};
+    constexpr int kMonthHours[12] = { 744, 672, 744, 720, 744, 720, 744, 744, 720, 744, 720, 744 };
 }
 
 TMoistureLoad::TMoistureLoad(TSourceMaster& master, TSourceDate& record)
-    : TSource(master, record), m_limit(record.limit), m_mask(record.monthMask)
+    : TSource(master, record)
+    , m_limit(record.limit)
+    , m_mask(record.monthMask)
 {
     double hours = 0.0;
     for (int k = 0; k < 12; ++k)
@@ -390,8 +400,8 @@ double TMoistureLoad::CurrentValue() const
     return std::size_t(month) < m_mask.size() && m_mask[std::size_t(month)] == 'T' ? m_strength : 0.0;
 }
 
-void TMoistureLoad::Compute(const std::vector<double>&, const std::vector<double>& w, const std::vector<double>&,
-                            TLinSource& entry)
+void TMoistureLoad::Compute(
+    const std::vector<double>&, const std::vector<double>& w, const std::vector<double>&, TLinSource& entry)
 {
     if (!m_recompute)
         return;
@@ -423,11 +433,20 @@ void TSourceFactory::CreateSources(TSourceMaster& master, TSourceData& data)
             break;
         case 1:
             switch (d.type) {
-            case 0: moisture.push_back(std::make_unique<sources::TFileSource>(master, d)); break;
-            case 1: moisture.push_back(std::make_unique<sources::TFractionOfBC>(master, d)); break;
-            case 2: moisture.push_back(std::make_unique<sources::TInfiltrationQOR>(master, d)); break;
-            case 3: moisture.push_back(std::make_unique<sources::TMoistureLoad>(master, d)); break;
-            default: break;
+            case 0:
+                moisture.push_back(std::make_unique<sources::TFileSource>(master, d));
+                break;
+            case 1:
+                moisture.push_back(std::make_unique<sources::TFractionOfBC>(master, d));
+                break;
+            case 2:
+                moisture.push_back(std::make_unique<sources::TInfiltrationQOR>(master, d));
+                break;
+            case 3:
+                moisture.push_back(std::make_unique<sources::TMoistureLoad>(master, d));
+                break;
+            default:
+                break;
             }
             break;
         case 2:
@@ -457,8 +476,8 @@ std::string TSourceMaster::LocateFile(const std::string& fileName) const
     return fileName;
 }
 
-void TSourceMaster::Prepare(const std::string& projectFile, const std::vector<double>& x, TLinSources& moistureSources,
-                            TLinSources& heatSources, int n, double startOffsetS, TSourceData& data)
+void TSourceMaster::Prepare(const std::string& projectFile, const std::vector<double>& x,
+    TLinSources& moistureSources, TLinSources& heatSources, int n, double startOffsetS, TSourceData& data)
 {
     totalMoistureSource = totalClippedMoistureSource = 0.0;
     accumulatedTime = savedTime = 0.0;
@@ -479,11 +498,12 @@ void TSourceMaster::Prepare(const std::string& projectFile, const std::vector<do
     for (int i = 0; i <= n; ++i)
         elementPosition[std::size_t(i + 1)] = xs(i);
     elementPosition[0] = elementPosition[1] = 0.0;
-    elementPosition[std::size_t(n + 1)] = (elementPosition[std::size_t(n + 1)] + elementPosition[std::size_t(n)]) / 2.0;
+    elementPosition[std::size_t(n + 1)]
+        = (elementPosition[std::size_t(n + 1)] + elementPosition[std::size_t(n)]) / 2.0;
 
     TSourceFactory::CreateSources(*this, data);
-    heatSources.assign(m_heat.size(), TLinSource{});
-    moistureSources.assign(m_moisture.size(), TLinSource{});
+    heatSources.assign(m_heat.size(), TLinSource {});
+    moistureSources.assign(m_moisture.size(), TLinSource {});
     for (std::size_t k = 0; k < m_heat.size(); ++k)
         m_heat[k]->InitLinSource(heatSources[k]);
     for (std::size_t k = 0; k < m_moisture.size(); ++k)
@@ -491,7 +511,7 @@ void TSourceMaster::Prepare(const std::string& projectFile, const std::vector<do
 }
 
 void TSourceMaster::SetBoundaryData(double dt, double pressure, double tExt, double phiExt, double tInt,
-                                    double phiInt, double shortWave, double rain, double windValue)
+    double phiInt, double shortWave, double rain, double windValue)
 {
     stepLength = dt;
     exteriorPressure = pressure;
@@ -510,7 +530,7 @@ void TSourceMaster::SetBoundaryData(double dt, double pressure, double tExt, dou
 }
 
 void TSourceMaster::ComputeHeatSources(const std::vector<double>& t, const std::vector<double>& w,
-                                       const std::vector<double>& phi, TLinSources& heat)
+    const std::vector<double>& phi, TLinSources& heat)
 {
     heatSourceSum = 0.0;
     for (std::size_t k = 0; k < m_heat.size() && k < heat.size(); ++k) {
@@ -520,7 +540,7 @@ void TSourceMaster::ComputeHeatSources(const std::vector<double>& t, const std::
 }
 
 void TSourceMaster::ComputeMoistureSources(const std::vector<double>& t, const std::vector<double>& w,
-                                           const std::vector<double>& phi, TLinSources& moisture)
+    const std::vector<double>& phi, TLinSources& moisture)
 {
     moistureSourceSum = 0.0;
     for (std::size_t k = 0; k < m_moisture.size() && k < moisture.size(); ++k) {

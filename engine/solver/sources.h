@@ -18,38 +18,39 @@ class TSource;
 // node indices of the solver (the first grid element is node 2).
 struct TSourceDate {
     std::string name;
-    std::string fileName;          // course file or user source library
-    bool IP = false;               // the course file holds IP values
+    std::string fileName; // course file or user source library
+    bool IP = false; // the course file holds IP values
     sources::TSource* runTimeSource = nullptr; // set by the run-time source built from this record; not owned
-    void* layerSource = nullptr;   // the layer-source record of the project side; opaque, not owned
-    int32_t kind = 0;              // 0 heat, 1 moisture, 2 air change
-    int32_t type = 0;              // heat: 0 course, other fraction; moisture: 0 course, 1 fraction, 2 infiltration, 3 load
-    int32_t airChangeOrigin = 0;   // 0 exterior air, other interior air
-    int32_t transient = 0;         // 1: air change rate from the course file, other: constant
-    int32_t spread = 0;            // kept for the project side
+    void* layerSource = nullptr; // the layer-source record of the project side; opaque, not owned
+    int32_t kind = 0; // 0 heat, 1 moisture, 2 air change
+    int32_t type
+        = 0; // heat: 0 course, other fraction; moisture: 0 course, 1 fraction, 2 infiltration, 3 load
+    int32_t airChangeOrigin = 0; // 0 exterior air, other interior air
+    int32_t transient = 0; // 1: air change rate from the course file, other: constant
+    int32_t spread = 0; // kept for the project side
     int32_t firstElement = 0;
     int32_t lastElement = 0;
-    double fraction = 0.0;         // [-]
-    double airChangeRate = 0.0;    // [1/h]
-    double limit = 0.0;            // limit water content [kg/m³]; <= 0: no limit
-    double q50 = 0.0;              // envelope air tightness [m³/(m²h)]
-    double stackHeight = 0.0;      // [m]
-    double overpressure = 0.0;     // [Pa]
-    double moistureLoad = 0.0;     // yearly moisture amount [g/m²] (times 0.001 gives kg/m²)
-    std::string monthMask;         // 12 characters, "T" marks an active month
+    double fraction = 0.0; // [-]
+    double airChangeRate = 0.0; // [1/h]
+    double limit = 0.0; // limit water content [kg/m³]; <= 0: no limit
+    double q50 = 0.0; // envelope air tightness [m³/(m²h)]
+    double stackHeight = 0.0; // [m]
+    double overpressure = 0.0; // [Pa]
+    double moistureLoad = 0.0; // yearly moisture amount [g/m²] (times 0.001 gives kg/m²)
+    std::string monthMask; // 12 characters, "T" marks an active month
 };
 using TSourceData = std::vector<TSourceDate>;
 
 // The solver-side entry of one run-time source: its strengths per node of its range, handed to the solver.
 struct TLinSource {
-    void* layerSource = nullptr;   // opaque, not owned
+    void* layerSource = nullptr; // opaque, not owned
     std::string name;
-    int32_t firstElement = 0;      // node index
-    int32_t lastElement = 0;       // node index
-    std::vector<double> values;    // per node of the range: strength [W/m² heat, kg/(m²s) moisture]
+    int32_t firstElement = 0; // node index
+    int32_t lastElement = 0; // node index
+    std::vector<double> values; // per node of the range: strength [W/m² heat, kg/(m²s) moisture]
     std::vector<double> requested; // the unlimited distribution of the same strength
-    double total = 0.0;            // sum of the values of the current computation
-    double runTotal = 0.0;         // accumulated over the run by the solver [J/m² or kg/m²]
+    double total = 0.0; // sum of the values of the current computation
+    double runTotal = 0.0; // accumulated over the run by the solver [J/m² or kg/m²]
 };
 using TLinSources = std::vector<TLinSource>;
 
@@ -64,7 +65,8 @@ double SaturationVapourDensity(double theta);
 namespace sources {
 
 // Base of the run-time sources: range, element weights, surplus bookkeeping of limited sources and
-// an optional user source library (loaded with the source, unloaded with it; its entry points are not called).
+// an optional user source library (loaded with the source, unloaded with it; its entry points are not
+// called).
 class TSource {
 public:
     TSource(TSourceMaster& master, TSourceDate& record);
@@ -75,13 +77,17 @@ public:
     virtual void InitLinSource(TLinSource& entry);
     virtual void SetBoundary(double shortWaveSum, double drivingRain);
     virtual void Compute(const std::vector<double>& temperatures, const std::vector<double>& waterContents,
-                         const std::vector<double>& humidities, TLinSource& entry) = 0;
+        const std::vector<double>& humidities, TLinSource& entry)
+        = 0;
 
     int Identifier() const { return m_identifier; }
     bool IsMoisture() const { return m_isMoisture; }
     double RunningClippedTotal() const { return m_clippedTotal; }
     bool LibraryLoaded() const { return m_library != nullptr; }
-    bool HasEntryPoint(int index) const { return m_entryPoints[index] != nullptr; } // 0 onSetSource .. 3 onUpdateBoundary
+    bool HasEntryPoint(int index) const
+    {
+        return m_entryPoints[index] != nullptr;
+    } // 0 onSetSource .. 3 onUpdateBoundary
 
     void UndoStep() { m_clippedTotal = m_clippedAtStepStart; }
     void SaveForSubSteps() { m_clippedSaved = m_clippedTotal; }
@@ -89,26 +95,27 @@ public:
 
 protected:
     void Distribute(TLinSource& entry, double strength);
-    void DistributeLimited(TLinSource& entry, double limit, double strength, const std::vector<double>& waterContents);
+    void DistributeLimited(
+        TLinSource& entry, double limit, double strength, const std::vector<double>& waterContents);
     void MeanElementState(const std::vector<double>& temperatures, const std::vector<double>& humidities,
-                          double& meanTemperature, double& meanVapourDensity) const;
+        double& meanTemperature, double& meanVapourDensity) const;
 
-    TSourceMaster& m_master;       // not owned; outlives the source
+    TSourceMaster& m_master; // not owned; outlives the source
     int m_identifier = 0;
-    void* m_library = nullptr;     // dlopen handle, owned
+    void* m_library = nullptr; // dlopen handle, owned
     int32_t m_first = 0;
     int32_t m_last = 0;
     bool m_isMoisture = false;
     bool m_recompute = true;
-    double m_surplus = 0.0;        // [kg/m²] of the last limited distribution
-    double m_clippedTotal = 0.0;   // [kg/m²]
+    double m_surplus = 0.0; // [kg/m²] of the last limited distribution
+    double m_clippedTotal = 0.0; // [kg/m²]
     double m_clippedAtStepStart = 0.0;
     double m_clippedSaved = 0.0;
-    void* m_entryPoints[4] = {nullptr, nullptr, nullptr, nullptr};
+    void* m_entryPoints[4] = { nullptr, nullptr, nullptr, nullptr };
     void* m_layerSource = nullptr; // not owned
     std::string m_name;
     std::vector<double> m_weights; // per node of the range, summing to 1
-    double m_width = 0.0;          // [m]
+    double m_width = 0.0; // [m]
 };
 
 // A course read from a text file ("time [h]  value" per line), repeated with its period.
@@ -116,7 +123,7 @@ class TFileSource : public TSource {
 public:
     TFileSource(TSourceMaster& master, TSourceDate& record);
     void Compute(const std::vector<double>& temperatures, const std::vector<double>& waterContents,
-                 const std::vector<double>& humidities, TLinSource& entry) override;
+        const std::vector<double>& humidities, TLinSource& entry) override;
     double CurrentValue() const;
     const std::vector<std::pair<double, double>>& Course() const { return m_course; }
     double Period() const { return m_period; }
@@ -128,21 +135,22 @@ protected:
     std::string m_fileName;
     bool m_IP = false;
     std::vector<std::pair<double, double>> m_course; // (time [h], value)
-    double m_period = 0.0;         // [h]
-    double m_limit = 0.0;          // [kg/m³]
+    double m_period = 0.0; // [h]
+    double m_limit = 0.0; // [kg/m³]
 };
 
-// Air exchange of the range with the exterior or interior air (one heat and one moisture instance per definition).
+// Air exchange of the range with the exterior or interior air (one heat and one moisture instance per
+// definition).
 class TAirChangeRate : public TFileSource {
 public:
     TAirChangeRate(TSourceMaster& master, TSourceDate& record);
     void Compute(const std::vector<double>& temperatures, const std::vector<double>& waterContents,
-                 const std::vector<double>& humidities, TLinSource& entry) override;
+        const std::vector<double>& humidities, TLinSource& entry) override;
 
 private:
-    double m_rate = 0.0;           // [1/h]
+    double m_rate = 0.0; // [1/h]
     bool m_courseDriven = false;
-    int32_t m_origin = 0;          // 0 exterior, other interior
+    int32_t m_origin = 0; // 0 exterior, other interior
 };
 
 // A fraction of the short-wave radiation (heat) or of the driving rain (moisture).
@@ -151,27 +159,28 @@ public:
     TFractionOfBC(TSourceMaster& master, TSourceDate& record);
     void SetBoundary(double shortWaveSum, double drivingRain) override;
     void Compute(const std::vector<double>& temperatures, const std::vector<double>& waterContents,
-                 const std::vector<double>& humidities, TLinSource& entry) override;
+        const std::vector<double>& humidities, TLinSource& entry) override;
     double Strength() const { return m_strength; }
 
 private:
     double m_fraction = 0.0;
     double m_limit = 0.0;
-    double m_strength = 0.0;       // [W/m² or kg/(m²s)]
+    double m_strength = 0.0; // [W/m² or kg/(m²s)]
 };
 
-// Interior air infiltrating the range, driven by stack effect and overpressure; condenses at the coldest element.
+// Interior air infiltrating the range, driven by stack effect and overpressure; condenses at the coldest
+// element.
 class TInfiltrationQOR : public TSource {
 public:
     TInfiltrationQOR(TSourceMaster& master, TSourceDate& record);
     void Compute(const std::vector<double>& temperatures, const std::vector<double>& waterContents,
-                 const std::vector<double>& humidities, TLinSource& entry) override;
+        const std::vector<double>& humidities, TLinSource& entry) override;
 
 private:
     double m_limit = 0.0;
-    double m_rateFactor = 0.0;     // q50 / 15 / 50 / 3600
-    double m_stackFactor = 0.0;    // stack height × 12.753 / 2
-    double m_overpressure = 0.0;   // [Pa]
+    double m_rateFactor = 0.0; // q50 / 15 / 50 / 3600
+    double m_stackFactor = 0.0; // stack height × 12.753 / 2
+    double m_overpressure = 0.0; // [Pa]
 };
 
 // A yearly moisture load spread evenly over the months that the mask marks.
@@ -179,14 +188,14 @@ class TMoistureLoad : public TSource {
 public:
     TMoistureLoad(TSourceMaster& master, TSourceDate& record);
     void Compute(const std::vector<double>& temperatures, const std::vector<double>& waterContents,
-                 const std::vector<double>& humidities, TLinSource& entry) override;
+        const std::vector<double>& humidities, TLinSource& entry) override;
     double CurrentValue() const;
     double Strength() const { return m_strength; }
 
 private:
     double m_limit = 0.0;
     std::string m_mask;
-    double m_strength = 0.0;       // [kg/(m²s)] while a month is active
+    double m_strength = 0.0; // [kg/(m²s)] while a month is active
 };
 
 } // namespace sources
@@ -202,23 +211,23 @@ public:
 class TSourceMaster {
 public:
     // Boundary state of the current step.
-    double exteriorPressure = 0.0;    // [Pa]
+    double exteriorPressure = 0.0; // [Pa]
     double exteriorTemperature = 0.0; // [°C]
-    double exteriorHumidity = 0.0;    // [-]
+    double exteriorHumidity = 0.0; // [-]
     double interiorTemperature = 0.0; // [°C]
-    double interiorHumidity = 0.0;    // [-]
-    double shortWaveSum = 0.0;        // [W/m²]
-    double drivingRain = 0.0;         // [kg/(m²h)]
+    double interiorHumidity = 0.0; // [-]
+    double shortWaveSum = 0.0; // [W/m²]
+    double drivingRain = 0.0; // [kg/(m²h)]
     double wind = 0.0;
 
-    double accumulatedTime = 0.0;     // [s]
-    double stepLength = 0.0;          // [s]
-    double savedTime = 0.0;           // [s]
-    double startOffset = 0.0;         // [s] from 1 January 00:00 of the start year
-    std::vector<double> cellWidth;    // [m], index 1 = first element; [0] unused
+    double accumulatedTime = 0.0; // [s]
+    double stepLength = 0.0; // [s]
+    double savedTime = 0.0; // [s]
+    double startOffset = 0.0; // [s] from 1 January 00:00 of the start year
+    std::vector<double> cellWidth; // [m], index 1 = first element; [0] unused
     std::vector<double> elementPosition; // [m]
-    double heatSourceSum = 0.0;       // iteration sum of the heat source strengths
-    double moistureSourceSum = 0.0;   // iteration sum of the moisture source strengths
+    double heatSourceSum = 0.0; // iteration sum of the heat source strengths
+    double moistureSourceSum = 0.0; // iteration sum of the moisture source strengths
     double totalMoistureSource = 0.0; // run totals kept by the solver [kg/m²]
     double totalClippedMoistureSource = 0.0;
 
@@ -228,14 +237,14 @@ public:
     // projectFile: the project's file name; course files are looked up beside it when not found as given.
     // nodePositions: element count + 1 face coordinates [m]; n: the highest element index (element count).
     void Prepare(const std::string& projectFile, const std::vector<double>& nodePositions,
-                 TLinSources& moistureSources, TLinSources& heatSources, int n, double startOffsetS,
-                 TSourceData& data);
+        TLinSources& moistureSources, TLinSources& heatSources, int n, double startOffsetS,
+        TSourceData& data);
     void SetBoundaryData(double dt, double pressure, double tExt, double phiExt, double tInt, double phiInt,
-                         double shortWave, double rain, double windValue);
+        double shortWave, double rain, double windValue);
     void ComputeHeatSources(const std::vector<double>& t, const std::vector<double>& w,
-                            const std::vector<double>& phi, TLinSources& heat);
+        const std::vector<double>& phi, TLinSources& heat);
     void ComputeMoistureSources(const std::vector<double>& t, const std::vector<double>& w,
-                                const std::vector<double>& phi, TLinSources& moisture);
+        const std::vector<double>& phi, TLinSources& moisture);
     double MoistureSourceSum() const;
     void UndoStep();
     void BeginSubSteps();

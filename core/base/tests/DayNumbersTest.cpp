@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Day numbers of both calendars, date-time conversions, duration texts and climate file types.
-#include "ClimateFileType.h"
 #include "DayNumbers.h"
 
-#include <gtest/gtest.h>
+#include "ClimateFileType.h"
 
 #include <cmath>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
@@ -22,37 +22,40 @@ struct DateCase {
 };
 
 const DateCase dateCases[] = {
-    {"climate 1 Jan 0 is day 0", 1, 1, 0, 0.0, false, true, 0, 0.0L},
-    {"climate 1 Mar 0 is day 59", 1, 3, 0, 0.0, false, true, 0, 59.0L},
-    {"climate 1 Jan 1 is day 365", 1, 1, 1, 0.0, false, true, 0, 365.0L},
-    {"climate hour is a fraction", 1, 1, 0, 6.0, false, true, 0, 0.25L},
-    {"climate hour 24 is the next day", 31, 12, 0, 24.0, false, true, 0, 365.0L},
-    {"climate 29 Feb rejected", 29, 2, 2000, 0.0, false, false, 7, -1.0L},
-    {"real 1 Jan 0 is day 0", 1, 1, 0, 0.0, true, true, 0, 0.0L},
-    {"real 1 Mar 0 follows the Julian leap day", 1, 3, 0, 0.0, true, true, 0, 60.0L},
-    {"real 10 Oct 1582 in the reform gap", 10, 10, 1582, 0.0, true, false, 8, -1.0L},
-    {"real 5 Oct 1582 in the reform gap", 5, 10, 1582, 0.0, true, false, 8, -1.0L},
-    {"real 14 Oct 1582 in the reform gap", 14, 10, 1582, 0.0, true, false, 8, -1.0L},
-    {"real 29 Feb 1900 not Gregorian leap", 29, 2, 1900, 0.0, true, false, 10, -1.0L},
-    {"real 29 Feb 1500 Julian leap", 29, 2, 1500, 0.0, true, true, 0, -2.0L},
-    {"real 29 Feb 2000 leap", 29, 2, 2000, 0.0, true, true, 0, -2.0L},
-    {"real 29 Feb 1999", 29, 2, 1999, 0.0, true, false, 9, -1.0L},
-    {"hour below 0", 1, 1, 2000, -0.5, false, false, 1, -1.0L},
-    {"hour above 24 before the year", 1, 1, -1, 24.5, false, false, 1, -1.0L},
-    {"year below 0", 1, 1, -1, 0.0, true, false, 2, -1.0L},
-    {"month 0", 1, 0, 2000, 0.0, false, false, 3, -1.0L},
-    {"month 13", 1, 13, 2000, 0.0, false, false, 3, -1.0L},
-    {"day 0", 0, 1, 2000, 0.0, false, false, 4, -1.0L},
-    {"day 32", 32, 1, 2000, 0.0, false, false, 4, -1.0L},
-    {"31 April", 31, 4, 2000, 0.0, false, false, 5, -1.0L},
-    {"31 November", 31, 11, 2000, 0.0, true, false, 5, -1.0L},
-    {"30 February", 30, 2, 2000, 0.0, true, false, 6, -1.0L},
-    {"31 February climate", 31, 2, 2000, 0.0, false, false, 6, -1.0L},
+    { "climate 1 Jan 0 is day 0", 1, 1, 0, 0.0, false, true, 0, 0.0L },
+    { "climate 1 Mar 0 is day 59", 1, 3, 0, 0.0, false, true, 0, 59.0L },
+    { "climate 1 Jan 1 is day 365", 1, 1, 1, 0.0, false, true, 0, 365.0L },
+    { "climate hour is a fraction", 1, 1, 0, 6.0, false, true, 0, 0.25L },
+    { "climate hour 24 is the next day", 31, 12, 0, 24.0, false, true, 0, 365.0L },
+    { "climate 29 Feb rejected", 29, 2, 2000, 0.0, false, false, 7, -1.0L },
+    { "real 1 Jan 0 is day 0", 1, 1, 0, 0.0, true, true, 0, 0.0L },
+    { "real 1 Mar 0 follows the Julian leap day", 1, 3, 0, 0.0, true, true, 0, 60.0L },
+    { "real 10 Oct 1582 in the reform gap", 10, 10, 1582, 0.0, true, false, 8, -1.0L },
+    { "real 5 Oct 1582 in the reform gap", 5, 10, 1582, 0.0, true, false, 8, -1.0L },
+    { "real 14 Oct 1582 in the reform gap", 14, 10, 1582, 0.0, true, false, 8, -1.0L },
+    { "real 29 Feb 1900 not Gregorian leap", 29, 2, 1900, 0.0, true, false, 10, -1.0L },
+    { "real 29 Feb 1500 Julian leap", 29, 2, 1500, 0.0, true, true, 0, -2.0L },
+    { "real 29 Feb 2000 leap", 29, 2, 2000, 0.0, true, true, 0, -2.0L },
+    { "real 29 Feb 1999", 29, 2, 1999, 0.0, true, false, 9, -1.0L },
+    { "hour below 0", 1, 1, 2000, -0.5, false, false, 1, -1.0L },
+    { "hour above 24 before the year", 1, 1, -1, 24.5, false, false, 1, -1.0L },
+    { "year below 0", 1, 1, -1, 0.0, true, false, 2, -1.0L },
+    { "month 0", 1, 0, 2000, 0.0, false, false, 3, -1.0L },
+    { "month 13", 1, 13, 2000, 0.0, false, false, 3, -1.0L },
+    { "day 0", 0, 1, 2000, 0.0, false, false, 4, -1.0L },
+    { "day 32", 32, 1, 2000, 0.0, false, false, 4, -1.0L },
+    { "31 April", 31, 4, 2000, 0.0, false, false, 5, -1.0L },
+    { "31 November", 31, 11, 2000, 0.0, true, false, 5, -1.0L },
+    { "30 February", 30, 2, 2000, 0.0, true, false, 6, -1.0L },
+    { "31 February climate", 31, 2, 2000, 0.0, false, false, 6, -1.0L },
 };
 
-void PrintTo(const DateCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DateCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
-class DayNumberEdgeCases : public ::testing::TestWithParam<DateCase> {};
+class DayNumberEdgeCases : public ::testing::TestWithParam<DateCase> { };
 
 TEST_P(DayNumberEdgeCases, DateToJulianValidatesAndCounts)
 {
@@ -69,7 +72,7 @@ TEST_P(DayNumberEdgeCases, DateToJulianValidatesAndCounts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, DayNumberEdgeCases, ::testing::ValuesIn(dateCases),
-                         [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return "case" + std::to_string(info.index); });
 
 long double Day(int d, int m, int y, bool real, double hour = 0.0)
 {
@@ -90,8 +93,8 @@ TEST(DayNumbers, CalendarReformDaysAreConsecutive)
 // and hour. Invalid dates are exactly those the calendar does not know.
 void SweepCalendar(bool real, int firstYear, int lastYear)
 {
-    static constexpr int lengths[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    static constexpr double hours[] = {0.0, 0.5, 6.25, 13.0, 23.75};
+    static constexpr int lengths[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    static constexpr double hours[] = { 0.0, 0.5, 6.25, 13.0, 23.75 };
     long double previous = -1.0L;
     bool havePrevious = false;
     int count = 0;
@@ -101,8 +104,8 @@ void SweepCalendar(bool real, int firstYear, int lastYear)
                 int length = lengths[month - 1];
                 if (real && month == 2) {
                     const bool gregorian = year > 1582;
-                    const bool leap = gregorian ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))
-                                                : year % 4 == 0;
+                    const bool leap
+                        = gregorian ? (year % 4 == 0 && (year % 100 != 0 || year % 400 == 0)) : year % 4 == 0;
                     length += leap ? 1 : 0;
                 }
                 bool known = day <= length;
@@ -146,8 +149,8 @@ TEST(DayNumbers, ClimateYearSweepRoundTrips)
 TEST(DayNumbers, RealCalendarSweepRoundTrips)
 {
     SweepCalendar(true, 0, 30);
-    SweepCalendar(true, 1490, 1710);  // Julian, the reform, Gregorian centuries 1600 and 1700
-    SweepCalendar(true, 1890, 2110);  // 1900 no leap year, 2000 leap year
+    SweepCalendar(true, 1490, 1710); // Julian, the reform, Gregorian centuries 1600 and 1700
+    SweepCalendar(true, 1890, 2110); // 1900 no leap year, 2000 leap year
 }
 
 TEST(DayNumbers, GregorianDaysAgreeWithDateTimes)
@@ -155,8 +158,9 @@ TEST(DayNumbers, GregorianDaysAgreeWithDateTimes)
     // After the reform, differences of day numbers are differences of the proleptic Gregorian date-time.
     const long double base = Day(15, 10, 1582, true);
     const double baseDt = EncodeDateTime(1582, 10, 15);
-    for (int year : {1600, 1700, 1899, 1900, 2000, 2024, 2100})
-        EXPECT_EQ(static_cast<double>(Day(1, 3, year, true) - base), EncodeDateTime(year, 3, 1) - baseDt) << year;
+    for (int year : { 1600, 1700, 1899, 1900, 2000, 2024, 2100 })
+        EXPECT_EQ(static_cast<double>(Day(1, 3, year, true) - base), EncodeDateTime(year, 3, 1) - baseDt)
+            << year;
 }
 
 TEST(DayNumbers, NegativeDayNumbersHaveNoDate)
@@ -164,7 +168,7 @@ TEST(DayNumbers, NegativeDayNumbersHaveNoDate)
     int d = 0, m = 0, y = 0;
     double h = 0;
     uint8_t flag = 0;
-    for (bool real : {false, true}) {
+    for (bool real : { false, true }) {
         EXPECT_FALSE(JulianToDate(real, 1e30L, d, m, y, h, flag)) << "no year fits";
         EXPECT_FALSE(JulianToDate(real, -0.5L, d, m, y, h, flag));
         EXPECT_EQ(flag, 1);
@@ -200,14 +204,16 @@ TEST(DayNumbers, DateTimeConversions)
     const double dt = EncodeDateTime(2023, 7, 14) + (13.0 + 30.0 / 60.0 + 15.5 / 3600.0) / 24.0;
     long double dn = 0;
     ASSERT_TRUE(DateTimeToJulian(dt, dn));
-    EXPECT_NEAR(static_cast<double>(dn), static_cast<double>(Day(14, 7, 2023, false, 13.5 + 15.5 / 3600.0)), 1e-9);
+    EXPECT_NEAR(
+        static_cast<double>(dn), static_cast<double>(Day(14, 7, 2023, false, 13.5 + 15.5 / 3600.0)), 1e-9);
     EXPECT_NEAR(JulianToDateTime(dn), dt, 1e-8);
 
     // 29 February is taken as 1 March.
     const double leapDay = EncodeDateTime(2024, 2, 29, 6.0);
     EXPECT_TRUE(IsFebruary29(leapDay));
     EXPECT_FALSE(IsFebruary29(EncodeDateTime(2024, 3, 1)));
-    EXPECT_NEAR(static_cast<double>(DateTimeToJulianValue(leapDay)), static_cast<double>(Day(1, 3, 2024, false, 6.0)), 1e-9);
+    EXPECT_NEAR(static_cast<double>(DateTimeToJulianValue(leapDay)),
+        static_cast<double>(Day(1, 3, 2024, false, 6.0)), 1e-9);
 
     // A negative date-time counts its time of day forwards: -1.25 is 29 December 1899, 6:00.
     int y = 0, m = 0, d = 0;
@@ -251,9 +257,18 @@ struct DurationCase {
 TEST(DayNumbers, FormatDuration)
 {
     const DurationCase cases[] = {
-        {1, 36.0, "1.50"},           {2, 0.5, "0.0001"},   {0, 0.0, "0.00"},     {0, 0.25, "0.2500"},
-        {0, -2.5, "-2.50"},          {0, -0.5, "-0.5000"}, {2, 8760.0, "1.00"},  {0, 1234567.0, "1234567.00"},
-        {0, 12345678.0, ""},         {3, 10.0, ""},        {-1, 10.0, ""},       {0, INFINITY, ""},
+        { 1, 36.0, "1.50" },
+        { 2, 0.5, "0.0001" },
+        { 0, 0.0, "0.00" },
+        { 0, 0.25, "0.2500" },
+        { 0, -2.5, "-2.50" },
+        { 0, -0.5, "-0.5000" },
+        { 2, 8760.0, "1.00" },
+        { 0, 1234567.0, "1234567.00" },
+        { 0, 12345678.0, "" },
+        { 3, 10.0, "" },
+        { -1, 10.0, "" },
+        { 0, INFINITY, "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDuration(c.unit, c.hours), c.text) << c.unit << " " << c.hours;
@@ -262,10 +277,22 @@ TEST(DayNumbers, FormatDuration)
 TEST(DayClimateFileType, ByExtension)
 {
     const std::pair<const char*, ClimateFileTypeId> cases[] = {
-        {"a.TRY", 0},          {"a.wet", 1},          {"x/y/a.Vbc", 2}, {"a.kli", 3},
-        {"a.VAC", 4},          {"a.iwc", 5},          {"a.dat", 6},     {"/data/site.epw", 7},
-        {"noextension", 8},    {"dir.epw/file", 8},   {"a.csv", 8},     {"C:\\clim.try\\file", 8},
-        {"", 8},               {"a.epw.bak", 8},      {".epw", 7},      {"a.", 8},
+        { "a.TRY", 0 },
+        { "a.wet", 1 },
+        { "x/y/a.Vbc", 2 },
+        { "a.kli", 3 },
+        { "a.VAC", 4 },
+        { "a.iwc", 5 },
+        { "a.dat", 6 },
+        { "/data/site.epw", 7 },
+        { "noextension", 8 },
+        { "dir.epw/file", 8 },
+        { "a.csv", 8 },
+        { "C:\\clim.try\\file", 8 },
+        { "", 8 },
+        { "a.epw.bak", 8 },
+        { ".epw", 7 },
+        { "a.", 8 },
     };
     for (const auto& [name, code] : cases)
         EXPECT_EQ(ClimateFileType(name), code) << name;

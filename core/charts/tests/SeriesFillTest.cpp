@@ -6,7 +6,6 @@
 #include <QLineSeries>
 #include <QPointer>
 #include <QScatterSeries>
-
 #include <gtest/gtest.h>
 
 TEST(FillSeries, RangeRule)

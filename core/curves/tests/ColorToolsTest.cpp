@@ -17,13 +17,12 @@ TEST(ColorTools, KnownHlsValues)
         uint32_t rgb;
         uint32_t hls;
     } cases[] = {
-        { 0xFF0000, Hls(0, 240, 120) },   // red
-        { 0x00FF00, Hls(80, 240, 120) },  // green
+        { 0xFF0000, Hls(0, 240, 120) }, // red
+        { 0x00FF00, Hls(80, 240, 120) }, // green
         { 0x0000FF, Hls(160, 240, 120) }, // blue
-        { 0xFFFFFF, Hls(0, 0, 240) },     // white
-        { 0x000000, Hls(0, 0, 0) },
-        { 0x808080, Hls(0, 0, 120) },     // grey 128
-        { 0xFFFF00, Hls(40, 240, 120) },  // yellow
+        { 0xFFFFFF, Hls(0, 0, 240) }, // white
+        { 0x000000, Hls(0, 0, 0) }, { 0x808080, Hls(0, 0, 120) }, // grey 128
+        { 0xFFFF00, Hls(40, 240, 120) }, // yellow
     };
     for (const auto& c : cases) {
         EXPECT_EQ(RGBToHLS(c.rgb), c.hls) << std::hex << c.rgb;

@@ -98,8 +98,15 @@ TEST(FormatGeneral, FixedOrExponent)
         double value;
         const char* text;
     } cases[] = {
-        { 0, "0" }, { 100, "100" }, { 1234, "1234" }, { 12346, "1.235E+0004" }, { 0.1, "0.1" },
-        { 1e-5, "0.00001" }, { 9.9999e-6, "1E-0005" }, { -2.5, "-2.5" }, { 2.00001, "2" },
+        { 0, "0" },
+        { 100, "100" },
+        { 1234, "1234" },
+        { 12346, "1.235E+0004" },
+        { 0.1, "0.1" },
+        { 1e-5, "0.00001" },
+        { 9.9999e-6, "1E-0005" },
+        { -2.5, "-2.5" },
+        { 2.00001, "2" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatGeneral(c.value, 4, 4), QString::fromLatin1(c.text)) << c.value;

@@ -3,13 +3,11 @@
 #include "TIterObjekt.h"
 #include "UnitSystem.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace {
@@ -27,18 +25,22 @@ protected:
     QTemporaryDir m_dir;
 };
 
-bool Near(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::fabs(b) + 1e-12; }
+bool Near(double a, double b)
+{
+    return std::fabs(a - b) <= 1e-9 * std::fabs(b) + 1e-12;
+}
 
 TEST_F(DayIterObjekt, ReadsSortsAndInterpolates)
 {
     // Unsorted depths, two points of equal depth (their file order stays), text after the numbers, CRLF line
     // ends, tabs and trailing blank lines.
-    const QString path = WriteFile("profile.txt", "0.2 10 outer layer\r\n0.0\t20\r\n0.1 15\n0.1 16\n+0.3 5e0\n\n  \n");
+    const QString path
+        = WriteFile("profile.txt", "0.2 10 outer layer\r\n0.0\t20\r\n0.1 15\n0.1 16\n+0.3 5e0\n\n  \n");
     const TIterObjekt profile(true, path, 0);
     ASSERT_TRUE(profile.OK()) << profile.ErrorText().toStdString();
     EXPECT_TRUE(profile.ErrorText().isEmpty());
     ASSERT_EQ(profile.PointCount(), 5);
-    const double expected[][2] = {{0.0, 20}, {0.1, 15}, {0.1, 16}, {0.2, 10}, {0.3, 5}};
+    const double expected[][2] = { { 0.0, 20 }, { 0.1, 15 }, { 0.1, 16 }, { 0.2, 10 }, { 0.3, 5 } };
     for (int i = 0; i < 5; ++i) {
         double x = -1, y = -1;
         ASSERT_TRUE(profile.GetPoint(i, x, y));
@@ -54,7 +56,14 @@ TEST_F(DayIterObjekt, ReadsSortsAndInterpolates)
     const struct {
         double depth, value;
     } values[] = {
-        {-1.0, 20.0}, {0.0, 20.0}, {0.05, 17.5}, {0.1, 15.0}, {0.15, 13.0}, {0.25, 7.5}, {0.3, 5.0}, {9.0, 5.0},
+        { -1.0, 20.0 },
+        { 0.0, 20.0 },
+        { 0.05, 17.5 },
+        { 0.1, 15.0 },
+        { 0.15, 13.0 },
+        { 0.25, 7.5 },
+        { 0.3, 5.0 },
+        { 9.0, 5.0 },
     };
     for (const auto& v : values)
         EXPECT_TRUE(Near(profile.ValueAt(v.depth), v.value)) << v.depth << ": " << profile.ValueAt(v.depth);
@@ -75,18 +84,18 @@ TEST_F(DayIterObjekt, MalformedFilesFailAsAWhole)
         QByteArray content;
         bool temperature;
     } cases[] = {
-        {"negative depth", "0 20\n-0.1 15\n0.2 10\n", true},
-        {"temperature below its range", "0 20\n0.1 -300\n", true},
-        {"water content above its range", "0 20\n0.1 1500\n", false},
-        {"negative water content", "0 -1\n", false},
-        {"a line that is no number", "0 20\nabc def\n0.2 10\n", true},
-        {"a number with trailing letters", "0 20\n0.1 15x\n", true},
-        {"decimal comma", "0 20\n0,1 15\n", true},
-        {"truncated: depth without value", "0 20\n0.1", true},
-        {"empty file", "", true},
-        {"only blank lines", "\n \n\t\n", true},
-        {"not a number: nan", "0 nan\n", true},
-        {"not a number: inf", "inf 20\n", true},
+        { "negative depth", "0 20\n-0.1 15\n0.2 10\n", true },
+        { "temperature below its range", "0 20\n0.1 -300\n", true },
+        { "water content above its range", "0 20\n0.1 1500\n", false },
+        { "negative water content", "0 -1\n", false },
+        { "a line that is no number", "0 20\nabc def\n0.2 10\n", true },
+        { "a number with trailing letters", "0 20\n0.1 15x\n", true },
+        { "decimal comma", "0 20\n0,1 15\n", true },
+        { "truncated: depth without value", "0 20\n0.1", true },
+        { "empty file", "", true },
+        { "only blank lines", "\n \n\t\n", true },
+        { "not a number: nan", "0 nan\n", true },
+        { "not a number: inf", "inf 20\n", true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -129,7 +138,8 @@ TEST_F(DayIterObjekt, ProfileLongerThanTheListFails)
     const QString path = WriteFile("long.txt", lines(capacity + 1));
     const TIterObjekt tooLong(true, path, 0);
     EXPECT_FALSE(tooLong.OK()) << "points must not be dropped silently";
-    EXPECT_EQ(tooLong.ErrorText(), "File \"" + path + "\" holds more than " + QString::number(capacity) + " points.");
+    EXPECT_EQ(tooLong.ErrorText(),
+        "File \"" + path + "\" holds more than " + QString::number(capacity) + " points.");
 }
 
 TEST_F(DayIterObjekt, IPFileIsConvertedAndTheUnitSystemRestored)

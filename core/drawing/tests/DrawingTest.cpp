@@ -4,22 +4,19 @@
 #include "TTabelaRys.h"
 #include "Trys_Objekt.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
-namespace
-{
+namespace {
 
 // A4 portrait at 100 pixels per centimetre, one page per pass.
-struct Page
-{
+struct Page {
     explicit Page(int pageToOutput = 1)
     {
-        PageSettings() = PagePrintSettings{};
+        PageSettings() = PagePrintSettings {};
         rys.InitForCanvas(pageToOutput, 2100, true, &canvas);
     }
-    RecordingCanvas canvas{QSizeF(210, 297)};
+    RecordingCanvas canvas { QSizeF(210, 297) };
     Trys_Objekt rys;
 };
 
@@ -27,8 +24,7 @@ struct Page
 
 TEST(Paper, SizeFromTheCanvasThePrinterOrTheDefault)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         std::optional<QSizeF> canvasMm;
         std::optional<QSizeF> printerMm;
@@ -36,12 +32,12 @@ TEST(Paper, SizeFromTheCanvasThePrinterOrTheDefault)
         double width, height;
     };
     const Case cases[] = {
-        {"default A4", std::nullopt, std::nullopt, true, 21.0, 29.7},
-        {"default landscape", std::nullopt, std::nullopt, false, 29.7, 21.0},
-        {"canvas letter", QSizeF(215.9, 279.4), std::nullopt, true, 21.59, 27.94},
-        {"canvas landscape sheet, portrait wanted", QSizeF(297, 210), std::nullopt, true, 21.0, 29.7},
-        {"printer paper", std::nullopt, QSizeF(148, 210), true, 14.8, 21.0},
-        {"zero size falls back", QSizeF(0, 0), std::nullopt, true, 21.0, 29.7},
+        { "default A4", std::nullopt, std::nullopt, true, 21.0, 29.7 },
+        { "default landscape", std::nullopt, std::nullopt, false, 29.7, 21.0 },
+        { "canvas letter", QSizeF(215.9, 279.4), std::nullopt, true, 21.59, 27.94 },
+        { "canvas landscape sheet, portrait wanted", QSizeF(297, 210), std::nullopt, true, 21.0, 29.7 },
+        { "printer paper", std::nullopt, QSizeF(148, 210), true, 14.8, 21.0 },
+        { "zero size falls back", QSizeF(0, 0), std::nullopt, true, 21.0, 29.7 },
     };
     for (const Case& c : cases) {
         Trys_Objekt::SetPrinterPaperSource([c] { return c.printerMm; });
@@ -149,7 +145,7 @@ TEST(Pages, OnlyTheRequestedPageReachesTheCanvas)
         }
         p.rys.FinishDrawing();
         EXPECT_EQ(p.canvas.TextStrings(),
-                  (QStringList{QStringLiteral("P%1").arg(wanted), QStringLiteral("Page : %1").arg(wanted)}));
+            (QStringList { QStringLiteral("P%1").arg(wanted), QStringLiteral("Page : %1").arg(wanted) }));
         EXPECT_EQ(p.canvas.OfKind(DrawOp::Kind::Line).size(), 1);
         EXPECT_EQ(p.rys.HighestPage(), 4);
     }
@@ -184,7 +180,7 @@ TEST(Pages, ScreenShowsTwoStackedPagesWithASeparator)
             rys.NewPage();
     }
     rys.FinishDrawing();
-    EXPECT_EQ(screen.TextStrings(), (QStringList{QStringLiteral("P2"), QStringLiteral("P3")}));
+    EXPECT_EQ(screen.TextStrings(), (QStringList { QStringLiteral("P2"), QStringLiteral("P3") }));
     EXPECT_EQ(screen.FindText(QStringLiteral("P2"))->p1, QPoint(100, 100));
     EXPECT_EQ(screen.FindText(QStringLiteral("P3"))->p1, QPoint(100, 3070));
     const auto lines = screen.OfKind(DrawOp::Kind::Line);
@@ -197,18 +193,20 @@ TEST(Pages, ScreenShowsTwoStackedPagesWithASeparator)
 
 TEST(TextLines, BreaksAndEmptyLines)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         QString text;
         QStringList lines;
     };
     const Case cases[] = {
-        {"two CR LF pairs", QStringLiteral("one\r\n\r\ntwo"), {QStringLiteral("one"), QString(), QStringLiteral("two")}},
-        {"two bare line feeds", QStringLiteral("one\n\ntwo"), {QStringLiteral("one"), QStringLiteral("two")}},
-        {"break at the end", QStringLiteral("one\r\n"), {QStringLiteral("one")}},
-        {"leading break", QStringLiteral("\none"), {QString(), QStringLiteral("one")}},
-        {"three breaks", QStringLiteral("a\r\n\nb"), {QStringLiteral("a"), QString(), QStringLiteral("b")}},
+        { "two CR LF pairs", QStringLiteral("one\r\n\r\ntwo"),
+            { QStringLiteral("one"), QString(), QStringLiteral("two") } },
+        { "two bare line feeds", QStringLiteral("one\n\ntwo"),
+            { QStringLiteral("one"), QStringLiteral("two") } },
+        { "break at the end", QStringLiteral("one\r\n"), { QStringLiteral("one") } },
+        { "leading break", QStringLiteral("\none"), { QString(), QStringLiteral("one") } },
+        { "three breaks", QStringLiteral("a\r\n\nb"),
+            { QStringLiteral("a"), QString(), QStringLiteral("b") } },
     };
     for (const Case& c : cases) {
         Page p;
@@ -226,13 +224,14 @@ TEST(TextLines, OverflowGoesOnTheNextPage)
     const QString text = QStringLiteral("a\nb\nc\nd\ne\nf\ng");
     Page first(1);
     first.rys.TextOutLines(text, 1, 27.0, 0.5);
-    EXPECT_EQ(first.canvas.TextStrings(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
-                                                       QStringLiteral("d"), QStringLiteral("e")}));
+    EXPECT_EQ(first.canvas.TextStrings(),
+        (QStringList { QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
+            QStringLiteral("e") }));
     EXPECT_EQ(first.canvas.Texts().back()->p1.y(), 2900);
 
     Page second(2);
     second.rys.TextOutLines(text, 1, 27.0, 0.5);
-    EXPECT_EQ(second.canvas.TextStrings(), (QStringList{QStringLiteral("f"), QStringLiteral("g")}));
+    EXPECT_EQ(second.canvas.TextStrings(), (QStringList { QStringLiteral("f"), QStringLiteral("g") }));
     EXPECT_EQ(second.canvas.Texts()[0]->p1.y(), 0);
     EXPECT_EQ(second.canvas.Texts()[1]->p1.y(), 50);
     EXPECT_EQ(second.rys.PageNumber(), 2);
@@ -245,7 +244,7 @@ TEST(FormattedText, RaisedLoweredAndSymbolCharacters)
     p.rys.SetTextAlignment(0, 1);
     p.rys.TextOutFormatted(QStringLiteral("m^2"), 1, 2);
     // The recording canvas measures 0.5 x height per character.
-    ASSERT_EQ(p.canvas.TextStrings(), (QStringList{QStringLiteral("m"), QStringLiteral("2")}));
+    ASSERT_EQ(p.canvas.TextStrings(), (QStringList { QStringLiteral("m"), QStringLiteral("2") }));
     EXPECT_EQ(p.canvas.Texts()[0]->p1, QPoint(100, 200));
     EXPECT_EQ(p.canvas.Texts()[0]->font.height, 47);
     EXPECT_EQ(p.canvas.Texts()[1]->p1, QPoint(123, 193));
@@ -253,19 +252,20 @@ TEST(FormattedText, RaisedLoweredAndSymbolCharacters)
     EXPECT_EQ(p.canvas.font.height, 47);
     EXPECT_EQ(p.canvas.textAlign, TextAlign::Left | TextAlign::Baseline);
 
-    struct Case
-    {
+    struct Case {
         const char* name;
         QString text;
         QStringList written;
     };
     const Case cases[] = {
-        {"control character at the end", QStringLiteral("ab^"), {QStringLiteral("ab")}},
-        {"lowered", QStringLiteral("H\\2O"), {QStringLiteral("H"), QStringLiteral("2"), QStringLiteral("O")}},
-        {"symbol", QStringLiteral("#l = 0.04"), {QString::fromUtf8("λ"), QStringLiteral(" = 0.04")}},
-        {"raised symbol", QStringLiteral("x^#p"), {QStringLiteral("x"), QString::fromUtf8("π")}},
-        {"raised hash at the end", QStringLiteral("x^#"), {QStringLiteral("x")}},
-        {"symbol degree", QString(u'#') + QChar(0xB0) + u'C', {QString::fromUtf8("°"), QStringLiteral("C")}},
+        { "control character at the end", QStringLiteral("ab^"), { QStringLiteral("ab") } },
+        { "lowered", QStringLiteral("H\\2O"),
+            { QStringLiteral("H"), QStringLiteral("2"), QStringLiteral("O") } },
+        { "symbol", QStringLiteral("#l = 0.04"), { QString::fromUtf8("λ"), QStringLiteral(" = 0.04") } },
+        { "raised symbol", QStringLiteral("x^#p"), { QStringLiteral("x"), QString::fromUtf8("π") } },
+        { "raised hash at the end", QStringLiteral("x^#"), { QStringLiteral("x") } },
+        { "symbol degree", QString(u'#') + QChar(0xB0) + u'C',
+            { QString::fromUtf8("°"), QStringLiteral("C") } },
     };
     for (const Case& c : cases) {
         Page q;
@@ -276,7 +276,7 @@ TEST(FormattedText, RaisedLoweredAndSymbolCharacters)
 
 TEST(FormattedText, AlignmentUsesTheWidthWithoutRaiseAndLowerMarks)
 {
-    for (const auto& [horizontal, startX] : {std::pair{1, 100 - 35}, std::pair{2, 100 - 70}}) {
+    for (const auto& [horizontal, startX] : { std::pair { 1, 100 - 35 }, std::pair { 2, 100 - 70 } }) {
         Page p;
         p.rys.SetFontSize(0.3); // 47 px cells: 23.5 px per character
         p.rys.SetTextAlignment(horizontal, 0);
@@ -284,7 +284,8 @@ TEST(FormattedText, AlignmentUsesTheWidthWithoutRaiseAndLowerMarks)
         ASSERT_FALSE(p.canvas.Texts().isEmpty());
         EXPECT_EQ(p.canvas.Texts()[0]->p1.x(), startX) << horizontal;
         EXPECT_EQ(p.canvas.Texts()[0]->textAlign, TextAlign::Left | TextAlign::Top);
-        EXPECT_EQ(p.canvas.textAlign & TextAlign::HorizontalMask, horizontal == 1 ? TextAlign::Center : TextAlign::Right);
+        EXPECT_EQ(p.canvas.textAlign & TextAlign::HorizontalMask,
+            horizontal == 1 ? TextAlign::Center : TextAlign::Right);
     }
 }
 
@@ -306,7 +307,7 @@ TEST(RotatedText, RunsFollowTheDirection)
 
     Page q;
     q.rys.TextOutRotated(QStringLiteral("x\\"), 1, 1, 0);
-    EXPECT_EQ(q.canvas.TextStrings(), QStringList{QStringLiteral("x")});
+    EXPECT_EQ(q.canvas.TextStrings(), QStringList { QStringLiteral("x") });
 }
 
 TEST(DashedLines, PatternWalk)
@@ -343,18 +344,17 @@ TEST(DashedLines, ShortSegmentContinuesTheDash)
 
 TEST(DashedLines, DegeneratePatternsEnd)
 {
-    struct Case
-    {
+    struct Case {
         const char* name;
         double dash, gap;
         int expectedLines;
     };
     const Case cases[] = {
-        {"dash and gap both 0: solid", 0, 0, 1},
-        {"negative lengths: solid", -1, -1, 1},
-        {"no dash: nothing visible", 0, 0.5, 0},
-        {"no gap: one piece per dash", 0.5, 0, 4},
-        {"pattern finer than a millionth of the segment: solid", 1e-9, 1e-9, 1},
+        { "dash and gap both 0: solid", 0, 0, 1 },
+        { "negative lengths: solid", -1, -1, 1 },
+        { "no dash: nothing visible", 0, 0.5, 0 },
+        { "no gap: one piece per dash", 0.5, 0, 4 },
+        { "pattern finer than a millionth of the segment: solid", 1e-9, 1e-9, 1 },
     };
     for (const Case& c : cases) {
         Page p;

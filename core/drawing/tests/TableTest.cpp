@@ -1,29 +1,25 @@
 // SPDX-License-Identifier: MIT
 // Drawn tables, page header and footer on a recording canvas.
+#include "../../translation/tests/LanguageFileWriter.h"
 #include "RecordingCanvas.h"
 #include "TTabelaRys.h"
 #include "Trys_Objekt.h"
 #include "VELMTranslator.h"
 
-#include "../../translation/tests/LanguageFileWriter.h"
-
 #include <QSet>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // A4 portrait at 100 pixels per centimetre, one page per pass.
-struct Page
-{
+struct Page {
     explicit Page(int pageToOutput = 1)
     {
-        PageSettings() = PagePrintSettings{};
+        PageSettings() = PagePrintSettings {};
         rys.InitForCanvas(pageToOutput, 2100, true, &canvas);
     }
-    RecordingCanvas canvas{QSizeF(210, 297)};
+    RecordingCanvas canvas { QSizeF(210, 297) };
     Trys_Objekt rys;
 };
 
@@ -145,7 +141,7 @@ TEST(Table, ValuesInFixedNotation)
     table.CellValue(0, 8, -1.5, 2, 1, false);
     PageSettings().decimalComma = false;
     EXPECT_EQ(p.canvas.TextStrings(),
-              (QStringList{QStringLiteral("   0.250"), QStringLiteral("0.250"), QStringLiteral("-1,50")}));
+        (QStringList { QStringLiteral("   0.250"), QStringLiteral("0.250"), QStringLiteral("-1,50") }));
 }
 
 TEST(Table, TableThatDoesNotFitStartsOnANewPageWithoutContinue)
@@ -252,7 +248,8 @@ TEST(Table, OuterTableGoesOnBelowANestedTable)
         inner.BeginTable(4, 0);
         for (int i = 0; i < 4; ++i)
             inner.NewRow();
-        EXPECT_NEAR(inner.RowBottom(), 0.438 + 2.0, 1e-9); // begins at the outer row's text baseline 0.6 - 0.27 x 0.6
+        EXPECT_NEAR(
+            inner.RowBottom(), 0.438 + 2.0, 1e-9); // begins at the outer row's text baseline 0.6 - 0.27 x 0.6
     }
     EXPECT_NEAR(outer.RowBottom(), 2.438, 1e-9);
     outer.NewRow();
@@ -303,7 +300,7 @@ TEST(PageDecorations, HeaderAndFooterAtTheirPlaces)
 
 TEST(PageDecorations, LogoWithoutTitleKeepsItsPlace)
 {
-    for (const bool withTitle : {true, false}) {
+    for (const bool withTitle : { true, false }) {
         Page p;
         PagePrintSettings& s = PageSettings();
         s.pageHeader = true;
@@ -334,7 +331,7 @@ TEST(PageDecorations, FooterNumberIsThePageAtItsEnd)
         p.rys.SetY(1);
         p.rys.NewPage();
     }
-    EXPECT_EQ(p.canvas.TextStrings(), QStringList{QStringLiteral("Page : 3")});
+    EXPECT_EQ(p.canvas.TextStrings(), QStringList { QStringLiteral("Page : 3") });
 }
 
 TEST(PageDecorations, BitmapOverAWholePrinterPage)
@@ -354,8 +351,9 @@ TEST(Translated, ContinueAndBoxTextsGoThroughTheLanguage)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("draw.Ger"));
-    WriteLanguageFile(file, {QStringLiteral(" (Continue)\t (Fortsetzung)"), QStringLiteral("Short\tKurz"),
-                             QStringLiteral("Page : \tSeite : ")});
+    WriteLanguageFile(file,
+        { QStringLiteral(" (Continue)\t (Fortsetzung)"), QStringLiteral("Short\tKurz"),
+            QStringLiteral("Page : \tSeite : ") });
     SetLanguageFile(file);
 
     Page p(2);

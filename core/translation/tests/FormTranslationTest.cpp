@@ -8,12 +8,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
 // A stand-in for a form or control with the kinds of properties the walk must handle.
-class FakeControl : public QObject
-{
+class FakeControl : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString windowTitle MEMBER windowTitle)
     Q_PROPERTY(QString text MEMBER text)
@@ -35,11 +33,9 @@ public:
     void SetTitle(const QString& t) { title = t; }
 };
 
-namespace
-{
+namespace {
 
-class FormFixture : public ::testing::Test
-{
+class FormFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -47,10 +43,10 @@ protected:
         SetCollectMissing(true);
         m_engine.SetUserDataFolder(m_dir.filePath(QStringLiteral("appdata")));
         m_file = m_dir.filePath(QStringLiteral("VELM.Ger"));
-        WriteLanguageFile(m_file, {QStringLiteral("Open\tÖffnen"), QStringLiteral("Settings\tEinstellungen"),
-                                   QStringLiteral("Save the project\tDas Projekt speichern"),
-                                   QStringLiteral("Red\tRot"), QStringLiteral("Green\tGrün"),
-                                   QStringLiteral("Line one line two\tZeile eins Zeile zwei")});
+        WriteLanguageFile(m_file,
+            { QStringLiteral("Open\tÖffnen"), QStringLiteral("Settings\tEinstellungen"),
+                QStringLiteral("Save the project\tDas Projekt speichern"), QStringLiteral("Red\tRot"),
+                QStringLiteral("Green\tGrün"), QStringLiteral("Line one line two\tZeile eins Zeile zwei") });
         m_engine.LoadLanguageFile(m_file);
     }
 
@@ -71,7 +67,7 @@ TEST_F(FormFixture, VisibleTextsOfTheWholeTreeAreTranslated)
     button->text = QStringLiteral("&Open...");
     button->toolTip = QStringLiteral("Save the project");
     auto* nested = new FakeControl(button);
-    nested->items = {QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue")};
+    nested->items = { QStringLiteral("Red"), QStringLiteral("Green"), QStringLiteral("Blue") };
     nested->currentIndex = 1;
     nested->title = QStringLiteral("Settings");
     auto* translator = new TVELMTranslator(&form);
@@ -85,7 +81,8 @@ TEST_F(FormFixture, VisibleTextsOfTheWholeTreeAreTranslated)
     EXPECT_EQ(form.placeholder, QStringLiteral("Open")) << "a read-only property is left alone";
     EXPECT_EQ(button->text, QString::fromUtf8("&Öffnen..."));
     EXPECT_EQ(button->toolTip, QStringLiteral("Das Projekt speichern"));
-    EXPECT_EQ(nested->items, (QStringList{QStringLiteral("Rot"), QString::fromUtf8("Grün"), QStringLiteral("Blue")}));
+    EXPECT_EQ(nested->items,
+        (QStringList { QStringLiteral("Rot"), QString::fromUtf8("Grün"), QStringLiteral("Blue") }));
     EXPECT_EQ(nested->currentIndex, 1);
     EXPECT_EQ(nested->title, QStringLiteral("Einstellungen"));
     EXPECT_EQ(translator->objectName(), QStringLiteral("VELMTranslator"));
@@ -112,7 +109,8 @@ TEST_F(FormFixture, WriteErrorsAreCollectedIntoATextFileBesideTheLanguageFile)
     // extension reports one.
     m_engine.SetObjectExtension([](TPropTrans& engine, QObject& object) {
         if (object.objectName() == QLatin1String("Edit1"))
-            engine.AddError(QStringLiteral("Could not set new value for 'items' of 'Edit1' (is class 'FakeControl')"));
+            engine.AddError(
+                QStringLiteral("Could not set new value for 'items' of 'Edit1' (is class 'FakeControl')"));
     });
     m_engine.TranslateComponent(&form);
 
@@ -121,7 +119,8 @@ TEST_F(FormFixture, WriteErrorsAreCollectedIntoATextFileBesideTheLanguageFile)
     const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QStringLiteral("Error while translating 'Form_Main'"));
-    EXPECT_EQ(lines[1], QStringLiteral("Could not set new value for 'items' of 'Edit1' (is class 'FakeControl')"));
+    EXPECT_EQ(
+        lines[1], QStringLiteral("Could not set new value for 'items' of 'Edit1' (is class 'FakeControl')"));
 }
 
 TEST_F(FormFixture, NoErrorFileWhenNotCollecting)
@@ -137,7 +136,7 @@ TEST_F(FormFixture, NoErrorFileWhenNotCollecting)
 
 TEST(TranslatorComponent, HandlersRunInTheirOrder)
 {
-    for (const bool after : {false, true}) {
+    for (const bool after : { false, true }) {
         FakeControl form;
         form.windowTitle = QStringLiteral("Open");
         auto* translator = new TVELMTranslator(&form);
@@ -147,11 +146,10 @@ TEST(TranslatorComponent, HandlersRunInTheirOrder)
         translator->OnTranslate = [&](TVELMTranslator&) { calls << QStringLiteral("translate"); };
         translator->OnAfterTranslate = [&](TVELMTranslator&) { calls << QStringLiteral("after"); };
         translator->RunFormCreate([&] { calls << QStringLiteral("create"); });
-        const QStringList expected =
-            after ? QStringList{QStringLiteral("before"), QStringLiteral("translate"), QStringLiteral("create"),
-                                QStringLiteral("after")}
-                  : QStringList{QStringLiteral("before"), QStringLiteral("create"), QStringLiteral("translate"),
-                                QStringLiteral("after")};
+        const QStringList expected = after ? QStringList { QStringLiteral("before"),
+            QStringLiteral("translate"), QStringLiteral("create"), QStringLiteral("after") }
+                                           : QStringList { QStringLiteral("before"), QStringLiteral("create"),
+                                                 QStringLiteral("translate"), QStringLiteral("after") };
         EXPECT_EQ(calls, expected) << "after = " << after;
     }
 }
@@ -170,14 +168,15 @@ TEST(BuiltInTexts, ToolkitButtonTextsComeBackTranslated)
 {
     int argc = 1;
     char name[] = "velm";
-    char* argv[] = {name, nullptr};
+    char* argv[] = { name, nullptr };
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("builtin.Ger"));
-    WriteLanguageFile(file, {QStringLiteral("&Yes\t&Ja"), QStringLiteral("&No\t&Nein"), QStringLiteral("OK\tOK"),
-                             QStringLiteral("Cancel\tAbbrechen"), QStringLiteral("&Abort\t&Abbruch"),
-                             QStringLiteral("Not a built-in text\tKein eingebauter Text")});
+    WriteLanguageFile(file,
+        { QStringLiteral("&Yes\t&Ja"), QStringLiteral("&No\t&Nein"), QStringLiteral("OK\tOK"),
+            QStringLiteral("Cancel\tAbbrechen"), QStringLiteral("&Abort\t&Abbruch"),
+            QStringLiteral("Not a built-in text\tKein eingebauter Text") });
     TranslationEngine().SetUserDataFolder(dir.filePath(QStringLiteral("appdata")));
     EXPECT_EQ(SetLanguageFile(file), file);
     EXPECT_TRUE(BuiltInTextsPatched());
@@ -186,7 +185,7 @@ TEST(BuiltInTexts, ToolkitButtonTextsComeBackTranslated)
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Abort"), QStringLiteral("&Abbruch"));
     EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Not a built-in text"),
-              QStringLiteral("Not a built-in text"));
+        QStringLiteral("Not a built-in text"));
     EXPECT_EQ(TranslateFormat(QStringLiteral("Cancel %d"), 2), QStringLiteral("Cancel 2"));
     EXPECT_EQ(TranslateText(QStringLiteral("Cancel")), QStringLiteral("Abbrechen"));
     SetCollectMissing(false); // the temporary folder is gone when the process-wide engine ends

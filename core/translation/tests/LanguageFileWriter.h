@@ -6,10 +6,8 @@
 #include <QFile>
 #include <QString>
 #include <QStringEncoder>
-
-#include <zlib.h>
-
 #include <stdexcept>
+#include <zlib.h>
 
 enum class LanguageEncoding { Utf16LeBom, Utf16BeBom, Utf16Le, Utf16Be, Utf8Bom, Latin1 };
 
@@ -34,7 +32,7 @@ inline QByteArray EncodeLanguageText(const QString& text, LanguageEncoding encod
 
 inline QByteArray GzipBytes(const QByteArray& plain)
 {
-    z_stream zs{};
+    z_stream zs {};
     if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("deflateInit2 failed");
     QByteArray out(static_cast<qsizetype>(deflateBound(&zs, static_cast<uLong>(plain.size()))) + 64, '\0');
@@ -59,8 +57,8 @@ inline void WriteFileBytes(const QString& path, const QByteArray& bytes)
 }
 
 // Lines joined with CR LF, encoded and gzip-compressed into path.
-inline void WriteLanguageFile(const QString& path, const QStringList& lines,
-                              LanguageEncoding encoding = LanguageEncoding::Utf16LeBom)
+inline void WriteLanguageFile(
+    const QString& path, const QStringList& lines, LanguageEncoding encoding = LanguageEncoding::Utf16LeBom)
 {
     WriteFileBytes(path, GzipBytes(EncodeLanguageText(lines.join(QStringLiteral("\r\n")), encoding)));
 }

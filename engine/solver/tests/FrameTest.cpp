@@ -3,7 +3,6 @@
 #include "SolverHarness.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 
 using harness::Harness;
@@ -14,12 +13,12 @@ namespace {
 // A small wall with hourly steps; the run ends after `count` steps.
 void Small(Harness& h, int count)
 {
-    h.materials = {Material::Conductor(0.8, 1800.0, 850.0)};
-    h.layers = {{0.1, 8, 1}};
+    h.materials = { Material::Conductor(0.8, 1800.0, 850.0) };
+    h.layers = { { 0.1, 8, 1 } };
     h.boundary = [count](int k, StepBoundary& b) {
         if (k > count)
             return false;
-        b = StepBoundary{};
+        b = StepBoundary {};
         b.dt = 3600.0;
         b.exteriorTemperature = 0.0;
         b.exteriorHumidity = 0.8;
@@ -35,7 +34,7 @@ TEST(SolverFrame, ImmediateEndGivesInitialOutputAndStatistics)
     h.stepDone = [&](TVELMCalc1D&, const StepOutput& o, bool&, bool&) { dts.push_back(o.dt); };
     auto s = h.Run();
     EXPECT_TRUE(s->Finished());
-    EXPECT_EQ(dts, std::vector<double>{0.0});
+    EXPECT_EQ(dts, std::vector<double> { 0.0 });
     EXPECT_EQ(h.finishedCalls, 1);
     EXPECT_EQ(h.steps, 0);
     EXPECT_FALSE(h.stats.diverged);
@@ -89,13 +88,23 @@ TEST(SolverFrame, HostActionsFromTheMessagePumpEndTheRunOnce)
     struct Case {
         const char* name;
         std::function<void(TVELMCalc1D&)> action; // at the pump after step 2
-        int steps;                                 // steps of the run
-        bool suspendedAfter;                       // Resume returned with the run suspended
+        int steps; // steps of the run
+        bool suspendedAfter; // Resume returned with the run suspended
     } cases[] = {
-        {"suspend, then resume", [](TVELMCalc1D& s) { s.Suspend(); s.Resume(); }, 5, false},
-        {"suspend, then terminate", [](TVELMCalc1D& s) { s.Suspend(); s.Terminate(); }, 2, false},
-        {"terminate", [](TVELMCalc1D& s) { s.Terminate(); }, 2, false},
-        {"suspend", [](TVELMCalc1D& s) { s.Suspend(); }, 2, true},
+        { "suspend, then resume",
+            [](TVELMCalc1D& s) {
+                s.Suspend();
+                s.Resume();
+            },
+            5, false },
+        { "suspend, then terminate",
+            [](TVELMCalc1D& s) {
+                s.Suspend();
+                s.Terminate();
+            },
+            2, false },
+        { "terminate", [](TVELMCalc1D& s) { s.Terminate(); }, 2, false },
+        { "suspend", [](TVELMCalc1D& s) { s.Suspend(); }, 2, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +118,11 @@ TEST(SolverFrame, HostActionsFromTheMessagePumpEndTheRunOnce)
             --depth;
             return r;
         };
-        h.stepDone = [&](TVELMCalc1D&, const StepOutput&, bool&, bool&) { ++depth; maxDepth = std::max(maxDepth, depth); --depth; };
+        h.stepDone = [&](TVELMCalc1D&, const StepOutput&, bool&, bool&) {
+            ++depth;
+            maxDepth = std::max(maxDepth, depth);
+            --depth;
+        };
         h.pump = [&](TVELMCalc1D& s) {
             if (h.steps == 2 && !s.Finished()) {
                 ++depth;
@@ -193,13 +206,14 @@ TEST(SolverFrame, InvalidStepValuesAreRefused)
     struct Case {
         const char* name;
         double dt, pressure;
-    } cases[] = {{"zero step", 0.0, 101325.0}, {"negative step", -5.0, 101325.0}, {"no pressure", 3600.0, 0.0}};
+    } cases[] = { { "zero step", 0.0, 101325.0 }, { "negative step", -5.0, 101325.0 },
+        { "no pressure", 3600.0, 0.0 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
         Small(h, 2);
         h.boundary = [&](int k, StepBoundary& b) {
-            b = StepBoundary{};
+            b = StepBoundary {};
             b.dt = c.dt;
             b.airPressure = c.pressure;
             return k <= 2;
@@ -228,7 +242,7 @@ TEST(SolverFrame, FilmWriterReceivesEveryWrittenStep)
         EXPECT_EQ(s.Writer(), nullptr); // finished and freed with the run
         return film->str();
     };
-    for (uint8_t kind : {uint8_t(1), uint8_t(2), uint8_t(3)}) {
+    for (uint8_t kind : { uint8_t(1), uint8_t(2), uint8_t(3) }) {
         SCOPED_TRACE(int(kind));
         const std::string none = runWith(0, kind), some = runWith(5, kind);
         EXPECT_FALSE(none.empty());

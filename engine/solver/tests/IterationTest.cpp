@@ -2,9 +2,8 @@
 // Coupled iteration limits, adaptive sub-steps (refine, give up, restore) and divergence detection.
 #include "SolverHarness.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using harness::Harness;
@@ -17,14 +16,16 @@ TEST(StepControl, FactorSequences)
     struct Case {
         const char* name;
         int steps, stages;
-        std::vector<int> failAt;       // indices of sub-steps (0-based, in order) that fail
-        std::vector<double> expected;  // factors until 1
-        std::vector<bool> refined;     // Refine result at each failure
+        std::vector<int> failAt; // indices of sub-steps (0-based, in order) that fail
+        std::vector<double> expected; // factors until 1
+        std::vector<bool> refined; // Refine result at each failure
     } cases[] = {
-        {"steps 3, no failure", 3, 1, {}, {1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0}, {}},
-        {"steps 3, stages 1, second fails", 3, 1, {1}, {1.0 / 3, 1.0 / 3}, {false}},
-        {"steps 3, stages 2, second fails", 3, 2, {1}, {1.0 / 3, 1.0 / 3, 1.0 / 9, 1.0 / 9, 1.0 / 9, 1.0 / 3, 1.0}, {true}},
-        {"steps 2, stages 3, two fail", 2, 3, {0, 1}, {0.5, 0.25, 0.125, 0.125, 0.25, 0.5, 1.0}, {true, true}},
+        { "steps 3, no failure", 3, 1, {}, { 1.0 / 3, 1.0 / 3, 1.0 / 3, 1.0 }, {} },
+        { "steps 3, stages 1, second fails", 3, 1, { 1 }, { 1.0 / 3, 1.0 / 3 }, { false } },
+        { "steps 3, stages 2, second fails", 3, 2, { 1 },
+            { 1.0 / 3, 1.0 / 3, 1.0 / 9, 1.0 / 9, 1.0 / 9, 1.0 / 3, 1.0 }, { true } },
+        { "steps 2, stages 3, two fail", 2, 3, { 0, 1 }, { 0.5, 0.25, 0.125, 0.125, 0.25, 0.5, 1.0 },
+            { true, true } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -68,8 +69,8 @@ TEST(StepControl, FactorSequences)
 struct DisturbedRun {
     Harness h;
     std::unique_ptr<TVELMCalc1D> s;
-    std::vector<double> stepDts;      // dt of every Iterate call
-    std::vector<int> failures;        // convergence failures of every Iterate call
+    std::vector<double> stepDts; // dt of every Iterate call
+    std::vector<int> failures; // convergence failures of every Iterate call
     std::vector<std::vector<double>> resultsOfCalls;
 
     DisturbedRun(int steps, int stages, int stepCount = 3)
@@ -78,8 +79,8 @@ struct DisturbedRun {
         h.numerics.adaptiveStepControl = stages > 0;
         h.numerics.stepsPerLevel = steps;
         h.numerics.maxStageCount = stages;
-        h.materials = {Material::Conductor(1.0, 1000.0, 1000.0)};
-        h.layers = {{0.1, 6, 1}};
+        h.materials = { Material::Conductor(1.0, 1000.0, 1000.0) };
+        h.layers = { { 0.1, 6, 1 } };
         h.initial = [](int, double, double& T, double& phi) {
             T = 0.0;
             phi = 0.0;
@@ -87,7 +88,7 @@ struct DisturbedRun {
         h.boundary = [stepCount](int k, StepBoundary& b) {
             if (k > stepCount)
                 return false;
-            b = StepBoundary{};
+            b = StepBoundary {};
             b.dt = 3600.0;
             b.exteriorTemperature = 10.0;
             b.interiorTemperature = 20.0;
@@ -100,7 +101,8 @@ struct DisturbedRun {
             resultsOfCalls.push_back(sv.Temperature());
         };
     }
-    // Shakes the temperatures by `amount` before every heat solve of the Iterate calls for which fail(k) holds.
+    // Shakes the temperatures by `amount` before every heat solve of the Iterate calls for which fail(k)
+    // holds.
     void Disturb(double amount, std::function<bool(std::size_t call)> fail)
     {
         s->m_afterCoefficients = [this, amount, fail](TVELMCalc1D& sv) {
@@ -121,9 +123,9 @@ TEST(CoupledIteration, IterationLimitRules)
         int failures;
         bool retried;
     } cases[] = {
-        {"limit with a small change: no retry, no failure", 0.02, 0, false},
-        {"limit above 50 tolerance: retry, no failure", 0.07, 0, true},
-        {"limit with a large change: retry and failure", 0.5, 1, true},
+        { "limit with a small change: no retry, no failure", 0.02, 0, false },
+        { "limit above 50 tolerance: retry, no failure", 0.07, 0, true },
+        { "limit with a large change: retry and failure", 0.5, 1, true },
     };
     long long solvesWithoutRetry = 0;
     for (const auto& c : cases) {
@@ -153,7 +155,7 @@ TEST(AdaptiveSubSteps, FailingStepIsRefinedAndConverges)
             statusSeen = o.StepStatus;
     };
     r.s->Resume();
-    const std::vector<double> expected = {3600.0, 1800.0, 900.0, 450.0, 450.0, 900.0, 1800.0};
+    const std::vector<double> expected = { 3600.0, 1800.0, 900.0, 450.0, 450.0, 900.0, 1800.0 };
     EXPECT_EQ(r.stepDts, expected);
     EXPECT_EQ(r.h.stats.convergenceFailures, 0);
     EXPECT_EQ(statusSeen, 0.0);
@@ -196,23 +198,25 @@ TEST(CoupledIteration, NonFiniteStateIsDivergence)
         bool moisture;
         std::function<void(TVELMCalc1D&)> spoil;
     } cases[] = {
-        {"NaN face conductivity", false,
-         [](TVELMCalc1D& s) { s.MutableFaceConductivity()[3] = std::numeric_limits<double>::quiet_NaN(); }},
-        {"infinite temperature", false,
-         [](TVELMCalc1D& s) { s.MutableTemperature()[4] = std::numeric_limits<double>::infinity(); }},
-        {"NaN humidity", true,
-         [](TVELMCalc1D& s) { s.MutableHumidity()[5] = std::numeric_limits<double>::quiet_NaN(); }},
+        { "NaN face conductivity", false,
+            [](TVELMCalc1D& s) {
+                s.MutableFaceConductivity()[3] = std::numeric_limits<double>::quiet_NaN();
+            } },
+        { "infinite temperature", false,
+            [](TVELMCalc1D& s) { s.MutableTemperature()[4] = std::numeric_limits<double>::infinity(); } },
+        { "NaN humidity", true,
+            [](TVELMCalc1D& s) { s.MutableHumidity()[5] = std::numeric_limits<double>::quiet_NaN(); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
         h.numerics.moistureTransport = c.moisture;
-        h.materials = {Material::Conductor(1.0, 1000.0, 1000.0)};
-        h.layers = {{0.1, 6, 1}};
+        h.materials = { Material::Conductor(1.0, 1000.0, 1000.0) };
+        h.layers = { { 0.1, 6, 1 } };
         h.boundary = [](int k, StepBoundary& b) {
             if (k > 10)
                 return false;
-            b = StepBoundary{};
+            b = StepBoundary {};
             b.dt = 3600.0;
             return true;
         };
@@ -227,8 +231,8 @@ TEST(CoupledIteration, NonFiniteStateIsDivergence)
         EXPECT_TRUE(s->Finished());
         EXPECT_EQ(h.finishedCalls, 1);
         EXPECT_TRUE(h.stats.diverged);
-        EXPECT_EQ(h.steps, 3);                 // the run ended at the diverging step
-        EXPECT_EQ(outputTimes.size(), 3u);     // time 0 and the two good steps; none for the diverged one
+        EXPECT_EQ(h.steps, 3); // the run ended at the diverging step
+        EXPECT_EQ(outputTimes.size(), 3u); // time 0 and the two good steps; none for the diverged one
     }
 }
 

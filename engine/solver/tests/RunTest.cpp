@@ -2,9 +2,8 @@
 // Whole runs against physics: moisture and energy balances, no drift over a year, refinement, terminate.
 #include "SyntheticClimate.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using harness::Harness;
 using harness::Material;
@@ -39,7 +38,7 @@ struct BalanceCase {
     bool rain, sun, moistureLoad, heatSource;
 };
 
-class WholeRunBalance : public ::testing::TestWithParam<BalanceCase> {};
+class WholeRunBalance : public ::testing::TestWithParam<BalanceCase> { };
 
 // The moisture in the wall changes by what crosses the two surfaces plus the sources:
 //   W(end) - W(0) = ∫ g_e dt - ∫ g_i dt + ∫ S dt.
@@ -92,7 +91,9 @@ TEST_P(WholeRunBalance, MoistureAndEnergyBalancesClose)
     h.stepDone = [&](TVELMCalc1D& s, const StepOutput& o, bool&, bool&) {
         energy.Observe(s, o);
         const int n = s.NodeCount();
-        moved += (std::fabs(o.vapourFlux[1] + o.liquidFlux[1]) + std::fabs(o.vapourFlux[std::size_t(n)] + o.liquidFlux[std::size_t(n)])) * o.dt;
+        moved += (std::fabs(o.vapourFlux[1] + o.liquidFlux[1])
+                     + std::fabs(o.vapourFlux[std::size_t(n)] + o.liquidFlux[std::size_t(n)]))
+            * o.dt;
         heatMoved += (std::fabs(s.ExteriorHeatEntering()) + std::fabs(s.InteriorHeatEntering())) * o.dt;
     };
     auto s = h.Run();
@@ -120,17 +121,17 @@ TEST_P(WholeRunBalance, MoistureAndEnergyBalancesClose)
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, WholeRunBalance,
-                         ::testing::Values(BalanceCase{"dry_weather", 20, false, true, false, false},
-                                           BalanceCase{"rain_and_sun", 30, true, true, false, false},
-                                           BalanceCase{"with_sources", 20, true, true, true, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(BalanceCase { "dry_weather", 20, false, true, false, false },
+        BalanceCase { "rain_and_sun", 30, true, true, false, false },
+        BalanceCase { "with_sources", 20, true, true, true, true }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WholeRun, BoundariesEqualToTheInitialStateStayThereForAYear)
 {
     struct Case {
         const char* name;
         double T, phi;
-    } cases[] = {{"mild", 20.0, 0.5}, {"cold and humid", 2.0, 0.9}};
+    } cases[] = { { "mild", 20.0, 0.5 }, { "cold and humid", 2.0, 0.9 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
@@ -142,7 +143,7 @@ TEST(WholeRun, BoundariesEqualToTheInitialStateStayThereForAYear)
         h.boundary = [&](int k, StepBoundary& b) {
             if (k > 8760)
                 return false;
-            b = StepBoundary{};
+            b = StepBoundary {};
             b.dt = 3600.0;
             b.exteriorTemperature = b.interiorTemperature = c.T;
             b.exteriorHumidity = b.interiorHumidity = c.phi;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Test harness that drives the solver through its callbacks with grids, materials and boundaries made in code.
+// Test harness that drives the solver through its callbacks with grids, materials and boundaries made in
+// code.
 #pragma once
 
 #include "TVELMCalc1D.h"
@@ -18,19 +19,19 @@ using Points = std::vector<std::pair<double, double>>;
 // A material as the harness hands it to the solver; empty tables stay empty.
 struct Material {
     std::string name = "test";
-    double rho = 1000.0;           // [kg/m³]
-    double porosity = 0.1;         // [-]
-    double c = 1000.0;             // [J/(kg K)]
+    double rho = 1000.0; // [kg/m³]
+    double porosity = 0.1; // [-]
+    double c = 1000.0; // [J/(kg K)]
     bool locked = false;
-    Points tables[9];              // kinds 1..8
+    Points tables[9]; // kinds 1..8
 
     static Material Conductor(double lambda, double rho, double cp, double mu = 10.0)
     {
         Material m;
         m.rho = rho;
         m.c = cp;
-        m.tables[6] = {{0.0, lambda}};
-        m.tables[5] = {{0.0, mu}, {1.0, mu}};
+        m.tables[6] = { { 0.0, lambda } };
+        m.tables[5] = { { 0.0, mu }, { 1.0, mu } };
         return m;
     }
 
@@ -42,12 +43,12 @@ struct Material {
         m.rho = 1800.0;
         m.porosity = 0.3;
         m.c = 850.0;
-        m.tables[1] = {{0.0, 0.0}, {0.5, 3.0}, {0.8, 6.0}, {0.95, 15.0}, {1.0, 150.0}};
-        m.tables[2] = {{0.0, 1e-11}, {150.0, 1e-8}, {250.0, 1e-7}};
-        m.tables[3] = {{0.0, 1e-12}, {150.0, 1e-9}};
-        m.tables[4] = {{0.0, 0.6}, {300.0, 1.8}};
-        m.tables[5] = {{0.0, 10.0}, {1.0, 8.0}};
-        m.tables[6] = {{0.0, 0.6}};
+        m.tables[1] = { { 0.0, 0.0 }, { 0.5, 3.0 }, { 0.8, 6.0 }, { 0.95, 15.0 }, { 1.0, 150.0 } };
+        m.tables[2] = { { 0.0, 1e-11 }, { 150.0, 1e-8 }, { 250.0, 1e-7 } };
+        m.tables[3] = { { 0.0, 1e-12 }, { 150.0, 1e-9 } };
+        m.tables[4] = { { 0.0, 0.6 }, { 300.0, 1.8 } };
+        m.tables[5] = { { 0.0, 10.0 }, { 1.0, 8.0 } };
+        m.tables[6] = { { 0.0, 0.6 } };
         return m;
     }
 
@@ -59,17 +60,17 @@ struct Material {
         m.rho = 30.0;
         m.porosity = 0.95;
         m.c = 1500.0;
-        m.tables[1] = {{0.0, 0.0}, {0.8, 1.0}, {1.0, 5.0}};
-        m.tables[5] = {{0.0, 50.0}, {1.0, 50.0}};
-        m.tables[6] = {{-20.0, 0.035}, {40.0, 0.041}};
+        m.tables[1] = { { 0.0, 0.0 }, { 0.8, 1.0 }, { 1.0, 5.0 } };
+        m.tables[5] = { { 0.0, 50.0 }, { 1.0, 50.0 } };
+        m.tables[6] = { { -20.0, 0.035 }, { 40.0, 0.041 } };
         return m;
     }
 };
 
 struct Layer {
-    double thickness;              // [m]
-    int cells;                     // grid elements of the layer
-    int material;                  // 1-based
+    double thickness; // [m]
+    int cells; // grid elements of the layer
+    int material; // 1-based
 };
 
 // Face coordinates of the solver grid for layers whose interfaces fall on element faces; the exterior
@@ -104,20 +105,21 @@ inline std::vector<double> Faces(const std::vector<Layer>& layers, std::vector<i
 
 // Drives one run; members are public so that tests set exactly what they need.
 struct Harness {
-    std::vector<Material> materials;          // 0-based list, material number = index + 1
+    std::vector<Material> materials; // 0-based list, material number = index + 1
     std::vector<Layer> layers;
     SurfaceParameters surface[2];
     NumericsSettings numerics;
-    std::function<void(int node, double pos, double& T, double& phi)> initial = [](int, double, double& T, double& phi) {
-        T = 20.0;
-        phi = 0.5;
-    };
+    std::function<void(int node, double pos, double& T, double& phi)> initial
+        = [](int, double, double& T, double& phi) {
+              T = 20.0;
+              phi = 0.5;
+          };
     // Fills the boundary of step k (1-based); returns false to end the run.
     std::function<bool(int step, StepBoundary&)> boundary;
     std::function<void(TVELMCalc1D&, const StepOutput&, bool& stop, bool& write)> stepDone;
     std::function<void(TVELMCalc1D&)> pump;
-    int steps = 0;                 // steps taken (OnNextStep answered true)
-    int outputs = 0;               // OnStepDone calls
+    int steps = 0; // steps taken (OnNextStep answered true)
+    int outputs = 0; // OnStepDone calls
     int finishedCalls = 0;
     RunStatistics stats;
     std::vector<double> statsLayers;
@@ -162,19 +164,20 @@ struct Harness {
             p.heatCapacity = mt.c;
             p.MoistureLocked = mt.locked;
         };
-        cb.OnGetFunctionPoint = [this](TVELMCalc1D&, int32_t m, int32_t kind, int32_t j, double& x, double& y) {
-            const auto& pt = materials[std::size_t(m - 1)].tables[kind][std::size_t(j - 1)];
-            x = pt.first;
-            y = pt.second;
-        };
+        cb.OnGetFunctionPoint
+            = [this](TVELMCalc1D&, int32_t m, int32_t kind, int32_t j, double& x, double& y) {
+                  const auto& pt = materials[std::size_t(m - 1)].tables[kind][std::size_t(j - 1)];
+                  x = pt.first;
+                  y = pt.second;
+              };
         cb.OnGetSurface = [this](TVELMCalc1D&, int32_t side, SurfaceParameters& s) { s = surface[side]; };
         cb.OnGetNumerics = [this](TVELMCalc1D&, NumericsSettings& n) { n = numerics; };
         cb.OnGetInitialState = [this](TVELMCalc1D& s, int32_t first, int32_t last,
-                                      const std::function<double(int32_t, double)>&, std::vector<double>& T,
-                                      std::vector<double>& phi) {
+                                   const std::function<double(int32_t, double)>&, std::vector<double>& T,
+                                   std::vector<double>& phi) {
             for (int i = first; i <= last; ++i)
                 initial(i, (faces[std::size_t(i - 1)] + faces[std::size_t(i - 2)]) / 2.0, T[std::size_t(i)],
-                        phi[std::size_t(i)]);
+                    phi[std::size_t(i)]);
         };
         cb.OnNextStep = [this](TVELMCalc1D&, StepBoundary& b) {
             if (!boundary || !boundary(steps + 1, b))
@@ -182,8 +185,8 @@ struct Harness {
             ++steps;
             if (master)
                 master->SetBoundaryData(b.dt, b.airPressure, b.exteriorTemperature, b.exteriorHumidity,
-                                        b.interiorTemperature, b.interiorHumidity, b.exteriorShortWave,
-                                        b.exteriorRain * surface[0].rainAbsorptionFactor, b.wind);
+                    b.interiorTemperature, b.interiorHumidity, b.exteriorShortWave,
+                    b.exteriorRain * surface[0].rainAbsorptionFactor, b.wind);
             return true;
         };
         cb.OnStepDone = [this](TVELMCalc1D& s, const StepOutput& o, bool& stop, bool& write) {
@@ -211,7 +214,7 @@ struct Harness {
         if (master) {
             solver->SetSourceMaster(master);
             master->Prepare("", faces, solver->MoistureSources(), solver->HeatSources(),
-                            int(faces.size()) - 1, 0.0, sourceData);
+                int(faces.size()) - 1, 0.0, sourceData);
         }
         solver->Initialize();
         return solver;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Accuracy and special values of the solver's exponential and logarithm, and agreement of the vector loops.
 #include "SolverMath.h"
-#include "SolverVectorMath.h"
 
-#include <gtest/gtest.h>
+#include "SolverVectorMath.h"
 
 #include <cmath>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <limits>
 #include <random>
@@ -59,8 +59,8 @@ bool SameBits(double a, double b)
 TEST(SolverMath, ExpIsWithinAboutOneUnitInTheLastPlace)
 {
     // Saturation pressure exponents, liquid coefficients (ln of 1e-14 .. 1e-6), powers and the far tails.
-    for (const Range& range : {Range{-40.0, 6.0}, Range{-1e-3, 1e-3}, Range{-708.0, -600.0}, Range{600.0, 709.0},
-                               Range{-0.35, 0.35}}) {
+    for (const Range& range : { Range { -40.0, 6.0 }, Range { -1e-3, 1e-3 }, Range { -708.0, -600.0 },
+             Range { 600.0, 709.0 }, Range { -0.35, 0.35 } }) {
         SCOPED_TRACE(testing::Message() << "range " << range.low << " .. " << range.high);
         EXPECT_LE(LargestError(range, solver_math::Exp, ExpReference), 1.1);
     }
@@ -68,8 +68,8 @@ TEST(SolverMath, ExpIsWithinAboutOneUnitInTheLastPlace)
 
 TEST(SolverMath, LogIsWithinAboutOneUnitInTheLastPlace)
 {
-    for (const Range& range : {Range{150.0, 400.0}, Range{0.5, 2.0}, Range{0.999, 1.001}, Range{1e-300, 1e-290},
-                               Range{4.9e-324, 2.2e-308}, Range{1e300, 1.7e308}}) {
+    for (const Range& range : { Range { 150.0, 400.0 }, Range { 0.5, 2.0 }, Range { 0.999, 1.001 },
+             Range { 1e-300, 1e-290 }, Range { 4.9e-324, 2.2e-308 }, Range { 1e300, 1.7e308 } }) {
         SCOPED_TRACE(testing::Message() << "range " << range.low << " .. " << range.high);
         EXPECT_LE(LargestError(range, solver_math::Log, LogReference), 1.1);
     }
@@ -98,7 +98,7 @@ TEST(SolverMath, SpecialValues)
 
 TEST(SolverMath, PowerOfPositiveBasesOnly)
 {
-    for (double tk : {173.15, 200.0, 273.15, 293.15, 373.15}) {
+    for (double tk : { 173.15, 200.0, 273.15, 293.15, 373.15 }) {
         SCOPED_TRACE(tk);
         const long double exact = std::pow(static_cast<long double>(tk), 0.81L);
         // e^(a ln b) carries the rounding of a ln b (about 4.6 here) into the result: a few units at most.
@@ -129,14 +129,15 @@ TEST(SolverMath, VectorLoopsGiveTheScalarValuesBitForBit)
     // Block boundaries of the loops, and special inputs among ordinary ones.
     std::mt19937_64 random(7);
     std::uniform_real_distribution<double> temperature(-60.0, 80.0), exponent(-40.0, 6.0);
-    for (int count : {0, 1, 3, 63, 64, 65, 200}) {
+    for (int count : { 0, 1, 3, 63, 64, 65, 200 }) {
         SCOPED_TRACE(count);
         std::vector<double> theta(static_cast<std::size_t>(count)), x(static_cast<std::size_t>(count));
         for (int k = 0; k < count; ++k) {
             theta[std::size_t(k)] = temperature(random);
             x[std::size_t(k)] = exponent(random);
         }
-        const double specials[] = {kNaN, kInf, -kInf, -273.15, -300.0, 0.0, -0.0, 100.0, 150.0, -272.44, 1e308};
+        const double specials[]
+            = { kNaN, kInf, -kInf, -273.15, -300.0, 0.0, -0.0, 100.0, 150.0, -272.44, 1e308 };
         for (int k = 0; k < count && k < int(std::size(specials)); ++k) {
             theta[std::size_t(k * 3 % count)] = specials[k];
             x[std::size_t(k * 5 % count)] = specials[k];
@@ -148,7 +149,8 @@ TEST(SolverMath, VectorLoopsGiveTheScalarValuesBitForBit)
         for (int k = 0; k < count; ++k) {
             const std::size_t u = std::size_t(k);
             EXPECT_TRUE(SameBits(ps[u], solver_math::SaturationPressure(theta[u]))) << "theta " << theta[u];
-            EXPECT_TRUE(SameBits(tkPow[u], solver_math::PowerPositive(theta[u] + 273.15, 0.81))) << "theta " << theta[u];
+            EXPECT_TRUE(SameBits(tkPow[u], solver_math::PowerPositive(theta[u] + 273.15, 0.81)))
+                << "theta " << theta[u];
             EXPECT_TRUE(SameBits(y[u], solver_math::Exp(x[u]))) << "x " << x[u];
         }
         // Nothing written past the end.

@@ -2,12 +2,10 @@
 // Run-time sources: course files, periodic repetition, month masks, limits, air change and user libraries.
 #include "sources.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 namespace {
@@ -33,7 +31,7 @@ struct Fixture {
         master.Prepare(projectFile, Positions(), moisture, heat, 10, 0.0, data);
     }
     void Step(double dt, double shortWave = 0.0, double rain = 0.0, double tExt = 0.0, double phiExt = 0.8,
-              double tInt = 20.0, double phiInt = 0.5)
+        double tInt = 20.0, double phiInt = 0.5)
     {
         master.SetBoundaryData(dt, 101325.0, tExt, phiExt, tInt, phiInt, shortWave, rain, 0.0);
         master.ComputeHeatSources(T, w, phi, heat);
@@ -54,7 +52,8 @@ TSourceDate Source(int kind, int type, int first, int last)
 
 std::filesystem::path WriteTemp(const std::string& name, const std::string& text)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("velm_solver_" + std::to_string(::getpid()) + name);
+    const auto path
+        = std::filesystem::temp_directory_path() / ("velm_solver_" + std::to_string(::getpid()) + name);
     std::ofstream(path) << text;
     return path;
 }
@@ -66,18 +65,19 @@ TEST(SolverSources, CourseFileLines)
         const char* text;
         std::vector<std::pair<double, double>> expected;
     } cases[] = {
-        {"tab separated", "12\t3.5\n", {{12.0, 3.5}}},
-        {"three numbers skipped", "1 2 3\n2 5\n", {{2.0, 5.0}}},
-        {"repeated time skipped", "1 2\n1 3\n2 4\n", {{1.0, 2.0}, {2.0, 4.0}}},
-        {"less than a second later skipped", "1 2\n1.0001 3\n1.001 4\n", {{1.0, 2.0}, {1.001, 4.0}}},
-        {"time going backwards skipped", "5 1\n4 2\n6 3\n", {{5.0, 1.0}, {6.0, 3.0}}},
-        {"text and empty lines skipped", "time value\n\n  0   1e-3  \r\nx 1\n3 abc\n", {{0.0, 1e-3}}},
-        {"values out of range skipped", "0 1\n1 3e9\n3e9 1\n2 -5\n", {{0.0, 1.0}, {2.0, -5.0}}},
-        {"truncated last line", "0 1\n24", {{0.0, 1.0}}},
+        { "tab separated", "12\t3.5\n", { { 12.0, 3.5 } } },
+        { "three numbers skipped", "1 2 3\n2 5\n", { { 2.0, 5.0 } } },
+        { "repeated time skipped", "1 2\n1 3\n2 4\n", { { 1.0, 2.0 }, { 2.0, 4.0 } } },
+        { "less than a second later skipped", "1 2\n1.0001 3\n1.001 4\n", { { 1.0, 2.0 }, { 1.001, 4.0 } } },
+        { "time going backwards skipped", "5 1\n4 2\n6 3\n", { { 5.0, 1.0 }, { 6.0, 3.0 } } },
+        { "text and empty lines skipped", "time value\n\n  0   1e-3  \r\nx 1\n3 abc\n", { { 0.0, 1e-3 } } },
+        { "values out of range skipped", "0 1\n1 3e9\n3e9 1\n2 -5\n", { { 0.0, 1.0 }, { 2.0, -5.0 } } },
+        { "truncated last line", "0 1\n24", { { 0.0, 1.0 } } },
     };
     for (const auto& c : cases)
         EXPECT_EQ(sources::TFileSource::ParseCourse(c.text, 1.0), c.expected) << c.name;
-    EXPECT_EQ(sources::TFileSource::ParseCourse("0 2\n", 0.5), (std::vector<std::pair<double, double>>{{0.0, 1.0}}));
+    EXPECT_EQ(sources::TFileSource::ParseCourse("0 2\n", 0.5),
+        (std::vector<std::pair<double, double>> { { 0.0, 1.0 } }));
 }
 
 TEST(SolverSources, CourseRepeatsWithItsPeriod)
@@ -86,7 +86,7 @@ TEST(SolverSources, CourseRepeatsWithItsPeriod)
     Fixture f;
     TSourceDate d = Source(0, 0, 2, 11);
     d.fileName = file.string();
-    f.data = {d};
+    f.data = { d };
     f.Prepare();
     ASSERT_EQ(f.heat.size(), 1u);
     auto* src = dynamic_cast<sources::TFileSource*>(f.master.HeatList()[0].get());
@@ -94,7 +94,7 @@ TEST(SolverSources, CourseRepeatsWithItsPeriod)
     EXPECT_DOUBLE_EQ(src->Period(), 24.0);
     struct Probe {
         double hours, value;
-    } probes[] = {{0.0, 1.0}, {6.0, 5.0}, {24.0, 5.0}, {30.0, 5.0}, {48.0, 5.0}};
+    } probes[] = { { 0.0, 1.0 }, { 6.0, 5.0 }, { 24.0, 5.0 }, { 30.0, 5.0 }, { 48.0, 5.0 } };
     double last = 0.0;
     for (const auto& p : probes) {
         f.Step(p.hours * 3600.0 - last);
@@ -111,13 +111,13 @@ TEST(SolverSources, IpCourseValuesAreConverted)
     struct Case {
         int kind;
         double factor;
-    } cases[] = {{0, 3.154591}, {1, 0.00135623}};
+    } cases[] = { { 0, 3.154591 }, { 1, 0.00135623 } };
     for (const auto& c : cases) {
         Fixture f;
         TSourceDate d = Source(c.kind, 0, 2, 11);
         d.fileName = file.string();
         d.IP = true;
-        f.data = {d};
+        f.data = { d };
         f.Prepare();
         auto& list = c.kind == 0 ? f.master.HeatList() : f.master.MoistureList();
         auto* src = dynamic_cast<sources::TFileSource*>(list[0].get());
@@ -132,7 +132,7 @@ TEST(SolverSources, DistributionFollowsTheCellWidths)
     Fixture f;
     TSourceDate d = Source(0, 1, 2, 11); // heat: fraction of the short-wave radiation
     d.fraction = 0.5;
-    f.data = {d};
+    f.data = { d };
     f.Prepare();
     f.Step(3600.0, 200.0);
     const TLinSource& e = f.heat[0];
@@ -151,7 +151,7 @@ TEST(SolverSources, MoistureLoadFollowsTheMonthMask)
     TSourceDate d = Source(1, 3, 2, 11);
     d.moistureLoad = 1000.0;
     d.monthMask = "TTTFFFFFFFFF";
-    f.data = {d};
+    f.data = { d };
     f.Prepare();
     const double strength = 1000.0 * 0.001 / (2160.0 * 3600.0);
     auto* src = dynamic_cast<sources::TMoistureLoad*>(f.master.MoistureList()[0].get());
@@ -160,7 +160,8 @@ TEST(SolverSources, MoistureLoadFollowsTheMonthMask)
     struct Probe {
         double hour; // end of the step
         double value;
-    } probes[] = {{1, strength}, {744, strength}, {2160, strength}, {2161, 0.0}, {8000, 0.0}, {8761, 0.0}, {8762, strength}};
+    } probes[] = { { 1, strength }, { 744, strength }, { 2160, strength }, { 2161, 0.0 }, { 8000, 0.0 },
+        { 8761, 0.0 }, { 8762, strength } };
     double last = 0.0;
     for (const auto& p : probes) {
         f.Step(p.hour * 3600.0 - last);
@@ -174,15 +175,15 @@ TEST(SolverSources, LimitedSourceFillsUpToItsLimit)
 {
     struct Case {
         const char* name;
-        double wNodes;     // water content of every node [kg/m³]
-        double strength;   // [kg/(m² h)] of the rain fraction
+        double wNodes; // water content of every node [kg/m³]
+        double strength; // [kg/(m² h)] of the rain fraction
         double expectTotal; // [kg/(m²s)]
         double expectSurplus; // [kg/m²] added to the clipped total at the next step
     } cases[] = {
-        {"room enough", 0.0, 1.0, 1.0 / 3600.0, 0.0},
-        {"at the limit", 50.0, 1.0, 0.0, 1.0},
+        { "room enough", 0.0, 1.0, 1.0 / 3600.0, 0.0 },
+        { "at the limit", 50.0, 1.0, 0.0, 1.0 },
         // free room 1 kg/m³ over 0.09 m = 0.09 kg/m² < 1 kg/m² offered in the hour
-        {"partly full", 49.0, 1.0, 0.09 / 3600.0, 1.0 - 0.09},
+        { "partly full", 49.0, 1.0, 0.09 / 3600.0, 1.0 - 0.09 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,7 +191,7 @@ TEST(SolverSources, LimitedSourceFillsUpToItsLimit)
         TSourceDate d = Source(1, 1, 2, 11);
         d.fraction = 1.0;
         d.limit = 50.0;
-        f.data = {d};
+        f.data = { d };
         f.Prepare();
         std::fill(f.w.begin(), f.w.end(), c.wNodes);
         f.Step(3600.0, 0.0, c.strength);
@@ -210,7 +211,7 @@ TEST(SolverSources, AirChangeGivesOneHeatAndOneMoistureSource)
     TSourceDate d = Source(2, 0, 2, 11);
     d.airChangeRate = 3.6; // 0.001 1/s
     d.airChangeOrigin = 1; // interior air
-    f.data = {d};
+    f.data = { d };
     f.Prepare();
     ASSERT_EQ(f.heat.size(), 1u);
     ASSERT_EQ(f.moisture.size(), 1u);
@@ -221,7 +222,7 @@ TEST(SolverSources, AirChangeGivesOneHeatAndOneMoistureSource)
     const double rhoAir = 101325.0 / 286.6896551724138 / 293.15;
     EXPECT_NEAR(f.heat[0].total, rhoAir * 0.001 * width * 1003.4137931034483 * 10.0, 1e-9);
     EXPECT_NEAR(f.moisture[0].total,
-                0.001 * width * (SaturationVapourDensity(20.0) * 0.6 - SaturationVapourDensity(10.0) * 0.5), 1e-15);
+        0.001 * width * (SaturationVapourDensity(20.0) * 0.6 - SaturationVapourDensity(10.0) * 0.5), 1e-15);
     EXPECT_GT(f.moisture[0].total, 0.0);
 }
 
@@ -232,13 +233,14 @@ TEST(SolverSources, InfiltrationCondensesAtTheColdestElement)
     d.q50 = 3.0;
     d.stackHeight = 5.0;
     d.overpressure = 0.0;
-    f.data = {d};
+    f.data = { d };
     f.Prepare();
     for (int i = 2; i <= 11; ++i)
         f.T[std::size_t(i)] = 20.0 - 2.0 * i; // coldest node -2 °C
     f.Step(3600.0, 0.0, 0.0, -10.0, 0.8, 20.0, 0.5);
     const double dp = 30.0 * 5.0 * 12.753 / 2.0 / 293.15;
-    const double flux = dp * 3.0 / 15.0 / 50.0 / 3600.0 * (SaturationVapourDensity(20.0) * 0.5 - SaturationVapourDensity(-2.0));
+    const double flux = dp * 3.0 / 15.0 / 50.0 / 3600.0
+        * (SaturationVapourDensity(20.0) * 0.5 - SaturationVapourDensity(-2.0));
     EXPECT_NEAR(f.moisture[0].total, flux, 1e-15);
     // Exterior warmer than interior: no stack pressure, no flux.
     f.Step(3600.0, 0.0, 0.0, 30.0, 0.8, 20.0, 0.5);
@@ -248,8 +250,8 @@ TEST(SolverSources, InfiltrationCondensesAtTheColdestElement)
 TEST(SolverSources, FactoryBuildsTheKindsInOrder)
 {
     Fixture f;
-    f.data = {Source(0, 0, 2, 3), Source(0, 1, 2, 3), Source(1, 0, 2, 3), Source(1, 1, 2, 3), Source(1, 2, 2, 3),
-              Source(1, 3, 2, 3), Source(1, 9, 2, 3), Source(2, 0, 2, 3)};
+    f.data = { Source(0, 0, 2, 3), Source(0, 1, 2, 3), Source(1, 0, 2, 3), Source(1, 1, 2, 3),
+        Source(1, 2, 2, 3), Source(1, 3, 2, 3), Source(1, 9, 2, 3), Source(2, 0, 2, 3) };
     f.Prepare();
     auto& h = f.master.HeatList();
     auto& m = f.master.MoistureList();
@@ -276,7 +278,7 @@ TEST(SolverSources, UserLibrariesAreLoadedAndChecked)
         Fixture f;
         TSourceDate d = Source(0, 1, 2, 3);
         d.fileName = VELM_USER_SOURCE_LIB;
-        f.data = {d};
+        f.data = { d };
         f.Prepare();
         const auto& s = *f.master.HeatList()[0];
         EXPECT_TRUE(s.LibraryLoaded());
@@ -288,7 +290,7 @@ TEST(SolverSources, UserLibrariesAreLoadedAndChecked)
         Fixture f;
         TSourceDate d = Source(0, 1, 2, 3);
         d.fileName = VELM_USER_SOURCE_INCOMPLETE_LIB;
-        f.data = {d};
+        f.data = { d };
         f.Prepare();
         const auto& s = *f.master.HeatList()[0];
         EXPECT_TRUE(s.LibraryLoaded());
@@ -303,7 +305,7 @@ TEST(SolverSources, UserLibrariesAreLoadedAndChecked)
         Fixture f;
         TSourceDate d = Source(0, 1, 2, 3);
         d.fileName = bogus.string();
-        f.data = {d};
+        f.data = { d };
         f.Prepare();
         EXPECT_FALSE(f.master.HeatList()[0]->LibraryLoaded());
         EXPECT_EQ(f.master.Messages().size(), 1u);
@@ -313,13 +315,14 @@ TEST(SolverSources, UserLibrariesAreLoadedAndChecked)
 
 TEST(SolverSources, CourseFileIsFoundBesideTheProject)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("velm_solver_proj_" + std::to_string(::getpid()));
+    const auto dir
+        = std::filesystem::temp_directory_path() / ("velm_solver_proj_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "heat.txt") << "0 7\n1 7\n";
     Fixture f;
     TSourceDate d = Source(0, 0, 2, 3);
     d.fileName = "/nowhere/heat.txt";
-    f.data = {d};
+    f.data = { d };
     f.Prepare((dir / "project.v5p").string());
     f.Step(1800.0);
     EXPECT_DOUBLE_EQ(f.heat[0].total, 7.0);

@@ -12,8 +12,8 @@ namespace {
 // A solver with one layer of the given material, set up but without steps.
 std::unique_ptr<TVELMCalc1D> SetUpWith(const Material& m, Harness& h, int cells = 10)
 {
-    h.materials = {m};
-    h.layers = {{0.1, cells, 1}};
+    h.materials = { m };
+    h.layers = { { 0.1, cells, 1 } };
     return h.Start();
 }
 
@@ -41,7 +41,8 @@ TEST(SolverTables, StorageWithoutPointsIsTheHyperbola)
     EXPECT_DOUBLE_EQ(w, s->MoistureStorage(1, 0.5));
     // The slope is the derivative of the hyperbola.
     const double d = 1e-6;
-    EXPECT_NEAR(slope, (s->MoistureStorage(1, 0.5 + d) - s->MoistureStorage(1, 0.5 - d)) / (2 * d), 1e-5 * slope);
+    EXPECT_NEAR(
+        slope, (s->MoistureStorage(1, 0.5 + d) - s->MoistureStorage(1, 0.5 - d)) / (2 * d), 1e-5 * slope);
     // The inverse gives the humidity back.
     EXPECT_NEAR(s->InitElementState(1, s->MoistureStorage(1, 0.8)), 0.8, 1e-9);
 }
@@ -50,7 +51,7 @@ TEST(SolverTables, StorageTableIsCompletedToWmax)
 {
     Material m = Base();
     m.porosity = 0.3;
-    m.tables[1] = {{0.9, 20.0}, {0.0, 0.0}, {0.5, 5.0}, {1.0, 100.0}}; // unsorted on purpose
+    m.tables[1] = { { 0.9, 20.0 }, { 0.0, 0.0 }, { 0.5, 5.0 }, { 1.0, 100.0 } }; // unsorted on purpose
     Harness h;
     auto s = SetUpWith(m, h);
     const SolverMaterial& mt = s->Material(1);
@@ -60,7 +61,7 @@ TEST(SolverTables, StorageTableIsCompletedToWmax)
     EXPECT_DOUBLE_EQ(mt.wF, 100.0);
     EXPECT_DOUBLE_EQ(mt.wMax, 300.0);
     // Slopes: first and last segment, means inside, the second-last point takes its left segment.
-    const double z[6] = {0, 10.0, 23.75, 418.75, 800.0, 20000.0};
+    const double z[6] = { 0, 10.0, 23.75, 418.75, 800.0, 20000.0 };
     for (int j = 1; j <= 5; ++j)
         EXPECT_NEAR(mt.tables[1].p[std::size_t(j)].z, z[j], 1e-9) << "point " << j;
     EXPECT_NEAR(s->MoistureStorage(1, 1.005), 200.0, 1e-9);
@@ -83,10 +84,10 @@ TEST(SolverTables, StorageCompletionNeverFallsAndReadsOnlyItsPoints)
         harness::Points points;
         double wMax;
     } cases[] = {
-        {"w(1) above 1000 porosity", 0.05, {{0.0, 0.0}, {1.0, 80.0}}, 80.8},
-        {"last point above w_max below 1", 0.05, {{0.0, 0.0}, {0.8, 60.0}}, 60.6},
-        {"single point", 0.2, {{0.5, 10.0}}, 200.0},
-        {"curve starting above 0", 0.2, {{0.3, 4.0}, {0.8, 30.0}}, 200.0},
+        { "w(1) above 1000 porosity", 0.05, { { 0.0, 0.0 }, { 1.0, 80.0 } }, 80.8 },
+        { "last point above w_max below 1", 0.05, { { 0.0, 0.0 }, { 0.8, 60.0 } }, 60.6 },
+        { "single point", 0.2, { { 0.5, 10.0 } }, 200.0 },
+        { "curve starting above 0", 0.2, { { 0.3, 4.0 }, { 0.8, 30.0 } }, 200.0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,13 +115,13 @@ TEST(SolverTables, SaturationPressureOverWaterAndIce)
     struct Case {
         double theta, expected, tol;
     } cases[] = {
-        {0.0, 610.78, 1e-9},
-        {-0.001, 610.71 * std::exp(22.44 * -0.001 / (272.44 - 0.001)), 1e-9},
-        {20.0, 610.78 * std::exp(17.08 * 20.0 / 254.18), 1e-9},
-        {100.0, 610.78 * std::exp(1708.0 / 334.18), 1e-6},
-        {150.0, 101291.0 + 1.5e-6, 1e-9},
-        {-50.0, 610.71 * std::exp(22.44 * -50.0 / 222.44), 1e-12},
-        {-150.0, 0.001363 - 1.5e-6, 1e-15},
+        { 0.0, 610.78, 1e-9 },
+        { -0.001, 610.71 * std::exp(22.44 * -0.001 / (272.44 - 0.001)), 1e-9 },
+        { 20.0, 610.78 * std::exp(17.08 * 20.0 / 254.18), 1e-9 },
+        { 100.0, 610.78 * std::exp(1708.0 / 334.18), 1e-6 },
+        { 150.0, 101291.0 + 1.5e-6, 1e-9 },
+        { -50.0, 610.71 * std::exp(22.44 * -50.0 / 222.44), 1e-12 },
+        { -150.0, 0.001363 - 1.5e-6, 1e-15 },
     };
     for (const auto& c : cases)
         EXPECT_NEAR(TVELMCalc1D::SaturationPressure(c.theta), c.expected, c.tol) << c.theta;
@@ -131,9 +132,9 @@ TEST(SolverTables, LogarithmicInterpolationOfTransportCoefficients)
 {
     Material m = Base();
     m.porosity = 0.3;
-    m.tables[2] = {{0.0, 1e-10}, {100.0, 1e-8}, {200.0, 0.0}};
-    m.tables[3] = {{0.0, 2e-11}, {100.0, 2e-9}};
-    m.tables[5] = {{0.0, 10.0}, {1.0, 5.0}};
+    m.tables[2] = { { 0.0, 1e-10 }, { 100.0, 1e-8 }, { 200.0, 0.0 } };
+    m.tables[3] = { { 0.0, 2e-11 }, { 100.0, 2e-9 } };
+    m.tables[5] = { { 0.0, 10.0 }, { 1.0, 5.0 } };
     Harness h;
     auto s = SetUpWith(m, h);
     EXPECT_NEAR(s->LiquidTransportCoefficient(1, 1, 50.0), 1e-9, 1e-21);
@@ -152,10 +153,10 @@ TEST(SolverTables, LogarithmicInterpolationOfTransportCoefficients)
 TEST(SolverTables, ConductivityEnthalpyAndLatentHeat)
 {
     Material m = Base();
-    m.tables[6] = {{-10.0, 1.0}, {30.0, 1.4}};
-    m.tables[4] = {{0.0, 1.0}, {100.0, 2.0}};
-    m.tables[7] = {{-10.0, 0.0}, {0.0, 10000.0}, {10.0, 30000.0}};
-    m.tables[8] = {{0.0, 1000.0}, {10.0, 0.0}};
+    m.tables[6] = { { -10.0, 1.0 }, { 30.0, 1.4 } };
+    m.tables[4] = { { 0.0, 1.0 }, { 100.0, 2.0 } };
+    m.tables[7] = { { -10.0, 0.0 }, { 0.0, 10000.0 }, { 10.0, 30000.0 } };
+    m.tables[8] = { { 0.0, 1000.0 }, { 10.0, 0.0 } };
     Harness h;
     auto s = SetUpWith(m, h);
     EXPECT_NEAR(s->ThermalConductivity(1, 50.0, 10.0), 1.2 + 0.5, 1e-12);
@@ -170,7 +171,7 @@ TEST(SolverTables, ConductivityEnthalpyAndLatentHeat)
     EXPECT_NEAR(s->LatentHeatOfEvaporation(0, 10.0, 5.0), 2.5e6 - 24400.0, 1e-6);
 
     Material one = Base();
-    one.tables[4] = {{0.0, 5.0}}; // a single moisture point contributes nothing
+    one.tables[4] = { { 0.0, 5.0 } }; // a single moisture point contributes nothing
     Harness h2;
     auto s2 = SetUpWith(one, h2);
     EXPECT_DOUBLE_EQ(s2->ThermalConductivity(1, 100.0, 0.0), 1.0);
@@ -181,7 +182,7 @@ TEST(SolverTables, LatentHeatSwitches)
     struct Case {
         bool evaporation, tempDependency;
         double at10;
-    } cases[] = {{true, true, 2.5e6 - 24400.0}, {true, false, 2.5e6}, {false, true, 1.0}};
+    } cases[] = { { true, true, 2.5e6 - 24400.0 }, { true, false, 2.5e6 }, { false, true, 1.0 } };
     for (const auto& c : cases) {
         Harness h;
         h.numerics.latentHeatOfEvaporation = c.evaporation;
@@ -195,7 +196,7 @@ TEST(SolverTables, InitialStateFromWaterContent)
 {
     Material m = Base();
     m.porosity = 0.3;
-    m.tables[1] = {{0.0, 0.0}, {0.5, 5.0}, {1.0, 100.0}};
+    m.tables[1] = { { 0.0, 0.0 }, { 0.5, 5.0 }, { 1.0, 100.0 } };
     Harness h;
     h.initial = [](int, double, double& T, double& phi) {
         T = 5.0;
@@ -221,8 +222,8 @@ TEST(SolverTables, InitialStateFromWaterContent)
 TEST(SolverTables, GeometryOfTheGrid)
 {
     Harness h;
-    h.materials = {Base(), Base()};
-    h.layers = {{0.1, 5, 1}, {0.3, 6, 2}};
+    h.materials = { Base(), Base() };
+    h.layers = { { 0.1, 5, 1 }, { 0.3, 6, 2 } };
     auto s = h.Start();
     const int n = s->NodeCount();
     EXPECT_EQ(n, 12);
@@ -243,10 +244,10 @@ TEST(SolverTables, NumericalParameters)
         int nMin, nMax, nRel;
         double eps;
     } cases[] = {
-        {false, false, 2, 123, 15, 1e-5},
-        {true, false, 4, 164, 20, 1e-5},
-        {false, true, 2, 369, 45, 1e-6},
-        {true, true, 4, 492, 60, 1e-6},
+        { false, false, 2, 123, 15, 1e-5 },
+        { true, false, 4, 164, 20, 1e-5 },
+        { false, true, 2, 369, 45, 1e-6 },
+        { true, true, 4, 492, 60, 1e-6 },
     };
     for (const auto& c : cases) {
         Harness h;
@@ -267,17 +268,22 @@ TEST(SolverTables, UnusableSetUpIsRefusedWithContext)
         std::function<void(Harness&)> spoil;
         const char* text;
     } cases[] = {
-        {"no conductivity", [](Harness& h) { h.materials[0].tables[6].clear(); }, "thermal conductivity"},
-        {"no diffusion resistance", [](Harness& h) { h.materials[0].tables[5].clear(); }, "diffusion resistance"},
-        {"repeated x", [](Harness& h) { h.materials[0].tables[5] = {{0.5, 3.0}, {0.5, 4.0}}; }, "two points"},
-        {"material out of range", [](Harness& h) { h.layers[0].material = 3; }, "material"},
-        {"one element", [](Harness& h) { h.layers[0].cells = 1; }, "nodes"},
+        { "no conductivity", [](Harness& h) { h.materials[0].tables[6].clear(); }, "thermal conductivity" },
+        { "no diffusion resistance", [](Harness& h) { h.materials[0].tables[5].clear(); },
+            "diffusion resistance" },
+        { "repeated x",
+            [](Harness& h) {
+                h.materials[0].tables[5] = { { 0.5, 3.0 }, { 0.5, 4.0 } };
+            },
+            "two points" },
+        { "material out of range", [](Harness& h) { h.layers[0].material = 3; }, "material" },
+        { "one element", [](Harness& h) { h.layers[0].cells = 1; }, "nodes" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        h.materials = {Base()};
-        h.layers = {{0.1, 10, 1}};
+        h.materials = { Base() };
+        h.layers = { { 0.1, 10, 1 } };
         c.spoil(h);
         try {
             h.Start();

@@ -2,9 +2,8 @@
 // Heat and moisture transport against physics: steady series resistance, erfc solutions, symmetry, no drift.
 #include "SolverHarness.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 
 using harness::Harness;
 using harness::Layer;
@@ -14,13 +13,13 @@ using harness::Near;
 namespace {
 
 // Boundary of constant values; the steps end after `count`.
-std::function<bool(int, StepBoundary&)> Constant(int count, double dt, double tExt, double phiExt, double tInt,
-                                                 double phiInt, double alphaE = 25.0, double alphaI = 8.0)
+std::function<bool(int, StepBoundary&)> Constant(int count, double dt, double tExt, double phiExt,
+    double tInt, double phiInt, double alphaE = 25.0, double alphaI = 8.0)
 {
     return [=](int step, StepBoundary& b) {
         if (step > count)
             return false;
-        b = StepBoundary{};
+        b = StepBoundary {};
         b.dt = dt;
         b.airPressure = 101325.0;
         b.exteriorTemperature = tExt;
@@ -45,7 +44,8 @@ Material Insulation()
     return Material::Insulation();
 }
 
-// ---- steady heat flow ---------------------------------------------------------------------------------------
+// ---- steady heat flow
+// ---------------------------------------------------------------------------------------
 
 struct SteadyCase {
     const char* name;
@@ -53,7 +53,7 @@ struct SteadyCase {
     int cellsPerLayer;
 };
 
-class SteadyHeat : public ::testing::TestWithParam<SteadyCase> {};
+class SteadyHeat : public ::testing::TestWithParam<SteadyCase> { };
 
 TEST_P(SteadyHeat, FluxIsTemperatureDifferenceOverSeriesResistance)
 {
@@ -63,7 +63,7 @@ TEST_P(SteadyHeat, FluxIsTemperatureDifferenceOverSeriesResistance)
     double R = 1.0 / 25.0 + 1.0 / 8.0;
     for (std::size_t k = 0; k < c.layers.size(); ++k) {
         h.materials.push_back(Material::Conductor(c.layers[k].second, 1500.0, 1000.0));
-        h.layers.push_back(Layer{c.layers[k].first, c.cellsPerLayer, int(k + 1)});
+        h.layers.push_back(Layer { c.layers[k].first, c.cellsPerLayer, int(k + 1) });
         R += c.layers[k].first / c.layers[k].second;
     }
     h.initial = [](int, double, double& T, double& phi) {
@@ -76,7 +76,8 @@ TEST_P(SteadyHeat, FluxIsTemperatureDifferenceOverSeriesResistance)
     const double q = (-10.0 - 20.0) / R; // positive towards the interior
     const int n = s->NodeCount();
     for (int i = 1; i <= n; ++i)
-        EXPECT_TRUE(Near(s->HeatFlux()[std::size_t(i)], q, 1e-9, 0.0)) << "face " << i << ": " << s->HeatFlux()[std::size_t(i)] << " vs " << q;
+        EXPECT_TRUE(Near(s->HeatFlux()[std::size_t(i)], q, 1e-9, 0.0))
+            << "face " << i << ": " << s->HeatFlux()[std::size_t(i)] << " vs " << q;
     // Inside each layer the profile is linear: T = T_e - q (R_se + Σ d/λ up to the position).
     const auto& T = s->Temperature();
     const auto& pos = s->NodePosition();
@@ -93,11 +94,11 @@ TEST_P(SteadyHeat, FluxIsTemperatureDifferenceOverSeriesResistance)
 }
 
 INSTANTIATE_TEST_SUITE_P(Walls, SteadyHeat,
-                         ::testing::Values(SteadyCase{"brick", {{0.24, 0.8}}, 24},
-                                           SteadyCase{"render_brick_plaster", {{0.015, 0.87}, {0.24, 0.6}, {0.015, 0.7}}, 8},
-                                           SteadyCase{"eps_on_concrete", {{0.1, 0.04}, {0.2, 2.1}}, 13},
-                                           SteadyCase{"uneven", {{0.05, 1.5}, {0.3, 0.12}, {0.02, 0.25}}, 5}),
-                         [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(SteadyCase { "brick", { { 0.24, 0.8 } }, 24 },
+        SteadyCase { "render_brick_plaster", { { 0.015, 0.87 }, { 0.24, 0.6 }, { 0.015, 0.7 } }, 8 },
+        SteadyCase { "eps_on_concrete", { { 0.1, 0.04 }, { 0.2, 2.1 } }, 13 },
+        SteadyCase { "uneven", { { 0.05, 1.5 }, { 0.3, 0.12 }, { 0.02, 0.25 } }, 5 }),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- semi-infinite conduction ---------------------------------------------------------------------------
 
@@ -108,8 +109,8 @@ double ErfcError(int cells, double dt, double tEnd)
     const double lambda = 1.0, rho = 1000.0, cp = 1000.0;
     Harness h;
     h.numerics.moistureTransport = false;
-    h.materials = {Material::Conductor(lambda, rho, cp)};
-    h.layers = {{1.0, cells, 1}};
+    h.materials = { Material::Conductor(lambda, rho, cp) };
+    h.layers = { { 1.0, cells, 1 } };
     h.initial = [](int, double, double& T, double& phi) {
         T = 0.0;
         phi = 0.0;
@@ -135,10 +136,12 @@ TEST(SemiInfiniteConduction, FollowsErfcWithFirstOrderInTimeAndSecondInSpace)
         int cells;
         double dt;
     };
-    // Space and time together with dt ~ dx²: both error terms scale with dx², so halving dx quarters the error.
-    const Refinement joint[] = {{"coarse", 101, 200.0}, {"medium", 201, 50.0}, {"fine", 401, 12.5}};
+    // Space and time together with dt ~ dx²: both error terms scale with dx², so halving dx quarters the
+    // error.
+    const Refinement joint[] = { { "coarse", 101, 200.0 }, { "medium", 201, 50.0 }, { "fine", 401, 12.5 } };
     // Time alone on a fine grid: the backward Euler error halves with dt.
-    const Refinement time[] = {{"dt 800", 801, 800.0}, {"dt 400", 801, 400.0}, {"dt 200", 801, 200.0}};
+    const Refinement time[]
+        = { { "dt 800", 801, 800.0 }, { "dt 400", 801, 400.0 }, { "dt 200", 801, 200.0 } };
     double e[3];
     for (int k = 0; k < 3; ++k) {
         e[k] = ErfcError(joint[k].cells, joint[k].dt, tEnd);
@@ -163,9 +166,9 @@ double MoistureErfcError(int cells, double dt, double tEnd, double* diffusivity 
     h.numerics.capillaryTransport = false;
     Material m = Material::Conductor(1.0, 1500.0, 1000.0, 5.0);
     m.porosity = 0.0101; // w_max = 10.1: the completed curve stays the straight line w = 10 φ
-    m.tables[1] = {{0.0, 0.0}, {1.0, 10.0}};
-    h.materials = {m};
-    h.layers = {{0.6, cells, 1}};
+    m.tables[1] = { { 0.0, 0.0 }, { 1.0, 10.0 } };
+    h.materials = { m };
+    h.layers = { { 0.6, cells, 1 } };
     h.surface[0].sd = -1e-12; // practically no surface resistance
     h.surface[1].sd = 0.0;
     h.numerics.increasedAccuracy = true;
@@ -195,7 +198,7 @@ TEST(IsothermalDiffusion, FollowsItsAnalyticalSolution)
         int cells;
         double dt;
         double tolerance;
-    } cases[] = {{61, 14400.0, 2e-3}, {121, 3600.0, 5e-4}};
+    } cases[] = { { 61, 14400.0, 2e-3 }, { 121, 3600.0, 5e-4 } };
     // Each step converges to the tolerance 1e-6 (increased accuracy) from below; those lags add up over
     // the steps, so the error floor of a run grows with its step count (about 1e-4 at 960 steps).
     double previous = 1.0;
@@ -216,13 +219,14 @@ TEST(Transport, BoundaryEqualToTheInitialStateProducesNoDrift)
         const char* name;
         std::vector<int> materials;
         double R0;
-    } cases[] = {{"brick", {1}, -1.0}, {"three layers", {1, 2, 1}, -1.0}, {"cylinder", {1, 2}, 0.3}};
+    } cases[]
+        = { { "brick", { 1 }, -1.0 }, { "three layers", { 1, 2, 1 }, -1.0 }, { "cylinder", { 1, 2 }, 0.3 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        h.materials = {Brick(), Insulation()};
+        h.materials = { Brick(), Insulation() };
         for (int m : c.materials)
-            h.layers.push_back(Layer{0.1, 10, m});
+            h.layers.push_back(Layer { 0.1, 10, m });
         h.numerics.R0 = c.R0;
         h.initial = [](int, double, double& T, double& phi) {
             T = 15.0;
@@ -246,14 +250,16 @@ TEST(Transport, MirrorSymmetricWallGivesMirroredProfiles)
         const char* name;
         std::vector<int> materials;
         double tOut, phiOut;
-    } cases[] = {{"brick, warm air", {1}, 25.0, 0.3}, {"brick insulation brick, cold air", {1, 2, 1}, 0.0, 0.6}};
-    // Without condensation at the surfaces: the saturation limit of the surface node acts at the exterior only.
+    } cases[] = { { "brick, warm air", { 1 }, 25.0, 0.3 },
+        { "brick insulation brick, cold air", { 1, 2, 1 }, 0.0, 0.6 } };
+    // Without condensation at the surfaces: the saturation limit of the surface node acts at the exterior
+    // only.
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Harness h;
-        h.materials = {Brick(), Insulation()};
+        h.materials = { Brick(), Insulation() };
         for (int m : c.materials)
-            h.layers.push_back(Layer{0.08, 9, m});
+            h.layers.push_back(Layer { 0.08, 9, m });
         h.surface[1] = h.surface[0];
         // The latent heat carried across a face is taken at its west node; with a temperature-dependent
         // heat of evaporation that choice alone tells the two sides apart.
@@ -282,8 +288,8 @@ TEST(Transport, MoistureLockedLayerKeepsItsHumidity)
     Harness h;
     Material locked = Brick();
     locked.locked = true;
-    h.materials = {Brick(), locked};
-    h.layers = {{0.1, 10, 1}, {0.1, 10, 2}};
+    h.materials = { Brick(), locked };
+    h.layers = { { 0.1, 10, 1 }, { 0.1, 10, 2 } };
     h.initial = [](int, double, double& T, double& phi) {
         T = 20.0;
         phi = 0.5;
@@ -308,8 +314,8 @@ namespace {
 // One step of a brick wall at 10 °C and 60 % under the given exterior values; returns the solver.
 std::unique_ptr<TVELMCalc1D> OneStep(Harness& h, std::function<void(StepBoundary&)> set)
 {
-    h.materials = {Brick()};
-    h.layers = {{0.1, 20, 1}};
+    h.materials = { Brick() };
+    h.layers = { { 0.1, 20, 1 } };
     h.surface[0].rainAbsorptionFactor = 1.0;
     h.initial = [](int, double, double& T, double& phi) {
         T = 10.0;
@@ -318,7 +324,7 @@ std::unique_ptr<TVELMCalc1D> OneStep(Harness& h, std::function<void(StepBoundary
     h.boundary = [set](int k, StepBoundary& b) {
         if (k > 1)
             return false;
-        b = StepBoundary{};
+        b = StepBoundary {};
         b.dt = 3600.0;
         b.exteriorTemperature = 10.0;
         b.exteriorHumidity = 0.6;
@@ -337,10 +343,10 @@ TEST(Transport, RainIsAbsorbedAboveItsThresholdOnAThawedSurface)
         double rain, tExt;
         bool absorbed;
     } cases[] = {
-        {"below the threshold", 0.09, 10.0, false},
-        {"frozen surface air", 1.0, 0.0, false},
-        {"light rain", 0.5, 10.0, true},
-        {"moderate rain", 0.2, 10.0, true},
+        { "below the threshold", 0.09, 10.0, false },
+        { "frozen surface air", 1.0, 0.0, false },
+        { "light rain", 0.5, 10.0, true },
+        { "moderate rain", 0.2, 10.0, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,9 +379,9 @@ TEST(Transport, AbsorbedRadiationFollowsTheSurfaceModel)
         bool explicitBalance;
         double shortWave, longWave, expected;
     } cases[] = {
-        {"sun", false, 400.0, 300.0, 0.6 * 400.0},
-        {"negative short-wave carries a long-wave loss", false, -50.0, 300.0, 0.9 * -50.0},
-        {"explicit balance adds the long-wave gain", true, 400.0, 300.0, 0.6 * 400.0 + 0.9 * 300.0},
+        { "sun", false, 400.0, 300.0, 0.6 * 400.0 },
+        { "negative short-wave carries a long-wave loss", false, -50.0, 300.0, 0.9 * -50.0 },
+        { "explicit balance adds the long-wave gain", true, 400.0, 300.0, 0.6 * 400.0 + 0.9 * 300.0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,13 +5,12 @@
 #include "WriterFilmReader.h"
 #include "WriterSyntheticRun.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,13 +28,19 @@ std::string ReadFile(const std::filesystem::path& path)
     return all.str();
 }
 
-float S(double v) { return static_cast<float>(v); }
-double Percent(double phi) { return std::min(phi, 1.0) * 100.0; }
+float S(double v)
+{
+    return static_cast<float>(v);
+}
+double Percent(double phi)
+{
+    return std::min(phi, 1.0) * 100.0;
+}
 
 // The expected layer start faces of a grid: runs of equal material over nodes 2..N.
 std::vector<int32_t> ExpectedFaces(const SyntheticRun& run)
 {
-    std::vector<int32_t> faces{1};
+    std::vector<int32_t> faces { 1 };
     const int32_t n = run.NodeCount();
     for (int32_t i = 2; i <= n; ++i)
         if (i == n || run.m_mat[i + 1] != run.m_mat[i])
@@ -84,7 +89,7 @@ ExpectedRanges ComputeRanges(const SyntheticRun& run, const std::vector<int32_t>
 
 // Reads a film file (current format) and checks every part of it against the run.
 void CheckFilmFile(const std::string& bytes, const SyntheticRun& run, const RunSettings& settings,
-                   const std::string& expectedCaseName1252)
+    const std::string& expectedCaseName1252)
 {
     Reader r(bytes);
     const int32_t n = run.NodeCount();
@@ -107,7 +112,7 @@ void CheckFilmFile(const std::string& bytes, const SyntheticRun& run, const RunS
     const std::string names = r.Bytes(255);
     EXPECT_EQ(names.substr(0, caseLength), expectedCaseName1252);
     EXPECT_EQ(names.substr(caseLength, titleLength),
-              expectedCaseName1252.substr(0, 255 - expectedCaseName1252.size()));
+        expectedCaseName1252.substr(0, 255 - expectedCaseName1252.size()));
     EXPECT_EQ(names.substr(caseLength + titleLength), std::string(255 - caseLength - titleLength, '\0'));
 
     // Climate block.
@@ -130,7 +135,8 @@ void CheckFilmFile(const std::string& bytes, const SyntheticRun& run, const RunS
     ASSERT_EQ(m, run.MaterialCount());
     for (int32_t k = 1; k <= m; ++k) {
         const int32_t length = r.I32();
-        EXPECT_EQ(r.Bytes(length), k == 1 ? std::string("Kalkm\xF6rtel \x80") : "Material" + std::to_string(k));
+        EXPECT_EQ(
+            r.Bytes(length), k == 1 ? std::string("Kalkm\xF6rtel \x80") : "Material" + std::to_string(k));
         const WriterMaterial mat = run.Material(k);
         EXPECT_EQ(r.I32(), mat.colour);
         EXPECT_EQ(r.F32(), S(mat.bulkDensity));
@@ -194,7 +200,7 @@ void CheckFilmFile(const std::string& bytes, const SyntheticRun& run, const RunS
     EXPECT_EQ(r.F64(), e.maxHeat);
     EXPECT_EQ(r.F64(), e.maxMoisture);
     ASSERT_EQ(r.I64(), 4 * (n + 1));
-    for (const auto* values : {&e.minT, &e.maxT, &e.minPhi, &e.maxPhi, &e.minW, &e.maxW})
+    for (const auto* values : { &e.minT, &e.maxT, &e.minPhi, &e.maxPhi, &e.minW, &e.maxW })
         for (int32_t i = 1; i <= n + 1; ++i)
             EXPECT_EQ(r.F32(), (*values)[i]) << "per-node extreme of node " << i;
     double lastStart = 0.0;
@@ -237,7 +243,7 @@ void CheckFilmFile(const std::string& bytes, const SyntheticRun& run, const RunS
         EXPECT_EQ(a[8], S(v.exteriorShortWave));
         EXPECT_EQ(a[9], S(v.interiorShortWave));
         EXPECT_EQ(a[10], S(v.exteriorRainLoad / 0.7)); // exterior factor 0.7
-        EXPECT_EQ(a[11], 0.0f);                        // interior factor 0: no rain before absorption
+        EXPECT_EQ(a[11], 0.0f); // interior factor 0: no rain before absorption
         EXPECT_EQ(a[12], S(s.theta[1]));
         EXPECT_EQ(a[13], S(s.theta[n + 1]));
         EXPECT_EQ(a[14], S(Percent(s.phi[1])));
@@ -256,9 +262,9 @@ class WriterFilmFile : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = std::filesystem::temp_directory_path() /
-                ("velm_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = std::filesystem::temp_directory_path()
+            / ("velm_writer_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(m_dir);
     }
     void TearDown() override { std::filesystem::remove_all(m_dir); }
@@ -269,38 +275,38 @@ TEST_F(WriterFilmFile, RunWrittenToAFileReadsBack)
 {
     // Three layers of two materials (material 1 twice), an owned file stream, extra data and four steps with
     // a humidity above saturation at step 2.
-    SyntheticRun run({1, 1, 2, 2, 2, 1});
+    SyntheticRun run({ 1, 1, 2, 2, 2, 1 });
     run.extraData = std::string("extra\0data", 10);
     const auto path = m_dir / "F";
     {
         auto file = std::make_unique<std::ofstream>(path, std::ios::binary | std::ios::trunc);
         TOFBin2 writer(run, std::move(file));
         EXPECT_EQ(std::vector<int32_t>(writer.LayerStartFaces().begin(), writer.LayerStartFaces().end()),
-                  (std::vector<int32_t>{1, 3, 6, 7}));
-        DriveRun(writer, run, {3600.0, 1800.0, 3600.0, 900.0});
+            (std::vector<int32_t> { 1, 3, 6, 7 }));
+        DriveRun(writer, run, { 3600.0, 1800.0, 3600.0, 900.0 });
         EXPECT_DOUBLE_EQ(writer.ElapsedHours(), 2.75);
         EXPECT_DOUBLE_EQ(writer.PreviousHours(), 2.5);
     }
-    CheckFilmFile(ReadFile(path), run, RunSettings{}, "Wall \xD6st");
+    CheckFilmFile(ReadFile(path), run, RunSettings {}, "Wall \xD6st");
 }
 
 TEST_F(WriterFilmFile, DestructorCompletesTheFile)
 {
     // A writer freed without Finish still writes the final range block.
-    SyntheticRun run({1, 2});
+    SyntheticRun run({ 1, 2 });
     std::stringstream film(std::ios::in | std::ios::out | std::ios::binary);
     {
         TOFBin2 writer(run, &film);
-        writer.SetStartDate(RunSettings{}.startDate);
-        writer.SetTitle(RunSettings{}.caseName);
-        writer.SetStamp(RunSettings{}.stamp);
+        writer.SetStartDate(RunSettings {}.startDate);
+        writer.SetTitle(RunSettings {}.caseName);
+        writer.SetStamp(RunSettings {}.stamp);
         writer.WriteHeader();
         writer.Rewind();
         writer.WriteStep();
         run.SetStep(1, 600.0);
         writer.WriteStep();
     }
-    CheckFilmFile(film.str(), run, RunSettings{}, "Wall \xD6st");
+    CheckFilmFile(film.str(), run, RunSettings {}, "Wall \xD6st");
 }
 
 TEST_F(WriterFilmFile, EdgeCases)
@@ -315,17 +321,18 @@ TEST_F(WriterFilmFile, EdgeCases)
         std::string caseName1252;
         int32_t saturatedNode = 0;
     } cases[] = {
-        {"no step after the initial output", {1, 1, 2}, {}, "Case", "Case"},
-        {"one layer: two flux pairs", {2, 2, 2, 2}, {60.0, 60.0, 60.0}, "One", "One"},
-        {"one element", {1}, {3600.0}, "E", "E"},
-        {"case name of 300 characters: cut to 255, no title left", {1, 2, 1}, {60.0}, longName,
-         longName.substr(0, 255)},
-        {"case name of 200 characters: title cut to 55", {1, 2}, {60.0}, longName.substr(0, 200),
-         longName.substr(0, 200)},
-        {"empty case name", {2, 1}, {60.0}, "", ""},
-        {"node above saturation throughout", {1, 2, 2}, {60.0, 60.0}, "S", "S", 3},
-        {"many layers: alternating materials", {1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2},
-         {60.0, 120.0}, "L", "L"},
+        { "no step after the initial output", { 1, 1, 2 }, {}, "Case", "Case" },
+        { "one layer: two flux pairs", { 2, 2, 2, 2 }, { 60.0, 60.0, 60.0 }, "One", "One" },
+        { "one element", { 1 }, { 3600.0 }, "E", "E" },
+        { "case name of 300 characters: cut to 255, no title left", { 1, 2, 1 }, { 60.0 }, longName,
+            longName.substr(0, 255) },
+        { "case name of 200 characters: title cut to 55", { 1, 2 }, { 60.0 }, longName.substr(0, 200),
+            longName.substr(0, 200) },
+        { "empty case name", { 2, 1 }, { 60.0 }, "", "" },
+        { "node above saturation throughout", { 1, 2, 2 }, { 60.0, 60.0 }, "S", "S", 3 },
+        { "many layers: alternating materials",
+            { 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2 }, { 60.0, 120.0 },
+            "L", "L" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,18 +358,18 @@ TEST_F(WriterFilmFile, EdgeCases)
 
 TEST_F(WriterFilmFile, WithoutStreamNothingIsWritten)
 {
-    SyntheticRun run({1, 2});
+    SyntheticRun run({ 1, 2 });
     TOFBin2 current(run, static_cast<std::ostream*>(nullptr));
-    DriveRun(current, run, {60.0});
+    DriveRun(current, run, { 60.0 });
     TOFBin1 older(run, static_cast<std::ostream*>(nullptr));
-    DriveRun(older, run, {60.0});
+    DriveRun(older, run, { 60.0 });
     SUCCEED();
 }
 
 TEST_F(WriterFilmFile, WithoutHeaderNothingIsCompleted)
 {
     // A run that fails before its header leaves the stream untouched when the writer is freed.
-    SyntheticRun run({1, 2});
+    SyntheticRun run({ 1, 2 });
     std::stringstream current(std::ios::in | std::ios::out | std::ios::binary);
     std::stringstream older(std::ios::in | std::ios::out | std::ios::binary);
     {
@@ -375,7 +382,7 @@ TEST_F(WriterFilmFile, WithoutHeaderNothingIsCompleted)
 
 TEST_F(WriterFilmFile, StreamFailuresAreReported)
 {
-    SyntheticRun run({1, 2});
+    SyntheticRun run({ 1, 2 });
     // A file that cannot be created: the header write fails with the context.
     auto file = std::make_unique<std::ofstream>(m_dir / "missing" / "F", std::ios::binary);
     TOFBin2 writer(run, std::move(file));
@@ -400,10 +407,10 @@ TEST_F(WriterFilmFile, StreamFailuresAreReported)
 
 TEST_F(WriterFilmFile, OlderFormatReadsBack)
 {
-    SyntheticRun run({1, 1, 2, 2, 2, 1});
+    SyntheticRun run({ 1, 1, 2, 2, 2, 1 });
     std::stringstream film(std::ios::in | std::ios::out | std::ios::binary);
     const RunSettings settings;
-    const std::vector<double> dts{3600.0, 1800.0, 3600.0};
+    const std::vector<double> dts { 3600.0, 1800.0, 3600.0 };
     {
         TOFBin1 writer(run, &film);
         EXPECT_EQ(writer.FilmTitle(), "ein test");
@@ -463,7 +470,8 @@ TEST_F(WriterFilmFile, OlderFormatReadsBack)
     for (int32_t i = 2; i <= n; ++i)
         elementPositions.push_back((run.m_x[i - 1] + run.m_x[i]) / 2.0 * 100.0);
     const std::string lengthStep = std::to_string(std::lround(elementPositions.back() / 6.0));
-    for (const std::string expected : {"-20", "40", "20", "0", "500", "100", "0", "100", "20", "0", "3", "0.6"})
+    for (const std::string expected :
+        { "-20", "40", "20", "0", "500", "100", "0", "100", "20", "0", "3", "0.6" })
         EXPECT_EQ(r.WordText(), expected);
     EXPECT_EQ(r.WordText(), lengthStep);
     EXPECT_EQ(r.WordText(), "");
@@ -488,7 +496,7 @@ TEST_F(WriterFilmFile, OlderFormatReadsBack)
     EXPECT_EQ(r.U16(), 0);
     EXPECT_EQ(r.WordText(), "");
     EXPECT_EQ(r.WordText(), "");
-    for (uint16_t size : {0, 0, 0, 200, 250})
+    for (uint16_t size : { 0, 0, 0, 200, 250 })
         EXPECT_EQ(r.U16(), size);
     // Layers: nodes 2-3 material 1, nodes 4-6 material 2, node 7 material 1.
     const auto& x = run.m_x;
@@ -497,9 +505,9 @@ TEST_F(WriterFilmFile, OlderFormatReadsBack)
         double thickness;
         uint16_t count;
     } layers[] = {
-        {"Kalkm\xF6rtel \x80", x[3] * 100.0, 2},
-        {"Material2", (x[6] - x[3]) * 100.0, 3},
-        {"Kalkm\xF6rtel \x80", ((x[6] + x[7]) / 2.0 - x[6]) * 100.0, 1},
+        { "Kalkm\xF6rtel \x80", x[3] * 100.0, 2 },
+        { "Material2", (x[6] - x[3]) * 100.0, 3 },
+        { "Kalkm\xF6rtel \x80", ((x[6] + x[7]) / 2.0 - x[6]) * 100.0, 1 },
     };
     ASSERT_EQ(r.I32(), 3);
     for (const auto& layer : layers) {

@@ -11,7 +11,10 @@ namespace writertest {
 
 class Reader {
 public:
-    explicit Reader(std::string bytes) : m_bytes(std::move(bytes)) {}
+    explicit Reader(std::string bytes)
+        : m_bytes(std::move(bytes))
+    {
+    }
     std::size_t Offset() const { return m_pos; }
     std::size_t Size() const { return m_bytes.size(); }
     void SeekTo(std::size_t pos) { m_pos = pos; }
@@ -20,8 +23,8 @@ public:
     std::string Bytes(std::size_t n)
     {
         if (m_pos + n > m_bytes.size())
-            throw std::out_of_range("film ends at " + std::to_string(m_bytes.size()) + ", need " +
-                                    std::to_string(m_pos + n));
+            throw std::out_of_range(
+                "film ends at " + std::to_string(m_bytes.size()) + ", need " + std::to_string(m_pos + n));
         std::string out = m_bytes.substr(m_pos, n);
         m_pos += n;
         return out;

@@ -4,10 +4,9 @@
 #include "TOFBin2.h"
 #include "WriterFilmReader.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,7 +21,10 @@ struct Seen {
     std::vector<double> theta, phi, w, qh, gm; // gm: vapour plus liquid flux per face
 };
 
-float S(double v) { return static_cast<float>(v); }
+float S(double v)
+{
+    return static_cast<float>(v);
+}
 
 harness::Material Brick()
 {
@@ -41,8 +43,8 @@ harness::Material Insulation()
 TEST(WriterSolverRun, FilmHoldsTheRun)
 {
     harness::Harness h;
-    h.materials = {Brick(), Insulation()};
-    h.layers = {{0.12, 5, 1}, {0.08, 4, 2}};
+    h.materials = { Brick(), Insulation() };
+    h.layers = { { 0.12, 5, 1 }, { 0.08, 4, 2 } };
     h.surface[0].rainAbsorptionFactor = 0.7;
     h.initial = [](int node, double, double& T, double& phi) {
         T = 10.0 + node;
@@ -92,7 +94,7 @@ TEST(WriterSolverRun, FilmHoldsTheRun)
     solver->Resume();
     ASSERT_TRUE(solver->Finished());
     ASSERT_EQ(seen.size(), 7u); // time 0 and six steps
-    EXPECT_EQ(faces, (std::vector<int32_t>{1, 6, 10}));
+    EXPECT_EQ(faces, (std::vector<int32_t> { 1, 6, 10 }));
 
     const int32_t n = solver->NodeCount();
     ASSERT_EQ(n, 10);
@@ -164,7 +166,8 @@ TEST(WriterSolverRun, FilmHoldsTheRun)
         for (int32_t i = 1; i <= n + 1; ++i)
             values[i] = r.F32();
     for (int32_t i = 1; i <= n + 1; ++i) {
-        float minT = 2147483648.0f, maxT = -2147483648.0f, minPhi = minT, maxPhi = maxT, minW = minT, maxW = maxT;
+        float minT = 2147483648.0f, maxT = -2147483648.0f, minPhi = minT, maxPhi = maxT, minW = minT,
+              maxW = maxT;
         for (const Seen& v : seen) {
             minT = std::min(minT, S(v.theta[i]));
             maxT = std::max(maxT, S(v.theta[i]));

@@ -99,14 +99,15 @@ public:
     int32_t TablePointCount(int32_t m, int kind) const override { return (m + kind) % 4; }
     std::array<double, 3> TablePoint(int32_t m, int kind, int32_t point) const override
     {
-        return {0.1 * point + kind, 10.0 * m + point, kind == 1 ? 0.5 * point : 0.0};
+        return { 0.1 * point + kind, 10.0 * m + point, kind == 1 ? 0.5 * point : 0.0 };
     }
-    WriterSwitches Switches() const override { return {true, true, false, true, false, false, true, true}; }
+    WriterSwitches Switches() const override { return { true, true, false, true, false, false, true, true }; }
     WriterSurface Surface(int side) const override
     {
-        return side == 0 ? WriterSurface{17.0, 0.05, 0.6, 0.9, 0.7, true} : WriterSurface{8.0, 0.0, 0.4, 0.8, 0.0, false};
+        return side == 0 ? WriterSurface { 17.0, 0.05, 0.6, 0.9, 0.7, true }
+                         : WriterSurface { 8.0, 0.0, 0.4, 0.8, 0.0, false };
     }
-    WriterClimate Climate() const override { return {"Holzkirchen \xC3\xA4", 2, 7}; }
+    WriterClimate Climate() const override { return { "Holzkirchen \xC3\xA4", 2, 7 }; }
     double NumericsStartDate() const override { return numericsStartDate; }
     std::span<const double> Temperatures() const override { return m_current.theta; }
     std::span<const double> RelativeHumidities() const override { return m_current.phi; }
@@ -137,7 +138,8 @@ struct RunSettings {
 };
 
 // The solver's call sequence: settings, header, rewind, time 0, the steps, finish.
-inline void DriveRun(TWRITER1D& writer, SyntheticRun& run, const std::vector<double>& dts, const RunSettings& settings = {})
+inline void DriveRun(
+    TWRITER1D& writer, SyntheticRun& run, const std::vector<double>& dts, const RunSettings& settings = {})
 {
     writer.SetStartDate(settings.startDate);
     writer.SetTitle(settings.caseName);

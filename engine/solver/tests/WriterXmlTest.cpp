@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The XML result document of a synthetic run: structure, indentation, number formats, escaping and step dates.
+// The XML result document of a synthetic run: structure, indentation, number formats, escaping and step
+// dates.
 #include "DayNumbers.h"
 #include "TOFXML.h"
 #include "WriterSyntheticRun.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,7 +33,7 @@ std::size_t Count(const std::string& text, const std::string& what)
 
 TEST(WriterXml, RunDocument)
 {
-    SyntheticRun run({1, 1, 2});
+    SyntheticRun run({ 1, 1, 2 });
     uint8_t code = 0;
     long double start = 0;
     ASSERT_TRUE(DateToJulian(31, 12, 2019, code, start, false, 23.0));
@@ -69,12 +69,15 @@ TEST(WriterXml, RunDocument)
     EXPECT_EQ(lines.back(), "</results>");
 
     // Names escaped, non-ASCII as character references; the unnamed material gets its number.
-    EXPECT_NE(text.find("<material id=\"1\" name=\"Kalkm&#246;rtel &#8364;\" color=\"00112233\">"), std::string::npos);
+    EXPECT_NE(text.find("<material id=\"1\" name=\"Kalkm&#246;rtel &#8364;\" color=\"00112233\">"),
+        std::string::npos);
     EXPECT_NE(text.find("<material id=\"2\" name=\"Material2\" color=\"00224466\">"), std::string::npos);
-    EXPECT_NE(text.find("<pval name=\"bulkdensity\" unit=\"kg/m^3\" value=\" 1601.00\"/>"), std::string::npos);
+    EXPECT_NE(
+        text.find("<pval name=\"bulkdensity\" unit=\"kg/m^3\" value=\" 1601.00\"/>"), std::string::npos);
     EXPECT_NE(text.find("<pval name=\"porosity\" unit=\"-\" value=\"  0.3000\"/>"), std::string::npos);
     // Material 1, kind 1 has 2 points: x = 1.1, y = 11, slope 0.5.
-    EXPECT_NE(text.find("<item i=\" 1\" x=\"1.100000\" y=\"  11.00\" dydx=\"     0.50\"/>"), std::string::npos);
+    EXPECT_NE(
+        text.find("<item i=\" 1\" x=\"1.100000\" y=\"  11.00\" dydx=\"     0.50\"/>"), std::string::npos);
     // Material 1, kind 2 has 3 points; "%8.4e" for the coefficient.
     EXPECT_NE(text.find("<item i=\" 1\" x=\"   2.10\" y=\"1.1000e+01\"/>"), std::string::npos);
     EXPECT_EQ(Count(text, "<function "), 10u);
@@ -95,16 +98,16 @@ TEST(WriterXml, RunDocument)
     EXPECT_NE(text.find("100.00"), std::string::npos);
 
     // Elements balance.
-    for (const char* name : {"input", "materials", "material", "functions", "function", "items", "control",
-                             "surfacecondition", "surface", "initialcondition", "key", "output", "results"})
+    for (const char* name : { "input", "materials", "material", "functions", "function", "items", "control",
+             "surfacecondition", "surface", "initialcondition", "key", "output", "results" })
         EXPECT_EQ(Count(text, std::string("<") + name + ">") + Count(text, std::string("<") + name + " "),
-                  Count(text, std::string("</") + name + ">"))
+            Count(text, std::string("</") + name + ">"))
             << name;
 }
 
 TEST(WriterXml, FooterClosesWhatTheRunLeftOpen)
 {
-    SyntheticRun run({1});
+    SyntheticRun run({ 1 });
     std::stringstream out;
     {
         TOFXML writer(run, &out);

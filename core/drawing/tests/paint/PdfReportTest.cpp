@@ -15,11 +15,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // Darkest grey level in a rectangle of the image (255: all white).
 int DarkestIn(const QImage& image, const QRect& rect)
@@ -42,7 +40,8 @@ void DrawReport(Trys_Objekt& rys)
     rys.SetTextAlignment(0, 0);
     rys.TextOut(QStringLiteral("Component summary"), 0, 0);
     rys.SetDefaultFontStyle();
-    rys.TextOutLines(QStringLiteral("Exterior wall of the test house.\r\nLayers from outside to inside."), 0, 1.2, 0.5);
+    rys.TextOutLines(
+        QStringLiteral("Exterior wall of the test house.\r\nLayers from outside to inside."), 0, 1.2, 0.5);
     rys.SetY(2.5);
     rys.SetTextAlignment(0, 1);
     rys.SetFontSize(0.35);
@@ -79,8 +78,8 @@ void DrawReport(Trys_Objekt& rys)
         for (int i = 1; i <= 22; ++i) {
             inner.NewRow();
             inner.CellText(0, QString::number(i), 2, false);
-            inner.CellText(1, i % 2 ? QStringLiteral("Mineral wool insulation board") : QStringLiteral("Brick"), 0,
-                           true);
+            inner.CellText(1,
+                i % 2 ? QStringLiteral("Mineral wool insulation board") : QStringLiteral("Brick"), 0, true);
             inner.CellValue(2, 8, 0.01 * i, 3, 2, false);
             inner.CellValue(3, 8, 0.035 + 0.02 * i, 3, 2, false);
             inner.RowLine();
@@ -130,19 +129,20 @@ TEST(PdfReport, TwoPagesWithNestedTableHeaderAndFooter)
     ASSERT_TRUE(tmp.isValid());
     // VELM_DRAWING_OUTPUT_DIR keeps the report and its page images for a person to look at.
     const QString outDir = qEnvironmentVariableIsSet("VELM_DRAWING_OUTPUT_DIR")
-                               ? qEnvironmentVariable("VELM_DRAWING_OUTPUT_DIR")
-                               : tmp.path();
+        ? qEnvironmentVariable("VELM_DRAWING_OUTPUT_DIR")
+        : tmp.path();
     QDir().mkpath(outDir);
     const QString pdfPath = QDir(outDir).filePath(QStringLiteral("report.pdf"));
 
     PagePrintSettings& settings = PageSettings();
-    settings = PagePrintSettings{};
+    settings = PagePrintSettings {};
     settings.pageHeader = settings.headerTitle = settings.pageFooter = true;
     settings.footerStatus = settings.footerPageNumber = true;
     settings.headerTitleText = QStringLiteral("VELM 5.3 - Component report (m^2, #l)");
     settings.logo = QImage(120, 60, QImage::Format_RGB32);
     settings.logo.fill(QColor(30, 90, 160));
-    settings.statusLine = [] { return QStringLiteral("VELM^ 5.3; wall.v5p; Case 1: Exterior wall; 13.12.2026"); };
+    settings.statusLine
+        = [] { return QStringLiteral("VELM^ 5.3; wall.v5p; Case 1: Exterior wall; 13.12.2026"); };
 
     int pages = 0;
     {
@@ -165,7 +165,7 @@ TEST(PdfReport, TwoPagesWithNestedTableHeaderAndFooter)
             pages = rys.HighestPage();
         }
     }
-    PageSettings() = PagePrintSettings{};
+    PageSettings() = PagePrintSettings {};
     ASSERT_EQ(pages, 2);
 
     QFile file(pdfPath);
@@ -179,7 +179,8 @@ TEST(PdfReport, TwoPagesWithNestedTableHeaderAndFooter)
         GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not rendered";
     const QString prefix = QDir(outDir).filePath(QStringLiteral("report"));
     QProcess process;
-    process.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdfPath, prefix});
+    process.start(
+        pdftoppm, { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdfPath, prefix });
     ASSERT_TRUE(process.waitForFinished(60000));
     ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     for (int page = 1; page <= 2; ++page) {
@@ -188,10 +189,13 @@ TEST(PdfReport, TwoPagesWithNestedTableHeaderAndFooter)
         // At 60 dpi one centimetre is 23.6 pixels: the header box lies 0.35 to 1.55 cm from the top and
         // 2.5 to 19.5 cm from the left; the footer rule 0.4 cm above the bottom.
         const double px = 60 / 2.54;
-        EXPECT_LT(DarkestIn(image, QRect(int(2.6 * px), int(0.3 * px), int(16.8 * px), int(1.3 * px))), 128) << page;
-        EXPECT_LT(DarkestIn(image, QRect(int(3 * px), image.height() - int(0.5 * px), int(14 * px), int(0.3 * px))),
-                  160)
+        EXPECT_LT(DarkestIn(image, QRect(int(2.6 * px), int(0.3 * px), int(16.8 * px), int(1.3 * px))), 128)
             << page;
-        EXPECT_EQ(DarkestIn(image, QRect(0, 0, int(2.3 * px), image.height())), 255) << "left margin stays blank";
+        EXPECT_LT(
+            DarkestIn(image, QRect(int(3 * px), image.height() - int(0.5 * px), int(14 * px), int(0.3 * px))),
+            160)
+            << page;
+        EXPECT_EQ(DarkestIn(image, QRect(0, 0, int(2.3 * px), image.height())), 255)
+            << "left margin stays blank";
     }
 }

@@ -7,15 +7,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QWidget>
-
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // Draws a three-page document in screen mode, pages firstPage and firstPage + 1 visible.
-class PreviewWidget : public QWidget
-{
+class PreviewWidget : public QWidget {
 public:
     int firstPage = 1;
     double scrollTop = 0; // [cm]

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The message boxes, the warning dialog and form translation on real widgets (offscreen).
+#include "../../../translation/tests/LanguageFileWriter.h"
 #include "TForm_Warning.h"
 #include "TInfo.h"
 #include "TVELMTranslator.h"
 #include "VELMTranslator.h"
 #include "WarningList.h"
 #include "WidgetMessageHost.h"
-
-#include "../../../translation/tests/LanguageFileWriter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -22,28 +21,26 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
 // One German language file for the whole run (the process-wide engine keeps the first font name).
-class GermanLanguage : public ::testing::Environment
-{
+class GermanLanguage : public ::testing::Environment {
 public:
     void SetUp() override
     {
         SetCollectMissing(false);
         ASSERT_TRUE(m_dir.isValid());
         const QString file = m_dir.filePath(QStringLiteral("VELM.Ger"));
-        WriteLanguageFile(file, {QStringLiteral("Warning\tWarnung"), QStringLiteral("Continue\tWeiter"),
-                                 QStringLiteral("Cancel\tAbbrechen"), QStringLiteral("&Yes\t&Ja"),
-                                 QStringLiteral("&No\t&Nein"), QStringLiteral("Case:\tFall:"),
-                                 QStringLiteral("Settings\tEinstellungen"), QStringLiteral("Open\tÖffnen"),
-                                 QStringLiteral("Name\tBezeichnung"), QStringLiteral("Red\tRot"),
-                                 QStringLiteral("General\tAllgemein"), QStringLiteral("Layers\tSchichten"),
-                                 QStringLiteral("Thickness\tDicke"), QStringLiteral("Enter a name\tName eingeben")});
+        WriteLanguageFile(file,
+            { QStringLiteral("Warning\tWarnung"), QStringLiteral("Continue\tWeiter"),
+                QStringLiteral("Cancel\tAbbrechen"), QStringLiteral("&Yes\t&Ja"),
+                QStringLiteral("&No\t&Nein"), QStringLiteral("Case:\tFall:"),
+                QStringLiteral("Settings\tEinstellungen"), QStringLiteral("Open\tÖffnen"),
+                QStringLiteral("Name\tBezeichnung"), QStringLiteral("Red\tRot"),
+                QStringLiteral("General\tAllgemein"), QStringLiteral("Layers\tSchichten"),
+                QStringLiteral("Thickness\tDicke"), QStringLiteral("Enter a name\tName eingeben") });
         SetLanguageFile(file);
         InstallWidgetMessageHost();
     }
@@ -67,7 +64,8 @@ QAbstractButton* ButtonWithText(QMessageBox& box, const QString& text)
 TEST(WarningDialog, ShowsTheLinesTranslatedAndAnswers)
 {
     TForm_Warning form;
-    form.SetLines({QStringLiteral("Case: 1\r\n---------------------"), QStringLiteral("\r\n- No rain data")});
+    form.SetLines(
+        { QStringLiteral("Case: 1\r\n---------------------"), QStringLiteral("\r\n- No rain data") });
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Warnung"));
     EXPECT_EQ(form.ContinueButton()->text(), QStringLiteral("Weiter"));
     EXPECT_EQ(form.CancelButton()->text(), QStringLiteral("Abbrechen"));
@@ -85,13 +83,13 @@ TEST(WarningDialog, ShowsTheLinesTranslatedAndAnswers)
 
 TEST(WarningDialog, ScriptedUserContinuesOrCancels)
 {
-    QuestionOptions() = QuestionSwitches{};
+    QuestionOptions() = QuestionSwitches {};
     ClearWarningList();
     SetWarningContext(0);
     AddWarning(QStringLiteral("No rain data"));
     WidgetMessageHost& host = InstallWidgetMessageHost();
     QStringList seen;
-    for (const bool pressContinue : {true, false}) {
+    for (const bool pressContinue : { true, false }) {
         host.answerHook = [&](QDialog& dialog) {
             auto& form = dynamic_cast<TForm_Warning&>(dialog);
             seen << form.Memo()->toPlainText();
@@ -124,25 +122,27 @@ TEST(MessageBoxes, ConfirmShowsTranslatedButtonsAndTakesTheAnswer)
     host.answerHook = nullptr;
     EXPECT_EQ(caption, QStringLiteral("Warnung"));
     buttons.sort();
-    EXPECT_EQ(buttons, (QStringList{QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+    EXPECT_EQ(buttons, (QStringList { QStringLiteral("&Ja"), QStringLiteral("&Nein") }));
 }
 
 TEST(MessageBoxes, AnswersMapToTheirButtons)
 {
     WidgetMessageHost& host = InstallWidgetMessageHost();
     const std::pair<int, QMessageBox::StandardButton> cases[] = {
-        {MessageAnswer::Ok, QMessageBox::Ok},       {MessageAnswer::Cancel, QMessageBox::Cancel},
-        {MessageAnswer::Yes, QMessageBox::Yes},     {MessageAnswer::No, QMessageBox::No},
+        { MessageAnswer::Ok, QMessageBox::Ok },
+        { MessageAnswer::Cancel, QMessageBox::Cancel },
+        { MessageAnswer::Yes, QMessageBox::Yes },
+        { MessageAnswer::No, QMessageBox::No },
     };
     for (const auto& [answer, button] : cases) {
-        host.answerHook = [button](QDialog& dialog) {
-            dynamic_cast<QMessageBox&>(dialog).button(button)->click();
-        };
+        host.answerHook
+            = [button](QDialog& dialog) { dynamic_cast<QMessageBox&>(dialog).button(button)->click(); };
         const int style = (button == QMessageBox::Yes || button == QMessageBox::No)
-                              ? MessageStyle::YesNoCancel
-                              : MessageStyle::OkCancel;
-        EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("t"), QStringLiteral("c"), style | MessageStyle::IconError),
-                  answer);
+            ? MessageStyle::YesNoCancel
+            : MessageStyle::OkCancel;
+        EXPECT_EQ(ShowMessageBox(
+                      nullptr, QStringLiteral("t"), QStringLiteral("c"), style | MessageStyle::IconError),
+            answer);
     }
     host.answerHook = nullptr;
 }
@@ -158,13 +158,13 @@ TEST(FormTranslation, CaptionsItemsAndFontsComeBackTranslated)
     auto* edit = new QLineEdit(&form);
     edit->setPlaceholderText(QStringLiteral("Enter a name"));
     auto* combo = new QComboBox(&form);
-    combo->addItems({QStringLiteral("Blue"), QStringLiteral("Red")});
+    combo->addItems({ QStringLiteral("Blue"), QStringLiteral("Red") });
     combo->setCurrentIndex(1);
     auto* tabs = new QTabWidget(&form);
     auto* page = new QGroupBox(QStringLiteral("Layers"));
     tabs->addTab(page, QStringLiteral("General"));
     auto* table = new QTableWidget(2, 2, page);
-    table->setHorizontalHeaderLabels({QStringLiteral("Name"), QStringLiteral("Thickness")});
+    table->setHorizontalHeaderLabels({ QStringLiteral("Name"), QStringLiteral("Thickness") });
 
     auto* translator = new TVELMTranslator(&form);
     translator->RunFormCreate();

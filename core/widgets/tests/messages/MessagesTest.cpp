@@ -1,36 +1,31 @@
 // SPDX-License-Identifier: MIT
 // The message object, the standard questions and the warning list, answered by a scripted user.
+#include "../../../translation/tests/LanguageFileWriter.h"
 #include "MessageHost.h"
 #include "TInfo.h"
 #include "VELMTranslator.h"
 #include "WarningList.h"
 
-#include "../../../translation/tests/LanguageFileWriter.h"
-
 #include <QTemporaryDir>
-
 #include <gtest/gtest.h>
 
-namespace
-{
+namespace {
 
-class MessagesFixture : public ::testing::Test
-{
+class MessagesFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         SetCollectMissing(false);
         MessageInfo().Reset(nullptr);
-        QuestionOptions() = QuestionSwitches{};
+        QuestionOptions() = QuestionSwitches {};
         ClearWarningList();
     }
 
     ScriptedMessageHost m_user;
-    ScopedMessageHost m_scope{m_user};
+    ScopedMessageHost m_scope { m_user };
 };
 
-struct KindCase
-{
+struct KindCase {
     int kind;
     const char* caption;
     int style;
@@ -41,17 +36,17 @@ struct KindCase
 TEST_F(MessagesFixture, EachKindHasItsCaptionIconAndButtons)
 {
     const KindCase cases[] = {
-        {10, "Information", MessageStyle::IconInformation | MessageStyle::Ok},
-        {20, "Warning", MessageStyle::IconQuestion | MessageStyle::YesNo},
-        {21, "Warning", MessageStyle::IconQuestion | MessageStyle::Ok},
-        {22, "Warning", MessageStyle::IconWarning | MessageStyle::Ok},
-        {23, "Warning", MessageStyle::IconWarning | MessageStyle::OkCancel},
-        {30, "Error", MessageStyle::IconWarning | MessageStyle::Ok},
-        {31, "Error", MessageStyle::IconError | MessageStyle::Ok},
+        { 10, "Information", MessageStyle::IconInformation | MessageStyle::Ok },
+        { 20, "Warning", MessageStyle::IconQuestion | MessageStyle::YesNo },
+        { 21, "Warning", MessageStyle::IconQuestion | MessageStyle::Ok },
+        { 22, "Warning", MessageStyle::IconWarning | MessageStyle::Ok },
+        { 23, "Warning", MessageStyle::IconWarning | MessageStyle::OkCancel },
+        { 30, "Error", MessageStyle::IconWarning | MessageStyle::Ok },
+        { 31, "Error", MessageStyle::IconError | MessageStyle::Ok },
     };
     for (const KindCase& c : cases) {
         m_user.messages.clear();
-        m_user.answers = {MessageAnswer::Ok};
+        m_user.answers = { MessageAnswer::Ok };
         TInfo& info = MessageInfo();
         info.Reset(nullptr);
         info.SetMessage(c.kind, QStringLiteral("Text of the message"), false);
@@ -68,7 +63,7 @@ TEST_F(MessagesFixture, ShowArgumentReplacesTheKindAndUnknownKindsAreNotShown)
 {
     TInfo& info = MessageInfo();
     info.SetMessage(10, QStringLiteral("x1"), false);
-    m_user.answers = {MessageAnswer::Yes};
+    m_user.answers = { MessageAnswer::Yes };
     EXPECT_EQ(info.Show(20), MessageAnswer::Yes);
     EXPECT_EQ(m_user.messages.back().style, MessageStyle::IconQuestion | MessageStyle::YesNo);
 
@@ -83,7 +78,7 @@ TEST_F(MessagesFixture, ShowArgumentReplacesTheKindAndUnknownKindsAreNotShown)
 TEST_F(MessagesFixture, ConfirmAnsweredNoStopsTheChain)
 {
     TInfo& info = MessageInfo();
-    m_user.answers = {MessageAnswer::No};
+    m_user.answers = { MessageAnswer::No };
     EXPECT_FALSE(info.Confirm(QStringLiteral("Go on?")));
     EXPECT_TRUE(info.Stopped());
     EXPECT_EQ(info.Kind(), 31);
@@ -95,7 +90,7 @@ TEST_F(MessagesFixture, ConfirmAnsweredNoStopsTheChain)
     EXPECT_EQ(m_user.messages.size(), 1) << "and asks nothing more";
 
     info.Reset(nullptr);
-    m_user.answers = {MessageAnswer::Yes};
+    m_user.answers = { MessageAnswer::Yes };
     EXPECT_TRUE(info.Confirm(QStringLiteral("Go on?")));
     EXPECT_FALSE(info.Stopped());
 }
@@ -111,16 +106,16 @@ TEST_F(MessagesFixture, SetMessageWithStopKeepsTheFirstMessage)
 
 TEST_F(MessagesFixture, StandardQuestionsAreAskedOnlyWhenSwitchedOn)
 {
-    m_user.answers = {MessageAnswer::Yes, MessageAnswer::No};
+    m_user.answers = { MessageAnswer::Yes, MessageAnswer::No };
     EXPECT_TRUE(ConfirmDelete(nullptr, QStringLiteral("Brick")));
     EXPECT_EQ(m_user.messages[0].text, QStringLiteral("Do you really want to delete Brick ?"));
     EXPECT_EQ(m_user.messages[0].caption, QStringLiteral("Warning"));
     EXPECT_FALSE(ConfirmDelete(nullptr, QStringLiteral("Brick")));
 
-    m_user.answers = {MessageAnswer::No};
+    m_user.answers = { MessageAnswer::No };
     EXPECT_FALSE(ConfirmDiscardChanges(nullptr));
     EXPECT_EQ(m_user.messages.back().text,
-              QStringLiteral("You have changed entries in the dialog. Shall these changes be ignored?"));
+        QStringLiteral("You have changed entries in the dialog. Shall these changes be ignored?"));
 
     QuestionOptions().askOnDelete = false;
     QuestionOptions().askOnClose = false;
@@ -130,8 +125,7 @@ TEST_F(MessagesFixture, StandardQuestionsAreAskedOnlyWhenSwitchedOn)
     EXPECT_EQ(m_user.messages.size(), asked);
 }
 
-struct SaveCase
-{
+struct SaveCase {
     const char* name;
     bool askOnExit;
     bool modified;
@@ -144,12 +138,12 @@ struct SaveCase
 TEST_F(MessagesFixture, AskSaveChanges)
 {
     const SaveCase cases[] = {
-        {"switched off", false, true, {MessageAnswer::Cancel}, false, false, false},
-        {"not modified", true, false, {MessageAnswer::Cancel}, false, false, false},
-        {"yes", true, true, {MessageAnswer::Yes}, true, true, false},
-        {"no", true, true, {MessageAnswer::No}, true, false, false},
-        {"cancel", true, true, {MessageAnswer::Cancel}, true, false, true},
-        {"closed without an answer", true, true, {MessageAnswer::None}, true, false, true},
+        { "switched off", false, true, { MessageAnswer::Cancel }, false, false, false },
+        { "not modified", true, false, { MessageAnswer::Cancel }, false, false, false },
+        { "yes", true, true, { MessageAnswer::Yes }, true, true, false },
+        { "no", true, true, { MessageAnswer::No }, true, false, false },
+        { "cancel", true, true, { MessageAnswer::Cancel }, true, false, true },
+        { "closed without an answer", true, true, { MessageAnswer::None }, true, false, true },
     };
     for (const SaveCase& c : cases) {
         m_user.messages.clear();
@@ -201,7 +195,7 @@ TEST_F(MessagesFixture, WarningListAnsweredByTheUser)
 
     SetWarningContext(0);
     AddWarning(QStringLiteral("Rain data missing"));
-    m_user.warningChoices = {true, false};
+    m_user.warningChoices = { true, false };
     EXPECT_TRUE(ShowWarningList());
     EXPECT_FALSE(ShowWarningList());
     ASSERT_EQ(m_user.warningLists.size(), 2);
@@ -231,12 +225,13 @@ TEST_F(MessagesFixture, MessagesAndInputCheckTextsAreTranslated)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath(QStringLiteral("msg.Ger"));
-    WriteLanguageFile(file, {QStringLiteral("Warning\tWarnung"), QStringLiteral("Case:\tFall:"),
-                             QStringLiteral("Do you really want to delete %s ?\tWollen Sie %s wirklich löschen?"),
-                             QStringLiteral("An indoor climate has been assigned to the left surface.\tInnenklima links.")});
+    WriteLanguageFile(file,
+        { QStringLiteral("Warning\tWarnung"), QStringLiteral("Case:\tFall:"),
+            QStringLiteral("Do you really want to delete %s ?\tWollen Sie %s wirklich löschen?"),
+            QStringLiteral("An indoor climate has been assigned to the left surface.\tInnenklima links.") });
     SetLanguageFile(file);
 
-    m_user.answers = {MessageAnswer::Yes};
+    m_user.answers = { MessageAnswer::Yes };
     EXPECT_TRUE(ConfirmDelete(nullptr, QStringLiteral("Ziegel")));
     EXPECT_EQ(m_user.messages[0].caption, QStringLiteral("Warnung"));
     EXPECT_EQ(m_user.messages[0].text, QString::fromUtf8("Wollen Sie Ziegel wirklich löschen?"));
@@ -250,6 +245,7 @@ TEST_F(MessagesFixture, MessagesAndInputCheckTextsAreTranslated)
     EXPECT_TRUE(InputCheckTexts()[5].endsWith(QStringLiteral("cloud index %s will be used.")));
     InputCheckTexts()[0] = QStringLiteral("An indoor climate has been assigned to the left surface.");
     TranslateInputCheckTexts();
-    EXPECT_EQ(InputCheckTexts()[0], QStringLiteral("An indoor climate has been assigned to the left surface."))
+    EXPECT_EQ(
+        InputCheckTexts()[0], QStringLiteral("An indoor climate has been assigned to the left surface."))
         << "only the first call translates";
 }

@@ -1,3 +1,6 @@
 /* SPDX-License-Identifier: MIT */
 /* A user source library that lacks getSource, for the source-loading tests. */
-int onSetSource(int a, int b, int c, int d, int e) { return a + b + c + d + e; }
+int onSetSource(int a, int b, int c, int d, int e)
+{
+    return a + b + c + d + e;
+}
