@@ -83,8 +83,10 @@ public:
             Corrupt(QStringLiteral("the first directory entry is no root"));
         m_visited.assign(m_entries.size(), false);
         m_visited[0] = true;
+        m_sectorOwned.assign(m_sectorCount, false);
         // The root's data is the mini stream holding all small streams.
         m_miniStream = ReadChain(root.start, root.size, m_fat, m_sectorSize, m_sectorCount, false);
+        m_miniSectorOwned.assign(size_t(m_miniStream.size() / kMiniSectorSize), false);
         file.Root().clsid = root.clsid;
         BuildChildren(0, file.Root(), 0);
         return file;
@@ -168,18 +170,27 @@ private:
         return chain;
     }
 
-    // The first `size` bytes of a chain; the chain must hold them.
+    // The first `size` bytes of a chain; the chain must hold them. Every sector taken is claimed for
+    // this stream: a sector that a second stream claims again is corrupt, so that entries pointing at
+    // one chain cannot make the reader hold many copies of it (all data held stays below the size of
+    // the file plus the mini stream, itself part of the file).
     QByteArray ReadChain(uint32_t start, uint64_t size, const std::vector<uint32_t>& table, uint32_t unit,
-        uint32_t limit, bool mini) const
+        uint32_t limit, bool mini)
     {
         if (size == 0)
             return QByteArray();
         const std::vector<uint32_t> chain = Chain(start, table, limit);
         if (uint64_t(chain.size()) * unit < size)
             Corrupt(QStringLiteral("a stream is shorter than its stated size"));
+        std::vector<bool>& owned = mini ? m_miniSectorOwned : m_sectorOwned;
         QByteArray out;
         out.reserve(qsizetype(size));
         for (uint32_t id : chain) {
+            if (id >= owned.size() || owned[id])
+                Corrupt(QStringLiteral("%1 sector %2 belongs to more than one stream")
+                            .arg(mini ? QStringLiteral("mini") : QStringLiteral("data"))
+                            .arg(id));
+            owned[id] = true;
             const uint64_t take = std::min<uint64_t>(unit, size - uint64_t(out.size()));
             if (mini)
                 out.append(m_miniStream.constData() + uint64_t(id) * kMiniSectorSize, qsizetype(take));
@@ -292,6 +303,8 @@ private:
     std::vector<uint32_t> m_difat, m_fat, m_miniFat;
     std::vector<DirEntry> m_entries;
     std::vector<bool> m_visited;
+    std::vector<bool> m_sectorOwned; // data sectors already taken by a stream (or the mini stream)
+    std::vector<bool> m_miniSectorOwned; // mini sectors already taken by a small stream
 };
 
 } // namespace

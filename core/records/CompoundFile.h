@@ -42,7 +42,7 @@ public:
     // True when the bytes begin with the compound-file signature.
     static bool HasSignature(const QByteArray& bytes);
     // Reads a whole file image; ECompoundFileError on any inconsistency. Memory stays bounded by the
-    // size of the image.
+    // size of the image: a sector claimed by two streams is refused, so no data is held twice.
     static CompoundFile Parse(const QByteArray& bytes);
     // Writes version 3 (512-byte sectors); streams under 4096 bytes go to the mini stream.
     QByteArray Serialize() const;

@@ -400,7 +400,9 @@ void TBinaryFiler::ReadArray(DynArray& array, uint16_t elementCode)
             stored.Texts()[i] = ReadText();
     } else {
         const QByteArray block = ReadExact(minimum);
-        std::memcpy(stored.Bytes().data(), block.constData(), size_t(block.size()));
+        // An empty array has no storage to copy into (its data pointer may be null).
+        if (!block.isEmpty())
+            std::memcpy(stored.Bytes().data(), block.constData(), size_t(block.size()));
     }
     if (ArrayElementType(array.ElementCode()) == elementCode || (array.IsText() && stored.IsText())) {
         array.Resize(0);

@@ -82,6 +82,49 @@ TEST_P(RoundTrip, EveryKindOfFieldSurvivesSaveAndLoad)
     EXPECT_TRUE(CurrentFiler() == nullptr);
 }
 
+// Empty arrays of fixed-width and text elements; the record loaded into starts with values, which the
+// stored empty arrays replace.
+class EmptyArrays : public TObj {
+public:
+    explicit EmptyArrays(bool withBinaryOnly)
+    {
+        AddField(&longs, DynArrayCode(ptcLongInt), false, "Longs");
+        AddField(&doubles, DynArrayCode(ptcDouble), false, "Doubles");
+        AddField(&reals, DynArrayCode(ptcReal48), false, "Reals");
+        AddField(&extendeds, DynArrayCode(ptcExtended), false, "Extendeds");
+        AddField(&texts, DynArrayCode(ptcString), false, "Texts");
+        if (withBinaryOnly)
+            AddField(&fixed, StaticArrayCode(ptcSmallInt), false, "Fixed");
+    }
+    void Fill()
+    {
+        longs.Append<int32_t>(5);
+        doubles.Append<double>(2.5);
+        reals.Append<Real48>(Real48::FromDouble(1.5));
+        extendeds.Append<Extended80>(Extended80::FromDouble(-3.0));
+        texts.Append<QString>(QStringLiteral("x"));
+        fixed.Append<int16_t>(-4);
+    }
+    DynArray longs { ptcLongInt }, doubles { ptcDouble }, reals { ptcReal48 }, extendeds { ptcExtended },
+        texts { ptcString }, fixed { ptcSmallInt };
+};
+
+TEST_P(RoundTrip, EmptyArraysSurviveSaveAndLoad)
+{
+    const FilerKindCase& c = GetParam();
+    EmptyArrays saved(c.binaryOnlyFields), loaded(c.binaryOnlyFields);
+    loaded.Fill();
+    const QString path = m_dir.filePath(QStringLiteral("empty.dat"));
+    SaveRecord(saved, path, c.kind);
+    LoadRecord(loaded, path, c.kind);
+    for (const DynArray* array :
+        { &loaded.longs, &loaded.doubles, &loaded.reals, &loaded.extendeds, &loaded.texts })
+        EXPECT_EQ(array->Count(), 0) << "element code " << array->ElementCode();
+    if (c.binaryOnlyFields)
+        EXPECT_EQ(loaded.fixed.Count(), 0);
+    EXPECT_TRUE(loaded.Equals(saved));
+}
+
 INSTANTIATE_TEST_SUITE_P(Filers, RoundTrip,
     ::testing::Values(FilerKindCase { fkBinary, true, "Binary" },
         FilerKindCase { fkBinary2, true, "Binary2" }, FilerKindCase { fkCompressed, true, "Compressed" },

@@ -356,6 +356,27 @@ qsizetype FatEntry(const QByteArray& image, uint32_t sector)
     return SectorOffset(Get32(image, 76 + 4 * (sector / 128))) + 4 * (sector % 128);
 }
 
+// Byte offset of the directory entry of that name (the writer puts the directory in consecutive sectors).
+qsizetype DirEntry(const QByteArray& b, const QString& name)
+{
+    const qsizetype dir = SectorOffset(Get32(b, 48));
+    for (qsizetype at = dir; at + 128 <= b.size(); at += 128) {
+        const int chars = (uint8_t(b[at + 64]) | (uint8_t(b[at + 65]) << 8)) / 2 - 1;
+        QString entryName;
+        for (int k = 0; k < chars; ++k)
+            entryName += QChar(char16_t(uint8_t(b[at + 2 * k]) | (uint8_t(b[at + 2 * k + 1]) << 8)));
+        if (chars > 0 && entryName == name)
+            return at;
+    }
+    ADD_FAILURE() << "no directory entry " << name.toStdString();
+    return 0;
+}
+
+void PointStreamAt(QByteArray& b, const QString& stream, const QString& owner)
+{
+    Set32(b, DirEntry(b, stream) + 116, Get32(b, DirEntry(b, owner) + 116));
+}
+
 struct Corruption {
     const char* name;
     void (*apply)(QByteArray& image);
@@ -403,6 +424,12 @@ const Corruption kCorruptions[] = {
         } },
     { "BadNameLength", [](QByteArray& b) { b[SectorOffset(Get32(b, 48)) + 128 + 64] = char(200); } },
     { "RootIsNoRoot", [](QByteArray& b) { b[SectorOffset(Get32(b, 48)) + 66] = 1; } },
+    // Entries that share a chain would each get their own copy of it: a small file could make the
+    // reader hold many times its size.
+    { "SmallStreamsShareAChain",
+        [](QByteArray& b) { PointStreamAt(b, QStringLiteral("Other"), QStringLiteral("Small")); } },
+    { "MiniStreamSharesABigStreamsSectors",
+        [](QByteArray& b) { PointStreamAt(b, QStringLiteral("Root Entry"), QStringLiteral("Big")); } },
     { "DifatChainBroken",
         [](QByteArray& b) {
             Set32(b, 44, 200); // more allocation sectors than the header lists
