@@ -190,6 +190,14 @@ GridProblem::GridProblem(int32_t n, const double* wj, int32_t n0, int32_t profil
         if (!(m_width[i] > kTiny) || !std::isfinite(m_width[i]))
             Fail(1, "Width of layer %d  may not 0.0 or less", { i });
     }
+    // The distribution multiplies widths by element counts (up to n0) and adds them up; a width for which
+    // those products leave the double range would end as an infinite count, which no integer holds.
+    double widthSum = 0.0;
+    for (int32_t i = 0; i < n; ++i) {
+        widthSum += m_width[i];
+        if (!std::isfinite(widthSum * static_cast<double>(n0)))
+            Fail(1, "Width of layer %d is too large for %d elements", { i, n0 });
+    }
     if (static_cast<uint32_t>(profile) > 1U)
         Fail(1, "No such profile: %d", { profile });
     m_tc = &ProfileConstants(profile);
@@ -218,6 +226,10 @@ void GridProblem::TakeOuterSizes(const double* dmj)
         // quantity into NaN and is refused here.
         if (!std::isfinite(m_givenSize[s]))
             Fail(1, "Illegal outer element size for layer %d: %f", { s / 2, m_givenSize[s] });
+        // A given size is multiplied by element counts as a width is; only its sign matters on an
+        // adiabatic side.
+        if (m_givenSize[s] > 0.0 && !std::isfinite(m_givenSize[s] * static_cast<double>(m_n0)))
+            Fail(1, "Outer element size for layer %d is too large for %d elements", { s / 2, m_n0 });
     }
     m_size = m_givenSize;
 }

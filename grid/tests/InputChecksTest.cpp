@@ -63,6 +63,17 @@ const FailureCase kFailures[] = {
         "Width of layer 1  may not 0.0 or less" },
     { "infinite width", Export::Generate, [](GridCall& c) { c.wj[0] = kInf; }, 1,
         "Width of layer 0  may not 0.0 or less" },
+    // Widths and sizes are multiplied by element counts: a product beyond the double range is refused
+    // before it could become an infinite count.
+    { "width whose product with n0 overflows", Export::Generate, [](GridCall& c) { c.wj[0] = 1e308; }, 1,
+        "Width of layer 0 is too large for 20 elements" },
+    { "widths whose sum with n0 overflows", Export::Generate,
+        [](GridCall& c) {
+            c = GridCall::Layers({ 1e306, 0.1, 1e306 }, 100);
+        },
+        1, "Width of layer 2 is too large for 100 elements" },
+    { "huge width (regenerate)", Export::Regenerate, [](GridCall& c) { c.wj[1] = 1e307; }, 1,
+        "Width of layer 1 is too large for 20 elements" },
     { "profile -1", Export::Generate, [](GridCall& c) { c.profile = -1; }, 1, "No such profile: -1" },
     { "profile 2", Export::Regenerate, [](GridCall& c) { c.profile = 2; }, 1, "No such profile: 2" },
     { "width checked before profile", Export::Generate,
@@ -75,6 +86,10 @@ const FailureCase kFailures[] = {
         "The length of the dmj array is 0, must be 4" },
     { "infinite outer size", Export::Regenerate, [](GridCall& c) { c.dmj[3] = -kInf; }, 1,
         "Illegal outer element size for layer 1: -inf" },
+    { "outer size whose product with n0 overflows", Export::Generate, [](GridCall& c) { c.dmj[2] = 1e308; },
+        1, "Outer element size for layer 1 is too large for 20 elements" },
+    { "huge outer size (regenerate)", Export::Regenerate, [](GridCall& c) { c.dmj[1] = 1e307; }, 1,
+        "Outer element size for layer 0 is too large for 20 elements" },
     { "nj missing", Export::Generate, [](GridCall& c) { c.nullNj = true; }, 1,
         "The length of the nj array is 0, must be 2" },
     { "count -1 in the first layer", Export::Generate, [](GridCall& c) { c.nj[0] = -1; }, 1,
