@@ -3,6 +3,7 @@
 #include "UnitSystem.h"
 
 #include "NumericText.h"
+#include "Real48.h"
 #include "TPQTable.h"
 #include "UnitTexts.h"
 
@@ -183,56 +184,6 @@ bool CheckQuantityText(int32_t id, const QString& text, double& value)
     return qstr::ParseFloatRange(text, value, info.m_minimum, info.m_maximum);
 }
 
-double Real48ToDouble(std::span<const std::byte, 6> bytes)
-{
-    const auto b = [&bytes](int i) {
-        return static_cast<uint64_t>(std::to_integer<uint8_t>(bytes[static_cast<std::size_t>(i)]));
-    };
-    const int exponent = static_cast<int>(b(0));
-    if (exponent == 0)
-        return 0.0;
-    // value = ±(1 + f / 2^39) · 2^(e − 129), f the 39 mantissa bits below the sign bit.
-    const uint64_t fraction = b(1) | (b(2) << 8) | (b(3) << 16) | (b(4) << 24) | ((b(5) & 0x7F) << 32);
-    const double mantissa = 1.0 + std::ldexp(static_cast<double>(fraction), -39);
-    const double magnitude = std::ldexp(mantissa, exponent - 129);
-    return (b(5) & 0x80) != 0 ? -magnitude : magnitude;
-}
-
-bool DoubleToReal48(double value, std::span<std::byte, 6> bytes)
-{
-    if (std::isnan(value))
-        return false;
-    std::array<uint8_t, 6> out {};
-    const bool negative = std::signbit(value);
-    double magnitude = std::fabs(value);
-    if (magnitude != 0.0) {
-        int e2 = 0;
-        const double m
-            = std::frexp(std::isinf(magnitude) ? std::numeric_limits<double>::max() : magnitude, &e2);
-        // m in [0.5, 1): value = (2m) · 2^(e2 − 1); biased exponent e = e2 − 1 + 129.
-        int exponent = e2 + 128;
-        uint64_t fraction = static_cast<uint64_t>(std::llround(std::ldexp(2.0 * m - 1.0, 39)));
-        if (fraction >= (uint64_t { 1 } << 39)) { // rounding reached the next power of two
-            fraction = 0;
-            ++exponent;
-        }
-        if (exponent > 255) { // beyond the six-byte range: the largest value
-            exponent = 255;
-            fraction = (uint64_t { 1 } << 39) - 1;
-        }
-        if (exponent >= 1) {
-            out[0] = static_cast<uint8_t>(exponent);
-            for (int i = 0; i < 5; ++i)
-                out[static_cast<std::size_t>(1 + i)] = static_cast<uint8_t>((fraction >> (8 * i)) & 0xFF);
-            if (negative)
-                out[5] |= 0x80;
-        }
-    }
-    for (std::size_t i = 0; i < 6; ++i)
-        bytes[i] = std::byte { out[i] };
-    return true;
-}
-
 bool ConvertFieldUnits(int32_t id, int32_t fieldKind, int32_t decimals, std::span<std::byte> buffer)
 {
     const bool toSI = IsSIUnits();
@@ -240,8 +191,14 @@ bool ConvertFieldUnits(int32_t id, int32_t fieldKind, int32_t decimals, std::spa
     case kFieldReal48: {
         if (buffer.size() < 6)
             return false;
-        const double value = Real48ToDouble(buffer.first<6>());
-        return DoubleToReal48(ConvertUnits(id, toSI, value), buffer.first<6>());
+        Real48Bytes field {};
+        std::memcpy(field.data(), buffer.data(), field.size());
+        // A converted value beyond the six-byte range is stored as the largest one.
+        if (EncodeReal48(ConvertUnits(id, toSI, DecodeReal48(field)), Real48Overflow::Saturate, field)
+            != Real48Status::Ok)
+            return false;
+        std::memcpy(buffer.data(), field.data(), field.size());
+        return true;
     }
     case kFieldDouble: {
         if (buffer.size() < sizeof(double))

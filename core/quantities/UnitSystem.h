@@ -64,11 +64,6 @@ inline constexpr int32_t kFieldDouble = 7; // 64-bit float
 // buffer's declared size as width; a text that is no number stays. True when the field was converted.
 bool ConvertFieldUnits(int32_t id, int32_t fieldKind, int32_t decimals, std::span<std::byte> buffer);
 
-// Six-byte real fields (exponent byte first, then 40 bits of mantissa with the sign in the top bit).
-double Real48ToDouble(std::span<const std::byte, 6> bytes);
-// Values beyond the six-byte range saturate; below it they become 0. False for NaN (bytes unchanged).
-bool DoubleToReal48(double value, std::span<std::byte, 6> bytes);
-
 double MuToPermIn(double x); // 1e10 for x <= 1e-10, else 128.8 / x
 double PermInToMu(double x); // as MuToPermIn
 double SdToPerm(double x); // 1e10 for x <= 1e-10, else 3.28 / x

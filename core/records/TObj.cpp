@@ -2,6 +2,7 @@
 // Field tables of persistent records: type codes, value types, text conversion, copy and compare.
 #include "TObj.h"
 
+#include "Real48.h"
 #include "TPTFiler.h"
 
 #include <QDateTime>
@@ -189,43 +190,16 @@ TPT MakePT(TPTTarget value, uint16_t typeCode, const QString& name, bool attribu
 Real48 Real48::FromDouble(double value)
 {
     Real48 r;
-    if (value == 0.0)
-        return r;
     if (!std::isfinite(value))
         throw ERecordError(QStringLiteral("The value cannot be stored as a six-byte real (not finite)"));
-    const bool negative = std::signbit(value);
-    int exp = 0;
-    const double m = std::frexp(std::fabs(value), &exp); // |value| = m * 2^exp, m in [0.5, 1)
-    // 40 significant bits (hidden bit + 39 stored): round half to even at the 40th bit.
-    double scaled = std::nearbyint(std::ldexp(m, 40));
-    int biased = exp + 128; // value = 1.f * 2^(E - 129) with 1.f = 2m
-    if (scaled >= std::ldexp(1.0, 40)) { // rounding carried into a new bit
-        scaled = std::ldexp(1.0, 39);
-        ++biased;
-    }
-    if (biased <= 0)
-        return r; // below the smallest six-byte real: zero, as the format has no subnormals
-    if (biased > 255)
+    if (EncodeReal48(value, Real48Overflow::Refuse, r.bytes) != Real48Status::Ok)
         throw ERecordError(QStringLiteral("The value %1 is too large for a six-byte real").arg(value));
-    const uint64_t fraction = uint64_t(scaled) - (uint64_t(1) << 39);
-    r.bytes[0] = uint8_t(biased);
-    for (int i = 0; i < 4; ++i)
-        r.bytes[1 + i] = uint8_t(fraction >> (8 * i));
-    r.bytes[5] = uint8_t(((fraction >> 32) & 0x7F) | (negative ? 0x80 : 0));
     return r;
 }
 
 double Real48::ToDouble() const
 {
-    if (bytes[0] == 0)
-        return 0.0;
-    uint64_t fraction = 0;
-    for (int i = 0; i < 4; ++i)
-        fraction |= uint64_t(bytes[1 + i]) << (8 * i);
-    fraction |= uint64_t(bytes[5] & 0x7F) << 32;
-    const double mantissa = double((uint64_t(1) << 39) | fraction); // exact: 40 bits fit a double
-    const double magnitude = std::ldexp(mantissa, int(bytes[0]) - 129 - 39);
-    return (bytes[5] & 0x80) ? -magnitude : magnitude;
+    return DecodeReal48(bytes);
 }
 
 Extended80 Extended80::FromDouble(double value)

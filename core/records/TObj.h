@@ -82,12 +82,13 @@ uint16_t ArrayElementType(uint16_t elementCode);
 bool IsTextCode(uint16_t code); // 40, 41, 42, 44
 bool IsFloatCode(uint16_t code); // 30 to 35
 
-// Six-byte real: exponent byte (bias 129, 0 = zero) first, then 39 mantissa bits, sign in the top bit
-// of the last byte. Every value converts to a double exactly.
+// A field value in the six-byte real layout (see Real48.h of the base helpers).
 struct Real48 {
     std::array<uint8_t, 6> bytes {};
-    static Real48 FromDouble(double value); // rounds to 39 mantissa bits; ERecordError when out of range
-    double ToDouble() const;
+    // Rounds to 40 significant bits; ERecordError for a value that is not finite or beyond the range
+    // (a record never holds a silently clipped value); below the range it becomes 0.
+    static Real48 FromDouble(double value);
+    double ToDouble() const; // exact
     bool operator==(const Real48&) const = default;
 };
 

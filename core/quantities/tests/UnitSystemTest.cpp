@@ -3,6 +3,7 @@
 #include "UnitSystem.h"
 
 #include "NumericText.h"
+#include "Real48.h"
 #include "TPQTable.h"
 #include "UnitTexts.h"
 
@@ -223,46 +224,18 @@ TEST_F(UnitSystem, ConvertFieldUnitsOfBinaryFields)
     EXPECT_EQ(d, 212.0);
 
     // Back to SI: the field came from IP.
+    Real48Bytes ten {};
+    ASSERT_EQ(EncodeReal48(10.0, Real48Overflow::Refuse, ten), Real48Status::Ok);
     std::array<std::byte, 6> r48 {};
-    ASSERT_TRUE(DoubleToReal48(10.0, r48));
+    std::memcpy(r48.data(), ten.data(), 6);
     ASSERT_TRUE(ConvertFieldUnits(0, kFieldReal48, 2, r48));
-    EXPECT_TRUE(Near(Real48ToDouble(r48), 0.254, 1e-11));
+    std::memcpy(ten.data(), r48.data(), 6);
+    EXPECT_TRUE(Near(DecodeReal48(ten), 0.254, 1e-11));
 
     std::array<std::byte, 4> small {};
     EXPECT_FALSE(ConvertFieldUnits(0, kFieldDouble, 2, small));
     EXPECT_FALSE(ConvertFieldUnits(0, kFieldReal48, 2, small));
     EXPECT_FALSE(ConvertFieldUnits(0, 3, 2, small)); // integers carry no quantity
-}
-
-TEST(Real48, EncodingAndRoundTrip)
-{
-    const struct {
-        double value;
-        std::array<uint8_t, 6> bytes;
-    } cases[] = {
-        { 0.0, { 0, 0, 0, 0, 0, 0 } },
-        { 1.0, { 0x81, 0, 0, 0, 0, 0 } },
-        { -2.5, { 0x82, 0, 0, 0, 0, 0xA0 } },
-        { 0.5, { 0x80, 0, 0, 0, 0, 0 } },
-    };
-    for (const auto& c : cases) {
-        std::array<std::byte, 6> bytes {};
-        ASSERT_TRUE(DoubleToReal48(c.value, bytes));
-        for (std::size_t i = 0; i < 6; ++i)
-            EXPECT_EQ(std::to_integer<uint8_t>(bytes[i]), c.bytes[i]) << c.value << " byte " << i;
-        EXPECT_EQ(Real48ToDouble(bytes), c.value);
-    }
-    for (double v : { 3.14159265358979, -1e-30, 1e30, 123456.789, 0.1 }) {
-        std::array<std::byte, 6> bytes {};
-        ASSERT_TRUE(DoubleToReal48(v, bytes));
-        EXPECT_TRUE(Near(Real48ToDouble(bytes), v, 2e-12)) << v;
-    }
-    std::array<std::byte, 6> bytes {};
-    ASSERT_TRUE(DoubleToReal48(1e300, bytes)); // beyond the range: the largest value
-    EXPECT_GT(Real48ToDouble(bytes), 1e38);
-    ASSERT_TRUE(DoubleToReal48(1e-300, bytes)); // below it: zero
-    EXPECT_EQ(Real48ToDouble(bytes), 0.0);
-    EXPECT_FALSE(DoubleToReal48(std::nan(""), bytes));
 }
 
 } // namespace

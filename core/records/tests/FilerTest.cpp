@@ -118,10 +118,12 @@ TEST_P(RoundTrip, EmptyArraysSurviveSaveAndLoad)
     SaveRecord(saved, path, c.kind);
     LoadRecord(loaded, path, c.kind);
     for (const DynArray* array :
-        { &loaded.longs, &loaded.doubles, &loaded.reals, &loaded.extendeds, &loaded.texts })
+        { &loaded.longs, &loaded.doubles, &loaded.reals, &loaded.extendeds, &loaded.texts }) {
         EXPECT_EQ(array->Count(), 0) << "element code " << array->ElementCode();
-    if (c.binaryOnlyFields)
+    }
+    if (c.binaryOnlyFields) {
         EXPECT_EQ(loaded.fixed.Count(), 0);
+    }
     EXPECT_TRUE(loaded.Equals(saved));
 }
 
