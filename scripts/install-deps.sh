@@ -1,17 +1,32 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs every Debian package the build, the tests and the programs need; does nothing when all are present.
+# Installs every Debian package the build, the tests and the programs need; does nothing when all
+# are present. Needs root rights for the install (it calls sudo when not run as root).
+#   --list   prints the package names, one a line, and installs nothing (scripts/check-deps.sh
+#            compares what a configured build uses against this list).
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build ccache pkg-config
+  # compilers and build tools
+  g++ cmake ninja-build ccache pkg-config clang-format
+  # Qt 6: the Charts CMake package needs the OpenGL development files, which
+  # qt6-charts-dev only recommends
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
   libminizip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the climate library's Java interface and its test
   openjdk-17-jdk-headless
+  # the fuzz build: clang with its fuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
+  # programs tests call: compound-file and PDF checks, the German locale of the number tests
+  libgsf-bin poppler-utils locales
   xvfb
-  libgsf-bin poppler-utils
 )
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do

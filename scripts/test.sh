@@ -2,6 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Installs what is missing, builds everything with AddressSanitizer and UndefinedBehaviorSanitizer
 # and runs every test. Exits non-zero when a build step or a test fails.
+# Honours VELM_JOBS (parallel jobs, default: all cores), VELM_TEST_BUILD_DIR (default build/sanitize)
+# and VELM_SHARED_DATA_DIR (folder of the real weather files and stock material data, default
+# ../shared/data beside the checkout; tests that need it skip with a message where it is absent).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,8 +17,15 @@ export CCACHE_BASEDIR="$root"
 build=${VELM_TEST_BUILD_DIR:-build/sanitize}
 jobs=${VELM_JOBS:-$(nproc)}
 
+# Every C and C++ file of the tree keeps the repository's format.
+git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
+
 # Benchmarks are built too, so that they keep compiling; they are timed only by scripts/bench.sh.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELM_BENCHMARKS=ON
+data_args=()
+if [ -n "${VELM_SHARED_DATA_DIR:-}" ]; then data_args=(-DVELM_SHARED_DATA_DIR="$VELM_SHARED_DATA_DIR"); fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELM_BENCHMARKS=ON "${data_args[@]}"
+# Every package whose files the build uses must come from scripts/install-deps.sh.
+bash scripts/check-deps.sh "$build"
 cmake --build "$build" --parallel "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
