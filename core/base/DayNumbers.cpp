@@ -21,6 +21,14 @@ constexpr int64_t LastGapDay = 15821014; // 14 October 1582
 constexpr long double MonthFactor = 30.6001L;
 constexpr long double MaxDayNumber = 1e11L;
 
+// The date-time epoch 30 December 1899 in days since 1970-01-01.
+constexpr int64_t DateTimeEpoch = -25569;
+constexpr double MillisecondsPerDay = 86400000.0;
+
+} // namespace
+
+namespace {
+
 // Days of the proleptic Gregorian calendar since 1970-01-01 (H. Hinnant's days_from_civil).
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
 {
@@ -32,6 +40,7 @@ int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d)
     return era * 146097 + doe - 719468;
 }
 
+// Inverse of DaysFromCivil.
 void CivilFromDays(int64_t z, int& y, int& m, int& d)
 {
     z += 719468;
@@ -45,11 +54,30 @@ void CivilFromDays(int64_t z, int& y, int& m, int& d)
     y = static_cast<int>(yoe + era * 400 + (m <= 2 ? 1 : 0));
 }
 
-// The date-time epoch 30 December 1899 in days since 1970-01-01.
-constexpr int64_t DateTimeEpoch = -25569;
-constexpr double MillisecondsPerDay = 86400000.0;
-
 } // namespace
+
+int64_t DateTimeDay(int year, int month, int day)
+{
+    return DaysFromCivil(year, month, day) - DateTimeEpoch;
+}
+
+void DateOfDateTimeDay(int64_t dayCount, int& year, int& month, int& day)
+{
+    CivilFromDays(dayCount + DateTimeEpoch, year, month, day);
+}
+
+bool IsGregorianLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+int GregorianDaysInMonth(int year, int month)
+{
+    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    if (month < 1 || month > 12)
+        return 0;
+    return month == 2 && IsGregorianLeapYear(year) ? 29 : days[month - 1];
+}
 
 bool DateToJulian(
     int day, int month, int year, uint8_t& errorCode, long double& dayNumber, bool realCalendar, double hour)
@@ -205,7 +233,10 @@ std::string FormatDuration(int unit, double hours)
 
 double EncodeDateTime(int year, int month, int day, double hour)
 {
-    return static_cast<double>(DaysFromCivil(year, month, day) - DateTimeEpoch) + hour / 24.0;
+    // Before the epoch the integer part is the day and the fraction counts forward from its start, so
+    // the time of day is subtracted: 29 December 1899, 6:00 is -1.25 (as DecodeDateTime reads it).
+    const int64_t days = DateTimeDay(year, month, day);
+    return days >= 0 ? static_cast<double>(days) + hour / 24.0 : static_cast<double>(days) - hour / 24.0;
 }
 
 bool DecodeDateTime(double dateTime, int& year, int& month, int& day, double& hour)

@@ -69,7 +69,17 @@ double JulianToDateTime(long double dayNumber);
 // True when the date of the date-time is 29 February.
 bool IsFebruary29(double dateTime);
 
-// Date-time helpers of the run time (proleptic Gregorian): the date-time of a date, and back.
+// Days of the proleptic Gregorian calendar counted from the date-time epoch (30 December 1899 is day 0,
+// earlier days are negative), and back.
+int64_t DateTimeDay(int year, int month, int day);
+void DateOfDateTimeDay(int64_t dayCount, int& year, int& month, int& day);
+bool IsGregorianLeapYear(int year);
+// 28 to 31; 0 for a month outside 1..12.
+int GregorianDaysInMonth(int year, int month);
+
+// Date-time helpers of the run time (proleptic Gregorian): the date-time of a date, and back. Before
+// the epoch the time of day counts forward from the start of the (negative) day: -1.25 is 29 December
+// 1899, 6:00.
 double EncodeDateTime(int year, int month, int day, double hour = 0.0);
 // False when the date-time lies outside the years 0..9999. hour is the time of day in hours, rounded to
 // the millisecond.

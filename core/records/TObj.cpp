@@ -2,6 +2,7 @@
 // Field tables of persistent records: type codes, value types, text conversion, copy and compare.
 #include "TObj.h"
 
+#include "DayNumbers.h"
 #include "Real48.h"
 #include "TPTFiler.h"
 
@@ -861,43 +862,11 @@ static bool TextToCurrency(const QString& text, int64_t& out)
 // Date-time: days since 30 December 1899, the fraction is the time of day (for negative values the
 // fraction counts forward from the start of the day, as the integer part gives the day).
 
-static const int64_t kUnixDateDelta = 25569; // days from 30 December 1899 to 1 January 1970
 static const int64_t kMsPerDay = 86400000;
-
-static int64_t DaysFromCivil(int64_t y, int m, int d)
-{
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-static void CivilFromDays(int64_t z, int64_t& y, int& m, int& d)
-{
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    y = yoe + era * 400;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    d = int(doy - (153 * mp + 2) / 5 + 1);
-    m = int(mp < 10 ? mp + 3 : mp - 9);
-    y += m <= 2;
-}
-
-static int DaysInMonth(int64_t y, int m)
-{
-    static const int days[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    return m == 2 && leap ? 29 : days[m - 1];
-}
 
 double DateTimeFromParts(int year, int month, int day, int hour, int minute, int second, int msec)
 {
-    const int64_t days = DaysFromCivil(year, month, day) + kUnixDateDelta;
+    const int64_t days = DateTimeDay(year, month, day);
     const double time
         = double(int64_t(hour) * 3600000 + minute * 60000 + second * 1000 + msec) / double(kMsPerDay);
     return days >= 0 ? double(days) + time : double(days) - time;
@@ -914,19 +883,12 @@ double NowAsDateTime()
 QString DateTimeToText(double dateTime)
 {
     // Years 1 to 9999 only, as the text has four year digits.
-    if (!std::isfinite(dateTime) || dateTime < -693594.0 || dateTime > 2958466.0)
+    int y = 0, m = 0, d = 0;
+    double hour = 0;
+    if (!std::isfinite(dateTime) || dateTime < -693594.0 || dateTime > 2958466.0
+        || !DecodeDateTime(dateTime, y, m, d, hour))
         throw ERecordError(QStringLiteral("Invalid date-time value %1").arg(FloatToText(dateTime)));
-    double intPart = std::trunc(dateTime);
-    int64_t ms = std::llround(std::fabs(dateTime - intPart) * double(kMsPerDay));
-    int64_t days = int64_t(intPart);
-    if (ms >= kMsPerDay) { // rounding reached the next day
-        ms -= kMsPerDay;
-        days += dateTime < 0 ? -1 : 1;
-    }
-    int64_t y = 0;
-    int m = 0, d = 0;
-    CivilFromDays(days - kUnixDateDelta, y, m, d);
-    const int64_t secs = ms / 1000;
+    const int64_t secs = std::llround(hour * 3600000.0) / 1000; // hour holds whole milliseconds
     return QStringLiteral("%1-%2-%3 %4:%5:%6")
         .arg(y, 4, 10, QLatin1Char('0'))
         .arg(m, 2, 10, QLatin1Char('0'))
@@ -988,9 +950,9 @@ bool TextToDateTime(const QString& text, double& out)
             if (y < base)
                 y += 100;
         }
-        if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m))
+        if (y < 1 || y > 9999 || m < 1 || m > 12 || d < 1 || d > GregorianDaysInMonth(y, m))
             return false;
-        days = DaysFromCivil(y, m, d) + kUnixDateDelta;
+        days = DateTimeDay(y, m, d);
     }
     int64_t ms = 0;
     if (!timePart.isEmpty()) {

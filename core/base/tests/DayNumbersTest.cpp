@@ -223,6 +223,15 @@ TEST(DayNumbers, DateTimeConversions)
     EXPECT_EQ(m, 12);
     EXPECT_EQ(d, 29);
     EXPECT_NEAR(h, 6.0, 1e-9);
+    // Encoding follows the same rule, so dates before the epoch with a time of day decode to themselves.
+    EXPECT_EQ(EncodeDateTime(1899, 12, 29, 6.0), -1.25);
+    EXPECT_EQ(DateTimeDay(1899, 12, 29), -1);
+    ASSERT_TRUE(DecodeDateTime(EncodeDateTime(1600, 2, 29, 18.0), y, m, d, h));
+    EXPECT_EQ(y * 10000 + m * 100 + d, 16000229);
+    EXPECT_NEAR(h, 18.0, 1e-6);
+    EXPECT_EQ(JulianToDateTime(59.25L), EncodeDateTime(0, 3, 1, 6.0));
+    ASSERT_TRUE(DecodeDateTime(JulianToDateTime(59.25L), y, m, d, h));
+    EXPECT_EQ(y * 10000 + m * 100 + d, 301);
 
     // Outside the years 0..9999 there is no day number.
     EXPECT_EQ(DateTimeToJulianValue(1e9), -1.0L);

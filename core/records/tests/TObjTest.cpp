@@ -125,6 +125,10 @@ TEST(TextConversionEdges, DateTimeIsDaysSince1899)
     EXPECT_DOUBLE_EQ(DateTimeFromParts(2000, 1, 1, 0, 0, 0), 36526.0);
     // Negative values: the integer part is the day, the fraction counts forward in that day.
     EXPECT_EQ(DateTimeToText(-1.25), QStringLiteral("1899-12-29 06:00:00"));
+    // A time of day that rounds up to midnight moves to the following day, before the epoch too.
+    EXPECT_EQ(DateTimeToText(-1.9999999999), QStringLiteral("1899-12-30 00:00:00"));
+    EXPECT_EQ(DateTimeToText(-0.9999999999), QStringLiteral("1899-12-31 00:00:00"));
+    EXPECT_EQ(DateTimeToText(1.9999999999), QStringLiteral("1900-01-01 00:00:00"));
     EXPECT_THROW(DateTimeToText(std::numeric_limits<double>::infinity()), ERecordError);
 }
 
