@@ -1,0 +1,364 @@
+// SPDX-License-Identifier: MIT
+// The material database connection: building, opening and checking the stock and user files.
+#include "DatabaseConnection.h"
+
+#include "SqlScript.h"
+#include "VELMTranslator.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QStringList>
+#include <QUrl>
+
+namespace {
+
+DatabaseConnection* g_current = nullptr;
+QAtomicInt g_connectionCounter;
+
+const QString kDriver = QStringLiteral("QSQLITE");
+
+QString NewConnectionName()
+{
+    return QStringLiteral("velm_database_") + QString::number(g_connectionCounter.fetchAndAddRelaxed(1));
+}
+
+QString ReadResource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString Quoted(const QString& name)
+{
+    QString escaped = name;
+    escaped.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+QString NativeName(const QString& file)
+{
+    return QDir::toNativeSeparators(file);
+}
+
+// Runs a statement on `database` and returns the first column of its first row; false when it fails.
+bool QueryValue(QSqlDatabase& database, const QString& sql, QVariant& value, QString& error)
+{
+    QSqlQuery query(database);
+    if (!query.exec(sql)) {
+        error = query.lastError().text();
+        return false;
+    }
+    value = query.next() ? query.value(0) : QVariant();
+    return true;
+}
+
+// The schema version of the file behind `schema` ("main" or "stock"); the file name in the message.
+bool CheckSchemaVersion(QSqlDatabase& database, const QString& schema, const QString& file, QString& error)
+{
+    QVariant version;
+    QString reason;
+    if (!QueryValue(database, QStringLiteral("PRAGMA ") + schema + QStringLiteral(".user_version"), version,
+            reason)) {
+        error = TranslateFormat(
+            QStringLiteral("The database file \"%s\" cannot be read: %s"), NativeName(file), reason);
+        return false;
+    }
+    const int found = version.toInt();
+    if (found != kDatabaseSchemaVersion) {
+        error = TranslateFormat(
+            QStringLiteral("The database file \"%s\" has schema version %d; this program reads version %d. "
+                           "The file was left unchanged."),
+            NativeName(file), found, kDatabaseSchemaVersion);
+        return false;
+    }
+    return true;
+}
+
+// The stock file must carry at least the accepted database version and stock number.
+bool CheckStockVersion(QSqlDatabase& database, const QString& schema, const QString& file, QString& error)
+{
+    QSqlQuery query(database);
+    if (!query.exec(
+            QStringLiteral("SELECT Version_Nr, Stock_Nr FROM ") + schema + QStringLiteral(".AA_Info"))) {
+        error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be read: %s"),
+            NativeName(file), query.lastError().text());
+        return false;
+    }
+    int version = -1;
+    int stock = -1;
+    while (query.next()) {
+        version = query.value(0).toInt();
+        stock = query.value(1).toInt();
+    }
+    if (version < kMinimumDatabaseVersion || stock < kMinimumStockNumber) {
+        error = TranslateFormat(
+            QStringLiteral(
+                "The stock database \"%s\" has version %d, stock %d; this program needs version %d, "
+                "stock %d or later."),
+            NativeName(file), version, stock, kMinimumDatabaseVersion, kMinimumStockNumber);
+        return false;
+    }
+    return true;
+}
+
+bool BuildDatabase(
+    const QString& file, const QStringList& scripts, const QStringList& scriptNames, QString& error)
+{
+    if (QFileInfo::exists(file)) {
+        error = TranslateFormat(
+            QStringLiteral("The database file \"%s\" exists already; it was left unchanged."),
+            NativeName(file));
+        return false;
+    }
+    for (const QString& script : scripts) {
+        if (script.isEmpty()) {
+            error = TranslateFormat(
+                QStringLiteral("The database file \"%s\" cannot be built: its scripts are missing."),
+                NativeName(file));
+            return false;
+        }
+    }
+    // Written under a temporary name (a leftover of an interrupted build is ours to replace) and renamed
+    // at the end, so that a failed build leaves no file that would be taken for a database.
+    const QString partial = file + QStringLiteral(".partial");
+    QFile::remove(partial);
+    const QString name = NewConnectionName();
+    bool ok = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(kDriver, name);
+        database.setDatabaseName(partial);
+        if (!database.open()) {
+            error = database.lastError().text();
+        } else {
+            for (qsizetype i = 0; i < scripts.size(); ++i) {
+                if (!RunSqlScript(database, scripts[i], scriptNames[i], error))
+                    break;
+                if (i + 1 == scripts.size())
+                    ok = true;
+            }
+            if (ok) {
+                QSqlQuery query(database);
+                ok = query.exec(
+                    QStringLiteral("PRAGMA user_version = ") + QString::number(kDatabaseSchemaVersion));
+                if (!ok)
+                    error = query.lastError().text();
+            }
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (ok && !QFile::rename(partial, file)) {
+        ok = false;
+        error = TranslateFormat(QStringLiteral("cannot be renamed from \"%s\""), NativeName(partial));
+    }
+    if (!ok) {
+        QFile::remove(partial);
+        error = TranslateFormat(
+            QStringLiteral("The database file \"%s\" cannot be built: %s"), NativeName(file), error);
+    }
+    return ok;
+}
+
+} // namespace
+
+QString StockDatabaseFileName()
+{
+    return QStringLiteral("VELM_Stock.sqlite");
+}
+
+QString DefaultUserDatabaseFileName()
+{
+    return QStringLiteral("VELM_User.sqlite");
+}
+
+QString DatabaseSchemaScript()
+{
+    return ReadResource(QStringLiteral(":/database/schema.sql"));
+}
+
+QString StockSeedScript()
+{
+    return ReadResource(QStringLiteral(":/database/stock_seed.sql"));
+}
+
+bool BuildStockDatabase(const QString& file, QString& error)
+{
+    return BuildDatabase(file, { DatabaseSchemaScript(), StockSeedScript() },
+        { QStringLiteral("schema.sql"), QStringLiteral("stock_seed.sql") }, error);
+}
+
+bool BuildUserDatabase(const QString& file, QString& error)
+{
+    return BuildDatabase(file, { DatabaseSchemaScript() }, { QStringLiteral("schema.sql") }, error);
+}
+
+DatabaseConnection::DatabaseConnection()
+    : m_connectionName(NewConnectionName())
+{
+}
+
+DatabaseConnection::~DatabaseConnection()
+{
+    Close();
+}
+
+QSqlDatabase DatabaseConnection::Database() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+QSqlQuery DatabaseConnection::NewQuery() const
+{
+    return QSqlQuery(Database());
+}
+
+bool DatabaseConnection::OpenFile(const QString& file, bool readOnly, QString& error)
+{
+    QSqlDatabase database = QSqlDatabase::addDatabase(kDriver, m_connectionName);
+    database.setDatabaseName(file);
+    // URI names let the stock file be attached with "mode=ro".
+    database.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
+                                        : QStringLiteral("QSQLITE_OPEN_URI"));
+    if (!database.open()) {
+        error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
+            NativeName(file), database.lastError().text());
+        return false;
+    }
+    QSqlQuery query(database);
+    query.exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+    return true;
+}
+
+bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, QString& error)
+{
+    Close();
+    const QFileInfo userInfo(userDatabaseFile);
+    m_userFile = userInfo.absoluteFilePath();
+    m_stockFile = userInfo.absoluteDir().filePath(StockDatabaseFileName());
+    m_superUser = superUser;
+    m_open = OpenChecked(error);
+    if (!m_open)
+        Close();
+    return m_open;
+}
+
+bool DatabaseConnection::OpenChecked(QString& error)
+{
+    if (!QFileInfo::exists(m_stockFile) && !BuildStockDatabase(m_stockFile, error))
+        return false;
+    if (m_superUser) {
+        if (!OpenFile(m_stockFile, false, error))
+            return false;
+        QSqlDatabase database = Database();
+        return CheckSchemaVersion(database, QStringLiteral("main"), m_stockFile, error);
+    }
+
+    if (!QFileInfo::exists(m_userFile) && !BuildUserDatabase(m_userFile, error))
+        return false;
+    if (!OpenFile(m_userFile, false, error))
+        return false;
+    QSqlDatabase database = Database();
+    if (!CheckSchemaVersion(database, QStringLiteral("main"), m_userFile, error))
+        return false;
+    QSqlQuery attach(database);
+    attach.prepare(QStringLiteral("ATTACH DATABASE ? AS stock"));
+    QUrl uri = QUrl::fromLocalFile(m_stockFile);
+    uri.setQuery(QStringLiteral("mode=ro"));
+    attach.addBindValue(uri.toString(QUrl::FullyEncoded));
+    if (!attach.exec()) {
+        error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
+            NativeName(m_stockFile), attach.lastError().text());
+        return false;
+    }
+    attach.finish();
+    return CheckSchemaVersion(database, QStringLiteral("stock"), m_stockFile, error)
+        && CheckStockVersion(database, QStringLiteral("stock"), m_stockFile, error) && CreateViews(error);
+}
+
+QString DatabaseConnection::WriteTable(const QString& table) const
+{
+    return m_superUser ? table : QStringLiteral("main.") + table;
+}
+
+// For every table of the user's file a temporary view of the same name shows the stock rows and then the
+// user's rows. Views cannot be written, so a write that does not name the user's table is refused.
+bool DatabaseConnection::CreateViews(QString& error)
+{
+    QSqlDatabase database = Database();
+    QSqlQuery query(database);
+    QStringList tables;
+    if (!query.exec(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT "
+                                   "LIKE 'sqlite_%' ORDER BY name"))) {
+        error = query.lastError().text();
+        return false;
+    }
+    while (query.next())
+        tables.append(query.value(0).toString());
+    for (const QString& table : tables) {
+        const QString t = Quoted(table);
+        if (!query.exec(QStringLiteral("CREATE TEMP VIEW ") + t + QStringLiteral(" AS SELECT * FROM stock.")
+                + t + QStringLiteral(" UNION ALL SELECT * FROM main.") + t)) {
+            error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
+                NativeName(m_stockFile), query.lastError().text());
+            return false;
+        }
+    }
+    return true;
+}
+
+void DatabaseConnection::Close()
+{
+    if (QSqlDatabase::contains(m_connectionName)) {
+        {
+            QSqlDatabase database = QSqlDatabase::database(m_connectionName, false);
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
+    m_open = false;
+}
+
+bool DatabaseConnection::Execute(
+    QSqlQuery& query, const QString& sql, const QVariantList& values, QString& error) const
+{
+    if (!query.prepare(sql)) {
+        error = query.lastError().text();
+        return false;
+    }
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseConnection::Execute(const QString& sql, const QVariantList& values, QString& error) const
+{
+    QSqlQuery query = NewQuery();
+    return Execute(query, sql, values, error);
+}
+
+bool DatabaseConnection::RunScript(const QString& script, const QString& scriptName, QString& error)
+{
+    QSqlDatabase database = Database();
+    return RunSqlScript(database, script, scriptName, error);
+}
+
+DatabaseConnection* CurrentDatabase()
+{
+    return g_current;
+}
+
+DatabaseConnection* SetCurrentDatabase(DatabaseConnection* connection)
+{
+    DatabaseConnection* previous = g_current;
+    g_current = connection;
+    return previous;
+}

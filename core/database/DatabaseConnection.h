@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// The material database: the stock file (built from the schema and the stock seed, read-only) and the
+// user's own file (built from the schema) in one folder, reached through one process-wide connection.
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+#include <cstdint>
+
+// Schema version kept in PRAGMA user_version of both files; a file with another one is refused.
+inline constexpr int32_t kDatabaseSchemaVersion = 1;
+// The least database version and stock number (table AA_Info) the programs accept in the stock file.
+inline constexpr int32_t kMinimumDatabaseVersion = 24;
+inline constexpr int32_t kMinimumStockNumber = 76;
+
+// Fixed name of the stock file beside the user's file, and the user's file name when none is set.
+QString StockDatabaseFileName();
+QString DefaultUserDatabaseFileName();
+
+// The schema and the stock seed as built into the program.
+QString DatabaseSchemaScript();
+QString StockSeedScript();
+
+// Writes a new database file from the schema (and, for the stock file, the seed) in one transaction and
+// sets its schema version. The file is written under a temporary name and renamed at the end: an
+// existing file is never overwritten and a failed build leaves no file.
+bool BuildStockDatabase(const QString& file, QString& error);
+bool BuildUserDatabase(const QString& file, QString& error);
+
+// One open material database. Normal mode: the user's file is the main database, the stock file is
+// attached read-only as "stock", and temporary views named like the tables show the stock rows followed
+// by the user's rows; writes name the user's table (WriteTable) and a write to a view or to the stock
+// file fails. Super-user mode: the stock file alone, writable, under the plain table names.
+class DatabaseConnection {
+public:
+    DatabaseConnection();
+    ~DatabaseConnection();
+    DatabaseConnection(const DatabaseConnection&) = delete;
+    DatabaseConnection& operator=(const DatabaseConnection&) = delete;
+
+    // Opens the user's file and the stock file beside it, building whichever is missing. A file that is
+    // not a database of this schema version, or a stock file older than the accepted version, is refused
+    // with a message naming it; nothing is overwritten. Closes a connection that was open.
+    bool Open(const QString& userDatabaseFile, bool superUser, QString& error);
+    void Close();
+    bool IsOpen() const { return m_open; }
+    bool SuperUserMode() const { return m_superUser; }
+    const QString& UserFile() const { return m_userFile; }
+    const QString& StockFile() const { return m_stockFile; }
+
+    // The table that INSERT, UPDATE and DELETE statements name: "main." + table in normal mode (the
+    // user's file), the table itself in super-user mode (the stock file).
+    QString WriteTable(const QString& table) const;
+
+    // The underlying connection (valid while open), and a new query on it for the SQL helpers.
+    QSqlDatabase Database() const;
+    QSqlQuery NewQuery() const;
+
+    // Prepares `sql`, binds `values` to its "?" placeholders in order and executes it; the query is left
+    // positioned before its first row. False with the database's message in `error` on failure.
+    bool Execute(QSqlQuery& query, const QString& sql, const QVariantList& values, QString& error) const;
+    // Execute on a query of its own, for statements without a result.
+    bool Execute(const QString& sql, const QVariantList& values, QString& error) const;
+
+    // Runs a script statement by statement in one transaction (see RunSqlScript).
+    bool RunScript(const QString& script, const QString& scriptName, QString& error);
+
+private:
+    bool OpenChecked(QString& error);
+    bool OpenFile(const QString& file, bool readOnly, QString& error);
+    bool CreateViews(QString& error);
+
+    QString m_connectionName;
+    QString m_userFile;
+    QString m_stockFile;
+    bool m_superUser = false;
+    bool m_open = false;
+};
+
+// The connection in use; null until the application installs one.
+DatabaseConnection* CurrentDatabase();
+// Installs a connection (not owned; it must outlive its use) and returns the previous one.
+DatabaseConnection* SetCurrentDatabase(DatabaseConnection* connection);
+
+// Installs a connection for the lifetime of this object and puts the previous one back afterwards.
+class ScopedDatabaseConnection {
+public:
+    explicit ScopedDatabaseConnection(DatabaseConnection& connection)
+        : m_previous(SetCurrentDatabase(&connection))
+    {
+    }
+    ~ScopedDatabaseConnection() { SetCurrentDatabase(m_previous); }
+    ScopedDatabaseConnection(const ScopedDatabaseConnection&) = delete;
+    ScopedDatabaseConnection& operator=(const ScopedDatabaseConnection&) = delete;
+
+private:
+    DatabaseConnection* m_previous;
+};

@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: MIT
+// Tests of the script runner and of the database connection: stock and user files, views, versions.
+#include "DatabaseConnection.h"
+#include "MaterialDescriptors.h"
+#include "SqlScript.h"
+#include "TPQTable.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+// The SQLite driver is a plugin; its loader wants an application object.
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "core_database_DatabaseTest";
+        static char* argv[] = { name, nullptr };
+        if (QCoreApplication::instance() == nullptr)
+            m_app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QCoreApplication> m_app;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+struct SplitCase {
+    const char* name;
+    const char* script;
+    std::vector<std::pair<const char*, int>> statements; // text and first line
+};
+
+class SplitSqlTest : public ::testing::TestWithParam<SplitCase> { };
+
+TEST_P(SplitSqlTest, Statements)
+{
+    const SplitCase& c = GetParam();
+    const std::vector<SqlStatement> got = SplitSqlStatements(QString::fromUtf8(c.script));
+    ASSERT_EQ(got.size(), c.statements.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].text.toStdString(), c.statements[i].first);
+        EXPECT_EQ(got[i].line, c.statements[i].second) << i;
+    }
+}
+
+const SplitCase kSplitCases[] = {
+    { "plain", "SELECT 1; SELECT 2;", { { "SELECT 1", 1 }, { "SELECT 2", 1 } } },
+    { "last_without_semicolon", "SELECT 1;\nSELECT 2", { { "SELECT 1", 1 }, { "SELECT 2", 2 } } },
+    { "empty_statements", ";;\n ; SELECT 1;;", { { "SELECT 1", 2 } } },
+    { "single_quotes", "SELECT 'a;b';SELECT 'it''s; ok';",
+        { { "SELECT 'a;b'", 1 }, { "SELECT 'it''s; ok'", 1 } } },
+    { "double_quotes", "SELECT \"x;y\" FROM t;", { { "SELECT \"x;y\" FROM t", 1 } } },
+    { "brackets_and_backticks", "SELECT [a;b], `c;d`;", { { "SELECT [a;b], `c;d`", 1 } } },
+    { "line_comment", "-- one; two\nSELECT 1; -- three;\n", { { "SELECT 1", 2 } } },
+    { "block_comment", "/* a;\nb; */ SELECT /* ; */ 1;", { { "SELECT   1", 2 } } },
+    { "comment_marks_in_quotes", "SELECT '--;', '/*;';", { { "SELECT '--;', '/*;'", 1 } } },
+    { "only_comments", "-- nothing\n/* at all */", {} },
+    { "multi_line", "\n\nCREATE TABLE t (\n  a INTEGER -- key;\n);\nSELECT 1;",
+        { { "CREATE TABLE t (\n  a INTEGER \n)", 3 }, { "SELECT 1", 6 } } },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SplitSqlTest, ::testing::ValuesIn(kSplitCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunSqlScript, FailureRollsBackTheWholeScript)
+{
+    const QString name = QStringLiteral("script_test");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(database.open());
+        QString error;
+        EXPECT_FALSE(RunSqlScript(database,
+            QStringLiteral(
+                "CREATE TABLE t (a);\nINSERT INTO t VALUES (1);\n\nINSERT INTO missing VALUES (2);"),
+            QStringLiteral("test.sql"), error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("test.sql, line 4: "))) << error.toStdString();
+        QSqlQuery query(database);
+        EXPECT_FALSE(query.exec(QStringLiteral("SELECT * FROM t"))); // the table went with the rollback
+
+        EXPECT_TRUE(
+            RunSqlScript(database, QStringLiteral("CREATE TABLE t (a); INSERT INTO t VALUES ('x;y');"),
+                QStringLiteral("ok.sql"), error));
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT a FROM t")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toString(), QStringLiteral("x;y"));
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A data folder of its own with the user's file and the stock file beside it.
+class DatabaseFolder : public ::testing::Test {
+protected:
+    QString UserFile() const { return m_dir.filePath(DefaultUserDatabaseFileName()); }
+    QString StockFile() const { return m_dir.filePath(StockDatabaseFileName()); }
+
+    // First column of the first row.
+    static QVariant Value(const DatabaseConnection& db, const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery query = db.NewQuery();
+        QString error;
+        EXPECT_TRUE(db.Execute(query, sql, values, error))
+            << sql.toStdString() << ": " << error.toStdString();
+        return query.next() ? query.value(0) : QVariant();
+    }
+
+    static QByteArray Bytes(const QString& file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DatabaseFolder, StockDatabaseBuildsFromTheSeed)
+{
+    DatabaseConnection db;
+    QString error;
+    ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(StockFile()));
+    EXPECT_FALSE(QFile::exists(StockFile() + QStringLiteral(".partial")));
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT Version_Nr FROM AA_Info")).toInt(), 24);
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT Stock_Nr FROM AA_Info")).toInt(), 76);
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 15);
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT MIN(Material_Nr) FROM Material")).toInt(), 1);
+    // Every material has its texts in every program language 0 to 13.
+    for (int language = 0; language <= 13; ++language)
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material_Language WHERE Language_Nr = ?"),
+                      { language })
+                      .toInt(),
+            15)
+            << language;
+    EXPECT_EQ(
+        Value(db, QStringLiteral("SELECT COUNT(DISTINCT Language_Nr) FROM Language_Language")).toInt(), 14);
+    EXPECT_EQ(
+        Value(db,
+            QStringLiteral("SELECT Name FROM Language_Language WHERE Language_Nr = ? AND Language_Nr1 = ?"),
+            { 0, 1 })
+            .toString(),
+        QStringLiteral("German"));
+    // The user's file starts empty.
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM main.Material")).toInt(), 0);
+}
+
+// Every stock material's tables pass the editor's check with the material's own water-content limit.
+TEST_F(DatabaseFolder, StockFunctionsPassTheTableCheck)
+{
+    DatabaseConnection db;
+    QString error;
+    ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+    UnitSystemScope si(kSystemSI);
+    QSqlQuery materials = db.NewQuery();
+    ASSERT_TRUE(db.Execute(
+        materials, QStringLiteral("SELECT Material_Nr, Porosity FROM Material_Quantity"), {}, error));
+    int checked = 0;
+    while (materials.next()) {
+        const int nr = materials.value(0).toInt();
+        const double limit = std::max(materials.value(1).toDouble(), 1e-5) * 1000.0 * 1.001;
+        for (int function = 1; function <= 7; ++function) {
+            QSqlQuery points = db.NewQuery();
+            ASSERT_TRUE(db.Execute(points,
+                QStringLiteral(
+                    "SELECT Value_X, Value_Y FROM Material_Materialfunction WHERE Material_Nr = ? AND "
+                    "Function_Nr = ? ORDER BY Value_X"),
+                { nr, function }, error));
+            std::vector<FunctionTextPoint> table;
+            while (points.next())
+                table.push_back({ QString::number(points.value(0).toDouble(), 'g', 17),
+                    QString::number(points.value(1).toDouble(), 'g', 17) });
+            TFunctionCalcData data;
+            QString message;
+            EXPECT_TRUE(ValidateFunctionTable(function, table, limit, data, message))
+                << "material " << nr << ": " << message.toStdString();
+            if (function == 1) {
+                EXPECT_GE(table.size(), 2u) << "material " << nr;
+            }
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 15);
+}
+
+TEST_F(DatabaseFolder, ViewsShowStockAndUserRowsAndWritesGoToTheUserFile)
+{
+    const QByteArray stockBefore = [&] {
+        QString error;
+        EXPECT_TRUE(BuildStockDatabase(StockFile(), error)) << error.toStdString();
+        return Bytes(StockFile());
+    }();
+    {
+        DatabaseConnection db;
+        QString error;
+        ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+        const QString material = db.WriteTable(QStringLiteral("Material"));
+        EXPECT_EQ(material, QStringLiteral("main.Material"));
+        ASSERT_TRUE(db.Execute(QStringLiteral("INSERT INTO ") + material
+                + QStringLiteral(" (Material_Nr, Datasource_Nr, Color) VALUES (?, ?, ?)"),
+            { -1, 0, 255 }, error))
+            << error.toStdString();
+        ASSERT_TRUE(
+            db.Execute(QStringLiteral("INSERT INTO ") + db.WriteTable(QStringLiteral("Material_Language"))
+                    + QStringLiteral(" (Material_Nr, Language_Nr, Name) VALUES (?, ?, ?)"),
+                { -1, 1, QStringLiteral("My 'plaster'; \"lime\"") }, error))
+            << error.toStdString();
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 16);
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT MIN(Material_Nr) FROM Material")).toInt(), -1);
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM main.Material")).toInt(), 1);
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM stock.Material")).toInt(), 15);
+        EXPECT_EQ(
+            Value(db, QStringLiteral("SELECT Name FROM Material_Language WHERE Material_Nr = ?"), { -1 })
+                .toString(),
+            QStringLiteral("My 'plaster'; \"lime\""));
+        // Defaults of the schema apply.
+        EXPECT_EQ(
+            Value(db, QStringLiteral("SELECT Ver_0 FROM Material WHERE Material_Nr = ?"), { -1 }).toInt(), 1);
+        // A join across the views sees stock and user rows alike.
+        EXPECT_EQ(
+            Value(db,
+                QStringLiteral("SELECT COUNT(*) FROM Material a, Material_Language s WHERE a.Material_Nr = "
+                               "s.Material_Nr AND s.Language_Nr = ?"),
+                { 1 })
+                .toInt(),
+            16);
+
+        ASSERT_TRUE(db.Execute(
+            QStringLiteral("UPDATE ") + material + QStringLiteral(" SET Color = ? WHERE Material_Nr = ?"),
+            { 7, -1 }, error))
+            << error.toStdString();
+        EXPECT_EQ(
+            Value(db, QStringLiteral("SELECT Color FROM Material WHERE Material_Nr = ?"), { -1 }).toInt(), 7);
+
+        // Writes to the views or to the stock file fail.
+        const char* const refused[] = {
+            "INSERT INTO Material (Material_Nr) VALUES (-2)",
+            "UPDATE Material SET Color = 1 WHERE Material_Nr = 1",
+            "DELETE FROM Material_Language",
+            "INSERT INTO stock.Material (Material_Nr) VALUES (99)",
+            "UPDATE stock.Material SET Color = 1",
+            "DELETE FROM stock.Material_Materialfunction",
+        };
+        for (const char* sql : refused)
+            EXPECT_FALSE(db.Execute(QString::fromLatin1(sql), {}, error)) << sql;
+        // The user's table holds no stock rows: deleting a stock number there changes nothing.
+        ASSERT_TRUE(
+            db.Execute(QStringLiteral("DELETE FROM ") + material + QStringLiteral(" WHERE Material_Nr = ?"),
+                { 2 }, error));
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 16);
+
+        ASSERT_TRUE(
+            db.Execute(QStringLiteral("DELETE FROM ") + material + QStringLiteral(" WHERE Material_Nr = ?"),
+                { -1 }, error))
+            << error.toStdString();
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM main.Material")).toInt(), 0);
+
+        // A script runs in one transaction: its failing second statement takes the first one back.
+        EXPECT_FALSE(db.RunScript(QStringLiteral("INSERT INTO main.Material (Material_Nr) VALUES (-5);\n"
+                                                 "INSERT INTO Material (Material_Nr) VALUES (-6);"),
+            QStringLiteral("edit.sql"), error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("edit.sql, line 2: "))) << error.toStdString();
+        EXPECT_EQ(
+            Value(db, QStringLiteral("SELECT COUNT(*) FROM Material WHERE Material_Nr = ?"), { -5 }).toInt(),
+            0);
+    }
+    EXPECT_EQ(Bytes(StockFile()), stockBefore);
+}
+
+TEST_F(DatabaseFolder, SuperUserWritesTheStockFileAlone)
+{
+    {
+        DatabaseConnection db;
+        QString error;
+        ASSERT_TRUE(db.Open(UserFile(), true, error)) << error.toStdString();
+        EXPECT_TRUE(db.SuperUserMode());
+        EXPECT_FALSE(QFile::exists(UserFile())); // the user's file is not needed
+        EXPECT_EQ(db.WriteTable(QStringLiteral("Material")), QStringLiteral("Material"));
+        ASSERT_TRUE(
+            db.Execute(QStringLiteral("INSERT INTO Material (Material_Nr, Datasource_Nr) VALUES (?, ?)"),
+                { 16, 1 }, error))
+            << error.toStdString();
+        EXPECT_FALSE(
+            db.Execute(QStringLiteral("SELECT * FROM stock.Material"), {}, error)); // nothing attached
+    }
+    DatabaseConnection db;
+    QString error;
+    ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM stock.Material WHERE Material_Nr = ?"), { 16 })
+                  .toInt(),
+        1);
+}
+
+TEST_F(DatabaseFolder, FilesOfAnotherVersionAreRefusedAndLeftUnchanged)
+{
+    struct Case {
+        const char* name;
+        bool stock; // which file is damaged
+        const char* sql; // run on that file after it was built; null: replaced by text
+        const char* messagePart;
+    };
+    const Case cases[] = {
+        { "user_version", false, "PRAGMA user_version = 7", "schema version 7" },
+        { "stock_version", true, "PRAGMA user_version = 2", "schema version 2" },
+        { "old_stock", true, "UPDATE AA_Info SET Version_Nr = 23", "version 23" },
+        { "small_stock_number", true, "UPDATE AA_Info SET Stock_Nr = 75", "stock 75" },
+        { "not_a_database", false, nullptr, "" },
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString user = dir.filePath(DefaultUserDatabaseFileName());
+        const QString stock = dir.filePath(StockDatabaseFileName());
+        QString error;
+        ASSERT_TRUE(BuildStockDatabase(stock, error)) << error.toStdString();
+        ASSERT_TRUE(BuildUserDatabase(user, error)) << error.toStdString();
+        const QString target = c.stock ? stock : user;
+        if (c.sql != nullptr) {
+            const QString name = QStringLiteral("damage");
+            {
+                QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                database.setDatabaseName(target);
+                ASSERT_TRUE(database.open());
+                QSqlQuery query(database);
+                ASSERT_TRUE(query.exec(QString::fromLatin1(c.sql))) << query.lastError().text().toStdString();
+                database.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        } else {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write("this is a text file, not a database\n");
+        }
+        const QByteArray before = Bytes(target);
+        DatabaseConnection db;
+        EXPECT_FALSE(db.Open(user, false, error)) << c.name;
+        EXPECT_FALSE(db.IsOpen()) << c.name;
+        EXPECT_TRUE(error.contains(QFileInfo(target).fileName())) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLatin1(c.messagePart)))
+            << c.name << ": " << error.toStdString();
+        EXPECT_EQ(Bytes(target), before) << c.name;
+    }
+}
+
+TEST_F(DatabaseFolder, BuildNeverOverwrites)
+{
+    QString error;
+    ASSERT_TRUE(BuildUserDatabase(UserFile(), error)) << error.toStdString();
+    const QByteArray before = Bytes(UserFile());
+    EXPECT_FALSE(BuildUserDatabase(UserFile(), error));
+    EXPECT_TRUE(error.contains(DefaultUserDatabaseFileName())) << error.toStdString();
+    EXPECT_FALSE(BuildStockDatabase(UserFile(), error));
+    EXPECT_EQ(Bytes(UserFile()), before);
+}
+
+TEST(ScopedDatabaseConnection, InstallsAndRestores)
+{
+    EXPECT_EQ(CurrentDatabase(), nullptr);
+    DatabaseConnection outer;
+    DatabaseConnection inner;
+    {
+        ScopedDatabaseConnection a(outer);
+        EXPECT_EQ(CurrentDatabase(), &outer);
+        {
+            ScopedDatabaseConnection b(inner);
+            EXPECT_EQ(CurrentDatabase(), &inner);
+        }
+        EXPECT_EQ(CurrentDatabase(), &outer);
+    }
+    EXPECT_EQ(CurrentDatabase(), nullptr);
+}
+
+} // namespace

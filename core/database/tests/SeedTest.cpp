@@ -1,0 +1,254 @@
+// SPDX-License-Identifier: MIT
+// Tests of the stock seed converter: malformed input is named by file, line and field and writes no
+// seed; the committed seed is what the converter makes of the shared stock material data.
+#include "DatabaseConnection.h"
+#include "LineJson.h"
+#include "SqlScript.h"
+#include "StockSeedConverter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "core_database_SeedTest";
+        static char* argv[] = { name, nullptr };
+        if (QCoreApplication::instance() == nullptr)
+            m_app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    void TearDown() override { m_app.reset(); }
+
+private:
+    std::unique_ptr<QCoreApplication> m_app;
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+QString RepoData(const QString& name)
+{
+    return QDir(QStringLiteral(VELM_REPO_DATA_DIR)).filePath(name);
+}
+
+bool WriteText(const QString& file, const QByteArray& text)
+{
+    QFile f(file);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text) == text.size();
+}
+
+QByteArray ReadBytes(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One material that converts; the cases below change one thing each. Line numbers matter: the
+// "functions" list begins on line 20.
+const char* const kValidMaterial = R"({
+  "material_nr": 1,
+  "id": "hamstad-test",
+  "name": "Test brick",
+  "category": "bricks",
+  "colour_int_bgr": 255,
+  "source": "written for this test",
+  "licence": "none",
+  "bulk_density_kg_m3": 1600,
+  "porosity_m3_m3": 0.3,
+  "specific_heat_capacity_dry_J_kgK": 850,
+  "thermal_conductivity_dry_10C_W_mK": 0.6,
+  "vapour_diffusion_resistance_factor_dry": 10,
+  "reference_water_content_w80_kg_m3": 5,
+  "free_water_saturation_kg_m3": 280,
+  "water_absorption_coefficient_kg_m2s05": 0.2,
+  "thermal_conductivity_supplement_moisture_pct_per_mass_pct": 8,
+  "thermal_conductivity_supplement_temperature_W_mK2": 0,
+  "thermal_conductivity_design_W_mK": null, "typical_built_in_moisture_kg_m3": null,
+  "functions": [
+    {"function": 1,
+     "x": [0, 0.8, 1],
+     "y": [0, 5, 280]},
+    {"function": 5,
+     "x": [0, 0.9],
+     "y": [10, 8]}
+  ],
+  "doubts": []
+})";
+
+struct MalformedCase {
+    const char* name;
+    const char* from; // replaced in the valid material (null: the whole file is `to`)
+    const char* to;
+    const char* error; // expected start of the first error
+};
+
+class SeedConverterTest : public ::testing::TestWithParam<MalformedCase> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(WriteText(Notice(), "notice text\n"));
+    }
+    QString Materials() const { return m_dir.filePath(QStringLiteral("materials.json")); }
+    QString Notice() const { return m_dir.filePath(QStringLiteral("NOTICE-EnergyPlus.txt")); }
+    QString Output() const { return m_dir.filePath(QStringLiteral("seed.sql")); }
+    StockSeedSources Sources() const
+    {
+        return { Materials(), Notice(), RepoData(QStringLiteral("sources/lookups.json")) };
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_P(SeedConverterTest, NamesFileLineAndFieldAndWritesNoSeed)
+{
+    const MalformedCase& c = GetParam();
+    QByteArray text = QByteArray("[\n") + kValidMaterial + "\n]\n";
+    if (c.from == nullptr)
+        text = c.to;
+    else {
+        ASSERT_TRUE(text.contains(c.from)) << c.from;
+        text.replace(c.from, c.to);
+    }
+    ASSERT_TRUE(WriteText(Materials(), text));
+    ASSERT_TRUE(WriteText(Output(), "previous seed\n"));
+    QStringList errors;
+    EXPECT_FALSE(WriteStockSeed(Sources(), Output(), errors));
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_TRUE(errors.first().startsWith(QString::fromUtf8(c.error))) << errors.join('\n').toStdString();
+    EXPECT_EQ(ReadBytes(Output()), QByteArray("previous seed\n"));
+}
+
+const MalformedCase kMalformed[] = {
+    { "truncated", nullptr, "[\n  {\"material_nr\": 1,\n  \"id\": \"hamst",
+        "materials.json, line 3: expected" },
+    { "not_a_list", nullptr, "{}", "materials.json, line 1: expected a list of materials" },
+    { "number_as_text", "\"porosity_m3_m3\": 0.3", "\"porosity_m3_m3\": \"0.3\"",
+        "materials.json, line 11, field \"[0].porosity_m3_m3\": expected a number" },
+    { "out_of_range", "\"porosity_m3_m3\": 0.3", "\"porosity_m3_m3\": 1.3",
+        "materials.json, line 11, field \"[0].porosity_m3_m3\": outside" },
+    { "missing_member", "  \"name\": \"Test brick\",\n", "",
+        "materials.json, line 2, field \"[0].name\": missing" },
+    { "name_too_long", "\"Test brick\"",
+        "\"A name far longer than the seventy characters that the material record keeps\"",
+        "materials.json, line 5, field \"[0].name\": longer than 70" },
+    { "unknown_category", "\"bricks\"", "\"stones\"",
+        "materials.json, line 6, field \"[0].category\": not a category" },
+    { "unknown_source", "\"hamstad-test\"", "\"other-test\"",
+        "materials.json, line 4, field \"[0].id\": belongs to no" },
+    { "count_mismatch", "\"y\": [0, 5, 280]", "\"y\": [0, 5]",
+        "materials.json, line 24, field \"[0].functions[0].y\": 2 values for 3 x values" },
+    { "point_not_a_number", "\"y\": [10, 8]", "\"y\": [10, null]",
+        "materials.json, line 27, field \"[0].functions[1].y[1]\": expected a number" },
+    { "x_not_ascending", "\"x\": [0, 0.8, 1]", "\"x\": [0, 0.8, 0.8]",
+        "materials.json, line 22, field \"[0].functions[0]\": Material Function: Moisture Storage Function. "
+        "RH not "
+        "ascending." },
+    { "over_porosity", "\"y\": [0, 5, 280]", "\"y\": [0, 5, 301]",
+        "materials.json, line 22, field \"[0].functions[0]\": Material Function: Moisture Storage Function. "
+        "Water "
+        "Content greater than allowed (See Porosity)." },
+    { "unknown_function", "{\"function\": 5,", "{\"function\": 9,",
+        "materials.json, line 25, field \"[0].functions[1].function\": expected an integer from 1 to 7" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SeedConverterTest, ::testing::ValuesIn(kMalformed),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SeedConverterTest, ValidMaterialRunsAfterTheSchema)
+{
+    ASSERT_TRUE(WriteText(Materials(), QByteArray("[\n") + kValidMaterial + "\n]\n"));
+    QStringList errors;
+    ASSERT_TRUE(WriteStockSeed(Sources(), Output(), errors)) << errors.join('\n').toStdString();
+    const QString seed = QString::fromUtf8(ReadBytes(Output()));
+    EXPECT_TRUE(seed.contains(QStringLiteral("-- notice text"))); // the licence notice travels with the data
+    const QString name = QStringLiteral("seed_test");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(database.open());
+        QString error;
+        ASSERT_TRUE(RunSqlScript(database, DatabaseSchemaScript(), QStringLiteral("schema.sql"), error))
+            << error.toStdString();
+        ASSERT_TRUE(RunSqlScript(database, seed, QStringLiteral("seed.sql"), error)) << error.toStdString();
+        QSqlQuery query(database);
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*), MIN(Value_X), MAX(Value_Y) FROM "
+                                              "Material_Materialfunction WHERE Function_Nr = 1")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 3);
+        EXPECT_EQ(query.value(1).toDouble(), 0.0);
+        EXPECT_EQ(query.value(2).toDouble(), 280.0);
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("SELECT Velm_Mat, Datasource_Nr FROM Material WHERE Material_Nr = 1")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 1);
+        EXPECT_EQ(query.value(1).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// The committed seed is exactly what the converter writes from the shared stock material data.
+TEST(CommittedSeed, MatchesTheSharedData)
+{
+    const QDir shared(QStringLiteral(VELM_SHARED_DATA_DIR "/materials"));
+    if (!shared.exists(QStringLiteral("materials.json")))
+        GTEST_SKIP() << "stock material data not found in " << shared.path().toStdString();
+    const StockSeedSources sources { shared.filePath(QStringLiteral("materials.json")),
+        shared.filePath(QStringLiteral("NOTICE-EnergyPlus.txt")),
+        RepoData(QStringLiteral("sources/lookups.json")) };
+    QString seed;
+    QStringList errors;
+    ASSERT_TRUE(ConvertStockSeed(sources, seed, errors)) << errors.join('\n').toStdString();
+    const QByteArray committed = ReadBytes(RepoData(QStringLiteral("stock_seed.sql")));
+    ASSERT_FALSE(committed.isEmpty());
+    EXPECT_TRUE(seed.toUtf8() == committed) << "data/stock_seed.sql is out of date: run velm-seed-convert";
+    // The seed built into the library is the committed one.
+    EXPECT_EQ(StockSeedScript().toUtf8(), committed);
+}
+
+TEST(LineJson, MalformedTexts)
+{
+    struct Case {
+        const char* text;
+        int line;
+    };
+    const Case cases[] = {
+        { "", 1 },
+        { "[1, 2", 1 },
+        { "{\"a\": 1,\n\"b\" 2}", 2 },
+        { "[\n\n1.2.3]", 3 },
+        { "\"open\nstring\"", 1 },
+        { "[1] 2", 1 },
+        { "{\"a\":\n tru}", 2 },
+    };
+    for (const Case& c : cases) {
+        LineJsonValue root;
+        QString error;
+        int line = 0;
+        EXPECT_FALSE(ParseLineJson(QString::fromUtf8(c.text), root, error, line)) << c.text;
+        EXPECT_EQ(line, c.line) << c.text;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("expected"))) << c.text;
+    }
+    // Deep nesting is refused rather than exhausting the stack.
+    LineJsonValue root;
+    QString error;
+    int line = 0;
+    EXPECT_FALSE(ParseLineJson(QString(100000, QLatin1Char('[')), root, error, line));
+    ASSERT_TRUE(ParseLineJson(
+        QStringLiteral("{\"a\": [1, -2.5e3, \"x\\u00b5\\\"\"],\n \"b\": {\"c\": null}}"), root, error, line));
+    const LineJsonValue* a = root.Member(QStringLiteral("a"));
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->items.size(), 3u);
+    EXPECT_EQ(a->items[1].number, -2500.0);
+    EXPECT_EQ(a->items[2].string, QStringLiteral("xµ\""));
+    EXPECT_EQ(root.Member(QStringLiteral("b"))->line, 2);
+}
+
+} // namespace

@@ -1,0 +1,716 @@
+// SPDX-License-Identifier: MIT
+// The stock seed converter: material data set and lookup rows in, INSERT statements out.
+#include "StockSeedConverter.h"
+
+#include "LineJson.h"
+#include "MaterialDescriptors.h"
+#include "TPQTable.h"
+#include "UnitSystem.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
+#include <QTextStream>
+#include <array>
+#include <charconv>
+#include <map>
+#include <optional>
+
+namespace {
+
+using Kind = LineJsonValue::Kind;
+
+// Collects the problems of one input file with their line and field.
+class Reporter {
+public:
+    Reporter(QStringList& errors, const QString& file)
+        : m_errors(errors)
+        , m_file(QFileInfo(file).fileName())
+    {
+    }
+
+    void Add(int line, const QString& field, const QString& what)
+    {
+        m_errors.append(m_file + QStringLiteral(", line ") + QString::number(line)
+            + QStringLiteral(", field \"") + field + QStringLiteral("\": ") + what);
+    }
+    void AddFile(int line, const QString& what)
+    {
+        m_errors.append(
+            m_file + QStringLiteral(", line ") + QString::number(line) + QStringLiteral(": ") + what);
+    }
+
+    const QString& File() const { return m_file; }
+
+private:
+    QStringList& m_errors;
+    QString m_file;
+};
+
+bool ReadJson(const QString& path, LineJsonValue& root, QStringList& errors)
+{
+    Reporter report(errors, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        report.AddFile(0, QStringLiteral("cannot be opened: ") + file.errorString());
+        return false;
+    }
+    QString error;
+    int line = 0;
+    if (!ParseLineJson(QString::fromUtf8(file.readAll()), root, error, line)) {
+        report.AddFile(line, error);
+        return false;
+    }
+    return true;
+}
+
+// Typed member access; every failure is reported with the member's (or the object's) line.
+class Fields {
+public:
+    Fields(const LineJsonValue& object, const QString& path, Reporter& report)
+        : m_object(object)
+        , m_path(path)
+        , m_report(report)
+    {
+    }
+
+    QString Path(const QString& name) const
+    {
+        return m_path.isEmpty() ? name : m_path + QLatin1Char('.') + name;
+    }
+
+    const LineJsonValue* Get(
+        const QString& name, Kind kind, const char* expected, bool nullable = false) const
+    {
+        const LineJsonValue* value = m_object.Member(name);
+        if (value == nullptr) {
+            m_report.Add(m_object.line, Path(name), QStringLiteral("missing"));
+            return nullptr;
+        }
+        if (nullable && value->kind == Kind::Null)
+            return nullptr;
+        if (value->kind != kind) {
+            m_report.Add(
+                value->line, Path(name), QStringLiteral("expected ") + QString::fromLatin1(expected));
+            return nullptr;
+        }
+        return value;
+    }
+
+    std::optional<QString> Text(const QString& name, int maxLength = -1) const
+    {
+        const LineJsonValue* value = Get(name, Kind::String, "a text");
+        if (value == nullptr)
+            return std::nullopt;
+        if (maxLength >= 0 && value->string.size() > maxLength) {
+            m_report.Add(value->line, Path(name),
+                QStringLiteral("longer than ") + QString::number(maxLength) + QStringLiteral(" characters"));
+            return std::nullopt;
+        }
+        return value->string;
+    }
+
+    std::optional<int> Integer(const QString& name, int minimum, int maximum) const
+    {
+        const LineJsonValue* value = Get(name, Kind::Number, "an integer");
+        if (value == nullptr)
+            return std::nullopt;
+        const double x = value->number;
+        if (x != static_cast<double>(static_cast<long long>(x)) || x < minimum || x > maximum) {
+            m_report.Add(value->line, Path(name),
+                QStringLiteral("expected an integer from ") + QString::number(minimum)
+                    + QStringLiteral(" to ") + QString::number(maximum));
+            return std::nullopt;
+        }
+        return static_cast<int>(x);
+    }
+
+    // A number within [minimum, maximum]; `present` false for null when nullable.
+    bool Number(
+        const QString& name, double minimum, double maximum, bool nullable, std::optional<double>& out) const
+    {
+        out.reset();
+        const LineJsonValue* member = m_object.Member(name);
+        if (nullable && member != nullptr && member->kind == Kind::Null)
+            return true;
+        const LineJsonValue* value = Get(name, Kind::Number, "a number");
+        if (value == nullptr)
+            return false;
+        if (value->number < minimum || value->number > maximum) {
+            m_report.Add(value->line, Path(name),
+                QStringLiteral("outside ") + QString::number(minimum) + QStringLiteral(" .. ")
+                    + QString::number(maximum));
+            return false;
+        }
+        out = value->number;
+        return true;
+    }
+
+    bool Boolean(const QString& name, bool& out) const
+    {
+        const LineJsonValue* value = Get(name, Kind::Boolean, "true or false");
+        if (value == nullptr)
+            return false;
+        out = value->boolean;
+        return true;
+    }
+
+    const LineJsonValue* Array(const QString& name) const { return Get(name, Kind::Array, "a list"); }
+
+private:
+    const LineJsonValue& m_object;
+    QString m_path;
+    Reporter& m_report;
+};
+
+// Shortest text that reads back as the same double; never under the process locale.
+QString NumberText(double value)
+{
+    std::array<char, 32> buffer {};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
+// A derived value (unit conversion, reciprocal) to 7 significant digits, so that the seed carries no
+// rounding noise of the arithmetic.
+QString DerivedText(double value)
+{
+    std::array<char, 32> buffer {};
+    const auto result
+        = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 7);
+    return QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
+QString SqlText(const QString& text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+QString SqlNumber(const std::optional<double>& value)
+{
+    return value ? NumberText(*value) : QStringLiteral("NULL");
+}
+
+QString Insert(const QString& table, const QStringList& values)
+{
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" VALUES (")
+        + values.join(QStringLiteral(", ")) + QStringLiteral(");\n");
+}
+
+struct Language {
+    int nr = 0;
+    QString name; // English
+    QString native;
+};
+
+struct DataSource {
+    int nr = 0;
+    QString name;
+    QStringList idPrefixes;
+};
+
+struct Category {
+    QString id;
+    QString name;
+};
+
+// Material parameters 1 to 10 and the two columns beside them: data-set member → Material_Quantity column.
+struct ScalarColumn {
+    const char* member;
+    int parameter; // 0: a column not named by a parameter key
+    const char* column;
+    int quantity;
+};
+
+const ScalarColumn kScalars[] = {
+    { "bulk_density_kg_m3", 1, nullptr, 0 },
+    { "porosity_m3_m3", 2, nullptr, 0 },
+    { "specific_heat_capacity_dry_J_kgK", 3, nullptr, 0 },
+    { "thermal_conductivity_dry_10C_W_mK", 4, nullptr, 0 },
+    { "vapour_diffusion_resistance_factor_dry", 5, nullptr, 0 },
+    { "reference_water_content_w80_kg_m3", 6, nullptr, 0 },
+    { "free_water_saturation_kg_m3", 7, nullptr, 0 },
+    { "water_absorption_coefficient_kg_m2s05", 8, nullptr, 0 },
+    { "thermal_conductivity_supplement_moisture_pct_per_mass_pct", 9, nullptr, 0 },
+    { "thermal_conductivity_supplement_temperature_W_mK2", 10, nullptr, 0 },
+    { "typical_built_in_moisture_kg_m3", 0, "Typical_Water_Content", 6 },
+    { "thermal_conductivity_design_W_mK", 0, "Thermal_Conductivity_DesignValue", 4 },
+};
+
+class Converter {
+public:
+    Converter(const StockSeedSources& sources, QStringList& errors)
+        : m_sources(sources)
+        , m_errors(errors)
+    {
+    }
+
+    bool Run(QString& seed);
+
+private:
+    bool ReadLookups(const LineJsonValue& root, Reporter& report);
+    void WriteLookups();
+    void ConvertMaterial(const LineJsonValue& object, int index, Reporter& report);
+
+    const StockSeedSources& m_sources;
+    QStringList& m_errors;
+    const LineJsonValue* m_lookups = nullptr;
+    std::vector<Language> m_languages;
+    std::vector<DataSource> m_dataSources;
+    std::vector<Category> m_categories;
+    int m_version = 0;
+    int m_stock = 0;
+    // (data source, category index) → catalogue number, numbered in key order once all materials are read.
+    std::map<std::pair<int, int>, int> m_catalogues;
+    std::vector<std::pair<int, std::pair<int, int>>> m_materialCatalogue; // material number, catalogue key
+    QSet<int> m_materialNumbers;
+    QString m_lookupSql;
+    QString m_materialSql;
+};
+
+bool Converter::ReadLookups(const LineJsonValue& root, Reporter& report)
+{
+    const int errorsBefore = m_errors.size();
+    if (root.kind != Kind::Object) {
+        report.AddFile(root.line, QStringLiteral("expected an object"));
+        return false;
+    }
+    const Fields top(root, QString(), report);
+    m_version = top.Integer(QStringLiteral("database_version"), 1, 1000000).value_or(0);
+    m_stock = top.Integer(QStringLiteral("stock_number"), 1, 1000000).value_or(0);
+    if (const LineJsonValue* list = top.Array(QStringLiteral("languages"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const Fields f(list->items[i], QStringLiteral("languages[%1]").arg(i), report);
+            Language language;
+            language.nr = f.Integer(QStringLiteral("nr"), 0, 1000).value_or(-1);
+            language.name = f.Text(QStringLiteral("name"), 30).value_or(QString());
+            language.native = f.Text(QStringLiteral("native"), 30).value_or(QString());
+            m_languages.push_back(language);
+        }
+    }
+    if (const LineJsonValue* list = top.Array(QStringLiteral("datasources"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const Fields f(list->items[i], QStringLiteral("datasources[%1]").arg(i), report);
+            DataSource source;
+            source.nr = f.Integer(QStringLiteral("nr"), 0, 1000000).value_or(-1);
+            source.name = f.Text(QStringLiteral("name"), 70).value_or(QString());
+            if (const LineJsonValue* prefixes = f.Array(QStringLiteral("id_prefixes")))
+                for (const LineJsonValue& p : prefixes->items)
+                    source.idPrefixes.append(p.string);
+            m_dataSources.push_back(source);
+        }
+    }
+    if (const LineJsonValue* list = top.Array(QStringLiteral("categories"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const Fields f(list->items[i], QStringLiteral("categories[%1]").arg(i), report);
+            m_categories.push_back({ f.Text(QStringLiteral("id")).value_or(QString()),
+                f.Text(QStringLiteral("name"), 70).value_or(QString()) });
+        }
+    }
+    m_lookups = &root;
+    return m_errors.size() == errorsBefore;
+}
+
+void Converter::WriteLookups()
+{
+    Reporter report(m_errors, m_sources.lookupsFile);
+    const Fields top(*m_lookups, QString(), report);
+    QString& sql = m_lookupSql;
+    sql += QStringLiteral("\n-- Database version and stock number.\n");
+    sql += Insert(QStringLiteral("AA_Info"), { QString::number(m_version), QString::number(m_stock) });
+
+    sql += QStringLiteral("\n-- Languages: the name of each language in every language (English where no "
+                          "translation is known, the language's own name in itself).\n");
+    for (const Language& language : m_languages)
+        for (const Language& in : m_languages)
+            sql += Insert(QStringLiteral("Language_Language"),
+                { QString::number(language.nr), QString::number(in.nr),
+                    SqlText(in.nr == language.nr ? language.native : language.name) });
+
+    const auto languageRows = [this, &sql](const QString& table, int key, const QString& name) {
+        for (const Language& language : m_languages)
+            sql += Insert(table, { QString::number(key), QString::number(language.nr), SqlText(name) });
+    };
+
+    sql += QStringLiteral("\n-- Data sources.\n");
+    for (const DataSource& source : m_dataSources) {
+        sql += Insert(QStringLiteral("Datasource"), { QString::number(source.nr), QStringLiteral("1") });
+        languageRows(QStringLiteral("Datasource_Language"), source.nr, source.name);
+    }
+
+    // SI rows and IP rows (factors of the records' quantity table).
+    constexpr double kResistanceToIP = 5.678263; // m² K/W → h ft² °F/Btu
+    constexpr double kFootPerMetre = 0.3048; // s/m → s/ft: R2 multiplies a wind speed
+    sql += QStringLiteral(
+        "\n-- Building heights: driving-rain coefficients R1 [-] and R2 [s/m] (IP: s/ft).\n");
+    if (const LineJsonValue* list = top.Array(QStringLiteral("building_heights"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const Fields f(list->items[i], QStringLiteral("building_heights[%1]").arg(i), report);
+            const int nr = f.Integer(QStringLiteral("nr"), 1, 1000000).value_or(0);
+            const QString name = f.Text(QStringLiteral("name"), 50).value_or(QString());
+            std::optional<double> r1;
+            std::optional<double> r2;
+            f.Number(QStringLiteral("r1"), 0, 10, false, r1);
+            f.Number(QStringLiteral("r2_s_m"), 0, 10, false, r2);
+            for (const Language& language : m_languages)
+                for (int system = 0; system <= 1; ++system)
+                    sql += Insert(QStringLiteral("Int_BuildingHeight"),
+                        { QString::number(nr), QString::number(language.nr), QString::number(system),
+                            QString::number(i + 1), SqlText(name), SqlNumber(r1),
+                            system == 0 || !r2 ? SqlNumber(r2) : DerivedText(*r2 * kFootPerMetre) });
+        }
+    }
+
+    sql += QStringLiteral(
+        "\n-- Construction kinds: surface resistances and coefficients, SI (_0) and IP (_1).\n");
+    if (const LineJsonValue* list = top.Array(QStringLiteral("construction_kinds"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const Fields f(list->items[i], QStringLiteral("construction_kinds[%1]").arg(i), report);
+            const int nr = f.Integer(QStringLiteral("nr"), 1, 1000000).value_or(0);
+            const QString name = f.Text(QStringLiteral("name"), 70).value_or(QString());
+            std::optional<double> ra;
+            std::optional<double> ri;
+            std::optional<double> rad;
+            bool rain = false;
+            f.Number(QStringLiteral("rse_m2K_W"), 1e-3, 10, false, ra);
+            f.Number(QStringLiteral("rsi_m2K_W"), 1e-3, 10, false, ri);
+            f.Number(QStringLiteral("alfa_rad_W_m2K"), 1e-3, 100, false, rad);
+            f.Boolean(QStringLiteral("rain"), rain);
+            if (!ra || !ri || !rad)
+                continue;
+            sql += Insert(QStringLiteral("Kind_Construction"),
+                { QString::number(nr), NumberText(*ra), DerivedText(*ra * kResistanceToIP), NumberText(*ri),
+                    DerivedText(*ri * kResistanceToIP), rain ? QStringLiteral("1") : QStringLiteral("0"),
+                    DerivedText(1.0 / *ra), DerivedText(1.0 / (*ra * kResistanceToIP)),
+                    DerivedText(1.0 / *ri), DerivedText(1.0 / (*ri * kResistanceToIP)), NumberText(*rad),
+                    QStringLiteral("1"), QString::number(i + 1) });
+            languageRows(QStringLiteral("Kind_Construction_Language"), nr, name);
+        }
+    }
+
+    sql += QStringLiteral("\n-- Surface coatings: sd value [m] (IP: perm).\n");
+    if (const LineJsonValue* list = top.Array(QStringLiteral("coatings"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const Fields f(list->items[i], QStringLiteral("coatings[%1]").arg(i), report);
+            const int nr = f.Integer(QStringLiteral("nr"), 1, 1000000).value_or(0);
+            const QString name = f.Text(QStringLiteral("name"), 70).value_or(QString());
+            std::optional<double> sd;
+            bool outer = false;
+            bool inner = false;
+            f.Number(QStringLiteral("sd_m"), 1e-6, 1e5, false, sd);
+            f.Boolean(QStringLiteral("outer"), outer);
+            f.Boolean(QStringLiteral("inner"), inner);
+            if (!sd)
+                continue;
+            sql += Insert(QStringLiteral("Surface_Sd"),
+                { QString::number(nr), NumberText(*sd), DerivedText(SdToPerm(*sd)), QStringLiteral("1"),
+                    outer ? QStringLiteral("1") : QStringLiteral("0"),
+                    inner ? QStringLiteral("1") : QStringLiteral("0") });
+            languageRows(QStringLiteral("Surface_Sd_Language"), nr, name);
+        }
+    }
+
+    sql += QStringLiteral("\n-- Ground reflectivity [-].\n");
+    if (const LineJsonValue* list = top.Array(QStringLiteral("reflections"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const Fields f(list->items[i], QStringLiteral("reflections[%1]").arg(i), report);
+            const int nr = f.Integer(QStringLiteral("nr"), 1, 1000000).value_or(0);
+            const QString name = f.Text(QStringLiteral("name"), 70).value_or(QString());
+            std::optional<double> r;
+            f.Number(QStringLiteral("r"), 0, 1, false, r);
+            sql += Insert(QStringLiteral("Reflection"), { QString::number(nr), SqlNumber(r) });
+            languageRows(QStringLiteral("Reflection_Language"), nr, name);
+        }
+    }
+
+    sql += QStringLiteral("\n-- Short-wave absorptivity and long-wave emissivity [-], listed by index.\n");
+    if (const LineJsonValue* list = top.Array(QStringLiteral("absorption_emission"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const Fields f(list->items[i], QStringLiteral("absorption_emission[%1]").arg(i), report);
+            const int nr = f.Integer(QStringLiteral("nr"), 1, 1000000).value_or(0);
+            const QString name = f.Text(QStringLiteral("name"), 70).value_or(QString());
+            std::optional<double> a;
+            std::optional<double> e;
+            f.Number(QStringLiteral("a"), 0, 1, false, a);
+            f.Number(QStringLiteral("e"), 0, 1, false, e);
+            sql += Insert(QStringLiteral("Absorption_Emission"),
+                { QString::number(nr), SqlNumber(a), SqlNumber(e), QStringLiteral("1"),
+                    QString::number(i + 1) });
+            languageRows(QStringLiteral("Absorption_Emission_Language"), nr, name);
+        }
+    }
+}
+
+void Converter::ConvertMaterial(const LineJsonValue& object, int index, Reporter& report)
+{
+    const QString path = QStringLiteral("[%1]").arg(index);
+    if (object.kind != Kind::Object) {
+        report.Add(object.line, path, QStringLiteral("expected an object"));
+        return;
+    }
+    const int errorsBefore = m_errors.size();
+    const Fields f(object, path, report);
+    const std::optional<int> nr = f.Integer(QStringLiteral("material_nr"), 1, 1000000000);
+    const std::optional<QString> id = f.Text(QStringLiteral("id"));
+    const std::optional<QString> name = f.Text(QStringLiteral("name"), 70);
+    const std::optional<QString> category = f.Text(QStringLiteral("category"));
+    const std::optional<int> colour = f.Integer(QStringLiteral("colour_int_bgr"), 0, 0xFFFFFF);
+    const std::optional<QString> source = f.Text(QStringLiteral("source"));
+    const std::optional<QString> licence = f.Text(QStringLiteral("licence"));
+
+    if (nr && m_materialNumbers.contains(*nr))
+        report.Add(object.Member(QStringLiteral("material_nr"))->line, f.Path(QStringLiteral("material_nr")),
+            QStringLiteral("number used twice"));
+    int dataSource = -1;
+    if (id) {
+        for (const DataSource& s : m_dataSources)
+            for (const QString& prefix : s.idPrefixes)
+                if (id->startsWith(prefix))
+                    dataSource = s.nr;
+        if (dataSource < 0)
+            report.Add(object.Member(QStringLiteral("id"))->line, f.Path(QStringLiteral("id")),
+                QStringLiteral("belongs to no data source of the lookups"));
+    }
+    int categoryIndex = -1;
+    if (category) {
+        for (std::size_t i = 0; i < m_categories.size(); ++i)
+            if (m_categories[i].id == *category)
+                categoryIndex = static_cast<int>(i);
+        if (categoryIndex < 0)
+            report.Add(object.Member(QStringLiteral("category"))->line, f.Path(QStringLiteral("category")),
+                QStringLiteral("not a category of the lookups"));
+    }
+
+    // Scalars within the ranges of their quantities (SI).
+    std::array<std::optional<double>, std::size(kScalars)> scalars;
+    for (std::size_t i = 0; i < std::size(kScalars); ++i) {
+        const ScalarColumn& s = kScalars[i];
+        const int quantity = s.parameter > 0 ? GetMaterialParameterInfo(s.parameter).Quantity : s.quantity;
+        const TQuantityInfo info = GetQuantityInfo(quantity);
+        f.Number(QString::fromLatin1(s.member), info.m_minimum, info.m_maximum, true, scalars[i]);
+    }
+
+    // Functions: every table must pass the same check as the material editor's, with the material's limit.
+    const std::optional<double>& porosity = scalars[1];
+    const double limit = 1000.0 * 1.001 * (porosity ? std::max(*porosity, 1e-5) : 1.0);
+    QString functionSql;
+    QSet<int> functionsSeen;
+    if (const LineJsonValue* functions = f.Array(QStringLiteral("functions"))) {
+        for (std::size_t k = 0; k < functions->items.size(); ++k) {
+            const LineJsonValue& item = functions->items[k];
+            const QString itemPath = f.Path(QStringLiteral("functions[%1]").arg(k));
+            if (item.kind != Kind::Object) {
+                report.Add(item.line, itemPath, QStringLiteral("expected an object"));
+                continue;
+            }
+            const Fields ff(item, itemPath, report);
+            const std::optional<int> number = ff.Integer(QStringLiteral("function"), 1, 7);
+            const LineJsonValue* xs = ff.Array(QStringLiteral("x"));
+            const LineJsonValue* ys = ff.Array(QStringLiteral("y"));
+            if (!number || xs == nullptr || ys == nullptr)
+                continue;
+            if (functionsSeen.contains(*number)) {
+                report.Add(item.line, itemPath, QStringLiteral("function given twice"));
+                continue;
+            }
+            functionsSeen.insert(*number);
+            if (xs->items.size() != ys->items.size()) {
+                report.Add(ys->line, ff.Path(QStringLiteral("y")),
+                    QStringLiteral("%1 values for %2 x values").arg(ys->items.size()).arg(xs->items.size()));
+                continue;
+            }
+            std::vector<FunctionTextPoint> points;
+            bool numbers = true;
+            for (std::size_t p = 0; p < xs->items.size(); ++p) {
+                for (const auto& [list, axis] : { std::pair { xs, "x" }, std::pair { ys, "y" } }) {
+                    const LineJsonValue& v = list->items[p];
+                    if (v.kind != Kind::Number) {
+                        report.Add(v.line, ff.Path(QStringLiteral("%1[%2]").arg(QLatin1String(axis)).arg(p)),
+                            QStringLiteral("expected a number"));
+                        numbers = false;
+                    }
+                }
+                points.push_back({ NumberText(xs->items[p].number), NumberText(ys->items[p].number) });
+            }
+            if (!numbers)
+                continue;
+            TFunctionCalcData data;
+            QString message;
+            if (!ValidateFunctionTable(*number, points, limit, data, message)) {
+                report.Add(item.line, itemPath, message.replace(QLatin1Char('\n'), QLatin1Char(' ')));
+                continue;
+            }
+            for (const TXYR& point : data.Points)
+                functionSql += Insert(QStringLiteral("Material_Materialfunction"),
+                    { QString::number(nr.value_or(0)), QString::number(*number), NumberText(point.x),
+                        NumberText(point.y) });
+        }
+    }
+
+    QStringList infoParts;
+    if (source)
+        infoParts.append(QStringLiteral("Source: ") + *source);
+    if (licence)
+        infoParts.append(QStringLiteral("Licence: ") + *licence);
+    if (const LineJsonValue* doubts = f.Array(QStringLiteral("doubts"))) {
+        QStringList doubtTexts;
+        for (std::size_t k = 0; k < doubts->items.size(); ++k) {
+            if (doubts->items[k].kind != Kind::String)
+                report.Add(doubts->items[k].line, f.Path(QStringLiteral("doubts[%1]").arg(k)),
+                    QStringLiteral("expected a text"));
+            else
+                doubtTexts.append(doubts->items[k].string);
+        }
+        if (!doubtTexts.isEmpty())
+            infoParts.append(QStringLiteral("Doubts: ") + doubtTexts.join(QLatin1Char(' ')));
+    }
+    if (m_errors.size() != errorsBefore)
+        return;
+
+    m_materialNumbers.insert(*nr);
+    const auto key = std::make_pair(dataSource, categoryIndex);
+    m_catalogues[key] = 0;
+    m_materialCatalogue.emplace_back(*nr, key);
+    // Every parameter 1 to 5 is present and every table passed: the material can be calculated.
+    bool calculable = true;
+    for (std::size_t i = 0; i < 5; ++i)
+        calculable = calculable && scalars[i].has_value();
+
+    QString& sql = m_materialSql;
+    sql += QStringLiteral("\n-- ") + *id + QStringLiteral("\n");
+    sql += Insert(QStringLiteral("Material"),
+        { QString::number(*nr), QString::number(dataSource), QString::number(*colour), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"),
+            QStringLiteral("NULL"), calculable ? QStringLiteral("1") : QStringLiteral("0"),
+            QStringLiteral("1") });
+    const QString info = infoParts.join(QLatin1Char('\n')).left(5000);
+    for (const Language& language : m_languages)
+        sql += Insert(QStringLiteral("Material_Language"),
+            { QString::number(*nr), QString::number(language.nr), SqlText(*name), SqlText(info),
+                QStringLiteral("NULL"), QStringLiteral("NULL") });
+    QStringList quantityValues { QString::number(*nr) };
+    for (const std::optional<double>& value : scalars)
+        quantityValues.append(SqlNumber(value));
+    sql += Insert(QStringLiteral("Material_Quantity"), quantityValues);
+    sql += functionSql;
+    sql += Insert(
+        QStringLiteral("Material_Datasource"), { QString::number(*nr), QString::number(dataSource) });
+}
+
+bool Converter::Run(QString& seed)
+{
+    const int errorsBefore = m_errors.size();
+    LineJsonValue lookups;
+    LineJsonValue materials;
+    if (!ReadJson(m_sources.lookupsFile, lookups, m_errors)
+        || !ReadJson(m_sources.materialsFile, materials, m_errors))
+        return false;
+    QFile noticeFile(m_sources.noticeFile);
+    if (!noticeFile.open(QIODevice::ReadOnly)) {
+        Reporter(m_errors, m_sources.noticeFile)
+            .AddFile(0, QStringLiteral("cannot be opened: ") + noticeFile.errorString());
+        return false;
+    }
+    const QString notice = QString::fromUtf8(noticeFile.readAll());
+
+    Reporter lookupReport(m_errors, m_sources.lookupsFile);
+    if (!ReadLookups(lookups, lookupReport))
+        return false;
+    WriteLookups();
+
+    // Stock values are SI: every check runs in SI whatever the caller's unit system.
+    UnitSystemScope si(kSystemSI);
+    Reporter materialReport(m_errors, m_sources.materialsFile);
+    if (materials.kind != Kind::Array) {
+        materialReport.AddFile(materials.line, QStringLiteral("expected a list of materials"));
+        return false;
+    }
+    for (std::size_t i = 0; i < materials.items.size(); ++i)
+        ConvertMaterial(materials.items[i], static_cast<int>(i), materialReport);
+    if (m_errors.size() != errorsBefore)
+        return false;
+
+    QString catalogueSql = QStringLiteral("\n-- Material catalogues: one per data source and category.\n");
+    int nextCatalogue = 1;
+    for (auto& entry : m_catalogues)
+        entry.second = nextCatalogue++;
+    for (const auto& [key, number] : m_catalogues) {
+        catalogueSql += Insert(QStringLiteral("Materialcatalogue"),
+            { QString::number(number), QString::number(key.first), QStringLiteral("1") });
+        for (const Language& language : m_languages)
+            catalogueSql += Insert(QStringLiteral("Materialcatalogue_Language"),
+                { QString::number(number), QString::number(language.nr),
+                    SqlText(m_categories[static_cast<std::size_t>(key.second)].name) });
+    }
+
+    QString header;
+    header += QStringLiteral(
+        "-- Stock seed of the material database: run after schema.sql on an empty database.\n");
+    header += QStringLiteral("-- Written by velm-seed-convert from ")
+        + QFileInfo(m_sources.materialsFile).fileName()
+        + QStringLiteral(" (the stock material data set) and ") + QFileInfo(m_sources.lookupsFile).fileName()
+        + QStringLiteral(" (languages, data sources, catalogues, lookup lists); do not edit by hand.\n");
+    header += QStringLiteral(
+        "--\n"
+        "-- Sources of the materials:\n"
+        "-- * Data source 1: EN 15026:2007 Annex A and the HAMSTAD benchmarks 1 to 5 (Hagentoft, C-E. "
+        "(2002),\n"
+        "--   HAMSTAD - Final report: Methodology of HAM-modeling, Report R-02:8, and HAMSTAD - WP2 "
+        "Modeling,\n"
+        "--   Report R-02:9, Chalmers University of Technology). Published benchmark definitions, used as "
+        "facts\n"
+        "--   with their source named; the closed-form functions were sampled into point tables. The water\n"
+        "--   absorption coefficients were derived from the benchmarks' liquid conductivity, not given by "
+        "them.\n"
+        "-- * Data source 2: the HAMT sample materials of datasets/MoistureMaterials.idf of EnergyPlus\n"
+        "--   (repository NREL/EnergyPlus), adjusted as each material's information text says. They are\n"
+        "--   synthesised samples, not data of a product. Their licence asks for the notice below.\n"
+        "-- Each material's information text names its source, licence and doubtful values.\n"
+        "--\n");
+    for (const QString& line : notice.split(QLatin1Char('\n'))) {
+        QString l = line;
+        l.remove(QLatin1Char('\r'));
+        header += l.isEmpty() ? QStringLiteral("--\n") : QStringLiteral("-- ") + l + QLatin1Char('\n');
+    }
+    QString assignmentSql = QStringLiteral("\n-- Catalogue of each material.\n");
+    for (const auto& [material, key] : m_materialCatalogue)
+        assignmentSql += Insert(QStringLiteral("Material_Materialcatalogue"),
+            { QString::number(material), QString::number(m_catalogues.at(key)) });
+    seed = header + m_lookupSql + catalogueSql + m_materialSql + assignmentSql;
+    return true;
+}
+
+} // namespace
+
+bool ConvertStockSeed(const StockSeedSources& sources, QString& seed, QStringList& errors)
+{
+    seed.clear();
+    Converter converter(sources, errors);
+    QString text;
+    if (!converter.Run(text))
+        return false;
+    seed = text;
+    return true;
+}
+
+bool WriteStockSeed(const StockSeedSources& sources, const QString& outputFile, QStringList& errors)
+{
+    QString seed;
+    if (!ConvertStockSeed(sources, seed, errors))
+        return false;
+    QSaveFile file(outputFile);
+    if (!file.open(QIODevice::WriteOnly)) {
+        errors.append(outputFile + QStringLiteral(": cannot be written: ") + file.errorString());
+        return false;
+    }
+    file.write(seed.toUtf8());
+    if (!file.commit()) {
+        errors.append(outputFile + QStringLiteral(": cannot be written: ") + file.errorString());
+        return false;
+    }
+    return true;
+}
