@@ -174,6 +174,7 @@ bool Outer::readContents(std::FILE* file)
 
 int Outer::readFile()
 {
+    faultyLine = 0;
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (file == nullptr)
         return 20;
@@ -220,9 +221,20 @@ void Outer::beginRows()
         store.resize(needed, 0.0f);
 }
 
-void Outer::appendCurrentRow()
+void Outer::requireFinite(double value, int line)
+{
+    if (!std::isfinite(value)) {
+        faultyLine = line;
+        throwClimateCode(-99);
+    }
+}
+
+void Outer::appendCurrentRow(int line, int packedFrom)
 {
     const size_t w = static_cast<size_t>(rowWidth);
+    const size_t checked = packedFrom >= 0 ? std::min(w, static_cast<size_t>(packedFrom)) : w;
+    for (size_t p = 0; p < checked && p < currentRow.size(); ++p)
+        requireFinite(currentRow[p], line);
     const size_t at = static_cast<size_t>(readOffset / 4);
     // Byte offsets of the store are 32-bit: a file with more rows than they can address is refused.
     if (int64_t(readOffset) + 2 * int64_t(rowWidth) * 4 > int64_t(INT32_MAX) - 64)

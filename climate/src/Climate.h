@@ -284,10 +284,15 @@ protected:
         storeSize = 8761 * rowWidth * 4;
     }
     void allocateRowBuffers();
-    // Row store growth: appends currentRow at readOffset (capacity doubles from 8760 rows).
+    // Row store growth: appends currentRow at readOffset (capacity doubles from 8760 rows). `line` is
+    // where the row stands in the file; a value that is not a finite number ("nan", "inf", or a number
+    // beyond the float range) is no data: the file is refused with -99 and faultyLine = line. Positions
+    // from `packedFrom` on hold packed bytes rather than values and are not checked (-1: none).
     void beginRows();
-    void appendCurrentRow();
+    void appendCurrentRow(int line, int packedFrom = -1);
     void finishRows();
+    // Refuses the file (-99) at `line` when a value read from it is not a finite number.
+    void requireFinite(double value, int line);
 
 private:
     int m_capacityRows = 8760; // growth rule of the store

@@ -12,6 +12,14 @@
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Header lines before the records of a TRY 1990/1991, a WET and a KLI file.
+constexpr int kTryHeaderLines = 24;
+constexpr int kWetHeaderLines = 21;
+constexpr int kKliHeaderLines = 3;
+// Line of an EPW file that holds the ground temperatures.
+constexpr int kEpwGroundLine = 4;
+// Row position of a WET record from which the wind shares are kept as 20 signed bytes.
+constexpr int kWetSharePosition = 17;
 
 struct FileCloser {
     void operator()(std::FILE* f) const
@@ -64,6 +72,21 @@ public:
     }
     float NextFloat() { return static_cast<float>(parseLeadingDouble(Next())); }
     size_t Position() const { return m_pos; }
+    // The line (counted from 1) of the current position: LF, CR LF or a lone CR end a line. Counted on
+    // from the last position asked for, so a pass through the text costs one scan.
+    int Line()
+    {
+        if (m_pos < m_linePos) {
+            m_linePos = 0;
+            m_line = 1;
+        }
+        for (; m_linePos < m_pos && m_linePos < m_text.size(); ++m_linePos) {
+            const char c = m_text[m_linePos];
+            if (c == '\n' || (c == '\r' && (m_linePos + 1 >= m_text.size() || m_text[m_linePos + 1] != '\n')))
+                ++m_line;
+        }
+        return m_line;
+    }
     void SetPosition(size_t pos) { m_pos = std::min(pos, m_text.size()); }
     std::string& Text() { return m_text; }
 
@@ -71,6 +94,8 @@ private:
     std::string& m_text;
     char m_extra;
     size_t m_pos = 0;
+    size_t m_linePos = 0; // position up to which lines are counted
+    int m_line = 1; // line of m_linePos
 };
 
 // The rest of the file without trailing tabs, LF and CR.
@@ -240,13 +265,14 @@ bool TRYClimate::readHeader(std::FILE* file)
 void TRYClimate::readData(std::FILE* file)
 {
     std::rewind(file);
-    skipLines(file, 24);
+    skipLines(file, kTryHeaderLines);
     std::string text = readTrimmedRest(file);
     allocateRowBuffers();
     beginRows();
     TokenCursor cursor(text);
     const int width = rowWidth;
     while (cursor.SkipEnds()) {
+        const int line = kTryHeaderLines + cursor.Line();
         // c and three two-character fields (1990), or c and 5 more characters (1991), are not used.
         cursor.SetPosition(cursor.Position() + (isTry1991 ? 6 : 7));
         for (int p = 0; p < 4; ++p)
@@ -266,7 +292,7 @@ void TRYClimate::readData(std::FILE* file)
             currentRow[static_cast<size_t>(p)] = cursor.NextFloat();
         if (sign == '-')
             currentRow[static_cast<size_t>(width - 2)] = -currentRow[static_cast<size_t>(width - 2)];
-        appendCurrentRow();
+        appendCurrentRow(line);
     }
     finishRows();
 }
@@ -308,7 +334,7 @@ void TRY2004Climate::readData(std::FILE* file)
         currentRow[7] = columnFloat(line, 77, 82);
         currentRow[8] = columnFloat(line, 85, 90);
         currentRow[9] = columnFloat(line, 91, 97);
-        appendCurrentRow();
+        appendCurrentRow(number);
     }
     finishRows();
 }
@@ -366,10 +392,12 @@ bool TRY2011Climate::readHeader(std::FILE* file)
     std::string heading;
     std::string previous;
     bool found = false;
+    m_headerLines = 0;
     for (int n = 0; n < 150; ++n) {
         const auto l = readLine(file);
         if (!l)
             break;
+        ++m_headerLines;
         const std::string line = chompLine(*l);
         if (line == "***") {
             heading = previous;
@@ -413,6 +441,7 @@ void TRY2011Climate::readData(std::FILE* file)
     int64_t previous = 0;
     const int timePos = columnIndex[TIME];
     while (cursor.SkipEnds()) {
+        const int line = m_headerLines + cursor.Line();
         for (int p = 0; p < rowWidth; ++p) {
             if (p == timePos) {
                 const double mm = parseLeadingDouble(cursor.Next());
@@ -441,7 +470,7 @@ void TRY2011Climate::readData(std::FILE* file)
                 = std::min(currentRow[static_cast<size_t>(columnIndex[CI])] * 0.125f, 1.0f);
         if (hasColumn(HREL))
             currentRow[static_cast<size_t>(columnIndex[HREL])] *= 0.01f;
-        appendCurrentRow();
+        appendCurrentRow(line);
     }
     finishRows();
 }
@@ -492,12 +521,17 @@ bool EPWClimate::readHeader(std::FILE* file)
     const int declared = parseLeadingInt(fieldOr(ground, 1));
     // Only depths whose record of 16 fields is complete on the line are taken: a count beyond the
     // fields given is no reason to allocate, and a short record is not a depth with twelve months.
+    // A depth or temperature that is not a finite number is no data: the header is refused at line 4.
+    auto groundValue = [&](size_t i) {
+        const auto v = static_cast<float>(parseLeadingDouble(fieldOr(ground, i)));
+        requireFinite(v, kEpwGroundLine);
+        return v;
+    };
     for (int k = 0; k < declared && size_t(17 + 16 * k) < ground.size(); ++k) {
         EpwGroundTemperature entry;
-        entry.depth = static_cast<float>(parseLeadingDouble(fieldOr(ground, size_t(2 + 16 * k))));
+        entry.depth = groundValue(size_t(2 + 16 * k));
         for (int m = 0; m < 12; ++m)
-            entry.monthly[static_cast<size_t>(m)]
-                = static_cast<float>(parseLeadingDouble(fieldOr(ground, size_t(6 + 16 * k + m))));
+            entry.monthly[static_cast<size_t>(m)] = groundValue(size_t(6 + 16 * k + m));
         groundTemps.push_back(entry);
     }
     groundTempCount = static_cast<int>(groundTemps.size());
@@ -553,7 +587,12 @@ void EPWClimate::readData(std::FILE* file)
         splitString(line, fields, ",");
         // Empty fields are fields: every value keeps its index.
         auto has = [&](size_t i) { return i < fields.size() && i < n; };
-        auto number_ = [&](size_t i) { return has(i) ? parseLeadingDouble(fields[i]) : 0.0; };
+        // A field read as a number (empty: 0); "nan", "inf" and numbers beyond the range are no data.
+        auto number_ = [&](size_t i) {
+            const double v = has(i) ? parseLeadingDouble(fields[i]) : 0.0;
+            requireFinite(v, fileLine);
+            return v;
+        };
         // A measured value that is empty, not a number or the format's missing-value code.
         auto measured = [&](size_t i, double missingAtOrAbove, int code) {
             const auto v = has(i) ? parseStrictDouble(fields[i]) : std::nullopt;
@@ -645,7 +684,7 @@ void EPWClimate::readData(std::FILE* file)
         }
         previous = t;
         put(TIME, double(t - base) / 3600.0);
-        appendCurrentRow();
+        appendCurrentRow(fileLine);
     }
     finishRows();
 }
@@ -656,6 +695,30 @@ IWECClimate::IWECClimate(std::string name)
     : VAClimate(std::move(name))
 {
 }
+
+namespace {
+
+// A fixed-column whole number of an IWEC record (characters first..last, 0-based, blanks removed, as
+// columnInt reads them). A field of letters without a digit ("nan", "inf") is no number: the file is
+// refused at `lineNumber`. Letters beside digits are left to columnInt (the format's flags stand next to
+// the values).
+int iwecField(Outer& climate, const std::string& line, int first, int last, int lineNumber)
+{
+    bool letter = false;
+    bool digit = false;
+    for (int i = std::max(first, 0); i <= last && static_cast<size_t>(i) < line.size(); ++i) {
+        const char c = line[static_cast<size_t>(i)];
+        letter = letter || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        digit = digit || (c >= '0' && c <= '9');
+    }
+    if (letter && !digit) {
+        climate.faultyLine = lineNumber;
+        throwClimateCode(-99);
+    }
+    return columnInt(line, first, last);
+}
+
+} // namespace
 
 bool IWECClimate::readHeader(std::FILE* file)
 {
@@ -685,28 +748,29 @@ void IWECClimate::readData(std::FILE* file)
     std::rewind(file);
     skipLines(file, 1);
     const std::string text = readTrimmedRest(file);
-    std::vector<std::string> records;
+    std::vector<std::pair<int, std::string>> records; // line of the file, text
     for (auto& [number, line] : splitLines(text))
         if (!line.empty())
-            records.push_back(line);
+            records.emplace_back(number + 1, line); // after the header line
     allocateRowBuffers();
     beginRows();
     for (size_t r = 0; r < records.size(); ++r) {
-        const std::string& line = records[r];
-        if (columnInt(line, 5, 6) == 2 && columnInt(line, 7, 8) == 29) {
+        const auto& [lineNumber, line] = records[r];
+        auto field = [&](int first, int last) { return iwecField(*this, line, first, last, lineNumber); };
+        if (field(5, 6) == 2 && field(7, 8) == 29) {
             r += 23; // 29 February: its 24 hours are passed over
             continue;
         }
-        const double isd = columnInt(line, 31, 34);
+        const double isd = field(31, 34);
         currentRow[0] = static_cast<float>(isd);
-        currentRow[1] = static_cast<float>(columnInt(line, 19, 22) - isd); // global - diffuse
-        currentRow[2] = static_cast<float>(columnInt(line, 69, 72) * 0.1);
-        currentRow[3] = static_cast<float>(columnInt(line, 81, 83) * 0.01);
-        currentRow[4] = static_cast<float>(columnInt(line, 86, 89));
-        currentRow[5] = static_cast<float>(columnInt(line, 92, 94));
-        currentRow[6] = static_cast<float>(columnInt(line, 97, 99) / 10.0);
-        currentRow[7] = static_cast<float>(columnInt(line, 61, 62) / 10.0);
-        appendCurrentRow();
+        currentRow[1] = static_cast<float>(field(19, 22) - isd); // global - diffuse
+        currentRow[2] = static_cast<float>(field(69, 72) * 0.1);
+        currentRow[3] = static_cast<float>(field(81, 83) * 0.01);
+        currentRow[4] = static_cast<float>(field(86, 89));
+        currentRow[5] = static_cast<float>(field(92, 94));
+        currentRow[6] = static_cast<float>(field(97, 99) / 10.0);
+        currentRow[7] = static_cast<float>(field(61, 62) / 10.0);
+        appendCurrentRow(lineNumber);
     }
     finishRows();
 }
@@ -741,7 +805,7 @@ int QORClimate::setWetParameters(double p0, double p1, double p2, double p3, dou
 
 bool QORClimate::readHeader(std::FILE* file)
 {
-    skipLines(file, 21);
+    skipLines(file, kWetHeaderLines);
     static constexpr int kPositions[][2] = { { 0, TA }, { 1, HREL }, { 2, PMSL }, { 3, ISGH }, { 4, ISDN },
         { 5, ISD }, { 6, ISM }, { 7, TBS }, { 8, TWS }, { 9, TGS }, { 11, TG05 }, { 12, TG1 }, { 13, WV },
         { 14, WD }, { 15, RN }, { 16, RM } };
@@ -759,6 +823,7 @@ void QORClimate::readData(std::FILE* file)
     static constexpr int kValueColumns[16]
         = { TA, TBS, TWS, TGS, TG05, TG1, ISGH, ISD, ISDN, HREL, PMSL, WV, RN, RN, RM, RM };
     while (cursor.SkipEnds()) {
+        const int line = kWetHeaderLines + cursor.Line();
         for (int i = 0; i < 4; ++i)
             (void)cursor.Next();
         for (int column : kValueColumns)
@@ -768,10 +833,12 @@ void QORClimate::readData(std::FILE* file)
         // Wind shares of the 16 directions (angle k pi/8), kept as signed bytes in positions 17..21.
         int8_t shares[20] = {};
         for (int k = 0; k < 17; ++k) {
-            const int v = truncToInt(parseLeadingDouble(cursor.Next()));
+            const double share = parseLeadingDouble(cursor.Next());
+            requireFinite(share, line);
+            const int v = truncToInt(share);
             shares[k] = static_cast<int8_t>(std::clamp(v, -128, 127));
         }
-        std::memcpy(&currentRow[17], shares, sizeof shares);
+        std::memcpy(&currentRow[kWetSharePosition], shares, sizeof shares);
         // Mean direction of the shares as a vector sum, so that all of 0..360 degrees is reached.
         double x = 0.0;
         double y = 0.0;
@@ -788,7 +855,7 @@ void QORClimate::readData(std::FILE* file)
                 direction = 0.0;
         }
         currentRow[static_cast<size_t>(columnIndex[WD])] = static_cast<float>(direction);
-        appendCurrentRow();
+        appendCurrentRow(line, kWetSharePosition);
     }
     finishRows();
     if (radiationSource == 0)
@@ -800,7 +867,7 @@ int QORClimate::windShare(int i) const
     if (i < 1 || i > 16 || currentRow.size() < 22)
         return 0;
     int8_t shares[20];
-    std::memcpy(shares, &currentRow[17], sizeof shares);
+    std::memcpy(shares, &currentRow[kWetSharePosition], sizeof shares);
     return shares[i - 1];
 }
 
@@ -870,8 +937,10 @@ bool Sorvane::readHeader(std::FILE* file)
         }
     }
     const std::string line3 = readLine(file).value_or("");
-    if (const auto p = extractNumber(line3))
+    if (const auto p = extractNumber(line3)) {
+        requireFinite(static_cast<float>(*p), 3); // the station pressure [Pa]
         stationPressure = static_cast<float>(*p);
+    }
     static constexpr int kColumns[5] = { TIME, RM, ISM, TA, HREL };
     setColumnsInOrder(kColumns);
     startRowLayout(5);
@@ -881,7 +950,7 @@ bool Sorvane::readHeader(std::FILE* file)
 void Sorvane::readData(std::FILE* file)
 {
     std::rewind(file);
-    skipLines(file, 3);
+    skipLines(file, kKliHeaderLines);
     std::string text = readTrimmedRest(file);
     allocateRowBuffers();
     beginRows();
@@ -889,6 +958,7 @@ void Sorvane::readData(std::FILE* file)
     float lastTimeValue = 0.0f;
     bool any = false;
     while (cursor.SkipEnds()) {
+        const int line = kKliHeaderLines + cursor.Line();
         currentRow[0] = cursor.NextFloat();
         if (kliLayout == 0) {
             currentRow[1] = cursor.NextFloat();
@@ -907,7 +977,7 @@ void Sorvane::readData(std::FILE* file)
         }
         lastTimeValue = currentRow[0];
         any = true;
-        appendCurrentRow();
+        appendCurrentRow(line);
     }
     finishRows();
     // The data fix the end of the climate period: start + the last TIME [h].

@@ -42,6 +42,9 @@ public:
     explicit TRY2011Climate(std::string name);
     bool readHeader(std::FILE* file) override;
     void readData(std::FILE* file) override;
+
+private:
+    int m_headerLines = 0; // lines read by the header, down to "***"
 };
 
 // One ground-temperature entry of an EPW file.

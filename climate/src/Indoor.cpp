@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -148,6 +149,10 @@ double tableValue(const std::vector<TablePoint>& table, double x)
 {
     if (table.empty())
         throwClimateCode(kInvalidParameter); // the set-up refuses empty tables; never read past one
+    // A look-up value that is not a number has no place in the table; every comparison below would be
+    // false and the search would run past the last point.
+    if (std::isnan(x))
+        return std::numeric_limits<double>::quiet_NaN();
     // Constant beyond both ends.
     if (x <= table.front().x)
         return table.front().y;

@@ -33,8 +33,8 @@ struct TablePoint {
 // Ordering of table pairs by x: -1, 0 or 1.
 int compare(const double* a, const double* b);
 
-// Piecewise-linear interpolation of a table ascending in x, constant beyond both ends. The table must
-// hold at least one point.
+// Piecewise-linear interpolation of a table ascending in x, constant beyond both ends; NaN for an x that
+// is not a number. The table must hold at least one point.
 double tableValue(const std::vector<TablePoint>& table, double x);
 
 // The common part of every derived climate: the clock, the parent's series and the current hour.

@@ -5,6 +5,7 @@
 #include "ClimateText.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -146,6 +147,14 @@ void VBClimate::interpretBinary(size_t length)
     }
     if (int64_t(firstRowOffset) + int64_t(rowCount) * rowWidth * 4 > kMaxStoreBytes)
         throwClimateCode(-99);
+    // Raw floats may be NaN or infinite; such a value is no data. faultyLine counts rows from 1.
+    for (int r = 0; r < rowCount; ++r) {
+        const size_t rowStart = static_cast<size_t>(firstRowOffset) + size_t(r) * size_t(rowWidth) * 4;
+        for (int c = 0; c < rowWidth; ++c) {
+            const uint32_t word = static_cast<uint32_t>(intAt(bytes, rowStart + size_t(c) * 4)) ^ rowKey;
+            requireFinite(std::bit_cast<float>(word), r + 1);
+        }
+    }
     storeSize = firstRowOffset + rowCount * rowWidth * 4;
     allocateRowBuffers();
     readOffset = firstRowOffset;
@@ -219,7 +228,10 @@ bool VAClimate::readHeader(std::FILE* file)
     const double zone = headerNumber(readLine(file));
     applyHeaderStation(lon, lat, h, zone);
     double step = headerNumber(readLine(file));
-    if (!(step >= 1.0 / 3600.0))
+    // "nan" or "inf" is no time step; a step below one second is raised to one second.
+    if (!std::isfinite(step))
+        throwClimateCode(-99);
+    if (step < 1.0 / 3600.0)
         step = 1.0 / 3600.0;
     timeStep = step;
     const double rows = headerNumber(readLine(file));
@@ -413,7 +425,7 @@ void VAClimate::readData(std::FILE* file)
             faultyLine = lineNumber;
             throwClimateCode(-31);
         }
-        appendCurrentRow();
+        appendCurrentRow(lineNumber);
     }
     finishRows();
     faultyLine = 0;

@@ -848,6 +848,106 @@ std::vector<BadReaderFile> BadReaderFiles()
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderMalformed, ::testing::ValuesIn(BadReaderFiles()));
 
+// ---- values that are not finite numbers -----------------------------------------------------------------
+
+// The text with the first occurrence of `from` replaced.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+struct NonFiniteFile {
+    const char* what;
+    const char* kind;
+    std::string text;
+    int faultyLine; // line of the file; -1: refused while the header is read at construction
+};
+
+void PrintTo(const NonFiniteFile& b, std::ostream* os)
+{
+    *os << b.what;
+}
+
+class ReaderNonFinite : public ::testing::TestWithParam<NonFiniteFile> { };
+
+// "nan", "inf" and numbers beyond the float range are refused with -99 and the line they stand on, as
+// the ASCII climate reader does; none of them may reach the rows.
+TEST_P(ReaderNonFinite, IsRefusedWithItsLine)
+{
+    const NonFiniteFile& b = GetParam();
+    const std::string file = WriteText("nonfinite.file", b.text);
+    std::unique_ptr<Outer> reader;
+    int code = 0;
+    try {
+        reader = MakeReader(b.kind, file);
+        code = reader->readFile();
+    } catch (const ClimateCodeError& e) {
+        code = e.code;
+    }
+    EXPECT_EQ(code, -99) << b.what;
+    if (b.faultyLine >= 0) {
+        ASSERT_TRUE(reader) << b.what;
+        EXPECT_EQ(reader->faultyLine, b.faultyLine) << b.what;
+    } else {
+        EXPECT_FALSE(reader) << b.what;
+    }
+    if (reader) {
+        EXPECT_EQ(reader->rowCount, 0) << b.what;
+    }
+}
+
+std::vector<NonFiniteFile> NonFiniteFiles()
+{
+    const std::string tryRecord = Try1990Record();
+    const std::string tryHeader = "53 GRAD N 10 GRAD O 12 METER";
+    const std::string try2004 = Fixed({ { 38, "   12.0" }, { 63, "  80" } });
+    EpwLine epwIlah(1, 1, 2);
+    epwIlah.f[12] = "nan";
+    EpwLine epwHours(1, 1, 2);
+    epwHours.f[34] = "inf";
+    EpwLine epwYear(1, 1, 1);
+    epwYear.f[0] = "nan";
+    EpwLine epwHuge(1, 1, 2);
+    epwHuge.f[13] = "1e999";
+    std::string iwecBad = IwecRecord(1, 1, 2, 35);
+    iwecBad.replace(69, 4, " nan");
+    const std::string kliRecord = "1 0.1 200 5 0.8 7 8\n";
+    return {
+        { "TRY 1990 temperature nan", "try1990",
+            TryFile(tryHeader, "x", tryRecord, 1) + Replaced(tryRecord, "12.3", "nan"), 26 },
+        { "TRY 1991 radiation inf", "try1990",
+            TryFile("Region", "BREITE: 48 LAENGE: 11 STATIONSHOEHE 520", tryRecord.substr(1), 2)
+                + Replaced(tryRecord.substr(1), " 100 ", " inf "),
+            27 },
+        { "TRY 2004 temperature nan", "try2004", try2004 + Replaced(try2004, "   12.0", "    nan"), 2 },
+        { "TRY 2004 pressure beyond the float range", "try2004", Fixed({ { 46, "  1e+50" } }) + try2004, 1 },
+        { "TRY 2011 temperature inf", "try2011",
+            Try2011File(Try2011Record(1, 1, 1, 2.5) + Replaced(Try2011Record(1, 1, 2, 7.5), "7.5", "inf")),
+            8 },
+        { "EPW long-wave radiation nan", "epw", EpwHeader() + EpwLine(1, 1, 1).Text() + epwIlah.Text(), 10 },
+        { "EPW precipitation hours inf", "epw", EpwHeader() + EpwLine(1, 1, 1).Text() + epwHours.Text(), 10 },
+        { "EPW year nan", "epw", EpwHeader() + epwYear.Text(), 9 },
+        { "EPW global radiation beyond the range", "epw",
+            EpwHeader() + EpwLine(1, 1, 1).Text() + epwHuge.Text(), 10 },
+        { "EPW ground temperature nan", "epw",
+            EpwHeader("GROUND TEMPERATURES,1,.5,,,,1,2,nan,4,5,6,7,8,9,10,11,12") + EpwLine(1, 1, 1).Text(),
+            -1 },
+        { "IWEC temperature nan", "iwc", IwecHeader('N', 'E') + IwecRecord(1, 1, 1, 25) + iwecBad, 3 },
+        { "WET temperature nan", "wet",
+            WetFile(WetRecord({ 30 }) + Replaced(WetRecord({ 30 }, 7.25), "7.25", "nan")), 23 },
+        { "WET wind share inf", "wet", WetFile(Replaced(WetRecord({ 77 }), " 77", " inf")), 22 },
+        { "KLI temperature nan", "kli", KliFile(kliRecord + "2 0.2 300 nan 0.7 7 8\n"), 5 },
+        { "KLI time inf", "kli", KliFile(kliRecord + kliRecord + "inf 0.2 300 6 0.7 7 8\n"), 6 },
+        { "KLI station pressure inf", "kli", Replaced(KliFile(kliRecord), "96500", "inf"), 3 },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderNonFinite, ::testing::ValuesIn(NonFiniteFiles()));
+
 // ---- shared real files --------------------------------------------------------------------------------
 
 // Monthly mean dry-bulb temperatures computed straight from the file's text, 29 February left out.

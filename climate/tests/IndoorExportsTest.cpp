@@ -219,4 +219,29 @@ TEST_F(IndoorExports, QueriesBeforeAStartAndShortParents)
     EXPECT_DOUBLE_EQ(Query(other).temperature, 22.0);
 }
 
+// An outdoor file whose temperature reads "nan" never reaches the indoor models' table look-up: the parent
+// refuses the file when a derived climate starts it, and the derived climate has nothing to answer.
+TEST_F(IndoorExports, OutdoorTemperatureNotANumberIsRefusedAtTheStart)
+{
+    // Test reference year 2004: fixed columns, the temperature in characters 38..44.
+    std::string line(100, ' ');
+    line.replace(37, 7, "    nan");
+    std::string good = line;
+    good.replace(37, 7, "   12.0");
+    const std::string file = climatetest::WriteTestFile("nan_temperature.try", line + "\n" + good + "\n");
+    const double params[10] = { 0.5, 0.9, 0.2, 0.1, 0.0, 0.0, 200, 50.8, 6.0, 1 };
+    ClimateId parent = -1;
+    ASSERT_EQ(setClimateFile(&parent, file.c_str(), 10, params), 0);
+    for (int type : { DerivedCEN, DerivedTC89 }) {
+        ClimateId indoor = -1;
+        ASSERT_EQ(Derive(&indoor, parent, type,
+                      type == DerivedCEN ? std::vector<double> { 1, 20 } : std::vector<double> { 1 }),
+            0);
+        EXPECT_EQ(startCalcS(indoor, 2010, 1, 1, 1.0), -99) << type;
+        EXPECT_EQ(getFaultyLineNumber(parent), 1) << type;
+        Data d;
+        EXPECT_EQ(getClimateData(indoor, &d.pressure, &d.temperature, &d.relHumidity), 21) << type;
+    }
+}
+
 } // namespace

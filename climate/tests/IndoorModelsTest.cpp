@@ -87,6 +87,9 @@ TEST(IndoorPhysics, TableLookupIsPiecewiseLinearAndConstantBeyondTheEnds)
     const std::vector<TablePoint> single = { { 0, 21 } };
     EXPECT_DOUBLE_EQ(tableValue(single, -30), 21);
     EXPECT_DOUBLE_EQ(tableValue(single, 30), 21);
+    // A look-up value that is not a number stays inside every table and gives no number.
+    for (const std::vector<TablePoint>& table : { single, two, many })
+        EXPECT_TRUE(std::isnan(tableValue(table, std::nan(""))));
     EXPECT_EQ(CodeOf([] { tableValue({}, 1.0); }), -96);
     const double a[2] = { 1, 9 }, b[2] = { 2, 0 };
     EXPECT_EQ(compare(a, b), -1);

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "VBClimate.h"
 
+#include <array>
 #include <bit>
 #include <clocale>
 #include <cmath>
@@ -238,6 +239,36 @@ std::vector<BadVbc> BadVbcCases()
 
 INSTANTIATE_TEST_SUITE_P(Cases, VbcMalformed, ::testing::ValuesIn(BadVbcCases()));
 
+// Raw floats that are not finite numbers are no data: refused with -99 and their row (from 1).
+TEST(VbcFile, NonFiniteValuesAreRefusedWithTheirRow)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int row;
+    };
+    const std::array<float, 8> good = { 1, 2, 0.5f, 10, 0.8f, 3, 180, 0 };
+    std::array<float, 8> nanTemperature = good;
+    nanTemperature[3] = NAN;
+    std::array<float, 8> infRain = good;
+    infRain[7] = -INFINITY;
+    const uint32_t key = 0x5A5AA5A5u;
+    const Case cases[] = {
+        { "version 1, temperature NaN in row 2", VbcV1("S,", { good, nanTemperature, good }), 2 },
+        { "version 1, rain infinite in row 1", VbcV1("S,", { infRain }), 1 },
+        { "version 2 with a key, temperature NaN in row 3",
+            VbcV2("S,", { "TA", "HREL" }, { { 10, 0.5f }, { 11, 0.6f }, { NAN, 0.7f } }, key), 3 },
+        { "version 2, unnamed column infinite in row 1",
+            VbcV2("S,", { "TA", "FOO" }, { { 10, INFINITY }, { 11, 0 } }), 1 },
+    };
+    for (const Case& c : cases) {
+        VBClimate v(WriteBytes("nonfinite.vbc", c.bytes));
+        EXPECT_EQ(v.readFile(), -99) << c.what;
+        EXPECT_EQ(v.faultyLine, c.row) << c.what;
+        EXPECT_EQ(v.rowCount, 0) << c.what;
+    }
+}
+
 TEST(VbcFile, MissingFileIsNotFound)
 {
     VBClimate c((TempDir() / "does_not_exist.vbc").string());
@@ -408,6 +439,8 @@ std::vector<BadVac> BadVacCases()
     cases.push_back({ "not a number", s, -99, 3 });
     s.data = "10 0.5 0.3\ninf 0.7 0.5\n";
     cases.push_back({ "infinite value", s, -99, 2 });
+    s.data = "10 0.5 0.3\n11 0.6 0.4\n12 1e39 0.5\n";
+    cases.push_back({ "value beyond the float range", s, -99, 3 });
     s = VacLayout {};
     s.columns = "TIME TA HREL";
     s.data = "1.1.2001 1:00 10 0.5\n29.2.2000 2:00 11 0.5\n";
@@ -432,6 +465,11 @@ std::vector<BadVac> BadVacCases()
     cases.push_back({ "negative row count", s, -99, 0 });
     s.rows = "1e12";
     cases.push_back({ "huge row count", s, -99, 0 });
+    s = VacLayout {};
+    s.step = "inf";
+    cases.push_back({ "time step infinite", s, -99, 0 });
+    s.step = "nan";
+    cases.push_back({ "time step not a number", s, -99, 0 });
     s = VacLayout {};
     s.count = 0;
     cases.push_back({ "no columns", s, -31, 0 });
