@@ -206,7 +206,8 @@ SORVANE_API double getHL(double rate, int constructionType, double airChangeRate
 // other: historical calendar (Julian up to 4.10.1582, Gregorian from 15.10.1582).
 SORVANE_API int DateToVJD(int day, int month, int year, double hour, int flag, double* vjd);
 SORVANE_API int VJDToDate(double vjd, int flag, int* day, int* month, int* year, double* hour);
-// Diagnostic: prints date-time conversions on standard output.
+// Diagnostic: writes date-time conversions to the debug log "Sorvane.debug" (see setDebug; nothing is
+// written while the log is off); returns the current time as a date-time value.
 SORVANE_API double printCDate(double dateTime, int32_t seconds);
 
 #ifdef __cplusplus

@@ -27,7 +27,7 @@ namespace {
     } };
 
     [[noreturn]] void Fail(
-        int32_t code, std::string_view pattern, std::initializer_list<MessageArg> args = {})
+        TessikResult code, std::string_view pattern, std::initializer_list<MessageArg> args = {})
     {
         throw GridError(code, FormatMessage(pattern, args));
     }
@@ -178,17 +178,17 @@ GridProblem::GridProblem(int32_t n, const double* wj, int32_t n0, int32_t profil
     , m_tc(nullptr)
 {
     if (n < 1)
-        Fail(1, "n may not be smaller than 1");
+        Fail(TessikArgumentError, "n may not be smaller than 1");
     if (n0 < n)
-        Fail(1, "n0 may not be smaller than n");
+        Fail(TessikArgumentError, "n0 may not be smaller than n");
     const int64_t widthCount = wj != nullptr ? n : 0;
     if (widthCount != n)
-        Fail(1, "The length of the wj array is %d, must be %d", { widthCount, n });
+        Fail(TessikArgumentError, "The length of the wj array is %d, must be %d", { widthCount, n });
     m_width.assign(wj, wj + n);
     for (int32_t i = 0; i < n; ++i) {
         // An infinite or NaN width is rejected with the same text: no grid can fill it.
         if (!(m_width[i] > kTiny) || !std::isfinite(m_width[i]))
-            Fail(1, "Width of layer %d  may not 0.0 or less", { i });
+            Fail(TessikArgumentError, "Width of layer %d  may not 0.0 or less", { i });
     }
     // The distribution multiplies widths by element counts (up to n0) and adds them up; a width for which
     // those products leave the double range would end as an infinite count, which no integer holds.
@@ -196,10 +196,10 @@ GridProblem::GridProblem(int32_t n, const double* wj, int32_t n0, int32_t profil
     for (int32_t i = 0; i < n; ++i) {
         widthSum += m_width[i];
         if (!std::isfinite(widthSum * static_cast<double>(n0)))
-            Fail(1, "Width of layer %d is too large for %d elements", { i, n0 });
+            Fail(TessikArgumentError, "Width of layer %d is too large for %d elements", { i, n0 });
     }
     if (static_cast<uint32_t>(profile) > 1U)
-        Fail(1, "No such profile: %d", { profile });
+        Fail(TessikArgumentError, "No such profile: %d", { profile });
     m_tc = &ProfileConstants(profile);
 
     const size_t sides = 2 * static_cast<size_t>(n);
@@ -219,17 +219,19 @@ void GridProblem::TakeOuterSizes(const double* dmj)
     const int64_t expected = 2 * static_cast<int64_t>(m_n);
     const int64_t length = dmj != nullptr ? expected : 0;
     if (length != expected)
-        Fail(1, "The length of the dmj array is %d, must be %d", { length, expected });
+        Fail(TessikArgumentError, "The length of the dmj array is %d, must be %d", { length, expected });
     m_givenSize.assign(dmj, dmj + expected);
     for (int64_t s = 0; s < expected; ++s) {
         // Negative sizes are legal (adiabatic side); an infinite or NaN size would turn every later
         // quantity into NaN and is refused here.
         if (!std::isfinite(m_givenSize[s]))
-            Fail(1, "Illegal outer element size for layer %d: %f", { s / 2, m_givenSize[s] });
+            Fail(TessikArgumentError, "Illegal outer element size for layer %d: %f",
+                { s / 2, m_givenSize[s] });
         // A given size is multiplied by element counts as a width is; only its sign matters on an
         // adiabatic side.
         if (m_givenSize[s] > 0.0 && !std::isfinite(m_givenSize[s] * static_cast<double>(m_n0)))
-            Fail(1, "Outer element size for layer %d is too large for %d elements", { s / 2, m_n0 });
+            Fail(TessikArgumentError, "Outer element size for layer %d is too large for %d elements",
+                { s / 2, m_n0 });
     }
     m_size = m_givenSize;
 }
@@ -238,10 +240,10 @@ void GridProblem::TakeCounts(const int32_t* nj)
 {
     const int64_t length = nj != nullptr ? m_n : 0;
     if (length != m_n)
-        Fail(1, "The length of the nj array is %d, must be %d", { length, m_n });
+        Fail(TessikArgumentError, "The length of the nj array is %d, must be %d", { length, m_n });
     for (int32_t i = 0; i < m_n; ++i) {
         if (nj[i] < 0)
-            Fail(1, "Illegal number of elements for layer %d: %d", { i, nj[i] });
+            Fail(TessikArgumentError, "Illegal number of elements for layer %d: %d", { i, nj[i] });
         m_givenCount[i] = nj[i];
     }
     m_count = m_givenCount;
@@ -252,7 +254,7 @@ void GridProblem::TakeFactors(const double* ej)
     const int64_t expected = 2 * static_cast<int64_t>(m_n);
     const int64_t length = ej != nullptr ? expected : 0;
     if (length != expected)
-        Fail(1, "The length of the ej array is %d, must be %d", { length, expected });
+        Fail(TessikArgumentError, "The length of the ej array is %d, must be %d", { length, expected });
     m_givenFactor.assign(ej, ej + expected);
     // Layers in order, the left side before the right side. A factor must be 0 (free) or at least 1;
     // an infinite or NaN factor fails the same check.
@@ -260,9 +262,9 @@ void GridProblem::TakeFactors(const double* ej)
         const double left = m_givenFactor[2 * i];
         const double right = m_givenFactor[2 * i + 1];
         if (!(left == 0.0 || (left >= 1.0 && std::isfinite(left))))
-            Fail(1, "Illegal expansion factor for layer %d: %f", { i, left });
+            Fail(TessikArgumentError, "Illegal expansion factor for layer %d: %f", { i, left });
         if (!(right == 0.0 || (right >= 1.0 && std::isfinite(right))))
-            Fail(1, "Illegal contraction factor for layer %d: %f", { i, right });
+            Fail(TessikArgumentError, "Illegal contraction factor for layer %d: %f", { i, right });
     }
     m_factor = m_givenFactor;
 }
@@ -271,7 +273,7 @@ void GridProblem::TakeAsymmetries(const int32_t* kj)
 {
     const int64_t length = kj != nullptr ? m_n : 0;
     if (length != m_n)
-        Fail(1, "The length of the kj array is %d, must be %d", { length, m_n });
+        Fail(TessikArgumentError, "The length of the kj array is %d, must be %d", { length, m_n });
     m_givenAsym.assign(kj, kj + m_n);
     m_asym = m_givenAsym;
 }
@@ -281,7 +283,7 @@ void GridProblem::RequireOutput(const void* array, std::string_view name, int64_
     if (array != nullptr)
         return;
     const std::string pattern = "The length of the " + std::string(name) + " array is %d, must be %d";
-    Fail(1, pattern, { int64_t { 0 }, length });
+    Fail(TessikArgumentError, pattern, { int64_t { 0 }, length });
 }
 
 void GridProblem::WriteResults(double* dmj, int32_t* nj, double* ej, int32_t* kj, double* grid) const
@@ -374,7 +376,7 @@ void GridProblem::AssignInitialCounts()
     // R elements are left for the chosen layers, each of which needs at least the minimum count.
     const int64_t rest = m_n0 - givenSum;
     if (rest - m_tc->minChosenCount * chosen < 0)
-        Fail(2, "The target number of elements is too small.");
+        Fail(TessikComputeError, "The target number of elements is too small.");
 
     if (chosen > 0) {
         // Base b = trunc(0.35 R/c) for every chosen layer plus F = 0.25 R shared in proportion to the
@@ -458,7 +460,7 @@ void GridProblem::MatchInterfaces()
     }
     const int64_t rest = m_n0 - sum;
     if (rest < 0)
-        Fail(2, "The target number of elements is too small.");
+        Fail(TessikComputeError, "The target number of elements is too small.");
     // The remaining elements go to the chosen layers in proportion to their demand (evenly without any).
     for (int32_t i = 0; i < m_n; ++i) {
         if (CountGiven(i))
@@ -486,7 +488,7 @@ void GridProblem::ChooseGrowthFactors()
             const int64_t l = 2 * i;
             const int64_t r = 2 * i + 1;
             if (m_size[l] < 0.0 && m_size[r] < 0.0)
-                Fail(2, "Layer %d  may not have both interfaces adiabatic", { i });
+                Fail(TessikComputeError, "Layer %d  may not have both interfaces adiabatic", { i });
             m_factor[l] = FactorGiven(l) ? m_givenFactor[l] : e;
             m_factor[r] = FactorGiven(r) ? m_givenFactor[r] : e;
             const int64_t m = m_count[i];
@@ -539,7 +541,7 @@ void GridProblem::BalanceCounts()
         sum += m_count[i];
     int64_t rest = m_n0 - sum;
     if (rest < 0)
-        Fail(2, "The target number of elements is too small.");
+        Fail(TessikComputeError, "The target number of elements is too small.");
 
     // r1 = w/B says how much a layer's progressions fall short of its width; r2 = w/(B - L) is the same
     // after giving away its largest element L.
@@ -617,7 +619,7 @@ void GridProblem::FitLayer(int32_t i)
     double& dL = m_size[2 * i];
     double& dR = m_size[2 * i + 1];
     if (dL < 0.0 && dR < 0.0)
-        Fail(2, "Layer %d  may not have both interfaces adiabatic.", { i });
+        Fail(TessikComputeError, "Layer %d  may not have both interfaces adiabatic.", { i });
     if (m_count[i] == 1) {
         dL = m_width[i];
         dR = m_width[i];
@@ -639,7 +641,8 @@ void GridProblem::FitLayer(int32_t i)
     }
     if (solve) {
         if (dL == 0.0 || dR == 0.0)
-            Fail(2, "Layer %d: when either ej[..] is not fixed, both dmj[..] must be non-null.", { i });
+            Fail(TessikComputeError,
+                "Layer %d: when either ej[..] is not fixed, both dmj[..] must be non-null.", { i });
         if (SolveFactor(i) == FitOutcome::Finished)
             return;
     }
@@ -806,7 +809,8 @@ void GridProblem::AdjustSizes(int32_t i)
 
     if (givenL > 0.0 && givenR == 0.0) {
         if (dL == 0.0)
-            Fail(2, "Layer %d: when dmj[2*i+1] is to be adjusted, dmj[2*i] must be non-null.", { i });
+            Fail(TessikComputeError,
+                "Layer %d: when dmj[2*i+1] is to be adjusted, dmj[2*i] must be non-null.", { i });
         // All m elements in a right progression whose innermost (leftmost) element is dL.
         k = -m;
         const double s = Uniform(eR) ? static_cast<double>(m) * dL : dL * ReciprocalSeries(eR, m);
@@ -841,7 +845,8 @@ void GridProblem::AdjustSizes(int32_t i)
         }
     } else if (givenR > 0.0 && givenL == 0.0) {
         if (dR == 0.0)
-            Fail(2, "Layer %d: when dmj[2*i] is to be adjusted, dmj[2*i+1] must be non-null.", { i });
+            Fail(TessikComputeError,
+                "Layer %d: when dmj[2*i] is to be adjusted, dmj[2*i+1] must be non-null.", { i });
         // The mirror image of the left-given case: all m elements in a left progression whose innermost
         // (rightmost) element is dR, then elements move one by one into the right progression.
         k = m;
@@ -875,7 +880,8 @@ void GridProblem::AdjustSizes(int32_t i)
         }
     } else {
         if (dL == 0.0 || dR == 0.0)
-            Fail(2, "Layer %d: when both dmj[..] are to be adjusted, both must be non-null.", { i });
+            Fail(TessikComputeError, "Layer %d: when both dmj[..] are to be adjusted, both must be non-null.",
+                { i });
         k = (Uniform(eL) && Uniform(eR)) ? m : AsymmetryFromSizes(dL, dR, eL, eR, m);
     }
 
@@ -918,11 +924,11 @@ void GridProblem::PrepareGivenLayers()
     int64_t sum = 0;
     for (int32_t i = 0; i < m_n; ++i) {
         if (m_givenCount[i] <= 0)
-            Fail(2, "Illegal number of elements for layer %d", { i });
+            Fail(TessikComputeError, "Illegal number of elements for layer %d", { i });
         sum += m_givenCount[i];
     }
     if (sum != m_n0)
-        Fail(2, "The total number of elements is %d, must be %d", { sum, m_n0 });
+        Fail(TessikComputeError, "The total number of elements is %d, must be %d", { sum, m_n0 });
 
     // Every check runs before any layer is completed.
     auto factorsGiven
@@ -933,9 +939,10 @@ void GridProblem::PrepareGivenLayers()
         const int64_t m = m_givenCount[i];
         const int64_t k = m_givenAsym[i];
         if (k > m || k < -m)
-            Fail(2, "Illegal asymmetry parameter for layer %d: %d", { i, k });
+            Fail(TessikComputeError, "Illegal asymmetry parameter for layer %d: %d", { i, k });
         if ((m - k) % 2 != 0)
-            Fail(1, "Illegal asymmetry parameter for layer %d: %d - %d is odd", { i, m, k });
+            Fail(
+                TessikArgumentError, "Illegal asymmetry parameter for layer %d: %d - %d is odd", { i, m, k });
     }
 
     // The working values are the caller's (set when taken).
@@ -978,25 +985,26 @@ void GridProblem::BuildWidths()
         const int64_t m = m_count[i];
         const int64_t k = m_asym[i];
         if (m < 1)
-            Fail(2, "Illegal number of elements for layer %d: %d", { i, m });
+            Fail(TessikComputeError, "Illegal number of elements for layer %d: %d", { i, m });
         if (k > m || k < -m)
-            Fail(2, "Illegal asymmetry parameter for layer %d: %d", { i, k });
+            Fail(TessikComputeError, "Illegal asymmetry parameter for layer %d: %d", { i, k });
         if (!(m_size[2 * i] > kTiny))
-            Fail(2, "Illegal leftmost element for layer %d: %f", { i, m_size[2 * i] });
+            Fail(TessikComputeError, "Illegal leftmost element for layer %d: %f", { i, m_size[2 * i] });
         if (!(m_size[2 * i + 1] > kTiny))
-            Fail(2, "Illegal rightmost element for layer %d: %f", { i, m_size[2 * i + 1] });
+            Fail(TessikComputeError, "Illegal rightmost element for layer %d: %f", { i, m_size[2 * i + 1] });
         if (!(m_factor[2 * i] >= 1.0))
-            Fail(2, "Illegal expansion factor for layer %d: %f", { i, m_factor[2 * i] });
+            Fail(TessikComputeError, "Illegal expansion factor for layer %d: %f", { i, m_factor[2 * i] });
         if (!(m_factor[2 * i + 1] >= 1.0))
-            Fail(2, "Illegal contraction factor for layer %d: %f", { i, m_factor[2 * i + 1] });
+            Fail(TessikComputeError, "Illegal contraction factor for layer %d: %f",
+                { i, m_factor[2 * i + 1] });
     }
     int64_t sum = 0;
     for (int32_t i = 0; i < m_n; ++i)
         sum += m_count[i];
     if (sum > m_n0)
-        Fail(2, "The target number of elements is too small.");
+        Fail(TessikComputeError, "The target number of elements is too small.");
     if (sum < m_n0)
-        Fail(2, "The target number of elements is too large.");
+        Fail(TessikComputeError, "The target number of elements is too large.");
 
     // Each layer: the progressions from both outer sides, and the element next to the middle (the last
     // one written) takes what is left of the width, so the widths of a layer sum exactly to its width.
@@ -1006,7 +1014,7 @@ void GridProblem::BuildWidths()
         const int64_t m = m_count[i];
         const int64_t k = m_asym[i];
         if ((m - k) % 2 != 0)
-            Fail(2, "Illegal odd value of (nj-kj)[%d]", { i });
+            Fail(TessikComputeError, "Illegal odd value of (nj-kj)[%d]", { i });
         double rest = m_width[i];
         double* layer = m_elements.data() + p;
         int64_t absorber = 0;
@@ -1047,7 +1055,7 @@ void GridProblem::BuildWidths()
         // the absorbing element with no width or a negative one; that is no grid.
         for (int64_t j = 0; j < m; ++j) {
             if (!(layer[j] > 0.0) || !std::isfinite(layer[j]))
-                Fail(2, "Illegal element width in layer %d: %f", { i, layer[j] });
+                Fail(TessikComputeError, "Illegal element width in layer %d: %f", { i, layer[j] });
         }
         p += m;
     }

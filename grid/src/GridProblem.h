@@ -3,6 +3,8 @@
 #ifndef TESSIK_GRIDPROBLEM_H
 #define TESSIK_GRIDPROBLEM_H
 
+#include "Tessik.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
@@ -12,18 +14,19 @@
 
 namespace tessik {
 
-// A failure found by a check or by the computation; code 1 (argument) or 2 (computation).
+// A failure found by a check (TessikArgumentError) or by the computation (TessikComputeError); the
+// message names the layer or array concerned.
 class GridError : public std::runtime_error {
 public:
-    GridError(int32_t code, const std::string& message)
+    GridError(TessikResult code, const std::string& message)
         : std::runtime_error(message)
         , m_code(code)
     {
     }
-    int32_t Code() const { return m_code; }
+    TessikResult Code() const { return m_code; }
 
 private:
-    int32_t m_code;
+    TessikResult m_code;
 };
 
 // One argument of a message text: "%d" takes an integer, "%f" a double (six decimals, C locale).
