@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The message object, the standard questions and the warning list, answered by a scripted user.
-#include "../../../translation/tests/LanguageFileWriter.h"
+#include "../../translation/tests/LanguageFileWriter.h"
 #include "MessageHost.h"
 #include "TInfo.h"
 #include "VELMTranslator.h"
