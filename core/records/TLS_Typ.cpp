@@ -11,14 +11,6 @@
 
 namespace {
 
-TPTFiler& RequireFiler()
-{
-    TPTFiler* filer = CurrentFiler();
-    if (!filer)
-        throw ERecordError(QStringLiteral("No file is open for saving or loading"));
-    return *filer;
-}
-
 int LegacyWidth(TLSOKind kind)
 {
     switch (kind) {
@@ -167,13 +159,13 @@ TPTTarget TLSO_Typ::Target()
 void TLSO_Typ::Save()
 {
     if (HasFields())
-        SaveFields();
+        SaveFields(RequireCurrentFiler());
 }
 
 void TLSO_Typ::Load()
 {
     if (HasFields())
-        LoadFields();
+        LoadFields(RequireCurrentFiler());
 }
 
 void TLSO_Typ::ReadLegacy(const std::function<QByteArray(int64_t)>& read)
@@ -396,7 +388,7 @@ void TLS_Typ::Save()
 {
     if (m_name.startsWith(QLatin1Char('.')))
         return;
-    TPTFiler& filer = RequireFiler();
+    TPTFiler& filer = RequireCurrentFiler();
     if (m_named)
         filer.BeginSection(m_name);
     m_fields.Save();
@@ -414,7 +406,7 @@ void TLS_Typ::Load(TDocFile* source)
     }
     if (m_name.startsWith(QLatin1Char('.')))
         return;
-    TPTFiler& filer = RequireFiler();
+    TPTFiler& filer = RequireCurrentFiler();
     // When the section is missing the fields are read from the enclosing element.
     const bool found = filer.BeginSection(m_name);
     for (int i = 0; i < FieldCount(); ++i)
@@ -531,7 +523,7 @@ void TLista_Typ::Save()
 {
     if (m_listName.startsWith(QLatin1Char('.')))
         return;
-    TPTFiler& filer = RequireFiler();
+    TPTFiler& filer = RequireCurrentFiler();
     filer.BeginSection(m_listName);
     int32_t count = Count();
     filer.WriteValue(MakePT(&count, ptcInteger, QStringLiteral("Count"), true));
@@ -583,7 +575,7 @@ void TLista_Typ::Load(TDocFile* source)
         ReadFromDocFile(*source);
         return;
     }
-    TPTFiler& filer = RequireFiler();
+    TPTFiler& filer = RequireCurrentFiler();
     std::vector<std::pair<int32_t, std::unique_ptr<TLS_Typ>>> found;
     // One item section: its "Index" (1 to count when the list states a count; the next number when
     // missing) and the item.
@@ -683,17 +675,15 @@ TScalar::TScalar(int32_t id, TPTTarget value, uint16_t valueCode, const QString&
     AddField(value, valueCode, true, QStringLiteral("value"));
 }
 
-void TScalar::SaveFields()
+void TScalar::SaveFields(TPTFiler& filer)
 {
-    TPTFiler& filer = RequireFiler();
     filer.BeginSection(QStringLiteral("Scalar"));
     filer.WriteFields(GetFieldTable());
     filer.EndSection();
 }
 
-void TScalar::LoadFields()
+void TScalar::LoadFields(TPTFiler& filer)
 {
-    TPTFiler& filer = RequireFiler();
     if (!filer.BeginSection(QStringLiteral("Scalar")))
         return;
     filer.ReadFields(GetFieldTable());
@@ -713,18 +703,18 @@ TScalar* TScalarList::Item(int index) const
 
 void TScalarList::Save()
 {
-    TPTFiler& filer = RequireFiler();
+    TPTFiler& filer = RequireCurrentFiler();
     filer.BeginSection(QStringLiteral("Scalars"));
     int32_t count = Count();
     filer.WriteValue(MakePT(&count, ptcInteger, QStringLiteral("Count"), true));
     for (auto& s : m_items)
-        s->SaveFields();
+        s->SaveFields(filer);
     filer.EndSection();
 }
 
 void TScalarList::Load()
 {
-    TPTFiler& filer = RequireFiler();
+    TPTFiler& filer = RequireCurrentFiler();
     if (!filer.BeginSection(QStringLiteral("Scalars")))
         return;
     int32_t count = 0;
@@ -736,7 +726,7 @@ void TScalarList::Load()
         const QDomElement node = filer.GetCurrentNode(); // null for the binary filers
         if (!node.isNull() && node.firstChildElement(QStringLiteral("Scalar")).isNull())
             break; // fewer sections than the count says
-        stored.LoadFields();
+        stored.LoadFields(filer);
         // The first scalar not yet matched with the same id takes the value; name and unit are not used.
         for (size_t i = 0; i < m_items.size(); ++i) {
             if (!matched[i] && m_items[i]->Id() == stored.Id()) {

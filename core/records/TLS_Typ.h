@@ -187,8 +187,8 @@ private:
 class TScalar : public TObj {
 public:
     TScalar(int32_t id, TPTTarget value, uint16_t valueCode, const QString& unit, const QString& name);
-    void SaveFields() override; // a section "Scalar"
-    void LoadFields() override; // from the next section "Scalar", when there is one
+    void SaveFields(TPTFiler& filer) override; // a section "Scalar"
+    void LoadFields(TPTFiler& filer) override; // from the next section "Scalar", when there is one
     int32_t Id() const { return m_id; }
     TPTTarget Value() const { return m_value; }
     uint16_t ValueCode() const { return m_valueCode; }

@@ -10,25 +10,16 @@
 #include <zlib.h>
 
 namespace {
-std::unique_ptr<TPTFiler> g_currentFiler;
+FilerSlot* g_installedSlot = nullptr; // not owned
 
 // Largest content a compressed file may expand to; a hostile stream cannot claim more memory.
 constexpr int64_t kMaxInflatedBytes = int64_t(512) * 1024 * 1024;
 
+// The code a fixed-width value is stored with: the array element code, and a Boolean as a byte.
 uint8_t StoredCodeOf(uint16_t code)
 {
-    switch (BaseCode(code)) {
-    case ptcInteger:
-    case ptcColor:
-        return ptcLongInt;
-    case ptcDouble2:
-    case ptcDateTime:
-        return ptcDouble;
-    case ptcBoolean:
-        return ptcByteBool;
-    default:
-        return uint8_t(BaseCode(code));
-    }
+    const uint16_t c = BaseCode(code);
+    return uint8_t(c == ptcBoolean ? uint16_t(ptcByteBool) : ArrayElementType(c));
 }
 
 QByteArray Deflate(const QByteArray& data)
@@ -85,12 +76,6 @@ QByteArray Inflate(const QByteArray& data, const QString& fileName)
                                       : reason.isEmpty() ? QStringLiteral(" (truncated)")
                                                          : QStringLiteral(" (%1)").arg(reason)));
     return out;
-}
-
-bool IsValidElementCodeForRead(uint16_t code)
-{
-    return code == ptcString || code == ptcShortString || code == ptcWideString
-        || (code <= 0xFF && TypeSize(code) > 0);
 }
 
 bool IsReadMode(uint32_t mode)
@@ -385,8 +370,7 @@ void TBinaryFiler::ReadArray(DynArray& array, uint16_t elementCode)
     const int32_t count = ReadInt32();
     if (count < 0)
         Fail(QStringLiteral("negative array count %1").arg(count));
-    if (elementCode != ptcString && elementCode != ptcShortString && elementCode != ptcWideString
-        && (elementCode > 0xFF || TypeSize(elementCode) == 0))
+    if (!IsValidElementCode(elementCode))
         Fail(QStringLiteral("unknown array element code %1").arg(elementCode));
     // Every element needs at least its width (texts: their 4-byte length) in the data that is left.
     const int width = TypeSize(elementCode);
@@ -454,7 +438,7 @@ void TBinaryFiler::ReadStored(const TPT& pt, uint8_t storedCode)
             ReadArray(*std::get<DynArray*>(pt.value), elementCode);
         } else {
             DynArray discard(ptcByte);
-            if (IsValidElementCodeForRead(elementCode))
+            if (IsValidElementCode(elementCode))
                 discard.SetElementCode(elementCode);
             ReadArray(discard, elementCode);
         }
@@ -743,64 +727,95 @@ void TXMLWriter::Finish()
 // ---------------------------------------------------------------------------------------------------
 // Current filer
 
+FilerSlot* InstalledFilerSlot()
+{
+    return g_installedSlot;
+}
+
+FilerSlot* InstallFilerSlot(FilerSlot* slot)
+{
+    FilerSlot* previous = g_installedSlot;
+    g_installedSlot = slot;
+    return previous;
+}
+
+static FilerSlot& RequireSlot()
+{
+    if (!g_installedSlot)
+        throw EFilerError(QStringLiteral("No file can be opened: the program has installed no filer slot"));
+    return *g_installedSlot;
+}
+
 TPTFiler* CurrentFiler()
 {
-    return g_currentFiler.get();
+    return g_installedSlot ? g_installedSlot->Filer() : nullptr;
+}
+
+TPTFiler& RequireCurrentFiler()
+{
+    TPTFiler* filer = CurrentFiler();
+    if (!filer)
+        throw ERecordError(QStringLiteral("No file is open for saving or loading"));
+    return *filer;
 }
 
 void SetCurrentFiler(std::unique_ptr<TPTFiler> filer)
 {
-    g_currentFiler = std::move(filer);
+    RequireSlot().Set(std::move(filer));
 }
 
 void AbandonFiler()
 {
-    g_currentFiler.reset();
+    if (g_installedSlot)
+        g_installedSlot->Set(nullptr);
 }
 
 void CloseFiler()
 {
-    std::unique_ptr<TPTFiler> filer = std::move(g_currentFiler);
+    if (!g_installedSlot)
+        return;
+    std::unique_ptr<TPTFiler> filer = g_installedSlot->Take();
     if (filer)
         filer->Finish(); // on failure the filer is freed by unwinding and the old file stays
 }
 
 void OpenFiler(const QString& fileName, int kind, uint32_t mode, const QString& rootName)
 {
-    g_currentFiler.reset();
+    FilerSlot& slot = RequireSlot();
+    slot.Set(nullptr);
     switch (kind) {
     case fkBinary:
     case fkBinary2:
         if (IsReadMode(mode)) {
-            g_currentFiler = std::make_unique<TBinaryFiler>(OpenBuffer(ReadWholeFile(fileName)), fileName);
+            slot.Set(std::make_unique<TBinaryFiler>(OpenBuffer(ReadWholeFile(fileName)), fileName));
         } else if (mode == fmOpenReadWrite) {
             auto file = std::make_unique<QFile>(fileName);
             if (!file->open(QIODevice::ReadWrite))
                 throw EFilerError(
                     QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file->errorString()));
-            g_currentFiler = std::make_unique<TBinaryFiler>(std::move(file), fileName);
+            slot.Set(std::make_unique<TBinaryFiler>(std::move(file), fileName));
         } else {
-            g_currentFiler = std::make_unique<TBinaryFiler>(OpenSaveFile(fileName), fileName);
+            slot.Set(std::make_unique<TBinaryFiler>(OpenSaveFile(fileName), fileName));
         }
         break;
     case fkCompressed:
         if (mode == fmOpenRead) {
-            g_currentFiler = std::make_unique<TBinaryFiler>(
-                OpenBuffer(Inflate(ReadWholeFile(fileName), fileName)), fileName);
+            slot.Set(std::make_unique<TBinaryFiler>(
+                OpenBuffer(Inflate(ReadWholeFile(fileName), fileName)), fileName));
         } else if (mode == fmOpenWrite || mode == fmCreate) {
             auto buffer = std::make_unique<QBuffer>();
             buffer->open(QIODevice::ReadWrite);
-            g_currentFiler
-                = std::make_unique<TBinaryFiler>(std::move(buffer), fileName, true, OpenSaveFile(fileName));
+            slot.Set(
+                std::make_unique<TBinaryFiler>(std::move(buffer), fileName, true, OpenSaveFile(fileName)));
         } else {
             throw EFilerError(QStringLiteral("selected Mode not supported for zip-files"));
         }
         break;
     case fkXML:
         if (IsReadMode(mode)) {
-            g_currentFiler = std::make_unique<TXMLReader>(OpenBuffer(ReadWholeFile(fileName)), fileName);
+            slot.Set(std::make_unique<TXMLReader>(OpenBuffer(ReadWholeFile(fileName)), fileName));
         } else {
-            g_currentFiler = std::make_unique<TXMLWriter>(OpenSaveFile(fileName), fileName, rootName);
+            slot.Set(std::make_unique<TXMLWriter>(OpenSaveFile(fileName), fileName, rootName));
         }
         break;
     default:

@@ -157,12 +157,55 @@ public:
     QByteArray SerializedText() const;
 };
 
-// The process-wide current filer (none when closed).
+// Holds the current filer: at most one open file that records save to and load from. The application
+// owns one for its lifetime and installs it (ScopedFilerSlot); tests install their own. A filer still
+// held when the slot ends is abandoned (a file being written keeps its old content).
+class FilerSlot {
+public:
+    FilerSlot() = default;
+    FilerSlot(const FilerSlot&) = delete;
+    FilerSlot& operator=(const FilerSlot&) = delete;
+
+    TPTFiler* Filer() const { return m_filer.get(); }
+    void Set(std::unique_ptr<TPTFiler> filer) { m_filer = std::move(filer); }
+    std::unique_ptr<TPTFiler> Take() { return std::move(m_filer); }
+
+private:
+    std::unique_ptr<TPTFiler> m_filer;
+};
+
+// The installed slot; null when none is.
+FilerSlot* InstalledFilerSlot();
+// Installs a slot (not owned; it must outlive its installation) and returns the previous one.
+FilerSlot* InstallFilerSlot(FilerSlot* slot);
+
+// Owns a slot and installs it for the lifetime of this object, then puts the previous one back.
+class ScopedFilerSlot {
+public:
+    ScopedFilerSlot()
+        : m_previous(InstallFilerSlot(&m_slot))
+    {
+    }
+    ~ScopedFilerSlot() { InstallFilerSlot(m_previous); }
+    ScopedFilerSlot(const ScopedFilerSlot&) = delete;
+    ScopedFilerSlot& operator=(const ScopedFilerSlot&) = delete;
+    FilerSlot& Slot() { return m_slot; }
+
+private:
+    FilerSlot m_slot;
+    FilerSlot* m_previous;
+};
+
+// The current filer of the installed slot (none when closed or when no slot is installed).
 TPTFiler* CurrentFiler();
+// The current filer; ERecordError "No file is open for saving or loading" when there is none.
+TPTFiler& RequireCurrentFiler();
 // Opens the current filer on a file (kind 0/2 binary, 1 zlib binary, 3 XML); any other kind makes no
-// filer. A filer still open from an earlier failure is discarded. Throws EFilerError.
+// filer. A filer still open from an earlier failure is discarded. Throws EFilerError, also when no slot
+// is installed.
 void OpenFiler(const QString& fileName, int kind, uint32_t mode, const QString& rootName = QString());
-// Makes the current filer from a filer built on a stream (tests, in-memory use).
+// Makes the current filer from a filer built on a stream (tests, in-memory use); EFilerError when no
+// slot is installed.
 void SetCurrentFiler(std::unique_ptr<TPTFiler> filer);
 // Completes and frees the current filer; a written file is replaced only now. Throws on failure
 // (the filer is freed and an old file kept).

@@ -31,7 +31,7 @@ void SaveRecord(
 {
     OpenFiler(path, kind, fmCreate, QStringLiteral("VELM1D"));
     CurrentFiler()->BeginSection(section);
-    record.SaveFields();
+    record.SaveFields(RequireCurrentFiler());
     CurrentFiler()->EndSection();
     CloseFiler();
 }
@@ -41,7 +41,7 @@ void LoadRecord(
 {
     OpenFiler(path, kind, fmOpenRead);
     const bool found = CurrentFiler()->BeginSection(section);
-    record.LoadFields();
+    record.LoadFields(RequireCurrentFiler());
     if (found)
         CurrentFiler()->EndSection();
     CloseFiler();
@@ -56,6 +56,7 @@ struct FilerKindCase {
 class RoundTrip : public ::testing::TestWithParam<FilerKindCase> {
 protected:
     void TearDown() override { AbandonFiler(); }
+    ScopedFilerSlot m_filerSlot;
     QTemporaryDir m_dir;
 };
 
@@ -136,9 +137,36 @@ INSTANTIATE_TEST_SUITE_P(Filers, RoundTrip,
 class FilerFixture : public ::testing::Test {
 protected:
     void TearDown() override { AbandonFiler(); }
+    ScopedFilerSlot m_filerSlot;
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     QTemporaryDir m_dir;
 };
+
+TEST(FilerSlots, EachInstalledSlotHoldsItsOwnFilerAndNoneMeansNoFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("slot.xml"));
+    EXPECT_EQ(InstalledFilerSlot(), nullptr);
+    EXPECT_THROW(OpenFiler(path, fkXML, fmCreate, QStringLiteral("R")), EFilerError);
+    EXPECT_THROW(RequireCurrentFiler(), ERecordError);
+    {
+        ScopedFilerSlot outer;
+        OpenFiler(path, fkXML, fmCreate, QStringLiteral("R"));
+        TPTFiler* outerFiler = CurrentFiler();
+        ASSERT_NE(outerFiler, nullptr);
+        {
+            ScopedFilerSlot inner; // a test or a nested task replaces the slot
+            EXPECT_EQ(CurrentFiler(), nullptr);
+            OpenFiler(dir.filePath(QStringLiteral("inner.xml")), fkXML, fmCreate, QStringLiteral("R"));
+            EXPECT_NE(CurrentFiler(), outerFiler);
+        } // the inner filer is abandoned: its file is never written
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("inner.xml"))));
+        EXPECT_EQ(CurrentFiler(), outerFiler);
+        CloseFiler();
+        EXPECT_TRUE(QFile::exists(path));
+    }
+    EXPECT_EQ(InstalledFilerSlot(), nullptr);
+}
 
 class TwoUnnamed : public TObj {
 public:
@@ -178,7 +206,7 @@ TEST_F(FilerFixture, EquallyNamedSectionsAreReadInDocumentOrder)
         OneInt r;
         r.value = i * 10;
         CurrentFiler()->BeginSection(QStringLiteral("Layer"));
-        r.SaveFields();
+        r.SaveFields(RequireCurrentFiler());
         CurrentFiler()->EndSection();
     }
     CloseFiler();
@@ -186,7 +214,7 @@ TEST_F(FilerFixture, EquallyNamedSectionsAreReadInDocumentOrder)
     for (int i = 1; i <= 3; ++i) {
         OneInt r;
         ASSERT_TRUE(CurrentFiler()->BeginSection(QStringLiteral("Layer")));
-        r.LoadFields();
+        r.LoadFields(RequireCurrentFiler());
         CurrentFiler()->EndSection();
         EXPECT_EQ(r.value, i * 10);
     }
@@ -213,7 +241,7 @@ TEST_F(FilerFixture, MissingSectionKeepsTheEnclosingElement)
     EXPECT_EQ(CurrentFiler()->GetCurrentNode().tagName(), QStringLiteral("Outer"));
     EXPECT_EQ(CurrentFiler()->Sections(), QStringList { QStringLiteral("Outer") });
     OneInt r;
-    r.LoadFields();
+    r.LoadFields(RequireCurrentFiler());
     EXPECT_EQ(r.value, 3);
     CloseFiler();
 }
@@ -274,7 +302,7 @@ TEST_F(FilerFixture, ArrayTextWithQuoteAndCommaIsRefused)
     } r;
     r.values.Append(QStringLiteral("a',b"));
     OpenFiler(Path("q.xml"), fkXML, fmCreate, QStringLiteral("ROOT"));
-    EXPECT_THROW(r.SaveFields(), EFilerError);
+    EXPECT_THROW(r.SaveFields(RequireCurrentFiler()), EFilerError);
     AbandonFiler();
 }
 
@@ -283,7 +311,7 @@ TEST_F(FilerFixture, XmlRefusesRawBlocksAndStaticArrays)
     AllKindsRecord r(true);
     OpenFiler(Path("raw.xml"), fkXML, fmCreate, QStringLiteral("ROOT"));
     try {
-        r.SaveFields();
+        r.SaveFields(RequireCurrentFiler());
         FAIL() << "raw block saved as XML";
     } catch (const EFilerError& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Cannot save this type in XML-Format (Raw)"));
@@ -311,7 +339,7 @@ TEST_F(FilerFixture, WriterReplacesTheFileOnlyWhenComplete)
     r.value = 4;
     OpenFiler(Path("p.xml"), fkXML, fmCreate, QStringLiteral("VELM1D"));
     CurrentFiler()->BeginSection(QStringLiteral("Case"));
-    r.SaveFields();
+    r.SaveFields(RequireCurrentFiler());
     CurrentFiler()->EndSection();
     EXPECT_EQ(ReadFile(Path("p.xml")), QByteArray("old content")); // nothing replaced yet
     AbandonFiler(); // a failed save keeps the old file
@@ -332,7 +360,7 @@ TEST_F(FilerFixture, AFailedReplaceIsReportedNotSwallowed)
     QDir(m_dir.path()).mkdir(QStringLiteral("sub"));
     OneInt r;
     OpenFiler(Path("sub/x.xml"), fkXML, fmCreate, QStringLiteral("R"));
-    r.SaveFields();
+    r.SaveFields(RequireCurrentFiler());
     QDir(Path("sub")).removeRecursively(); // the folder vanishes before the file is complete
     EXPECT_THROW(CloseFiler(), EFilerError);
     EXPECT_EQ(CurrentFiler(), nullptr);
@@ -449,6 +477,7 @@ struct MalformedCase {
 class MalformedFiles : public ::testing::TestWithParam<MalformedCase> {
 protected:
     void TearDown() override { AbandonFiler(); }
+    ScopedFilerSlot m_filerSlot;
     QTemporaryDir m_dir;
 };
 
@@ -471,7 +500,7 @@ TEST_P(MalformedFiles, GiveAClearError)
     try {
         OpenFiler(path, c.kind, fmOpenRead);
         CurrentFiler()->BeginSection(QStringLiteral("Record"));
-        r.LoadFields();
+        r.LoadFields(RequireCurrentFiler());
         FAIL() << "no error for " << c.name;
     } catch (const ERecordError& e) {
         EXPECT_FALSE(e.Message().isEmpty());
@@ -529,7 +558,7 @@ TEST_F(FilerFixture, EveryTruncationOfABinaryFileIsAnError)
         WriteFile(Path("cut.bin"), full.left(n));
         AllKindsRecord r(true);
         OpenFiler(Path("cut.bin"), fkBinary, fmOpenRead);
-        EXPECT_THROW(r.LoadFields(), EFilerError) << "cut at " << n;
+        EXPECT_THROW(r.LoadFields(RequireCurrentFiler()), EFilerError) << "cut at " << n;
         AbandonFiler();
     }
 }
@@ -549,7 +578,7 @@ TEST_F(FilerFixture, RandomlyDamagedBinaryFilesNeverCrash)
         AllKindsRecord r(true);
         OpenFiler(Path("bad.bin"), fkBinary, fmOpenRead);
         try {
-            r.LoadFields();
+            r.LoadFields(RequireCurrentFiler());
         } catch (const ERecordError&) {
             // a clear error is as good as a value read from a damaged byte
         }

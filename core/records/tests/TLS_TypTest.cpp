@@ -77,6 +77,7 @@ class FileFixture : public ::testing::Test {
 protected:
     void SetUp() override { LoadUnitTexts(QStringLiteral("no-unit-file")); } // the program resource
     void TearDown() override { AbandonFiler(); }
+    ScopedFilerSlot m_filerSlot;
     QString Path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
     void WriteText(const char* name, const char* text)
     {
