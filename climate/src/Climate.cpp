@@ -2,6 +2,7 @@
 // Climate and Outer: time-keeping fields, file reading steps, the row store, seeking and data checks.
 #include "Climate.h"
 
+#include "ClimateRegistry.h"
 #include "ClimateText.h"
 #include "IndoorFactory.h"
 
@@ -104,7 +105,7 @@ void Outer::setHeight(double h)
 void Outer::setLatitude(double degrees)
 {
     if (!std::isfinite(degrees))
-        throwClimateCode(-32);
+        throw ClimateError(ClimateLatitudeNotFinite);
     latitude = degrees;
     sinLatitude = std::sin(degrees * 0.017453292519943295);
     cosLatitude = std::cos(degrees * 0.017453292519943295);
@@ -113,27 +114,27 @@ void Outer::setLatitude(double degrees)
 void Outer::setLongitude(double degrees)
 {
     if (!std::isfinite(degrees))
-        throwClimateCode(-33);
+        throw ClimateError(ClimateLongitudeNotFinite);
     longitude = degrees;
 }
 
 void Outer::setTimeZone(double hours)
 {
     if (!std::isfinite(hours))
-        throwClimateCode(-34);
+        throw ClimateError(ClimateTimeZoneNotFinite);
     timeZone = hours;
 }
 
 void Outer::applyHeaderStation(double lon, double lat, double h, double zone)
 {
     if (!std::isfinite(lon))
-        throwClimateCode(-33);
+        throw ClimateError(ClimateLongitudeNotFinite);
     if (!std::isfinite(lat))
-        throwClimateCode(-32);
+        throw ClimateError(ClimateLatitudeNotFinite);
     if (!std::isfinite(h))
-        throwClimateCode(-35);
+        throw ClimateError(ClimateHeightNotFinite);
     if (!std::isfinite(zone))
-        throwClimateCode(-34);
+        throw ClimateError(ClimateTimeZoneNotFinite);
     if (lon != longitude)
         longitude = lon;
     if (zone != timeZone)
@@ -159,7 +160,7 @@ void Outer::readData(std::FILE* file)
     std::rewind(file);
     const size_t n = static_cast<size_t>(storeSize);
     if (n > 0 && std::fread(store.data(), 1, n, file) != n)
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError);
 }
 
 bool Outer::readContents(std::FILE* file)
@@ -177,20 +178,28 @@ int Outer::readFile()
     faultyLine = 0;
     std::FILE* file = std::fopen(fileName.c_str(), "rb");
     if (file == nullptr)
-        return 20;
-    int result = 0;
+        return ClimateFileNotFound;
+    int result = ClimateOk;
+    std::string reason; // for the debug log
     try {
-        if (!readContents(file))
-            result = -99;
-    } catch (const ClimateCodeError& e) {
-        result = e.code;
+        if (!readContents(file)) {
+            result = ClimateUnspecifiedError;
+            reason = "not a file of this kind";
+        }
+    } catch (const ClimateError& e) {
+        result = e.Code();
+        reason = e.what();
     } catch (const std::bad_alloc&) {
-        result = -99;
+        result = ClimateUnspecifiedError;
+        reason = "out of memory";
     } catch (...) {
-        result = -99;
+        result = ClimateUnspecifiedError;
+        reason = "unexpected failure";
     }
     std::fclose(file);
-    if (result != 0) {
+    if (result != ClimateOk) {
+        if (DebugLog::Instance().On())
+            DebugLog::Instance().Write("readFile " + fileName + ": " + reason + "\n");
         // A file rejected half-way leaves no rows that a later start could step through.
         store.clear();
         rowCount = 0;
@@ -225,7 +234,8 @@ void Outer::requireFinite(double value, int line)
 {
     if (!std::isfinite(value)) {
         faultyLine = line;
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError,
+            "line " + std::to_string(line) + ": a value that is not a finite number");
     }
 }
 
@@ -238,7 +248,7 @@ void Outer::appendCurrentRow(int line, int packedFrom)
     const size_t at = static_cast<size_t>(readOffset / 4);
     // Byte offsets of the store are 32-bit: a file with more rows than they can address is refused.
     if (int64_t(readOffset) + 2 * int64_t(rowWidth) * 4 > int64_t(INT32_MAX) - 64)
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError);
     if (rowCount + 1 > m_capacityRows) {
         // Capacity doubles when exceeded; one spare row always follows the data.
         while (rowCount + 1 > m_capacityRows)
@@ -269,7 +279,7 @@ int Outer::seekRow(int rows, int whence)
 {
     const int64_t span = int64_t(storeSize) - firstRowOffset;
     if (span <= 0)
-        return -99;
+        return ClimateUnspecifiedError;
     const int64_t d = (std::llabs(int64_t(rows)) * rowWidth * 4) % span;
     int64_t target = readOffset;
     switch (whence) {
@@ -279,7 +289,7 @@ int Outer::seekRow(int rows, int whence)
         else if (d == 0)
             target = firstRowOffset;
         else
-            return 40;
+            return ClimateSeekError;
         break;
     case 1:
         if (rows >= 0) {
@@ -298,14 +308,14 @@ int Outer::seekRow(int rows, int whence)
         if (rows < 0 && d != 0)
             target = storeSize - d;
         else
-            return 40;
+            return ClimateSeekError;
         break;
     default:
         endOfData = readOffset + d >= storeSize;
         return 0;
     }
     if (target < firstRowOffset || target >= storeSize)
-        return 40;
+        return ClimateSeekError;
     readOffset = static_cast<int>(target);
     endOfData = target + d >= storeSize;
     return 0;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "ClimateDates.h"
+#include "ClimateError.h"
 
 #include <array>
 #include <cstdint>
@@ -17,16 +18,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// A reader or set-up failure carrying a ClimateErrorCode; caught at readFile and at every export.
-struct ClimateCodeError {
-    int code;
-};
-
-[[noreturn]] inline void throwClimateCode(int code)
-{
-    throw ClimateCodeError { code };
-}
 
 // Column ids of a climate row.
 enum ColumnId : int {

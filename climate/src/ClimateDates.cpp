@@ -2,6 +2,8 @@
 // Calendar dates <-> climate seconds in the 365-day climate calendar and the historical calendar.
 #include "ClimateDates.h"
 
+#include "Sorvane.h"
+
 #include <cmath>
 #include <ctime>
 
@@ -47,29 +49,29 @@ int dateToSeconds(int day, int month, int year, double hour, bool historical, in
     *seconds = -1;
     // NaN fails both comparisons of a plain range test, so test for the accepted range instead.
     if (!(hour >= 0.0 && hour <= 24.0))
-        return 101;
+        return ClimateInvalidHour;
     if (year < 0)
-        return 102;
+        return ClimateNegativeYear;
     if (month < 1 || month > 12)
-        return 103;
+        return ClimateInvalidMonth;
     if (day < 1 || day > 31)
-        return 104;
+        return ClimateInvalidDay;
     if ((month == 4 || month == 6 || month == 9 || month == 11) && day > 30)
-        return 105;
+        return ClimateDayAfter30;
     if (month == 2 && day > 29)
-        return 106;
+        return ClimateDayAfter29InFebruary;
     if (!historical && month == 2 && day == 29)
-        return 107;
+        return ClimateLeapDayNotAllowed;
     const int64_t key = int64_t(year) * 10000 + month * 100 + day;
     if (historical) {
         // 5..14 October 1582 were skipped by the Gregorian reform.
         if (key >= 15821005 && key <= 15821014)
-            return 108;
+            return ClimateDateInReformGap;
         if (month == 2 && day == 29) {
             if (year % 4 != 0)
-                return 109;
+                return ClimateNotALeapYear;
             if (key > 15821014 && year % 100 == 0 && year % 400 != 0)
-                return 110;
+                return ClimateNotALeapCentury;
         }
     }
     int64_t y = year;
@@ -98,7 +100,7 @@ int secondsToDate(int64_t seconds, bool historical, int* day, int* month, int* y
     *year = -1;
     *hour = -1.0;
     if (seconds < 0)
-        return 111;
+        return ClimateInvalidDate;
     const int64_t z = seconds / kSecondsPerDay;
     const int64_t r = seconds % kSecondsPerDay;
     const double h = static_cast<double>(r) / 86400.0 * 24.0;

@@ -61,7 +61,7 @@ public:
     std::string_view Next()
     {
         if (!SkipEnds())
-            throwClimateCode(-31);
+            throw ClimateError(ClimateColumnsDoNotMatch);
         const size_t start = m_pos;
         while (m_pos < m_text.size() && !IsEnd(m_text[m_pos]))
             ++m_pos;
@@ -167,10 +167,10 @@ bool isTry2015Layout(const std::string& line2Upper, const std::string& line3Uppe
 int tryFileYear(const char* fileName)
 {
     if (fileName == nullptr)
-        return 20;
+        return ClimateFileNotFound;
     FilePtr file(std::fopen(fileName, "rb"));
     if (!file)
-        return 20;
+        return ClimateFileNotFound;
     std::string lines[3];
     std::string last;
     for (auto& line : lines) {
@@ -204,8 +204,8 @@ int TRYClimate::setTryParameters(double p0, double p1, double p2, double p3, dou
         setLatitude(p7);
         setLongitude(p8);
         setTimeZone(p9);
-    } catch (const ClimateCodeError& e) {
-        return e.code;
+    } catch (const ClimateError& e) {
+        return e.Code();
     }
     return 0;
 }
@@ -454,7 +454,7 @@ void TRY2011Climate::readData(std::FILE* file)
                     code = dateToSeconds(truncToInt(dd), truncToInt(mm), fileYear, hh, false, &t);
                 }
                 if (code != 0)
-                    throwClimateCode(code);
+                    throw ClimateError(static_cast<ClimateErrorCode>(code));
                 if (!haveBase) {
                     base = t - 3600;
                     haveBase = true;
@@ -594,11 +594,11 @@ void EPWClimate::readData(std::FILE* file)
             return v;
         };
         // A measured value that is empty, not a number or the format's missing-value code.
-        auto measured = [&](size_t i, double missingAtOrAbove, int code) {
+        auto measured = [&](size_t i, double missingAtOrAbove, ClimateErrorCode code) {
             const auto v = has(i) ? parseStrictDouble(fields[i]) : std::nullopt;
             if (!v || *v >= missingAtOrAbove) {
                 faultyLine = fileLine;
-                throwClimateCode(code);
+                throw ClimateError(code, "line " + std::to_string(fileLine) + ": value missing");
             }
             return *v;
         };
@@ -606,7 +606,7 @@ void EPWClimate::readData(std::FILE* file)
         const int dayField = roundToInt(number_(2));
         if (monthField < 1 || monthField > 12) {
             faultyLine = fileLine;
-            throwClimateCode(103);
+            throw ClimateError(ClimateInvalidMonth);
         }
         if (std::fabs(number_(1) - 2.0) < 1e-10 && std::fabs(number_(2) - 29.0) < 1e-10)
             continue; // the climate calendar has no 29 February
@@ -614,9 +614,9 @@ void EPWClimate::readData(std::FILE* file)
             fileYear = truncToInt(number_(0));
         const double hourField = number_(3);
         const double minuteField = number_(4);
-        put(TA, measured(6, 99.9 - 1e-9, 11));
-        put(HREL, measured(8, 999.0, 12) * 0.01);
-        put(PSTA, measured(9, 999999.0, -99) * 0.01);
+        put(TA, measured(6, 99.9 - 1e-9, ClimateMissingTemperature));
+        put(HREL, measured(8, 999.0, ClimateMissingRelHumidity) * 0.01);
+        put(PSTA, measured(9, 999999.0, ClimateUnspecifiedError) * 0.01);
         put(ILAH, number_(12));
         double global = number_(13);
         if (std::fabs(global - 9999.0) < 1e-10)
@@ -631,8 +631,8 @@ void EPWClimate::readData(std::FILE* file)
             diffuse = 0.0;
         put(ISD, diffuse);
         put(ISDH, global - diffuse);
-        put(WD, measured(20, 999.0, -99));
-        put(WS, measured(21, 999.0, -99));
+        put(WD, measured(20, 999.0, ClimateUnspecifiedError));
+        put(WS, measured(21, 999.0, ClimateUnspecifiedError));
         if (has(23)) {
             const double opaque = number_(23);
             put(CI, opaque == 99.0 ? -1.0 : opaque / 10.0);
@@ -676,7 +676,7 @@ void EPWClimate::readData(std::FILE* file)
         }
         if (code != 0) {
             faultyLine = fileLine;
-            throwClimateCode(code);
+            throw ClimateError(static_cast<ClimateErrorCode>(code));
         }
         if (first) {
             base = t - 3600;
@@ -713,7 +713,7 @@ int iwecField(Outer& climate, const std::string& line, int first, int last, int 
     }
     if (letter && !digit) {
         climate.faultyLine = lineNumber;
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError);
     }
     return columnInt(line, first, last);
 }
@@ -792,8 +792,8 @@ int QORClimate::setWetParameters(double p0, double p1, double p2, double p3, dou
         setLatitude(p7);
         setLongitude(p8);
         setTimeZone(p9);
-    } catch (const ClimateCodeError& e) {
-        return e.code;
+    } catch (const ClimateError& e) {
+        return e.Code();
     }
     temperatureSelection = temperatureSelectionIn;
     keepVapourPressure = keepVapourPressureIn;

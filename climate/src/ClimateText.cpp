@@ -112,7 +112,7 @@ std::optional<double> extractNumber(std::string_view text)
 void heightToPressure(double h, double* height, double* pressure)
 {
     if (!std::isfinite(h))
-        throwClimateCode(-35);
+        throw ClimateError(ClimateHeightNotFinite);
     *height = h;
     // Barometric height formula with a scale height of about 8.3 km.
     *pressure = h > 0.0 ? 101300.0 * std::exp(-0.00012 * h) : 101300.0;

@@ -17,11 +17,6 @@ constexpr double kIndoorPressure = 101300.0; // [Pa] pressure every indoor model
 constexpr double kRadiansPerDay = 0.01721420632103996; // 2 pi / 365 [rad/d]
 constexpr double kMolarMassRatio = 0.6219800221013629; // M_water / M_dry air [-]
 constexpr int kDesignYearRows = 8760; // the ASHRAE design humidity works on one year of hours
-constexpr int kUndefinedValue = 21;
-constexpr int kInvalidParameter = -96;
-constexpr int kInvalidParent = -97;
-constexpr int kIndexOutOfBounds = -98;
-constexpr int kUnspecified = -99;
 
 // Head of the list of live indoor climates. A plain pointer: constant-initialised and never destroyed,
 // so a parent deleted while the library's statics are torn down still finds a valid list.
@@ -148,7 +143,7 @@ int compare(const double* a, const double* b)
 double tableValue(const std::vector<TablePoint>& table, double x)
 {
     if (table.empty())
-        throwClimateCode(kInvalidParameter); // the set-up refuses empty tables; never read past one
+        throw ClimateError(ClimateInvalidParameter); // the set-up refuses empty tables; never read past one
     // A look-up value that is not a number has no place in the table; every comparison below would be
     // false and the search would run past the last point.
     if (std::isnan(x))
@@ -210,7 +205,7 @@ int Indoor::RowsOfPass() const
 int Indoor::CurrentRow() const
 {
     if (!HasSeries() || moistSeries.size() != tempSeries.size() || hourIndex < 0 || hourIndex >= m_rows)
-        throwClimateCode(kUndefinedValue);
+        throw ClimateError(ClimateUndefinedValue);
     return hourIndex;
 }
 
@@ -261,7 +256,7 @@ int Indoor::startCalc(int startYear, int startMonth, int startDay, double startH
     // Hour of the year counted from 0; replaced by the parent's row once the parent is started.
     hourIndex = static_cast<int>(std::trunc(hourOfYear - 0.5));
     if (parent == nullptr)
-        return m_parentLost ? kInvalidParent : kUnspecified;
+        return m_parentLost ? ClimateInvalidParent : ClimateUnspecifiedError;
     const int r = prepareFromParent(startYear, startMonth, startDay, startHour);
     if (r != 0)
         return r;
@@ -344,7 +339,7 @@ int Indoor::checkData()
 int Indoor::prepareFromParent(int startYear, int startMonth, int startDay, double startHour)
 {
     if (parent == nullptr)
-        return m_parentLost ? kInvalidParent : kUnspecified;
+        return m_parentLost ? ClimateInvalidParent : ClimateUnspecifiedError;
     m_rows = 0;
     const int rc = parent->startCalc(startYear, startMonth, startDay, startHour);
     if (rc != 0)
@@ -352,7 +347,7 @@ int Indoor::prepareFromParent(int startYear, int startMonth, int startDay, doubl
     Outer& p = *parent;
     const int n = p.rowCount;
     if (n <= 0 || p.rowBytes() <= 0)
-        return kUnspecified;
+        return ClimateUnspecifiedError;
     // The row the parent itself stands on at the start date.
     const int startRow = Modulo((int64_t(p.readOffset) - p.firstRowOffset) / p.rowBytes(), n);
     tempSeries.assign(static_cast<size_t>(n), 0.0);
@@ -385,7 +380,7 @@ int Indoor::collectParentSeries(double* pressure)
     // Every row read lies inside the row data; a store shorter than its row count is refused.
     if (n <= 0 || rowBytes <= 0 || int64_t(p.firstRowOffset) + int64_t(n) * rowBytes > int64_t(p.storeSize)
         || int64_t(p.storeSize) > int64_t(p.store.size()) * 4)
-        return kIndexOutOfBounds;
+        return ClimateIndexOutOfBounds;
     tempSeries.resize(static_cast<size_t>(n), 0.0);
     moistSeries.resize(static_cast<size_t>(n), 0.0);
     ParentStateGuard guard(p);
@@ -418,7 +413,7 @@ WTA::WTA(Outer* parentClimate, int variant)
         { 9, 9, 196, 0.8, 0.08, 349 },
     };
     if (variant < 0 || variant > 4)
-        throwClimateCode(-14);
+        throw ClimateError(ClimateInvalidMoistureLoad);
     const double* v = kPresets[variant == 4 ? 0 : variant];
     tempMean = v[0];
     tempAmplitude = v[1];
@@ -494,7 +489,7 @@ TC89::TC89(Outer* parentClimate, int variant)
     static constexpr double kHighMoisture[4] = { -10, 0.4, 20, 0.7 };
     static constexpr double kTemperature[4] = { 10, 20, 20, 25 };
     if (variant != 1 && variant != 2 && variant != 4)
-        throwClimateCode(-14);
+        throw ClimateError(ClimateInvalidMoistureLoad);
     setFixedTables(variant == 2 ? kHighMoisture : kNormalMoisture, 2, kTemperature);
 }
 
@@ -508,7 +503,7 @@ int TC89::setTables(int n, const double* first, int m, const double* second)
     // A table needs a point to look up, and only numbers can be ordered.
     if (n < 1 || m < 1 || first == nullptr || second == nullptr || !IsFinite(first, 2 * n)
         || !IsFinite(second, 2 * m))
-        throwClimateCode(kInvalidParameter);
+        throw ClimateError(ClimateInvalidParameter);
     auto build = [](int count, const double* xy) {
         std::vector<TablePoint> table;
         table.reserve(static_cast<size_t>(count));
@@ -543,9 +538,9 @@ CEN::CEN(Outer* parentClimate, int humidityClass, double indoorTemperature)
     : TC89(parentClimate, NoPresetTables {})
 {
     if (humidityClass < 0 || humidityClass > 4)
-        throwClimateCode(-13);
+        throw ClimateError(ClimateInvalidHumidityClass);
     if (!std::isfinite(indoorTemperature))
-        throwClimateCode(kInvalidParameter);
+        throw ClimateError(ClimateInvalidParameter);
     // Vapour excess 2, 4, 6 or 8 g/m³ at mean outdoor temperatures up to 0 °C, falling to 0 at 20 °C.
     const double excess = 2.0 * ((humidityClass == 4 ? 0 : humidityClass) + 1); // [g/m³]
     moistureTable = { TablePoint { 0.0, excess }, TablePoint { 20.0, 0.0 } };
@@ -581,7 +576,7 @@ Ashrae160P::Ashrae160P(Outer* parentClimate, int airConditioning, double offset,
     , vapourPressureExcess(excess)
 {
     if (parentClimate == nullptr)
-        throwClimateCode(kInvalidParent);
+        throw ClimateError(ClimateInvalidParent);
     // The model takes the outdoor temperature as it stands in the data.
     parentClimate->temperatureShift = 0.0;
 }
@@ -594,7 +589,7 @@ int Ashrae160P::collectParentSeries(double* pressure)
     const bool needsDesignRatio = p.humidityRatio == -1.0;
     // The design humidity ratio reads one whole year of hours.
     if (needsDesignRatio && p.rowCount < kDesignYearRows)
-        return kIndexOutOfBounds;
+        return ClimateIndexOutOfBounds;
     const double stationPressure = p.stationPressure; // [Pa] at the start row
     const double savedShift = p.temperatureShift;
     p.temperatureShift = 0.0;
@@ -688,7 +683,7 @@ void SetTC89Tables(Climate& tc89, int n, const double* first, int m, const doubl
 {
     auto* model = dynamic_cast<TC89*>(&tc89);
     if (model == nullptr)
-        throwClimateCode(kUnspecified);
+        throw ClimateError(ClimateUnspecifiedError);
     model->setTables(n, first, m, second);
 }
 
@@ -701,7 +696,7 @@ void SetCENTables(Climate& cen, int n, const double* pairs, double p1)
 {
     auto* model = dynamic_cast<CEN*>(&cen);
     if (model == nullptr)
-        throwClimateCode(kUnspecified);
+        throw ClimateError(ClimateUnspecifiedError);
     const double indoorTemperature[2] = { 0.0, p1 };
     model->setTables(n, pairs, 1, indoorTemperature);
 }

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-// Each throws a ClimateCodeError when the model rejects its arguments (for example -13 or -14 for a
+// Each throws a ClimateError when the model rejects its arguments (for example -13 or -14 for a
 // variant it does not know). The parent is not owned. Without the indoor models in the build they
 // throw -100 ("Not implemented yet").
 std::unique_ptr<Climate> CreateWTA(Outer* parent, int variant);

@@ -14,7 +14,6 @@ constexpr int kDaysBeforeMonth[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 2
 constexpr double kDegree = 0.017453292519943295; // [rad]
 constexpr int64_t kAlwaysAcceptedStart = 63198144000; // 1 January 2004, 0:00, climate calendar [s]
 constexpr int kMaxLocateRows = 17522; // two years of hourly rows
-constexpr int kInvalidDate = 111;
 
 // Whole seconds of a step [h], truncated; false for a step that is not a number or beyond any calendar.
 bool StepSeconds(double dtHours, int64_t* seconds)
@@ -88,7 +87,7 @@ int Climate::nextTimeStep(double dtHours, bool)
     }
     int64_t step = 0;
     if (!StepSeconds(dtHours, &step)) {
-        return kInvalidDate;
+        return ClimateInvalidDate;
     }
     const int64_t before = currentSeconds;
     currentSeconds += step;
@@ -131,12 +130,12 @@ int Outer::startCalc(int startYear, int startMonth, int startDay, double startHo
         }
     }
     if (currentSeconds < dataStartSeconds && currentSeconds != kAlwaysAcceptedStart) {
-        return 7;
+        return ClimateStartBeforeData;
     }
     const int64_t span = int64_t(storeSize) - firstRowOffset;
     const int64_t rowBytes = int64_t(rowWidth) * 4;
     if (span <= 0 || rowBytes <= 0 || rowCount <= 0) {
-        return -99;
+        return ClimateUnspecifiedError;
     }
     // The search below may pass the end of the data; that is no end of the run.
     const int64_t keepEnd = endSeconds;
@@ -145,7 +144,7 @@ int Outer::startCalc(int startYear, int startMonth, int startDay, double startHo
     endSeconds = keepEnd;
     const int64_t offset = int64_t(r) * rowBytes;
     if (offset < 0 && offset % span != 0) {
-        return 40;
+        return ClimateSeekError;
     }
     const int64_t within = ((offset % span) + span) % span;
     readOffset = static_cast<int>(firstRowOffset + within);
@@ -318,7 +317,7 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
     }
     int64_t n64 = 0;
     if (!StepSeconds(dtHours + 0.5 / 3600.0, &n64) || n64 > std::numeric_limits<int>::max() / 2) {
-        return kInvalidDate;
+        return ClimateInvalidDate;
     }
     // Countdown of the current row: when less than one step is left of it, the next row is loaded. A step
     // longer than a row loads as many rows as it spans, so that the data keep pace with the clock.
@@ -327,7 +326,7 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
     remainingSeconds -= n;
     for (int advanced = 0; remainingSeconds < n && advanced <= rowCount; ++advanced) {
         if (seekRow(1, 1) != 0) {
-            return 40;
+            return ClimateSeekError;
         }
         readRow(false);
         updateSunPosition();

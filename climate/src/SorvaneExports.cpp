@@ -56,10 +56,10 @@ template <typename Body> int Guarded(Body&& body) noexcept
 {
     try {
         return body();
-    } catch (const ClimateCodeError& e) {
-        return e.code;
+    } catch (const ClimateError& e) {
+        return e.Code();
     } catch (...) {
-        return -99;
+        return ClimateUnspecifiedError;
     }
 }
 
@@ -82,9 +82,9 @@ int ClimateDataQuery(ClimateId id, int count, const int* which, double* values, 
             Log().Write("getClimateData " + FormatInt(id) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         if (count > 0 && (which == nullptr || values == nullptr))
-            return -99;
+            return ClimateUnspecifiedError;
         query(*c);
         return 0;
     });
@@ -203,7 +203,7 @@ int registerClimate(std::unique_ptr<Climate> climate, ClimateId* id)
     const int32_t newId = Registry().Insert(std::move(climate));
     if (newId < 0) {
         *id = -1;
-        return -99;
+        return ClimateUnspecifiedError;
     }
     *id = newId;
     if (Log().On()) {
@@ -222,14 +222,14 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
         Log().Write("setClimateFile " + std::string(fileName ? fileName : "(null)")
             + " nparams=" + FormatInt(nParams) + "\n" + paramsText(nParams, params));
     if (id == nullptr || fileName == nullptr)
-        return -99;
+        return ClimateUnspecifiedError;
     int count = 0;
     int ids[36];
     paramInfo(fileName, &count, ids);
     if (nParams != count)
-        return -99;
+        return ClimateUnspecifiedError;
     if (nParams > 0 && params == nullptr)
-        return -99;
+        return ClimateUnspecifiedError;
     const double* p = params;
     const std::string ext = extensionOf(fileName);
     std::unique_ptr<Climate> climate;
@@ -261,7 +261,7 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
         else if (year == 1990 || year == 1991)
             tryClimate = std::make_unique<TRYClimate>(fileName);
         else
-            return -99;
+            return ClimateUnspecifiedError;
         setup = tryClimate->setTryParameters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
         climate = std::move(tryClimate);
     } else if (ext == "KLI") {
@@ -269,7 +269,7 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
         setup = kli->setKliParameters(p[0], rounded(p[1]));
         climate = std::move(kli);
     } else {
-        return -99;
+        return ClimateUnspecifiedError;
     }
     if (setup != 0)
         return setup;
@@ -282,12 +282,12 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
         Log().Write("setClimateDerivated " + FormatInt(parentId) + " " + FormatInt(type) + " "
             + FormatInt(nParams) + "\n" + paramsText(nParams, params));
     if (id == nullptr)
-        return -99;
+        return ClimateUnspecifiedError;
     if (nParams < 1)
-        return -95;
+        return ClimateTooFewParameters;
     *id = -1;
     if (params == nullptr)
-        return -99;
+        return ClimateUnspecifiedError;
     const double* p = params;
     std::unique_ptr<Climate> climate;
     if (type == DerivedWTA) {
@@ -296,7 +296,7 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
         climate = CreateWTA(parent, variant);
         if (variant == 4) {
             if (nParams < 7)
-                return -96;
+                return ClimateInvalidParameter;
             const int setup = climate->setParameters(p[1], p[2], p[3], p[4], p[5], p[6]);
             if (setup != 0)
                 return setup;
@@ -304,26 +304,26 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
     } else if (type == DerivedTC89 || type == DerivedCEN || type == DerivedAshrae160P) {
         Climate* found = Registry().Find(parentId);
         if (found == nullptr || !found->isOuter())
-            return -97;
+            return ClimateInvalidParent;
         Outer* parent = dynamic_cast<Outer*>(found);
         if (parent == nullptr)
-            return -97;
+            return ClimateInvalidParent;
         if (type == DerivedCEN) {
             if (nParams == 1)
-                return -96;
+                return ClimateInvalidParameter;
             const int variant = rounded(p[0]);
             climate = CreateCEN(parent, variant, p[1]);
             if (variant == 4) {
                 if (nParams == 2)
-                    return -96;
+                    return ClimateInvalidParameter;
                 const int n = rounded(p[2]);
                 if (n < 0 || int64_t(nParams) <= 2 * int64_t(n) + 2)
-                    return -96;
+                    return ClimateInvalidParameter;
                 SetCENTables(*climate, n, p + 3, p[1]);
             }
         } else if (type == DerivedAshrae160P) {
             if (nParams < 6)
-                return -96;
+                return ClimateInvalidParameter;
             climate = CreateAshrae160P(parent, rounded(p[0]), p[1], p[2], p[3], p[4], p[5]);
         } else {
             const int variant = rounded(p[0]);
@@ -332,21 +332,21 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
                 // The caller's tables: n = p1 pairs of relative humidity from p2, then m = p(2n+2) pairs of
                 // temperature from p(2n+3); 2n + 2m + 3 values in all.
                 if (nParams == 1)
-                    return -96;
+                    return ClimateInvalidParameter;
                 const int n = rounded(p[1]);
                 if (n < 0 || int64_t(nParams) <= 2 * int64_t(n) + 2)
-                    return -96;
+                    return ClimateInvalidParameter;
                 const int m = rounded(p[2 * n + 2]);
                 if (m < 0 || int64_t(nParams) < 2 * int64_t(n) + 2 * int64_t(m) + 3)
-                    return -96;
+                    return ClimateInvalidParameter;
                 SetTC89Tables(*climate, n, p + 2, m, p + 2 * n + 3);
             }
         }
     } else {
-        return -100;
+        return ClimateNotImplemented;
     }
     if (!climate)
-        return -99;
+        return ClimateUnspecifiedError;
     return registerClimate(std::move(climate), id);
 }
 
@@ -376,78 +376,6 @@ private:
     Climate& m_climate;
     double m_saved[4];
 };
-
-// Texts of the result codes -100 .. 111.
-const char* errorText(int code)
-{
-    switch (code) {
-    case -100:
-        return "Not implemented yet";
-    case -99:
-        return "Unspecified error";
-    case -98:
-        return "Index out of bounds";
-    case -97:
-        return "Invalid parent climate";
-    case -96:
-        return "Invalid parameter";
-    case -95:
-        return "Number of parameters less than one";
-    case -31:
-        return "Number of columns do not match";
-    case -30:
-        return "Invalid identifier";
-    case -14:
-        return "Invalid moisture load";
-    case -13:
-        return "Invalid humidity class";
-    case 11:
-        return "Missing temperature";
-    case 12:
-        return "Missing rel. humidity";
-    case 13:
-        return "Undefined cloud index";
-    case 14:
-        return "Undefined utc";
-    case 15:
-        return "Undefined latitude";
-    case 16:
-        return "Undefined longitude";
-    case 17:
-        return "Undefined height";
-    case 20:
-        return "File not found";
-    case 21:
-        return "Querying undefined value";
-    case 30:
-        return "Error during initialization";
-    case 40:
-        return "Error in seek";
-    case 101:
-        return "Invalid hour";
-    case 102:
-        return "Year less than zero";
-    case 103:
-        return "Invalid month";
-    case 104:
-        return "Invalid day (<1 oder >31)";
-    case 105:
-        return "More than 30 days in month";
-    case 106:
-        return "More than 29 days in february";
-    case 107:
-        return "Leap days are not allowed";
-    case 108:
-        return "Resulting date does not exist";
-    case 109:
-    case 110:
-        return "29. Feb, but not in leap year";
-    case 111:
-        return "Invalid date";
-    default:
-        return "";
-    }
-}
 
 std::string ctimeText(std::time_t t)
 {
@@ -521,20 +449,20 @@ SORVANE_API int getInfoToParam(const char* fileName, int paramId, int* count, do
         if (isTryName(ext))
             (void)tryFileYear(fileName);
         if (ext != "EPW" || paramId != 35)
-            return 25;
+            return ClimateNoParamInfo;
         if (count == nullptr)
-            return -99;
+            return ClimateUnspecifiedError;
         EPWClimate epw(fileName);
         epw.setParameters(0, 0, 0, 0, 0, 0);
         const int n = epw.groundTempCount;
         if (n <= 0)
-            return 25;
+            return ClimateNoParamInfo;
         if (n > *count) {
             *count = n;
-            return -99;
+            return ClimateUnspecifiedError;
         }
         if (values == nullptr)
-            return -99;
+            return ClimateUnspecifiedError;
         *count = n;
         for (int i = 0; i < n; ++i)
             values[i] = epw.groundTemps[static_cast<size_t>(i)].depth;
@@ -601,7 +529,7 @@ SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double ho
                 + FormatInt(day) + " " + FormatFixed(hour) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         return c->startCalc(year, month, day, hour);
     });
 }
@@ -625,9 +553,9 @@ SORVANE_API int getNumberOfTimeStepsS(ClimateId id, int* n)
     return Guarded([&]() -> int {
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         if (n == nullptr)
-            return -99;
+            return ClimateUnspecifiedError;
         *n = c->getNumberOfTimeSteps();
         if (Log().Level() >= 2)
             Log().Write("nextNumberOfTimeStepsS " + FormatInt(id) + " " + FormatInt(*n) + "\n");
@@ -643,7 +571,7 @@ SORVANE_API int nextTimeStepS(ClimateId id, double dtHours, int flag)
                 "nextTimeStepS " + FormatInt(id) + " " + FormatFixed(dtHours) + " " + FormatInt(flag) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         return c->nextTimeStep(dtHours, flag != 0);
     });
 }
@@ -668,11 +596,11 @@ SORVANE_API int setManualMonth(ClimateId id, int month)
             Log().Write("setManualMonth " + FormatInt(id) + " " + FormatInt(month) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         c->manualMonth = month;
         return 0;
     } catch (...) {
-        return -99;
+        return ClimateUnspecifiedError;
     }
 }
 
@@ -683,9 +611,9 @@ SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperatu
             Log().Write("getClimateData " + FormatInt(id) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         if (pressure == nullptr || temperature == nullptr || relHumidity == nullptr)
-            return -99;
+            return ClimateUnspecifiedError;
         c->getClimateData(pressure, temperature, relHumidity);
         return 0;
     });
@@ -719,12 +647,12 @@ SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, d
                 + FormatFixed(inclination) + " " + FormatFixed(r1) + " " + FormatFixed(r2) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         double* outs[] = { direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation,
             drivingRain, heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference };
         for (double* o : outs)
             if (o == nullptr)
-                return -99;
+                return ClimateUnspecifiedError;
         c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected,
             counterRadiation, emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
             windFactor, tanSunHeight, tanAzimuthDifference);
@@ -746,12 +674,12 @@ SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, 
                 + FormatFixed(leeward) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         double* outs[] = { direct, diffuse, reflected, counterRadiation, emission, reflectedCounterRadiation,
             drivingRain, heatTransfer, cosIncidence, windFactor, tanSunHeight, tanAzimuthDifference };
         for (double* o : outs)
             if (o == nullptr)
-                return -99;
+                return ClimateUnspecifiedError;
         CoefficientSwap swap(*c, convective, radiative, windward, leeward);
         c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected,
             counterRadiation, emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
@@ -767,10 +695,10 @@ SORVANE_API int getValue(ClimateId id, int which, double* value)
             Log().Write("getValue id=" + FormatInt(id) + " which=" + FormatInt(which) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         if (value == nullptr)
-            return -99;
-        return c->getValue(which, value) ? 0 : 21;
+            return ClimateUnspecifiedError;
+        return c->getValue(which, value) ? ClimateOk : ClimateUndefinedValue;
     });
 }
 
@@ -781,12 +709,12 @@ SORVANE_API int getValueExt(ClimateId id, const int* which, double* values, int 
             Log().Write("getValueExt id=" + FormatInt(id) + " count=" + FormatInt(count) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         if (count > 0 && (which == nullptr || values == nullptr))
-            return -99;
+            return ClimateUnspecifiedError;
         for (int i = 0; i < count; ++i)
             if (!c->getValue(which[i], &values[i]))
-                return 21;
+                return ClimateUndefinedValue;
         if (Log().Level() >= 3) {
             std::string text;
             for (int i = 0; i < count; ++i)
@@ -804,11 +732,11 @@ SORVANE_API int getSunAngles(ClimateId id, double* height, double* azimuth)
             Log().Write("getSunAngles id=" + FormatInt(id) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         if (height == nullptr || azimuth == nullptr)
-            return -99;
+            return ClimateUnspecifiedError;
         if (!c->getValue(ValueSunHeight, height) || !c->getValue(ValueSunAzimuth, azimuth))
-            return 21;
+            return ClimateUndefinedValue;
         if (Log().Level() >= 3)
             Log().Write("getSunAngles id=" + FormatInt(id) + " height=" + FormatFixed(*height)
                 + " azimut=" + FormatFixed(*azimuth) + "\n");
@@ -854,9 +782,9 @@ SORVANE_API int getLongitudeLatitude(ClimateId id, double* longitude, double* la
             Log().Write("getLongitudeLatitude " + FormatInt(id) + "\n");
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         if (longitude == nullptr || latitude == nullptr)
-            return -99;
+            return ClimateUnspecifiedError;
         const int result = c->readFile();
         *latitude = c->getLatitude();
         *longitude = c->getLongitude();
@@ -869,10 +797,10 @@ SORVANE_API int getFaultyLineNumber(ClimateId id)
     try {
         Climate* c = checkedClimate(id);
         if (c == nullptr)
-            return -98;
+            return ClimateIndexOutOfBounds;
         return c->faultyLine;
     } catch (...) {
-        return -99;
+        return ClimateUnspecifiedError;
     }
 }
 
@@ -907,7 +835,7 @@ SORVANE_API int finalizeClimate(void)
 
 SORVANE_API const char* decodeError(int code)
 {
-    return errorText(code);
+    return ClimateErrorText(code);
 }
 
 SORVANE_API void average(const double* in, double* out, int n, int m)

@@ -78,11 +78,11 @@ void VBClimate::interpretBinary(size_t length)
     timeStep = 1.0;
     // Every version needs the version byte and four station values.
     if (length < 28)
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError);
     const char version = static_cast<char>(bytes[11]);
     if (version == '1') {
         if (length < 132)
-            throwClimateCode(-99);
+            throw ClimateError(ClimateUnspecifiedError);
         const size_t end = stationNameEnd(bytes, length, 12);
         stationName = std::string(reinterpret_cast<const char*>(bytes + 12), end > 12 ? end - 12 : 0);
         applyHeaderStation(
@@ -95,7 +95,7 @@ void VBClimate::interpretBinary(size_t length)
             columnIndex[static_cast<size_t>(kV1Columns[i])] = i;
     } else if (version == '2') {
         if (length < 148)
-            throwClimateCode(-99);
+            throw ClimateError(ClimateUnspecifiedError);
         const int32_t wordIndex = intAt(bytes, 12);
         std::string name;
         const size_t end = stationNameEnd(bytes, length, 16);
@@ -113,11 +113,11 @@ void VBClimate::interpretBinary(size_t length)
         rowKey = static_cast<uint32_t>(intAt(bytes, 140));
         // The column count word and the names must lie inside the file.
         if (wordIndex < 0 || int64_t(wordIndex) * 4 + 4 > int64_t(length))
-            throwClimateCode(-99);
+            throw ClimateError(ClimateUnspecifiedError);
         const int32_t n = intAt(bytes, static_cast<size_t>(wordIndex) * 4);
         if (n <= 0 || int64_t(wordIndex) * 4 + 4 + int64_t(n) * 4 > int64_t(length)
             || 148 + int64_t(n) * 4 > int64_t(length))
-            throwClimateCode(-31);
+            throw ClimateError(ClimateColumnsDoNotMatch);
         rowWidth = n;
         firstRowOffset = 148 + 4 * n;
         for (int32_t c = 0; c < n; ++c) {
@@ -137,7 +137,7 @@ void VBClimate::interpretBinary(size_t length)
         const int64_t rowBytesAll = int64_t(length) - firstRowOffset;
         const int64_t rowsInFile = rowBytesAll / (int64_t(n) * 4);
         if (headerRows < 0 || headerRows != rowsInFile)
-            throwClimateCode(-99);
+            throw ClimateError(ClimateUnspecifiedError);
         rowCount = headerRows;
     } else {
         applyHeaderStation(floatAt(bytes, 11), floatAt(bytes, 15), floatAt(bytes, 19), floatAt(bytes, 23));
@@ -146,7 +146,7 @@ void VBClimate::interpretBinary(size_t length)
         rowCount = 0;
     }
     if (int64_t(firstRowOffset) + int64_t(rowCount) * rowWidth * 4 > kMaxStoreBytes)
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError);
     // Raw floats may be NaN or infinite; such a value is no data. faultyLine counts rows from 1.
     for (int r = 0; r < rowCount; ++r) {
         const size_t rowStart = static_cast<size_t>(firstRowOffset) + size_t(r) * size_t(rowWidth) * 4;
@@ -166,19 +166,19 @@ int VBClimate::afterReading()
     if (!(height > kNotGiven))
         stationPressure = 101300.0;
     if (!hasColumn(ILAH) && !hasColumn(CI) && cloudIndex < 0.0)
-        return 13;
+        return ClimateUndefinedCloudIndex;
     if (!hasColumn(TA))
-        return 11;
+        return ClimateMissingTemperature;
     if (hasColumn(ISM))
         return 0;
     if (hasColumn(ISDH) || (hasColumn(ISGH) && hasColumn(ISD))) {
         // The sun position will be needed.
         if (!(timeZone > kNotGiven))
-            return 14;
+            return ClimateUndefinedUtc;
         if (!(latitude > kNotGiven))
-            return 15;
+            return ClimateUndefinedLatitude;
         if (!(longitude > kNotGiven))
-            return 16;
+            return ClimateUndefinedLongitude;
     }
     return 0;
 }
@@ -201,7 +201,7 @@ std::string firstToken(const std::string& line)
 double headerNumber(const std::optional<std::string>& line)
 {
     if (!line)
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError);
     return parseLeadingDouble(firstToken(*line));
 }
 
@@ -230,34 +230,34 @@ bool VAClimate::readHeader(std::FILE* file)
     double step = headerNumber(readLine(file));
     // "nan" or "inf" is no time step; a step below one second is raised to one second.
     if (!std::isfinite(step))
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError);
     if (step < 1.0 / 3600.0)
         step = 1.0 / 3600.0;
     timeStep = step;
     const double rows = headerNumber(readLine(file));
     // A negative, non-finite or absurd row count is a broken header, not a size to allocate.
     if (!(rows >= 0.0 && rows < 1e8))
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError);
     m_headerRows = static_cast<int>(rows);
     if (!(headerLinesValue >= 10.0 && headerLinesValue < 100000.0))
-        throwClimateCode(-99);
+        throw ClimateError(ClimateUnspecifiedError);
     const int headerLines = static_cast<int>(headerLinesValue);
 
     std::rewind(file);
     for (int i = 0; i < headerLines; ++i)
         if (!readLine(file))
-            throwClimateCode(-99);
+            throw ClimateError(ClimateUnspecifiedError);
     const auto countLine = readLine(file);
     if (!countLine)
-        throwClimateCode(-31);
+        throw ClimateError(ClimateColumnsDoNotMatch);
     const double n = parseLeadingDouble(firstToken(*countLine));
     if (!(n >= 1.0 && n <= 4096.0))
-        throwClimateCode(-31);
+        throw ClimateError(ClimateColumnsDoNotMatch);
     rowWidth = static_cast<int>(n);
     const auto namesLine = readLine(file, 1 << 20);
     const auto names = namesLine ? tokenize(*namesLine) : std::vector<TextToken> {};
     if (static_cast<int>(names.size()) < rowWidth)
-        throwClimateCode(-31);
+        throw ClimateError(ClimateColumnsDoNotMatch);
     for (int i = 0; i < rowWidth; ++i) {
         const int id = columnIdOfName(std::string(names[static_cast<size_t>(i)].text.substr(0, 8)));
         if (id >= 0)
@@ -364,7 +364,7 @@ void VAClimate::readData(std::FILE* file)
         const int count = static_cast<int>(tokens.size());
         if (count != n && !(hasTime && count == n + 1)) {
             faultyLine = static_cast<int>(li) + 1;
-            throwClimateCode(-31);
+            throw ClimateError(ClimateColumnsDoNotMatch);
         }
     }
 
@@ -384,7 +384,7 @@ void VAClimate::readData(std::FILE* file)
         for (int p = 0; p < n; ++p) {
             if (t >= tokens.size()) {
                 faultyLine = lineNumber;
-                throwClimateCode(-31);
+                throw ClimateError(ClimateColumnsDoNotMatch);
             }
             const std::string_view token = tokens[t++].text;
             if (p == timePos) {
@@ -397,13 +397,13 @@ void VAClimate::readData(std::FILE* file)
                     || dateToSeconds(dd, mm, yy, h, false, &seconds) != 0) {
                     // A date the climate calendar lacks (29 February) or an unreadable date.
                     faultyLine = lineNumber;
-                    throwClimateCode(111);
+                    throw ClimateError(ClimateInvalidDate);
                 }
                 // Rows must follow each other in time: stepping and the start search read TIME as
                 // increasing within one pass through the data.
                 if (haveBase && seconds <= previousSeconds) {
                     faultyLine = lineNumber;
-                    throwClimateCode(111);
+                    throw ClimateError(ClimateInvalidDate);
                 }
                 previousSeconds = seconds;
                 if (!haveBase) {
@@ -415,7 +415,7 @@ void VAClimate::readData(std::FILE* file)
                 const auto v = parseStrictDouble(token);
                 if (!v) {
                     faultyLine = lineNumber;
-                    throwClimateCode(-99);
+                    throw ClimateError(ClimateUnspecifiedError);
                 }
                 currentRow[static_cast<size_t>(p)] = static_cast<float>(*v);
             }
@@ -423,7 +423,7 @@ void VAClimate::readData(std::FILE* file)
         if (t != tokens.size()) {
             // n + 1 tokens without a time token behind the date.
             faultyLine = lineNumber;
-            throwClimateCode(-31);
+            throw ClimateError(ClimateColumnsDoNotMatch);
         }
         appendCurrentRow(lineNumber);
     }

@@ -462,8 +462,8 @@ TEST(EpwClimate, MalformedHeaders)
         int code = 0;
         try {
             EPWClimate c(f);
-        } catch (const ClimateCodeError& e) {
-            code = e.code;
+        } catch (const ClimateError& e) {
+            code = e.Code();
         }
         EXPECT_EQ(code, k.code) << k.what;
     }
@@ -472,8 +472,8 @@ TEST(EpwClimate, MalformedHeaders)
     try {
         EPWClimate c(empty);
         ADD_FAILURE() << "an empty file was accepted";
-    } catch (const ClimateCodeError& e) {
-        EXPECT_EQ(e.code, -33);
+    } catch (const ClimateError& e) {
+        EXPECT_EQ(e.Code(), -33);
     }
 }
 
@@ -798,8 +798,8 @@ TEST_P(ReaderMalformed, GivesItsCodeAndNoRows)
     try {
         reader = MakeReader(b.kind, file);
         code = reader->readFile();
-    } catch (const ClimateCodeError& e) {
-        code = e.code; // a header that the construction rejects
+    } catch (const ClimateError& e) {
+        code = e.Code(); // a header that the construction rejects
     }
     EXPECT_EQ(code, b.code) << b.what;
     if (reader) {
@@ -885,8 +885,8 @@ TEST_P(ReaderNonFinite, IsRefusedWithItsLine)
     try {
         reader = MakeReader(b.kind, file);
         code = reader->readFile();
-    } catch (const ClimateCodeError& e) {
-        code = e.code;
+    } catch (const ClimateError& e) {
+        code = e.Code();
     }
     EXPECT_EQ(code, -99) << b.what;
     if (b.faultyLine >= 0) {

@@ -26,8 +26,8 @@ int CodeOf(const std::function<void()>& f)
 {
     try {
         f();
-    } catch (const ClimateCodeError& e) {
-        return e.code;
+    } catch (const ClimateError& e) {
+        return e.Code();
     }
     return 0;
 }

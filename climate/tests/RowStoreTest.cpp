@@ -627,7 +627,7 @@ TEST(TextHelpers, NumbersAndFields)
     double h = 0.0, p = 0.0;
     heightToPressure(-5.0, &h, &p);
     EXPECT_EQ(p, 101300.0);
-    EXPECT_THROW(heightToPressure(NAN, &h, &p), ClimateCodeError);
+    EXPECT_THROW(heightToPressure(NAN, &h, &p), ClimateError);
 }
 
 } // namespace

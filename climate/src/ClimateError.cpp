@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// The texts of the library's result codes, one table over ClimateErrorCode.
+#include "ClimateError.h"
+
+namespace {
+
+struct CodeText {
+    ClimateErrorCode code;
+    const char* text;
+};
+
+constexpr CodeText kTexts[] = {
+    { ClimateNotImplemented, "Not implemented yet" },
+    { ClimateUnspecifiedError, "Unspecified error" },
+    { ClimateIndexOutOfBounds, "Index out of bounds" },
+    { ClimateInvalidParent, "Invalid parent climate" },
+    { ClimateInvalidParameter, "Invalid parameter" },
+    { ClimateTooFewParameters, "Number of parameters less than one" },
+    { ClimateColumnsDoNotMatch, "Number of columns do not match" },
+    { ClimateInvalidIdentifier, "Invalid identifier" },
+    { ClimateInvalidMoistureLoad, "Invalid moisture load" },
+    { ClimateInvalidHumidityClass, "Invalid humidity class" },
+    { ClimateMissingTemperature, "Missing temperature" },
+    { ClimateMissingRelHumidity, "Missing rel. humidity" },
+    { ClimateUndefinedCloudIndex, "Undefined cloud index" },
+    { ClimateUndefinedUtc, "Undefined utc" },
+    { ClimateUndefinedLatitude, "Undefined latitude" },
+    { ClimateUndefinedLongitude, "Undefined longitude" },
+    { ClimateUndefinedHeight, "Undefined height" },
+    { ClimateFileNotFound, "File not found" },
+    { ClimateUndefinedValue, "Querying undefined value" },
+    { ClimateInitError, "Error during initialization" },
+    { ClimateSeekError, "Error in seek" },
+    { ClimateInvalidHour, "Invalid hour" },
+    { ClimateNegativeYear, "Year less than zero" },
+    { ClimateInvalidMonth, "Invalid month" },
+    { ClimateInvalidDay, "Invalid day (<1 oder >31)" },
+    { ClimateDayAfter30, "More than 30 days in month" },
+    { ClimateDayAfter29InFebruary, "More than 29 days in february" },
+    { ClimateLeapDayNotAllowed, "Leap days are not allowed" },
+    { ClimateDateInReformGap, "Resulting date does not exist" },
+    { ClimateNotALeapYear, "29. Feb, but not in leap year" },
+    { ClimateNotALeapCentury, "29. Feb, but not in leap year" },
+    { ClimateInvalidDate, "Invalid date" },
+};
+
+} // namespace
+
+const char* ClimateErrorText(int code)
+{
+    for (const CodeText& entry : kTexts)
+        if (entry.code == code)
+            return entry.text;
+    return "";
+}
