@@ -3,15 +3,11 @@
 #include "UnitSystem.h"
 
 #include "NumericText.h"
-#include "Real48.h"
 #include "TPQTable.h"
 #include "UnitTexts.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <cstring>
-#include <limits>
 #include <string>
 
 namespace {
@@ -184,62 +180,33 @@ bool CheckQuantityText(int32_t id, const QString& text, double& value)
     return qstr::ParseFloatRange(text, value, info.m_minimum, info.m_maximum);
 }
 
-bool ConvertFieldUnits(int32_t id, int32_t fieldKind, int32_t decimals, std::span<std::byte> buffer)
+double ConvertFromOtherSystem(int32_t id, double value)
 {
-    const bool toSI = IsSIUnits();
-    switch (fieldKind) {
-    case kFieldReal48: {
-        if (buffer.size() < 6)
-            return false;
-        Real48Bytes field {};
-        std::memcpy(field.data(), buffer.data(), field.size());
-        // A converted value beyond the six-byte range is stored as the largest one.
-        if (EncodeReal48(ConvertUnits(id, toSI, DecodeReal48(field)), Real48Overflow::Saturate, field)
-            != Real48Status::Ok)
-            return false;
-        std::memcpy(buffer.data(), field.data(), field.size());
-        return true;
-    }
-    case kFieldDouble: {
-        if (buffer.size() < sizeof(double))
-            return false;
-        double value = 0.0;
-        std::memcpy(&value, buffer.data(), sizeof value);
-        value = ConvertUnits(id, toSI, value);
-        std::memcpy(buffer.data(), &value, sizeof value);
-        return true;
-    }
-    case kFieldText: {
-        if (buffer.size() < 2)
-            return false;
-        const auto* chars = reinterpret_cast<const char*>(buffer.data());
-        const std::size_t length = strnlen(chars, buffer.size());
-        double value = 0.0;
-        if (!ReadNumberText(CommaToPoint(std::string_view(chars, length)), value))
-            return false;
-        const double converted = ConvertUnits(id, toSI, value);
-        const auto width = static_cast<int32_t>(std::min<std::size_t>(buffer.size() - 1, 4096));
-        const bool keepDecimals = id == 7 || id == 47;
-        const bool comma = SystemDecimalComma();
-        auto fits
-            = [width](const std::string& t) { return !t.empty() && static_cast<int32_t>(t.size()) <= width; };
-        std::string text
-            = FloatToAutoText(converted, width, decimals, true, keepDecimals, comma, 0.0001, 99999.99);
-        // A text longer than the field would be cut into another number: fewer decimals, then the
-        // exponent form, are tried; when nothing fits the field keeps its text.
-        for (int32_t d = std::min(decimals, width) - 1; !fits(text) && d >= 0; --d)
-            text = FloatToAutoText(converted, width, d, true, keepDecimals, comma, 0.0001, 99999.99);
-        if (!fits(text))
-            text = FloatToAutoText(converted, width, decimals, true, false, comma, 0.0, 0.0);
-        if (!fits(text))
-            return false;
-        std::memset(buffer.data(), 0, buffer.size());
-        std::memcpy(buffer.data(), text.data(), text.size());
-        return true;
-    }
-    default:
-        return false;
-    }
+    return ConvertUnits(id, IsSIUnits(), value);
+}
+
+std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_t width, int32_t decimals)
+{
+    double value = 0.0;
+    if (!ReadNumberText(CommaToPoint(text.toStdString()), value))
+        return std::nullopt;
+    const double converted = ConvertFromOtherSystem(id, value);
+    width = std::clamp<int32_t>(width, 0, 4096);
+    const bool keepDecimals = id == 7 || id == 47;
+    const bool comma = SystemDecimalComma();
+    auto fits
+        = [width](const std::string& t) { return !t.empty() && static_cast<int32_t>(t.size()) <= width; };
+    std::string out
+        = FloatToAutoText(converted, width, decimals, true, keepDecimals, comma, 0.0001, 99999.99);
+    // A text longer than the field would be cut into another number: fewer decimals, then the exponent
+    // form, are tried.
+    for (int32_t d = std::min(decimals, width) - 1; !fits(out) && d >= 0; --d)
+        out = FloatToAutoText(converted, width, d, true, keepDecimals, comma, 0.0001, 99999.99);
+    if (!fits(out))
+        out = FloatToAutoText(converted, width, decimals, true, false, comma, 0.0, 0.0);
+    if (!fits(out))
+        return std::nullopt;
+    return QString::fromStdString(out);
 }
 
 double MuToPermIn(double x)

@@ -4,9 +4,8 @@
 #pragma once
 
 #include <QString>
-#include <cstddef>
 #include <cstdint>
-#include <span>
+#include <optional>
 
 int32_t GetUnitSystem(); // 0 SI, 1 IP; 0 at program start
 QString GetUnitSystemText(); // "0" or "1"
@@ -54,15 +53,16 @@ QString LookupUnitText(const QString& key);
 // ParseFloatRange: 1.0).
 bool CheckQuantityText(int32_t id, const QString& text, double& value);
 
-// Record field kinds that carry quantities.
-inline constexpr int32_t kFieldText = 0; // zero-terminated text of declared size + 1 bytes
-inline constexpr int32_t kFieldReal48 = 4; // six-byte real
-inline constexpr int32_t kFieldDouble = 7; // 64-bit float
-
-// Converts a record field's value from the other unit system into the current one, in place. A text
-// field (the buffer holds the declared size + 1 bytes) is rewritten by FloatToAutoText with the
-// buffer's declared size as width; a text that is no number stays. True when the field was converted.
-bool ConvertFieldUnits(int32_t id, int32_t fieldKind, int32_t decimals, std::span<std::byte> buffer);
+// A value of quantity `id` from the other unit system in the current one (ConvertUnits with the to-SI
+// flag equal to IsSIUnits).
+double ConvertFromOtherSystem(int32_t id, double value);
+// A number text of a record field from the other unit system in the current one. The text ("," read as
+// ".") must read completely as a number; the converted value is written by FloatToAutoText with the
+// field's width (its declared size), the given decimals, trailing zeros stripped, fixed notation between
+// 0.0001 and 99999.99 (outside them too for ids 7 and 47, else exponent notation) and the system's
+// decimal separator. When that text is longer than the width, fewer decimals and then the exponent form
+// are tried. Nothing when the text is no number or no form fits: the field keeps its text.
+std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_t width, int32_t decimals);
 
 double MuToPermIn(double x); // 1e10 for x <= 1e-10, else 128.8 / x
 double PermInToMu(double x); // as MuToPermIn

@@ -2,6 +2,7 @@
 // Typed records (fields addressed by index) and owning record lists, with their persistence.
 #include "TLS_Typ.h"
 
+#include "Real48.h"
 #include "TPTFiler.h"
 #include "UnitSystem.h"
 
@@ -372,6 +373,35 @@ float TLS_Typ::GetSingle(int index) const
 double TLS_Typ::GetDouble(int index) const
 {
     return GetValue<double>(index, ptcDouble);
+}
+
+bool TLS_Typ::ConvertFieldUnits(int index, int32_t quantityId, int32_t decimals)
+{
+    TLSO_Typ* field = FieldData(index);
+    if (!field)
+        return false;
+    switch (field->Kind()) {
+    case lkReal48: {
+        Real48& value = *std::get<Real48*>(field->Target());
+        const double converted = ConvertFromOtherSystem(quantityId, value.ToDouble());
+        return EncodeReal48(converted, Real48Overflow::Saturate, value.bytes) == Real48Status::Ok;
+    }
+    case lkDouble: {
+        double& value = *std::get<double*>(field->Target());
+        value = ConvertFromOtherSystem(quantityId, value);
+        return true;
+    }
+    case lkText: {
+        const std::optional<QString> text
+            = ConvertNumberText(quantityId, GetString(index), field->Size(), decimals);
+        if (!text)
+            return false;
+        SetString(index, *text);
+        return true;
+    }
+    default:
+        return false; // no quantity in other kinds
+    }
 }
 
 void TLS_Typ::WriteToFile(QIODevice& file)

@@ -108,6 +108,13 @@ public:
     float GetSingle(int index) const;
     double GetDouble(int index) const;
 
+    // Converts the quantity `quantityId` held in field `index` from the other unit system into the
+    // current one: six-byte real and 64-bit float fields by value (a six-byte value beyond its range
+    // becomes the largest one), text fields as number texts within their declared size
+    // (ConvertNumberText; a text that is no number stays). False for an index outside the list, a field
+    // of another kind, or a text left unchanged.
+    bool ConvertFieldUnits(int index, int32_t quantityId, int32_t decimals);
+
     // Older block layout.
     virtual void WriteToFile(QIODevice& file);
     virtual void ReadFromFile(QIODevice& file);

@@ -3,7 +3,6 @@
 #include "UnitSystem.h"
 
 #include "NumericText.h"
-#include "Real48.h"
 #include "TPQTable.h"
 #include "UnitTexts.h"
 
@@ -165,19 +164,8 @@ TEST_F(UnitSystem, CheckQuantityTextUsesTheCurrentRange)
     EXPECT_FALSE(CheckQuantityText(19, QStringLiteral("1013"), value));
 }
 
-std::array<std::byte, 11> TextField(const char* text) // declared size 10
-{
-    std::array<std::byte, 11> field {};
-    std::memcpy(field.data(), text, std::strlen(text));
-    return field;
-}
-
-std::string FieldText(const std::array<std::byte, 11>& field)
-{
-    return std::string(reinterpret_cast<const char*>(field.data()));
-}
-
-TEST_F(UnitSystem, ConvertFieldUnitsOfTextFields)
+// Number texts of a field of declared size 10; a text that is not converted stays as it was.
+TEST_F(UnitSystem, ConvertNumberTextOfTextFields)
 {
     const QChar oldSeparator = SystemDecimalSeparator();
     SetSystemDecimalSeparator(QChar('.'));
@@ -189,53 +177,37 @@ TEST_F(UnitSystem, ConvertFieldUnitsOfTextFields)
         bool converted;
         const char* expected;
     } cases[] = {
-        { 1, "0,5", 4, true, "0.0312" }, { 14, "100", 2, true, "212.0" }, { 0, "1000", 2, true, "39370.08" },
+        { 1, "0,5", 4, true, "0.0312" },
+        { 14, "100", 2, true, "212.0" },
+        { 0, "1000", 2, true, "39370.08" },
         { 0, "0.000001", 4, true, "3.9E-5" }, // below the fixed range: exponent form
-        { 0, "abc", 4, false, "abc" }, { 0, "", 4, false, "" }, { 0, "1.5 m", 4, false, "1.5 m" },
+        { 0, "abc", 4, false, "abc" },
+        { 0, "", 4, false, "" },
+        { 0, "1.5 m", 4, false, "1.5 m" },
         { 7, "0.1", 4, true, "0.0001" }, // fixed form kept for the absorption coefficient
+        // Fixed form with 4 decimals would need 12 characters: fewer decimals keep it inside the field.
+        { 7, "1e9", 4, true, "1422334.24" },
     };
     for (const auto& c : cases) {
-        auto field = TextField(c.text);
-        EXPECT_EQ(ConvertFieldUnits(c.id, kFieldText, c.decimals, field), c.converted) << c.text;
-        EXPECT_EQ(FieldText(field), c.expected) << c.text;
-        EXPECT_EQ(field.back(), std::byte { 0 });
+        const QString text = QString::fromLatin1(c.text);
+        const std::optional<QString> converted = ConvertNumberText(c.id, text, 10, c.decimals);
+        EXPECT_EQ(converted.has_value(), c.converted) << c.text;
+        EXPECT_EQ(converted.value_or(text).toStdString(), c.expected) << c.text;
+        EXPECT_LE(converted.value_or(text).size(), 10);
     }
-    // Fixed form with 4 decimals would need 12 characters: fewer decimals keep it inside the field.
-    auto wide = TextField("1e9");
-    ASSERT_TRUE(ConvertFieldUnits(7, kFieldText, 4, wide));
-    EXPECT_EQ(FieldText(wide), "1422334.24");
+    EXPECT_FALSE(ConvertNumberText(0, QStringLiteral("1"), 0, 2)); // a field without room
     SetSystemDecimalSeparator(QChar(','));
-    auto field = TextField("0.5");
-    ASSERT_TRUE(ConvertFieldUnits(1, kFieldText, 4, field));
-    EXPECT_EQ(FieldText(field), "0,0312");
+    EXPECT_EQ(ConvertNumberText(1, QStringLiteral("0.5"), 10, 4), QStringLiteral("0,0312"));
     SetSystemDecimalSeparator(oldSeparator);
 }
 
-TEST_F(UnitSystem, ConvertFieldUnitsOfBinaryFields)
+TEST_F(UnitSystem, ConvertFromOtherSystemGoesTowardsTheCurrentOne)
 {
-    double d = 100.0;
-    std::array<std::byte, 8> dbl {};
-    std::memcpy(dbl.data(), &d, 8);
     {
         UnitSystemScope ip(1);
-        ASSERT_TRUE(ConvertFieldUnits(14, kFieldDouble, 2, dbl));
+        EXPECT_EQ(ConvertFromOtherSystem(14, 100.0), 212.0);
     }
-    std::memcpy(&d, dbl.data(), 8);
-    EXPECT_EQ(d, 212.0);
-
-    // Back to SI: the field came from IP.
-    Real48Bytes ten {};
-    ASSERT_EQ(EncodeReal48(10.0, Real48Overflow::Refuse, ten), Real48Status::Ok);
-    std::array<std::byte, 6> r48 {};
-    std::memcpy(r48.data(), ten.data(), 6);
-    ASSERT_TRUE(ConvertFieldUnits(0, kFieldReal48, 2, r48));
-    std::memcpy(ten.data(), r48.data(), 6);
-    EXPECT_TRUE(Near(DecodeReal48(ten), 0.254, 1e-11));
-
-    std::array<std::byte, 4> small {};
-    EXPECT_FALSE(ConvertFieldUnits(0, kFieldDouble, 2, small));
-    EXPECT_FALSE(ConvertFieldUnits(0, kFieldReal48, 2, small));
-    EXPECT_FALSE(ConvertFieldUnits(0, 3, 2, small)); // integers carry no quantity
+    EXPECT_TRUE(Near(ConvertFromOtherSystem(0, 10.0), 0.254, 1e-11)); // back to SI: the value came from IP
 }
 
 } // namespace

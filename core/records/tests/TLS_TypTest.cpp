@@ -3,6 +3,7 @@
 // the older block layout, scalar lists and compound-file output.
 #include "TLS_Typ.h"
 
+#include "NumericText.h"
 #include "TPTFiler.h"
 #include "UnitSystem.h"
 #include "UnitTexts.h"
@@ -113,6 +114,40 @@ TEST(TypedRecord, AccessorsByIndex)
     EXPECT_EQ(r.FieldData(99), nullptr);
     // A text that is no number reads as 0 from a numeric getter.
     EXPECT_EQ(r.GetDouble(LayerRecord::kName), 0.0);
+}
+
+// The unit switch converts a field by its index and kind, from the other system into the current one.
+TEST(TypedRecord, ConvertFieldUnitsByKind)
+{
+    const QChar oldSeparator = SystemDecimalSeparator();
+    SetSystemDecimalSeparator(QChar('.'));
+    LayerRecord r;
+    r.SetDouble(LayerRecord::kDouble, 100.0);
+    r.SetString(LayerRecord::kName, QStringLiteral("1e9"));
+    r.SetString(LayerRecord::kThickness, QStringLiteral("abc"));
+    r.SetLongInt(LayerRecord::kId, 5);
+    {
+        UnitSystemScope ip(1);
+        EXPECT_TRUE(r.ConvertFieldUnits(LayerRecord::kDouble, 14, 2));
+        // Text of declared size 10: fewer decimals keep the converted number inside the field.
+        EXPECT_TRUE(r.ConvertFieldUnits(LayerRecord::kName, 7, 4));
+        EXPECT_FALSE(r.ConvertFieldUnits(LayerRecord::kThickness, 0, 4)); // no number: kept
+        EXPECT_FALSE(r.ConvertFieldUnits(LayerRecord::kId, 0, 2)); // integers carry no quantity
+        EXPECT_FALSE(r.ConvertFieldUnits(99, 0, 2));
+    }
+    EXPECT_EQ(r.GetDouble(LayerRecord::kDouble), 212.0);
+    EXPECT_EQ(r.GetString(LayerRecord::kName), QStringLiteral("1422334.24"));
+    EXPECT_EQ(r.GetString(LayerRecord::kThickness), QStringLiteral("abc"));
+    EXPECT_EQ(r.GetLongInt(LayerRecord::kId), 5);
+
+    // Back to SI: the field came from IP. A six-byte value beyond its range becomes the largest one.
+    r.SetReal48(LayerRecord::kOld, 10.0);
+    ASSERT_TRUE(r.ConvertFieldUnits(LayerRecord::kOld, 0, 2));
+    EXPECT_NEAR(r.GetReal48(LayerRecord::kOld), 0.254, 0.254e-11);
+    r.SetReal48(LayerRecord::kOld, 1e38);
+    ASSERT_TRUE(r.ConvertFieldUnits(LayerRecord::kOld, 1, 2)); // × 16.01846 leaves the range
+    EXPECT_EQ(r.GetReal48(LayerRecord::kOld), 0x1.fffffffffep126);
+    SetSystemDecimalSeparator(oldSeparator);
 }
 
 TEST(TypedRecord, FloatsCompareWithinOneHundredMillionth)
