@@ -100,24 +100,16 @@ std::string extensionOf(const char* fileName)
     return upperAscii(std::string(fileName + n - 3));
 }
 
-bool isTryName(const std::string& ext)
-{
-    return ext == "TRY" || ext == "DAT";
-}
-
-bool isReadTryYear(int year)
-{
-    return year == 1990 || year == 1991 || year == 2004 || year == 2011;
-}
-
-int kindOf(const char* fileName)
+// The kind of a climate file, decided here and nowhere else: by the name's extension, and for a
+// "TRY"/"DAT" name by the layout year of its third line (ClimateKindNone for a layout not read).
+ClimateKind climateKindOf(const char* fileName)
 {
     const std::string ext = extensionOf(fileName);
     if (ext == "VBC")
         return ClimateKindVBC;
     if (ext == "VAC")
         return ClimateKindVAC;
-    if (isTryName(ext)) {
+    if (ext == "TRY" || ext == "DAT") {
         const int year = tryFileYear(fileName);
         if (year == 1990 || year == 1991)
             return ClimateKindTRY;
@@ -138,53 +130,102 @@ int kindOf(const char* fileName)
     return ClimateKindNone;
 }
 
-// The ground-temperature entries of an EPW file, read by constructing the climate on it.
-// Throws the constructor's code when the header is rejected.
-int epwDepthCount(const char* fileName)
+// The reader of a file kind; an EPW reader reads its header here and throws its code when the header
+// is rejected. Null for ClimateKindNone.
+std::unique_ptr<Outer> createReader(ClimateKind kind, const char* fileName)
 {
-    EPWClimate epw(fileName);
-    epw.setParameters(0, 0, 0, 0, 0, 0);
-    return epw.groundTempCount;
+    switch (kind) {
+    case ClimateKindVBC:
+        return std::make_unique<VBClimate>(fileName);
+    case ClimateKindVAC:
+        return std::make_unique<VAClimate>(fileName);
+    case ClimateKindTRY:
+        return std::make_unique<TRYClimate>(fileName);
+    case ClimateKindTRY2004:
+        return std::make_unique<TRY2004Climate>(fileName);
+    case ClimateKindTRY2011:
+        return std::make_unique<TRY2011Climate>(fileName);
+    case ClimateKindEPW:
+        return std::make_unique<EPWClimate>(fileName);
+    case ClimateKindIWEC:
+        return std::make_unique<IWECClimate>(fileName);
+    case ClimateKindWET:
+        return std::make_unique<QORClimate>(fileName);
+    case ClimateKindKLI:
+        return std::make_unique<Sorvane>(fileName);
+    case ClimateKindNone:
+        break;
+    }
+    return nullptr;
 }
 
-void paramInfo(const char* fileName, int* count, int ids[36])
+// The ground-temperature depths of an EPW reader; 0 for any other reader.
+int epwDepthCount(const Outer* reader)
+{
+    const auto* epw = dynamic_cast<const EPWClimate*>(reader);
+    return epw != nullptr ? epw->groundTempCount : 0;
+}
+
+// The set-up values of a file kind; an EPW file lists its depths (id 35) when its header gives some.
+// Unknown kinds: 6 values without ids.
+void paramInfoOf(ClimateKind kind, int epwDepths, int* count, int ids[36])
 {
     for (int i = 0; i < 36; ++i)
         ids[i] = -1;
     *count = 6;
-    const std::string ext = extensionOf(fileName);
     auto setRange = [&](int n) {
         for (int i = 0; i < n; ++i)
             ids[i] = i;
         *count = n;
     };
-    if (ext == "VBC" || ext == "VAC" || ext == "IWC") {
+    switch (kind) {
+    case ClimateKindVBC:
+    case ClimateKindVAC:
+    case ClimateKindIWEC:
         setRange(6);
-    } else if (ext == "WET") {
+        break;
+    case ClimateKindWET:
         setRange(15);
-    } else if (isTryName(ext)) {
-        if (isReadTryYear(tryFileYear(fileName)))
-            setRange(10);
-    } else if (ext == "EPW") {
+        break;
+    case ClimateKindTRY:
+    case ClimateKindTRY2004:
+    case ClimateKindTRY2011:
+        setRange(10);
+        break;
+    case ClimateKindEPW:
         setRange(6);
-        ids[6] = 34;
-        int depths = 0;
-        try {
-            depths = epwDepthCount(fileName);
-        } catch (...) {
-            depths = 0; // a rejected header lists no depths; setClimateFile reports the code
-        }
-        if (depths > 0) {
-            ids[7] = 35;
+        ids[6] = SetupEpwPlaceholder;
+        if (epwDepths > 0) {
+            ids[7] = SetupEpwGroundDepths;
             *count = 8;
         } else {
             *count = 7;
         }
-    } else if (ext == "KLI") {
-        ids[0] = 5;
-        ids[1] = 33;
+        break;
+    case ClimateKindKLI:
+        ids[0] = SetupTemperatureShift;
+        ids[1] = SetupKliLayout;
         *count = 2;
+        break;
+    case ClimateKindNone:
+        break;
     }
+}
+
+// The set-up values of a file named by the caller: its kind, and for an EPW file the depths of its
+// header (a rejected header lists none; setClimateFile reports its code).
+void paramInfo(const char* fileName, int* count, int ids[36])
+{
+    const ClimateKind kind = climateKindOf(fileName);
+    int depths = 0;
+    if (kind == ClimateKindEPW) {
+        try {
+            depths = epwDepthCount(createReader(kind, fileName).get());
+        } catch (...) {
+            depths = 0;
+        }
+    }
+    paramInfoOf(kind, depths, count, ids);
 }
 
 std::string paramsText(int n, const double* params)
@@ -223,54 +264,50 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
             + " nparams=" + FormatInt(nParams) + "\n" + paramsText(nParams, params));
     if (id == nullptr || fileName == nullptr)
         return ClimateUnspecifiedError;
+    // The kind is decided once; an EPW header is read once, by the reader that is registered.
+    const ClimateKind kind = climateKindOf(fileName);
+    std::unique_ptr<Outer> reader;
+    int headerCode = ClimateOk;
+    try {
+        reader = createReader(kind, fileName);
+    } catch (const ClimateError& e) {
+        headerCode = e.Code();
+    } catch (...) {
+        headerCode = ClimateUnspecifiedError;
+    }
     int count = 0;
     int ids[36];
-    paramInfo(fileName, &count, ids);
+    paramInfoOf(kind, epwDepthCount(reader.get()), &count, ids);
     if (nParams != count)
         return ClimateUnspecifiedError;
     if (nParams > 0 && params == nullptr)
         return ClimateUnspecifiedError;
-    const double* p = params;
-    const std::string ext = extensionOf(fileName);
-    std::unique_ptr<Climate> climate;
-    int setup = 0;
-    if (ext == "VBC" || ext == "VAC" || ext == "EPW" || ext == "IWC") {
-        std::unique_ptr<Outer> outer;
-        if (ext == "VBC")
-            outer = std::make_unique<VBClimate>(fileName);
-        else if (ext == "VAC")
-            outer = std::make_unique<VAClimate>(fileName);
-        else if (ext == "EPW")
-            outer = std::make_unique<EPWClimate>(fileName); // reads the header; may throw its code
-        else
-            outer = std::make_unique<IWECClimate>(fileName);
-        setup = outer->setParameters(p[0], p[1], p[2], p[3], p[4], p[5]);
-        climate = std::move(outer);
-    } else if (ext == "WET") {
-        auto wet = std::make_unique<QORClimate>(fileName);
-        setup = wet->setWetParameters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9],
-            truncated(p[10]), rounded(p[11]) == 1, p[12], truncated(p[13]), truncated(p[14]));
-        climate = std::move(wet);
-    } else if (isTryName(ext)) {
-        const int year = tryFileYear(fileName);
-        std::unique_ptr<TRYClimate> tryClimate;
-        if (year == 2004)
-            tryClimate = std::make_unique<TRY2004Climate>(fileName);
-        else if (year == 2011)
-            tryClimate = std::make_unique<TRY2011Climate>(fileName);
-        else if (year == 1990 || year == 1991)
-            tryClimate = std::make_unique<TRYClimate>(fileName);
-        else
-            return ClimateUnspecifiedError;
-        setup = tryClimate->setTryParameters(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
-        climate = std::move(tryClimate);
-    } else if (ext == "KLI") {
-        auto kli = std::make_unique<Sorvane>(fileName);
-        setup = kli->setKliParameters(p[0], rounded(p[1]));
-        climate = std::move(kli);
-    } else {
+    if (headerCode != ClimateOk)
+        return headerCode;
+    if (!reader)
         return ClimateUnspecifiedError;
+    const double* p = params;
+    int setup = ClimateOk;
+    switch (kind) {
+    case ClimateKindWET:
+        setup = static_cast<QORClimate&>(*reader).setWetParameters(p[0], p[1], p[2], p[3], p[4], p[5], p[6],
+            p[7], p[8], p[9], truncated(p[10]), rounded(p[11]) == 1, p[12], truncated(p[13]),
+            truncated(p[14]));
+        break;
+    case ClimateKindTRY:
+    case ClimateKindTRY2004:
+    case ClimateKindTRY2011:
+        setup = static_cast<TRYClimate&>(*reader).setTryParameters(
+            p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8], p[9]);
+        break;
+    case ClimateKindKLI:
+        setup = static_cast<Sorvane&>(*reader).setKliParameters(p[0], rounded(p[1]));
+        break;
+    default:
+        setup = reader->setParameters(p[0], p[1], p[2], p[3], p[4], p[5]);
+        break;
     }
+    std::unique_ptr<Climate> climate = std::move(reader);
     if (setup != 0)
         return setup;
     return registerClimate(std::move(climate), id);
@@ -413,7 +450,7 @@ SORVANE_API int setDebug(int level)
 SORVANE_API int getClimateType(const char* fileName)
 {
     try {
-        return kindOf(fileName);
+        return climateKindOf(fileName);
     } catch (...) {
         return 0;
     }
@@ -424,7 +461,7 @@ SORVANE_API int supports(const char* fileName)
     try {
         if (Log().Level() >= 3)
             Log().Write("supports " + std::string(fileName ? fileName : "(null)") + " ?\n");
-        return kindOf(fileName) != ClimateKindNone ? 1 : 0;
+        return climateKindOf(fileName) != ClimateKindNone ? 1 : 0;
     } catch (...) {
         return 0;
     }
@@ -445,15 +482,11 @@ SORVANE_API void getParamInfo(const char* fileName, int* count, int ids[36])
 SORVANE_API int getInfoToParam(const char* fileName, int paramId, int* count, double* values)
 {
     return Guarded([&]() -> int {
-        const std::string ext = extensionOf(fileName);
-        if (isTryName(ext))
-            (void)tryFileYear(fileName);
-        if (ext != "EPW" || paramId != 35)
+        if (climateKindOf(fileName) != ClimateKindEPW || paramId != SetupEpwGroundDepths)
             return ClimateNoParamInfo;
         if (count == nullptr)
             return ClimateUnspecifiedError;
         EPWClimate epw(fileName);
-        epw.setParameters(0, 0, 0, 0, 0, 0);
         const int n = epw.groundTempCount;
         if (n <= 0)
             return ClimateNoParamInfo;
