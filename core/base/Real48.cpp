@@ -27,37 +27,31 @@ Real48Status EncodeReal48(double value, Real48Overflow overflow, Real48Bytes& by
     if (std::isnan(value))
         return Real48Status::NotANumber;
     const bool negative = std::signbit(value);
-    const Real48Bytes largest = Pack(255, kHiddenBit - 1, negative);
+    int exponent = 0; // biased; above 255 the value is beyond the range
+    uint64_t fraction = 0;
     if (std::isinf(value)) {
-        if (overflow == Real48Overflow::Refuse)
-            return Real48Status::OutOfRange;
-        bytes = largest;
-        return Real48Status::Ok;
-    }
-    if (value == 0.0) {
-        bytes = Real48Bytes {};
-        return Real48Status::Ok;
-    }
-    int e2 = 0;
-    const double m = std::frexp(std::fabs(value), &e2); // |value| = m · 2^e2, m in [0.5, 1)
-    // 40 significant bits (hidden bit + 39 stored): m · 2^40 rounded to an integer in [2^39, 2^40].
-    double scaled = std::nearbyint(std::ldexp(m, kStoredBits + 1));
-    int exponent = e2 - 1 + kBias; // |value| = (2m) · 2^(e2 − 1)
-    if (scaled >= std::ldexp(1.0, kStoredBits + 1)) { // rounding carried into a new bit
-        scaled = std::ldexp(1.0, kStoredBits);
-        ++exponent;
-    }
-    if (exponent <= 0) { // below the smallest six-byte real: the format has no subnormals
-        bytes = Real48Bytes {};
-        return Real48Status::Ok;
+        exponent = 256;
+    } else if (value != 0.0) {
+        int e2 = 0;
+        const double m = std::frexp(std::fabs(value), &e2); // |value| = m · 2^e2, m in [0.5, 1)
+        // 40 significant bits (hidden bit + 39 stored): m · 2^40 rounded to an integer in [2^39, 2^40].
+        double scaled = std::nearbyint(std::ldexp(m, kStoredBits + 1));
+        exponent = e2 - 1 + kBias; // |value| = (2m) · 2^(e2 − 1)
+        if (scaled >= std::ldexp(1.0, kStoredBits + 1)) { // rounding carried into a new bit
+            scaled = std::ldexp(1.0, kStoredBits);
+            ++exponent;
+        }
+        fraction = uint64_t(scaled) - kHiddenBit;
     }
     if (exponent > 255) {
         if (overflow == Real48Overflow::Refuse)
             return Real48Status::OutOfRange;
-        bytes = largest;
-        return Real48Status::Ok;
+        bytes = Pack(255, kHiddenBit - 1, negative);
+    } else if (exponent <= 0) {
+        bytes = Real48Bytes {}; // zero, and below the smallest six-byte real: the format has no subnormals
+    } else {
+        bytes = Pack(exponent, fraction, negative);
     }
-    bytes = Pack(exponent, uint64_t(scaled) - kHiddenBit, negative);
     return Real48Status::Ok;
 }
 

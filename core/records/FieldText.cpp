@@ -178,96 +178,66 @@ static void StoreInteger(int64_t v, const TPTTarget& value, uint16_t code, const
     BytesToValue(bytes, value, code);
 }
 
-static int64_t LoadInteger(const TPTTarget& value, uint16_t code)
+// The loads and stores below go by the target's type, which the callers have checked against the code.
+static int64_t LoadInteger(const TPTTarget& value, uint16_t)
 {
-    switch (BaseCode(code)) {
-    case ptcByte:
-    case ptcByteBool:
-        return *std::get<uint8_t*>(value);
-    case ptcWord:
-        return *std::get<uint16_t*>(value);
-    case ptcCardinal:
-    case ptcLongWord:
-        return *std::get<uint32_t*>(value);
-    case ptcShortInt:
-        return *std::get<int8_t*>(value);
-    case ptcSmallInt:
-    case ptcWordBool:
-        return *std::get<int16_t*>(value);
-    case ptcInteger:
-    case ptcLongInt:
-    case ptcLongBool:
-    case ptcColor:
-        return *std::get<int32_t*>(value);
-    case ptcInt64:
-        return *std::get<int64_t*>(value);
-    case ptcBoolean:
-        return *std::get<bool*>(value) ? 1 : 0;
-    default:
-        return 0;
-    }
+    return std::visit(
+        [](auto p) -> int64_t {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_integral_v<T>) // Booleans included
+                return int64_t(*p);
+            else
+                return 0;
+        },
+        value);
 }
 
-static long double LoadFloat(const TPTTarget& value, uint16_t code)
+static long double LoadFloat(const TPTTarget& value, uint16_t)
 {
-    switch (BaseCode(code)) {
-    case ptcSingle:
-        return *std::get<float*>(value);
-    case ptcDouble:
-    case ptcDouble2:
-    case ptcDateTime:
-        return *std::get<double*>(value);
-    case ptcReal48:
-        return std::get<Real48*>(value)->ToDouble();
-    case ptcExtended:
-        return std::get<Extended80*>(value)->ToLongDouble();
-    case ptcCurrency:
-        return (long double)(std::get<Currency*>(value)->value) / 10000.0L;
-    default:
-        return 0;
-    }
+    return std::visit(
+        [](auto p) -> long double {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_floating_point_v<T>)
+                return *p;
+            else if constexpr (std::is_same_v<T, Real48>)
+                return p->ToDouble();
+            else if constexpr (std::is_same_v<T, Extended80>)
+                return p->ToLongDouble();
+            else if constexpr (std::is_same_v<T, Currency>)
+                return (long double)(p->value) / 10000.0L;
+            else
+                return 0;
+        },
+        value);
 }
 
-static void StoreFloat(long double v, const TPTTarget& value, uint16_t code)
+static void StoreFloat(long double v, const TPTTarget& value, uint16_t)
 {
-    switch (BaseCode(code)) {
-    case ptcSingle:
-        *std::get<float*>(value) = float(v);
-        break;
-    case ptcDouble:
-    case ptcDouble2:
-    case ptcDateTime:
-        *std::get<double*>(value) = double(v);
-        break;
-    case ptcReal48:
-        *std::get<Real48*>(value) = Real48::FromDouble(double(v));
-        break;
-    case ptcExtended:
-        *std::get<Extended80*>(value) = Extended80::FromLongDouble(v);
-        break;
-    default:
-        break;
-    }
+    std::visit(
+        [v](auto p) {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_floating_point_v<T>)
+                *p = T(v);
+            else if constexpr (std::is_same_v<T, Real48>)
+                *p = Real48::FromDouble(double(v));
+            else if constexpr (std::is_same_v<T, Extended80>)
+                *p = Extended80::FromLongDouble(v);
+        },
+        value);
 }
 
-static void StoreBool(bool b, const TPTTarget& value, uint16_t code)
+// True is every bit set in the wider Boolean codes (255, -1), 1 in code 50.
+static void StoreBool(bool b, const TPTTarget& value, uint16_t)
 {
-    switch (BaseCode(code)) {
-    case ptcBoolean:
-        *std::get<bool*>(value) = b;
-        break;
-    case ptcByteBool:
-        *std::get<uint8_t*>(value) = b ? 255 : 0;
-        break;
-    case ptcWordBool:
-        *std::get<int16_t*>(value) = b ? -1 : 0;
-        break;
-    case ptcLongBool:
-        *std::get<int32_t*>(value) = b ? -1 : 0;
-        break;
-    default:
-        break;
-    }
+    std::visit(
+        [b](auto p) {
+            using T = std::remove_pointer_t<decltype(p)>;
+            if constexpr (std::is_same_v<T, bool>)
+                *p = b;
+            else if constexpr (std::is_integral_v<T>)
+                *p = b ? T(~T(0)) : T(0);
+        },
+        value);
 }
 
 static QString CurrencyToText(int64_t v)

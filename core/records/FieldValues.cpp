@@ -350,64 +350,32 @@ void BytesToValue(const uint8_t* in, const TPTTarget& value, uint16_t typeCode)
 // ---------------------------------------------------------------------------------------------------
 // Value holder
 
+namespace {
+// Makes the alternative of that index (the value types stand in the same order as the target types).
+template <size_t I = 0, class V> void EmplaceAlternative(V& v, size_t index)
+{
+    if constexpr (I < std::variant_size_v<V>) {
+        if (I == index)
+            v.template emplace<I>();
+        else
+            EmplaceAlternative<I + 1>(v, index);
+    }
+}
+} // namespace
+
 ValueHolder::ValueHolder(uint16_t typeCode)
     : m_code(typeCode)
 {
-    switch (ExpectedAlternative(typeCode)) {
-    case 1:
-        m_value = uint8_t(0);
-        break;
-    case 2:
-        m_value = uint16_t(0);
-        break;
-    case 3:
-        m_value = uint32_t(0);
-        break;
-    case 4:
-        m_value = int8_t(0);
-        break;
-    case 5:
-        m_value = int16_t(0);
-        break;
-    case 6:
-        m_value = int32_t(0);
-        break;
-    case 7:
-        m_value = int64_t(0);
-        break;
-    case 8:
-        m_value = 0.0f;
-        break;
-    case 9:
-        m_value = 0.0;
-        break;
-    case 10:
-        m_value = Real48 {};
-        break;
-    case 11:
-        m_value = Extended80 {};
-        break;
-    case 12:
-        m_value = QString();
-        break;
-    case 13:
-        m_value = CharBuffer(0x7FFFFFFF);
-        break;
-    case 14:
-        m_value = false;
-        break;
-    case 15:
-        m_value = Currency {};
-        break;
-    case 16:
-        m_value = RawBlock { std::vector<uint8_t>(HighByte(typeCode), 0) };
-        break;
-    case 17:
-        m_value = DynArray(HighByte(typeCode));
-        break;
-    default:
-        break;
-    }
+    static_assert(std::variant_size_v<decltype(m_value)> == std::variant_size_v<TPTTarget>);
+    const int alternative = ExpectedAlternative(typeCode);
+    if (alternative > 0)
+        EmplaceAlternative(m_value, size_t(alternative));
+    if (auto* buffer = std::get_if<CharBuffer>(&m_value))
+        *buffer = CharBuffer(0x7FFFFFFF);
+    else if (auto* block = std::get_if<RawBlock>(&m_value))
+        block->bytes.assign(HighByte(typeCode), 0);
+    else if (auto* array = std::get_if<DynArray>(&m_value))
+        *array = DynArray(HighByte(typeCode));
 }
 
 TPTTarget ValueHolder::Target()

@@ -214,17 +214,6 @@ void TLSO_Typ::WriteToFile(QIODevice& file)
 // ---------------------------------------------------------------------------------------------------
 // TListaLSO_Typ
 
-TLSO_Typ* TListaLSO_Typ::Item(int index) const
-{
-    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
-}
-
-TLSO_Typ& TListaLSO_Typ::Add(std::unique_ptr<TLSO_Typ> field)
-{
-    m_items.push_back(std::move(field));
-    return *m_items.back();
-}
-
 void TListaLSO_Typ::Save()
 {
     for (auto& f : m_items)
@@ -246,7 +235,7 @@ void TListaLSO_Typ::Load(TDocFile& source)
     const int32_t count = Int32Of(ReadFromDoc(source, 4));
     CheckLegacyCount(count, source.StreamRemaining(), source.FileName());
     for (int32_t i = 0; i < count; ++i)
-        m_items[size_t(i)]->ReadFromDocFile(source);
+        m_items.Item(i)->ReadFromDocFile(source);
 }
 
 void TListaLSO_Typ::ReadFromFile(QIODevice& file)
@@ -254,7 +243,7 @@ void TListaLSO_Typ::ReadFromFile(QIODevice& file)
     const int32_t count = Int32Of(ReadFromDevice(file, 4));
     CheckLegacyCount(count, file.size() - file.pos(), QStringLiteral("Record"));
     for (int32_t i = 0; i < count; ++i)
-        m_items[size_t(i)]->ReadFromFile(file);
+        m_items.Item(i)->ReadFromFile(file);
 }
 
 void TListaLSO_Typ::WriteToFile(QIODevice& file)
@@ -508,47 +497,6 @@ TLista_Typ::TLista_Typ(const QString& listName, const QString& itemName)
 {
 }
 
-TLS_Typ* TLista_Typ::Item(int index) const
-{
-    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
-}
-
-TLS_Typ& TLista_Typ::Add(std::unique_ptr<TLS_Typ> item)
-{
-    m_items.push_back(std::move(item));
-    return *m_items.back();
-}
-
-TLS_Typ& TLista_Typ::Insert(int index, std::unique_ptr<TLS_Typ> item)
-{
-    index = std::clamp(index, 0, Count());
-    return **m_items.insert(m_items.begin() + index, std::move(item));
-}
-
-std::unique_ptr<TLS_Typ> TLista_Typ::Take(int index)
-{
-    if (index < 0 || index >= Count())
-        return nullptr;
-    std::unique_ptr<TLS_Typ> item = std::move(m_items[size_t(index)]);
-    m_items.erase(m_items.begin() + index);
-    return item;
-}
-
-void TLista_Typ::Delete(int index)
-{
-    Take(index);
-}
-
-TLS_Typ* TLista_Typ::LastItem() const
-{
-    return m_items.empty() ? nullptr : m_items.back().get();
-}
-
-void TLista_Typ::ClearItems()
-{
-    m_items.clear();
-}
-
 void TLista_Typ::Save()
 {
     if (m_listName.startsWith(QLatin1Char('.')))
@@ -561,7 +509,7 @@ void TLista_Typ::Save()
         filer.BeginSection(m_itemName);
         int32_t index = i + 1;
         filer.WriteValue(MakePT(&index, ptcInteger, QStringLiteral("Index"), true));
-        SaveItem(*m_items[size_t(i)]);
+        SaveItem(*m_items.Item(i));
         filer.EndSection();
     }
     filer.EndSection();
@@ -720,17 +668,6 @@ void TScalar::LoadFields(TPTFiler& filer)
     filer.EndSection();
 }
 
-TScalar& TScalarList::Add(std::unique_ptr<TScalar> scalar)
-{
-    m_items.push_back(std::move(scalar));
-    return *m_items.back();
-}
-
-TScalar* TScalarList::Item(int index) const
-{
-    return index >= 0 && index < Count() ? m_items[size_t(index)].get() : nullptr;
-}
-
 void TScalarList::Save()
 {
     TPTFiler& filer = RequireCurrentFiler();
@@ -749,7 +686,7 @@ void TScalarList::Load()
         return;
     int32_t count = 0;
     filer.ReadValue(MakePT(&count, ptcInteger, QStringLiteral("Count"), true));
-    std::vector<bool> matched(m_items.size(), false);
+    std::vector<bool> matched(size_t(m_items.Count()), false);
     for (int32_t n = 0; n < count; ++n) {
         QString text;
         TScalar stored(-1, &text, ptcString, QString(), QString());
@@ -758,10 +695,11 @@ void TScalarList::Load()
             break; // fewer sections than the count says
         stored.LoadFields(filer);
         // The first scalar not yet matched with the same id takes the value; name and unit are not used.
-        for (size_t i = 0; i < m_items.size(); ++i) {
-            if (!matched[i] && m_items[i]->Id() == stored.Id()) {
-                TextToValue(text, m_items[i]->Value(), m_items[i]->ValueCode());
-                matched[i] = true;
+        for (int i = 0; i < m_items.Count(); ++i) {
+            TScalar& item = *m_items.Item(i);
+            if (!matched[size_t(i)] && item.Id() == stored.Id()) {
+                TextToValue(text, item.Value(), item.ValueCode());
+                matched[size_t(i)] = true;
                 break;
             }
         }

@@ -2,6 +2,7 @@
 // Typed records (fields addressed by index) and owning record lists, with their persistence.
 #pragma once
 
+#include "OwningList.h"
 #include "TDocFile.h"
 #include "TObj.h"
 
@@ -59,10 +60,10 @@ private:
 // The owning list of a record's typed fields, in index order.
 class TListaLSO_Typ {
 public:
-    int Count() const { return int(m_items.size()); }
-    TLSO_Typ* Item(int index) const;
-    TLSO_Typ& Add(std::unique_ptr<TLSO_Typ> field);
-    void ClearItems() { m_items.clear(); }
+    int Count() const { return m_items.Count(); }
+    TLSO_Typ* Item(int index) const { return m_items.Item(index); }
+    TLSO_Typ& Add(std::unique_ptr<TLSO_Typ> field) { return m_items.Add(std::move(field)); }
+    void ClearItems() { m_items.Clear(); }
     void Save();
     void Load(TDocFile& source); // 32-bit count, then the fields in the older layout
     void ReadFromFile(QIODevice& file); // the same from a binary file
@@ -70,7 +71,7 @@ public:
 
 private:
     void CheckLegacyCount(int32_t count, int64_t remaining, const QString& where) const;
-    std::vector<std::unique_ptr<TLSO_Typ>> m_items;
+    OwningList<TLSO_Typ> m_items;
 };
 
 // A named record whose data are typed fields addressed by their index (the order the constructor added
@@ -153,14 +154,17 @@ public:
 
     const QString& ListName() const { return m_listName; }
     const QString& ItemName() const { return m_itemName; }
-    int Count() const { return int(m_items.size()); }
-    TLS_Typ* Item(int index) const; // nullptr outside the list
-    TLS_Typ& Add(std::unique_ptr<TLS_Typ> item);
-    TLS_Typ& Insert(int index, std::unique_ptr<TLS_Typ> item);
-    std::unique_ptr<TLS_Typ> Take(int index);
-    void Delete(int index);
-    TLS_Typ* LastItem() const;
-    void ClearItems();
+    int Count() const { return m_items.Count(); }
+    TLS_Typ* Item(int index) const { return m_items.Item(index); } // nullptr outside the list
+    TLS_Typ& Add(std::unique_ptr<TLS_Typ> item) { return m_items.Add(std::move(item)); }
+    TLS_Typ& Insert(int index, std::unique_ptr<TLS_Typ> item)
+    {
+        return m_items.Insert(index, std::move(item));
+    }
+    std::unique_ptr<TLS_Typ> Take(int index) { return m_items.Take(index); }
+    void Delete(int index) { m_items.Take(index); }
+    TLS_Typ* LastItem() const { return m_items.Last(); }
+    void ClearItems() { m_items.Clear(); }
 
     void Save();
     void WriteToFile(QIODevice& file);
@@ -186,7 +190,7 @@ protected:
 
 private:
     QString m_listName, m_itemName;
-    std::vector<std::unique_ptr<TLS_Typ>> m_items;
+    OwningList<TLS_Typ> m_items;
 };
 
 // One quantity written as the attributes "id", "name", "unit" and "value"; the value belongs to the
@@ -210,14 +214,14 @@ private:
 // Scalars saved as a section "Scalars" with "Count"; loading assigns stored values by id.
 class TScalarList {
 public:
-    TScalar& Add(std::unique_ptr<TScalar> scalar);
-    int Count() const { return int(m_items.size()); }
-    TScalar* Item(int index) const;
+    TScalar& Add(std::unique_ptr<TScalar> scalar) { return m_items.Add(std::move(scalar)); }
+    int Count() const { return m_items.Count(); }
+    TScalar* Item(int index) const { return m_items.Item(index); }
     void Save();
     void Load();
 
 private:
-    std::vector<std::unique_ptr<TScalar>> m_items;
+    OwningList<TScalar> m_items;
 };
 
 // A quantity that a record keeps out of its field list (field name beginning with "."): its number
