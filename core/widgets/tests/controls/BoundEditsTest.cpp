@@ -1,0 +1,478 @@
+// SPDX-License-Identifier: MIT
+// The bound edit, memo, radio group and check box on real widgets (offscreen): what reaches the record.
+#include "BoundEdits.h"
+
+#include "TLS_Typ.h"
+
+#include <QApplication>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+#include <stdexcept>
+
+namespace {
+
+// Field indexes of the test record.
+enum : int {
+    fNumber = 0, // text of 10 characters
+    fNote = 1, // text of 40 characters
+    fChoice = 2, // 16-bit integer
+    fFlag = 3, // Boolean
+};
+
+std::unique_ptr<TLS_Typ> MakeRecord(const QString& name)
+{
+    auto record = std::make_unique<TLS_Typ>(name);
+    record->AddTypedField(lkText, 10, false, QStringLiteral("Number"));
+    record->AddTypedField(lkText, 40, false, QStringLiteral("Note"));
+    record->AddTypedField(lkSmallInt, 2, false, QStringLiteral("Choice"));
+    record->AddTypedField(lkBoolean, 1, false, QStringLiteral("Flag"));
+    return record;
+}
+
+// A shown, active window holding the controls of a test; Focus gives one of them the keyboard focus
+// (the bound edit checks focused input only).
+class Form {
+public:
+    Form() { new QVBoxLayout(&m_window); }
+    template <class T> T& Add()
+    {
+        auto* control = new T(&m_window);
+        m_window.layout()->addWidget(control);
+        return *control;
+    }
+    bool Focus(QWidget& control)
+    {
+        m_window.show();
+        m_window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&m_window))
+            return false;
+        control.setFocus();
+        return control.hasFocus();
+    }
+    QWidget& Window() { return m_window; }
+
+private:
+    QWidget m_window;
+};
+
+// ---------------------------------------------------------------------------------------------------------
+// tedit_typ
+// ---------------------------------------------------------------------------------------------------------
+
+struct ValidCase {
+    EditCheckKind kind;
+    double minimum, maximum;
+    const char* text;
+    bool valid;
+};
+
+TEST(TeditTyp, IsValidInputOfAFocusedEdit)
+{
+    const ValidCase cases[] = {
+        // Floating point in [0.1, 10]: 0 starts an input such as 0.5; "," is a decimal point.
+        { ckFloat, 0.1, 10, "0", true },
+        { ckFloat, 0.1, 10, "0.5", true },
+        { ckFloat, 0.1, 10, "0,5", true },
+        { ckFloat, 0.1, 10, "11", false },
+        { ckFloat, 0.1, 10, "1,5", true },
+        { ckFloat, 0.1, 10, "10", true },
+        { ckFloat, 0.1, 10, "0.05", false },
+        { ckFloat, 0.1, 10, "1e", true }, // unfinished exponent
+        { ckFloat, 0.1, 10, "1E-", true },
+        { ckFloat, 0.1, 10, "1e1", true },
+        { ckFloat, 0.1, 10, "1e2", false },
+        { ckFloat, 0.1, 10, "1e1e", false }, // two exponent marks
+        { ckFloat, 0.1, 10, "1,5,", false },
+        { ckFloat, 0.1, 10, "abc", false },
+        { ckFloat, 0.1, 10, "nan", false },
+        { ckFloat, 0.1, 10, "----", true }, // a missing value, whatever the kind
+        { ckFloat, 0.1, 10, "", true },
+        { ckFloat, -3, 3, "-", true },
+        { ckFloat, -3, 3, "-2.5", true },
+        { ckFloat, -3, 3, "-4", false },
+        // Integer in [-5, 5]: a lone "-" starts a negative input.
+        { ckInteger, -5, 5, "-", true },
+        { ckInteger, -5, 5, "-7", false },
+        { ckInteger, -5, 5, "-5", true },
+        { ckInteger, -5, 5, "5", true },
+        { ckInteger, -5, 5, "6", false },
+        { ckInteger, -5, 5, "1.5", false },
+        { ckInteger, -5, 5, "----", true },
+        { ckInteger, 0, 5, "-", false },
+        // The range ends are rounded half to even: [0.5, 2.5] is [0, 2].
+        { ckInteger, 0.5, 2.5, "0", true },
+        { ckInteger, 0.5, 2.5, "3", false },
+        // No check: anything goes.
+        { ckNone, 0, 0, "abc", true },
+    };
+    Form form;
+    auto& edit = form.Add<tedit_typ>();
+    ASSERT_TRUE(form.Focus(edit));
+    for (const ValidCase& c : cases) {
+        edit.SetRange(c.kind, c.minimum, c.maximum);
+        EXPECT_EQ(edit.IsValidInput(QString::fromLatin1(c.text)), c.valid)
+            << "kind " << c.kind << " [" << c.minimum << ", " << c.maximum << "] text '" << c.text << "'";
+    }
+}
+
+TEST(TeditTyp, AnEditWithoutFocusAcceptsEverything)
+{
+    tedit_typ edit;
+    edit.SetRange(ckFloat, 0.1, 10);
+    EXPECT_TRUE(edit.IsValidInput(QStringLiteral("11")));
+    EXPECT_TRUE(edit.IsValidInput(QStringLiteral("abc")));
+}
+
+struct TypingCase {
+    EditCheckKind kind;
+    double minimum, maximum;
+    const char* keys;
+    const char* shown; // text of the edit afterwards
+    const char* selected; // its selected text (the restored text after a refusal)
+    int writes; // ValueWritten signals
+};
+
+TEST(TeditTyp, TypingWritesAcceptedTextAndRestoresRefusedText)
+{
+    const TypingCase cases[] = {
+        { ckFloat, 0.1, 10, "0.5", "0.5", "", 3 },
+        { ckFloat, 0.1, 10, "11", "1", "1", 1 }, // second "1" refused
+        { ckFloat, 0.1, 10, "1,5", "1,5", "", 3 }, // stored as typed
+        { ckInteger, -5, 5, "-7", "-", "-", 1 },
+        { ckInteger, -5, 5, "-3", "-3", "", 2 },
+    };
+    for (const TypingCase& c : cases) {
+        auto record = MakeRecord(QStringLiteral("Layer"));
+        Form form;
+        auto& edit = form.Add<tedit_typ>();
+        edit.AttachData(record.get(), fNumber);
+        edit.SetRange(c.kind, c.minimum, c.maximum);
+        QSignalSpy writes(&edit, &tedit_typ::ValueWritten);
+        ASSERT_TRUE(form.Focus(edit));
+        QTest::keyClicks(&edit, QString::fromLatin1(c.keys));
+        EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.keys;
+        EXPECT_EQ(edit.selectedText(), QString::fromLatin1(c.selected)) << c.keys;
+        EXPECT_EQ(record->GetString(fNumber), QString::fromLatin1(c.shown)) << c.keys;
+        EXPECT_EQ(writes.count(), c.writes) << c.keys;
+    }
+}
+
+TEST(TeditTyp, BindingShowsTheFieldLimitsItsLengthAndSendsNothing)
+{
+    auto record = MakeRecord(QStringLiteral("Layer"));
+    record->SetString(fNumber, QStringLiteral("2,5"));
+    Form form;
+    auto& edit = form.Add<tedit_typ>();
+    QSignalSpy writes(&edit, &tedit_typ::ValueWritten);
+    edit.AttachData(record.get(), fNumber);
+    EXPECT_EQ(edit.text(), QStringLiteral("2,5"));
+    EXPECT_EQ(edit.maxLength(), 10);
+    EXPECT_EQ(writes.count(), 0);
+
+    // Typing beyond the field's size is cut at the size.
+    ASSERT_TRUE(form.Focus(edit));
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("abcdefghijklm"));
+    EXPECT_EQ(record->GetString(fNumber), QStringLiteral("abcdefghij"));
+
+    // Binding none empties the edit and leaves the record alone.
+    edit.AttachData(nullptr);
+    EXPECT_TRUE(edit.text().isEmpty());
+    EXPECT_EQ(record->GetString(fNumber), QStringLiteral("abcdefghij"));
+    QTest::keyClicks(&edit, QStringLiteral("x"));
+    EXPECT_EQ(record->GetString(fNumber), QStringLiteral("abcdefghij"));
+}
+
+TEST(TeditTyp, SetTextValueWritesTheFieldEvenWhenTheFocusedCheckWouldRefuseIt)
+{
+    auto record = MakeRecord(QStringLiteral("Layer"));
+    Form form;
+    auto& edit = form.Add<tedit_typ>();
+    edit.AttachData(record.get(), fNumber);
+    edit.SetRange(ckFloat, 0.1, 10);
+    ASSERT_TRUE(form.Focus(edit));
+    QSignalSpy writes(&edit, &tedit_typ::ValueWritten);
+    // The program's own value is shown as written: the field and the edit never disagree.
+    edit.SetTextValue(QStringLiteral("25"));
+    EXPECT_EQ(record->GetString(fNumber), QStringLiteral("25"));
+    EXPECT_EQ(edit.text(), QStringLiteral("25"));
+    EXPECT_EQ(writes.count(), 1);
+
+    tedit_typ unbound;
+    unbound.SetTextValue(QStringLiteral("free"));
+    EXPECT_EQ(unbound.text(), QStringLiteral("free"));
+}
+
+TEST(TeditTyp, KeepsWritingIntoItsRecordAfterTheRecordsFieldsWereRebuilt)
+{
+    auto shown = MakeRecord(QStringLiteral("Layer"));
+    auto source = MakeRecord(QStringLiteral("Layer"));
+    source->SetString(fNumber, QStringLiteral("7,25"));
+    Form form;
+    auto& edit = form.Add<tedit_typ>();
+    edit.AttachData(shown.get(), fNumber);
+    edit.SetRange(ckFloat, 0, 100);
+
+    // KopiujNaP frees the destination's fields and builds new ones.
+    source->KopiujNaP(*shown);
+    edit.ShowBuffer();
+    EXPECT_EQ(edit.text(), QStringLiteral("7,25"));
+
+    ASSERT_TRUE(form.Focus(edit));
+    edit.end(false);
+    QTest::keyClicks(&edit, QStringLiteral("5"));
+    EXPECT_EQ(shown->GetString(fNumber), QStringLiteral("7,255"));
+    EXPECT_EQ(source->GetString(fNumber), QStringLiteral("7,25"));
+}
+
+TEST(TeditTyp, EditableStateColourAndCursor)
+{
+    QWidget parent;
+    QPalette parentPalette = parent.palette();
+    parentPalette.setColor(QPalette::Window, QColor(200, 180, 120));
+    parent.setPalette(parentPalette);
+    auto* edit = new tedit_typ(&parent);
+    const QColor window = QApplication::palette(edit).color(QPalette::Base);
+
+    edit->SetEditable(true, false);
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(200, 180, 120));
+    EXPECT_EQ(edit->cursor().shape(), Qt::ArrowCursor);
+
+    edit->SetEditable(true, true);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), window);
+    EXPECT_EQ(edit->cursor().shape(), Qt::IBeamCursor);
+
+    edit->SetEditable(false, true);
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(200, 180, 120));
+}
+
+TEST(TeditTyp, BoldWhileFocusedOrAlways)
+{
+    Form form;
+    auto& edit = form.Add<tedit_typ>();
+    auto& other = form.Add<tedit_typ>();
+    EXPECT_TRUE(edit.FontBoldFocused());
+    EXPECT_FALSE(edit.font().bold());
+    ASSERT_TRUE(form.Focus(edit));
+    EXPECT_TRUE(edit.font().bold());
+    ASSERT_TRUE(form.Focus(other));
+    EXPECT_FALSE(edit.font().bold());
+
+    edit.SetFontBoldImmer(true);
+    EXPECT_TRUE(edit.font().bold());
+    ASSERT_TRUE(form.Focus(edit));
+    ASSERT_TRUE(form.Focus(other));
+    EXPECT_TRUE(edit.font().bold());
+
+    // Without FontBoldFocused the focus leaves the font alone.
+    other.SetFontBoldFocused(false);
+    ASSERT_TRUE(form.Focus(edit));
+    ASSERT_TRUE(form.Focus(other));
+    EXPECT_FALSE(other.font().bold());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TEditM
+// ---------------------------------------------------------------------------------------------------------
+
+TEST(TEditM, EnterIsRefusedAtTheLineLimitWhileCharactersStillGoIn)
+{
+    auto record = MakeRecord(QStringLiteral("Case"));
+    record->SetString(fNote, QStringLiteral("one\ntwo\nthree"));
+    Form form;
+    auto& memo = form.Add<TEditM>();
+    memo.AttachData(record.get(), fNote);
+    memo.SetMaxZeilen(3);
+    ASSERT_TRUE(form.Focus(memo));
+    memo.moveCursor(QTextCursor::End);
+
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClick(&memo, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(&memo, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(memo.LineCount(), 3);
+    QTest::keyClicks(&memo, QStringLiteral("!"));
+    EXPECT_EQ(record->GetString(fNote), QStringLiteral("one\ntwo\nthree!"));
+
+    // Below the limit Enter adds a line.
+    memo.SetMaxZeilen(4);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QTest::keyClicks(&memo, QStringLiteral("4"));
+    EXPECT_EQ(record->GetString(fNote), QStringLiteral("one\ntwo\nthree!\n4"));
+}
+
+TEST(TEditM, CopiesEveryChangeCutToTheFieldsSize)
+{
+    auto record = MakeRecord(QStringLiteral("Case"));
+    Form form;
+    auto& memo = form.Add<TEditM>();
+    memo.AttachData(record.get(), fNumber); // 10 characters
+    EXPECT_EQ(memo.MaxLength(), 10);
+    ASSERT_TRUE(form.Focus(memo));
+    QTest::keyClicks(&memo, QStringLiteral("123456789012"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("1234567890"));
+    EXPECT_EQ(record->GetString(fNumber), QStringLiteral("1234567890"));
+
+    // An insertion in the middle loses its own end, not the text behind it.
+    memo.setPlainText(QStringLiteral("abcdefgh"));
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(2);
+    memo.setTextCursor(cursor);
+    QTest::keyClicks(&memo, QStringLiteral("XYZ"));
+    EXPECT_EQ(memo.toPlainText(), QStringLiteral("abXYcdefgh"));
+    EXPECT_EQ(record->GetString(fNumber), QStringLiteral("abXYcdefgh"));
+
+    memo.AttachData(nullptr);
+    EXPECT_TRUE(memo.toPlainText().isEmpty());
+    EXPECT_EQ(memo.MaxLength(), -1);
+    EXPECT_EQ(record->GetString(fNumber), QStringLiteral("abXYcdefgh"));
+}
+
+TEST(TEditM, ReadOnlyThroughSetEditableTakesNoTyping)
+{
+    auto record = MakeRecord(QStringLiteral("Case"));
+    record->SetString(fNote, QStringLiteral("fixed"));
+    Form form;
+    auto& memo = form.Add<TEditM>();
+    memo.AttachData(record.get(), fNote);
+    memo.SetEditable(true, false);
+    ASSERT_TRUE(form.Focus(memo));
+    QTest::keyClicks(&memo, QStringLiteral("xy"));
+    QTest::keyClick(&memo, Qt::Key_Return);
+    EXPECT_EQ(record->GetString(fNote), QStringLiteral("fixed"));
+    EXPECT_EQ(memo.viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TRadioG
+// ---------------------------------------------------------------------------------------------------------
+
+TEST(TRadioG, AClickHandlerSeesThePreviousValueThenTheIndexIsStored)
+{
+    auto record = MakeRecord(QStringLiteral("Source"));
+    record->SetSmallInt(fChoice, 1);
+    Form form;
+    auto& group = form.Add<TRadioG>();
+    group.SetItems({ QStringLiteral("Heat"), QStringLiteral("Moisture"), QStringLiteral("Air") });
+    QSignalSpy stored(&group, &TRadioG::IndexStored);
+    group.AttachData(record.get(), fChoice);
+    EXPECT_EQ(group.ItemIndex(), 1);
+    EXPECT_TRUE(group.Button(1)->isChecked());
+    EXPECT_EQ(stored.count(), 0);
+
+    std::vector<int> seenInRecord;
+    std::vector<int> clickedIndexes;
+    QObject::connect(&group, &TRadioG::ItemClicked, [&](int index) {
+        clickedIndexes.push_back(index);
+        seenInRecord.push_back(record->GetSmallInt(fChoice));
+    });
+    QObject::connect(
+        &group, &TRadioG::IndexStored, [&] { seenInRecord.push_back(record->GetSmallInt(fChoice)); });
+
+    form.Window().show();
+    QTest::mouseClick(group.Button(2), Qt::LeftButton);
+    EXPECT_EQ(record->GetSmallInt(fChoice), 2);
+    EXPECT_EQ(clickedIndexes, std::vector<int>({ 2 }));
+    EXPECT_EQ(seenInRecord, std::vector<int>({ 1, 2 }));
+    EXPECT_EQ(stored.count(), 1);
+
+    // Clicking the checked item again changes nothing and sends nothing.
+    QTest::mouseClick(group.Button(2), Qt::LeftButton);
+    EXPECT_EQ(stored.count(), 1);
+
+    // The program's own change runs the same sequence.
+    group.SetItemIndex(0);
+    EXPECT_EQ(record->GetSmallInt(fChoice), 0);
+    EXPECT_EQ(seenInRecord, std::vector<int>({ 1, 2, 2, 0 }));
+    EXPECT_EQ(stored.count(), 2);
+}
+
+TEST(TRadioG, BindingNoneOrAValueOutsideTheItemsChecksNothing)
+{
+    auto record = MakeRecord(QStringLiteral("Source"));
+    record->SetSmallInt(fChoice, 7);
+    TRadioG group;
+    group.SetItems({ QStringLiteral("a"), QStringLiteral("b") });
+    group.AttachData(record.get(), fChoice);
+    EXPECT_TRUE(group.isEnabled());
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_FALSE(group.Button(0)->isChecked() || group.Button(1)->isChecked());
+
+    record->SetSmallInt(fChoice, 1);
+    group.AttachData(record.get(), fChoice);
+    EXPECT_TRUE(group.Button(1)->isChecked());
+    group.AttachData(nullptr);
+    EXPECT_FALSE(group.isEnabled());
+    EXPECT_EQ(group.ItemIndex(), -1);
+    EXPECT_FALSE(group.Button(0)->isChecked() || group.Button(1)->isChecked());
+    EXPECT_EQ(record->GetSmallInt(fChoice), 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// TcheckB
+// ---------------------------------------------------------------------------------------------------------
+
+TEST(TcheckB, UnboundIsUncheckedAndDisabled)
+{
+    auto record = MakeRecord(QStringLiteral("Options"));
+    record->SetBoolean(fFlag, true);
+    TcheckB box;
+    box.AttachData(record.get(), fFlag);
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_TRUE(box.isEnabled());
+    box.AttachData(nullptr);
+    EXPECT_FALSE(box.isChecked());
+    EXPECT_FALSE(box.isEnabled());
+    EXPECT_TRUE(record->GetBoolean(fFlag));
+}
+
+TEST(TcheckB, EachChangingClickStoresThenNotifiesOnceThenFiresTheClick)
+{
+    auto record = MakeRecord(QStringLiteral("Options"));
+    Form form;
+    auto& box = form.Add<TcheckB>();
+    QSignalSpy changed(&box, &TcheckB::BooleanChanged);
+    box.AttachData(record.get(), fFlag);
+    EXPECT_EQ(changed.count(), 0);
+
+    std::vector<bool> seenByClick;
+    QObject::connect(&box, &QCheckBox::clicked, [&] { seenByClick.push_back(record->GetBoolean(fFlag)); });
+    form.Window().show();
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_TRUE(record->GetBoolean(fFlag));
+    EXPECT_EQ(changed.count(), 1);
+    QTest::mouseClick(&box, Qt::LeftButton);
+    EXPECT_FALSE(record->GetBoolean(fFlag));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(seenByClick, std::vector<bool>({ true, false }));
+
+    // Binding a set field shows it without a notification.
+    record->SetBoolean(fFlag, true);
+    box.AttachData(record.get(), fFlag);
+    EXPECT_TRUE(box.isChecked());
+    EXPECT_EQ(changed.count(), 2);
+}
+
+TEST(BoundControls, BindingAFieldOfTheWrongKindIsRefused)
+{
+    auto record = MakeRecord(QStringLiteral("Layer"));
+    tedit_typ edit;
+    TEditM memo;
+    TRadioG group;
+    TcheckB box;
+    EXPECT_THROW(edit.AttachData(record.get(), fChoice), std::invalid_argument);
+    EXPECT_THROW(memo.AttachData(record.get(), fFlag), std::invalid_argument);
+    EXPECT_THROW(group.AttachData(record.get(), fNumber), std::invalid_argument);
+    EXPECT_THROW(box.AttachData(record.get(), fChoice), std::invalid_argument);
+    EXPECT_THROW(box.AttachData(record.get(), 99), std::invalid_argument);
+    EXPECT_FALSE(box.Binding().IsBound());
+}
+
+} // namespace
