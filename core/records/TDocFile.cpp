@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -89,18 +90,18 @@ EDocFileAbort::EDocFileAbort()
 {
 }
 
-void SetDocFileInteraction(DocFileInteraction interaction)
+DocFileInteraction SetDocFileInteraction(DocFileInteraction interaction)
 {
-    g_interaction = std::move(interaction);
+    return std::exchange(g_interaction, std::move(interaction));
 }
 
 TDocFile* CurrentDocFile()
 {
     return g_currentDocFile;
 }
-void SetCurrentDocFile(TDocFile* file)
+TDocFile* SetCurrentDocFile(TDocFile* file)
 {
-    g_currentDocFile = file;
+    return std::exchange(g_currentDocFile, file);
 }
 
 QString StorageResultText(uint32_t code)

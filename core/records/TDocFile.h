@@ -64,7 +64,24 @@ struct DocFileInteraction {
     std::function<bool(const QString& question)> confirm;
     std::function<void(const QString& message)> inform;
 };
-void SetDocFileInteraction(DocFileInteraction interaction);
+// Installs the answers of the user interface and returns the previous ones.
+DocFileInteraction SetDocFileInteraction(DocFileInteraction interaction);
+
+// Installs answers for the lifetime of this object and puts the previous ones back afterwards: the
+// application installs its dialogs, tests their scripted answers.
+class ScopedDocFileInteraction {
+public:
+    explicit ScopedDocFileInteraction(DocFileInteraction interaction)
+        : m_previous(SetDocFileInteraction(std::move(interaction)))
+    {
+    }
+    ~ScopedDocFileInteraction() { SetDocFileInteraction(std::move(m_previous)); }
+    ScopedDocFileInteraction(const ScopedDocFileInteraction&) = delete;
+    ScopedDocFileInteraction& operator=(const ScopedDocFileInteraction&) = delete;
+
+private:
+    DocFileInteraction m_previous;
+};
 
 // Text of a storage result code (shown when a compound file cannot be opened).
 QString StorageResultText(uint32_t code);
@@ -133,4 +150,21 @@ private:
 
 // The compound file of the import in progress (not owned); nullptr when none.
 TDocFile* CurrentDocFile();
-void SetCurrentDocFile(TDocFile* file);
+// Makes a file current (not owned) and returns the previous one.
+TDocFile* SetCurrentDocFile(TDocFile* file);
+
+// Makes a compound file current for the lifetime of this object (the import of one project), then puts
+// the previous one back.
+class ScopedCurrentDocFile {
+public:
+    explicit ScopedCurrentDocFile(TDocFile& file)
+        : m_previous(SetCurrentDocFile(&file))
+    {
+    }
+    ~ScopedCurrentDocFile() { SetCurrentDocFile(m_previous); }
+    ScopedCurrentDocFile(const ScopedCurrentDocFile&) = delete;
+    ScopedCurrentDocFile& operator=(const ScopedCurrentDocFile&) = delete;
+
+private:
+    TDocFile* m_previous;
+};

@@ -172,7 +172,6 @@ protected:
         m_path = m_dir.filePath(QStringLiteral("project.v4p"));
         WriteFile(m_path, SampleTree().Serialize());
     }
-    void TearDown() override { SetDocFileInteraction({}); }
     QTemporaryDir m_dir;
     QString m_path;
 };
@@ -309,16 +308,18 @@ TEST_F(DocFileFixture, MissingOrForeignFiles)
 
     // Without must-exist the user is asked; No keeps the file, Yes replaces it.
     QString asked;
-    SetDocFileInteraction({ [&](const QString& q) {
-                               asked = q;
-                               return false;
-                           },
-        {} });
-    EXPECT_THROW(
-        TDocFile(false, QStringLiteral("VELM"), QStringLiteral("QOR_Software"), text), EDocFileAbort);
+    {
+        ScopedDocFileInteraction no({ [&](const QString& q) {
+                                         asked = q;
+                                         return false;
+                                     },
+            {} });
+        EXPECT_THROW(
+            TDocFile(false, QStringLiteral("VELM"), QStringLiteral("QOR_Software"), text), EDocFileAbort);
+    }
     EXPECT_TRUE(asked.contains(text));
     EXPECT_EQ(ReadFile(text), QByteArray("just text"));
-    SetDocFileInteraction({ [](const QString&) { return true; }, {} });
+    ScopedDocFileInteraction yes({ [](const QString&) { return true; }, {} });
     {
         TDocFile doc(false, QStringLiteral("VELM"), QStringLiteral("QOR_Software"), text);
         EXPECT_EQ(doc.Depth(), 1);
@@ -456,9 +457,8 @@ TEST_P(CorruptedFiles, AreRejectedCleanly)
     const QString path = dir.filePath(QStringLiteral("bad.v4p"));
     WriteFile(path, image);
     QString informed;
-    SetDocFileInteraction({ {}, [&](const QString& m) { informed = m; } });
+    ScopedDocFileInteraction inform({ {}, [&](const QString& m) { informed = m; } });
     EXPECT_THROW(TDocFile(true, QStringLiteral("VELM"), QStringLiteral("Store"), path), EFileNotProject);
-    SetDocFileInteraction({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, CorruptedFiles, ::testing::ValuesIn(kCorruptions),

@@ -557,7 +557,7 @@ TEST(DocFileOutput, FieldsBecomeTextStreamsOfTheRecordStorage)
     const QString path = dir.filePath(QStringLiteral("out.v4p"));
     {
         TDocFile doc(false, QStringLiteral("VELM"), QStringLiteral("QOR_Software"), path);
-        SetCurrentDocFile(&doc);
+        ScopedCurrentDocFile current(doc);
         DocRecord r;
         r.SetString(0, QStringLiteral("Wall"));
         r.SetLongInt(1, 12);
@@ -566,7 +566,6 @@ TEST(DocFileOutput, FieldsBecomeTextStreamsOfTheRecordStorage)
         EXPECT_EQ(r.afterWrite, 1);
         EXPECT_EQ(doc.Depth(), 1); // the caller's storage stays open
         doc.Flush();
-        SetCurrentDocFile(nullptr);
     }
     TDocFile doc(true, QStringLiteral("VELM"), QStringLiteral("QOR_Software"), path);
     doc.OpenStorage(QStringLiteral("Bauteil"));
