@@ -88,7 +88,7 @@ bool Outer::hasColumn(int columnId) const
 
 int Outer::setParameters(double p0, double p1, double p2, double p3, double p4, double p5)
 {
-    cloudIndex = p0;
+    current.cloudIndex = p0;
     groundEmissivity = p1;
     groundShortWaveReflectivity = p2;
     groundLongWaveReflectivity = p3;
@@ -99,7 +99,7 @@ int Outer::setParameters(double p0, double p1, double p2, double p3, double p4, 
 
 void Outer::setHeight(double h)
 {
-    heightToPressure(h, &height, &stationPressure);
+    heightToPressure(h, &height, &current.stationPressure);
 }
 
 void Outer::setLatitude(double degrees)
@@ -357,6 +357,6 @@ void Outer::readRow(bool fromPrepared)
 int Outer::afterReading()
 {
     if (!(height > kNotGiven))
-        stationPressure = 101300.0;
+        current.stationPressure = 101300.0;
     return 0;
 }

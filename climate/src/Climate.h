@@ -65,6 +65,27 @@ int columnIdOfName(const std::string& name);
 // A value at or below this marks a site value (height, latitude, longitude, time zone) as not given.
 constexpr double kNotGiven = -1e10;
 
+// The values that the loaded row of an outdoor climate stands for, set by updateCurrentValues after
+// every row load. The station pressure and the cloud index hold the site's and the set-up's values
+// until a row with a pressure (PSTA, PMSL) or cloud (CI) column replaces them.
+struct RowValues {
+    double stationPressure = 101300.0; // [Pa]
+    double cloudIndex = 0.0; // 0..1, negative: not given; set-up id 0
+    double temperature = 0.0; // [°C]
+    double relHumidity = 0.0; // [0..1]
+    double directHorizontal = 0.0; // [W/m²]
+    double diffuseHorizontal = 0.0; // [W/m²]
+    double surfaceShortWave = 0.0; // [W/m²] measured on the surface (ISM)
+    double atmosphericLongWave = 0.0; // [W/m²]
+    double terrestrialLongWave = 0.0; // [W/m²]
+    double surfaceLongWave = 0.0; // [W/m²] measured on the surface (ILM)
+    double rain = 0.0; // [mm/h]
+    double measuredDrivingRain = 0.0; // measured on the surface (RM)
+    double windDirection = 0.0; // [rad]
+    double windSpeed = 0.0; // [m/s]
+    double windVelocity = 0.0; // [m/s]
+};
+
 // Any climate: current date and time in the climate calendar, start and end of a run.
 class Climate {
 public:
@@ -150,27 +171,12 @@ public:
     int firstRowOffset = 0; // [byte] first data row
     int storeSize = 0; // [byte] end of the row data
     int intervalIndex = 0; // averaging interval
-    double cloudIndex = 0.0; // set-up id 0, replaced by column CI
     double groundEmissivity = 0.0; // set-up id 1
     double groundLongWaveReflectivity = 0.0; // set-up id 3
     double longitude = 0.0; // [degrees]; <= kNotGiven: not given
     double timeZone = 0.0; // [h]; <= kNotGiven: not given
-    double stationPressure = 101300.0; // [Pa]
-    // Current values of the loaded row.
-    double temperature = 0.0; // [°C]
+    RowValues current; // values of the loaded row
     double temperatureShift = 0.0; // [K] set-up id 5
-    double relHumidity = 0.0; // [0..1]
-    double directHorizontal = 0.0; // [W/m²]
-    double diffuseHorizontal = 0.0; // [W/m²]
-    double surfaceShortWave = 0.0; // [W/m²]
-    double atmosphericLongWave = 0.0; // [W/m²]
-    double terrestrialLongWave = 0.0; // [W/m²]
-    double surfaceLongWave = 0.0; // [W/m²]
-    double rain = 0.0; // [mm/h]
-    double measuredDrivingRain = 0.0;
-    double windDirection = 0.0; // [rad]
-    double windSpeed = 0.0; // [m/s]
-    double windVelocity = 0.0; // [m/s]
     int remainingSeconds = 0; // seconds of the current row not yet stepped over
     std::vector<float> currentRow; // rowWidth values each
     std::vector<float> workRow;

@@ -939,7 +939,7 @@ bool Sorvane::readHeader(std::FILE* file)
     const std::string line3 = readLine(file).value_or("");
     if (const auto p = extractNumber(line3)) {
         requireFinite(static_cast<float>(*p), 3); // the station pressure [Pa]
-        stationPressure = static_cast<float>(*p);
+        current.stationPressure = static_cast<float>(*p);
     }
     static constexpr int kColumns[5] = { TIME, RM, ISM, TA, HREL };
     setColumnsInOrder(kColumns);

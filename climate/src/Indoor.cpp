@@ -44,17 +44,12 @@ struct ParentState {
     double timeStep;
     float lastTime;
     std::vector<float> currentRow;
-    double stationPressure, temperature, relHumidity, directHorizontal, diffuseHorizontal, surfaceShortWave,
-        atmosphericLongWave, terrestrialLongWave, surfaceLongWave, rain, measuredDrivingRain, windDirection,
-        windSpeed, windVelocity, cloudIndex;
+    RowValues current;
 };
 
 ParentState Save(const Outer& p)
 {
-    return ParentState { p.readOffset, p.endOfData, p.timeStep, p.lastTime, p.currentRow, p.stationPressure,
-        p.temperature, p.relHumidity, p.directHorizontal, p.diffuseHorizontal, p.surfaceShortWave,
-        p.atmosphericLongWave, p.terrestrialLongWave, p.surfaceLongWave, p.rain, p.measuredDrivingRain,
-        p.windDirection, p.windSpeed, p.windVelocity, p.cloudIndex };
+    return ParentState { p.readOffset, p.endOfData, p.timeStep, p.lastTime, p.currentRow, p.current };
 }
 
 void Restore(Outer& p, const ParentState& s)
@@ -64,21 +59,7 @@ void Restore(Outer& p, const ParentState& s)
     p.timeStep = s.timeStep;
     p.lastTime = s.lastTime;
     p.currentRow = s.currentRow;
-    p.stationPressure = s.stationPressure;
-    p.temperature = s.temperature;
-    p.relHumidity = s.relHumidity;
-    p.directHorizontal = s.directHorizontal;
-    p.diffuseHorizontal = s.diffuseHorizontal;
-    p.surfaceShortWave = s.surfaceShortWave;
-    p.atmosphericLongWave = s.atmosphericLongWave;
-    p.terrestrialLongWave = s.terrestrialLongWave;
-    p.surfaceLongWave = s.surfaceLongWave;
-    p.rain = s.rain;
-    p.measuredDrivingRain = s.measuredDrivingRain;
-    p.windDirection = s.windDirection;
-    p.windSpeed = s.windSpeed;
-    p.windVelocity = s.windVelocity;
-    p.cloudIndex = s.cloudIndex;
+    p.current = s.current;
 }
 
 // Puts the saved state back however the collection ends.
@@ -590,7 +571,7 @@ int Ashrae160P::collectParentSeries(double* pressure)
     // The design humidity ratio reads one whole year of hours.
     if (needsDesignRatio && p.rowCount < kDesignYearRows)
         return ClimateIndexOutOfBounds;
-    const double stationPressure = p.stationPressure; // [Pa] at the start row
+    const double stationPressure = p.current.stationPressure; // [Pa] at the start row
     const double savedShift = p.temperatureShift;
     p.temperatureShift = 0.0;
     double firstPressure = 0.0; // [Pa] of the first row

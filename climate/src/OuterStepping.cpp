@@ -348,58 +348,58 @@ void Outer::updateCurrentValues()
     auto has = [this](int c) { return hasColumn(c) && size_t(columnIndex[size_t(c)]) < currentRow.size(); };
     auto value = [this](int c) { return double(currentValue(c)); };
 
-    temperature = has(TA) ? value(TA) : 20.0;
-    relHumidity = has(HREL) ? value(HREL) : 0.0;
+    current.temperature = has(TA) ? value(TA) : 20.0;
+    current.relHumidity = has(HREL) ? value(HREL) : 0.0;
     if (has(ISDH)) {
-        directHorizontal = value(ISDH);
+        current.directHorizontal = value(ISDH);
     }
     if (has(ISD)) {
-        diffuseHorizontal = value(ISD);
+        current.diffuseHorizontal = value(ISD);
         if (has(ISGH) && !has(ISDH)) {
-            directHorizontal = value(ISGH) - value(ISD); // global minus diffuse
+            current.directHorizontal = value(ISGH) - value(ISD); // global minus diffuse
         }
     }
     if (has(ISM)) {
-        surfaceShortWave = value(ISM);
+        current.surfaceShortWave = value(ISM);
     }
     if (has(ILAH)) {
-        atmosphericLongWave = value(ILAH);
+        current.atmosphericLongWave = value(ILAH);
     }
     if (has(ILTH)) {
-        terrestrialLongWave = value(ILTH);
+        current.terrestrialLongWave = value(ILTH);
     }
     if (has(ILM)) {
-        surfaceLongWave = value(ILM);
+        current.surfaceLongWave = value(ILM);
     }
-    rain = has(RN) ? value(RN) : 0.0;
+    current.rain = has(RN) ? value(RN) : 0.0;
     if (has(RM)) {
-        measuredDrivingRain = value(RM);
+        current.measuredDrivingRain = value(RM);
     }
     if (has(WD)) {
-        windDirection = value(WD) * kDegree;
+        current.windDirection = value(WD) * kDegree;
     }
     // Either speed column stands in for the other.
     if (has(WS)) {
-        windSpeed = value(WS);
+        current.windSpeed = value(WS);
         if (!has(WV)) {
-            windVelocity = windSpeed;
+            current.windVelocity = current.windSpeed;
         }
     }
     if (has(WV)) {
-        windVelocity = value(WV);
+        current.windVelocity = value(WV);
         if (!has(WS)) {
-            windSpeed = windVelocity;
+            current.windSpeed = current.windVelocity;
         }
     }
     if (has(PSTA)) {
-        stationPressure = value(PSTA) * 100.0; // [hPa] -> [Pa]
+        current.stationPressure = value(PSTA) * 100.0; // [hPa] -> [Pa]
     } else if (has(PMSL) && height > kNotGiven) {
         if (auto* vb = dynamic_cast<VBClimate*>(this)) {
-            stationPressure = vb->stationPressureFromSeaLevel(value(PMSL));
+            current.stationPressure = vb->stationPressureFromSeaLevel(value(PMSL));
         }
     }
     if (has(CI)) {
-        cloudIndex = value(CI);
+        current.cloudIndex = value(CI);
     }
 }
 
@@ -477,7 +477,7 @@ bool VBClimate::getValue(int which, double* value)
         *value = sunAzimuth;
         return true;
     case 146:
-        *value = cloudIndex;
+        *value = current.cloudIndex;
         return true;
     case 147:
         *value = (hasColumn(WD) && (hasColumn(WV) || hasColumn(WS))) ? 1.0 : 0.0;

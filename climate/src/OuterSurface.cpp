@@ -38,21 +38,21 @@ ClimateSnapshot SnapshotOf(const Outer& o)
             c.columns.set(size_t(i));
         }
     }
-    c.temperature = o.temperature + o.temperatureShift;
-    c.relHumidity = o.relHumidity;
-    c.directHorizontal = o.directHorizontal;
-    c.diffuseHorizontal = o.diffuseHorizontal;
-    c.surfaceShortWave = o.surfaceShortWave;
-    c.atmosphericLongWave = o.atmosphericLongWave;
-    c.terrestrialLongWave = o.terrestrialLongWave;
-    c.surfaceLongWave = o.surfaceLongWave;
-    c.rain = o.rain;
-    c.measuredDrivingRain = o.measuredDrivingRain;
-    c.windDirection = o.windDirection;
-    c.windVelocity = o.windVelocity;
+    c.temperature = o.current.temperature + o.temperatureShift;
+    c.relHumidity = o.current.relHumidity;
+    c.directHorizontal = o.current.directHorizontal;
+    c.diffuseHorizontal = o.current.diffuseHorizontal;
+    c.surfaceShortWave = o.current.surfaceShortWave;
+    c.atmosphericLongWave = o.current.atmosphericLongWave;
+    c.terrestrialLongWave = o.current.terrestrialLongWave;
+    c.surfaceLongWave = o.current.surfaceLongWave;
+    c.rain = o.current.rain;
+    c.measuredDrivingRain = o.current.measuredDrivingRain;
+    c.windDirection = o.current.windDirection;
+    c.windVelocity = o.current.windVelocity;
     c.rowISD = RowValue(o, ISD, 0.0);
     c.rowILAH = RowValue(o, ILAH, 0.0);
-    c.cloudIndex = o.cloudIndex;
+    c.cloudIndex = o.current.cloudIndex;
     c.groundEmissivity = o.groundEmissivity;
     c.groundShortWaveReflectivity = o.groundShortWaveReflectivity;
     c.groundLongWaveReflectivity = o.groundLongWaveReflectivity;
@@ -96,7 +96,7 @@ void Outer::updateSunPosition()
 void Outer::getClimateData(double* pressure, double* temperatureOut, double* relHumidityOut)
 {
     if (pressure != nullptr) {
-        *pressure = stationPressure;
+        *pressure = current.stationPressure;
     }
     if (temperatureOut != nullptr) {
         *temperatureOut = getTemperature();
@@ -115,15 +115,15 @@ SurfaceLoads::OrientedLoads Evaluate(
     const SurfaceLoads::SunState sun { o.sinSunHeight, o.cosSunHeight, o.sunAzimuth };
     const double t = o.getTemperature();
     SurfaceLoads::OrientedLoads l;
-    l.windFactor = o.windFactor(azimuth, o.windDirection);
+    l.windFactor = o.windFactor(azimuth, o.current.windDirection);
     l.direct = o.directRadiation(azimuth, g.sinInclination, g.cosInclination, g.skyViewFactor, kind);
     l.diffuse = o.diffuseRadiation(g.skyViewFactor);
     l.reflected = o.reflectedRadiation(o.groundShortWaveReflectivity, g.skyViewFactor);
     if (kind == SurfaceLoads::kKindLongWave) {
-        l.counterRadiation = o.counterRadiation(o.cloudIndex, g.skyViewFactor, t);
+        l.counterRadiation = o.counterRadiation(o.current.cloudIndex, g.skyViewFactor, t);
         l.terrestrialEmission = o.terrestrialEmission(o.groundEmissivity, g.skyViewFactor, t);
-        l.reflectedCounterRadiation
-            = o.reflectedCounterRadiation(o.cloudIndex, o.groundLongWaveReflectivity, g.skyViewFactor, t);
+        l.reflectedCounterRadiation = o.reflectedCounterRadiation(
+            o.current.cloudIndex, o.groundLongWaveReflectivity, g.skyViewFactor, t);
     }
     l.drivingRain = o.drivingRain(r1, r2, l.windFactor);
     l.heatTransfer = o.heatTransferCoefficient(azimuth, l.windFactor, g.sinInclination);
@@ -146,7 +146,7 @@ int Outer::getClimateDataExt(int kind, double azimuth, double inclination, doubl
 {
     const SurfaceLoads::OrientedLoads l = Evaluate(*this, kind, azimuth, inclination, r1, r2);
     SurfaceLoads::SelectQuantities(
-        l, stationPressure, getTemperature(), getRelHumidity(), count, which, values);
+        l, current.stationPressure, getTemperature(), getRelHumidity(), count, which, values);
     return 0;
 }
 
@@ -178,22 +178,22 @@ double Outer::windFactor(double azimuth, double windDirectionRad)
 
 double Outer::getTemperature()
 {
-    return temperature + temperatureShift;
+    return current.temperature + temperatureShift;
 }
 
 double Outer::getRelHumidity()
 {
-    return relHumidity;
+    return current.relHumidity;
 }
 
 double Outer::getWindDirection() const
 {
-    return windDirection;
+    return current.windDirection;
 }
 
 double Outer::getRain() const
 {
-    return rain;
+    return current.rain;
 }
 
 namespace {
@@ -218,17 +218,17 @@ double Outer::directRadiation(double azimuth, double sinBeta, double cosBeta, do
 
 double Outer::diffuseRadiation(double viewFactor)
 {
-    return viewFactor * diffuseHorizontal;
+    return viewFactor * current.diffuseHorizontal;
 }
 
 double Outer::reflectedRadiation(double reflectivity, double viewFactor)
 {
-    return reflectivity * (directHorizontal + diffuseHorizontal) * (1.0 - viewFactor);
+    return reflectivity * (current.directHorizontal + current.diffuseHorizontal) * (1.0 - viewFactor);
 }
 
 double Outer::counterRadiation(double cloud, double viewFactor, double temperatureC)
 {
-    return SurfaceLoads::CloudIndexCounterRadiation(cloud, viewFactor, temperatureC, relHumidity);
+    return SurfaceLoads::CloudIndexCounterRadiation(cloud, viewFactor, temperatureC, current.relHumidity);
 }
 
 double Outer::terrestrialEmission(double emissivity, double viewFactor, double temperatureC)
@@ -347,7 +347,7 @@ double EPWClimate::counterRadiation(double cloud, double viewFactor, double temp
     if (ilah != 9999.0) {
         return ilah * viewFactor;
     }
-    return SurfaceLoads::CloudIndexCounterRadiation(cloud, viewFactor, temperatureC, relHumidity);
+    return SurfaceLoads::CloudIndexCounterRadiation(cloud, viewFactor, temperatureC, current.relHumidity);
 }
 
 double IWECClimate::drivingRain(double, double, double)
@@ -382,24 +382,24 @@ double QORClimate::getTemperature()
     static constexpr int kSelected[6] = { TA, TBS, TWS, TGS, TG05, TG1 };
     if (temperatureSelection >= 1 && temperatureSelection <= 5
         && hasColumn(kSelected[temperatureSelection])) {
-        return RowValue(*this, kSelected[temperatureSelection], temperature); // without the shift
+        return RowValue(*this, kSelected[temperatureSelection], current.temperature); // without the shift
     }
-    return temperature + temperatureShift;
+    return current.temperature + temperatureShift;
 }
 
 double QORClimate::getRelHumidity()
 {
     if (temperatureSelection == 0) {
-        return relHumidity;
+        return current.relHumidity;
     }
     if (temperatureSelection == 4 || temperatureSelection == 5) {
         return fixedRelHumidity;
     }
     if (!keepVapourPressure) {
-        return relHumidity;
+        return current.relHumidity;
     }
     return SurfaceLoads::Variants::KeptVapourRelHumidity(
-        relHumidity, temperature + temperatureShift, getTemperature());
+        current.relHumidity, current.temperature + temperatureShift, getTemperature());
 }
 
 double QORClimate::directRadiation(
@@ -430,14 +430,14 @@ double QORClimate::counterRadiation(double cloud, double viewFactor, double)
 {
     return radiationSource == 2
         ? 0.0
-        : VAClimate::counterRadiation(cloud, viewFactor, temperature + temperatureShift);
+        : VAClimate::counterRadiation(cloud, viewFactor, current.temperature + temperatureShift);
 }
 
 double QORClimate::terrestrialEmission(double emissivity, double viewFactor, double)
 {
     return radiationSource == 2
         ? 0.0
-        : VAClimate::terrestrialEmission(emissivity, viewFactor, temperature + temperatureShift);
+        : VAClimate::terrestrialEmission(emissivity, viewFactor, current.temperature + temperatureShift);
 }
 
 double QORClimate::reflectedCounterRadiation(
@@ -454,7 +454,7 @@ double QORClimate::drivingRain(double r1, double r2, double windFactorU)
 {
     switch (rainSource) {
     case 0:
-        return (r1 + windFactorU * r2 * windVelocity) * RowValue(*this, RN, 0.0);
+        return (r1 + windFactorU * r2 * current.windVelocity) * RowValue(*this, RN, 0.0);
     case 1:
         return RowValue(*this, RM, 0.0);
     default:
@@ -467,13 +467,13 @@ double QORClimate::heatTransferCoefficient(double azimuth, double, double sinBet
     const SurfaceLoads::HeatTransferCoefficients k { convectiveConstant, radiativeConstant,
         windwardCoefficient, leewardCoefficient };
     return SurfaceLoads::Variants::DirectionTableHeatTransfer(
-        SharesOf(*this).share, k, windVelocity, azimuth, sinBeta);
+        SharesOf(*this).share, k, current.windVelocity, azimuth, sinBeta);
 }
 
 double QORClimate::stationPressureFromSeaLevel(double pmsl)
 {
     return SurfaceLoads::StationPressureFromSeaLevel(
-        pmsl, relHumidity, temperature + temperatureShift, height);
+        pmsl, current.relHumidity, current.temperature + temperatureShift, height);
 }
 
 // ---- KLI

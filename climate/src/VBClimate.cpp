@@ -164,8 +164,8 @@ void VBClimate::interpretBinary(size_t length)
 int VBClimate::afterReading()
 {
     if (!(height > kNotGiven))
-        stationPressure = 101300.0;
-    if (!hasColumn(ILAH) && !hasColumn(CI) && cloudIndex < 0.0)
+        current.stationPressure = 101300.0;
+    if (!hasColumn(ILAH) && !hasColumn(CI) && current.cloudIndex < 0.0)
         return ClimateUndefinedCloudIndex;
     if (!hasColumn(TA))
         return ClimateMissingTemperature;

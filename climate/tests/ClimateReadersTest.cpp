@@ -146,7 +146,7 @@ TEST(TryClimate, SetupChecksSiteValuesInOrder)
     EXPECT_EQ(c.setTryParameters(0, 0, 0, 0, 0, 0, 1, 2, INFINITY, NAN), -33);
     EXPECT_EQ(c.setTryParameters(0, 0, 0, 0, 0, 0, 1, 2, 3, NAN), -34);
     EXPECT_EQ(c.setTryParameters(0.3, 0, 0, 0, 0, 2, 100, 48, 11, 1), 0);
-    EXPECT_DOUBLE_EQ(c.cloudIndex, 0.3);
+    EXPECT_DOUBLE_EQ(c.current.cloudIndex, 0.3);
     EXPECT_DOUBLE_EQ(c.temperatureShift, 2.0);
     EXPECT_DOUBLE_EQ(c.timeZone, 1.0);
 }
@@ -684,7 +684,7 @@ TEST(KliClimate, LayoutsAndEndOfPeriod)
     EXPECT_FLOAT_EQ(static_cast<float>(c.latitude), 47.5f);
     EXPECT_FLOAT_EQ(static_cast<float>(c.longitude), 8.25f);
     EXPECT_DOUBLE_EQ(c.height, 410.0);
-    EXPECT_DOUBLE_EQ(c.stationPressure, 96500.0);
+    EXPECT_DOUBLE_EQ(c.current.stationPressure, 96500.0);
     ASSERT_EQ(c.rowCount, 3);
     EXPECT_FLOAT_EQ(Value(c, 1, RM), 0.2f);
     EXPECT_FLOAT_EQ(Value(c, 1, ISM), 300.0f);
@@ -746,7 +746,7 @@ TEST(AllReaders, CarriageReturnLineEnds)
     Sorvane k(WriteText("crlf.kli", CrLf(KliFile("1 0.1 200 5 0.8 7 8\n2 0.2 300 6 0.7 7 8\n"))));
     ASSERT_EQ(k.readFile(), 0);
     EXPECT_EQ(k.rowCount, 2);
-    EXPECT_DOUBLE_EQ(k.stationPressure, 96500.0);
+    EXPECT_DOUBLE_EQ(k.current.stationPressure, 96500.0);
 
     QORClimate w(WriteText("crlf.wet", CrLf(WetFile(WetRecord({ 30 }) + WetRecord({ 0, 30 })))));
     ASSERT_EQ(w.readFile(), 0);

@@ -334,7 +334,7 @@ TEST(IndoorRunningMeans, ParentStaysOnItsStartRow)
     StartAtRow(indoor, 500);
     // The parent stands on row 500, with its shift, and steps on to row 501.
     EXPECT_FLOAT_EQ(float(parent->getTemperature() - 1.5), rows[500].temperature);
-    EXPECT_DOUBLE_EQ(parent->stationPressure, double(rows[500].pressure) * 100.0);
+    EXPECT_DOUBLE_EQ(parent->current.stationPressure, double(rows[500].pressure) * 100.0);
     ASSERT_EQ(parent->nextTimeStep(0.0, false), 0);
     ASSERT_EQ(parent->nextTimeStep(1.0, false), 0);
     EXPECT_FLOAT_EQ(float(parent->getTemperature() - 1.5), rows[501].temperature);

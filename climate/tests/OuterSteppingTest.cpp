@@ -223,7 +223,7 @@ TEST(OuterStepping, WindSpeedColumnsStandInForEachOther)
     ASSERT_EQ(c->startCalc(2010, 1, 1, 3.0), 0);
     EXPECT_EQ(Value(*c, WV), 4.0); // row 4: 4 % 7
     EXPECT_EQ(Value(*c, WS), Value(*c, WV));
-    EXPECT_EQ(c->windSpeed, 4.0);
+    EXPECT_EQ(c->current.windSpeed, 4.0);
     EXPECT_EQ(Value(*c, 147), 0.0) << "speed without direction is no wind data";
     EXPECT_EQ(Value(*c, 141), 0.0);
     EXPECT_EQ(Value(*c, 136), 0.0);

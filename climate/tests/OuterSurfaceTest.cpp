@@ -57,8 +57,8 @@ TEST(OuterSurface, ClassTermsAgreeWithTheSurfaceFunctions)
         { { TA, 8.0 }, { HREL, 0.7 }, { ISGH, 450.0 }, { ISD, 150.0 }, { WD, 200.0 }, { WS, 3.0 },
             { RN, 1.2 } });
     SetSun(c, 35.0, 0.3);
-    EXPECT_DOUBLE_EQ(c.directHorizontal, 300.0) << "global minus diffuse";
-    EXPECT_DOUBLE_EQ(c.windVelocity, 3.0) << "WS stands in for WV";
+    EXPECT_DOUBLE_EQ(c.current.directHorizontal, 300.0) << "global minus diffuse";
+    EXPECT_DOUBLE_EQ(c.current.windVelocity, 3.0) << "WS stands in for WV";
     EXPECT_DOUBLE_EQ(c.getTemperature(), 9.5) << "temperature shift";
     const auto snapshot = OuterModel::SnapshotOf(c);
     for (int kind : { 0, 1, 2 }) {
@@ -79,7 +79,7 @@ TEST(OuterSurface, ClassTermsAgreeWithTheSurfaceFunctions)
                 const int which[15] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14 };
                 double values[15] = {};
                 EXPECT_EQ(c.getClimateDataExt(kind, gamma, beta, 0.1, 0.2, 15, which, values), 0);
-                EXPECT_EQ(values[0], c.stationPressure);
+                EXPECT_EQ(values[0], c.current.stationPressure);
                 EXPECT_EQ(values[1], 9.5);
                 for (int i = 0; i < 12; ++i) {
                     EXPECT_EQ(values[i + 3], got[size_t(i)]) << "quantity " << i + 3;
@@ -103,10 +103,10 @@ TEST(OuterSurface, StationPressureFromTheSeaLevelColumn)
     c.setParameters(0.4, 0.9, 0.2, 0.1, 0.0, 0.0);
     c.setHeight(500.0);
     SetRow(c, { { TA, 10.0 }, { HREL, 0.8 }, { PMSL, 1013.25 } });
-    EXPECT_NEAR(
-        c.stationPressure, SurfaceLoads::StationPressureFromSeaLevel(1013.25, 0.8, 10.0, 500.0), 1e-6);
+    EXPECT_NEAR(c.current.stationPressure,
+        SurfaceLoads::StationPressureFromSeaLevel(1013.25, 0.8, 10.0, 500.0), 1e-6);
     SetRow(c, { { TA, 10.0 }, { HREL, 0.8 }, { PSTA, 960.0 }, { PMSL, 1013.25 } });
-    EXPECT_DOUBLE_EQ(c.stationPressure, 96000.0) << "the station column wins";
+    EXPECT_DOUBLE_EQ(c.current.stationPressure, 96000.0) << "the station column wins";
 }
 
 TEST(OuterSurface, EpwCounterRadiationFromItsInfraredColumn)

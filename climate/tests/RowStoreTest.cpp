@@ -144,7 +144,7 @@ TEST(VbcFile, VersionOneStationNameStopsBeforeTheCommaNeighbour)
     EXPECT_EQ(c.columnIndex[ISDH], -1);
     EXPECT_FLOAT_EQ(Row(c, 1)[3], 11.0f);
     EXPECT_FLOAT_EQ(c.latitude, 48.0f);
-    EXPECT_NEAR(c.stationPressure, 101300.0 * std::exp(-0.00012 * 500.0), 1e-6);
+    EXPECT_NEAR(c.current.stationPressure, 101300.0 * std::exp(-0.00012 * 500.0), 1e-6);
     EXPECT_NEAR(c.sinLatitude, std::sin(48.0 * M_PI / 180.0), 1e-6);
 }
 
@@ -292,7 +292,7 @@ TEST_P(DataChecks, AfterReading)
     const CheckCase& k = GetParam();
     std::vector<float> row(k.columns.size(), 1.0f);
     VBClimate c(WriteBytes("check.vbc", VbcV2("S,", k.columns, { row, row }, 0, k.station)));
-    c.cloudIndex = k.cloudIndex;
+    c.current.cloudIndex = k.cloudIndex;
     EXPECT_EQ(c.readFile(), k.code) << k.what;
 }
 
@@ -314,7 +314,7 @@ TEST(DataChecks, HeightNotGivenMeansStandardPressure)
     VBClimate c(
         WriteBytes("noheight.vbc", VbcV2("S,", { "TA", "CI" }, { { 1, 0 } }, 0, { 11, 48, -1e10f, 1 })));
     ASSERT_EQ(c.readFile(), 0);
-    EXPECT_EQ(c.stationPressure, 101300.0);
+    EXPECT_EQ(c.current.stationPressure, 101300.0);
 }
 
 // ---- seeking ------------------------------------------------------------------------------------------
