@@ -366,7 +366,11 @@ protected:
     void HeatCoefficients();
     void SolveHeat();
     void MoistureCoefficients();
+    // Solves for the humidities and leaves the unrelaxed solution in φ (its change in m_dPhi).
     void SolveMoisture();
+    // Water content, kept storage and vapour fluxes of the humidities; relax first under-relaxes them with
+    // omega. Without relaxing (the iteration ends on this solve) it also takes the source balance terms.
+    void UpdateMoistureState(bool relax, double omega);
     void LimitSurfaceSaturation();
     void ComputeFluxes();
     void RestartIteration();

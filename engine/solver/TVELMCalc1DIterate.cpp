@@ -52,9 +52,13 @@ void TVELMCalc1D::Iterate()
         m_rainAbsorbed = 1.0;
     }
 
+    // The iteration limit ends the loop without a retry when the change is already small, or after the
+    // one retry from the step start.
+    auto leavesAtLimit = [&](double muLast) { return 50.0 * m_eps >= muLast || m_retry; };
     double mu = 0.0;
     do {
         ++m_iterations;
+        const double kSolved = K[1]; // the absorption coefficient of the last solve
         if (raining) {
             m_rainAbsorbed = (phi[1] - phi[2]) * K[1] * kr;
             if (m_rainAbsorbed > 1e-25)
@@ -63,8 +67,12 @@ void TVELMCalc1D::Iterate()
                 K[1] = 0.0;
         }
         if (m_iterations > m_nMax) {
-            if (50.0 * m_eps >= muPrev || m_retry)
+            if (leavesAtLimit(muPrev)) {
+                // The absorbed amount above is that of the final state; its liquid flux is the one the
+                // last solve was made with.
+                K[1] = kSolved;
                 break;
+            }
             m_retry = true;
             m_wPcur = m_wP0;
             m_wTcur = m_wT0;
@@ -90,6 +98,7 @@ void TVELMCalc1D::Iterate()
         const double muOwn = mu;
         if (K[1] > 0.0 && K[1] < m_Kmax)
             mu += std::fabs(m_rainAbsorbed / m_rainOffered - 1.0) * 100.0;
+        const double omegaPhi = m_wPcur; // this solve is relaxed with the factor it was made with
         if (m_iterations >= m_nRel && muOwn >= muPrev) {
             // The change no longer decreases: under-relax, and count the iterations afresh.
             if (!m_retry && m_wTcur > m_wTmin && 2.0 * m_wPcur < m_wP0) {
@@ -104,6 +113,8 @@ void TVELMCalc1D::Iterate()
         // Divergence: a huge change, or a state that is no longer a number (NaN compares false with
         // everything and would otherwise pass as converged).
         if (!(mu <= 1e20) || !std::isfinite(m_dT) || !std::isfinite(m_dPhi)) {
+            if (moisture)
+                UpdateMoistureState(true, omegaPhi);
             m_diverged = true;
             m_convFailures = 1;
             m_retry = retryNoted;
@@ -112,12 +123,23 @@ void TVELMCalc1D::Iterate()
             return;
         }
         muPrev = muOwn;
+        // The step ends after this solve when the change met the tolerance, or when the next pass would
+        // leave at the iteration limit. It then ends on this solve unrelaxed: relaxing it once more would
+        // leave part of the step's change undone, an error that adds up over many short steps, and at a
+        // stiff surface its fluxes (computed from the state) would no longer match the stored water.
+        const bool ends = !(m_iterations < m_nMin || mu > m_eps || dt == 0.0)
+            || (m_iterations >= m_nMax && leavesAtLimit(muOwn));
+        if (moisture)
+            UpdateMoistureState(!ends, omegaPhi);
     } while (m_iterations < m_nMin || mu > m_eps || dt == 0.0);
 
     if (raining && capillary && K[1] < m_Kmax && std::fabs(phi[1] - phi[2]) > 0.0001
         && std::fabs(m_rainAbsorbed / m_rainOffered - 1.0) > 0.001)
         ++m_totalRainFailures;
-    if (muPrev > 0.001)
+    // A step that did not meet the tolerance (it left at the iteration limit) is a convergence failure: it is
+    // counted and may be split into sub-steps. The state change alone decides; the rain absorption has its
+    // own failure count above.
+    if (muPrev > m_eps)
         m_convFailures = 1;
     ComputeFluxes();
     m_retry = retryNoted;

@@ -424,23 +424,36 @@ void TVELMCalc1D::SolveMoisture()
         SolveTridiagonal(phi);
     else
         SolveTridiagonal(phi, row);
+    // The largest change of the solve against the previous iterate; φ keeps the solve until Iterate has
+    // decided whether the iteration goes on (relaxed) or ends on it (UpdateMoistureState).
     double dmax = 0.0;
     bool finite = true;
     for (int i = 2; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        const double d = std::fabs(phi[u] - prevX[u]);
+        const double d = std::fabs(phi[std::size_t(i)] - prevX[std::size_t(i)]);
         finite = finite && std::isfinite(d);
         dmax = std::max(dmax, d);
-        phi[u] = prevX[u] + m_wPcur * (phi[u] - prevX[u]);
+    }
+    m_dPhi = finite ? dmax : std::numeric_limits<double>::infinity();
+}
+
+void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
+{
+    auto locked = [&](int i) { return m_locked[std::size_t(i)] != 0; };
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        // Under-relaxation φ := φ' + ω (φ_solve - φ') damps the way to the solution; it is not a solution.
+        if (relax)
+            phi[u] = prevX[u] + omega * (phi[u] - prevX[u]);
         StorageBothAt(i, phi[u], w[u], m_storeW[u], m_storeSlope[u]);
         m_storePhi[u] = phi[u];
         gv[u - 1] = locked(i) || locked(i - 1)
             ? 0.0
             : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) * r[u - 1];
     }
-    m_dPhi = finite ? dmax : std::numeric_limits<double>::infinity();
     const std::size_t n = std::size_t(N);
     gv[n] = locked(N) ? 0.0 : df[n] * (phi[n] * ps[n] - phi[n + 1] * ps[n + 1]) * r[n];
+    if (relax)
+        return;
 
     // Balance terms of the sources: the residual of each source node without its source, and what the
     // unlimited distribution asked for beyond it.

@@ -117,15 +117,16 @@ struct DisturbedRun {
 
 TEST(CoupledIteration, IterationLimitRules)
 {
+    // A step that leaves at the iteration limit has not met the tolerance: it is a convergence failure
+    // whatever the size of its last change, and with the step control on it is split into sub-steps.
     struct Case {
         const char* name;
         double disturbance; // the measure is 0.01 × this without moisture transport
-        int failures;
         bool retried;
     } cases[] = {
-        { "limit with a small change: no retry, no failure", 0.02, 0, false },
-        { "limit above 50 tolerance: retry, no failure", 0.07, 0, true },
-        { "limit with a large change: retry and failure", 0.5, 1, true },
+        { "limit with a small change: no retry", 0.02, false },
+        { "limit above 50 tolerance: retry", 0.07, true },
+        { "limit with a large change: retry", 0.5, true },
     };
     long long solvesWithoutRetry = 0;
     for (const auto& c : cases) {
@@ -134,13 +135,20 @@ TEST(CoupledIteration, IterationLimitRules)
         r.Disturb(c.disturbance, [](std::size_t) { return true; });
         r.s->Resume();
         ASSERT_TRUE(r.s->Finished());
-        EXPECT_EQ(r.h.stats.convergenceFailures, c.failures);
+        EXPECT_EQ(r.h.stats.convergenceFailures, 1);
         EXPECT_FALSE(r.h.stats.diverged);
         EXPECT_NEAR(r.s->LargestTemperatureChange(), 0.01 * c.disturbance, 1e-9); // scaled by r_T = 0.01
         if (!c.retried)
             solvesWithoutRetry = r.s->TotalSolves();
         else
             EXPECT_GT(r.s->TotalSolves(), solvesWithoutRetry);
+
+        DisturbedRun split(3, 1, 1);
+        split.Disturb(c.disturbance, [](std::size_t) { return true; });
+        split.s->Resume();
+        ASSERT_GE(split.stepDts.size(), 2u);
+        EXPECT_DOUBLE_EQ(split.stepDts[1], 1200.0); // the failed step was taken again in thirds
+        EXPECT_EQ(split.h.stats.convergenceFailures, 1); // and failed again: the control gave up
     }
 }
 

@@ -199,8 +199,8 @@ TEST(IsothermalDiffusion, FollowsItsAnalyticalSolution)
         double dt;
         double tolerance;
     } cases[] = { { 61, 14400.0, 2e-3 }, { 121, 3600.0, 5e-4 } };
-    // Each step converges to the tolerance 1e-6 (increased accuracy) from below; those lags add up over
-    // the steps, so the error floor of a run grows with its step count (about 1e-4 at 960 steps).
+    // Each step ends on its own solution, so what remains is the discretisation error: it falls when dx
+    // halves and dt quarters.
     double previous = 1.0;
     for (const auto& c : cases) {
         double D = 0.0;
