@@ -11,6 +11,7 @@
 
 #include "ClimateDates.h"
 #include "ClimateError.h"
+#include "SurfaceLoads.h"
 
 #include <array>
 #include <cstdint>
@@ -128,9 +129,9 @@ public:
     virtual int getClimateDataExt(int kind, double azimuth, double inclination, double r1, double r2,
         int count, const int* which, double* values)
         = 0;
-    virtual void getOrientedClimateData(int kind, double azimuth, double inclination, double r1, double r2,
-        double* out1, double* out2, double* out3, double* out4, double* out5, double* out6, double* out7,
-        double* out8, double* out9, double* out10, double* out11, double* out12)
+    // The loads on a surface (azimuth and inclination [rad], rain coefficients r1, r2) at the current time.
+    virtual SurfaceLoads::OrientedLoads getOrientedLoads(
+        int kind, double azimuth, double inclination, double r1, double r2)
         = 0;
     virtual int checkData() = 0;
     virtual int readFile() = 0;
@@ -194,9 +195,8 @@ public:
     void getClimateData(double* pressure, double* temperatureOut, double* relHumidityOut) override; // model
     int getClimateDataExt(int kind, double azimuth, double inclination, double r1, double r2, int count,
         const int* which, double* values) override; // model
-    void getOrientedClimateData(int kind, double azimuth, double inclination, double r1, double r2,
-        double* out1, double* out2, double* out3, double* out4, double* out5, double* out6, double* out7,
-        double* out8, double* out9, double* out10, double* out11, double* out12) override; // model
+    SurfaceLoads::OrientedLoads getOrientedLoads(
+        int kind, double azimuth, double inclination, double r1, double r2) override; // model
     int checkData() override { return afterReading(); }
     int readFile() override;
     double getHeight() const override { return height; }

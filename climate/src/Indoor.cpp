@@ -302,16 +302,6 @@ int Indoor::getClimateDataExt(
     return count;
 }
 
-void Indoor::getOrientedClimateData(int, double, double, double, double, double* out1, double* out2,
-    double* out3, double* out4, double* out5, double* out6, double* out7, double* out8, double* out9,
-    double* out10, double* out11, double* out12)
-{
-    // An indoor climate has no radiation, rain or exterior heat transfer.
-    for (double* out : { out1, out2, out3, out4, out5, out6, out7, out8, out9, out10, out11, out12 })
-        if (out != nullptr)
-            *out = 0.0;
-}
-
 int Indoor::checkData()
 {
     return parent != nullptr ? parent->checkData() : 0;

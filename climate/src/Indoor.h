@@ -50,9 +50,8 @@ public:
     int nextTimeStep(double dtHours, bool flag) override;
     int getClimateDataExt(int kind, double azimuth, double inclination, double r1, double r2, int count,
         const int* which, double* values) override;
-    void getOrientedClimateData(int kind, double azimuth, double inclination, double r1, double r2,
-        double* out1, double* out2, double* out3, double* out4, double* out5, double* out6, double* out7,
-        double* out8, double* out9, double* out10, double* out11, double* out12) override;
+    // An indoor climate has no radiation, rain or exterior heat transfer: every load is 0.
+    SurfaceLoads::OrientedLoads getOrientedLoads(int, double, double, double, double) override { return {}; }
     int checkData() override;
     int readFile() override { return 0; }
 

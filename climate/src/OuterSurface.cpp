@@ -133,12 +133,6 @@ SurfaceLoads::OrientedLoads Evaluate(
     return l;
 }
 
-void Store(double* out, double v)
-{
-    if (out != nullptr) {
-        *out = v;
-    }
-}
 } // namespace
 
 int Outer::getClimateDataExt(int kind, double azimuth, double inclination, double r1, double r2, int count,
@@ -150,23 +144,10 @@ int Outer::getClimateDataExt(int kind, double azimuth, double inclination, doubl
     return 0;
 }
 
-void Outer::getOrientedClimateData(int kind, double azimuth, double inclination, double r1, double r2,
-    double* out1, double* out2, double* out3, double* out4, double* out5, double* out6, double* out7,
-    double* out8, double* out9, double* out10, double* out11, double* out12)
+SurfaceLoads::OrientedLoads Outer::getOrientedLoads(
+    int kind, double azimuth, double inclination, double r1, double r2)
 {
-    const SurfaceLoads::OrientedLoads l = Evaluate(*this, kind, azimuth, inclination, r1, r2);
-    Store(out1, l.direct);
-    Store(out2, l.diffuse);
-    Store(out3, l.reflected);
-    Store(out4, l.counterRadiation);
-    Store(out5, l.terrestrialEmission);
-    Store(out6, l.reflectedCounterRadiation);
-    Store(out7, l.drivingRain);
-    Store(out8, l.heatTransfer);
-    Store(out9, l.cosIncidence);
-    Store(out10, l.windFactor);
-    Store(out11, l.tanSunHeight);
-    Store(out12, l.tanAzimuthDifference);
+    return Evaluate(*this, kind, azimuth, inclination, r1, r2);
 }
 
 // ---- the terms of Outer: the formulas without column rules ----------------------------------------------

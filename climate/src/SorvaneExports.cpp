@@ -387,6 +387,16 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
     return registerClimate(std::move(climate), id);
 }
 
+// The loads of a surface into the caller's twelve variables, in the order of getOrientedClimateData.
+void WriteLoads(const SurfaceLoads::OrientedLoads& l, double* const (&outs)[12])
+{
+    const double loads[12] = { l.direct, l.diffuse, l.reflected, l.counterRadiation, l.terrestrialEmission,
+        l.reflectedCounterRadiation, l.drivingRain, l.heatTransfer, l.cosIncidence, l.windFactor,
+        l.tanSunHeight, l.tanAzimuthDifference };
+    for (size_t i = 0; i < 12; ++i)
+        *outs[i] = loads[i];
+}
+
 // Replaces the four heat-transfer coefficients of a climate for the duration of one call.
 class CoefficientSwap {
 public:
@@ -686,9 +696,7 @@ SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, d
         for (double* o : outs)
             if (o == nullptr)
                 return ClimateUnspecifiedError;
-        c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected,
-            counterRadiation, emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
-            windFactor, tanSunHeight, tanAzimuthDifference);
+        WriteLoads(c->getOrientedLoads(kind, azimuth, inclination, r1, r2), outs);
         return 0;
     });
 }
@@ -714,9 +722,7 @@ SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, 
             if (o == nullptr)
                 return ClimateUnspecifiedError;
         CoefficientSwap swap(*c, convective, radiative, windward, leeward);
-        c->getOrientedClimateData(kind, azimuth, inclination, r1, r2, direct, diffuse, reflected,
-            counterRadiation, emission, reflectedCounterRadiation, drivingRain, heatTransfer, cosIncidence,
-            windFactor, tanSunHeight, tanAzimuthDifference);
+        WriteLoads(c->getOrientedLoads(kind, azimuth, inclination, r1, r2), outs);
         return 0;
     });
 }

@@ -421,11 +421,10 @@ TEST(IndoorValues, ValuesSurfacesAndQueriesBeforeAStart)
     EXPECT_DOUBLE_EQ(values[1], 22.5);
     EXPECT_DOUBLE_EQ(values[2], 101300.0);
     EXPECT_DOUBLE_EQ(values[3], 0.0);
-    double out[12];
-    std::fill(std::begin(out), std::end(out), 9.0);
-    indoor.getOrientedClimateData(2, 0, 90, 1, 1, &out[0], &out[1], &out[2], &out[3], &out[4], &out[5],
-        &out[6], &out[7], &out[8], &out[9], &out[10], &out[11]);
-    for (double o : out)
+    const SurfaceLoads::OrientedLoads l = indoor.getOrientedLoads(2, 0, 90, 1, 1);
+    for (double o : { l.direct, l.diffuse, l.reflected, l.counterRadiation, l.terrestrialEmission,
+             l.reflectedCounterRadiation, l.drivingRain, l.heatTransfer, l.cosIncidence, l.windFactor,
+             l.tanSunHeight, l.tanAzimuthDifference })
         EXPECT_EQ(o, 0.0);
     // A failed start leaves no series to read.
     EXPECT_EQ(indoor.startCalc(2010, 2, 29, 0.0), 107);

@@ -41,10 +41,10 @@ void SetSun(Outer& c, double heightDeg, double azimuth)
 std::vector<double> Oriented(
     Outer& c, int kind, double azimuth, double inclination, double r1 = 0.0, double r2 = 0.0)
 {
-    std::vector<double> o(12, -777.0);
-    c.getOrientedClimateData(kind, azimuth, inclination, r1, r2, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5],
-        &o[6], &o[7], &o[8], &o[9], &o[10], &o[11]);
-    return o;
+    const SurfaceLoads::OrientedLoads l = c.getOrientedLoads(kind, azimuth, inclination, r1, r2);
+    return { l.direct, l.diffuse, l.reflected, l.counterRadiation, l.terrestrialEmission,
+        l.reflectedCounterRadiation, l.drivingRain, l.heatTransfer, l.cosIncidence, l.windFactor,
+        l.tanSunHeight, l.tanAzimuthDifference };
 }
 
 // A binary/ASCII climate: the class terms give what the plain surface functions give for its snapshot,
