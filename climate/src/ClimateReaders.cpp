@@ -482,7 +482,7 @@ EPWClimate::EPWClimate(std::string name)
 {
     FilePtr file(std::fopen(fileName.c_str(), "rb"));
     if (file)
-        readHeader(file.get()); // a header check failure ends the construction with its code
+        parseHeader(file.get()); // a header check failure ends the construction with its code
 }
 
 namespace {
@@ -505,6 +505,20 @@ const std::string& fieldOr(const std::vector<std::string>& fields, size_t i)
 } // namespace
 
 bool EPWClimate::readHeader(std::FILE* file)
+{
+    // The header is read once, by the constructor when the file was there; reading the data again
+    // only lays out the columns again (reading a year removes the rain column of a short line).
+    if (!m_headerParsed)
+        parseHeader(file);
+    if (!headerAccepted)
+        return false;
+    static constexpr int kColumns[13] = { ISD, ISDH, TA, HREL, PSTA, WD, WS, ILAH, CI, RN, ISDN, ISGH, TIME };
+    setColumnsInOrder(kColumns);
+    startRowLayout(13);
+    return true;
+}
+
+void EPWClimate::parseHeader(std::FILE* file)
 {
     groundTemps.clear();
     groundTempCount = 0;
@@ -538,18 +552,13 @@ bool EPWClimate::readHeader(std::FILE* file)
     skipLines(file, 3);
     std::vector<std::string> periods;
     splitString(readLine(file, kLine).value_or(""), periods, ",");
+    m_headerParsed = true;
     if (periods.size() < 7)
-        return false;
+        return;
     const std::string perHour = withoutChars(periods[2], " ");
     const std::string from = withoutChars(periods[5], " ");
     const std::string to = withoutChars(periods[6], " \r\n");
-    if (perHour != "1" || from != "1/1" || to != "12/31")
-        return false;
-    static constexpr int kColumns[13] = { ISD, ISDH, TA, HREL, PSTA, WD, WS, ILAH, CI, RN, ISDN, ISGH, TIME };
-    setColumnsInOrder(kColumns);
-    startRowLayout(13);
-    headerAccepted = true;
-    return true;
+    headerAccepted = perHour == "1" && from == "1/1" && to == "12/31";
 }
 
 void EPWClimate::readData(std::FILE* file)

@@ -53,7 +53,7 @@ struct EpwGroundTemperature {
     std::array<float, 12> monthly {}; // [°C] January..December
 };
 
-// EnergyPlus weather file; its header is read at construction (ground temperatures, site).
+// EnergyPlus weather file; its header is read once, at construction (ground temperatures, site).
 class EPWClimate : public VAClimate {
 public:
     explicit EPWClimate(std::string name);
@@ -68,6 +68,12 @@ public:
     int groundTempCount = 0;
     std::vector<EpwGroundTemperature> groundTemps;
     bool headerAccepted = false; // the DATA PERIODS line declares hourly data from 1/1 to 12/31
+
+private:
+    // Site, station name, ground temperatures and the data period of the first eight lines; throws the
+    // code of a site value or ground temperature that is not a finite number.
+    void parseHeader(std::FILE* file);
+    bool m_headerParsed = false;
 };
 
 // IWEC weather file: fixed character columns after one header line.
