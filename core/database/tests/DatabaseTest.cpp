@@ -6,6 +6,7 @@
 #include "TPQTable.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -272,6 +273,20 @@ TEST_F(DatabaseFolder, ViewsShowStockAndUserRowsAndWritesGoToTheUserFile)
             0);
     }
     EXPECT_EQ(Bytes(StockFile()), stockBefore);
+}
+
+// The stock file is attached by a file URI: characters that mean something in a URI stay part of the name.
+TEST_F(DatabaseFolder, FolderNamesWithUriCharacters)
+{
+    const QString folder = m_dir.filePath(QStringLiteral("data 50% #1 ?x=y"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    DatabaseConnection db;
+    QString error;
+    ASSERT_TRUE(db.Open(QDir(folder).filePath(QStringLiteral("mine.sqlite")), false, error))
+        << error.toStdString();
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM stock.Material")).toInt(), 15);
+    EXPECT_TRUE(QFile::exists(QDir(folder).filePath(StockDatabaseFileName())));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(DatabaseFolder, SuperUserWritesTheStockFileAlone)
