@@ -230,13 +230,16 @@ void Outer::beginRows()
         store.resize(needed, 0.0f);
 }
 
+void Outer::refuseLine(int line, ClimateErrorCode code, const std::string& what)
+{
+    faultyLine = line;
+    throw ClimateError(code, "line " + std::to_string(line) + ": " + what);
+}
+
 void Outer::requireFinite(double value, int line)
 {
-    if (!std::isfinite(value)) {
-        faultyLine = line;
-        throw ClimateError(ClimateUnspecifiedError,
-            "line " + std::to_string(line) + ": a value that is not a finite number");
-    }
+    if (!std::isfinite(value))
+        refuseLine(line, ClimateUnspecifiedError, "a value that is not a finite number");
 }
 
 void Outer::appendCurrentRow(int line, int packedFrom)

@@ -254,6 +254,8 @@ public:
     // The four header values of a station, checked in the order longitude, latitude, height, time zone;
     // longitude and time zone are stored only when they differ from the values held.
     void applyHeaderStation(double lon, double lat, double h, double zone);
+    // Refuses the file at a line (faultyLine = line) with a code and what is wrong there.
+    [[noreturn]] void refuseLine(int line, ClimateErrorCode code, const std::string& what);
 
 protected:
     void resetColumns() { columnIndex.fill(-1); }

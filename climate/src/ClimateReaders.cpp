@@ -606,16 +606,14 @@ void EPWClimate::readData(std::FILE* file)
         auto measured = [&](size_t i, double missingAtOrAbove, ClimateErrorCode code) {
             const auto v = has(i) ? parseStrictDouble(fields[i]) : std::nullopt;
             if (!v || *v >= missingAtOrAbove) {
-                faultyLine = fileLine;
-                throw ClimateError(code, "line " + std::to_string(fileLine) + ": value missing");
+                refuseLine(fileLine, code, "field " + std::to_string(i + 1) + " missing");
             }
             return *v;
         };
         const int monthField = roundToInt(number_(1));
         const int dayField = roundToInt(number_(2));
         if (monthField < 1 || monthField > 12) {
-            faultyLine = fileLine;
-            throw ClimateError(ClimateInvalidMonth);
+            refuseLine(fileLine, ClimateInvalidMonth, "month out of 1..12");
         }
         if (std::fabs(number_(1) - 2.0) < 1e-10 && std::fabs(number_(2) - 29.0) < 1e-10)
             continue; // the climate calendar has no 29 February
@@ -684,8 +682,7 @@ void EPWClimate::readData(std::FILE* file)
             code = dateToSeconds(dayNo, monthNo, fileYear, h, false, &t);
         }
         if (code != 0) {
-            faultyLine = fileLine;
-            throw ClimateError(static_cast<ClimateErrorCode>(code));
+            refuseLine(fileLine, static_cast<ClimateErrorCode>(code), "date or hour not in the calendar");
         }
         if (first) {
             base = t - 3600;
@@ -720,10 +717,8 @@ int iwecField(Outer& climate, const std::string& line, int first, int last, int 
         letter = letter || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         digit = digit || (c >= '0' && c <= '9');
     }
-    if (letter && !digit) {
-        climate.faultyLine = lineNumber;
-        throw ClimateError(ClimateUnspecifiedError);
-    }
+    if (letter && !digit)
+        climate.refuseLine(lineNumber, ClimateUnspecifiedError, "a field of letters where a number belongs");
     return columnInt(line, first, last);
 }
 

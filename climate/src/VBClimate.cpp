@@ -363,8 +363,8 @@ void VAClimate::readData(std::FILE* file)
             continue;
         const int count = static_cast<int>(tokens.size());
         if (count != n && !(hasTime && count == n + 1)) {
-            faultyLine = static_cast<int>(li) + 1;
-            throw ClimateError(ClimateColumnsDoNotMatch);
+            refuseLine(static_cast<int>(li) + 1, ClimateColumnsDoNotMatch,
+                std::to_string(count) + " values, " + std::to_string(n) + " columns");
         }
     }
 
@@ -382,10 +382,8 @@ void VAClimate::readData(std::FILE* file)
         const int lineNumber = static_cast<int>(li) + 1;
         size_t t = 0;
         for (int p = 0; p < n; ++p) {
-            if (t >= tokens.size()) {
-                faultyLine = lineNumber;
-                throw ClimateError(ClimateColumnsDoNotMatch);
-            }
+            if (t >= tokens.size())
+                refuseLine(lineNumber, ClimateColumnsDoNotMatch, "fewer values than columns");
             const std::string_view token = tokens[t++].text;
             if (p == timePos) {
                 int dd = 0, mm = 0, yy = 0;
@@ -396,15 +394,12 @@ void VAClimate::readData(std::FILE* file)
                 if (!parseVacDate(token, &dd, &mm, &yy)
                     || dateToSeconds(dd, mm, yy, h, false, &seconds) != 0) {
                     // A date the climate calendar lacks (29 February) or an unreadable date.
-                    faultyLine = lineNumber;
-                    throw ClimateError(ClimateInvalidDate);
+                    refuseLine(lineNumber, ClimateInvalidDate, "a date the climate calendar lacks");
                 }
                 // Rows must follow each other in time: stepping and the start search read TIME as
                 // increasing within one pass through the data.
-                if (haveBase && seconds <= previousSeconds) {
-                    faultyLine = lineNumber;
-                    throw ClimateError(ClimateInvalidDate);
-                }
+                if (haveBase && seconds <= previousSeconds)
+                    refuseLine(lineNumber, ClimateInvalidDate, "time not after the previous row");
                 previousSeconds = seconds;
                 if (!haveBase) {
                     base = seconds - 3600;
@@ -413,17 +408,15 @@ void VAClimate::readData(std::FILE* file)
                 currentRow[static_cast<size_t>(p)] = static_cast<float>(double(seconds - base) / 3600.0);
             } else {
                 const auto v = parseStrictDouble(token);
-                if (!v) {
-                    faultyLine = lineNumber;
-                    throw ClimateError(ClimateUnspecifiedError);
-                }
+                if (!v)
+                    refuseLine(
+                        lineNumber, ClimateUnspecifiedError, "not a finite number: " + std::string(token));
                 currentRow[static_cast<size_t>(p)] = static_cast<float>(*v);
             }
         }
         if (t != tokens.size()) {
             // n + 1 tokens without a time token behind the date.
-            faultyLine = lineNumber;
-            throw ClimateError(ClimateColumnsDoNotMatch);
+            refuseLine(lineNumber, ClimateColumnsDoNotMatch, "a value too many");
         }
         appendCurrentRow(lineNumber);
     }

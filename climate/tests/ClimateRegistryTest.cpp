@@ -110,4 +110,20 @@ TEST_F(Registry, LevelThreeListsTheRegistry)
     EXPECT_NE(log.find("finalizeClimate2 " + idText + "\n"), std::string::npos) << log;
 }
 
+// A refused file leaves its reason in the log: the line and what is wrong there.
+TEST_F(Registry, RefusedFileLeavesItsReasonInTheLog)
+{
+    const std::string file = climatetest::WriteTestFile(
+        "refused.vac", "VELMCLIMATE2\n10\nStation\n-\n11\n48\n500\n1\n1\n2\n2\nTA HREL\n10 0.5\n11 0.6 7\n");
+    const std::string log = DebugLogOf("refused", [&] {
+        setDebug(1);
+        const double params[6] = { 0.5, 0.9, 0.2, 0.1, 0, 0 };
+        ClimateId id = -1;
+        ASSERT_EQ(setClimateFile(&id, file.c_str(), 6, params), 0);
+        EXPECT_EQ(startCalcS(id, 2010, 1, 1, 1.0), ClimateColumnsDoNotMatch);
+        EXPECT_EQ(getFaultyLineNumber(id), 2);
+    });
+    EXPECT_NE(log.find("readFile " + file + ": line 2: 3 values, 2 columns\n"), std::string::npos) << log;
+}
+
 } // namespace
