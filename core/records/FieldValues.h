@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <stdexcept>
 #include <variant>
