@@ -32,3 +32,9 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600
+
+# ---- fuzzing ---------------------------------------------------------------------------------------------
+# A few seconds of every fuzz target (clang build in build/fuzz, seeds from fuzz/corpus/): a reader that
+# crashes on its seeds or on what a short mutation finds fails the test command. VELM_FUZZ_SECONDS sets the
+# time per target; longer runs: bash scripts/fuzz.sh <seconds>.
+bash scripts/fuzz.sh "${VELM_FUZZ_SECONDS:-5}"
