@@ -2,6 +2,8 @@
 // Filers that write and read field tables in named sections: type-coded binary, zlib binary and XML.
 #include "TPTFiler.h"
 
+#include "TObj.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // Filers that write and read field tables in named sections: type-coded binary, zlib binary and XML.
 #pragma once
 
-#include "TObj.h"
+#include "FieldValues.h"
 
 #include <QDomDocument>
 #include <QDomElement>
