@@ -51,9 +51,9 @@ public:
     std::span<const double> Temperatures() const override { return s.T; }
     std::span<const double> RelativeHumidities() const override { return s.phi; }
     std::span<const double> WaterContents() const override { return s.w; }
-    std::span<const double> HeatFluxes() const override { return s.m_sqh; }
-    std::span<const double> VapourFluxes() const override { return s.m_sgv; }
-    std::span<const double> LiquidFluxes() const override { return s.m_sgl; }
+    std::span<const double> HeatFluxes() const override { return s.m_fluxes.qh; }
+    std::span<const double> VapourFluxes() const override { return s.m_fluxes.gv; }
+    std::span<const double> LiquidFluxes() const override { return s.m_fluxes.gl; }
     WriterStepValues StepValues() const override
     {
         WriterStepValues v;

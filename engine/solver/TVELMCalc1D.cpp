@@ -105,10 +105,7 @@ void TVELMCalc1D::SetUpInitialState()
         w[std::size_t(i)] = StorageAt(i, phi[std::size_t(i)]);
         ps[std::size_t(i)] = SaturationPressure(T[std::size_t(i)]);
     }
-    phi0 = phi;
-    T0 = T;
-    w0 = w;
-    ps0 = ps;
+    m_start = Now();
     m_bc.exteriorTemperature = T[1];
     m_bc.exteriorHumidity = phi[1];
     m_bc.interiorTemperature = T[n1];
@@ -224,9 +221,9 @@ void TVELMCalc1D::RestoreSnapshot()
             v->begin());
         pos += n;
     }
-    phi0 = phi;
-    T0 = T;
-    w0 = w;
+    m_start.phi = phi;
+    m_start.T = T;
+    m_start.w = w;
     T[1] = t1;
     phi[1] = p1;
     T[n1] = tn;
@@ -285,17 +282,17 @@ bool TVELMCalc1D::NextStep()
 void TVELMCalc1D::AddStepFluxes(double weight)
 {
     if (weight == 0.0) {
-        std::fill(m_sqh.begin(), m_sqh.end(), 0.0);
-        std::fill(m_sgv.begin(), m_sgv.end(), 0.0);
-        std::fill(m_sgl.begin(), m_sgl.end(), 0.0);
-        m_sHeatE = m_sHeatI = 0.0;
+        std::fill(m_fluxes.qh.begin(), m_fluxes.qh.end(), 0.0);
+        std::fill(m_fluxes.gv.begin(), m_fluxes.gv.end(), 0.0);
+        std::fill(m_fluxes.gl.begin(), m_fluxes.gl.end(), 0.0);
+        m_fluxes.heatE = m_fluxes.heatI = 0.0;
         return;
     }
     for (int i = 1; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
-        m_sqh[u] += weight * qh[u];
-        m_sgv[u] += weight * gv[u];
-        m_sgl[u] += weight * gl[u];
+        m_fluxes.qh[u] += weight * qh[u];
+        m_fluxes.gv[u] += weight * gv[u];
+        m_fluxes.gl[u] += weight * gl[u];
     }
     constexpr double sigma = 5.67e-8;
     const std::size_t n = std::size_t(N);
@@ -308,8 +305,8 @@ void TVELMCalc1D::AddStepFluxes(double weight)
     double in = -(LatentHeatOfEvaporation(mat[n], T[n], w[n]) * gv[n] + qh[n]) + m_qrI;
     if (m_surface[1].explicitRadiation)
         in -= m_surface[1].longWaveEmissivity * sigma * std::pow(T[n] + 273.15, 4);
-    m_sHeatE += weight * e;
-    m_sHeatI += weight * in;
+    m_fluxes.heatE += weight * e;
+    m_fluxes.heatI += weight * in;
 }
 
 bool TVELMCalc1D::Step()
@@ -320,23 +317,18 @@ bool TVELMCalc1D::Step()
     if (ok) {
         if (m_hasSnapshot)
             RestoreSnapshot();
-        std::copy(T.begin(), T.end(), T0.begin());
-        std::copy(phi.begin(), phi.end(), phi0.begin());
-        std::copy(w.begin(), w.end(), w0.begin());
-        std::copy(ps.begin(), ps.end(), ps0.begin());
-        df0.assign(df.begin(), df.end());
-        gv0.assign(gv.begin(), gv.end());
+        m_start = Now();
         const int32_t rainBefore = m_totalRainFailures;
         Iterate();
         AddStepFluxes(0.0);
         AddStepFluxes(1.0);
         m_stepHeatSource = m_stepMoistSource = 0.0;
         for (std::size_t k = 0; k < m_moistureSources.size(); ++k) {
-            m_moistAmounts[k] = m_moistureSources[k].total * dt;
+            m_amounts.moisture[k] = m_moistureSources[k].total * dt;
             m_stepMoistSource += m_moistureSources[k].total * dt;
         }
         for (std::size_t k = 0; k < m_heatSources.size(); ++k) {
-            m_heatAmounts[k] = m_heatSources[k].total * dt;
+            m_amounts.heat[k] = m_heatSources[k].total * dt;
             m_stepHeatSource += m_heatSources[k].total * dt;
         }
         if (m_convFailures > 0 && m_atsc && m_atsc->Start()) {
@@ -353,25 +345,25 @@ bool TVELMCalc1D::Step()
         }
         if (m_totalRainFailures > rainBefore)
             m_stepStatus = double(int(std::lround(m_stepStatus)) | 1);
-        for (auto& v : m_heatAmounts)
+        for (auto& v : m_amounts.heat)
             v /= dt;
-        for (auto& v : m_moistAmounts)
+        for (auto& v : m_amounts.moisture)
             v /= dt;
         const std::size_t n = std::size_t(N);
-        m_balVap2 += m_sgv[2] * dt;
-        m_balLiq2 += m_sgl[2] * dt;
-        m_balVapN += m_sgv[n - 1] * dt;
-        m_balLiqN += m_sgl[n - 1] * dt;
-        m_balMoistE += (m_sgv[1] + m_sgl[1]) * dt;
-        m_balMoistI += (m_sgv[n] + m_sgl[n]) * dt;
+        m_balVap2 += m_fluxes.gv[2] * dt;
+        m_balLiq2 += m_fluxes.gl[2] * dt;
+        m_balVapN += m_fluxes.gv[n - 1] * dt;
+        m_balLiqN += m_fluxes.gl[n - 1] * dt;
+        m_balMoistE += (m_fluxes.gv[1] + m_fluxes.gl[1]) * dt;
+        m_balMoistI += (m_fluxes.gv[n] + m_fluxes.gl[n]) * dt;
         m_balSrcM += m_stepMoistSource;
-        m_balHeatE += m_sHeatE * dt;
-        m_balHeatI += m_sHeatI * dt;
+        m_balHeatE += m_fluxes.heatE * dt;
+        m_balHeatI += m_fluxes.heatI * dt;
         m_balSrcH += m_stepHeatSource;
         for (std::size_t k = 0; k < m_heatSources.size(); ++k)
-            m_heatSources[k].runTotal += m_heatAmounts[k] * dt;
+            m_heatSources[k].runTotal += m_amounts.heat[k] * dt;
         for (std::size_t k = 0; k < m_moistureSources.size(); ++k)
-            m_moistureSources[k].runTotal += m_moistAmounts[k] * dt;
+            m_moistureSources[k].runTotal += m_amounts.moisture[k] * dt;
         if (m_diverged)
             Terminate(); // no output for a diverged step; the next step finishes the run
         else
@@ -401,12 +393,12 @@ void TVELMCalc1D::OutputStep()
     out.temperature = T;
     out.humidity = m_phiOut;
     out.waterContent = w;
-    out.heatFlux = m_sqh;
-    out.vapourFlux = m_sgv;
-    out.liquidFlux = m_sgl;
+    out.heatFlux = m_fluxes.qh;
+    out.vapourFlux = m_fluxes.gv;
+    out.liquidFlux = m_fluxes.gl;
     out.layerWaterContent = m_layerW;
-    out.heatSourceAmounts = m_heatAmounts;
-    out.moistureSourceAmounts = m_moistAmounts;
+    out.heatSourceAmounts = m_amounts.heat;
+    out.moistureSourceAmounts = m_amounts.moisture;
     if (m_writer)
         out.layerStartIndices = m_writer->LayerStartFaces();
     out.totalWaterContent = m_totalWater;

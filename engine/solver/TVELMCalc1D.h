@@ -116,14 +116,14 @@ struct StepBoundary {
     double exteriorRain = 0.0; // [kg/(m²h)]
     double exteriorHeatTransfer = 17.0; // [W/(m²K)]
     double exteriorLongWavePart = 0.0; // [W/(m²K)]
-    double wind = 0.0;
-    double interiorHumidity = 0.5;
-    double interiorTemperature = 20.0;
-    double interiorShortWave = 0.0;
-    double interiorLongWave = 0.0;
-    double interiorRain = 0.0;
-    double interiorHeatTransfer = 8.0;
-    double interiorLongWavePart = 4.5;
+    double wind = 0.0; // the climate's wind value (speed [m/s]); the solver only passes it to the sources
+    double interiorHumidity = 0.5; // [-]
+    double interiorTemperature = 20.0; // [°C]
+    double interiorShortWave = 0.0; // [W/m²]
+    double interiorLongWave = 0.0; // [W/m²]
+    double interiorRain = 0.0; // [kg/(m²h)]
+    double interiorHeatTransfer = 8.0; // [W/(m²K)]
+    double interiorLongWavePart = 4.5; // [W/(m²K)]
     double reserved = 0.0;
 };
 
@@ -142,14 +142,15 @@ struct StepOutput {
     std::span<const int32_t> layerStartIndices; // of the writer; empty without one
     double totalWaterContent = 0.0; // [kg/m²]
     double airPressure = 0.0; // [Pa]
-    double exteriorHeatTransfer = 0.0;
-    double interiorHeatTransfer = 0.0;
-    double exteriorVapourTransfer = 0.0; // [kg/(m²s Pa)]
-    double interiorVapourTransfer = 0.0;
-    double largestTemperatureChange = 0.0;
+    double exteriorHeatTransfer
+        = 0.0; // [W/(m²K)] as used in the step (convective part with explicit radiation)
+    double interiorHeatTransfer = 0.0; // [W/(m²K)] likewise
+    double exteriorVapourTransfer = 0.0; // [kg/(m²s Pa)] surface face permeability over half the distance
+    double interiorVapourTransfer = 0.0; // [kg/(m²s Pa)] likewise
+    double largestTemperatureChange = 0.0; // [-] last iteration's change, scaled to count like a humidity
     double reserved = 0.0;
-    double StepStatus = 0.0;
-    double iterations = 0.0;
+    double StepStatus = 0.0; // 0; 1 rain failure, 2 convergence failure, 3 both
+    double iterations = 0.0; // of the step's last Iterate call
 };
 
 // End-of-run statistics (OnRunFinished).
@@ -157,15 +158,15 @@ struct RunStatistics {
     int32_t convergenceFailures = 0;
     int32_t rainFailures = 0;
     bool diverged = false;
-    double vapourFirstInnerFace = 0.0; // [kg/m²]
-    double liquidFirstInnerFace = 0.0;
-    double vapourLastInnerFace = 0.0;
-    double liquidLastInnerFace = 0.0;
+    double vapourFirstInnerFace = 0.0; // [kg/m²] across face 2, positive towards the interior
+    double liquidFirstInnerFace = 0.0; // [kg/m²] across face 2
+    double vapourLastInnerFace = 0.0; // [kg/m²] across face N - 1
+    double liquidLastInnerFace = 0.0; // [kg/m²] across face N - 1
     double moistureSourceTotal = 0.0; // [kg/m²]
     double initialInnerWater = 0.0; // [kg/m²]
-    double finalInnerWater = 0.0;
+    double finalInnerWater = 0.0; // [kg/m²]
     double exteriorMoisture = 0.0; // vapour + liquid across the exterior surface [kg/m²]
-    double interiorMoisture = 0.0; // across the interior surface, positive towards the interior
+    double interiorMoisture = 0.0; // [kg/m²] across the interior surface, positive towards the interior
     double exteriorHeat = 0.0; // heat entering through the exterior surface [J/m²]
     double interiorHeat = 0.0; // heat entering through the interior surface [J/m²]
     double heatSourceTotal = 0.0; // [J/m²]
@@ -220,11 +221,116 @@ struct SolverMaterial {
     std::array<FunctionTable, 9> tables; // kinds 1..8; [0] unused
 };
 
+// The solver's per-node arrays, grouped by concern into value structs of arrays (each loop over the nodes
+// reads a few whole arrays). Node arrays are indexed 0..N + 1, face arrays 1..N ([0] unused). The solver
+// derives from the groups so that its numerical code keeps the short names of its equations; each group
+// sizes all of its arrays in one Resize.
+
+// Geometry of the grid, fixed at set-up.
+struct SolverGrid {
+    std::vector<double> x; // [m] node coordinates 1..N; x(N + 1) = x(N)
+    std::vector<int32_t> mat; // material number per node; 0 for the two air nodes
+    std::vector<double> c; // [m] node position
+    std::vector<double> f; // [-] interpolation weight of the face east of the node
+    std::vector<double> r; // [1/m] 1 / (c(j + 1) - c(j)) per face
+    std::vector<double> V; // [m] control volume per unit area (width, times the cylinder factor)
+    std::vector<double> a, b; // [-] cylinder factors of the east and west faces (1 in plane geometry)
+    std::vector<std::array<int32_t, 9>> m_hint; // per node, the last table interval per kind
+    std::vector<char> m_locked; // per node: its material is MoistureLocked (0 for the air nodes)
+
+    void Resize(std::size_t n);
+};
+
+// What a step starts from and ends on, and what the adaptive sub-steps keep and put back.
+struct NodeState {
+    std::vector<double> T; // [°C]
+    std::vector<double> phi; // [-], 1 = saturation
+    std::vector<double> w; // [kg/m³]
+    std::vector<double> ps; // [Pa] saturation vapour pressure
+    std::vector<double> df; // [kg/(m s Pa)] vapour permeability per face (its upwind choice reads gv)
+    std::vector<double> gv; // [kg/(m² s)] vapour flux per face, positive towards the interior
+
+    void Resize(std::size_t n);
+};
+
+// Heat coefficients of the current iteration.
+struct HeatArrays {
+    std::vector<double> C; // [J/(m³K)] volumetric heat capacity (secant over the step)
+    std::vector<double> lambda; // [W/(m K)] per node
+    std::vector<double> lambdaF; // [W/(m K)] per face; at the surface faces α times half the cell
+    std::vector<double> L, Lprev; // [W/m²] explicit latent term of this and of the previous iteration
+    std::vector<double> H; // [J Pa/(kg K)] latent coefficient h_ev φ dp_sat/dθ (times the vapour conductance)
+    std::vector<double> hev; // [J/kg] latent heat of evaporation per node
+    std::vector<double> qh; // [W/m²] heat flux per face, positive towards the interior
+
+    void Resize(std::size_t n);
+};
+
+// Moisture coefficients of the current iteration.
+struct MoistureArrays {
+    std::vector<double> xi; // [kg/m³] storage slope dw/dφ
+    std::vector<double> Cm; // [kg/m³] moisture capacity of the step (pore air plus storage secant)
+    std::vector<double> Dw; // [m²/s] liquid transport coefficient
+    std::vector<double> dp; // [kg/(m s Pa)] vapour permeability per node
+    std::vector<double> K; // [kg/(m s)] liquid conductivity per face; K(1) rain absorption
+    std::vector<double> psf; // [Pa] saturation pressure at the face
+    std::vector<double> gl; // [kg/(m² s)] liquid flux per face, positive towards the interior
+    std::vector<double> m_dwExp; // e^x of the liquid coefficient exponents (nodes whose kind is 2)
+    std::vector<double> m_tkPow; // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
+    // StorageWithSlopeAt of the humidity the last moisture solve left in each node, taken with the storage
+    // that solve needs anyway; the next coefficient pass reuses it while φ is still that value (NaN: none).
+    std::vector<double> m_storePhi, m_storeW, m_storeSlope;
+    std::vector<int32_t> O; // per node: above free saturation (int, not char: a char store may alias all)
+    std::vector<int32_t> m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held
+
+    void Resize(std::size_t n);
+};
+
+// The tridiagonal system D X_i - W X_i-1 - E X_i+1 = R of one solve and its work arrays.
+struct TridiagonalArrays {
+    std::vector<double> TW, TE, TD, TR; // coefficients W, E, D and right-hand side R
+    std::vector<double> TP, TQ; // elimination: X_i = P_i X_i+1 + Q_i (top) or P_i X_i-1 + Q_i (bottom)
+    std::vector<double> Rstore; // storage part of R (moisture)
+    std::vector<double> Z; // moisture source coefficient per node
+    std::vector<double> prevX; // the unknowns before the solve
+
+    void Resize(std::size_t n);
+};
+
+// Fluxes of a step: its mean when it was split into sub-steps (each weighted by its length).
+struct StepFluxes {
+    std::vector<double> qh; // [W/m²] per face, positive towards the interior
+    std::vector<double> gv; // [kg/(m² s)] per face
+    std::vector<double> gl; // [kg/(m² s)] per face
+    double heatE = 0.0; // [W/m²] heat entering through the exterior surface
+    double heatI = 0.0; // [W/m²] heat entering through the interior surface
+
+    void Resize(std::size_t n);
+};
+
+// Amount of every source in a step: per heat source [W/m²], per moisture source [kg/(m² s)] (rates times
+// dt while a step is summed up).
+struct SourceAmounts {
+    std::vector<double> heat, moisture;
+};
+
+// Callbacks a test installs to watch or disturb the iteration; a run outside the tests has none.
+struct SolverTestHooks {
+    std::function<void(TVELMCalc1D&)> afterCoefficients; // after every coefficient evaluation
+    std::function<void(TVELMCalc1D&)> beforeIterate; // at the start of every Iterate call
+    std::function<void(TVELMCalc1D&)> afterIterate; // at its end
+};
+
 // The solver of one run. It owns its grid, material tables, state arrays and the film writer; the host keeps
 // the source master and supplies everything else through the callbacks, in SI units. Node arrays are indexed
 // 0..N + 1: node 1 carries the exterior air, nodes 2..N are the unknowns, node N + 1 the interior air;
 // face i lies between nodes i and i + 1 ([0] unused).
-class TVELMCalc1D : public TThread {
+class TVELMCalc1D : public TThread,
+                    private SolverGrid,
+                    private NodeState,
+                    private HeatArrays,
+                    private MoistureArrays,
+                    private TridiagonalArrays {
 public:
     // Table kinds.
     enum : int {
@@ -284,11 +390,11 @@ public:
     const std::vector<double>& Humidity() const { return phi; }
     const std::vector<double>& WaterContent() const { return w; }
     // Fluxes of the last step (its mean when it was split into sub-steps), per face 1..N.
-    const std::vector<double>& HeatFlux() const { return m_sqh; }
-    const std::vector<double>& VapourFlux() const { return m_sgv; }
-    const std::vector<double>& LiquidFlux() const { return m_sgl; }
-    double ExteriorHeatEntering() const { return m_sHeatE; } // [W/m²] of the last step
-    double InteriorHeatEntering() const { return m_sHeatI; } // [W/m²] of the last step
+    const std::vector<double>& HeatFlux() const { return m_fluxes.qh; }
+    const std::vector<double>& VapourFlux() const { return m_fluxes.gv; }
+    const std::vector<double>& LiquidFlux() const { return m_fluxes.gl; }
+    double ExteriorHeatEntering() const { return m_fluxes.heatE; } // [W/m²] of the last step
+    double InteriorHeatEntering() const { return m_fluxes.heatI; } // [W/m²] of the last step
     const std::vector<double>& HeatCapacity() const { return C; }
     const SolverMaterial& Material(int m) const { return m_materials[std::size_t(m)]; }
     const NumericsSettings& Numerics() const { return m_numerics; }
@@ -322,19 +428,12 @@ public:
     double HeatOfFusion() const { return m_hFusion; }
     double HeatOfEvaporation() const { return m_hEvap; }
 
-    // ---- internals exposed for the step-level tests (a harness may drive one step by hand) ----
-    void Iterate();
-    int32_t ConvergenceFailuresOfCall() const { return m_convFailures; }
-    // Test hooks: after every coefficient evaluation of an iteration (may disturb the state), and at the
-    // start and end of every Iterate call.
-    std::function<void(TVELMCalc1D&)> m_afterCoefficients, m_beforeIterate, m_afterIterate;
-    std::vector<double>& MutableTemperature() { return T; }
-    std::vector<double>& MutableHumidity() { return phi; }
-    std::vector<double>& MutableFaceConductivity() { return lambdaF; }
-    TATSC* StepControl() { return m_atsc.get(); }
+    int32_t ConvergenceFailuresOfCall() const { return m_convFailures; } // of the last Iterate call
 
 protected:
     void Execute() override;
+    // One step (or sub-step) of the coupled iteration; called by Step and SubSteps.
+    void Iterate();
 
     // set-up chain
     void SetUp();
@@ -407,16 +506,10 @@ private:
     bool m_initialised = false;
     bool m_finished = false;
 
-    // grid: nodes 1..N + 1 ([0] unused)
+    // grid: nodes 1..N + 1 ([0] unused); the node arrays are in SolverGrid
     int32_t N = 0, M = 0, m_last = 0;
-    std::vector<double> x; // [m]
-    std::vector<int32_t> mat;
-    std::vector<double> c, f, r, V; // node position [m], interpolation weight, 1/distance [1/m], width [m]
-    std::vector<double> a, b; // cylinder factors
     std::vector<double> t; // layer thickness per material [m]
     std::vector<SolverMaterial> m_materials; // 1..M
-    std::vector<std::array<int32_t, 9>> m_hint; // per node, last table interval per kind
-    std::vector<char> m_locked; // per node: its material is MoistureLocked (0 for the boundary nodes)
 
     NumericsSettings m_numerics;
     SurfaceParameters m_surface[2];
@@ -436,26 +529,11 @@ private:
     double m_rainE = 0.0, m_rainI = 0.0; // rain load after the absorption factor [kg/(m²h)]
     double m_qrE = 0.0, m_qrI = 0.0; // absorbed radiation [W/m²]
 
-    // state and old copies
-    std::vector<double> T, phi, w, ps, T0, phi0, w0, ps0;
-    std::vector<double> C, lambda, lambdaF, L, Lprev, H, hev;
-    std::vector<double> qh, gv, gl, gv0;
-    std::vector<double> xi, Cm, Dw, dp, K, df, df0, psf;
-    std::vector<double> m_dwExp; // e^x of the liquid coefficient exponents (nodes whose kind is 2)
-    std::vector<double> m_tkPow; // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
-    // StorageWithSlopeAt of the humidity the last moisture solve left in each node, taken with the storage
-    // that solve needs anyway; the next coefficient pass reuses it while φ is still that value.
-    std::vector<double> m_storePhi, m_storeW, m_storeSlope;
-    std::vector<int32_t>
-        O; // per node: above free saturation (int, not char: a char store may alias everything)
-    std::vector<int32_t>
-        m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held (see above)
-    std::vector<double> TW, TE, TD, TR, TP, TQ, Rstore, Z, prevX;
-    // sub-step copies
-    std::vector<double> m_kT, m_kPhi, m_kW, m_kPs, m_kDf, m_kGv;
-    // step means of the fluxes (sub-steps weighted by their length), used by the balances and the output
-    std::vector<double> m_sqh, m_sgv, m_sgl, m_kSqh, m_kSgv, m_kSgl;
-    double m_sHeatE = 0.0, m_sHeatI = 0.0, m_kSHeatE = 0.0, m_kSHeatI = 0.0; // heat entering [W/m²]
+    // The current state is the NodeState base; m_start holds it at the start of the step (or sub-step),
+    // m_kept the failed whole step's result while sub-steps run.
+    NodeState& Now() { return *this; }
+    NodeState m_start, m_kept;
+    StepFluxes m_fluxes, m_keptFluxes;
 
     // iteration
     int32_t m_iterations = 0, m_convFailures = 0;
@@ -477,8 +555,11 @@ private:
 
     // sources
     TLinSources m_heatSources, m_moistureSources;
-    std::vector<double> m_heatAmounts, m_moistAmounts; // per source and step
-    std::vector<double> m_kHeatAmounts, m_kMoistAmounts, m_saveHeatAmounts, m_saveMoistAmounts;
+    SourceAmounts m_amounts; // of the step
+    SourceAmounts m_keptAmounts, m_savedAmounts; // of the failed whole step, and before a sub-step
+
+    friend class SolverTestAccess; // tests only: installs the hooks and writes into the state
+    SolverTestHooks* m_testHooks = nullptr; // not owned; null outside the tests
 
     RunStatistics m_stats;
     std::vector<double> m_phiOut; // clamped humidity copy for the output

@@ -9,11 +9,11 @@ void TVELMCalc1D::RestartIteration()
     m_iterations = 0;
     m_convFailures = 0;
     for (int i = 2; i <= N; ++i) {
-        phi[std::size_t(i)] = phi0[std::size_t(i)];
-        T[std::size_t(i)] = T0[std::size_t(i)];
+        phi[std::size_t(i)] = m_start.phi[std::size_t(i)];
+        T[std::size_t(i)] = m_start.T[std::size_t(i)];
     }
     for (int i = 1; i <= N + 1; ++i)
-        w[std::size_t(i)] = w0[std::size_t(i)];
+        w[std::size_t(i)] = m_start.w[std::size_t(i)];
     std::fill(Lprev.begin(), Lprev.end(), 0.0);
     for (int i = 2; i <= N - 1; ++i)
         lambdaF[std::size_t(i)] = 0.0;
@@ -21,8 +21,9 @@ void TVELMCalc1D::RestartIteration()
 
 void TVELMCalc1D::Iterate()
 {
-    if (m_beforeIterate)
-        m_beforeIterate(*this);
+    SolverTestHooks* const hooks = m_testHooks;
+    if (hooks && hooks->beforeIterate)
+        hooks->beforeIterate(*this);
     const bool heat = m_numerics.heatTransport;
     const bool moisture = m_numerics.moistureTransport;
     const bool capillary = m_numerics.capillaryTransport;
@@ -80,14 +81,14 @@ void TVELMCalc1D::Iterate()
         }
         if (heat) {
             HeatCoefficients();
-            if (m_afterCoefficients)
-                m_afterCoefficients(*this);
+            if (hooks && hooks->afterCoefficients)
+                hooks->afterCoefficients(*this);
             SolveHeat();
         }
         if (moisture) {
             MoistureCoefficients();
-            if (m_afterCoefficients && !heat)
-                m_afterCoefficients(*this);
+            if (hooks && hooks->afterCoefficients && !heat)
+                hooks->afterCoefficients(*this);
             SolveMoisture();
             if (m_iterations == 1 && std::fabs(m_dT) > 1e-25)
                 rT = m_dPhi / m_dT; // the temperature change then counts like the humidity change
@@ -118,8 +119,8 @@ void TVELMCalc1D::Iterate()
             m_diverged = true;
             m_convFailures = 1;
             m_retry = retryNoted;
-            if (m_afterIterate)
-                m_afterIterate(*this);
+            if (hooks && hooks->afterIterate)
+                hooks->afterIterate(*this);
             return;
         }
         muPrev = muOwn;
@@ -144,48 +145,30 @@ void TVELMCalc1D::Iterate()
     ComputeFluxes();
     m_retry = retryNoted;
     m_diverged = false;
-    if (m_afterIterate)
-        m_afterIterate(*this);
+    if (hooks && hooks->afterIterate)
+        hooks->afterIterate(*this);
 }
 
 void TVELMCalc1D::SubSteps()
 {
-    // 1. Keep the failed whole-step result.
-    m_kT = T;
-    m_kPhi = phi;
-    m_kW = w;
-    m_kPs = ps;
-    m_kDf = df;
-    m_kGv = gv;
-    m_kSqh = m_sqh;
-    m_kSgv = m_sgv;
-    m_kSgl = m_sgl;
-    m_kSHeatE = m_sHeatE;
-    m_kSHeatI = m_sHeatI;
-    m_kHeatAmounts = m_heatAmounts;
-    m_kMoistAmounts = m_moistAmounts;
+    // Keep the failed whole-step result: state, step fluxes and source amounts.
+    m_kept = Now();
+    m_keptFluxes = m_fluxes;
+    m_keptAmounts = m_amounts;
     const double keptHeatTotal = m_stepHeatSource, keptMoistTotal = m_stepMoistSource;
 
-    auto backToStart = [&] {
-        T = T0;
-        phi = phi0;
-        w = w0;
-        ps = ps0;
-        df = df0;
-        gv = gv0;
-    };
-    // 2. Back to the start of the step.
-    backToStart();
+    // Back to the start of the step; the source master takes back the step.
+    Now() = m_start;
     if (m_sourceMaster)
         m_sourceMaster->BeginSubSteps();
-    // 3.
+    // The sub-steps sum up their own source amounts, totals and fluxes.
     const double keptDt = dt;
-    std::fill(m_heatAmounts.begin(), m_heatAmounts.end(), 0.0);
-    std::fill(m_moistAmounts.begin(), m_moistAmounts.end(), 0.0);
+    std::fill(m_amounts.heat.begin(), m_amounts.heat.end(), 0.0);
+    std::fill(m_amounts.moisture.begin(), m_amounts.moisture.end(), 0.0);
     double subHeat = 0.0, subMoist = 0.0;
     bool gaveUp = false;
     AddStepFluxes(0.0);
-    // 4.
+    // Sub-steps of the lengths the control hands out, until it reports the whole step done (factor 1).
     for (;;) {
         const double factor = m_atsc->NextFactor();
         if (factor == 1.0)
@@ -199,55 +182,40 @@ void TVELMCalc1D::SubSteps()
         Iterate();
         if (m_diverged)
             break; // the step ends the run; no use refining a diverged state
-        m_saveHeatAmounts = m_heatAmounts;
-        m_saveMoistAmounts = m_moistAmounts;
+        m_savedAmounts = m_amounts;
         double rateH = 0.0, rateM = 0.0;
         for (std::size_t k = 0; k < m_heatSources.size(); ++k) {
-            m_heatAmounts[k] += m_heatSources[k].total * dt;
+            m_amounts.heat[k] += m_heatSources[k].total * dt;
             rateH += m_heatSources[k].total;
         }
         for (std::size_t k = 0; k < m_moistureSources.size(); ++k) {
-            m_moistAmounts[k] += m_moistureSources[k].total * dt;
+            m_amounts.moisture[k] += m_moistureSources[k].total * dt;
             rateM += m_moistureSources[k].total;
         }
         if (m_convFailures > 0) {
             if (!m_atsc->Refine()) {
-                T = m_kT;
-                phi = m_kPhi;
-                w = m_kW;
-                ps = m_kPs;
-                df = m_kDf;
-                gv = m_kGv;
-                m_heatAmounts = m_kHeatAmounts;
-                m_moistAmounts = m_kMoistAmounts;
-                m_sqh = m_kSqh;
-                m_sgv = m_kSgv;
-                m_sgl = m_kSgl;
-                m_sHeatE = m_kSHeatE;
-                m_sHeatI = m_kSHeatI;
+                // The deepest level failed: the whole step keeps its first result.
+                Now() = m_kept;
+                m_amounts = m_keptAmounts;
+                m_fluxes = m_keptFluxes;
                 if (m_sourceMaster)
                     m_sourceMaster->RestoreState();
                 gaveUp = true;
                 break;
             }
-            backToStart();
+            // Take the sub-step again, shorter: back to its start.
+            Now() = m_start;
             if (m_sourceMaster)
                 m_sourceMaster->UndoStep();
-            m_heatAmounts = m_saveHeatAmounts;
-            m_moistAmounts = m_saveMoistAmounts;
+            m_amounts = m_savedAmounts;
         } else {
-            T0 = T;
-            phi0 = phi;
-            w0 = w;
-            ps0 = ps;
-            df0 = df;
-            gv0 = gv;
+            // The converged sub-step is the start of the next one.
+            m_start = Now();
             subHeat += rateH * dt;
             subMoist += rateM * dt;
             AddStepFluxes(factor);
         }
     }
-    // 5.
     dt = keptDt;
     m_rdt = 1.0 / dt;
     m_dtH = dt / 3600.0;

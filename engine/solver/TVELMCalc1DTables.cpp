@@ -102,21 +102,61 @@ double TVELMCalc1D::InitElementState(int m, double wv) const
 
 // ---- set-up --------------------------------------------------------------------------------------------
 
-void TVELMCalc1D::AllocateArrays()
+void SolverGrid::Resize(std::size_t n)
 {
-    const std::size_t n = std::size_t(N + 2);
-    for (auto* v : { &x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda,
-             &lambdaF, &L, &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf,
-             &m_tkPow, &m_dwExp, &TW, &TE, &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX,
-             &m_phiOut, &m_sqh, &m_sgv, &m_sgl })
+    for (auto* v : { &x, &c, &f, &r, &V, &a, &b })
+        v->assign(n, 0.0);
+    mat.assign(n, 0);
+    m_hint.assign(n, std::array<int32_t, 9> {});
+    m_locked.assign(n, 0);
+}
+
+void NodeState::Resize(std::size_t n)
+{
+    for (auto* v : { &T, &phi, &w, &ps, &df, &gv })
+        v->assign(n, 0.0);
+}
+
+void HeatArrays::Resize(std::size_t n)
+{
+    for (auto* v : { &C, &lambda, &lambdaF, &L, &Lprev, &H, &hev, &qh })
+        v->assign(n, 0.0);
+}
+
+void MoistureArrays::Resize(std::size_t n)
+{
+    for (auto* v : { &xi, &Cm, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_storeW, &m_storeSlope })
         v->assign(n, 0.0);
     // No humidity equals NaN: the kept storage is unused until a moisture solve has filled it.
     m_storePhi.assign(n, std::numeric_limits<double>::quiet_NaN());
-    mat.assign(n, 0);
     O.assign(n, 0);
     m_liquidKind.assign(n, 0);
-    m_hint.assign(n, std::array<int32_t, 9> {});
-    m_locked.assign(n, 0);
+}
+
+void TridiagonalArrays::Resize(std::size_t n)
+{
+    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX })
+        v->assign(n, 0.0);
+}
+
+void StepFluxes::Resize(std::size_t n)
+{
+    for (auto* v : { &qh, &gv, &gl })
+        v->assign(n, 0.0);
+    heatE = heatI = 0.0;
+}
+
+void TVELMCalc1D::AllocateArrays()
+{
+    const std::size_t n = std::size_t(N + 2);
+    SolverGrid::Resize(n);
+    NodeState::Resize(n);
+    HeatArrays::Resize(n);
+    MoistureArrays::Resize(n);
+    TridiagonalArrays::Resize(n);
+    m_start.Resize(n);
+    m_fluxes.Resize(n);
+    m_phiOut.assign(n, 0.0);
     m_materials.assign(std::size_t(M + 1), SolverMaterial {});
     for (auto& mt : m_materials) {
         mt.tables[kStorage].n = 0;
@@ -124,26 +164,28 @@ void TVELMCalc1D::AllocateArrays()
     }
     for (auto* v : { &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax })
         v->assign(std::size_t(M + 1), 0.0);
-    m_heatAmounts.assign(m_heatSources.size(), 0.0);
-    m_moistAmounts.assign(m_moistureSources.size(), 0.0);
-    for (auto* v : { &m_kT, &m_kPhi, &m_kW, &m_kPs, &m_kDf, &m_kGv, &m_kHeatAmounts, &m_kMoistAmounts,
-             &m_saveHeatAmounts, &m_saveMoistAmounts })
-        v->clear();
+    m_amounts.heat.assign(m_heatSources.size(), 0.0);
+    m_amounts.moisture.assign(m_moistureSources.size(), 0.0);
+    // The sub-step copies take their size when they are first made.
+    m_kept = {};
+    m_keptFluxes = {};
+    m_keptAmounts = {};
+    m_savedAmounts = {};
 }
 
 void TVELMCalc1D::FreeArrays()
 {
-    for (auto* v : { &x, &c, &f, &r, &V, &a, &b, &T, &phi, &w, &ps, &T0, &phi0, &w0, &ps0, &C, &lambda,
-             &lambdaF, &L, &Lprev, &H, &hev, &qh, &gv, &gl, &gv0, &xi, &Cm, &Dw, &dp, &K, &df, &df0, &psf,
-             &m_tkPow, &m_dwExp, &TW, &TE, &m_storePhi, &m_storeW, &m_storeSlope, &TD, &TR, &TP, &TQ, &Rstore,
-             &Z, &prevX, &m_phiOut, &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax, &m_heatAmounts,
-             &m_moistAmounts })
+    static_cast<SolverGrid&>(*this) = {};
+    Now() = {};
+    static_cast<HeatArrays&>(*this) = {};
+    static_cast<MoistureArrays&>(*this) = {};
+    static_cast<TridiagonalArrays&>(*this) = {};
+    m_start = m_kept = {};
+    m_fluxes = m_keptFluxes = {};
+    m_amounts = m_keptAmounts = m_savedAmounts = {};
+    m_phiOut.clear();
+    for (auto* v : { &t, &m_layerW, &m_layerW0, &m_layerWmin, &m_layerWmax })
         v->clear();
-    mat.clear();
-    O.clear();
-    m_liquidKind.clear();
-    m_hint.clear();
-    m_locked.clear();
     m_materials.clear();
 }
 
@@ -154,7 +196,7 @@ void TVELMCalc1D::SetUpGrid()
     N = 0;
     M = 0;
     m_cb.OnGetGridSize(*this, N, M);
-    // Two nodes at least (one element), one material at least; a large bound guards the allocation.
+    // Three nodes at least (two elements), one material at least; a large bound guards the allocation.
     if (N < 3 || M < 1 || N > 10'000'000 || M > 100'000)
         throw SolverError("solver set-up: grid of " + std::to_string(N) + " nodes and " + std::to_string(M)
             + " materials; needs at least 3 nodes (2 elements) and 1 material");

@@ -49,7 +49,7 @@ void TVELMCalc1D::HeatCoefficients()
     for (int i = 2; i <= N; ++i) {
         const int m = mat[std::size_t(i)];
         const SolverMaterial& mt = m_materials[std::size_t(m)];
-        const double th = T[std::size_t(i)], th0 = T0[std::size_t(i)];
+        const double th = T[std::size_t(i)], th0 = m_start.T[std::size_t(i)];
         // Volumetric heat capacity: water plus dry material (or the secant of the enthalpy table).
         double cap;
         if (mt.tables[kEnthalpy].n == 0)
@@ -62,7 +62,7 @@ void TVELMCalc1D::HeatCoefficients()
         if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0) {
             // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change releases h_fusion.
             const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[std::size_t(i)]);
-            const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, phi0[std::size_t(i)]);
+            const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, m_start.phi[std::size_t(i)]);
             cap += std::fabs(StorageAt(i, p1) - StorageAt(i, p2)) / std::fabs(th - th0) * m_hFusion;
         }
         C[std::size_t(i)] = cap;
@@ -199,7 +199,7 @@ void TVELMCalc1D::SolveHeat()
         TE[u] = a[u] * ge + he * dve;
         const double S = C[u] * V[u] * m_rdt;
         TD[u] = b[u] * gw + a[u] * ge + S - (dvw + dve) * s;
-        TR[u] = S * T0[u] + Li - (dvw + dve) * s * T[u] - hw * dvw * T[u - 1] - he * dve * T[u + 1];
+        TR[u] = S * m_start.T[u] + Li - (dvw + dve) * s * T[u] - hw * dvw * T[u - 1] - he * dve * T[u + 1];
         if (i == 2)
             TR[u] += m_qrE;
         if (i == N)
@@ -279,8 +279,8 @@ void TVELMCalc1D::MoistureCoefficients()
         const double rhoS = ps[u] / (m_Rv * (th + 273.15));
         const double epsA = mt.props.porosity - wi / 1000.0;
         // Storage of the step: secant of the storage function between the step start and now.
-        const double pa = std::min(phi[u], 1.01), pb = std::min(phi0[u], 1.01);
-        const double stepSlope = pa != pb ? (wi - w0[u]) / (pa - pb) : slope;
+        const double pa = std::min(phi[u], 1.01), pb = std::min(m_start.phi[u], 1.01);
+        const double stepSlope = pa != pb ? (wi - m_start.w[u]) / (pa - pb) : slope;
         Cm[u] = epsA * rhoS + stepSlope;
         double d = 1.968e-7 * m_tkPow[u] * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
         O[u] = wi > mt.wF;
@@ -375,8 +375,8 @@ void TVELMCalc1D::SolveMoisture()
         if (locked(i)) {
             TW[u] = TE[u] = 0.0;
             TD[u] = 1.0;
-            TR[u] = phi0[u];
-            Rstore[u] = phi0[u];
+            TR[u] = m_start.phi[u];
+            Rstore[u] = m_start.phi[u];
             return;
         }
         double Gv = df[u - 1] * r[u - 1], Gl = K[u - 1] * r[u - 1];
@@ -388,7 +388,7 @@ void TVELMCalc1D::SolveMoisture()
         TW[u] = (Gv * ps[u - 1] + Gl) * b[u];
         TE[u] = (Gv2 * ps[u + 1] + Gl2) * a[u];
         const double S = Cm[u] * V[u] * m_rdt;
-        TR[u] = Rstore[u] = S * phi0[u];
+        TR[u] = Rstore[u] = S * m_start.phi[u];
         TD[u] = (Gv2 * ps[u] + Gl2) * a[u] + (Gv * ps[u] + Gl) * b[u] + S;
         if (i == 2 && w[2] > m_materials[std::size_t(mat[2])].wF)
             LimitSurfaceSaturation();

@@ -51,7 +51,7 @@ TSource::TSource(TSourceMaster& master, TSourceDate& record)
     , m_identifier(RandomIdentifier())
     , m_first(record.firstElement)
     , m_last(std::max(record.lastElement, record.firstElement))
-    , m_layerSource(record.layerSource)
+    , m_layerSourceId(record.layerSourceId)
     , m_name(record.name)
 {
     record.runTimeSource = this;
@@ -97,7 +97,7 @@ void TSource::InitLinSource(TLinSource& entry)
     entry.requested.assign(count, 0.0);
     entry.total = 0.0;
     entry.name = m_name;
-    entry.layerSource = m_layerSource;
+    entry.layerSourceId = m_layerSourceId;
 
     const auto& w = m_master.cellWidth;
     const auto& c = m_master.elementPosition;

@@ -21,7 +21,9 @@ struct TSourceDate {
     std::string fileName; // course file or user source library
     bool IP = false; // the course file holds IP values
     sources::TSource* runTimeSource = nullptr; // set by the run-time source built from this record; not owned
-    void* layerSource = nullptr; // the layer-source record of the project side; opaque, not owned
+    // The layer source of the project this definition came from, as the calculation set-up numbers them;
+    // the set-up resolves it, the solver only passes it on. -1: none.
+    int32_t layerSourceId = -1;
     int32_t kind = 0; // 0 heat, 1 moisture, 2 air change
     int32_t type
         = 0; // heat: 0 course, other fraction; moisture: 0 course, 1 fraction, 2 infiltration, 3 load
@@ -43,7 +45,7 @@ using TSourceData = std::vector<TSourceDate>;
 
 // The solver-side entry of one run-time source: its strengths per node of its range, handed to the solver.
 struct TLinSource {
-    void* layerSource = nullptr; // opaque, not owned
+    int32_t layerSourceId = -1; // of the definition (TSourceDate), passed on for the set-up; -1 none
     std::string name;
     int32_t firstElement = 0; // node index
     int32_t lastElement = 0; // node index
@@ -112,7 +114,7 @@ protected:
     double m_clippedAtStepStart = 0.0;
     double m_clippedSaved = 0.0;
     void* m_entryPoints[4] = { nullptr, nullptr, nullptr, nullptr };
-    void* m_layerSource = nullptr; // not owned
+    int32_t m_layerSourceId = -1; // of the definition, passed on to the solver-side entry
     std::string m_name;
     std::vector<double> m_weights; // per node of the range, summing to 1
     double m_width = 0.0; // [m]

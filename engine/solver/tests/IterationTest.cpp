@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Coupled iteration limits, adaptive sub-steps (refine, give up, restore) and divergence detection.
 #include "SolverHarness.h"
+#include "SolverTestAccess.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -72,6 +73,7 @@ struct DisturbedRun {
     std::vector<double> stepDts; // dt of every Iterate call
     std::vector<int> failures; // convergence failures of every Iterate call
     std::vector<std::vector<double>> resultsOfCalls;
+    SolverTestHooks hooks;
 
     DisturbedRun(int steps, int stages, int stepCount = 3)
     {
@@ -95,8 +97,9 @@ struct DisturbedRun {
             return true;
         };
         s = h.Start();
-        s->m_beforeIterate = [this](TVELMCalc1D& sv) { stepDts.push_back(sv.Dt()); };
-        s->m_afterIterate = [this](TVELMCalc1D& sv) {
+        SolverTestAccess::InstallHooks(*s, &hooks);
+        hooks.beforeIterate = [this](TVELMCalc1D& sv) { stepDts.push_back(sv.Dt()); };
+        hooks.afterIterate = [this](TVELMCalc1D& sv) {
             failures.push_back(sv.ConvergenceFailuresOfCall());
             resultsOfCalls.push_back(sv.Temperature());
         };
@@ -105,10 +108,10 @@ struct DisturbedRun {
     // holds.
     void Disturb(double amount, std::function<bool(std::size_t call)> fail)
     {
-        s->m_afterCoefficients = [this, amount, fail](TVELMCalc1D& sv) {
+        hooks.afterCoefficients = [this, amount, fail](TVELMCalc1D& sv) {
             if (!fail(stepDts.size() - 1))
                 return;
-            auto& T = sv.MutableTemperature();
+            auto& T = SolverTestAccess::Temperature(sv);
             for (int i = 2; i <= sv.NodeCount(); ++i)
                 T[std::size_t(i)] += amount;
         };
@@ -208,12 +211,16 @@ TEST(CoupledIteration, NonFiniteStateIsDivergence)
     } cases[] = {
         { "NaN face conductivity", false,
             [](TVELMCalc1D& s) {
-                s.MutableFaceConductivity()[3] = std::numeric_limits<double>::quiet_NaN();
+                SolverTestAccess::FaceConductivity(s)[3] = std::numeric_limits<double>::quiet_NaN();
             } },
         { "infinite temperature", false,
-            [](TVELMCalc1D& s) { s.MutableTemperature()[4] = std::numeric_limits<double>::infinity(); } },
+            [](TVELMCalc1D& s) {
+                SolverTestAccess::Temperature(s)[4] = std::numeric_limits<double>::infinity();
+            } },
         { "NaN humidity", true,
-            [](TVELMCalc1D& s) { s.MutableHumidity()[5] = std::numeric_limits<double>::quiet_NaN(); } },
+            [](TVELMCalc1D& s) {
+                SolverTestAccess::Humidity(s)[5] = std::numeric_limits<double>::quiet_NaN();
+            } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -231,7 +238,9 @@ TEST(CoupledIteration, NonFiniteStateIsDivergence)
         std::vector<double> outputTimes;
         h.stepDone = [&](TVELMCalc1D&, const StepOutput& o, bool&, bool&) { outputTimes.push_back(o.dt); };
         auto s = h.Start();
-        s->m_afterCoefficients = [&](TVELMCalc1D& sv) {
+        SolverTestHooks hooks;
+        SolverTestAccess::InstallHooks(*s, &hooks);
+        hooks.afterCoefficients = [&](TVELMCalc1D& sv) {
             if (h.steps == 3)
                 c.spoil(sv);
         };

@@ -252,6 +252,8 @@ TEST(SolverSources, FactoryBuildsTheKindsInOrder)
     Fixture f;
     f.data = { Source(0, 0, 2, 3), Source(0, 1, 2, 3), Source(1, 0, 2, 3), Source(1, 1, 2, 3),
         Source(1, 2, 2, 3), Source(1, 3, 2, 3), Source(1, 9, 2, 3), Source(2, 0, 2, 3) };
+    for (std::size_t k = 0; k < f.data.size(); ++k)
+        f.data[k].layerSourceId = int32_t(100 + k); // the set-up's numbering of the project's layer sources
     f.Prepare();
     auto& h = f.master.HeatList();
     auto& m = f.master.MoistureList();
@@ -266,6 +268,12 @@ TEST(SolverSources, FactoryBuildsTheKindsInOrder)
     EXPECT_TRUE(m[4]->IsMoisture());
     EXPECT_FALSE(h[2]->IsMoisture());
     EXPECT_EQ(f.data[0].runTimeSource, h[0].get());
+    // Each solver-side entry names the layer source it came from, for the set-up to resolve.
+    ASSERT_EQ(f.heat.size(), 3u);
+    ASSERT_EQ(f.moisture.size(), 5u);
+    EXPECT_EQ(f.heat[0].layerSourceId, 100);
+    EXPECT_EQ(f.heat[1].layerSourceId, 101);
+    EXPECT_EQ(f.moisture[0].layerSourceId, 102);
     for (const auto& s : h) {
         EXPECT_GE(s->Identifier(), 256);
         EXPECT_LE(s->Identifier(), 1279);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A step ends on its own solution: shorter steps are no less accurate, stiff surfaces balance or fail loudly.
 #include "SolverHarness.h"
+#include "SolverTestAccess.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -153,7 +154,9 @@ TEST_P(NearDirichletSurface, ReachesTheAirStateOrCountsTheStep)
         EXPECT_TRUE(Near(pvSurface, pvAir, 2e-3, 0.0)) << "step " << h.steps;
     };
     auto s = h.Start();
-    s->m_beforeIterate = [&](TVELMCalc1D& sv) {
+    SolverTestHooks hooks;
+    SolverTestAccess::InstallHooks(*s, &hooks);
+    hooks.beforeIterate = [&](TVELMCalc1D& sv) {
         if (sv.Dt() < 3600.0)
             ++subStepCalls;
     };
