@@ -42,6 +42,21 @@ QDateTime ToQDateTime(double dateTime)
     return QDateTime(QDate(year, month, day), QTime::fromMSecsSinceStartOfDay(ms));
 }
 
+// The user's short date format with four-digit years: a two-digit year could not reach the picker's range
+// of 1900 to 5000.
+QString ShortDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+QString ShortTimeFormat()
+{
+    return QLocale().timeFormat(QLocale::ShortFormat);
+}
+
 bool IsTextField(const TabelaCell& cell)
 {
     const TLSO_Typ* field = cell.IsSet() ? cell.record->FieldData(cell.index) : nullptr;
@@ -630,10 +645,10 @@ QString TTabela::CellText(const CellInfo& info)
             return {};
         const QLocale locale;
         if (info.alternativ)
-            return locale.toString(value.time(), QLocale::ShortFormat);
-        QString text = locale.toString(value.date(), QLocale::ShortFormat);
+            return locale.toString(value.time(), ShortTimeFormat());
+        QString text = locale.toString(value.date(), ShortDateFormat());
         if (value.time() != QTime(0, 0))
-            text += QLatin1Char(' ') + locale.toString(value.time(), QLocale::ShortFormat);
+            text += QLatin1Char(' ') + locale.toString(value.time(), ShortTimeFormat());
         return text;
     }
     default:
@@ -776,10 +791,8 @@ void TTabela::UpdateEditControls(bool focus)
         Q_ASSERT(!info.cell.IsSet() || bound);
         if (!bound)
             m_shownCell = {};
-        const QLocale locale;
         m_kalendar->setCalendarPopup(!info.alternativ);
-        m_kalendar->setDisplayFormat(info.alternativ ? locale.timeFormat(QLocale::ShortFormat)
-                                                     : locale.dateFormat(QLocale::ShortFormat));
+        m_kalendar->setDisplayFormat(info.alternativ ? ShortTimeFormat() : ShortDateFormat());
         QDateTime value = bound ? ToQDateTime(info.cell.record->GetDouble(info.cell.index)) : QDateTime();
         if (!value.isValid())
             value = QDateTime(FirstDate, QTime(0, 0));
@@ -808,7 +821,10 @@ void TTabela::UpdateEditControls(bool focus)
             m_shownCell = {};
             EditFeld->setEnabled(false);
         }
-        SetTextColours(*EditFeld, editBack, editText);
+        if (bound)
+            SetTextColours(*EditFeld, editBack, editText);
+        else
+            SetTextColours(*EditFeld, Background(ColorEditROTlo, false), ColorEditROText.Resolve(palette));
         EditFeld->setCursor(bound ? Qt::IBeamCursor : Qt::ArrowCursor);
         control = EditFeld;
         break;
@@ -992,11 +1008,13 @@ void TTabela::ButtonAction(int kind)
     case bkCopy: {
         TLS_Typ* record = CurrentRecord();
         if (record != nullptr) {
-            AskCopyRecord();
+            // Both copy handlers meet a copy record, never none (an owner may send the action itself
+            // while it has none).
+            const bool copyRecord = AskCopyRecord() != nullptr;
             pEl = record;
             Zeile = m_zeileOffset + m_aktZeile;
             Spalte = m_aktSpalte;
-            if (OnCopy_pElpElkopiert)
+            if (copyRecord && OnCopy_pElpElkopiert)
                 OnCopy_pElpElkopiert(*this);
             update(QRect(0, m_layout.copyTop, width(), m_layout.copyHeight));
             UpdateButtons();
@@ -1006,9 +1024,9 @@ void TTabela::ButtonAction(int kind)
     case bkInsert: {
         std::unique_ptr<TLS_Typ> record = OnCreate_pEL ? OnCreate_pEL(*this) : nullptr;
         if (record != nullptr) {
-            AskCopyRecord();
+            const bool copyRecord = AskCopyRecord() != nullptr;
             pEl = record.get();
-            if (OnCopy_pElkopiertpEl)
+            if (copyRecord && OnCopy_pElkopiertpEl)
                 OnCopy_pElkopiertpEl(*this);
             InsertRecord(std::move(record));
             if (poEinfugen)
@@ -1094,6 +1112,24 @@ void TTabela::OwnerDrawCell(QPainter& painter, const QRect& rect)
     painter.restore();
 }
 
+QStringList TTabela::HeadingLines(int column) const
+{
+    // Captions start at column 0, or at column 1 when column 0 is not shown.
+    const int captionIndex = szerSpalte(0) > 0 ? column : column - 1;
+    if (captionIndex < 0 || captionIndex >= m_opisKolumn.size())
+        return { TranslateText(QStringLiteral("Sp. ")) + QString::number(column) };
+    return m_opisKolumn[captionIndex].split(QLatin1Char('\\'));
+}
+
+QString TTabela::RowCaption(int absoluteRow) const
+{
+    if (m_opisZeileAuto)
+        return QString::number(absoluteRow);
+    if (absoluteRow >= 1 && absoluteRow <= m_opisZeilen.size())
+        return m_opisZeilen[absoluteRow - 1];
+    return TranslateText(QStringLiteral("Line ")) + QString::number(absoluteRow);
+}
+
 void TTabela::PaintHeading(QPainter& painter, const Layout& layout)
 {
     if (layout.headingHeight <= 0)
@@ -1112,12 +1148,7 @@ void TTabela::PaintHeading(QPainter& painter, const Layout& layout)
         painter.setPen(line);
         painter.drawLine(rect.topRight(), rect.bottomRight());
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
-        const int captionIndex = c - first;
-        QString caption = captionIndex < m_opisKolumn.size() ? m_opisKolumn[captionIndex] : QString();
-        if (captionIndex >= m_opisKolumn.size())
-            caption = TranslateText(QStringLiteral("Sp. ")) + QString::number(c);
-        // Lines split at "\", spread evenly over the heading height.
-        const QStringList lines = caption.split(QLatin1Char('\\'));
+        const QStringList lines = HeadingLines(c);
         const int n = int(lines.size());
         painter.setPen(text);
         for (int i = 0; i < n; ++i) {
@@ -1151,14 +1182,7 @@ void TTabela::PaintRow(QPainter& painter, const Layout& layout, int row)
         painter.drawLine(captionRect.topRight(), captionRect.bottomRight());
         painter.drawLine(captionRect.bottomLeft(), captionRect.bottomRight());
         if (data) {
-            QString caption;
-            if (m_opisZeileAuto)
-                caption = QString::number(absolute);
-            else if (absolute - 1 < m_opisZeilen.size())
-                caption = m_opisZeilen[absolute - 1];
-            else
-                caption = TranslateText(QStringLiteral("Line ")) + QString::number(absolute);
-            PaintCellText(painter, captionRect, caption, ColorZeileText.Resolve(pal), layout);
+            PaintCellText(painter, captionRect, RowCaption(absolute), ColorZeileText.Resolve(pal), layout);
         }
     }
 

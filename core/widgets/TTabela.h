@@ -141,6 +141,10 @@ public:
     TComboBox_Auswahl_Edit* ListBox() const { return m_listBox; }
     QDateTimeEdit* Kalendar() const { return m_kalendar; }
     bool RowMarked() const;
+    // The heading's lines of a column (its caption split at a backslash; "Sp. " and the number without one)
+    // and the caption of an absolute row (its number, its OpisZeilen entry, or "Line " and the number).
+    QStringList HeadingLines(int column) const;
+    QString RowCaption(int absoluteRow) const;
     // Cell rectangles of the last layout (row 0: heading; -1: copy row).
     QRect CellRect(int row, int column) const;
 

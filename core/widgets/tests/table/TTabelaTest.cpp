@@ -380,6 +380,15 @@ TEST(TTabela, CopyAndInsertGoThroughTheCopyRecord)
     table.ButtonAction(TTabela::bkInsert);
     EXPECT_EQ(bench.owner.list.Count(), 9);
     EXPECT_EQ(bench.owner.disposed, std::vector<QString> { QStringLiteral("Layer 5") });
+
+    // Without a copy record the owner's own Copy and Insert never reach the copy handlers (which
+    // would meet none); Insert still inserts the plain new record.
+    bench.owner.hasCopy = false;
+    table.SetMaxCount(100);
+    table.ButtonAction(TTabela::bkCopy);
+    table.ButtonAction(TTabela::bkInsert);
+    EXPECT_EQ(bench.owner.list.Count(), 10);
+    EXPECT_EQ(table.CurrentRecord()->GetString(fName), QStringLiteral("New layer"));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -529,6 +538,98 @@ TEST(TTabela, MousePressSelectsAndDoubleClickReportsTheRow)
     EXPECT_EQ(bench.owner.doubleClickedRow, 4);
 }
 
+TEST(TTabela, DragBeyondTheRowsScrollsOneRowPerTick)
+{
+    struct Case {
+        int startIndex; // 0-based row made current
+        int pressRow; // visible row pressed
+        bool below; // pointer dragged below the rows (else above)
+        int offsetReached;
+    };
+    const Case cases[] = {
+        { 0, 6, true, 2 }, // from the last visible row down
+        { 9, 1, false, 2 }, // from the first visible row up
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.below ? "down" : "up");
+        Bench bench(10);
+        bench.Show();
+        TTabela& table = *bench.table;
+        table.ScrollToRow(c.startIndex);
+        const QRect pressed = table.CellRect(c.pressRow, cName);
+        QTest::mousePress(&table, Qt::LeftButton, {}, pressed.center());
+        ASSERT_EQ(table.aktZeile(), c.pressRow);
+        const QPoint outside(pressed.center().x(),
+            c.below ? table.CellRect(-1, 0).bottom() + 4 : table.CellRect(0, 0).top() - 4);
+        QTest::mouseMove(&table, outside);
+        const auto reached = [&] {
+            return c.below ? table.ZeileOffset() >= c.offsetReached : table.ZeileOffset() <= c.offsetReached;
+        };
+        EXPECT_TRUE(QTest::qWaitFor(reached, 5000));
+        QTest::mouseRelease(&table, Qt::LeftButton, {}, outside);
+        // Released: the scrolling stops.
+        const int offset = table.ZeileOffset();
+        QTest::qWait(3 * 200);
+        EXPECT_EQ(table.ZeileOffset(), offset);
+        EXPECT_EQ(table.aktZeile(), c.pressRow);
+    }
+}
+
+TEST(TTabela, PointerIsTheTextCursorOverEditableTextCellsOfTheCurrentRow)
+{
+    struct Case {
+        int row, column;
+        bool markierungImmer;
+        Qt::CursorShape shape;
+    };
+    const Case cases[] = {
+        { 1, cName, true, Qt::IBeamCursor }, { 1, cThickness, true, Qt::ArrowCursor }, // read-only
+        { 1, cMaterial, true, Qt::ArrowCursor }, // a list
+        { 2, cName, true, Qt::ArrowCursor }, // another row
+        { 1, cName, false, Qt::ArrowCursor }, // no focus, no lasting mark
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.row << " column " << c.column);
+        Bench bench(3);
+        bench.owner.readOnly = { cThickness };
+        bench.table->SetMarkierungImmer(c.markierungImmer);
+        const QPoint at = bench.table->CellRect(c.row, c.column).center();
+        QMouseEvent move(QEvent::MouseMove, at, bench.table->mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(bench.table, &move);
+        EXPECT_EQ(bench.table->cursor().shape(), c.shape);
+    }
+}
+
+TEST(TTabela, HeadingAndRowCaptions)
+{
+    Bench bench(3);
+    TTabela& table = *bench.table;
+    table.SetOpisKolumn({ QStringLiteral("No."), QStringLiteral("Layer"), QStringLiteral("Thickness\\[m]") });
+    table.SetOpisZeilen({ QStringLiteral("Outside"), QStringLiteral("Core") });
+    struct Heading {
+        int column0Width;
+        int column;
+        QStringList lines;
+    };
+    const Heading headings[] = {
+        { 40, 0, { QStringLiteral("No.") } },
+        { 40, 2, { QStringLiteral("Thickness"), QStringLiteral("[m]") } },
+        { 40, 3, { QStringLiteral("Sp. 3") } },
+        { 0, 1, { QStringLiteral("No.") } }, // column 0 hidden: captions start at column 1
+        { 0, 3, { QStringLiteral("Thickness"), QStringLiteral("[m]") } },
+        { 0, 4, { QStringLiteral("Sp. 4") } },
+    };
+    for (const Heading& h : headings) {
+        table.SetszerSpalte(0, h.column0Width);
+        EXPECT_EQ(table.HeadingLines(h.column), h.lines) << h.column0Width << " " << h.column;
+    }
+    EXPECT_EQ(table.RowCaption(2), QStringLiteral("2"));
+    table.SetOpisZeileAuto(false);
+    EXPECT_EQ(table.RowCaption(1), QStringLiteral("Outside"));
+    EXPECT_EQ(table.RowCaption(2), QStringLiteral("Core"));
+    EXPECT_EQ(table.RowCaption(3), QStringLiteral("Line 3"));
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // In-place controls
 // ---------------------------------------------------------------------------------------------------------
@@ -614,6 +715,23 @@ TEST(TTabela, InPlaceControlsWriteIntoTheirCell)
     EXPECT_FALSE(table.EditFeld->isVisibleTo(&bench.window));
     EXPECT_FALSE(table.ListBox()->isVisibleTo(&bench.window));
     EXPECT_FALSE(table.Kalendar()->isVisibleTo(&bench.window));
+}
+
+TEST(TTabela, DatesKeepFourDigitYearsUnderATwoDigitShortFormat)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // short date "M/d/yy"
+    {
+        Bench bench(1);
+        TLS_Typ& layer = *bench.owner.list.Item(0);
+        layer.SetDouble(fBuilt, double(DateTimeDay(1950, 7, 4)));
+        bench.table->SelectCell(1, cBuilt, TTabela::sdClick);
+        EXPECT_TRUE(bench.table->Kalendar()->displayFormat().contains(QLatin1String("yyyy")));
+        EXPECT_EQ(bench.table->Kalendar()->date(), QDate(1950, 7, 4));
+        bench.table->Kalendar()->setDate(QDate(4321, 1, 2));
+        EXPECT_EQ(layer.GetDouble(fBuilt), double(DateTimeDay(4321, 1, 2)));
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(TTabela, OwnerDrawsTheCellsWithoutValue)
