@@ -202,6 +202,9 @@ public:
     int Width_1024() const { return m_width1024; } // 0: follows the width (scale 1)
     void SetWidth_1024(int width) { Change(m_width1024, std::max(0, width)); }
 
+    // Colours, read at every paint (call update() after changing one). With a ParentKolor… switch the
+    // owner's window colour stands for the table's five backgrounds, the marked row, the edit or the
+    // copy row.
     bool ParentKolorTabelaTlo = true;
     bool ParentKolorZeileMarkiertTlo = true;
     bool ParentKolorEditTlo = false;
