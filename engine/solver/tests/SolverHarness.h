@@ -229,6 +229,28 @@ struct Harness {
     }
 };
 
+// Boundary of constant values; the steps end after `count`.
+inline std::function<bool(int, StepBoundary&)> Constant(int count, double dt, double tExt, double phiExt,
+    double tInt, double phiInt, double alphaE = 25.0, double alphaI = 8.0)
+{
+    return [=](int step, StepBoundary& b) {
+        if (step > count)
+            return false;
+        b = StepBoundary {};
+        b.dt = dt;
+        b.airPressure = 101325.0;
+        b.exteriorTemperature = tExt;
+        b.exteriorHumidity = phiExt;
+        b.interiorTemperature = tInt;
+        b.interiorHumidity = phiInt;
+        b.exteriorHeatTransfer = alphaE;
+        b.exteriorLongWavePart = 0.0;
+        b.interiorHeatTransfer = alphaI;
+        b.interiorLongWavePart = 0.0;
+        return true;
+    };
+}
+
 // |a - b| <= rtol |b| + atol
 inline bool Near(double a, double b, double rtol, double atol)
 {

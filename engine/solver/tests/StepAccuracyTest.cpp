@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A step ends on its own solution: shorter steps are no less accurate, stiff surfaces balance or fail loudly.
+#include "IsothermalDiffusion.h"
 #include "SolverHarness.h"
 #include "SolverTestAccess.h"
 
@@ -11,64 +12,6 @@ using harness::Material;
 using harness::Near;
 
 namespace {
-
-// Boundary of constant air states on both sides, `count` steps of `dt`.
-std::function<bool(int, StepBoundary&)> ConstantAir(
-    int count, double dt, double tExt, double phiExt, double alphaExt, double tInt, double phiInt)
-{
-    return [=](int step, StepBoundary& b) {
-        if (step > count)
-            return false;
-        b = StepBoundary {};
-        b.dt = dt;
-        b.airPressure = 101325.0;
-        b.exteriorTemperature = tExt;
-        b.exteriorHumidity = phiExt;
-        b.exteriorHeatTransfer = alphaExt;
-        b.exteriorLongWavePart = 0.0;
-        b.interiorTemperature = tInt;
-        b.interiorHumidity = phiInt;
-        b.interiorHeatTransfer = 8.0;
-        b.interiorLongWavePart = 0.0;
-        return true;
-    };
-}
-
-// Isothermal vapour diffusion into a 0.6 m layer with the linear storage w = 10 φ [kg/m³] and μ = 20, from
-// φ = 0.2 towards a surface held at φ = 0.8 (effective surface thickness 1e-12 m): with constant coefficients
-// the humidity follows φ = 0.2 + 0.6 erfc(x / (2 sqrt(D t))), D = δ_a p_sat / (μ dw/dφ) (the pore air's
-// storage added to dw/dφ). Default numerics. Returns the largest humidity error after tEnd.
-double DiffusionError(double dt, double tEnd, RunStatistics& stats)
-{
-    constexpr double mu = 20.0, slope = 10.0;
-    Harness h;
-    h.numerics.heatTransport = false;
-    h.numerics.capillaryTransport = false;
-    Material m = Material::Conductor(1.0, 1500.0, 1000.0, mu);
-    m.porosity = 0.0101; // w_max = 10.1: the completed storage curve stays the straight line w = 10 φ
-    m.tables[1] = { { 0.0, 0.0 }, { 1.0, slope } };
-    h.materials = { m };
-    h.layers = { { 0.6, 121, 1 } };
-    h.surface[0].sd = -1e-12;
-    h.surface[1].sd = 0.0;
-    h.initial = [](int, double, double& T, double& phi) {
-        T = 20.0;
-        phi = 0.2;
-    };
-    h.boundary = ConstantAir(int(std::lround(tEnd / dt)), dt, 20.0, 0.8, 25.0, 20.0, 0.2);
-    auto s = h.Run();
-    stats = h.stats;
-    const double ps = TVELMCalc1D::SaturationPressure(20.0);
-    const double rhoS = ps / (462.0 * 293.15);
-    const double D = TVELMCalc1D::VapourDiffusionInAir(20.0, 101325.0) / mu * ps / (slope + 0.0101 * rhoS);
-    double err = 0.0;
-    for (int i = 2; i <= s->NodeCount(); ++i) {
-        const double xPos = s->NodePosition()[std::size_t(i)];
-        const double exact = 0.2 + 0.6 * std::erfc(xPos / (2.0 * std::sqrt(D * tEnd)));
-        err = std::max(err, std::fabs(s->Humidity()[std::size_t(i)] - exact));
-    }
-    return err;
-}
 
 TEST(StepLength, ShorterStepsDoNotDegradeTheDiffusionSolution)
 {
@@ -84,8 +27,11 @@ TEST(StepLength, ShorterStepsDoNotDegradeTheDiffusionSolution)
     double previous = 1.0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        RunStatistics stats;
-        const double e = DiffusionError(c.dt, tEnd, stats);
+        // μ = 20 and 5 mm cells; default numerics.
+        const harness::DiffusionResult r
+            = harness::RunDiffusion({ .cells = 121, .dt = c.dt, .tEnd = tEnd, .mu = 20.0 });
+        const double e = r.error;
+        const RunStatistics& stats = r.stats;
         EXPECT_LT(e, 5e-4);
         EXPECT_LE(e, 1.05 * previous + 1e-5) << "the error grew as the step shrank";
         previous = e;
@@ -124,7 +70,7 @@ TEST_P(NearDirichletSurface, ReachesTheAirStateOrCountsTheStep)
         phi = 0.5;
     };
     const double tAir = 30.0, phiAir = 0.95;
-    h.boundary = ConstantAir(36, 3600.0, tAir, phiAir, 1000.0, 10.0, 0.5);
+    h.boundary = harness::Constant(36, 3600.0, tAir, phiAir, 10.0, 0.5, 1000.0, 8.0);
     int counted = 0, subStepCalls = 0;
     double moved = 0.0;
     h.stepDone = [&](TVELMCalc1D& s, const StepOutput& o, bool&, bool&) {

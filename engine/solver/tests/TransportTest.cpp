@@ -1,38 +1,18 @@
 // SPDX-License-Identifier: MIT
 // Heat and moisture transport against physics: steady series resistance, erfc solutions, symmetry, no drift.
+#include "IsothermalDiffusion.h"
 #include "SolverHarness.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
 
+using harness::Constant;
 using harness::Harness;
 using harness::Layer;
 using harness::Material;
 using harness::Near;
 
 namespace {
-
-// Boundary of constant values; the steps end after `count`.
-std::function<bool(int, StepBoundary&)> Constant(int count, double dt, double tExt, double phiExt,
-    double tInt, double phiInt, double alphaE = 25.0, double alphaI = 8.0)
-{
-    return [=](int step, StepBoundary& b) {
-        if (step > count)
-            return false;
-        b = StepBoundary {};
-        b.dt = dt;
-        b.airPressure = 101325.0;
-        b.exteriorTemperature = tExt;
-        b.exteriorHumidity = phiExt;
-        b.interiorTemperature = tInt;
-        b.interiorHumidity = phiInt;
-        b.exteriorHeatTransfer = alphaE;
-        b.exteriorLongWavePart = 0.0;
-        b.interiorHeatTransfer = alphaI;
-        b.interiorLongWavePart = 0.0;
-        return true;
-    };
-}
 
 Material Brick()
 {
@@ -157,41 +137,6 @@ TEST(SemiInfiniteConduction, FollowsErfcWithFirstOrderInTimeAndSecondInSpace)
 
 // ---- isothermal moisture diffusion ---------------------------------------------------------------------
 
-// Error against φ = φ_i + (φ_s - φ_i) erfc(x / (2 sqrt(D t))) for vapour diffusion with a linear storage
-// function w = 10 φ and a constant resistance factor; D = δ_a p_sat / (μ dw/dφ).
-double MoistureErfcError(int cells, double dt, double tEnd, double* diffusivity = nullptr)
-{
-    Harness h;
-    h.numerics.heatTransport = false;
-    h.numerics.capillaryTransport = false;
-    Material m = Material::Conductor(1.0, 1500.0, 1000.0, 5.0);
-    m.porosity = 0.0101; // w_max = 10.1: the completed curve stays the straight line w = 10 φ
-    m.tables[1] = { { 0.0, 0.0 }, { 1.0, 10.0 } };
-    h.materials = { m };
-    h.layers = { { 0.6, cells, 1 } };
-    h.surface[0].sd = -1e-12; // practically no surface resistance
-    h.surface[1].sd = 0.0;
-    h.numerics.increasedAccuracy = true;
-    h.initial = [](int, double, double& T, double& phi) {
-        T = 20.0;
-        phi = 0.2;
-    };
-    h.boundary = Constant(int(std::lround(tEnd / dt)), dt, 20.0, 0.8, 20.0, 0.2);
-    auto s = h.Run();
-    const double ps = TVELMCalc1D::SaturationPressure(20.0);
-    const double rhoS = ps / (462.0 * 293.15);
-    const double D = TVELMCalc1D::VapourDiffusionInAir(20.0, 101325.0) / 5.0 * ps / (10.0 + 0.0101 * rhoS);
-    if (diffusivity)
-        *diffusivity = D;
-    double err = 0.0;
-    for (int i = 2; i <= s->NodeCount(); ++i) {
-        const double xPos = s->NodePosition()[std::size_t(i)];
-        const double exact = 0.2 + 0.6 * std::erfc(xPos / (2.0 * std::sqrt(D * tEnd)));
-        err = std::max(err, std::fabs(s->Humidity()[std::size_t(i)] - exact));
-    }
-    return err;
-}
-
 TEST(IsothermalDiffusion, FollowsItsAnalyticalSolution)
 {
     struct Case {
@@ -203,8 +148,9 @@ TEST(IsothermalDiffusion, FollowsItsAnalyticalSolution)
     // halves and dt quarters.
     double previous = 1.0;
     for (const auto& c : cases) {
-        double D = 0.0;
-        const double e = MoistureErfcError(c.cells, c.dt, 864000.0, &D);
+        const harness::DiffusionResult r
+            = harness::RunDiffusion({ .cells = c.cells, .dt = c.dt, .increasedAccuracy = true });
+        const double e = r.error, D = r.diffusivity;
         EXPECT_LT(e, c.tolerance) << c.cells << " cells, D = " << D;
         EXPECT_LT(e, previous / 2.5) << c.cells; // dx halved, dt quartered
         previous = e;
