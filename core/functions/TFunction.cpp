@@ -2,7 +2,6 @@
 // Point functions: conversion of their points between the unit systems and their stream format.
 #include "TFunction.h"
 
-#include "Registries.h"
 #include "TPQ.h"
 #include "TPQTable.h"
 
@@ -110,15 +109,15 @@ TFunction::TFunction(int32_t functionType, bool registerIt, const TPQ* bulkDensi
 {
     SetTypeCode(functionType);
     if (registerIt) {
-        pqregistry::Functions().push_back(this);
-        m_registered = true;
+        m_registry = &CurrentPQUnitSystem();
+        m_registry->AddFunction(this);
     }
 }
 
 TFunction::~TFunction()
 {
-    if (m_registered)
-        pqregistry::Remove(pqregistry::Functions(), this);
+    if (m_registry)
+        m_registry->RemoveFunction(this);
 }
 
 bool TFunction::AssignConverted(

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Curves.h"
+#include "PQUnitSystem.h"
 
 #include <QString>
 #include <cstdint>
@@ -19,9 +20,10 @@ class TPQ;
 //   7 X and Y temperature              8 and 10 X temperature, Y kept
 //   9 X kept, Y moisture generation rate
 // Any other type has no quantities: its points are kept as they are.
-// A registered function is converted by SetPQUnitSystem and leaves the registry when it is destroyed; the
-// registry never owns it. The bulk-density source (not owned, may be null) must outlive the function.
-class TFunction : public TStringKurve {
+// A registered function joins the current unit-system registry, is converted by SetPQUnitSystem and leaves
+// that registry when it is destroyed; the registry never owns it. The bulk-density source (not owned, may be
+// null) must outlive the function.
+class TFunction : public TStringKurve, public UnitSystemFollower {
 public:
     explicit TFunction(int32_t functionType, bool registerIt = false, const TPQ* bulkDensitySource = nullptr);
     ~TFunction() override;
@@ -38,7 +40,7 @@ public:
         const TFunction& source, int32_t destSystem, int32_t waterContentForm, int32_t destFormOf5);
     // Converts the points in place from the current system into the other one (called by SetPQUnitSystem
     // before the system changes).
-    void ConvertUnitSystem();
+    void ConvertUnitSystem() override;
 
     // Stream: version (16-bit), count (16-bit), then count pairs of word-length texts, little-endian.
     // Version 2 leaves out the first point, which reads back as ("0", "0"); it is written when the first
@@ -57,7 +59,7 @@ public:
 
 private:
     const TPQ* m_bulkDensitySource; // not owned; may be null
-    bool m_registered = false;
+    PQUnitSystemRegistry* m_registry = nullptr; // the registry joined, if any (not owned)
 };
 
 // A 16-bit length, then the characters as 8-bit Latin-1 (characters beyond it become "?"). False, and

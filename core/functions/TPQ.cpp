@@ -3,7 +3,6 @@
 #include "TPQ.h"
 
 #include "NumericText.h"
-#include "Registries.h"
 #include "TPQTable.h"
 
 #include <cmath>
@@ -36,15 +35,15 @@ TPQ::TPQ(int32_t quantityIndex, const QString& siText, bool registerIt, const QS
     QString error;
     TPQ::SetText(kSystemSI, siText, error);
     if (registerIt) {
-        pqregistry::Values().push_back(this);
-        m_registered = true;
+        m_registry = &CurrentPQUnitSystem();
+        m_registry->AddValue(this);
     }
 }
 
 TPQ::~TPQ()
 {
-    if (m_registered)
-        pqregistry::Remove(pqregistry::Values(), this);
+    if (m_registry)
+        m_registry->RemoveValue(this);
 }
 
 void TPQ::SetText(int32_t system, const QString& text, QString& error)

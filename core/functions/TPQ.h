@@ -3,6 +3,8 @@
 // process-wide unit system of these values and the switch that converts every registered one in place.
 #pragma once
 
+#include "PQUnitSystem.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -11,21 +13,19 @@ inline constexpr int32_t kWaterContentVolume = 0; // kg/m³ or lb/ft³: the plai
 inline constexpr int32_t kWaterContentMassPercent
     = 1; // M.-%, related to the dry mass through the bulk density
 
-// The unit system of the values and point functions: 0 SI, 1 IP; 0 at program start.
-int32_t PQUnitSystem();
-// Switches to `system` (below 0 counts as SI, above 1 as IP). When it differs from the current one, every
-// registered TPQ and then every registered TFunction is converted in place, in registration order; with the
-// same system nothing changes.
-void SetPQUnitSystem(int32_t system);
+// PQUnitSystem() and SetPQUnitSystem(system) (PQUnitSystem.h): the unit system of the values and point
+// functions; the switch converts every registered TPQ and then every registered TFunction in place, in
+// registration order.
 
 // Reads a number text with every "," taken as "."; false for an empty text or one that is not completely a
 // number (the value then stays as it was).
 bool PQParseFloat(const QString& text, double& value);
 
 // One physical value: its quantity index of the quantity table and its text in the current PQUnitSystem.
-// A registered value is converted by SetPQUnitSystem and leaves the registry when it is destroyed; the
-// registry never owns it. Texts that are no numbers are kept as they are.
-class TPQ {
+// A registered value joins the current unit-system registry, is converted by SetPQUnitSystem and leaves
+// that registry when it is destroyed; the registry never owns it. Texts that are no numbers are kept as they
+// are.
+class TPQ : public UnitSystemFollower {
 public:
     // Stores index and name template, then SetText(SI, siText); with `registerIt` the value joins the
     // registry. Every "~" of a non-empty name template stands for the quantity's long name.
@@ -56,7 +56,7 @@ public:
 
     // Converts a non-empty stored text from the current system into the other one; a text that cannot be
     // converted stays. Called by SetPQUnitSystem before the current system changes.
-    void ConvertUnitSystem();
+    void ConvertUnitSystem() override;
 
     int32_t QuantityIndex() const { return m_quantityIndex; }
     const QString& StoredText() const { return m_text; }
@@ -66,7 +66,7 @@ private:
     QString m_nameTemplate;
     QString m_text; // in the current PQUnitSystem
     int32_t m_quantityIndex;
-    bool m_registered = false;
+    PQUnitSystemRegistry* m_registry = nullptr; // the registry joined, if any (not owned)
 };
 
 // A water content (quantity 6, kg/m³ or lb/ft³) that can also be read and written in mass-% through the

@@ -6,6 +6,7 @@
 #include "TFunction.h"
 #include "TPQTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -348,6 +349,31 @@ TEST_F(Values, SwitchConvertsRegisteredObjectsOnly)
     EXPECT_EQ(PQUnitSystem(), kSystemSI);
     EXPECT_EQ(registered.StoredText(), QStringLiteral("20.1"));
     EXPECT_EQ(function.GetPoint(0), StringPoint(QStringLiteral("20"), QStringLiteral("10")));
+}
+
+TEST_F(Values, ObjectsLeaveTheRegistryTheyJoined)
+{
+    auto outer = std::make_unique<TPQ>(14, QStringLiteral("20"), true);
+    const UnitSystemFollower* const outerAddress = outer.get();
+    {
+        PQUnitSystemRegistry registry;
+        const ScopedPQUnitSystem installed(registry);
+        TPQ value(14, QStringLiteral("20"), true);
+        TFunction function(7, true);
+        function.Add(StringPoint(QStringLiteral("20"), QStringLiteral("10")));
+        EXPECT_EQ(registry.Values().size(), 1u);
+        EXPECT_EQ(registry.Functions().size(), 1u);
+        // Destroyed while another registry is installed: it leaves the built-in one all the same.
+        outer.reset();
+        SetPQUnitSystem(kSystemIP);
+        EXPECT_EQ(value.StoredText(), QStringLiteral("68"));
+        EXPECT_EQ(function.GetPoint(0), StringPoint(QStringLiteral("68"), QStringLiteral("50")));
+    }
+    EXPECT_EQ(PQUnitSystem(), kSystemSI);
+    const std::vector<UnitSystemFollower*>& values = CurrentPQUnitSystem().Values();
+    EXPECT_EQ(std::find(values.begin(), values.end(), outerAddress), values.end());
+    SetPQUnitSystem(kSystemIP); // would reach the destroyed value if it had stayed registered
+    EXPECT_EQ(PQUnitSystem(), kSystemIP);
 }
 
 TEST_F(Values, ObjectsMadeWhileIPIsCurrent)
