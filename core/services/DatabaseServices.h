@@ -20,20 +20,54 @@ using ClimateFileNameResolver
 // The class name under which the climate dialog module is registered with the module factory.
 inline constexpr char ClimateDialogClassName[] = "TClimateDialog";
 
-// A climate side with no record behind it: it keeps the record it is bound to and answers 0 and empty texts.
+// A climate side with no record behind it: it keeps the record it is bound to and answers 0, False, empty
+// texts and no moisture-load table.
 class NullClimate final : public IClimate {
 public:
     explicit NullClimate(int side)
         : m_side(side)
     {
     }
+    int Version() const override { return 40; }
+    void AssignVersion(int) override { }
     int GetSide() const override { return m_side; }
     void SetRecord(TKlima_LSR* record) override { m_record = record; }
     TKlima_LSR* Record() const { return m_record; }
     int GetClimateTypeID() const override { return 0; }
     int GetClimateSelectTypeID() const override { return 0; }
-    int GetWTAMoistureLoadID() const override { return 0; }
     QString GetClimateFileName() const override { return {}; }
+    int GetKLIClimateSideID() const override { return 0; }
+    int GetWETTempID() const override { return 0; }
+    bool GetWETUseWestRadiation() const override { return false; }
+    bool GetWETUseDrivingRain() const override { return false; }
+    bool GetWETIsRHAdjusted() const override { return false; }
+    QString GetWETConstRH() const override { return {}; }
+    int GetWTAMoistureLoadID() const override { return 0; }
+    bool GetWTAIsTempConstant() const override { return false; }
+    bool GetWTAIsRHConstant() const override { return false; }
+    QString GetWTATempMean() const override { return {}; }
+    QString GetWTATempAmpl() const override { return {}; }
+    double GetWTATempMaxDate() const override { return 0; }
+    QString GetWTARHMean() const override { return {}; }
+    QString GetWTARHAmpl() const override { return {}; }
+    double GetWTARHMaxDate() const override { return 0; }
+    QString GetEN13788Temp() const override { return {}; }
+    int GetEN13788MoistureLoadID() const override { return 0; }
+    IFunction* GetMoistureLoadFunction() override { return nullptr; }
+    int GetEN15026MoistureLoadID() const override { return 0; }
+    int GetASH160ACSystemID() const override { return 0; }
+    QString GetASH160FloatShift() const override { return {}; }
+    QString GetASH160SetPointH() const override { return {}; }
+    QString GetASH160SetPointC() const override { return {}; }
+    QString GetASH160SetPointDehum() const override { return {}; }
+    int GetASH160BedroomCount() const override { return 0; }
+    bool GetASH160HasJettedTub() const override { return false; }
+    bool GetASH160IsUserDefMoisRate() const override { return false; }
+    QString GetASH160MoisRate() const override { return {}; }
+    int GetASH160ConstructionID() const override { return 0; }
+    QString GetASH160AirChangeRate() const override { return {}; }
+    QString GetASH160Volume() const override { return {}; }
+    QString GetTempShift() const override { return {}; }
 
 private:
     int m_side;

@@ -20,10 +20,43 @@ ScriptedClimateStream::ScriptedClimateStream(std::vector<ScriptedClimateRow> row
     m_clock = m_rows.front().hour;
 }
 
+void FakeFunction::Insert(int index)
+{
+    if (index >= 0 && index <= Count())
+        points.insert(points.begin() + index, Point {});
+}
+
+void FakeFunction::Delete(int index)
+{
+    if (Valid(index))
+        points.erase(points.begin() + index);
+}
+
+void FakeFunction::SetX(int index, const QString& text)
+{
+    if (Valid(index))
+        points[size_t(index)].x = text;
+}
+
+void FakeFunction::SetY(int index, const QString& text)
+{
+    if (Valid(index))
+        points[size_t(index)].y = text;
+}
+
 OrientedClimate ScriptedClimateStream::GetOrientedData(const OrientedClimateQuery& query)
 {
     queries.push_back(query);
-    return Current().oriented;
+    m_lastOriented = Current().oriented;
+    return m_lastOriented;
+}
+
+RadiationSums ScriptedClimateStream::GetRadiationSums(const OrientedClimateQuery& query)
+{
+    const OrientedClimate o = GetOrientedData(query);
+    return { o.direct + o.diffuse + o.reflected,
+        o.counterRadiation + o.groundCounterRadiation + o.reflectedCounterRadiation, o.drivingRain,
+        o.heatTransfer };
 }
 
 bool ScriptedClimateStream::NextStep(double hours)
@@ -37,5 +70,6 @@ bool ScriptedClimateStream::NextStep(double hours)
     while (m_row + 1 < m_rows.size() && m_rows[m_row + 1].hour <= m_clock + tolerance)
         ++m_row;
     const double periodEnd = m_rows.back().hour + m_timeStep;
-    return m_clock + tolerance < periodEnd;
+    m_ended = !(m_clock + tolerance < periodEnd);
+    return !m_ended;
 }

@@ -1,0 +1,650 @@
+// SPDX-License-Identifier: MIT
+// Climate streams over the climate library, their opening and the messages of the library's result codes.
+#include "TClimateDataExt.h"
+
+#include "ClimateFileType.h"
+#include "ClimateMessageTexts.h"
+#include "DayNumbers.h"
+#include "SorvaneBinding.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+const QString LF = QStringLiteral("\n");
+
+// Quantity numbers of the unit conversion towards SI.
+constexpr int32_t kQuantityTemperature = 14;
+constexpr int32_t kQuantityTemperatureDifference = 17;
+constexpr int32_t kQuantityVolume = 26;
+constexpr int32_t kQuantityMoistureGeneration = 28;
+
+// The library's id array of getParamInfo has room for 36 entries; one more guards its last write.
+constexpr int kParamIdCapacity = 37;
+
+template <typename... Args> QString Format(const QString& format, const Args&... args)
+{
+    const std::array<FormatArg, sizeof...(Args)> list { FormatArg(args)... };
+    return FormatText(format, std::span<const FormatArg>(list.data(), list.size()));
+}
+
+QByteArray LibraryName(const QString& fileName)
+{
+    return QFile::encodeName(fileName);
+}
+
+// A number typed by the user: "," is read as the decimal separator, never the process locale.
+std::optional<double> ReadNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = QLocale::c().toDouble(t, &ok);
+    if (!ok || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+void RequireLoadedLibrary()
+{
+    const SorvaneBinding& binding = CurrentSorvaneBinding();
+    if (!binding.IsLoaded())
+        throw ClimateError(QStringLiteral("Climate library ") + QString::fromLatin1(SorvaneLibraryName)
+            + QStringLiteral(" could not be loaded: ") + binding.loadError);
+}
+
+struct StartHour {
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    double hour = 0; // whole hours; minutes and seconds are dropped
+};
+
+StartHour SplitStart(double dateTime)
+{
+    StartHour s;
+    double hour = 0;
+    if (!DecodeDateTime(dateTime, s.year, s.month, s.day, hour))
+        return {};
+    s.hour = std::floor(hour);
+    return s;
+}
+
+// Day of the year (1..366) of a date-time; 1 when it has no date.
+int DayOfYear(double dateTime)
+{
+    int year = 0, month = 0, day = 0;
+    double hour = 0;
+    if (!DecodeDateTime(dateTime, year, month, day, hour))
+        return 1;
+    const QDate date(year, month, day);
+    return date.isValid() ? date.dayOfYear() : 1;
+}
+
+// The values of a derived climate and its type, built from the side's settings.
+struct DerivedSetup {
+    int type = 4;
+    std::vector<double> values;
+    bool indoor = true;
+};
+
+// Sine curves. A text that cannot be read gives 0.
+DerivedSetup SineCurveSetup(IClimate& climate)
+{
+    DerivedSetup s;
+    s.type = DerivedWTA;
+    s.values.assign(7, 0.0);
+    const int choice = climate.GetWTAMoistureLoadID();
+    s.values[0] = choice;
+    if (choice == 4) {
+        s.values[1] = ReadNumber(climate.GetWTARHMean()).value_or(0.0) / 100.0;
+        s.values[2]
+            = climate.GetWTAIsRHConstant() ? 0.0 : ReadNumber(climate.GetWTARHAmpl()).value_or(0.0) / 100.0;
+        s.values[3] = DayOfYear(climate.GetWTARHMaxDate()) - 1;
+        if (auto mean = ReadNumber(climate.GetWTATempMean()))
+            s.values[4] = CurrentToSI(kQuantityTemperature, *mean);
+        if (!climate.GetWTAIsTempConstant()) {
+            if (auto amplitude = ReadNumber(climate.GetWTATempAmpl()))
+                s.values[5] = CurrentToSI(kQuantityTemperatureDifference, *amplitude);
+        }
+        s.values[6] = DayOfYear(climate.GetWTATempMaxDate()) - 1;
+    }
+    // Choice 3 describes a sheltered outdoor space rather than a room.
+    s.indoor = choice != 3;
+    return s;
+}
+
+DerivedSetup EN13788Setup(IClimate& climate)
+{
+    DerivedSetup s;
+    s.type = DerivedCEN;
+    const int choice = climate.GetEN13788MoistureLoadID();
+    const auto temperature = ReadNumber(climate.GetEN13788Temp());
+    if (!temperature)
+        throw ClimateError(ClimateText(ClimateMessage::InvalidIndoorTemperature));
+    s.values = { double(choice), CurrentToSI(kQuantityTemperature, *temperature) };
+    if (choice == 4) {
+        IFunction* function = climate.GetMoistureLoadFunction();
+        const int n = function ? function->Count() : 0;
+        s.values.push_back(n);
+        // The moisture-load function's points go over unconverted: x is the outdoor temperature the
+        // standard tabulates in °C and y a vapour-pressure excess in Pa in either unit system.
+        for (int k = 0; k < n; ++k) {
+            const auto x = ReadNumber(function->GetX(k));
+            const auto y = ReadNumber(function->GetY(k));
+            if (!x || !y)
+                throw ClimateError(ClimateText(ClimateMessage::InvalidMoistureLoadFunctionInput));
+            s.values.push_back(*x);
+            s.values.push_back(*y);
+        }
+    }
+    return s;
+}
+
+DerivedSetup EN15026Setup(IClimate& climate)
+{
+    DerivedSetup s;
+    s.type = DerivedTC89;
+    // The library's variants: 1 normal, 2 high and 4 the third load of the standard.
+    switch (climate.GetEN15026MoistureLoadID()) {
+    case 1:
+        s.values = { 2.0 };
+        break;
+    case 2:
+        s.values = { 4.0 };
+        break;
+    default:
+        s.values = { 1.0 };
+        break;
+    }
+    return s;
+}
+
+DerivedSetup Ashrae160Setup(IClimate& climate)
+{
+    DerivedSetup s;
+    s.type = DerivedAshrae160P;
+    s.values.assign(6, 0.0);
+    const int system = climate.GetASH160ACSystemID();
+    s.values[0] = system;
+    auto readOrRaise = [](const QString& text) {
+        const auto value = ReadNumber(text);
+        if (!value)
+            throw ClimateError(Format(ClimateText(ClimateMessage::InvalidInputFor),
+                ClimateText(ClimateMessage::AirConditioningSystem)));
+        return *value;
+    };
+    s.values[1] = CurrentToSI(kQuantityTemperatureDifference, readOrRaise(climate.GetASH160FloatShift()));
+    s.values[2] = CurrentToSI(kQuantityTemperature, readOrRaise(climate.GetASH160SetPointH()));
+    if (system == 1 || system == 2)
+        s.values[3] = CurrentToSI(kQuantityTemperature, readOrRaise(climate.GetASH160SetPointC()));
+    if (system == 2)
+        s.values[4] = readOrRaise(climate.GetASH160SetPointDehum()) / 100.0;
+
+    // Design humidity load: the dwelling's moisture generation rate, then the vapour-pressure excess it
+    // gives in the ventilated volume.
+    const bool userDefined = climate.GetASH160IsUserDefMoisRate();
+    double userRate = 0; // [kg/s]
+    if (userDefined) {
+        const auto rate = ReadNumber(climate.GetASH160MoisRate());
+        if (!rate)
+            throw ClimateError(ClimateText(ClimateMessage::InvalidMoistureGenerationRate));
+        userRate = CurrentToSI(kQuantityMoistureGeneration, *rate);
+    }
+    const int construction = climate.GetASH160ConstructionID();
+    double airChangeRate = 0.2; // [1/h]
+    if (construction == 0) {
+        const auto rate = ReadNumber(climate.GetASH160AirChangeRate());
+        if (!rate || !(*rate > 0))
+            throw ClimateError(ClimateText(ClimateMessage::InvalidAirChangeRate));
+        airChangeRate = *rate;
+    } else if (construction == 2) {
+        airChangeRate = 0.1;
+    }
+    const auto volumeText = ReadNumber(climate.GetASH160Volume());
+    if (!volumeText || !(*volumeText > 0))
+        throw ClimateError(ClimateText(ClimateMessage::InvalidVolume));
+    const double volume = CurrentToSI(kQuantityVolume, *volumeText); // [m3]
+    const double rate = ClimLibGetMGR(userDefined ? 1 : 0, climate.GetASH160BedroomCount(),
+        climate.GetASH160HasJettedTub() ? 1 : 0, userRate);
+    s.values[5] = ClimLibGetHL(rate, construction, airChangeRate, volume);
+    return s;
+}
+
+DerivedSetup BuildDerivedSetup(IClimate& climate)
+{
+    switch (climate.GetClimateTypeID()) {
+    case 1:
+        return SineCurveSetup(climate);
+    case 2:
+        return EN13788Setup(climate);
+    case 3:
+        return EN15026Setup(climate);
+    case 4:
+        return Ashrae160Setup(climate);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+ClimateError::ClimateError(const QString& text)
+    : std::runtime_error(text.toStdString())
+    , m_text(text)
+{
+}
+
+TClimateDataExt::TClimateDataExt(const QString& fileName)
+    : FileName(fileName)
+{
+}
+
+TClimateDataExt::~TClimateDataExt()
+{
+    // Finalise our own climate before Parent is released: the library must not lose an outdoor climate
+    // while a climate derived from it is still registered.
+    if (ClimateId > 0)
+        ClimLibFinalizeClimateS(ClimateId);
+}
+
+double TClimateDataExt::ValueOr(int which, double fallback) const
+{
+    double value = 0;
+    return ClimLibGetValue(ClimateId, which, &value) == 0 ? value : fallback;
+}
+
+bool TClimateDataExt::Flag(int which) const
+{
+    double value = 0;
+    return ClimLibGetValue(ClimateId, which, &value) == 0 && value != 0;
+}
+
+double TClimateDataExt::GetDayNumber() const
+{
+    return ValueOr(ValueDayNumber, -1.0);
+}
+
+double TClimateDataExt::GetHourOfYear() const
+{
+    return ValueOr(ValueHourOfYear, 0.0);
+}
+
+double TClimateDataExt::GetRain() const
+{
+    return ValueOr(19, 0.0); // column RN
+}
+
+double TClimateDataExt::GetWindSpeed() const
+{
+    return ValueOr(22, 0.0); // column WS
+}
+
+double TClimateDataExt::GetWindDirection() const
+{
+    return ValueOr(21, 0.0); // column WD
+}
+
+double TClimateDataExt::GetHeight() const
+{
+    return ValueOr(ValueHeight, 0.0);
+}
+
+double TClimateDataExt::GetLatitude() const
+{
+    return ValueOr(ValueLatitude, 0.0);
+}
+
+double TClimateDataExt::GetLongitude() const
+{
+    return ValueOr(ValueLongitude, 0.0);
+}
+
+double TClimateDataExt::GetHumidityRatio() const
+{
+    return ValueOr(ValueHumidityRatio, 0.0);
+}
+
+double TClimateDataExt::GetTimeZone() const
+{
+    return ValueOr(ValueTimeZone, 0.0);
+}
+
+double TClimateDataExt::GetTimeStep() const
+{
+    return ValueOr(ValueTimeStep, 1.0);
+}
+
+double TClimateDataExt::GetDayOfYear() const
+{
+    return ValueOr(ValueDayOfYear, 1.0);
+}
+
+double TClimateDataExt::GetTemperatureShift() const
+{
+    return ValueOr(ValueTemperatureShift, 0.0);
+}
+
+double TClimateDataExt::GetCloudIndex() const
+{
+    return ValueOr(ValueCloudIndex, 0.66);
+}
+
+bool TClimateDataExt::IsEndOfPeriod() const
+{
+    double value = 0;
+    return ClimLibGetValue(ClimateId, ValueEndOfPeriod, &value) != 0 || value != 0;
+}
+
+bool TClimateDataExt::HasLongWaveData() const
+{
+    return Flag(ValueHasLongWave);
+}
+
+bool TClimateDataExt::HasWindData() const
+{
+    return Flag(ValueHasWind);
+}
+
+bool TClimateDataExt::HasRainData() const
+{
+    double value = 0;
+    return ClimLibGetValue(ClimateId, 19, &value) == 0 || ClimLibGetValue(ClimateId, 20, &value) == 0;
+}
+
+QString TClimateDataExt::GetDateText() const
+{
+    // A small offset keeps a whole hour from falling to the previous second by rounding.
+    const double dayNumber = GetDayNumber() + 1e-5;
+    int day = 0, month = 0, year = 0;
+    double hour = 0;
+    const int code = ClimLibVJDToDate(dayNumber, 0, &day, &month, &year, &hour);
+    if (code != 0)
+        return Format(QStringLiteral("Error: date: %f, code: %d"), dayNumber, code);
+    const double whole = std::trunc(hour);
+    const double fraction = hour - whole;
+    const int minutes = int(std::trunc(fraction * 60));
+    const int seconds = int(std::trunc(fraction * 3600)) - 60 * minutes;
+    const QLatin1Char zero('0');
+    return QStringLiteral("%1.%2.%3 %4:%5:%6")
+        .arg(day, 2, 10, zero)
+        .arg(month, 2, 10, zero)
+        .arg(year, 4, 10, zero)
+        .arg(int(whole), 2, 10, zero)
+        .arg(minutes, 2, 10, zero)
+        .arg(seconds, 2, 10, zero);
+}
+
+bool TClimateDataExt::NextStep(double hours)
+{
+    ClimLibNextTimeStepS(ClimateId, hours, 0);
+    Temperature = -1.0;
+    ClimLibGetClimateData(ClimateId, &Pressure, &Temperature, &RelativeHumidity);
+    return !IsEndOfPeriod();
+}
+
+OrientedClimate TClimateDataExt::KeepOriented(const double* out)
+{
+    Oriented1 = out[0];
+    Oriented2 = out[1];
+    Oriented3 = out[2];
+    Oriented4 = out[3];
+    Oriented5 = out[4];
+    Oriented6 = out[5];
+    Oriented8 = out[7];
+    OrientedClimate o;
+    o.direct = out[0];
+    o.diffuse = out[1];
+    o.reflected = out[2];
+    o.counterRadiation = out[3];
+    o.groundCounterRadiation = out[4];
+    o.reflectedCounterRadiation = out[5];
+    o.drivingRain = out[6];
+    o.heatTransfer = out[7];
+    o.cosIncidence = out[8];
+    o.windwardFactor = out[9];
+    return o;
+}
+
+OrientedClimate TClimateDataExt::GetOrientedData(const OrientedClimateQuery& q)
+{
+    double out[12] = {};
+    ClimLibGetOrientedClimateData(
+        ClimateId, q.radiationMode, q.azimuth, q.inclination, q.rainCoefficient1, q.rainCoefficient2, out);
+    return KeepOriented(out);
+}
+
+OrientedClimate TClimateDataExt::GetOrientedData2(const OrientedClimateQuery& q)
+{
+    double out[12] = {};
+    ClimLibGetOrientedClimateData2(ClimateId, q.radiationMode, q.azimuth, q.inclination, q.rainCoefficient1,
+        q.rainCoefficient2, q.convectivePart, q.radiativePart, q.windwardFactor, q.leeFactor, out);
+    return KeepOriented(out);
+}
+
+RadiationSums TClimateDataExt::GetRadiationSums(const OrientedClimateQuery& query)
+{
+    const OrientedClimate o = GetOrientedData(query);
+    return { o.direct + o.diffuse + o.reflected,
+        o.counterRadiation + o.groundCounterRadiation + o.reflectedCounterRadiation, o.drivingRain,
+        o.heatTransfer };
+}
+
+std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const ClimateFileSetup& setup)
+{
+    if (fileName.isEmpty())
+        return nullptr;
+    RequireLoadedLibrary();
+    if (!QFileInfo::exists(fileName))
+        throw ClimateError(Format(ClimateText(ClimateMessage::ClimateFileNotFound), fileName + LF));
+
+    // Held until the stream is handed out: any failure below destroys it, and with it whatever the library
+    // registered for it.
+    auto stream = std::make_shared<TClimateDataExt>(fileName);
+    const GeographicData geo = setup.geoData ? setup.geoData(fileName) : GeographicData {};
+    stream->IndoorFlag = false;
+    stream->FileType = ClimateFileType(fileName.toStdString());
+    if (stream->FileType == ClimateFileUnsupported)
+        throw ClimateError(ClimateText(ClimateMessage::TypeNotSupported) + LF + fileName);
+
+    const QByteArray name = LibraryName(fileName);
+    int ids[kParamIdCapacity] = {};
+    int count = 0;
+    ClimLibGetParamInfo(name.constData(), &count, ids);
+    // The library never lists more than its array holds; a larger count would read past it.
+    count = std::clamp(count, 0, kParamIdCapacity);
+    std::vector<double> values(size_t(count), 0.0);
+    for (int i = 0; i < count; ++i) {
+        double& v = values[size_t(i)];
+        switch (ids[i] & 0xFF) {
+        case SetupCloudIndex:
+            v = setup.cloudIndex;
+            break;
+        case SetupGroundEmissivity:
+            v = setup.terrLongWaveEmissivity;
+            break;
+        case SetupGroundShortWaveReflect:
+            v = setup.terrShortWaveReflectivity;
+            break;
+        case SetupGroundLongWaveReflect:
+            v = setup.terrLongWaveReflectivity;
+            break;
+        case SetupHumidityRatio:
+            v = geo.humidityRatio;
+            break;
+        case SetupTemperatureShift:
+            v = setup.tempShift;
+            break;
+        case SetupHeight:
+            v = geo.height;
+            break;
+        case SetupLatitude:
+            v = geo.latitude;
+            break;
+        case SetupLongitude:
+            v = geo.longitude;
+            break;
+        case SetupTimeZone:
+            v = geo.timeZone;
+            break;
+        case SetupWetTemperatureSelection:
+            v = setup.wetTempId;
+            break;
+        case SetupWetKeepVapourPressure:
+            v = setup.wetIsRHAdjusted;
+            break;
+        case SetupWetFixedRelHumidity: {
+            const auto percent = ReadNumber(setup.wetConstRH);
+            const double fraction = percent ? *percent / 100.0 : -1.0;
+            if (!(fraction >= 0.0 && fraction <= 1.0))
+                throw ClimateError(
+                    Format(ClimateText(ClimateMessage::UnableToReadRelativeHumidity), setup.wetConstRH) + LF
+                    + fileName);
+            v = fraction;
+            break;
+        }
+        case SetupWetRadiationSource:
+            v = setup.wetWestRadiation;
+            break;
+        case SetupWetRainSource:
+            v = setup.wetDrivingRain;
+            break;
+        case SetupKliLayout:
+            v = setup.kliSideId;
+            break;
+        default:
+            v = 0;
+            break;
+        }
+    }
+
+    // A WET file without radiation cannot feed an explicit radiation balance; say so before the library
+    // reads the file.
+    if (stream->FileType == ClimateFileWet && setup.radiationMode == 2 && setup.wetWestRadiation == 2)
+        RaiseClimateError(8, fileName);
+
+    auto raiseOnFailure = [&](int result) {
+        if (result == 0)
+            return;
+        const int line
+            = result == ClimateColumnsDoNotMatch ? ClimLibGetFaultyLineNumber(stream->ClimateId) : 0;
+        RaiseClimateError(result, fileName, line);
+    };
+    raiseOnFailure(ClimLibSetClimateFile(&stream->ClimateId, name.constData(), count, values.data()));
+    const StartHour start = SplitStart(setup.startDate);
+    raiseOnFailure(ClimLibStartCalcS(stream->ClimateId, start.year, start.month, start.day, start.hour));
+    // The first step after a start only clears the library's fresh state and loads the first values.
+    stream->NextStep(0.0);
+    return stream;
+}
+
+std::shared_ptr<IClimateDataExt> OpenDerivedClimate(IClimate& climate, const QString& outdoorFile,
+    double startDate, double tempShift, const TGeographicDataEvent& geoData)
+{
+    RequireLoadedLibrary();
+    auto stream = std::make_shared<TClimateDataExt>(outdoorFile);
+    stream->IndoorFlag = true;
+    int32_t parentId = -1;
+
+    const int type = climate.GetClimateTypeID();
+    if ((type == 2 || type == 3 || type == 4) && ClimateFileType(outdoorFile.toStdString()) == ClimateFileWet
+        && climate.GetWETTempID() != 0)
+        throw ClimateError(ClimateText(ClimateMessage::WetOnlyWithAirTemperature));
+
+    if (!outdoorFile.isEmpty() && QFileInfo::exists(outdoorFile)) {
+        ClimateFileSetup setup;
+        setup.startDate = std::floor(startDate);
+        setup.geoData = geoData;
+        setup.tempShift = tempShift;
+        setup.wetConstRH = QStringLiteral("0");
+        stream->Parent = OpenClimateFile(outdoorFile, setup);
+        parentId = stream->Parent->GetClimateId();
+    }
+
+    const DerivedSetup derived = BuildDerivedSetup(climate);
+    stream->IndoorFlag = derived.indoor;
+    const int result = ClimLibSetClimateDerivated(
+        &stream->ClimateId, parentId, derived.type, int(derived.values.size()), derived.values.data());
+    if (result == ClimateInvalidParent)
+        return nullptr;
+    if (result != 0)
+        throw ClimateError(Format(QStringLiteral("Error code: %d"), result));
+
+    const StartHour start = SplitStart(startDate);
+    const int started = ClimLibStartCalcS(stream->ClimateId, start.year, start.month, start.day, start.hour);
+    if (started != 0)
+        RaiseClimateError(started, outdoorFile);
+    stream->NextStep(0.0);
+    return stream;
+}
+
+QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
+{
+    const QString cf = ClimateText(ClimateMessage::ClimateFile);
+    const QString head = cf + QStringLiteral(" ") + f + LF;
+    auto missing = [&](const QString& what) {
+        return head + Format(ClimateText(ClimateMessage::FileContainsNo), what);
+    };
+    switch (code) {
+    case -31:
+        return ClimateText(ClimateMessage::ColumnsDoNotMatch) + LF + f + QStringLiteral(",") + LF
+            + QStringLiteral("data line ") + QString::number(n) + QStringLiteral(".");
+    case -2:
+        return ClimateText(ClimateMessage::UnableToReadStartDate);
+    case -1:
+        return ClimateText(ClimateMessage::FileFormatUnknown) + LF + f;
+    case 0:
+        return ClimateText(ClimateMessage::ErrorOpeningClimateFile) + LF + f;
+    case 1:
+        return ClimateText(ClimateMessage::ErrorOpeningClimateFile) + LF + f + QStringLiteral(",") + LF
+            + QStringLiteral("line ") + QString::number(n) + QStringLiteral(".");
+    case 3:
+        return Format(ClimateText(ClimateMessage::ClimateFileNotFound), f + LF);
+    case 4:
+        return head + ClimateText(ClimateMessage::GeographicDataNotRead);
+    case 5:
+        return head + Format(ClimateText(ClimateMessage::TimeNotAscending), n);
+    case 6:
+        return head + ClimateText(ClimateMessage::InvalidVelmClimateDate);
+    case 7:
+        return head + ClimateText(ClimateMessage::StartBeforeClimateFile);
+    case 8:
+        return head + ClimateText(ClimateMessage::ExplicitRadiationWithoutRadiation);
+    case 10:
+        return missing(t);
+    case 11:
+        return missing(ClimateText(ClimateMessage::AirTemperature));
+    case 12:
+        return missing(ClimateText(ClimateMessage::AirHumidity));
+    case 13:
+        return missing(QStringLiteral("Cloud Index"));
+    case 14:
+        return missing(ClimateText(ClimateMessage::TimeZone));
+    case 15:
+        return missing(ClimateText(ClimateMessage::GeographicLatitude));
+    case 16:
+        return missing(ClimateText(ClimateMessage::GeographicLongitude));
+    case 17:
+        return missing(ClimateText(ClimateMessage::HeightAmsl));
+    case 43:
+        return head + ClimateText(ClimateMessage::CannotStartBeyondEnd);
+    default:
+        // The file name goes in after formatting: a "%" in it must not be read as a directive.
+        return QStringLiteral("Error in ") + cf + QStringLiteral(" ") + f + LF
+            + Format(QStringLiteral(" Code: %d"), code);
+    }
+}
+
+void RaiseClimateError(int code, const QString& fileName, int number, const QString& text)
+{
+    throw ClimateError(ClimateErrorMessage(code, fileName, number, text));
+}

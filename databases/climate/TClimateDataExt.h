@@ -1,0 +1,149 @@
+// SPDX-License-Identifier: MIT
+// Climate streams over the climate library: opening a climate file or a derived indoor climate, the stream
+// class that answers from the library, and the program's messages for the library's result codes.
+#pragma once
+
+#include "IClimate.h"
+#include "Sorvane.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+// The failure of a climate operation; carries the translated text shown to the user.
+class ClimateError : public std::runtime_error {
+public:
+    explicit ClimateError(const QString& text);
+    const QString& Text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+// Site data of a climate file as the climate settings know it.
+struct GeographicData {
+    double height = 0; // above sea level [m]
+    double latitude = 0; // [°], north positive
+    double longitude = 0; // [°]
+    double timeZone = 0; // [h from UTC]
+    double humidityRatio = 0; // [-]
+};
+// Answers the site data of a climate file (the connector's geographic-data lookup).
+using TGeographicDataEvent = std::function<GeographicData(const QString& fileName)>;
+
+// What OpenClimateFile passes to the library besides the file name. Numbers in SI.
+struct ClimateFileSetup {
+    int radiationMode = 0; // 2: explicit radiation balance
+    int kliSideId = 0;
+    double startDate = 0; // date-time [d since 30.12.1899]; the library starts at its whole hour
+    TGeographicDataEvent geoData; // may be empty: the site values are then 0
+    double cloudIndex = 0; // [-]
+    double terrLongWaveEmissivity = 0; // [-]
+    double terrShortWaveReflectivity = 0; // [-]
+    double terrLongWaveReflectivity = 0; // [-]
+    double tempShift = 0; // [K]
+    int wetTempId = 0;
+    int wetIsRHAdjusted = 0;
+    QString wetConstRH; // [%] as typed; "," accepted as decimal separator
+    int wetWestRadiation = 0;
+    int wetDrivingRain = 0;
+};
+
+// One climate registered in the climate library, stepped and read through the binding in use. The stream
+// owns its library climate (its ClimateId) and, for a derived climate, a reference to the outdoor stream it
+// was derived from; destroying the stream finalises its climate first and then lets the outdoor stream go,
+// so a derived climate always ends before its parent.
+class TClimateDataExt final : public IClimateDataExt {
+public:
+    explicit TClimateDataExt(const QString& fileName);
+    ~TClimateDataExt() override;
+    TClimateDataExt(const TClimateDataExt&) = delete;
+    TClimateDataExt& operator=(const TClimateDataExt&) = delete;
+
+    QString GetFileName() const override { return FileName; }
+    bool IsIndoorClimate() const override { return IndoorFlag; }
+    int GetFileType() const override { return FileType; }
+    double GetDayNumber() const override;
+    double GetHourOfYear() const override;
+    double GetUnsetValue() const override { return 0.0; }
+    double GetRain() const override;
+    double GetWindSpeed() const override;
+    double GetWindDirection() const override;
+    double GetRelativeHumidity() const override { return RelativeHumidity; }
+    double GetTemperature() const override { return Temperature; }
+    double GetDirectRadiation() const override { return Oriented1; }
+    double GetDiffuseRadiation() const override { return Oriented2; }
+    double GetReflectedRadiation() const override { return Oriented3; }
+    double GetCounterRadiation() const override { return Oriented4; }
+    double GetTerrestrialRadiation() const override { return Oriented5; }
+    double GetWeightedCounterRadiation() const override { return Oriented6; }
+    double GetPressure() const override { return Pressure; }
+    double GetHeatTransferCoefficient() const override { return Oriented8; }
+    double GetHeight() const override;
+    double GetLatitude() const override;
+    double GetLongitude() const override;
+    double GetHumidityRatio() const override;
+    double GetTimeZone() const override;
+    double GetTimeStep() const override;
+    double GetDayOfYear() const override;
+    QString GetDateText() const override;
+    bool NextStep(double hours) override;
+    bool IsEndOfPeriod() const override;
+    bool HasLongWaveData() const override;
+    bool HasWindData() const override;
+    double GetTemperatureShift() const override;
+    bool HasRainData() const override;
+    double GetCloudIndex() const override;
+    RadiationSums GetRadiationSums(const OrientedClimateQuery& query) override;
+    OrientedClimate GetOrientedData(const OrientedClimateQuery& query) override;
+    OrientedClimate GetOrientedData2(const OrientedClimateQuery& query) override;
+    const IClimateData* GetImplementation() const override { return this; }
+    int GetClimateId() const override { return ClimateId; }
+
+    // The outdoor stream of a derived climate; null for a file climate.
+    const std::shared_ptr<IClimateDataExt>& GetParent() const { return Parent; }
+
+private:
+    friend std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString&, const ClimateFileSetup&);
+    friend std::shared_ptr<IClimateDataExt> OpenDerivedClimate(
+        IClimate&, const QString&, double, double, const TGeographicDataEvent&);
+
+    // getValue of `which`, or `fallback` when the library does not answer it.
+    double ValueOr(int which, double fallback) const;
+    // getValue succeeds with a non-zero value.
+    bool Flag(int which) const;
+    OrientedClimate KeepOriented(const double* out);
+
+    int32_t ClimateId = -1; // the library's id; -1 while nothing is registered
+    std::shared_ptr<IClimateDataExt> Parent; // derived climates: the outdoor stream, kept open
+    QString FileName;
+    int FileType = 0; // ClimateFileTypeId of FileName
+    bool IndoorFlag = false;
+    double Pressure = 0; // [Pa]
+    double Temperature = 0; // [°C]
+    double RelativeHumidity = 0; // [0..1]
+    // Outputs 1-6 and 8 of the last oriented question [W/m2], [W/(m2 K)].
+    double Oriented1 = 0, Oriented2 = 0, Oriented3 = 0, Oriented4 = 0, Oriented5 = 0, Oriented6 = 0;
+    double Oriented8 = 0;
+};
+
+// Opens a climate file in the library with the set-up values it asks for, starts it at the whole hour of
+// setup.startDate and makes the first (empty) step. Null for an empty file name, with nothing reported.
+// Throws ClimateError for a library that is not loaded, a missing file, an unsupported file type, an
+// unreadable relative humidity, and every non-zero library result; nothing stays registered then.
+std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const ClimateFileSetup& setup);
+
+// Opens the outdoor file and derives from it the indoor climate that the side's settings describe. Null,
+// with nothing reported, when the library refuses the parent (no outdoor climate could be opened). tempShift
+// is in SI [K]; startDate a date-time. Throws ClimateError for a library that is not loaded, unreadable
+// settings and library failures; nothing stays registered then.
+std::shared_ptr<IClimateDataExt> OpenDerivedClimate(IClimate& climate, const QString& outdoorFile,
+    double startDate, double tempShift, const TGeographicDataEvent& geoData);
+
+// The program's message for a library result code, with the file name, a line number and a text where
+// the code uses them.
+QString ClimateErrorMessage(int code, const QString& fileName, int number = 0, const QString& text = {});
+// Throws ClimateError with ClimateErrorMessage.
+[[noreturn]] void RaiseClimateError(
+    int code, const QString& fileName, int number = 0, const QString& text = {});

@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: MIT
+// Climate streams over the climate library built here: a year of the shared San Francisco EPW stepped hour
+// by hour against the file's own temperatures, an EN 15026 indoor climate derived from it, and the library's
+// registry after the streams are released.
+#include "ClimateModule.h"
+#include "DayNumbers.h"
+#include "FakeClimate.h"
+#include "SorvaneBinding.h"
+#include "TClimateDataExt.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+const QString kEpw = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/USA_CA_San_Francisco_TMY3.epw");
+
+// The dry-bulb temperatures [°C] of the file's 8760 data rows, read independently of the library.
+std::vector<double> EpwTemperatures(const QString& fileName)
+{
+    std::vector<double> t;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return t;
+    int line = 0;
+    while (!f.atEnd()) {
+        const QByteArray row = f.readLine();
+        if (++line <= 8)
+            continue; // header lines
+        const QList<QByteArray> fields = row.split(',');
+        if (fields.size() > 6)
+            t.push_back(fields[6].toDouble());
+    }
+    return t;
+}
+
+class SorvaneStreamTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo::exists(kEpw))
+            GTEST_SKIP() << "shared climate data not found: " << kEpw.toStdString();
+        m_module = std::make_unique<ClimateModule>(
+            LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026);
+        ASSERT_TRUE(m_module->Binding().IsLoaded()) << m_module->Binding().loadError.toStdString();
+    }
+
+    static ClimateFileSetup SanFrancisco()
+    {
+        ClimateFileSetup setup;
+        setup.startDate = EncodeDateTime(2026, 1, 1);
+        setup.geoData = [](const QString&) { return GeographicData { 2.0, 37.62, -122.40, -8.0, 0.0 }; };
+        setup.cloudIndex = -1;
+        setup.terrLongWaveEmissivity = 0.9;
+        setup.terrShortWaveReflectivity = 0.2;
+        return setup;
+    }
+
+    std::unique_ptr<ClimateModule> m_module;
+};
+
+TEST_F(SorvaneStreamTest, AYearSteppedHourByHourGivesTheFileTemperaturesAndEndsAtItsEnd)
+{
+    const std::vector<double> file = EpwTemperatures(kEpw);
+    ASSERT_EQ(file.size(), 8760u);
+    auto stream = OpenClimateFile(kEpw, SanFrancisco());
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->GetFileType(), 7);
+    EXPECT_NEAR(stream->GetLatitude(), 37.62, 1e-9);
+    EXPECT_EQ(stream->GetTimeStep(), 1.0);
+
+    // The opening loads the first hour; each step of one hour loads the next, and the step that loads the
+    // last hour of the year reports the end of the period.
+    std::vector<double> streamed { stream->GetTemperature() };
+    std::vector<QString> dates { stream->GetDateText() };
+    bool more = true;
+    while (more && streamed.size() < 9000) {
+        more = stream->NextStep(1.0);
+        streamed.push_back(stream->GetTemperature());
+        dates.push_back(stream->GetDateText());
+    }
+    EXPECT_TRUE(stream->IsEndOfPeriod());
+    ASSERT_EQ(streamed.size(), file.size());
+    // The library keeps its values in single precision.
+    for (size_t i = 0; i < file.size(); ++i)
+        ASSERT_NEAR(streamed[i], file[i], 1e-5) << "hour " << i << ", " << dates[i].toStdString();
+    EXPECT_TRUE(dates.front().startsWith(QStringLiteral("01.01."))) << dates.front().toStdString();
+    EXPECT_TRUE(dates.back().startsWith(QStringLiteral("31.12."))) << dates.back().toStdString();
+}
+
+// EN 15026, normal moisture load: indoor temperature 20 °C up to a 24-hour mean outdoor temperature Tm of
+// 10 °C, rising linearly to 25 °C at 20 °C; relative humidity 30 % at -10 °C rising linearly to 60 % at
+// 20 °C. Both follow the same Tm, so between the kinks phi = 0.5 + 0.02 (T - 20).
+TEST_F(SorvaneStreamTest, AnEN15026ClimateDerivedFromTheFileStepsTheSameYear)
+{
+    const std::vector<double> file = EpwTemperatures(kEpw);
+    ASSERT_EQ(file.size(), 8760u);
+    const double coldest = *std::min_element(file.begin(), file.end());
+    FakeClimate side(1);
+    side.climateTypeId = 3;
+    side.en15026MoistureLoadId = 0;
+    auto stream = OpenDerivedClimate(side, kEpw, EncodeDateTime(2026, 1, 1), 0.0, {});
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(stream->IsIndoorClimate());
+    ASSERT_NE(dynamic_cast<const TClimateDataExt*>(stream->GetImplementation()), nullptr);
+    const auto& parent = dynamic_cast<const TClimateDataExt&>(*stream->GetImplementation()).GetParent();
+    ASSERT_NE(parent, nullptr);
+
+    size_t hours = 0; // [h] since the start
+    bool more = true;
+    int warm = 0; // hours with Tm between the kinks
+    do {
+        const double t = stream->GetTemperature();
+        const double phi = stream->GetRelativeHumidity();
+        ASSERT_GE(t, 20.0 - 1e-6) << "hour " << hours;
+        ASSERT_LE(t, 25.0 + 1e-6) << "hour " << hours;
+        // Tm never falls below the coldest hour of the file.
+        ASSERT_GE(phi, 0.3 + 0.01 * (coldest + 10) - 1e-6) << "hour " << hours;
+        ASSERT_LE(phi, 0.6 + 1e-6) << "hour " << hours;
+        if (t > 20.0 + 1e-6) {
+            ++warm;
+            ASSERT_NEAR(phi, 0.5 + 0.02 * (t - 20.0), 1e-5) << "hour " << hours;
+        } else {
+            ASSERT_LE(phi, 0.5 + 1e-6) << "Tm <= 10 °C, hour " << hours;
+        }
+        more = stream->NextStep(1.0);
+        ++hours;
+    } while (more && hours < 9000);
+    // A derived climate's period ends when as many hours have passed since its start as its outdoor file
+    // has rows. (The outdoor file itself reports its end one step earlier, when its last row is loaded.)
+    EXPECT_EQ(hours, file.size());
+    EXPECT_GT(warm, 0) << "a San Francisco year has days with a mean above 10 °C";
+}
+
+TEST_F(SorvaneStreamTest, ReleasedStreamsLeaveTheLibrarysRegistry)
+{
+    FakeClimate side(1);
+    side.climateTypeId = 3;
+    auto derived = OpenDerivedClimate(side, kEpw, EncodeDateTime(2026, 1, 1), 0.0, {});
+    ASSERT_NE(derived, nullptr);
+    auto outdoor = OpenClimateFile(kEpw, SanFrancisco());
+    const int derivedId = derived->GetClimateId();
+    const int parentId
+        = dynamic_cast<const TClimateDataExt&>(*derived->GetImplementation()).GetParent()->GetClimateId();
+    const int outdoorId = outdoor->GetClimateId();
+    auto registered = [](int id) {
+        double value = 0;
+        return ClimLibGetValue(id, ValueHourOfYear, &value) == 0;
+    };
+    for (int id : { derivedId, parentId, outdoorId })
+        EXPECT_TRUE(registered(id)) << id;
+    derived.reset();
+    EXPECT_FALSE(registered(derivedId));
+    EXPECT_FALSE(registered(parentId)) << "the outdoor climate goes with its last holder";
+    EXPECT_TRUE(registered(outdoorId)) << "another stream of the same file stays";
+    outdoor.reset();
+    EXPECT_FALSE(registered(outdoorId));
+
+    // A refused start leaves nothing behind either.
+    ClimateFileSetup late = SanFrancisco();
+    late.startDate = EncodeDateTime(2026, 12, 31, 23.5);
+    try {
+        auto stream = OpenClimateFile(kEpw, late);
+        // Whether the last hour of the year may start is the library's choice; a stream that opened is
+        // released here.
+    } catch (const ClimateError&) {
+    }
+    // Choice 2 asks for the library's variant 4, which wants its tables along: refused with the library's
+    // code, and its outdoor climate is released.
+    side.en15026MoistureLoadId = 2;
+    try {
+        OpenDerivedClimate(side, kEpw, EncodeDateTime(2026, 1, 1), 0.0, {});
+        ADD_FAILURE() << "opened";
+    } catch (const ClimateError& e) {
+        EXPECT_EQ(e.Text(), QStringLiteral("Error code: -96"));
+    }
+    for (int id = 1; id < outdoorId + 6; ++id)
+        EXPECT_FALSE(registered(id)) << id;
+}
+
+} // namespace
