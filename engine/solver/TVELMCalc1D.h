@@ -228,13 +228,14 @@ struct SolverMaterial {
 
 // Geometry of the grid, fixed at set-up.
 struct SolverGrid {
-    std::vector<double> x; // [m] node coordinates 1..N; x(N + 1) = x(N)
+    std::vector<double>
+        x; // [m] coordinates 1..N of the element faces as the set-up gives them; x(N + 1) = x(N)
     std::vector<int32_t> mat; // material number per node; 0 for the two air nodes
-    std::vector<double> c; // [m] node position
-    std::vector<double> f; // [-] interpolation weight of the face east of the node
+    std::vector<double> c; // [m] node position, the middle of its element
+    std::vector<double> f; // [-] weight of node i in the values of its east face i
     std::vector<double> r; // [1/m] 1 / (c(j + 1) - c(j)) per face
-    std::vector<double> V; // [m] control volume per unit area (width, times the cylinder factor)
-    std::vector<double> a, b; // [-] cylinder factors of the east and west faces (1 in plane geometry)
+    std::vector<double> V; // [m] control volume per unit area: the element width (half at the surfaces)
+    std::vector<double> a, b; // [-] cylinder factors of the east and west face conductances (1 when plane)
     std::vector<std::array<int32_t, 9>> m_hint; // per node, the last table interval per kind
     std::vector<char> m_locked; // per node: its material is MoistureLocked (0 for the air nodes)
 
