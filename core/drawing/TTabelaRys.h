@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Ruled tables drawn through a drawing object, and the page header and footer of printed pages.
+// Ruled tables drawn through a drawing object, and a bitmap stretched over a printer page.
 #pragma once
+
+#include "PageFrame.h"
 
 #include <QImage>
 #include <QString>
-#include <functional>
 #include <vector>
 
 class DrawCanvas;
@@ -110,25 +111,5 @@ private:
     bool m_begun = false;
 };
 
-// What the page header and footer show; the program state keeps it current (all switches off until
-// then).
-struct PagePrintSettings {
-    bool pageHeader = false;
-    bool headerTitle = false; // the framed title line of the header
-    bool pageFooter = false;
-    bool footerStatus = false;
-    bool footerPageNumber = false;
-    double headerOffset = 2.5; // [cm] from the left edge of the paper
-    QString headerTitleText;
-    QImage logo; // null: no logo
-    std::function<QString()> statusLine; // the status line of printed pages
-    bool decimalComma = false; // numbers in tables with a decimal comma
-};
-
-PagePrintSettings& PageSettings();
-
-// Drawn by Trys_Objekt at the end of every page when its header or footer flag is on.
-void PrintPageHeader(Trys_Objekt& drawing);
-void PrintPageFooter(Trys_Objekt& drawing);
 // The bitmap stretched over a whole printer page (5000 x 7071 pixels when the canvas reports no page).
 void PrintBitmap(DrawCanvas& printerCanvas, const QImage& bitmap);

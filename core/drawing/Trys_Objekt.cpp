@@ -3,7 +3,6 @@
 #include "Trys_Objekt.h"
 
 #include "SymbolFont.h"
-#include "TTabelaRys.h"
 #include "VELMTranslator.h"
 
 #include <algorithm>
@@ -166,6 +165,12 @@ void Trys_Objekt::SetPageFlags(bool pageNumber, bool header, bool footer)
     m_footerFlag = footer;
 }
 
+void Trys_Objekt::SetPageDecorations(PageDecoration header, PageDecoration footer)
+{
+    m_pageHeader = std::move(header);
+    m_pageFooter = std::move(footer);
+}
+
 void Trys_Objekt::SetMargins(double x, double y)
 {
     m_offsetX = x;
@@ -215,10 +220,10 @@ void Trys_Objekt::EndPage()
     SaveCanvasState();
     const double offsetX = m_offsetX;
     const double offsetY = m_offsetY;
-    if (m_headerFlag)
-        PrintPageHeader(*this);
-    if (m_footerFlag)
-        PrintPageFooter(*this);
+    if (m_headerFlag && m_pageHeader)
+        m_pageHeader(*this);
+    if (m_footerFlag && m_pageFooter)
+        m_pageFooter(*this);
     if (m_pageNumberFlag || m_screen) {
         m_offsetX = 0;
         m_offsetY = 0;

@@ -75,6 +75,10 @@ public:
     void ResetDrawing();
     void SetUpPaper();
     void SetPageFlags(bool pageNumber, bool header, bool footer);
+    // What the header and footer flags draw at the end of every page, with the drawing's offsets and canvas
+    // state put back afterwards; none (the default) draws nothing. Kept by ResetDrawing.
+    using PageDecoration = std::function<void(Trys_Objekt&)>;
+    void SetPageDecorations(PageDecoration header, PageDecoration footer);
     void SetOffsetX(double x) { m_offsetX = x; }
     void SetOffsetY(double y) { m_offsetY = y; }
     void SetMargins(double x, double y);
@@ -194,5 +198,7 @@ private:
     bool m_pageNumberFlag = false;
     bool m_headerFlag = false;
     bool m_footerFlag = false;
+    PageDecoration m_pageHeader;
+    PageDecoration m_pageFooter;
     void (Trys_Objekt::*m_fontHeight)(double) = &Trys_Objekt::FontHeightScreenOrPrinter;
 };

@@ -18,6 +18,7 @@ struct Page {
     {
         PageSettings() = PagePrintSettings {};
         rys.InitForCanvas(pageToOutput, 2100, true, &canvas);
+        UseStandardPageFrame(rys);
     }
     RecordingCanvas canvas { QSizeF(210, 297) };
     Trys_Objekt rys;
@@ -319,6 +320,31 @@ TEST(PageDecorations, LogoWithoutTitleKeepsItsPlace)
             EXPECT_EQ(p.canvas.OfKind(DrawOp::Kind::Line)[1]->p2.y(), 35 + 120) << "1.2 cm high with a logo";
         }
     }
+}
+
+TEST(PageDecorations, DrawnWhereGivenAfterTheInstalledSettings)
+{
+    PagePrintSettings& builtIn = PageSettings();
+    {
+        PagePrintSettings mine;
+        mine.pageFooter = mine.footerPageNumber = true;
+        const ScopedPageSettings installed(mine);
+        EXPECT_EQ(&PageSettings(), &mine);
+        for (const bool given : { false, true }) {
+            RecordingCanvas canvas { QSizeF(210, 297) };
+            Trys_Objekt rys;
+            rys.InitForCanvas(1, 2100, true, &canvas);
+            if (given)
+                UseStandardPageFrame(rys);
+            rys.ResetDrawing(); // keeps the decorations
+            rys.SetPageFlags(false, false, true);
+            rys.FinishDrawing();
+            EXPECT_EQ(
+                canvas.TextStrings(), given ? QStringList { QStringLiteral("Page : 1") } : QStringList {})
+                << given;
+        }
+    }
+    EXPECT_EQ(&PageSettings(), &builtIn);
 }
 
 TEST(PageDecorations, FooterNumberIsThePageAtItsEnd)

@@ -35,6 +35,7 @@ int DarkestIn(const QImage& image, const QRect& rect)
 void DrawReport(Trys_Objekt& rys)
 {
     rys.SetPageFlags(false, true, true);
+    UseStandardPageFrame(rys);
     rys.SetMargins(2.5, 1.8);
     rys.SetFontStyle(6, true);
     rys.SetTextAlignment(0, 0);
