@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// Measured channels of a film from the outside library Obrast, when the library is present.
+#pragma once
+
+#include "Obrast.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+// One binding of Obrast: the library handle and its seven functions. Bound only when all seven resolve;
+// the library is closed when the binding ends.
+class ObrastLibrary {
+public:
+    // Loads the library at the path (a plain name is searched by the dynamic loader); an unbound binding
+    // when it is missing or lacks a function. Never shows a message.
+    explicit ObrastLibrary(const QString& path);
+    ~ObrastLibrary();
+    ObrastLibrary(const ObrastLibrary&) = delete;
+    ObrastLibrary& operator=(const ObrastLibrary&) = delete;
+
+    bool Bound() const { return m_handle != nullptr; }
+
+    ObxCreateHandleFn CreateHandle = nullptr;
+    ObxFreeHandleFn FreeHandle = nullptr;
+    ObxGetChannelCountFn GetChannelCount = nullptr;
+    ObxGetChannelInfoFn GetChannelInfo = nullptr;
+    ObxGetChannelDataFn GetChannelData = nullptr;
+    ObxGetCourseCountFn GetCourseCount = nullptr;
+    ObxGetCourseDataFn GetCourseData = nullptr;
+
+private:
+    void* m_handle = nullptr;
+};
+
+// The program's binding: "libObrast.so" by its plain name, loaded on first use and freed at program end.
+const ObrastLibrary& ProgramObrast();
+
+// One measured channel.
+struct TObxChannel {
+    int32_t Kind = 0; // 0 temperature, 3 relative humidity
+    double Depth = 0.0; // [cm]
+    double Value = 0.0;
+    QString Name;
+    int32_t Colour = 0;
+    bool Valid = false;
+};
+
+// The measured channels of one film (one per canvas). Without a bound library it has no channels and
+// ReadValues does nothing.
+class TObxConnector {
+public:
+    // Channel counts above this are refused as a broken answer of the library.
+    static constexpr int32_t MaxChannels = 10000;
+
+    explicit TObxConnector(const QString& fileName, const ObrastLibrary& library = ProgramObrast());
+    ~TObxConnector();
+    TObxConnector(const TObxConnector&) = delete;
+    TObxConnector& operator=(const TObxConnector&) = delete;
+
+    // Reads every channel's value at the film time [h]; a value of exactly -9e9 is not valid.
+    void ReadValues(double hours);
+
+    std::vector<TObxChannel> Channels;
+
+private:
+    const ObrastLibrary& m_library; // not owned; outlives the connector
+    int32_t m_handle = -1;
+    std::vector<double> m_values;
+};

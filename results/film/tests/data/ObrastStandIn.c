@@ -1,0 +1,73 @@
+/* SPDX-License-Identifier: MIT */
+/* A stand-in for the measured-data library: three channels whose values follow the time. Built without its
+   course function it lacks one of the seven and must count as unbound. */
+#include "Obrast.h"
+
+#include <string.h>
+
+int32_t ObxCreateHandle(const char* fileName)
+{
+    /* A film whose name holds "nodata" has no measured data. */
+    return strstr(fileName, "nodata") ? -1 : 7;
+}
+
+void ObxFreeHandle(int32_t handle)
+{
+    (void)handle;
+}
+
+int32_t ObxGetChannelCount(int32_t handle)
+{
+    return handle == 7 ? 3 : -1;
+}
+
+void ObxGetChannelInfo(int32_t handle, int32_t index, int32_t* kind, double* depth, char* name,
+    int32_t nameSize, int32_t* colour)
+{
+    static const char* names[] = { "T outside", "RH middle" };
+    (void)handle;
+    *kind = index == 1 ? 3 : 0;
+    *depth = 1.5 * index;
+    *colour = 0x0000FF + index;
+    if (index < 2)
+        strncpy(name, names[index], (size_t)nameSize);
+    else /* fills the whole buffer without a terminating zero */
+        memset(name, 'x', (size_t)nameSize);
+}
+
+void ObxGetChannelData(int32_t handle, double hours, double* values, int32_t highIndex)
+{
+    (void)handle;
+    for (int32_t i = 0; i <= highIndex; ++i)
+        values[i] = hours + i;
+    /* At hour 5 the first channel is missing; the second lies just beyond the mark. */
+    if (hours == 5.0) {
+        values[0] = -9e9;
+        values[1] = -9.1e9;
+    }
+}
+
+int32_t ObxGetCourseCount(int32_t handle)
+{
+    (void)handle;
+    return 0;
+}
+
+#ifndef OBRAST_WITHOUT_COURSE_DATA
+void ObxGetCourseData(int32_t handle, double* dates, int32_t datesHighIndex, int32_t humidityChannel,
+    int32_t temperatureChannel, double* humidities, int32_t humiditiesHighIndex, double* temperatures,
+    int32_t temperaturesHighIndex, double lowerBound, double upperBound)
+{
+    (void)handle;
+    (void)datesHighIndex;
+    (void)humidityChannel;
+    (void)temperatureChannel;
+    (void)humidities;
+    (void)humiditiesHighIndex;
+    (void)temperatures;
+    (void)temperaturesHighIndex;
+    (void)lowerBound;
+    (void)upperBound;
+    dates[0] = -9e9;
+}
+#endif
