@@ -280,6 +280,22 @@ TEST_F(MaterialTest, BrickPassesBothValidationPaths)
     EXPECT_TRUE(Near(m.ConductivityAt80, 0.6 + (1.793 - 0.6) * 9.2 / 410, 1e-3));
 }
 
+// With the decimal comma the generated texts take "," and still read back as the same numbers.
+TEST_F(MaterialTest, DecimalCommaTextsReadBack)
+{
+    SetSystemDecimalSeparator(QLatin1Char(','));
+    TDB_Material m;
+    MakeBrick(m);
+    SetSystemDecimalSeparator(QLatin1Char('.'));
+    EXPECT_EQ(m.GeneratedTables[2].Point(1)->X(), QStringLiteral("9,20"));
+    EXPECT_EQ(m.GeneratedTables[4].Point(1)->Y(), QStringLiteral("1,793"));
+    ASSERT_TRUE(m.Validate(false, true, false)) << m.ErrorText.toStdString();
+    EXPECT_TRUE(Near(m.CalcTables[4].Points[1].y, 1.793, 1e-12));
+    double w = 0.0;
+    EXPECT_TRUE(m.WaterContentAtRH(0.8, w));
+    EXPECT_TRUE(Near(w, 9.2, 0, 0.006));
+}
+
 // Each row breaks the brick in one way; the message is the one of the first failed check.
 TEST_F(MaterialTest, ValidationMessages)
 {
