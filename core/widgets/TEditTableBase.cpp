@@ -853,6 +853,8 @@ void TEditTableBase::BindControl()
     ctrl->setGeometry(left, top, std::max(0, width), std::max(0, height));
     ctrl->show();
     ctrl->raise();
+    if (ctrl->window() == window() && ctrl->focusPolicy() & Qt::TabFocus)
+        QWidget::setTabOrder(this, ctrl);
     if (ctrl->focusPolicy() != Qt::NoFocus && (hasFocus() || isAncestorOf(QApplication::focusWidget())))
         ctrl->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(ctrl); edit && readOnly)
@@ -862,7 +864,7 @@ void TEditTableBase::BindControl()
 void TEditTableBase::ControlChanged()
 {
     QWidget* ctrl = qobject_cast<QWidget*>(sender());
-    if (!ctrl || ctrl != m_active)
+    if (m_destroying || !ctrl || ctrl != m_active)
         return;
     const QMetaProperty property = ValueProperty(ctrl, m_activeProperty);
     if (!property.isValid())
@@ -908,6 +910,12 @@ void TEditTableBase::FocusTable()
 void TEditTableBase::focusInEvent(QFocusEvent* event)
 {
     QWidget::focusInEvent(event);
+    // The shown control follows the table in the tab chain: Shift+Tab out of it leaves the table
+    // backwards instead of activating the cell again.
+    if (event->reason() == Qt::BacktabFocusReason && ActiveControl() && !m_focusing) {
+        focusPreviousChild();
+        return;
+    }
     if (!m_focusing && !m_readOnly)
         ActivateCell();
     update();

@@ -424,6 +424,23 @@ TEST(EditTableKeys, OwnerSeesKeysFirstAndMayConsumeThem)
     EXPECT_EQ(bench.table->CurrentRow(), 1);
 }
 
+TEST(EditTableKeys, TabAndShiftTabLeaveTheTable)
+{
+    for (const bool back : { false, true }) {
+        SCOPED_TRACE(back ? "Shift+Tab" : "Tab");
+        Bench bench(3);
+        bench.Place(cName, 1, 0);
+        ASSERT_TRUE(bench.owner.nameEdit->hasFocus());
+        if (back)
+            QTest::keyClick(bench.owner.nameEdit, Qt::Key_Backtab, Qt::ShiftModifier);
+        else
+            QTest::keyClick(bench.owner.nameEdit, Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused != bench.table && !bench.table->isAncestorOf(focused));
+        EXPECT_EQ(bench.table->ActiveControl(), nullptr);
+    }
+}
+
 // ---- Writing back --------------------------------------------------------------------------------------
 
 TEST(EditTableWriteBack, EditsReachTheOwnerAndCorrectionsShow)
