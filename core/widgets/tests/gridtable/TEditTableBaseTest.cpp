@@ -221,6 +221,39 @@ TEST(EditTableLayout, SizeEventsAndButtonsPlaceTheParts)
     EXPECT_EQ(table.Button(tbNew)->text(), QStringLiteral("New"));
 }
 
+TEST(EditTablePaint, ReadOnlyAndOtherRowsTakeTheReadOnlyColour)
+{
+    const QColor yellow(255, 255, 200);
+    struct Case {
+        const char* name;
+        bool allEditable;
+        int col, visibleRow;
+        bool greyed;
+    };
+    const std::vector<Case> cases {
+        { "editable cell, all editable", true, cName, 1, false },
+        { "read-only cell", true, cThickness, 1, true },
+        { "automatic number", true, cNumber, 1, true },
+        { "editable cell of another row", false, cName, 1, true },
+        { "editable cell of the current row", false, cBuilt, 0, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Owner owner;
+        owner.rows = SampleRows(3);
+        TEditTableBase table;
+        owner.Attach(table);
+        table.OnGetCtrl = nullptr;
+        table.ReadOnlyColor = yellow;
+        table.SetColorAllEditable(c.allEditable);
+        table.resize(table.sizeHint());
+        const TAuxiliaryData g = table.Geometry();
+        const QImage image = table.grab().toImage();
+        const QPoint probe(g.colPos[size_t(c.col)].start + 2, g.rowPos[size_t(c.visibleRow)].end - 3);
+        EXPECT_EQ(image.pixelColor(probe), c.greyed ? yellow : table.palette().color(QPalette::Base));
+    }
+}
+
 // ---- Scrolling -----------------------------------------------------------------------------------------
 
 TEST(EditTableScroll, RangeFollowsRowsAndEventsGetDataRows)
