@@ -553,6 +553,22 @@ TEST(EditTableWriteBack, ReadOnlyCellStylesItsControlAndClickSelects)
     EXPECT_FALSE(roEdit->isVisible());
 }
 
+TEST(EditTableWriteBack, ReadOnlyTableLendsNothingAndTakesNoFocus)
+{
+    Bench bench(3);
+    bench.Place(cName, 0, 0);
+    ASSERT_NE(bench.table->ActiveControl(), nullptr);
+    bench.table->SetReadOnly(true);
+    EXPECT_EQ(bench.table->ActiveControl(), nullptr);
+    EXPECT_EQ(bench.table->focusPolicy(), Qt::NoFocus);
+    const TAuxiliaryData g = bench.table->Geometry();
+    QTest::mouseClick(bench.table, Qt::LeftButton, Qt::NoModifier,
+        QPoint((g.colPos[cName].start + g.colPos[cName].end) / 2, (g.rowPos[2].start + g.rowPos[2].end) / 2));
+    EXPECT_EQ(bench.table->CurrentRow(), 2);
+    EXPECT_EQ(bench.table->ActiveControl(), nullptr);
+    EXPECT_TRUE(bench.owner.setCalls.empty());
+}
+
 // ---- Buttons -------------------------------------------------------------------------------------------
 
 TEST(EditTableButtons, OwnerDoesTheDataWorkAndMayReject)
