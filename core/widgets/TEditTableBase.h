@@ -242,6 +242,8 @@ public:
     void ActivateCell();
     void UpdateButtonStates();
     void UpdateScrollBar();
+    // Lays out and repaints again; owners call it after assigning OnGetRowHeight or OnGetColWidth.
+    void Relayout();
     // The control is given back: its hooks are removed and it is forgotten, wherever it stands.
     void ReleaseControl(QWidget* ctrl);
 
@@ -307,7 +309,6 @@ private:
         member = value;
         Relayout();
     }
-    void Relayout();
     void EnsureChildren();
     void HookControl(QWidget* ctrl, const QByteArray& notifyEvent);
     Hook* FindHook(const QWidget* ctrl);

@@ -203,11 +203,13 @@ TEST(EditTableLayout, SizeEventsAndButtonsPlaceTheParts)
 {
     TEditTableBase table;
     table.SetColCount(3);
+    EXPECT_EQ(table.Geometry().totalWidth, 3 * 65);
     table.OnGetColWidth = [](TEditTableBase&, int index, int& width) { width = 40 + 10 * index; };
     table.OnGetRowHeight = [](TEditTableBase&, int index, int& height) { height = index == 1 ? 30 : 20; };
     TEditTableButtonProperties buttons = table.TableButtons();
     buttons.VisibleButtons = tbDelete | tbNew;
     table.SetTableButtons(buttons);
+    table.Relayout();
     const TAuxiliaryData& g = table.Geometry();
     ASSERT_EQ(g.colPos.size(), 3u);
     EXPECT_EQ(g.colPos[2].start, 40 + 50);
