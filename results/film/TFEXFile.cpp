@@ -258,7 +258,8 @@ bool TFEXFile::AtEnd(bool backward)
 {
     if (backward)
         return m_position <= FirstRecord + m_recordSize;
-    return m_position >= m_parameterPosition;
+    // A part of a record before the parameter block is no record: the film ends before it.
+    return m_position + m_recordSize > m_parameterPosition;
 }
 
 void TFEXFile::Open()
@@ -305,13 +306,20 @@ bool TFEXFile::JumpTo(double dateTime)
     m_position = FirstRecord + index * m_recordSize;
     ReadRecord();
     bool found = Record[0] == hours;
+    // Walk while the time is on the wrong side and each step still moves (a record that cannot be read
+    // ends the walk).
+    int64_t before = -1;
     if (!found && Record[0] > hours) {
-        while (Record[0] > hours && !AtEnd(true))
+        while (Record[0] > hours && !AtEnd(true) && before != m_position) {
+            before = m_position;
             Prior();
+        }
         found = Record[0] <= hours;
     } else if (!found) {
-        while (Record[0] < hours && !AtEnd(false))
+        while (Record[0] < hours && !AtEnd(false) && before != m_position) {
+            before = m_position;
             Next();
+        }
         found = Record[0] >= hours;
     }
     NotifyIdle();

@@ -221,7 +221,7 @@ int32_t TrmSetXCenterVector(double* centres, int32_t capacity)
         if (!g_loaded)
             return 0;
         const auto n = static_cast<int32_t>(g_block.centres.size());
-        if (centres && capacity > 0)
+        if (centres && capacity > 0 && n > 0)
             std::memcpy(centres, g_block.centres.data(), sizeof(double) * std::min(n, capacity));
         return n;
     } catch (...) {
