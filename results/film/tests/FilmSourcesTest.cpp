@@ -143,6 +143,26 @@ TEST(FilmFile, RoundTripOfTheFilmWriter)
     EXPECT_FLOAT_EQ(film.Record[0], 0.0f);
     EXPECT_NEAR(film.CurrentDateTime(), film.StartDate(), 1e-9);
     EXPECT_EQ(film.HasConvergenceError(), false);
+
+    // Dates: the film starts in 2001 unless it shows absolute years; the end lies LengthHours later.
+    int year = 0, month = 0, day = 0;
+    double hour = 0;
+    ASSERT_TRUE(DecodeDateTime(film.StartDate(), year, month, day, hour));
+    EXPECT_EQ(year, 2001);
+    film.AbsoluteYears = true;
+    EXPECT_EQ(film.StartDate(), film.StartDateTime);
+    film.AbsoluteYears = false;
+    EXPECT_NEAR((film.EndDate() - film.StartDate()) * 24.0, 2.5, 1e-6);
+    film.Next();
+    EXPECT_TRUE(film.HasConvergenceError()); // step 1 reports one failure
+    EXPECT_NEAR(film.CurrentDateTime(), film.StartDate() + 1.0 / 24.0, 1e-9);
+    int32_t element = -1, layer = -1;
+    double centre = 0.0;
+    EXPECT_TRUE(film.ElementAtPosition(film.ElementBounds[4] - 0.001, true, element, layer, centre));
+    EXPECT_EQ(element, 3);
+    EXPECT_EQ(layer, 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(centre), film.ElementCentres[3]);
+    EXPECT_FALSE(film.ElementAtPosition(-0.5, true, element, layer, centre));
 }
 
 TEST(FilmFile, SeekTimeFindsTheRecordAtOrBeforeTheHour)
@@ -477,6 +497,15 @@ TEST(OpenFilm, MessagesOfTheOneEntry)
     ASSERT_NE(source, nullptr);
     EXPECT_NE(dynamic_cast<TFIDFile*>(source.get()), nullptr);
     EXPECT_FALSE(IsFexLayout(tmp));
+
+    // The film temp file in the older layout opens as the older film.
+    ASSERT_TRUE(BindFilmParameterLibrary(QStringLiteral(VELM_TARMIEL)));
+    const QString olderTmp = dir.filePath(QStringLiteral("F_2.tmp"));
+    WriteFilm<TOFBin1>(olderTmp, run);
+    EXPECT_TRUE(IsFexLayout(olderTmp));
+    source = OpenFilmSource(olderTmp);
+    ASSERT_NE(source, nullptr);
+    EXPECT_NE(dynamic_cast<TFEXFile*>(source.get()), nullptr);
     EXPECT_TRUE(host.messages.isEmpty());
 }
 
