@@ -133,8 +133,16 @@ TEST(FilmFile, RoundTripOfTheFilmWriter)
     }
     EXPECT_FLOAT_EQ(film.Record[0], 3.5f); // stays on the last record
 
-    // Jumps: beyond 1e10 the end; an hour between records the earlier one; Prior at the start stays.
+    // Jumps: beyond 1e10 the end; an hour between records the earlier one; Prior at the start stays. Each
+    // jump tells the film master that the films are idle.
+    struct Master : FilmMasterNotice {
+        std::vector<FilmPlayState> states;
+        void NotifyState(FilmPlayState state) override { states.push_back(state); }
+    } master;
+    FilmMasterNotice* previous = SetFilmMaster(&master);
     film.JumpTo(1e20);
+    SetFilmMaster(previous);
+    EXPECT_EQ(master.states, std::vector<FilmPlayState> { fsIdle });
     EXPECT_FLOAT_EQ(film.Record[0], 3.5f);
     film.JumpTo(film.StartDate() + 2.2 / 24.0);
     EXPECT_FLOAT_EQ(film.Record[0], 2.0f);
