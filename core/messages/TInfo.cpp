@@ -73,10 +73,27 @@ TInfo& MessageInfo()
     return info;
 }
 
+namespace {
+
+QuestionSwitches* g_installedSwitches = nullptr; // not owned
+
+} // namespace
+
 QuestionSwitches& QuestionOptions()
 {
-    static QuestionSwitches switches;
-    return switches;
+    static QuestionSwitches builtIn;
+    return g_installedSwitches ? *g_installedSwitches : builtIn;
+}
+
+ScopedQuestionOptions::ScopedQuestionOptions(QuestionSwitches& switches)
+    : m_previous(g_installedSwitches)
+{
+    g_installedSwitches = &switches;
+}
+
+ScopedQuestionOptions::~ScopedQuestionOptions()
+{
+    g_installedSwitches = m_previous;
 }
 
 bool ConfirmDelete(QObject* owner, const QString& name)

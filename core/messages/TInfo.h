@@ -47,7 +47,22 @@ struct QuestionSwitches {
     std::function<bool()> projectModified; // null: not modified
 };
 
+// The switches in use: the installed ones (ScopedQuestionOptions), else built-in ones that ask every
+// question. The application owns its switches and installs them; tests install their own or reset these.
 QuestionSwitches& QuestionOptions();
+
+// Installs question switches for the lifetime of this object (not owned; they must outlive it) and puts the
+// previous ones back afterwards.
+class ScopedQuestionOptions {
+public:
+    explicit ScopedQuestionOptions(QuestionSwitches& switches);
+    ~ScopedQuestionOptions();
+    ScopedQuestionOptions(const ScopedQuestionOptions&) = delete;
+    ScopedQuestionOptions& operator=(const ScopedQuestionOptions&) = delete;
+
+private:
+    QuestionSwitches* m_previous;
+};
 
 // True when the user agrees to delete the named item (or when deletions are not confirmed).
 bool ConfirmDelete(QObject* owner, const QString& name);

@@ -37,6 +37,17 @@ void SetMachineRegistryFile(const QString& iniFile)
     g_registryFile = iniFile;
 }
 
+ScopedMachineRegistryFile::ScopedMachineRegistryFile(const QString& iniFile)
+    : m_previous(g_registryFile)
+{
+    g_registryFile = iniFile;
+}
+
+ScopedMachineRegistryFile::~ScopedMachineRegistryFile()
+{
+    g_registryFile = m_previous;
+}
+
 bool ReadRegistryString(const QString& keyPath, const QString& valueName, QString& text)
 {
     text.clear();

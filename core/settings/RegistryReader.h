@@ -12,6 +12,19 @@ QString MachineRegistryFile();
 // Points the reader to another ini file (installation layouts and tests); an empty name restores the default.
 void SetMachineRegistryFile(const QString& iniFile);
 
+// Points the reader to an ini file for the lifetime of this object (the application for its installation
+// layout, tests for their own files) and puts the previous one back afterwards.
+class ScopedMachineRegistryFile {
+public:
+    explicit ScopedMachineRegistryFile(const QString& iniFile);
+    ~ScopedMachineRegistryFile();
+    ScopedMachineRegistryFile(const ScopedMachineRegistryFile&) = delete;
+    ScopedMachineRegistryFile& operator=(const ScopedMachineRegistryFile&) = delete;
+
+private:
+    QString m_previous; // empty: the default
+};
+
 // When the key and the value exist, `text` receives the value as text and the result is true; otherwise
 // `text` is empty and the result false. Nothing is ever created or written.
 bool ReadRegistryString(const QString& keyPath, const QString& valueName, QString& text);

@@ -125,6 +125,23 @@ TEST_F(MessagesFixture, StandardQuestionsAreAskedOnlyWhenSwitchedOn)
     EXPECT_EQ(m_user.messages.size(), asked);
 }
 
+TEST_F(MessagesFixture, InstalledQuestionSwitchesDecideForTheirLifetime)
+{
+    QuestionSwitches& builtIn = QuestionOptions();
+    {
+        QuestionSwitches quiet;
+        quiet.askOnDelete = false;
+        const ScopedQuestionOptions installed(quiet);
+        EXPECT_EQ(&QuestionOptions(), &quiet);
+        EXPECT_TRUE(ConfirmDelete(nullptr, QStringLiteral("Brick")));
+        EXPECT_TRUE(m_user.messages.isEmpty());
+    }
+    EXPECT_EQ(&QuestionOptions(), &builtIn);
+    m_user.answers = { MessageAnswer::No };
+    EXPECT_FALSE(ConfirmDelete(nullptr, QStringLiteral("Brick")));
+    EXPECT_EQ(m_user.messages.size(), 1);
+}
+
 struct SaveCase {
     const char* name;
     bool askOnExit;

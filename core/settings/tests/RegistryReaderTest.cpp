@@ -90,4 +90,20 @@ TEST(RegistryDefault, SystemScopeIniFile)
     EXPECT_TRUE(MachineRegistryFile().endsWith(QStringLiteral("QOR-Software/HKEY_LOCAL_MACHINE.ini")));
 }
 
+TEST(RegistryDefault, ScopedFileIsUsedForItsLifetime)
+{
+    SetMachineRegistryFile(QString());
+    const QString defaultFile = MachineRegistryFile();
+    {
+        const ScopedMachineRegistryFile outer(QStringLiteral("/tmp/outer.ini"));
+        EXPECT_EQ(MachineRegistryFile(), QStringLiteral("/tmp/outer.ini"));
+        {
+            const ScopedMachineRegistryFile inner(QStringLiteral("/tmp/inner.ini"));
+            EXPECT_EQ(MachineRegistryFile(), QStringLiteral("/tmp/inner.ini"));
+        }
+        EXPECT_EQ(MachineRegistryFile(), QStringLiteral("/tmp/outer.ini"));
+    }
+    EXPECT_EQ(MachineRegistryFile(), defaultFile);
+}
+
 } // namespace
