@@ -7,6 +7,7 @@
 #include "MaterialDescriptors.h"
 #include "TKolekcjaWartosci_Typ.h"
 
+#include <QDomElement>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -125,6 +126,32 @@ public:
     bool IsLocked() const { return GetBoolean(fLocked); }
     // The name, with "*" in front when the material is not locked (a user's material).
     QString DisplayName() const;
+
+    // Database rows (all values SI). LoadFromDB fills the record from material n in the current unit
+    // system. SaveToDB writes it in one transaction (a new record first gets its number); any database
+    // error rolls the whole save back and gives ok false with the message in ErrorText. Outside the
+    // super-user mode a stock number (n > 0) is refused the same way. Validate must have run before.
+    void LoadFromDB(int32_t n);
+    void SaveToDB(bool isNew, int32_t& n, bool& ok);
+    void ReadLanguageTexts(TLS_Typ& entry, const QSqlQuery* row) override;
+    void WriteLanguageTexts(const TLS_Typ& entry, LanguageColumns& columns) const override;
+
+    // The material as an XML element. ReadXML checks the integer elements first: one that is no number
+    // throws EFilerError naming the element and `sourceName`, and the record is left as it was.
+    void WriteXML(QDomElement& element) const;
+    void ReadXML(const QDomElement& element, const QString& sourceName = QString());
+    // Through the current filer: the element in a section "Material" (XML filers only; a binary filer
+    // writes and reads nothing). Load with a compound-file source reads the older field streams.
+    void Save() override;
+    void Load(TDocFile* source = nullptr) override;
+    // The material exchange file (root "VELMMaterial", attribute "UnitSystem" 0 SI, 1 IP); on loading,
+    // texts written in the other system are converted into the current one.
+    static void SaveToXMLFile(const TDB_Material& material, const QString& fileName);
+    void LoadFromXMLFile(const QString& fileName);
+    // Older formats: the fields, then as many stored tables as field 23 says (SaveChildren writes 7).
+    void ReadFromFile(QIODevice& file) override;
+    void SaveChildren() override;
+    void LoadChildren(TDocFile* source) override;
 
     // Fields, language texts, the seven stored tables and MoistureLocked.
     bool IsEqual(const TLS_Typ& other) const override;
