@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -66,6 +67,16 @@ Trys_Objekt::Trys_Objekt() = default;
 void Trys_Objekt::SetPrinterPaperSource(std::function<std::optional<QSizeF>()> source)
 {
     PrinterPaperSource() = std::move(source);
+}
+
+ScopedPrinterPaperSource::ScopedPrinterPaperSource(std::function<std::optional<QSizeF>()> source)
+    : m_previous(std::exchange(PrinterPaperSource(), std::move(source)))
+{
+}
+
+ScopedPrinterPaperSource::~ScopedPrinterPaperSource()
+{
+    PrinterPaperSource() = std::move(m_previous);
 }
 
 void Trys_Objekt::InitScreen(

@@ -62,6 +62,7 @@ public:
 
     // Where the paper size comes from when the canvas does not know it: the current printer's size in
     // millimetres, or none (then 21 x 29.7 cm). Set by the printing module.
+    // The application installs its source with ScopedPrinterPaperSource.
     static void SetPrinterPaperSource(std::function<std::optional<QSizeF>()> source);
 
     // Screen: pages firstPage and firstPage + 1 are drawn, stacked, scrolled by the origin. [cm]
@@ -201,4 +202,17 @@ private:
     PageDecoration m_pageHeader;
     PageDecoration m_pageFooter;
     void (Trys_Objekt::*m_fontHeight)(double) = &Trys_Objekt::FontHeightScreenOrPrinter;
+};
+
+// Installs the printer paper source of Trys_Objekt for the lifetime of this object and puts the previous
+// one back afterwards.
+class ScopedPrinterPaperSource {
+public:
+    explicit ScopedPrinterPaperSource(std::function<std::optional<QSizeF>()> source);
+    ~ScopedPrinterPaperSource();
+    ScopedPrinterPaperSource(const ScopedPrinterPaperSource&) = delete;
+    ScopedPrinterPaperSource& operator=(const ScopedPrinterPaperSource&) = delete;
+
+private:
+    std::function<std::optional<QSizeF>()> m_previous;
 };

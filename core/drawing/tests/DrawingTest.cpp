@@ -52,6 +52,26 @@ TEST(Paper, SizeFromTheCanvasThePrinterOrTheDefault)
     Trys_Objekt::SetPrinterPaperSource({});
 }
 
+TEST(Paper, ScopedPrinterSourceIsUsedForItsLifetime)
+{
+    const auto widthWith = [] {
+        RecordingCanvas canvas(std::nullopt);
+        Trys_Objekt rys;
+        rys.InitForCanvas(1, 1000, true, &canvas);
+        return rys.Papier().Width();
+    };
+    {
+        const ScopedPrinterPaperSource a5([] { return std::optional<QSizeF>(QSizeF(148, 210)); });
+        EXPECT_NEAR(widthWith(), 14.8, 1e-9);
+        {
+            const ScopedPrinterPaperSource none([] { return std::optional<QSizeF>(); });
+            EXPECT_NEAR(widthWith(), 21.0, 1e-9);
+        }
+        EXPECT_NEAR(widthWith(), 14.8, 1e-9);
+    }
+    EXPECT_NEAR(widthWith(), 21.0, 1e-9);
+}
+
 TEST(Paper, ZeroWidthKeepsTheOldScale)
 {
     TPapier paper;
