@@ -8,6 +8,7 @@
 #include "TPTFiler.h"
 #include "UnitSystem.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -455,6 +456,86 @@ TEST_F(MaterialDatabase, XmlElementLayout)
     EXPECT_EQ(back.GetString(TDB_Material::fInfo), QStringLiteral("a\r\nb"));
     EXPECT_EQ(back.GetLongInt(TDB_Material::fColour), 0x336699);
     EXPECT_EQ(back.GetString(TDB_Material::fBulkDensity), QStringLiteral("1650"));
+}
+
+// The product fields of the language row replace those of the material row only where the database has
+// those columns.
+TEST_F(MaterialDatabase, ProductFieldsOfTheLanguageRowNeedTheirColumns)
+{
+    UnitSystemScope si(0);
+    struct Case {
+        const char* name;
+        bool languageColumns;
+        int32_t manufacturer;
+        const char* product;
+    };
+    for (const Case c : { Case { "with the columns", true, 9, "language row" },
+             Case { "without the columns", false, 5, "material row" } }) {
+        TDB_Material m;
+        MakeBrick(m);
+        int32_t n = 0;
+        bool ok = false;
+        m.SaveToDB(true, n, ok);
+        ASSERT_TRUE(ok) << m.ErrorText.toStdString();
+        QString error;
+        ASSERT_TRUE(m_db.Execute(QStringLiteral("UPDATE main.Material SET Manufacturer_Nr = 5, ProductInfo = "
+                                                "'material row' WHERE Material_Nr = ?"),
+            { n }, error))
+            << error.toStdString();
+        ASSERT_TRUE(m_db.Execute(QStringLiteral("UPDATE main.Material_Language SET Manufacturer_Nr1 = 9, "
+                                                "ProductInfo1 = 'language row' WHERE Material_Nr = ?"),
+            { n }, error))
+            << error.toStdString();
+        if (!c.languageColumns) {
+            // An older database: the language table without the two columns.
+            ASSERT_TRUE(m_db.Execute(QStringLiteral("DROP VIEW temp.Material_Language"), {}, error));
+            ASSERT_TRUE(m_db.Execute(
+                QStringLiteral(
+                    "CREATE TEMP VIEW Material_Language AS SELECT Material_Nr, Language_Nr, Name, "
+                    "Info_Text FROM stock.Material_Language UNION ALL SELECT Material_Nr, Language_Nr, "
+                    "Name, Info_Text FROM main.Material_Language"),
+                {}, error))
+                << error.toStdString();
+        }
+        TDB_Material loaded;
+        loaded.LoadFromDB(n);
+        EXPECT_EQ(loaded.GetLongInt(TDB_Material::fManufacturerNr), c.manufacturer) << c.name;
+        EXPECT_EQ(loaded.GetString(TDB_Material::fProductInfo), QString::fromLatin1(c.product)) << c.name;
+        EXPECT_EQ(loaded.GetString(TDB_Material::fName), m.GetString(TDB_Material::fName)) << c.name;
+    }
+}
+
+// The older block layout: as many stored tables as field 23 says are read; the record then counts 7.
+TEST(MaterialOlderFormat, ReadsTheTablesFieldTwentyThreeCounts)
+{
+    UnitSystemScope si(0);
+    for (const int16_t count : { int16_t(0), int16_t(3), int16_t(7) }) {
+        TDB_Material source;
+        source.SetString(TDB_Material::fName, QStringLiteral("Old"));
+        source.SetString(TDB_Material::fBulkDensity, QStringLiteral("1200"));
+        for (int f = 1; f <= 7; ++f) {
+            source.UserTables[f].AddPoint(QStringLiteral("0"), QString::number(f));
+            source.UserTables[f].AddPoint(QStringLiteral("1"), QString::number(10 * f));
+        }
+        source.SetSmallInt(TDB_Material::fFunctionCount, count);
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+        source.TLS_Typ::WriteToFile(buffer);
+        for (int f = 1; f <= count; ++f)
+            source.UserTables[f].WriteToFile(buffer);
+        buffer.seek(0);
+
+        TDB_Material read;
+        read.ReadFromFile(buffer);
+        EXPECT_EQ(buffer.pos(), buffer.size()) << count;
+        EXPECT_EQ(read.GetSmallInt(TDB_Material::fFunctionCount), 7) << count;
+        EXPECT_EQ(read.GetString(TDB_Material::fBulkDensity), QStringLiteral("1200")) << count;
+        for (int f = 1; f <= count; ++f) {
+            ASSERT_EQ(read.UserTables[f].Count(), 2) << count << ", function " << f;
+            EXPECT_EQ(read.UserTables[f].Point(1)->Y(), QString::number(10 * f))
+                << count << ", function " << f;
+        }
+    }
 }
 
 } // namespace
