@@ -127,8 +127,11 @@ TQuantityInfo GetQuantityInfo(int32_t id)
         return info;
     info.m_factorToSI = entry->factorToSI != 0 ? entry->factorToSI : 1.0 / entry->factorToIP;
     info.m_factorToIP = entry->factorToIP != 0 ? entry->factorToIP : 1.0 / info.m_factorToSI;
+    // The quantity state is asked first: building it is what loads the unit texts, so the first
+    // unit text of a process would otherwise come back empty.
+    const bool reduced = ReducedUnits();
     info.m_unitText = UnitTextByKey(QString::fromLatin1(IsSIUnits() ? entry->siKey : entry->ipKey));
-    if (ReducedUnits())
+    if (reduced)
         info.m_unitText = PlainUnitText(info.m_unitText);
     info.m_minimum = entry->minimum;
     info.m_maximum = entry->maximum;
