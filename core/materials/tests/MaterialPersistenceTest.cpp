@@ -249,13 +249,18 @@ TEST_P(DatabaseRoundTrip, SaveThenLoadRestoresTheMaterial)
 INSTANTIATE_TEST_SUITE_P(UnitSystems, DatabaseRoundTrip, ::testing::Values(0, 1),
     [](const auto& info) { return info.param == 0 ? std::string("SI") : std::string("IP"); });
 
-TEST_F(MaterialDatabase, StockMaterialsLoadLockedAndRoundTripThroughAnExchangeFile)
+// Every stock material loads locked in both systems, passes the calculation-path check when the database
+// marks it calculable, and comes back from an exchange file as written.
+class StockMaterials : public MaterialDatabase, public ::testing::WithParamInterface<int32_t> { };
+
+TEST_P(StockMaterials, LoadLockedAndRoundTripThroughAnExchangeFile)
 {
-    UnitSystemScope si(0);
+    UnitSystemScope system(GetParam());
     const std::vector<int32_t> numbers = StockNumbers();
     ASSERT_FALSE(numbers.empty());
     for (const int32_t n : numbers) {
-        const std::string label = "stock material " + std::to_string(n);
+        const std::string label
+            = "stock material " + std::to_string(n) + ", system " + std::to_string(GetParam());
         TDB_Material m;
         m.LoadFromDB(n);
         EXPECT_TRUE(m.IsLocked()) << label;
@@ -276,6 +281,9 @@ TEST_F(MaterialDatabase, StockMaterialsLoadLockedAndRoundTripThroughAnExchangeFi
         ExpectSameMaterial(m, back, 0.0, label);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(UnitSystems, StockMaterials, ::testing::Values(0, 1),
+    [](const auto& info) { return info.param == 0 ? std::string("SI") : std::string("IP"); });
 
 TEST_F(MaterialDatabase, SavingAStockNumberIsRefused)
 {
