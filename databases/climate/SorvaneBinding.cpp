@@ -3,6 +3,7 @@
 #include "SorvaneBinding.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
 #include <filesystem>

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -90,6 +91,47 @@ TEST_F(SorvaneStreamTest, AYearSteppedHourByHourGivesTheFileTemperaturesAndEndsA
         ASSERT_NEAR(streamed[i], file[i], 1e-5) << "hour " << i << ", " << dates[i].toStdString();
     EXPECT_TRUE(dates.front().startsWith(QStringLiteral("01.01."))) << dates.front().toStdString();
     EXPECT_TRUE(dates.back().startsWith(QStringLiteral("31.12."))) << dates.back().toStdString();
+}
+
+TEST_F(SorvaneStreamTest, TheLibraryBesideTheProgramIsLoadedFirst)
+{
+    const QString library = QFileInfo(QStringLiteral(VELM_SORVANE_LIBRARY)).absoluteFilePath();
+    const SorvaneBinding beside = LoadSorvaneBinding(QFileInfo(library).absolutePath());
+    EXPECT_TRUE(beside.IsLoaded()) << beside.loadError.toStdString();
+    EXPECT_EQ(beside.libraryPath, library);
+}
+
+// On a vertical south wall in San Francisco the sun shines in a winter week and not at midnight; the
+// sums and the single getters answer the loads of the last question.
+TEST_F(SorvaneStreamTest, OrientedLoadsFollowTheSunAndTheGettersKeepTheLastAnswer)
+{
+    ClimateFileSetup setup = SanFrancisco();
+    setup.startDate = EncodeDateTime(2026, 1, 15);
+    auto stream = OpenClimateFile(kEpw, setup);
+    ASSERT_NE(stream, nullptr);
+    OrientedClimateQuery south;
+    south.radiationMode = 0;
+    south.azimuth = 0; // facing south
+    south.inclination = M_PI / 2; // vertical
+    south.rainCoefficient1 = 0.2;
+
+    const OrientedClimate night = stream->GetOrientedData(south);
+    EXPECT_EQ(night.direct + night.diffuse, 0.0) << stream->GetDateText().toStdString();
+    double maxDirect = 0;
+    for (int hour = 1; hour <= 7 * 24; ++hour) {
+        stream->NextStep(1.0);
+        const OrientedClimate o = stream->GetOrientedData(south);
+        maxDirect = std::max(maxDirect, o.direct);
+        EXPECT_EQ(stream->GetDirectRadiation(), o.direct);
+        EXPECT_EQ(stream->GetCounterRadiation(), o.counterRadiation);
+        EXPECT_EQ(stream->GetHeatTransferCoefficient(), o.heatTransfer);
+        const RadiationSums sums = stream->GetRadiationSums(south);
+        EXPECT_NEAR(sums.shortWave, o.direct + o.diffuse + o.reflected, 1e-9);
+        EXPECT_NEAR(
+            sums.longWave, o.counterRadiation + o.groundCounterRadiation + o.reflectedCounterRadiation, 1e-9);
+        EXPECT_EQ(sums.rain, o.drivingRain);
+    }
+    EXPECT_GT(maxDirect, 0.0) << "a January week in San Francisco has direct sun on a south wall";
 }
 
 // EN 15026, normal moisture load: indoor temperature 20 °C up to a 24-hour mean outdoor temperature Tm of
