@@ -546,4 +546,25 @@ TEST(MaterialOlderFormat, ReadsTheTablesFieldTwentyThreeCounts)
     }
 }
 
+// A binary filer holds no material: saving writes nothing and loading changes nothing.
+TEST(MaterialBinaryFiler, WritesAndReadsNothing)
+{
+    UnitSystemScope si(0);
+    ScopedFilerSlot slot;
+    auto buffer = std::make_unique<QBuffer>();
+    ASSERT_TRUE(buffer->open(QIODevice::ReadWrite));
+    QBuffer* device = buffer.get();
+    SetCurrentFiler(std::make_unique<TBinaryFiler>(std::move(buffer), QStringLiteral("memory")));
+    TDB_Material m;
+    m.SetString(TDB_Material::fName, QStringLiteral("Brick"));
+    m.UserTables[5].AddPoint(QStringLiteral("0"), QStringLiteral("9.5"));
+    m.Save();
+    EXPECT_EQ(device->size(), 0);
+    TDB_Material before;
+    m.KopiujNaP(before);
+    m.Load();
+    EXPECT_TRUE(m.IsEqual(before));
+    AbandonFiler();
+}
+
 } // namespace
