@@ -312,8 +312,8 @@ void TDB_Material::SaveToDB(bool isNew, int32_t& n, bool& ok)
             calculable = probe.Validate(false, false, false);
         }
 
-        const QSqlDatabase connection = db.Database();
-        QSqlDatabase transactionDb = connection;
+        // One transaction for the whole save: a failure at any row leaves the database as it was.
+        QSqlDatabase transactionDb = db.Database();
         if (!transactionDb.transaction())
             throw DatabaseError(QStringLiteral("transaction: ") + transactionDb.lastError().text());
         struct Rollback {
