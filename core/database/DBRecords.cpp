@@ -209,9 +209,11 @@ bool TDB_Katalog::ValidateNames()
 void TDB_Katalog::ReadLanguageTexts(TLS_Typ& entry, const QSqlQuery* row)
 {
     entry.AddUnnamedTypedField(lkText, 70);
-    if (row != nullptr)
-        entry.SetString(kNameField,
-            ColumnText(*row, QStringLiteral("Name"), SelectCatalogueTables(CatalogueKind)->catalogueNames));
+    if (row == nullptr)
+        return;
+    const std::optional<CatalogueTables> t = SelectCatalogueTables(CatalogueKind);
+    entry.SetString(kNameField,
+        ColumnText(*row, QStringLiteral("Name"), t ? t->catalogueNames : QStringLiteral("catalogue names")));
 }
 
 void TDB_Katalog::WriteLanguageTexts(const TLS_Typ& entry, LanguageColumns& columns) const

@@ -461,6 +461,9 @@ bool EnsureUserCatalog(int kind)
     if (query.next())
         return false;
     query.finish();
+    // Without the database languages the catalogue would get no name at all.
+    if (lookups.Languages.Count() == 0)
+        lookups.LoadLanguages();
     TDB_Katalog catalogue(kind);
     const QString name = TranslateText(QStringLiteral("User Defined Catalog"));
     for (int i = 0; i < lookups.Languages.Count(); ++i)
