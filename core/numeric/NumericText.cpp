@@ -40,6 +40,17 @@ void SetSystemDecimalSeparator(QChar separator)
     g_decimalSeparator = separator;
 }
 
+ScopedDecimalSeparator::ScopedDecimalSeparator(QChar separator)
+    : m_previous(g_decimalSeparator)
+{
+    g_decimalSeparator = separator;
+}
+
+ScopedDecimalSeparator::~ScopedDecimalSeparator()
+{
+    g_decimalSeparator = m_previous;
+}
+
 bool SystemDecimalComma()
 {
     return SystemDecimalSeparator() == QChar(',');

@@ -6,6 +6,7 @@
 
 #include <QChar>
 #include <QString>
+#include <optional>
 
 // The decimal separator that number texts shown to the user take ("." or ","); taken from the system
 // locale on first use. Only the user-interface thread reads or sets it.
@@ -13,6 +14,19 @@ QChar SystemDecimalSeparator();
 void SetSystemDecimalSeparator(QChar separator);
 // True when SystemDecimalSeparator() is ",".
 bool SystemDecimalComma();
+
+// Sets the decimal separator for the lifetime of this object and puts the previous state back afterwards
+// (also "not yet taken from the locale"): the application sets it from its options, tests their own.
+class ScopedDecimalSeparator {
+public:
+    explicit ScopedDecimalSeparator(QChar separator);
+    ~ScopedDecimalSeparator();
+    ScopedDecimalSeparator(const ScopedDecimalSeparator&) = delete;
+    ScopedDecimalSeparator& operator=(const ScopedDecimalSeparator&) = delete;
+
+private:
+    std::optional<QChar> m_previous;
+};
 
 // The helpers of NumericHelpers.h for QString texts; number texts are Latin-1, so nothing is lost.
 namespace qstr {

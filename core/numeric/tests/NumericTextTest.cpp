@@ -68,4 +68,20 @@ TEST(NumericText, DecimalSeparatorSetting)
     SetSystemDecimalSeparator(old);
 }
 
+TEST(NumericText, ScopedDecimalSeparatorPutsThePreviousOneBack)
+{
+    const QChar old = SystemDecimalSeparator();
+    const QChar other = old == QChar(',') ? QChar('.') : QChar(',');
+    {
+        const ScopedDecimalSeparator outer(other);
+        EXPECT_EQ(SystemDecimalSeparator(), other);
+        {
+            const ScopedDecimalSeparator inner(old);
+            EXPECT_EQ(SystemDecimalSeparator(), old);
+        }
+        EXPECT_EQ(SystemDecimalSeparator(), other);
+    }
+    EXPECT_EQ(SystemDecimalSeparator(), old);
+}
+
 } // namespace
