@@ -760,7 +760,9 @@ void IWECClimate::readData(std::FILE* file)
     beginRows();
     for (size_t r = 0; r < records.size(); ++r) {
         const auto& [lineNumber, line] = records[r];
-        auto field = [&](int first, int last) { return iwecField(*this, line, first, last, lineNumber); };
+        // Structured bindings are captured through references of their own (clang 14 cannot capture them).
+        auto field = [&, &line = line, lineNumber = lineNumber](
+                         int first, int last) { return iwecField(*this, line, first, last, lineNumber); };
         if (field(5, 6) == 2 && field(7, 8) == 29) {
             r += 23; // 29 February: its 24 hours are passed over
             continue;

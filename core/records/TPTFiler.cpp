@@ -685,14 +685,15 @@ void TXMLWriter::WriteArray(const DynArray& array, uint16_t)
 {
     QStringList items;
     for (int i = 0; i < array.Count(); ++i) {
-        const QString item = array.ItemText(i);
-        // A quote followed by a comma would end the item early when it is read back.
-        if (item.contains(QStringLiteral("',")))
+        const QString quoted = QLatin1Char('\'') + array.ItemText(i) + QLatin1Char('\'');
+        // A quote followed by a comma inside the item, its own opening quote included (an item that
+        // begins with a comma), would end the item early when it is read back.
+        if (quoted.chopped(1).contains(QStringLiteral("',")))
             throw EFilerError(QStringLiteral("Array \"%1\": element %2 holds a quote followed by a comma and "
                                              "cannot be saved in XML-Format")
                                   .arg(m_arrayElement.tagName())
                                   .arg(i + 1));
-        items.append(QLatin1Char('\'') + item + QLatin1Char('\''));
+        items.append(quoted);
     }
     QDomElement arrayElement = m_doc.createElement(QStringLiteral("Array"));
     arrayElement.setAttribute(QStringLiteral("count"), QString::number(array.Count()));

@@ -293,17 +293,39 @@ TEST_F(FilerFixture, DynamicArrayTextLayout)
     EXPECT_EQ(loaded.values.Count(), 0);
 }
 
+class TextArray : public TObj {
+public:
+    TextArray() { AddField(&values, DynArrayCode(ptcString), false, QStringLiteral("T")); }
+    DynArray values { ptcString };
+};
+
 TEST_F(FilerFixture, ArrayTextWithQuoteAndCommaIsRefused)
 {
-    class TextArray : public TObj {
-    public:
-        TextArray() { AddField(&values, DynArrayCode(ptcString), false, QStringLiteral("T")); }
-        DynArray values { ptcString };
-    } r;
-    r.values.Append(QStringLiteral("a',b"));
-    OpenFiler(Path("q.xml"), fkXML, fmCreate, QStringLiteral("ROOT"));
-    EXPECT_THROW(r.SaveFields(RequireCurrentFiler()), EFilerError);
-    AbandonFiler();
+    // Each of these would read back cut short: a quote followed by a comma ends an item, and an item
+    // beginning with a comma makes its own opening quote one.
+    for (const char* item : { "a',b", ",x", ",", "x',y" }) {
+        TextArray r;
+        r.values.Append(QStringLiteral("a"));
+        r.values.Append(QString::fromUtf8(item));
+        OpenFiler(Path("q.xml"), fkXML, fmCreate, QStringLiteral("ROOT"));
+        EXPECT_THROW(r.SaveFields(RequireCurrentFiler()), EFilerError) << item;
+        AbandonFiler();
+    }
+}
+
+TEST_F(FilerFixture, ArrayTextsWithQuotesOrCommasSurviveXml)
+{
+    const QStringList items { QStringLiteral("a,b"), QStringLiteral("x'"), QStringLiteral("'"), QString(),
+        QStringLiteral(" a "), QStringLiteral("x,'"), QStringLiteral("b") };
+    TextArray saved;
+    for (const QString& item : items)
+        saved.values.Append(item);
+    SaveRecord(saved, Path("texts.xml"), fkXML);
+    TextArray loaded;
+    LoadRecord(loaded, Path("texts.xml"), fkXML);
+    ASSERT_EQ(loaded.values.Count(), items.size());
+    for (int i = 0; i < items.size(); ++i)
+        EXPECT_EQ(loaded.values.ItemText(i), items[i]) << i;
 }
 
 TEST_F(FilerFixture, XmlRefusesRawBlocksAndStaticArrays)
