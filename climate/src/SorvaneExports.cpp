@@ -791,7 +791,10 @@ SORVANE_API const char* getStationNameJ(ClimateId id)
         Climate* c = checkedClimate(id);
         if (c == nullptr)
             return kIdNotValid;
-        (void)c->readFile();
+        // A climate that already holds its rows keeps them: reading the file again would put a
+        // running climate back on its first row.
+        if (c->getNumberOfTimeSteps() <= 0)
+            (void)c->readFile();
         if (!c->stationName)
             return "NOT SET";
         return c->stationName->c_str();
@@ -824,7 +827,8 @@ SORVANE_API int getLongitudeLatitude(ClimateId id, double* longitude, double* la
             return ClimateIndexOutOfBounds;
         if (longitude == nullptr || latitude == nullptr)
             return ClimateUnspecifiedError;
-        const int result = c->readFile();
+        // As for the station name: a climate that holds its rows is not read again.
+        const int result = c->getNumberOfTimeSteps() > 0 ? 0 : c->readFile();
         *latitude = c->getLatitude();
         *longitude = c->getLongitude();
         return result;

@@ -376,3 +376,37 @@ TEST(OuterSteppingEpw, AFullYearHourByHourThroughTheExports)
 }
 
 } // namespace
+
+// Asking a running climate for its station or position leaves it on its row.
+TEST(OuterStepping, StationNameAndPositionQueriesKeepARunningClimateOnItsRow)
+{
+    const std::string file = WriteHourlyVac("queries.vac", 30, false);
+    int count = 0;
+    int ids[36];
+    getParamInfo(file.c_str(), &count, ids);
+    std::vector<double> params(size_t(std::max(count, 4)), 0.0);
+    params[0] = 0.5;
+    params[1] = 0.9;
+    params[2] = 0.2;
+    params[3] = 0.1;
+    ClimateId id = -1;
+    ASSERT_EQ(setClimateFile(&id, file.c_str(), count, params.data()), 0);
+    ASSERT_EQ(startCalcS(id, 2010, 1, 1, 0.0), 0);
+    ASSERT_EQ(nextTimeStepS(id, 0.0, 0), 0);
+    for (int h = 0; h < 5; ++h)
+        ASSERT_EQ(nextTimeStepS(id, 1.0, 0), 0);
+    double p = 0, t = 0, rh = 0;
+    ASSERT_EQ(getClimateData(id, &p, &t, &rh), 0);
+    const double beforeQueries = t;
+
+    EXPECT_EQ(std::string(getStationNameJ(id)).rfind("Generated station", 0), 0u);
+    double longitude = 0, latitude = 0;
+    EXPECT_EQ(getLongitudeLatitude(id, &longitude, &latitude), 0);
+    EXPECT_DOUBLE_EQ(latitude, 50.8);
+    ASSERT_EQ(getClimateData(id, &p, &t, &rh), 0);
+    EXPECT_EQ(t, beforeQueries);
+    ASSERT_EQ(nextTimeStepS(id, 1.0, 0), 0);
+    ASSERT_EQ(getClimateData(id, &p, &t, &rh), 0);
+    EXPECT_EQ(t, beforeQueries + 1.0);
+    finalizeClimateS(id);
+}
