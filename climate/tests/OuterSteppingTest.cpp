@@ -279,6 +279,24 @@ std::vector<double> EpwDryBulb(const std::string& file)
     return t;
 }
 
+// Registers a file through the exports with the surface set-up of these tests and starts it on
+// 1 January 2010; -1 when either is refused.
+ClimateId RegisterAndStart(const std::string& file)
+{
+    int count = 0;
+    int ids[36];
+    getParamInfo(file.c_str(), &count, ids);
+    std::vector<double> params(size_t(std::max(count, 4)), 0.0);
+    params[0] = 0.5;
+    params[1] = 0.9;
+    params[2] = 0.2;
+    params[3] = 0.1;
+    ClimateId id = -1;
+    if (setClimateFile(&id, file.c_str(), count, params.data()) != 0)
+        return -1;
+    return startCalcS(id, 2010, 1, 1, 0.0) == 0 ? id : -1;
+}
+
 TEST(OuterSteppingEpw, AFullYearHourByHourThroughTheExports)
 {
     const std::string file = std::string(VELM_SHARED_DATA_DIR) + "/climate/DEU_NW_Aachen.105010_TMYx.epw";
@@ -292,14 +310,8 @@ TEST(OuterSteppingEpw, AFullYearHourByHourThroughTheExports)
     int ids[36];
     getParamInfo(file.c_str(), &count, ids);
     ASSERT_GE(count, 7);
-    std::vector<double> params(size_t(count), 0.0);
-    params[0] = 0.5;
-    params[1] = 0.9;
-    params[2] = 0.2;
-    params[3] = 0.1;
-    ClimateId id = -1;
-    ASSERT_EQ(setClimateFile(&id, file.c_str(), count, params.data()), 0);
-    ASSERT_EQ(startCalcS(id, 2010, 1, 1, 0.0), 0);
+    const ClimateId id = RegisterAndStart(file);
+    ASSERT_GE(id, 0);
     ASSERT_EQ(nextTimeStepS(id, 0.0, 0), 0);
 
     int mismatches = 0;
@@ -381,17 +393,8 @@ TEST(OuterSteppingEpw, AFullYearHourByHourThroughTheExports)
 TEST(OuterStepping, StationNameAndPositionQueriesKeepARunningClimateOnItsRow)
 {
     const std::string file = WriteHourlyVac("queries.vac", 30, false);
-    int count = 0;
-    int ids[36];
-    getParamInfo(file.c_str(), &count, ids);
-    std::vector<double> params(size_t(std::max(count, 4)), 0.0);
-    params[0] = 0.5;
-    params[1] = 0.9;
-    params[2] = 0.2;
-    params[3] = 0.1;
-    ClimateId id = -1;
-    ASSERT_EQ(setClimateFile(&id, file.c_str(), count, params.data()), 0);
-    ASSERT_EQ(startCalcS(id, 2010, 1, 1, 0.0), 0);
+    const ClimateId id = RegisterAndStart(file);
+    ASSERT_GE(id, 0);
     ASSERT_EQ(nextTimeStepS(id, 0.0, 0), 0);
     for (int h = 0; h < 5; ++h)
         ASSERT_EQ(nextTimeStepS(id, 1.0, 0), 0);
