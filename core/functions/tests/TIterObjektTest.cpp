@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Initial-profile point files: reading, sorting, interpolation, unit systems and malformed files.
 #include "TIterObjekt.h"
+
 #include "UnitSystem.h"
 
 #include <QDir>
