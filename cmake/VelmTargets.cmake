@@ -1,18 +1,21 @@
 # SPDX-License-Identifier: MIT
 # Helpers for test and benchmark targets.
 
-# velm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [GUI])
+# velm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [GUI | CORE_APP])
 # A GoogleTest executable registered in CTest. GUI tests get a main that creates a QApplication
-# on the offscreen platform; the others a QCoreApplication-free gtest main.
+# on the offscreen platform, CORE_APP tests one that creates a QCoreApplication (for Qt plugins such
+# as the SQLite driver); the others a plain gtest main.
 function(velm_add_gtest name)
   if(NOT VELM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CORE_APP" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE velm_gtest_main_gui)
+  elseif(ARG_CORE_APP)
+    target_link_libraries(${name} PRIVATE velm_gtest_main_core)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
@@ -43,17 +46,21 @@ endfunction()
 if(VELM_TESTS AND NOT TARGET velm_gtest_main_gui)
   add_library(velm_gtest_main_gui STATIC "${CMAKE_CURRENT_LIST_DIR}/gtest_main_gui.cpp")
   target_link_libraries(velm_gtest_main_gui PUBLIC GTest::gtest Qt6::Widgets)
+  add_library(velm_gtest_main_core STATIC "${CMAKE_CURRENT_LIST_DIR}/gtest_main_core.cpp")
+  target_link_libraries(velm_gtest_main_core PUBLIC GTest::gtest Qt6::Core)
 endif()
 
 # velm_add_gtests_from_folder(<prefix> <folder> LIBS <targets...> [GUI])
 # One test executable per "<folder>/*Test.cpp" (named <prefix>_<file stem>), so that one test file
 # that does not build yet does not hold back the others of the folder.
 function(velm_add_gtests_from_folder prefix folder)
-  cmake_parse_arguments(ARG "GUI" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CORE_APP" "" "LIBS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS "${folder}/*Test.cpp")
   set(_gui "")
   if(ARG_GUI)
     set(_gui GUI)
+  elseif(ARG_CORE_APP)
+    set(_gui CORE_APP)
   endif()
   foreach(_t ${_tests})
     get_filename_component(_stem "${_t}" NAME_WE)

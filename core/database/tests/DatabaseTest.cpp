@@ -15,25 +15,6 @@
 
 namespace {
 
-// The SQLite driver is a plugin; its loader wants an application object.
-class ApplicationEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        static int argc = 1;
-        static char name[] = "core_database_DatabaseTest";
-        static char* argv[] = { name, nullptr };
-        if (QCoreApplication::instance() == nullptr)
-            m_app = std::make_unique<QCoreApplication>(argc, argv);
-    }
-    void TearDown() override { m_app.reset(); }
-
-private:
-    std::unique_ptr<QCoreApplication> m_app;
-};
-
-const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
-
 struct SplitCase {
     const char* name;
     const char* script;
