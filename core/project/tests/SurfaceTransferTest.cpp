@@ -5,6 +5,7 @@
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "RecordingCanvas.h"
+#include "SurfaceLookupFixture.h"
 #include "TOberflacheUbergang_LSR.h"
 #include "TPTFiler.h"
 #include "Trys_Objekt.h"
@@ -20,42 +21,13 @@
 namespace {
 
 using S = TOberflacheUbergang_LSR;
-
-std::unique_ptr<TLS_Typ> TextRecord(std::initializer_list<QString> values)
-{
-    auto record = std::make_unique<TLS_Typ>(QStringLiteral("DB"));
-    int i = 0;
-    for (const QString& v : values) {
-        record->AddUnnamedTypedField(lkText, 6);
-        record->SetString(i++, v);
-    }
-    return record;
-}
-
-// Lookup lists as the database fills them: entry 0 "User Defined", entry 1 the preset.
-void FillLookups(TDBdata& db, bool withKinds)
-{
-    if (withKinds) {
-        db.ConstructionKinds.Add(QStringLiteral("User Defined"), TextRecord({ "", "", "", "", "" }));
-        db.ConstructionKinds.Add(
-            QStringLiteral("Exterior wall"), TextRecord({ "0.0588", "0.125", "", "17", "8" }));
-    }
-    db.OuterCoatings.Add(QStringLiteral("User Defined"), TextRecord({ "" }));
-    db.OuterCoatings.Add(QStringLiteral("No coating"), TextRecord({ " ----" }));
-    db.InnerCoatings.Add(QStringLiteral("User Defined"), TextRecord({ "" }));
-    db.InnerCoatings.Add(QStringLiteral("Paint"), TextRecord({ "0.1" }));
-    db.AbsorptionEmission.Add(QStringLiteral("User Defined"), TextRecord({ "", "0.9" }));
-    db.AbsorptionEmission.Add(QStringLiteral("Brick red"), TextRecord({ "0.68", "0.9" }));
-}
+using surfacetest::FillLookups;
 
 class SurfaceTransferTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         context.heatTransferForm = [this] { return form; };
-        // The quantity table loads the unit texts on its first use, after the first unit text asked for
-        // has been looked up (empty); building it here keeps each test independent of that order.
-        QuantityUnitText(13);
     }
     int form = 0;
     ProgramContext context;

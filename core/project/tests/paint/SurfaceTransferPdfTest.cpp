@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The surface transfer block of the input report painted into a PDF page, rendered to PNG when pdftoppm
 // is installed. The files stay next to the test binary for a person to look at.
+#include "../SurfaceLookupFixture.h"
 #include "DBLookups.h"
 #include "PainterCanvas.h"
 #include "ProgramContext.h"
@@ -21,17 +22,6 @@
 
 namespace {
 
-std::unique_ptr<TLS_Typ> TextRecord(std::initializer_list<QString> values)
-{
-    auto record = std::make_unique<TLS_Typ>(QStringLiteral("DB"));
-    int i = 0;
-    for (const QString& v : values) {
-        record->AddUnnamedTypedField(lkText, 6);
-        record->SetString(i++, v);
-    }
-    return record;
-}
-
 // Rows with ink: the darkest grey level in the rectangle (255: all white).
 int DarkestIn(const QImage& image, const QRect& rect)
 {
@@ -47,22 +37,11 @@ int DarkestIn(const QImage& image, const QRect& rect)
 
 TEST(SurfaceTransferPdf, ReportBlockOnAPdfPage)
 {
-    // The quantity table loads the unit texts on its first use, after the first unit text asked for has
-    // been looked up (empty); build it before drawing.
-    QuantityUnitText(13);
     ProgramContext context;
     context.heatTransferForm = [] { return 0; };
     ScopedProgramContext scopedContext(context);
     TDBdata db;
-    db.ConstructionKinds.Add(QStringLiteral("User Defined"), TextRecord({ "", "", "", "", "" }));
-    db.ConstructionKinds.Add(
-        QStringLiteral("Exterior wall"), TextRecord({ "0.0588", "0.125", "", "17", "8" }));
-    db.OuterCoatings.Add(QStringLiteral("User Defined"), TextRecord({ "" }));
-    db.OuterCoatings.Add(QStringLiteral("No coating"), TextRecord({ " ----" }));
-    db.InnerCoatings.Add(QStringLiteral("User Defined"), TextRecord({ "" }));
-    db.InnerCoatings.Add(QStringLiteral("Paint"), TextRecord({ "0.1" }));
-    db.AbsorptionEmission.Add(QStringLiteral("User Defined"), TextRecord({ "", "0.9" }));
-    db.AbsorptionEmission.Add(QStringLiteral("Brick red"), TextRecord({ "0.68", "0.9" }));
+    surfacetest::FillLookups(db, true);
     ScopedDBLookups scoped(db);
     TOberflacheUbergang_LSR record;
     record.LoadDefaults();
