@@ -12,7 +12,7 @@
 namespace {
 
 // One row of the function table: English texts (translated on use) and quantity ids.
-struct FunctionSpec {
+struct FunctionRow {
     int32_t number;
     const char* title;
     const char* titleSuffix; // joined to the title with ", " after translation; null for none
@@ -24,7 +24,7 @@ struct FunctionSpec {
     int32_t yQuantity;
 };
 
-const FunctionSpec kFunctions[] = {
+const FunctionRow kFunctions[] = {
     { 1, "Moisture Storage Function", nullptr, "RH", "Relative Humidity", "Water Content", "Water Content",
         11, 6 },
     { 2, "Liquid Transport Coefficient", "Suction", "Water Content", "Normalized Water Content", "DWS",
@@ -44,11 +44,11 @@ const FunctionSpec kFunctions[] = {
     { 10, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, 14, 24 },
 };
 
-const FunctionSpec* FindFunction(int32_t number)
+const FunctionRow* FindFunction(int32_t number)
 {
-    for (const FunctionSpec& spec : kFunctions)
-        if (spec.number == number)
-            return &spec;
+    for (const FunctionRow& row : kFunctions)
+        if (row.number == number)
+            return &row;
     return nullptr;
 }
 
@@ -73,7 +73,7 @@ bool IsTemperatureXFunction(int32_t function)
     return function == 6 || function == 7 || function == 10;
 }
 
-struct ParameterSpec {
+struct ParameterRow {
     int32_t field;
     int32_t quantity;
     const char* longName;
@@ -82,7 +82,7 @@ struct ParameterSpec {
 };
 
 // Parameters 1 to 13 (index + 1). Long and short names of 4 and 5 are completed in GetMaterialParameterInfo.
-const ParameterSpec kParameters[] = {
+const ParameterRow kParameters[] = {
     { 1, 1, "Bulk density", "Den.", "Bulk_Density" },
     { 2, 2, "Porosity", "Poro.", "Porosity" },
     { 3, 3, "Specific Heat Capacity, Dry", "H. Cap.", "Specific_Heat_Capacity_Dry" },
@@ -143,26 +143,26 @@ void ConvertText(QString& text, int32_t quantity, bool byFormula, int32_t width)
 TFunctionInfo GetFunctionInfo(int32_t function)
 {
     TFunctionInfo info;
-    const FunctionSpec* spec = FindFunction(function);
-    if (spec == nullptr)
+    const FunctionRow* row = FindFunction(function);
+    if (row == nullptr)
         return info;
     const bool ip = IsIPUnits() && function == kFunctionDiffusionResistance;
-    info.Title = ip ? Tr("Permeability") : Tr(spec->title);
-    if (spec->titleSuffix != nullptr)
-        info.Title += QStringLiteral(", ") + Tr(spec->titleSuffix);
-    info.XShort = Tr(spec->xShort);
-    info.YShort = ip ? Tr("Perm.") : Tr(spec->yShort);
-    info.XQuantity = spec->xQuantity;
-    info.YQuantity = spec->yQuantity;
-    info.XInfo = GetQuantityInfo(spec->xQuantity);
-    info.YInfo = GetQuantityInfo(spec->yQuantity);
-    if (spec->title != nullptr) {
-        const QString yLong = ip ? Tr("Permeability") : Tr(spec->yLong);
+    info.Title = ip ? Tr("Permeability") : Tr(row->title);
+    if (row->titleSuffix != nullptr)
+        info.Title += QStringLiteral(", ") + Tr(row->titleSuffix);
+    info.XShort = Tr(row->xShort);
+    info.YShort = ip ? Tr("Perm.") : Tr(row->yShort);
+    info.XQuantity = row->xQuantity;
+    info.YQuantity = row->yQuantity;
+    info.XInfo = GetQuantityInfo(row->xQuantity);
+    info.YInfo = GetQuantityInfo(row->yQuantity);
+    if (row->title != nullptr) {
+        const QString yLong = ip ? Tr("Permeability") : Tr(row->yLong);
         info.YLong = WithUnit(yLong, info.YInfo.m_unitText);
         if (function >= 2 && function <= 4)
             info.XLong = Tr("Normalized Water Content") + QStringLiteral(" [ - ]");
         else
-            info.XLong = WithUnit(Tr(spec->xLong), info.XInfo.m_unitText);
+            info.XLong = WithUnit(Tr(row->xLong), info.XInfo.m_unitText);
     }
     return info;
 }
@@ -172,12 +172,12 @@ MaterialParameterInfo GetMaterialParameterInfo(int32_t parameter)
     MaterialParameterInfo info;
     if (parameter < 1 || parameter > 13)
         return info;
-    const ParameterSpec& spec = kParameters[parameter - 1];
-    info.Field = spec.field;
-    info.Quantity = spec.quantity;
-    info.Key = QString::fromLatin1(spec.key);
-    info.LongName = Tr(spec.longName);
-    info.ShortName = Tr(spec.shortName);
+    const ParameterRow& row = kParameters[parameter - 1];
+    info.Field = row.field;
+    info.Quantity = row.quantity;
+    info.Key = QString::fromLatin1(row.key);
+    info.LongName = Tr(row.longName);
+    info.ShortName = Tr(row.shortName);
     if (parameter == 4)
         info.LongName += QStringLiteral(", ") + ReferenceTemperatureText();
     if (parameter == 5 && IsIPUnits()) {
@@ -293,14 +293,14 @@ bool ValidateFunctionTable(int32_t function, std::span<const FunctionTextPoint> 
 
 void ConvertFunctionTableUnits(int32_t function, std::span<FunctionTextPoint> points, int32_t width)
 {
-    const FunctionSpec* spec = FindFunction(function);
-    if (spec == nullptr)
+    const FunctionRow* row = FindFunction(function);
+    if (row == nullptr)
         return;
     const bool xByFormula = IsTemperatureXFunction(function);
     const bool yByFormula = function == kFunctionDiffusionResistance;
     for (FunctionTextPoint& point : points) {
-        ConvertText(point.x, spec->xQuantity, xByFormula, width);
-        ConvertText(point.y, spec->yQuantity, yByFormula, width);
+        ConvertText(point.x, row->xQuantity, xByFormula, width);
+        ConvertText(point.y, row->yQuantity, yByFormula, width);
     }
 }
 

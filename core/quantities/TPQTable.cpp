@@ -26,7 +26,7 @@ constexpr double kHour = 3600.0; // [s]
 constexpr double kFahrenheitInterval = 1.0 / 1.8; // [K] per °F
 
 // A unit entry: a key of the unit text list, or (starting with "=") a fixed text.
-struct RowSpec {
+struct QuantityRow {
     const char* longName;
     const char* shortName;
     const char* siUnit;
@@ -38,7 +38,7 @@ struct RowSpec {
     double maximum;
 };
 
-const RowSpec kRows[] = {
+const QuantityRow kRows[] = {
     { "Thickness", "Thickn.", "SI_DIM", "IP_DIM", kInch, 3, 3, 1e-10, 1000 },
     { "Bulk Density", "Dens.", "SI_DEN", "IP_DEN", kPound / (kFoot * kFoot * kFoot), 3, 3, 1e-10, 5000 },
     { "Porosity", "Poro.", "SI_POR", "IP_POR", 1, 2, 2, 1e-10, 1 },
@@ -139,7 +139,7 @@ void Build(const QString& unitTextFile)
 {
     LoadUnitTexts(unitTextFile);
     g_state = std::make_unique<QuantityState>();
-    for (const RowSpec& entry : kRows) {
+    for (const QuantityRow& entry : kRows) {
         TPQDataSet row;
         row.m_siUnit = UnitEntry(entry.siUnit);
         row.m_ipUnit = UnitEntry(entry.ipUnit);

@@ -19,7 +19,7 @@ void SetUnitSystem(int32_t system)
     g_unitSystem = std::clamp<int32_t>(system, 0, 1);
 }
 
-struct InfoSpec {
+struct QuantityInfoRow {
     int32_t id;
     const char* siKey;
     const char* ipKey;
@@ -33,7 +33,7 @@ constexpr double kPound = 0.45359237;
 constexpr double kFoot = 0.3048;
 
 // factorToIP 0 means 1 / factorToSI; factorToSI 0 means 1 / factorToIP.
-const InfoSpec kInfo[] = {
+const QuantityInfoRow kInfo[] = {
     { 0, "SI_DIM", "IP_DIM", 0.0254, 0, 1e-10, 1e300 },
     { 1, "SI_DEN", "IP_DEN", 16.01846, 0, 1e-8, 1e10 },
     { 2, "SI_POR", "IP_POR", 1, 1, 0, 1 },
@@ -77,9 +77,9 @@ const InfoSpec kInfo[] = {
     { 50, "SI_MFLUA", "IP_MFLUA", (kPound / (kFoot * kFoot)) * 1000.0, 0, 0, 3000000 },
 };
 
-const InfoSpec* FindInfo(int32_t id)
+const QuantityInfoRow* FindInfo(int32_t id)
 {
-    for (const InfoSpec& entry : kInfo)
+    for (const QuantityInfoRow& entry : kInfo)
         if (entry.id == id)
             return &entry;
     return nullptr;
@@ -122,7 +122,7 @@ UnitSystemScope::~UnitSystemScope()
 TQuantityInfo GetQuantityInfo(int32_t id)
 {
     TQuantityInfo info;
-    const InfoSpec* entry = FindInfo(id);
+    const QuantityInfoRow* entry = FindInfo(id);
     if (entry == nullptr)
         return info;
     info.m_factorToSI = entry->factorToSI != 0 ? entry->factorToSI : 1.0 / entry->factorToIP;
