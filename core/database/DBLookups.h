@@ -3,6 +3,7 @@
 // language and data source, and the presets the component and surface pages offer.
 #pragma once
 
+#include "ScopedInstall.h"
 #include "SqlHelpers.h"
 #include "TLS_Typ.h"
 
@@ -72,19 +73,7 @@ TDBdata& DBLookups();
 // Installs an instance (not owned; null puts the default back); returns the previously installed one.
 TDBdata* SetDBLookups(TDBdata* lookups);
 
-class ScopedDBLookups {
-public:
-    explicit ScopedDBLookups(TDBdata& lookups)
-        : m_previous(SetDBLookups(&lookups))
-    {
-    }
-    ~ScopedDBLookups() { SetDBLookups(m_previous); }
-    ScopedDBLookups(const ScopedDBLookups&) = delete;
-    ScopedDBLookups& operator=(const ScopedDBLookups&) = delete;
-
-private:
-    TDBdata* m_previous;
-};
+using ScopedDBLookups = ScopedInstall<TDBdata, SetDBLookups>;
 
 // The start-up hand-over once the database is open: language and data source 0, the radiation lookups,
 // then the surface-transfer defaults. On a database error the message object shows "Error during

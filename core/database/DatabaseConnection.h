@@ -3,6 +3,8 @@
 // user's own file (built from the schema) in one folder, reached through one process-wide connection.
 #pragma once
 
+#include "ScopedInstall.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -85,16 +87,4 @@ DatabaseConnection* CurrentDatabase();
 DatabaseConnection* SetCurrentDatabase(DatabaseConnection* connection);
 
 // Installs a connection for the lifetime of this object and puts the previous one back afterwards.
-class ScopedDatabaseConnection {
-public:
-    explicit ScopedDatabaseConnection(DatabaseConnection& connection)
-        : m_previous(SetCurrentDatabase(&connection))
-    {
-    }
-    ~ScopedDatabaseConnection() { SetCurrentDatabase(m_previous); }
-    ScopedDatabaseConnection(const ScopedDatabaseConnection&) = delete;
-    ScopedDatabaseConnection& operator=(const ScopedDatabaseConnection&) = delete;
-
-private:
-    DatabaseConnection* m_previous;
-};
+using ScopedDatabaseConnection = ScopedInstall<DatabaseConnection, SetCurrentDatabase>;

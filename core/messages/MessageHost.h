@@ -2,6 +2,8 @@
 // Who answers the program's questions: message boxes and the warning list, behind one small interface.
 #pragma once
 
+#include "ScopedInstall.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -63,19 +65,7 @@ MessageHost* CurrentMessageHost();
 MessageHost* SetMessageHost(MessageHost* host);
 
 // Installs a host for the lifetime of this object and puts the previous one back afterwards.
-class ScopedMessageHost {
-public:
-    explicit ScopedMessageHost(MessageHost& host)
-        : m_previous(SetMessageHost(&host))
-    {
-    }
-    ~ScopedMessageHost() { SetMessageHost(m_previous); }
-    ScopedMessageHost(const ScopedMessageHost&) = delete;
-    ScopedMessageHost& operator=(const ScopedMessageHost&) = delete;
-
-private:
-    MessageHost* m_previous;
-};
+using ScopedMessageHost = ScopedInstall<MessageHost, SetMessageHost>;
 
 // A host that answers from a script and records what it was asked: for tests and unattended runs.
 // With the script used up, messages answer the fallback and the warning list the fallback choice.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CompoundFile.h"
+#include "ScopedInstall.h"
 
 #include <QStringList>
 #include <functional>
@@ -155,16 +156,4 @@ TDocFile* SetCurrentDocFile(TDocFile* file);
 
 // Makes a compound file current for the lifetime of this object (the import of one project), then puts
 // the previous one back.
-class ScopedCurrentDocFile {
-public:
-    explicit ScopedCurrentDocFile(TDocFile& file)
-        : m_previous(SetCurrentDocFile(&file))
-    {
-    }
-    ~ScopedCurrentDocFile() { SetCurrentDocFile(m_previous); }
-    ScopedCurrentDocFile(const ScopedCurrentDocFile&) = delete;
-    ScopedCurrentDocFile& operator=(const ScopedCurrentDocFile&) = delete;
-
-private:
-    TDocFile* m_previous;
-};
+using ScopedCurrentDocFile = ScopedInstall<TDocFile, SetCurrentDocFile>;

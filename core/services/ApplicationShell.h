@@ -4,6 +4,7 @@
 #pragma once
 
 #include "InputPage.h"
+#include "ScopedInstall.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -109,19 +110,7 @@ ApplicationShell& Shell();
 ApplicationShell* SetShell(ApplicationShell* shell);
 
 // Installs a shell for the lifetime of this object and puts the previous one back afterwards.
-class ScopedShell {
-public:
-    explicit ScopedShell(ApplicationShell& shell)
-        : m_previous(SetShell(&shell))
-    {
-    }
-    ~ScopedShell() { SetShell(m_previous); }
-    ScopedShell(const ScopedShell&) = delete;
-    ScopedShell& operator=(const ScopedShell&) = delete;
-
-private:
-    ApplicationShell* m_previous;
-};
+using ScopedShell = ScopedInstall<ApplicationShell, SetShell>;
 
 // The two parts of the main window's project-name panel.
 struct ProjectCaption {

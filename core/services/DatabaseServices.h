@@ -4,6 +4,7 @@
 #pragma once
 
 #include "IClimate.h"
+#include "ScopedInstall.h"
 
 #include <QString>
 #include <cstdint>
@@ -95,19 +96,7 @@ DatabaseServices& CurrentDatabaseServices();
 DatabaseServices* SetDatabaseServices(DatabaseServices* services);
 
 // Installs a set for the lifetime of this object and puts the previous one back afterwards.
-class ScopedDatabaseServices {
-public:
-    explicit ScopedDatabaseServices(DatabaseServices& services)
-        : m_previous(SetDatabaseServices(&services))
-    {
-    }
-    ~ScopedDatabaseServices() { SetDatabaseServices(m_previous); }
-    ScopedDatabaseServices(const ScopedDatabaseServices&) = delete;
-    ScopedDatabaseServices& operator=(const ScopedDatabaseServices&) = delete;
-
-private:
-    DatabaseServices* m_previous;
-};
+using ScopedDatabaseServices = ScopedInstall<DatabaseServices, SetDatabaseServices>;
 
 // The process-wide climate objects of the services in use (side 0 exterior, side 1 interior); a NullClimate
 // when a slot is empty.

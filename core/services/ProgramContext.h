@@ -3,6 +3,8 @@
 // page, program-state flags, facts of the open project, the run's climate text and a settable clock.
 #pragma once
 
+#include "ScopedInstall.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -57,19 +59,7 @@ ProgramContext& CurrentProgramContext();
 ProgramContext* SetProgramContext(ProgramContext* context);
 
 // Installs a context for the lifetime of this object and puts the previous one back afterwards.
-class ScopedProgramContext {
-public:
-    explicit ScopedProgramContext(ProgramContext& context)
-        : m_previous(SetProgramContext(&context))
-    {
-    }
-    ~ScopedProgramContext() { SetProgramContext(m_previous); }
-    ScopedProgramContext(const ScopedProgramContext&) = delete;
-    ScopedProgramContext& operator=(const ScopedProgramContext&) = delete;
-
-private:
-    ProgramContext* m_previous;
-};
+using ScopedProgramContext = ScopedInstall<ProgramContext, SetProgramContext>;
 
 // Readers of the context in use. An emptied hook answers the neutral value.
 TVariante_LSR* CurrentCase();

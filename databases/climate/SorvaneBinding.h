@@ -3,6 +3,7 @@
 // at program start, and one ClimLib wrapper per entry point the program calls.
 #pragma once
 
+#include "ScopedInstall.h"
 #include "Sorvane.h"
 
 #include <QString>
@@ -63,19 +64,7 @@ const SorvaneBinding& CurrentSorvaneBinding();
 const SorvaneBinding* SetSorvaneBinding(const SorvaneBinding* binding);
 
 // Installs a binding for the lifetime of this object and puts the previous one back afterwards.
-class ScopedSorvaneBinding {
-public:
-    explicit ScopedSorvaneBinding(const SorvaneBinding& binding)
-        : m_previous(SetSorvaneBinding(&binding))
-    {
-    }
-    ~ScopedSorvaneBinding() { SetSorvaneBinding(m_previous); }
-    ScopedSorvaneBinding(const ScopedSorvaneBinding&) = delete;
-    ScopedSorvaneBinding& operator=(const ScopedSorvaneBinding&) = delete;
-
-private:
-    const SorvaneBinding* m_previous;
-};
+using ScopedSorvaneBinding = ScopedInstall<const SorvaneBinding, SetSorvaneBinding>;
 
 // One wrapper per called entry point of the binding in use. Each passes its arguments unchanged and returns
 // the entry point's result; with an empty slot it calls nothing and returns 0 (0.0).
