@@ -340,35 +340,29 @@ TLS_Typ* TTabela::CurrentRecord() const
 
 void TTabela::SetDataList(TLista_Typ* list)
 {
-    ParkEditControls();
     const int count = list != nullptr ? list->Count() : -1;
-    if (!m_editList || list != m_list || count != m_boundCount) {
-        m_zeileOffset = 0;
-        m_aktZeile = 1;
-        m_aktSpalte = 1;
-    }
-    m_editList = true;
-    m_record = nullptr;
-    m_list = list;
-    m_boundCount = count;
-    ClipView();
-    UpdateScrollRange();
-    Relayout();
-    UpdateEditControls(m_focused);
+    Bind(true, list, nullptr, count, !m_editList || list != m_list || count != m_boundCount);
 }
 
 void TTabela::SetDataRecord(TLS_Typ* record)
 {
+    Bind(false, nullptr, record, m_maxCount, m_editList || record != m_record || m_boundCount != m_maxCount);
+}
+
+// A list (list mode) or one record (record mode); the position starts over at the first cell when the
+// data changed.
+void TTabela::Bind(bool listMode, TLista_Typ* list, TLS_Typ* record, int count, bool startOver)
+{
     ParkEditControls();
-    if (m_editList || record != m_record || m_boundCount != m_maxCount) {
+    if (startOver) {
         m_zeileOffset = 0;
         m_aktZeile = 1;
         m_aktSpalte = 1;
     }
-    m_editList = false;
-    m_list = nullptr;
+    m_editList = listMode;
+    m_list = list;
     m_record = record;
-    m_boundCount = m_maxCount;
+    m_boundCount = count;
     ClipView();
     UpdateScrollRange();
     Relayout();

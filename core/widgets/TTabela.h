@@ -320,6 +320,7 @@ private:
     void UpdateScrollRange();
     void ClipView();
     void ParkEditControls();
+    void Bind(bool listMode, TLista_Typ* list, TLS_Typ* record, int count, bool startOver);
     void FireRowChange();
     void OnScrollPosition(int position);
     void ScrollBy(int rows);
