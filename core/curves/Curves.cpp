@@ -78,6 +78,21 @@ void TVektor::Scale(double factor)
         SetValue(i, GetValue(i) * factor);
 }
 
+bool TVektor::Mean(int first, int last, double& mean) const
+{
+    if (m_values.empty())
+        return false;
+    if (first == 0 && last == 0)
+        last = Count() - 1;
+    if (first < 0 || last < first || last >= Count())
+        return false;
+    double sum = 0;
+    for (int i = first; i <= last; ++i)
+        sum += m_values[size_t(i)];
+    mean = sum / double(last - first + 1);
+    return true;
+}
+
 void TVektor::Sort()
 {
     std::sort(m_values.begin(), m_values.end());

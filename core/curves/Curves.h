@@ -67,6 +67,9 @@ public:
     void SetValue(int index, double value);
     double GetValue(int index) const;
     void Scale(double factor);
+    // Arithmetic mean of the values first..last (inclusive); (0, 0) means the whole list. False, and
+    // `mean` untouched, for an empty list, last < first, first < 0 or last beyond the list.
+    bool Mean(int first, int last, double& mean) const;
     void Sort() override;
     void Clear() override;
 

@@ -42,6 +42,35 @@ TEST(TVektor, ScaleAndIndexErrors)
     EXPECT_EQ(v.AssociatedRecord(), nullptr);
 }
 
+TEST(TVektor, MeanOverRangesAndRefusedRanges)
+{
+    TVektor v;
+    double mean = -99;
+    EXPECT_FALSE(v.Mean(0, 0, mean)); // empty list
+    EXPECT_EQ(mean, -99);
+    for (double x : { 1.0, 2.0, 4.0, 8.0 })
+        v.Add(x);
+    struct Case {
+        int first, last;
+        bool ok;
+        double mean;
+    };
+    const Case cases[] = {
+        { 0, 0, true, 3.75 }, // (0, 0): the whole list
+        { 1, 1, true, 2.0 },
+        { 1, 3, true, 14.0 / 3.0 },
+        { 0, 3, true, 3.75 },
+        { 2, 1, false, 0 },
+        { -1, 2, false, 0 },
+        { 0, 4, false, 0 },
+    };
+    for (const Case& c : cases) {
+        mean = -99;
+        EXPECT_EQ(v.Mean(c.first, c.last, mean), c.ok) << c.first << ".." << c.last;
+        EXPECT_DOUBLE_EQ(mean, c.ok ? c.mean : -99) << c.first << ".." << c.last;
+    }
+}
+
 TEST(TRealKurve, DefaultsOutOfRangeAndChangedFlag)
 {
     TRealKurve c = TRealKurve::CreateDefault();
