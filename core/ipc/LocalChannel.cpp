@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// Local channel between the programs over local sockets.
+#include "LocalChannel.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QtEndian>
+#include <unistd.h>
+
+namespace {
+constexpr qint64 HeaderSize = 8;
+constexpr quint32 MaxTextBytes = 1u << 20;
+constexpr char Acknowledge = 'A';
+constexpr int ConnectTimeoutMs = 1000;
+
+bool LiveInstanceAt(const QString& name)
+{
+    QLocalSocket probe;
+    probe.connectToServer(name);
+    if (!probe.waitForConnected(ConnectTimeoutMs))
+        return false;
+    probe.abort();
+    return true;
+}
+} // namespace
+
+QString LocalChannelName(const QString& windowClassName)
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists())
+        return QDir(runtime).filePath(QStringLiteral("velm-") + windowClassName);
+    return QDir(QDir::tempPath())
+        .filePath(QStringLiteral("velm-%1-%2").arg(windowClassName).arg(quint64(::getuid())));
+}
+
+bool SendLocalText(const QString& windowClassName, const QString& text, uint32_t code, int timeoutMs)
+{
+    QLocalSocket socket;
+    socket.connectToServer(LocalChannelName(windowClassName));
+    if (!socket.waitForConnected(ConnectTimeoutMs))
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    if (quint32(bytes.size()) > MaxTextBytes)
+        return false;
+    char header[HeaderSize];
+    qToLittleEndian<quint32>(code, header);
+    qToLittleEndian<quint32>(quint32(bytes.size()), header + 4);
+    socket.write(header, HeaderSize);
+    socket.write(bytes);
+    if (!socket.waitForBytesWritten(timeoutMs) && socket.bytesToWrite() > 0)
+        return false;
+    // The answer comes once the receiver's handler has returned.
+    while (socket.bytesAvailable() < 1)
+        if (!socket.waitForReadyRead(timeoutMs))
+            return false;
+    char answer = 0;
+    return socket.read(&answer, 1) == 1 && answer == Acknowledge;
+}
+
+LocalChannelServer::LocalChannelServer(QObject* parent)
+    : QObject(parent)
+{
+}
+
+LocalChannelServer::~LocalChannelServer()
+{
+    Close();
+}
+
+bool LocalChannelServer::Listen(const QString& windowClassName)
+{
+    Close();
+    const QString name = LocalChannelName(windowClassName);
+    // Someone answering there is a live instance. A socket file nobody answers on was left by a crash and is
+    // removed; listening would otherwise replace it silently (the server binds to a new file and renames it).
+    if (LiveInstanceAt(name))
+        return false;
+    QLocalServer::removeServer(name);
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(name))
+        return false;
+    connect(server.get(), &QLocalServer::newConnection, this, &LocalChannelServer::OnNewConnection);
+    m_server = std::move(server);
+    return true;
+}
+
+void LocalChannelServer::Close()
+{
+    if (m_server) {
+        m_server->close();
+        m_server.reset();
+    }
+}
+
+bool LocalChannelServer::IsListening() const
+{
+    return m_server && m_server->isListening();
+}
+
+QString LocalChannelServer::ServerName() const
+{
+    return m_server ? m_server->fullServerName() : QString();
+}
+
+void LocalChannelServer::OnNewConnection()
+{
+    while (m_server && m_server->hasPendingConnections()) {
+        QLocalSocket* socket = m_server->nextPendingConnection(); // owned by the server until deleteLater
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (socket->bytesAvailable() > 0)
+            OnReadyRead(socket);
+    }
+}
+
+void LocalChannelServer::OnReadyRead(QLocalSocket* socket)
+{
+    if (socket->property("velmDone").toBool() || socket->bytesAvailable() < HeaderSize)
+        return;
+    char header[HeaderSize];
+    socket->peek(header, HeaderSize);
+    const quint32 code = qFromLittleEndian<quint32>(header);
+    const quint32 length = qFromLittleEndian<quint32>(header + 4);
+    if (length > MaxTextBytes) {
+        // Not one of ours: drop the connection rather than buffer without bound.
+        socket->setProperty("velmDone", true);
+        socket->abort();
+        return;
+    }
+    if (socket->bytesAvailable() < HeaderSize + qint64(length))
+        return;
+    socket->read(header, HeaderSize);
+    const QString text = QString::fromUtf8(socket->read(length));
+    socket->setProperty("velmDone", true);
+    if (m_handler)
+        m_handler(code, text);
+    // The handler may have closed the server; the socket lives until it disconnects.
+    socket->write(&Acknowledge, 1);
+    socket->flush();
+    socket->disconnectFromServer();
+}
+
+QString ForwardedInstructionText(const QStringList& arguments)
+{
+    if (arguments.isEmpty() || arguments.first().isEmpty())
+        return QString();
+    QString text = QLatin1Char('"') + arguments.first() + QLatin1Char('"');
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        text += QLatin1Char(' ') + arguments[i];
+    return text;
+}
+
+InstanceRole ClaimSingleInstance(
+    const QString& windowClassName, const QStringList& arguments, LocalChannelServer& server)
+{
+    for (const QString& a : arguments)
+        if (a.toUpper() == QLatin1String("/NOMUTEX"))
+            return InstanceRole::Independent;
+    if (server.Listen(windowClassName))
+        return InstanceRole::Primary;
+    // Listening failed without a live instance (say, no writable socket folder): run without the rule.
+    if (!LiveInstanceAt(LocalChannelName(windowClassName)))
+        return InstanceRole::Independent;
+    const QString text = ForwardedInstructionText(arguments);
+    if (!text.isEmpty())
+        SendLocalText(windowClassName, text, InstructionCode);
+    return InstanceRole::Forwarded;
+}
