@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Calculation options of the U-value tool and their ini files.
+#pragma once
+
+#include <QString>
+#include <array>
+
+// The options of the monthly calculation and the rating thresholds. Two ini files (section "Options" and
+// "SignalLight"): the installation's beside the program, read first, and the user's copy, read after it and
+// the only one ever written (the program folder need not be writable).
+class TOptions {
+public:
+    // Defaults only; nothing is read.
+    TOptions() = default;
+    // Defaults, then ReadIni from the two files (either may be empty or missing).
+    TOptions(const QString& programIniFile, const QString& userIniFile);
+
+    double Ra = 0.04; // exterior surface resistance [m²K/W]
+    double Ri = 0.13; // interior surface resistance [m²K/W]
+    bool Udry = true; // show the steady-state value of the dry component
+    bool Uu80 = true; // ... at 80 % relative humidity
+    bool Utyp = true; // ... at typical built-in moisture
+    bool Uinst = true; // show the transient monthly values
+    // Months to calculate; [0] January. The heating months are on, June to September off.
+    std::array<bool, 12> Months { true, true, true, true, true, false, false, false, false, true, true,
+        true };
+    double U1 = -1.0; // rating threshold green/yellow [W/m²K]; read only, never written
+    double U2 = -1.0; // rating threshold yellow/red [W/m²K]; raised to U1 when below it
+
+    QString ProgramIniFile;
+    QString UserIniFile;
+
+    bool MonthOn(int month) const { return month >= 1 && month <= 12 && Months[size_t(month - 1)]; }
+
+    // Reads the program's file, then the user's; a key that is missing or does not read keeps the value it
+    // had. Numbers are read with "." whatever the process locale.
+    void ReadIni();
+    // Writes the month flags and the options (Booleans as 1 and 0, numbers with ".") to the user's file;
+    // false when it cannot be written.
+    bool WriteIni() const;
+
+    bool operator==(const TOptions& other) const;
+};
+
+// "calvane.ini" beside the running program.
+QString DefaultProgramIniFile();
+// "VELM/calvane.ini" in the user's configuration folder.
+QString DefaultUserIniFile();
