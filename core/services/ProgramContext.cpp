@@ -4,7 +4,9 @@
 
 #include "ApplicationShell.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 ProgramContext* g_context = nullptr;
@@ -74,6 +76,34 @@ QDateTime ClockNow()
 QDate ClockToday()
 {
     return ClockNow().date();
+}
+
+namespace {
+QString ProgramDataFolder(const QString& set, const QString& platformBase)
+{
+    QString folder = set;
+    if (folder.isEmpty())
+        folder = QDir(platformBase.isEmpty() ? QDir::homePath() : platformBase)
+                     .filePath(QStringLiteral("VELM/VELM1D"));
+    folder = QDir::cleanPath(folder);
+    // A folder that cannot be made (no rights) is still named: its users report the failed access.
+    QDir().mkpath(folder);
+    return folder;
+}
+} // namespace
+
+QString UserDataFolder()
+{
+    return ProgramDataFolder(CurrentProgramContext().userDataFolder,
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+QString CommonDataFolder()
+{
+    // The shared data locations follow the user's own one; the last is the system-wide one.
+    const QStringList all = QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation);
+    return ProgramDataFolder(
+        CurrentProgramContext().commonDataFolder, all.isEmpty() ? QString() : all.last());
 }
 
 void ShowInputPage()

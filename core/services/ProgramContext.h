@@ -51,6 +51,11 @@ struct ProgramContext {
     std::function<bool()> moistureTransportOn = [] { return true; };
     // Local date and time of "now"; tests set a fixed one.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
+
+    // The user's and the common application-data folders; empty takes "VELM/VELM1D" under the platform's
+    // writable and shared data locations. Tests set folders of their own.
+    QString userDataFolder;
+    QString commonDataFolder;
 };
 
 // The context in use: the installed one, else a process-wide default.
@@ -71,6 +76,11 @@ int ProjectSystemUnitId();
 bool CurrentCaseMoistureTransport();
 QDateTime ClockNow();
 QDate ClockToday();
+// The user's application-data folder, without a trailing separator; created when missing.
+QString UserDataFolder();
+// The application-data folder shared by the users of the machine, without a trailing separator; created
+// when missing and the rights allow it.
+QString CommonDataFolder();
 
 // Docks the current input page, when there is one, into the shell's page panel; it fills the panel,
 // scrolls when larger and becomes visible.
