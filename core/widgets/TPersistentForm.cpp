@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+// Window placements of top-level windows: restore at creation and show, store at hide and close.
+#include "TPersistentForm.h"
+
+#include "MessageHost.h"
+#include "TConfig.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QMainWindow>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+QRect VirtualDesktop()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        return screen->virtualGeometry();
+    return { 0, 0, 800, 600 };
+}
+
+// The window a new window is centred on: its parent's window, else the program's main window, else none.
+QWidget* CentringWindow(QWidget* window)
+{
+    if (QWidget* parent = window->parentWidget())
+        return parent->window();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible() && qobject_cast<QMainWindow*>(w))
+            return w;
+    return nullptr;
+}
+
+int StateNumber(Qt::WindowStates state)
+{
+    if (state & Qt::WindowMinimized)
+        return 1;
+    if (state & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+void LimitPlacement(TConfigOptions& o, const QRect& desktop)
+{
+    // Under 30 px of the window would show at the left edge: too little to take hold of.
+    if (int64_t(o.Left) + o.Width < int64_t(desktop.left()) + 30)
+        o.Left = 0;
+    // A title bar above the desktop cannot be reached; 4 px allow for the frame.
+    if (int64_t(o.Top) < int64_t(desktop.top()) - 4)
+        o.Top = 0;
+    if (o.Height < 0)
+        o.Height = desktop.height() - 20;
+    if (o.Width < 0)
+        o.Width = desktop.width() - 20;
+    if (o.WindowState < 0 || o.WindowState > 2)
+        o.WindowState = 0;
+    if (int64_t(o.Left) > int64_t(desktop.left()) + desktop.width())
+        o.Left = 0;
+    if (int64_t(o.Top) > int64_t(desktop.top()) + desktop.height())
+        o.Top = 0;
+}
+
+TPersistentForm::TPersistentForm(QWidget* window)
+    : QObject(window)
+    , m_window(window)
+    , m_name(QString::fromLatin1(window->metaObject()->className()))
+    , m_config(&UserConfig())
+    , m_options(m_config->FindOptions(m_name))
+{
+    if (!m_options) {
+        // The designed bounds and state stand until a place is stored.
+        const QRect g = window->geometry();
+        m_options = m_config->AdoptOptions(m_name,
+            std::make_unique<TConfigOptions>(
+                g.width(), g.height(), g.x(), g.y(), StateNumber(window->windowState())));
+    }
+    m_centred = !m_config->LoadOne(m_name, *m_options);
+    Restore();
+    window->installEventFilter(this);
+}
+
+void TPersistentForm::Restore()
+{
+    if (m_config->LoadOne(m_name, *m_options))
+        m_centred = false;
+    LimitPlacement(*m_options, VirtualDesktop());
+    Apply(m_centred);
+}
+
+void TPersistentForm::Apply(bool centred)
+{
+    const TConfigOptions& o = *m_options;
+    // The record holds outer bounds; resize takes the inner size. The frame is known once shown.
+    const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
+    const QSize inner(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
+    // Bounds are set in the normal state so that they become the place a maximised window returns to.
+    m_window->setWindowState(m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    m_window->resize(inner);
+    if (centred) {
+        const QWidget* over = CentringWindow(m_window);
+        QRect area = over ? over->frameGeometry() : QRect();
+        if (area.isEmpty())
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                area = screen->availableGeometry();
+        m_window->move(area.x() + (area.width() - o.Width) / 2, area.y() + (area.height() - o.Height) / 2);
+    } else {
+        m_window->move(o.Left, o.Top);
+    }
+    if (o.WindowState == 1)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
+    else if (o.WindowState == 2)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+}
+
+void TPersistentForm::Store()
+{
+    TConfigOptions& o = *m_options;
+    const int state = StateNumber(m_window->windowState());
+    const QRect frame = m_window->frameGeometry();
+    QRect outer = frame;
+    if (state != 0 && m_window->normalGeometry().isValid()) {
+        // The place a maximised or minimised window returns to, with the frame around it.
+        const QRect inner = m_window->geometry();
+        const QRect normal = m_window->normalGeometry();
+        outer = normal.adjusted(frame.left() - inner.left(), frame.top() - inner.top(),
+            frame.right() - inner.right(), frame.bottom() - inner.bottom());
+    }
+    o.Left = outer.x();
+    o.Top = outer.y();
+    o.Width = outer.width();
+    o.Height = outer.height();
+    o.WindowState = state;
+    m_centred = false;
+
+    // The window closes whatever happens here: a failed save is reported, never thrown into the event loop.
+    QString reason;
+    try {
+        m_config->SaveAll();
+        return;
+    } catch (const ERecordError& e) {
+        reason = e.Message();
+    } catch (const std::exception& e) {
+        reason = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        reason = TranslateText(QStringLiteral("unknown error"));
+    }
+    ShowMessageBox(nullptr,
+        TranslateFormat(QStringLiteral("The window positions could not be saved in \"%s\":\n%s"),
+            m_config->FileName(), reason),
+        TranslateText(QStringLiteral("Warning")), MessageStyle::IconWarning | MessageStyle::Ok);
+}
+
+bool TPersistentForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // Spontaneous shows and hides come from minimising and restoring through the window system; only
+    // the program's own show, hide and close move a window to or from its stored place.
+    if (watched == m_window && !event->spontaneous()) {
+        if (event->type() == QEvent::Show)
+            Restore();
+        else if (event->type() == QEvent::Hide)
+            Store();
+    }
+    return QObject::eventFilter(watched, event);
+}

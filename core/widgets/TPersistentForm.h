@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Makes a top-level window remember its bounds and state across shows and program runs.
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+class TConfig;
+class TConfigOptions;
+
+// Puts stored bounds back within reach of a desktop of the given geometry [px]: a window hardly inside
+// the left edge or beyond the right one goes to left 0, one above the top or below the bottom to top 0,
+// a negative size becomes the desktop's less 20 px, and a state other than 0, 1, 2 becomes normal (0).
+void LimitPlacement(TConfigOptions& options, const QRect& desktop);
+
+// Attached to a top-level window (a child of it, so owned by it): registers the window's placement
+// record in the user configuration under the window's class name, restores the place at creation and
+// whenever the window is shown, and stores it and rewrites the placement file whenever the window is
+// hidden or closed. Create it at the end of the window's own constructor, once its designed bounds and
+// state are set: they become the record when none is registered yet. A window without a stored place is
+// centred on the program's main window (or on the screen).
+class TPersistentForm : public QObject {
+    Q_OBJECT
+public:
+    explicit TPersistentForm(QWidget* window);
+
+    // Reads the window's section when the file holds it, limits the record and applies it.
+    void Restore();
+
+    const QString& Name() const { return m_name; }
+    // The window's record.
+    TConfigOptions& Options() const { return *m_options; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Store();
+    void Apply(bool centred);
+
+    QWidget* m_window; // the watched window; owns this object
+    QString m_name;
+    TConfig* m_config; // the user configuration in use at creation; not owned
+    TConfigOptions* m_options; // registered in m_config and kept alive by it or by its registrar
+    bool m_centred; // no stored place yet: centre on the main window
+};

@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: MIT
+// Windows that remember their place, offscreen: the limits applied to stored
+// places, two windows that come back where they were closed, damaged files and a save that fails.
+#include "MessageHost.h"
+#include "TConfig.h"
+#include "TPTFiler.h"
+#include "TPersistentForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+// Two window classes; their class names are their section names.
+class TForm_Test : public QWidget {
+    Q_OBJECT
+public:
+    TForm_Test()
+    {
+        setGeometry(50, 60, 400, 300);
+        m_placement = new TPersistentForm(this);
+    }
+    TPersistentForm* m_placement;
+};
+
+class TForm_Other : public QWidget {
+    Q_OBJECT
+public:
+    TForm_Other()
+    {
+        setGeometry(10, 10, 200, 150);
+        m_placement = new TPersistentForm(this);
+    }
+    TPersistentForm* m_placement;
+};
+
+namespace {
+
+struct Place {
+    int left, top, width, height, state;
+    bool operator==(const Place&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Place& p)
+{
+    return os << "{" << p.left << ", " << p.top << ", " << p.width << ", " << p.height << ", " << p.state
+              << "}";
+}
+
+Place Shown(const QWidget& w)
+{
+    const QRect g = w.frameGeometry();
+    const int state = w.isMinimized() ? 1 : w.isMaximized() ? 2 : 0;
+    return { g.x(), g.y(), g.width(), g.height(), state };
+}
+
+// Puts a shown window's frame at a place, as a user moving and sizing it does.
+void MoveFrame(QWidget& w, const Place& p)
+{
+    const QSize frameExtra = w.frameGeometry().size() - w.size();
+    w.move(p.left, p.top);
+    w.resize(p.width - frameExtra.width(), p.height - frameExtra.height());
+}
+
+QRect Desktop()
+{
+    return QGuiApplication::primaryScreen()->virtualGeometry();
+}
+
+// Where a window of a size is centred on the screen.
+QPoint Centred(int width, int height)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    return { area.x() + (area.width() - width) / 2, area.y() + (area.height() - height) / 2 };
+}
+
+Place Of(const TConfigOptions& o)
+{
+    return { o.Left, o.Top, o.Width, o.Height, o.WindowState };
+}
+
+QByteArray PlacementFile(const QString& section, const Place& p)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIG>\r\n <%1>\r\n"
+                          "  <Width>%2</Width>\r\n  <Height>%3</Height>\r\n  <Left>%4</Left>\r\n"
+                          "  <Top>%5</Top>\r\n  <WindowState>%6</WindowState>\r\n </%1>\r\n</CONFIG>\r\n")
+        .arg(section)
+        .arg(p.width)
+        .arg(p.height)
+        .arg(p.left)
+        .arg(p.top)
+        .arg(p.state)
+        .toUtf8();
+}
+
+void WriteFile(const QString& name, const QByteArray& content)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+}
+
+// Reads one section of a placement file back through the filer.
+Place ReadBack(const QString& fileName, const QString& section)
+{
+    ScopedFilerSlot slot;
+    OpenFiler(fileName, fkXML, fmOpenRead);
+    TPTFiler& filer = RequireCurrentFiler();
+    TConfigOptions o(-1, -1, -1, -1, -1);
+    if (filer.BeginSection(section)) {
+        o.LoadFields(filer);
+        filer.EndSection();
+    }
+    AbandonFiler();
+    return Of(o);
+}
+
+class PersistentFormTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    void SetUp() override { MakeConfigs(m_dir.path()); }
+    // A new set of configurations on a folder, as a new run of the program has.
+    void MakeConfigs(const QString& folder)
+    {
+        m_installed.reset();
+        m_configs = std::make_unique<FormConfigs>(folder, folder);
+        m_installed = std::make_unique<ScopedFormConfigs>(*m_configs);
+    }
+    QString FileName() const { return m_configs->user.FileName(); }
+
+    QTemporaryDir m_dir;
+    ScriptedMessageHost m_host;
+    ScopedMessageHost m_scopedHost { m_host };
+    std::unique_ptr<FormConfigs> m_configs;
+    std::unique_ptr<ScopedFormConfigs> m_installed;
+};
+
+} // namespace
+
+TEST_F(PersistentFormTest, StoredPlacesAreBroughtWithinReach)
+{
+    // Sizes written as these stand for the desktop's less 20 px.
+    constexpr int WidthLess20 = -9001, HeightLess20 = -9002;
+    const QRect desktop = Desktop();
+    ASSERT_EQ(desktop.topLeft(), QPoint(0, 0));
+    struct Row {
+        const char* what;
+        Place stored, restored;
+    };
+    const Row rows[] = {
+        { "within reach", { 100, 50, 300, 200, 0 }, { 100, 50, 300, 200, 0 } },
+        { "20 px at the left edge", { -500, 10, 400, 300, 0 }, { 0, 10, 400, 300, 0 } },
+        { "30 px at the left edge", { -370, 10, 400, 300, 0 }, { -370, 10, 400, 300, 0 } },
+        { "above the top", { 10, -10, 400, 300, 0 }, { 10, 0, 400, 300, 0 } },
+        { "frame above the top", { 10, -4, 400, 300, 0 }, { 10, -4, 400, 300, 0 } },
+        { "negative height", { 10, 20, 400, -1, 0 }, { 10, 20, 400, HeightLess20, 0 } },
+        // The left edge is judged with the stored width, before the width is mended.
+        { "negative width", { 10, 20, -300, 200, 0 }, { 0, 20, WidthLess20, 200, 0 } },
+        { "beyond the right", { desktop.width() + 1, 20, 300, 200, 0 }, { 0, 20, 300, 200, 0 } },
+        { "at the right", { desktop.width() - 10, 20, 300, 200, 0 },
+            { desktop.width() - 10, 20, 300, 200, 0 } },
+        { "below the bottom", { 10, desktop.height() + 1, 300, 200, 0 }, { 10, 0, 300, 200, 0 } },
+        { "state 5", { 10, 20, 300, 200, 5 }, { 10, 20, 300, 200, 0 } },
+        { "state -1", { 10, 20, 300, 200, -1 }, { 10, 20, 300, 200, 0 } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Place expected = row.restored;
+        if (expected.width == WidthLess20)
+            expected.width = desktop.width() - 20;
+        if (expected.height == HeightLess20)
+            expected.height = desktop.height() - 20;
+
+        TConfigOptions o(
+            row.stored.width, row.stored.height, row.stored.left, row.stored.top, row.stored.state);
+        LimitPlacement(o, desktop);
+        EXPECT_EQ(Of(o), expected);
+
+        // The same through a window: the section written, a new window created and shown.
+        MakeConfigs(m_dir.path());
+        WriteFile(FileName(), PlacementFile(QStringLiteral("TForm_Test"), row.stored));
+        TForm_Test w;
+        w.show();
+        EXPECT_EQ(Of(w.m_placement->Options()), expected);
+        EXPECT_EQ(Shown(w), expected);
+    }
+}
+
+TEST_F(PersistentFormTest, TwoWindowsComeBackWhereTheyWereClosed)
+{
+    const Place placeA { 30, 40, 350, 250, 0 }, placeB { 500, 300, 220, 160, 0 };
+    {
+        TForm_Test a;
+        TForm_Other b;
+        // No file yet: each window is centred on the screen with its designed size.
+        a.show();
+        b.show();
+        EXPECT_EQ(a.frameGeometry().topLeft(), Centred(400, 300));
+        EXPECT_EQ(b.frameGeometry().topLeft(), Centred(200, 150));
+        // The record is found under the class name without regard to case.
+        EXPECT_EQ(UserConfig().FindOptions(QStringLiteral("tform_test")), &a.m_placement->Options());
+        const Place recordA = Of(a.m_placement->Options());
+
+        MoveFrame(a, placeA);
+        MoveFrame(b, placeB);
+        ASSERT_EQ(Shown(a), placeA);
+        ASSERT_EQ(Shown(b), placeB);
+        // Closing one rewrites the file with both sections: the closed window's new place and the open
+        // window's record as it stands.
+        b.close();
+        EXPECT_FALSE(b.isVisible());
+        EXPECT_EQ(ReadBack(FileName(), QStringLiteral("TForm_Other")), placeB);
+        EXPECT_EQ(ReadBack(FileName(), QStringLiteral("TForm_Test")), recordA);
+        a.close();
+        EXPECT_EQ(ReadBack(FileName(), QStringLiteral("TForm_Test")), placeA);
+
+        // A second window of a class while the first still exists shares its record.
+        TForm_Test again;
+        again.show();
+        EXPECT_EQ(Shown(again), placeA);
+    }
+
+    // A new run: new configurations on the same folder, new windows of the same classes.
+    MakeConfigs(m_dir.path());
+    TForm_Test a;
+    TForm_Other b;
+    a.show();
+    b.show();
+    EXPECT_EQ(Shown(a), placeA);
+    EXPECT_EQ(Shown(b), placeB);
+    EXPECT_TRUE(m_host.messages.isEmpty());
+}
+
+TEST_F(PersistentFormTest, AMaximisedWindowKeepsItsNormalPlace)
+{
+    {
+        TForm_Test w;
+        w.show();
+        MoveFrame(w, { 40, 50, 300, 200, 0 });
+        w.showMaximized();
+        ASSERT_TRUE(w.isMaximized());
+        w.close();
+        EXPECT_EQ(ReadBack(FileName(), QStringLiteral("TForm_Test")), (Place { 40, 50, 300, 200, 2 }));
+    }
+    MakeConfigs(m_dir.path());
+    TForm_Test w;
+    w.show();
+    EXPECT_TRUE(w.isMaximized());
+    w.showNormal();
+    EXPECT_EQ(Shown(w), (Place { 40, 50, 300, 200, 0 }));
+}
+
+TEST_F(PersistentFormTest, ADamagedFileLeavesTheWindowCentred)
+{
+    const QByteArray files[] = {
+        "<CONFIG><TForm_Test><Width>12",
+        "not xml at all",
+        PlacementFile(QStringLiteral("TForm_Test"), { 1, 2, 3, 4, 0 })
+            .replace("<Top>2</Top>", "<Top>two</Top>"),
+    };
+    for (const QByteArray& content : files) {
+        SCOPED_TRACE(content.toStdString());
+        MakeConfigs(m_dir.path());
+        WriteFile(FileName(), content);
+        TForm_Test w;
+        w.show();
+        EXPECT_EQ(w.frameGeometry().topLeft(), Centred(400, 300));
+    }
+}
+
+TEST_F(PersistentFormTest, AFailedSaveClosesTheWindowAndWarnsOnce)
+{
+    // A folder below a plain file cannot be made, whoever runs the test.
+    const QString blocker = QDir(m_dir.path()).filePath(QStringLiteral("blocker"));
+    WriteFile(blocker, "x");
+    MakeConfigs(QDir(blocker).filePath(QStringLiteral("sub")));
+    TForm_Test w;
+    w.show();
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_TRUE(m_host.messages[0].text.contains(FileName())) << m_host.messages[0].text.toStdString();
+    EXPECT_EQ(m_host.messages[0].style, MessageStyle::IconWarning | MessageStyle::Ok);
+}
+
+#include "PersistentFormTest.moc"
