@@ -233,3 +233,73 @@ CREATE TABLE Absorption_Emission_Language (
     Name TEXT,
     PRIMARY KEY (AE_Nr, Language_Nr)
 );
+
+-- Climate catalogue: maps, the locations on them and the locations' climate files. Lan_Nr is a language
+-- number as Language_Nr elsewhere.
+CREATE TABLE ClimateMap (
+    Map_Nr INTEGER PRIMARY KEY,
+    Picture BLOB                            -- PNG, 826 × 1000 pixels
+);
+
+CREATE TABLE ClimateMap_Lan (
+    Map_Nr INTEGER NOT NULL,
+    Lan_Nr INTEGER NOT NULL,
+    Name TEXT,
+    PRIMARY KEY (Map_Nr, Lan_Nr)
+);
+
+CREATE TABLE ClimateLocation (
+    Loc_Nr INTEGER PRIMARY KEY,
+    Map_Nr INTEGER NOT NULL,
+    PosX INTEGER NOT NULL,                  -- pixel on the map picture, from its left edge
+    PosY INTEGER NOT NULL,                  -- pixel on the map picture, from its top edge
+    Longitude REAL,                         -- °, east positive
+    Latitude REAL,                          -- °, north positive
+    Height REAL,                            -- m above sea level
+    dUTC REAL,                              -- h from UTC
+    HumidityRatio REAL                      -- -; 0: not given
+);
+CREATE INDEX ClimateLocation_Map ON ClimateLocation (Map_Nr);
+
+CREATE TABLE ClimateLocation_Lan (
+    Loc_Nr INTEGER NOT NULL,
+    Lan_Nr INTEGER NOT NULL,
+    Name TEXT,
+    PRIMARY KEY (Loc_Nr, Lan_Nr)
+);
+
+-- A file whose NameType_Nr is set takes its name and comment from ClimateNameType_Lan instead of
+-- ClimateFile_Lan. FileName is the file's name in the climate folder.
+CREATE TABLE ClimateFile (
+    File_Nr INTEGER PRIMARY KEY,
+    Loc_Nr INTEGER NOT NULL,
+    FileName TEXT NOT NULL,
+    NameType_Nr INTEGER
+);
+CREATE INDEX ClimateFile_Loc ON ClimateFile (Loc_Nr);
+
+CREATE TABLE ClimateFile_Lan (
+    File_Nr INTEGER NOT NULL,
+    Lan_Nr INTEGER NOT NULL,
+    Name TEXT,
+    Comment TEXT,
+    PRIMARY KEY (File_Nr, Lan_Nr)
+);
+
+CREATE TABLE ClimateNameType_Lan (
+    NameType_Nr INTEGER NOT NULL,
+    Lan_Nr INTEGER NOT NULL,
+    Name TEXT,
+    Comment TEXT,
+    PRIMARY KEY (NameType_Nr, Lan_Nr)
+);
+
+-- EN 15026 indoor climate over the daily mean outdoor temperature Temp [°C]: Type 0 the indoor
+-- temperature [°C], types 1 (normal) and 2 (high moisture load) the indoor relative humidity in percent,
+-- as the climate dialog shows it.
+CREATE TABLE ClimateTC89Function (
+    Type INTEGER NOT NULL,
+    Temp REAL NOT NULL,
+    Value REAL NOT NULL
+);
+CREATE INDEX ClimateTC89Function_Type ON ClimateTC89Function (Type);

@@ -176,6 +176,78 @@ TEST_F(SeedConverterTest, ValidMaterialRunsAfterTheSchema)
     QSqlDatabase::removeDatabase(name);
 }
 
+// The climate catalogue of the lookups: each case changes one thing of the committed lookups file (copied
+// with its map picture into a folder of the test) and expects the field named with what is wrong.
+struct ClimateLookupCase {
+    const char* name;
+    const char* from;
+    const char* to;
+    const char* error; // expected after "lookups.json, line <n>, field "
+};
+
+class ClimateLookupsTest : public ::testing::TestWithParam<ClimateLookupCase> {
+protected:
+    QTemporaryDir m_dir;
+};
+
+TEST_P(ClimateLookupsTest, NamesTheFieldAndWritesNoSeed)
+{
+    const ClimateLookupCase& c = GetParam();
+    ASSERT_TRUE(m_dir.isValid());
+    QByteArray lookups = ReadBytes(RepoData(QStringLiteral("sources/lookups.json")));
+    ASSERT_TRUE(lookups.contains(c.from)) << c.from;
+    lookups.replace(c.from, c.to);
+    const QString lookupsFile = m_dir.filePath(QStringLiteral("lookups.json"));
+    const QString materials = m_dir.filePath(QStringLiteral("materials.json"));
+    const QString notice = m_dir.filePath(QStringLiteral("NOTICE.txt"));
+    const QString output = m_dir.filePath(QStringLiteral("seed.sql"));
+    ASSERT_TRUE(WriteText(lookupsFile, lookups));
+    ASSERT_TRUE(QFile::copy(RepoData(QStringLiteral("sources/climate_map.png")),
+        m_dir.filePath(QStringLiteral("climate_map.png"))));
+    ASSERT_TRUE(WriteText(materials, QByteArray("[\n") + kValidMaterial + "\n]\n"));
+    ASSERT_TRUE(WriteText(notice, "notice text\n"));
+    ASSERT_TRUE(WriteText(output, "previous seed\n"));
+    QStringList errors;
+    EXPECT_FALSE(WriteStockSeed({ materials, notice, lookupsFile }, output, errors));
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    const QString& error = errors.first();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("lookups.json, line "))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral(", field ") + QString::fromUtf8(c.error)))
+        << error.toStdString();
+    EXPECT_EQ(ReadBytes(output), QByteArray("previous seed\n"));
+}
+
+const ClimateLookupCase kClimateLookupCases[] = {
+    { "position_outside_the_picture", "\"pos_x\": 195", "\"pos_x\": 826",
+        "\"climate.locations[0].pos_x\": expected an integer from 0 to 825" },
+    { "unknown_map", "\"map\": 0,", "\"map\": 3,", "\"climate.locations[0].map\": not a map of" },
+    { "humidity_ratio_zero", "\"humidity_ratio\": null", "\"humidity_ratio\": 0",
+        "\"climate.locations[0].humidity_ratio\": outside" },
+    { "unknown_location", "\"location\": 1,", "\"location\": 2,",
+        "\"climate.files[0].location\": not a location of" },
+    { "file_in_another_folder", "\"file_name\": \"USA_CA_San_Francisco_TMY3.epw\"",
+        "\"file_name\": \"../USA_CA_San_Francisco_TMY3.epw\"",
+        "\"climate.files[0].file_name\": expected the name of a file in the climate folder" },
+    { "picture_missing", "\"picture\": \"climate_map.png\"", "\"picture\": \"none.png\"",
+        "\"climate.maps[0].picture\": cannot be opened" },
+    { "picture_not_a_png", "\"picture\": \"climate_map.png\"", "\"picture\": \"lookups.json\"",
+        "\"climate.maps[0].picture\": expected a PNG picture of 826 x 1000 pixels" },
+    { "temperatures_not_ascending", "\"temp\": [10, 20]", "\"temp\": [20, 10]",
+        "\"climate.en15026_functions[0].temp[1]\": expected a temperature" },
+    { "humidity_over_100_percent", "\"value\": [30, 60]", "\"value\": [30, 160]",
+        "\"climate.en15026_functions[1].value[1]\": expected a number from 0 to 100" },
+    { "one_point", "\"temp\": [-10, 20], \"value\": [40, 70]", "\"temp\": [-10], \"value\": [40]",
+        "\"climate.en15026_functions[2].value\": 1 values for 1 temperatures" },
+    { "map_number_twice", "\"nr\": 0, \"name\": \"California\", \"picture\": \"climate_map.png\" }",
+        "\"nr\": 0, \"name\": \"California\", \"picture\": \"climate_map.png\" },\n      { \"nr\": 0, "
+        "\"name\": "
+        "\"Again\", \"picture\": \"climate_map.png\" }",
+        "\"climate.maps[1].nr\": number used twice" },
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClimateLookupsTest, ::testing::ValuesIn(kClimateLookupCases),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The committed seed is exactly what the converter writes from the shared stock material data.
 TEST(CommittedSeed, MatchesTheSharedData)
 {

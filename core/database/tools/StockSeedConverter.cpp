@@ -7,6 +7,7 @@
 #include "TPQTable.h"
 #include "UnitSystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -253,6 +254,7 @@ public:
 private:
     bool ReadLookups(const LineJsonValue& root, Reporter& report);
     void WriteLookups();
+    void WriteClimate();
     void ConvertMaterial(const LineJsonValue& object, int index, Reporter& report);
 
     const StockSeedSources& m_sources;
@@ -269,6 +271,7 @@ private:
     QSet<int> m_materialNumbers;
     QString m_lookupSql;
     QString m_materialSql;
+    QString m_climateSql;
 };
 
 bool Converter::ReadLookups(const LineJsonValue& root, Reporter& report)
@@ -440,6 +443,244 @@ void Converter::WriteLookups()
                 { QString::number(nr), SqlNumber(a), SqlNumber(e), QStringLiteral("1"),
                     QString::number(i + 1) });
             languageRows(QStringLiteral("Absorption_Emission_Language"), nr, name);
+        }
+    }
+}
+
+// The PNG signature and the size in its IHDR chunk; false for anything else.
+bool PngSize(const QByteArray& bytes, int& width, int& height)
+{
+    static const char signature[] = "\x89PNG\r\n\x1a\n";
+    if (bytes.size() < 24 || !bytes.startsWith(QByteArray(signature, 8)) || bytes.mid(12, 4) != "IHDR")
+        return false;
+    const auto be32 = [&bytes](int at) {
+        return (static_cast<quint32>(static_cast<uchar>(bytes[at])) << 24)
+            | (static_cast<quint32>(static_cast<uchar>(bytes[at + 1])) << 16)
+            | (static_cast<quint32>(static_cast<uchar>(bytes[at + 2])) << 8)
+            | static_cast<quint32>(static_cast<uchar>(bytes[at + 3]));
+    };
+    const quint32 w = be32(16);
+    const quint32 h = be32(20);
+    if (w > 100000 || h > 100000)
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+// The climate catalogue: maps with their pictures, locations, climate files (names in the climate folder)
+// and the EN 15026 indoor-climate functions.
+void Converter::WriteClimate()
+{
+    // Map pictures are shown at this size and PosX, PosY are pixels of it.
+    constexpr int kMapWidth = 826;
+    constexpr int kMapHeight = 1000;
+    Reporter report(m_errors, m_sources.lookupsFile);
+    const Fields top(*m_lookups, QString(), report);
+    const LineJsonValue* climate = top.Get(QStringLiteral("climate"), Kind::Object, "an object");
+    if (climate == nullptr)
+        return;
+    const Fields c(*climate, QStringLiteral("climate"), report);
+    QString& sql = m_climateSql;
+    const auto object = [&report](const LineJsonValue& item, const QString& path) {
+        if (item.kind == Kind::Object)
+            return true;
+        report.Add(item.line, path, QStringLiteral("expected an object"));
+        return false;
+    };
+    const auto duplicate
+        = [&report](const LineJsonValue& item, const QString& path, QSet<int>& seen, int nr) {
+              if (!seen.contains(nr)) {
+                  seen.insert(nr);
+                  return false;
+              }
+              report.Add(item.line, path, QStringLiteral("number used twice"));
+              return true;
+          };
+
+    sql += QStringLiteral(
+        "\n-- Climate maps: the picture (PNG, %1 x %2 pixels) and the name in every language.\n")
+               .arg(kMapWidth)
+               .arg(kMapHeight);
+    QSet<int> maps;
+    if (const LineJsonValue* list = c.Array(QStringLiteral("maps"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const LineJsonValue& item = list->items[i];
+            const QString path = QStringLiteral("climate.maps[%1]").arg(i);
+            if (!object(item, path))
+                continue;
+            const Fields f(item, path, report);
+            const std::optional<int> nr = f.Integer(QStringLiteral("nr"), 0, 1000000);
+            const std::optional<QString> name = f.Text(QStringLiteral("name"), 70);
+            const std::optional<QString> picture = f.Text(QStringLiteral("picture"));
+            // A map with a usable number is known to its locations even when it has other faults, so that
+            // they are not reported as well; the same holds for locations and their files.
+            const bool fresh = nr && !duplicate(item, f.Path(QStringLiteral("nr")), maps, *nr);
+            if (!fresh || !name || !picture)
+                continue;
+            // The picture file lies beside the lookups file.
+            const QString pictureFile = QFileInfo(m_sources.lookupsFile).dir().filePath(*picture);
+            const int line = item.Member(QStringLiteral("picture"))->line;
+            QFile file(pictureFile);
+            if (!file.open(QIODevice::ReadOnly)) {
+                report.Add(line, f.Path(QStringLiteral("picture")),
+                    QStringLiteral("cannot be opened: ") + file.errorString());
+                continue;
+            }
+            const QByteArray bytes = file.readAll();
+            int width = 0;
+            int height = 0;
+            if (!PngSize(bytes, width, height) || width != kMapWidth || height != kMapHeight) {
+                report.Add(line, f.Path(QStringLiteral("picture")),
+                    QStringLiteral("expected a PNG picture of %1 x %2 pixels")
+                        .arg(kMapWidth)
+                        .arg(kMapHeight));
+                continue;
+            }
+            sql += Insert(QStringLiteral("ClimateMap"),
+                { QString::number(*nr),
+                    QStringLiteral("X'") + QString::fromLatin1(bytes.toHex().toUpper())
+                        + QLatin1Char('\'') });
+            for (const Language& language : m_languages)
+                sql += Insert(QStringLiteral("ClimateMap_Lan"),
+                    { QString::number(*nr), QString::number(language.nr), SqlText(*name) });
+        }
+    }
+
+    sql += QStringLiteral(
+        "\n-- Climate locations: position on the map picture [px], longitude and latitude [°], "
+        "height [m], UTC offset [h],\n-- humidity ratio [-] (0: not given); names in every "
+        "language.\n");
+    QSet<int> locations;
+    if (const LineJsonValue* list = c.Array(QStringLiteral("locations"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const LineJsonValue& item = list->items[i];
+            const QString path = QStringLiteral("climate.locations[%1]").arg(i);
+            if (!object(item, path))
+                continue;
+            const int errorsBefore = m_errors.size();
+            const Fields f(item, path, report);
+            const std::optional<int> nr = f.Integer(QStringLiteral("nr"), 1, 1000000);
+            const std::optional<int> map = f.Integer(QStringLiteral("map"), 0, 1000000);
+            const std::optional<QString> name = f.Text(QStringLiteral("name"), 70);
+            const std::optional<int> x = f.Integer(QStringLiteral("pos_x"), 0, kMapWidth - 1);
+            const std::optional<int> y = f.Integer(QStringLiteral("pos_y"), 0, kMapHeight - 1);
+            std::optional<double> longitude;
+            std::optional<double> latitude;
+            std::optional<double> height;
+            std::optional<double> utc;
+            std::optional<double> humidityRatio;
+            f.Number(QStringLiteral("longitude"), -180, 180, false, longitude);
+            f.Number(QStringLiteral("latitude"), -90, 90, false, latitude);
+            f.Number(QStringLiteral("height_m"), -500, 9000, false, height);
+            f.Number(QStringLiteral("utc_offset_h"), -12, 14, false, utc);
+            // A humidity ratio of 0 stands for "not given", so a given one must be positive.
+            f.Number(QStringLiteral("humidity_ratio"), 1e-6, 0.1, true, humidityRatio);
+            if (map && !maps.contains(*map))
+                report.Add(item.Member(QStringLiteral("map"))->line, f.Path(QStringLiteral("map")),
+                    QStringLiteral("not a map of the climate catalogue"));
+            const bool fresh = nr && !duplicate(item, f.Path(QStringLiteral("nr")), locations, *nr);
+            if (!fresh || m_errors.size() != errorsBefore)
+                continue;
+            sql += Insert(QStringLiteral("ClimateLocation"),
+                { QString::number(*nr), QString::number(*map), QString::number(*x), QString::number(*y),
+                    NumberText(*longitude), NumberText(*latitude), NumberText(*height), NumberText(*utc),
+                    NumberText(humidityRatio.value_or(0.0)) });
+            for (const Language& language : m_languages)
+                sql += Insert(QStringLiteral("ClimateLocation_Lan"),
+                    { QString::number(*nr), QString::number(language.nr), SqlText(*name) });
+        }
+    }
+
+    sql += QStringLiteral(
+        "\n-- Climate files: the file name in the climate folder, name and comment in every "
+        "language.\n");
+    QSet<int> files;
+    if (const LineJsonValue* list = c.Array(QStringLiteral("files"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const LineJsonValue& item = list->items[i];
+            const QString path = QStringLiteral("climate.files[%1]").arg(i);
+            if (!object(item, path))
+                continue;
+            const int errorsBefore = m_errors.size();
+            const Fields f(item, path, report);
+            const std::optional<int> nr = f.Integer(QStringLiteral("nr"), 1, 1000000);
+            const std::optional<int> location = f.Integer(QStringLiteral("location"), 1, 1000000);
+            const std::optional<QString> fileName = f.Text(QStringLiteral("file_name"), 255);
+            const std::optional<QString> name = f.Text(QStringLiteral("name"), 70);
+            const std::optional<QString> comment = f.Text(QStringLiteral("comment"), 255);
+            if (location && !locations.contains(*location))
+                report.Add(item.Member(QStringLiteral("location"))->line, f.Path(QStringLiteral("location")),
+                    QStringLiteral("not a location of the climate catalogue"));
+            // The name is joined to the climate folder: it must name a file in that folder.
+            if (fileName
+                && (fileName->isEmpty() || fileName->contains(QLatin1Char('/'))
+                    || fileName->contains(QLatin1Char('\\')) || *fileName == QStringLiteral(".")
+                    || *fileName == QStringLiteral("..")))
+                report.Add(item.Member(QStringLiteral("file_name"))->line,
+                    f.Path(QStringLiteral("file_name")),
+                    QStringLiteral("expected the name of a file in the climate folder"));
+            const bool fresh = nr && !duplicate(item, f.Path(QStringLiteral("nr")), files, *nr);
+            if (!fresh || m_errors.size() != errorsBefore)
+                continue;
+            sql += Insert(QStringLiteral("ClimateFile"),
+                { QString::number(*nr), QString::number(*location), SqlText(*fileName),
+                    QStringLiteral("NULL") });
+            for (const Language& language : m_languages)
+                sql += Insert(QStringLiteral("ClimateFile_Lan"),
+                    { QString::number(*nr), QString::number(language.nr), SqlText(*name),
+                        SqlText(*comment) });
+        }
+    }
+
+    sql += QStringLiteral(
+        "\n-- EN 15026 indoor climate over the daily mean outdoor temperature [°C]: type 0 the "
+        "indoor temperature [°C],\n-- types 1 (normal) and 2 (high moisture load) the indoor "
+        "relative humidity [%].\n");
+    QSet<int> types;
+    if (const LineJsonValue* list = c.Array(QStringLiteral("en15026_functions"))) {
+        for (std::size_t i = 0; i < list->items.size(); ++i) {
+            const LineJsonValue& item = list->items[i];
+            const QString path = QStringLiteral("climate.en15026_functions[%1]").arg(i);
+            if (!object(item, path))
+                continue;
+            const Fields f(item, path, report);
+            const std::optional<int> type = f.Integer(QStringLiteral("type"), 0, 2);
+            const LineJsonValue* temps = f.Array(QStringLiteral("temp"));
+            const LineJsonValue* values = f.Array(QStringLiteral("value"));
+            if (!type || temps == nullptr || values == nullptr
+                || duplicate(item, f.Path(QStringLiteral("type")), types, *type))
+                continue;
+            if (temps->items.size() != values->items.size() || temps->items.size() < 2) {
+                report.Add(values->line, f.Path(QStringLiteral("value")),
+                    QStringLiteral("%1 values for %2 temperatures; expected two or more of each")
+                        .arg(values->items.size())
+                        .arg(temps->items.size()));
+                continue;
+            }
+            const double low = *type == 0 ? -50.0 : 0.0;
+            const double high = *type == 0 ? 60.0 : 100.0;
+            QString rows;
+            bool ok = true;
+            for (std::size_t p = 0; p < temps->items.size() && ok; ++p) {
+                const LineJsonValue& t = temps->items[p];
+                const LineJsonValue& v = values->items[p];
+                if (t.kind != Kind::Number || t.number < -100 || t.number > 100
+                    || (p > 0 && !(t.number > temps->items[p - 1].number))) {
+                    report.Add(t.line, f.Path(QStringLiteral("temp[%1]").arg(p)),
+                        QStringLiteral("expected a temperature from -100 to 100, above the one before"));
+                    ok = false;
+                } else if (v.kind != Kind::Number || v.number < low || v.number > high) {
+                    report.Add(v.line, f.Path(QStringLiteral("value[%1]").arg(p)),
+                        QStringLiteral("expected a number from %1 to %2").arg(low).arg(high));
+                    ok = false;
+                } else {
+                    rows += Insert(QStringLiteral("ClimateTC89Function"),
+                        { QString::number(*type), NumberText(t.number), NumberText(v.number) });
+                }
+            }
+            if (ok)
+                sql += rows;
         }
     }
 }
@@ -621,6 +862,7 @@ bool Converter::Run(QString& seed)
     if (!ReadLookups(lookups, lookupReport))
         return false;
     WriteLookups();
+    WriteClimate();
 
     // Stock values are SI: every check runs in SI whatever the caller's unit system.
     UnitSystemScope si(kSystemSI);
@@ -653,7 +895,9 @@ bool Converter::Run(QString& seed)
     header += QStringLiteral("-- Written by velm-seed-convert from ")
         + QFileInfo(m_sources.materialsFile).fileName()
         + QStringLiteral(" (the stock material data set) and ") + QFileInfo(m_sources.lookupsFile).fileName()
-        + QStringLiteral(" (languages, data sources, catalogues, lookup lists); do not edit by hand.\n");
+        + QStringLiteral(
+            " (languages, data sources, catalogues, lookup lists, climate catalogue); do not edit by "
+            "hand.\n");
     header += QStringLiteral(
         "--\n"
         "-- Sources of the materials:\n"
@@ -680,7 +924,7 @@ bool Converter::Run(QString& seed)
     for (const auto& [material, key] : m_materialCatalogue)
         assignmentSql += Insert(QStringLiteral("Material_Materialcatalogue"),
             { QString::number(material), QString::number(m_catalogues.at(key)) });
-    seed = header + m_lookupSql + catalogueSql + m_materialSql + assignmentSql;
+    seed = header + m_lookupSql + catalogueSql + m_materialSql + assignmentSql + m_climateSql;
     return true;
 }
 
