@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+// The construction editor.
+#include "TForm_DB_BTBearbeiten.h"
+
+#include "BoundEdits.h"
+#include "DBLookups.h"
+#include "TTabela.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Columns of the layer table.
+enum : int {
+    cMaterial = 1,
+    cThickness = 2,
+};
+
+// Admissible layer thickness typed into the table, in the current unit system.
+constexpr double kMinimumThickness = 1e-12;
+constexpr double kMaximumThickness = 99999999.9;
+
+QString Tr(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
+} // namespace
+
+TForm_DB_BTBearbeiten::TForm_DB_BTBearbeiten(ConstructionEditorHooks hooks, QWidget* parent)
+    : QDialog(parent)
+    , m_editing(std::move(hooks))
+{
+    setObjectName(QStringLiteral("Form_DB_BTBearbeiten"));
+    BuildControls();
+    AttachTable();
+
+    m_comboLanguage->addItems(DBLookups().LanguageNames());
+    // Outside the super-user mode one name serves every language: no language choice, a wider edit.
+    const bool superUser = DatabaseSuperUserMode();
+    m_comboLanguage->setVisible(superUser);
+    m_labelLanguage->setVisible(superUser);
+    m_pages->setTabVisible(pgDataSource, superUser);
+    if (superUser)
+        FillDataSources();
+    resize(sizeHint().expandedTo(QSize(640, 480)));
+}
+
+TForm_DB_BTBearbeiten::~TForm_DB_BTBearbeiten()
+{
+    // The controls are bound to the records the editing state owns; unbind before they go.
+    m_editName->AttachData(nullptr);
+    m_editInfo->AttachData(nullptr);
+    m_table->SetDataList(nullptr);
+}
+
+void TForm_DB_BTBearbeiten::BuildControls()
+{
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(Tr("Name"), this));
+    m_editName = new tedit_typ(this);
+    m_editName->setObjectName(QStringLiteral("Edit_Name"));
+    top->addWidget(m_editName, 3);
+    m_labelLanguage = new QLabel(Tr("Language"), this);
+    top->addWidget(m_labelLanguage);
+    m_comboLanguage = new QComboBox(this);
+    m_comboLanguage->setObjectName(QStringLiteral("ComboBox_Language"));
+    top->addWidget(m_comboLanguage, 1);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+
+    // Layer assembly.
+    auto* layerPage = new QWidget(m_pages);
+    auto* layerLayout = new QVBoxLayout(layerPage);
+    m_table = new TTabela(layerPage);
+    m_table->setObjectName(QStringLiteral("Tabela_Aufbau"));
+    layerLayout->addWidget(m_table, 1);
+    auto* layerButtons = new QHBoxLayout;
+    m_buttonMaterials = new QPushButton(Tr("Material Database"), layerPage);
+    m_buttonMaterials->setObjectName(QStringLiteral("Button_MaterialDatabase"));
+    layerButtons->addWidget(m_buttonMaterials);
+    auto* modeBox = new QGroupBox(layerPage);
+    modeBox->setObjectName(QStringLiteral("RadioGroup_InsertMode"));
+    auto* modeLayout = new QHBoxLayout(modeBox);
+    m_insertMode = new QButtonGroup(this);
+    const char* modes[] = { "Add as new Layer", "Insert as new Layer", "Replace Layer" };
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new QRadioButton(Tr(modes[i]), modeBox);
+        m_insertMode->addButton(button, i);
+        modeLayout->addWidget(button);
+    }
+    layerButtons->addWidget(modeBox, 1);
+    layerLayout->addLayout(layerButtons);
+    m_pages->addTab(layerPage, Tr("Layer Assembly"));
+
+    // Info text.
+    m_editInfo = new TEditM(m_pages);
+    m_editInfo->setObjectName(QStringLiteral("EditM1"));
+    m_pages->addTab(m_editInfo, Tr("Info Text"));
+
+    // Catalogues.
+    auto* cataloguePage = new QWidget(m_pages);
+    auto* catalogueLayout = new QHBoxLayout(cataloguePage);
+    auto* allColumn = new QVBoxLayout;
+    allColumn->addWidget(new QLabel(Tr("All Catalogs (select by Double Click)"), cataloguePage));
+    m_allCatalogues = new QListWidget(cataloguePage);
+    m_allCatalogues->setObjectName(QStringLiteral("ListBox_AllCatalogs"));
+    allColumn->addWidget(m_allCatalogues);
+    auto* assignedColumn = new QVBoxLayout;
+    assignedColumn->addWidget(new QLabel(Tr("Construction is in catalog:"), cataloguePage));
+    m_assignedCatalogues = new QListWidget(cataloguePage);
+    m_assignedCatalogues->setObjectName(QStringLiteral("ListBox_Catalogs"));
+    assignedColumn->addWidget(m_assignedCatalogues);
+    m_buttonDeleteCatalogue = new QPushButton(Tr("Delete Catalog"), cataloguePage);
+    m_buttonDeleteCatalogue->setObjectName(QStringLiteral("Button_DeleteCatalog"));
+    assignedColumn->addWidget(m_buttonDeleteCatalogue);
+    catalogueLayout->addLayout(allColumn);
+    catalogueLayout->addLayout(assignedColumn);
+    m_pages->addTab(cataloguePage, Tr("Assign Catalog"));
+
+    // Data source (maintenance mode).
+    m_dataSources = new QListWidget(m_pages);
+    m_dataSources->setObjectName(QStringLiteral("ListBox_Datasource"));
+    m_pages->addTab(m_dataSources, Tr("Datasource"));
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    m_buttonOk = new QPushButton(Tr("OK"), this);
+    m_buttonOk->setObjectName(QStringLiteral("Button_OK"));
+    m_buttonAbort = new QPushButton(Tr("Abort"), this);
+    m_buttonAbort->setObjectName(QStringLiteral("Button_Abort"));
+    m_buttonHelp = new QPushButton(Tr("&Help"), this);
+    m_buttonHelp->setObjectName(QStringLiteral("Button_Help"));
+    // Enter in the name or the table must not close the editor.
+    for (QPushButton* b :
+        { m_buttonOk, m_buttonAbort, m_buttonHelp, m_buttonMaterials, m_buttonDeleteCatalogue })
+        b->setAutoDefault(false);
+    bottom->addWidget(m_buttonOk);
+    bottom->addWidget(m_buttonAbort);
+    bottom->addWidget(m_buttonHelp);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(m_pages, 1);
+    main->addLayout(bottom);
+
+    connect(m_buttonOk, &QPushButton::clicked, this, &TForm_DB_BTBearbeiten::OnOk);
+    connect(m_buttonAbort, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpContext); });
+    connect(m_buttonMaterials, &QPushButton::clicked, this, [this] { m_editing.OpenMaterialBrowser(); });
+    connect(m_insertMode, &QButtonGroup::idClicked, this,
+        [this](int id) { m_editing.InsertMode = LayerInsertMode(id); });
+    connect(m_editName, &tedit_typ::ValueWritten, this, &TForm_DB_BTBearbeiten::OnNameWritten);
+    connect(m_comboLanguage, &QComboBox::activated, this, &TForm_DB_BTBearbeiten::BindLanguage);
+    connect(m_allCatalogues, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        if (m_editing.AssignCatalogue(m_allCatalogues->row(item), this))
+            FillCatalogueLists();
+    });
+    connect(m_buttonDeleteCatalogue, &QPushButton::clicked, this, [this] {
+        if (m_editing.RemoveAssignment(m_assignedCatalogues->currentRow(), this))
+            FillCatalogueLists();
+    });
+    connect(m_dataSources, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row < 0 || !m_dataSources->isEnabled())
+            return;
+        m_editing.SelectDataSource(GetObjectField(row, 0, m_dataSourceList));
+        FillCatalogueLists();
+    });
+}
+
+void TForm_DB_BTBearbeiten::AttachTable()
+{
+    TTabela& t = *m_table;
+    t.SetileZeile(kTableRows);
+    t.SetileSpalten(2);
+    t.SetOpisKolumn({ Tr("No."), Tr("Layer/Material"),
+        Tr("Thickn.") + QStringLiteral("\\[") + QuantityUnitText(0) + QStringLiteral("]") });
+    t.SetszerSpalte(0, 40);
+    t.SetszerSpalte(1, 330);
+    t.SetszerSpalte(2, 110);
+    // Ten rows and the buttons beside them are shown whole.
+    t.setMinimumSize(t.sizeHint());
+    t.OnGetAdres_pC = [](TTabela& table) {
+        if (table.pEl == nullptr)
+            return;
+        if (table.Spalte == cMaterial)
+            table.pC = { table.pEl, TSchichtDB::fMaterialName };
+        else if (table.Spalte == cThickness)
+            table.pC = { table.pEl, TSchichtDB::fThickness };
+    };
+    t.OnGet_koReadOnly
+        = [this](TTabela& table) { table.koReadOnly = table.Spalte == cMaterial || !m_editing.Editable(); };
+    t.OnGet_nrTypeControl = [](TTabela& table) { table.nrTypeControl = 0; };
+    t.OnUstawPar_ED = [](TTabela& table) {
+        if (table.Spalte == cThickness)
+            table.EditFeld->SetRange(ckFloat, kMinimumThickness, kMaximumThickness);
+        else
+            table.EditFeld->SetRange(ckNone, 0.0, 0.0);
+    };
+    t.OnCreate_pEL = [](TTabela&) -> std::unique_ptr<TLS_Typ> { return std::make_unique<TSchichtDB>(); };
+    t.OnGet_pElkopiert = [this](TTabela& table) { table.pElkopiert = &m_editing.ClipboardLayer(); };
+    t.OnCopy_pElpElkopiert = [](TTabela& table) { table.pEl->KopiujNaP(*table.pElkopiert); };
+    t.OnCopy_pElkopiertpEl = [](TTabela& table) { table.pElkopiert->KopiujNaP(*table.pEl); };
+}
+
+void TForm_DB_BTBearbeiten::SetConstruction(bool editable, bool isNew, int32_t n)
+{
+    // Unbind first: loading rebuilds the records the controls point into.
+    m_editName->AttachData(nullptr);
+    m_editInfo->AttachData(nullptr);
+    m_table->SetDataList(nullptr);
+
+    m_editing.SetConstruction(editable, isNew, n);
+    TDB_BT& bt = m_editing.Construction();
+    m_languageIndex = -1;
+    m_editName->AttachData(&bt, TDB_BT::fName);
+    const int language = DBLookups().LanguageIndex(-1);
+    m_comboLanguage->setCurrentIndex(language);
+    m_editInfo->AttachData(bt.Language.Item(language), TDB_BT::lfInfo);
+    if (editable) {
+        setWindowTitle(
+            isNew ? Tr(" VELM Database : New Construction") : Tr(" VELM Database : Change Construction"));
+        FillCatalogueLists();
+    } else {
+        setWindowTitle(Tr("Construction"));
+    }
+    m_editName->SetEditable(true, editable);
+    m_editInfo->SetEditable(true, editable);
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             m_buttonMaterials, m_allCatalogues, m_buttonDeleteCatalogue, m_dataSources, m_buttonOk })
+        w->setEnabled(editable);
+    m_table->SetDataList(&bt.Layers);
+    m_insertMode->button(int(LayerInsertMode::Append))->setChecked(true);
+    m_editing.InsertMode = LayerInsertMode::Append;
+}
+
+void TForm_DB_BTBearbeiten::BindLanguage(int languageIndex)
+{
+    TLS_Typ* entry = m_editing.Construction().Language.Item(languageIndex);
+    if (entry == nullptr)
+        return;
+    m_languageIndex = languageIndex;
+    m_editName->AttachData(entry, TDB_BT::lfName);
+    m_editInfo->AttachData(entry, TDB_BT::lfInfo);
+}
+
+void TForm_DB_BTBearbeiten::OnNameWritten()
+{
+    // A name typed for a language is also the record's name.
+    if (m_languageIndex >= 0)
+        m_editing.Construction().SetString(TDB_BT::fName, m_editName->text());
+}
+
+void TForm_DB_BTBearbeiten::FillCatalogueLists()
+{
+    m_allCatalogues->clear();
+    m_allCatalogues->addItems(m_editing.AllCatalogueNames());
+    m_assignedCatalogues->clear();
+    m_assignedCatalogues->addItems(m_editing.AssignedCatalogueNames());
+}
+
+void TForm_DB_BTBearbeiten::FillDataSources()
+{
+    m_dataSourceList = LoadDataSourceList();
+    // Filled while disabled: selecting the current source is no click of the user.
+    m_dataSources->setEnabled(false);
+    m_dataSources->clear();
+    m_dataSources->addItems(m_dataSourceList.Texts());
+    m_dataSources->setCurrentRow(FindObjectByField(DBLookups().CurrentDataSource, 0, m_dataSourceList));
+    m_dataSources->setEnabled(true);
+}
+
+int TForm_DB_BTBearbeiten::CurrentLayerRow() const
+{
+    return m_table->ZeileOffset() + m_table->aktZeile() - 1;
+}
+
+void TForm_DB_BTBearbeiten::AddMaterialFromBrowser(const BrowserMaterialChoice& choice)
+{
+    m_pages->setCurrentIndex(pgLayers);
+    const int row = m_editing.AddMaterial(choice, CurrentLayerRow());
+    m_table->SetDataList(&m_editing.Construction().Layers);
+    m_table->ScrollToRow(row);
+    m_table->PaintRows();
+}
+
+void TForm_DB_BTBearbeiten::OnOk()
+{
+    if (m_editing.Save(m_editName->text(), this) == ConstructionSaveResult::Refused)
+        return;
+    QDialog::done(Accepted);
+}
+
+void TForm_DB_BTBearbeiten::done(int result)
+{
+    if (result != Accepted && !m_editing.MayClose(this))
+        return;
+    QDialog::done(result);
+}
