@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: MIT
+// A layer of a component with its own material, grid subdivisions, grid elements, monitor positions and
+// sources, each kind in its own owning list.
+#pragma once
+
+#include "TDB_Material.h"
+#include "TLS_Typ.h"
+#include "TSource.h"
+#include "TypedRecordList.h"
+
+#include <QString>
+#include <memory>
+
+// A run of grid elements with one growth factor. The numeric fields 0 to 2 and the members are filled by
+// the grid generation; the texts 3 to 7 are what the user entered or is shown.
+class Tunterteilung : public TLS_Typ {
+public:
+    enum Field : int {
+        fThicknessDouble = 0, // [length]
+        fElementCountInteger = 1,
+        fExpFactorDouble = 2, // growth factor from element to element, left to right
+        fThickness = 3,
+        fElementCount = 4,
+        fExpFactor = 5,
+        fThicknessFirstElement = 6,
+        fThicknessLastElement = 7,
+    };
+    Tunterteilung();
+
+    double FirstElementSize = 0; // [length]
+    double LastElementSize = 0; // [length]
+    double GrowthFactor = 1; // [-]
+
+    void SaveChildren() override;
+    void LoadChildren(TDocFile* source) override;
+};
+
+// One grid element of a layer; rebuilt by every grid generation and never written.
+class TunterteilungEl : public TLS_Typ {
+public:
+    enum Field : int {
+        fHasMonitorPosition = 0,
+        fIsFirstLastElement = 1, // the element lies at a surface of the component
+    };
+    TunterteilungEl();
+
+    double Size = 0; // [length]
+    double Centre = 0; // from the layer's left edge [length]
+};
+
+// A monitor position of a layer: the depth as entered and the element it was placed on.
+class Tmonitorpos : public TLS_Typ {
+public:
+    enum Field : int {
+        fDepthInLayer = 0,
+        fRealDepthInLayer = 1, // centre of the element it was placed on; "---" until placed
+        fElementID = 2, // 1-based element number, "---" until placed, " (copy)" appended for a duplicate
+    };
+    Tmonitorpos();
+
+    int ElementIndex = -1; // 0-based element of the layer it was placed on; -1 until placed
+
+    void SaveChildren() override;
+    void LoadChildren(TDocFile* source) override;
+};
+
+class TkolUnterteilung_LS : public TypedRecordList<Tunterteilung> {
+public:
+    using TypedRecordList::TypedRecordList;
+
+protected:
+    std::unique_ptr<TLS_Typ> NewItem() const override { return std::make_unique<Tunterteilung>(); }
+};
+
+class TkolUnterteilungEl_LS : public TypedRecordList<TunterteilungEl> {
+public:
+    using TypedRecordList::TypedRecordList;
+
+protected:
+    std::unique_ptr<TLS_Typ> NewItem() const override { return std::make_unique<TunterteilungEl>(); }
+};
+
+class Tlista_Tmonitorpos : public TypedRecordList<Tmonitorpos> {
+public:
+    using TypedRecordList::TypedRecordList;
+    // The last monitor position placed on the element (0-based); -1 when none.
+    int IndexOfElement(int elementIndex) const;
+
+protected:
+    std::unique_ptr<TLS_Typ> NewItem() const override { return std::make_unique<Tmonitorpos>(); }
+};
+
+// A layer: thickness and initial water content as texts of the project's unit system, its own copy of
+// the material and the five lists it owns. Parsed numbers live in members outside the field list.
+class TSchicht : public TLS_Typ {
+public:
+    enum Field : int {
+        fThickness = 0, // ".Thickness"
+        fInitialWC = 1, // ".InitialWC"
+        fHasSources = 2, // ".HasSources": the stored layer carries a source list
+        fIncludeInSummary = 3,
+    };
+    // The material is named the translated "Layer" followed by the number.
+    explicit TSchicht(int number);
+
+    QString ErrorText; // of the last check
+    int ElementCount = 0; // grid elements of the layer
+    double ThicknessValue = 0; // parsed ".Thickness" [length]
+    bool ThicknessValid = false;
+    double InitialWCValue = 0; // parsed ".InitialWC" [water content]
+    bool InitialWCValid = false;
+    TDB_Material Material;
+    TkolUnterteilung_LS AutoSubdivisions { QStringLiteral(".GridSubdivisionsAuto"),
+        QStringLiteral("GridSubdivision") };
+    TkolUnterteilung_LS ManualSubdivisions { QStringLiteral("GridSubdivisionsManual"),
+        QStringLiteral("GridSubdivision") };
+    TkolUnterteilungEl_LS Elements { QStringLiteral(".GridSubdivisionsEl"),
+        QStringLiteral("GridSubdivisionEl") };
+    Tlista_Tmonitorpos MonitorPositions { QStringLiteral("MonitorPositions"),
+        QStringLiteral("MonitorPosition") };
+    Tlista_TSources Sources { QStringLiteral("Sources"), QStringLiteral("Source") };
+
+    // ".Thickness" within [1e-30, 1e30] into ThicknessValue; on failure ErrorText names the layer.
+    bool CheckThickness();
+    // CheckThickness, ".InitialWC" within [0, 1000] when asked, then the material's tables and
+    // validation (moisture checks when the current case transports moisture).
+    bool CheckLayer(bool withWaterContent);
+    // ".InitialWC" := the material's water content at the relative humidity (fraction), or empty.
+    void SetInitialWaterContent(double relativeHumidity);
+    // The texts of the layer, its material, subdivisions, monitor positions and sources from the other
+    // unit system into the current one.
+    void ConvertUnits();
+
+    void ReadFromFile(QIODevice& file) override;
+    void Load(TDocFile* source = nullptr) override;
+    // Fields, then material, manual subdivisions, monitor positions and sources. The automatic
+    // subdivisions and the elements are rebuilt from these by every grid generation and never written,
+    // so they are left out: a layer loaded back compares equal to the one saved.
+    bool IsEqual(const TLS_Typ& other) const override;
+    void KopiujNaP(TLS_Typ& destination) const override;
+    void SaveChildren() override;
+    void LoadChildren(TDocFile* source) override;
+};
+
+class TlistaSchicht : public TypedRecordList<TSchicht> {
+public:
+    using TypedRecordList::TypedRecordList;
+    void SaveItem(TLS_Typ& item) override { item.Save(); }
+    bool ItemsEqual(const TLS_Typ& item, const TLS_Typ& other) const override { return item.IsEqual(other); }
+
+protected:
+    std::unique_ptr<TLS_Typ> NewItem() const override { return std::make_unique<TSchicht>(1); }
+};
