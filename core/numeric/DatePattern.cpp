@@ -4,9 +4,25 @@
 
 #include "DayNumbers.h"
 
+#include <QLocale>
 #include <cmath>
 
 namespace {
+
+DateTimeSeparators* g_separators = nullptr;
+
+// The first character of a format that is neither a field letter nor quoted text.
+QString FirstSeparator(const QString& format, const QString& fallback)
+{
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && !c.isLetter() && !c.isSpace())
+            return QString(c);
+    }
+    return fallback;
+}
 
 QString Padded(int value, int width)
 {
@@ -18,6 +34,26 @@ QString Padded(int value, int width)
 QString ShortDateFormat()
 {
     return QStringLiteral("dd/mm/yyyy");
+}
+
+DateTimeSeparators LocaleDateTimeSeparators(const QLocale& locale)
+{
+    DateTimeSeparators s;
+    s.date = FirstSeparator(locale.dateFormat(QLocale::ShortFormat), s.date);
+    s.time = FirstSeparator(locale.timeFormat(QLocale::ShortFormat), s.time);
+    return s;
+}
+
+DateTimeSeparators CurrentDateTimeSeparators()
+{
+    return g_separators ? *g_separators : LocaleDateTimeSeparators(QLocale::system());
+}
+
+DateTimeSeparators* SetDateTimeSeparators(DateTimeSeparators* separators)
+{
+    DateTimeSeparators* previous = g_separators;
+    g_separators = separators;
+    return previous;
 }
 
 QString FormatDatePattern(const QString& pattern, double dateTime)
@@ -32,6 +68,7 @@ QString FormatDatePattern(const QString& pattern, double dateTime)
     const int minute = seconds / 60 % 60;
     const int second = seconds % 60;
 
+    const DateTimeSeparators separators = CurrentDateTimeSeparators();
     QString out;
     bool afterHour = false; // an "m" right after an hour field means minutes
     const qsizetype n = pattern.size();
@@ -68,9 +105,12 @@ QString FormatDatePattern(const QString& pattern, double dateTime)
             out += Padded(second, run >= 2 ? 2 : 1);
             afterHour = false;
         } else {
-            out += pattern.mid(i, run);
-            // Separators between hour and minutes keep the minutes meaning of a following "m".
-            if (c != QLatin1Char(':') && c != QLatin1Char(' '))
+            for (qsizetype k = 0; k < run; ++k)
+                out += c == QLatin1Char('/') ? separators.date
+                    : c == QLatin1Char(':')  ? separators.time
+                                             : QString(c);
+            // Only another field letter ends the minutes meaning of a following "m".
+            if (c.isLetter())
                 afterHour = false;
         }
         i += run;

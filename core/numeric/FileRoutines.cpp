@@ -41,9 +41,14 @@ bool CreateTextFile(const QString& fileName, QFile& file, QString& message)
     if (!fileName.isEmpty() && RewriteTextFile(file))
         return true;
     file.unsetError();
-    message = TranslateText(QStringLiteral("File: ")) + fileName + QChar(10)
-        + TranslateText(QStringLiteral("cannot be created."));
+    message = CannotCreateFileMessage(fileName);
     return false;
+}
+
+QString CannotCreateFileMessage(const QString& fileName)
+{
+    return TranslateText(QStringLiteral("File: ")) + fileName + QChar(10)
+        + TranslateText(QStringLiteral("cannot be created."));
 }
 
 bool WriteSingleValue(QFile& file, double value)

@@ -14,6 +14,8 @@ bool RewriteTextFile(QFile& file);
 // Names `file` after `fileName` and calls RewriteTextFile; on failure `message` receives
 // "File: <name>\ncannot be created." (translated) for the caller to show.
 bool CreateTextFile(const QString& fileName, QFile& file, QString& message);
+// The message of CreateTextFile: "File: <name>\ncannot be created." (translated).
+QString CannotCreateFileMessage(const QString& fileName);
 // Writes the value as a 4-byte little-endian single-precision float; true when all 4 bytes were written.
 bool WriteSingleValue(QFile& file, double value);
 
