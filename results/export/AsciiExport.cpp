@@ -1,0 +1,373 @@
+// SPDX-License-Identifier: MIT
+// ASCII export of result courses and profiles from the result temp files V and P.
+#include "AsciiExport.h"
+
+#include "DatePattern.h"
+#include "FileRoutines.h"
+#include "MaterialDescriptors.h"
+#include "MessageHost.h"
+#include "NumberPattern.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr int HeadBytes = 14; // length byte 5, "@VELM", 8-byte run stamp
+constexpr double StampTolerance = 1e-4; // [days]
+constexpr int ServeEvery = 50; // lines between two progress steps
+
+void ShowError(const QString& text)
+{
+    ShowMessageBox(
+        nullptr, text, TranslateText(QStringLiteral("Error")), MessageStyle::IconError | MessageStyle::Ok);
+}
+
+// A result temp file held in memory once its head has been checked; reads out of range fail.
+class ResultFile {
+public:
+    // False when the file cannot be read, is no result file or carries another run's stamp.
+    bool Open(const QString& fileName, double stamp)
+    {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        m_bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError || m_bytes.size() < HeadBytes)
+            return false;
+        if (m_bytes[0] != char(5) || std::memcmp(m_bytes.constData() + 1, "@VELM", 5) != 0)
+            return false;
+        double fileStamp = 0;
+        if (!Double(6, fileStamp))
+            return false;
+        // Refused from a difference of 1e-4 days on: the files belong to another run.
+        // A stamp written 1e-4 off reads back a few units of the last place nearer (about 1e-11 at
+        // today's day numbers), which must not make it acceptable.
+        return std::fabs(fileStamp - stamp) < StampTolerance - 1e-9;
+    }
+
+    bool Single(int64_t offset, double& value) const
+    {
+        if (offset < 0 || offset + 4 > m_bytes.size())
+            return false;
+        float f = 0;
+        const quint32 bits = qFromLittleEndian<quint32>(m_bytes.constData() + offset);
+        std::memcpy(&f, &bits, sizeof f);
+        value = f;
+        return true;
+    }
+
+    bool Small(int64_t offset, double& value) const
+    {
+        if (offset < 0 || offset + 2 > m_bytes.size())
+            return false;
+        value = qFromLittleEndian<qint16>(m_bytes.constData() + offset);
+        return true;
+    }
+
+    // The value of a curve at an index: a 4-byte float, or a 16-bit integer divided by the curve's
+    // divisor, `stride` bytes apart.
+    bool Value(const ExportCurve& curve, int64_t index, int64_t stride, double& value) const
+    {
+        const int64_t offset = curve.position + index * stride;
+        if (!curve.num6)
+            return Single(offset, value);
+        if (!Small(offset, value))
+            return false;
+        // A divisor of 0 would write infinities; the stored integer is then the value.
+        if (curve.num7 != 0)
+            value /= curve.num7;
+        return true;
+    }
+
+private:
+    bool Double(int64_t offset, double& value) const
+    {
+        if (offset + 8 > m_bytes.size())
+            return false;
+        const quint64 bits = qFromLittleEndian<quint64>(m_bytes.constData() + offset);
+        std::memcpy(&value, &bits, sizeof value);
+        return true;
+    }
+
+    QByteArray m_bytes;
+};
+
+// One output column: its curve and the conversion of its result quantity.
+struct Column {
+    const ExportCurve* curve;
+    ResultQuantity quantity;
+};
+
+std::vector<Column> Columns(const std::vector<int>& indexes, const std::vector<ExportCurve>& curves)
+{
+    std::vector<Column> columns;
+    for (const int i : indexes)
+        if (i >= 0 && i < static_cast<int>(curves.size()))
+            columns.push_back({ &curves[static_cast<std::size_t>(i)],
+                ResultQuantityUnit(curves[static_cast<std::size_t>(i)].curveUnitId) });
+    return columns;
+}
+
+// SI value into the current system: kinds without a quantity stay as they are.
+double ToCurrentSystem(const Column& column, double value)
+{
+    return IsIPUnits() && column.quantity.Quantity != 0 ? ConvertUnits(column.quantity.Quantity, false, value)
+                                                        : value;
+}
+
+QString Title(const QString& name, const QString& unit)
+{
+    return name + QStringLiteral(" [") + unit + QLatin1Char(']');
+}
+
+// An output file being written; it replaces an existing file only on Commit.
+class Output {
+public:
+    // Asks before replacing an existing file when asked to; shows why a file cannot be created.
+    AsciiExportResult Create(const QString& fileName, bool askOverwrite)
+    {
+        if (askOverwrite && QFileInfo::exists(fileName)) {
+            const QString question = TranslateText(QStringLiteral("File: ")) + QLatin1Char('"') + fileName
+                + QLatin1Char('"') + QLatin1Char('\n')
+                + TranslateText(QStringLiteral("already exist(s). Overwrite?"));
+            if (ShowMessageBox(nullptr, question, TranslateText(QStringLiteral("Warning")),
+                    MessageStyle::IconQuestion | MessageStyle::YesNo)
+                != MessageAnswer::Yes)
+                return AsciiExportResult::NotOverwritten;
+        }
+        m_file = std::make_unique<QSaveFile>(fileName);
+        if (fileName.isEmpty() || QFileInfo(fileName).isDir() || !m_file->open(QIODevice::WriteOnly)) {
+            m_file.reset();
+            ShowError(CannotCreateFileMessage(fileName));
+            return AsciiExportResult::CannotCreate;
+        }
+        return AsciiExportResult::Written;
+    }
+
+    void Line(const QString& text) { m_file->write((text + QStringLiteral("\r\n")).toUtf8()); }
+
+    AsciiExportResult Commit()
+    {
+        const QString name = m_file->fileName();
+        const bool ok = m_file->commit();
+        m_file.reset();
+        if (ok)
+            return AsciiExportResult::Written;
+        ShowError(CannotCreateFileMessage(name));
+        return AsciiExportResult::CannotCreate;
+    }
+
+private:
+    std::unique_ptr<QSaveFile> m_file;
+};
+
+class Export {
+public:
+    Export(const ResultFilesLayout& layout, const ExportFormat& format, const AsciiExportProgress& progress)
+        : m_layout(layout)
+        , m_format(format)
+        , m_progress(progress)
+    {
+    }
+
+    QString Number(double value) const
+    {
+        return FormatNumberPattern(m_format.valueFormat, value, QLatin1Char('.'));
+    }
+
+    void Phase(const QString& label, int maximum) const
+    {
+        if (m_progress.phase)
+            m_progress.phase(label, maximum);
+    }
+
+    bool Step(int value) const { return !m_progress.step || m_progress.step(value); }
+
+    // False when the user stopped it.
+    bool Courses(const ResultFile& v, const std::vector<Column>& columns, double start, Output& out) const
+    {
+        const int count = m_layout.elementCountCourses;
+        const int64_t block = m_layout.blockCountCourses;
+        Phase(TranslateText(QStringLiteral("Display Courses...")), count);
+        const QString& sep = m_format.separator;
+        if (m_format.includeHeader) {
+            QString line = TranslateText(QStringLiteral("Date/Time"));
+            for (const Column& c : columns)
+                line += sep + Title(c.curve->name, c.quantity.UnitText);
+            out.Line(line);
+        }
+        const bool hours = m_format.dateFormat == QStringLiteral("hhhhh");
+        for (int k = 0; k < count; ++k) {
+            double t = 0; // [h] since the calculation start
+            if (!v.Single(m_layout.stampByteCountCourses + k * block, t))
+                break; // the run ended before its planned record count
+            QString line = hours ? Number(t) : FormatDatePattern(m_format.dateFormat, start + t / 24.0);
+            bool complete = true;
+            for (const Column& c : columns) {
+                double value = 0;
+                if (!(complete = v.Value(*c.curve, k, block, value)))
+                    break;
+                line += sep + Number(ToCurrentSystem(c, value));
+            }
+            if (!complete)
+                break;
+            out.Line(line);
+            if ((k + 1) % ServeEvery == 0 && !Step(k + 1))
+                return false;
+        }
+        return Step(count);
+    }
+
+    // False when the user stopped it or the file ended before its values (reported).
+    bool Profiles(const ResultFile& p, const std::vector<Column>& columns, bool alone, Output& out,
+        AsciiExportResult& result) const
+    {
+        const int count = m_layout.elementCountProfiles;
+        Phase(TranslateText(QStringLiteral("Display Profiles...")), count);
+        const QString& sep = m_format.separator;
+        if (m_format.includeHeader) {
+            QString line = Title(TranslateText(QStringLiteral("Position")), QuantityUnitText(0));
+            for (const Column& c : columns)
+                line += sep + Title(c.curve->name, c.quantity.UnitText);
+            out.Line(line);
+        }
+        const int every = alone ? 1 : ServeEvery;
+        for (int k = 0; k < count; ++k) {
+            double x = 0; // [cm] depth position
+            bool ok = p.Single(m_layout.stampByteCountProfiles + int64_t(k) * 4, x);
+            x /= 100.0; // [m]
+            if (IsIPUnits())
+                x = ConvertUnits(0, false, x);
+            QString line = Number(x);
+            for (const Column& c : columns) {
+                double value = 0;
+                ok = ok && p.Value(*c.curve, k, c.curve->num6 ? 2 : 4, value);
+                line += sep + Number(ToCurrentSystem(c, value));
+            }
+            if (!ok) {
+                ShowError(TranslateText(QStringLiteral("read error from")) + QLatin1Char(' ')
+                    + m_layout.profileFile);
+                result = AsciiExportResult::ReadFailed;
+                return false;
+            }
+            out.Line(line);
+            if ((k + 1) % every == 0 && !Step(k + 1)) {
+                result = AsciiExportResult::Aborted;
+                return false;
+            }
+        }
+        if (!Step(count)) {
+            result = AsciiExportResult::Aborted;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    const ResultFilesLayout& m_layout;
+    const ExportFormat& m_format;
+    const AsciiExportProgress& m_progress;
+};
+
+} // namespace
+
+QString CheckAsciiSelection(const AsciiSelection& s)
+{
+    const bool courses = !s.coursesColumns.empty();
+    const bool profiles = !s.profilesColumns.empty();
+    if (!courses && !profiles)
+        return TranslateText(QStringLiteral("No Courses/Profiles for ASCII-Export have been defined"));
+    if (courses && s.coursesFileName.isEmpty())
+        return TranslateText(QStringLiteral("File for Courses is not defined"));
+    if (courses && s.coursesFileName == s.profilesFileName)
+        return TranslateText(QStringLiteral("Files for Courses and Profiles must have different names"));
+    if (profiles && s.profilesFileName.isEmpty())
+        return TranslateText(QStringLiteral("File for Profile not defined"));
+    return {};
+}
+
+std::vector<int> CoursesOfBatchMask(const QString& mask, int courseCount)
+{
+    std::vector<bool> checked(static_cast<std::size_t>(std::max(courseCount, 0)), false);
+    const int n = std::min(static_cast<int>(mask.size()), courseCount);
+    for (int k = 1; k <= n; ++k)
+        if (mask[k - 1] == QLatin1Char('1'))
+            checked[static_cast<std::size_t>(courseCount - k)] = true;
+    std::vector<int> indexes;
+    for (int i = 0; i < courseCount; ++i)
+        if (checked[static_cast<std::size_t>(i)])
+            indexes.push_back(i);
+    return indexes;
+}
+
+QString BatchCoursesFileName(const QString& projectFileName, int casePosition)
+{
+    // The extension is what follows the last "." of the file's own name.
+    const qsizetype slash = projectFileName.lastIndexOf(QLatin1Char('/'));
+    const qsizetype dot = projectFileName.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > slash ? projectFileName.left(dot) : projectFileName;
+    return stem + QStringLiteral("_") + QString::number(casePosition) + QStringLiteral(".asc");
+}
+
+AsciiExportResult ExportBatch(const ResultFilesLayout& layout, AsciiSelection selection, const QString& mask,
+    const QString& projectFileName, int casePosition, const ExportFormat& format, double startDateTime)
+{
+    selection.coursesColumns = CoursesOfBatchMask(mask, static_cast<int>(layout.courseCurves.size()));
+    if (selection.coursesFileName.isEmpty())
+        selection.coursesFileName = BatchCoursesFileName(projectFileName, casePosition);
+    const QString warning = CheckAsciiSelection(selection);
+    if (!warning.isEmpty()) {
+        ShowMessageBox(nullptr, warning, TranslateText(QStringLiteral("Warning")),
+            MessageStyle::IconWarning | MessageStyle::Ok);
+        return AsciiExportResult::Unchosen;
+    }
+    return ExportAscii(layout, selection, format, startDateTime, false);
+}
+
+AsciiExportResult ExportAscii(const ResultFilesLayout& layout, const AsciiSelection& selection,
+    const ExportFormat& format, double startDateTime, bool askOverwrite, const AsciiExportProgress& progress)
+{
+    const std::vector<Column> courses = Columns(selection.coursesColumns, layout.courseCurves);
+    const std::vector<Column> profiles = Columns(selection.profilesColumns, layout.profileCurves);
+    const bool wantCourses = !courses.empty();
+    const bool wantProfiles = !profiles.empty();
+
+    ResultFile v, p;
+    if ((wantCourses && !v.Open(layout.courseFile, layout.computingDateStamp))
+        || (wantProfiles && !p.Open(layout.profileFile, layout.computingDateStamp))) {
+        ShowError(TranslateText(QStringLiteral("Result file could not be opened")));
+        return AsciiExportResult::Refused;
+    }
+
+    Output courseOut, profileOut;
+    AsciiExportResult result = AsciiExportResult::Written;
+    if (wantCourses
+        && (result = courseOut.Create(selection.coursesFileName, askOverwrite)) != AsciiExportResult::Written)
+        return result;
+    if (wantProfiles
+        && (result = profileOut.Create(selection.profilesFileName, askOverwrite))
+            != AsciiExportResult::Written)
+        return result;
+
+    const Export run(layout, format, progress);
+    if (wantCourses) {
+        if (!run.Courses(v, courses, startDateTime, courseOut))
+            return AsciiExportResult::Aborted;
+        if ((result = courseOut.Commit()) != AsciiExportResult::Written)
+            return result;
+    }
+    if (wantProfiles) {
+        if (!run.Profiles(p, profiles, !wantCourses, profileOut, result))
+            return result;
+        return profileOut.Commit();
+    }
+    return AsciiExportResult::Written;
+}

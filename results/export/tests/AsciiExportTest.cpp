@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+// ASCII export, byte for byte, on small V and P files: the course and profile phases, header lines, date
+// patterns, IP conversion, 16-bit curves, the batch mask and name, and the files that are refused.
+#include "AsciiExport.h"
+
+#include "DatePattern.h"
+#include "DayNumbers.h"
+#include "MaterialDescriptors.h"
+#include "MessageHost.h"
+#include "ResultFileWriter.h"
+#include "UnitSystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace testresults;
+
+namespace {
+
+constexpr double Stamp = 45000.5;
+
+QString Unit(int kind)
+{
+    return ResultQuantityUnit(kind).UnitText;
+}
+
+class AsciiExportTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        // V: 3 records of 10 bytes: time [h], A (temperature, float), B (relative humidity, 16-bit / 100).
+        m_layout.courseFile = Path("V");
+        m_layout.profileFile = Path("P");
+        m_layout.computingDateStamp = Stamp;
+        m_layout.elementCountCourses = 3;
+        m_layout.blockCountCourses = 10;
+        m_layout.courseCurves = {
+            { QStringLiteral("A"), 18, false, 1, 1 },
+            { QStringLiteral("B"), 22, true, 100, 2 },
+        };
+        WriteBytes(m_layout.courseFile,
+            Head(Stamp) + Floats({ 0.0f, 20.0f }) + Int16s({ 5000 }) + Floats({ 1.0f, -5.5f })
+                + Int16s({ 8123 }) + Floats({ 2.5f, 0.125f }) + Int16s({ -1 }));
+        // P: 3 depth positions [cm], then P1 (water content, floats) and P2 (temperature, 16-bit / 10).
+        m_layout.elementCountProfiles = 3;
+        m_layout.profileCurves = {
+            { QStringLiteral("P1"), 26, false, 1, 3 },
+            { QStringLiteral("P2"), 38, true, 10, 1 },
+        };
+        WriteBytes(m_layout.profileFile,
+            Head(Stamp) + Floats({ 0.0f, 250.0f, 500.0f }) + Floats({ 1.5f, 2.25f, 100.0f })
+                + Int16s({ 200, 215, -30 }));
+
+        m_format.valueFormat = QStringLiteral("0.#######");
+        m_selection.coursesFileName = Path("courses.asc");
+        m_selection.profilesFileName = Path("profiles.asc");
+    }
+
+    QString Path(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+    static QString Text(const QString& fileName) { return QString::fromUtf8(ReadBytes(fileName)); }
+
+    QTemporaryDir m_dir;
+    ResultFilesLayout m_layout;
+    ExportFormat m_format;
+    AsciiSelection m_selection;
+    ScriptedMessageHost m_host;
+    ScopedMessageHost m_installedHost { m_host };
+    DateTimeSeparators m_separators; // "/" and ":"
+    ScopedDateTimeSeparators m_installedSeparators { m_separators };
+};
+
+} // namespace
+
+TEST_F(AsciiExportTest, CoursesByteForByte)
+{
+    const double start = EncodeDateTime(2020, 1, 1, 0.0);
+    struct Row {
+        const char* what;
+        bool header;
+        const char* dateFormat;
+        QString separator;
+        int unitSystem;
+        std::vector<int> columns;
+        QString expected;
+    };
+    const QString a = QStringLiteral("A [") + Unit(1) + QStringLiteral("]");
+    const QString b = QStringLiteral("B [") + Unit(2) + QStringLiteral("]");
+    const Row rows[] = {
+        { "hours, spaces, header", true, "hhhhh", QStringLiteral("   "), 0, { 0, 1 },
+            QStringLiteral("Date/Time   ") + a + QStringLiteral("   ") + b
+                + QStringLiteral("\r\n0   20   50\r\n1   -5.5   81.23\r\n2.5   0.125   -0.01\r\n") },
+        { "date pattern, tabulator", false, "dd/mm/yyyy hh:MM", QStringLiteral("\t"), 0, { 1 },
+            QStringLiteral(
+                "01/01/2020 00:00\t50\r\n01/01/2020 01:00\t81.23\r\n01/01/2020 02:30\t-0.01\r\n") },
+        { "literal and seconds, semicolon", false, "yyyy-mm-dd'T'hh:MM:ss", QStringLiteral(";"), 0, { 0 },
+            QStringLiteral(
+                "2020-01-01T00:00:00;20\r\n2020-01-01T01:00:00;-5.5\r\n2020-01-01T02:30:00;0.125\r\n") },
+        // Temperatures in degrees Fahrenheit; percentages stay.
+        { "IP", false, "hhhhh", QStringLiteral(","), 1, { 1, 0 },
+            QStringLiteral("0,50,68\r\n1,81.23,22.1\r\n2.5,-0.01,32.225\r\n") },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        UnitSystemScope units(row.unitSystem);
+        m_format.includeHeader = row.header;
+        m_format.dateFormat = QString::fromLatin1(row.dateFormat);
+        m_format.separator = row.separator;
+        m_selection.coursesColumns = row.columns;
+        EXPECT_EQ(ExportAscii(m_layout, m_selection, m_format, start, false), AsciiExportResult::Written);
+        EXPECT_EQ(Text(m_selection.coursesFileName), row.expected);
+        EXPECT_FALSE(QFile::exists(m_selection.profilesFileName));
+    }
+    EXPECT_TRUE(m_host.messages.isEmpty());
+}
+
+TEST_F(AsciiExportTest, ProfilesByteForByte)
+{
+    m_selection.profilesColumns = { 0, 1 };
+    m_format.includeHeader = true;
+    int steps = 0;
+    AsciiExportProgress progress;
+    progress.step = [&](int) {
+        ++steps;
+        return true;
+    };
+    ASSERT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false, progress), AsciiExportResult::Written);
+    // Positions in metres (250 cm → 2.5); the 16-bit curve divided by its divisor.
+    EXPECT_EQ(Text(m_selection.profilesFileName),
+        QStringLiteral("Position [") + QuantityUnitText(0) + QStringLiteral("]   P1 [") + Unit(3)
+            + QStringLiteral("]   P2 [") + Unit(1)
+            + QStringLiteral("]\r\n0   1.5   20\r\n2.5   2.25   21.5\r\n5   100   -3\r\n"));
+    // A profiles-only export moves the bar with every line, and once more at the end.
+    EXPECT_EQ(steps, 4);
+
+    // In IP the positions are converted as lengths (quantity 0) and temperatures into degrees Fahrenheit.
+    UnitSystemScope ip(1);
+    m_format.includeHeader = false;
+    m_selection.profilesColumns = { 1 };
+    ASSERT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false), AsciiExportResult::Written);
+    EXPECT_EQ(Text(m_selection.profilesFileName),
+        QStringLiteral("0   68\r\n98.4251969   70.7\r\n196.8503937   26.6\r\n"));
+}
+
+TEST_F(AsciiExportTest, ResultFilesOfAnotherRunOrDamagedAreRefused)
+{
+    struct Row {
+        const char* what;
+        QByteArray head;
+    };
+    const Row rows[] = {
+        { "stamp 1e-4 later", Head(Stamp + 1e-4) },
+        { "stamp 1e-4 earlier", Head(Stamp - 1e-4) },
+        { "length byte 6", QByteArray(1, char(6)) + Head(Stamp).mid(1) },
+        { "other signature", Head(Stamp).replace("@VELM", "@XELM") },
+        { "cut in the stamp", Head(Stamp).left(10) },
+    };
+    m_selection.coursesColumns = { 0 };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_host.messages.clear();
+        WriteBytes(m_layout.courseFile, row.head + Floats({ 0.0f, 20.0f }) + Int16s({ 1 }));
+        EXPECT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false), AsciiExportResult::Refused);
+        ASSERT_EQ(m_host.messages.size(), 1);
+        EXPECT_EQ(m_host.messages[0].text, QStringLiteral("Result file could not be opened"));
+        EXPECT_FALSE(QFile::exists(m_selection.coursesFileName));
+    }
+    // A difference below 1e-4 is the same run.
+    WriteBytes(m_layout.courseFile, Head(Stamp + 5e-5) + Floats({ 0.0f, 20.0f }) + Int16s({ 1 }));
+    EXPECT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false), AsciiExportResult::Written);
+    // A V file that ends early ends the courses there: a run stopped before its planned records.
+    EXPECT_EQ(Text(m_selection.coursesFileName), QStringLiteral("0   20\r\n"));
+}
+
+TEST_F(AsciiExportTest, OutputFilesAreAskedForAndNeverLeftHalfWritten)
+{
+    m_selection.coursesColumns = { 0 };
+    m_selection.profilesColumns = { 0 };
+    WriteBytes(m_selection.coursesFileName, "old courses");
+
+    // Overwriting refused: nothing is written.
+    m_host.answers = { MessageAnswer::No };
+    EXPECT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, true), AsciiExportResult::NotOverwritten);
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_EQ(m_host.messages[0].text,
+        QStringLiteral("File: \"") + m_selection.coursesFileName
+            + QStringLiteral("\"\nalready exist(s). Overwrite?"));
+    EXPECT_EQ(ReadBytes(m_selection.coursesFileName), QByteArray("old courses"));
+    EXPECT_FALSE(QFile::exists(m_selection.profilesFileName));
+
+    // A profile file that cannot be created: the course file keeps its old content too.
+    m_host.messages.clear();
+    m_host.answers = { MessageAnswer::Yes };
+    const QString blocker = Path(QStringLiteral("blocker"));
+    WriteBytes(blocker, "x");
+    m_selection.profilesFileName = QDir(blocker).filePath(QStringLiteral("profiles.asc"));
+    EXPECT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, true), AsciiExportResult::CannotCreate);
+    ASSERT_EQ(m_host.messages.size(), 2);
+    EXPECT_EQ(m_host.messages[1].text,
+        QStringLiteral("File: ") + m_selection.profilesFileName + QStringLiteral("\ncannot be created."));
+    EXPECT_EQ(ReadBytes(m_selection.coursesFileName), QByteArray("old courses"));
+
+    // Stopped by the user after the first step: the old file stays.
+    m_selection.profilesColumns.clear();
+    AsciiExportProgress progress;
+    progress.step = [](int) { return false; };
+    EXPECT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false, progress), AsciiExportResult::Aborted);
+    EXPECT_EQ(ReadBytes(m_selection.coursesFileName), QByteArray("old courses"));
+
+    // A profile file that ends before its values is reported and not written.
+    m_host.messages.clear();
+    m_selection.profilesColumns = { 1 };
+    m_selection.coursesColumns.clear();
+    m_selection.profilesFileName = Path(QStringLiteral("profiles.asc"));
+    WriteBytes(m_layout.profileFile, Head(Stamp) + Floats({ 0.0f, 250.0f, 500.0f }));
+    EXPECT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false), AsciiExportResult::ReadFailed);
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_FALSE(QFile::exists(m_selection.profilesFileName));
+}
+
+TEST(AsciiSelection, WarningsInTheirOrder)
+{
+    struct Row {
+        std::vector<int> courses, profiles;
+        const char* coursesFile;
+        const char* profilesFile;
+        const char* warning;
+    };
+    const Row rows[] = {
+        { {}, {}, "a", "b", "No Courses/Profiles for ASCII-Export have been defined" },
+        { { 0 }, { 0 }, "", "", "File for Courses is not defined" },
+        { { 0 }, {}, "same", "same", "Files for Courses and Profiles must have different names" },
+        { { 0 }, { 1 }, "a", "", "File for Profile not defined" },
+        { {}, { 1 }, "", "b", "" },
+        { { 0 }, {}, "a", "", "" },
+    };
+    for (const Row& row : rows) {
+        const AsciiSelection s { row.courses, row.profiles, QString::fromLatin1(row.coursesFile),
+            QString::fromLatin1(row.profilesFile) };
+        EXPECT_EQ(CheckAsciiSelection(s).toStdString(), row.warning);
+    }
+}
+
+TEST(AsciiBatch, MaskSelectsFromTheEndOfTheList)
+{
+    struct Row {
+        const char* mask;
+        std::vector<int> chosen;
+    };
+    // Four courses: the first character stands for the last one.
+    const Row rows[] = {
+        { "1", { 3 } },
+        { "01", { 2 } },
+        { "0x1", { 1 } },
+        { "1111111", { 0, 1, 2, 3 } },
+        { "1001", { 0, 3 } },
+        { "", {} },
+        { "yes", {} },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(CoursesOfBatchMask(QString::fromLatin1(row.mask), 4), row.chosen) << row.mask;
+    EXPECT_TRUE(CoursesOfBatchMask(QStringLiteral("1"), 0).empty());
+
+    EXPECT_EQ(BatchCoursesFileName(QStringLiteral("/p/wall.v5p"), 0), QStringLiteral("/p/wall_0.asc"));
+    EXPECT_EQ(BatchCoursesFileName(QStringLiteral("/p.d/wall"), 2), QStringLiteral("/p.d/wall_2.asc"));
+    EXPECT_EQ(BatchCoursesFileName(QStringLiteral("/p/a.b.v5p"), 1), QStringLiteral("/p/a.b_1.asc"));
+}
+
+TEST_F(AsciiExportTest, BatchWritesBesideTheProjectWithoutQuestions)
+{
+    const QString project = Path(QStringLiteral("wall.v5p"));
+    m_selection.coursesFileName.clear();
+    m_selection.profilesColumns = {};
+    WriteBytes(Path(QStringLiteral("wall_0.asc")), "old");
+    // "01" of two courses: the second from the end, the first of the list.
+    EXPECT_EQ(ExportBatch(m_layout, m_selection, QStringLiteral("01"), project, 0, m_format, 0),
+        AsciiExportResult::Written);
+    EXPECT_EQ(
+        Text(Path(QStringLiteral("wall_0.asc"))), QStringLiteral("0   20\r\n1   -5.5\r\n2.5   0.125\r\n"));
+    EXPECT_TRUE(m_host.messages.isEmpty());
+
+    // Nothing chosen: the warning goes to the message host.
+    EXPECT_EQ(ExportBatch(m_layout, m_selection, QStringLiteral("00"), project, 0, m_format, 0),
+        AsciiExportResult::Unchosen);
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_EQ(
+        m_host.messages[0].text, QStringLiteral("No Courses/Profiles for ASCII-Export have been defined"));
+}
