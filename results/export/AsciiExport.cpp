@@ -279,6 +279,39 @@ private:
 
 } // namespace
 
+const QStringList& ExportDatePatterns()
+{
+    static const QStringList patterns { QStringLiteral("hhhhh"), QStringLiteral("dd/mm/yyyy hh:MM"),
+        QStringLiteral("mm/dd/yyyy hh:MM"), QStringLiteral("yyyy-mm-dd hh:MM"),
+        QStringLiteral("dd/mm/yyyy hh:MM:ss"), QStringLiteral("mm/dd/yyyy hh:MM:ss"),
+        QStringLiteral("yyyy-mm-dd hh:MM:ss"), QStringLiteral("yyyy-mm-dd'T'hh:MM:ss") };
+    return patterns;
+}
+
+const QStringList& ExportValueFormats()
+{
+    static const QStringList formats { QStringLiteral("0.0000000E+0000"), QStringLiteral("0.00###########"),
+        QStringLiteral("0.#######"), QStringLiteral("0.000000000E+0000"), QStringLiteral("0.00####E+00") };
+    return formats;
+}
+
+const QStringList& ExportSeparators()
+{
+    static const QStringList separators { QStringLiteral("   "), QStringLiteral("\t"), QStringLiteral(";"),
+        QStringLiteral(",") };
+    return separators;
+}
+
+QString SeparatorForOptions(const QString& separator)
+{
+    return (QLatin1Char('\'') + separator + QLatin1Char('\'')).left(4);
+}
+
+QString SeparatorFromOptions(const QString& stored)
+{
+    return QString(stored).remove(QLatin1Char('\''));
+}
+
 QString CheckAsciiSelection(const AsciiSelection& s)
 {
     const bool courses = !s.coursesColumns.empty();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -38,6 +39,16 @@ struct ExportFormat {
     QString valueFormat = QStringLiteral("0.0000000E+0000");
     QString separator = QStringLiteral("   ");
 };
+
+// The date/time patterns offered, entry 0 being the elapsed hours; the value formats offered; the column
+// separators offered ("Spaces", "Tabulator", ";", ",").
+const QStringList& ExportDatePatterns();
+const QStringList& ExportValueFormats();
+const QStringList& ExportSeparators();
+// The separator as the program options store it: between apostrophes, cut to the field's 4 characters
+// (three blanks become an apostrophe and three blanks); and back, the apostrophes removed.
+QString SeparatorForOptions(const QString& separator);
+QString SeparatorFromOptions(const QString& stored);
 
 // The choice of the export dialog: indexes into the curve lists, in column order, and the output files.
 struct AsciiSelection {
