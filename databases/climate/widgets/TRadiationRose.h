@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: MIT
+// The radiation rose: the annual short-wave sums of 16 orientations × 6 inclinations and the horizontal,
+// drawn as coloured cells of a polar diagram, with the value under the mouse as a hint.
+#pragma once
+
+#include <QWidget>
+
+class TRadiationSum;
+
+// 330 × 330 pixels; draws the sums it is given (not owned; they must outlive their use). A mouse press
+// does nothing.
+class TRadiationRose : public QWidget {
+public:
+    explicit TRadiationRose(QWidget* parent = nullptr); // owned by the parent
+    void SetSums(const TRadiationSum* sums);
+    const TRadiationSum* Sums() const { return m_sums; }
+
+    // Draws the rose onto a painter of a 330 × 330 area (the widget, a picture, a printer).
+    void Paint(QPainter& painter) const;
+    // The hint at a client point: the sum of the cell there in the current unit system, truncated, and
+    // its unit; empty outside the outer ring and while the sums are empty.
+    QString HintAt(QPoint point) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    const TRadiationSum* m_sums = nullptr;
+};
+
+// The eight direction labels, south first, clockwise seen from above: "S", "SW", "W", "NW", "N", "NE",
+// "E", "SE" (translated).
+QStringList RoseDirectionLabels();

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: MIT
+// The radiation rose rendered into pictures and its hints; the analysis page driven offscreen: empty, a
+// stream that fails, a real year of weather, printing and export through the seams.
+#include "ClimateAnalysisPage.h"
+#include "ClimateModule.h"
+#include "DayNumbers.h"
+#include "FakeClimate.h"
+#include "MessageHost.h"
+#include "SorvaneBinding.h"
+#include "TClimateDataExt.h"
+#include "TRadiationRose.h"
+#include "UnitSystem.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+QImage Render(const TRadiationRose& rose)
+{
+    QImage image(kRoseSize, kRoseSize, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    rose.Paint(painter);
+    return image;
+}
+
+// A point of cell (o, n) a quarter cell inside its middle, clear of the rings and of the axes for the cells
+// used below; for n = 0 a point of the central disc off the axes.
+QPoint CellPoint(int o, int n)
+{
+    if (n == 0)
+        return QPoint(169, 160);
+    return PolarToClient(o * kPi / 8, n * kPi / 12 - kPi / 48);
+}
+
+TEST(RadiationRose, CellsTakeTheColourOfTheirSums)
+{
+    TRadiationSum sums;
+    sums.ShortWave = 1200; // step 510: yellow
+    sums.Table[3][3] = 600; // step 255: red
+    sums.Table[1][6] = 2400; // cyan
+    sums.Table[11][5] = 0; // black
+    sums.Table[13][2] = 1800; // step 765: green
+    TRadiationRose rose;
+    rose.SetSums(&sums);
+    const QImage image = Render(rose);
+    const struct {
+        int o, n;
+        QRgb colour;
+    } cases[] = {
+        { 0, 0, qRgb(255, 255, 0) },
+        { 3, 3, qRgb(255, 0, 0) },
+        { 1, 6, qRgb(0, 255, 255) },
+        { 11, 5, qRgb(0, 0, 0) },
+        { 13, 2, qRgb(0, 255, 0) },
+    };
+    for (const auto& c : cases) {
+        const QPoint at = CellPoint(c.o, c.n);
+        EXPECT_EQ(image.pixel(at), c.colour) << c.o << " " << c.n << " at " << at.x() << "," << at.y();
+    }
+    EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255)); // outside the rose nothing is drawn
+    EXPECT_EQ(image.pixel(PolarToClient(kPi / 2, kPi / 3)), qRgb(0, 0, 0)); // the west axis on the 60° ring
+
+    // Empty sums: every cell in the button face colour.
+    const TRadiationSum empty;
+    rose.SetSums(&empty);
+    const QImage blank = Render(rose);
+    const QRgb face = rose.palette().color(QPalette::Button).rgb();
+    for (const auto& c : cases)
+        EXPECT_EQ(blank.pixel(CellPoint(c.o, c.n)), face) << c.o << " " << c.n;
+}
+
+TEST(RadiationRose, HintShowsTheCellUnderTheMouseInTheCurrentUnits)
+{
+    TRadiationSum sums;
+    sums.ShortWave = 1234.9;
+    sums.Table[4][6] = 876.5;
+    TRadiationRose rose;
+    rose.SetSums(&sums);
+    EXPECT_EQ(rose.HintAt({ 167, 163 }), QStringLiteral("1234 [kWh/m²a]")); // the disc: horizontal, truncated
+    EXPECT_EQ(rose.HintAt(CellPoint(4, 6)), QStringLiteral("876 [kWh/m²a]"));
+    EXPECT_EQ(rose.HintAt({ 165, 302 }), QString()); // outside the outer ring
+    {
+        UnitSystemScope ip(1);
+        // kW h/m² → 10³ Btu/ft²: divided by 3.1546.
+        EXPECT_EQ(rose.HintAt({ 165, 165 }).section(QLatin1Char(' '), 0, 0), QStringLiteral("391"));
+    }
+    const TRadiationSum empty;
+    rose.SetSums(&empty);
+    EXPECT_EQ(rose.HintAt({ 165, 165 }), QString());
+}
+
+// A side that opens what the test gives it and keeps what the page hands back.
+class FakeSide final : public ClimateAnalysisSide {
+public:
+    std::shared_ptr<IClimateData> OpenForAnalysis() override
+    {
+        ++openings;
+        if (open)
+            return open();
+        return nullptr;
+    }
+    void SetAnalysis(const TAnalysis& analysis) override
+    {
+        kept.Assign(analysis);
+        ++handed;
+    }
+
+    std::function<std::shared_ptr<IClimateData>()> open;
+    TAnalysis kept;
+    int openings = 0;
+    int handed = 0;
+};
+
+TEST(ClimateAnalysisPage, AFreshPageShowsDashesAndAFailingStreamClearsSilently)
+{
+    ScriptedMessageHost messages;
+    ScopedMessageHost scopedMessages(messages);
+    ClimateAnalysisPage page;
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(page.ValueLabel(i)->text(), QStringLiteral("---")) << i;
+        EXPECT_TRUE(page.DescriptionLabel(i)->text().endsWith(QLatin1Char(':'))) << i;
+    }
+    EXPECT_EQ(page.DescriptionLabel(0)->text(), QStringLiteral("Mean Temperature [°C]:"));
+    EXPECT_EQ(page.DescriptionLabel(4)->text(), QStringLiteral("Mean Cloud Index [-]:"));
+    ASSERT_NE(page.PopupMenu(), nullptr);
+
+    // The stream fails in hour 100: the analysis is cleared, handed to the side and shows "---".
+    FakeSide side;
+    side.open = [] {
+        std::vector<ScriptedClimateRow> rows(200);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i].hour = static_cast<double>(i);
+            rows[i].temperature = 5.0 + static_cast<double>(i % 7);
+            rows[i].relativeHumidity = 0.7;
+            rows[i].oriented.direct = 300;
+        }
+        auto stream = std::make_shared<ScriptedClimateStream>(rows);
+        stream->failAtStep = 100;
+        return stream;
+    };
+    page.SetSide(&side, nullptr);
+    page.btnAnalyzeClick();
+    EXPECT_EQ(side.openings, 1);
+    EXPECT_GE(side.handed, 2); // cleared at the start, then the result
+    EXPECT_TRUE(side.kept.TemperatureStats.Empty);
+    EXPECT_TRUE(page.Analysis().RadiationSums.IsEmpty());
+    EXPECT_EQ(page.ValueLabel(0)->text(), QStringLiteral("---"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_TRUE(page.findChild<QPushButton*>(QStringLiteral("btnAnalyze"))->isEnabled());
+
+    // No stream at all: the same.
+    side.open = nullptr;
+    page.btnAnalyzeClick();
+    EXPECT_EQ(page.ValueLabel(0)->text(), QStringLiteral("---"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // The viewer's page has no popup menu and adds rain and wind every hour.
+    ClimateAnalysisPage viewer(nullptr, true);
+    EXPECT_EQ(viewer.PopupMenu(), nullptr);
+    EXPECT_TRUE(viewer.Analysis().AddsRainAndWindEveryHour);
+}
+
+TEST(ClimateAnalysisPage, AnalysesAYearOfRealWeatherPrintsAndExports)
+{
+    const QString fileName = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/DEU_NW_Aachen.105010_TMYx.epw");
+    if (!QFileInfo::exists(fileName))
+        GTEST_SKIP() << "shared climate data not found: " << fileName.toStdString();
+    ClimateModule module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026);
+    ASSERT_TRUE(module.Binding().IsLoaded()) << module.Binding().loadError.toStdString();
+    ScriptedMessageHost messages;
+    ScopedMessageHost scopedMessages(messages);
+
+    // As the connector opens a side for the analysis: from 1 January 2004, radiation mode 2.
+    FakeSide side;
+    side.open = [&fileName]() -> std::shared_ptr<IClimateData> {
+        ClimateFileSetup setup;
+        setup.radiationMode = 2;
+        setup.startDate = EncodeDateTime(2004, 1, 1);
+        setup.terrShortWaveReflectivity = 0.2;
+        setup.geoData = [](const QString&) { return GeographicData { 232.0, 50.7983, 6.0244, 1.0, -1.0 }; };
+        return OpenClimateFile(fileName, setup);
+    };
+    ClimateAnalysisPage page;
+    page.resize(page.minimumSize());
+    page.show();
+    page.SetSide(&side, nullptr);
+    page.btnAnalyzeClick();
+    ASSERT_TRUE(page.Analysis().IsFinished());
+    EXPECT_TRUE(side.kept.IsFinished());
+    EXPECT_DOUBLE_EQ(side.kept.RadiationSums.ShortWave, page.Analysis().RadiationSums.ShortWave);
+    const TMeanValue& t = page.Analysis().TemperatureStats;
+    EXPECT_EQ(t.Count, 8760);
+    EXPECT_EQ(page.ValueLabel(0)->text().toStdString(), QString::number(t.Mean, 'f', 1).toStdString());
+    EXPECT_NE(page.ValueLabel(5)->text(), QStringLiteral("---")); // relative humidity
+    EXPECT_NE(page.ValueLabel(9)->text(), QStringLiteral("---")); // wind
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // One look at the page: a picture in the build folder.
+    const QImage bitmap = page.AnalysisBitmap();
+    ASSERT_FALSE(bitmap.isNull());
+    bitmap.save(QCoreApplication::applicationDirPath() + QStringLiteral("/climate_analysis_page.png"));
+    EXPECT_TRUE(
+        page.findChild<QPushButton*>(QStringLiteral("btnAnalyze"))->isVisible()); // back after the grab
+    // While grabbed, the bottom panel is white and the button gone.
+    const QWidget* bottom = page.findChild<QWidget*>(QStringLiteral("pnlBottom"));
+    const QPoint buttonMiddle
+        = page.findChild<QPushButton*>(QStringLiteral("btnAnalyze"))->geometry().center() + bottom->pos();
+    EXPECT_EQ(bitmap.pixel(buttonMiddle * bitmap.devicePixelRatio()), qRgb(255, 255, 255));
+
+    // Export: the extension becomes ".bmp".
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    page.Seams().askPictureFile = [&dir](QWidget*) { return dir.filePath(QStringLiteral("analysis.png")); };
+    page.Picture1Click();
+    const QImage exported(dir.filePath(QStringLiteral("analysis.bmp")), "BMP");
+    EXPECT_FALSE(exported.isNull());
+    EXPECT_EQ(exported.size(), bitmap.size());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("analysis.png"))));
+
+    // Print: the page in landscape over the printable area (a PDF printer stands in for the real one).
+    const QString pdf = dir.filePath(QStringLiteral("analysis.pdf"));
+    page.Seams().askPrinter = [&pdf](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    page.Print1Click();
+    QFile printed(pdf);
+    ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch box
+        = QRegularExpression(QStringLiteral(R"(/MediaBox \[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"))
+              .match(QString::fromLatin1(printed.readAll()));
+    ASSERT_TRUE(box.hasMatch());
+    EXPECT_GT(box.captured(1).toDouble(), box.captured(2).toDouble()); // landscape
+    // Cancelled: nothing printed.
+    const QString second = dir.filePath(QStringLiteral("second.pdf"));
+    page.Seams().askPrinter = [&second](QPrinter& printer, QWidget*) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(second);
+        return false;
+    };
+    page.Print1Click();
+    EXPECT_FALSE(QFileInfo::exists(second));
+
+    page.copytoclipboard1Click();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), bitmap.size());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+} // namespace
