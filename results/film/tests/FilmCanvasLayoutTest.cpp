@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+// The numbers behind a film frame: moist air, mass percent, units, flux arrows, bars and icons, layer
+// colours and labels, and the canvas layout.
+#include "FilmCanvasLayout.h"
+
+#include "ColorTools.h"
+
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+bool Close(double a, double b, double rtol, double atol = 0)
+{
+    return std::abs(a - b) <= rtol * std::abs(b) + atol;
+}
+
+// Ten pixels per character.
+int TenPerCharacter(const QString& text)
+{
+    return static_cast<int>(text.size()) * 10;
+}
+
+} // namespace
+
+TEST(FilmMoistAir, DewPointMeetsTheSaturationPressure)
+{
+    // At the dew point the saturation pressure equals the partial pressure phi ps(t). Over water and over
+    // ice the two forms use one set of constants each (610.78 and 610.71 Pa differ by 1e-4).
+    struct Case {
+        double phi, t;
+    };
+    for (const Case c :
+        { Case { 0.5, 20 }, Case { 0.8, 5 }, Case { 0.3, 30 }, Case { 0.9, -5 }, Case { 0.6, -10 } }) {
+        const double td = FilmDewPoint(c.phi, c.t);
+        EXPECT_LT(td, c.t) << c.phi << " " << c.t;
+        EXPECT_TRUE(Close(FilmSaturationPressure(td), c.phi * FilmSaturationPressure(c.t), 2e-4))
+            << c.phi << " " << c.t << " td " << td;
+    }
+    EXPECT_NEAR(FilmDewPoint(0.5, 20), 9.27, 0.01);
+    // Saturated air: the dew point is the temperature.
+    EXPECT_NEAR(FilmDewPoint(1, 20), 20, 1e-9);
+    EXPECT_NEAR(FilmDewPoint(1, -10), -10, 1e-9);
+}
+
+TEST(FilmMoistAir, DewPointGuards)
+{
+    struct Case {
+        const char* name;
+        double phi, t, expected;
+    };
+    const Case cases[] = {
+        { "dry air", 0, 20, -100 },
+        { "negative humidity", -0.2, 20, -100 },
+        { "no humidity value", std::numeric_limits<double>::quiet_NaN(), 20, -100 },
+        { "pole of the ice form", 0.5, -272.44, -100 },
+        { "below the pole", 0.5, -400, -100 },
+        // z would reach 1: the air is taken as saturated.
+        { "far beyond saturation", 1e12, 20, 20 },
+    };
+    for (const Case& c : cases) {
+        const double td = FilmDewPoint(c.phi, c.t);
+        EXPECT_TRUE(std::isfinite(td)) << c.name;
+        EXPECT_DOUBLE_EQ(td, c.expected) << c.name;
+    }
+}
+
+TEST(FilmMoistAir, SaturationPressureInEveryBranch)
+{
+    struct Case {
+        double t, expected, rtol;
+    };
+    const Case cases[] = {
+        { 0, 610.78, 1e-12 },
+        { 20, 2339, 2e-3 }, // tabulated 2339 Pa
+        { 100, 101325, 2e-3 }, // boiling at one atmosphere
+        { -10, 259.9, 2e-3 }, // over ice
+        { -100, 610.71 * std::exp(22.44 * -100 / 172.44), 1e-12 },
+        { 150, 3600 * 150 - 258709, 1e-12 },
+        { -150, 1e-8 * -150 + 0.001363, 1e-12 },
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(Close(FilmSaturationPressure(c.t), c.expected, c.rtol))
+            << c.t << ": " << FilmSaturationPressure(c.t);
+    // The straight line above 100 °C continues the curve within 0.1 %.
+    EXPECT_TRUE(Close(FilmSaturationPressure(100.0001), FilmSaturationPressure(100), 1e-3));
+}
+
+TEST(FilmValues, MassPercentAndUnits)
+{
+    EXPECT_NEAR(FilmMassPercent(36, 1800), 2.0, 1e-12);
+    EXPECT_EQ(FilmMassPercent(36, 0), 0);
+    EXPECT_EQ(FilmMassPercent(36, -5), 0);
+
+    struct Case {
+        int kind;
+        bool si, alt, reduced;
+        const char* unit;
+    };
+    const Case cases[] = {
+        { fkTemperature, true, false, false, "°C" },
+        { fkDewPoint, false, false, false, "°F" },
+        { fkTemperature, true, false, true, "degC" },
+        { fkWaterContent, true, false, false, "kg/m³" },
+        { fkWaterContent, false, false, false, "lb/ft³" },
+        { fkWaterContent, true, false, true, "kg/m^3" },
+        { fkWaterContent, false, true, false, "M.-%" }, // mass percent stays in IP
+        { fkHumidity, true, false, false, "%" },
+        { fkHumidity, true, true, false, "hPa" },
+        { fkHumidity, false, true, false, "psi" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilmCurveUnit(c.kind, c.si, c.alt, c.reduced), QString::fromUtf8(c.unit)) << c.unit;
+    EXPECT_EQ(ReduceUnitText(QStringLiteral("W/m²"), true), QStringLiteral("W/m^2"));
+    EXPECT_EQ(FilmCurveName(fkHumidity, false), QStringLiteral("Rel. Humidity"));
+    EXPECT_EQ(FilmCurveName(fkHumidity, true), QStringLiteral("Vapor Pressure"));
+    EXPECT_EQ(FilmCurveName(fkDewPoint, false), QStringLiteral("Dewpoint"));
+}
+
+TEST(FilmFlux, ArrowLengthsLinearAndLogarithmic)
+{
+    struct Case {
+        double value, scale;
+        bool log;
+        int length;
+    };
+    const Case cases[] = {
+        { 5, 10, false, 50 },
+        { -10, 10, false, 100 },
+        { -2.5, 10, false, 25 },
+        { 0, 10, false, 0 },
+        { 0, 0, false, 0 }, // every flux 0: no scale, no arrows
+        { 3, 0, true, 0 },
+        { 10, 10, true, 100 },
+        { -1, 10, true, 66 }, // one decade below: two thirds
+        { 0.01, 10, true, 0 }, // three decades below
+        { 1e-5, 10, true, 0 },
+        { std::numeric_limits<double>::quiet_NaN(), 10, false, 0 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FluxArrowLength(c.value, c.scale, 100, c.log), c.length) << c.value << " / " << c.scale;
+}
+
+TEST(FilmBars, RainRadiationAndIcons)
+{
+    // Rain 0.01 to 100 mm/h over four decades on a bar of 200 px.
+    EXPECT_EQ(RainBarHeight(0.01, 0.01, 100, 200), 0);
+    EXPECT_EQ(RainBarHeight(0.005, 0.01, 100, 200), 0);
+    EXPECT_EQ(RainBarHeight(1, 0.01, 100, 200), 100);
+    EXPECT_EQ(RainBarHeight(100, 0.01, 100, 200), 200);
+    EXPECT_EQ(RainBarHeight(5000, 0.01, 100, 200), 200);
+    EXPECT_EQ(RadiationBarHeight(500, 1000, 200), 100);
+    EXPECT_EQ(RadiationBarHeight(1500, 1000, 200), 200);
+    EXPECT_EQ(RadiationBarHeight(-20, 1000, 200), 0);
+
+    struct Case {
+        double value;
+        bool rain, freezing;
+        FilmBarIcon icon;
+    };
+    const Case cases[] = {
+        { 0.01, true, false, biOwn }, // an empty bar still shows "RAIN"
+        { 0, true, false, biClear }, { -1, true, false, biClear }, { 0.5, true, true, biSnow },
+        { 0, true, true, biClear }, { 300, false, true, biOwn }, // radiation has no snow
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(BarIconFor(c.value, c.rain, c.freezing), c.icon) << c.value << " " << c.rain << c.freezing;
+}
+
+TEST(FilmLayers, LightenedColourRaisesTheLightness)
+{
+    const int32_t brick = 0x2040B0; // Windows colour: red B0, green 40, blue 20
+    const int lightness = (static_cast<uint32_t>(ColorToHLS(brick)) >> 16) & 0xFF;
+    for (int factor : { 0, 3, 7, 10 }) {
+        const int32_t lighter = LightenedLayerColour(brick, factor);
+        const int l = (static_cast<uint32_t>(ColorToHLS(lighter)) >> 16) & 0xFF;
+        EXPECT_NEAR(l, lightness + factor * (239 - lightness) / 10, 2) << factor;
+    }
+    // Factor 10 comes close to white.
+    const int32_t white = LightenedLayerColour(brick, 10);
+    EXPECT_GE(white & 0xFF, 250);
+    EXPECT_GE((white >> 8) & 0xFF, 250);
+}
+
+TEST(FilmLayers, NamesAreCutShortenedAndSpreadOverRows)
+{
+    const std::vector<QString> names { QStringLiteral("Brick (old, 1950)"),
+        QStringLiteral("Mineral wool, 035"), QStringLiteral("Plaster") };
+    std::vector<TPointAndName> labels;
+    // Wide spans: one row, each name cut before "(" or ",", centred over its span.
+    int rows = CalcLayerNamePositions(
+        names, { { 0, 200 }, { 200, 500 }, { 500, 640 } }, 0, 600, 4, TenPerCharacter, labels);
+    EXPECT_EQ(rows, 1);
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0].name, QStringLiteral("Brick "));
+    EXPECT_EQ(labels[1].name, QStringLiteral("Mineral wool"));
+    EXPECT_EQ(labels[2].name, QStringLiteral("Plaster"));
+    EXPECT_EQ(labels[0].x, 100 - 30);
+    EXPECT_EQ(labels[1].x, 350 - 60);
+    EXPECT_EQ(labels[2].x, 600 - 70); // the last one does not pass the graph's end
+
+    // A thin middle layer: its label overlaps the first and moves to a second row.
+    rows = CalcLayerNamePositions(
+        names, { { 0, 100 }, { 100, 110 }, { 110, 600 } }, 0, 600, 4, TenPerCharacter, labels);
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(labels[0].row, 0);
+    EXPECT_EQ(labels[1].row, 1);
+    EXPECT_EQ(labels[2].row, 0);
+
+    // One row only: the longer of two overlapping labels loses four characters and gets "...".
+    rows = CalcLayerNamePositions(
+        names, { { 0, 100 }, { 100, 110 }, { 110, 600 } }, 0, 600, 1, TenPerCharacter, labels);
+    EXPECT_EQ(rows, 1);
+    EXPECT_TRUE(labels[1].name.endsWith(QStringLiteral("..."))) << labels[1].name.toStdString();
+    EXPECT_TRUE(labels[1].name.startsWith(QStringLiteral("Mi"))) << labels[1].name.toStdString();
+
+    // All labels together must fit into the rows: 25 characters in 2 rows of 100 px leave 20.
+    rows = CalcLayerNamePositions(
+        names, { { 0, 40 }, { 40, 160 }, { 160, 200 } }, 0, 100, 2, TenPerCharacter, labels);
+    int characters = 0;
+    for (const TPointAndName& l : labels)
+        characters += static_cast<int>(l.name.size());
+    EXPECT_LE(characters, 20);
+}
+
+TEST(FilmLayers, NamesOfATinyGraphEndEmpty)
+{
+    const std::vector<QString> names { QStringLiteral("Brick"), QStringLiteral("Insulation") };
+    std::vector<TPointAndName> labels;
+    for (int width : { 0, -40 }) {
+        CalcLayerNamePositions(names, { { 10, 10 }, { 10, 10 } }, 10, width, 4, TenPerCharacter, labels);
+        ASSERT_EQ(labels.size(), 2u);
+        for (const TPointAndName& l : labels)
+            EXPECT_FALSE(
+                l.name.contains(QStringLiteral("Brick")) || l.name.contains(QStringLiteral("Insul")));
+    }
+    EXPECT_EQ(CalcLayerNamePositions({}, {}, 0, 100, 4, TenPerCharacter, labels), 0);
+}
+
+TEST(FilmLayers, ThicknessLabelsArePushedApart)
+{
+    const auto three = std::vector<QString>(4, QStringLiteral("1.5"));
+    // 35 px per label. The third overlaps the second by 15 px and moves right into the free room.
+    EXPECT_EQ(CalcLayerThicknessPositions(
+                  three, { { 0, 100 }, { 100, 120 }, { 120, 140 }, { 140, 400 } }, 400, TenPerCharacter),
+        (std::vector<int> { 33, 93, 128, 253 }));
+    // No room before the graph's end: the left label moves left instead.
+    EXPECT_EQ(CalcLayerThicknessPositions({ QStringLiteral("1.5"), QStringLiteral("1.5") },
+                  { { 60, 100 }, { 100, 110 } }, 120, TenPerCharacter),
+        (std::vector<int> { 53, 88 }));
+}
+
+TEST(FilmLayout, CanvasResizeFigures)
+{
+    struct Case {
+        const char* name;
+        FilmLayoutInput in;
+        int fontHeight, graphLeft, graphWidth, barX;
+        int top0, height0, top1, height1, flux0, flux1;
+    };
+    FilmLayoutInput standard;
+    standard.width = 1000;
+    standard.height = 800;
+    FilmLayoutInput graph0Hidden = standard;
+    graph0Hidden.graph0Visible = false;
+    FilmLayoutInput small;
+    small.width = 300;
+    small.height = 100;
+    small.showBars = false;
+    small.showCalendar = false;
+    small.layerNameRows = 2;
+    FilmLayoutInput plain = standard;
+    plain.showThickness = false;
+    plain.flux1Visible = false;
+    plain.fontFactor = 10;
+    FilmLayoutInput tiny;
+    tiny.width = 10;
+    tiny.height = 2;
+    const Case cases[] = {
+        // P = 800 - 60 - 3 x 20 - 2 x 24 - (24 + 16) = 592, less two flux rows of 12: 568; graph 1 gets 568
+        // / 1.6.
+        { "standard", standard, 24, 190, 660, 80, 96, 213, 361, 355, 64, 329 },
+        // Graph 0 hidden: 2 % of W less width; graph 1 takes P = 800 - 60 - 20 - 48 - 40 - 12 = 620.
+        { "graph 0 hidden", graph0Hidden, 24, 190, 640, 80, 64, 0, 96, 620, 64, 64 },
+        { "small without bars, calendar, with two name rows", small, 3, 30, 240, -3, 11, 25, 41, 43, 8, 38 },
+        // Font 35; P = 800 - 60 - 2 x 20 - 70 - 35 - 12 = 583.
+        { "plain", plain, 35, 190, 660, 80, 107, 219, 346, 364, 75, 346 },
+        // No room for the profiles at all.
+        { "tiny", tiny, 1, 1, 8, 0, 1, 0, 1, 0, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        const FilmLayout l = CalcFilmLayout(c.in);
+        EXPECT_EQ(l.fontHeight, c.fontHeight) << c.name;
+        EXPECT_EQ(l.graphLeft, c.graphLeft) << c.name;
+        EXPECT_EQ(l.graphWidth, c.graphWidth) << c.name;
+        EXPECT_EQ(l.barX, c.barX) << c.name;
+        EXPECT_EQ(l.barWidth, static_cast<int>(0.015 * c.in.width)) << c.name;
+        EXPECT_EQ(l.graph[0].top, c.top0) << c.name;
+        EXPECT_EQ(l.graph[0].height, c.height0) << c.name;
+        EXPECT_EQ(l.graph[1].top, c.top1) << c.name;
+        EXPECT_EQ(l.graph[1].height, c.height1) << c.name;
+        EXPECT_EQ(l.graph[0].fluxTop, c.flux0) << c.name;
+        EXPECT_EQ(l.graph[1].fluxTop, c.flux1) << c.name;
+        for (const FilmGraphLayout& g : l.graph) {
+            EXPECT_EQ(g.barLabelTop, g.top) << c.name;
+            EXPECT_EQ(g.barTop, g.top + static_cast<int>(2.5 * l.fontHeight)) << c.name;
+            EXPECT_GE(g.barHeight, 0) << c.name;
+        }
+    }
+}
