@@ -230,18 +230,23 @@ void ClimateAnalysisPage::ResetAnalysisDisplay()
     ShowAnalysis();
 }
 
-void ClimateAnalysisPage::ShowRainRose()
+void FillPolarSeries(const TRainSum& sums, QXYSeries& series)
 {
-    // The 16 walls in the order of their angle, closed by the first one again at 360°: the chart draws
-    // no line between points more than 180° apart.
-    std::array<QPointF, kOrientations> points = m_analysis.RainSums.PolarPoints();
+    // The chart draws no line between points more than 180° apart: the points go in the order of their
+    // angle, and the first one comes again at 360° to close the rose.
+    std::array<QPointF, kOrientations> points = sums.PolarPoints();
     std::sort(points.begin(), points.end(), [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); });
     QList<QPointF> list(points.begin(), points.end());
     list.append(QPointF(360.0, points.front().y()));
-    m_series->replace(list);
+    series.replace(list);
+}
+
+void ClimateAnalysisPage::ShowRainRose()
+{
+    FillPolarSeries(m_analysis.RainSums, *m_series);
     const double step = m_analysis.RainSums.AxisStep();
     double largest = 0;
-    for (const QPointF& p : points)
+    for (const QPointF& p : m_series->points())
         largest = std::max(largest, p.y());
     // A polar chart spaces its rings by the tick count: the range is made a whole number of steps.
     const int steps = std::max(1, static_cast<int>(std::ceil(largest / step - 1e-9)));

@@ -20,6 +20,7 @@ class QPolarChart;
 class QPrinter;
 class QPushButton;
 class QValueAxis;
+class QXYSeries;
 class TRadiationRose;
 
 // What the page needs of the side whose climate it analyses (the climate dialog and the connector).
@@ -41,6 +42,10 @@ struct AnalysisPageSeams {
     std::function<QString(QWidget* parent)> askPictureFile;
 };
 
+// Fills the rain rose: the series is cleared and takes the 16 walls' driving rain in the current unit
+// system (TRainSum::PolarPoints) in the order of their angle, closed by the first point again at 360°.
+void FillPolarSeries(const TRainSum& sums, QXYSeries& series);
+
 class ClimateAnalysisPage : public QWidget {
 public:
     // `viewerVariant`: the viewer's page, without popup menu, whose analysis adds rain and wind every hour.
@@ -59,6 +64,9 @@ public:
     // The rain rose and the labels of the analysis.
     void ShowAnalysis();
     void ShowRainRose();
+    // The eight direction labels of the rain rose, "S" first (items of the chart's scene).
+    QGraphicsSimpleTextItem* DirectionLabel(int index) const { return m_directionLabels[index]; }
+    QPolarChart* RainChart() const { return m_chart; }
     // Runs the analysis of the side's climate: 8760 hours. Any failure clears the analysis silently.
     void btnAnalyzeClick();
     // The page as a picture: "Analyze" hidden and the bottom panel white while it is drawn.

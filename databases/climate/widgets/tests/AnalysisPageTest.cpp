@@ -15,10 +15,13 @@
 #include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLabel>
+#include <QLineSeries>
 #include <QMenu>
 #include <QPainter>
+#include <QPolarChart>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -103,6 +106,76 @@ TEST(RadiationRose, HintShowsTheCellUnderTheMouseInTheCurrentUnits)
     const TRadiationSum empty;
     rose.SetSums(&empty);
     EXPECT_EQ(rose.HintAt({ 165, 165 }), QString());
+}
+
+TEST(RainRose, SeriesAndDirectionLabelsPutSouthLeftAndWestOnTop)
+{
+    TRainSum rain;
+    for (int o = 0; o < kOrientations; ++o)
+        rain.DrivingRain[o] = 10.0 * (o + 1);
+    QLineSeries series;
+    FillPolarSeries(rain, series);
+    // Orientation o at 180° − o·22.5° anticlockwise from the right: the chart's angle (o·22.5° + 270°)
+    // clockwise from the top. In angle order: o = 4 (west) at 0°, ..., o = 3 at 337.5°, then o = 4 again.
+    const QList<QPointF> points = series.points();
+    ASSERT_EQ(points.size(), 17);
+    for (int k = 0; k < 16; ++k) {
+        const int o = (k + 4) % 16;
+        EXPECT_DOUBLE_EQ(points[k].x(), k * 22.5) << k;
+        EXPECT_DOUBLE_EQ(points[k].y(), 10.0 * (o + 1)) << k;
+    }
+    EXPECT_EQ(points[16], QPointF(360.0, 50.0));
+    {
+        UnitSystemScope ip(1);
+        FillPolarSeries(rain, series);
+        EXPECT_NEAR(series.points()[0].y(), 50.0 / 25.4, 1e-12); // mm → in
+    }
+
+    ClimateAnalysisPage page;
+    page.resize(page.minimumSize());
+    page.show();
+    QApplication::processEvents();
+    const QPointF centre = page.RainChart()->plotArea().center();
+    const auto middle = [&page](int i) {
+        const QGraphicsSimpleTextItem* label = page.DirectionLabel(i);
+        return label->pos() + label->boundingRect().center();
+    };
+    EXPECT_EQ(page.DirectionLabel(0)->text(), QStringLiteral("S"));
+    EXPECT_LT(middle(0).x(), centre.x() - 100); // S left
+    EXPECT_NEAR(middle(0).y(), centre.y(), 1.0);
+    EXPECT_LT(middle(2).y(), centre.y() - 100); // W on top
+    EXPECT_GT(middle(4).x(), centre.x() + 100); // N right
+    EXPECT_GT(middle(6).y(), centre.y() + 100); // E below
+}
+
+TEST(ClimateAnalysisPage, DescriptionsFollowTheUnitSystemAndResetShowsDashes)
+{
+    UnitSystemScope ip(1);
+    ClimateAnalysisPage page;
+    EXPECT_EQ(page.DescriptionLabel(0)->text(), QStringLiteral("Mean Temperature [°F]:"));
+    EXPECT_EQ(page.DescriptionLabel(8)->text(), QStringLiteral("Normal Rain Sum [in/a]:"));
+    EXPECT_EQ(page.findChild<QLabel*>(QStringLiteral("lblChart"))->text(),
+        QStringLiteral("Driving Rain Sum [in/a]"));
+
+    // A kept analysis is shown in the current units; resetting hands an empty one to the side.
+    TAnalysis kept;
+    kept.TemperatureStats.Add(0.0);
+    kept.TemperatureStats.Add(10.0);
+    kept.RainSums.NormalRain = 254;
+    class Side final : public ClimateAnalysisSide {
+    public:
+        std::shared_ptr<IClimateData> OpenForAnalysis() override { return nullptr; }
+        void SetAnalysis(const TAnalysis& analysis) override { empty = analysis.TemperatureStats.Empty; }
+        bool empty = false;
+    } side;
+    page.SetSide(&side, &kept);
+    EXPECT_EQ(page.ValueLabel(0)->text(), QStringLiteral("41.0")); // 5 °C
+    EXPECT_EQ(page.ValueLabel(2)->text(), QStringLiteral("32.0"));
+    EXPECT_EQ(page.ValueLabel(8)->text(), QStringLiteral("10")); // 254 mm
+    page.ResetAnalysisDisplay();
+    EXPECT_TRUE(side.empty);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(page.ValueLabel(i)->text(), QStringLiteral("---")) << i;
 }
 
 // A side that opens what the test gives it and keeps what the page hands back.
