@@ -1,3 +1,8 @@
 # SPDX-License-Identifier: MIT
-# Case record, case list, current case and input checks.
-# target_sources(core_project PRIVATE ...) and the tests of this group.
+# Case record, case list, current case, work folder and input checks.
+target_sources(core_project PRIVATE
+  WorkFolder.cpp
+)
+
+velm_add_gtest(core_project_WorkFolderTest SOURCES tests/case/WorkFolderTest.cpp
+  LIBS core_project core_services_testing)
