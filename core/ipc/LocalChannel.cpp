@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QStandardPaths>
 #include <QtEndian>
 #include <unistd.h>
 
@@ -24,6 +25,14 @@ bool LiveInstanceAt(const QString& name)
     return true;
 }
 } // namespace
+
+QString PostProcExchangeFolder()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return QDir(base).filePath(QStringLiteral("VELM/Temp"));
+}
 
 QString LocalChannelName(const QString& windowClassName)
 {

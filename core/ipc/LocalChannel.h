@@ -13,6 +13,10 @@
 class QLocalServer;
 class QLocalSocket;
 
+// The folder where a host leaves the exchange files for a post-processor: "VELM/Temp" in the user's data
+// folder.
+QString PostProcExchangeFolder();
+
 // The code of the instruction texts the programs exchange ("/CaseID=... /Action=...").
 constexpr uint32_t InstructionCode = 101;
 
