@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// Calvane, the U-value tool: single-instance rule, then the window.
+#include "CalvaneProgram.h"
+#include "LocalChannel.h"
+#include "WidgetMessageHost.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Calvane"));
+    QApplication::setApplicationVersion(QStringLiteral(VELM_VERSION));
+    const QStringList arguments = QApplication::arguments().mid(1);
+    LocalChannelServer server;
+    if (ClaimSingleInstance(QStringLiteral("TFormMainCalvane"), arguments, server) == InstanceRole::Forwarded)
+        return 0;
+    InstallWidgetMessageHost();
+    return RunCalvane(arguments, server);
+}

@@ -1,0 +1,134 @@
+// SPDX-License-Identifier: MIT
+// The program's single-instance rule with real processes: a second start forwards its file and ends with 0,
+// "/NOMUTEX" opens a second window, and after the first is killed the next start becomes the one instance.
+#include "../../core/tests/ExchangeFiles.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+class CalvaneProcesses : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        // Own home, data, configuration and socket folders: nothing of the user's and no other test's
+        // channel.
+        for (const char* sub : { "home", "data", "config", "runtime" })
+            QDir().mkpath(m_dir.filePath(QLatin1String(sub)));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        m_env = QProcessEnvironment::systemEnvironment();
+        m_env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_exchange = m_dir.filePath(QStringLiteral("data/VELM/Temp"));
+        QDir().mkpath(m_exchange);
+    }
+
+    void TearDown() override
+    {
+        for (auto& p : m_processes)
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(10000);
+            }
+    }
+
+    QProcess& Start(const QStringList& arguments)
+    {
+        m_processes.push_back(std::make_unique<QProcess>());
+        QProcess& p = *m_processes.back();
+        p.setProcessEnvironment(m_env);
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(CALVANE_PROGRAM), arguments);
+        EXPECT_TRUE(p.waitForStarted(20000));
+        return p;
+    }
+
+    QString Socket() const { return m_dir.filePath(QStringLiteral("runtime/velm-TFormMainCalvane")); }
+
+    // Waits until `done` holds, up to 60 s (sanitizer builds start slowly).
+    static bool WaitFor(const std::function<bool()>& done)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!done()) {
+            if (t.elapsed() > 60000)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
+    }
+
+    // A descriptor the first instance deletes once it has loaded it.
+    QString HandOver(const QString& prefix)
+    {
+        ExchangeDescriptor d;
+        d.deleteAfterLoad = QStringLiteral("true");
+        return WriteExchangeFiles(m_exchange, prefix, d, SteadyRecords(48, 0, 20, 5.0, 0.13, 0.04));
+    }
+
+    QTemporaryDir m_dir;
+    QProcessEnvironment m_env;
+    QString m_exchange;
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+};
+
+} // namespace
+
+TEST_F(CalvaneProcesses, SecondStartForwardsNomutexOpensAKilledInstanceIsReplaced)
+{
+    QProcess& first = Start({});
+    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Socket()); })) << "the first start never listened";
+
+    // A second start hands its file to the first and ends with 0; the first loads it (and deletes the pair).
+    const QString xml = HandOver(QStringLiteral("Calvane_100"));
+    QProcess& second = Start({ xml, QStringLiteral("/Action=open"), QStringLiteral("/CaseID=100_1") });
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(xml); })) << "the first instance did not load the file";
+    EXPECT_EQ(first.state(), QProcess::Running);
+
+    // "/NOMUTEX": a second window that stays.
+    QProcess& independent = Start({ QStringLiteral("/nomutex") });
+    EXPECT_FALSE(independent.waitForFinished(3000));
+    EXPECT_EQ(independent.state(), QProcess::Running);
+    independent.kill();
+    independent.waitForFinished(10000);
+
+    // The first crashes: its socket stays behind, and the next start takes it over.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_TRUE(QFile::exists(Socket()));
+    QProcess& heir = Start({});
+    QThread::msleep(500);
+    const QString next = HandOver(QStringLiteral("Calvane_101"));
+    // Until the heir listens, a start may still find the dead socket and become the instance itself; keep
+    // starting until one forwards.
+    bool forwarded = false;
+    for (int attempt = 0; attempt < 20 && !forwarded; ++attempt) {
+        QProcess& later = Start({ next, QStringLiteral("/Action=open") });
+        if (later.waitForFinished(30000)) {
+            EXPECT_EQ(later.exitCode(), 0);
+            forwarded = true;
+        } else {
+            later.kill();
+            later.waitForFinished(10000);
+        }
+    }
+    EXPECT_TRUE(forwarded);
+    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(next); })) << "the new instance did not load the file";
+    EXPECT_EQ(heir.state(), QProcess::Running);
+}

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: MIT
+// Command line and forwarded instruction texts of the U-value tool.
+#include "CalvaneInstruction.h"
+
+#include <QDomDocument>
+#include <QFile>
+
+namespace {
+bool HasPrefix(const QString& text, const char* prefix)
+{
+    return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+} // namespace
+
+bool IsCalvaneSwitch(const QString& argument)
+{
+    return HasPrefix(argument, "/Action=") || HasPrefix(argument, "/CaseID=")
+        || argument.compare(QLatin1String("/NOMUTEX"), Qt::CaseInsensitive) == 0;
+}
+
+void ParseCalvaneInstruction(const QStringList& lines, TInstruction& instruction)
+{
+    instruction.Action = InstructionAction::Open;
+    instruction.CaseID.clear();
+    for (const QString& line : lines) {
+        if (HasPrefix(line, "/CaseID=")) {
+            instruction.CaseID = line.mid(8);
+        } else if (HasPrefix(line, "/Action=")) {
+            const QString action = line.mid(8).toLower();
+            if (action == QLatin1String("newdata"))
+                instruction.Action = InstructionAction::NewData;
+            else if (action == QLatin1String("closed"))
+                instruction.Action = InstructionAction::Closed;
+            else
+                instruction.Action = InstructionAction::Open;
+        } else if (!IsCalvaneSwitch(line) && !line.isEmpty() && instruction.FileName.isEmpty()) {
+            instruction.FileName = line;
+        }
+    }
+    if (instruction.FileName.isEmpty() && instruction.Action == InstructionAction::Open)
+        instruction.Action = InstructionAction::Nothing;
+}
+
+TInstruction ParseInstructionText(const QString& text)
+{
+    TInstruction instruction;
+    QString rest = text;
+    if (text.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = text.indexOf(QLatin1Char('"'), 1);
+        if (close < 0) {
+            // No closing mark: the whole remainder is the name.
+            instruction.FileName = text.mid(1);
+            rest.clear();
+        } else {
+            instruction.FileName = text.mid(1, close - 1);
+            rest = text.mid(close + 1);
+        }
+    }
+    ParseCalvaneInstruction(rest.split(QLatin1Char(' '), Qt::SkipEmptyParts), instruction);
+    return instruction;
+}
+
+std::optional<int> ReadHostLanguageId(const QString& optionsFile)
+{
+    QFile file(optionsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QDomDocument document;
+    if (!document.setContent(file.readAll()))
+        return std::nullopt;
+    const QDomElement first = document.documentElement().firstChildElement();
+    if (first.isNull())
+        return std::nullopt;
+    const QDomNodeList found = first.elementsByTagName(QStringLiteral("LanID"));
+    if (found.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int id = found.at(0).toElement().text().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(id) : std::nullopt;
+}

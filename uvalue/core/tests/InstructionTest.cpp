@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// Instructions of the U-value tool: argument lines, forwarded texts, the host's language number.
+#include "CalvaneInstruction.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(CalvaneInstruction, ArgumentLinesAndForwardedTexts)
+{
+    struct Case {
+        const char* text;
+        const char* fileName;
+        const char* caseId;
+        InstructionAction action;
+    };
+    const Case cases[] = {
+        { "\"/home/u/a b/Calvane_1.xml\" /Action=open /CaseID=12_3", "/home/u/a b/Calvane_1.xml", "12_3",
+            InstructionAction::Open },
+        { "/CaseID=12_3 /Action=NewData", "", "12_3", InstructionAction::NewData },
+        { "/caseid=12_4 /ACTION=closed", "", "12_4", InstructionAction::Closed },
+        { "/Action=unknown /CaseID=1_1", "", "1_1", InstructionAction::Nothing }, // open without a file
+        { "", "", "", InstructionAction::Nothing },
+        { "/home/u/c.xml", "/home/u/c.xml", "", InstructionAction::Open }, // an absolute path is a file
+        { "/home/u/c.xml /home/u/d.xml /NOMUTEX", "/home/u/c.xml", "", InstructionAction::Open },
+        { "\"/no/closing mark", "/no/closing mark", "", InstructionAction::Open },
+        { "\"/x.xml\"  /Action=newdata", "/x.xml", "", InstructionAction::NewData },
+    };
+    for (const Case& c : cases) {
+        const TInstruction i = ParseInstructionText(QString::fromLatin1(c.text));
+        EXPECT_EQ(i.FileName, QString::fromLatin1(c.fileName)) << c.text;
+        EXPECT_EQ(i.CaseID, QString::fromLatin1(c.caseId)) << c.text;
+        EXPECT_EQ(i.Action, c.action) << c.text;
+    }
+    EXPECT_TRUE(IsCalvaneSwitch(QStringLiteral("/nomutex")));
+    EXPECT_FALSE(IsCalvaneSwitch(QStringLiteral("/NOMUTEX.xml")));
+}
+
+TEST(CalvaneInstruction, HostLanguageId)
+{
+    QTemporaryDir dir;
+    const auto write = [&](const char* name, const char* text) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    EXPECT_EQ(ReadHostLanguageId(
+                  write("a.cfg", "<CONFIG><Options><General><LanID>0</LanID></General></Options></CONFIG>")),
+        std::optional<int>(0));
+    EXPECT_EQ(ReadHostLanguageId(write("b.cfg", "<CONFIG><Options><LanID> 2 </LanID></Options></CONFIG>")),
+        std::optional<int>(2));
+    EXPECT_EQ(ReadHostLanguageId(write("c.cfg", "<CONFIG><Options><LanID>x</LanID></Options></CONFIG>")),
+        std::nullopt);
+    EXPECT_EQ(ReadHostLanguageId(write("d.cfg", "not xml")), std::nullopt);
+    EXPECT_EQ(ReadHostLanguageId(dir.filePath(QStringLiteral("missing.cfg"))), std::nullopt);
+}

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// The U-value tool's start.
+#include "CalvaneProgram.h"
+
+#include "LocalChannel.h"
+#include "TFormMainCalvane.h"
+#include "TPropTrans.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <QDir>
+
+int RunCalvane(const QStringList& arguments, LocalChannelServer& server)
+{
+    // Untranslated texts are not collected in the tool.
+    SetCollectMissing(false);
+    CalvanePaths paths;
+    paths.programFolder = QCoreApplication::applicationDirPath();
+    paths.exchangeFolder = PostProcExchangeFolder();
+    paths.programIniFile = DefaultProgramIniFile();
+    paths.userIniFile = DefaultUserIniFile();
+    paths.hostOptionsFile = QDir(DefaultUserDataFolder()).filePath(QStringLiteral("VELM1.cfg"));
+    TFormMainCalvane window(paths);
+    server.SetHandler([&window](uint32_t code, const QString& text) {
+        if (code == InstructionCode)
+            window.ProcessInstructionText(text);
+    });
+    window.Start(arguments);
+    window.show();
+    const int code = QApplication::exec();
+    server.SetHandler({});
+    return code;
+}

@@ -1,0 +1,817 @@
+// SPDX-License-Identifier: MIT
+// Main window of the U-value tool.
+#include "TFormMainCalvane.h"
+
+#include "CalvaneDialogs.h"
+#include "CaseFile.h"
+#include "DayNumbers.h"
+#include "MessageHost.h"
+#include "MonthlyValues.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDateTimeAxis>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMimeData>
+#include <QPainter>
+#include <QScatterSeries>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
+QColor ColourOf(uint32_t windowsColour)
+{
+    return QColor(
+        int(windowsColour & 0xFF), int((windowsColour >> 8) & 0xFF), int((windowsColour >> 16) & 0xFF));
+}
+
+constexpr int CaseRole = Qt::UserRole + 1; // the case entry's address on its tree item
+constexpr int ColourRole = Qt::UserRole + 2; // the case colour (Windows colour value)
+
+// Case nodes: the highlight, the text 20 pixels in, and a small box in the case colour before it.
+class CaseItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (!index.parent().isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        painter->save();
+        const bool selected = option.state & QStyle::State_Selected;
+        if (selected)
+            painter->fillRect(option.rect, option.palette.highlight());
+        const QRect textRect = option.rect.adjusted(20, 0, 0, 0);
+        const QVariant colour = index.data(ColourRole);
+        if (colour.isValid()) {
+            const QRect box(
+                textRect.left() - 11, option.rect.top() + 5, 8, std::max(option.rect.height() - 10, 2));
+            painter->fillRect(box, ColourOf(colour.toUInt()));
+            painter->setPen(option.palette.text().color());
+            painter->drawRect(box);
+        }
+        painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(size.width() + 20);
+        size.setHeight(std::max(size.height(), 18));
+        return size;
+    }
+};
+
+// Fits a value axis to the points of the chart's visible series, with a margin.
+void FitValueAxis(QChart* chart)
+{
+    auto* axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0));
+    if (!axis)
+        return;
+    double low = INFINITY;
+    double high = -INFINITY;
+    for (QAbstractSeries* s : chart->series()) {
+        auto* xy = qobject_cast<QXYSeries*>(s);
+        if (!xy || !xy->isVisible())
+            continue;
+        for (const QPointF& p : xy->points()) {
+            low = std::min(low, p.y());
+            high = std::max(high, p.y());
+        }
+    }
+    if (!std::isfinite(low)) {
+        axis->setRange(0, 1);
+        return;
+    }
+    const double margin = high > low ? 0.05 * (high - low) : std::max(0.05 * std::abs(high), 0.1);
+    axis->setRange(std::min(0.0, low - margin), high + margin);
+    axis->applyNiceNumbers();
+}
+
+QString HintText(const QPointF& point)
+{
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(qint64(point.x()));
+    return QLocale::c().toString(when, QStringLiteral("MMM yyyy")) + QStringLiteral("\r\n")
+        + FormatGeneral(point.y(), 4, 0);
+}
+
+} // namespace
+
+double ChartTime(double dateTime)
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    double hour = 0;
+    if (!DecodeDateTime(dateTime, year, month, day, hour))
+        return 0;
+    const QDateTime local(QDate(year, month, day), QTime(0, 0).addMSecs(int(std::lround(hour * 3600000.0))));
+    return double(local.toMSecsSinceEpoch());
+}
+
+double DateTimeOfChart(double chartTime)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(chartTime));
+    const QDate d = local.date();
+    return EncodeDateTime(d.year(), d.month(), d.day(), local.time().msecsSinceStartOfDay() / 3600000.0);
+}
+
+TFormMainCalvane::TFormMainCalvane(CalvanePaths paths, QWidget* parent)
+    : QMainWindow(parent)
+    , m_paths(std::move(paths))
+{
+    setObjectName(QStringLiteral("TFormMainCalvane"));
+    // The host's language: 0 is German (its language file, if installed, and the German guide), others
+    // English.
+    m_helpFile = QDir(m_paths.programFolder).filePath(QStringLiteral("Calvane_en.html"));
+    if (const auto id = ReadHostLanguageId(m_paths.hostOptionsFile); id && *id == 0) {
+        const QString german = QDir(m_paths.programFolder).filePath(QStringLiteral("calvane.ger"));
+        if (QFileInfo::exists(german))
+            SetLanguageFile(german);
+        m_helpFile = QDir(m_paths.programFolder).filePath(QStringLiteral("Calvane_de.html"));
+    }
+    BuildWindow();
+    setAcceptDrops(true);
+}
+
+TFormMainCalvane::~TFormMainCalvane() = default;
+
+void TFormMainCalvane::BuildWindow()
+{
+    setWindowTitle(Tr("Calvane") + QLatin1Char(' ') + QApplication::applicationVersion());
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+
+    // Top panel with the commands; their captions are their hints.
+    auto* top = new QWidget(central);
+    top->setObjectName(QStringLiteral("pnlTop"));
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(0, 0, 0, 0);
+    struct Button {
+        const char* name;
+        const char* caption;
+        QStyle::StandardPixmap icon;
+        std::function<void()> action;
+    };
+    const Button buttons[] = {
+        { "btbOpen", "Open XML File", QStyle::SP_DialogOpenButton,
+            [this] {
+                const QString file = QFileDialog::getOpenFileName(
+                    this, Tr("Open XML File"), m_openFolder, Tr("Calvane Data (*.xml)"));
+                if (file.isEmpty())
+                    return;
+                if (LoadCaseFile(file))
+                    CalculateSelected();
+                m_tree->setFocus();
+            } },
+        { "btbCalc", "Calculate Results", QStyle::SP_BrowserReload, [this] { CalculateSelected(); } },
+        { "btbDelCase", "Delete Case", QStyle::SP_TrashIcon, [this] { DeleteSelectedCase(); } },
+        { "btbExportASC", "Copy ASC-Results to Clipboard", QStyle::SP_FileDialogDetailedView,
+            [this] { CopyResults(); } },
+        { "btbExportPIC", "Copy Image to Clipboard", QStyle::SP_DesktopIcon, [this] { CopyImage(); } },
+        { "btbOptions", "Edit Calculation Options", QStyle::SP_FileDialogInfoView,
+            [this] { EditCalculationOptions(); } },
+        { "btbHelp", "Help", QStyle::SP_DialogHelpButton, [this] { OpenHelp(1); } },
+    };
+    for (const Button& b : buttons) {
+        auto* button = new QToolButton(top);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setIcon(style()->standardIcon(b.icon));
+        button->setIconSize(QSize(24, 24));
+        button->setToolTip(Tr(b.caption));
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, b.action);
+        topLayout->addWidget(button);
+    }
+    topLayout->addStretch(1);
+    layout->addWidget(top);
+
+    auto* split = new QSplitter(Qt::Horizontal, central);
+    m_tree = new QTreeWidget(split);
+    m_tree->setObjectName(QStringLiteral("trvProjekt"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setItemDelegate(new CaseItemDelegate(m_tree));
+    m_tree->setEditTriggers(QAbstractItemView::DoubleClicked);
+    m_root = new QTreeWidgetItem(m_tree, QStringList { Tr("Cases") });
+    m_root->setFlags(Qt::ItemIsEnabled);
+    m_tree->installEventFilter(this);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this,
+        [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+            // Only cases can be selected, and only while idle.
+            if (current && (current->parent() != m_root || m_busy != Idle)) {
+                QSignalBlocker block(m_tree);
+                m_tree->setCurrentItem(previous && previous->parent() == m_root ? previous : nullptr);
+                if (previous)
+                    previous->setSelected(previous->parent() == m_root);
+                return;
+            }
+            ShowSelectedCase();
+        });
+    connect(m_tree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        const int index = IndexOfItem(item);
+        if (index < 0)
+            return;
+        CaseEntry& entry = *m_cases[size_t(index)];
+        QString name = item->text(0);
+        if (!entry.data->IsCurrent && name.startsWith(QLatin1Char('*')))
+            name.remove(0, 1);
+        if (name == entry.data->CaseName)
+            return;
+        entry.data->CaseName = name;
+        if (index == SelectedCase())
+            ShowSelectedCase();
+    });
+
+    m_pages = new QTabWidget(split);
+    m_pages->setObjectName(QStringLiteral("pgc"));
+    m_activeR = MakeChart(QStringLiteral("crtActiveR"), true, Tr("R-Value [m²K/W]"));
+    m_allR = MakeChart(QStringLiteral("crtAllR"), false, Tr("R-Value [m²K/W]"));
+    m_activeU = MakeChart(QStringLiteral("crtActiveU"), true, Tr("U-Value [W/m²K]"));
+    m_allU = MakeChart(QStringLiteral("crtAllU"), false, Tr("U-Value [W/m²K]"));
+    m_splitR = new QSplitter(Qt::Vertical);
+    m_splitR->addWidget(m_activeR);
+    m_splitR->addWidget(m_allR);
+    m_splitU = new QSplitter(Qt::Vertical);
+    m_splitU->addWidget(m_activeU);
+    m_splitU->addWidget(m_allU);
+    // Moving the R page's splitter gives the U page's active chart the same height.
+    connect(m_splitR, &QSplitter::splitterMoved, this, [this] { m_splitU->setSizes(m_splitR->sizes()); });
+    connect(m_splitU, &QSplitter::splitterMoved, this, [this] { m_splitR->setSizes(m_splitU->sizes()); });
+
+    auto* uPage = new QWidget;
+    auto* uLayout = new QHBoxLayout(uPage);
+    uLayout->setContentsMargins(0, 0, 0, 0);
+    uLayout->addWidget(m_splitU, 1);
+    m_lightPanel = new QWidget(uPage);
+    m_lightPanel->setObjectName(QStringLiteral("pnlLight"));
+    auto* lightLayout = new QVBoxLayout(m_lightPanel);
+    m_light = new QLabel(m_lightPanel);
+    m_light->setObjectName(QStringLiteral("imgLight"));
+    m_light->installEventFilter(this);
+    m_light->setCursor(Qt::PointingHandCursor);
+    lightLayout->addWidget(m_light);
+    lightLayout->addStretch(1);
+    uLayout->addWidget(m_lightPanel);
+
+    m_pages->addTab(m_splitR, Tr("R-Value"));
+    m_pages->addTab(uPage, Tr("U-Value"));
+    connect(m_pages, &QTabWidget::currentChanged, this,
+        [this](int page) { m_lightPanel->setVisible(page == 1); });
+    split->addWidget(m_tree);
+    split->addWidget(m_pages);
+    split->setStretchFactor(1, 1);
+    split->setSizes({ 200, 800 });
+    layout->addWidget(split, 1);
+    setCentralWidget(central);
+    resize(1100, 760);
+    SetLight(QStringLiteral("N"));
+}
+
+QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const QString& yTitle)
+{
+    auto* chart = new QChart;
+    auto* x = new QDateTimeAxis;
+    x->setFormat(QStringLiteral("MMM.yyyy"));
+    x->setTitleText(Tr("Time"));
+    auto* y = new QValueAxis;
+    y->setTitleText(yTitle);
+    y->setLabelFormat(QStringLiteral("%.3g"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    if (active) {
+        const char* names[] = { "dry", "at u80", "Typical Built-In Moisture" };
+        const QColor colours[] = { Qt::darkGray, Qt::darkCyan, Qt::darkMagenta };
+        for (int i = 0; i < 3; ++i) {
+            auto* line = new QLineSeries;
+            line->setName(Tr(names[i]));
+            line->setPen(QPen(colours[i], 2));
+            chart->addSeries(line);
+        }
+        auto* points = new QScatterSeries;
+        points->setName(Tr("Transient Results"));
+        points->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+        points->setMarkerSize(9);
+        chart->addSeries(points);
+        for (QAbstractSeries* s : chart->series()) {
+            s->attachAxis(x);
+            s->attachAxis(y);
+            connect(static_cast<QXYSeries*>(s), &QXYSeries::hovered, this, [](const QPointF& p, bool state) {
+                if (state)
+                    QToolTip::showText(QCursor::pos() + QPoint(8, -5), HintText(p));
+                else
+                    QToolTip::hideText();
+            });
+        }
+    } else {
+        chart->setTitle(Tr("All Cases"));
+    }
+    chart->legend()->setAlignment(Qt::AlignRight);
+    auto* view = new QChartView(chart);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(120);
+    // The warning shown when a month gave a negative or undefined value.
+    auto* warning = new QLabel(view);
+    warning->setObjectName(name + QStringLiteral("Warning"));
+    warning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+    warning->setToolTip(Tr("A month gave a negative or undefined value, which is shown as 0."));
+    warning->move(6, 6);
+    warning->hide();
+    return view;
+}
+
+void TFormMainCalvane::Start(const QStringList& arguments)
+{
+    TInstruction instruction;
+    ParseCalvaneInstruction(arguments, instruction);
+    QApplication::processEvents();
+    if (!instruction.CaseID.isEmpty()) {
+        if (!instruction.FileName.isEmpty())
+            LoadCaseFile(instruction.FileName);
+    } else {
+        for (const QString& a : arguments)
+            if (!IsCalvaneSwitch(a))
+                LoadCaseFile(a);
+    }
+    m_options = std::make_unique<TOptions>(m_paths.programIniFile, m_paths.userIniFile);
+    for (int i = 0; i < CaseCount(); ++i)
+        CalculateCase(i);
+    const auto general = [](double v) { return FormatGeneral(v, 15, 0); };
+    m_light->setToolTip(TranslateFormat(
+        QStringLiteral(
+            "Threshold Values [W/m²K]: %sU1: %s%sU2: %s%sClick here for help about this assessment"),
+        QStringLiteral("\n\r"), general(m_options->U1), QStringLiteral("\r\n"), general(m_options->U2),
+        QStringLiteral("\r\n\r\n")));
+    if (!QFileInfo::exists(m_helpFile))
+        m_helpFile = QDir(m_paths.programFolder).filePath(QStringLiteral("Calvane_en.html"));
+    if (!QFileInfo::exists(m_helpFile))
+        ShowMessageBox(this, TranslateFormat(QStringLiteral("Help-File %s not found"), m_helpFile),
+            Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+    m_firstActivation = true;
+}
+
+void TFormMainCalvane::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    m_tree->setFocus();
+    if (m_firstActivation) {
+        m_firstActivation = false;
+        m_pages->setCurrentIndex(1);
+        m_lightPanel->setVisible(true);
+        m_activeR->chart()->setTitle(QString());
+        m_activeU->chart()->setTitle(QString());
+        ShowSelectedCase();
+    }
+}
+
+void TFormMainCalvane::closeEvent(QCloseEvent* event)
+{
+    QSignalBlocker block(m_tree);
+    while (!m_cases.empty()) {
+        delete m_cases.back()->item;
+        m_cases.pop_back();
+    }
+    for (QChartView* view : { m_activeR, m_activeU })
+        for (QAbstractSeries* s : view->chart()->series())
+            static_cast<QXYSeries*>(s)->clear();
+    QMainWindow::closeEvent(event);
+}
+
+void TFormMainCalvane::SetBusy(Busy busy)
+{
+    m_busy = busy;
+    if (busy == Idle && !m_pending.empty())
+        QTimer::singleShot(0, this, [this] { RunPending(); });
+}
+
+void TFormMainCalvane::RunWhenIdle(std::function<void()> work)
+{
+    if (m_busy == Idle && m_pending.empty()) {
+        work();
+        return;
+    }
+    m_pending.push_back(std::move(work));
+}
+
+void TFormMainCalvane::RunPending()
+{
+    while (m_busy == Idle && !m_pending.empty()) {
+        auto work = std::move(m_pending.front());
+        m_pending.pop_front();
+        work();
+    }
+}
+
+bool TFormMainCalvane::LoadCaseFile(const QString& fileName)
+{
+    // A start from the host raises the tool.
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    if (m_busy != Idle || QFileInfo(fileName).suffix().toLower() != QLatin1String("xml"))
+        return false;
+    SetBusy(Loading);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_openFolder = QFileInfo(fileName).absolutePath();
+    CaseLoadResult result = ::LoadCaseFile(fileName, m_paths.exchangeFolder);
+    QApplication::restoreOverrideCursor();
+    if (!result.data) {
+        if (!result.errorText.isEmpty())
+            ShowMessageBox(this, result.errorText, Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+        SetBusy(Idle);
+        return false;
+    }
+    std::vector<uint32_t> used;
+    for (const auto& c : m_cases)
+        used.push_back(c->data->Colour);
+    auto entry = std::make_unique<CaseEntry>();
+    entry->data = std::move(result.data);
+    entry->data->Colour = FirstFreeColour(used);
+    {
+        QSignalBlocker block(m_tree);
+        entry->item = new QTreeWidgetItem(m_root, QStringList { entry->data->CaseName });
+        entry->item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        entry->item->setData(0, CaseRole, QVariant::fromValue(quintptr(entry.get())));
+        entry->item->setData(0, ColourRole, QVariant(uint(entry->data->Colour)));
+    }
+    m_root->setExpanded(true);
+    m_cases.push_back(std::move(entry));
+    SetBusy(Idle);
+    // Selecting redraws; the busy state is idle again so the selection is allowed.
+    m_tree->setCurrentItem(m_cases.back()->item);
+    return true;
+}
+
+int TFormMainCalvane::IndexOfItem(const QTreeWidgetItem* item) const
+{
+    for (size_t i = 0; i < m_cases.size(); ++i)
+        if (m_cases[i]->item == item)
+            return int(i);
+    return -1;
+}
+
+int TFormMainCalvane::SelectedCase() const
+{
+    return IndexOfItem(m_tree->currentItem());
+}
+
+void TFormMainCalvane::SelectCase(int index)
+{
+    if (index >= 0 && index < CaseCount())
+        m_tree->setCurrentItem(m_cases[size_t(index)]->item);
+}
+
+void TFormMainCalvane::CalculateSelected()
+{
+    const int index = SelectedCase();
+    if (m_busy == Idle && index >= 0)
+        CalculateCase(index);
+}
+
+void TFormMainCalvane::CalculateCase(int index)
+{
+    // Never entered twice: the progress window processes events while it runs.
+    if (index < 0 || index >= CaseCount() || m_busy == Calculating)
+        return;
+    SetBusy(Calculating);
+    CaseEntry& entry = *m_cases[size_t(index)];
+    TOptions defaults;
+    const TOptions& options = m_options ? *m_options : defaults;
+    {
+        TFormCancel progress(this);
+        CalculateMonths(*entry.data, options, &progress);
+        // A short pause so that the finished bar is seen.
+        QThread::msleep(100);
+    }
+    if (!entry.allR) {
+        for (QChartView* view : { m_allR, m_allU }) {
+            auto* series = new QScatterSeries;
+            series->setName(entry.data->CaseName);
+            series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+            series->setMarkerSize(8);
+            view->chart()->addSeries(series);
+            series->attachAxis(view->chart()->axes(Qt::Horizontal).value(0));
+            series->attachAxis(view->chart()->axes(Qt::Vertical).value(0));
+            connect(series, &QXYSeries::hovered, this, [](const QPointF& p, bool state) {
+                if (state)
+                    QToolTip::showText(QCursor::pos() + QPoint(8, -5), HintText(p));
+            });
+            (view == m_allR ? entry.allR : entry.allU) = series;
+        }
+    }
+    const QColor colour = ColourOf(entry.data->Colour);
+    for (auto [series, curve] :
+        { std::pair { entry.allR, &entry.data->RCurve }, std::pair { entry.allU, &entry.data->UCurve } }) {
+        series->clear();
+        if (options.Uinst)
+            for (const TRPoint& p : curve->Points())
+                series->append(ChartTime(p.X), p.Y);
+        series->setColor(colour);
+        series->setBorderColor(colour.darker());
+        series->setName(entry.data->CaseName);
+    }
+    FitValueAxis(m_allR->chart());
+    FitValueAxis(m_allU->chart());
+    m_allU->findChild<QLabel*>(QStringLiteral("crtAllUWarning"))->setVisible(entry.data->UNegative);
+    m_allR->findChild<QLabel*>(QStringLiteral("crtAllRWarning"))->setVisible(entry.data->RNegative);
+    ShowActiveCase(entry);
+    SetBusy(Idle);
+}
+
+void TFormMainCalvane::ShowSelectedCase()
+{
+    for (QChartView* view : { m_activeR, m_activeU }) {
+        for (QAbstractSeries* s : view->chart()->series())
+            static_cast<QXYSeries*>(s)->clear();
+        view->chart()->setTitle(QString());
+    }
+    SetLight(QStringLiteral("N"));
+    const int index = SelectedCase();
+    if (index >= 0)
+        ShowActiveCase(*m_cases[size_t(index)]);
+}
+
+void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
+{
+    const TUValueData& c = *entry.data;
+    for (QChartView* view : { m_activeR, m_activeU, m_allR, m_allU })
+        view->findChild<QLabel*>(view->objectName() + QStringLiteral("Warning"))->hide();
+    m_activeR->chart()->setTitle(QString());
+    m_activeU->chart()->setTitle(QString());
+    if (c.RCurve.IsEmpty() && c.UCurve.IsEmpty())
+        return;
+    TOptions defaults;
+    const TOptions& options = m_options ? *m_options : defaults;
+    const double steady[] = { c.RDry, c.RU80, c.RTyp };
+    const bool shown[] = { options.Udry, options.Uu80, options.Utyp };
+    for (QChartView* view : { m_activeR, m_activeU }) {
+        const bool isR = view == m_activeR;
+        const TRealKurve& curve = isR ? c.RCurve : c.UCurve;
+        QChart* chart = view->chart();
+        chart->setTitle(c.CaseName);
+        const QList<QAbstractSeries*> series = chart->series();
+        for (QAbstractSeries* s : series)
+            static_cast<QXYSeries*>(s)->clear();
+        double first = c.StartDate;
+        double last = c.EndDate;
+        if (curve.Count() > 1) {
+            first = curve.GetPoint(0).X;
+            last = curve.GetPoint(curve.Count() - 1).X;
+        }
+        for (int i = 0; i < 3; ++i) {
+            auto* line = static_cast<QXYSeries*>(series[i]);
+            const bool on = shown[i] && steady[i] > 0;
+            if (on) {
+                const double value = isR ? steady[i] : SteadyStateU(steady[i], options);
+                line->append(ChartTime(first), value);
+                line->append(ChartTime(last), value);
+            }
+            chart->legend()->markers(line).value(0)->setVisible(on);
+        }
+        auto* points = static_cast<QScatterSeries*>(series[3]);
+        if (options.Uinst)
+            for (const TRPoint& p : curve.Points())
+                points->append(ChartTime(p.X), p.Y);
+        points->setColor(ColourOf(c.Colour));
+        points->setBorderColor(ColourOf(c.Colour).darker());
+        chart->legend()->markers(points).value(0)->setVisible(options.Uinst && !curve.IsEmpty());
+        auto* x = static_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
+        // A margin of half a month either side keeps the points off the frame.
+        x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(ChartTime(first - 15))),
+            QDateTime::fromMSecsSinceEpoch(qint64(ChartTime(last + 15))));
+        FitValueAxis(chart);
+        QChart* all = (isR ? m_allR : m_allU)->chart();
+        auto* allX = static_cast<QDateTimeAxis*>(all->axes(Qt::Horizontal).value(0));
+        allX->setRange(x->min(), x->max());
+        allX->setTickCount(x->tickCount());
+        view->findChild<QLabel*>(view->objectName() + QStringLiteral("Warning"))
+            ->setVisible(isR ? c.RNegative : c.UNegative);
+    }
+    SetLight(c.Rating);
+}
+
+void TFormMainCalvane::SetLight(const QString& rating)
+{
+    const QString letter = rating.left(1).isEmpty() ? QStringLiteral("N") : rating.left(1);
+    QPixmap picture(QDir(m_paths.programFolder).filePath(letter));
+    m_light->setPixmap(picture);
+    m_light->setProperty("rating", letter);
+}
+
+void TFormMainCalvane::MarkCaseNotCurrent(const QString& caseId)
+{
+    QSignalBlocker block(m_tree);
+    for (const auto& c : m_cases) {
+        if (c->data->CaseID != caseId)
+            continue;
+        c->data->IsCurrent = false;
+        if (!c->item->text(0).startsWith(QLatin1Char('*')))
+            c->item->setText(0, QLatin1Char('*') + c->item->text(0));
+    }
+    m_tree->viewport()->update();
+}
+
+void TFormMainCalvane::ProcessInstructionText(const QString& text)
+{
+    const TInstruction instruction = ParseInstructionText(text);
+    RunWhenIdle([this, instruction] { RunInstruction(instruction); });
+}
+
+void TFormMainCalvane::RunInstruction(const TInstruction& instruction)
+{
+    switch (instruction.Action) {
+    case InstructionAction::Open:
+        if (LoadCaseFile(instruction.FileName))
+            CalculateSelected();
+        break;
+    case InstructionAction::NewData:
+    case InstructionAction::Closed:
+        MarkCaseNotCurrent(instruction.CaseID);
+        break;
+    case InstructionAction::Nothing:
+        break;
+    }
+}
+
+void TFormMainCalvane::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFormMainCalvane::dropEvent(QDropEvent* event)
+{
+    QStringList files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    event->acceptProposedAction();
+    for (const QString& file : files)
+        RunWhenIdle([this, file] {
+            if (LoadCaseFile(file))
+                CalculateSelected();
+        });
+}
+
+void TFormMainCalvane::DeleteSelectedCase()
+{
+    const int index = SelectedCase();
+    if (index < 0 || m_busy != Idle)
+        return;
+    const QString question = TranslateFormat(
+        QStringLiteral("Do you really want do delete case \"%s\"?"), m_cases[size_t(index)]->data->CaseName);
+    if (ShowMessageBox(this, question, Tr("Warning"), MessageStyle::OkCancel | MessageStyle::IconWarning)
+        != MessageAnswer::Ok)
+        return;
+    std::unique_ptr<CaseEntry> entry = std::move(m_cases[size_t(index)]);
+    m_cases.erase(m_cases.begin() + index);
+    for (QScatterSeries* s : { entry->allR, entry->allU })
+        if (s) {
+            s->chart()->removeSeries(s);
+            delete s;
+        }
+    {
+        QSignalBlocker block(m_tree);
+        delete entry->item;
+        m_tree->setCurrentItem(nullptr);
+    }
+    ShowSelectedCase();
+    if (!m_cases.empty())
+        m_tree->setCurrentItem(m_cases.front()->item);
+    m_tree->viewport()->update();
+}
+
+void TFormMainCalvane::CopyResults()
+{
+    const int index = SelectedCase();
+    if (index < 0 || m_busy != Idle)
+        return;
+    SetBusy(Exporting);
+    QGuiApplication::clipboard()->setText(ResultsClipboardText(*m_cases[size_t(index)]->data));
+    SetBusy(Idle);
+    ShowMessageBox(this, Tr("ASC-Results have been copied to the Clipboard"), Tr("Information"),
+        MessageStyle::Ok | MessageStyle::IconInformation);
+}
+
+QImage TFormMainCalvane::ComposedImage()
+{
+    const bool uPage = m_pages->currentIndex() == 1;
+    QChartView* top = uPage ? m_activeU : m_activeR;
+    QChartView* bottom = uPage ? m_allU : m_allR;
+    // Drawn on white whatever the theme.
+    const auto grab = [](QChartView* view) {
+        QChart* chart = view->chart();
+        const QBrush background = chart->backgroundBrush();
+        chart->setBackgroundBrush(Qt::white);
+        chart->legend()->setBrush(Qt::white);
+        QImage image(view->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view->render(&painter);
+        painter.end();
+        chart->setBackgroundBrush(background);
+        return image;
+    };
+    const QImage a = grab(top);
+    const QImage b = grab(bottom);
+    QImage composed(a.width(), a.height() + b.height(), QImage::Format_RGB32);
+    composed.fill(Qt::white);
+    QPainter painter(&composed);
+    painter.drawImage(0, 0, a);
+    painter.drawImage(0, a.height(), b);
+    if (m_light->pixmap().isNull() == false)
+        painter.drawPixmap(0, 0, m_light->pixmap());
+    return composed;
+}
+
+void TFormMainCalvane::CopyImage()
+{
+    if (m_busy != Idle)
+        return;
+    SetBusy(Exporting);
+    QGuiApplication::clipboard()->setImage(ComposedImage());
+    SetBusy(Idle);
+    ShowMessageBox(this, Tr("Image has been copied to the Clipboard"), Tr("Information"),
+        MessageStyle::Ok | MessageStyle::IconInformation);
+}
+
+void TFormMainCalvane::EditCalculationOptions()
+{
+    if (m_busy != Idle || !m_options)
+        return;
+    SetBusy(OptionsOpen);
+    const bool changed = EditOptions(*m_options, this);
+    SetBusy(Idle);
+    if (!changed)
+        return;
+    m_allR->findChild<QLabel*>(QStringLiteral("crtAllRWarning"))->hide();
+    m_allU->findChild<QLabel*>(QStringLiteral("crtAllUWarning"))->hide();
+    for (int i = 0; i < CaseCount(); ++i)
+        CalculateCase(i);
+    ShowSelectedCase();
+    m_options->WriteIni();
+}
+
+void TFormMainCalvane::OpenHelp(int topic)
+{
+    if (!QFileInfo::exists(m_helpFile)) {
+        ShowMessageBox(this, TranslateFormat(QStringLiteral("Help-File %s not found"), m_helpFile),
+            Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(m_helpFile);
+    url.setFragment(QStringLiteral("topic%1").arg(topic));
+    QDesktopServices::openUrl(url);
+}
+
+bool TFormMainCalvane::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_light && event->type() == QEvent::MouseButtonRelease) {
+        OpenHelp(2);
+        return true;
+    }
+    if (watched == m_tree && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        OpenHelp(1);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

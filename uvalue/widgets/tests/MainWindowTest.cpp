@@ -1,0 +1,271 @@
+// SPDX-License-Identifier: MIT
+// The U-value tool's window through its API: instructions, the tree's rules, deleting, options, the queue
+// while busy, and one screenshot of two cases on the U-value page.
+#include "../../core/tests/ExchangeFiles.h"
+#include "CalvaneDialogs.h"
+#include "MessageHost.h"
+#include "TFormMainCalvane.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QXYSeries>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CalvaneWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_program = m_dir.filePath(QStringLiteral("program"));
+        m_cases = m_dir.filePath(QStringLiteral("case files"));
+        QDir().mkpath(m_program);
+        QDir().mkpath(m_cases);
+        // The program folder as the build lays it out: the light pictures and the guide.
+        const QDir source(QStringLiteral(VELM_TEST_SOURCE_DIR));
+        for (const char* letter : { "N", "R", "Y", "G" })
+            ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("../app/light/") + QLatin1String(letter)),
+                QDir(m_program).filePath(QLatin1String(letter))));
+        QFile guide(QDir(m_program).filePath(QStringLiteral("Calvane_en.html")));
+        ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+        guide.write("<html></html>");
+    }
+
+    CalvanePaths Paths() const
+    {
+        CalvanePaths p;
+        p.programFolder = m_program;
+        p.exchangeFolder = m_dir.filePath(QStringLiteral("exchange"));
+        p.programIniFile = QDir(m_program).filePath(QStringLiteral("calvane.ini"));
+        p.userIniFile = m_dir.filePath(QStringLiteral("config/VELM/calvane.ini"));
+        p.hostOptionsFile = m_dir.filePath(QStringLiteral("VELM1.cfg"));
+        return p;
+    }
+
+    // A case file pair of a steady wall; `hours` hourly records from 1 January 2001.
+    QString CaseFile(const QString& prefix, const QString& caseId, double r, int hours = 24 * 365)
+    {
+        ExchangeDescriptor d;
+        d.caseId = caseId;
+        d.caseName = prefix;
+        d.rDry = GeneralNumber(r);
+        d.rU80 = GeneralNumber(r * 0.9);
+        return WriteExchangeFiles(m_cases, prefix, d, SteadyRecords(hours, -2.0, 20.0, r, 0.13, 0.04));
+    }
+
+    QTemporaryDir m_dir;
+    QString m_program;
+    QString m_cases;
+    ScriptedMessageHost m_host;
+    ScopedMessageHost m_scopedHost { m_host };
+};
+
+// Runs `action` on the first options dialog that shows up.
+void OnOptionsDialog(std::function<void(TFormOptions&)> action)
+{
+    QTimer::singleShot(0, [action] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TFormOptions*>(w); d && d->isVisible()) {
+                action(*d);
+                return;
+            }
+        ADD_FAILURE() << "no options dialog";
+    });
+}
+
+QPushButton* OkButton(TFormOptions& d)
+{
+    return d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+}
+
+} // namespace
+
+TEST_F(CalvaneWindow, Instructions)
+{
+    TFormMainCalvane window(Paths());
+    window.Start({});
+    EXPECT_TRUE(m_host.messages.isEmpty());
+
+    // A quoted name with blanks, then the action and the case id.
+    const QString first = CaseFile(QStringLiteral("wall one"), QStringLiteral("9_1"), 5.0);
+    window.ProcessInstructionText(QLatin1Char('"') + first + QStringLiteral("\" /Action=open /CaseID=9_1"));
+    ASSERT_EQ(window.CaseCount(), 1);
+    EXPECT_EQ(window.SelectedCase(), 0);
+    EXPECT_EQ(window.Case(0).RCurve.Count(), 8); // calculated at once
+    window.ProcessInstructionText(QLatin1Char('"')
+        + CaseFile(QStringLiteral("wall two"), QStringLiteral("9_1"), 2.0) + QLatin1Char('"'));
+    window.ProcessInstructionText(QLatin1Char('"')
+        + CaseFile(QStringLiteral("wall three"), QStringLiteral("9_2"), 2.0) + QLatin1Char('"'));
+    ASSERT_EQ(window.CaseCount(), 3);
+
+    // No file and no action: nothing happens.
+    window.ProcessInstructionText(QString());
+    EXPECT_EQ(window.CaseCount(), 3);
+
+    // NewData marks every case with that id, once.
+    for (int i = 0; i < 2; ++i)
+        window.ProcessInstructionText(QStringLiteral("/CaseID=9_1 /Action=NewData"));
+    QTreeWidgetItem* root = window.RootItem();
+    EXPECT_EQ(root->child(0)->text(0), QStringLiteral("*wall one"));
+    EXPECT_EQ(root->child(1)->text(0), QStringLiteral("*wall two"));
+    EXPECT_EQ(root->child(2)->text(0), QStringLiteral("wall three"));
+    EXPECT_FALSE(window.Case(0).IsCurrent);
+    EXPECT_TRUE(window.Case(2).IsCurrent);
+    window.ProcessInstructionText(QStringLiteral("/CaseID=9_2 /Action=Closed"));
+    EXPECT_EQ(root->child(2)->text(0), QStringLiteral("*wall three"));
+    EXPECT_EQ(window.Case(2).CaseName, QStringLiteral("wall three"));
+
+    // A file that does not load: its message, and the other cases stay.
+    window.ProcessInstructionText(
+        QStringLiteral("\"%1\"").arg(m_dir.filePath(QStringLiteral("missing.xml"))));
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_TRUE(m_host.messages[0].text.startsWith(QStringLiteral("File: ")));
+    EXPECT_EQ(window.CaseCount(), 3);
+}
+
+TEST_F(CalvaneWindow, TreeRulesAndDeleting)
+{
+    TFormMainCalvane window(Paths());
+    window.Start({ CaseFile(QStringLiteral("a"), QStringLiteral("1_1"), 5.0, 48),
+        CaseFile(QStringLiteral("b"), QStringLiteral("1_2"), 5.0, 48),
+        CaseFile(QStringLiteral("c"), QStringLiteral("1_3"), 5.0, 48) });
+    ASSERT_EQ(window.CaseCount(), 3);
+    EXPECT_EQ(window.Case(1).Colour, CaseColours[1]);
+
+    // Only cases can be selected.
+    window.SelectCase(1);
+    window.Tree()->setCurrentItem(window.RootItem());
+    EXPECT_EQ(window.SelectedCase(), 1);
+    EXPECT_EQ(window.Tree()->currentItem(), window.RootItem()->child(1));
+
+    // Cancel keeps the case; OK deletes it and frees its colour for the next case.
+    m_host.answers = { MessageAnswer::Cancel, MessageAnswer::Ok };
+    window.DeleteSelectedCase();
+    EXPECT_EQ(window.CaseCount(), 3);
+    window.DeleteSelectedCase();
+    ASSERT_EQ(window.CaseCount(), 2);
+    EXPECT_EQ(m_host.messages[1].text, QStringLiteral("Do you really want do delete case \"b\"?"));
+    EXPECT_EQ(window.SelectedCase(), 0);
+    EXPECT_EQ(window.RootItem()->childCount(), 2);
+    window.LoadCaseFile(CaseFile(QStringLiteral("d"), QStringLiteral("1_4"), 5.0, 48));
+    EXPECT_EQ(window.Case(2).Colour, CaseColours[1]);
+
+    // Editing a node's text renames the case.
+    window.RootItem()->child(0)->setText(0, QStringLiteral("renamed"));
+    EXPECT_EQ(window.Case(0).CaseName, QStringLiteral("renamed"));
+}
+
+TEST_F(CalvaneWindow, OptionsDialog)
+{
+    TFormMainCalvane window(Paths());
+    window.Start({ CaseFile(QStringLiteral("a"), QStringLiteral("1_1"), 5.0) });
+    const QString userIni = Paths().userIniFile;
+
+    // OK without a change: nothing recalculated, nothing written.
+    OnOptionsDialog([](TFormOptions& d) { OkButton(d)->click(); });
+    window.EditCalculationOptions();
+    EXPECT_EQ(window.BusyState(), TFormMainCalvane::Idle);
+    EXPECT_FALSE(QFile::exists(userIni));
+    EXPECT_EQ(window.Case(0).RCurve.Count(), 8);
+
+    // Cancel after a change: nothing taken.
+    OnOptionsDialog([](TFormOptions& d) {
+        d.MonthBox(6)->setChecked(true);
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
+    });
+    window.EditCalculationOptions();
+    EXPECT_FALSE(window.Options().MonthOn(6));
+    EXPECT_FALSE(QFile::exists(userIni));
+
+    // A change with OK: recalculated and written; "," is read as ".".
+    OnOptionsDialog([](TFormOptions& d) {
+        d.MonthBox(6)->setChecked(true);
+        d.ExteriorEdit()->setText(QStringLiteral("0,07"));
+        d.InteriorEdit()->setText(QStringLiteral("abc")); // keeps the old value
+        OkButton(d)->click();
+    });
+    window.EditCalculationOptions();
+    EXPECT_TRUE(window.Options().MonthOn(6));
+    EXPECT_DOUBLE_EQ(window.Options().Ra, 0.07);
+    EXPECT_DOUBLE_EQ(window.Options().Ri, 0.13);
+    EXPECT_EQ(window.Case(0).RCurve.Count(), 9);
+    EXPECT_TRUE(QFile::exists(userIni));
+}
+
+// An instruction that arrives while the window is busy waits and runs once it is idle.
+TEST_F(CalvaneWindow, InstructionWhileBusyIsQueued)
+{
+    TFormMainCalvane window(Paths());
+    window.Start({});
+    const QString good = CaseFile(QStringLiteral("good"), QStringLiteral("2_1"), 5.0, 48);
+    // The error box of a failing load is shown while loading; an instruction arrives meanwhile.
+    struct Host : MessageHost {
+        TFormMainCalvane* window = nullptr;
+        QString instruction;
+        int busyWhenShown = -1;
+        int ShowMessage(const MessageRequest&) override
+        {
+            busyWhenShown = window->BusyState();
+            window->ProcessInstructionText(instruction);
+            return MessageAnswer::Ok;
+        }
+        bool ShowWarnings(QObject*, const QStringList&) override { return false; }
+    } host;
+    host.window = &window;
+    host.instruction = QLatin1Char('"') + good + QLatin1Char('"');
+    ScopedMessageHost scoped(host);
+    EXPECT_FALSE(window.LoadCaseFile(m_dir.filePath(QStringLiteral("missing.xml"))));
+    EXPECT_EQ(host.busyWhenShown, TFormMainCalvane::Loading);
+    EXPECT_EQ(window.CaseCount(), 0); // not yet
+    QApplication::processEvents();
+    ASSERT_EQ(window.CaseCount(), 1);
+    EXPECT_EQ(window.Case(0).CaseName, QStringLiteral("good"));
+    EXPECT_EQ(window.Case(0).RCurve.Count(), 1);
+}
+
+TEST_F(CalvaneWindow, ScreenshotOfTwoCasesOnTheUValuePage)
+{
+    QFile ini(Paths().programIniFile);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SignalLight]\r\nU1=0.2\r\nU2=0.25\r\n");
+    ini.close();
+    TFormMainCalvane window(Paths());
+    window.Start({ CaseFile(QStringLiteral("insulated wall"), QStringLiteral("3_1"), 5.0),
+        CaseFile(QStringLiteral("brick wall"), QStringLiteral("3_2"), 4.3) });
+    window.show();
+    QApplication::processEvents();
+    ASSERT_EQ(window.CaseCount(), 2);
+    EXPECT_EQ(window.Pages()->currentIndex(), 1); // the U-value page on the first showing
+    window.SelectCase(1);
+    EXPECT_EQ(window.Case(1).Rating, QStringLiteral("Yellow")); // U = 1 / 4.47 between U1 and U2
+    EXPECT_EQ(window.Light()->property("rating").toString(), QStringLiteral("Y"));
+    window.SelectCase(0);
+    EXPECT_EQ(window.Case(0).Rating, QStringLiteral("Green"));
+    EXPECT_EQ(window.Light()->property("rating").toString(), QStringLiteral("G"));
+    // The active U chart shows the dry and u80 lines and the monthly points; the all-cases chart one series
+    // per case.
+    const auto series = window.ActiveUChart()->chart()->series();
+    ASSERT_EQ(series.size(), 4);
+    EXPECT_EQ(static_cast<QXYSeries*>(series[0])->count(), 2);
+    EXPECT_EQ(static_cast<QXYSeries*>(series[3])->count(), 8);
+    EXPECT_EQ(window.AllUChart()->chart()->series().size(), 2);
+
+    const QImage composed = window.ComposedImage();
+    EXPECT_EQ(composed.width(), window.ActiveUChart()->width());
+    EXPECT_EQ(composed.height(), window.ActiveUChart()->height() + window.AllUChart()->height());
+    const QString shot = QDir::current().filePath(QStringLiteral("calvane_window.png"));
+    EXPECT_TRUE(window.grab().save(shot));
+}
