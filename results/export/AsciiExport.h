@@ -14,7 +14,7 @@ struct ExportCurve {
     QString name;
     int32_t position = 0; // [bytes] offset of the curve's first value
     bool num6 = false; // values stored as 16-bit integers, divided by num7; else 4-byte floats
-    int32_t num7 = 1;
+    double num7 = 1;
     int32_t curveUnitId = 0; // result quantity kind (1..13), which decides the unit and IP conversion
 };
 
