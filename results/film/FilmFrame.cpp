@@ -1,0 +1,1077 @@
+// SPDX-License-Identifier: MIT
+// One film frame drawn off-screen: two profile graphs with flux rows, two boundary bars, the calendar,
+// the cross-section and the layer names, over a film source.
+#include "FilmFrame.h"
+
+#include "ColorTools.h"
+#include "DatePattern.h"
+#include "FilmValues.h"
+#include "NumericText.h"
+#include "TDATFile.h"
+#include "VELMTranslator.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPolygon>
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+// Colours are kept as the system's BGR integers (red in the low byte).
+QColor FromBGR(uint32_t bgr)
+{
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+// Pixel coordinates stay well inside the painter's range: NaN goes to `fallback`, far-off values are
+// pinned a few sizes beyond the area.
+int ToPixel(double value, int low, int high, int fallback)
+{
+    if (std::isnan(value))
+        return fallback;
+    const double span = std::max(high - low, 1);
+    return static_cast<int>(std::clamp(value, low - 4 * span, high + 4 * span));
+}
+
+// Tick values from min by step up to max, or none when they would run away (a step of 0, not finite,
+// or far below the range).
+std::vector<double> Ticks(double min, double max, double step, double slack = 1e-9)
+{
+    std::vector<double> ticks;
+    if (!(step > 0) || !std::isfinite(min) || !std::isfinite(max) || !std::isfinite(step))
+        return ticks;
+    const double count = std::floor((max - min) / step + slack);
+    if (!(count >= 0) || count > 500)
+        return ticks;
+    for (int i = 0; i <= static_cast<int>(count); ++i)
+        ticks.push_back(min + i * step);
+    return ticks;
+}
+
+QString General(double value, int digits)
+{
+    return qstr::FloatToGeneralText(value, digits);
+}
+
+QString Bracketed(const QString& unit)
+{
+    return TranslateText(QStringLiteral("[")) + unit + TranslateText(QStringLiteral("]"));
+}
+
+const QColor Silver(0xC0, 0xC0, 0xC0);
+
+} // namespace
+
+FilmFrame::FilmFrame(std::unique_ptr<TFilmDataSource> source)
+    : m_source(std::move(source))
+{
+    if (!m_source)
+        throw FilmError(QStringLiteral("no film source"));
+    const TFilmDataSource& s = *m_source;
+    XAxis.Assign(s.Axes[TFilmDataSource::DepthAxis]);
+
+    const auto curve = [](TFilmKurve& c, int kind, uint32_t colour, uint32_t trail, int boundary) {
+        c.Kind = kind;
+        c.Colour = FromBGR(colour);
+        c.TrailColour = FromBGR(trail);
+        c.BoundaryIndex = boundary;
+        c.Title = FilmCurveName(kind, false);
+    };
+    Graph0.Kind = 0;
+    Graph0.Trails = false;
+    curve(Graph0.Curve1, fkTemperature, 0x0000FF, 0x9B9BFF, 12);
+    curve(Graph0.Curve2, fkDewPoint, 0xB700B7, 0xE292C5, -1);
+    Graph1.Kind = 1;
+    Graph1.Trails = true;
+    curve(Graph1.Curve1, fkWaterContent, 0x800000, 0xF0CAA6, -1);
+    curve(Graph1.Curve2, fkHumidity, 0x008000, 0x6AF951, 14);
+    Graph0.Curve1.Flux = std::make_unique<TFilmFlux>();
+    Graph0.Curve1.Flux->Title = QStringLiteral("Heat Flux");
+    Graph1.Curve1.Flux = std::make_unique<TFilmFlux>();
+    Graph1.Curve1.Flux->Title
+        = IsMembrane() ? QStringLiteral("Condesate Layer") : QStringLiteral("Moisture Flux");
+
+    RadiationBar.Kind = 0;
+    RadiationBar.RecordIndex = 8;
+    RadiationBar.Title = QStringLiteral("Radiation");
+    RadiationBar.Colour = FromBGR(0x3CD3FF);
+    RadiationBar.OwnIcon = QStringLiteral("RAD");
+    if (IsMembrane()) {
+        SecondBar.Kind = 0;
+        SecondBar.Title = QStringLiteral("Long-Wave Radiation");
+        SecondBar.RecordIndex = 10;
+        SecondBar.Colour = Silver;
+        SecondBar.OwnIcon = QStringLiteral("CLEAR");
+    } else {
+        SecondBar.Kind = 1;
+        SecondBar.Title = QStringLiteral("Rain");
+        SecondBar.RecordIndex = 10;
+        SecondBar.Colour = FromBGR(0xF0CAA6);
+        SecondBar.OwnIcon = QStringLiteral("RAIN");
+    }
+    Calendar.Title = QStringLiteral("Date and Time");
+    Title = s.CanvasTitle;
+    RestoreDefaultAxes();
+}
+
+bool FilmFrame::IsMembrane() const
+{
+    return dynamic_cast<const TDATFile*>(m_source.get()) != nullptr;
+}
+
+QString FilmFrame::LengthUnit() const
+{
+    return Options.UnitsSI ? QStringLiteral("cm") : QStringLiteral("in");
+}
+
+QString FilmFrame::FluxUnit(int kind) const
+{
+    if (kind == 0)
+        return ReduceUnitText(
+            Options.UnitsSI ? QStringLiteral("W/m²") : QStringLiteral("Btu/(h ft²)"), Options.ReducedUnits);
+    if (IsMembrane())
+        return QStringLiteral("µm");
+    return ReduceUnitText(
+        Options.UnitsSI ? QStringLiteral("kg/(m²s)") : QStringLiteral("lb/(ft²h)"), Options.ReducedUnits);
+}
+
+double FilmFrame::DepthMax() const
+{
+    return FilmValueToIP(4, Options.UnitsSI, false, m_source->Axes[TFilmDataSource::DepthAxis].Max);
+}
+
+void FilmFrame::RestoreDefaultAxes()
+{
+    const TFilmDataSource& s = *m_source;
+    const bool si = Options.UnitsSI;
+    const auto converted = [si](const TAxis& axis, int kind, bool variant, TAxis& target) {
+        target.SetRange(FilmValueToIP(kind == 0 ? 5 : kind, si, variant, axis.Step),
+            FilmValueToIP(kind, si, variant, axis.Max), FilmValueToIP(kind, si, variant, axis.Min));
+    };
+    converted(s.Axes[TFilmDataSource::DepthAxis], 4, false, XAxis);
+    converted(s.Axes[TFilmDataSource::TemperatureAxis], 0, false, Graph0.LeftAxis);
+    converted(s.Axes[TFilmDataSource::WaterContentAxis], 2, Graph1.Curve1.AltUnit, Graph1.LeftAxis);
+    if (Graph1.Curve2.AltUnit)
+        converted(s.Axes[TFilmDataSource::VapourPressureAxis], 3, true, Graph1.RightAxis);
+    else
+        converted(s.Axes[TFilmDataSource::HumidityAxis], 3, false, Graph1.RightAxis);
+    ShowExtBoundary = true;
+    ShowIntBoundary = true;
+}
+
+int32_t FilmFrame::LightenedLayerColour(int layer) const
+{
+    const TFilmLayer l = m_source->GetLayer(layer);
+    return ::LightenedLayerColour(SwapRedBlue(static_cast<uint32_t>(l.Colour)), Options.ColourLightening);
+}
+
+int FilmFrame::DepthToX(double depth) const
+{
+    const double span = XAxis.Max - XAxis.Min;
+    const double x
+        = span > 0 ? Layout.graphLeft + (depth - XAxis.Min) / span * Layout.graphWidth : Layout.graphLeft;
+    return ToPixel(x, Layout.graphLeft, Layout.graphLeft + Layout.graphWidth, Layout.graphLeft);
+}
+
+double FilmFrame::XToDepth(int x) const
+{
+    if (Layout.graphWidth <= 0)
+        return XAxis.Min;
+    return XAxis.Min
+        + static_cast<double>(x - Layout.graphLeft) / Layout.graphWidth * (XAxis.Max - XAxis.Min);
+}
+
+QFont FilmFrame::Font(bool bold, double scale) const
+{
+    QFont font(LanguageFontName());
+    font.setPixelSize(std::max(1, static_cast<int>(Layout.fontHeight * scale)));
+    font.setBold(bold);
+    return font;
+}
+
+void FilmFrame::UpdateVisibility()
+{
+    Graph0.Visible = Graph0.Curve1.Visible || Graph0.Curve2.Visible;
+    Graph1.Visible = Graph1.Curve1.Visible || Graph1.Curve2.Visible;
+    RadiationBar.Visible = Options.ShowBars;
+    SecondBar.Visible = Options.ShowBars;
+}
+
+std::vector<LayerSpan> FilmFrame::LayerSpans() const
+{
+    std::vector<LayerSpan> spans;
+    const TFilmDataSource& s = *m_source;
+    double depth = 0; // [cm]
+    for (const TFilmLayer& layer : s.Layers) {
+        const double next = depth + layer.Thickness;
+        spans.push_back(LayerSpan { DepthToX(FilmValueToIP(4, Options.UnitsSI, false, depth)),
+            DepthToX(FilmValueToIP(4, Options.UnitsSI, false, next)) });
+        depth = next;
+    }
+    return spans;
+}
+
+void FilmFrame::CanvasResize(int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    UpdateVisibility();
+    FilmLayoutInput in;
+    in.width = width;
+    in.height = height;
+    in.graph0Visible = Graph0.Visible;
+    in.graph1Visible = Graph1.Visible;
+    in.flux0Visible = Graph0.Curve1.Visible && Graph0.Curve1.Flux->Visible;
+    in.flux1Visible = Graph1.Curve1.Visible && Graph1.Curve1.Flux->Visible;
+    in.showBars = Options.ShowBars;
+    in.showCalendar = Calendar.Visible;
+    in.showThickness = Options.ShowThickness;
+    in.fontFactor = Options.FontFactor;
+    // The layer names are laid out first, with the font and graph width of the layout without them.
+    Layout = CalcFilmLayout(in);
+    LayerNames.clear();
+    LayerNameRows = 0;
+    if (Options.ShowLayerNames && !m_source->Layers.empty()) {
+        const QFontMetrics metrics(Font(false));
+        std::vector<QString> names;
+        for (const TFilmLayer& l : m_source->Layers)
+            names.push_back(l.Name);
+        LayerNameRows = CalcLayerNamePositions(
+            names, LayerSpans(), Layout.graphLeft, Layout.graphWidth, 4,
+            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, LayerNames);
+        in.layerNameRows = LayerNameRows;
+        Layout = CalcFilmLayout(in);
+    }
+    Graph0.Top = Layout.graph[0].top;
+    Graph0.Height = Layout.graph[0].height;
+    Graph1.Top = Layout.graph[1].top;
+    Graph1.Height = Layout.graph[1].height;
+    for (TFilmGraph* g : { &Graph0, &Graph1 })
+        g->Bounds = QRect(Layout.graphLeft, g->Top, Layout.graphWidth, g->Height);
+    for (int i = 0; i < 2; ++i) {
+        TFilmGraph& g = i == 0 ? Graph0 : Graph1;
+        g.Curve1.Flux->Bounds
+            = QRect(Layout.graphLeft, Layout.graph[i].fluxTop, Layout.graphWidth, Layout.fluxHeight);
+        TFilmBar& bar = i == 0 ? RadiationBar : SecondBar;
+        bar.Bounds = QRect(Layout.barX, Layout.graph[i].barLabelTop, Layout.barWidth,
+            Layout.graph[i].barTop + Layout.graph[i].barHeight - Layout.graph[i].barLabelTop);
+        bar.BarRect = QRect(Layout.barX, Layout.graph[i].barTop, Layout.barWidth, Layout.graph[i].barHeight);
+    }
+    const bool si = Options.UnitsSI;
+    RadiationBar.Max = si ? 1000 : 400;
+    RadiationBar.Step = si ? 250 : 100;
+    RadiationBar.Unit = FluxUnit(0);
+    if (IsMembrane()) {
+        SecondBar.Max = si ? 500 : 200;
+        SecondBar.Step = si ? 100 : 50;
+        SecondBar.Unit = FluxUnit(0);
+    } else {
+        SecondBar.Min = si ? 0.01 : 0.001;
+        SecondBar.Max = si ? 100 : 10;
+        SecondBar.Unit = si ? QStringLiteral("mm/h") : QStringLiteral("in/h");
+    }
+    Graph0.Curve1.Flux->Unit = FluxUnit(0);
+    Graph1.Curve1.Flux->Unit = FluxUnit(1);
+    XAxisTitle
+        = TranslateText(QStringLiteral("Cross Section")) + QStringLiteral(" ") + Bracketed(LengthUnit());
+
+    m_image = QImage(width, height, QImage::Format_RGB32);
+    m_image.fill(Qt::white);
+    for (TFilmGraph* g : { &Graph0, &Graph1 }) {
+        MakeBackground(*g);
+        for (TFilmKurve* c : { &g->Curve1, &g->Curve2 }) {
+            c->Sums.clear();
+            c->BoundarySums[0] = c->BoundarySums[1] = 0;
+        }
+    }
+    RadiationBar.LastIcon.clear();
+    SecondBar.LastIcon.clear();
+    MeanStart = m_source->CurrentDateTime();
+    MeanCount = 1;
+    m_sumsFresh = true;
+    DrawStatic();
+    Step(true, 2);
+}
+
+void FilmFrame::MakeBackground(TFilmGraph& graph)
+{
+    graph.Background
+        = QImage(std::max(Layout.graphWidth, 1), std::max(graph.Height, 1), QImage::Format_RGB32);
+    graph.Background.fill(Qt::white);
+    if (!(Options.GridFlags & 2))
+        return;
+    QPainter painter(&graph.Background);
+    const std::vector<LayerSpan> spans = LayerSpans();
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const QColor colour = FromBGR(static_cast<uint32_t>(LightenedLayerColour(static_cast<int>(i))));
+        painter.fillRect(QRect(spans[i].left - Layout.graphLeft, 0, spans[i].right - spans[i].left,
+                             graph.Background.height()),
+            colour);
+    }
+}
+
+void FilmFrame::Reset()
+{
+    if (!m_source->Opened)
+        m_source->Open();
+    m_source->Rewind();
+    if (!m_image.isNull())
+        CanvasResize(m_image.width(), m_image.height());
+}
+
+const TAxis& FilmFrame::AxisOf(const TFilmGraph& graph, const TFilmKurve& curve) const
+{
+    return curve.Kind == fkHumidity ? graph.RightAxis : graph.LeftAxis;
+}
+
+int FilmFrame::ValueToY(const TFilmGraph& graph, const TFilmKurve& curve, double value) const
+{
+    const TAxis& axis = AxisOf(graph, curve);
+    const double span = axis.Max - axis.Min;
+    const double y = span > 0 ? graph.Top + graph.Height - (value - axis.Min) / span * graph.Height
+                              : graph.Top + graph.Height;
+    return ToPixel(y, graph.Top, graph.Top + graph.Height, graph.Top + graph.Height);
+}
+
+void FilmFrame::ComputeValues(TFilmKurve& curve, const TFilmGraph& graph, bool accumulate)
+{
+    const TFilmDataSource& s = *m_source;
+    const int n = s.ElementCount;
+    const bool si = Options.UnitsSI;
+    const auto record = [&s](std::size_t index) {
+        return index < s.Record.size() ? static_cast<double>(s.Record[index]) : 0.0;
+    };
+    curve.Values.assign(static_cast<std::size_t>(std::max(n, 0)), 0.0);
+    if (curve.Sums.size() != curve.Values.size())
+        curve.Sums.assign(curve.Values.size(), 0.0);
+    curve.Points.resize(curve.Values.size());
+    for (int j = 0; j < n; ++j) {
+        const std::size_t base = TFilmDataSource::FirstElementIndex + 3 * static_cast<std::size_t>(j);
+        const double t = record(base);
+        const double w = record(base + 1);
+        const double phi = record(base + 2);
+        double v = 0;
+        switch (curve.Kind) {
+        case fkTemperature:
+            v = t;
+            break;
+        case fkDewPoint:
+            v = FilmDewPoint(phi / 100, t);
+            break;
+        case fkWaterContent:
+            v = curve.AltUnit && static_cast<std::size_t>(j) < s.ElementDensity.size()
+                ? FilmMassPercent(w, s.ElementDensity[static_cast<std::size_t>(j)])
+                : curve.AltUnit ? 0.0
+                                : w;
+            break;
+        default:
+            // Vapour pressure [hPa] = ps(t) phi / 100 / 100.
+            v = curve.AltUnit ? FilmSaturationPressure(t) * phi / 100 / 100 : phi;
+            break;
+        }
+        v = FilmValueToIP(curve.Kind, si, curve.AltUnit, v);
+        const std::size_t k = static_cast<std::size_t>(j);
+        if (accumulate)
+            curve.Sums[k] += v;
+        curve.Values[k] = MeanMode ? curve.Sums[k] / std::max(MeanCount, 1) : v;
+        const double centre = k < s.ElementCentres.size() ? s.ElementCentres[k] : 0.0;
+        curve.Points[k]
+            = QPoint(DepthToX(FilmValueToIP(4, si, false, centre)), ValueToY(graph, curve, curve.Values[k]));
+    }
+    if (curve.BoundaryIndex >= 0) {
+        for (int side = 0; side < 2; ++side) {
+            const double raw = record(static_cast<std::size_t>(curve.BoundaryIndex + side));
+            const double v = FilmValueToIP(curve.Kind, si, false, raw);
+            if (accumulate)
+                curve.BoundarySums[side] += v;
+            curve.Boundary[side] = MeanMode ? curve.BoundarySums[side] / std::max(MeanCount, 1) : v;
+            curve.BoundaryY[side] = ValueToY(graph, curve, curve.Boundary[side]);
+        }
+    }
+    if (curve.Flux)
+        ComputeFlux(curve);
+}
+
+void FilmFrame::ComputeFlux(TFilmKurve& curve)
+{
+    TFilmFlux& flux = *curve.Flux;
+    const TFilmDataSource& s = *m_source;
+    const int boundaries = s.LayerCount + 1;
+    const std::size_t first
+        = TFilmDataSource::FirstElementIndex + 3 * static_cast<std::size_t>(s.ElementCount);
+    const int which = curve.Kind == fkTemperature ? 0 : 1;
+    flux.Values.assign(static_cast<std::size_t>(std::max(boundaries, 0)), 0.0);
+    flux.Positions.assign(flux.Values.size(), -1);
+    double scale = 0;
+    double depth = 0; // [cm]
+    for (int b = 0; b < boundaries; ++b) {
+        const std::size_t index = first + 2 * static_cast<std::size_t>(b) + static_cast<std::size_t>(which);
+        const double raw = index < s.Record.size() ? s.Record[index] : 0.0;
+        const double v = FilmValueToIP(which == 0 ? 6 : 8, Options.UnitsSI, false, raw);
+        flux.Values[static_cast<std::size_t>(b)] = std::isfinite(v) ? v : 0.0;
+        scale = std::max(scale, std::abs(flux.Values[static_cast<std::size_t>(b)]));
+        const double display = FilmValueToIP(4, Options.UnitsSI, false, depth);
+        if (display >= XAxis.Min - 1e-9 && display <= XAxis.Max + 1e-9)
+            flux.Positions[static_cast<std::size_t>(b)] = DepthToX(display);
+        if (b < static_cast<int>(s.Layers.size()))
+            depth += s.Layers[static_cast<std::size_t>(b)].Thickness;
+    }
+    if (flux.FixedScale)
+        scale = std::max(scale,
+            FilmValueToIP(which == 0 ? 6 : 8, Options.UnitsSI, false,
+                which == 0 ? s.HeatFluxScale : s.MoistureFluxScale));
+    flux.ScaleMax = scale;
+}
+
+void FilmFrame::Step(bool draw, int direction)
+{
+    if (m_image.isNull())
+        return;
+    // Trails: the curves of the last frame stay in their trail colours; else the background comes back.
+    for (TFilmGraph* g : { &Graph0, &Graph1 }) {
+        if (!g->Visible || g->Height <= 0)
+            continue;
+        QPainter painter(&m_image);
+        if (g->Trails && !g->Curve1.Points.empty()) {
+            painter.setClipRect(g->Bounds);
+            for (TFilmKurve* c : { &g->Curve1, &g->Curve2 })
+                if (c->Visible)
+                    DrawCurve(painter, *g, *c, true);
+        } else {
+            painter.drawImage(g->Bounds.topLeft(), g->Background);
+        }
+    }
+    if (direction == 0)
+        m_source->Next();
+    else if (direction == 1)
+        m_source->Prior();
+    // Every record visited since the mean started is summed once: the first at the layout, then each
+    // move. The mean mode shows sum / count.
+    const bool accumulate = m_sumsFresh || direction != 2;
+    if (direction != 2 && !m_sumsFresh)
+        ++MeanCount;
+    m_sumsFresh = false;
+    for (TFilmGraph* g : { &Graph0, &Graph1 }) {
+        ComputeValues(g->Curve1, *g, accumulate);
+        ComputeValues(g->Curve2, *g, accumulate);
+    }
+    if (!draw)
+        return;
+    if (Graph0.Visible)
+        DrawGraph(Graph0);
+    if (Graph1.Visible)
+        DrawGraph(Graph1);
+    DrawBar(RadiationBar, Graph0.Visible);
+    DrawBar(SecondBar, Graph1.Visible);
+    DrawCalendar();
+}
+
+void FilmFrame::DrawCurve(QPainter& painter, const TFilmGraph& graph, const TFilmKurve& curve, bool trail)
+{
+    if (curve.Points.empty())
+        return;
+    painter.setPen(QPen(trail ? curve.TrailColour : curve.Colour, 3));
+    painter.drawPolyline(curve.Points.data(), static_cast<int>(curve.Points.size()));
+    if (MeanMode && !trail) {
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawPolyline(curve.Points.data(), static_cast<int>(curve.Points.size()));
+    }
+    if (curve.BoundaryIndex < 0 || trail)
+        return;
+    // Boundary markers: triangles pointing at the graph's edges.
+    const int half = std::max(Height() / 200, 1);
+    const int w = std::max(Width() / 50, 2);
+    painter.setPen(QPen(curve.Colour, 1));
+    painter.setBrush(curve.Colour);
+    const int left = graph.Bounds.left();
+    const int right = graph.Bounds.left() + graph.Bounds.width();
+    if (ShowExtBoundary) {
+        const int y = curve.BoundaryY[0];
+        painter.drawPolygon(QPolygon({ { left, y }, { left + w, y - half }, { left + w, y + half } }));
+    }
+    if (ShowIntBoundary) {
+        const int y = curve.BoundaryY[1];
+        painter.drawPolygon(QPolygon({ { right, y }, { right - w, y - half }, { right - w, y + half } }));
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void FilmFrame::DrawGraph(TFilmGraph& graph)
+{
+    if (graph.Height <= 0 || Layout.graphWidth <= 0)
+        return;
+    QPainter painter(&m_image);
+    const QRect r = graph.Bounds;
+    painter.setClipRect(r);
+    const TFilmDataSource& s = *m_source;
+    if (Options.GridFlags & 4) {
+        painter.setPen(QPen(Silver, 1));
+        for (float bound : s.ElementBounds) {
+            const int x = DepthToX(FilmValueToIP(4, Options.UnitsSI, false, bound));
+            painter.drawLine(x, r.top(), x, r.bottom());
+        }
+    }
+    if (!Options.ShowThickness || (Options.GridFlags & 1)) {
+        painter.setPen(QPen(Qt::black, 1));
+        const int tick = std::max(graph.Height / 50, 3);
+        for (double v : Ticks(XAxis.Min, XAxis.Max, XAxis.Step)) {
+            const int x = DepthToX(v);
+            if (Options.GridFlags & 1) {
+                painter.drawLine(x, r.top(), x, r.bottom());
+            } else {
+                painter.drawLine(x, r.top(), x, r.top() + tick);
+                painter.drawLine(x, r.bottom() - tick, x, r.bottom());
+            }
+        }
+    }
+    painter.setPen(QPen(Qt::black, 1));
+    for (double v : Ticks(graph.LeftAxis.Min, graph.LeftAxis.Max, graph.LeftAxis.Step)) {
+        const int y = ValueToY(graph, graph.Curve1, v);
+        painter.drawLine(r.left(), y, r.right(), y);
+    }
+    if (graph.Kind == 1) {
+        const int tick = std::max(Layout.graphWidth / 50, 1);
+        for (double v : Ticks(graph.RightAxis.Min, graph.RightAxis.Max, graph.RightAxis.Step)) {
+            const int y = ValueToY(graph, graph.Curve2, v);
+            painter.drawLine(r.right() - tick, y, r.right(), y);
+        }
+    }
+    for (TFilmKurve* c : { &graph.Curve1, &graph.Curve2 })
+        if (c->Visible)
+            DrawCurve(painter, graph, *c, false);
+    // Layer interfaces: from the centre of a layer's last element to the centre of the next one's first.
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    int element = 0;
+    for (std::size_t i = 0; i + 1 < s.Layers.size(); ++i) {
+        element += s.Layers[i].ElementCount;
+        if (element < 1 || static_cast<std::size_t>(element) >= s.ElementCentres.size())
+            continue;
+        const int x1 = DepthToX(FilmValueToIP(4, Options.UnitsSI, false, s.ElementCentres[element - 1]));
+        const int x2 = DepthToX(FilmValueToIP(4, Options.UnitsSI, false, s.ElementCentres[element]));
+        painter.drawRect(QRect(x1, r.top(), std::max(x2 - x1, 1), r.height() - 1));
+    }
+    painter.setBrush(Qt::NoBrush);
+    painter.setClipping(false);
+    painter.setPen(QPen(Qt::black, 2));
+    painter.drawRect(r);
+    painter.end();
+    if (graph.Curve1.Visible && graph.Curve1.Flux && graph.Curve1.Flux->Visible)
+        DrawFlux(graph, graph.Curve1);
+}
+
+void FilmFrame::DrawFlux(const TFilmGraph& /*graph*/, TFilmKurve& curve)
+{
+    TFilmFlux& flux = *curve.Flux;
+    const QRect row = flux.Bounds;
+    if (row.height() <= 0 || row.width() <= 0)
+        return;
+    QPainter painter(&m_image);
+    painter.fillRect(row, Qt::white);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawLine(row.left(), row.top(), row.right(), row.top());
+    painter.drawLine(row.left(), row.bottom(), row.right(), row.bottom());
+    const int maxLength = static_cast<int>(0.1 * Width()) - row.height() / 3;
+    const int tip = row.height() / 3;
+    const int mid = row.top() + row.height() / 2;
+    for (std::size_t b = 0; b < flux.Values.size(); ++b) {
+        const int x = flux.Positions[b];
+        if (x < 0)
+            continue;
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(x, row.top(), x, row.bottom());
+        const int length = FluxArrowLength(flux.Values[b], flux.ScaleMax, maxLength, flux.LogScale);
+        if (length == 0)
+            continue;
+        const int sign = flux.Values[b] > 0 ? 1 : -1;
+        const int end = x + sign * length;
+        const int half = std::max(row.height() / 4, 1);
+        const QPolygon arrow({ { x, mid - half }, { end, mid - half }, { end + sign * tip, mid },
+            { end, mid + half }, { x, mid + half } });
+        painter.setPen(QPen(curve.Colour, 1));
+        painter.setBrush(curve.TrailColour);
+        painter.drawPolygon(arrow);
+        painter.setBrush(Qt::NoBrush);
+    }
+}
+
+QImage FilmFrame::Icon(const QString& name) const
+{
+    // Small pictures of our own: a sun, rain drops, a snow flake, and a clear sky (an empty circle).
+    const int size = std::max(Layout.fontHeight * 3 / 2, 8);
+    QImage icon(size, size, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QPointF c(size / 2.0, size / 2.0);
+    if (name == QStringLiteral("RAD")) {
+        p.setPen(QPen(QColor(230, 160, 0), std::max(size / 12.0, 1.0)));
+        p.setBrush(QColor(255, 210, 60));
+        for (int i = 0; i < 8; ++i) {
+            const double a = i * std::numbers::pi / 4;
+            p.drawLine(c + QPointF(std::cos(a), std::sin(a)) * size * 0.3,
+                c + QPointF(std::cos(a), std::sin(a)) * size * 0.48);
+        }
+        p.drawEllipse(c, size * 0.22, size * 0.22);
+    } else if (name == QStringLiteral("RAIN")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(40, 90, 200));
+        for (const QPointF d : { QPointF(0.3, 0.35), QPointF(0.65, 0.3), QPointF(0.5, 0.7) }) {
+            QPainterPath drop;
+            const QPointF top(d.x() * size, (d.y() - 0.2) * size);
+            drop.moveTo(top);
+            drop.quadTo(QPointF(d.x() * size + size * 0.12, d.y() * size + size * 0.05),
+                QPointF(d.x() * size, d.y() * size + size * 0.1));
+            drop.quadTo(QPointF(d.x() * size - size * 0.12, d.y() * size + size * 0.05), top);
+            p.drawPath(drop);
+        }
+    } else if (name == QStringLiteral("SNOW")) {
+        p.setPen(QPen(QColor(60, 120, 210), std::max(size / 12.0, 1.0)));
+        for (int i = 0; i < 3; ++i) {
+            const double a = i * std::numbers::pi / 3;
+            const QPointF d(std::cos(a) * size * 0.42, std::sin(a) * size * 0.42);
+            p.drawLine(c - d, c + d);
+        }
+    } else {
+        p.setPen(QPen(QColor(120, 160, 210), std::max(size / 12.0, 1.0)));
+        p.drawEllipse(c, size * 0.35, size * 0.35);
+    }
+    return icon;
+}
+
+void FilmFrame::DrawBar(TFilmBar& bar, bool graphVisible)
+{
+    if (!bar.Visible || !graphVisible || bar.BarRect.height() <= 0 || bar.BarRect.width() <= 0)
+        return;
+    const TFilmDataSource& s = *m_source;
+    double raw = static_cast<std::size_t>(bar.RecordIndex) < s.Record.size()
+        ? s.Record[static_cast<std::size_t>(bar.RecordIndex)]
+        : 0.0;
+    if (MeanMode || !(raw > 0))
+        raw = 0;
+    bar.Value = FilmValueToIP(bar.Kind == 0 ? 6 : 7, Options.UnitsSI, false, raw);
+    const int h = bar.Kind == 0 ? RadiationBarHeight(bar.Value, bar.Max, bar.BarRect.height())
+                                : RainBarHeight(bar.Value, bar.Min, bar.Max, bar.BarRect.height());
+    QPainter painter(&m_image);
+    painter.fillRect(bar.BarRect, Qt::white);
+    painter.fillRect(
+        QRect(bar.BarRect.left(), bar.BarRect.bottom() + 1 - h, bar.BarRect.width(), h), bar.Colour);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(bar.BarRect.adjusted(0, 0, -1, -1));
+    const FilmBarIcon which = BarIconFor(bar.Value, bar.Kind == 1, s.IsFreezing());
+    const QString icon = which == biClear ? QStringLiteral("CLEAR")
+        : which == biSnow                 ? QStringLiteral("SNOW")
+                                          : bar.OwnIcon;
+    // The icon changes rarely; it is drawn only when it does.
+    if (icon != bar.LastIcon) {
+        const QImage picture = Icon(icon);
+        const QRect place(bar.BarRect.center().x() - picture.width() / 2,
+            bar.BarRect.top() - picture.height() - 2, picture.width(), picture.height());
+        painter.fillRect(place, Qt::white);
+        painter.drawImage(place.topLeft(), picture);
+        bar.LastIcon = icon;
+    }
+}
+
+void FilmFrame::DrawCalendar()
+{
+    if (!Calendar.Visible || Calendar.Radius <= 0)
+        return;
+    const TFilmDataSource& s = *m_source;
+    QPainter painter(&m_image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double now = s.CurrentDateTime();
+    const double fraction = now - std::floor(now);
+    QColor face = fraction >= 0.25 && fraction <= 0.75 ? FromBGR(0xECCF9B) : FromBGR(0x8A631A);
+    if (s.HasConvergenceError())
+        face = Qt::red;
+    const QPoint c = Calendar.Centre;
+    const int r = Calendar.Radius;
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(face);
+    painter.drawEllipse(c, r, r);
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * std::numbers::pi / 6;
+        painter.setPen(QPen(i % 2 ? Silver : QColor(Qt::white), std::max(r / 15, 1)));
+        painter.drawLine(QPointF(c) + QPointF(std::sin(a), -std::cos(a)) * r * 0.85,
+            QPointF(c) + QPointF(std::sin(a), -std::cos(a)) * r * 0.97);
+    }
+    const double hours = fraction * 24;
+    const double minutes = (hours - std::floor(hours)) * 60;
+    const double minuteAngle = minutes / 30 * std::numbers::pi;
+    const double hourAngle = std::floor(hours) / 6 * std::numbers::pi + minutes / 360 * std::numbers::pi;
+    painter.setPen(QPen(Qt::black, std::max(r / 12, 1)));
+    painter.drawLine(
+        QPointF(c), QPointF(c) + QPointF(std::sin(minuteAngle), -std::cos(minuteAngle)) * r * 5 / 6);
+    painter.setPen(QPen(Qt::black, std::max(r / 8, 2)));
+    painter.drawLine(QPointF(c), QPointF(c) + QPointF(std::sin(hourAngle), -std::cos(hourAngle)) * r / 2);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    painter.setFont(Font(true));
+    painter.fillRect(Calendar.DateBox, Silver);
+    painter.setPen(Qt::black);
+    painter.drawText(Calendar.DateBox, Qt::AlignCenter,
+        FormatDatePattern(ShortDateFormatLower(Options.AbsoluteYears), now));
+    painter.fillRect(Calendar.Progress, Qt::white);
+    const int filled = static_cast<int>(std::clamp(s.DayProgress(), 0.0, 1.0) * Calendar.Progress.width());
+    painter.fillRect(
+        QRect(Calendar.Progress.topLeft(), QSize(filled, Calendar.Progress.height())), FromBGR(0xECCF9B));
+    painter.drawRect(Calendar.Progress.adjusted(0, 0, -1, -1));
+}
+
+void FilmFrame::DrawStatic()
+{
+    QPainter painter(&m_image);
+    const int W = Width();
+    const int H = Height();
+    const int fh = Layout.fontHeight;
+    painter.setFont(Font(true));
+    const QFontMetrics metrics(painter.font());
+    const auto unitOf = [this](const TFilmKurve& c) {
+        return FilmCurveUnit(c.Kind, Options.UnitsSI, c.AltUnit, Options.ReducedUnits);
+    };
+    const int labelGap = W / 50;
+    // Axis labels and the turned curve titles.
+    for (TFilmGraph* g : { &Graph0, &Graph1 }) {
+        if (!g->Visible || g->Height <= 0)
+            continue;
+        int widest = 0;
+        const bool leftShown = g->Kind == 0 ? (g->Curve1.Visible || g->Curve2.Visible) : g->Curve1.Visible;
+        if (leftShown) {
+            painter.setPen(g->Curve1.Colour);
+            for (double v : Ticks(g->LeftAxis.Min, g->LeftAxis.Max, g->LeftAxis.Step)) {
+                const QString text = General(v, 3);
+                const int y = ValueToY(*g, g->Curve1, v);
+                const QRect box(0, y - fh, Layout.graphLeft - labelGap, 2 * fh);
+                painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            }
+        }
+        int rightWidest = 0;
+        if (g->Kind == 1 && g->Curve2.Visible) {
+            painter.setPen(g->Curve2.Colour);
+            const int x = Layout.graphLeft + Layout.graphWidth + labelGap;
+            for (double v : Ticks(g->RightAxis.Min, g->RightAxis.Max, g->RightAxis.Step)) {
+                const QString text = General(v, 3);
+                const int y = ValueToY(*g, g->Curve2, v);
+                painter.drawText(QRect(x, y - fh, W - x, 2 * fh), Qt::AlignLeft | Qt::AlignVCenter, text);
+                rightWidest = std::max(rightWidest, metrics.horizontalAdvance(text));
+            }
+        }
+        // Curve names upwards, in three-quarter size.
+        painter.save();
+        painter.setFont(Font(true, 0.75));
+        const auto turned = [&](const TFilmKurve& c, int x) {
+            const QString text = TranslateText(FilmCurveName(c.Kind, c.AltUnit)) + QStringLiteral(" ")
+                + Bracketed(unitOf(c));
+            painter.save();
+            painter.translate(x, g->Top + g->Height / 2);
+            painter.rotate(-90);
+            painter.setPen(c.Colour);
+            painter.drawText(QRect(-g->Height / 2, -fh, g->Height, fh), Qt::AlignCenter, text);
+            painter.restore();
+        };
+        const int leftX = Layout.graphLeft - labelGap - widest - 2;
+        // Curve 1 of each graph left of the left labels, the humidity right of the right ones.
+        if (g->Curve1.Visible)
+            turned(g->Curve1, leftX);
+        if (g->Kind == 1 && g->Curve2.Visible)
+            turned(g->Curve2, Layout.graphLeft + Layout.graphWidth + labelGap + rightWidest + fh + 2);
+        painter.restore();
+    }
+    // Bar frames, scales and units.
+    for (int i = 0; i < 2; ++i) {
+        const TFilmBar& bar = i == 0 ? RadiationBar : SecondBar;
+        const bool graphVisible = i == 0 ? Graph0.Visible : Graph1.Visible;
+        if (!bar.Visible || !graphVisible || bar.BarRect.height() <= 0)
+            continue;
+        painter.setPen(Qt::black);
+        painter.setFont(Font(false, 0.8));
+        painter.drawText(
+            QRect(bar.Bounds.left() - fh * 2, bar.Bounds.top(), bar.BarRect.width() + fh * 4, fh),
+            Qt::AlignCenter, Bracketed(bar.Unit));
+        std::vector<double> scale;
+        if (bar.Kind == 0)
+            scale = Ticks(0, bar.Max, bar.Step);
+        else
+            for (double v = bar.Min; v <= bar.Max * 1.0001 && scale.size() < 20; v *= 10)
+                scale.push_back(v);
+        for (std::size_t k = 0; k < scale.size(); ++k) {
+            const double v = scale[k];
+            const int h = bar.Kind == 0 ? RadiationBarHeight(v, bar.Max, bar.BarRect.height())
+                                        : RainBarHeight(v, bar.Min, bar.Max, bar.BarRect.height());
+            const int y = bar.BarRect.bottom() + 1 - h;
+            painter.drawLine(bar.BarRect.left() - 3, y, bar.BarRect.right(), y);
+            QString text = General(v, 4);
+            if (k + 1 == scale.size())
+                text.prepend(QStringLiteral(">"));
+            painter.drawText(
+                QRect(0, y - fh, bar.BarRect.left() - 4, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+        }
+    }
+    // Under the lower visible graph: the cross-section or the x labels, the axis title, the layer names.
+    const TFilmGraph* lower = Graph1.Visible ? &Graph1 : Graph0.Visible ? &Graph0 : nullptr;
+    if (lower && lower->Height > 0) {
+        const int bottom = lower->Top + lower->Height;
+        painter.setFont(Font(true));
+        painter.setPen(Qt::black);
+        const std::vector<LayerSpan> spans = LayerSpans();
+        if (Options.ShowThickness && !spans.empty()) {
+            std::vector<QString> texts;
+            for (const TFilmLayer& l : m_source->Layers)
+                texts.push_back(General(FilmValueToIP(4, Options.UnitsSI, false, l.Thickness), 3));
+            const std::vector<int> xs
+                = CalcLayerThicknessPositions(texts, spans, Layout.graphLeft + Layout.graphWidth,
+                    [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
+            painter.save();
+            painter.setClipRect(QRect(Layout.graphLeft - 3, bottom, Layout.graphWidth + 6, H - bottom));
+            const int labelY = bottom + H / 50;
+            const int dimY = bottom + H * 14 / 1000;
+            painter.setPen(Qt::gray);
+            painter.drawLine(spans.front().left, dimY, spans.back().right, dimY);
+            for (std::size_t i = 0; i < spans.size(); ++i) {
+                for (int x : { spans[i].left, spans[i].right }) {
+                    painter.drawLine(x - 3, dimY + 3, x + 3, dimY - 3);
+                    painter.drawLine(x, bottom, x, dimY + 3);
+                }
+            }
+            painter.setPen(Qt::black);
+            for (std::size_t i = 0; i < xs.size(); ++i)
+                painter.drawText(QPoint(xs[i] + 2, labelY + metrics.ascent()), texts[i]);
+            painter.restore();
+        } else {
+            for (double v : Ticks(XAxis.Min, XAxis.Max, XAxis.Step)) {
+                const QString text = General(v, 3);
+                const int x = DepthToX(v);
+                const int w = metrics.horizontalAdvance(text);
+                painter.drawText(QPoint(x - w / 2, bottom + 2 + metrics.ascent()), text);
+            }
+        }
+        const int titleWidth = metrics.horizontalAdvance(XAxisTitle);
+        painter.drawText(
+            QPoint(Layout.graphLeft + (Layout.graphWidth - titleWidth) / 2, H - H / 40), XAxisTitle);
+        if (Options.ShowLayerNames) {
+            painter.setFont(Font(false));
+            const QFontMetrics normal(painter.font());
+            const int first = bottom + fh + (Options.ShowThickness ? H / 50 : 0);
+            for (const TPointAndName& l : LayerNames)
+                painter.drawText(QPoint(l.x, first + l.row * fh + normal.ascent()), l.name);
+        }
+    }
+    // Product name, title and location.
+    painter.setFont(Font(true));
+    painter.setPen(Qt::black);
+    const QString product = TranslateText(QStringLiteral("VELM"));
+    painter.drawText(QPoint(W - metrics.horizontalAdvance(product) - 5, metrics.ascent() + 2), product);
+    if (!Title.isEmpty())
+        painter.drawText(QPoint((W - metrics.horizontalAdvance(Title)) / 2, fh + metrics.ascent()), Title);
+    if (!m_source->Title.isEmpty())
+        painter.drawText(QPoint(5, metrics.ascent() + 2),
+            TranslateText(QStringLiteral("Location:")) + QStringLiteral(" ") + m_source->Title);
+
+    // Calendar layout beside graph 0 (graph 1 when graph 0 is hidden).
+    const TFilmGraph& beside = Graph0.Visible ? Graph0 : Graph1;
+    const int left = Layout.graphLeft + Layout.graphWidth + W * 3 / 100 + (Graph0.Visible ? 0 : W / 50);
+    const int available = W - 5 - left;
+    Calendar.Radius = std::max((std::min(available - 5, beside.Height - 2 * fh) - 4) / 2, 0);
+    Calendar.Centre = QPoint(left + available / 2, beside.Top + Calendar.Radius + 2);
+    Calendar.DateBox = QRect(left, Calendar.Centre.y() + Calendar.Radius + 4, std::max(available, 0), fh + 4);
+    Calendar.Progress
+        = QRect(left, Calendar.DateBox.bottom() + 4, std::max(available, 0), std::max(fh / 2, 3));
+    Calendar.Bounds = QRect(left, beside.Top, std::max(available, 0), beside.Height);
+}
+
+QString FilmFrame::ConvergenceText(const TFilmDataSource& s)
+{
+    static const char* const names[] = { ": TKrit", "; TNorm", "; FKrit", "; FNorm", "; RAng", "; RIst" };
+    QString text = TranslateText(QStringLiteral("Convergence Error"));
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t index = 2 + static_cast<std::size_t>(i);
+        const double v = index < s.Record.size() ? s.Record[index] : 0.0;
+        text += QString::fromLatin1(names[i]) + QStringLiteral(" ") + General(v, 2);
+    }
+    return text;
+}
+
+const TFilmGraph* FilmFrame::GraphAt(int x, int y) const
+{
+    const int beside = Width() / 50;
+    const TFilmGraph* hit = nullptr;
+    for (const TFilmGraph* g : { &Graph0, &Graph1 })
+        if (g->Visible && g->Bounds.adjusted(-beside, 0, beside, 0).contains(x, y))
+            hit = g;
+    return hit;
+}
+
+FilmFrame::ElementKind FilmFrame::ElementAt(int x, int y) const
+{
+    ElementKind hit = ekNone;
+    if (!MeanMode && Calendar.Visible && Calendar.Bounds.contains(x, y))
+        hit = ekCalendar;
+    const TFilmGraph* g = GraphAt(x, y);
+    if (g)
+        hit = g == &Graph0 ? ekGraph0 : ekGraph1;
+    if (MeanMode)
+        return hit;
+    if (Graph0.Visible && Graph0.Curve1.Flux->Visible && Graph0.Curve1.Flux->Bounds.contains(x, y))
+        hit = ekFlux0;
+    if (Graph1.Visible && Graph1.Curve1.Flux->Visible && Graph1.Curve1.Flux->Bounds.contains(x, y))
+        hit = ekFlux1;
+    if (RadiationBar.Visible && Graph0.Visible && RadiationBar.Bounds.contains(x, y))
+        hit = ekBar0;
+    if (SecondBar.Visible && Graph1.Visible && SecondBar.Bounds.contains(x, y))
+        hit = ekBar1;
+    return hit;
+}
+
+FilmInfo FilmFrame::GetInfoAt(int x, int y) const
+{
+    FilmInfo info;
+    const TFilmDataSource& s = *m_source;
+    const bool si = Options.UnitsSI;
+    const auto unitOf
+        = [&](const TFilmKurve& c) { return FilmCurveUnit(c.Kind, si, c.AltUnit, Options.ReducedUnits); };
+    switch (ElementAt(x, y)) {
+    case ekNone:
+        break;
+    case ekCalendar: {
+        info.value = FormatDatePattern(
+            ShortDateFormatLower(Options.AbsoluteYears) + QStringLiteral(" hh:nn"), s.CurrentDateTime());
+        info.title = s.HasConvergenceError() ? ConvergenceText(s) : TranslateText(Calendar.Title);
+        break;
+    }
+    case ekGraph0:
+    case ekGraph1: {
+        const TFilmGraph& g = ElementAt(x, y) == ekGraph0 ? Graph0 : Graph1;
+        int32_t element = 0;
+        int32_t layer = 0;
+        double centre = 0;
+        s.ElementAtPosition(XToDepth(std::clamp(x, Layout.graphLeft, Layout.graphLeft + Layout.graphWidth)),
+            si, element, layer, centre);
+        info.title = s.GetLayer(layer).Name;
+        info.position = General(centre, 3) + QStringLiteral(" ") + LengthUnit();
+        // A curve point or a boundary marker within 5 pixels.
+        for (const TFilmKurve* c : { &g.Curve1, &g.Curve2 }) {
+            if (!c->Visible)
+                continue;
+            if (c->BoundaryIndex >= 0) {
+                const int left = g.Bounds.left();
+                const int right = g.Bounds.left() + g.Bounds.width();
+                for (int side = 0; side < 2; ++side) {
+                    const bool shown = side == 0 ? ShowExtBoundary : ShowIntBoundary;
+                    const int edge = side == 0 ? left : right;
+                    if (shown && std::abs(x - edge) <= Width() / 50 + 5
+                        && std::abs(y - c->BoundaryY[side]) <= 5) {
+                        info.value = TranslateText(QStringLiteral("Boundary Cond. "))
+                            + TranslateText(FilmCurveName(c->Kind, c->AltUnit)) + QStringLiteral(": ")
+                            + General(c->Boundary[side], 3) + QStringLiteral(" ") + unitOf(*c);
+                        return info;
+                    }
+                }
+            }
+            for (std::size_t k = 0; k < c->Points.size(); ++k) {
+                if (std::abs(c->Points[k].x() - x) <= 5 && std::abs(c->Points[k].y() - y) <= 5) {
+                    info.value = TranslateText(FilmCurveName(c->Kind, c->AltUnit)) + QStringLiteral(": ")
+                        + General(c->Values[k], 3) + QStringLiteral(" ") + unitOf(*c);
+                    return info;
+                }
+            }
+        }
+        // The layer's mean of curve 1, weighted by the element widths.
+        int first = 0;
+        for (int i = 0; i < layer; ++i)
+            first += s.GetLayer(i).ElementCount;
+        const int last = first + s.GetLayer(layer).ElementCount;
+        double sum = 0;
+        double widths = 0;
+        for (int k = first; k < last && k < static_cast<int>(g.Curve1.Values.size()); ++k) {
+            const std::size_t u = static_cast<std::size_t>(k);
+            const double w
+                = u + 1 < s.ElementBounds.size() ? s.ElementBounds[u + 1] - s.ElementBounds[u] : 0.0;
+            sum += w * g.Curve1.Values[u];
+            widths += w;
+        }
+        const double mean = widths > 0 ? sum / widths : 0.0;
+        info.value = TranslateText(FilmCurveName(g.Curve1.Kind, g.Curve1.AltUnit)) + QStringLiteral(": ")
+            + General(mean, 3) + QStringLiteral(" ") + unitOf(g.Curve1) + QStringLiteral(" ")
+            + TranslateText(QStringLiteral("(Mean)"));
+        break;
+    }
+    case ekFlux0:
+    case ekFlux1: {
+        const TFilmFlux& f = ElementAt(x, y) == ekFlux0 ? *Graph0.Curve1.Flux : *Graph1.Curve1.Flux;
+        info.title = TranslateText(f.Title);
+        for (std::size_t b = 0; b < f.Values.size(); ++b)
+            if (f.Positions[b] >= 0 && std::abs(f.Positions[b] - x) <= 4)
+                info.value = General(f.Values[b], 3) + QStringLiteral(" ") + f.Unit;
+        break;
+    }
+    case ekBar0:
+    case ekBar1: {
+        const TFilmBar& b = ElementAt(x, y) == ekBar0 ? RadiationBar : SecondBar;
+        info.title = TranslateText(b.Title);
+        info.value = General(b.Value, 3) + QStringLiteral(" ") + b.Unit;
+        break;
+    }
+    }
+    return info;
+}
+
+void FilmFrame::ZoomToRect(const QRect& rect, bool backwards)
+{
+    if (backwards) {
+        RestoreDefaultAxes();
+        CanvasResize(Width(), Height());
+        return;
+    }
+    if (rect.width() <= 10 || rect.height() <= 10)
+        return;
+    const double depthMax = DepthMax();
+    const double x1 = std::max(0.0, XToDepth(rect.left()));
+    const double x2 = std::min(depthMax, XToDepth(rect.right()));
+    if (x2 > x1)
+        XAxis.SetRange((x2 - x1) / 5, x2, x1);
+    const auto yRange = [&](TFilmGraph& g, TFilmKurve& c, TAxis& axis, int parts) {
+        if (!g.Visible || g.Height <= 0 || !g.Bounds.intersects(rect))
+            return;
+        const TAxis& a = AxisOf(g, c);
+        const double span = a.Max - a.Min;
+        const double top
+            = a.Min + (g.Top + g.Height - std::max(rect.top(), g.Top)) / static_cast<double>(g.Height) * span;
+        const double bottom = a.Min
+            + (g.Top + g.Height - std::min(rect.bottom(), g.Top + g.Height)) / static_cast<double>(g.Height)
+                * span;
+        if (top > bottom)
+            axis.SetRange((top - bottom) / parts, top, bottom);
+    };
+    TAxis left0 = Graph0.LeftAxis;
+    TAxis left1 = Graph1.LeftAxis;
+    TAxis right1 = Graph1.RightAxis;
+    yRange(Graph0, Graph0.Curve1, left0, 3);
+    yRange(Graph1, Graph1.Curve1, left1, 5);
+    yRange(Graph1, Graph1.Curve2, right1, 5);
+    Graph0.LeftAxis = left0;
+    Graph1.LeftAxis = left1;
+    Graph1.RightAxis = right1;
+    ShowExtBoundary = !(XAxis.Min > 0);
+    ShowIntBoundary = !(XAxis.Max < depthMax - 0.001);
+    CanvasResize(Width(), Height());
+}
+
+void FilmFrame::PanDepth(int fromX, int toX)
+{
+    const double shift = XToDepth(fromX) - XToDepth(toX);
+    const double min = XAxis.Min + shift;
+    const double max = XAxis.Max + shift;
+    const double depthMax = DepthMax();
+    if (min < 0 || max > depthMax + 1e-9 || !(max > min))
+        return;
+    XAxis.SetRange((max - min) / 5, max, min);
+    ShowExtBoundary = !(XAxis.Min > 0);
+    ShowIntBoundary = !(XAxis.Max < depthMax - 0.001);
+    CanvasResize(Width(), Height());
+}

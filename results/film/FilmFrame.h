@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+// One film frame drawn off-screen: two profile graphs with flux rows, two boundary bars, the calendar,
+// the cross-section and the layer names, over a film source.
+#pragma once
+
+#include "FilmCanvasLayout.h"
+#include "TAxis.h"
+#include "TFilmDataSource.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The display options of a film (kept in the film properties file).
+struct FilmDisplayOptions {
+    bool UnitsSI = true;
+    bool ShowThickness = true; // the cross-section with thickness labels
+    bool ShowLayerNames = true;
+    bool AbsoluteYears = false;
+    bool ShowBars = true;
+    bool ReducedUnits = false; // "^2", "^3", "deg" instead of the special characters
+    int32_t FontFactor = 7; // font height = reference size x factor / 200
+    // bit 0 x grid lines over the full height, bit 1 layer colours behind the profiles, bit 2 element
+    // boundaries as silver lines.
+    uint8_t GridFlags = 6;
+    int32_t ColourLightening = 7; // layer colours lightened by factor / 10 of the missing lightness
+};
+
+// The three texts of a point of the frame.
+struct FilmInfo {
+    QString value;
+    QString position;
+    QString title;
+};
+
+// Base of the drawn elements.
+class TFilmVisualElement {
+public:
+    virtual ~TFilmVisualElement() = default;
+    QString Title;
+    QRect Bounds; // [px] where the element is drawn
+};
+
+// A flux row above a graph: one value per layer boundary [display unit].
+class TFilmFlux : public TFilmVisualElement {
+public:
+    QString Unit;
+    bool Visible = true;
+    bool LogScale = false;
+    bool FixedScale = false;
+    double ScaleMax = 0;
+    std::vector<double> Values;
+    std::vector<int> Positions; // [px] boundary x, for boundaries inside the view; else -1
+};
+
+// A profile curve: its kind (FilmCurveKind) and its values over the elements.
+class TFilmKurve : public TFilmVisualElement {
+public:
+    int Kind = 0;
+    bool Visible = true;
+    bool AltUnit = false; // water content in mass percent, vapour pressure instead of humidity
+    QColor Colour;
+    QColor TrailColour;
+    int BoundaryIndex = -1; // record index of the exterior boundary value; -1 for none
+    std::vector<double> Values; // [display unit] shown values
+    std::vector<double> Sums; // running sums of the mean
+    std::vector<QPoint> Points; // [px]
+    double Boundary[2] = { 0, 0 }; // exterior, interior value
+    double BoundarySums[2] = { 0, 0 };
+    int BoundaryY[2] = { 0, 0 };
+    std::unique_ptr<TFilmFlux> Flux; // kinds 0 and 2
+};
+
+// A profile graph with two curves.
+class TFilmGraph : public TFilmVisualElement {
+public:
+    int Kind = 0;
+    bool Visible = true;
+    bool Trails = false;
+    int Top = 0; // [px]
+    int Height = 0; // [px]
+    TAxis LeftAxis;
+    TAxis RightAxis;
+    TFilmKurve Curve1;
+    TFilmKurve Curve2;
+    QImage Background;
+};
+
+// A boundary-condition bar.
+class TFilmBar : public TFilmVisualElement {
+public:
+    int Kind = 0; // 0 radiation (linear), 1 rain (logarithmic)
+    int RecordIndex = 8;
+    double Max = 1000;
+    double Step = 250; // radiation
+    double Min = 0.01; // rain
+    QColor Colour;
+    QString Unit;
+    bool Visible = true;
+    QString OwnIcon = QStringLiteral("RAD");
+    QString LastIcon;
+    double Value = 0; // [display unit] last drawn
+    QRect BarRect;
+};
+
+class TFilmCalender : public TFilmVisualElement {
+public:
+    bool Visible = true;
+    QPoint Centre;
+    int Radius = 0;
+    QRect DateBox;
+    QRect Progress;
+};
+
+// The film frame: owns its source and draws into a 32-bit RGB image. CanvasResize lays everything out and
+// draws the parts that stay; Step moves the source and draws the parts that change.
+class FilmFrame {
+public:
+    explicit FilmFrame(std::unique_ptr<TFilmDataSource> source);
+
+    TFilmDataSource& Source() { return *m_source; }
+    const TFilmDataSource& Source() const { return *m_source; }
+    const QImage& Image() const { return m_image; }
+
+    void CanvasResize(int width, int height);
+    // direction: 0 next record, 1 previous record, 2 stay.
+    void Step(bool draw, int direction);
+    // Opens the source when needed, rewinds and lays out again.
+    void Reset();
+
+    int DepthToX(double depth) const; // [display unit] -> [px]
+    double XToDepth(int x) const;
+    enum ElementKind { ekNone = 0, ekCalendar, ekGraph0, ekGraph1, ekFlux0, ekFlux1, ekBar0, ekBar1 };
+    ElementKind ElementAt(int x, int y) const;
+    FilmInfo GetInfoAt(int x, int y) const;
+    int32_t LightenedLayerColour(int layer) const;
+
+    // Zoom into a rectangle of the canvas over a graph [px]; a rectangle of 10 px or less either way is
+    // ignored. Backwards restores the source's default axes.
+    void ZoomToRect(const QRect& rect, bool backwards);
+    // Moves the depth range by the depth between two x positions when it stays inside the component.
+    void PanDepth(int fromX, int toX);
+    // The source's axes in display units.
+    void RestoreDefaultAxes();
+
+    FilmDisplayOptions Options;
+    FilmLayout Layout;
+    TAxis XAxis; // [display unit] the visible depth range
+    TFilmGraph Graph0;
+    TFilmGraph Graph1;
+    TFilmBar RadiationBar;
+    TFilmBar SecondBar;
+    TFilmCalender Calendar;
+    bool ShowExtBoundary = true;
+    bool ShowIntBoundary = true;
+    bool MeanMode = false;
+    double MeanStart = 0;
+    int32_t MeanCount = 1;
+    QString Title;
+    QString XAxisTitle;
+    std::vector<TPointAndName> LayerNames;
+    int LayerNameRows = 0;
+
+    // The three texts of the point: the drawn element decides (see ElementAt).
+    static QString ConvergenceText(const TFilmDataSource& source);
+
+private:
+    bool IsMembrane() const;
+    int Width() const { return m_image.width(); }
+    int Height() const { return m_image.height(); }
+    double DepthMax() const; // [display unit]
+    void UpdateVisibility();
+    void ComputeValues(TFilmKurve& curve, const TFilmGraph& graph, bool accumulate);
+    void ComputeFlux(TFilmKurve& curve);
+    int ValueToY(const TFilmGraph& graph, const TFilmKurve& curve, double value) const;
+    const TAxis& AxisOf(const TFilmGraph& graph, const TFilmKurve& curve) const;
+    void DrawStatic();
+    void DrawGraph(TFilmGraph& graph);
+    void DrawCurve(QPainter& painter, const TFilmGraph& graph, const TFilmKurve& curve, bool trail);
+    void DrawFlux(const TFilmGraph& graph, TFilmKurve& curve);
+    void DrawBar(TFilmBar& bar, bool graphVisible);
+    void DrawCalendar();
+    void MakeBackground(TFilmGraph& graph);
+    std::vector<LayerSpan> LayerSpans() const;
+    QString LengthUnit() const;
+    QString FluxUnit(int kind) const;
+    QFont Font(bool bold = true, double scale = 1) const;
+    const TFilmGraph* GraphAt(int x, int y) const;
+    QImage Icon(const QString& name) const;
+
+    std::unique_ptr<TFilmDataSource> m_source;
+    QImage m_image;
+    bool m_sumsFresh = true; // the mean sums hold no record yet
+};
