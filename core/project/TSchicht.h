@@ -30,6 +30,7 @@ public:
     double FirstElementSize = 0; // [length]
     double LastElementSize = 0; // [length]
     double GrowthFactor = 1; // [-]
+    int Count = 0; // element count as parsed or generated (the 16-bit field may not hold it)
 
     void SaveChildren() override;
     void LoadChildren(TDocFile* source) override;
@@ -130,6 +131,14 @@ public:
     // The texts of the layer, its material, subdivisions, monitor positions and sources from the other
     // unit system into the current one.
     void ConvertUnits();
+
+    // Rebuilds the element list from the automatic or the manual subdivisions; the layer is number
+    // `layerNumber` (from 1) of `layerCount`. False when a subdivision cannot be sized (the list is then
+    // incomplete and the grid must not be used).
+    bool BuildElements(int layerNumber, int layerCount, bool automatic);
+    // Places every monitor position on the element whose centre lies nearest to its depth; the surface
+    // elements of the component (first of the first layer, last of the last) are never chosen.
+    void PlaceMonitorPositions(bool firstLayer, bool lastLayer);
 
     void ReadFromFile(QIODevice& file) override;
     void Load(TDocFile* source = nullptr) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Component and layer records: defaults and the project XML, round trips, the older layer block layout,
 // thickness and layer checks, unit switches and the component totals.
+#include "ComponentFixture.h"
 #include "DBLookups.h"
 #include "NumericText.h"
 #include "ProgramContext.h"
@@ -17,6 +18,8 @@
 #include <set>
 
 namespace {
+
+using componenttest::MakeMaterial;
 
 class ComponentTest : public ::testing::Test {
 protected:
@@ -59,25 +62,6 @@ QDomElement ReadRoot(const QString& path)
     doc = QDomDocument();
     EXPECT_TRUE(doc.setContent(&file));
     return doc.documentElement();
-}
-
-// A material with a fixed design conductivity [W/(m K)] and the scalars of a mineral layer.
-void MakeMaterial(TDB_Material& m, const QString& name, const QString& conductivity)
-{
-    m.SetString(TDB_Material::fName, name);
-    m.SetString(TDB_Material::fBulkDensity, QStringLiteral("1650"));
-    m.SetString(TDB_Material::fPorosity, QStringLiteral("0.41"));
-    m.SetString(TDB_Material::fHeatCapacity, QStringLiteral("850"));
-    m.SetString(TDB_Material::fConductivityDry, QStringLiteral("0.6"));
-    m.SetString(TDB_Material::fDiffusionResistance, QStringLiteral("9.5"));
-    m.SetString(TDB_Material::fReferenceWaterContent, QStringLiteral("9.2"));
-    m.SetString(TDB_Material::fFreeSaturation, QStringLiteral("370"));
-    m.SetString(TDB_Material::fWaterAbsorption, QStringLiteral("0.4"));
-    m.SetString(TDB_Material::fConductivitySupplement, QStringLiteral("8"));
-    m.SetString(TDB_Material::fBuiltInMoisture, QStringLiteral("12"));
-    m.SetString(TDB_Material::fDesignConductivity, conductivity);
-    for (int f : { 1, 2, 3, 4, 6 })
-        m.SetFunctionGenerated(f, true);
 }
 
 // Two layers, monitor positions, a manual subdivision and one source of each kind.
