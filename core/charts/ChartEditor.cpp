@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// The chart editor shared by the programs' charts.
+#include "ChartEditor.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLegendMarker>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <QXYSeries>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+const QString DateFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+
+std::optional<double> Number(const QString& text)
+{
+    const QByteArray bytes = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toLatin1();
+    double value = 0;
+    const char* end = bytes.constData() + bytes.size();
+    const auto [ptr, ec] = std::from_chars(bytes.constData(), end, value);
+    if (bytes.isEmpty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString NumberText(double value)
+{
+    char buffer[32];
+    const auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return QString::fromLatin1(buffer, ptr - buffer);
+}
+
+void PaintButton(QPushButton* button, const QColor& colour)
+{
+    button->setStyleSheet(QStringLiteral("background-color: %1").arg(colour.name()));
+}
+
+// The span of the visible series' points attached to the axis, along its orientation.
+std::optional<std::pair<double, double>> DataSpan(QChart& chart, QAbstractAxis* axis)
+{
+    double low = INFINITY;
+    double high = -INFINITY;
+    const bool horizontal = axis->orientation() == Qt::Horizontal;
+    for (QAbstractSeries* s : chart.series()) {
+        auto* xy = qobject_cast<QXYSeries*>(s);
+        if (!xy || !xy->isVisible() || !xy->attachedAxes().contains(axis))
+            continue;
+        for (const QPointF& p : xy->points()) {
+            const double v = horizontal ? p.x() : p.y();
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+    }
+    if (!std::isfinite(low))
+        return std::nullopt;
+    return std::pair { low, high };
+}
+
+} // namespace
+
+QColor SeriesColour(const QAbstractSeries& series)
+{
+    if (const auto* xy = qobject_cast<const QXYSeries*>(&series))
+        return xy->color();
+    return QColor();
+}
+
+void SetSeriesColour(QAbstractSeries& series, const QColor& colour)
+{
+    if (auto* scatter = qobject_cast<QScatterSeries*>(&series)) {
+        scatter->setColor(colour);
+        scatter->setBorderColor(colour.darker());
+    } else if (auto* xy = qobject_cast<QXYSeries*>(&series)) {
+        xy->setColor(colour);
+    }
+}
+
+ChartEditorDialog::ChartEditorDialog(QChart& chart, QWidget* parent)
+    : QDialog(parent)
+    , m_chart(chart)
+{
+    setObjectName(QStringLiteral("ChartEditorDialog"));
+    setWindowTitle(tr("Edit Chart"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* seriesBox = new QGroupBox(tr("Series"), this);
+    auto* seriesGrid = new QGridLayout(seriesBox);
+    for (QAbstractSeries* s : chart.series()) {
+        const int row = int(m_series.size());
+        SeriesRow r { s,
+            new QCheckBox(s->name().isEmpty() ? tr("Series %1").arg(row + 1) : s->name(), seriesBox),
+            new QPushButton(seriesBox), SeriesColour(*s) };
+        r.visible->setChecked(s->isVisible());
+        r.colourButton->setFixedWidth(48);
+        PaintButton(r.colourButton, r.colour);
+        connect(r.colourButton, &QPushButton::clicked, this, [this, row] {
+            const QColor chosen = QColorDialog::getColor(m_series[size_t(row)].colour, this);
+            if (chosen.isValid())
+                SetSeriesColour(size_t(row), chosen);
+        });
+        seriesGrid->addWidget(r.visible, row, 0);
+        seriesGrid->addWidget(r.colourButton, row, 1);
+        m_series.push_back(r);
+    }
+    layout->addWidget(seriesBox);
+
+    auto* axesBox = new QGroupBox(tr("Axes"), this);
+    auto* axesGrid = new QGridLayout(axesBox);
+    axesGrid->addWidget(new QLabel(tr("Title"), axesBox), 0, 0);
+    axesGrid->addWidget(new QLabel(tr("Minimum"), axesBox), 0, 2);
+    axesGrid->addWidget(new QLabel(tr("Maximum"), axesBox), 0, 3);
+    for (QAbstractAxis* axis : chart.axes()) {
+        const int row = int(m_axes.size()) + 1;
+        AxisRow r { axis, new QLineEdit(axis->titleText(), axesBox), new QCheckBox(tr("automatic"), axesBox),
+            new QLineEdit(axesBox), new QLineEdit(axesBox) };
+        if (auto* v = qobject_cast<QValueAxis*>(axis)) {
+            r.minimum->setText(NumberText(v->min()));
+            r.maximum->setText(NumberText(v->max()));
+        } else if (auto* d = qobject_cast<QDateTimeAxis*>(axis)) {
+            r.minimum->setText(QLocale::c().toString(d->min(), DateFormat));
+            r.maximum->setText(QLocale::c().toString(d->max(), DateFormat));
+        } else {
+            r.automatic->setEnabled(false);
+            r.minimum->setEnabled(false);
+            r.maximum->setEnabled(false);
+        }
+        connect(r.automatic, &QCheckBox::toggled, r.minimum, &QWidget::setDisabled);
+        connect(r.automatic, &QCheckBox::toggled, r.maximum, &QWidget::setDisabled);
+        axesGrid->addWidget(r.title, row, 0);
+        axesGrid->addWidget(r.automatic, row, 1);
+        axesGrid->addWidget(r.minimum, row, 2);
+        axesGrid->addWidget(r.maximum, row, 3);
+        m_axes.push_back(r);
+    }
+    layout->addWidget(axesBox);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+}
+
+void ChartEditorDialog::SetSeriesColour(size_t row, const QColor& colour)
+{
+    if (row >= m_series.size())
+        return;
+    m_series[row].colour = colour;
+    PaintButton(m_series[row].colourButton, colour);
+}
+
+void ChartEditorDialog::Apply()
+{
+    for (const SeriesRow& r : m_series) {
+        r.series->setVisible(r.visible->isChecked());
+        if (r.colour.isValid())
+            ::SetSeriesColour(*r.series, r.colour);
+    }
+    for (const AxisRow& r : m_axes) {
+        r.axis->setTitleText(r.title->text());
+        std::optional<std::pair<double, double>> range;
+        auto* valueAxis = qobject_cast<QValueAxis*>(r.axis);
+        auto* dateAxis = qobject_cast<QDateTimeAxis*>(r.axis);
+        if (r.automatic->isChecked()) {
+            range = DataSpan(m_chart, r.axis);
+            // A single value still needs a span to be drawn.
+            if (range && range->first == range->second) {
+                const double pad = dateAxis ? 86400000.0 : std::max(std::abs(range->first) * 0.05, 0.5);
+                range = std::pair { range->first - pad, range->second + pad };
+            }
+        } else if (valueAxis) {
+            const auto low = Number(r.minimum->text());
+            const auto high = Number(r.maximum->text());
+            if (low && high)
+                range = std::pair { *low, *high };
+        } else if (dateAxis) {
+            const QDateTime low = QLocale::c().toDateTime(r.minimum->text().trimmed(), DateFormat);
+            const QDateTime high = QLocale::c().toDateTime(r.maximum->text().trimmed(), DateFormat);
+            if (low.isValid() && high.isValid())
+                range = std::pair { double(low.toMSecsSinceEpoch()), double(high.toMSecsSinceEpoch()) };
+        }
+        if (!range || !(range->first < range->second))
+            continue;
+        if (valueAxis)
+            valueAxis->setRange(range->first, range->second);
+        else if (dateAxis)
+            dateAxis->setRange(QDateTime::fromMSecsSinceEpoch(qint64(range->first)),
+                QDateTime::fromMSecsSinceEpoch(qint64(range->second)));
+    }
+}
+
+bool EditChart(QChart& chart, QWidget* parent)
+{
+    ChartEditorDialog dialog(chart, parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.Apply();
+    return true;
+}

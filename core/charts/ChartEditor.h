@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// A small editor for a chart: each series' visibility and colour, each axis automatic or with its range and
+// title.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <vector>
+
+class QAbstractAxis;
+class QAbstractSeries;
+class QChart;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// Edits a chart in place when accepted; the chart is not owned and must outlive the dialog.
+class ChartEditorDialog : public QDialog {
+public:
+    explicit ChartEditorDialog(QChart& chart, QWidget* parent = nullptr); // parent owns it, if given
+
+    // Writes the dialog's values into the chart: series visibility and colour, axis titles and ranges. An
+    // axis set to automatic fits the points of the visible series attached to it; a range whose texts do not
+    // read as numbers (value axes: "." or ","; date axes: "yyyy-MM-dd hh:mm") or that is empty keeps the old
+    // range.
+    void Apply();
+
+    struct SeriesRow {
+        QAbstractSeries* series; // not owned
+        QCheckBox* visible;
+        QPushButton* colourButton;
+        QColor colour;
+    };
+    struct AxisRow {
+        QAbstractAxis* axis; // not owned
+        QLineEdit* title;
+        QCheckBox* automatic;
+        QLineEdit* minimum;
+        QLineEdit* maximum;
+    };
+    std::vector<SeriesRow>& Series() { return m_series; }
+    std::vector<AxisRow>& Axes() { return m_axes; }
+    // Sets a series' colour as the colour button would.
+    void SetSeriesColour(size_t row, const QColor& colour);
+
+private:
+    QChart& m_chart;
+    std::vector<SeriesRow> m_series;
+    std::vector<AxisRow> m_axes;
+};
+
+// Shows the editor modally; true when it was accepted (and the chart changed accordingly).
+bool EditChart(QChart& chart, QWidget* parent = nullptr);
+
+// The colour a series is drawn with (a line's pen, a scatter series' marker fill).
+QColor SeriesColour(const QAbstractSeries& series);
+void SetSeriesColour(QAbstractSeries& series, const QColor& colour);

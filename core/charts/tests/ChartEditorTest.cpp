@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: MIT
+// Chart editor: series visibility and colour, axis titles, fixed and automatic ranges, refused range texts.
+#include "ChartEditor.h"
+
+#include <QChart>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QScatterSeries>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+
+namespace {
+struct TestChart {
+    TestChart()
+    {
+        line->setName(QStringLiteral("dry"));
+        line->append(0, 1);
+        line->append(10, 3);
+        points->setName(QStringLiteral("Transient Results"));
+        points->append(2, -1);
+        points->append(4, 7);
+        chart.addAxis(x, Qt::AlignBottom);
+        chart.addAxis(y, Qt::AlignLeft);
+        for (QAbstractSeries* s :
+            { static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(points) }) {
+            chart.addSeries(s);
+            s->attachAxis(x);
+            s->attachAxis(y);
+        }
+        x->setRange(-5, 5);
+        y->setRange(0, 1);
+    }
+    QChart chart;
+    QLineSeries* line = new QLineSeries; // owned by the chart
+    QScatterSeries* points = new QScatterSeries;
+    QValueAxis* x = new QValueAxis;
+    QValueAxis* y = new QValueAxis;
+};
+} // namespace
+
+TEST(ChartEditor, SeriesAndFixedRanges)
+{
+    TestChart t;
+    ChartEditorDialog dialog(t.chart);
+    ASSERT_EQ(dialog.Series().size(), 2u);
+    ASSERT_EQ(dialog.Axes().size(), 2u);
+    EXPECT_EQ(dialog.Series()[1].visible->text(), QStringLiteral("Transient Results"));
+    EXPECT_EQ(dialog.Axes()[0].minimum->text(), QStringLiteral("-5"));
+
+    dialog.Series()[0].visible->setChecked(false);
+    dialog.SetSeriesColour(1, QColor(Qt::red));
+    dialog.Axes()[0].title->setText(QStringLiteral("Time"));
+    dialog.Axes()[0].minimum->setText(QStringLiteral("1,5")); // decimal comma
+    dialog.Axes()[0].maximum->setText(QStringLiteral("8"));
+    dialog.Axes()[1].minimum->setText(QStringLiteral("low")); // does not read: the range stays
+    dialog.Apply();
+    EXPECT_FALSE(t.line->isVisible());
+    EXPECT_EQ(t.points->color(), QColor(Qt::red));
+    EXPECT_EQ(t.x->titleText(), QStringLiteral("Time"));
+    EXPECT_DOUBLE_EQ(t.x->min(), 1.5);
+    EXPECT_DOUBLE_EQ(t.x->max(), 8);
+    EXPECT_DOUBLE_EQ(t.y->min(), 0);
+    EXPECT_DOUBLE_EQ(t.y->max(), 1);
+}
+
+TEST(ChartEditor, AutomaticRangesFollowTheVisibleSeries)
+{
+    TestChart t;
+    ChartEditorDialog dialog(t.chart);
+    dialog.Series()[0].visible->setChecked(false); // only the points count
+    for (auto& axis : dialog.Axes())
+        axis.automatic->setChecked(true);
+    EXPECT_FALSE(dialog.Axes()[0].minimum->isEnabled());
+    dialog.Apply();
+    EXPECT_DOUBLE_EQ(t.x->min(), 2);
+    EXPECT_DOUBLE_EQ(t.x->max(), 4);
+    EXPECT_DOUBLE_EQ(t.y->min(), -1);
+    EXPECT_DOUBLE_EQ(t.y->max(), 7);
+
+    // An inverted range is refused.
+    ChartEditorDialog again(t.chart);
+    again.Axes()[1].minimum->setText(QStringLiteral("9"));
+    again.Axes()[1].maximum->setText(QStringLiteral("3"));
+    again.Apply();
+    EXPECT_DOUBLE_EQ(t.y->min(), -1);
+}
+
+TEST(ChartEditor, DateAxis)
+{
+    QChart chart;
+    auto* series = new QLineSeries;
+    const QDateTime a(QDate(2001, 1, 15), QTime(0, 0));
+    const QDateTime b(QDate(2001, 12, 15), QTime(0, 0));
+    series->append(double(a.toMSecsSinceEpoch()), 1);
+    series->append(double(b.toMSecsSinceEpoch()), 2);
+    auto* x = new QDateTimeAxis;
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addSeries(series);
+    series->attachAxis(x);
+    ChartEditorDialog dialog(chart);
+    ASSERT_EQ(dialog.Axes().size(), 1u);
+    dialog.Axes()[0].minimum->setText(QStringLiteral("2001-03-01 00:00"));
+    dialog.Axes()[0].maximum->setText(QStringLiteral("2001-06-01 12:00"));
+    dialog.Apply();
+    EXPECT_EQ(x->min(), QDateTime(QDate(2001, 3, 1), QTime(0, 0)));
+    EXPECT_EQ(x->max(), QDateTime(QDate(2001, 6, 1), QTime(12, 0)));
+    dialog.Axes()[0].automatic->setChecked(true);
+    dialog.Apply();
+    EXPECT_EQ(x->min(), a);
+    EXPECT_EQ(x->max(), b);
+}
