@@ -4,6 +4,7 @@
 
 #include "CalvaneDialogs.h"
 #include "CaseFile.h"
+#include "ChartEditor.h"
 #include "DayNumbers.h"
 #include "MessageHost.h"
 #include "MonthlyValues.h"
@@ -345,6 +346,7 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
     chart->legend()->setAlignment(Qt::AlignRight);
     auto* view = new QChartView(chart);
     view->setObjectName(name);
+    view->viewport()->installEventFilter(this); // double-click opens the chart editor
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(120);
     // The warning shown when a month gave a negative or undefined value.
@@ -802,8 +804,35 @@ void TFormMainCalvane::OpenHelp(int topic)
     QDesktopServices::openUrl(url);
 }
 
+void TFormMainCalvane::EditChartOf(QChartView* view)
+{
+    if (!EditChart(*view->chart(), this) || (view != m_activeR && view != m_activeU))
+        return;
+    // The colour chosen for the transient points becomes the selected case's colour.
+    const int index = SelectedCase();
+    const QList<QAbstractSeries*> series = view->chart()->series();
+    if (index < 0 || series.size() < 4)
+        return;
+    const QColor colour = SeriesColour(*series[3]);
+    CaseEntry& entry = *m_cases[size_t(index)];
+    entry.data->Colour
+        = uint32_t(colour.red()) | (uint32_t(colour.green()) << 8) | (uint32_t(colour.blue()) << 16);
+    entry.item->setData(0, ColourRole, QVariant(uint(entry.data->Colour)));
+    for (QChartView* active : { m_activeR, m_activeU })
+        SetSeriesColour(*active->chart()->series().value(3), colour);
+    for (QScatterSeries* all : { entry.allR, entry.allU })
+        if (all)
+            SetSeriesColour(*all, colour);
+}
+
 bool TFormMainCalvane::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonDblClick)
+        for (QChartView* view : { m_activeR, m_activeU, m_allR, m_allU })
+            if (view && watched == view->viewport()) {
+                EditChartOf(view);
+                return true;
+            }
     if (watched == m_light && event->type() == QEvent::MouseButtonRelease) {
         OpenHelp(2);
         return true;

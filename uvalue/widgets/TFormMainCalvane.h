@@ -58,6 +58,9 @@ public:
     QImage ComposedImage(); // the visible page's two charts and the light
     void CopyImage();
     void EditCalculationOptions();
+    // The chart editor for one of the four charts; after an active chart's, the selected case takes the
+    // colour of its transient points.
+    void EditChartOf(QChartView* view);
 
     int CaseCount() const { return int(m_cases.size()); }
     const TUValueData& Case(int index) const { return *m_cases[size_t(index)]->data; }

@@ -3,6 +3,7 @@
 // while busy, and one screenshot of two cases on the U-value page.
 #include "../../core/tests/ExchangeFiles.h"
 #include "CalvaneDialogs.h"
+#include "ChartEditor.h"
 #include "MessageHost.h"
 #include "TFormMainCalvane.h"
 
@@ -203,6 +204,39 @@ TEST_F(CalvaneWindow, OptionsDialog)
     EXPECT_DOUBLE_EQ(window.Options().Ri, 0.13);
     EXPECT_EQ(window.Case(0).RCurve.Count(), 9);
     EXPECT_TRUE(QFile::exists(userIni));
+}
+
+// After the chart editor of an active chart, the selected case takes the colour of the transient points.
+TEST_F(CalvaneWindow, ChartEditorColourBecomesTheCaseColour)
+{
+    TFormMainCalvane window(Paths());
+    window.Start({ CaseFile(QStringLiteral("a"), QStringLiteral("1_1"), 5.0, 24 * 60) });
+    ASSERT_EQ(window.SelectedCase(), 0);
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<ChartEditorDialog*>(w); d && d->isVisible()) {
+                d->SetSeriesColour(3, QColor(10, 20, 30));
+                d->accept();
+                return;
+            }
+        ADD_FAILURE() << "no chart editor";
+    });
+    window.EditChartOf(window.ActiveUChart());
+    EXPECT_EQ(window.Case(0).Colour, 10u | (20u << 8) | (30u << 16));
+    for (QChartView* view : { window.ActiveRChart(), window.ActiveUChart() })
+        EXPECT_EQ(SeriesColour(*view->chart()->series()[3]), QColor(10, 20, 30));
+    EXPECT_EQ(SeriesColour(*window.AllRChart()->chart()->series()[0]), QColor(10, 20, 30));
+
+    // The all-cases chart's editor changes nothing of the case.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<ChartEditorDialog*>(w); d && d->isVisible()) {
+                d->SetSeriesColour(0, QColor(Qt::red));
+                d->accept();
+            }
+    });
+    window.EditChartOf(window.AllUChart());
+    EXPECT_EQ(window.Case(0).Colour, 10u | (20u << 8) | (30u << 16));
 }
 
 // An instruction that arrives while the window is busy waits and runs once it is idle.
