@@ -219,6 +219,8 @@ MaterialGraphResult DrawMaterialFunctionGraph(TDB_Material& material, int functi
     TWykres diagram(QString(), variant.left, variant.top, variant.width, height, axes.yMin, axes.yMax,
         axes.yStep, axes.xMin, axes.xMax, axes.xStep, info.YLong, info.XLong, drawing);
     diagram.SetTitleShown(false);
+    // The x title just below the tick labels, so that it stays on the page above the free strip.
+    diagram.sizes.xTitleDistance = 0.55;
     diagram.SetLogarithmicY(axes.logarithmicY, false);
     diagram.DrawAxes(false);
     result.colour = MaterialFunctionColour(result.approximation ? 1 : function);

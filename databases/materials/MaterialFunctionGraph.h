@@ -28,7 +28,7 @@ struct MaterialGraphVariant {
     bool storeApproximationRange = false; // the approximation's axis range becomes the function's
     // Diagram inside the page [page units]: left and top margins, width, and the height left free below.
     double left = 1.7;
-    double top = 0.3;
+    double top = 0.2;
     double width = 7.9;
     double heightLess = 1.3;
 

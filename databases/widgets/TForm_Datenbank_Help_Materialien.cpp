@@ -1,0 +1,662 @@
+// SPDX-License-Identifier: MIT
+// The material database browser.
+#include "TForm_Datenbank_Help_Materialien.h"
+
+#include "BoundEdits.h"
+#include "DBLookups.h"
+#include "DatabaseConnection.h"
+#include "MaterialDescriptors.h"
+#include "MaterialFunctionGraph.h"
+#include "NumericText.h"
+#include "PainterCanvas.h"
+#include "TPersistentForm.h"
+#include "TTabela.h"
+#include "Trys_Objekt.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
+// Every second row of the database lists: 16185072, blue, green and red bytes from high to low.
+const QColor kAlternateRow(0xF0, 0xF7, 0xF6);
+
+// Quantity of a basic-value column by its field name (compared in lower case); 0 for the thickness
+// column, −1 for any other.
+int ColumnKind(const QString& field)
+{
+    const QString f = field.toLower();
+    if (f == QStringLiteral("thickness"))
+        return 0;
+    static const char* const kValues[] = { "bulk_density", "porosity", "specific_heat_capacity_dry",
+        "thermal_conductivity_dry", "vapour_diffusion_resistance_dry" };
+    for (int k = 0; k < 5; ++k)
+        if (f == QLatin1String(kValues[k]))
+            return k + 1;
+    return -1;
+}
+
+// "#0.#####": up to five decimals, no trailing zeros, no separator without decimals.
+QString ThicknessText(double metres)
+{
+    if (IsIPUnits()) {
+        // Inches: fixed with three decimals.
+        return qstr::FloatToTrimmedText(ConvertUnits(0, false, metres), 10, 3, false, SystemDecimalComma());
+    }
+    QString text = QString::number(metres, 'f', 5);
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (SystemDecimalComma())
+        text.replace(u'.', u',');
+    return text;
+}
+
+// Draws the cells of the material list: alternate rows, logos and formatted basic values, and the name
+// of the current row as hint.
+class MaterialListDelegate : public QStyledItemDelegate {
+public:
+    MaterialListDelegate(
+        MaterialBrowserState& state, std::function<ManufacturerLogos*()> logos, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_state(state)
+        , m_logos(std::move(logos))
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        QColor background = option.palette.color(QPalette::Base);
+        if (selected)
+            background = option.palette.color(QPalette::Highlight);
+        else if (index.row() % 2 == 1)
+            background = kAlternateRow;
+        painter->fillRect(option.rect, background);
+        const QSqlRecord record = m_state.List.record(index.row());
+        const QString field = record.fieldName(index.column());
+        if (field.compare(QStringLiteral("Manufacturer_Nr"), Qt::CaseInsensitive) == 0) {
+            int maker = record.value(index.column()).toInt();
+            const int second = record.indexOf(QStringLiteral("Manufacturer_Nr1"));
+            if (second >= 0 && !record.isNull(second))
+                maker = record.value(second).toInt();
+            ManufacturerLogos* logos = m_logos();
+            const QImage* picture = logos != nullptr ? logos->Logo(maker) : nullptr;
+            const LogoCell cell = ArrangeLogoCell(maker, picture, option.rect);
+            if (cell.kind == LogoCell::Kind::Silver)
+                painter->fillRect(cell.target, QColor(0xC0, 0xC0, 0xC0));
+            else if (cell.kind == LogoCell::Kind::Picture)
+                painter->drawImage(cell.target, *picture);
+            return;
+        }
+        const int kind = ColumnKind(field);
+        QString text;
+        Qt::Alignment alignment = Qt::AlignLeft;
+        if (kind >= 1) {
+            const QVariant value = record.value(index.column());
+            if (!value.isNull())
+                text = FormatGridNumber(value.toDouble(), kind);
+            alignment = Qt::AlignRight;
+        } else {
+            text = record.value(index.column()).toString();
+        }
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(option.rect.adjusted(2, 0, -2, 0), int(alignment | Qt::AlignVCenter), text);
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override
+    {
+        if (index.isValid() && index.column() == 0 && index.row() == m_state.CurrentRow()) {
+            QToolTip::showText(event->globalPos(), index.data().toString(), view);
+            return true;
+        }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+
+private:
+    MaterialBrowserState& m_state;
+    std::function<ManufacturerLogos*()> m_logos;
+};
+
+// Product thicknesses: metres shown as "#0.#####", or in inches in IP.
+class ThicknessDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant& value, const QLocale&) const override
+    {
+        return ThicknessText(value.toDouble());
+    }
+};
+
+} // namespace
+
+// The graph of the shown function, drawn on every paint; nothing below 100 × 100 px.
+class MaterialGraphBox : public QWidget {
+public:
+    MaterialGraphBox(MaterialBrowserState& state, QWidget* parent)
+        : QWidget(parent)
+        , m_state(state)
+    {
+        setObjectName(QStringLiteral("PaintBox1"));
+        setMinimumSize(200, 150);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Base));
+        if (width() < 100 || height() < 100)
+            return;
+        PainterCanvas canvas(painter, false);
+        Trys_Objekt rys;
+        rys.InitForCanvas(1, width(), width() < height(), &canvas);
+        // A page 10 units wide: the pixel width of the whole paper follows from the paper's width.
+        rys.InitForCanvas(1, width() * rys.Papier().Width() / 10.0, width() < height(), &canvas);
+        DrawMaterialFunctionGraph(m_state.Material, m_state.SelectedFunction, rys, 10,
+            10.0 * height() / width(), MaterialGraphVariant::Browser());
+    }
+
+private:
+    MaterialBrowserState& m_state;
+};
+
+TForm_Datenbank_Help_Materialien::TForm_Datenbank_Help_Materialien(
+    MaterialBrowserHooks hooks, MaterialBrowserSettings settings, QWidget* parent)
+    : QDialog(parent)
+    , m_state(std::move(hooks))
+    , m_settings(std::move(settings))
+{
+    setObjectName(QStringLiteral("Form_Datenbank_Help_Materialien"));
+    setWindowTitle(Tr("  VELM : Database Materials"));
+    setMinimumSize(920, 480);
+    if (const DatabaseConnection* db = CurrentDatabase(); db != nullptr && db->IsOpen())
+        m_logos = std::make_unique<ManufacturerLogos>(QFileInfo(db->UserFile()).absolutePath());
+    BuildControls();
+
+    // The stored check boxes, without their click actions.
+    m_state.HideThermalOnly = m_settings.hideThermalOnly;
+    m_state.ShowFunctions = m_settings.showFunctions;
+    m_hideThermalOnly->setChecked(m_settings.hideThermalOnly);
+    m_showFunctions->setChecked(m_settings.showFunctions);
+
+    m_state.materialShown = [this] { OnMaterialShown(); };
+    m_state.LoadFilters();
+    FillFilterCombos();
+    m_functionTable->setVisible(false);
+    m_graph->setVisible(false);
+    SetMode(-1, false);
+    resize(1000, 600);
+    m_placement = new TPersistentForm(this);
+}
+
+TForm_Datenbank_Help_Materialien::~TForm_Datenbank_Help_Materialien()
+{
+    m_state.CancelLoad();
+    m_generated->AttachData(nullptr);
+    m_functionTable->SetDataList(nullptr);
+}
+
+QWidget* TForm_Datenbank_Help_Materialien::PaintBox1() const
+{
+    return m_graph;
+}
+
+void TForm_Datenbank_Help_Materialien::BuildControls()
+{
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_actionNew = m_toolBar->addAction(Tr("New"));
+    m_actionChange = m_toolBar->addAction(Tr("Change"));
+    m_actionDelete = m_toolBar->addAction(Tr("Delete"));
+    m_actionCatalogues = m_toolBar->addAction(Tr("Edit catalog"));
+
+    // Left panel: filters, list, info text and thicknesses.
+    auto* left = new QWidget(this);
+    auto* leftLayout = new QVBoxLayout(left);
+    auto* filters = new QHBoxLayout;
+    m_comboSource = new QComboBox(left);
+    m_comboSource->setObjectName(QStringLiteral("ComboBox_QuelleM"));
+    m_comboCatalogue = new QComboBox(left);
+    m_comboCatalogue->setObjectName(QStringLiteral("ComboBox_KatM"));
+    m_comboSort = new QComboBox(left);
+    m_comboSort->setObjectName(QStringLiteral("ComboBox_SortM"));
+    for (auto [label, combo] : { std::pair { "Source", m_comboSource },
+             std::pair { "Catalog", m_comboCatalogue }, std::pair { "Sort", m_comboSort } }) {
+        auto* column = new QVBoxLayout;
+        column->addWidget(new QLabel(Tr(label), left));
+        column->addWidget(combo);
+        filters->addLayout(column, combo == m_comboSort ? 1 : 2);
+    }
+    leftLayout->addLayout(filters);
+    m_grid = new QTableView(left);
+    m_grid->setObjectName(QStringLiteral("DBGrid_M"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->hide();
+    m_grid->setModel(&m_state.List);
+    m_grid->setItemDelegate(new MaterialListDelegate(
+        m_state, [this] { return m_logos.get(); }, m_grid));
+    leftLayout->addWidget(m_grid, 1);
+    auto* lower = new QHBoxLayout;
+    auto* infoColumn = new QVBoxLayout;
+    infoColumn->addWidget(new QLabel(Tr("Info Text"), left));
+    m_info = new QPlainTextEdit(left);
+    m_info->setObjectName(QStringLiteral("Memo_Info"));
+    m_info->setReadOnly(true);
+    infoColumn->addWidget(m_info);
+    lower->addLayout(infoColumn, 1);
+    m_thicknessGrid = new QTableView(left);
+    m_thicknessGrid->setObjectName(QStringLiteral("DBGrid_Dicken"));
+    m_thicknessGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_thicknessGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_thicknessGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_thicknessGrid->verticalHeader()->hide();
+    m_thicknessGrid->horizontalHeader()->setStretchLastSection(true);
+    m_thicknessGrid->setModel(&m_state.Thicknesses);
+    m_thicknessGrid->setItemDelegate(new ThicknessDelegate(m_thicknessGrid));
+    m_thicknessGrid->setFixedWidth(150);
+    m_thicknessGrid->setMaximumHeight(130);
+    m_info->setMaximumHeight(130);
+    lower->addWidget(m_thicknessGrid);
+    leftLayout->addLayout(lower);
+
+    // Right panel: the functions.
+    m_functionPanel = new QWidget(this);
+    m_functionPanel->setObjectName(QStringLiteral("Panel2"));
+    auto* right = new QVBoxLayout(m_functionPanel);
+    right->addWidget(new QLabel(Tr("Hygrothermal Functions"), m_functionPanel));
+    auto* functionTop = new QHBoxLayout;
+    m_functionList = new QListWidget(m_functionPanel);
+    m_functionList->setObjectName(QStringLiteral("ListBox1"));
+    for (int i = 0; i < 7; ++i)
+        m_functionList->addItem(GetFunctionInfo(FunctionOfListIndex(i)).Title);
+    m_functionList->setCurrentRow(0);
+    m_functionList->setMaximumHeight(140);
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(m_functionList);
+    m_generated = new TcheckB(m_functionPanel);
+    m_generated->setObjectName(QStringLiteral("checkB1"));
+    m_generated->setEnabled(false);
+    listColumn->addWidget(m_generated);
+    functionTop->addLayout(listColumn, 1);
+    m_functionTable = new TTabela(m_functionPanel);
+    m_functionTable->setObjectName(QStringLiteral("Tabela4"));
+    m_functionTable->SetileZeile(8);
+    m_functionTable->SetileSpalten(2);
+    m_functionTable->SetKopierZeile(false);
+    m_functionTable->SetWysLabel(0);
+    for (int b = TTabela::bkNew; b <= TTabela::bkInsert; ++b)
+        m_functionTable->SetButtonShown(b, false);
+    m_functionTable->OnGetAdres_pC = [](TTabela& t) {
+        if (t.pEl != nullptr && t.Spalte >= 1)
+            t.pC = { t.pEl, t.Spalte - 1 };
+    };
+    m_functionTable->OnGet_koReadOnly = [](TTabela& t) { t.koReadOnly = true; };
+    m_functionTable->setMinimumSize(m_functionTable->sizeHint());
+    functionTop->addWidget(m_functionTable);
+    right->addLayout(functionTop);
+    m_graph = new MaterialGraphBox(m_state, m_functionPanel);
+    right->addWidget(m_graph, 1);
+
+    auto* splitter = new QSplitter(this);
+    splitter->addWidget(left);
+    splitter->addWidget(m_functionPanel);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+
+    auto* bottom = new QHBoxLayout;
+    m_hideThermalOnly = new QCheckBox(Tr("Hide material for exclusive thermal calculation"), this);
+    m_hideThermalOnly->setObjectName(QStringLiteral("chxHideThermalOnly"));
+    m_showFunctions = new QCheckBox(Tr("Show Hygrothermal Functions"), this);
+    m_showFunctions->setObjectName(QStringLiteral("CheckBox1"));
+    bottom->addWidget(m_hideThermalOnly);
+    bottom->addWidget(m_showFunctions);
+    bottom->addStretch(1);
+    m_buttonAssign = new QPushButton(Tr("Assign"), this);
+    m_buttonAssign->setObjectName(QStringLiteral("Button_Assign"));
+    m_buttonHelp = new QPushButton(Tr("&Help"), this);
+    m_buttonHelp->setObjectName(QStringLiteral("Button_Help"));
+    m_buttonClose = new QPushButton(Tr("&Close"), this);
+    m_buttonClose->setObjectName(QStringLiteral("Button_Close"));
+    for (QPushButton* b : { m_buttonAssign, m_buttonHelp, m_buttonClose }) {
+        b->setAutoDefault(false);
+        bottom->addWidget(b);
+    }
+
+    auto* main = new QVBoxLayout(this);
+    main->addWidget(m_toolBar);
+    main->addWidget(splitter, 1);
+    main->addLayout(bottom);
+
+    connect(m_comboSource, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_syncing || !m_state.ChooseSource(index))
+            return;
+        FillFilterCombos();
+        ShowRow();
+    });
+    connect(m_comboCatalogue, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_syncing && m_state.ChooseCatalogue(index))
+            ShowRow();
+    });
+    connect(m_comboSort, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_syncing && m_state.ChooseSort(index))
+            ShowRow();
+    });
+    connect(m_hideThermalOnly, &QCheckBox::clicked, this, [this](bool on) {
+        m_state.SetHideThermalOnly(on);
+        ShowRow();
+    });
+    connect(m_showFunctions, &QCheckBox::clicked, this, [this](bool on) { ShowFunctionsPanel(on); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& current) {
+            if (m_syncing)
+                return;
+            m_state.SetCurrentRow(current.row());
+            ShowRow();
+        });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { AssignSelected(); });
+    connect(m_thicknessGrid, &QTableView::doubleClicked, this, [this] { AssignSelected(); });
+    connect(
+        m_functionList, &QListWidget::currentRowChanged, this, [this](int row) { SelectFunctionRow(row); });
+    connect(m_buttonAssign, &QPushButton::clicked, this, [this] { AssignSelected(); });
+    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(HelpContext()); });
+    connect(m_buttonClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_actionNew, &QAction::triggered, this, [this] { m_state.NewMaterial(); });
+    connect(m_actionChange, &QAction::triggered, this, [this] { m_state.ChangeMaterial(this); });
+    connect(m_actionDelete, &QAction::triggered, this, [this] {
+        if (m_state.DeleteMaterial(this) == MaterialAction::Done)
+            ShowRow();
+    });
+    connect(m_actionCatalogues, &QAction::triggered, this, [this] {
+        if (m_state.EditCatalogues() == MaterialAction::Done) {
+            FillFilterCombos();
+            ShowRow();
+        }
+    });
+}
+
+void TForm_Datenbank_Help_Materialien::FillFilterCombos()
+{
+    m_syncing = true;
+    m_comboSource->clear();
+    m_comboSource->addItems(m_state.DataSources.Texts());
+    m_comboSource->setCurrentIndex(m_state.SourceIndex);
+    m_comboCatalogue->clear();
+    m_comboCatalogue->addItems(m_state.CatalogueNames());
+    m_comboCatalogue->setCurrentIndex(m_state.CatalogueIndex);
+    m_comboSort->clear();
+    m_comboSort->addItems(m_state.SortItems);
+    m_comboSort->setCurrentIndex(m_state.SortIndex);
+    m_syncing = false;
+}
+
+void TForm_Datenbank_Help_Materialien::SetMode(int callerCode, bool assignment)
+{
+    m_callerCode = callerCode;
+    m_assignment = assignment;
+    m_toolBar->setVisible(!assignment);
+    m_buttonAssign->setVisible(assignment);
+}
+
+void TForm_Datenbank_Help_Materialien::LoadList()
+{
+    m_baseRowHeight = -1;
+    m_state.LoadList();
+    m_listLoaded = true;
+    ShowRow();
+}
+
+void TForm_Datenbank_Help_Materialien::LocateMaterial(int32_t n)
+{
+    m_state.Locate(n);
+    ShowRow();
+}
+
+void TForm_Datenbank_Help_Materialien::ShowRow()
+{
+    // Columns the list reads but does not show.
+    const QSqlRecord record = m_state.List.record();
+    for (int c = 0; c < record.count(); ++c) {
+        bool shown = false;
+        for (const BrowserColumn& column : m_state.Columns)
+            shown = shown || record.fieldName(c).compare(column.field, Qt::CaseInsensitive) == 0;
+        m_grid->setColumnHidden(c, !shown);
+        for (const BrowserColumn& column : m_state.Columns) {
+            if (record.fieldName(c).compare(column.field, Qt::CaseInsensitive) == 0) {
+                const auto [name, unit] = SplitTitle(column.label);
+                m_state.List.setHeaderData(c, Qt::Horizontal, unit.isEmpty() ? name : name + u'\n' + unit);
+            }
+        }
+    }
+    m_state.Thicknesses.setHeaderData(0, Qt::Horizontal,
+        TranslateFormat(QStringLiteral("Thickn. %s"), QStringLiteral("[") + QuantityUnitText(0) + u']'));
+    SyncRow();
+    const bool any = m_state.RowCount() > 0;
+    m_buttonAssign->setEnabled(any);
+    m_functionList->setEnabled(any);
+    m_actionChange->setEnabled(m_state.ChangeEnabled());
+    m_actionDelete->setEnabled(m_state.DeleteEnabled());
+    m_info->setPlainText(any && m_state.CurrentRow() >= 0
+            ? m_state.Value(m_state.CurrentRow(), QStringLiteral("Info_Text")).toString()
+            : QString());
+    ArrangeGridColumns();
+}
+
+void TForm_Datenbank_Help_Materialien::SyncRow()
+{
+    m_syncing = true;
+    const int row = m_state.CurrentRow();
+    if (row >= 0) {
+        const QModelIndex index = m_state.List.index(row, 0);
+        m_grid->selectionModel()->setCurrentIndex(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_grid->scrollTo(index);
+    } else {
+        m_grid->selectionModel()->clearSelection();
+    }
+    if (m_state.Thicknesses.rowCount() > 0)
+        m_thicknessGrid->selectionModel()->setCurrentIndex(
+            m_state.Thicknesses.index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}
+
+void TForm_Datenbank_Help_Materialien::ArrangeGridColumns()
+{
+    const QSqlRecord record = m_state.List.record();
+    if (m_state.Columns.size() < 2 || record.isEmpty())
+        return;
+    if (m_baseRowHeight < 0)
+        m_baseRowHeight = fontMetrics().height() + 6;
+    const QFontMetrics metrics(m_grid->horizontalHeader()->font());
+    // A title's text width as the header draws it: with the header's margins on both sides.
+    const int margins = 2 * m_grid->horizontalHeader()->style()->pixelMetric(QStyle::PM_HeaderMargin);
+    std::vector<std::pair<int, int>> titles;
+    for (size_t i = 2; i < m_state.Columns.size(); ++i) {
+        const auto [name, unit] = SplitTitle(m_state.Columns[i].label);
+        titles.emplace_back(
+            metrics.horizontalAdvance(name) + margins, metrics.horizontalAdvance(unit) + margins);
+    }
+    const ColumnLayout layout
+        = ArrangeColumns(titles, m_baseRowHeight, m_grid->viewport()->width(), m_grid->showGrid());
+    for (size_t i = 0; i < m_state.Columns.size() && i < layout.widths.size(); ++i) {
+        const int c = record.indexOf(m_state.Columns[i].field);
+        if (c >= 0)
+            m_grid->setColumnWidth(c, layout.widths[i]);
+    }
+    m_grid->verticalHeader()->setDefaultSectionSize(layout.rowHeight);
+    m_grid->horizontalHeader()->setFixedHeight(layout.titleHeight);
+}
+
+void TForm_Datenbank_Help_Materialien::SelectFunctionRow(int listRow)
+{
+    const int function = FunctionOfListIndex(listRow);
+    if (function < 1)
+        return;
+    if (m_functionList->currentRow() != listRow)
+        m_functionList->setCurrentRow(listRow);
+    if (function == m_state.SelectedFunction && m_functionTable->DatenListe() != nullptr)
+        return;
+    m_state.SelectedFunction = function;
+    ShowFunction();
+}
+
+void TForm_Datenbank_Help_Materialien::ShowFunction()
+{
+    const int f = m_state.SelectedFunction;
+    TDB_Material& material = m_state.Material;
+    // Generation flags: functions 1 to 4 fields 11 to 14, function 6 field 15; 5 and 7 have none.
+    const int flagField = f <= 4 ? TDB_Material::fGenerateStorage + f - 1
+        : f == 6                 ? int(TDB_Material::fGenerateConductivityTemperature)
+                                 : -1;
+    m_generated->AttachData(flagField >= 0 ? &material : nullptr, flagField);
+    m_generated->setEnabled(false);
+    m_generated->setText(f == 1 ? Tr("Approximate") : Tr("Generate"));
+    m_generated->setVisible(flagField >= 0);
+    int listIndex = 0;
+    for (int i = 0; i < 7; ++i)
+        if (FunctionOfListIndex(i) == f)
+            listIndex = i;
+    m_functionTable->SetOpisKolumn(FunctionTableCaptions(listIndex));
+    const bool generated = flagField >= 0 && material.IsFunctionGenerated(f);
+    m_functionTable->SetDataList(generated ? &material.GeneratedTables[f] : &material.UserTables[f]);
+    m_functionTable->update();
+    m_graph->update();
+}
+
+void TForm_Datenbank_Help_Materialien::OnMaterialShown()
+{
+    m_functionTable->setVisible(true);
+    m_graph->setVisible(true);
+    ShowFunction();
+}
+
+void TForm_Datenbank_Help_Materialien::ShowFunctionsPanel(bool on)
+{
+    m_state.ShowFunctions = on;
+    m_functionPanel->setVisible(on);
+    if (on)
+        m_state.StartLoad();
+    else
+        m_state.CancelLoad();
+}
+
+void TForm_Datenbank_Help_Materialien::AssignSelected()
+{
+    if (!m_assignment || m_state.RowCount() == 0)
+        return;
+    const QModelIndex thickness = m_thicknessGrid->currentIndex();
+    hide();
+    m_state.Assign(m_callerCode, thickness.isValid() ? thickness.row() : 0);
+    QDialog::done(Accepted);
+}
+
+void TForm_Datenbank_Help_Materialien::done(int result)
+{
+    if (m_settings.store)
+        m_settings.store(m_hideThermalOnly->isChecked(), m_showFunctions->isChecked());
+    QDialog::done(result);
+}
+
+void TForm_Datenbank_Help_Materialien::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The list is filled when the form is first shown; a kept instance shows what it had.
+    if (!m_listLoaded)
+        LoadList();
+    m_functionPanel->setVisible(m_showFunctions->isChecked());
+}
+
+void TForm_Datenbank_Help_Materialien::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    ArrangeGridColumns();
+}
+
+void TForm_Datenbank_Help_Materialien::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    // A new language: the list's texts are read again.
+    if (event->type() == QEvent::LanguageChange && m_listLoaded)
+        LoadList();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The kept assignment instance
+
+MaterialBrowserHost::~MaterialBrowserHost()
+{
+    // A window cannot outlive the application object; after it, the instance is left to the process end.
+    if (QApplication::instance() == nullptr)
+        static_cast<void>(m_instance.release());
+}
+
+void MaterialBrowserHost::ShowMaterialBrowser(int callerCode)
+{
+    if (!m_instance)
+        m_instance = std::make_unique<TForm_Datenbank_Help_Materialien>(hooks, settings, parent);
+    m_instance->hide();
+    m_instance->setEnabled(true);
+    m_instance->SetMode(callerCode, true);
+    m_instance->exec();
+}
+
+void MaterialBrowserHost::Release()
+{
+    m_instance.reset();
+}
+
+namespace {
+
+MaterialBrowserHost* g_installedHost = nullptr; // not owned
+
+} // namespace
+
+MaterialBrowserHost& CurrentMaterialBrowserHost()
+{
+    static MaterialBrowserHost fallback;
+    return g_installedHost != nullptr ? *g_installedHost : fallback;
+}
+
+MaterialBrowserHost* SetMaterialBrowserHost(MaterialBrowserHost* host)
+{
+    MaterialBrowserHost* previous = g_installedHost;
+    g_installedHost = host;
+    return previous;
+}
+
+void ShowMaterialBrowser(int callerCode)
+{
+    CurrentMaterialBrowserHost().ShowMaterialBrowser(callerCode);
+}

@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// The material browser on real widgets (offscreen): browsing the stock database, and the kept assignment
+// instance handing a material to the construction editor's layer table.
+#include "../../materials/tests/StockDatabaseFixture.h"
+#include "TConfig.h"
+#include "TForm_DB_BTBearbeiten.h"
+#include "TForm_Datenbank_Help_Materialien.h"
+#include "TTabela.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+// Window placements go to a folder of the test.
+class BrowserWindows : public StockDatabase {
+protected:
+    QTemporaryDir m_placements;
+    FormConfigs m_configs { m_placements.path(), m_placements.path() };
+    ScopedFormConfigs m_configScope { m_configs };
+};
+
+void ClickRow(QTableView& view, int row)
+{
+    const QRect rect = view.visualRect(view.model()->index(row, 0));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+// Runs `action` once the next modal loop has started.
+void WhenModal(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, [action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
+        action();
+    });
+}
+
+} // namespace
+
+TEST_F(BrowserWindows, BrowsingTheStockMaterials)
+{
+    bool storedHide = true;
+    bool storedShow = false;
+    MaterialBrowserSettings settings;
+    settings.store = [&](bool hide, bool show) {
+        storedHide = hide;
+        storedShow = show;
+    };
+    TForm_Datenbank_Help_Materialien form({}, settings);
+    form.SetMode(-1, false);
+    EXPECT_EQ(form.windowTitle(), "  VELM : Database Materials");
+    EXPECT_EQ(form.minimumSize(), QSize(920, 480));
+    EXPECT_EQ(form.HelpContext(), 1015);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(form.ToolBar()->isVisible());
+    EXPECT_FALSE(form.Button_Assign()->isVisible());
+
+    // Filled at the first show: data source 2, "All Catalogs", sorted by name.
+    EXPECT_EQ(form.ComboBox_QuelleM()->currentIndex(), form.State().SourceIndex);
+    EXPECT_EQ(form.ComboBox_KatM()->currentText(), "All Catalogs");
+    EXPECT_EQ(form.ComboBox_SortM()->currentText(), "Name");
+    ASSERT_EQ(form.DBGrid_M()->model()->rowCount(), 6);
+    EXPECT_FALSE(form.Action_Delete()->isEnabled()); // stock rows
+
+    // A catalogue narrows the list; back to all of them.
+    form.ComboBox_KatM()->setCurrentIndex(form.ComboBox_KatM()->findText("Insulation"));
+    EXPECT_LT(form.DBGrid_M()->model()->rowCount(), 6);
+    form.ComboBox_KatM()->setCurrentIndex(0);
+    ASSERT_EQ(form.DBGrid_M()->model()->rowCount(), 6);
+
+    // A row, then the suction function: the function table and the graph appear once the load ran.
+    ClickRow(*form.DBGrid_M(), 2);
+    EXPECT_EQ(form.State().CurrentRow(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.State().LoadPending(); }));
+    EXPECT_TRUE(form.Tabela4()->isVisible());
+    EXPECT_TRUE(form.PaintBox1()->isVisible());
+    const QRect item = form.ListBox1()->visualItemRect(form.ListBox1()->item(0));
+    QTest::mouseClick(form.ListBox1()->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_EQ(form.State().SelectedFunction, 1);
+    EXPECT_EQ(form.State().Material.GetLongInt(TDB_Material::fMaterialNr), form.State().SelectedNumber());
+    EXPECT_EQ(form.checkB1()->text(), "Approximate");
+    EXPECT_FALSE(form.checkB1()->isEnabled());
+
+    const QString shot
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("material_browser.png"));
+    ASSERT_TRUE(form.grab().save(shot, "PNG")) << shot.toStdString();
+
+    // Function 5 has no generation flag: the box goes.
+    form.SelectFunctionRow(3);
+    EXPECT_EQ(form.State().SelectedFunction, 5);
+    EXPECT_FALSE(form.checkB1()->isVisible());
+
+    // Hiding the functions: a row change loads nothing; closing stores both boxes.
+    QTest::mouseClick(form.CheckBox1(), Qt::LeftButton);
+    EXPECT_FALSE(form.Panel2()->isVisible());
+    const int loads = form.State().LoadsCompleted();
+    ClickRow(*form.DBGrid_M(), 0);
+    EXPECT_FALSE(form.State().LoadPending());
+    QTest::qWait(20);
+    EXPECT_EQ(form.State().LoadsCompleted(), loads);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(storedHide);
+    EXPECT_FALSE(storedShow);
+}
+
+TEST_F(BrowserWindows, AssignedMaterialReachesTheConstructionLayer)
+{
+    MaterialBrowserHost host;
+    ScopedMaterialBrowserHost hostScope(host);
+    ConstructionEditorHooks editorHooks;
+    editorHooks.openMaterialBrowser = [](int code) { ShowMaterialBrowser(code); };
+    TForm_DB_BTBearbeiten editor(editorHooks);
+    host.hooks.assignToConstruction
+        = [&](const BrowserMaterialChoice& choice) { editor.AddMaterialFromBrowser(choice); };
+    editor.SetConstruction(true, true, 0);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+
+    QString chosenName;
+    int chosenSource = -1;
+    WhenModal([&] {
+        TForm_Datenbank_Help_Materialien* browser = host.Instance();
+        ASSERT_NE(browser, nullptr);
+        EXPECT_TRUE(browser->IsAssignment());
+        EXPECT_EQ(browser->HelpContext(), 1001);
+        EXPECT_FALSE(browser->ToolBar()->isVisible());
+        // The benchmark materials, the fourth row.
+        chosenSource = browser->ComboBox_QuelleM()->findText("Benchmark materials (EN 15026, HAMSTAD)");
+        browser->ComboBox_QuelleM()->setCurrentIndex(chosenSource);
+        ClickRow(*browser->DBGrid_M(), 3);
+        chosenName = browser->State().Value(3, QStringLiteral("Name")).toString();
+        QTest::mouseClick(browser->Button_Assign(), Qt::LeftButton);
+    });
+    QTest::mouseClick(editor.Button_MaterialDatabase(), Qt::LeftButton);
+    ASSERT_TRUE(host.Exists());
+    EXPECT_FALSE(host.Instance()->isVisible());
+    const TKolekcjaSchichtDB& layers = editor.Editing().Construction().Layers;
+    ASSERT_EQ(layers.Count(), 1);
+    EXPECT_FALSE(chosenName.isEmpty());
+    EXPECT_EQ(layers.Layer(0)->GetString(TSchichtDB::fMaterialName), chosenName.left(70));
+    EXPECT_GT(layers.Layer(0)->GetLongInt(TSchichtDB::fMaterialNr), 0);
+
+    // Shown again, the kept instance has its filters and its row.
+    WhenModal([&] {
+        TForm_Datenbank_Help_Materialien* browser = host.Instance();
+        EXPECT_EQ(browser->ComboBox_QuelleM()->currentIndex(), chosenSource);
+        EXPECT_EQ(browser->State().CurrentRow(), 3);
+        EXPECT_EQ(browser->DBGrid_M()->currentIndex().row(), 3);
+        QTest::mouseClick(browser->Button_Close(), Qt::LeftButton);
+    });
+    QTest::mouseClick(editor.Button_MaterialDatabase(), Qt::LeftButton);
+    EXPECT_EQ(layers.Count(), 1);
+
+    // Released (after a save elsewhere): the next use builds it anew.
+    host.Release();
+    EXPECT_FALSE(host.Exists());
+}
