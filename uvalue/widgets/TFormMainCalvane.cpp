@@ -310,6 +310,8 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
     auto* x = new QDateTimeAxis;
     x->setFormat(QStringLiteral("MMM.yyyy"));
     x->setTitleText(Tr("Time"));
+    // A range from the start, so that the layout reserves room for the labels before any case is drawn.
+    x->setRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
     auto* y = new QValueAxis;
     y->setTitleText(yTitle);
     y->setLabelFormat(QStringLiteral("%.3g"));
@@ -624,6 +626,7 @@ void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
         auto* allX = static_cast<QDateTimeAxis*>(all->axes(Qt::Horizontal).value(0));
         allX->setRange(x->min(), x->max());
         allX->setTickCount(x->tickCount());
+        all->layout()->invalidate();
         view->findChild<QLabel*>(view->objectName() + QStringLiteral("Warning"))
             ->setVisible(isR ? c.RNegative : c.UNegative);
     }
