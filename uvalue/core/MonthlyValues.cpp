@@ -59,7 +59,8 @@ bool CalculateMonths(TUValueData& data, const TOptions& options, MonthProgress* 
         double deltaA = 0;
         if (data.HasAirData && data.AirDelta.Mean(a, b, deltaA) && deltaA > MinimumDelta) {
             double u = -q / deltaA;
-            if (!(u >= 0)) {
+            // Means of extreme records can overflow: an infinite value is as undefined as a negative one.
+            if (!(u >= 0) || !std::isfinite(u)) {
                 u = 0;
                 data.UNegative = true;
             }
