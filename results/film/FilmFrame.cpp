@@ -65,12 +65,22 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 
 } // namespace
 
-FilmFrame::FilmFrame(std::unique_ptr<TFilmDataSource> source)
+FilmFrame::FilmFrame(std::unique_ptr<TFilmDataSource> source, const ObrastLibrary& library)
     : m_source(std::move(source))
 {
     if (!m_source)
         throw FilmError(QStringLiteral("no film source"));
     const TFilmDataSource& s = *m_source;
+    Connector = std::make_unique<TObxConnector>(s.FileName, library);
+    Graph0.ExtData.Quantity = 0;
+    Graph1.ExtData.Quantity = 3;
+    for (std::size_t i = 0; i < Connector->Channels.size(); ++i) {
+        const int kind = Connector->Channels[i].Kind;
+        if (kind == 0)
+            Graph0.ExtData.Channels.push_back(static_cast<int>(i));
+        else if (kind == 3)
+            Graph1.ExtData.Channels.push_back(static_cast<int>(i));
+    }
     XAxis.Assign(s.Axes[TFilmDataSource::DepthAxis]);
 
     const auto curve = [](TFilmKurve& c, int kind, uint32_t colour, uint32_t trail, int boundary) {
@@ -275,6 +285,8 @@ void FilmFrame::CanvasResize(int width, int height)
     }
     Graph0.Curve1.Flux->Unit = FluxUnit(0);
     Graph1.Curve1.Flux->Unit = FluxUnit(1);
+    Graph0.ExtData.Unit = FilmCurveUnit(fkTemperature, si, false, Options.ReducedUnits);
+    Graph1.ExtData.Unit = FilmCurveUnit(fkHumidity, si, false, Options.ReducedUnits);
     XAxisTitle
         = TranslateText(QStringLiteral("Cross Section")) + QStringLiteral(" ") + Bracketed(LengthUnit());
 
@@ -440,6 +452,7 @@ void FilmFrame::Step(bool draw, int direction)
             for (TFilmKurve* c : { &g->Curve1, &g->Curve2 })
                 if (c->Visible)
                     DrawCurve(painter, *g, *c, true);
+            DrawExtPoints(painter, *g, true);
         } else {
             painter.drawImage(g->Bounds.topLeft(), g->Background);
         }
@@ -458,6 +471,10 @@ void FilmFrame::Step(bool draw, int direction)
         ComputeValues(g->Curve1, *g, accumulate);
         ComputeValues(g->Curve2, *g, accumulate);
     }
+    const double hours = m_source->Record.empty() ? 0.0 : m_source->Record[0];
+    Connector->ReadValues(hours);
+    ComputeExtPoints(Graph0);
+    ComputeExtPoints(Graph1);
     if (!draw)
         return;
     if (Graph0.Visible)
@@ -555,12 +572,43 @@ void FilmFrame::DrawGraph(TFilmGraph& graph)
         painter.drawRect(QRect(x1, r.top(), std::max(x2 - x1, 1), r.height() - 1));
     }
     painter.setBrush(Qt::NoBrush);
+    DrawExtPoints(painter, graph, false);
     painter.setClipping(false);
     painter.setPen(QPen(Qt::black, 2));
     painter.drawRect(r);
     painter.end();
     if (graph.Curve1.Visible && graph.Curve1.Flux && graph.Curve1.Flux->Visible)
         DrawFlux(graph, graph.Curve1);
+}
+
+void FilmFrame::ComputeExtPoints(TFilmGraph& graph)
+{
+    TFilmExtData& ext = graph.ExtData;
+    const TFilmKurve& curve = ext.Quantity == 0 ? graph.Curve1 : graph.Curve2;
+    ext.Points.assign(ext.Channels.size(), QPoint());
+    for (std::size_t i = 0; i < ext.Channels.size(); ++i) {
+        const TObxChannel& ch = Connector->Channels[static_cast<std::size_t>(ext.Channels[i])];
+        const double value = FilmValueToIP(ext.Quantity, Options.UnitsSI, false, ch.Value);
+        ext.Points[i] = QPoint(
+            DepthToX(FilmValueToIP(4, Options.UnitsSI, false, ch.Depth)), ValueToY(graph, curve, value));
+    }
+}
+
+void FilmFrame::DrawExtPoints(QPainter& painter, const TFilmGraph& graph, bool trail)
+{
+    const TFilmExtData& ext = graph.ExtData;
+    // Humidities have no place on a vapour-pressure axis.
+    if (ext.Quantity == 3 && graph.Curve2.AltUnit)
+        return;
+    for (std::size_t i = 0; i < ext.Channels.size() && i < ext.Points.size(); ++i) {
+        const TObxChannel& ch = Connector->Channels[static_cast<std::size_t>(ext.Channels[i])];
+        if (!ch.Valid)
+            continue;
+        painter.setPen(QPen(trail ? graph.Curve1.TrailColour : QColor(Qt::black), 1));
+        painter.setBrush(trail ? graph.Curve1.TrailColour : FromBGR(static_cast<uint32_t>(ch.Colour)));
+        painter.drawEllipse(ext.Points[i], ext.Radius, ext.Radius);
+    }
+    painter.setBrush(Qt::NoBrush);
 }
 
 void FilmFrame::DrawFlux(const TFilmGraph& /*graph*/, TFilmKurve& curve)
@@ -954,6 +1002,18 @@ FilmInfo FilmFrame::GetInfoAt(int x, int y) const
             si, element, layer, centre);
         info.title = s.GetLayer(layer).Name;
         info.position = General(centre, 3) + QStringLiteral(" ") + LengthUnit();
+        // A measured point within 5 pixels.
+        const TFilmExtData& ext = g.ExtData;
+        for (std::size_t i = 0; i < ext.Channels.size() && i < ext.Points.size(); ++i) {
+            const TObxChannel& ch = Connector->Channels[static_cast<std::size_t>(ext.Channels[i])];
+            if (ch.Valid && std::abs(ext.Points[i].x() - x) <= ext.Radius
+                && std::abs(ext.Points[i].y() - y) <= ext.Radius) {
+                info.value = ch.Name + QStringLiteral(": ")
+                    + General(FilmValueToIP(ext.Quantity, si, false, ch.Value), 3) + QStringLiteral(" ")
+                    + ext.Unit;
+                return info;
+            }
+        }
         // A curve point or a boundary marker within 5 pixels.
         for (const TFilmKurve* c : { &g.Curve1, &g.Curve2 }) {
             if (!c->Visible)

@@ -6,6 +6,7 @@
 #include "FilmCanvasLayout.h"
 #include "TAxis.h"
 #include "TFilmDataSource.h"
+#include "TObxConnector.h"
 
 #include <QColor>
 #include <QImage>
@@ -75,6 +76,16 @@ public:
     std::unique_ptr<TFilmFlux> Flux; // kinds 0 and 2
 };
 
+// The measured points of one graph: the connector's channels of its quantity.
+class TFilmExtData : public TFilmVisualElement {
+public:
+    int Quantity = 0; // 0 temperature (graph 0), 3 relative humidity (graph 1)
+    QString Unit;
+    std::vector<int> Channels; // indices into the connector's channels
+    int Radius = 5; // [px]
+    std::vector<QPoint> Points; // one per entry of Channels
+};
+
 // A profile graph with two curves.
 class TFilmGraph : public TFilmVisualElement {
 public:
@@ -87,6 +98,7 @@ public:
     TAxis RightAxis;
     TFilmKurve Curve1;
     TFilmKurve Curve2;
+    TFilmExtData ExtData;
     QImage Background;
 };
 
@@ -120,7 +132,10 @@ public:
 // draws the parts that stay; Step moves the source and draws the parts that change.
 class FilmFrame {
 public:
-    explicit FilmFrame(std::unique_ptr<TFilmDataSource> source);
+    // The measured channels come from the library (the program's binding unless a test gives one); it
+    // outlives the frame.
+    explicit FilmFrame(
+        std::unique_ptr<TFilmDataSource> source, const ObrastLibrary& library = ProgramObrast());
 
     TFilmDataSource& Source() { return *m_source; }
     const TFilmDataSource& Source() const { return *m_source; }
@@ -155,6 +170,7 @@ public:
     TFilmBar RadiationBar;
     TFilmBar SecondBar;
     TFilmCalender Calendar;
+    std::unique_ptr<TObxConnector> Connector;
     bool ShowExtBoundary = true;
     bool ShowIntBoundary = true;
     bool MeanMode = false;
@@ -184,6 +200,8 @@ private:
     void DrawFlux(const TFilmGraph& graph, TFilmKurve& curve);
     void DrawBar(TFilmBar& bar, bool graphVisible);
     void DrawCalendar();
+    void ComputeExtPoints(TFilmGraph& graph);
+    void DrawExtPoints(QPainter& painter, const TFilmGraph& graph, bool trail);
     void MakeBackground(TFilmGraph& graph);
     std::vector<LayerSpan> LayerSpans() const;
     QString LengthUnit() const;

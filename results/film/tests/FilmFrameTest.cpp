@@ -294,3 +294,28 @@ TEST(FilmFrame, PictureOfAFrameInTheBuildFolder)
         = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("film_frame_memory.png"));
     ASSERT_TRUE(f.frame.Image().save(file, "PNG")) << file.toStdString();
 }
+
+TEST(FilmFrame, MeasuredPointsOfTheConnector)
+{
+    const ObrastLibrary library(QStringLiteral(VELM_TEST_OBRAST));
+    ASSERT_TRUE(library.Bound());
+    auto source = std::make_unique<MemorySource>();
+    source->FileName = QStringLiteral("wall.fid");
+    FilmFrame frame(std::move(source), library);
+    SetCollectMissing(false);
+    frame.CanvasResize(1000, 800);
+    // Channels 0 and 2 are temperatures, channel 1 a humidity; at hour 12 they read 12, 13 and 14.
+    ASSERT_EQ(frame.Graph0.ExtData.Channels, (std::vector<int> { 0, 2 }));
+    ASSERT_EQ(frame.Graph1.ExtData.Channels, (std::vector<int> { 1 }));
+    const QPoint t = frame.Graph0.ExtData.Points[1];
+    EXPECT_EQ(t.x(), frame.DepthToX(3.0));
+    EXPECT_EQ(frame.GetInfoAt(t.x() + 2, t.y() - 2).value,
+        QString(255, QLatin1Char('x')) + QStringLiteral(": 14 °C"));
+    const QPoint h = frame.Graph1.ExtData.Points[0];
+    EXPECT_EQ(frame.GetInfoAt(h.x(), h.y()).value, QStringLiteral("RH middle: 13 %"));
+    // The point's fill in the channel's colour (0x0000FF + 2 = 0x000101: red 1, green 1).
+    EXPECT_EQ(frame.Image().pixelColor(t), QColor(1, 1, 0));
+    frame.Step(true, 0); // the next record: a day later
+    EXPECT_EQ(
+        frame.GetInfoAt(h.x(), frame.Graph1.ExtData.Points[0].y()).value, QStringLiteral("RH middle: 37 %"));
+}
