@@ -499,6 +499,8 @@ void TKlima_LSR::LoadChildren(TDocFile* source)
         return;
     for (int side = 0; side < SideCount; ++side)
         LoadSide(filer, side);
+    // Saving set the flag: what the XML holds was saved with the tables, as every XML record is.
+    SetBoolean(fHasCENClimate, true);
 }
 
 bool TKlima_LSR::IsEqual(const TLS_Typ& other) const

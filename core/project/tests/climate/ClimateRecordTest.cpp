@@ -277,7 +277,7 @@ TEST_F(ClimateRecordTest, XmlRoundTripKeepsFieldsAndBothTables)
     for (int i : { int(K::fFileName), int(K::fTemperature), int(K::fMaxTemp), int(K::fProtCode),
              K::fProtCode + 1, int(K::fASH160HumidityRatio), K::fASH160HumidityRatio + 1 })
         EXPECT_EQ(loaded.GetString(i), defaults.GetString(i)) << i;
-    EXPECT_TRUE(loaded.GetBoolean(K::fHasCENClimate) == defaults.GetBoolean(K::fHasCENClimate));
+    EXPECT_TRUE(loaded.GetBoolean(K::fHasCENClimate)) << "as the saved record";
 
     // Saving what was loaded gives the same text.
     QFile first(path);
