@@ -2,6 +2,7 @@
 // Grid generation of a component through the built grid library, the internal search and manual
 // subdivisions; monitor positions; the component's input check, recomputation and tree node.
 #include "ComponentFixture.h"
+#include "DBLookups.h"
 #include "GridLibrary.h"
 #include "LayerSources.h"
 #include "NumericText.h"
@@ -414,4 +415,60 @@ TEST_F(GridGenerationTest, TreeNodeAndNodeActionsThroughTheShell)
     c->NodeAction(2);
     EXPECT_EQ(context.helpContextId, 202);
     EXPECT_EQ(OrientationText(*c), QStringLiteral("South / 90 ") + QuantityUnitText(43));
+}
+
+TEST_F(GridGenerationTest, ComponentsOfAListConvertAndFollowTheirSurfaceForm)
+{
+    Tlista_TBauteilR components(QStringLiteral("Components"), QStringLiteral("Component"));
+    components.Add(MakeComponent({ "0.1" }, Path::Internal));
+    components.Add(MakeComponent({ "0.2", "0.05" }, Path::Internal));
+    {
+        UnitSystemScope ip(1);
+        ConvertComponentsUnits(components);
+        auto number = [](const QString& text) {
+            double v = 0;
+            EXPECT_TRUE(qstr::ParseFloatRange(text, v, -1e30, 1e30)) << text.toStdString();
+            return v;
+        };
+        for (int i = 0; i < components.Count(); ++i) {
+            const TBauteil_LSR& c = *components.At(i);
+            EXPECT_NEAR(number(c.GetString(TBauteil_LS::fInitialTemperature)), 68, 1e-9); // 20 °C in °F
+            EXPECT_NEAR(
+                number(c.Layer(0)->GetString(TSchicht::fThickness)), (i == 0 ? 0.1 : 0.2) / 0.0254, 1e-4);
+            EXPECT_NEAR(
+                CurrentToSI(13, number(c.Surface.GetString(TOberflacheUbergang_LSR::fHeatTransferExt))), 17,
+                1e-3);
+        }
+    }
+    // And back into SI.
+    ConvertComponentsUnits(components);
+    double back = 0;
+    ASSERT_TRUE(qstr::ParseFloatRange(
+        components.At(0)->GetString(TBauteil_LS::fInitialTemperature), back, -100, 100));
+    EXPECT_NEAR(back, 20, 1e-9);
+    // A changed selection of the heat transfer form turns the texts into resistances.
+    for (int i = 0; i < components.Count(); ++i)
+        components.At(i)->Surface.SetSmallInt(TOberflacheUbergang_LSR::fHeatTransferForm, 1);
+    SyncSurfaceUnitsAll(components);
+    EXPECT_EQ(components.At(1)->Surface.GetString(TOberflacheUbergang_LSR::fHeatTransferInt),
+        QStringLiteral("0.125"));
+    EXPECT_EQ(components.At(1)->Surface.HTCForm, 1);
+
+    // The lookups' surface defaults go to the current case's component.
+    TDBdata lookups;
+    lookups.InnerCoatings.Add(
+        QStringLiteral("User Defined"), std::make_unique<TLS_Typ>(QStringLiteral("DB")));
+    auto paint = std::make_unique<TLS_Typ>(QStringLiteral("DB"));
+    paint->AddUnnamedTypedField(lkText, 6);
+    paint->SetString(0, QStringLiteral("0.1"));
+    lookups.InnerCoatings.Add(QStringLiteral("Paint"), std::move(paint));
+    ScopedDBLookups scopedLookups(lookups);
+    InstallCurrentComponentSurfaceDefaults(lookups);
+    lookups.SetSurfaceTransferDefaults(); // no current component: nothing happens
+    const QString other = components.At(1)->Surface.GetString(TOberflacheUbergang_LSR::fSdInt);
+    context.currentComponent = components.At(0);
+    lookups.SetSurfaceTransferDefaults();
+    EXPECT_EQ(components.At(0)->Surface.GetString(TOberflacheUbergang_LSR::fSdInt), QStringLiteral("0.1"));
+    EXPECT_EQ(components.At(1)->Surface.GetString(TOberflacheUbergang_LSR::fSdInt), other);
+    InstallSurfaceTransferDefaults(lookups, nullptr);
 }
