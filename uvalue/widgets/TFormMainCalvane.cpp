@@ -170,7 +170,11 @@ TFormMainCalvane::TFormMainCalvane(CalvanePaths paths, QWidget* parent)
     setAcceptDrops(true);
 }
 
-TFormMainCalvane::~TFormMainCalvane() = default;
+TFormMainCalvane::~TFormMainCalvane()
+{
+    // The tree outlives this object's members while the base class deletes the children: no more signals.
+    m_tree->blockSignals(true);
+}
 
 void TFormMainCalvane::BuildWindow()
 {
@@ -197,9 +201,9 @@ void TFormMainCalvane::BuildWindow()
                     this, Tr("Open XML File"), m_openFolder, Tr("Calvane Data (*.xml)"));
                 if (file.isEmpty())
                     return;
-                if (LoadCaseFile(file))
-                    CalculateSelected();
+                LoadCaseFile(file);
                 m_tree->setFocus();
+                CalculateSelected();
             } },
         { "btbCalc", "Calculate Results", QStyle::SP_BrowserReload, [this] { CalculateSelected(); } },
         { "btbDelCase", "Delete Case", QStyle::SP_TrashIcon, [this] { DeleteSelectedCase(); } },
@@ -664,8 +668,8 @@ void TFormMainCalvane::RunInstruction(const TInstruction& instruction)
 {
     switch (instruction.Action) {
     case InstructionAction::Open:
-        if (LoadCaseFile(instruction.FileName))
-            CalculateSelected();
+        LoadCaseFile(instruction.FileName);
+        CalculateSelected();
         break;
     case InstructionAction::NewData:
     case InstructionAction::Closed:
@@ -691,8 +695,8 @@ void TFormMainCalvane::dropEvent(QDropEvent* event)
     event->acceptProposedAction();
     for (const QString& file : files)
         RunWhenIdle([this, file] {
-            if (LoadCaseFile(file))
-                CalculateSelected();
+            LoadCaseFile(file);
+            CalculateSelected();
         });
 }
 
