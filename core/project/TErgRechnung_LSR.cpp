@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: MIT
+// Result statistics of a case's last calculation and their report page.
+#include "TErgRechnung_LSR.h"
+
+#include "DatePattern.h"
+#include "NumericText.h"
+#include "SourceTexts.h"
+#include "TSteuerParameter_LSR.h"
+#include "TTabelaRys.h"
+#include "Trys_Objekt.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int32_t kQuantityMoisturePerArea = 15;
+constexpr int32_t kQuantityHeatPerArea = 45;
+constexpr int32_t kQuantityWaterContent = 6;
+constexpr double kColumn = 3.5; // [cm] unit and value columns of the three-column tables
+constexpr double kContentColumn = 2.75; // [cm] the four value columns of the water-content tables
+constexpr double kPageWidth = 17.0; // [cm] width of every table
+constexpr double kTableGap = 0.6; // [cm] before every table after the first
+constexpr double kRowHeight = 0.6; // [cm]
+
+bool IsQuantityField(int field)
+{
+    return (field >= TErgRechnung_LSR::fMoisFluxLeftCap && field <= TErgRechnung_LSR::fBalance2)
+        || (field >= TErgRechnung_LSR::fTotalWCStart && field <= TErgRechnung_LSR::fTotalClippedMoisSource);
+}
+
+QString Bracketed(int32_t quantity)
+{
+    return QStringLiteral("[") + QuantityUnitText(quantity) + QStringLiteral("]");
+}
+
+QString DateTimeText(double dateTime)
+{
+    return FormatDatePattern(ShortDateFormat() + QStringLiteral(" hh:nn:ss"), dateTime);
+}
+
+QString DateText(double dateTime)
+{
+    return FormatDatePattern(ShortDateFormat(), std::round(dateTime));
+}
+
+// A table of label, unit and value columns of 17 - 2c, c and c without headings; its rows are added by the
+// caller. A table without units (the status table) gives its values both columns, so that dates fit.
+class ThreeColumnTable {
+public:
+    ThreeColumnTable(
+        Trys_Objekt& drawing, double& y, const QString& title, int rows, bool first, bool units = true)
+        : m_y(y)
+        , m_units(units)
+        , m_table(TranslateText(title), 0, Advance(drawing, y, first), 0, kRowHeight, drawing)
+    {
+        m_table.AddColumn(QString(), kPageWidth - 2 * kColumn, 0.2, 0.2);
+        if (units) {
+            m_table.AddColumn(QString(), kColumn, 0.2, 0.2);
+            m_table.AddColumn(QString(), kColumn, 0.2, 0.2);
+        } else {
+            m_table.AddColumn(QString(), 2 * kColumn, 0.2, 0.2);
+        }
+        m_table.BeginTable(rows, 0);
+    }
+    ~ThreeColumnTable() { m_y = m_table.RowBottom(); }
+    void Row(const QString& label, const QString& unit, const QString& value)
+    {
+        m_table.NewRow();
+        m_table.CellText(0, label, 0, true);
+        if (m_units) {
+            m_table.CellText(1, unit, 1, true);
+            m_table.CellText(2, value, 2, true);
+        } else {
+            m_table.CellText(1, value, 2, true);
+        }
+        m_table.RowLine();
+    }
+
+private:
+    static double Advance(Trys_Objekt& drawing, double& y, bool first)
+    {
+        if (!first)
+            drawing.NewLine(kTableGap, kTableGap, y);
+        drawing.SetY(y);
+        return y;
+    }
+    double& m_y;
+    bool m_units;
+    TTabelaRys m_table;
+};
+
+} // namespace
+
+QString SourceCaption(int kind, int type)
+{
+    TranslateSourceTexts();
+    const SourceTexts& texts = ProcessSourceTexts();
+    switch (kind) {
+    case 0:
+        return texts.heatSource;
+    case 1: {
+        QString caption = texts.moistureSource;
+        if (type == 2) {
+            const QStringList types = TranslatedSourceEditorCaptions().moistureSourceTypes;
+            caption += QStringLiteral("; ") + types.value(2);
+        }
+        return caption;
+    }
+    case 2:
+        return texts.airChangeSource;
+    default:
+        return QString();
+    }
+}
+
+// -------------------------------------------------------------------------------------------------------
+// Layer results
+
+TSchichtErg::TSchichtErg()
+    : TLS_Typ(QString())
+{
+    AddTypedField(lkText, 70, false, QStringLiteral("LayerName"));
+    for (const char* name : { ".WCStart", ".WCEnd", ".WCMin", ".WCMax" })
+        AddTypedField(lkDouble, 8, false, QLatin1String(name));
+}
+
+TScalarList TSchichtErg::Scalars()
+{
+    TScalarList list;
+    const QString unit = QuantityUnitText(kQuantityWaterContent);
+    const char* names[] = { "WCStart", "WCEnd", "WCMin", "WCMax" };
+    for (int i = 0; i < 4; ++i)
+        list.Add(std::make_unique<TScalar>(
+            i + 1, FieldData(fWCStart + i)->Target(), ptcDouble, unit, QLatin1String(names[i])));
+    return list;
+}
+
+void TSchichtErg::SaveChildren()
+{
+    Scalars().Save();
+}
+
+void TSchichtErg::LoadChildren(TDocFile* source)
+{
+    if (!source)
+        Scalars().Load();
+}
+
+// -------------------------------------------------------------------------------------------------------
+// Statistics
+
+TErgRechnung_LSR::TErgRechnung_LSR()
+    : TLS_Typ(QStringLiteral("ResultStatistic"))
+    , m_layerResults(QStringLiteral("LayerResults"), QStringLiteral("LayerResult"))
+{
+    const char* const names[FieldTotal]
+        = { ".IsStatCalculation", "AbortDate", "ConvFailureCount", "RainFailureCount", ".MoisFluxLeftCap",
+              ".MoisFluxLeftDiff", ".MoisFluxRightCap", ".MoisFluxRightDiff", ".Balance1", ".HeatFluxLeft",
+              ".HeatFluxRight", ".Balance2", "ComputingTime", "IsCalcBlocked", "ComputingDateStamp",
+              ".TotalWCStart", ".TotalWCEnd", ".TotalWCMin", ".TotalWCMax", ".MoisFluxLeft", ".MoisFluxRight",
+              ".TotalHeatSource", ".TotalMoisSource", ".TotalClippedMoisSource" };
+    for (int i = 0; i < FieldTotal; ++i) {
+        const QString name = QLatin1String(names[i]);
+        if (i == fIsStatCalculation || i == fIsCalcBlocked)
+            AddTypedField(lkBoolean, 1, false, name);
+        else if (i == fComputingDateStamp)
+            AddTypedField(lkDateTime, 8, false, name);
+        else
+            AddTypedField(lkText, 50, false, name);
+    }
+}
+
+int32_t TErgRechnung_LSR::FieldQuantity(int field)
+{
+    if (!IsQuantityField(field))
+        return 0;
+    return field == fHeatFluxLeft || field == fHeatFluxRight || field == fTotalHeatSource
+        ? kQuantityHeatPerArea
+        : kQuantityMoisturePerArea;
+}
+
+TScalarList TErgRechnung_LSR::GetScalars()
+{
+    TScalarList list;
+    for (int field = 0; field < FieldTotal; ++field) {
+        if (!IsQuantityField(field))
+            continue;
+        TLSO_Typ* data = FieldData(field);
+        list.Add(std::make_unique<TScalar>(field, data->Target(), ptcCharBuffer,
+            QuantityUnitText(FieldQuantity(field)), data->Name().mid(1)));
+    }
+    return list;
+}
+
+void TErgRechnung_LSR::KopiujNaP(TLS_Typ& destination) const
+{
+    if (&destination == this)
+        return;
+    TLS_Typ::KopiujNaP(destination);
+    if (auto* d = dynamic_cast<TErgRechnung_LSR*>(&destination))
+        m_layerResults.CopyTo(d->m_layerResults);
+}
+
+bool TErgRechnung_LSR::IsEqual(const TLS_Typ& other) const
+{
+    const auto* o = dynamic_cast<const TErgRechnung_LSR*>(&other);
+    return o && TLS_Typ::IsEqual(other) && m_layerResults.IsEqual(o->m_layerResults);
+}
+
+void TErgRechnung_LSR::SaveChildren()
+{
+    GetScalars().Save();
+    m_layerResults.Save();
+}
+
+void TErgRechnung_LSR::LoadChildren(TDocFile* source)
+{
+    if (!source)
+        GetScalars().Load();
+    m_layerResults.Load(source);
+}
+
+void TErgRechnung_LSR::ReadFromFile(QIODevice& file)
+{
+    TLS_Typ::ReadFromFile(file);
+    m_layerResults.ReadFromFile(file);
+}
+
+void TErgRechnung_LSR::WriteToFile(QIODevice& file)
+{
+    TLS_Typ::WriteToFile(file);
+    m_layerResults.WriteToFile(file);
+}
+
+void ConvertResultUnits(TErgRechnung_LSR& statistics)
+{
+    for (int field = 0; field < TErgRechnung_LSR::FieldTotal; ++field) {
+        const int32_t quantity = TErgRechnung_LSR::FieldQuantity(field);
+        if (quantity == 0)
+            continue;
+        // The whole text counts: a value of more than eight characters ("123456789", "1.2345E-05") is
+        // read completely.
+        double value = 0;
+        if (!qstr::ParseFloatRange(statistics.GetString(field), value, -1e300, 1e300)) {
+            statistics.SetString(field, QString());
+            continue;
+        }
+        value = ConvertFromOtherSystem(quantity, value);
+        statistics.SetString(
+            field, qstr::FloatToAutoText(value, 10, 4, false, false, SystemDecimalComma(), 1e-6, 100000));
+    }
+}
+
+void TErgRechnung_LSR::DrawReportPage(
+    Trys_Objekt& drawing, bool partOfPage, const std::vector<StatisticsSourceRow>& sources) const
+{
+    double y = 0;
+    if (partOfPage) {
+        drawing.SetMargins(0.2, 0.5);
+    } else {
+        drawing.SetMargins(3, 2.5);
+    }
+    drawing.SetTextAlignment(0, 0);
+    drawing.SetY(y);
+    if (!partOfPage) {
+        drawing.SetFontStyle(5, true);
+        drawing.TextOut(TranslateText(QStringLiteral("Results from Last Calculation")), 0, y);
+        drawing.NewLine(1.5, 1.5, y);
+    }
+    drawing.SetDefaultFontStyle();
+    if (GetString(fComputingTime).isEmpty()) {
+        drawing.TextOut(TranslateText(QStringLiteral("No calculation results available.")), 0, y);
+        return;
+    }
+    auto tr = [](const char* text) { return TranslateText(QLatin1String(text)); };
+    const QString moistureUnit = Bracketed(kQuantityMoisturePerArea);
+    const QString heatUnit = Bracketed(kQuantityHeatPerArea);
+
+    {
+        const TZeitProfileKolekcja_LSR* profiles
+            = ControlParameters ? &ControlParameters->Profiles() : nullptr;
+        const bool period = profiles && profiles->Count() > 0;
+        const bool aborted = !GetString(fAbortDate).isEmpty();
+        ThreeColumnTable t(
+            drawing, y, QStringLiteral("Status of Calculation"), 3 + int(period) + int(aborted), true, false);
+        t.Row(tr("Calculation: Time and Date"), QString(), DateTimeText(GetDouble(fComputingDateStamp)));
+        t.Row(tr("Computing Time"), QString(), GetString(fComputingTime));
+        if (period) {
+            const auto* first = dynamic_cast<const TZeitProfil_LSR*>(profiles->Item(0));
+            const auto* last = dynamic_cast<const TZeitProfil_LSR*>(profiles->LastItem());
+            if (first && last)
+                t.Row(tr("Begin / End of calculation"), QString(),
+                    DateText(first->CombinedDateTime()) + QStringLiteral(" / ")
+                        + DateText(last->CombinedDateTime()));
+        }
+        if (aborted)
+            t.Row(tr("Calculation aborted at "), QString(), GetString(fAbortDate));
+        t.Row(tr("No. of Convergence Failures"), QString(), GetString(fConvFailureCount));
+    }
+    {
+        ThreeColumnTable t(drawing, y, QStringLiteral("Check for numerical quality"), 4, false);
+        t.Row(tr("Integral of fluxes, left side (kl,dl)"), moistureUnit,
+            GetString(fMoisFluxLeftCap) + QStringLiteral("  ") + GetString(fMoisFluxLeftDiff));
+        t.Row(tr("Integral of fluxes, right side (kr,dr)"), moistureUnit,
+            GetString(fMoisFluxRightCap) + QStringLiteral("  ") + GetString(fMoisFluxRightDiff));
+        t.Row(tr("Balance 1"), moistureUnit, GetString(fBalance1));
+        t.Row(tr("Balance 2"), moistureUnit, GetString(fBalance2));
+    }
+    auto fiveColumns = [&](TTabelaRys& table, const QString& firstHeading) {
+        table.AddColumn(firstHeading, kPageWidth - 4 * kContentColumn, 0.2, 0.2);
+        for (const char* heading : { "Start", "End", "Min.", "Max." })
+            table.AddColumn(tr(heading), kContentColumn, 0.2, 0.2);
+    };
+    {
+        drawing.NewLine(kTableGap, kTableGap, y);
+        drawing.SetY(y);
+        TTabelaRys t(tr("Water Content ") + moistureUnit, 0, y, kRowHeight, kRowHeight, drawing);
+        fiveColumns(t, QString());
+        t.BeginTable(1, 0);
+        t.NewRow();
+        t.CellText(0, tr("Total Water Content"), 0, true);
+        for (int i = 0; i < 4; ++i)
+            t.CellText(1 + i, GetString(fTotalWCStart + i), 2, true);
+        t.RowLine();
+        y = t.RowBottom();
+    }
+    {
+        drawing.NewLine(kTableGap, kTableGap, y);
+        drawing.SetY(y);
+        TTabelaRys t(tr("Water Content") + QStringLiteral(" ") + Bracketed(kQuantityWaterContent), 0, y,
+            kRowHeight, kRowHeight, drawing);
+        fiveColumns(t, tr("Layer/Material"));
+        t.BeginTable(m_layerResults.Count(), 0);
+        const double factor = IsIPUnits() ? QuantityFactor(false, kQuantityWaterContent) : 1.0;
+        for (int l = 0; l < m_layerResults.Count(); ++l) {
+            const TLS_Typ& layer = *m_layerResults.Item(l);
+            t.NewRow();
+            t.CellText(0, layer.GetString(TSchichtErg::fLayerName), 0, true);
+            for (int i = 0; i < 4; ++i)
+                t.CellText(1 + i,
+                    qstr::FloatToFixedText(
+                        layer.GetDouble(TSchichtErg::fWCStart + i) * factor, 10, 2, true, false),
+                    2, true);
+            t.RowLine();
+        }
+        y = t.RowBottom();
+    }
+    {
+        ThreeColumnTable t(drawing, y, QStringLiteral("Time Integral of fluxes"), 4, false);
+        t.Row(tr("Heat Flux, left side"), heatUnit, GetString(fHeatFluxLeft));
+        t.Row(tr("Heat Flux, right side"), heatUnit, GetString(fHeatFluxRight));
+        t.Row(tr("Moisture Fluxes, left side"), moistureUnit, GetString(fMoisFluxLeft));
+        t.Row(tr("Moisture Fluxes, right side"), moistureUnit, GetString(fMoisFluxRight));
+    }
+    {
+        auto caption = [](const StatisticsSourceRow& s) {
+            return s.name + QStringLiteral(" (") + SourceCaption(s.kind, s.type) + QLatin1Char(')');
+        };
+        int heatRows = 0, moistureRows = 0;
+        for (const StatisticsSourceRow& s : sources) {
+            heatRows += s.kind == 0 || s.kind == 2;
+            moistureRows += s.kind == 1 || s.kind == 2;
+        }
+        ThreeColumnTable t(
+            drawing, y, QStringLiteral("Hygrothermal Sources"), 3 + heatRows + moistureRows, false);
+        t.Row(tr("Heat Sources"), heatUnit, GetString(fTotalHeatSource));
+        for (const StatisticsSourceRow& s : sources)
+            if (s.kind == 0 || s.kind == 2)
+                t.Row(caption(s), heatUnit, s.heatTotal);
+        t.Row(tr("Moisture Sources"), moistureUnit, GetString(fTotalMoisSource));
+        t.Row(tr("Clipped Moisture Sources"), moistureUnit, GetString(fTotalClippedMoisSource));
+        for (const StatisticsSourceRow& s : sources)
+            if (s.kind == 1 || s.kind == 2)
+                t.Row(caption(s), moistureUnit, s.moistureTotal);
+    }
+    drawing.SetY(y);
+}
