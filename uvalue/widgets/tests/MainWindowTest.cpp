@@ -13,14 +13,17 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QXYSeries>
 #include <gtest/gtest.h>
 
@@ -204,6 +207,50 @@ TEST_F(CalvaneWindow, OptionsDialog)
     EXPECT_DOUBLE_EQ(window.Options().Ri, 0.13);
     EXPECT_EQ(window.Case(0).RCurve.Count(), 9);
     EXPECT_TRUE(QFile::exists(userIni));
+}
+
+TEST_F(CalvaneWindow, DroppedFilesLoadInOrder)
+{
+    // The drop handler as the platform calls it.
+    struct DropTarget : TFormMainCalvane {
+        using TFormMainCalvane::dropEvent;
+        using TFormMainCalvane::TFormMainCalvane;
+    } window(Paths());
+    window.Start({});
+    const QString a = CaseFile(QStringLiteral("first"), QStringLiteral("5_1"), 5.0, 48);
+    const QString b = CaseFile(QStringLiteral("second"), QStringLiteral("5_2"), 5.0, 48);
+    QMimeData mime;
+    mime.setUrls({ QUrl::fromLocalFile(a), QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("notes.txt"))),
+        QUrl::fromLocalFile(b) });
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    window.dropEvent(&drop);
+    ASSERT_EQ(window.CaseCount(), 2);
+    EXPECT_EQ(window.Case(0).CaseName, QStringLiteral("first"));
+    EXPECT_EQ(window.Case(1).CaseName, QStringLiteral("second"));
+    EXPECT_EQ(window.Case(1).RCurve.Count(), 1);
+    EXPECT_TRUE(m_host.messages.isEmpty()); // a file that is not ".xml" is passed over silently
+}
+
+// The host's language 0 asks for the German guide; without it the English one serves, and without any guide
+// the start says so once.
+TEST_F(CalvaneWindow, HelpFileRule)
+{
+    QFile cfg(Paths().hostOptionsFile);
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+    cfg.write("<CONFIG><Options><LanID>0</LanID></Options></CONFIG>");
+    cfg.close();
+    {
+        TFormMainCalvane window(Paths());
+        window.Start({});
+        EXPECT_TRUE(m_host.messages.isEmpty());
+    }
+    ASSERT_TRUE(QFile::remove(QDir(m_program).filePath(QStringLiteral("Calvane_en.html"))));
+    TFormMainCalvane window(Paths());
+    window.Start({});
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_EQ(m_host.messages[0].text,
+        QStringLiteral("Help-File %1 not found")
+            .arg(QDir(m_program).filePath(QStringLiteral("Calvane_en.html"))));
 }
 
 // After the chart editor of an active chart, the selected case takes the colour of the transient points.
