@@ -294,10 +294,13 @@ void FilmFrame::CanvasResize(int width, int height)
     m_image.fill(Qt::white);
     for (TFilmGraph* g : { &Graph0, &Graph1 }) {
         MakeBackground(*g);
+        // No trails from the former layout: the first step lays the background.
         for (TFilmKurve* c : { &g->Curve1, &g->Curve2 }) {
             c->Sums.clear();
+            c->Points.clear();
             c->BoundarySums[0] = c->BoundarySums[1] = 0;
         }
+        g->ExtData.Points.clear();
     }
     RadiationBar.LastIcon.clear();
     SecondBar.LastIcon.clear();
@@ -769,6 +772,22 @@ void FilmFrame::DrawCalendar()
     painter.fillRect(
         QRect(Calendar.Progress.topLeft(), QSize(filled, Calendar.Progress.height())), FromBGR(0xECCF9B));
     painter.drawRect(Calendar.Progress.adjusted(0, 0, -1, -1));
+
+    // The date and time (in the mean mode since when) right-aligned at the bottom of the column; a long
+    // text reaches to the left, up to the graph's edge.
+    const QString pattern = ShortDateFormatLower(Options.AbsoluteYears) + QStringLiteral(" hh:nn");
+    QString text = FormatDatePattern(pattern, now);
+    if (MeanMode)
+        text = FormatDatePattern(pattern, MeanStart) + QStringLiteral(" - ") + text;
+    const int top = Calendar.Progress.bottom() + 4;
+    const int left = Layout.graphLeft + Layout.graphWidth + 2;
+    const QRect box(left, top, Calendar.Bounds.right() - left + 1, Calendar.Bounds.bottom() - top);
+    if (box.height() > 0 && box.width() > 0) {
+        painter.fillRect(box, Qt::white);
+        painter.setFont(Font(false, 0.75));
+        painter.setPen(Qt::black);
+        painter.drawText(box, Qt::AlignRight | Qt::AlignBottom, text);
+    }
 }
 
 void FilmFrame::DrawStatic()

@@ -87,6 +87,24 @@ TEST(FilmFrame, CurvesAndBackgroundsInTheirColours)
     EXPECT_GT(expected.lightness(), brick.lightness());
 }
 
+TEST(FilmFrame, TrailsStayUntilTheLayoutChanges)
+{
+    Frame f;
+    const QImage& image = f.frame.Image();
+    const QPoint first = f.frame.Graph1.Curve2.Points[2]; // 50 % at element 2
+    // The humidity falls to 30 %: its former place keeps the trail colour in graph 1 (trails on).
+    for (auto& r : f.source.records_)
+        for (int i = 0; i < 9; ++i)
+            r[16 + 3 * i + 2] = 30;
+    f.frame.Step(true, 0);
+    EXPECT_NE(f.frame.Graph1.Curve2.Points[2].y(), first.y());
+    EXPECT_TRUE(Near(image.pixelColor(first), QColor(0x51, 0xF9, 0x6A)))
+        << image.pixelColor(first).name().toStdString();
+    // A new layout starts on the plain background again.
+    f.frame.CanvasResize(1000, 800);
+    EXPECT_FALSE(Near(image.pixelColor(first), QColor(0x51, 0xF9, 0x6A)));
+}
+
 TEST(FilmFrame, BarsAndIcons)
 {
     struct Case {
