@@ -411,6 +411,11 @@ void TFormMainCalvane::showEvent(QShowEvent* event)
 
 void TFormMainCalvane::closeEvent(QCloseEvent* event)
 {
+    // A calculation, load or dialog in progress still uses the cases: the window stays until it is done.
+    if (m_busy != Idle) {
+        event->ignore();
+        return;
+    }
     QSignalBlocker block(m_tree);
     while (!m_cases.empty()) {
         delete m_cases.back()->item;

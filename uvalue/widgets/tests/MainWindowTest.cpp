@@ -301,8 +301,10 @@ TEST_F(CalvaneWindow, InstructionWhileBusyIsQueued)
         {
             busyWhenShown = window->BusyState();
             window->ProcessInstructionText(instruction);
+            closedWhileBusy = window->close();
             return MessageAnswer::Ok;
         }
+        bool closedWhileBusy = true;
         bool ShowWarnings(QObject*, const QStringList&) override { return false; }
     } host;
     host.window = &window;
@@ -310,6 +312,7 @@ TEST_F(CalvaneWindow, InstructionWhileBusyIsQueued)
     ScopedMessageHost scoped(host);
     EXPECT_FALSE(window.LoadCaseFile(m_dir.filePath(QStringLiteral("missing.xml"))));
     EXPECT_EQ(host.busyWhenShown, TFormMainCalvane::Loading);
+    EXPECT_FALSE(host.closedWhileBusy); // the window does not close while it works
     EXPECT_EQ(window.CaseCount(), 0); // not yet
     QApplication::processEvents();
     ASSERT_EQ(window.CaseCount(), 1);
