@@ -2,6 +2,7 @@
 // The climate record of a case: defaults, the XML form with its scalars and tables, the night-time cooling
 // derived from the climate file, the older block layout, unit switches, copy and compare, tree nodes, the
 // side pages, and the climate object over it.
+#include "CompoundFile.h"
 #include "DatabaseServices.h"
 #include "FakeClimate.h"
 #include "FieldText.h"
@@ -9,6 +10,7 @@
 #include "ProgramContext.h"
 #include "RecordClimate.h"
 #include "RecordingShell.h"
+#include "TDocFile.h"
 #include "TKlima_LSR.h"
 #include "TPTFiler.h"
 #include "TVELMModule.h"
@@ -437,6 +439,47 @@ TEST_F(ClimateRecordTest, OlderBlockLayoutReadsTablesOnlyWithTheFlag)
             EXPECT_TRUE(read.MoistureLoad(side).IsEqual(
                 withTables ? written.MoistureLoad(side) : defaults.MoistureLoad(side)));
     }
+}
+
+TEST_F(ClimateRecordTest, CompoundFileStreamOfAnOlderProject)
+{
+    DatabaseServices services;
+    ScopedDatabaseServices scoped(services);
+    K written;
+    FillAll(written);
+    written.SetBoolean(K::fHasCENClimate, true);
+    written.SetLongInt(K::fClimateSelectTypeID, 1);
+    written.SetString(K::fClimateFileName, QStringLiteral("old.DAT"));
+    written.SetBoolean(K::fNighttimeRadiationCooling, false);
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    written.WriteToFile(buffer);
+    written.MoistureLoad(0).WriteToFile(buffer);
+    written.MoistureLoad(1).WriteToFile(buffer);
+
+    CompoundFile file;
+    file.Root()
+        .AddChild(QStringLiteral("QOR_Software"), CompoundEntry::Storage)
+        .AddChild(QStringLiteral("Klima"), CompoundEntry::Stream)
+        .data
+        = buffer.data();
+    const QString path = dir.filePath(QStringLiteral("old.v4p"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(file.Serialize());
+    out.close();
+
+    TDocFile doc(true, QStringLiteral("VELM"), QStringLiteral("QOR_Software"), path);
+    doc.OpenStream(QStringLiteral("Klima"));
+    K read;
+    read.Load(&doc);
+    EXPECT_EQ(doc.StreamRemaining(), 0);
+    for (int i = 0; i < K::FieldTotal; ++i)
+        if (i != K::fNighttimeRadiationCooling)
+            EXPECT_EQ(read.GetString(i), written.GetString(i)) << i;
+    EXPECT_TRUE(read.GetBoolean(K::fNighttimeRadiationCooling)) << "derived from the .DAT file";
+    for (int side = 0; side < 2; ++side)
+        EXPECT_TRUE(read.MoistureLoad(side).IsEqual(written.MoistureLoad(side)));
 }
 
 TEST_F(ClimateRecordTest, UnitSwitchConvertsTemperaturesAndQuantitiesButNotPerCent)
