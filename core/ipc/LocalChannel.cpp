@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QtEndian>
 #include <unistd.h>
@@ -143,9 +144,12 @@ void LocalChannelServer::OnReadyRead(QLocalSocket* socket)
     socket->read(header, HeaderSize);
     const QString text = QString::fromUtf8(socket->read(length));
     socket->setProperty("velmDone", true);
+    QPointer<QLocalSocket> alive(socket);
     if (m_handler)
         m_handler(code, text);
-    // The handler may have closed the server; the socket lives until it disconnects.
+    // A handler that closed the server took its connections with it.
+    if (!alive)
+        return;
     socket->write(&Acknowledge, 1);
     socket->flush();
     socket->disconnectFromServer();

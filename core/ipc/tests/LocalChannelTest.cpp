@@ -86,6 +86,23 @@ TEST_F(LocalChannel, TextArrivesAndTheSenderWaitsForTheHandler)
     EXPECT_TRUE(received[1].second.isEmpty());
 }
 
+TEST_F(LocalChannel, HandlerThatClosesTheServer)
+{
+    LocalChannelServer server;
+    ASSERT_TRUE(server.Listen(QStringLiteral("TFormMainTest")));
+    QString received;
+    server.SetHandler([&](uint32_t, const QString& text) {
+        received = text;
+        server.Close();
+    });
+    // The sender gets no answer, and nothing breaks on the receiving side.
+    EXPECT_FALSE(SendWhileServing([] {
+        return SendLocalText(QStringLiteral("TFormMainTest"), QStringLiteral("last"), InstructionCode, 2000);
+    }));
+    EXPECT_EQ(received, QStringLiteral("last"));
+    EXPECT_FALSE(server.IsListening());
+}
+
 TEST_F(LocalChannel, NobodyListening)
 {
     EXPECT_FALSE(SendLocalText(QStringLiteral("TFormMainNobody"), QStringLiteral("x"), InstructionCode, 500));
