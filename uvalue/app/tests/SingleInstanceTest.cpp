@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -56,6 +57,14 @@ protected:
         return p;
     }
 
+    // True when a live instance listens on the socket (a stale socket file refuses the connection).
+    bool Answers() const
+    {
+        QLocalSocket probe;
+        probe.connectToServer(Socket());
+        return probe.waitForConnected(1000);
+    }
+
     QString Socket() const { return m_dir.filePath(QStringLiteral("runtime/velm-TFormMainCalvane")); }
 
     // Waits until `done` holds, up to 60 s (sanitizer builds start slowly).
@@ -90,7 +99,7 @@ protected:
 TEST_F(CalvaneProcesses, SecondStartForwardsNomutexOpensAKilledInstanceIsReplaced)
 {
     QProcess& first = Start({});
-    ASSERT_TRUE(WaitFor([&] { return QFile::exists(Socket()); })) << "the first start never listened";
+    ASSERT_TRUE(WaitFor([&] { return Answers(); })) << "the first start never listened";
 
     // A second start hands its file to the first and ends with 0; the first loads it (and deletes the pair).
     const QString xml = HandOver(QStringLiteral("Calvane_100"));
@@ -113,22 +122,12 @@ TEST_F(CalvaneProcesses, SecondStartForwardsNomutexOpensAKilledInstanceIsReplace
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_TRUE(QFile::exists(Socket()));
     QProcess& heir = Start({});
-    QThread::msleep(500);
+    ASSERT_TRUE(WaitFor([&] { return Answers(); })) << "the next start did not take the socket over";
+    EXPECT_EQ(heir.state(), QProcess::Running);
     const QString next = HandOver(QStringLiteral("Calvane_101"));
-    // Until the heir listens, a start may still find the dead socket and become the instance itself; keep
-    // starting until one forwards.
-    bool forwarded = false;
-    for (int attempt = 0; attempt < 20 && !forwarded; ++attempt) {
-        QProcess& later = Start({ next, QStringLiteral("/Action=open") });
-        if (later.waitForFinished(30000)) {
-            EXPECT_EQ(later.exitCode(), 0);
-            forwarded = true;
-        } else {
-            later.kill();
-            later.waitForFinished(10000);
-        }
-    }
-    EXPECT_TRUE(forwarded);
+    QProcess& later = Start({ next, QStringLiteral("/Action=open") });
+    ASSERT_TRUE(later.waitForFinished(60000));
+    EXPECT_EQ(later.exitCode(), 0);
     EXPECT_TRUE(WaitFor([&] { return !QFile::exists(next); })) << "the new instance did not load the file";
     EXPECT_EQ(heir.state(), QProcess::Running);
 }
