@@ -121,36 +121,10 @@ const FieldSpec& SpecOf(int index)
     return kPairFields[(index - kFirstSideField) / 2];
 }
 
-// The unit text of a scalar field of the XML form; empty for a field that is written as an element.
-QString ScalarUnit(int index)
-{
-    const int exterior = index >= kFirstSideField ? index - (index - kFirstSideField) % 2 : index;
-    switch (exterior) {
-    case TKlima_LSR::fWTATempMean:
-    case TKlima_LSR::fWTATempAmpl:
-    case TKlima_LSR::fEN13788Temp:
-    case TKlima_LSR::fASH160FloatShift:
-    case TKlima_LSR::fASH160SetPointH:
-    case TKlima_LSR::fASH160SetPointC:
-    case TKlima_LSR::fTempShift:
-        return QuantityUnitText(kTemperature);
-    case TKlima_LSR::fWTARHMean:
-    case TKlima_LSR::fWTARHAmpl:
-    case TKlima_LSR::fWETConstRH:
-    case TKlima_LSR::fASH160SetPointDehum:
-        return QuantityUnitText(kPercent);
-    case TKlima_LSR::fASH160MoisRate:
-        return QuantityUnitText(kMoistureGenerationRate);
-    case TKlima_LSR::fASH160AirChangeRate:
-        return QStringLiteral("1/h");
-    case TKlima_LSR::fASH160Volume:
-        return QuantityUnitText(kVolume);
-    default:
-        return QString();
-    }
-}
-
-bool IsScalarField(int index)
+// The quantity of a field written as a scalar of the XML form: a quantity id, kAirChangeRate for the
+// air change rate (unit "1/h"), or 0 for a field written as an element.
+constexpr int32_t kAirChangeRate = -1;
+int32_t ScalarQuantity(int index)
 {
     switch (index >= kFirstSideField ? index - (index - kFirstSideField) % 2 : index) {
     case TKlima_LSR::fWTATempMean:
@@ -160,17 +134,33 @@ bool IsScalarField(int index)
     case TKlima_LSR::fASH160SetPointH:
     case TKlima_LSR::fASH160SetPointC:
     case TKlima_LSR::fTempShift:
+        return kTemperature;
     case TKlima_LSR::fWTARHMean:
     case TKlima_LSR::fWTARHAmpl:
     case TKlima_LSR::fWETConstRH:
     case TKlima_LSR::fASH160SetPointDehum:
+        return kPercent;
     case TKlima_LSR::fASH160MoisRate:
+        return kMoistureGenerationRate;
     case TKlima_LSR::fASH160AirChangeRate:
+        return kAirChangeRate;
     case TKlima_LSR::fASH160Volume:
-        return true;
+        return kVolume;
     default:
-        return false;
+        return 0;
     }
+}
+
+bool IsScalarField(int index)
+{
+    return ScalarQuantity(index) != 0;
+}
+
+// The unit text of a scalar field in the current unit system.
+QString ScalarUnit(int index)
+{
+    const int32_t quantity = ScalarQuantity(index);
+    return quantity == kAirChangeRate ? QStringLiteral("1/h") : QuantityUnitText(quantity);
 }
 
 // A number formatted with a printf format, with the decimal separator of number texts.
@@ -312,8 +302,12 @@ void TKlima_LSR::ShowSidePage(int side)
         return;
     module->SetData(ModuleData(SideClimate(side)));
     InputPage& host = Shell().InputPageOf(InputPageKind::ClimateHost);
-    module->ShowIn(host.PageParent(side));
-    host.SetActivePageIndex(side);
+    // A host without the side's page (the shell without windows) shows nothing: the dialog would
+    // otherwise open modally.
+    if (QObject* page = host.PageParent(side)) {
+        module->ShowIn(page);
+        host.SetActivePageIndex(side);
+    }
 }
 
 void TKlima_LSR::NodeAction(int actionCode)

@@ -670,6 +670,18 @@ TEST_F(ClimateRecordTest, SidePagesBindBothClimatesAndEmbedTheDialog)
     record.NodeAction(HelpNodeAction);
     EXPECT_EQ(context.helpContextId, 5000);
 
+    // A shell without windows has no page to embed the dialog in: nothing is shown, nothing opens modally.
+    {
+        NullShell windowless;
+        ScopedShell scopedWindowless(windowless);
+        K lone;
+        const size_t before = StubClimateDialog::parents.size();
+        lone.NodeAction(SubPageNodeAction);
+        EXPECT_EQ(StubClimateDialog::parents.size(), before);
+        EXPECT_EQ(exterior->Record(), &lone);
+        context.currentInputPage = nullptr; // the page goes with its shell
+    }
+
     // Without a registered dialog the climates are still bound and nothing is shown.
     TVELMModuleFactory empty;
     ScopedModuleFactory scopedEmpty(empty);
