@@ -65,6 +65,25 @@ const QColor Silver(0xC0, 0xC0, 0xC0);
 
 } // namespace
 
+QStringList FilmTexts()
+{
+    return { QStringLiteral("Temperature"), QStringLiteral("Dewpoint"), QStringLiteral("Water Content"),
+        QStringLiteral("Rel. Humidity"), QStringLiteral("Vapor Pressure"), QStringLiteral("Heat Flux"),
+        QStringLiteral("Moisture Flux"), QStringLiteral("Condesate Layer"), QStringLiteral("Radiation"),
+        QStringLiteral("Rain"), QStringLiteral("Long-Wave Radiation"), QStringLiteral("Date and Time"),
+        QStringLiteral("Convergence Error"), QStringLiteral("Cross Section"), QStringLiteral("Location:"),
+        QStringLiteral("VELM"), QStringLiteral("Boundary Cond. "), QStringLiteral("(Mean)"),
+        QStringLiteral("["), QStringLiteral("]") };
+}
+
+QStringList TranslateFilmTexts()
+{
+    QStringList translated;
+    for (const QString& text : FilmTexts())
+        translated.append(TranslateText(text));
+    return translated;
+}
+
 FilmFrame::FilmFrame(std::unique_ptr<TFilmDataSource> source, const ObrastLibrary& library)
     : m_source(std::move(source))
 {

@@ -13,8 +13,16 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
+
+// The film engine's texts that are shown translated: curve, flux, bar and calendar titles and the frame's
+// captions. They are translated where they are drawn; TranslateFilmTexts passes them all through the
+// translator once at start-up, so that a missing translation is collected before a film is shown, and
+// gives them back translated.
+QStringList FilmTexts();
+QStringList TranslateFilmTexts();
 
 // The display options of a film (kept in the film properties file).
 struct FilmDisplayOptions {

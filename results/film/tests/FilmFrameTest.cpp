@@ -3,11 +3,13 @@
 // arrows, the information texts, zoom and pan, the mean, units, and values that would break the drawing.
 #include "FilmFrame.h"
 
+#include "../../../core/translation/tests/LanguageFileWriter.h"
 #include "MemoryFilmSource.h"
 #include "VELMTranslator.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -336,4 +338,27 @@ TEST(FilmFrame, MeasuredPointsOfTheConnector)
     frame.Step(true, 0); // the next record: a day later
     EXPECT_EQ(
         frame.GetInfoAt(h.x(), frame.Graph1.ExtData.Points[0].y()).value, QStringLiteral("RH middle: 37 %"));
+}
+
+TEST(FilmFrame, FilmTextsGoThroughTheLanguage)
+{
+    SetCollectMissing(false);
+    EXPECT_EQ(TranslateFilmTexts(), FilmTexts());
+    EXPECT_TRUE(FilmTexts().contains(QStringLiteral("Condesate Layer")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath(QStringLiteral("film.Ger"));
+    WriteLanguageFile(
+        file, { QStringLiteral("Heat Flux\tWärmestrom"), QStringLiteral("Radiation\tStrahlung") });
+    SetLanguageFile(file);
+    const QStringList translated = TranslateFilmTexts();
+    EXPECT_TRUE(translated.contains(QStringLiteral("Wärmestrom")));
+    EXPECT_TRUE(translated.contains(QStringLiteral("Strahlung")));
+    EXPECT_TRUE(translated.contains(QStringLiteral("Dewpoint")));
+    // The drawn frame takes them too.
+    Frame f;
+    const TFilmFlux& heat = *f.frame.Graph0.Curve1.Flux;
+    EXPECT_EQ(
+        f.frame.GetInfoAt(heat.Positions[1], heat.Bounds.center().y()).title, QStringLiteral("Wärmestrom"));
+    SetLanguageFile(dir.filePath(QStringLiteral("none.Ger"))); // later tests see no translations of these
 }
