@@ -79,10 +79,20 @@ void TForm_TimerASCIIAusgabe::Run()
         QCoreApplication::processEvents();
         return !m_aborted;
     };
+    m_running = true;
     m_result = ExportAscii(m_layout, m_selection, m_format, m_start, m_askOverwrite, progress);
+    m_running = false;
     m_bar->setValue(m_bar->maximum());
     if (m_result == AsciiExportResult::Written)
         accept();
     else
         reject();
+}
+
+void TForm_TimerASCIIAusgabe::reject()
+{
+    if (m_running)
+        AskAbort();
+    else
+        QDialog::reject();
 }

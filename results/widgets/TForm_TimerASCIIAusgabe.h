@@ -29,6 +29,9 @@ public:
     QProgressBar* ProgressBar() const { return m_bar; }
     QPushButton* BitBtn1() const { return m_abortButton; }
 
+    // Closing the window while it writes is "Abort" with its question.
+    void reject() override;
+
 private:
     void Run();
     void AskAbort();
@@ -39,6 +42,7 @@ private:
     double m_start = 0;
     bool m_askOverwrite = true;
     bool m_aborted = false;
+    bool m_running = false;
     AsciiExportResult m_result = AsciiExportResult::Aborted;
     QLabel* m_label;
     QProgressBar* m_bar;
