@@ -295,6 +295,23 @@ TEST(FilmFrame, BrokenValuesAndTinyWindowsDrawSafely)
         f.frame.CanvasResize(size.width(), size.height());
         EXPECT_EQ(f.frame.Image().size(), size);
     }
+    // A film without elements, layers or records draws its frame and answers the mouse with nothing.
+    auto empty = std::make_unique<MemorySource>(1);
+    empty->ElementCount = 0;
+    empty->LayerCount = 0;
+    empty->Layers.clear();
+    empty->ElementBounds.clear();
+    empty->ElementCentres.clear();
+    empty->ElementDensity.clear();
+    empty->Record.clear();
+    empty->records_[0].clear();
+    FilmFrame bare(std::move(empty));
+    bare.CanvasResize(600, 400);
+    bare.Step(true, 0);
+    EXPECT_TRUE(bare.Graph0.Curve1.Points.empty());
+    for (int y = 0; y < 400; y += 37)
+        for (int x = 0; x < 600; x += 41)
+            bare.GetInfoAt(x, y);
     // A zero step on an axis draws no lines instead of looping.
     f.frame.Graph0.LeftAxis.Step = 0;
     f.frame.XAxis.Step = -1;
