@@ -127,6 +127,8 @@ void ReadDataFile(const QString& dataFile, const Columns& columns, TUValueData& 
         throw LoadError(TranslateFormat(QStringLiteral("File \"%s\" not found."), dataFile));
     const QByteArray content = file.readAll();
     const int largest = columns.Largest();
+    const double firstDay = EncodeDateTime(1, 1, 1);
+    const double lastDay = EncodeDateTime(9999, 12, 31) + 1.0;
     std::vector<std::pair<const char*, const char*>> fields;
     const char* p = content.constData();
     const char* const end = p + content.size();
@@ -155,7 +157,15 @@ void ReadDataFile(const QString& dataFile, const Columns& columns, TUValueData& 
         };
         const double hours = number(columns.time);
         if (hours != 0) {
-            data.Times.Add(data.StartDate + hours / 24.0);
+            const double time = data.StartDate + hours / 24.0;
+            // A record must have a calendar date for its month.
+            if (!(time >= firstDay && time < lastDay))
+                throw LoadError(TranslateFormat(
+                    QStringLiteral("Line %d: the time %s lies outside the years 1 to 9999"), lineNumber,
+                    QString::fromLatin1(fields[size_t(columns.time)].first,
+                        fields[size_t(columns.time)].second - fields[size_t(columns.time)].first)
+                        .trimmed()));
+            data.Times.Add(time);
             data.HeatFlux.Add(number(columns.heatFlux));
             if (data.HasSurfaceData)
                 data.SurfaceDelta.Add(number(columns.interior) - number(columns.exterior));

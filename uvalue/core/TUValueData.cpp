@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 constexpr uint32_t Rgb(uint32_t r, uint32_t g, uint32_t b)
@@ -53,6 +54,10 @@ uint32_t FirstFreeColour(std::span<const uint32_t> used)
 
 int MonthKey(double dateTime)
 {
+    // Outside the years 0..9999 there is no calendar month; such times never come out of a loaded case.
+    constexpr double Limit = 3.0e6; // [d] about year 10100
+    if (!(std::abs(dateTime) < Limit))
+        return dateTime > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
     const double seconds = std::round(dateTime * 86400.0);
     const int64_t day = int64_t(std::floor(seconds / 86400.0));
     int year = 0;

@@ -56,7 +56,8 @@ extern const std::array<uint32_t, 15> CaseColours;
 uint32_t FirstFreeColour(std::span<const uint32_t> used);
 
 // Year * 12 + month - 1 of a date-time, judged on the date-time rounded to the second, so that a record
-// time computed as start + hours / 24 that lands a hair below midnight keeps its calendar day.
+// time computed as start + hours / 24 that lands a hair below midnight keeps its calendar day. Beyond the
+// calendar (about ±8000 years from 1900) the largest or smallest int.
 int MonthKey(double dateTime);
 
 // Fills MonthStarts from Times: a record stamped 00:00 on the 1st still closes the previous month,

@@ -230,6 +230,9 @@ TEST(CaseFile, RefusedFiles)
         { "notnumber", nullptr,
             [](QString& t) { t.replace(QStringLiteral("\r\n3\t"), QStringLiteral("\r\n3x\t")); },
             "'3x' is not a valid floating point value (line 3)", true },
+        { "fartime", nullptr,
+            [](QString& t) { t.replace(QStringLiteral("\r\n4\t"), QStringLiteral("\r\n1e9\t")); },
+            "Line 4: the time 1e9 lies outside the years 1 to 9999", true },
     };
     for (const Case& c : cases) {
         QTemporaryDir dir;
