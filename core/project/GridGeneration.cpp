@@ -135,7 +135,8 @@ void ManualPath(TBauteil_LSR& c)
             valid = false;
     }
     c.ElementCount = int(std::min<int64_t>(total, std::numeric_limits<int>::max()));
-    c.GridValid = valid && total <= kMaxManualElements;
+    // A component without layers has no grid to run on.
+    c.GridValid = valid && c.Layers.Count() > 0 && total <= kMaxManualElements;
     c.BuildElementList();
 }
 

@@ -125,10 +125,14 @@ bool TBauteil_LSR::CheckInputs()
 
     // 2. Grid and sources. A source error is reported with the stop flag like any other, so that no run
     // starts on the source data of an earlier check; the check still goes on and fills its members.
+    // A grid that could not be defined blocks the run with its message: the element lists would
+    // otherwise be those of an earlier generation, or none.
     bool ok = true;
-    QString ignored;
-    GenerateGrid(*this, ignored);
+    QString gridError;
+    const bool gridOk = GenerateGrid(*this, gridError);
     MarkGridElements(*this);
+    if (!gridOk)
+        return Fail(gridError);
     QString sourceError;
     BuildSourceData(Layers, true, sourceError);
     if (!sourceError.isEmpty()) {

@@ -205,6 +205,12 @@ TEST_F(GridGenerationTest, FailuresMakeTheGridInvalidWithTheirMessage)
     EXPECT_FALSE(GenerateGrid(*single, error));
     EXPECT_EQ(error, QStringLiteral("Grid could not be defined\n") + tail);
 
+    // No layers: no grid on any path.
+    for (const Path path : { Path::Library, Path::Internal, Path::Manual }) {
+        auto empty = MakeComponent({}, path);
+        EXPECT_FALSE(GenerateGrid(*empty, error)) << int(path);
+    }
+
     // An invalid thickness on the internal path.
     auto internal = MakeComponent({ "0.1", "abc" }, Path::Internal);
     EXPECT_FALSE(GenerateGrid(*internal, error));
@@ -306,6 +312,13 @@ TEST_F(GridGenerationTest, InputCheck)
                 c.SetString(TBauteil_LS::fFileInitialTemp, QStringLiteral("/nonexistent/temp.txt"));
             },
             QStringLiteral("Initial Conditions: File \"/nonexistent/temp.txt\" does not exist.") },
+        { "manual subdivisions that miss the layer",
+            [](TBauteil_LSR& c) {
+                c.SetBoolean(TBauteil_LS::fIsAutoGrid, false);
+                c.Layer(0)->ManualSubdivisions.At(0)->SetString(
+                    Tunterteilung::fThickness, QStringLiteral("0.09"));
+            },
+            QStringLiteral("Grid could not be defined\nCheck Thicknesses and Meshing values") },
         { "source error stops the run but fills the members",
             [](TBauteil_LSR& c) {
                 auto& s = static_cast<TSource&>(
@@ -332,6 +345,17 @@ TEST_F(GridGenerationTest, InputCheck)
             EXPECT_NEAR(c->TotalThickness, 0.15, 1e-12);
             EXPECT_NEAR(c->Inclination, k.warns ? std::numbers::pi / 4 : std::numbers::pi / 2, 1e-12);
         }
+    }
+
+    // Without the grid library the check stops with the library's reason.
+    {
+        MessageInfo().Reset(nullptr);
+        const GridLibraryBinding missing = LoadGridLibrary("/nonexistent/libTessik.so");
+        ScopedGridLibrary noLibrary(missing);
+        auto c = MakeComponent({ "0.1" }, Path::Library);
+        EXPECT_FALSE(c->CheckInputs());
+        EXPECT_TRUE(MessageInfo().Text().contains(QStringLiteral("/nonexistent/libTessik.so")));
+        EXPECT_TRUE(MessageInfo().Stopped());
     }
 
     // Orientation: North faces π, horizontal 0; the ASHRAE rain coefficient is 0.2 × exposure × deposition.
