@@ -589,8 +589,14 @@ void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
         view->findChild<QLabel*>(view->objectName() + QStringLiteral("Warning"))->hide();
     m_activeR->chart()->setTitle(QString());
     m_activeU->chart()->setTitle(QString());
-    if (c.RCurve.IsEmpty() && c.UCurve.IsEmpty())
+    if (c.RCurve.IsEmpty() && c.UCurve.IsEmpty()) {
+        // Nothing to draw; what an earlier calculation drew must not stay behind.
+        for (QChartView* view : { m_activeR, m_activeU })
+            for (QAbstractSeries* s : view->chart()->series())
+                static_cast<QXYSeries*>(s)->clear();
+        SetLight(c.Rating);
         return;
+    }
     TOptions defaults;
     const TOptions& options = m_options ? *m_options : defaults;
     const double steady[] = { c.RDry, c.RU80, c.RTyp };

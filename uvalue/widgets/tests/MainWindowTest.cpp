@@ -209,6 +209,28 @@ TEST_F(CalvaneWindow, OptionsDialog)
     EXPECT_TRUE(QFile::exists(userIni));
 }
 
+// "Cancel" in the progress window ends the month loop: the months done stay, the rating is "None".
+TEST_F(CalvaneWindow, CancelEndsTheCalculation)
+{
+    QFile ini(Paths().programIniFile);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SignalLight]\r\nU1=0.2\r\nU2=0.25\r\n");
+    ini.close();
+    TFormMainCalvane window(Paths());
+    window.Start({ CaseFile(QStringLiteral("a"), QStringLiteral("1_1"), 5.0) });
+    ASSERT_EQ(window.Case(0).Rating, QStringLiteral("Green"));
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<TFormCancel*>(w); d && d->isVisible())
+                d->findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    });
+    window.CalculateCase(0);
+    EXPECT_EQ(window.Case(0).Rating, QStringLiteral("None"));
+    EXPECT_TRUE(window.Case(0).RCurve.IsEmpty());
+    EXPECT_EQ(window.Light()->property("rating").toString(), QStringLiteral("N"));
+    EXPECT_EQ(window.BusyState(), TFormMainCalvane::Idle);
+}
+
 TEST_F(CalvaneWindow, DroppedFilesLoadInOrder)
 {
     // The drop handler as the platform calls it.
