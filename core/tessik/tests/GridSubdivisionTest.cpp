@@ -148,7 +148,9 @@ TEST(GridSubdivision, InternalSearchFitsTheLayers)
             }
         }
         EXPECT_EQ(grid.elementCount, p);
-        EXPECT_LE(p, k.n0 + 10) << "far beyond the grid class";
+        // The search narrows until the layers fit the grid class.
+        EXPECT_LE(p, k.n0);
+        EXPECT_GE(p, k.n0 * 3 / 4);
     }
     EXPECT_TRUE(GenerateInternalGrid({}, 70).layers.empty());
     EXPECT_TRUE(GenerateInternalGrid({ 0.1, 0.0 }, 70).layers.empty());
