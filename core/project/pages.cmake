@@ -1,0 +1,2 @@
+# SPDX-License-Identifier: MIT
+# Default result pages, y-axis scaling and graph checks.
