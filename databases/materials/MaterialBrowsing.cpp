@@ -156,6 +156,36 @@ ColumnLayout ArrangeColumns(
     return layout;
 }
 
+BrowserControlsLayout ArrangeControls(const BrowserControlsInput& in)
+{
+    BrowserControlsLayout out;
+    const int m = in.margin;
+    out.sortCombo = in.sortCombo;
+    out.sortCombo.moveLeft(in.panel.width() - m - in.sortCombo.width());
+    out.sortLabel = in.sortLabel;
+    out.sortLabel.moveLeft(out.sortCombo.left());
+    out.sourceCombo = in.sourceCombo;
+    out.sourceCombo.setRight(out.sortCombo.left() - m - 1);
+    out.catalogueCombo = in.catalogueCombo;
+    out.catalogueCombo.setWidth(out.sourceCombo.width());
+    const int gridTop = out.catalogueCombo.bottom() + 1 + m;
+    out.grid = QRect(m, gridTop, in.panel.width() - 2 * m, in.infoPanelTop - m - gridTop);
+    out.memo = in.memo;
+    out.memo.setRight(in.thicknessGrid.left() - m - 1);
+
+    constexpr int kGap = 11;
+    int right = in.formWidth - kGap;
+    auto place = [&](const QSize& size) {
+        const QRect r(right - size.width(), in.buttonTop, size.width(), size.height());
+        right = r.left() - kGap;
+        return r;
+    };
+    out.closeButton = place(in.closeButton);
+    out.helpButton = place(in.helpButton);
+    out.assignButton = place(in.assignButton);
+    return out;
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Browser state
 

@@ -69,6 +69,31 @@ ColumnLayout ArrangeColumns(const std::vector<std::pair<int, int>>& titleWidths,
 // A title split before its first "[": the name part and the unit part (empty without "[").
 std::pair<QString, QString> SplitTitle(const QString& title);
 
+// Places of the browser's left panel and bottom buttons [px]. The input holds the designed places; the
+// layout keeps their sizes and tops where the rules do not set them.
+struct BrowserControlsInput {
+    QSize panel; // client size of the left panel
+    int margin = 8; // m: the left edge of the list grid
+    QRect sourceCombo, sourceLabel; // designed places (left and top kept)
+    QRect catalogueCombo;
+    QRect sortCombo, sortLabel;
+    int infoPanelTop = 0; // top of the info text and thickness panel
+    QRect memo;
+    QRect thicknessGrid;
+    int formWidth = 0; // client width of the form, for the buttons
+    QSize closeButton, helpButton, assignButton;
+    int buttonTop = 0;
+};
+struct BrowserControlsLayout {
+    QRect sourceCombo, catalogueCombo, sortCombo, sortLabel, grid, memo;
+    QRect closeButton, helpButton, assignButton;
+};
+// The sort combo right-aligned with margin m and its label at its left edge; the source combo reaching
+// to m before the sort combo and the catalogue combo as wide; the grid from m below the catalogue combo,
+// the panel's width less 2·m, down to m above the info panel; the memo reaching to m before the
+// thickness grid; "&Close", "&Help" and "Assign" right-aligned in that order, 11 px apart.
+BrowserControlsLayout ArrangeControls(const BrowserControlsInput& in);
+
 // ---- Browser state ---------------------------------------------------------------------------------
 
 // Calls to the windows above the browser; an empty slot does nothing.

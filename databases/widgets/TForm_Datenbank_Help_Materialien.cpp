@@ -241,24 +241,21 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
     m_actionDelete = m_toolBar->addAction(Tr("Delete"));
     m_actionCatalogues = m_toolBar->addAction(Tr("Edit catalog"));
 
-    // Left panel: filters, list, info text and thicknesses.
-    auto* left = new QWidget(this);
-    auto* leftLayout = new QVBoxLayout(left);
-    auto* filters = new QHBoxLayout;
+    // Left panel: filters, list, info text and thicknesses, placed by ArrangeControls.
+    m_leftPanel = new QWidget(this);
+    QWidget* left = m_leftPanel;
+    left->setMinimumSize(460, 360);
+    left->installEventFilter(this);
+    m_labelSource = new QLabel(Tr("Source"), left);
+    m_labelCatalogue = new QLabel(Tr("Catalog"), left);
+    m_labelSort = new QLabel(Tr("Sort"), left);
+    m_labelInfo = new QLabel(Tr("Info Text"), left);
     m_comboSource = new QComboBox(left);
     m_comboSource->setObjectName(QStringLiteral("ComboBox_QuelleM"));
     m_comboCatalogue = new QComboBox(left);
     m_comboCatalogue->setObjectName(QStringLiteral("ComboBox_KatM"));
     m_comboSort = new QComboBox(left);
     m_comboSort->setObjectName(QStringLiteral("ComboBox_SortM"));
-    for (auto [label, combo] : { std::pair { "Source", m_comboSource },
-             std::pair { "Catalog", m_comboCatalogue }, std::pair { "Sort", m_comboSort } }) {
-        auto* column = new QVBoxLayout;
-        column->addWidget(new QLabel(Tr(label), left));
-        column->addWidget(combo);
-        filters->addLayout(column, combo == m_comboSort ? 1 : 2);
-    }
-    leftLayout->addLayout(filters);
     m_grid = new QTableView(left);
     m_grid->setObjectName(QStringLiteral("DBGrid_M"));
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -268,15 +265,9 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
     m_grid->setModel(&m_state.List);
     m_grid->setItemDelegate(new MaterialListDelegate(
         m_state, [this] { return m_logos.get(); }, m_grid));
-    leftLayout->addWidget(m_grid, 1);
-    auto* lower = new QHBoxLayout;
-    auto* infoColumn = new QVBoxLayout;
-    infoColumn->addWidget(new QLabel(Tr("Info Text"), left));
     m_info = new QPlainTextEdit(left);
     m_info->setObjectName(QStringLiteral("Memo_Info"));
     m_info->setReadOnly(true);
-    infoColumn->addWidget(m_info);
-    lower->addLayout(infoColumn, 1);
     m_thicknessGrid = new QTableView(left);
     m_thicknessGrid->setObjectName(QStringLiteral("DBGrid_Dicken"));
     m_thicknessGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -286,11 +277,6 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
     m_thicknessGrid->horizontalHeader()->setStretchLastSection(true);
     m_thicknessGrid->setModel(&m_state.Thicknesses);
     m_thicknessGrid->setItemDelegate(new ThicknessDelegate(m_thicknessGrid));
-    m_thicknessGrid->setFixedWidth(150);
-    m_thicknessGrid->setMaximumHeight(130);
-    m_info->setMaximumHeight(130);
-    lower->addWidget(m_thicknessGrid);
-    leftLayout->addLayout(lower);
 
     // Right panel: the functions.
     m_functionPanel = new QWidget(this);
@@ -331,34 +317,32 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
     right->addWidget(m_graph, 1);
 
     auto* splitter = new QSplitter(this);
-    splitter->addWidget(left);
+    splitter->addWidget(m_leftPanel);
     splitter->addWidget(m_functionPanel);
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 2);
 
-    auto* bottom = new QHBoxLayout;
-    m_hideThermalOnly = new QCheckBox(Tr("Hide material for exclusive thermal calculation"), this);
+    // Bottom bar: the two boxes on the left, the buttons placed by ArrangeControls on the right.
+    m_bottomBar = new QWidget(this);
+    m_bottomBar->installEventFilter(this);
+    m_hideThermalOnly = new QCheckBox(Tr("Hide material for exclusive thermal calculation"), m_bottomBar);
     m_hideThermalOnly->setObjectName(QStringLiteral("chxHideThermalOnly"));
-    m_showFunctions = new QCheckBox(Tr("Show Hygrothermal Functions"), this);
+    m_showFunctions = new QCheckBox(Tr("Show Hygrothermal Functions"), m_bottomBar);
     m_showFunctions->setObjectName(QStringLiteral("CheckBox1"));
-    bottom->addWidget(m_hideThermalOnly);
-    bottom->addWidget(m_showFunctions);
-    bottom->addStretch(1);
-    m_buttonAssign = new QPushButton(Tr("Assign"), this);
+    m_buttonAssign = new QPushButton(Tr("Assign"), m_bottomBar);
     m_buttonAssign->setObjectName(QStringLiteral("Button_Assign"));
-    m_buttonHelp = new QPushButton(Tr("&Help"), this);
+    m_buttonHelp = new QPushButton(Tr("&Help"), m_bottomBar);
     m_buttonHelp->setObjectName(QStringLiteral("Button_Help"));
-    m_buttonClose = new QPushButton(Tr("&Close"), this);
+    m_buttonClose = new QPushButton(Tr("&Close"), m_bottomBar);
     m_buttonClose->setObjectName(QStringLiteral("Button_Close"));
-    for (QPushButton* b : { m_buttonAssign, m_buttonHelp, m_buttonClose }) {
+    for (QPushButton* b : { m_buttonAssign, m_buttonHelp, m_buttonClose })
         b->setAutoDefault(false);
-        bottom->addWidget(b);
-    }
+    m_bottomBar->setFixedHeight(m_buttonClose->sizeHint().height() + 12);
 
     auto* main = new QVBoxLayout(this);
     main->addWidget(m_toolBar);
     main->addWidget(splitter, 1);
-    main->addLayout(bottom);
+    main->addWidget(m_bottomBar);
 
     connect(m_comboSource, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (m_syncing || !m_state.ChooseSource(index))
@@ -405,6 +389,58 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
             ShowRow();
         }
     });
+}
+
+bool TForm_Datenbank_Help_Materialien::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((watched == m_leftPanel || watched == m_bottomBar) && event->type() == QEvent::Resize)
+        ArrangeLayout();
+    return QDialog::eventFilter(watched, event);
+}
+
+void TForm_Datenbank_Help_Materialien::ArrangeLayout()
+{
+    const int m = 8;
+    const int lineHeight = fontMetrics().height();
+    const int comboHeight = m_comboSource->sizeHint().height();
+    const int infoHeight = 130;
+    BrowserControlsInput in;
+    in.panel = m_leftPanel->size();
+    in.margin = m;
+    in.sourceLabel = QRect(m, m, 200, lineHeight);
+    in.sourceCombo = QRect(m, in.sourceLabel.bottom() + 3, 200, comboHeight);
+    const QRect catalogueLabel(m, in.sourceCombo.bottom() + 5, 200, lineHeight);
+    in.catalogueCombo = QRect(m, catalogueLabel.bottom() + 3, 200, comboHeight);
+    in.sortLabel = QRect(0, m, 160, lineHeight);
+    in.sortCombo = QRect(0, in.sortLabel.bottom() + 3, 160, comboHeight);
+    in.infoPanelTop = in.panel.height() - m - infoHeight - lineHeight - 3;
+    in.memo = QRect(m, in.infoPanelTop + lineHeight + 3, 100, infoHeight);
+    in.thicknessGrid = QRect(in.panel.width() - m - 150, in.memo.top(), 150, infoHeight);
+    in.formWidth = m_bottomBar->width();
+    in.closeButton = m_buttonClose->sizeHint();
+    in.helpButton = m_buttonHelp->sizeHint();
+    in.assignButton = m_buttonAssign->sizeHint();
+    in.buttonTop = (m_bottomBar->height() - in.closeButton.height()) / 2;
+    const BrowserControlsLayout out = ArrangeControls(in);
+
+    m_labelSource->setGeometry(in.sourceLabel);
+    m_comboSource->setGeometry(out.sourceCombo);
+    m_labelCatalogue->setGeometry(catalogueLabel);
+    m_comboCatalogue->setGeometry(out.catalogueCombo);
+    m_labelSort->setGeometry(out.sortLabel);
+    m_comboSort->setGeometry(out.sortCombo);
+    m_grid->setGeometry(out.grid);
+    m_labelInfo->setGeometry(QRect(m, in.infoPanelTop, 200, lineHeight));
+    m_info->setGeometry(out.memo);
+    m_thicknessGrid->setGeometry(in.thicknessGrid);
+    m_buttonClose->setGeometry(out.closeButton);
+    m_buttonHelp->setGeometry(out.helpButton);
+    m_buttonAssign->setGeometry(out.assignButton);
+    const int boxTop = (m_bottomBar->height() - m_hideThermalOnly->sizeHint().height()) / 2;
+    m_hideThermalOnly->setGeometry(QRect(QPoint(m, boxTop), m_hideThermalOnly->sizeHint()));
+    m_showFunctions->setGeometry(
+        QRect(QPoint(m_hideThermalOnly->geometry().right() + 2 * m, boxTop), m_showFunctions->sizeHint()));
+    ArrangeGridColumns();
 }
 
 void TForm_Datenbank_Help_Materialien::FillFilterCombos()

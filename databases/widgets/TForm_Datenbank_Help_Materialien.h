@@ -95,9 +95,12 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
+    // Places the left panel's controls and the bottom buttons by ArrangeControls.
+    void ArrangeLayout();
     void FillFilterCombos();
     void ArrangeGridColumns();
     void SyncRow();
@@ -115,6 +118,12 @@ private:
     int m_baseRowHeight = -1;
     std::unique_ptr<ManufacturerLogos> m_logos;
 
+    QWidget* m_leftPanel = nullptr;
+    QWidget* m_bottomBar = nullptr;
+    QLabel* m_labelSource = nullptr;
+    QLabel* m_labelCatalogue = nullptr;
+    QLabel* m_labelSort = nullptr;
+    QLabel* m_labelInfo = nullptr;
     QToolBar* m_toolBar = nullptr;
     QAction* m_actionNew = nullptr;
     QAction* m_actionChange = nullptr;

@@ -139,6 +139,36 @@ TEST(MaterialBrowserRules, ColumnWidths)
     EXPECT_EQ(SplitTitle(QStringLiteral("Name")), (std::pair<QString, QString> { "Name", "" }));
 }
 
+TEST(MaterialBrowserRules, ControlPlaces)
+{
+    BrowserControlsInput in;
+    in.panel = QSize(600, 500);
+    in.margin = 8;
+    in.sourceLabel = QRect(8, 4, 50, 16);
+    in.sourceCombo = QRect(8, 20, 200, 24);
+    in.catalogueCombo = QRect(8, 66, 150, 24);
+    in.sortLabel = QRect(300, 4, 40, 16);
+    in.sortCombo = QRect(300, 20, 120, 24);
+    in.infoPanelTop = 360;
+    in.memo = QRect(8, 380, 100, 110);
+    in.thicknessGrid = QRect(440, 380, 150, 110);
+    in.formWidth = 1000;
+    in.buttonTop = 560;
+    in.closeButton = QSize(80, 26);
+    in.helpButton = QSize(70, 26);
+    in.assignButton = QSize(90, 26);
+    const BrowserControlsLayout out = ArrangeControls(in);
+    EXPECT_EQ(out.sortCombo, QRect(472, 20, 120, 24)); // 600 − 8 − 120
+    EXPECT_EQ(out.sortLabel.left(), 472);
+    EXPECT_EQ(out.sourceCombo, QRect(8, 20, 456, 24)); // to 8 before the sort combo
+    EXPECT_EQ(out.catalogueCombo, QRect(8, 66, 456, 24));
+    EXPECT_EQ(out.grid, QRect(8, 98, 584, 254)); // 8 below the catalogue combo, 8 above the info panel
+    EXPECT_EQ(out.memo, QRect(8, 380, 424, 110)); // to 8 before the thickness grid
+    EXPECT_EQ(out.closeButton, QRect(909, 560, 80, 26));
+    EXPECT_EQ(out.helpButton, QRect(828, 560, 70, 26));
+    EXPECT_EQ(out.assignButton, QRect(727, 560, 90, 26));
+}
+
 TEST_F(StockDatabase, BrowserStartsOnDataSourceTwoAndAllCatalogs)
 {
     MaterialBrowserState state;
