@@ -534,6 +534,7 @@ void TFormMainCalvane::CalculateCase(int index)
         // A short pause so that the finished bar is seen.
         QThread::msleep(100);
     }
+    ShowActiveCase(entry);
     if (!entry.allR) {
         for (QChartView* view : { m_allR, m_allU }) {
             auto* series = new QScatterSeries;
@@ -563,10 +564,21 @@ void TFormMainCalvane::CalculateCase(int index)
     }
     FitValueAxis(m_allR->chart());
     FitValueAxis(m_allU->chart());
-    m_allU->findChild<QLabel*>(QStringLiteral("crtAllUWarning"))->setVisible(entry.data->UNegative);
-    m_allR->findChild<QLabel*>(QStringLiteral("crtAllRWarning"))->setVisible(entry.data->RNegative);
-    ShowActiveCase(entry);
+    UpdateAllCasesWarnings();
     SetBusy(Idle);
+}
+
+void TFormMainCalvane::UpdateAllCasesWarnings()
+{
+    // The all-cases charts show every case: their warning stays while any case has a month set to 0.
+    bool r = false;
+    bool u = false;
+    for (const auto& c : m_cases) {
+        r = r || c->data->RNegative;
+        u = u || c->data->UNegative;
+    }
+    m_allR->findChild<QLabel*>(QStringLiteral("crtAllRWarning"))->setVisible(r);
+    m_allU->findChild<QLabel*>(QStringLiteral("crtAllUWarning"))->setVisible(u);
 }
 
 void TFormMainCalvane::ShowSelectedCase()
@@ -585,8 +597,9 @@ void TFormMainCalvane::ShowSelectedCase()
 void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
 {
     const TUValueData& c = *entry.data;
-    for (QChartView* view : { m_activeR, m_activeU, m_allR, m_allU })
+    for (QChartView* view : { m_activeR, m_activeU })
         view->findChild<QLabel*>(view->objectName() + QStringLiteral("Warning"))->hide();
+    UpdateAllCasesWarnings();
     m_activeR->chart()->setTitle(QString());
     m_activeU->chart()->setTitle(QString());
     if (c.RCurve.IsEmpty() && c.UCurve.IsEmpty()) {
@@ -802,8 +815,6 @@ void TFormMainCalvane::EditCalculationOptions()
     SetBusy(Idle);
     if (!changed)
         return;
-    m_allR->findChild<QLabel*>(QStringLiteral("crtAllRWarning"))->hide();
-    m_allU->findChild<QLabel*>(QStringLiteral("crtAllUWarning"))->hide();
     for (int i = 0; i < CaseCount(); ++i)
         CalculateCase(i);
     ShowSelectedCase();

@@ -96,6 +96,7 @@ private:
     QChartView* MakeChart(const QString& name, bool active, const QString& yTitle);
     void ShowActiveCase(const CaseEntry& entry);
     void SetLight(const QString& rating);
+    void UpdateAllCasesWarnings();
     void RunWhenIdle(std::function<void()> work);
     void RunPending();
     void SetBusy(Busy busy);

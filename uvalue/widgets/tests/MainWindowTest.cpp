@@ -231,6 +231,43 @@ TEST_F(CalvaneWindow, CancelEndsTheCalculation)
     EXPECT_EQ(window.BusyState(), TFormMainCalvane::Idle);
 }
 
+// Heat flowing into the room in winter: R and U are shown as 0 with the warnings of both pages' charts; the
+// all-cases warnings stay while such a case is loaded.
+TEST_F(CalvaneWindow, WarningsOfNegativeMonths)
+{
+    std::vector<ExchangeRecord> records;
+    for (int h = 1; h <= 48; ++h)
+        records.push_back({ double(h), 1.0, -5.0, -4.0, 15.0, 20.0 });
+    ExchangeDescriptor d;
+    d.caseName = QStringLiteral("inflow");
+    const QString bad = WriteExchangeFiles(m_cases, QStringLiteral("inflow"), d, records);
+    TFormMainCalvane window(Paths());
+    window.Start({ bad });
+    ASSERT_EQ(window.CaseCount(), 1);
+    EXPECT_TRUE(window.Case(0).RNegative);
+    EXPECT_TRUE(window.Case(0).UNegative);
+    EXPECT_EQ(window.Case(0).RCurve.GetPoint(0).Y, 0.0);
+    const auto warning = [&](QChartView* view) {
+        return !view->findChild<QLabel*>(view->objectName() + QStringLiteral("Warning"))->isHidden();
+    };
+    EXPECT_TRUE(warning(window.ActiveRChart()));
+    EXPECT_TRUE(warning(window.ActiveUChart()));
+    EXPECT_TRUE(warning(window.AllRChart()));
+    EXPECT_TRUE(warning(window.AllUChart()));
+
+    window.LoadCaseFile(CaseFile(QStringLiteral("sound"), QStringLiteral("1_2"), 5.0, 48));
+    window.CalculateCase(1);
+    EXPECT_FALSE(warning(window.ActiveRChart()));
+    EXPECT_TRUE(warning(window.AllRChart()));
+    EXPECT_TRUE(warning(window.AllUChart()));
+    // Once the case with the inflow is deleted, the all-cases warnings go.
+    window.SelectCase(0);
+    m_host.answers = { MessageAnswer::Ok };
+    window.DeleteSelectedCase();
+    EXPECT_FALSE(warning(window.AllRChart()));
+    EXPECT_FALSE(warning(window.AllUChart()));
+}
+
 TEST_F(CalvaneWindow, DroppedFilesLoadInOrder)
 {
     // The drop handler as the platform calls it.
