@@ -589,6 +589,7 @@ void TFormMainCalvane::ShowSelectedCase()
         view->chart()->setTitle(QString());
     }
     SetLight(QStringLiteral("N"));
+    UpdateAllCasesWarnings();
     const int index = SelectedCase();
     if (index >= 0)
         ShowActiveCase(*m_cases[size_t(index)]);

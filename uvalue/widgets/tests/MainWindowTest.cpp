@@ -260,10 +260,19 @@ TEST_F(CalvaneWindow, WarningsOfNegativeMonths)
     EXPECT_FALSE(warning(window.ActiveRChart()));
     EXPECT_TRUE(warning(window.AllRChart()));
     EXPECT_TRUE(warning(window.AllUChart()));
-    // Once the case with the inflow is deleted, the all-cases warnings go.
+    // Once the case with the inflow is deleted, the all-cases warnings go; with no case left as well.
     window.SelectCase(0);
-    m_host.answers = { MessageAnswer::Ok };
+    m_host.answers = { MessageAnswer::Ok, MessageAnswer::Ok, MessageAnswer::Ok };
     window.DeleteSelectedCase();
+    ASSERT_EQ(window.CaseCount(), 1);
+    EXPECT_FALSE(warning(window.AllRChart()));
+    EXPECT_FALSE(warning(window.AllUChart()));
+    window.LoadCaseFile(bad);
+    window.CalculateCase(1);
+    EXPECT_TRUE(warning(window.AllRChart()));
+    window.DeleteSelectedCase();
+    window.DeleteSelectedCase();
+    ASSERT_EQ(window.CaseCount(), 0);
     EXPECT_FALSE(warning(window.AllRChart()));
     EXPECT_FALSE(warning(window.AllUChart()));
 }
