@@ -52,12 +52,6 @@ void ConstructionEditing::SetConstruction(bool editable, bool isNew, int32_t n)
     InsertMode = LayerInsertMode::Append;
 }
 
-void ConstructionEditing::SetName(int languageIndex, const QString& name)
-{
-    m_construction.SetLanguageName(languageIndex, name);
-    m_construction.SetString(TDB_BT::fName, name);
-}
-
 int ConstructionEditing::AddMaterial(const BrowserMaterialChoice& choice, int currentRow)
 {
     TKolekcjaSchichtDB& layers = m_construction.Layers;

@@ -71,10 +71,6 @@ public:
     int32_t Number() const { return m_number; }
     int32_t RememberedDataSource() const { return m_rememberedDataSource; }
 
-    // The name typed into the name edit while bound to the language at the index: the language's name,
-    // and the record's name.
-    void SetName(int languageIndex, const QString& name);
-
     // ---- Layers ---------------------------------------------------------------------------------
     LayerInsertMode InsertMode = LayerInsertMode::Append;
     // Puts the browser's material into the layer list by the insert mode; `currentRow` is the table's

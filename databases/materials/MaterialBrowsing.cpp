@@ -412,7 +412,7 @@ MaterialAction MaterialBrowserState::NewMaterial()
 
 MaterialAction MaterialBrowserState::ChangeMaterial(QObject* owner)
 {
-    if (m_selected < 0 && RowCount() == 0)
+    if (m_currentRow < 0)
         return MaterialAction::Refused;
     if (IsUsedInConstruction(m_selected)) {
         ShowError(owner,

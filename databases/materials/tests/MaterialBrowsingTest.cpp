@@ -343,3 +343,22 @@ TEST_F(StockDatabase, StockMaterialIsNeverReportedDeleted)
     EXPECT_EQ(m_host.messages.back().text, "Error writing database");
     EXPECT_EQ(state.RowCount(), 6);
 }
+
+TEST_F(StockDatabase, NewAndChangeOpenTheEditorWithAUserCatalogue)
+{
+    AddUserMaterial(-1, QStringLiteral("Alpha"));
+    std::vector<std::pair<bool, int32_t>> opened;
+    MaterialBrowserHooks hooks;
+    hooks.editMaterial = [&](bool isNew, int32_t n) { opened.emplace_back(isNew, n); };
+    MaterialBrowserState state(hooks);
+    state.LoadFilters();
+    state.ChooseSource(FindObjectByField(0, 0, state.DataSources));
+    ASSERT_EQ(state.RowCount(), 1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Materialcatalogue WHERE Datasource_Nr = 0")), 0);
+    EXPECT_EQ(state.ChangeMaterial(nullptr), MaterialAction::Done);
+    EXPECT_EQ(state.NewMaterial(), MaterialAction::Done);
+    EXPECT_EQ(opened, (std::vector<std::pair<bool, int32_t>> { { false, -1 }, { true, -1 } }));
+    // The data source got its user catalogue once.
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM Materialcatalogue WHERE Datasource_Nr = 0")), 1);
+    EXPECT_TRUE(m_host.messages.isEmpty());
+}
