@@ -5,6 +5,7 @@
 #include "DatePattern.h"
 #include "NumericText.h"
 #include "SourceTexts.h"
+#include "TBauteil_LS.h"
 #include "TSteuerParameter_LSR.h"
 #include "TTabelaRys.h"
 #include "Trys_Objekt.h"
@@ -113,6 +114,24 @@ QString SourceCaption(int kind, int type)
     default:
         return QString();
     }
+}
+
+std::vector<StatisticsSourceRow> StatisticsSources(const TBauteil_LS& component)
+{
+    std::vector<StatisticsSourceRow> rows;
+    for (int l = 0; l < component.Layers.Count(); ++l) {
+        const TSchicht* layer = component.Layer(l);
+        if (!layer)
+            continue;
+        for (int s = 0; s < layer->Sources.Count(); ++s) {
+            const auto* source = dynamic_cast<const TSource*>(layer->Sources.Item(s));
+            if (!source)
+                continue;
+            rows.push_back({ source->GetString(TSource::fName), source->Kind(), source->Type(),
+                source->GetString(TSource::fSumHeat), source->GetString(TSource::fSumMoisture) });
+        }
+    }
+    return rows;
 }
 
 // -------------------------------------------------------------------------------------------------------

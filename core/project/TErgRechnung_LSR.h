@@ -8,6 +8,7 @@
 
 #include <vector>
 
+class TBauteil_LS;
 class TSteuerParameter_LSR;
 class Trys_Objekt;
 
@@ -33,6 +34,9 @@ struct StatisticsSourceRow {
     QString heatTotal; // the source's heat total, as text
     QString moistureTotal; // the source's moisture total, as text
 };
+
+// The sources of a component's layers, in layer order, as the statistics page lists them.
+std::vector<StatisticsSourceRow> StatisticsSources(const TBauteil_LS& component);
 
 // "Heat Source", "Moisture Source" (with "; " and the infiltration caption for type 2) or "Air Change
 // Source", in the source editor's translated texts; empty for another kind.

@@ -5,6 +5,7 @@
 #include "DayNumbers.h"
 #include "NumericText.h"
 #include "RecordingCanvas.h"
+#include "TBauteil_LS.h"
 #include "TErgRechnung_LSR.h"
 #include "TPTFiler.h"
 #include "TSteuerParameter_LSR.h"
@@ -234,4 +235,34 @@ TEST(ResultStatisticsTest, ReportPage)
     EXPECT_GT(texts.indexOf(infiltration), texts.indexOf(QStringLiteral("Clipped Moisture Sources")));
     // The layer table shows the SI contents with 2 decimals.
     EXPECT_TRUE(texts.contains(QStringLiteral("40.00")));
+}
+
+TEST(ResultStatisticsTest, SourcesOfTheComponentInLayerOrder)
+{
+    TBauteil_LS component;
+    const struct {
+        int layer, kind, type;
+        const char *name, *heat, *moisture;
+    } sources[]
+        = { { 0, TSource::kHeat, 1, "Sun", "3.5", "0" }, { 1, TSource::kMoisture, 2, "Leak", "0", "0.25" },
+              { 1, TSource::kAirChange, 0, "Vent", "1.5", "0.5" } };
+    for (int l = 0; l < 2; ++l)
+        component.Layers.Add(std::make_unique<TSchicht>(l + 1));
+    for (const auto& s : sources) {
+        auto source = std::make_unique<TSource>(s.kind);
+        source->SetLongInt(TSource::fTypeID, s.type);
+        source->SetString(TSource::fName, QLatin1String(s.name));
+        source->SetString(TSource::fSumHeat, QLatin1String(s.heat));
+        source->SetString(TSource::fSumMoisture, QLatin1String(s.moisture));
+        component.Layer(s.layer)->Sources.Add(std::move(source));
+    }
+    const std::vector<StatisticsSourceRow> rows = StatisticsSources(component);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].name, QLatin1String(sources[i].name));
+        EXPECT_EQ(rows[i].kind, sources[i].kind);
+        EXPECT_EQ(rows[i].type, sources[i].type);
+        EXPECT_EQ(rows[i].heatTotal, QLatin1String(sources[i].heat));
+        EXPECT_EQ(rows[i].moistureTotal, QLatin1String(sources[i].moisture));
+    }
 }
