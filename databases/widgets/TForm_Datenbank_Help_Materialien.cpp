@@ -263,6 +263,8 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->setModel(&m_state.List);
+    m_grid->setMouseTracking(true);
+    m_grid->viewport()->installEventFilter(this);
     m_grid->setItemDelegate(new MaterialListDelegate(
         m_state, [this] { return m_logos.get(); }, m_grid));
     m_info = new QPlainTextEdit(left);
@@ -393,8 +395,14 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
 
 bool TForm_Datenbank_Help_Materialien::eventFilter(QObject* watched, QEvent* event)
 {
+    // Events may come while the controls are still being made.
+    if (m_grid == nullptr || m_bottomBar == nullptr)
+        return QDialog::eventFilter(watched, event);
     if ((watched == m_leftPanel || watched == m_bottomBar) && event->type() == QEvent::Resize)
         ArrangeLayout();
+    // A pointer over the list focuses it, so that its hint and keys answer at once.
+    if (watched == m_grid->viewport() && event->type() == QEvent::MouseMove && isVisible())
+        m_grid->setFocus();
     return QDialog::eventFilter(watched, event);
 }
 
