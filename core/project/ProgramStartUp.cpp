@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// The start of VELM before its windows.
+#include "ProgramStartUp.h"
+
+#include "TPQTable.h"
+#include "Tstan.h"
+#include "VELMTranslator.h"
+
+void RunProgramStartUp(const std::function<void()>& moduleInitialisations)
+{
+    SetCollectMissing(true);
+    // Builds the quantity table and loads the unit texts (resource, else the program's ".uni" file).
+    InitializeQuantityTable();
+    PatchResourceStrings();
+    if (moduleInitialisations)
+        moduleInitialisations();
+    {
+        Tstan temporary;
+        temporary.LoadConfiguration();
+    }
+    SetCollectMissing(false);
+}

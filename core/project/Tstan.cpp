@@ -1,0 +1,202 @@
+// SPDX-License-Identifier: MIT
+// The program state and its options file.
+#include "Tstan.h"
+
+#include "GlobalSettings.h"
+#include "MessageHost.h"
+#include "NumericText.h"
+#include "PageFrame.h"
+#include "ProgramContext.h"
+#include "TInfo.h"
+#include "TOptionen.h"
+#include "TPTFiler.h"
+#include "VELMTranslator.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+const QString ConfigFileBaseName = QStringLiteral("VELM1.cfg");
+
+} // namespace
+
+QString ConfigFileName()
+{
+    return QDir(UserDataFolder()).filePath(ConfigFileBaseName);
+}
+
+Tstan::Tstan()
+    : m_options(std::make_unique<TOptionen>())
+{
+    SetCounting(false);
+    TakeExportSettings();
+}
+
+Tstan::~Tstan()
+{
+    if (m_context)
+        m_context->heatTransferForm = [] { return 1; };
+}
+
+bool Tstan::IsXMLFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(5) == "<?xml";
+}
+
+void Tstan::ReadConfigFile(bool& exists, std::unique_ptr<TOptionen>& options, bool& valid) const
+{
+    options = std::make_unique<TOptionen>();
+    valid = false;
+    QString fileName = optionsFileName.isEmpty() ? ConfigFileName() : optionsFileName;
+    if (!QFileInfo(fileName).isFile())
+        fileName = (programFolder.isEmpty() ? ProgramFileFolder() : programFolder) + ConfigFileBaseName;
+    exists = QFileInfo(fileName).isFile();
+    if (!exists)
+        return;
+
+    QFile file(fileName);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray ident(1, char(16));
+        ident += ConfigIdent;
+        // A file shorter than the ident is no options file.
+        if (file.read(ConfigIdentSize) == ident) {
+            try {
+                options->ReadFromFile(file);
+                valid = true;
+            } catch (const std::exception&) {
+                options = std::make_unique<TOptionen>();
+                valid = false;
+            }
+        }
+        file.close();
+    }
+
+    if (IsXMLFile(fileName)) {
+        // A filer slot of its own: a project file open for saving or loading is not disturbed.
+        ScopedFilerSlot slot;
+        try {
+            OpenFiler(fileName, fkXML, fmOpenRead, QString::fromLatin1(ConfigRootName));
+            // Only an options file is read as one; another XML file (a project, say) is foreign.
+            if (RequireCurrentFiler().GetCurrentNode().ownerDocument().documentElement().tagName()
+                != QLatin1String(ConfigRootName))
+                throw EFilerError(QStringLiteral("%1: no options file").arg(fileName));
+            options->Load();
+            CloseFiler();
+            valid = true;
+        } catch (const std::exception&) {
+            AbandonFiler();
+            options = std::make_unique<TOptionen>();
+            valid = false;
+        }
+    }
+}
+
+void Tstan::LoadConfiguration()
+{
+    decimalComma = SystemDecimalSeparator() == QLatin1Char(',');
+    headerOffset = 2.5;
+    modified = false;
+    ProgramContext& context = CurrentProgramContext();
+    context.forcedModified = false;
+    context.projectFileName.clear();
+    programFolder = ProgramFileFolder();
+    optionsFileName = ConfigFileName();
+
+    bool exists = false;
+    bool valid = false;
+    std::unique_ptr<TOptionen> read;
+    ReadConfigFile(exists, read, valid);
+    if (valid)
+        read->KopiujNaP(*m_options);
+    else
+        m_options = std::make_unique<TOptionen>();
+    TakeExportSettings();
+}
+
+bool Tstan::SaveConfiguration(QObject* owner, bool ask, QString* error)
+{
+    if (optionsFileName.isEmpty())
+        optionsFileName = ConfigFileName();
+    bool exists = false;
+    bool valid = false;
+    std::unique_ptr<TOptionen> options;
+    ReadConfigFile(exists, options, valid);
+    // Only a foreign file that this save would replace is asked about; one found in the program folder
+    // stays where it is.
+    if (exists && !valid && ask && QFileInfo(optionsFileName).isFile()) {
+        const QString text = TranslateText(QStringLiteral("File : ")) + optionsFileName + u'\n'
+            + TranslateText(QStringLiteral("exists but is not a VELM configuration file.")) + u'\n'
+            + TranslateText(QStringLiteral("Overwrite?"));
+        if (ShowMessageBox(owner, text, TranslateText(QStringLiteral("Save Configuration data")),
+                MessageStyle::YesNo | MessageStyle::IconQuestion)
+            != MessageAnswer::Yes)
+            return false;
+    }
+    ScopedFilerSlot slot;
+    try {
+        QDir().mkpath(QFileInfo(optionsFileName).absolutePath());
+        OpenFiler(optionsFileName, fkXML, fmCreate, QString::fromLatin1(ConfigRootName));
+        m_options->KopiujNaP(*options);
+        options->Save();
+        CloseFiler();
+        return true;
+    } catch (const std::exception& e) {
+        AbandonFiler();
+        if (error)
+            *error = QString::fromUtf8(e.what());
+        return false;
+    }
+}
+
+void Tstan::TakeProjectOptions(const TOptionen& projectOptions)
+{
+    askOnClose = projectOptions.GetBoolean(TOptionen::fAskForClose);
+    askOnDelete = projectOptions.GetBoolean(TOptionen::fAskForDelete);
+    askOnExit = projectOptions.GetBoolean(TOptionen::fAskForExit);
+    keepCoursesAndProfiles = projectOptions.GetBoolean(TOptionen::fIsCourseAndProfileSaved);
+    keepFilm = projectOptions.GetBoolean(TOptionen::fIsFilmSaved);
+    askBeforeProcessing = projectOptions.GetBoolean(TOptionen::fAskForProcessing);
+    printPageHeader = printLogo = printPageFooter = printStatusLine = printPageNumber = true;
+
+    QuestionSwitches& questions = QuestionOptions();
+    questions.askOnClose = askOnClose;
+    questions.askOnDelete = askOnDelete;
+    questions.askOnExit = askOnExit;
+    questions.askBeforeProcessing = askBeforeProcessing;
+
+    const GlobalSettings& global = CurrentGlobalSettings();
+    PagePrintSettings& page = PageSettings();
+    page.pageHeader = printPageHeader;
+    page.headerTitle = printLogo;
+    page.pageFooter = printPageFooter;
+    page.footerStatus = printStatusLine;
+    page.footerPageNumber = printPageNumber;
+    page.headerOffset = headerOffset;
+    page.headerTitleText = global.printProductText;
+    page.logo = global.logoPicture;
+    page.statusLine = [] { return PrintStatusLine(); };
+    page.decimalComma = decimalComma;
+}
+
+void Tstan::TakeExportSettings()
+{
+    includeHeader = m_options->GetBoolean(TOptionen::fIncludeHeader);
+    dateFormat = m_options->GetString(TOptionen::fDateFormat);
+    valueFormat = m_options->GetString(TOptionen::fValueFormat);
+    columnSeparator = m_options->GetString(TOptionen::fColumnSeparator);
+    columnSeparator.remove(u'\'');
+    columnSeparator.remove(u'"');
+    if (columnSeparator.isEmpty())
+        columnSeparator = QStringLiteral("   ");
+}
+
+void Tstan::ConnectContext(ProgramContext& context)
+{
+    m_context = &context;
+    context.heatTransferForm = [this] { return int(m_options->GetSmallInt(TOptionen::fHeattransferID)); };
+}

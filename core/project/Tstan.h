@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// The program state: the program's own options and their options file, copies of the open project's
+// options that steer questions and saving, and the print switches.
+#pragma once
+
+#include "TObj.h"
+
+#include <QString>
+#include <memory>
+
+class QObject;
+class TOptionen;
+struct ProgramContext;
+
+// The options file begins with this short string (length byte 16 and 16 characters) in its older form.
+inline constexpr char ConfigIdent[] = "@TovRask_VEL_CFG";
+inline constexpr int ConfigIdentSize = 17;
+// Root element of the options file in its XML form.
+inline constexpr char ConfigRootName[] = "CONFIG";
+
+// One lasting instance belongs to the main window; the start-up uses a temporary one. The project file
+// name and the forced-modified flag live in the program context; the state clears them when it loads.
+// The question switches and page settings it fills are the installed ones (QuestionOptions(),
+// PageSettings()).
+class Tstan : public TIObj {
+public:
+    // New program options (the default options) and the ASCII export copies taken from them.
+    Tstan();
+    ~Tstan() override;
+
+    bool askOnClose = true;
+    bool askOnDelete = true;
+    bool askOnExit = true;
+    bool keepCoursesAndProfiles = true; // "IsCourseAndProfileSaved"
+    bool keepFilm = true; // "IsFilmSaved"
+    bool askBeforeProcessing = true;
+    // Print switches of the page header and footer.
+    bool printPageHeader = false;
+    bool printLogo = false;
+    bool printPageFooter = false;
+    bool printStatusLine = false;
+    bool printPageNumber = false;
+    bool decimalComma = false; // the system's decimal separator is ","
+    QString programFolder; // with a trailing "/"
+    QString optionsFileName; // <user data folder>/VELM1.cfg
+    QString projectXmlName = QStringLiteral("velm1d.xml");
+    bool modified = false;
+    double headerOffset = 2.5; // [cm]
+    // ASCII export copies of the program options; the separator without apostrophes and double quotes,
+    // three blanks when that leaves it empty.
+    bool includeHeader = false;
+    QString dateFormat;
+    QString valueFormat;
+    QString columnSeparator;
+
+    TOptionen& Options() { return *m_options; }
+    const TOptionen& Options() const { return *m_options; }
+
+    // True when the file begins with "<?xml".
+    static bool IsXMLFile(const QString& fileName);
+    // Reads the options file (the user's one, else the one in the program folder) into fresh options
+    // that the caller owns. exists: a file was found; valid: it was read as options.
+    void ReadConfigFile(bool& exists, std::unique_ptr<TOptionen>& options, bool& valid) const;
+    // Folders, the options file name and the options read from it (defaults when it is missing,
+    // unreadable or foreign); flags cleared; the ASCII export copies.
+    void LoadConfiguration();
+    // Writes the program options as XML to the user's options file. A file there that exists but holds no
+    // options is overwritten only after Yes when `ask` is set. False when nothing was written (declined
+    // or failed; `error` then names the cause when there is one).
+    bool SaveConfiguration(QObject* owner, bool ask, QString* error = nullptr);
+    // The six option copies from the project's options, all print switches on; the installed question
+    // switches and page settings follow.
+    void TakeProjectOptions(const TOptionen& projectOptions);
+    // The ASCII export copies from the program options.
+    void TakeExportSettings();
+
+    // Makes the context's heat-transfer hook answer this state's "HeattransferID"; undone when the state
+    // goes.
+    void ConnectContext(ProgramContext& context);
+
+private:
+    std::unique_ptr<TOptionen> m_options;
+    ProgramContext* m_context = nullptr; // not owned
+};
+
+// The options file name: the user's data folder followed by "VELM1.cfg".
+QString ConfigFileName();

@@ -1,0 +1,440 @@
+// SPDX-License-Identifier: MIT
+// The program state and its options file, the installation settings read at start, the version of
+// program files, the status line of printed pages and the start before the windows.
+#include "DatePattern.h"
+#include "DayNumbers.h"
+#include "NumericText.h"
+#include "ProgramStartUp.h"
+#include "RootFixture.h"
+#include "TOptionen.h"
+#include "TPQTable.h"
+#include "TVariante_LSR.h"
+#include "Tstan.h"
+#include "VELMTranslator.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImage>
+#include <QRegularExpression>
+
+namespace {
+
+class ProgramStateTest : public RootFixture {
+protected:
+    QString UserOptionsFile() const { return Path("user/VELM1.cfg"); }
+
+    // The older options file: the 17-byte ident, then the options in the block layout.
+    static QByteArray BinaryOptions(TOptionen& options)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        buffer.write(QByteArray(1, char(16)) + ConfigIdent);
+        options.WriteToFile(buffer);
+        return buffer.data();
+    }
+    void WriteIni(const QString& file, const QStringList& lines)
+    {
+        WriteFile(file, lines.join(u'\n').toUtf8() + '\n');
+    }
+};
+
+} // namespace
+
+TEST_F(ProgramStateTest, TheOptionsFileIsReadInEitherFormAndAlwaysWrittenAsXml)
+{
+    TOptionen stored;
+    stored.SetSmallInt(TOptionen::fUnitsID, 1);
+    stored.SetString(TOptionen::fDateFormat, QStringLiteral("dd.mm.yyyy"));
+    stored.OutputOptions().At(2)->SetBoolean(TopcjaAusgabe::fIsShown, false);
+
+    struct Row {
+        const char* what;
+        QByteArray content; // empty: no file
+        bool exists;
+        bool valid;
+    };
+    const Row rows[] = {
+        { "no file", {}, false, false },
+        { "older form with its ident", BinaryOptions(stored), true, true },
+        { "only the ident", QByteArray(1, char(16)) + ConfigIdent, true, false },
+        { "shorter than the ident", QByteArray(1, char(16)) + "@TovRask", true, false },
+        { "another ident", QByteArray(1, char(16)) + "@SomethingElse__" + QByteArray(40, 0), true, false },
+        { "XML of another kind", "<?xml version=\"1.0\"?><VELM1D><SystemUnitID>1</SystemUnitID></VELM1D>",
+            true, false },
+        { "broken XML", "<?xml version=\"1.0\"?><CONFIG><Options>", true, false },
+        { "plain text", "LanID=3\n", true, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(UserOptionsFile());
+        if (!row.content.isEmpty())
+            WriteFile(UserOptionsFile(), row.content);
+        Tstan state;
+        state.optionsFileName = UserOptionsFile();
+        bool exists = false;
+        bool valid = false;
+        std::unique_ptr<TOptionen> read;
+        state.ReadConfigFile(exists, read, valid);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(exists, row.exists);
+        EXPECT_EQ(valid, row.valid);
+        if (valid)
+            EXPECT_TRUE(read->IsEqual(stored));
+
+        // Loading takes what was read, else defaults; saving writes XML the next load reads as the same.
+        state.LoadConfiguration();
+        EXPECT_EQ(state.Options().GetSmallInt(TOptionen::fUnitsID), valid ? 1 : 0);
+        EXPECT_EQ(state.optionsFileName, UserOptionsFile());
+        EXPECT_TRUE(state.SaveConfiguration(nullptr, false));
+        EXPECT_TRUE(Tstan::IsXMLFile(UserOptionsFile()));
+        Tstan again;
+        again.LoadConfiguration();
+        EXPECT_TRUE(again.Options().IsEqual(state.Options()));
+        ASSERT_TRUE(host.messages.isEmpty());
+    }
+}
+
+TEST_F(ProgramStateTest, AForeignOptionsFileIsOverwrittenOnlyAfterYes)
+{
+    const QByteArray foreign = "not an options file";
+    struct Row {
+        bool ask;
+        int answer;
+        bool written;
+    };
+    const Row rows[] = { { true, MessageAnswer::No, false }, { true, MessageAnswer::Yes, true },
+        { false, MessageAnswer::None, true } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.ask << " " << row.answer);
+        WriteFile(UserOptionsFile(), foreign);
+        host.messages.clear();
+        host.answers = { row.answer };
+        Tstan state;
+        state.LoadConfiguration();
+        EXPECT_EQ(state.SaveConfiguration(nullptr, row.ask), row.written);
+        EXPECT_EQ(ReadFile(UserOptionsFile()) == foreign, !row.written);
+        if (row.ask) {
+            ASSERT_EQ(host.messages.size(), 1);
+            const MessageRequest& request = host.messages.front();
+            EXPECT_EQ(request.caption, QStringLiteral("Save Configuration data"));
+            EXPECT_EQ(request.text,
+                QStringLiteral("File : ") + UserOptionsFile()
+                    + QStringLiteral("\nexists but is not a VELM configuration file.\nOverwrite?"));
+            EXPECT_EQ(request.style, MessageStyle::YesNo | MessageStyle::IconQuestion);
+        } else {
+            EXPECT_TRUE(host.messages.isEmpty());
+        }
+    }
+}
+
+TEST_F(ProgramStateTest, AnOptionsFileFoundOnlyInTheProgramFolderIsWrittenToTheUserFolder)
+{
+    TOptionen stored;
+    stored.SetSmallInt(TOptionen::fHeattransferID, 0);
+    const QByteArray binary = BinaryOptions(stored);
+    WriteFile(Path("prog/VELM1.cfg"), binary);
+    Tstan state;
+    state.LoadConfiguration();
+    EXPECT_EQ(state.Options().GetSmallInt(TOptionen::fHeattransferID), 0);
+    EXPECT_EQ(state.programFolder, ProgramFolder());
+    ASSERT_TRUE(state.SaveConfiguration(nullptr, true));
+    EXPECT_EQ(ReadFile(Path("prog/VELM1.cfg")), binary);
+    EXPECT_TRUE(Tstan::IsXMLFile(UserOptionsFile()));
+    const QByteArray written = ReadFile(UserOptionsFile());
+    EXPECT_TRUE(written.contains("<CONFIG")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<Options")) << written.toStdString();
+    EXPECT_TRUE(written.contains("<OutputOptions")) << written.toStdString();
+}
+
+TEST_F(ProgramStateTest, LoadingClearsTheProjectFlagsAndTakesTheExportCopies)
+{
+    context.projectFileName = QStringLiteral("/tmp/a.v5p");
+    context.forcedModified = true;
+    const struct {
+        const char* stored;
+        const char* expected;
+    } separators[] = { { ";", ";" }, { "'\t'", "\t" }, { "\"'\"", "   " }, { "", "   " } };
+    const QChar previous = SystemDecimalSeparator();
+    for (const auto& row : separators) {
+        SCOPED_TRACE(row.stored);
+        Tstan writer;
+        writer.LoadConfiguration();
+        writer.Options().SetString(TOptionen::fColumnSeparator, QString::fromLatin1(row.stored));
+        writer.Options().SetBoolean(TOptionen::fIncludeHeader, true);
+        ASSERT_TRUE(writer.SaveConfiguration(nullptr, false));
+        SetSystemDecimalSeparator(QLatin1Char(','));
+        Tstan state;
+        state.modified = true;
+        state.headerOffset = 9;
+        state.LoadConfiguration();
+        EXPECT_EQ(state.columnSeparator, QString::fromLatin1(row.expected));
+        EXPECT_TRUE(state.includeHeader);
+        EXPECT_EQ(state.dateFormat, QStringLiteral("hhhhh"));
+        EXPECT_EQ(state.valueFormat, QStringLiteral("0.0000000E+0000"));
+        EXPECT_TRUE(state.decimalComma);
+        EXPECT_FALSE(state.modified);
+        EXPECT_DOUBLE_EQ(state.headerOffset, 2.5);
+        EXPECT_EQ(state.projectXmlName, QStringLiteral("velm1d.xml"));
+    }
+    SetSystemDecimalSeparator(previous);
+    EXPECT_TRUE(context.projectFileName.isEmpty());
+    EXPECT_FALSE(context.forcedModified);
+}
+
+TEST_F(ProgramStateTest, TakeProjectOptionsFillsTheQuestionSwitchesAndThePageSettings)
+{
+    global.printProductText = QStringLiteral("VELM^ 5.3");
+    global.logoPicture = QImage(4, 2, QImage::Format_RGB32);
+    TOptionen project;
+    project.SetBoolean(TOptionen::fAskForClose, false);
+    project.SetBoolean(TOptionen::fAskForExit, false);
+    project.SetBoolean(TOptionen::fIsFilmSaved, false);
+    project.SetBoolean(TOptionen::fAskForProcessing, false);
+    Tstan state;
+    state.TakeProjectOptions(project);
+    EXPECT_FALSE(state.askOnClose);
+    EXPECT_TRUE(state.askOnDelete);
+    EXPECT_FALSE(state.askOnExit);
+    EXPECT_TRUE(state.keepCoursesAndProfiles);
+    EXPECT_FALSE(state.keepFilm);
+    EXPECT_FALSE(state.askBeforeProcessing);
+    EXPECT_FALSE(questions.askOnClose);
+    EXPECT_TRUE(questions.askOnDelete);
+    EXPECT_FALSE(questions.askOnExit);
+    EXPECT_FALSE(questions.askBeforeProcessing);
+    for (bool on :
+        { page.pageHeader, page.headerTitle, page.pageFooter, page.footerStatus, page.footerPageNumber })
+        EXPECT_TRUE(on);
+    EXPECT_EQ(page.headerTitleText, QStringLiteral("VELM^ 5.3"));
+    EXPECT_EQ(page.logo.size(), QSize(4, 2));
+    ASSERT_TRUE(bool(page.statusLine));
+    EXPECT_TRUE(page.statusLine().startsWith(QStringLiteral("VELM 5.3; ")));
+}
+
+TEST_F(ProgramStateTest, TheContextAsksTheProgramOptionsForTheHeatTransferForm)
+{
+    {
+        Tstan state;
+        state.ConnectContext(context);
+        EXPECT_EQ(OptionsHeatTransferForm(), 1);
+        state.Options().SetSmallInt(TOptionen::fHeattransferID, 0);
+        EXPECT_EQ(OptionsHeatTransferForm(), 0);
+    }
+    // The state is gone: the neutral answer.
+    EXPECT_EQ(OptionsHeatTransferForm(), 1);
+}
+
+TEST_F(ProgramStateTest, GlobalSettingsFollowTheMachineSettingsAndTheIniFile)
+{
+    struct Row {
+        const char* what;
+        QStringList ini; // empty: no ini file
+        bool iniInCommonFolder;
+        int defaultMap;
+        int superUser;
+        int language;
+        QString languageFile;
+        QString helpFile;
+        QString climateFolder;
+    };
+    const QString prog = ProgramFolder();
+    const Row rows[] = {
+        { "no ini file: the machine settings", {}, false, 4, 0, 1, {}, {}, QStringLiteral("/data/climate/") },
+        { "an ini file without the language file", { QStringLiteral("LanID=2") }, false, 0, 0, 2,
+            prog + QStringLiteral("VELM.ger"), prog + QStringLiteral("VELM5.chm"),
+            prog + QStringLiteral("Climate/") },
+        { "the map number is the access code", { QStringLiteral("DefMap=563") }, false, 0, 2, 1,
+            prog + QStringLiteral("VELM.ger"), prog + QStringLiteral("VELM5.chm"),
+            prog + QStringLiteral("Climate/") },
+        { "keys ignore case, empty values give the defaults",
+            { QStringLiteral("defmap=7"), QStringLiteral("LANID="),
+                QStringLiteral("languagefile=lang/VELM.fra"),
+                QStringLiteral("HelpFile=/usr/share/velm/guide.html"),
+                QStringLiteral("DatabaseDirectory=wetter") },
+            false, 7, 0, 1, prog + QStringLiteral("lang/VELM.fra"),
+            QStringLiteral("/usr/share/velm/guide.html"), prog + QStringLiteral("wetter/") },
+        { "the ini file of the common data folder", { QStringLiteral("DefMap=8") }, true, 8, 0, 1,
+            prog + QStringLiteral("VELM.ger"), prog + QStringLiteral("VELM5.chm"),
+            prog + QStringLiteral("Climate/") },
+    };
+    const QString key = QStringLiteral("SOFTWARE/QOR-Software/VELM5");
+    SetRegistry(key, QStringLiteral("DefMap"), QStringLiteral("4"));
+    SetRegistry(QStringLiteral("SOFTWARE/QOR-Software"), QStringLiteral("DirClimate"),
+        QStringLiteral("/data/climate"));
+    const QString currentFolder = QDir::currentPath();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(Path("prog/VELM.ini"));
+        QFile::remove(Path("common/VELM.ini"));
+        if (!row.ini.isEmpty())
+            WriteIni(Path(row.iniInCommonFolder ? "common/VELM.ini" : "prog/VELM.ini"), row.ini);
+        GlobalSettings fresh;
+        fresh.programFile = global.programFile;
+        ScopedGlobalSettings scoped(fresh);
+        InitGlobalSettings();
+        EXPECT_EQ(fresh.defaultMapId, row.defaultMap);
+        EXPECT_EQ(fresh.superUserMode, row.superUser);
+        EXPECT_EQ(fresh.mainCaption.contains(QStringLiteral("(Super User)")), row.superUser == 2);
+        EXPECT_EQ(fresh.languageId, row.language);
+        EXPECT_EQ(fresh.languageFile, row.languageFile);
+        EXPECT_EQ(fresh.helpFilePath, row.helpFile);
+        EXPECT_EQ(fresh.climateFolder, row.climateFolder);
+        EXPECT_EQ(QDir::currentPath(), currentFolder);
+    }
+}
+
+TEST_F(ProgramStateTest, GlobalSettingsHoldTheFixedTextsAndTheDatabaseNames)
+{
+    SetRegistry(
+        QStringLiteral("SOFTWARE/QOR-Software/Database"), QStringLiteral("QOR_24"), Path("db/velm.db"));
+    SetRegistry(QStringLiteral("SOFTWARE/QOR-Software/VELM5"), QStringLiteral("InstDir"), Path("inst"));
+    QImage logo(6, 3, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QDir().mkpath(Path("inst/VELM5"));
+    ASSERT_TRUE(logo.save(Path("inst/VELM5/logo.png")));
+    InitGlobalSettings();
+    EXPECT_EQ(global.databaseFile, Path("db/velm.db"));
+    EXPECT_EQ(global.workgroupFile, Path("db/velm.mda"));
+    EXPECT_EQ(global.installFolder, Path("inst") + u'/');
+    EXPECT_EQ(global.logoFile, Path("inst/VELM5/logo.png"));
+    EXPECT_EQ(global.logoPicture.size(), QSize(6, 3));
+    EXPECT_TRUE(global.databaseEditing) << "the key exists without the value";
+    EXPECT_EQ(global.printTitle, QStringLiteral("Printing from VELM"));
+    EXPECT_EQ(global.mainCaption, QStringLiteral("VELM  5.3"));
+    EXPECT_EQ(global.versionLabel, QStringLiteral("Ver. 5.3"));
+    EXPECT_EQ(global.printProductText, QStringLiteral("VELM^  5.3"));
+    EXPECT_EQ(global.openProjectFilter, QStringLiteral("VELM Project-File (*.V4P;*.V5P)|*.V4P;*.V5P"));
+    EXPECT_EQ(global.saveProjectFilter, QStringLiteral("VELM Project-File (*.V5P)|*.V5P"));
+    EXPECT_EQ(global.makerStorageName, QStringLiteral("QOR_Software"));
+    EXPECT_EQ(global.programEntryName, QStringLiteral("VELM1D"));
+    EXPECT_EQ(global.databaseUserName, QStringLiteral("VELM"));
+    // The program file of the settings is no running program here and has no version resource.
+    EXPECT_EQ(global.programVersion, QStringLiteral("-1"));
+
+    GlobalSettings super;
+    super.programFile = global.programFile;
+    ScopedGlobalSettings scoped(super);
+    WriteFile(Path("prog/VELM.ini"), "DefMap=563\n");
+    InitGlobalSettings();
+    EXPECT_EQ(super.mainCaption, QStringLiteral("VELM   (Super User) 5.3"));
+    EXPECT_EQ(super.printProductText, QStringLiteral("VELM^   (Super User) 5.3"));
+}
+
+TEST_F(ProgramStateTest, DatabaseEditingFollowsTheKeyAndItsValue)
+{
+    const struct {
+        const char* value; // null: the key is missing; "": the key without the value
+        bool editing;
+    } rows[] = { { nullptr, false }, { "", true }, { "1", true }, { "True", true }, { "0", false },
+        { "false", false } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value ? row.value : "(no key)");
+        QFile::remove(registryFile);
+        const QString key = QStringLiteral("SOFTWARE/QOR-Software/VELM5");
+        if (row.value && *row.value)
+            SetRegistry(key, QStringLiteral("DBEdit"), QLatin1String(row.value));
+        else if (row.value)
+            SetRegistry(key, QStringLiteral("InstDir"), Path("inst"));
+        GlobalSettings fresh;
+        fresh.programFile = global.programFile;
+        ScopedGlobalSettings scoped(fresh);
+        InitGlobalSettings();
+        EXPECT_EQ(fresh.databaseEditing, row.editing);
+    }
+}
+
+TEST_F(ProgramStateTest, AnIniValueThatIsNoIntegerStopsTheStartNamingFileAndKey)
+{
+    for (const char* line : { "LanID=one", "DefMap=5x", "DefMap=2.5" }) {
+        SCOPED_TRACE(line);
+        WriteFile(Path("prog/VELM.ini"), QByteArray(line) + '\n');
+        try {
+            InitGlobalSettings();
+            ADD_FAILURE() << "no error";
+        } catch (const EGlobalSettingsError& e) {
+            const QString key = QString::fromLatin1(line).section(u'=', 0, 0);
+            EXPECT_TRUE(e.Message().contains(Path("prog/VELM.ini"))) << e.what();
+            EXPECT_TRUE(e.Message().contains(u'"' + key + u'"')) << e.what();
+        }
+    }
+}
+
+TEST_F(ProgramStateTest, IniValueMatchesNamesIgnoringCaseAndGivesTheDefaultForEmptyValues)
+{
+    const QStringList lines { QStringLiteral("DefMap=3"), QStringLiteral("HelpFile="),
+        QStringLiteral("Path=a=b") };
+    EXPECT_EQ(IniValue(lines, QStringLiteral("defmap"), QStringLiteral("0")), QStringLiteral("3"));
+    EXPECT_EQ(IniValue(lines, QStringLiteral("HelpFile"), QStringLiteral("x.chm")), QStringLiteral("x.chm"));
+    EXPECT_EQ(IniValue(lines, QStringLiteral("LanID"), QStringLiteral("1")), QStringLiteral("1"));
+    EXPECT_EQ(IniValue(lines, QStringLiteral("path"), QString()), QStringLiteral("a=b"));
+}
+
+TEST_F(ProgramStateTest, ClimateMapPicturesKeepTheirPlaceWithEmptySlotsForMissingOnes)
+{
+    SetRegistry(
+        QStringLiteral("SOFTWARE/QOR-Software/Database"), QStringLiteral("QOR_24"), Path("db/velm.db"));
+    QDir().mkpath(Path("db"));
+    const QSize sizes[] = { QSize(5, 4), QSize(), QSize(7, 3) };
+    for (int n = 1; n <= 3; ++n) {
+        if (sizes[n - 1].isEmpty())
+            continue;
+        QImage picture(sizes[n - 1], QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        // Pictures are recognised by their content.
+        ASSERT_TRUE(picture.save(Path(QStringLiteral("db/C%1.gif").arg(n)), "PNG"));
+    }
+    InitGlobalSettings();
+    ASSERT_EQ(global.mapPictures.size(), 3u);
+    EXPECT_EQ(global.mapPictures[0].size(), QSize(5, 4));
+    EXPECT_TRUE(global.mapPictures[1].isNull());
+    EXPECT_EQ(global.mapPictures[2].size(), QSize(7, 3));
+
+    GlobalSettings none;
+    none.programFile = global.programFile;
+    ScopedGlobalSettings scoped(none);
+    QFile::remove(Path("db/C1.gif"));
+    QFile::remove(Path("db/C3.gif"));
+    InitGlobalSettings();
+    EXPECT_TRUE(none.mapPictures.empty());
+}
+
+TEST_F(ProgramStateTest, FileVersionsOfTheProgramOtherFilesAndMissingFiles)
+{
+    WriteFile(Path("other.bin"), "data");
+    const QRegularExpression fourNumbers(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
+    EXPECT_TRUE(fourNumbers.match(GetFileVersionString()).hasMatch()) << GetFileVersionString().toStdString();
+    EXPECT_EQ(GetFileVersionString(QCoreApplication::applicationFilePath()), GetFileVersionString());
+    EXPECT_EQ(GetFileVersionString(Path("other.bin")), QString());
+    EXPECT_EQ(GetFileVersionString(Path("missing.exe")), QStringLiteral("-1"));
+}
+
+TEST_F(ProgramStateTest, TheStatusLineNamesProductProjectCaseAndDate)
+{
+    global.printProductText = QStringLiteral("VELM^ 5.3");
+    TVariante_LSR variant;
+    variant.SetString(TVariante_LSR::fName, QStringLiteral("North"));
+    context.currentCase = &variant;
+    context.currentCaseIndex = 1;
+    const QString date = FormatDatePattern(ShortDateFormat(), EncodeDateTime(2031, 5, 6));
+    EXPECT_EQ(PrintStatusLine(), QStringLiteral("VELM 5.3; Case 2: North; ") + date);
+    context.projectFileName = QStringLiteral("/home/u/walls/wall.v5p");
+    EXPECT_EQ(PrintStatusLine(), QStringLiteral("VELM 5.3; wall.v5p; Case 2: North; ") + date);
+}
+
+TEST_F(ProgramStateTest, TheStartPutsTheOptionsFileIntoEffectAndStopsCollecting)
+{
+    WriteFile(Path("prog/guide.html"), "<html/>");
+    TOptionen stored;
+    stored.SetSmallInt(TOptionen::fLanID, 6);
+    stored.SetSmallInt(TOptionen::fMapID, 11);
+    stored.SetString(TOptionen::fHelpFile, QStringLiteral("guide.html"));
+    WriteFile(UserOptionsFile(), BinaryOptions(stored));
+    RunProgramStartUp();
+    EXPECT_EQ(global.languageId, 6);
+    EXPECT_EQ(global.defaultMapId, 11);
+    EXPECT_EQ(global.helpFilePath, Path("prog/guide.html"));
+    EXPECT_FALSE(CollectMissing());
+    EXPECT_FALSE(ReducedUnits());
+    // The binary file was read, not rewritten.
+    EXPECT_FALSE(Tstan::IsXMLFile(UserOptionsFile()));
+}
