@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// Texts a calculation writes into its case: profile dates, computing time, the course time axis.
+#include "RunTexts.h"
+
+#include "DatePattern.h"
+#include "NumericText.h"
+#include "VELMTranslator.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace {
+
+constexpr int64_t kMsPerDay = 86'400'000;
+
+QString Tr(const char* text)
+{
+    return TranslateText(QString::fromLatin1(text));
+}
+
+} // namespace
+
+QString ProfileDateText(double dateTime)
+{
+    // The time of day to the millisecond, rounded once, so that 06:29:59.9996 is 06:30:00.
+    const double day = std::floor(dateTime);
+    int64_t ms = std::llround((dateTime - day) * double(kMsPerDay));
+    double rounded = day + double(ms) / double(kMsPerDay);
+    if (ms >= kMsPerDay) {
+        ms = 0;
+        rounded = day + 1;
+    }
+    const int milliseconds = int(ms % 1000);
+    const int seconds = int(ms / 1000 % 60);
+    const int minutes = int(ms / 60000 % 60);
+    QString pattern = QStringLiteral("d.m.yy  h");
+    if (milliseconds != 0 || seconds != 0)
+        pattern += QStringLiteral(":n:s");
+    else if (minutes != 0)
+        pattern += QStringLiteral(":n");
+    // The pattern's whole seconds must not round up: format the time without its milliseconds.
+    QString text = FormatDatePattern(pattern, rounded - double(milliseconds) / double(kMsPerDay));
+    if (milliseconds != 0)
+        text += CurrentDateTimeSeparators().time + QString::number(milliseconds);
+    return text;
+}
+
+QString ComputingTimeText(double elapsedDays)
+{
+    const double total = std::isfinite(elapsedDays) ? std::fabs(elapsedDays) : 0.0;
+    const int64_t days = int64_t(std::floor(total));
+    const int64_t seconds = int64_t(std::floor((total - double(days)) * 86400.0));
+    const int64_t h = seconds / 3600;
+    const int64_t m = seconds / 60 % 60;
+    int64_t s = seconds % 60;
+    if (days == 0 && h == 0 && m == 0 && s == 0)
+        s = 1; // a run never takes no time at all
+    const auto n = [](int64_t v) { return QString::number(v); };
+    const QString tail = n(m) + Tr(" min,") + n(s) + Tr(" sec.");
+    if (days > 0 && h > 0)
+        return n(days) + Tr(" Days,") + n(h) + Tr(" h,") + tail;
+    if (h > 0)
+        return n(h) + Tr(" h,") + tail;
+    if (days > 0)
+        return n(days) + Tr(" days,") + tail;
+    return tail;
+}
+
+CourseAxis CourseAxisFor(double elapsedHours)
+{
+    constexpr double kDaysFrom = 192; // [h]
+    constexpr double kYearsFrom = 70080; // [h]
+    constexpr double kTooLong = 9999999.9; // a sixth of the run no longer fits the axis texts
+    CourseAxis axis;
+    axis.unitId = elapsedHours >= kYearsFrom ? 2 : elapsedHours >= kDaysFrom ? 1 : 0;
+    if (!(elapsedHours / 6 < kTooLong))
+        return axis;
+    const double divisor = axis.unitId == 2 ? 8760 : axis.unitId == 1 ? 24 : 1;
+    const double end = elapsedHours / divisor;
+    axis.xMax = qstr::FloatToTrimmedText(end, 9, 1, false, false);
+    axis.xStep = qstr::FloatToTrimmedText(end / 6, 9, 1, false, false);
+    return axis;
+}

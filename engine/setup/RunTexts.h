@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// Texts a calculation writes into its case: the date text of a profile time, the computing time and the
+// time axis of the course pictures.
+#pragma once
+
+#include <QString>
+
+// The simulation date-time [days since 30 December 1899] as "d.m.yy  h", followed by ":n:s:z" when the
+// milliseconds are not 0, else ":n:s" when the seconds are not 0, else ":n" when the minutes are not 0.
+QString ProfileDateText(double dateTime);
+
+// The real time a run took [days] as days, hours, minutes and seconds (translated pieces); a run of less
+// than a second counts as "0 min,1 sec.".
+QString ComputingTimeText(double elapsedDays);
+
+// Time axis of the default course pictures for a run of elapsedHours: the unit (0 hours, 1 days from
+// 192 h on, 2 years from 70080 h on), the axis end and a sixth of it in that unit with one decimal, both
+// empty for a run too long to write.
+struct CourseAxis {
+    int unitId = 0;
+    QString xMax;
+    QString xStep;
+};
+CourseAxis CourseAxisFor(double elapsedHours);
