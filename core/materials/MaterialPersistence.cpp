@@ -300,18 +300,6 @@ void TDB_Material::SaveToDB(bool isNew, int32_t& n, bool& ok)
     ok = true;
     try {
         DatabaseConnection& db = RequireDatabase();
-        if (!isNew && n > 0 && !db.SuperUserMode()) {
-            throw DatabaseError(TranslateText(QStringLiteral("Stock materials cannot be changed."))
-                + QStringLiteral(" (material %1)").arg(n));
-        }
-        // Velm_Mat: whether the material passes the full check of the calculation path.
-        bool calculable = false;
-        {
-            TDB_Material probe;
-            KopiujNaP(probe);
-            calculable = probe.Validate(false, false, false);
-        }
-
         // One transaction for the whole save: a failure at any row leaves the database as it was.
         QSqlDatabase transactionDb = db.Database();
         if (!transactionDb.transaction())
@@ -325,6 +313,34 @@ void TDB_Material::SaveToDB(bool isNew, int32_t& n, bool& ok)
                     database.rollback();
             }
         } rollback { transactionDb };
+
+        const int32_t number = WriteToDB(isNew, n);
+        if (!transactionDb.commit())
+            throw DatabaseError(QStringLiteral("commit: ") + transactionDb.lastError().text());
+        rollback.done = true;
+        n = number;
+        SetLongInt(fMaterialNr, number);
+    } catch (const DatabaseError& error) {
+        ok = false;
+        ErrorText = error.Text();
+    }
+}
+
+int32_t TDB_Material::WriteToDB(bool isNew, int32_t n)
+{
+    {
+        DatabaseConnection& db = RequireDatabase();
+        if (!isNew && n > 0 && !db.SuperUserMode()) {
+            throw DatabaseError(TranslateText(QStringLiteral("Stock materials cannot be changed."))
+                + QStringLiteral(" (material %1)").arg(n));
+        }
+        // Velm_Mat: whether the material passes the full check of the calculation path.
+        bool calculable = false;
+        {
+            TDB_Material probe;
+            KopiujNaP(probe);
+            calculable = probe.Validate(false, false, false);
+        }
 
         const int32_t source = DBLookups().CurrentDataSource;
         int32_t number = n;
@@ -388,14 +404,7 @@ void TDB_Material::SaveToDB(bool isNew, int32_t& n, bool& ok)
             }
         }
 
-        if (!transactionDb.commit())
-            throw DatabaseError(QStringLiteral("commit: ") + transactionDb.lastError().text());
-        rollback.done = true;
-        n = number;
-        SetLongInt(fMaterialNr, number);
-    } catch (const DatabaseError& error) {
-        ok = false;
-        ErrorText = error.Text();
+        return number;
     }
 }
 

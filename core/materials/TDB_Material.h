@@ -133,6 +133,9 @@ public:
     // super-user mode a stock number (n > 0) is refused the same way. Validate must have run before.
     void LoadFromDB(int32_t n);
     void SaveToDB(bool isNew, int32_t& n, bool& ok);
+    // The rows of SaveToDB without a transaction of its own, for a caller that writes further rows in
+    // the same transaction: returns the material's number and throws DatabaseError on any failure.
+    int32_t WriteToDB(bool isNew, int32_t n);
     void ReadLanguageTexts(TLS_Typ& entry, const QSqlQuery* row) override;
     void WriteLanguageTexts(const TLS_Typ& entry, LanguageColumns& columns) const override;
 
