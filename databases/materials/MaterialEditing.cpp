@@ -1,0 +1,597 @@
+// SPDX-License-Identifier: MIT
+// The database material editor's panel rules, state and save chain.
+#include "MaterialEditing.h"
+
+#include "ConstructionEditing.h"
+#include "DBLookups.h"
+#include "DatabaseConnection.h"
+#include "DatabaseTransaction.h"
+#include "MaterialDescriptors.h"
+#include "MessageHost.h"
+#include "NumericHelpers.h"
+#include "NumericText.h"
+#include "TInfo.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kCatalogueTable = QStringLiteral("Material_Materialcatalogue");
+const QString kThicknessTable = QStringLiteral("Material_Thickness");
+const QString kKey = QStringLiteral("Material_Nr");
+
+constexpr int kCatalogueField = 1; // catalogue number of a "DB_Catalog" record
+constexpr int kAssignedField = 2; // whether the material is in the catalogue
+constexpr int kLanguageNameField = 1; // of a language list entry and of a material language record
+constexpr int kLanguageInfoField = 2;
+
+// More points than this do not fit the stored tables.
+constexpr int kMaxFilePoints = 16380;
+
+// The number text of a table cell: general form with the decimal separator of the user interface.
+QString CellText(double value, int precision)
+{
+    QString text = qstr::FloatToGeneralText(value, precision);
+    if (SystemDecimalComma())
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
+// One number of a file line; "," and "." both read as the decimal separator.
+bool ReadFileNumber(QString token, double& value)
+{
+    token.replace(QLatin1Char(','), QLatin1Char('.'));
+    return ReadNumberText(token.toStdString(), value) && std::isfinite(value);
+}
+
+// The range a parameter's quantity admits in the current system.
+bool CheckParameterText(int parameter, const QString& text)
+{
+    double value = 0.0;
+    return CheckQuantityText(GetMaterialParameterInfo(parameter).Quantity, text, value);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Function files
+
+bool LoadFunctionTableFile(TKolekcjaWartosci_Typ& table, const QString& fileName, bool replaceFirstX,
+    bool replaceFirstY, QString& error)
+{
+    error.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        error = TranslateFormat(QStringLiteral("Cannot read file \"%s\""), fileName);
+        return false;
+    }
+
+    QString firstX;
+    QString firstY;
+    if (const TXY* first = table.Point(0)) {
+        firstY = first->Y();
+        if (!replaceFirstX)
+            firstX = first->X();
+    }
+    std::vector<FunctionTextPoint> points;
+    points.push_back({ firstX, firstY });
+
+    static const QRegularExpression separators(QStringLiteral("[\\s;]+"));
+    QTextStream stream(&file);
+    int lineNumber = 0;
+    bool firstDataLine = true;
+    while (!stream.atEnd()) {
+        const QString line = stream.readLine();
+        ++lineNumber;
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        const QStringList tokens = trimmed.split(separators, Qt::SkipEmptyParts);
+        double x = 0.0;
+        double y = 0.0;
+        if (tokens.size() != 2 || !ReadFileNumber(tokens[0], x) || !ReadFileNumber(tokens[1], y)) {
+            error = TranslateFormat(QStringLiteral("File \"%s\", line %s: two numbers expected"), fileName,
+                QString::number(lineNumber));
+            return false;
+        }
+        // A first line at x = 0 describes the first point, which the table keeps in any case.
+        if (firstDataLine && x == 0.0) {
+            if (replaceFirstX)
+                points.front().x = CellText(x, 3);
+            if (replaceFirstY)
+                points.front().y = CellText(y, 3);
+        } else {
+            if (int(points.size()) >= kMaxFilePoints) {
+                error = TranslateFormat(QStringLiteral("File \"%s\", line %s: more than %s points"), fileName,
+                    QString::number(lineNumber), QString::number(kMaxFilePoints));
+                return false;
+            }
+            points.push_back({ CellText(x, 7), CellText(y, 5) });
+        }
+        firstDataLine = false;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        error = TranslateFormat(QStringLiteral("Cannot read file \"%s\""), fileName);
+        return false;
+    }
+    table.SetTextPoints(points);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Function table rules
+
+bool FunctionHasGeneration(int function)
+{
+    return (function >= 1 && function <= 4) || function == 6;
+}
+
+bool FunctionTableRules::CellReadOnly(int row, int column) const
+{
+    if (column == 0 || generated)
+        return true;
+    switch (function) {
+    case 1:
+    case 4:
+    case 5:
+        return row == 0;
+    case 2:
+    case 3:
+        return row == 0 && column == 1;
+    case 6:
+        return row + 1 == referenceRow;
+    default:
+        return false;
+    }
+}
+
+bool FunctionTableRules::MayDelete(int row) const
+{
+    if (generated || row < 0)
+        return false;
+    if (function == 7)
+        return true;
+    if (function == 6)
+        return row + 1 != referenceRow;
+    return row > 0;
+}
+
+FunctionTableButtons FunctionTableRules::Buttons(int currentRow) const
+{
+    FunctionTableButtons buttons;
+    if (generated) {
+        buttons.newRow = false;
+        buttons.deleteRow = false;
+        buttons.insertRow = false;
+        return buttons;
+    }
+    if (currentRow <= 0) {
+        buttons.deleteRow = function == 7 || function == 6;
+        buttons.insertRow = function == 6;
+    }
+    if (function == 6 && currentRow + 1 == referenceRow)
+        buttons.deleteRow = false;
+    return buttons;
+}
+
+void FunctionCellRange(int function, int column, double& minimum, double& maximum)
+{
+    minimum = (column == 1 && (function == 6 || function == 7)) ? -100.0 : 1e-300;
+    maximum = 1e300;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Panel rows
+
+std::vector<ApproximationRow> ApproximationRows(const TDB_Material& material)
+{
+    std::array<int32_t, 5> codes {};
+    const int last = material.GeneratedFunctionCodes(codes);
+    std::vector<ApproximationRow> rows;
+    for (int i = 0; i <= last; ++i)
+        rows.push_back({ codes[size_t(i)],
+            codes[size_t(i)] == TDB_Material::fTemperatureSupplement ? 10 : codes[size_t(i)] });
+    return rows;
+}
+
+QString ParameterRowCaption(int parameter)
+{
+    const MaterialParameterInfo info = GetMaterialParameterInfo(parameter);
+    return info.LongName + QStringLiteral(" [") + QuantityUnitText(info.Quantity) + QStringLiteral("]");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Panel state
+
+bool MaterialPanelState::UpdateHeatCapacityFlag()
+{
+    const bool unused = m_material.UserTables[7].Count() > 1;
+    const bool changed = unused != m_heatCapacityUnused;
+    m_heatCapacityUnused = unused;
+    return changed;
+}
+
+QString MaterialPanelState::BasicValueText(int row) const
+{
+    if (BasicValueReadOnly(row))
+        return kUnusedHeatCapacityText;
+    return m_material.GetString(GetMaterialParameterInfo(row).Field);
+}
+
+bool MaterialPanelState::SetBasicValue(int row, const QString& text)
+{
+    if (row < 1 || row > 5 || BasicValueReadOnly(row) || !CheckParameterText(row, text))
+        return false;
+    m_material.SetString(GetMaterialParameterInfo(row).Field, text);
+    if (row == 2 || row == 4 || row == 5)
+        m_material.GenerateFunctions();
+    return true;
+}
+
+bool MaterialPanelState::SetApproximationValue(int row, const QString& text)
+{
+    const std::vector<ApproximationRow> rows = ApproximationParameterRows();
+    if (row < 0 || row >= int(rows.size()) || !CheckParameterText(rows[size_t(row)].parameter, text))
+        return false;
+    m_material.SetString(rows[size_t(row)].field, text);
+    m_material.GenerateFunctions();
+    return true;
+}
+
+void MaterialPanelState::SetGenerated(int function, bool on)
+{
+    if (!FunctionHasGeneration(function))
+        return;
+    m_material.SetFunctionGenerated(function, on);
+    m_material.GenerateFunctions();
+}
+
+TKolekcjaWartosci_Typ& MaterialPanelState::ShownTable(int function)
+{
+    if (FunctionHasGeneration(function) && m_material.IsFunctionGenerated(function))
+        return m_material.GeneratedTables[function];
+    return m_material.UserTables[function];
+}
+
+FunctionTableRules MaterialPanelState::Rules(int function) const
+{
+    FunctionTableRules rules;
+    rules.function = function;
+    rules.generated = FunctionHasGeneration(function) && m_material.IsFunctionGenerated(function);
+    rules.referenceRow = m_material.GetLongInt(TDB_Material::fReferencePointPosition);
+    return rules;
+}
+
+bool MaterialPanelState::SetCell(int function, int row, int column, const QString& text)
+{
+    if (Rules(function).CellReadOnly(row, column))
+        return false;
+    TXY* point = m_material.UserTables[function].Point(row);
+    if (point == nullptr)
+        return false;
+    double minimum = 0.0;
+    double maximum = 0.0;
+    FunctionCellRange(function, column, minimum, maximum);
+    double value = 0.0;
+    if (!qstr::ParseFloatRange(text, value, minimum, maximum))
+        return false;
+    if (column == 1)
+        point->SetX(text);
+    else
+        point->SetY(text);
+    if (function == 7)
+        UpdateHeatCapacityFlag();
+    return true;
+}
+
+bool MaterialPanelState::NewRow(int function)
+{
+    if (Rules(function).generated)
+        return false;
+    m_material.UserTables[function].AddPoint(QString(), QString());
+    if (function == 7)
+        UpdateHeatCapacityFlag();
+    return true;
+}
+
+bool MaterialPanelState::InsertRow(int function, int row)
+{
+    const FunctionTableRules rules = Rules(function);
+    TKolekcjaWartosci_Typ& table = m_material.UserTables[function];
+    if (rules.generated || row < 0 || row > table.Count() || !rules.Buttons(row).insertRow)
+        return false;
+    table.InsertPoint(row, QString(), QString());
+    if (function == 6 && row + 1 <= rules.referenceRow)
+        m_material.SetLongInt(TDB_Material::fReferencePointPosition, rules.referenceRow + 1);
+    if (function == 7)
+        UpdateHeatCapacityFlag();
+    return true;
+}
+
+bool MaterialPanelState::DeleteRow(int function, int row, QObject* owner)
+{
+    const FunctionTableRules rules = Rules(function);
+    TKolekcjaWartosci_Typ& table = m_material.UserTables[function];
+    if (row >= table.Count() || !rules.MayDelete(row))
+        return false;
+    if (!ConfirmDelete(owner, TranslateText(QStringLiteral("this row "))))
+        return false;
+    table.Delete(row);
+    if (function == 6 && row + 1 < rules.referenceRow)
+        m_material.SetLongInt(TDB_Material::fReferencePointPosition, rules.referenceRow - 1);
+    if (function == 7)
+        UpdateHeatCapacityFlag();
+    return true;
+}
+
+bool MaterialPanelState::LoadFunctionFile(int function, const QString& fileName, QString& error)
+{
+    if (Rules(function).generated)
+        return false;
+    const bool replaceX = function == 7;
+    const bool replaceY = function == 2 || function == 3 || function == 7;
+    if (!LoadFunctionTableFile(m_material.UserTables[function], fileName, replaceX, replaceY, error))
+        return false;
+    if (function == 7)
+        UpdateHeatCapacityFlag();
+    m_material.GenerateFunctions();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The editor's state
+
+MaterialEditing::MaterialEditing(MaterialEditorHooks hooks)
+    : m_hooks(std::move(hooks))
+    , m_rememberedDataSource(DBLookups().CurrentDataSource)
+{
+}
+
+MaterialEditing::~MaterialEditing()
+{
+    DBLookups().CurrentDataSource = m_rememberedDataSource;
+}
+
+void MaterialEditing::SetMaterial(bool isNew, int32_t n)
+{
+    m_isNew = isNew;
+    m_number = n;
+    m_fromBrowser = true;
+    m_material.LoadFromDB(n);
+    m_thickness = LoadMaterialThicknesses(n);
+    LoadCatalogues();
+    m_material.GenerateFunctions();
+    m_panel.UpdateHeatCapacityFlag();
+    KeepCopies();
+}
+
+void MaterialEditing::SetNewFromMaterial(const TDB_Material& material)
+{
+    m_isNew = true;
+    m_number = 0;
+    m_fromBrowser = false;
+    material.KopiujNaP(m_material);
+    m_material.Language.ClearItems();
+    const TDBdata& lookups = DBLookups();
+    const int installation = lookups.LanguageIndex(-1);
+    for (int i = 0; i < lookups.Languages.Count(); ++i) {
+        const QString languageName = lookups.Languages.Item(i)->GetString(1);
+        if (i == installation)
+            m_material.AddLanguageEntry(languageName, material.GetString(TDB_Material::fName),
+                material.GetString(TDB_Material::fInfo));
+        else
+            m_material.AddLanguageEntry(languageName, QString(), QString());
+    }
+    m_thickness.clear();
+    LoadCatalogues();
+    m_material.GenerateFunctions();
+    m_panel.UpdateHeatCapacityFlag();
+    KeepCopies();
+}
+
+void MaterialEditing::KeepCopies()
+{
+    m_material.KopiujNaP(m_original);
+    m_catalogueFlagsOld.clear();
+    for (int i = 0; i < m_catalogues.Count(); ++i)
+        m_catalogueFlagsOld.push_back(m_catalogues.Record(i)->GetBoolean(kAssignedField));
+    m_thicknessOld.clear();
+    for (const auto& t : m_thickness)
+        m_thicknessOld.append(t->GetString(0));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Catalogues and thicknesses
+
+void MaterialEditing::LoadCatalogues()
+{
+    m_catalogues = LoadCatalogueAssignment(kMaterialCatalogue, m_number);
+    if (m_isNew && !m_fromBrowser) {
+        // A pasted material starts in no catalogue.
+        for (int i = 0; i < m_catalogues.Count(); ++i)
+            m_catalogues.Record(i)->SetBoolean(kAssignedField, false);
+    }
+}
+
+std::vector<int> MaterialEditing::AssignedCatalogues() const
+{
+    std::vector<int> indexes;
+    for (int i = 0; i < m_catalogues.Count(); ++i)
+        if (m_catalogues.Record(i)->GetBoolean(kAssignedField))
+            indexes.push_back(i);
+    return indexes;
+}
+
+QStringList MaterialEditing::AssignedCatalogueNames() const
+{
+    QStringList names;
+    for (int i : AssignedCatalogues())
+        names.append(m_catalogues.Text(i));
+    return names;
+}
+
+bool MaterialEditing::AssignCatalogue(int index, QObject* owner)
+{
+    TLS_Typ* catalogue = m_catalogues.Record(index);
+    if (catalogue == nullptr)
+        return false;
+    if (catalogue->GetBoolean(kAssignedField)) {
+        ShowError(owner, TranslateText(QStringLiteral("Catalog already selected")));
+        return false;
+    }
+    catalogue->SetBoolean(kAssignedField, true);
+    return true;
+}
+
+bool MaterialEditing::RemoveAssignment(int assignedRow, QObject* owner)
+{
+    const std::vector<int> assigned = AssignedCatalogues();
+    if (assignedRow < 0 || assignedRow >= int(assigned.size()))
+        return false;
+    const int answer = ShowMessageBox(owner,
+        TranslateText(QStringLiteral("Do you really want to delete catalog assignment ?")),
+        TranslateText(QStringLiteral("Warning")), MessageStyle::IconQuestion | MessageStyle::YesNo);
+    if (answer != MessageAnswer::Yes)
+        return false;
+    m_catalogues.Record(assigned[size_t(assignedRow)])->SetBoolean(kAssignedField, false);
+    return true;
+}
+
+void MaterialEditing::SelectDataSource(int32_t dataSource)
+{
+    DBLookups().CurrentDataSource = dataSource;
+    LoadCatalogues();
+}
+
+void MaterialEditing::AddThickness(const QString& text)
+{
+    auto thickness = std::make_unique<Tdicke>();
+    thickness->SetString(0, text);
+    m_thickness.push_back(std::move(thickness));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Change test and saving
+
+bool MaterialEditing::IsChanged() const
+{
+    if (!m_material.IsEqual(m_original))
+        return true;
+    if (size_t(m_catalogues.Count()) != m_catalogueFlagsOld.size())
+        return true;
+    for (int i = 0; i < m_catalogues.Count(); ++i)
+        if (m_catalogues.Record(i)->GetBoolean(kAssignedField) != m_catalogueFlagsOld[size_t(i)])
+            return true;
+    if (int(m_thickness.size()) != m_thicknessOld.size())
+        return true;
+    for (size_t i = 0; i < m_thickness.size(); ++i)
+        if (m_thickness[i]->GetString(0) != m_thicknessOld[int(i)])
+            return true;
+    return false;
+}
+
+bool MaterialEditing::MayClose(QObject* owner) const
+{
+    return !IsChanged() || ConfirmDiscardChanges(owner);
+}
+
+void MaterialEditing::ShowError(QObject* owner, const QString& text) const
+{
+    TInfo& info = MessageInfo();
+    info.Reset(owner);
+    info.SetMessage(31, text, true);
+    info.Show();
+}
+
+MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* owner)
+{
+    ScopedWaitCursor wait;
+    if (!m_isNew && !IsChanged())
+        return MaterialSaveResult::Unchanged;
+
+    if (AssignedCatalogues().empty()) {
+        ShowError(owner, TranslateText(QStringLiteral("Material must be assigned to at least on catalog")));
+        return MaterialSaveResult::Refused;
+    }
+    // Thicknesses in metres for the database.
+    std::vector<double> thicknessSI;
+    for (const auto& t : m_thickness) {
+        double value = 0.0;
+        if (!qstr::ParseFloatRange(t->GetString(0), value, 1e-300, 1e300)) {
+            ShowError(owner, TranslateText(QStringLiteral("Invalid input for Thickness")));
+            return MaterialSaveResult::Refused;
+        }
+        thicknessSI.push_back(CurrentToSI(0, value));
+    }
+    if (!DatabaseSuperUserMode()) {
+        for (int i = 0; i < m_material.Language.Count(); ++i)
+            m_material.Language.Item(i)->SetString(kLanguageNameField, nameEditText);
+        m_material.SetString(TDB_Material::fName, nameEditText);
+    }
+
+    const int32_t key = m_isNew ? 0 : m_number;
+    try {
+        QString duplicate;
+        if (m_material.NameExists(
+                QStringLiteral("Material_Language"), QStringLiteral("Name"), key, kKey, duplicate)) {
+            ShowError(owner, TranslateFormat(QStringLiteral("Material : \"%s\" already exists."), duplicate));
+            return MaterialSaveResult::Refused;
+        }
+    } catch (const DatabaseError&) {
+        ShowError(owner, TranslateText(QStringLiteral("Error writing database")));
+        return MaterialSaveResult::Refused;
+    }
+    if (!m_material.Validate(true, false, false)) {
+        ShowError(owner, m_material.ErrorText);
+        return MaterialSaveResult::Refused;
+    }
+
+    // The material with its catalogue and thickness rows is one unit: any failure leaves the database
+    // as it was, so no material stands without its catalogues.
+    bool written = false;
+    int32_t number = m_number;
+    try {
+        DatabaseConnection& db = RequireDatabase();
+        DatabaseTransaction transaction(db);
+        number = m_material.WriteToDB(m_isNew, m_number);
+        DeleteRecords(kCatalogueTable, kKey, number);
+        DeleteRecords(kThicknessTable, kKey, number);
+        const QString insertCatalogue
+            = QStringLiteral("INSERT INTO %1 (Material_Nr, Catalogue_Nr) VALUES (?, ?)")
+                  .arg(db.WriteTable(kCatalogueTable));
+        for (int i : AssignedCatalogues())
+            RunSql(insertCatalogue, { number, m_catalogues.Record(i)->GetLongInt(kCatalogueField) },
+                kCatalogueTable);
+        const QString insertThickness
+            = QStringLiteral("INSERT INTO %1 (Material_Nr, Thickness) VALUES (?, ?)")
+                  .arg(db.WriteTable(kThicknessTable));
+        for (double t : thicknessSI)
+            RunSql(insertThickness, { number, t }, kThicknessTable);
+        transaction.Commit();
+        written = true;
+    } catch (const DatabaseError& error) {
+        m_material.ErrorText = error.Text();
+    }
+
+    if (written) {
+        m_number = number;
+        m_isNew = false;
+        m_material.SetLongInt(TDB_Material::fMaterialNr, number);
+        KeepCopies();
+        if (m_fromBrowser && m_hooks.refreshBrowser)
+            m_hooks.refreshBrowser(number);
+    }
+    if (m_hooks.releaseAssignmentBrowser)
+        m_hooks.releaseAssignmentBrowser();
+    if (!written) {
+        ShowError(owner, TranslateText(QStringLiteral("Error writing database")));
+        return MaterialSaveResult::Refused;
+    }
+    return MaterialSaveResult::Saved;
+}
