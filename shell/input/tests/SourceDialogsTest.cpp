@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: MIT
+// The source list and editor: names of new sources, edits on copies, the Q50 classes, the months text,
+// the air-change spread and pages, the source check keeping the editor open, the chart's axes; screenshots.
+#include "SourceDialogs.h"
+
+#include "BoundEdits.h"
+#include "LayerSources.h"
+#include "MessageHost.h"
+#include "NumericText.h"
+#include "ProgramContext.h"
+#include "TInfo.h"
+#include "TSchicht.h"
+#include "TSource.h"
+#include "UnitSystem.h"
+
+#include <QCategoryAxis>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SourceDialogsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_layer.SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+        m_layer.CheckThickness();
+        for (int i = 0; i < 4; ++i) {
+            auto e = std::make_unique<TunterteilungEl>();
+            e->Size = 0.05;
+            e->Centre = (i + 0.5) * 0.05;
+            m_layer.Elements.Add(std::move(e));
+        }
+        m_layer.ElementCount = 4;
+    }
+    QString Write(const QString& name, const QByteArray& content)
+    {
+        QFile file(m_dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return file.fileName();
+    }
+
+    ScopedDecimalSeparator m_point { QLatin1Char('.') };
+    UnitSystemScope m_si { 0 };
+    ProgramContext m_context;
+    ScopedProgramContext m_scopedContext { m_context };
+    ScriptedMessageHost m_host;
+    ScopedMessageHost m_scopedHost { m_host };
+    QuestionSwitches m_switches;
+    ScopedQuestionOptions m_options { m_switches };
+    TSchicht m_layer { 1 };
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SourceDialogsTest, ListNamesNewSourcesAndEditsCopies)
+{
+    Tlista_TSources sources(QStringLiteral("Sources"), QStringLiteral("Source"));
+    for (int kind : { 0, 1, 2 }) {
+        auto source = std::make_unique<TSource>(kind);
+        source->SetString(TSource::fName, QStringLiteral("S%1").arg(kind));
+        sources.Add(std::move(source));
+    }
+    TForm_SourceList form(sources, m_layer);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Hygrothermal Sources"));
+    EXPECT_EQ(form.Table()->rowCount(), 3);
+    EXPECT_TRUE(form.EditButton()->isEnabled());
+
+    // A new moisture source is proposed as "Source4"; the editor's cancel drops it.
+    QString proposed;
+    int proposedKind = -1;
+    bool answer = false;
+    form.SourceEditor = [&](TSource& source, TSchicht& layer) {
+        EXPECT_EQ(&layer, &m_layer);
+        proposed = source.GetString(TSource::fName);
+        proposedKind = source.Kind();
+        source.SetString(TSource::fName, QStringLiteral("changed"));
+        return answer;
+    };
+    form.NewSource(1);
+    EXPECT_EQ(proposed, QStringLiteral("Source4"));
+    EXPECT_EQ(proposedKind, 1);
+    EXPECT_EQ(sources.Count(), 3);
+    EXPECT_EQ(form.Table()->rowCount(), 3);
+
+    // An edit works on a copy: cancel leaves the listed source as it was, OK takes the copy.
+    form.Table()->setCurrentCell(1, 2);
+    form.EditCurrent();
+    EXPECT_EQ(sources.At(1)->GetString(TSource::fName), QStringLiteral("S1"));
+    answer = true;
+    form.EditCurrent();
+    EXPECT_EQ(sources.At(1)->GetString(TSource::fName), QStringLiteral("changed"));
+    EXPECT_EQ(form.Table()->item(1, 2)->text(), QStringLiteral("changed"));
+    form.NewSource(2);
+    EXPECT_EQ(sources.Count(), 4);
+    EXPECT_EQ(sources.At(3)->Kind(), 2);
+    EXPECT_EQ(form.Table()->rowCount(), 4);
+    EXPECT_EQ(form.Table()->item(3, 0)->text(), QStringLiteral("4"));
+
+    form.show();
+    form.grab().save(QStringLiteral("shell_input_source_list.png"));
+
+    // Delete asks; No keeps the source.
+    form.Table()->setCurrentCell(0, 0);
+    m_host.answers = { MessageAnswer::No, MessageAnswer::Yes, MessageAnswer::Yes, MessageAnswer::Yes,
+        MessageAnswer::Yes };
+    form.DeleteCurrent();
+    EXPECT_EQ(sources.Count(), 4);
+    form.DeleteCurrent();
+    EXPECT_EQ(sources.Count(), 3);
+    EXPECT_EQ(sources.At(0)->GetString(TSource::fName), QStringLiteral("changed"));
+    while (sources.Count() > 0)
+        form.DeleteCurrent();
+    EXPECT_FALSE(form.EditButton()->isEnabled());
+    EXPECT_FALSE(form.DeleteButton()->isEnabled());
+    form.EditCurrent(); // nothing to edit: nothing happens
+    EXPECT_EQ(form.Table()->rowCount(), 0);
+}
+
+TEST_F(SourceDialogsTest, AirTightnessClassesFillQ50)
+{
+    TSource source(1);
+    source.SetLongInt(TSource::fTypeID, 2);
+    source.SetLongInt(TSource::fAirChangeClassID, 0);
+    source.SetString(TSource::fQ50Value, QStringLiteral("7"));
+    TForm_Source form(source, m_layer);
+    EXPECT_EQ(form.Pages()->currentIndex(), 3);
+    EXPECT_EQ(form.Q50Edit()->text(), QStringLiteral("7")); // opening keeps the stored value
+    EXPECT_FALSE(form.Q50Edit()->isReadOnly());
+    form.ApplyAirChangeClass(2, true);
+    EXPECT_EQ(form.Q50Edit()->text(), QStringLiteral("3"));
+    EXPECT_EQ(source.GetString(TSource::fQ50Value), QStringLiteral("3"));
+    EXPECT_EQ(source.GetLongInt(TSource::fAirChangeClassID), 2);
+    EXPECT_TRUE(form.Q50Edit()->isReadOnly());
+    form.ApplyAirChangeClass(0, true);
+    EXPECT_TRUE(form.Q50Edit()->text().isEmpty());
+    EXPECT_TRUE(source.GetString(TSource::fQ50Value).isEmpty());
+    EXPECT_FALSE(form.Q50Edit()->isReadOnly());
+    // In IP the class value is converted.
+    UnitSystemScope ip(1);
+    EXPECT_NEAR(AirTightnessClassQ50(3), ConvertUnits(48, false, 5.0), 1e-12);
+    EXPECT_EQ(AirTightnessClassQ50(0), 0.0);
+}
+
+TEST_F(SourceDialogsTest, MonthsAndMoistureLoadPresets)
+{
+    TSource source(1);
+    source.SetLongInt(TSource::fTypeID, 3);
+    source.SetLongInt(TSource::fSpreadID, 2);
+    source.SetLongInt(TSource::fDryingBufferID, 1);
+    source.SetString(TSource::fDryingBufferMonths, QStringLiteral("TTFFFFFFFFFT"));
+    TForm_Source form(source, m_layer);
+    EXPECT_EQ(form.Pages()->currentIndex(), 4);
+    const bool expected[12]
+        = { true, true, false, false, false, false, false, false, false, false, false, true };
+    for (int m = 0; m < 12; ++m)
+        EXPECT_EQ(form.MonthBox(m)->isChecked(), expected[m]) << m;
+    EXPECT_EQ(form.DryingBufferEdit()->text(), QStringLiteral("100"));
+    EXPECT_TRUE(form.DryingBufferEdit()->isReadOnly());
+    form.ApplyDryingBuffer(2);
+    EXPECT_EQ(form.DryingBufferEdit()->text(), QStringLiteral("250"));
+    EXPECT_EQ(source.GetLongInt(TSource::fDryingBufferID), 2);
+
+    form.MonthBox(2)->setChecked(true);
+    form.show();
+    form.accept();
+    EXPECT_EQ(form.result(), QDialog::Accepted) << source.ErrorText.toStdString();
+    EXPECT_EQ(source.GetString(TSource::fDryingBufferMonths), QStringLiteral("TTTFFFFFFFFT"));
+
+    // A shorter months text leaves the missing months unchecked.
+    source.SetString(TSource::fDryingBufferMonths, QStringLiteral("FT"));
+    TForm_Source again(source, m_layer);
+    EXPECT_TRUE(again.MonthBox(1)->isChecked());
+    EXPECT_FALSE(again.MonthBox(11)->isChecked());
+}
+
+TEST_F(SourceDialogsTest, AirChangeOnlyOverTheWholeLayer)
+{
+    TSource source(2);
+    source.SetLongInt(TSource::fTransientID, 0);
+    TForm_Source form(source, m_layer);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Air Change Source"));
+    EXPECT_FALSE(form.SpreadButtons()[0]->isEnabled());
+    EXPECT_FALSE(form.SpreadButtons()[1]->isEnabled());
+    EXPECT_TRUE(form.SpreadButtons()[2]->isChecked());
+    EXPECT_TRUE(form.AirChangePanel()->isVisibleTo(&form));
+    EXPECT_FALSE(form.TypePanel()->isVisibleTo(&form));
+    EXPECT_FALSE(form.DepthEdit(0)->isVisibleTo(&form));
+    EXPECT_EQ(form.Pages()->currentIndex(), 2); // constant rate
+    form.TransientGroup()->SetItemIndex(1);
+    EXPECT_EQ(form.Pages()->currentIndex(), 0);
+    EXPECT_EQ(source.GetLongInt(TSource::fTransientID), 1);
+    form.TransientGroup()->SetItemIndex(0);
+    EXPECT_EQ(form.Pages()->currentIndex(), 2);
+    EXPECT_EQ(form.LeftAxis()->titleText(), QStringLiteral("Air Changes [1/h]"));
+}
+
+TEST_F(SourceDialogsTest, SpreadButtonsShowTheirDepths)
+{
+    TSource source(0);
+    TForm_Source form(source, m_layer);
+    const struct {
+        int spread;
+        bool first, second;
+        const char* firstLabel;
+    } cases[] = { { 0, true, false, "Depth in Layer" }, { 1, true, true, "Start Depth in Layer" },
+        { 2, false, false, nullptr } };
+    for (const auto& c : cases) {
+        form.SetSpread(c.spread);
+        EXPECT_EQ(source.Spread(), c.spread);
+        EXPECT_EQ(form.DepthEdit(0)->isVisibleTo(&form), c.first) << c.spread;
+        EXPECT_EQ(form.DepthEdit(1)->isVisibleTo(&form), c.second) << c.spread;
+        if (c.firstLabel)
+            EXPECT_TRUE(form.DepthLabel(0)->text().startsWith(QLatin1String(c.firstLabel))) << c.spread;
+    }
+    EXPECT_TRUE(form.DepthLabel(1)->text().startsWith(QLatin1String("End Depth in Layer")));
+}
+
+TEST_F(SourceDialogsTest, FailingCheckKeepsTheEditorOpen)
+{
+    TSource source(0);
+    source.SetLongInt(TSource::fTypeID, 0); // from file
+    source.SetLongInt(TSource::fSpreadID, 0); // one element
+    source.SetString(TSource::fDepthInLayer1, QStringLiteral("0.5")); // beyond the layer of 0.2
+    TForm_Source form(source, m_layer);
+    form.show();
+    form.accept();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_EQ(m_host.messages[0].text, source.ErrorText);
+    EXPECT_FALSE(source.ErrorText.isEmpty());
+
+    // A layer whose thickness does not read takes 1e10: the depth passes, the missing file fails next.
+    m_layer.SetString(TSchicht::fThickness, QStringLiteral("thick"));
+    form.accept();
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(m_host.messages.size(), 2);
+    EXPECT_EQ(m_host.messages[1].text, source.ErrorText);
+    EXPECT_FALSE(source.ErrorText.contains(QLatin1String("Depth")));
+
+    // With a readable file the check passes and the dialog closes.
+    form.FileEdit()->SetTextValue(Write(QStringLiteral("heat.txt"), "0 1\n1 2\n2 0.5\n"));
+    form.ReadFileIntoChart(true);
+    EXPECT_GE(form.Series()->count(), 3); // a step curve through the three values
+    form.accept();
+    EXPECT_EQ(form.result(), QDialog::Accepted) << source.ErrorText.toStdString();
+}
+
+TEST_F(SourceDialogsTest, ChartAxesByKindAndUnits)
+{
+    EXPECT_TRUE(SourceChartTitle(0, false).startsWith(QLatin1String("Heat Source [")));
+    EXPECT_TRUE(SourceChartTitle(1, false).startsWith(QLatin1String("Moisture Source [")));
+    EXPECT_TRUE(SourceChartTitle(2, true).startsWith(QLatin1String("Moisture Source [")));
+    EXPECT_NE(SourceChartTitle(1, false), SourceChartTitle(1, true));
+    EXPECT_EQ(SourceAxisLabel(0, 2.5), QStringLiteral("2.5"));
+    EXPECT_EQ(SourceAxisLabel(2, 0.0), QStringLiteral("0"));
+    EXPECT_EQ(SourceAxisLabel(1, 1.25e-7), QStringLiteral("1.25 x10E-7"));
+    EXPECT_EQ(SourceRightAxisLabel(1e-6), QStringLiteral("3.6"));
+
+    const QString file = Write(QStringLiteral("moisture.txt"), "0 1e-7\n10 3e-7\n20 0\n");
+    TSource source(1);
+    source.SetString(TSource::fFileName, file);
+    QString error;
+    ASSERT_TRUE(ReadTwoColumnFile(file, nullptr, error)) << error.toStdString();
+    TForm_Source form(source, m_layer);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Moisture Source"));
+    EXPECT_GT(form.Series()->count(), 0);
+    EXPECT_TRUE(form.RightAxis()->isVisible()); // moisture with an SI file
+    form.UnitsGroup()->SetItemIndex(1);
+    EXPECT_TRUE(source.GetBoolean(TSource::fIsFileInIP));
+    EXPECT_FALSE(form.RightAxis()->isVisible());
+    EXPECT_EQ(form.LeftAxis()->titleText(), SourceChartTitle(1, true));
+    form.UnitsGroup()->SetItemIndex(0);
+    form.resize(600, 640);
+    form.show();
+    form.grab().save(QStringLiteral("shell_input_source_editor.png"));
+
+    TSource heat(0);
+    heat.SetString(TSource::fFileName, file);
+    TForm_Source heatForm(heat, m_layer);
+    EXPECT_FALSE(heatForm.RightAxis()->isVisible());
+    EXPECT_FALSE(heatForm.ClippingGroup()->isVisibleTo(&heatForm));
+    EXPECT_EQ(heatForm.TypeGroup()->Items().size(), 2);
+}
+
+TEST_F(SourceDialogsTest, UnreadableFileWarnsWithTheReadersText)
+{
+    const QString file = Write(QStringLiteral("bad.txt"), "0 1\nfive 2\n");
+    TSource source(0);
+    source.SetString(TSource::fFileName, file);
+    TForm_Source form(source, m_layer);
+    EXPECT_TRUE(m_host.messages.isEmpty()); // not at opening
+    form.ReadFileIntoChart(true);
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_TRUE(m_host.messages[0].text.contains(QLatin1String("bad.txt")));
+}
+
+} // namespace
