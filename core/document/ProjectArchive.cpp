@@ -1,0 +1,260 @@
+// SPDX-License-Identifier: MIT
+// Packing and extracting project archives with minizip.
+#include "ProjectArchive.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+#include <unzip.h>
+#include <zip.h>
+
+namespace {
+
+// Unix file-type bits of a member's external attributes (made by a Unix packer, upper 16 bits).
+bool IsRegularMember(const unz_file_info64& info)
+{
+    const int madeBy = int(info.version >> 8);
+    if (madeBy != 3) // not Unix: only the directory flag of the DOS attributes says anything
+        return (info.external_fa & 0x10u) == 0;
+    const uint32_t mode = uint32_t(info.external_fa >> 16);
+    return mode == 0 || S_ISREG(mode);
+}
+
+QString MemberNameProblem(const QString& name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("an empty name");
+    if (name == u'.' || name == QStringLiteral(".."))
+        return QStringLiteral("no file name");
+    if (name.contains(u'/') || name.contains(u'\\'))
+        return QStringLiteral("a folder in its name");
+    if (name.size() >= 2 && name[1] == u':')
+        return QStringLiteral("a drive in its name");
+    return {};
+}
+
+struct UnzipCloser {
+    void operator()(void* handle) const
+    {
+        if (handle)
+            unzClose(handle);
+    }
+};
+using UnzipHandle = std::unique_ptr<void, UnzipCloser>;
+
+UnzipHandle OpenUnzip(const QString& archiveFile)
+{
+    UnzipHandle handle(unzOpen64(QFile::encodeName(archiveFile).constData()));
+    if (!handle)
+        throw EProjectArchive(QStringLiteral("%1: the archive cannot be read").arg(archiveFile));
+    return handle;
+}
+
+struct Member {
+    QString name;
+    unz_file_info64 info;
+};
+
+std::vector<Member> ReadDirectory(void* zip, const QString& archiveFile)
+{
+    std::vector<Member> members;
+    int status = unzGoToFirstFile(zip);
+    while (status == UNZ_OK) {
+        Member member;
+        char name[1024];
+        if (unzGetCurrentFileInfo64(zip, &member.info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throw EProjectArchive(QStringLiteral("%1: the archive's directory is damaged").arg(archiveFile));
+        // Bit 11: the name is UTF-8; older packers wrote the system code page.
+        member.name = (member.info.flag & 0x800u) ? QString::fromUtf8(name) : QString::fromLatin1(name);
+        members.push_back(member);
+        status = unzGoToNextFile(zip);
+    }
+    if (status != UNZ_END_OF_LIST_OF_FILE)
+        throw EProjectArchive(QStringLiteral("%1: the archive's directory is damaged").arg(archiveFile));
+    return members;
+}
+
+tm_zip ZipTime(const QDateTime& time)
+{
+    tm_zip t {};
+    t.tm_sec = uInt(time.time().second());
+    t.tm_min = uInt(time.time().minute());
+    t.tm_hour = uInt(time.time().hour());
+    t.tm_mday = uInt(time.date().day());
+    t.tm_mon = uInt(time.date().month() - 1);
+    t.tm_year = uInt(time.date().year());
+    return t;
+}
+
+// Adds one file; 0 or the packer's error code.
+int AddFile(zipFile zip, const QString& path, const QString& name)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ZIP_ERRNO;
+    zip_fileinfo info {};
+    info.tmz_date = ZipTime(QFileInfo(path).lastModified());
+    info.external_fa = (0100644u << 16); // a regular file, rw-r--r--
+    const bool stored = IsStoredMember(name);
+    const QByteArray encoded = name.toUtf8();
+    int status = zipOpenNewFileInZip4_64(zip, encoded.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+        stored ? 0 : Z_DEFLATED, stored ? 0 : Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+        Z_DEFAULT_STRATEGY, nullptr, 0, 3 << 8 /* made by Unix */, 0x800 /* UTF-8 name */, 0);
+    if (status != ZIP_OK)
+        return status;
+    char block[65536];
+    for (qint64 n; status == ZIP_OK && (n = file.read(block, sizeof block)) > 0;)
+        status = zipWriteInFileInZip(zip, block, unsigned(n));
+    if (file.error() != QFile::NoError && status == ZIP_OK)
+        status = ZIP_ERRNO;
+    const int closed = zipCloseFileInZip(zip);
+    return status != ZIP_OK ? status : closed;
+}
+
+} // namespace
+
+EProjectArchive::EProjectArchive(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+bool IsZipFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head.size() == 4 && head == QByteArray("PK\x03\x04", 4);
+}
+
+bool IsStoredMember(const QString& name)
+{
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return suffix == QStringLiteral("gif") || suffix == QStringLiteral("png")
+        || suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
+}
+
+int PackArchive(const QString& archiveFile, const QString& folder, const QStringList& masks, QString& error,
+    const std::function<bool()>& beforeRename)
+{
+    const QDir source(folder);
+    QStringList names;
+    QSet<QString> taken;
+    for (const QString& mask : masks)
+        for (const QString& name : source.entryList(
+                 { mask }, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase))
+            if (!taken.contains(name)) {
+                taken.insert(name);
+                names << name;
+            }
+
+    // The temporary file lies in the target folder, so that the rename replaces the old archive at once.
+    const QFileInfo target(archiveFile);
+    QTemporaryFile temporary(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!temporary.open()) {
+        error = QStringLiteral("%1: no temporary file can be made in its folder (%2)")
+                    .arg(archiveFile, temporary.errorString());
+        return ZIP_ERRNO;
+    }
+    temporary.close();
+    const QString temporaryName = temporary.fileName();
+
+    zipFile zip = zipOpen64(QFile::encodeName(temporaryName).constData(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        error = QStringLiteral("%1: the archive cannot be written").arg(archiveFile);
+        return ZIP_ERRNO;
+    }
+    int status = ZIP_OK;
+    QString failedMember;
+    for (const QString& name : names) {
+        status = AddFile(zip, source.filePath(name), name);
+        if (status != ZIP_OK) {
+            failedMember = name;
+            break;
+        }
+    }
+    const int closed = zipClose(zip, nullptr);
+    if (status == ZIP_OK)
+        status = closed;
+    if (status != ZIP_OK) {
+        error = failedMember.isEmpty()
+            ? QStringLiteral("%1: the archive cannot be completed (code %2)").arg(archiveFile).arg(status)
+            : QStringLiteral("%1: the file \"%2\" cannot be packed (code %3)")
+                  .arg(archiveFile, failedMember)
+                  .arg(status);
+        return status;
+    }
+    if (beforeRename && !beforeRename()) {
+        error = QStringLiteral("%1: the archive cannot be completed").arg(archiveFile);
+        return ZIP_ERRNO;
+    }
+    // Replaces the old archive in one step (rename(2)); until here it is untouched.
+    if (std::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(archiveFile).constData())
+        != 0) {
+        error = QStringLiteral("%1: the archive cannot replace the old file (%2)")
+                    .arg(archiveFile, QString::fromLocal8Bit(std::strerror(errno)));
+        return ZIP_ERRNO;
+    }
+    temporary.setAutoRemove(false);
+    QFile::setPermissions(archiveFile,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    return 0;
+}
+
+QStringList ArchiveMembers(const QString& archiveFile)
+{
+    UnzipHandle zip = OpenUnzip(archiveFile);
+    QStringList names;
+    for (const Member& member : ReadDirectory(zip.get(), archiveFile))
+        names << member.name;
+    return names;
+}
+
+QStringList ExtractArchive(const QString& archiveFile, const QString& folder)
+{
+    UnzipHandle zip = OpenUnzip(archiveFile);
+    const std::vector<Member> members = ReadDirectory(zip.get(), archiveFile);
+    // Every name is checked before anything is written.
+    for (const Member& member : members) {
+        QString problem = MemberNameProblem(member.name);
+        if (problem.isEmpty() && !IsRegularMember(member.info))
+            problem = QStringLiteral("no regular file");
+        if (!problem.isEmpty())
+            throw EProjectArchive(QStringLiteral("%1: the member \"%2\" is refused: %3")
+                                      .arg(archiveFile, member.name, problem));
+    }
+    const QDir target(folder);
+    QStringList written;
+    int status = unzGoToFirstFile(zip.get());
+    for (const Member& member : members) {
+        if (status != UNZ_OK || unzOpenCurrentFile(zip.get()) != UNZ_OK)
+            throw EProjectArchive(
+                QStringLiteral("%1: the member \"%2\" cannot be read").arg(archiveFile, member.name));
+        QFile out(target.filePath(member.name));
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            unzCloseCurrentFile(zip.get());
+            throw EProjectArchive(QStringLiteral("%1: the member \"%2\" cannot be written to %3")
+                                      .arg(archiveFile, member.name, folder));
+        }
+        char block[65536];
+        int n = 0;
+        while ((n = unzReadCurrentFile(zip.get(), block, sizeof block)) > 0)
+            out.write(block, n);
+        // A damaged member fails here: a read error, or the CRC of what was read.
+        const int closed = unzCloseCurrentFile(zip.get());
+        if (n < 0 || closed != UNZ_OK || out.error() != QFile::NoError)
+            throw EProjectArchive(
+                QStringLiteral("%1: the member \"%2\" is damaged").arg(archiveFile, member.name));
+        written << member.name;
+        status = unzGoToNextFile(zip.get());
+    }
+    return written;
+}

@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// The ZIP archive of a project: packing the matching files of a folder and extracting all members back.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+// A failure of the archive; the text names the archive (and member) and the cause.
+class EProjectArchive : public std::runtime_error {
+public:
+    explicit EProjectArchive(const QString& message);
+    QString Message() const { return QString::fromUtf8(what()); }
+};
+
+// True when the file's first four bytes are the ZIP local-header signature ("PK" 3 4); false when it
+// cannot be read.
+bool IsZipFile(const QString& fileName);
+
+// Whether a member of this name is stored without compression (pictures) rather than deflated.
+bool IsStoredMember(const QString& name);
+
+// Packs the files of `folder` that match the masks (ignoring case), each once, in mask order, under their
+// plain names. The archive is written as a temporary file beside `archiveFile` and renamed over it once
+// complete; on any failure the old archive stays untouched and the temporary file is removed. Result 0 on
+// success, otherwise non-zero with `error` naming the archive and the cause. `beforeRename` (tests) may
+// fail the step before the rename by returning false.
+int PackArchive(const QString& archiveFile, const QString& folder, const QStringList& masks, QString& error,
+    const std::function<bool()>& beforeRename = {});
+
+// Extracts every member into `folder`. All member names are checked first: an empty name, ".", "..", a
+// name holding "/", "\" or a drive ("x:"), and anything but a regular file are refused with an
+// EProjectArchive naming the member, and nothing is written. A corrupt archive or member raises an
+// EProjectArchive with the archive's name.
+QStringList ExtractArchive(const QString& archiveFile, const QString& folder);
+
+// The names of the archive's members in their order (EProjectArchive when it cannot be read).
+QStringList ArchiveMembers(const QString& archiveFile);

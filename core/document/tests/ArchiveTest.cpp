@@ -1,0 +1,277 @@
+// SPDX-License-Identifier: MIT
+// The checksum list and the project archive: CRC check values, the list's lines and order, packing with
+// pictures stored and the rest deflated, extraction back unchanged, refused member names, damaged and
+// foreign files, and failed saves that leave the old archive as it was.
+#include "ProjectArchive.h"
+#include "TCheckSum.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <unzip.h>
+#include <zip.h>
+
+namespace {
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    file.write(bytes);
+}
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An archive written directly by minizip with the given member names (for names the packer never makes).
+void WriteRawArchive(const QString& path, const QStringList& names)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const QString& name : names) {
+        zip_fileinfo info {};
+        const QByteArray encoded = name.toUtf8();
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, encoded.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                      Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+            ZIP_OK);
+        zipWriteInFileInZip(zip, "data", 4);
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+// Compression method of each member by name.
+std::map<QString, int> Methods(const QString& path)
+{
+    std::map<QString, int> methods;
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip)
+        return methods;
+    for (int s = unzGoToFirstFile(zip); s == UNZ_OK; s = unzGoToNextFile(zip)) {
+        unz_file_info64 info;
+        char name[256];
+        unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        methods[QString::fromUtf8(name)] = int(info.compression_method);
+    }
+    unzClose(zip);
+    return methods;
+}
+
+class ArchiveTest : public ::testing::Test {
+protected:
+    QString Work(const QString& name) const { return QDir(work.path()).filePath(name); }
+    QString Out(const QString& name) const { return QDir(out.path()).filePath(name); }
+
+    // A work folder as a save leaves it: project XML, result temp files, pictures and the checksum list.
+    void FillWorkFolder()
+    {
+        Write(Work("velm1d.xml"), "<?xml version=\"1.0\"?><VELM1D><MaxCaseID>2</MaxCaseID></VELM1D>");
+        Write(Work("V_0.tmp"), QByteArray(5000, 'v'));
+        Write(Work("P_1.tmp"), QByteArray(3000, 'p'));
+        Write(Work("F_0.tmp"), QByteArray(2000, 'f'));
+        Write(Work("k0.png"), QByteArray("\x89PNG picture", 12));
+        Write(Work("K1.JPG"), "jpeg picture");
+        Write(Work("notes.txt"), "not packed");
+        TCheckSum list({}, Work("~Checksum"));
+        list.AddMask(QStringLiteral("*.xml"));
+        list.Run();
+    }
+    static QStringList Masks(bool courses, bool film)
+    {
+        QStringList masks { QStringLiteral("velm1d.xml") };
+        if (courses)
+            masks << QStringLiteral("V_*.tmp") << QStringLiteral("P_*.tmp") << QStringLiteral("M_*.tmp");
+        if (film)
+            masks << QStringLiteral("F_*.tmp");
+        masks << QStringLiteral("k*.png") << QStringLiteral("k*.gif") << QStringLiteral("k*.jpg")
+              << QStringLiteral("~Checksum");
+        return masks;
+    }
+
+    QTemporaryDir work;
+    QTemporaryDir out;
+};
+
+} // namespace
+
+TEST(ChecksumTest, CrcCheckValuesAndTheLineOfOneFile)
+{
+    const struct {
+        QByteArray bytes;
+        uint32_t crc;
+    } rows[] = { { "abc", 0x9B73448Cu }, { "123456789", 0x0376E6E7u }, { "", 0xFFFFFFFFu } };
+    for (const auto& row : rows) {
+        Crc32Mpeg2 crc;
+        crc.Add(row.bytes);
+        EXPECT_EQ(crc.Value(), row.crc) << row.bytes.constData();
+        // Fed in pieces the register runs on.
+        Crc32Mpeg2 pieces;
+        for (char c : row.bytes)
+            pieces.Add(&c, 1);
+        EXPECT_EQ(pieces.Value(), row.crc);
+    }
+    EXPECT_EQ(TCheckSum::Line(QStringLiteral("a.xml"), "abc"), QStringLiteral("a.xml=9B73448C"));
+    // No leading zeros.
+    EXPECT_EQ(TCheckSum::Line(QStringLiteral("n.xml"), "123456789"), QStringLiteral("n.xml=376E6E7"));
+}
+
+TEST_F(ArchiveTest, TheChecksumListCoversTheXmlFilesSortedByNameIgnoringCase)
+{
+    Write(Work("b.xml"), "123456789");
+    Write(Work("a.xml"), "abc");
+    Write(Work("C.XML"), QByteArray(3000, 'x')); // larger than one block
+    Write(Work("d.tmp"), "not listed");
+    Write(Work("~Checksum"), "old content");
+    std::vector<QString> progress;
+    TCheckSum list([&](const QString& name, int) { progress.push_back(name); }, Work("~Checksum"));
+    list.AddMask(QStringLiteral("*.xml"));
+    list.Run();
+    Crc32Mpeg2 big;
+    big.Add(QByteArray(3000, 'x'));
+    const QByteArray expected
+        = "a.xml=9B73448C\nb.xml=376E6E7\nC.XML=" + QByteArray::number(big.Value(), 16).toUpper() + "\n";
+    EXPECT_EQ(Read(Work("~Checksum")), expected);
+    EXPECT_EQ(progress, (std::vector<QString> { "a.xml", "b.xml", "C.XML" }));
+}
+
+TEST_F(ArchiveTest, PackedMembersComeBackUnchangedWithPicturesStoredAndTheRestDeflated)
+{
+    FillWorkFolder();
+    const QString archive = Out("wall.v5p");
+    QString error;
+    ASSERT_EQ(PackArchive(archive, work.path(), Masks(true, true), error), 0) << error.toStdString();
+    EXPECT_TRUE(IsZipFile(archive));
+    EXPECT_EQ(ArchiveMembers(archive),
+        QStringList({ "velm1d.xml", "V_0.tmp", "P_1.tmp", "F_0.tmp", "k0.png", "K1.JPG", "~Checksum" }));
+    const auto methods = Methods(archive);
+    EXPECT_EQ(methods.at(QStringLiteral("k0.png")), 0);
+    EXPECT_EQ(methods.at(QStringLiteral("K1.JPG")), 0);
+    EXPECT_EQ(methods.at(QStringLiteral("V_0.tmp")), Z_DEFLATED);
+    EXPECT_EQ(methods.at(QStringLiteral("velm1d.xml")), Z_DEFLATED);
+    // No temporary file is left beside the archive.
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({ "wall.v5p" }));
+
+    QTemporaryDir back;
+    const QStringList extracted = ExtractArchive(archive, back.path());
+    EXPECT_EQ(extracted.size(), 7);
+    for (const QString& name : extracted)
+        EXPECT_EQ(Read(QDir(back.path()).filePath(name)), Read(Work(name))) << name.toStdString();
+
+    // Both keep options off: only the project XML, the pictures and the checksum list.
+    const QString small = Out("small.v5p");
+    ASSERT_EQ(PackArchive(small, work.path(), Masks(false, false), error), 0);
+    EXPECT_EQ(ArchiveMembers(small), QStringList({ "velm1d.xml", "k0.png", "K1.JPG", "~Checksum" }));
+
+    // A standard reader lists and tests the archive, where one is installed.
+    const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (!unzip.isEmpty()) {
+        QProcess process;
+        process.start(unzip, { QStringLiteral("-t"), archive });
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAll().constData();
+    } else if (!python.isEmpty()) {
+        QProcess process;
+        process.start(python,
+            { QStringLiteral("-c"),
+                QStringLiteral(
+                    "import sys,zipfile; z=zipfile.ZipFile(sys.argv[1]); sys.exit(1 if z.testzip() else 0)"),
+                archive });
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().constData();
+    } else {
+        GTEST_SKIP() << "no standard ZIP reader installed";
+    }
+}
+
+TEST_F(ArchiveTest, MembersWithFoldersOrDrivesAreRefusedAndNothingIsWritten)
+{
+    for (const char* bad : { "../x", "/x", "a/b", "a\\b", "c:x", "..", "." }) {
+        SCOPED_TRACE(bad);
+        const QString archive = Out("bad.zip");
+        QFile::remove(archive);
+        WriteRawArchive(archive, { QStringLiteral("good.xml"), QString::fromLatin1(bad) });
+        QTemporaryDir target;
+        try {
+            ExtractArchive(archive, target.path());
+            ADD_FAILURE() << "extracted";
+        } catch (const EProjectArchive& e) {
+            EXPECT_TRUE(e.Message().contains(QString::fromLatin1(bad))) << e.what();
+            EXPECT_TRUE(e.Message().contains(archive)) << e.what();
+        }
+        EXPECT_TRUE(
+            QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        EXPECT_FALSE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("x"))));
+    }
+}
+
+TEST_F(ArchiveTest, ForeignAndDamagedFilesFailNamingTheArchive)
+{
+    Write(Out("project.v5p"), "<?xml version=\"1.0\"?><VELM1D/>");
+    Write(Out("short.v5p"), "PK");
+    EXPECT_FALSE(IsZipFile(Out("project.v5p")));
+    EXPECT_FALSE(IsZipFile(Out("short.v5p")));
+    EXPECT_FALSE(IsZipFile(Out("missing.v5p")));
+    EXPECT_THROW(ExtractArchive(Out("project.v5p"), out.path()), EProjectArchive);
+
+    FillWorkFolder();
+    const QString archive = Out("wall.v5p");
+    QString error;
+    ASSERT_EQ(PackArchive(archive, work.path(), Masks(true, false), error), 0);
+    QByteArray bytes = Read(archive);
+    // Damage the deflated data of the large course file (it lies after the first members' headers).
+    const qsizetype at = bytes.indexOf("V_0.tmp") + 40;
+    for (qsizetype i = at; i < at + 16 && i < bytes.size(); ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    const QString damaged = Out("damaged.v5p");
+    Write(damaged, bytes);
+    QTemporaryDir target;
+    try {
+        ExtractArchive(damaged, target.path());
+        ADD_FAILURE() << "extracted";
+    } catch (const EProjectArchive& e) {
+        EXPECT_TRUE(e.Message().contains(damaged)) << e.what();
+    }
+}
+
+TEST_F(ArchiveTest, AFailedSaveLeavesTheOldArchiveAndNoTemporaryFile)
+{
+    FillWorkFolder();
+    const QString archive = Out("wall.v5p");
+    Write(archive, "old archive");
+    QString error;
+    // A failure just before the old file would be replaced.
+    EXPECT_NE(PackArchive(archive, work.path(), Masks(true, true), error, [] { return false; }), 0);
+    EXPECT_TRUE(error.contains(archive)) << error.toStdString();
+    EXPECT_EQ(Read(archive), "old archive");
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({ "wall.v5p" }));
+}
+
+TEST_F(ArchiveTest, ASaveIntoAFolderThatCannotBeWrittenLeavesTheOldArchive)
+{
+    FillWorkFolder();
+    QString error;
+    QTemporaryDir locked;
+    const QString lockedArchive = QDir(locked.path()).filePath(QStringLiteral("wall.v5p"));
+    Write(lockedArchive, "old archive");
+    QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool writable = QFileInfo(locked.path()).isWritable()
+        && QFile(QDir(locked.path()).filePath("probe")).open(QIODevice::WriteOnly);
+    if (!writable) {
+        error.clear();
+        EXPECT_NE(PackArchive(lockedArchive, work.path(), Masks(true, true), error), 0);
+        EXPECT_TRUE(error.contains(lockedArchive)) << error.toStdString();
+        EXPECT_EQ(Read(lockedArchive), "old archive");
+    }
+    QFile::remove(QDir(locked.path()).filePath(QStringLiteral("probe")));
+    QFile::setPermissions(
+        locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (writable)
+        GTEST_SKIP() << "running with rights that write into a read-only folder";
+}
