@@ -82,6 +82,10 @@ TForm_HeatTransfer::TForm_HeatTransfer(QWidget* parent)
 {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_frame = new QWidget(this);
+    // The formula is laid out in pixels for a window of about 500 pixels: a compact font keeps it whole.
+    QFont compact = font();
+    compact.setPixelSize(11);
+    m_frame->setFont(compact);
     m_panel5 = new NumeratorLabel(QStringLiteral("1"), m_frame);
     m_panel5->setObjectName(QStringLiteral("Panel5"));
     m_panel5->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
@@ -111,7 +115,7 @@ TForm_HeatTransfer::TForm_HeatTransfer(QWidget* parent)
     edit_a_Lee->setToolTip(TranslateText(QStringLiteral("factor lee")));
     edit_a_Lee->SetRange(ckFloat, 0, 10);
     for (tedit_typ* edit : { edit_b, edit_b1, edit_a_Luv, edit_a_Lee })
-        edit->setFixedSize(52, edit->sizeHint().height());
+        edit->setFixedSize(40, edit->sizeHint().height());
     const QString partUnit = Bracketed(UnitTextByKey(QStringLiteral("SI_HTRA")));
     for (int i = 0; i < 2; ++i) {
         m_partUnit[std::size_t(i)] = new QLabel(partUnit, m_formula);
@@ -168,24 +172,31 @@ void TForm_HeatTransfer::SetForm(bool isCoefficient)
         m_bracket[0]->setVisible(false);
         m_bracket[1]->setVisible(false);
     }
-    const int clientWidth = ip ? 521 : 501;
-    const int buttonHeight = m_ok->sizeHint().height();
-    m_frame->setGeometry(0, 0, clientWidth, frameHeight);
-    m_noteCaption->adjustSize();
-    m_note->adjustSize();
-    const int noteTop = frameHeight + 8;
-    m_noteCaption->move(8, noteTop);
-    m_note->move(8, noteTop + m_noteCaption->height());
-    const int noteBottom = m_note->y() + m_note->height();
-    const int clientHeight = noteBottom + 2 * buttonHeight;
-    const int buttonTop = clientHeight - buttonHeight - buttonHeight / 2;
-    const int bw
-        = std::max({ m_ok->sizeHint().width(), m_cancel->sizeHint().width(), m_help->sizeHint().width() });
-    m_help->setGeometry(8, buttonTop, bw, buttonHeight);
-    m_cancel->setGeometry(clientWidth - 8 - bw, buttonTop, bw, buttonHeight);
-    m_ok->setGeometry(clientWidth - 12 - 2 * bw, buttonTop, bw, buttonHeight);
-    setFixedSize(clientWidth, clientHeight);
-    LayOutFormula();
+    const int designWidth = ip ? 521 : 501;
+    auto place = [&](int clientWidth) {
+        const int buttonHeight = m_ok->sizeHint().height();
+        m_frame->setGeometry(0, 0, clientWidth, frameHeight);
+        m_noteCaption->adjustSize();
+        m_note->adjustSize();
+        const int noteTop = frameHeight + 8;
+        m_noteCaption->move(8, noteTop);
+        m_note->move(8, noteTop + m_noteCaption->height());
+        const int noteBottom = m_note->y() + m_note->height();
+        const int clientHeight = noteBottom + 2 * buttonHeight;
+        const int buttonTop = clientHeight - buttonHeight - buttonHeight / 2;
+        const int bw = std::max(
+            { m_ok->sizeHint().width(), m_cancel->sizeHint().width(), m_help->sizeHint().width() });
+        m_help->setGeometry(8, buttonTop, bw, buttonHeight);
+        m_cancel->setGeometry(clientWidth - 8 - bw, buttonTop, bw, buttonHeight);
+        m_ok->setGeometry(clientWidth - 12 - 2 * bw, buttonTop, bw, buttonHeight);
+        setFixedSize(clientWidth, clientHeight);
+        LayOutFormula();
+    };
+    place(designWidth);
+    // A font wider than the design's would cut the formula off at the right: the window grows instead.
+    const int needed = m_label19->geometry().right() + 8;
+    if (needed > designWidth)
+        place(needed);
 }
 
 void TForm_HeatTransfer::LayOutFormula()

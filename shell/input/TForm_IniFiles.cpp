@@ -59,7 +59,7 @@ TForm_IniFiles::TForm_IniFiles(QWidget* parent)
     m_series->attachAxis(m_axisX);
     m_series->attachAxis(m_axisY);
     m_chartView = new QChartView(chart, this); // takes the chart
-    m_chartView->setMinimumSize(420, 220);
+    m_chartView->setMinimumSize(420, 260);
     layout->addWidget(m_chartView, 1, 0, 1, 4);
 
     layout->addWidget(new QLabel(TranslateText(QStringLiteral("File Name:")), this), 2, 0);
@@ -74,7 +74,7 @@ TForm_IniFiles::TForm_IniFiles(QWidget* parent)
     layout->addWidget(m_dirList, 4, 2, 1, 2);
 
     m_fileModel = new QFileSystemModel(this);
-    m_fileModel->setFilter(QDir::Files);
+    m_fileModel->setFilter(QDir::Files | QDir::NoDotAndDotDot);
     m_fileList = new QListView(this);
     m_fileList->setObjectName(QStringLiteral("FileListBox1"));
     m_fileList->setModel(m_fileModel);

@@ -38,7 +38,10 @@ TEST_F(HeatTransferTest, FormsBySystem)
         form.show();
         SCOPED_TRACE(std::string(c.caption) + (c.system ? " IP" : " SI"));
         EXPECT_EQ(form.windowTitle(), QLatin1String(c.caption));
-        EXPECT_EQ(form.width(), c.width);
+        // The design width, unless the formula in this platform's font needs more: then the window
+        // grows so that the result unit stays inside it.
+        EXPECT_GE(form.width(), c.width);
+        EXPECT_LE(form.ResultUnit()->geometry().right(), form.width());
         EXPECT_EQ(form.Frame()->height(), c.coefficient ? 124 : 166);
         EXPECT_EQ(form.FormulaPanel()->height(), 112);
         EXPECT_EQ(form.Bracket(0)->isVisible(), c.brackets);
