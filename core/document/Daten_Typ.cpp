@@ -253,7 +253,6 @@ int Daten_Typ::ImportV4P()
             if (accepted) {
                 doc->OpenStream(QStringLiteral("Projekt_BIN"));
                 m_current->Load(doc.get());
-                EstablishCurrentCase();
                 AssignResultFileNames();
                 ImportResultStreams(*doc, m_current->Cases().Count());
             } else if (doc->ElementExists(TDocFile::etStorage, QStringLiteral("Projektdaten"))) {

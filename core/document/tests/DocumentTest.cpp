@@ -2,6 +2,7 @@
 // The project document: a two-case project saved as an archive and opened again, what the archive keeps,
 // files that do not open, failed saves that keep the project modified, and the current case after open.
 #include "../../project/tests/root/RootFixture.h"
+#include "CompoundFile.h"
 #include "Daten_Typ.h"
 #include "ProjectArchive.h"
 #include "RecordingShell.h"
@@ -13,6 +14,8 @@
 #include "TVariante_LSR.h"
 #include "Tstan.h"
 #include "WorkFolder.h"
+
+#include <QBuffer>
 
 namespace {
 
@@ -54,7 +57,101 @@ protected:
     Daten_Typ document { state };
 };
 
+// A V4P file: the maker storage with the given program entries; `fill` adds each entry's content.
+QByteArray V4P(const QStringList& entries, const std::function<void(const QString&, CompoundEntry&)>& fill)
+{
+    CompoundFile tree;
+    CompoundEntry& maker = tree.Root().AddChild(QStringLiteral("QOR_Software"), CompoundEntry::Storage);
+    for (const QString& name : entries) {
+        CompoundEntry& entry = maker.AddChild(name, CompoundEntry::Storage);
+        entry.AddChild(QStringLiteral("Verwaltung"), CompoundEntry::Storage)
+            .AddChild(QStringLiteral("Zaehler"), CompoundEntry::Stream)
+            .data
+            = "1";
+        fill(name, entry);
+    }
+    return tree.Serialize();
+}
+
+// The project data of an entry: its ident, the root in the older block layout and result streams.
+void AddProjectData(CompoundEntry& entry, const QByteArray& ident, TDane& root)
+{
+    CompoundEntry& data = entry.AddChild(QStringLiteral("Projektdaten_BIN"), CompoundEntry::Storage);
+    data.AddChild(QStringLiteral("Ident_@Tovrask"), CompoundEntry::Stream).data = ident;
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    root.WriteToFile(buffer);
+    data.AddChild(QStringLiteral("Projekt_BIN"), CompoundEntry::Stream).data = buffer.data();
+}
+
 } // namespace
+
+TEST_F(DocumentTest, V4PFilesImportTheChosenEntry)
+{
+    TDaneR stored;
+    stored.Cases().ClearItems();
+    stored.SetSmallInt(TDane::fMaxCaseID, 9);
+    stored.SetSmallInt(TDane::fFileVersionID, 53);
+    stored.Characteristics().SetString(TKenndaten::fProjectName, QStringLiteral("Old wall"));
+    stored.Options().SetSmallInt(TOptionen::fUnitsID, 1);
+    struct Row {
+        const char* what;
+        QStringList entries;
+        QByteArray ident; // empty: the entry holds only the older "Projektdaten"
+        int choice; // the chooser's answer; -2: the chooser must not be asked
+        int preselected;
+        bool imported; // the stored root was read
+        bool replaced; // the project was replaced (by the stored or a new one)
+    };
+    const Row rows[] = {
+        { "the single entry VELM1D, no dialog", { "VELM1D" }, "Velm1D", -2, 0, true, true },
+        { "two entries, VELM1D preselected and taken", { "OTHER", "VELM1D" }, "Velm1D", 1, 1, true, true },
+        { "two entries, abort", { "OTHER", "VELM1D" }, "Velm1D", -1, 1, false, false },
+        { "without project data in the block layout", { "VELM1D" }, "", -2, 0, false, true },
+        { "another program's ident", { "VELM1D" }, "Sorvane", -2, 0, false, true },
+        { "the ident compared with regard to case", { "VELM1D" }, "VELM1D", -2, 0, false, true },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        document.FreeProjectData();
+        document.NewProjectData();
+        document.Current().Characteristics().SetString(TKenndaten::fProjectName, QStringLiteral("Before"));
+        const QString file = Path("old.v4p");
+        WriteFile(file, V4P(row.entries, [&](const QString&, CompoundEntry& entry) {
+            if (row.ident.isEmpty())
+                entry.AddChild(QStringLiteral("Projektdaten"), CompoundEntry::Storage);
+            else
+                AddProjectData(entry, row.ident, stored);
+        }));
+        int asked = 0;
+        document.chooseEntry = [&](const QString& name, const QStringList& entries, int preselected) {
+            ++asked;
+            EXPECT_EQ(name, file);
+            EXPECT_EQ(entries, row.entries);
+            EXPECT_EQ(preselected, row.preselected);
+            return row.choice;
+        };
+        context.projectFileName = file;
+        document.Open();
+        EXPECT_EQ(asked, row.choice == -2 ? 0 : 1);
+        const QString name = document.Current().Characteristics().GetString(TKenndaten::fProjectName);
+        EXPECT_EQ(name,
+            row.imported       ? QStringLiteral("Old wall")
+                : row.replaced ? QString()
+                               : QStringLiteral("Before"));
+        if (row.imported) {
+            // The stored project had no case: it got one, numbered after the stored counter.
+            EXPECT_EQ(document.Current().GetSmallInt(TDane::fMaxCaseID), 10);
+            EXPECT_EQ(document.Current().Cases().At(0)->CaseName(), QStringLiteral("#10"));
+            EXPECT_EQ(document.Current().Options().GetSmallInt(TOptionen::fUnitsID), 1);
+        }
+        // A project without cases gets one, and the current case lies in the project.
+        ASSERT_GE(document.Current().Cases().Count(), 1);
+        EXPECT_EQ(CurrentCase(), document.Current().Cases().At(context.currentCaseIndex));
+        EXPECT_EQ(context.currentComponent, &CurrentCase()->Component());
+        EXPECT_EQ(shell.calls.last(), QStringLiteral("EnableControls(true)"));
+    }
+}
 
 TEST_F(DocumentTest, ATwoCaseProjectSavedAndOpenedComesBackEqualWithItsFiles)
 {
