@@ -9,6 +9,8 @@
 #include "MaterialFunctionGraph.h"
 #include "NumericText.h"
 #include "PainterCanvas.h"
+#include "TForm_DB_MaterialBearbeiten.h"
+#include "TForm_Datenbank_Help_Bauteile.h"
 #include "TPersistentForm.h"
 #include "TTabela.h"
 #include "Trys_Objekt.h"
@@ -191,10 +193,25 @@ private:
     MaterialBrowserState& m_state;
 };
 
+namespace {
+
+// "New"/"Change" open the database material editor and "Edit catalog" the material catalogue list, unless
+// the opener installed its own.
+MaterialBrowserHooks WithDefaultEditors(MaterialBrowserHooks hooks, TForm_Datenbank_Help_Materialien* browser)
+{
+    if (!hooks.editMaterial)
+        hooks.editMaterial = [browser](bool isNew, int32_t n) { EditDatabaseMaterial(*browser, isNew, n); };
+    if (!hooks.editCatalogues)
+        hooks.editCatalogues = [browser] { return EditCatalogueList(0, browser); };
+    return hooks;
+}
+
+} // namespace
+
 TForm_Datenbank_Help_Materialien::TForm_Datenbank_Help_Materialien(
     MaterialBrowserHooks hooks, MaterialBrowserSettings settings, QWidget* parent)
     : QDialog(parent)
-    , m_state(std::move(hooks))
+    , m_state(WithDefaultEditors(std::move(hooks), this))
     , m_settings(std::move(settings))
 {
     setObjectName(QStringLiteral("Form_Datenbank_Help_Materialien"));

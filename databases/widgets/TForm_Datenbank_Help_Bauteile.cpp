@@ -1,0 +1,483 @@
+// SPDX-License-Identifier: MIT
+// The construction browser.
+#include "TForm_Datenbank_Help_Bauteile.h"
+
+#include "DBLookups.h"
+#include "TForm_DB_BTBearbeiten.h"
+#include "TForm_Datenbank_Kataloge.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cstdlib>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
+// Every second row of the database lists: 16185072, blue, green and red bytes from high to low.
+const QColor kAlternateRow(0xF0, 0xF7, 0xF6);
+
+// Rows of the construction list: alternate rows in the list colour, the text 2 pixels from the left.
+class ConstructionListDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const bool selected = option.state & QStyle::State_Selected;
+        QColor background = option.palette.color(QPalette::Base);
+        if (selected)
+            background = option.palette.color(QPalette::Highlight);
+        else if (index.row() % 2 == 1)
+            background = kAlternateRow;
+        painter->fillRect(option.rect, background);
+        painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+            index.data(Qt::DisplayRole).toString());
+    }
+};
+
+// The title row: the caption centred at a quarter of the cell height.
+class TitleHeader : public QHeaderView {
+public:
+    using QHeaderView::QHeaderView;
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+    {
+        painter->save();
+        painter->fillRect(rect, palette().color(QPalette::Button));
+        painter->setPen(palette().color(QPalette::Mid));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+        painter->setPen(palette().color(QPalette::ButtonText));
+        const QString caption = model()->headerData(logicalIndex, orientation()).toString();
+        const int y = rect.top() + rect.height() / 4;
+        painter->drawText(
+            QRect(rect.left(), y, rect.width(), fontMetrics().height()), Qt::AlignHCenter, caption);
+        painter->restore();
+    }
+};
+
+// The layer bar of the preview.
+class PreviewBox : public QWidget {
+public:
+    PreviewBox(const TDB_BT& construction, QWidget* parent)
+        : QWidget(parent)
+        , m_construction(construction)
+    {
+        setObjectName(QStringLiteral("PaintBox1"));
+        setMinimumHeight(90);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), palette().color(QPalette::Window));
+        const int bandTop = std::abs(fontMetrics().height()) * 3 / 2;
+        const int bandBottom = height() - bandTop;
+        const int w = width();
+        painter.setPen(Qt::black);
+        painter.drawRect(0, bandTop, w - 1, bandBottom - bandTop);
+
+        std::vector<double> thicknesses;
+        const TKolekcjaSchichtDB& layers = m_construction.Layers;
+        for (int i = 0; i < layers.Count(); ++i)
+            thicknesses.push_back(layers.Layer(i)->Thickness);
+        const PreviewBar bar = LayoutPreviewBar(thicknesses, w);
+        for (size_t i = 0; i < bar.layers.size(); ++i) {
+            const PreviewBarLayer& l = bar.layers[i];
+            const TSchichtDB& layer = *layers.Layer(int(i));
+            const int32_t c = layer.Colour;
+            painter.fillRect(QRect(l.x, bandTop + 1, l.width + 1, bandBottom - bandTop),
+                QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+            painter.setPen(Qt::black);
+            painter.drawLine(l.x, bandTop, l.x, bandBottom);
+            painter.drawLine(l.x, bandBottom + 3, l.x, height() - 1);
+            const int centre = l.x + l.width / 2;
+            const QString number = QString::number(i + 1);
+            const QString thickness = layer.GetString(TSchichtDB::fThickness).trimmed();
+            painter.drawText(
+                centre - fontMetrics().horizontalAdvance(number) / 2, fontMetrics().ascent(), number);
+            painter.drawText(centre - fontMetrics().horizontalAdvance(thickness) / 2,
+                bandBottom + 1 + fontMetrics().ascent(), thickness);
+        }
+        if (bar.closingLine) {
+            painter.drawLine(w - 1, bandTop, w - 1, bandBottom);
+            painter.drawLine(w - 1, bandBottom + 3, w - 1, height() - 1);
+        }
+    }
+
+private:
+    const TDB_BT& m_construction;
+};
+
+} // namespace
+
+TForm_Datenbank_Help_Bauteile::TForm_Datenbank_Help_Bauteile(ConstructionBrowserHooks hooks, QWidget* parent)
+    : QDialog(parent)
+    , m_state([this, hooks]() mutable {
+        hooks.startPreviewTimer = [this](int ms) { m_previewTimer->start(ms); };
+        hooks.stopPreviewTimer = [this] { m_previewTimer->stop(); };
+        if (!hooks.editCatalogues)
+            hooks.editCatalogues = [this] { return EditCatalogueList(1, this); };
+        if (!hooks.editConstruction)
+            hooks.editConstruction = [this](bool isNew, int32_t n) {
+                ConstructionEditorHooks editorHooks;
+                editorHooks.refreshBrowser = [this](int32_t saved) {
+                    LoadList();
+                    Locate(saved);
+                };
+                editorHooks.releaseAssignmentBrowser = [this] {
+                    ConstructionBrowserHost& host = CurrentConstructionBrowserHost();
+                    if (host.Exists() && host.Instance() != this)
+                        host.Release();
+                };
+                TForm_DB_BTBearbeiten editor(editorHooks, this);
+                editor.SetConstruction(true, isNew, n);
+                editor.exec();
+            };
+        return hooks;
+    }())
+{
+    m_previewTimer = new QTimer(this);
+    m_previewTimer->setSingleShot(true);
+    setObjectName(QStringLiteral("Form_Datenbank_Help_Bauteile"));
+    setWindowTitle(Tr("  VELM : Example Cases"));
+    setMinimumSize(900, 480);
+    BuildControls();
+    connect(m_previewTimer, &QTimer::timeout, this, [this] {
+        m_state.OnPreviewTimer();
+        ShowPreview();
+    });
+    m_state.LoadFilters();
+    FillFilterCombos();
+    m_buttonAssign->setEnabled(false);
+    SetAssignment(false);
+    LoadList();
+    // A second after creation the window is laid out again, when its final size is known.
+    QTimer::singleShot(1000, this, [this] { ArrangeControls(); });
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+TForm_Datenbank_Help_Bauteile::~TForm_Datenbank_Help_Bauteile() = default;
+
+void TForm_Datenbank_Help_Bauteile::BuildControls()
+{
+    m_toolBar = new QToolBar(this);
+    m_actionNew = m_toolBar->addAction(Tr("New"));
+    m_actionChange = m_toolBar->addAction(Tr("Change"));
+    m_actionDelete = m_toolBar->addAction(Tr("Delete"));
+    m_actionCatalogues = m_toolBar->addAction(Tr("Edit catalog"));
+
+    m_comboSource = new QComboBox(this);
+    m_comboSource->setObjectName(QStringLiteral("ComboBox_QuelleK"));
+    m_comboCatalogue = new QComboBox(this);
+    m_comboCatalogue->setObjectName(QStringLiteral("ComboBox_KatK"));
+    m_comboSort = new QComboBox(this);
+    m_comboSort->setObjectName(QStringLiteral("ComboBox_SortK"));
+    auto* filters = new QGridLayout;
+    filters->addWidget(new QLabel(Tr("Source"), this), 0, 0);
+    filters->addWidget(m_comboSource, 0, 1);
+    filters->addWidget(new QLabel(Tr("Catalog"), this), 1, 0);
+    filters->addWidget(m_comboCatalogue, 1, 1);
+    filters->addWidget(new QLabel(Tr("Sort"), this), 2, 0);
+    filters->addWidget(m_comboSort, 2, 1);
+
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid_K"));
+    m_grid->setHorizontalHeader(new TitleHeader(Qt::Horizontal, m_grid));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setItemDelegate(new ConstructionListDelegate(m_grid));
+    m_grid->setModel(&m_state.List);
+
+    m_info = new QPlainTextEdit(this);
+    m_info->setObjectName(QStringLiteral("Memo_Info"));
+    m_info->setReadOnly(true);
+    m_info->setMaximumHeight(110);
+
+    auto* left = new QVBoxLayout;
+    left->addLayout(filters);
+    left->addWidget(m_grid, 1);
+    left->addWidget(new QLabel(Tr("Info Text"), this));
+    left->addWidget(m_info);
+
+    m_panel3 = new QWidget(this);
+    m_panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* right = new QVBoxLayout(m_panel3);
+    right->addWidget(new QLabel(Tr("Component Assembly"), m_panel3));
+    m_layers = new QTableWidget(0, 3, m_panel3);
+    m_layers->setObjectName(QStringLiteral("Tabela1"));
+    m_layers->verticalHeader()->setVisible(false);
+    m_layers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_layers->setHorizontalHeaderLabels(
+        { Tr("No."), Tr("Layer/Material\\from Outside to Inside").replace(u'\\', u'\n'),
+            Tr("Thickn.") + QStringLiteral("\n[") + QuantityUnitText(0) + QStringLiteral("]") });
+    m_layers->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    m_layers->setMinimumHeight(m_layers->horizontalHeader()->sizeHint().height() * 2
+        + kTableRows * m_layers->verticalHeader()->defaultSectionSize());
+    right->addWidget(m_layers, 1);
+    m_preview = new PreviewBox(m_state.Preview, m_panel3);
+    right->addWidget(m_preview);
+
+    auto* middle = new QHBoxLayout;
+    middle->addLayout(left, 1);
+    middle->addWidget(m_panel3, 1);
+
+    m_showAssembly = new QCheckBox(Tr("Show Assembly"), this);
+    m_showAssembly->setObjectName(QStringLiteral("CheckBox1"));
+    m_showAssembly->setChecked(true);
+    m_buttonAssign = new QPushButton(Tr("Assign"), this);
+    m_buttonHelp = new QPushButton(Tr("&Help"), this);
+    m_buttonClose = new QPushButton(Tr("&Close"), this);
+    for (QPushButton* b : { m_buttonAssign, m_buttonHelp, m_buttonClose })
+        b->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(m_showAssembly);
+    bottom->addStretch(1);
+    bottom->addWidget(m_buttonAssign);
+    bottom->addWidget(m_buttonHelp);
+    bottom->addWidget(m_buttonClose);
+
+    auto* main = new QVBoxLayout(this);
+    main->setMenuBar(m_toolBar);
+    main->addLayout(middle, 1);
+    main->addLayout(bottom);
+
+    connect(m_comboSource, &QComboBox::activated, this, [this](int index) {
+        if (m_state.ChooseSource(index)) {
+            FillFilterCombos();
+            ShowRow();
+        }
+    });
+    connect(m_comboCatalogue, &QComboBox::activated, this, [this](int index) {
+        if (m_state.ChooseCatalogue(index))
+            ShowRow();
+    });
+    connect(m_comboSort, &QComboBox::activated, this, [this](int index) {
+        if (m_state.ChooseSort(index))
+            ShowRow();
+    });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex& index) {
+            if (m_syncing)
+                return;
+            m_state.SetCurrentRow(index.row());
+            ShowRow();
+        });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { AssignCurrent(); });
+    connect(m_buttonAssign, &QPushButton::clicked, this, [this] { AssignCurrent(); });
+    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(HelpContext()); });
+    connect(m_buttonClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_showAssembly, &QCheckBox::clicked, this, [this](bool on) {
+        m_panel3->setVisible(on);
+        m_state.SetShowAssembly(on);
+        ArrangeControls();
+    });
+    connect(m_actionNew, &QAction::triggered, this, [this] { m_state.New(); });
+    connect(m_actionChange, &QAction::triggered, this, [this] { m_state.Change(); });
+    connect(m_actionDelete, &QAction::triggered, this, [this] {
+        if (m_state.DeleteCurrent(this))
+            ShowRow();
+    });
+    connect(m_actionCatalogues, &QAction::triggered, this, [this] {
+        if (m_state.EditCatalogues()) {
+            FillFilterCombos();
+            ShowRow();
+        }
+    });
+}
+
+void TForm_Datenbank_Help_Bauteile::SetAssignment(bool assignment)
+{
+    m_assignment = assignment;
+    m_toolBar->setVisible(!assignment);
+    m_buttonAssign->setVisible(assignment);
+}
+
+void TForm_Datenbank_Help_Bauteile::FillFilterCombos()
+{
+    m_comboSource->clear();
+    m_comboSource->addItems(m_state.DataSources.Texts());
+    m_comboSource->setCurrentIndex(m_state.SourceIndex);
+    m_comboCatalogue->clear();
+    m_comboCatalogue->addItems(m_state.CatalogueNames());
+    m_comboCatalogue->setCurrentIndex(m_state.CatalogueIndex);
+    m_comboSort->clear();
+    m_comboSort->addItems(m_state.SortItems);
+    m_comboSort->setCurrentIndex(m_state.SortIndex);
+}
+
+void TForm_Datenbank_Help_Bauteile::LoadList()
+{
+    m_baseRowHeight = -1;
+    m_state.LoadList();
+    for (int c = 0; c < m_state.List.columnCount(); ++c)
+        m_grid->setColumnHidden(c, m_state.List.record().fieldName(c) != QStringLiteral("Name"));
+    ShowRow();
+    ArrangeControls();
+}
+
+void TForm_Datenbank_Help_Bauteile::Locate(int32_t n)
+{
+    m_state.Locate(n);
+    ShowRow();
+}
+
+void TForm_Datenbank_Help_Bauteile::ShowRow()
+{
+    m_syncing = true;
+    if (m_state.CurrentRow() >= 0)
+        m_grid->selectRow(m_state.CurrentRow());
+    else
+        m_grid->clearSelection();
+    m_syncing = false;
+    m_info->setPlainText(m_state.InfoText());
+    m_actionChange->setEnabled(m_state.ChangeEnabled());
+    m_actionDelete->setEnabled(m_state.ChangeEnabled());
+    m_buttonAssign->setEnabled(m_state.AssignEnabled());
+    if (m_state.CurrentRow() >= 0)
+        m_grid->setToolTip(m_state.Value(m_state.CurrentRow(), QStringLiteral("Name")).toString());
+    ShowPreview();
+}
+
+void TForm_Datenbank_Help_Bauteile::ShowPreview()
+{
+    const TKolekcjaSchichtDB& layers = m_state.Preview.Layers;
+    m_layers->setRowCount(std::max(kTableRows, layers.Count()));
+    for (int row = 0; row < m_layers->rowCount(); ++row) {
+        const TSchichtDB* layer = row < layers.Count() ? layers.Layer(row) : nullptr;
+        m_layers->setItem(row, 0, new QTableWidgetItem(layer ? QString::number(row + 1) : QString()));
+        m_layers->setItem(
+            row, 1, new QTableWidgetItem(layer ? layer->GetString(TSchichtDB::fMaterialName) : QString()));
+        m_layers->setItem(row, 2,
+            new QTableWidgetItem(layer ? layer->GetString(TSchichtDB::fThickness).trimmed() : QString()));
+    }
+    m_buttonAssign->setEnabled(m_state.AssignEnabled());
+    m_preview->update();
+}
+
+void TForm_Datenbank_Help_Bauteile::ArrangeControls()
+{
+    if (m_baseRowHeight < 0)
+        m_baseRowHeight = m_grid->verticalHeader()->defaultSectionSize();
+    m_grid->verticalHeader()->setDefaultSectionSize(m_baseRowHeight * 3 / 2);
+    m_grid->horizontalHeader()->setFixedHeight(m_baseRowHeight * 3 / 2);
+}
+
+void TForm_Datenbank_Help_Bauteile::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    ArrangeControls();
+}
+
+void TForm_Datenbank_Help_Bauteile::AssignCurrent()
+{
+    if (!m_assignment)
+        return;
+    if (m_state.Assign())
+        accept();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The kept assignment instance and the browse instance
+
+ConstructionBrowserHost::~ConstructionBrowserHost()
+{
+    if (QApplication::instance() == nullptr)
+        static_cast<void>(m_instance.release());
+}
+
+void ConstructionBrowserHost::ShowExampleCaseBrowser()
+{
+    if (!m_instance) {
+        ConstructionBrowserHooks hooks;
+        hooks.assignConstruction = [this](int32_t n, const QString& name) {
+            if (assignConstruction)
+                assignConstruction(n, name);
+        };
+        m_instance = std::make_unique<TForm_Datenbank_Help_Bauteile>(hooks, parent);
+        m_instance->SetAssignment(true);
+    }
+    m_instance->hide();
+    m_instance->exec();
+}
+
+void ConstructionBrowserHost::Release()
+{
+    m_instance.reset();
+}
+
+namespace {
+
+ConstructionBrowserHost* g_installedConstructionHost = nullptr; // not owned
+
+} // namespace
+
+ConstructionBrowserHost& CurrentConstructionBrowserHost()
+{
+    static ConstructionBrowserHost fallback;
+    return g_installedConstructionHost != nullptr ? *g_installedConstructionHost : fallback;
+}
+
+ConstructionBrowserHost* SetConstructionBrowserHost(ConstructionBrowserHost* host)
+{
+    ConstructionBrowserHost* previous = g_installedConstructionHost;
+    g_installedConstructionHost = host;
+    return previous;
+}
+
+void ShowExampleCaseBrowser()
+{
+    CurrentConstructionBrowserHost().ShowExampleCaseBrowser();
+}
+
+TForm_Datenbank_Help_Bauteile* OpenConstructionBrowser(QWidget* mainWindow)
+{
+    auto* browser = new TForm_Datenbank_Help_Bauteile({}, mainWindow);
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->SetAssignment(false);
+    if (mainWindow != nullptr) {
+        mainWindow->setEnabled(false);
+        // The browser is a child of the main window: it stays enabled while its parent is not.
+        browser->setEnabled(true);
+        QObject::connect(
+            browser, &QObject::destroyed, mainWindow, [mainWindow] { mainWindow->setEnabled(true); });
+    }
+    browser->setWindowModality(Qt::WindowModal);
+    browser->show();
+    return browser;
+}
+
+bool EditCatalogueList(int kind, QWidget* parent)
+{
+    TForm_Datenbank_Kataloge list(parent);
+    list.SetKind(kind);
+    list.exec();
+    return list.Changed();
+}

@@ -1,0 +1,236 @@
+// SPDX-License-Identifier: MIT
+// The catalogue list and the catalogue editor.
+#include "TForm_Datenbank_Kataloge.h"
+
+#include "BoundEdits.h"
+#include "ConstructionEditing.h"
+#include "DBLookups.h"
+#include "VELMTranslator.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
+constexpr int kLanguageNameField = 1;
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Catalogue list
+
+TForm_Datenbank_Kataloge::TForm_Datenbank_Kataloge(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form_Datenbank_Kataloge"));
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setModel(&m_state.List);
+
+    m_buttonNew = new QPushButton(Tr("New"), this);
+    m_buttonChange = new QPushButton(Tr("Change"), this);
+    m_buttonDelete = new QPushButton(Tr("Delete"), this);
+    m_sort = new QComboBox(this);
+    m_sort->setObjectName(QStringLiteral("ComboBox_Sort"));
+    m_buttonClose = new QPushButton(Tr("&Close"), this);
+    m_buttonHelp = new QPushButton(Tr("&Help"), this);
+    for (QPushButton* b : { m_buttonNew, m_buttonChange, m_buttonDelete, m_buttonClose, m_buttonHelp })
+        b->setAutoDefault(false);
+
+    auto* side = new QVBoxLayout;
+    side->addWidget(m_buttonNew);
+    side->addWidget(m_buttonChange);
+    side->addWidget(m_buttonDelete);
+    side->addSpacing(12);
+    side->addWidget(new QLabel(Tr("Sort"), this));
+    side->addWidget(m_sort);
+    side->addStretch(1);
+    side->addWidget(m_buttonClose);
+    side->addWidget(m_buttonHelp);
+    auto* main = new QHBoxLayout(this);
+    main->addWidget(m_grid, 1);
+    main->addLayout(side);
+    resize(520, 380);
+
+    connect(m_buttonNew, &QPushButton::clicked, this, [this] { OpenEditor(true); });
+    connect(m_buttonChange, &QPushButton::clicked, this, [this] { OpenEditor(false); });
+    connect(m_buttonDelete, &QPushButton::clicked, this, [this] {
+        if (m_state.DeleteCurrent(this))
+            ShowRow();
+    });
+    connect(m_buttonClose, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(HelpContext()); });
+    connect(m_sort, &QComboBox::activated, this, [this](int index) {
+        if (m_state.ChooseSort(index))
+            ShowRow();
+        else
+            m_sort->setCurrentIndex(m_state.SortIndex());
+    });
+}
+
+void TForm_Datenbank_Kataloge::SetKind(int kind)
+{
+    m_sort->clear();
+    m_sort->addItems(TDBdata::SortItems(1));
+    m_state.SetKind(kind);
+    m_sort->setCurrentIndex(m_state.SortIndex());
+    setWindowTitle(TranslateFormat(
+        QStringLiteral("VELM Database: %s - Catalogs"), kind == 0 ? Tr("Materials") : Tr("Constructions")));
+    // Only the name is shown.
+    for (int c = 0; c < m_state.List.columnCount(); ++c)
+        m_grid->setColumnHidden(c, m_state.List.record().fieldName(c) != QStringLiteral("Name"));
+    ShowRow();
+    if (m_grid->selectionModel() != nullptr)
+        connect(
+            m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& index) {
+                m_state.SetCurrentRow(index.row());
+                m_buttonChange->setEnabled(m_state.ChangeEnabled());
+                m_buttonDelete->setEnabled(m_state.ChangeEnabled());
+            },
+            Qt::UniqueConnection);
+}
+
+void TForm_Datenbank_Kataloge::LoadCatalogues()
+{
+    m_state.LoadCatalogues();
+    ShowRow();
+}
+
+void TForm_Datenbank_Kataloge::ShowRow()
+{
+    const int row = m_state.CurrentRow();
+    if (row >= 0)
+        m_grid->selectRow(row);
+    m_buttonChange->setEnabled(m_state.ChangeEnabled());
+    m_buttonDelete->setEnabled(m_state.ChangeEnabled());
+}
+
+void TForm_Datenbank_Kataloge::OpenEditor(bool isNew)
+{
+    if (!isNew && !m_state.ChangeEnabled())
+        return;
+    if (runEditor) {
+        runEditor(isNew);
+        return;
+    }
+    TForm_DB_KatalogBearbeiten editor(&m_state, HelpContext(), this);
+    editor.SetCatalogue(m_state.Kind(), isNew);
+    if (editor.exec() == QDialog::Accepted)
+        m_state.NoteChange();
+    ShowRow();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Catalogue editor
+
+TForm_DB_KatalogBearbeiten::TForm_DB_KatalogBearbeiten(
+    CatalogueListState* list, int helpContext, QWidget* parent)
+    : QDialog(parent)
+    , m_list(list)
+    , m_helpContext(helpContext)
+{
+    setObjectName(QStringLiteral("Form_DB_KatalogBearbeiten"));
+    auto* nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(Tr("Name of catalog"), this));
+    m_editName = new tedit_typ(this);
+    m_editName->setObjectName(QStringLiteral("tedit_typ1"));
+    nameRow->addWidget(m_editName, 1);
+    auto* languageRow = new QHBoxLayout;
+    m_labelLanguage = new QLabel(Tr("Language"), this);
+    m_comboLanguage = new QComboBox(this);
+    m_comboLanguage->setObjectName(QStringLiteral("ComboBox_Language"));
+    languageRow->addWidget(m_labelLanguage);
+    languageRow->addWidget(m_comboLanguage, 1);
+
+    m_sourcePanel = new QWidget(this);
+    auto* sourceLayout = new QVBoxLayout(m_sourcePanel);
+    sourceLayout->setContentsMargins(0, 0, 0, 0);
+    sourceLayout->addWidget(new QLabel(Tr("Assign Source"), m_sourcePanel));
+    m_dataSources = new QListWidget(m_sourcePanel);
+    sourceLayout->addWidget(m_dataSources);
+
+    m_buttonOk = new QPushButton(Tr("OK"), this);
+    m_buttonAbort = new QPushButton(Tr("Abort"), this);
+    m_buttonHelp = new QPushButton(Tr("&Help"), this);
+    for (QPushButton* b : { m_buttonOk, m_buttonAbort, m_buttonHelp })
+        b->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(m_buttonOk);
+    bottom->addWidget(m_buttonAbort);
+    bottom->addWidget(m_buttonHelp);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(nameRow);
+    main->addLayout(languageRow);
+    main->addWidget(m_sourcePanel, 1);
+    main->addLayout(bottom);
+
+    m_comboLanguage->addItems(DBLookups().LanguageNames());
+    const bool superUser = DatabaseSuperUserMode();
+    m_comboLanguage->setVisible(superUser);
+    m_labelLanguage->setVisible(superUser);
+    // The data source is assigned in the maintenance mode only; otherwise the form is shorter.
+    m_sourcePanel->setVisible(superUser);
+    if (superUser) {
+        m_dataSourceList = LoadDataSourceList();
+        m_dataSources->addItems(m_dataSourceList.Texts());
+        m_dataSources->setCurrentRow(FindObjectByField(DBLookups().CurrentDataSource, 0, m_dataSourceList));
+        connect(m_dataSources, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+            m_editing.SelectDataSource(GetObjectField(m_dataSources->row(item), 0, m_dataSourceList));
+        });
+    }
+    resize(420, superUser ? 320 : 140);
+
+    connect(m_buttonOk, &QPushButton::clicked, this, [this] {
+        if (m_editing.Save(m_editName->text(), m_list, this) != CatalogueSaveResult::Refused)
+            QDialog::done(Accepted);
+    });
+    connect(m_buttonAbort, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(m_helpContext); });
+    connect(m_comboLanguage, &QComboBox::activated, this, [this] { ShowLanguageName(); });
+}
+
+TForm_DB_KatalogBearbeiten::~TForm_DB_KatalogBearbeiten()
+{
+    m_editName->AttachData(nullptr);
+}
+
+void TForm_DB_KatalogBearbeiten::SetCatalogue(int kind, bool isNew)
+{
+    m_editName->AttachData(nullptr);
+    m_editing.SetCatalogue(kind, isNew, m_list != nullptr ? m_list->CurrentNumber() : -1);
+    setWindowTitle(isNew ? Tr(" VELM Datenbase : New Catalog") : Tr(" VELM Datenbase : Change Catalog"));
+    m_comboLanguage->setCurrentIndex(DBLookups().LanguageIndex(-1));
+    ShowLanguageName();
+}
+
+void TForm_DB_KatalogBearbeiten::ShowLanguageName()
+{
+    m_editName->AttachData(m_editing.LanguageRecord(m_comboLanguage->currentIndex()), kLanguageNameField);
+}
+
+void TForm_DB_KatalogBearbeiten::done(int result)
+{
+    if (result != Accepted && !m_editing.MayClose(this))
+        return;
+    QDialog::done(result);
+}

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: MIT
+// The construction browser, the catalogue list and the catalogue editor on real widgets (offscreen).
+#include "../../construction/tests/ConstructionDatabaseFixture.h"
+#include "BoundEdits.h"
+#include "TForm_Datenbank_Help_Bauteile.h"
+#include "TForm_Datenbank_Kataloge.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+QString ShotPath(const char* name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name));
+}
+
+} // namespace
+
+TEST_F(ConstructionDatabase, BrowserAssignsWithPreview)
+{
+    int32_t assigned = 0;
+    QString assignedName;
+    ConstructionBrowserHost host;
+    ScopedConstructionBrowserHost hostScope(host);
+    host.assignConstruction = [&](int32_t n, const QString& name) {
+        assigned = n;
+        assignedName = name;
+    };
+
+    // The kept instance: toolbar hidden, "Assign" shown; the preview of the resting row drawn.
+    QTimer::singleShot(0, qApp, [&] {
+        auto* browser = host.Instance();
+        ASSERT_NE(browser, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+        EXPECT_EQ(browser->windowTitle(), "  VELM : Example Cases");
+        EXPECT_EQ(browser->HelpContext(), 1002);
+        EXPECT_FALSE(browser->ToolBar()->isVisible());
+        EXPECT_TRUE(browser->Button_Assign()->isVisible());
+        browser->Locate(3);
+        EXPECT_EQ(browser->State().PreviewLoads, 0);
+        ASSERT_TRUE(browser->PreviewTimer()->isActive());
+        browser->PreviewTimer()->stop();
+        QMetaObject::invokeMethod(browser->PreviewTimer(), "timeout");
+        EXPECT_EQ(browser->State().PreviewLoads, 1);
+        EXPECT_EQ(browser->Tabela1()->item(0, 1)->text(), "Brick");
+        EXPECT_EQ(browser->Tabela1()->item(0, 2)->text(), "0.1");
+        EXPECT_TRUE(browser->grab().save(ShotPath("construction_browser.png"), "PNG"));
+        QTest::mouseClick(browser->Button_Assign(), Qt::LeftButton);
+    });
+    ShowExampleCaseBrowser();
+    EXPECT_EQ(assigned, 3);
+    EXPECT_EQ(assignedName, "Brick wall");
+    ASSERT_TRUE(host.Exists());
+    EXPECT_FALSE(host.Instance()->isVisible());
+    host.Release();
+    EXPECT_FALSE(host.Exists());
+}
+
+TEST_F(ConstructionDatabase, BrowseInstanceDisablesTheMainWindow)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    QPointer<TForm_Datenbank_Help_Bauteile> browser = OpenConstructionBrowser(&mainWindow);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser.data()));
+    EXPECT_FALSE(mainWindow.isEnabled());
+    EXPECT_TRUE(browser->ToolBar()->isVisible());
+    EXPECT_FALSE(browser->Button_Assign()->isVisible());
+    EXPECT_EQ(browser->HelpContext(), 1016);
+    // "Show Assembly" unchecked hides the preview panel.
+    QTest::mouseClick(browser->CheckBox1(), Qt::LeftButton);
+    EXPECT_FALSE(browser->Panel3()->isVisible());
+    EXPECT_FALSE(browser->PreviewTimer()->isActive());
+    browser->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(browser.isNull());
+    EXPECT_TRUE(mainWindow.isEnabled());
+}
+
+TEST_F(ConstructionDatabase, CatalogueListAndEditor)
+{
+    TForm_Datenbank_Kataloge list;
+    list.SetKind(1);
+    EXPECT_EQ(list.windowTitle(), "VELM Database: Constructions - Catalogs");
+    EXPECT_EQ(list.HelpContext(), 1016);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_EQ(list.State().RowCount(), 2);
+    EXPECT_TRUE(list.Button_Change()->isEnabled());
+    EXPECT_TRUE(list.grab().save(ShotPath("catalogue_list.png"), "PNG"));
+
+    // "New" through the editor: it starts with the current catalogue's name.
+    QTimer::singleShot(0, qApp, [&] {
+        auto* editor = qobject_cast<TForm_DB_KatalogBearbeiten*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        EXPECT_EQ(editor->windowTitle(), " VELM Datenbase : New Catalog");
+        EXPECT_FALSE(editor->Panel_Source()->isVisible());
+        EXPECT_FALSE(editor->ComboBox_Language()->isVisible());
+        EXPECT_EQ(editor->tedit_typ1()->text(), list.State().Name(0));
+        editor->tedit_typ1()->setFocus();
+        editor->tedit_typ1()->selectAll();
+        QTest::keyClicks(editor->tedit_typ1(), QStringLiteral("Floors"));
+        EXPECT_TRUE(editor->grab().save(ShotPath("catalogue_editor.png"), "PNG"));
+        QTest::mouseClick(editor->Button_OK(), Qt::LeftButton);
+    });
+    QTest::mouseClick(list.Button_New(), Qt::LeftButton);
+    EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(u'|').toStdString();
+    EXPECT_TRUE(list.Changed());
+    ASSERT_EQ(list.State().RowCount(), 3);
+    EXPECT_EQ(list.State().Name(list.State().CurrentRow()), "Floors");
+    EXPECT_EQ(Count(QStringLiteral(
+                  "SELECT COUNT(*) FROM main.Constructioncatalogue_Language WHERE Name = 'Floors'")),
+        2);
+}

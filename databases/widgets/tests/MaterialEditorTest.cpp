@@ -1,0 +1,135 @@
+// SPDX-License-Identifier: MIT
+// The database material editor on real widgets (offscreen): a new material made from a stock one, with
+// a function table read from a file, a catalogue and a thickness, saved and found in the browser.
+#include "../../materials/tests/StockDatabaseFixture.h"
+#include "BoundEdits.h"
+#include "MaterialDataPanel.h"
+#include "TConfig.h"
+#include "TForm_DB_MaterialBearbeiten.h"
+#include "TForm_Datenbank_Help_Materialien.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+namespace {
+
+class MaterialEditorWindow : public StockDatabase {
+protected:
+    void SetUp() override
+    {
+        StockDatabase::SetUp();
+        EnsureUserCatalog(MaterialEditing::kMaterialCatalogue);
+    }
+    QTemporaryDir m_placements;
+    FormConfigs m_configs { m_placements.path(), m_placements.path() };
+    ScopedFormConfigs m_configScope { m_configs };
+};
+
+void DoubleClickRow(QListWidget& list, int row)
+{
+    const QRect rect = list.visualItemRect(list.item(row));
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+} // namespace
+
+TEST_F(MaterialEditorWindow, NewMaterialSaved)
+{
+    int32_t refreshedOn = 0;
+    MaterialEditorHooks hooks;
+    hooks.refreshBrowser = [&](int32_t n) { refreshedOn = n; };
+    TForm_DB_MaterialBearbeiten form(hooks);
+    form.SetMaterial(true, 1);
+    EXPECT_EQ(form.windowTitle(), " VELM Database : New Material");
+    EXPECT_FALSE(form.ComboBox_Language()->isVisibleTo(&form));
+    EXPECT_FALSE(form.PageControl()->isTabVisible(TForm_DB_MaterialBearbeiten::pgDataSource));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    // The function list runs 1, 2, 3, 5, 4, 6, 7; the liquid transport suction table read from a file.
+    MaterialDataPanel& panel = *form.DataPanel();
+    ASSERT_EQ(panel.ListBox_Functions()->count(), 7);
+    panel.ListBox_Functions()->setCurrentRow(1);
+    EXPECT_EQ(panel.SelectedFunction(), 2);
+    EXPECT_EQ(panel.CheckBox_Generate()->text(), "Generate");
+    if (panel.CheckBox_Generate()->isChecked())
+        QTest::mouseClick(panel.CheckBox_Generate(), Qt::LeftButton);
+    ASSERT_FALSE(form.Editing().Material().IsFunctionGenerated(2));
+    const QString file = m_dir.filePath(QStringLiteral("suction.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("0 1e-12\n5 1e-9\n10 2e-8\n");
+    }
+    // The file's first line replaces the first point's y; its x stays.
+    form.Editing().Material().UserTables[2].SetTextPoints(
+        { { QStringLiteral("0"), QStringLiteral("1e-13") } });
+    panel.dialogs.chooseFunctionFile = [&] { return file; };
+    QTest::mouseClick(panel.Button_FromFile(), Qt::LeftButton);
+    ASSERT_EQ(panel.Tabela4()->rowCount(), 3);
+    EXPECT_EQ(panel.Tabela4()->item(0, 2)->text(), "1E-12");
+    EXPECT_EQ(panel.Tabela4()->item(2, 1)->text(), "10");
+    EXPECT_FALSE(panel.Tabela4()->item(0, 1)->flags() & Qt::ItemIsEditable);
+
+    // The colour through the seam.
+    panel.dialogs.chooseColour
+        = [](const QColor&) { return std::optional<QColor>(QColor(0x12, 0x34, 0x56)); };
+    QTest::mouseClick(panel.Button_Colour(), Qt::LeftButton);
+    EXPECT_EQ(form.Editing().Material().GetLongInt(TDB_Material::fColour), 0x563412);
+
+    form.Edit_Name()->setFocus();
+    form.Edit_Name()->selectAll();
+    QTest::keyClicks(form.Edit_Name(), QStringLiteral("Test brick"));
+
+    form.PageControl()->setCurrentIndex(TForm_DB_MaterialBearbeiten::pgThickness);
+    QTest::mouseClick(form.Button_NewThickness(), Qt::LeftButton);
+    ASSERT_EQ(form.Tabela_Dicke()->rowCount(), 1);
+    form.Tabela_Dicke()->item(0, 1)->setText(QStringLiteral("0.175"));
+
+    form.PageControl()->setCurrentIndex(TForm_DB_MaterialBearbeiten::pgCatalogues);
+    ASSERT_GT(form.ListBox_AllCatalogs()->count(), 0);
+    DoubleClickRow(*form.ListBox_AllCatalogs(), 0);
+    ASSERT_EQ(form.ListBox_Catalogs()->count(), 1);
+
+    form.PageControl()->setCurrentIndex(TForm_DB_MaterialBearbeiten::pgMaterialData);
+    panel.ListBox_Functions()->setCurrentRow(1);
+    const QString shot
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("material_editor.png"));
+    ASSERT_TRUE(form.grab().save(shot, "PNG")) << shot.toStdString();
+
+    QTest::mouseClick(form.Button_OK(), Qt::LeftButton);
+    for (const MessageRequest& m : m_host.messages)
+        ADD_FAILURE() << m.text.toStdString();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Editing().Number(), -1);
+    EXPECT_EQ(refreshedOn, -1);
+
+    TDB_Material saved;
+    saved.LoadFromDB(-1);
+    EXPECT_EQ(saved.GetString(TDB_Material::fName), "Test brick");
+    ASSERT_EQ(saved.UserTables[2].Count(), 3);
+    EXPECT_EQ(saved.UserTables[2].Point(2)->X().toDouble(), 10.0);
+    EXPECT_EQ(
+        Count(QStringLiteral("SELECT COUNT(*) FROM main.Material_Thickness WHERE Material_Nr = -1")), 1);
+
+    // The browser lists the new material.
+    TForm_Datenbank_Help_Materialien browser;
+    MaterialBrowserState& state = browser.State();
+    bool found = false;
+    for (int i = 0; i < state.DataSources.Count() && !found; ++i) {
+        state.ChooseSource(i);
+        state.Locate(-1);
+        found = state.RowCount() > 0
+            && state.Value(state.CurrentRow(), QStringLiteral("Name")).toString().contains("Test brick");
+    }
+    EXPECT_TRUE(found);
+}
