@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -271,6 +272,18 @@ TEST_F(PersistentFormTest, ADamagedFileLeavesTheWindowCentred)
         w.show();
         EXPECT_EQ(w.frameGeometry().topLeft(), Centred(400, 300));
     }
+}
+
+TEST_F(PersistentFormTest, AWindowWithoutAStoredPlaceIsCentredOnTheMainWindow)
+{
+    QMainWindow main;
+    main.setGeometry(100, 80, 500, 400);
+    main.show();
+    const QRect over = main.frameGeometry();
+    TForm_Other w;
+    w.show();
+    EXPECT_EQ(w.frameGeometry().topLeft(),
+        QPoint(over.x() + (over.width() - 200) / 2, over.y() + (over.height() - 150) / 2));
 }
 
 TEST_F(PersistentFormTest, AFailedSaveClosesTheWindowAndWarnsOnce)
