@@ -1,0 +1,275 @@
+// SPDX-License-Identifier: MIT
+// The component assembly sheet.
+#include "AssemblySheet.h"
+
+#include "LayerSources.h"
+#include "NumericText.h"
+#include "SheetGeometry.h"
+#include "TBauteil_LSR.h"
+#include "TOberflacheUbergang_LSR.h"
+#include "TSchicht.h"
+#include "TSource.h"
+#include "Trys_Objekt.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+#include "VelmPictures.h"
+
+namespace sheets {
+namespace {
+
+    // Colours of the sheet are 24-bit values with red in the low byte.
+    QColor FromBgr(uint32_t value)
+    {
+        return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    }
+
+    const QColor kHeatBar = FromBgr(0x62B0FF);
+    const QColor kMoistureBar = FromBgr(0xFBCD8E);
+    const QColor kSilver = FromBgr(0xC0C0C0);
+
+    constexpr double kBandHeight = 5.0;
+    constexpr double kGridTop = 2.5;
+    constexpr double kDimensionY = 6.0;
+    constexpr double kMonitorRadius = 0.22;
+    constexpr double kBarHeight = 0.26;
+
+    QString ThicknessText(const TSchicht& layer)
+    {
+        if (!layer.ThicknessValid)
+            return QStringLiteral("?");
+        return qstr::FloatToTrimmedText(
+            layer.ThicknessValue, 15, 3, true, SystemDecimalSeparator() == QLatin1Char(','))
+            .trimmed()
+            .left(15);
+    }
+
+    QColor MaterialColour(const TSchicht& layer)
+    {
+        return FromBgr(uint32_t(layer.Material.GetLongInt(TDB_Material::fColour)));
+    }
+
+    std::vector<double> ElementSizes(const TSchicht& layer)
+    {
+        std::vector<double> sizes;
+        for (int i = 0; i < layer.Elements.Count(); ++i)
+            sizes.push_back(layer.Elements.At(i)->Size);
+        return sizes;
+    }
+
+    void DrawBar(
+        Trys_Objekt& d, const QColor& colour, const QImage& picture, double left, double right, double y)
+    {
+        d.SetBrush(Qt::SolidPattern, colour);
+        d.Rectangle(left, y, right - left, kBarHeight);
+        d.DrawGraphic(picture, (left + right) / 2, y, kBarHeight);
+    }
+
+} // namespace
+} // namespace sheets
+
+void DrawAssemblySheet(TBauteil_LSR& component, const QString& caseName, Trys_Objekt& d)
+{
+    using namespace sheets;
+    // 1. Line styles, offsets, title.
+    TLineDashState s1, s2;
+    FillDrawStyleRecord(s1, 0.35, 0.15);
+    FillDrawStyleRecord(s2, 0.1, 0.05);
+    d.SetOffsetX(2.5);
+    d.SetOffsetY(2.5);
+    d.SetFontStyle(5, false);
+    d.TextOut(TranslateText(QStringLiteral("Component Assembly")), 0, 0);
+    // 2. Case line.
+    double y1 = d.Y();
+    d.NewLine(1.5, 1.5, y1);
+    d.SetFontStyle(5, false);
+    d.SetTextAlignment(0, 1);
+    d.TextOut(TranslateText(QStringLiteral("Case: ")) + TranslateText(caseName), 0, y1);
+    // 3. The band's coordinates start 3.5 below the case line.
+    d.SetOffsetY(y1 + 3.5);
+    d.SetTextAlignment(1, 1);
+    d.SetFontStyle(3, false);
+    // 4. Dimension line and the sd lines.
+    d.SetPen(Qt::SolidLine, Qt::black, 0.02);
+    d.Line(0, kDimensionY, kBandLength, kDimensionY);
+    if (component.ExteriorCoating)
+        d.DrawStyledLine(s2, -0.1, 0, -0.1, kBandHeight);
+    if (component.InteriorCoating)
+        d.DrawStyledLine(s2, kBandLength + 0.1, 0, kBandLength + 0.1, kBandHeight);
+    // 5.
+    const int layerCount = component.Layers.Count();
+    if (layerCount == 0)
+        return;
+    // 6. Scale; sources placed on their elements (the run's source data stay as they are).
+    const double s = AssemblyScale(component.TotalThickness);
+    QString ignored;
+    BuildSourceData(component.Layers, false, ignored);
+    // 7. Layers on the band.
+    double p = 0;
+    for (int i = 0; i < layerCount; ++i) {
+        const TSchicht& layer = *component.Layer(i);
+        const double w = layer.ThicknessValue;
+        const QColor colour = MaterialColour(layer);
+        d.SetBrush(Qt::SolidPattern, colour);
+        d.SetPen(Qt::SolidLine, colour, 0.025);
+        d.Rectangle(p * s, 0, w * s, kBandHeight);
+        d.SetBrushStyle(Qt::NoBrush);
+        d.SetPen(Qt::SolidLine, Qt::black, 0.01);
+        if (component.GridValid)
+            for (double q : LayerGridLines(p, ElementSizes(layer), i == 0))
+                d.Line(q * s, kGridTop, q * s, kBandHeight);
+        d.SetPenWidth(0.03);
+        d.Line(p * s, 0, p * s, kBandHeight);
+        d.SetPenWidth(0.02);
+        d.Line(p * s, 5.8, p * s, 6.2);
+        d.SetBrush(Qt::SolidPattern, Qt::white);
+        d.Circle(p * s, kDimensionY, 0.07);
+        d.SetBrushStyle(Qt::NoBrush);
+        d.TextOut(ThicknessText(layer), p * s + w * s / 2, 5.8);
+        p += w;
+    }
+    // 8. Right end.
+    d.TextOut(
+        TranslateText(QStringLiteral("Thickness %s"))
+            .replace(QStringLiteral("%s"), QStringLiteral("[") + QuantityUnitText(0) + QStringLiteral("]")),
+        8.35, 6.6);
+    d.Line(kBandLength, 5.8, kBandLength, 6.2);
+    d.SetBrush(Qt::SolidPattern, Qt::white);
+    d.Circle(kBandLength, kDimensionY, 0.07);
+    d.SetBrushStyle(Qt::NoBrush);
+    d.SetPen(Qt::SolidLine, Qt::black, 0.03);
+    d.Line(kBandLength, 0, kBandLength, kBandHeight);
+    d.DrawStyledLine(s1, 0, 0, kBandLength, 0);
+    if (component.GridValid)
+        d.DrawStyledLine(s1, 0, kGridTop, kBandLength, kGridTop);
+    d.DrawStyledLine(s1, 0, kBandHeight, kBandLength, kBandHeight);
+    // 9. Surfaces.
+    d.SetTextAlignment(0, 1);
+    d.TextOut(TranslateText(QStringLiteral("Exterior")), 0, -0.15);
+    d.SetTextAlignment(2, 1);
+    d.TextOut(TranslateText(QStringLiteral("Interior")), kBandLength, -0.15);
+    d.SetTextAlignment(0, 1);
+    d.SetFontSize(0.3);
+    // 10. Monitor legend.
+    const double ym = SurfaceMonitorY(component.SourceCount > 0);
+    if (component.MonitorPointCount > 0) {
+        d.SetBrushStyle(Qt::NoBrush);
+        d.Circle(kBandLength, ym, kMonitorRadius);
+        d.Circle(0, ym, kMonitorRadius);
+        d.Circle(0.42, 7.0, kMonitorRadius);
+        d.TextOut(MonitorLegendText(TranslateText(QStringLiteral("- Monitor positions"))), 1.0, 7.15);
+    }
+    // 11. Source legend.
+    if (component.SourceCount > 0) {
+        d.SetPen(Qt::SolidLine, kSilver, 0.02);
+        d.SetBrushStyle(Qt::NoBrush);
+        d.SetBrush(Qt::SolidPattern, kHeatBar);
+        d.Rectangle(0, 7.67, 0.28, kBarHeight);
+        d.DrawGraphic(VelmPictures::HeatSource(), 0.14, 7.67, kBarHeight);
+        d.SetBrush(Qt::SolidPattern, Qt::white);
+        d.TextOut(QStringLiteral("/"), 0.32, 7.95);
+        d.SetBrush(Qt::SolidPattern, kMoistureBar);
+        d.Rectangle(0.44, 7.67, 0.28, kBarHeight);
+        d.DrawGraphic(VelmPictures::MoistureSource(), 0.59, 7.67, kBarHeight);
+        d.SetBrushStyle(Qt::NoBrush);
+        d.TextOut(
+            QStringLiteral(" - ") + TranslateText(QStringLiteral("Heat/Moisture Source/Sink positions")), 1.0,
+            7.95);
+        double y = d.Y();
+        d.NewLine(0.5, 0.5, y);
+        d.SetY(y);
+    }
+    // 12. Material list.
+    double y = kDimensionY;
+    d.NewLine(3.5, 3.5, y);
+    d.SetFontStyle(3, true);
+    d.TextOut(ColonCaption(TranslateText(QStringLiteral("Materials :"))), 0, y);
+    d.NewLine(0.5, 0.5, y);
+    d.SetPen(Qt::SolidLine, Qt::black, 0.025);
+    d.SetFontStyle(3, false);
+    // 13. Row height and swatch.
+    const double h = AssemblyRowHeight(d.Papier().UsableHeight(), y, d.OffsetY(), component.ExteriorCoating,
+        component.InteriorCoating, layerCount);
+    const double g = 2 * h / 3;
+    // 14. One row per layer, with the layer's marks on the band.
+    p = 0;
+    for (int i = 0; i < layerCount; ++i) {
+        const TSchicht& layer = *component.Layer(i);
+        const double w = layer.ThicknessValue;
+        y += h;
+        d.SetPen(Qt::SolidLine, Qt::black, 0.03);
+        d.SetBrush(Qt::SolidPattern, MaterialColour(layer));
+        d.Rectangle(0, y - g, 2.0, g);
+        d.SetBrushStyle(Qt::NoBrush);
+        d.DrawTextInBox(
+            QStringLiteral("- ") + layer.Material.DisplayName(), 2.2, y - g / 2 + 0.11, 2.2, y - g, 13, g);
+        d.SetTextAlignment(2, 1);
+        const QString thickness = layer.ThicknessValid
+            ? (ThicknessText(layer) + QLatin1Char(' ') + QuantityUnitText(0)).left(15)
+            : QStringLiteral("?");
+        d.TextOut(thickness, kBandLength, y - g / 2 + 0.11);
+        d.SetTextAlignment(0, 1);
+        if (component.GridValid) {
+            // Monitor positions at the middle of their elements.
+            double q = p;
+            for (int e = 0; e < layer.Elements.Count(); ++e) {
+                const TunterteilungEl& element = *layer.Elements.At(e);
+                const double before = q;
+                q += (i == 0 && e == 0) ? element.Size / 2 : element.Size;
+                if (element.GetBoolean(TunterteilungEl::fHasMonitorPosition)) {
+                    d.SetPen(Qt::SolidLine, Qt::black, 0.03);
+                    d.Circle((before + q) / 2 * s, ym, kMonitorRadius);
+                    d.SetPenWidth(0.025);
+                }
+            }
+            // Source bars, cut to the layer.
+            d.SetPen(Qt::SolidLine, kSilver, 0.02);
+            for (int k = 0; k < layer.Sources.Count(); ++k) {
+                const TSource& source = *layer.Sources.At(k);
+                const TunterteilungEl* first = layer.Elements.At(source.FirstElementInLayer);
+                const TunterteilungEl* last = layer.Elements.At(source.LastElementInLayer);
+                if (!first || !last)
+                    continue; // not placed: the check failed
+                const BarExtent bar
+                    = SourceBarExtent(p, w, first->Centre, first->Size, last->Centre, last->Size);
+                const double left = bar.left * s, right = bar.right * s;
+                const int kind = source.Kind();
+                // An air-change source acts on heat and moisture: both bars.
+                if (kind == 0 || kind == 2)
+                    DrawBar(d, kHeatBar, VelmPictures::HeatSource(), left, right, kHeatBarY);
+                if (kind == 1 || kind == 2)
+                    DrawBar(d, kMoistureBar, VelmPictures::MoistureSource(), left, right, kMoistureBarY);
+            }
+            d.SetBrushStyle(Qt::NoBrush);
+        }
+        p += w;
+    }
+    // 15. Surface sd values.
+    d.SetBrush(Qt::SolidPattern, Qt::white);
+    d.SetBrushStyle(Qt::NoBrush);
+    y += h;
+    const QString sdUnit = QStringLiteral("[") + QuantityUnitText(9) + QStringLiteral("]: ");
+    if (component.ExteriorCoating) {
+        d.TextOut(TranslateText(QStringLiteral("Sd-Value Ext. %s")).replace(QStringLiteral("%s"), sdUnit)
+                + component.Surface.GetString(TOberflacheUbergang_LSR::fSdExt),
+            0, y);
+        y += 0.5;
+    }
+    if (component.InteriorCoating) {
+        d.TextOut(TranslateText(QStringLiteral("Sd-Value Int. %s")).replace(QStringLiteral("%s"), sdUnit)
+                + component.Surface.GetString(TOberflacheUbergang_LSR::fSdInt),
+            0, y);
+        y += 0.5;
+    }
+    if (component.ExteriorCoating || component.InteriorCoating)
+        y += 0.2;
+    // 16. Totals at 80 % relative humidity.
+    const ComponentTotalsTexts totals = ComponentTotalsText(component, 0.8);
+    d.TextOut(
+        TranslateText(QStringLiteral("Total Thickness")) + QStringLiteral(": ") + totals.thickness, 0, y);
+    y += 0.5;
+    d.TextOut(TranslateText(QStringLiteral("R-Value")) + QStringLiteral(": ") + totals.resistance, 0, y);
+    y += 0.5;
+    d.TextOut(TranslateText(QStringLiteral("U-Value")) + QStringLiteral(": ") + totals.uValue, 0, y);
+    d.NewLine(0, 0, y);
+    d.SetY(y);
+}
