@@ -180,6 +180,7 @@ void DrawAssemblySheet(TBauteil_LSR& component, const QString& caseName, Trys_Ob
     }
     // 12. Material list.
     double y = kDimensionY;
+    d.SetY(y); // the text position continues from the dimension line
     d.NewLine(3.5, 3.5, y);
     d.SetFontStyle(3, true);
     d.TextOut(ColonCaption(TranslateText(QStringLiteral("Materials :"))), 0, y);
@@ -270,6 +271,6 @@ void DrawAssemblySheet(TBauteil_LSR& component, const QString& caseName, Trys_Ob
     d.TextOut(TranslateText(QStringLiteral("R-Value")) + QStringLiteral(": ") + totals.resistance, 0, y);
     y += 0.5;
     d.TextOut(TranslateText(QStringLiteral("U-Value")) + QStringLiteral(": ") + totals.uValue, 0, y);
-    d.NewLine(0, 0, y);
     d.SetY(y);
+    d.NewLine(0, 0, y);
 }
