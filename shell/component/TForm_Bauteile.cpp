@@ -1,0 +1,707 @@
+// SPDX-License-Identifier: MIT
+#include "TForm_Bauteile.h"
+
+#include "AssemblyEditing.h"
+#include "LayerSources.h"
+#include "TBauteil_LSR.h"
+#include "TDB_Material.h"
+#include "TInfo.h"
+#include "TPQTable.h"
+#include "TSchicht.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+using namespace assembly;
+
+namespace {
+
+// Colours of the records are 24-bit with red in the low byte.
+QColor FromBgr(int32_t colour)
+{
+    return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
+}
+
+constexpr int32_t kGreyBgr = 8421504;
+constexpr int32_t kHeatBgr = 6467839;
+constexpr int32_t kMoistureBgr = 16502158;
+
+QImage MarkerPicture(QColor fill, bool camera)
+{
+    QImage image(12, 10, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setPen(Qt::black);
+    p.setBrush(fill);
+    if (camera) {
+        p.drawRect(0, 2, 8, 6);
+        p.drawPolygon(QPolygon({ QPoint(8, 5), QPoint(11, 2), QPoint(11, 8) }));
+    } else {
+        p.drawEllipse(2, 1, 7, 7);
+    }
+    return image;
+}
+
+QColor MaterialColour(const TSchicht& layer)
+{
+    const int32_t c = layer.Material.GetLongInt(TDB_Material::fColour);
+    return FromBgr(c);
+}
+
+} // namespace
+
+AssemblyPaintBox::AssemblyPaintBox(TForm_Bauteile& form, QWidget* parent)
+    : QWidget(parent)
+    , m_form(form)
+{
+    setMouseTracking(true);
+    setObjectName(QStringLiteral("PaintBox_Aufbau"));
+}
+
+void AssemblyPaintBox::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.drawImage(0, 0, m_form.Picture());
+}
+
+void AssemblyPaintBox::mousePressEvent(QMouseEvent* e)
+{
+    m_form.PictureMouseDown(e->button(), e->buttons(), e->position().toPoint());
+}
+
+void AssemblyPaintBox::mouseReleaseEvent(QMouseEvent* e)
+{
+    m_form.PictureMouseUp(e->position().toPoint());
+}
+
+void AssemblyPaintBox::mouseMoveEvent(QMouseEvent* e)
+{
+    m_form.PictureMouseMove(e->buttons(), e->position().toPoint(), e->globalPosition().toPoint());
+}
+
+void AssemblyPaintBox::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    m_form.PictureDoubleClick(e->position().toPoint());
+}
+
+TForm_Bauteile::TForm_Bauteile(QWidget* parent)
+    : QWidget(parent)
+{
+    setWindowTitle(TranslateText(QStringLiteral("Components")));
+    auto* layout = new QVBoxLayout(this);
+    PageControl1 = new QTabWidget(this);
+    layout->addWidget(PageControl1);
+    PageControl1->addTab(BuildAssemblyPage(), TranslateText(QStringLiteral("Assembly/Monitor Positions")));
+    for (const char* caption :
+        { "Orientation/Inclination/Height", "Surface Transfer Coeff.", "Initial Conditions" })
+        PageControl1->addTab(new QWidget(PageControl1), TranslateText(QLatin1String(caption)));
+    m_camera = MarkerPicture(Qt::darkGray, true);
+    m_heat = MarkerPicture(FromBgr(kHeatBgr), false);
+    m_moisture = MarkerPicture(FromBgr(kMoistureBgr), false);
+    m_bands = ComputeBands(PaintBox_Aufbau->height(), fontMetrics().height(), false);
+    PageControl1->setCurrentIndex(0);
+    UpdateLayerButtons();
+}
+
+QWidget* TForm_Bauteile::BuildAssemblyPage()
+{
+    auto* page = new QWidget(PageControl1);
+    auto* grid = new QGridLayout(page);
+
+    auto* edits = new QHBoxLayout;
+    edits->addWidget(new QLabel(TranslateText(QStringLiteral("Layer Name")), page));
+    tedit_typSchichtName = new QLineEdit(page);
+    edits->addWidget(tedit_typSchichtName, 3);
+    edits->addWidget(new QLabel(TranslateText(QStringLiteral("Thickn. [m]")), page));
+    edit_dicke = new QLineEdit(page);
+    edits->addWidget(edit_dicke, 1);
+    grid->addLayout(edits, 0, 0);
+
+    PaintBox_Aufbau = new AssemblyPaintBox(*this, page);
+    PaintBox_Aufbau->setMinimumSize(560, 300);
+    grid->addWidget(PaintBox_Aufbau, 1, 0);
+
+    auto* side = new QVBoxLayout;
+    auto* mode = new QGroupBox(TranslateText(QStringLiteral("Edit Assembly by:")), page);
+    auto* modeLayout = new QHBoxLayout(mode);
+    radioGraph = new QRadioButton(TranslateText(QStringLiteral("Graph")), mode);
+    radioTable = new QRadioButton(TranslateText(QStringLiteral("Table")), mode);
+    radioGraph->setChecked(true);
+    modeLayout->addWidget(radioGraph);
+    modeLayout->addWidget(radioTable);
+    side->addWidget(mode);
+    checkB_GitterAutom = new QComboBox(page);
+    for (const QString& item : GridListItems())
+        checkB_GitterAutom->addItem(item);
+    side->addWidget(checkB_GitterAutom);
+    ComboBox2 = new QComboBox(page);
+    for (const char* item : { "Coarse", "Medium", "Fine", "User Defined" })
+        ComboBox2->addItem(TranslateText(QLatin1String(item)));
+    side->addWidget(ComboBox2);
+    edit_NumEle = new QLineEdit(page);
+    side->addWidget(edit_NumEle);
+    auto button = [&](const char* caption) {
+        auto* b = new QPushButton(TranslateText(QLatin1String(caption)), page);
+        side->addWidget(b);
+        return b;
+    };
+    Button_NeuSchicht = button("New Layer");
+    Button_Split = button("Duplicate");
+    Button_Entfernen = button("Delete");
+    Button_Materialdaten = button("Material Data");
+    btnSources = button("Sources, Sinks");
+    Button1 = button("Material Database");
+    Button_Datenbank = button("Example Cases");
+    side->addStretch();
+    grid->addLayout(side, 0, 1, 3, 1);
+
+    auto* totals = new QHBoxLayout;
+    lblThickness = new QLabel(page);
+    lblRValue = new QLabel(page);
+    lblUValue = new QLabel(page);
+    totals->addWidget(lblThickness);
+    totals->addWidget(lblRValue);
+    totals->addWidget(lblUValue);
+    grid->addLayout(totals, 2, 0);
+
+    connect(edit_dicke, &QLineEdit::textEdited, this, [this](const QString& text) {
+        TSchicht* layer = CurrentLayer();
+        if (layer == nullptr || !m_layerEditsBound)
+            return;
+        layer->SetString(TSchicht::fThickness, text);
+        RefreshAssembly();
+    });
+    connect(tedit_typSchichtName, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (TSchicht* layer = CurrentLayer()) {
+            layer->Material.SetString(TDB_Material::fName, text);
+            DrawAssembly();
+        }
+    });
+    connect(radioTable, &QRadioButton::toggled, this, [this](bool on) { SetTableMode(on); });
+    connect(checkB_GitterAutom, &QComboBox::activated, this, [this](int position) {
+        if (m_component == nullptr)
+            return;
+        ApplyGridChoice(*m_component, position);
+        UpdateGridControls();
+        RefreshAssembly();
+    });
+    connect(ComboBox2, &QComboBox::activated, this, [this](int position) {
+        if (m_component == nullptr)
+            return;
+        m_component->SetSmallInt(TBauteil_LS::fGridID, int16_t(position));
+        UpdateGridControls();
+        RefreshAssembly();
+    });
+    connect(edit_NumEle, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (m_component == nullptr || ComboBox2->currentIndex() != 3)
+            return;
+        QString replacement;
+        if (!StoreUserGridCount(*m_component, text, replacement))
+            return;
+        if (!replacement.isEmpty()) {
+            edit_NumEle->setText(replacement);
+            edit_NumEle->selectAll();
+        }
+        RefreshAssembly();
+    });
+    connect(Button_NeuSchicht, &QPushButton::clicked, this, [this] { NewLayer(); });
+    connect(Button_Split, &QPushButton::clicked, this, [this] { DuplicateLayer(); });
+    connect(Button_Entfernen, &QPushButton::clicked, this, [this] { DeleteLayer(); });
+    connect(btnSources, &QPushButton::clicked, this, [this] { EditSources(); });
+    connect(Button_Materialdaten, &QPushButton::clicked, this, [this] {
+        if (m_component == nullptr)
+            return;
+        m_swallow = true;
+        if (editMaterial && editMaterial(*m_component, m_currentIndex))
+            RefreshAssembly();
+        BindLayerEdits();
+    });
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        if (m_component != nullptr && showMaterialBrowser)
+            showMaterialBrowser();
+    });
+    connect(Button_Datenbank, &QPushButton::clicked, this, [this] {
+        if (m_component != nullptr && showConstructionBrowser)
+            showConstructionBrowser();
+    });
+    return page;
+}
+
+Horizontal TForm_Bauteile::HorizontalExtent() const
+{
+    // L and R: the left of the name edit and the right of the thickness edit, in paint box coordinates.
+    const int left = tedit_typSchichtName->mapTo(this, QPoint(0, 0)).x()
+        - PaintBox_Aufbau->mapTo(this, QPoint(0, 0)).x();
+    const int right = edit_dicke->mapTo(this, QPoint(edit_dicke->width(), 0)).x()
+        - PaintBox_Aufbau->mapTo(this, QPoint(0, 0)).x();
+    const int l = std::max(4, left);
+    const int r = std::min(PaintBox_Aufbau->width() - 4, right);
+    return { l, std::max(l + 1, r) };
+}
+
+TSchicht* TForm_Bauteile::CurrentLayer() const
+{
+    return m_component == nullptr ? nullptr : m_component->Layer(m_currentIndex);
+}
+
+void TForm_Bauteile::SetComponent(TBauteil_LSR* component)
+{
+    m_component = component;
+    m_currentIndex = 0;
+    LoadComponent();
+}
+
+void TForm_Bauteile::LoadComponent()
+{
+    m_currentIndex = 0;
+    if (m_component == nullptr) {
+        m_layers.clear();
+        DrawAssembly();
+        UpdateLayerButtons();
+        return;
+    }
+    RefreshAssembly();
+    UpdateLayerButtons();
+    BindLayerEdits();
+    checkB_GitterAutom->setCurrentIndex(GridChoicePosition(*m_component));
+    UpdateGridControls();
+}
+
+void TForm_Bauteile::UpdateGridControls()
+{
+    if (m_component == nullptr)
+        return;
+    const bool automatic = m_component->GetBoolean(TBauteil_LS::fIsAutoGrid);
+    ComboBox2->setEnabled(automatic);
+    edit_NumEle->setEnabled(automatic);
+    const GridCountView view = SyncGridCount(*m_component);
+    ComboBox2->setCurrentIndex(view.position);
+    edit_NumEle->setText(view.countText);
+    edit_NumEle->setReadOnly(view.readOnly);
+}
+
+void TForm_Bauteile::BindLayerEdits()
+{
+    TSchicht* layer = CurrentLayer();
+    m_layerEditsBound = false;
+    edit_dicke->setText(layer ? layer->GetString(TSchicht::fThickness) : QString());
+    tedit_typSchichtName->setText(layer ? layer->Material.GetString(TDB_Material::fName) : QString());
+    tedit_typSchichtName->setEnabled(layer != nullptr && !layer->Material.IsLocked());
+    m_layerEditsBound = true;
+}
+
+void TForm_Bauteile::UpdateLayerButtons()
+{
+    const LayerButtons b
+        = LayerButtonStates(m_component != nullptr, m_component ? m_component->Layers.Count() : 0);
+    Button_NeuSchicht->setEnabled(b.newLayer);
+    Button_Split->setEnabled(b.duplicate);
+    Button_Entfernen->setEnabled(b.remove);
+}
+
+void TForm_Bauteile::SetCurrentLayer(int index)
+{
+    if (m_component == nullptr || index < 0 || index >= m_component->Layers.Count())
+        return;
+    m_currentIndex = index;
+    BindLayerEdits();
+    DrawAssembly();
+}
+
+void TForm_Bauteile::SetTableMode(bool on)
+{
+    if (m_tableMode == on)
+        return;
+    m_tableMode = on;
+    radioTable->setChecked(on);
+    if (m_component != nullptr)
+        RefreshAssembly();
+}
+
+void TForm_Bauteile::RefreshAssembly()
+{
+    if (m_component != nullptr) {
+        // The grid works on the parsed thicknesses; parse them first so an edited text takes effect.
+        for (int i = 0; i < m_component->Layers.Count(); ++i)
+            m_component->Layer(i)->CheckThickness();
+        BuildGrid(*m_component);
+    }
+    const Horizontal h = HorizontalExtent();
+    std::vector<LayerInput> inputs;
+    if (m_component != nullptr) {
+        for (int i = 0; i < m_component->Layers.Count(); ++i) {
+            const TSchicht* layer = m_component->Layer(i);
+            LayerInput in { layer->ThicknessValid, layer->ThicknessValue, {} };
+            for (int k = 0; k < layer->Elements.Count(); ++k)
+                in.elementSizes.push_back(layer->Elements.At(k)->Size);
+            inputs.push_back(std::move(in));
+        }
+    }
+    m_layers = LayoutLayers(inputs, h);
+    DrawAssembly();
+}
+
+void TForm_Bauteile::DrawAssembly()
+{
+    const QSize size = PaintBox_Aufbau->size();
+    m_bands = ComputeBands(size.height(), fontMetrics().height(), m_tableMode);
+    m_picture = QImage(size, QImage::Format_RGB32);
+    m_picture.fill(PaintBox_Aufbau->palette().color(QPalette::Window));
+    if (m_component != nullptr && m_layers.size() == size_t(m_component->Layers.Count())) {
+        QPainter p(&m_picture);
+        p.setFont(font());
+        const Horizontal h = HorizontalExtent();
+        const Bands& b = m_bands;
+        const int third = b.StripThird();
+        const bool gridShown = m_component->ElementCount > 0 && m_component->GridValid;
+        const int n = m_component->Layers.Count();
+        auto tick = [&](int x) { p.drawLine(x, b.tickY - 4, x, b.tickY + 4); };
+        p.setPen(Qt::gray);
+        tick(h.left);
+
+        auto frameStrip = [&](int left, int right, int top, int bottom, QColor fill) {
+            p.setPen(Qt::black);
+            p.setBrush(fill);
+            p.drawRect(left, top, right - left, bottom - top);
+            p.drawRect(left, top + third, right - left, bottom - top - 2 * third);
+        };
+        auto drawSources = [&](const TSchicht& layer, int layerIndex, int top, bool full, int unit) {
+            const auto& els = m_layers[size_t(layerIndex)].elements;
+            for (int s = 0; s < layer.Sources.Count(); ++s) {
+                const TSource* src = layer.Sources.At(s);
+                const int a = src->FirstElementInLayer;
+                const int z = src->LastElementInLayer;
+                if (!src->Valid || a < 0 || z < a || z >= int(els.size()))
+                    continue;
+                int x1 = full ? els[size_t(a)].fullLeft : els[size_t(a)].left;
+                int x2 = full ? els[size_t(z)].fullRight : els[size_t(z)].right;
+                if (a == 0 && layerIndex == 0)
+                    x1 = full ? els[0].fullCentre : els[0].centre;
+                if (z == int(els.size()) - 1 && layerIndex == n - 1)
+                    x2 = full ? els[size_t(z)].fullCentre : els[size_t(z)].centre;
+                if (x2 <= x1)
+                    continue;
+                const int kind = src->Kind();
+                // An air-change source carries heat and moisture: both bars.
+                for (int bar = 0; bar < 2; ++bar) {
+                    if ((bar == 0 && kind == TSource::kMoisture) || (bar == 1 && kind == TSource::kHeat))
+                        continue;
+                    const int offset = top + unit + bar * unit;
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(FromBgr(bar == 0 ? kHeatBgr : kMoistureBgr));
+                    p.drawRect(x1, offset + unit / 4, x2 - x1, 5 * unit / 6 - unit / 4);
+                    const QImage& pic = bar == 0 ? m_heat : m_moisture;
+                    p.drawImage((x1 + x2) / 2 - pic.width() / 2, offset + 3, pic);
+                }
+            }
+        };
+
+        for (int i = 0; i < n; ++i) {
+            const TSchicht& layer = *m_component->Layer(i);
+            const LayerExtent& e = m_layers[size_t(i)];
+            const QColor colour = MaterialColour(layer);
+            if (!m_tableMode)
+                p.fillRect(e.left, b.rowTop, e.width, b.rowBottom - b.rowTop, colour);
+            if (gridShown || m_tableMode)
+                frameStrip(e.left, e.right, b.stripTop, b.stripBottom, colour);
+            p.setPen(Qt::gray);
+            tick(e.right);
+            const QString name = layer.Material.GetString(TDB_Material::fName);
+            const int textWidth = p.fontMetrics().horizontalAdvance(name);
+            p.drawText((e.left + e.right - textWidth) / 2, b.nameBaseline, name);
+        }
+        if (!m_tableMode) {
+            p.setPen(Qt::black);
+            p.drawText(
+                h.left, p.fontMetrics().ascent(), TranslateText(QStringLiteral("Exterior (Left Side)")));
+            const QString interior = TranslateText(QStringLiteral("Interior (Right Side)"));
+            p.drawText(m_layers.back().right - p.fontMetrics().horizontalAdvance(interior),
+                p.fontMetrics().ascent(), interior);
+            const LayerExtent& cur = m_layers[size_t(m_currentIndex)];
+            const QRect r(cur.left, b.rowTop, cur.width - 1, b.rowBottom - b.rowTop - 1);
+            p.setPen(Qt::white);
+            p.drawLine(r.topLeft(), r.topRight());
+            p.drawLine(r.topLeft(), r.bottomLeft());
+            p.setPen(Qt::black);
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomRight());
+            p.setPen(Qt::gray);
+            p.drawRect(r.adjusted(1, 1, -1, -1));
+        }
+        if (gridShown) {
+            if (!m_tableMode) {
+                const LayerExtent& cur = m_layers[size_t(m_currentIndex)];
+                p.setPen(Qt::gray);
+                p.setBrush(Qt::NoBrush);
+                p.drawPolygon(QPolygon({ QPoint(cur.left, b.stripBottom), QPoint(cur.right, b.stripBottom),
+                    QPoint(h.right, b.detailTop), QPoint(h.left, b.detailTop) }));
+            }
+            QString error;
+            BuildSourceData(m_component->Layers, false, error);
+            for (int i = 0; i < n; ++i) {
+                const TSchicht& layer = *m_component->Layer(i);
+                const LayerExtent& e = m_layers[size_t(i)];
+                const int32_t bgr = layer.Material.GetLongInt(TDB_Material::fColour);
+                p.setPen(bgr == kGreyBgr ? QColor(Qt::lightGray) : QColor(Qt::gray));
+                p.drawLine(e.left, b.stripTop, e.right, b.stripTop);
+                for (size_t k = 0; k < e.elements.size(); ++k) {
+                    const ElementExtent& el = e.elements[k];
+                    if (k + 1 < e.elements.size()) {
+                        p.setPen(Qt::gray);
+                        p.drawLine(el.right, b.stripTop, el.right, b.stripBottom);
+                    }
+                    const TunterteilungEl* flags = layer.Elements.At(int(k));
+                    if (flags
+                        && (flags->GetBoolean(TunterteilungEl::fHasMonitorPosition)
+                            || flags->GetBoolean(TunterteilungEl::fIsFirstLastElement))) {
+                        p.setPen(Qt::black);
+                        p.drawLine(el.centre, b.stripTop, el.centre, b.stripTop + 10);
+                        p.drawImage(el.centre - m_camera.width() / 2, b.stripTop + 2, m_camera);
+                    }
+                }
+                drawSources(layer, i, b.stripTop, false, third);
+            }
+            if (!m_tableMode) {
+                const TSchicht& layer = *CurrentLayer();
+                const LayerExtent& cur = m_layers[size_t(m_currentIndex)];
+                const QColor colour = MaterialColour(layer);
+                const int dThird = b.DetailThird();
+                p.setPen(Qt::black);
+                p.setBrush(colour);
+                p.drawRect(h.left, b.detailTop, h.Width(), b.detailBottom - b.detailTop);
+                p.drawRect(
+                    h.left, b.detailTop + dThird, h.Width(), b.detailBottom - b.detailTop - 2 * dThird);
+                for (size_t k = 0; k < cur.elements.size(); ++k) {
+                    const ElementExtent& el = cur.elements[k];
+                    if (k + 1 < cur.elements.size()) {
+                        p.setPen(Qt::gray);
+                        p.drawLine(el.fullRight, b.detailTop, el.fullRight, b.detailBottom);
+                    }
+                    const TunterteilungEl* flags = layer.Elements.At(int(k));
+                    if (flags
+                        && (flags->GetBoolean(TunterteilungEl::fHasMonitorPosition)
+                            || flags->GetBoolean(TunterteilungEl::fIsFirstLastElement))) {
+                        const QPoint c(el.fullCentre, b.detailTop + dThird / 2);
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(QColor(Qt::lightGray));
+                        p.drawEllipse(c, 7, 7);
+                        p.setBrush(colour);
+                        p.drawEllipse(c, 4, 4);
+                    }
+                }
+                // The detail band's bars use its own thirds.
+                drawSources(layer, m_currentIndex, b.detailTop, true, dThird);
+            }
+        }
+    }
+    PaintBox_Aufbau->update();
+    if (m_component != nullptr) {
+        const ComponentTotalsTexts totals = ComponentTotalsText(*m_component, 0.8);
+        lblThickness->setText(
+            TranslateText(QStringLiteral("Thickness")) + QStringLiteral(": ") + totals.thickness);
+        lblUValue->setText(TranslateText(QStringLiteral("U-Value")) + QStringLiteral(": ") + totals.uValue);
+        lblRValue->setText(
+            TranslateText(QStringLiteral("R-Value")) + QStringLiteral(": ") + totals.resistance);
+    }
+}
+
+QString TForm_Bauteile::HintAt(Qt::MouseButtons buttons, QPoint pos) const
+{
+    if (m_component == nullptr || m_tableMode)
+        return {};
+    const Horizontal h = HorizontalExtent();
+    const int layer = LayerAt(m_layers, m_bands, h, pos.x(), pos.y());
+    const int n = m_component->Layers.Count();
+    if (layer >= 0) {
+        const TDB_Material& m = m_component->Layer(layer)->Material;
+        const QString name = m.GetString(TDB_Material::fName);
+        if (m_dragging && (buttons & Qt::LeftButton) && n >= 2)
+            return QStringLiteral("<=> ") + CurrentLayer()->Material.GetString(TDB_Material::fName);
+        if (buttons == Qt::NoButton)
+            return name;
+        if ((buttons & Qt::RightButton) || n < 2) {
+            static const char* const kPatterns[] = { "Bulk density %s", "Porosity %s", "Heat capacity %s",
+                "Thermal conductivity %s", "Diff.Res.Factor %s" };
+            QString text = name;
+            for (int q = 1; q <= 5; ++q)
+                text += u'\n'
+                    + TranslateFormat(QLatin1String(kPatterns[q - 1]),
+                        QStringLiteral("[") + PQUnitText(q, GetUnitSystem(), false) + QStringLiteral("]: "))
+                    + m.GetString(q);
+            return text;
+        }
+        return name;
+    }
+    const QString current = QStringLiteral(" (") + CurrentLayer()->Material.GetString(TDB_Material::fName)
+        + QStringLiteral(")");
+    if (ElementAt(m_layers, m_currentIndex, m_bands, h, m_component->ElementCount, pos.x(), pos.y()) >= 0)
+        return TranslateText(QStringLiteral("Monitor Positions")) + current;
+    switch (SourceBandAt(m_bands, h, m_component->ElementCount, pos.x(), pos.y())) {
+    case SourceBand::Heat:
+        return TranslateText(QStringLiteral("Heat Sources")) + current;
+    case SourceBand::Moisture:
+        return TranslateText(QStringLiteral("Moisture Sources")) + current;
+    case SourceBand::None:
+        break;
+    }
+    return {};
+}
+
+void TForm_Bauteile::PictureMouseMove(Qt::MouseButtons buttons, QPoint pos, QPoint globalPos)
+{
+    if (m_component == nullptr || m_tableMode)
+        return;
+    m_overLayer = LayerAt(m_layers, m_bands, HorizontalExtent(), pos.x(), pos.y()) >= 0;
+    const QString hint = HintAt(buttons, pos);
+    if (hint.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(globalPos, hint, PaintBox_Aufbau);
+}
+
+void TForm_Bauteile::PictureMouseDown(Qt::MouseButton button, Qt::MouseButtons buttons, QPoint pos)
+{
+    if (m_component == nullptr)
+        return;
+    if (m_swallow) {
+        m_swallow = false;
+        return;
+    }
+    const Horizontal h = HorizontalExtent();
+    const int layer = LayerAt(m_layers, m_bands, h, pos.x(), pos.y());
+    if (layer >= 0) {
+        if (button == Qt::LeftButton && buttons == Qt::LeftButton) {
+            m_dragging = true;
+            if (layer != m_currentIndex)
+                SetCurrentLayer(layer);
+        }
+    } else if (!m_tableMode) {
+        const int element
+            = ElementAt(m_layers, m_currentIndex, m_bands, h, m_component->ElementCount, pos.x(), pos.y());
+        if (element >= 0) {
+            const ElementExtent& el = m_layers[size_t(m_currentIndex)].elements[size_t(element)];
+            ToggleMonitorPosition(*CurrentLayer(), element, el.depthCentre);
+            DrawAssembly();
+        }
+    }
+    if (SourceBandAt(m_bands, h, m_component->ElementCount, pos.x(), pos.y()) != SourceBand::None)
+        EditSources();
+}
+
+void TForm_Bauteile::PictureMouseUp(QPoint pos)
+{
+    if (m_component != nullptr && m_dragging) {
+        const int layer = LayerAt(m_layers, m_bands, HorizontalExtent(), pos.x(), pos.y());
+        if (layer >= 0 && layer != m_currentIndex && MoveLayer(*m_component, m_currentIndex, layer)) {
+            m_currentIndex = layer;
+            RefreshAssembly();
+            BindLayerEdits();
+        }
+    }
+    m_dragging = false;
+}
+
+void TForm_Bauteile::PictureDoubleClick(QPoint pos)
+{
+    if (m_component == nullptr || LayerAt(m_layers, m_bands, HorizontalExtent(), pos.x(), pos.y()) < 0)
+        return;
+    m_swallow = true;
+    if (editMaterial && editMaterial(*m_component, m_currentIndex))
+        RefreshAssembly();
+    BindLayerEdits();
+}
+
+void TForm_Bauteile::AfterLayerOperation()
+{
+    RefreshAssembly();
+    UpdateLayerButtons();
+    BindLayerEdits();
+}
+
+void TForm_Bauteile::NewLayer()
+{
+    if (m_component == nullptr || m_component->Layers.Count() >= kLayerLimit)
+        return;
+    m_component->Layers.Add(std::make_unique<TSchicht>(m_component->Layers.Count() + 1));
+    m_currentIndex = m_component->Layers.Count() - 1;
+    AfterLayerOperation();
+}
+
+void TForm_Bauteile::DuplicateLayer()
+{
+    TSchicht* current = CurrentLayer();
+    if (current == nullptr || m_component->Layers.Count() >= kLayerLimit)
+        return;
+    auto copy = std::make_unique<TSchicht>(m_currentIndex + 1);
+    current->KopiujNaP(*copy);
+    if (!copy->Material.IsLocked())
+        copy->Material.SetString(TDB_Material::fName,
+            copy->Material.GetString(TDB_Material::fName) + QStringLiteral(" (")
+                + TranslateText(QStringLiteral("Copy")) + u')');
+    copy->MonitorPositions.ClearItems();
+    copy->Sources.ClearItems();
+    m_component->Layers.Insert(m_currentIndex + 1, std::move(copy));
+    ++m_currentIndex;
+    AfterLayerOperation();
+}
+
+void TForm_Bauteile::DeleteLayer()
+{
+    if (m_component == nullptr || m_component->Layers.Count() <= 1)
+        return;
+    if (!ConfirmDelete(this, TranslateText(QStringLiteral("this layer "))))
+        return;
+    m_component->Layers.Delete(m_currentIndex);
+    m_currentIndex = std::min(m_currentIndex, m_component->Layers.Count() - 1);
+    AfterLayerOperation();
+}
+
+void TForm_Bauteile::EditSources()
+{
+    TSchicht* layer = CurrentLayer();
+    if (layer == nullptr || !editSources)
+        return;
+    // The dialog edits a copy; the layer takes it only when the dialog answers True.
+    Tlista_TSources copy(QStringLiteral("Sources"), QStringLiteral("Source"));
+    layer->Sources.CopyTo(copy);
+    if (editSources(*layer, copy)) {
+        copy.CopyTo(layer->Sources);
+        DrawAssembly();
+    }
+}
+
+void TForm_Bauteile::hideEvent(QHideEvent* event)
+{
+    m_remembered = m_component;
+    m_component = nullptr;
+    QWidget::hideEvent(event);
+}
+
+void TForm_Bauteile::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_remembered != nullptr) {
+        m_component = m_remembered;
+        m_remembered = nullptr;
+    }
+}
+
+void TForm_Bauteile::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (PaintBox_Aufbau != nullptr)
+        RefreshAssembly();
+}

@@ -1,0 +1,179 @@
+// SPDX-License-Identifier: MIT
+// The component editor driven by the mouse and its buttons on the offscreen platform.
+#include "AssemblyEditing.h"
+#include "DBLookups.h"
+#include "NumericText.h"
+#include "ProgramContext.h"
+#include "TBauteil_LSR.h"
+#include "TDB_Material.h"
+#include "TForm_Bauteile.h"
+#include "TInfo.h"
+#include "TPTFiler.h"
+#include "TSchicht.h"
+#include "UnitSystem.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace assembly;
+
+namespace {
+
+class ComponentFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        context.heatTransferForm = [] { return 0; };
+        switches.askOnDelete = false;
+    }
+
+    void Layer(TSchicht& layer, const char* name, const char* thickness, int32_t bgr)
+    {
+        layer.Material.SetString(TDB_Material::fName, QLatin1String(name));
+        layer.Material.SetLongInt(TDB_Material::fColour, bgr);
+        layer.SetString(TSchicht::fThickness, QLatin1String(thickness));
+    }
+
+    static QString Name(const TBauteil_LSR& c, int i)
+    {
+        return c.Layer(i)->Material.GetString(TDB_Material::fName);
+    }
+
+    static void Save(const QImage& picture, const char* name)
+    {
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        picture.save(QStringLiteral(SCREENSHOT_DIR "/") + QLatin1String(name));
+    }
+
+    ScopedDecimalSeparator m_point { QLatin1Char('.') };
+    UnitSystemScope m_si { 0 };
+    ProgramContext context;
+    ScopedProgramContext m_context { context };
+    TDBdata m_lookups;
+    ScopedDBLookups m_scopedLookups { m_lookups };
+    ScopedFilerSlot m_slot;
+    QuestionSwitches switches;
+    ScopedQuestionOptions m_questions { switches };
+};
+
+} // namespace
+
+TEST_F(ComponentFormTest, LayersAddedDraggedAndAMonitorToggled)
+{
+    TBauteil_LSR c;
+    Layer(*c.Layer(0), "Render", "0.02", 0xC0C0C0);
+    ApplyGridChoice(c, 1);
+
+    TForm_Bauteile form;
+    form.resize(900, 520);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    // Without a component every layer button is off and the handlers do nothing.
+    form.SetComponent(nullptr);
+    EXPECT_FALSE(form.Button_NeuSchicht->isEnabled());
+    form.NewLayer();
+
+    form.SetComponent(&c);
+    EXPECT_TRUE(form.Button_NeuSchicht->isEnabled());
+    EXPECT_FALSE(form.Button_Entfernen->isEnabled()); // one layer
+    QTest::mouseClick(form.Button_NeuSchicht, Qt::LeftButton);
+    QTest::mouseClick(form.Button_NeuSchicht, Qt::LeftButton);
+    ASSERT_EQ(c.Layers.Count(), 3);
+    EXPECT_EQ(form.CurrentLayerIndex(), 2);
+    EXPECT_TRUE(form.Button_Entfernen->isEnabled());
+    Layer(*c.Layer(1), "Brick", "0.24", 0x3050A0);
+    Layer(*c.Layer(2), "Plaster", "0.015", 0xE0E0F0);
+    form.RefreshAssembly();
+    ASSERT_GT(c.ElementCount, 0);
+    ASSERT_TRUE(c.GridValid);
+
+    // Drag the third layer (current) onto the first.
+    const auto& ext = form.LayerExtents();
+    const Bands& b = form.CurrentBands();
+    const int rowY = (b.rowTop + b.rowBottom) / 2;
+    const QPoint third((ext[2].left + ext[2].right) / 2, rowY);
+    const QPoint first((ext[0].left + ext[0].right) / 2, rowY);
+    form.PictureMouseDown(Qt::LeftButton, Qt::LeftButton, third);
+    EXPECT_EQ(form.HintAt(Qt::LeftButton, first), QStringLiteral("<=> Plaster"));
+    form.PictureMouseUp(first);
+    EXPECT_EQ(Name(c, 0), QStringLiteral("Plaster"));
+    EXPECT_EQ(Name(c, 1), QStringLiteral("Render"));
+    EXPECT_EQ(form.CurrentLayerIndex(), 0);
+    EXPECT_EQ(form.edit_dicke->text(), QStringLiteral("0.015"));
+
+    // Make the brick current by a press and toggle a monitor on one of its inner elements.
+    const auto& ext2 = form.LayerExtents();
+    const QPoint brick((ext2[2].left + ext2[2].right) / 2, rowY);
+    form.PictureMouseDown(Qt::LeftButton, Qt::LeftButton, brick);
+    form.PictureMouseUp(brick);
+    ASSERT_EQ(form.CurrentLayerIndex(), 2);
+    const auto& elements = form.LayerExtents()[2].elements;
+    ASSERT_GT(elements.size(), 4U);
+    const int detailY = b.detailTop + 2;
+    const ElementExtent& el = elements[3];
+    TSchicht& layer = *c.Layer(2);
+    form.PictureMouseDown(Qt::LeftButton, Qt::LeftButton, QPoint(el.fullCentre, detailY));
+    form.PictureMouseUp(QPoint(el.fullCentre, detailY));
+    ASSERT_EQ(layer.MonitorPositions.Count(), 1);
+    EXPECT_EQ(layer.MonitorPositions.At(0)->GetString(Tmonitorpos::fElementID), QStringLiteral("4"));
+    EXPECT_EQ(form.HintAt(Qt::NoButton, QPoint(el.fullCentre, detailY)),
+        QStringLiteral("Monitor Positions (Brick)"));
+
+    // A source of each kind on the brick, then the screenshot of graph mode.
+    int kind = 0;
+    for (const char* depths : { "0.02", "0.1", "0.18" }) {
+        auto src = std::make_unique<TSource>(kind++);
+        src->SetString(TSource::fName, QStringLiteral("S"));
+        src->SetString(TSource::fDepthInLayer1, QLatin1String(depths));
+        src->SetString(TSource::fDepthInLayer2, QLatin1String(depths));
+        layer.Sources.Add(std::move(src));
+    }
+    form.RefreshAssembly();
+    Save(form.grab().toImage(), "component_graph.png");
+
+    // The surface elements never take a monitor position.
+    form.SetCurrentLayer(0);
+    const ElementExtent& surface = form.LayerExtents()[0].elements.front();
+    const int before = c.Layer(0)->MonitorPositions.Count();
+    form.PictureMouseDown(Qt::LeftButton, Qt::LeftButton, QPoint(std::max(surface.fullCentre, 20), detailY));
+    form.PictureMouseUp(QPoint(0, 0));
+    EXPECT_EQ(c.Layer(0)->MonitorPositions.Count(), before);
+
+    form.SetTableMode(true);
+    Save(form.grab().toImage(), "component_table.png");
+    form.SetTableMode(false);
+
+    // Duplicate and delete.
+    QTest::mouseClick(form.Button_Split, Qt::LeftButton);
+    ASSERT_EQ(c.Layers.Count(), 4);
+    EXPECT_EQ(Name(c, 1), QStringLiteral("Plaster (Copy)"));
+    QTest::mouseClick(form.Button_Entfernen, Qt::LeftButton);
+    EXPECT_EQ(c.Layers.Count(), 3);
+
+    // Hiding forgets the component, showing binds it again.
+    form.hide();
+    EXPECT_EQ(form.Component(), nullptr);
+    form.show();
+    EXPECT_EQ(form.Component(), &c);
+}
+
+TEST_F(ComponentFormTest, ElementCountAboveTheLimitShowsTheLimit)
+{
+    TBauteil_LSR c;
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+    ApplyGridChoice(c, 1);
+    c.SetSmallInt(TBauteil_LS::fGridID, 3);
+    TForm_Bauteile form;
+    form.resize(900, 520);
+    form.SetComponent(&c);
+    ASSERT_FALSE(form.edit_NumEle->isReadOnly());
+    form.edit_NumEle->selectAll();
+    QTest::keyClicks(form.edit_NumEle, QStringLiteral("2000"));
+    EXPECT_EQ(form.edit_NumEle->text(), QStringLiteral("1500"));
+    EXPECT_EQ(form.edit_NumEle->selectedText(), QStringLiteral("1500"));
+    EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fNumberOfGridElements), 1500);
+}
