@@ -125,6 +125,8 @@ void MaterialDataPanel::BuildControls()
     m_basic->setObjectName(QStringLiteral("Tabela2"));
     m_basic->horizontalHeader()->setVisible(false);
     m_basic->horizontalHeader()->setStretchLastSection(true);
+    m_basic->horizontalHeader()->setMinimumSectionSize(90);
+    m_basic->verticalHeader()->setMaximumWidth(250);
     basicLayout->addWidget(m_basic);
 
     auto* approxBox = new QGroupBox(Tr("Approximation Parameter"), this);
@@ -133,6 +135,8 @@ void MaterialDataPanel::BuildControls()
     m_approximation->setObjectName(QStringLiteral("Tabela3"));
     m_approximation->horizontalHeader()->setVisible(false);
     m_approximation->horizontalHeader()->setStretchLastSection(true);
+    m_approximation->horizontalHeader()->setMinimumSectionSize(90);
+    m_approximation->verticalHeader()->setMaximumWidth(250);
     approxLayout->addWidget(m_approximation);
 
     m_functions = new QListWidget(this);
@@ -152,6 +156,9 @@ void MaterialDataPanel::BuildControls()
     m_points = new QTableWidget(0, 3, this);
     m_points->setObjectName(QStringLiteral("Tabela4"));
     m_points->verticalHeader()->setVisible(false);
+    m_points->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_points->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    m_points->setColumnWidth(0, 36);
     m_points->setSelectionBehavior(QAbstractItemView::SelectItems);
     m_points->setSelectionMode(QAbstractItemView::SingleSelection);
     m_points->setMinimumHeight(m_points->horizontalHeader()->sizeHint().height()
@@ -202,8 +209,8 @@ void MaterialDataPanel::BuildControls()
     middle->addLayout(table, 3);
 
     auto* main = new QHBoxLayout(this);
-    main->addLayout(left, 3);
-    main->addLayout(middle, 3);
+    main->addLayout(left, 6);
+    main->addLayout(middle, 4);
     main->addWidget(m_graph, 4);
 
     connect(m_basic, &QTableWidget::cellChanged, this, &MaterialDataPanel::OnBasicEdited);
