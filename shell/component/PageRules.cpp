@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: MIT
+#include "PageRules.h"
+
+#include "NumericText.h"
+#include "TBauteil_LS.h"
+#include "TSchicht.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace pages {
+
+namespace {
+
+    constexpr double kExposure[3][3] = { { 1.4, 1.0, 0.7 }, { 1.4, 1.2, 1.0 }, { 1.5, 1.5, 1.5 } };
+
+    bool ParseRange(const QString& text, double& value, double minimum, double maximum)
+    {
+        return qstr::ParseFloatRange(text, value, minimum, maximum);
+    }
+
+} // namespace
+
+std::optional<double> ExposureFactorFromTable(int heightPosition, int exposurePosition)
+{
+    if (heightPosition < 0 || heightPosition > 2 || exposurePosition < 0 || exposurePosition > 2)
+        return std::nullopt;
+    return kExposure[heightPosition][exposurePosition];
+}
+
+QString ExposureFactorText(double value)
+{
+    return QLocale::c().toString(value, 'f', 1);
+}
+
+bool ExposureFactorIsFree(const QString& feText, int heightPosition, int exposurePosition)
+{
+    const std::optional<double> table = ExposureFactorFromTable(heightPosition, exposurePosition);
+    double fe = 0;
+    if (!table || !ParseRange(feText, fe, 0, 5))
+        return true;
+    return std::abs(fe - *table) > 1e-6;
+}
+
+int DepositionPosition(const QString& fdText)
+{
+    double fd = 0;
+    if (!ParseRange(fdText, fd, 0, 5))
+        return 0;
+    if (std::abs(fd - 0.35) <= 1e-6)
+        return 1;
+    if (std::abs(fd - 0.5) <= 1e-6)
+        return 2;
+    if (std::abs(fd - 1.0) <= 1e-6)
+        return 3;
+    return 0;
+}
+
+DepositionChoice DepositionFactorText(int position)
+{
+    switch (position) {
+    case 1:
+        return { QStringLiteral("0.35"), true };
+    case 2:
+        return { QStringLiteral("0.5"), true };
+    case 3:
+        return { QStringLiteral("1"), true };
+    default:
+        return { QString(), false };
+    }
+}
+
+QString RainAbsorptionText(bool kindChosen, bool rainRelevant, const QString& inclinationText)
+{
+    if (!kindChosen)
+        return QStringLiteral("GN");
+    if (!rainRelevant)
+        return QStringLiteral("---");
+    double inclination = 0;
+    if (!ParseRange(inclinationText, inclination, 0, 90))
+        return QString();
+    return inclination == 90 ? QStringLiteral("0.7") : QStringLiteral("1");
+}
+
+bool IsNoRainAbsorptionValue(const QString& value)
+{
+    return value.trimmed().endsWith(u'-');
+}
+
+PresetSelection SelectPresetItem(const std::vector<PresetItem>& items, const QString& storedName,
+    const std::vector<PresetValue>& values, int defaultPosition)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].name == storedName)
+            return { int(i), false };
+    auto matches = [&](const PresetItem& item) {
+        for (const PresetValue& v : values) {
+            const QString field = item.fields.value(v.field);
+            double a = 0;
+            double b = 0;
+            if (ParseRange(field, a, -1e10, 1e10) && ParseRange(v.value, b, -1e10, 1e10)) {
+                if (std::abs(a - b) >= 1e-8)
+                    return false;
+            } else if (field != v.value) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (size_t i = 0; i < items.size(); ++i)
+        if (matches(items[i]))
+            return { int(i), false };
+    if (defaultPosition < 0)
+        return { -1, true };
+    return { defaultPosition, false };
+}
+
+QString ComboHintText(const QString& caption1, const QString& value1, const QString& caption2,
+    const QString& value2, const QString& unit, int lines)
+{
+    const QString v1 = value1.trimmed();
+    if (v1.isEmpty() || v1 == QStringLiteral("---"))
+        return QString();
+    const QString u = unit.trimmed();
+    auto line = [&](const QString& caption, const QString& value) {
+        QString text = caption.trimmed() + QStringLiteral(" = ") + value.trimmed();
+        if (!u.isEmpty())
+            text += u' ' + u;
+        return text;
+    };
+    QString text = line(caption1, v1);
+    if (lines == 2)
+        text += QStringLiteral("\r\n") + line(caption2, value2);
+    return text;
+}
+
+bool ApplyInitialRH(TBauteil_LS& component, const QString& humidityText)
+{
+    double rh = 0;
+    const bool valid = ParseRange(humidityText, rh, 0, 1);
+    for (int i = 0; i < component.Layers.Count(); ++i) {
+        TSchicht& layer = *component.Layer(i);
+        if (valid)
+            layer.SetInitialWaterContent(rh);
+        else
+            layer.SetString(TSchicht::fInitialWC, QString());
+    }
+    return valid;
+}
+
+} // namespace pages

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// Rules of the component editor's orientation, surface-transfer and initial-condition pages that do not
+// need a display: the rain exposure and deposition factors, the rain water absorption by inclination, the
+// choice of a preset item, the text of a preset item's hint and the constant initial moisture.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class TBauteil_LS;
+
+namespace pages {
+
+// FE of the exposure table: building height position 0 to 2 ("<10", ">10 and <20", ">20") by exposure
+// position 0 to 2 ("Severe", "Medium", "Sheltered"). None when either list has no valid selection: FE is
+// then left as it stands.
+std::optional<double> ExposureFactorFromTable(int heightPosition, int exposurePosition);
+// The factor as the page shows it ("0.0").
+QString ExposureFactorText(double value);
+// Whether a stored FE no longer matches the table at the stored positions (both lists then lose their
+// selection and FE becomes editable).
+bool ExposureFactorIsFree(const QString& feText, int heightPosition, int exposurePosition);
+
+// Position of the deposition list for a stored FD: 1 for 0.35, 2 for 0.5, 3 for 1 (each within 1e-6),
+// else 0 ("User Defined").
+int DepositionPosition(const QString& fdText);
+struct DepositionChoice {
+    QString text; // FD
+    bool readOnly = true;
+};
+DepositionChoice DepositionFactorText(int position);
+
+// The rain water absorption factor: "GN" without a component kind, "---" for a kind that is not
+// rain-relevant, else 0.7 at exactly 90° inclination and 1 at any other (0 to 90); empty when the
+// inclination does not parse.
+QString RainAbsorptionText(bool kindChosen, bool rainRelevant, const QString& inclinationText);
+// A rain preset value ending in "-" means no rain absorption.
+bool IsNoRainAbsorptionValue(const QString& value);
+
+// One item of a preset list: its text and the field texts of its lookup record.
+struct PresetItem {
+    QString name;
+    QStringList fields;
+};
+// A value to match: the field position in the lookup record and the text the component holds.
+struct PresetValue {
+    int field = 0;
+    QString value;
+};
+struct PresetSelection {
+    int position = -1; // -1: no item selected
+    bool editable = false; // the list shows the stored name as free text
+};
+// The stored name first, then the first item matching every value (numbers within 1e-8, else equal
+// texts), then the default position (-1: none, the list becomes editable).
+PresetSelection SelectPresetItem(const std::vector<PresetItem>& items, const QString& storedName,
+    const std::vector<PresetValue>& values, int defaultPosition);
+
+// The hint of a preset item: "caption = value unit", for two lines a second line with the second
+// caption and value. Empty for an empty value or "---".
+QString ComboHintText(const QString& caption1, const QString& value1, const QString& caption2,
+    const QString& value2, const QString& unit, int lines);
+
+// Under a constant initial humidity: every layer's ".InitialWC" from its material at that relative
+// humidity (0 to 1), or emptied when the text is not such a number. True when the humidity was valid.
+bool ApplyInitialRH(TBauteil_LS& component, const QString& humidityText);
+
+} // namespace pages
