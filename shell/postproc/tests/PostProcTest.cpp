@@ -1,0 +1,405 @@
+// SPDX-License-Identifier: MIT
+// Post-processor list, exchange files and the starts and notices across real processes.
+#include "PostProc.h"
+
+#include "LocalChannel.h"
+#include "NumericText.h"
+#include "RegistryReader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+void WriteText(const QString& name, const QByteArray& text)
+{
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+}
+
+QByteArray ReadBytes(const QString& name)
+{
+    QFile f(name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList LogLines(const QString& name)
+{
+    return QString::fromUtf8(ReadBytes(name)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Every test runs with its own home, data and runtime folders, so sockets and exchange files stay apart.
+class PostProcTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        for (const char* sub : { "data", "run", "programs" })
+            QDir(m_home.path()).mkpath(QString::fromLatin1(sub));
+        QFile::setPermissions(Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_saved = { qgetenv("HOME"), qgetenv("XDG_DATA_HOME"), qgetenv("XDG_RUNTIME_DIR") };
+        qputenv("HOME", m_home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", Path("data").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", Path("run").toUtf8());
+        qputenv("FAKE_POSTPROC_LOG", Path("log.txt").toUtf8());
+        qunsetenv("FAKE_POSTPROC_CLASS");
+        qunsetenv("FAKE_POSTPROC_NOACK");
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : m_tools) {
+            p->kill();
+            p->waitForFinished(5000);
+            delete p;
+        }
+        qputenv("HOME", m_saved[0]);
+        qputenv("XDG_DATA_HOME", m_saved[1]);
+        qputenv("XDG_RUNTIME_DIR", m_saved[2]);
+    }
+    QString Path(const char* name) const { return QDir(m_home.path()).filePath(QString::fromLatin1(name)); }
+
+    // An installation ini of section "ID_<n>" in the programs folder.
+    void WriteIni(int n, const QString& hostValue, const QString& className = {}, const QString& exe = {})
+    {
+        const QString section = QStringLiteral("ID_%1").arg(n);
+        QString text = QStringLiteral("[%1]\r\nName=Tool%2\r\nExeName=%3\r\nforVELM1D=%4\r\n")
+                           .arg(section)
+                           .arg(n)
+                           .arg(exe.isEmpty() ? QStringLiteral(FAKE_POSTPROC) : exe, hostValue);
+        if (!className.isEmpty())
+            text += QStringLiteral("WindowClassName=%1\r\n").arg(className);
+        WriteText(QDir(Path("programs")).filePath(section + QStringLiteral(".ini")), text.toLatin1());
+    }
+
+    // Starts the stand-in tool listening under the class name and waits until it listens.
+    void StartTool(const QString& className, bool acknowledge = true)
+    {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("FAKE_POSTPROC_CLASS"), className);
+        if (!acknowledge)
+            env.insert(QStringLiteral("FAKE_POSTPROC_NOACK"), QStringLiteral("1"));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral(FAKE_POSTPROC), {});
+        m_tools.push_back(p);
+        ASSERT_TRUE(p->waitForStarted(5000));
+        ASSERT_TRUE(WaitForLog(QStringLiteral("listening\t") + className));
+    }
+
+    bool WaitForLog(const QString& line, int count = 1)
+    {
+        for (int i = 0; i < 200; ++i) {
+            if (LogLines(Path("log.txt")).count(line) >= count)
+                return true;
+            QThread::msleep(25);
+        }
+        return false;
+    }
+
+    QTemporaryDir m_home;
+    std::vector<QByteArray> m_saved;
+    std::vector<QProcess*> m_tools;
+    ScopedMachineRegistryFile m_registry { QStringLiteral("/nonexistent/registry.ini") };
+};
+
+TEST_F(PostProcTest, HostKeyValuesDecideTheList)
+{
+    struct Case {
+        const char* value;
+        bool on;
+    };
+    for (const Case& c : { Case { "True", true }, { "t", true }, { "tRUE", true }, { "yes", false },
+             { "1", false }, { "", false } }) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(PostProcIniBoolean(QString::fromLatin1(c.value)), c.on);
+        WriteIni(1, QString::fromLatin1(c.value));
+        TPostProcs list;
+        list.Build(0, Path("programs"));
+        ASSERT_EQ(list.Count(), c.on ? 2 : 1);
+        EXPECT_EQ(list.Entry(0).Name, QStringLiteral("Plintor"));
+        EXPECT_FALSE(list.Entry(0).IsEnabled()); // no viewer beside the program
+    }
+    EXPECT_EQ(PostProcHostKey(0), QStringLiteral("forVELM1D"));
+    EXPECT_EQ(PostProcHostKey(5), QStringLiteral("forPlintor"));
+    EXPECT_TRUE(PostProcHostKey(6).isEmpty());
+}
+
+TEST_F(PostProcTest, ListKeepsOrderWithAToolMissing)
+{
+    // ID_1 on, ID_2 missing, ID_3 on: Plintor, Calvane, Talvik. A value with backslashes and commas is read
+    // verbatim, and a missing program keeps a tool out.
+    WriteIni(1, QStringLiteral("True"), QStringLiteral("A\\B,C"));
+    WriteIni(3, QStringLiteral("true"));
+    WriteText(Path("programs/plintor"), "#!/bin/sh\n");
+    TPostProcs list;
+    list.Build(0, Path("programs"));
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_TRUE(list.Entry(0).IsEnabled());
+    EXPECT_EQ(list.Entry(1).Name, QStringLiteral("Tool1"));
+    EXPECT_EQ(list.Entry(1).WindowClassName, QStringLiteral("A\\B,C"));
+    EXPECT_NE(dynamic_cast<TTalvik*>(&list.Entry(2)), nullptr);
+    EXPECT_EQ(list.ExchangeFolder, Path("data") + QStringLiteral("/VELM/Temp/"));
+    EXPECT_TRUE(QDir(list.ExchangeFolder).exists());
+
+    WriteIni(2, QStringLiteral("True"), {}, Path("programs/missing"));
+    list.Build(0, Path("programs"));
+    EXPECT_EQ(list.Count(), 3);
+}
+
+TEST_F(PostProcTest, DirPostProcReplacesTheDescriptionsFolder)
+{
+    QDir(m_home.path()).mkpath(QStringLiteral("descriptions"));
+    WriteText(Path("registry.ini"),
+        QStringLiteral("[Software\\QOR-Software]\nDirPostProc=%1\n").arg(Path("descriptions")).toUtf8());
+    ScopedMachineRegistryFile registry(Path("registry.ini"));
+    WriteIni(1, QStringLiteral("True")); // in the program folder: not looked at
+    TPostProcs list;
+    list.Build(0, Path("programs"));
+    EXPECT_EQ(list.DescriptionsFolder, Path("descriptions"));
+    EXPECT_EQ(list.Count(), 1);
+}
+
+TEST_F(PostProcTest, NoticeAndArgumentTexts)
+{
+    EXPECT_EQ(PostProcCaseId(512, 7), QStringLiteral("512_7"));
+    EXPECT_EQ(PostProcCopyDataText(512, 7, QStringLiteral("NewData")),
+        QStringLiteral("/CaseID=512_7 /Action=NewData"));
+    EXPECT_EQ(
+        PostProcArguments(QStringLiteral("/a b/F.dat"), QStringLiteral("open"), QStringLiteral("512_7")),
+        (QStringList {
+            QStringLiteral("/a b/F.dat"), QStringLiteral("/Action=open"), QStringLiteral("/CaseID=512_7") }));
+}
+
+CalvaneCourses TwoHours()
+{
+    CalvaneCourses c;
+    c.startOfCalculation = QStringLiteral("2001-10-01 00:00:00");
+    c.time = { 1, 2 };
+    c.heatFluxInterior = { -8.25, -8.5 };
+    c.tOutdoor = { 0, -0.5 };
+    c.tExterior = { 0.375, 1e-5 };
+    c.tInterior = { 18.5, 18.25 };
+    c.tIndoor = { 20, 20 };
+    c.rDry = 2.5;
+    c.rU80 = 2.25;
+    c.rTyp = 2.125;
+    return c;
+}
+
+TEST_F(PostProcTest, CalvaneDescriptorAndDataFile)
+{
+    // A comma system: the data file keeps ".", the R-values take ",".
+    ScopedDecimalSeparator comma(QLatin1Char(','));
+    TPostProcs list;
+    list.ProcessId = 512;
+    list.Host.caseName = QStringLiteral("A&B<1>");
+    list.Host.workingFolder = QStringLiteral("/work/velm");
+    TCalvane calvane(list);
+    const QByteArray xml = PostProcDescriptor(
+        QStringLiteral("Calvane"), calvane.DescriptorElements(TwoHours(), 7), PostProcEscapes::Numeric);
+    EXPECT_EQ(xml,
+        QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Calvane version=\"1.0\">\r\n"
+                   "<DataFileName>Calvane_512.txt</DataFileName>\r\n"
+                   "<ColumnIndex_Time>0</ColumnIndex_Time>\r\n"
+                   "<ColumnIndex_HeatFluxInterior>1</ColumnIndex_HeatFluxInterior>\r\n"
+                   "<ColumnIndex_TOutdoor>2</ColumnIndex_TOutdoor>\r\n"
+                   "<ColumnIndex_TExterior>3</ColumnIndex_TExterior>\r\n"
+                   "<ColumnIndex_TInterior>4</ColumnIndex_TInterior>\r\n"
+                   "<ColumnIndex_TIndoor>5</ColumnIndex_TIndoor>\r\n"
+                   "<StartOfCalculation>2001-10-01 00:00:00</StartOfCalculation>\r\n"
+                   "<R-Value_dry>2,5</R-Value_dry>\r\n<R-Value_u80>2,25</R-Value_u80>\r\n"
+                   "<R-Value_utyp>2,125</R-Value_utyp>\r\n<CaseID>512_7</CaseID>\r\n"
+                   "<CaseName>A&#038;B&#060;1&#062;</CaseName>\r\n"
+                   "<SaveFolderName>/work/velm</SaveFolderName>\r\n"
+                   "<DeleteAfterLoad>true</DeleteAfterLoad>\r\n</Calvane>\r\n"));
+    EXPECT_EQ(CalvaneDataText(TwoHours()),
+        QByteArray("1\t-8.25\t0\t0.375\t18.5\t20\r\n2\t-8.5\t-0.5\t1e-05\t18.25\t20\r\n"));
+}
+
+TEST_F(PostProcTest, CaseNamesOutsideLatin1BecomeReferences)
+{
+    const QByteArray xml = PostProcDescriptor(QStringLiteral("Quenby"),
+        { { QStringLiteral("CaseName"), QStringLiteral("Стена ä 1") } }, PostProcEscapes::Named);
+    EXPECT_TRUE(xml.contains("<CaseName>&#1057;&#1090;&#1077;&#1085;&#1072; \xE4 1</CaseName>\r\n"));
+    EXPECT_EQ(
+        PostProcEscape(QStringLiteral("a&b<c>"), PostProcEscapes::Named), QStringLiteral("a&amp;b&lt;c&gt;"));
+}
+
+FilmCourses ThreeElements()
+{
+    // Element bounds 0, 0.01, 0.03, 0.06 m: widths 1, 2, 3 cm. Values per element: T, w, RH %.
+    FilmCourses film;
+    film.caseName = QStringLiteral("Wall <west>");
+    film.startOfFilm = QStringLiteral("2001-10-01 00:00:00");
+    film.firstElementIndex = 1;
+    film.elementCount = 3;
+    film.elementBounds = { 0, 0.01, 0.03, 0.06 };
+    film.records
+        = { { 0.5, 10, 100, 50, 16, 40, 65, 4, 10, 80 }, { 1.5, 12, 90, 60, 14, 30, 70, 7, 40, 90 } };
+    return film;
+}
+
+TEST_F(PostProcTest, QuenbyAndGeneralCourseDescriptors)
+{
+    ScopedDecimalSeparator comma(QLatin1Char(','));
+    TPostProcs list;
+    list.ProcessId = 42;
+    list.Host.workingFolder = QStringLiteral("/w");
+    list.Host.lastLayerName = QStringLiteral("Plaster");
+    list.Host.totalThickness = 0.36549;
+    TQuenby quenby(list);
+    quenby.Name = QStringLiteral("Quenby");
+    const QString head = QStringLiteral(
+        "<DataFileName>Quenby_42.txt</DataFileName>\r\n"
+        "<ColumnIndex_Time>0</ColumnIndex_Time>\r\n<ColumnIndex_Temp>1</ColumnIndex_Temp>\r\n"
+        "<ColumnIndex_RH>2</ColumnIndex_RH>\r\n"
+        "<StartOfCalculation>2001-10-01 00:00:00</StartOfCalculation>\r\n"
+        "<CaseID>42_3</CaseID>\r\n<CaseName>Wall &lt;west&gt;</CaseName>\r\n"
+        "<SaveFolderName>/w</SaveFolderName>\r\n<DeleteAfterLoad>true</DeleteAfterLoad>\r\n");
+    const QStringList pick { QStringLiteral("LayerName=Brick"), QStringLiteral("Depth=0,12"),
+        QStringLiteral("ElementIndex=1") };
+    struct Case {
+        const QStringList* pick;
+        QString tail;
+    };
+    for (const Case& c :
+        { Case { nullptr,
+              QStringLiteral(
+                  "<LayerName>Plaster ;Interior Surface</LayerName>\r\n<Depth>0,3655</Depth>\r\n") },
+            Case { &pick, QStringLiteral("<LayerName>Brick</LayerName>\r\n<Depth>0,12</Depth>\r\n") } }) {
+        EXPECT_EQ(PostProcDescriptor(quenby.Name, quenby.DescriptorElements(ThreeElements(), 3, c.pick),
+                      PostProcEscapes::Named),
+            (QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Quenby version=\"1.0\">\r\n")
+                + head + c.tail + QStringLiteral("</Quenby>\r\n"))
+                .toLatin1());
+    }
+
+    TGeneralCourse general(list, 50);
+    const QStringList base { QStringLiteral("LayerName=Brick"), QStringLiteral("BulkDensity=1650"),
+        QStringLiteral("Depth=0,1"), QStringLiteral("ElementIndex=0") };
+    for (const bool withDepth2 : { false, true }) {
+        const QStringList p = withDepth2 ? base + QStringList { QStringLiteral("Depth2=0,2") } : base;
+        const QByteArray xml = PostProcDescriptor(QStringLiteral("GeneralCourse"),
+            general.DescriptorElements(ThreeElements(), 3, p), PostProcEscapes::Named);
+        EXPECT_TRUE(xml.contains("<ColumnIndex_WaterContent>3</ColumnIndex_WaterContent>\r\n"));
+        EXPECT_FALSE(xml.contains("SaveFolderName"));
+        EXPECT_TRUE(xml.endsWith("<LayerName>Brick</LayerName>\r\n<BulkDensity>1650</BulkDensity>\r\n"
+                                 "<Depth>0,1</Depth>\r\n"
+            + QByteArray(withDepth2 ? "<Depth2>0,2</Depth2>\r\n" : "") + "</GeneralCourse>\r\n"));
+    }
+}
+
+TEST_F(PostProcTest, CourseDataFilesAndWidthWeightedMeans)
+{
+    const FilmCourses film = ThreeElements();
+    EXPECT_EQ(
+        ElementCourseDataText(film, 2, QLatin1Char('.')), QByteArray("0.5\t4\t0.8\t\r\n1.5\t7\t0.9\t\r\n"));
+    EXPECT_EQ(
+        ElementCourseDataText(film, 2, QLatin1Char(',')), QByteArray("0,5\t4\t0,8\t\r\n1,5\t7\t0,9\t\r\n"));
+    EXPECT_TRUE(ElementCourseDataText(film, 3, QLatin1Char('.')).isEmpty());
+    // Record 1, widths 1:2:3 -> T = (10 + 32 + 12) / 6 = 9, w = (100 + 80 + 30) / 6 = 35,
+    // RH = (0.5 + 1.3 + 2.4) / 6 = 0.7. Record 2: T = (12 + 28 + 21) / 6, w = (90 + 60 + 120) / 6 = 45,
+    // RH = (0.6 + 1.4 + 2.7) / 6.
+    EXPECT_EQ(AreaCourseDataText(film, 0, 2, QLatin1Char('.')),
+        QByteArray("0.5\t9\t0.7\t35\r\n1.5\t10.1667\t0.783333\t45\r\n"));
+    // A range given backwards is the same range; a single element is its own values.
+    EXPECT_EQ(
+        AreaCourseDataText(film, 2, 0, QLatin1Char('.')), AreaCourseDataText(film, 0, 2, QLatin1Char('.')));
+    EXPECT_EQ(AreaCourseDataText(film, 1, 1, QLatin1Char(',')),
+        QByteArray("0,5\t16\t0,65\t40\r\n1,5\t14\t0,7\t30\r\n"));
+    EXPECT_TRUE(AreaCourseDataText(film, 0, 3, QLatin1Char('.')).isEmpty());
+}
+
+TEST_F(PostProcTest, StartPassesExactArgumentsAndWritesTheExchangeFiles)
+{
+    WriteIni(1, QStringLiteral("True"));
+    TPostProcs list;
+    list.Build(0, Path("programs"));
+    ASSERT_EQ(list.Count(), 2);
+    list.Host.caseName = QStringLiteral("Case 1");
+    list.Host.calvaneCourses = [](int) { return std::optional<CalvaneCourses>(TwoHours()); };
+    ASSERT_TRUE(list.Entry(1).Start(7, QStringLiteral("open"), nullptr, {}));
+    const QString base = list.ExchangeFolder + QStringLiteral("Calvane_") + QString::number(list.ProcessId);
+    const QString caseId = QString::number(list.ProcessId) + QStringLiteral("_7");
+    ASSERT_TRUE(WaitForLog(QStringLiteral("argv\t/CaseID=") + caseId));
+    EXPECT_EQ(LogLines(Path("log.txt")),
+        (QStringList { QStringLiteral("argv\t") + base + QStringLiteral(".xml"),
+            QStringLiteral("argv\t/Action=open"), QStringLiteral("argv\t/CaseID=") + caseId }));
+    EXPECT_EQ(ReadBytes(base + QStringLiteral(".txt")), CalvaneDataText(TwoHours()));
+    EXPECT_TRUE(
+        ReadBytes(base + QStringLiteral(".xml")).contains("<CaseID>" + caseId.toLatin1() + "</CaseID>"));
+
+    // Missing courses: the old pair is deleted and nothing starts.
+    list.Host.calvaneCourses = [](int) { return std::optional<CalvaneCourses>(); };
+    EXPECT_FALSE(list.Entry(1).Start(7, QStringLiteral("open"), nullptr, {}));
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".xml")));
+    QString error;
+    list.Host.showError = [&error](const QString& m) { error = m; };
+    EXPECT_FALSE(list.Entry(0).Start(7, QStringLiteral("open"), nullptr, Path("F-missing.dat")));
+    EXPECT_EQ(error, QStringLiteral("No calculation results available."));
+}
+
+TEST_F(PostProcTest, NoticesReachRunningToolsInListOrder)
+{
+    WriteIni(1, QStringLiteral("True"), QStringLiteral("FakeCalvane"));
+    WriteIni(3, QStringLiteral("True"), QStringLiteral("FakeTalvik")); // listed but not running
+    TPostProcs list;
+    list.ProcessId = 512;
+    list.Build(0, Path("programs"));
+    ASSERT_EQ(list.Count(), 3);
+    StartTool(QStringLiteral("FakeCalvane"));
+    StartTool(QStringLiteral("TFormMainPlintor"));
+    list.Notify(QStringLiteral("NewData"), 7);
+    list.Notify(QStringLiteral("Closed"), 7);
+    list.Notify(QStringLiteral("Closed"), 8);
+    QStringList frames;
+    for (const QString& line : LogLines(Path("log.txt")))
+        if (line.startsWith(QStringLiteral("frame")))
+            frames << line;
+    EXPECT_EQ(frames,
+        (QStringList { QStringLiteral("frame\tTFormMainPlintor\t101\t/CaseID=512_7 /Action=NewData"),
+            QStringLiteral("frame\tFakeCalvane\t101\t/CaseID=512_7 /Action=NewData"),
+            QStringLiteral("frame\tTFormMainPlintor\t101\t/CaseID=512_7 /Action=Closed"),
+            QStringLiteral("frame\tFakeCalvane\t101\t/CaseID=512_7 /Action=Closed"),
+            QStringLiteral("frame\tTFormMainPlintor\t101\t/CaseID=512_8 /Action=Closed"),
+            QStringLiteral("frame\tFakeCalvane\t101\t/CaseID=512_8 /Action=Closed") }));
+}
+
+TEST_F(PostProcTest, HungOrStaleReceiversDoNotBlockTheNotices)
+{
+    WriteIni(1, QStringLiteral("True"), QStringLiteral("HungTool"));
+    WriteIni(3, QStringLiteral("True"), QStringLiteral("StaleTool"));
+    TPostProcs list;
+    list.ProcessId = 9;
+    list.NoticeTimeoutMs = 300;
+    list.Build(0, Path("programs"));
+    ASSERT_EQ(list.Count(), 3);
+    StartTool(QStringLiteral("HungTool"), false);
+    StartTool(QStringLiteral("TFormMainPlintor"));
+
+    // A socket file nobody listens on, as a crashed tool leaves it.
+    const QByteArray stale = QFile::encodeName(LocalChannelName(QStringLiteral("StaleTool")));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(size_t(stale.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, stale.constData(), size_t(stale.size()));
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+
+    list.Notify(QStringLiteral("NewData"), 1);
+    // The hung tool got its notice; the stale one was skipped and the call came back.
+    EXPECT_TRUE(WaitForLog(QStringLiteral("frame\tHungTool\t101\t/CaseID=9_1 /Action=NewData")));
+    EXPECT_TRUE(WaitForLog(QStringLiteral("frame\tTFormMainPlintor\t101\t/CaseID=9_1 /Action=NewData")));
+    EXPECT_FALSE(SendLocalText(QStringLiteral("StaleTool"), QStringLiteral("x"), InstructionCode, 300));
+}
+} // namespace
