@@ -114,6 +114,12 @@ TForm_Bauteile::TForm_Bauteile(QWidget* parent)
     m_bands = ComputeBands(PaintBox_Aufbau->height(), fontMetrics().height(), false);
     PageControl1->setCurrentIndex(0);
     UpdateLayerButtons();
+    loadMaterial = [](TDB_Material& material, int number) { material.LoadFromDB(number); };
+    askQuestion = [this](const QString& text) {
+        MessageInfo().Reset(this);
+        return MessageInfo().Confirm(text);
+    };
+    readConstruction = [](int number) { return ReadConstructionLayers(number); };
 }
 
 QWidget* TForm_Bauteile::BuildAssemblyPage()
@@ -629,6 +635,25 @@ void TForm_Bauteile::AfterLayerOperation()
     RefreshAssembly();
     UpdateLayerButtons();
     BindLayerEdits();
+}
+
+void TForm_Bauteile::AssignMaterialFromDatabase(const MaterialRow& row)
+{
+    TSchicht* layer = CurrentLayer();
+    if (layer == nullptr)
+        return;
+    AssignMaterial(*layer, row, loadMaterial, askQuestion);
+    RefreshAssembly();
+    BindLayerEdits();
+}
+
+void TForm_Bauteile::AssignConstructionFromDatabase(int constructionNumber, const QString& name)
+{
+    if (m_component == nullptr)
+        return;
+    AssignConstruction(*m_component, name, readConstruction(constructionNumber), loadMaterial);
+    m_currentIndex = 0;
+    LoadComponent();
 }
 
 void TForm_Bauteile::NewLayer()

@@ -4,6 +4,7 @@
 // layers in place; there is no OK/Cancel step.
 #pragma once
 
+#include "AssemblyEditing.h"
 #include "AssemblyLayout.h"
 
 #include <QImage>
@@ -94,6 +95,16 @@ public:
     void PictureMouseMove(Qt::MouseButtons buttons, QPoint pos, QPoint globalPos);
     void PictureDoubleClick(QPoint pos);
     QString HintAt(Qt::MouseButtons buttons, QPoint pos) const;
+
+    // The browsers' chosen rows: a material (with the thickness shown, if any) for the current layer, or a
+    // construction that replaces every layer.
+    void AssignMaterialFromDatabase(const assembly::MaterialRow& row);
+    void AssignConstructionFromDatabase(int constructionNumber, const QString& name);
+    // Loads a material by its number (the database by default) and asks Yes/No questions (the message
+    // object by default); tests replace them.
+    assembly::MaterialLoader loadMaterial;
+    assembly::Question askQuestion;
+    std::function<std::vector<assembly::ConstructionLayer>(int number)> readConstruction;
 
     void NewLayer();
     void DuplicateLayer();

@@ -177,3 +177,54 @@ TEST_F(ComponentFormTest, ElementCountAboveTheLimitShowsTheLimit)
     EXPECT_EQ(form.edit_NumEle->selectedText(), QStringLiteral("1500"));
     EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fNumberOfGridElements), 1500);
 }
+
+TEST_F(ComponentFormTest, AssignmentsAndTheSourceListGoThroughTheirHooks)
+{
+    TBauteil_LSR c;
+    Layer(*c.Layer(0), "Render", "0.02", 0xC0C0C0);
+    TForm_Bauteile form;
+    form.resize(900, 520);
+    QStringList asked;
+    bool answer = true;
+    form.loadMaterial = [](TDB_Material& m, int number) {
+        m.SetString(TDB_Material::fName, QStringLiteral("Material %1").arg(number));
+    };
+    form.askQuestion = [&](const QString& q) {
+        asked << q;
+        return answer;
+    };
+    form.readConstruction = [](int number) {
+        std::vector<ConstructionLayer> rows;
+        if (number == 5)
+            rows = { { 1, QStringLiteral("0.1") }, { 2, QStringLiteral("0.05") } };
+        return rows;
+    };
+    // Every handler does nothing without a component.
+    form.AssignMaterialFromDatabase({ 3, true, 0.3 });
+    form.SetComponent(&c);
+
+    form.AssignMaterialFromDatabase({ 3, true, 0.3 });
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).trimmed(), QStringLiteral("0.3"));
+    EXPECT_EQ(form.edit_dicke->text().trimmed(), QStringLiteral("0.3"));
+    EXPECT_EQ(form.tedit_typSchichtName->text(), QStringLiteral("Material 3"));
+
+    form.AssignConstructionFromDatabase(5, QStringLiteral("Wall"));
+    ASSERT_EQ(c.Layers.Count(), 2);
+    EXPECT_EQ(c.GetString(TBauteil_LS::fName), QStringLiteral("Wall"));
+    EXPECT_EQ(form.CurrentLayerIndex(), 0);
+    form.AssignConstructionFromDatabase(6, QStringLiteral("Nothing"));
+    EXPECT_EQ(c.Layers.Count(), 1);
+
+    // The source list edits a copy; the layer takes it only on True.
+    answer = false;
+    form.editSources = [&](TSchicht&, Tlista_TSources& copy) {
+        copy.Add(std::make_unique<TSource>(TSource::kHeat));
+        return answer;
+    };
+    form.EditSources();
+    EXPECT_EQ(c.Layer(0)->Sources.Count(), 0);
+    answer = true;
+    form.EditSources();
+    EXPECT_EQ(c.Layer(0)->Sources.Count(), 1);
+}
