@@ -4,6 +4,7 @@
 #include "DatabaseServices.h"
 #include "FakeClimate.h"
 #include "FieldText.h"
+#include "NumericText.h"
 #include "ProgramContext.h"
 #include "RecordingShell.h"
 #include "ResultServices.h"
@@ -83,6 +84,8 @@ protected:
     std::shared_ptr<FakeClimate> interior = std::make_shared<FakeClimate>(1);
     ScopedDatabaseServices scopedServices { services };
     ScopedFilerSlot slot;
+    // Number texts of the records follow the program's separator, never the machine locale.
+    ScopedDecimalSeparator separator { QLatin1Char('.') };
     UnitSystemScope si { 0 };
     QTemporaryDir dir;
 };
