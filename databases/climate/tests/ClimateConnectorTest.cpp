@@ -2,6 +2,7 @@
 // The climate settings objects over a climate record, the connector's openings against recording openers
 // and against the library built here, and the geographic data read from ".agd" sidecars.
 #include "ClimateModule.h"
+#include "ClimateSummary.h"
 #include "DatabaseServices.h"
 #include "FakeClimate.h"
 #include "SorvaneBinding.h"
@@ -9,6 +10,7 @@
 #include "TClimateImpl.h"
 #include "TDBClimate.h"
 #include "TKlima_LSR.h"
+#include "UnitSystem.h"
 
 #include <QDate>
 #include <QFile>
@@ -513,6 +515,89 @@ TEST(ClimateConnectorTest, TheStockFileThroughTheConnectorMatchesTheFileOpenedDi
     ASSERT_NE(interior, nullptr);
     EXPECT_TRUE(interior->IsIndoorClimate());
     EXPECT_GT(interior->GetTemperature(), 15.0);
+}
+
+TEST(ClimateSummaryTest, LinesPerClimateTypeInBothUnitSystems)
+{
+    struct Case {
+        int side;
+        int type;
+        bool linked;
+        int system; // 0 SI, 1 IP
+        QStringList labels;
+        QStringList values;
+    };
+    const QString file = QStringLiteral("/climate/Holzkirchen.epw");
+    const std::vector<Case> cases = {
+        { 0, 0, false, 0, { "Location" }, { "Holzkirchen.epw" } },
+        { 1, 1, false, 0, { "Indoor Climate", "" },
+            { "WTA Recommendation 6-2-01/E", "Indoor Condition, High Moisture Load" } },
+        { 1, 2, false, 0, { "Indoor Climate", "" },
+            { "EN 13788; derived from Holzkirchen.epw", "Humidity Class 3; Temperature: 20 °C" } },
+        { 1, 2, false, 1, { "Indoor Climate", "" },
+            { "EN 13788; derived from Holzkirchen.epw", "Humidity Class 3; Temperature: 20 °F" } },
+        { 1, 3, true, 0, { "Indoor Climate", "" }, { "EN 15026", "High Moisture Load" } },
+        { 1, 4, true, 1, { "Indoor Climate", "" },
+            { "ASHRAE 160P", "Air-conditioning; 2 °F; 70 °F; 75 °F" } },
+        { 0, 9, false, 0, { "No Selection" }, { "" } },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::to_string(test.side) + "/" + std::to_string(test.type));
+        UnitSystemScope units(test.system);
+        BoundSides sides;
+        for (TClimateImpl* side : { &sides.exterior, &sides.interior }) {
+            side->SetClimateSelectTypeID(1);
+            side->SetClimateFileName(file);
+        }
+        TClimateImpl& climate = sides.Side(test.side);
+        climate.SetClimateTypeID(test.type);
+        sides.interior.SetUseClimateFileLink(test.linked);
+        climate.SetWTAMoistureLoadID(2);
+        climate.SetEN13788MoistureLoadID(2);
+        climate.SetEN13788Temp(QStringLiteral("20"));
+        climate.SetEN15026MoistureLoadID(1);
+        climate.SetASH160ACSystemID(1);
+        climate.SetASH160FloatShift(QStringLiteral("2"));
+        climate.SetASH160SetPointH(QStringLiteral("70"));
+        climate.SetASH160SetPointC(QStringLiteral("75"));
+        QStringList labels, values;
+        ClimateSummaryText(climate, labels, values);
+        EXPECT_EQ(labels, test.labels);
+        EXPECT_EQ(values, test.values);
+    }
+}
+
+TEST(ClimateSummaryTest, KliHeaderLinesAndABrokenHeader)
+{
+    QTemporaryDir dir;
+    const QString kli = dir.filePath(QStringLiteral("site.kli"));
+    const QByteArray first
+        = QByteArray("KLI2.2") + QByteArray("01.01.2004 - 31.12.2004").leftJustified(50, ' ');
+    QByteArray second = QByteArray("Test site").leftJustified(69, ' ') + QByteArray().leftJustified(80, ' ');
+    for (const char* field : { "  47.88", "  11.73", "  680.0", "   90.0", "  180.0", "    0.0", "   0.07",
+             "   20.0", "    1.0", "   50.0", "   10.0" })
+        second += field;
+    second += "       ";
+    second
+        += QByteArray("15.07.2004").leftJustified(16, ' ') + QByteArray("15.08.2004").leftJustified(16, ' ');
+    WriteText(kli, first + "\r\n" + second + "\r\n" + "101325 Pa\r\n");
+    QStringList lines;
+    ReadKliFileInfo(kli, lines);
+    ASSERT_EQ(lines.size(), 2 + 1 + 11 + 2 + 1);
+    EXPECT_EQ(lines[0], QStringLiteral("Info to selected file"));
+    EXPECT_EQ(lines[1], QStringLiteral("Time period") + QLatin1String(first.mid(6)));
+    EXPECT_EQ(lines[2], QStringLiteral("Test site"));
+    EXPECT_EQ(lines[3], QStringLiteral("Geographic Latitude:   47.88"));
+    EXPECT_EQ(lines[5], QStringLiteral("Height AMSL:   680.0"));
+    EXPECT_EQ(lines[14], QStringLiteral("Maximum Indoor Temperature on: 15.07.2004      "));
+    EXPECT_EQ(lines[16], QStringLiteral("Air Pressure: 101325"));
+
+    // Without its pressure line, or missing, the header gives nothing.
+    WriteText(kli, first + "\r\n" + second + "\r\n");
+    ReadKliFileInfo(kli, lines);
+    EXPECT_TRUE(lines.isEmpty());
+    ReadKliFileInfo(dir.filePath(QStringLiteral("none.kli")), lines);
+    EXPECT_TRUE(lines.isEmpty());
 }
 
 } // namespace

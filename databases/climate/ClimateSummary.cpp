@@ -1,0 +1,175 @@
+// SPDX-License-Identifier: MIT
+// Summary lines of a side's climate and the header of a KLI file.
+#include "ClimateSummary.h"
+
+#include "TClimateDataConnector.h"
+#include "TPQTable.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+
+#include <QFile>
+
+namespace {
+
+constexpr int32_t kTemperature = 14;
+
+QString Tr(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
+// The part of a display name after its last folder separator.
+QString FilePart(const QString& name)
+{
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    return name.mid(slash + 1);
+}
+
+// A derived climate's standard, extended for an interior side of its own by the file it derives from.
+QString DerivedFrom(IClimate& climate, const char* standard)
+{
+    QString text = QString::fromLatin1(standard);
+    auto* impl = dynamic_cast<TClimateImpl*>(&climate);
+    if (climate.GetSide() == 1 && !(impl && impl->GetUseClimateFileLink()))
+        text += QStringLiteral("; ") + Tr("derived from") + QLatin1Char(' ')
+            + FilePart(ClimateDisplayName(climate));
+    return text;
+}
+
+} // namespace
+
+QString SineCurveChoiceName(int choice)
+{
+    static const char* const names[] = { "Indoor Condition, Low Moisture Load",
+        "Indoor Condition, Medium Moisture Load", "Indoor Condition, High Moisture Load", "Outdoor Condition",
+        "User Definied Sine Curve Parameter" };
+    return choice >= 0 && choice < 5 ? Tr(names[choice]) : QString();
+}
+
+QString EN13788ChoiceName(int choice)
+{
+    if (choice >= 0 && choice < 4)
+        return Tr("Humidity Class") + QLatin1Char(' ') + QString::number(choice + 1);
+    return choice == 4 ? Tr("User Defined") : QString();
+}
+
+QString EN15026ChoiceName(int choice)
+{
+    static const char* const names[] = { "Normal Moisture Load", "High Moisture Load" };
+    return choice >= 0 && choice < 2 ? Tr(names[choice]) : QString();
+}
+
+void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& values)
+{
+    labels.clear();
+    values.clear();
+    auto add = [&](const QString& label, const QString& value) {
+        labels.append(label);
+        values.append(value);
+    };
+    const QString indoor = Tr("Indoor Climate");
+    switch (climate.GetClimateTypeID()) {
+    case 0:
+        add(Tr("Location"), FilePart(ClimateDisplayName(climate)));
+        break;
+    case 1:
+        add(indoor, QStringLiteral("WTA Recommendation 6-2-01/E"));
+        add(QString(), SineCurveChoiceName(climate.GetWTAMoistureLoadID()));
+        break;
+    case 2:
+        add(indoor, DerivedFrom(climate, "EN 13788"));
+        add(QString(),
+            EN13788ChoiceName(climate.GetEN13788MoistureLoadID()) + QStringLiteral("; ") + Tr("Temperature")
+                + QStringLiteral(": ") + climate.GetEN13788Temp() + QLatin1Char(' ')
+                + QuantityUnitText(kTemperature));
+        break;
+    case 3:
+        add(indoor, DerivedFrom(climate, "EN 15026"));
+        add(QString(), EN15026ChoiceName(climate.GetEN15026MoistureLoadID()));
+        break;
+    case 4: {
+        add(indoor, DerivedFrom(climate, "ASHRAE 160P"));
+        const QString t = QuantityUnitText(kTemperature);
+        const QString shift = climate.GetASH160FloatShift() + QLatin1Char(' ') + t;
+        const QString heating = climate.GetASH160SetPointH() + QLatin1Char(' ') + t;
+        const QString cooling = climate.GetASH160SetPointC() + QLatin1Char(' ') + t;
+        QString system;
+        switch (climate.GetASH160ACSystemID()) {
+        case 0:
+            system = Tr("Heating only") + QStringLiteral("; ") + shift + QStringLiteral("; ") + heating;
+            break;
+        case 1:
+            system = Tr("Air-conditioning") + QStringLiteral("; ") + shift + QStringLiteral("; ") + heating
+                + QStringLiteral("; ") + cooling;
+            break;
+        default:
+            system = Tr("AC with Dehumidification") + QStringLiteral("; ") + shift + QStringLiteral("; ")
+                + heating + QStringLiteral("; ") + cooling + QStringLiteral("; ")
+                + climate.GetASH160SetPointDehum() + QStringLiteral(" %");
+            break;
+        }
+        add(QString(), system);
+        break;
+    }
+    default:
+        add(Tr("No Selection"), QString());
+        break;
+    }
+}
+
+void ReadKliFileInfo(const QString& fileName, QStringList& lines)
+{
+    lines.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QStringList rows = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    for (QString& row : rows) {
+        if (row.endsWith(QLatin1Char('\r')))
+            row.chop(1);
+    }
+    // The header has three lines: magic and period; description, source and the site fields; pressure.
+    if (rows.size() < 3)
+        return;
+    QStringList out;
+    out << Tr("Info to selected file") << Tr("Time period") + rows[0].mid(6, 50);
+
+    // Fixed-width fields of the second line; a field ends early at the end of the line.
+    const QString& second = rows[1];
+    qsizetype position = 0;
+    auto take = [&](qsizetype width) {
+        const QString field = second.mid(position, width);
+        position += width;
+        return field;
+    };
+    const QString description = take(69);
+    if (!description.trimmed().isEmpty())
+        out << description.trimmed();
+    const QString source = take(80);
+    if (!source.trimmed().isEmpty())
+        out << Tr("Source File: ") + source.trimmed();
+    static const char* const siteLabels[]
+        = { "Geographic Latitude: ", "Geographic Longitude: ", "Height AMSL",
+              "Inclination: ", "Azimuth: ", "Rain Coeff. R1", "Rain Coeff. R2",
+              "Mean Indoor Temperature:", "Amplitude of Interior Air Temperature",
+              "Mean Indoor RH:", "Amplitude of Interior Relative Humidity" };
+    for (int i = 0; i < 11; ++i) {
+        QString label = Tr(siteLabels[i]);
+        if (i == 2)
+            label += QStringLiteral(": ");
+        out << label + take(7);
+    }
+    const QString global = take(7);
+    if (global != QStringLiteral("       "))
+        out << Tr("Global Average: ") + global;
+    out << Tr("Maximum Indoor Temperature on: ") + take(16);
+    out << Tr("Maximum Indoor RH on: ") + take(16);
+
+    // The third line begins with the air pressure; a line without a number is a broken header.
+    const QString pressureText = rows[2].trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
+    double pressure = 0;
+    if (!ParseFloatComma(pressureText, pressure))
+        return;
+    out << Tr("Air Pressure: ") + QString::number(pressure, 'g', 15);
+    lines = out;
+}

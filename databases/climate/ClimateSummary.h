@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: MIT
+// Description texts of a side's climate: the choice names of the derived indoor climates, the summary
+// lines of the report and run, and the header lines of a KLI file.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class IClimate;
+
+// The translated names of the sine-curve choices 0-4, the EN 13788 choices 0-4 and the EN 15026 choices
+// 0-1; empty for a choice beyond the list.
+QString SineCurveChoiceName(int choice);
+QString EN13788ChoiceName(int choice);
+QString EN15026ChoiceName(int choice);
+
+// Label and value lines describing the side's climate by its climate type, in the current units.
+// Derived indoor climates of the interior side without file link name the file they derive from.
+void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& values);
+
+// The header lines of a KLI file, read by fixed widths; empty when the header cannot be read completely.
+void ReadKliFileInfo(const QString& fileName, QStringList& lines);
