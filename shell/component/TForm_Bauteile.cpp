@@ -2,12 +2,14 @@
 #include "TForm_Bauteile.h"
 
 #include "AssemblyEditing.h"
+#include "BoundEdits.h"
 #include "LayerSources.h"
 #include "TBauteil_LSR.h"
 #include "TDB_Material.h"
 #include "TInfo.h"
 #include "TPQTable.h"
 #include "TSchicht.h"
+#include "TTabela.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
 
@@ -127,14 +129,16 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     auto* page = new QWidget(PageControl1);
     auto* grid = new QGridLayout(page);
 
-    auto* edits = new QHBoxLayout;
-    edits->addWidget(new QLabel(TranslateText(QStringLiteral("Layer Name")), page));
-    tedit_typSchichtName = new QLineEdit(page);
+    Panel4 = new QWidget(page);
+    auto* edits = new QHBoxLayout(Panel4);
+    edits->setContentsMargins(0, 0, 0, 0);
+    edits->addWidget(new QLabel(TranslateText(QStringLiteral("Layer Name")), Panel4));
+    tedit_typSchichtName = new QLineEdit(Panel4);
     edits->addWidget(tedit_typSchichtName, 3);
-    edits->addWidget(new QLabel(TranslateText(QStringLiteral("Thickn. [m]")), page));
-    edit_dicke = new QLineEdit(page);
+    edits->addWidget(new QLabel(TranslateText(QStringLiteral("Thickn. [m]")), Panel4));
+    edit_dicke = new QLineEdit(Panel4);
     edits->addWidget(edit_dicke, 1);
-    grid->addLayout(edits, 0, 0);
+    grid->addWidget(Panel4, 0, 0);
 
     PaintBox_Aufbau = new AssemblyPaintBox(*this, page);
     PaintBox_Aufbau->setMinimumSize(560, 300);
@@ -182,6 +186,7 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     totals->addWidget(lblRValue);
     totals->addWidget(lblUValue);
     grid->addLayout(totals, 2, 0);
+    grid->addWidget(BuildTablePanel(page), 3, 0, 1, 2);
 
     connect(edit_dicke, &QLineEdit::textEdited, this, [this](const QString& text) {
         TSchicht* layer = CurrentLayer();
@@ -203,6 +208,7 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
         ApplyGridChoice(*m_component, position);
         UpdateGridControls();
         RefreshAssembly();
+        SyncLayerTables();
     });
     connect(ComboBox2, &QComboBox::activated, this, [this](int position) {
         if (m_component == nullptr)
@@ -246,8 +252,250 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     return page;
 }
 
+QWidget* TForm_Bauteile::BuildTablePanel(QWidget* page)
+{
+    Panel2_2 = new QWidget(page);
+    Panel2_2->hide();
+    auto* layout = new QGridLayout(Panel2_2);
+    Tabela4 = new TTabela(Panel2_2);
+    Tabela4->SetileZeile(5);
+    Tabela4->SetileSpalten(2);
+    Tabela4->SetOpisKolumn({ TranslateText(QStringLiteral("No.")),
+        TranslateText(QStringLiteral("Layer/Material (from Outside to Inside)")),
+        TranslateText(QStringLiteral("Thickn. [m]")) });
+    Tabela4->SetszerSpalte(1, 300);
+    Tabela4->SetszerSpalte(2, 100);
+    layout->addWidget(Tabela4, 0, 0, 1, 2);
+    Label15 = new QLabel(Panel2_2);
+    layout->addWidget(Label15, 1, 0);
+    auto* kind = new QGroupBox(TranslateText(QStringLiteral("Table: Subdivision")), Panel2_2);
+    auto* kindLayout = new QHBoxLayout(kind);
+    radioSubdivision = new QRadioButton(TranslateText(QStringLiteral("Grid")), kind);
+    radioMonitors = new QRadioButton(TranslateText(QStringLiteral("Monitor Positions")), kind);
+    radioSubdivision->setChecked(true);
+    kindLayout->addWidget(radioSubdivision);
+    kindLayout->addWidget(radioMonitors);
+    layout->addWidget(kind, 1, 1);
+    Tabela5 = new TTabela(Panel2_2);
+    Tabela5->SetileZeile(3);
+    Tabela5->SetileSpalten(5);
+    Tabela5->SetOpisKolumn(
+        { TranslateText(QStringLiteral("No.")), TranslateText(QStringLiteral("Thickn. [m]")),
+            TranslateText(QStringLiteral("No. of El.")), TranslateText(QStringLiteral("Exp. Factor")),
+            TranslateText(QStringLiteral("First El.")), TranslateText(QStringLiteral("Last El.")) });
+    Tabela6 = new TTabela(Panel2_2);
+    Tabela6->SetileZeile(3);
+    Tabela6->SetileSpalten(3);
+    Tabela6->SetOpisKolumn(
+        { TranslateText(QStringLiteral("No.")), TranslateText(QStringLiteral("In Depth [m]")),
+            TranslateText(QStringLiteral("-> Real Depth [m]")), TranslateText(QStringLiteral("Element")) });
+    Tabela6->hide();
+    layout->addWidget(Tabela5, 2, 0);
+    layout->addWidget(Tabela6, 2, 0);
+    auto* rowButtons = new QVBoxLayout;
+    ButtonUnterteilung_Neu = new QPushButton(TranslateText(QStringLiteral("New")), Panel2_2);
+    ButtonUnterteilung_Entfernen = new QPushButton(TranslateText(QStringLiteral("Delete")), Panel2_2);
+    Button_Aut_Man
+        = new QPushButton(TranslateText(QStringLiteral("Copy Auto. Grid Def. for Manual Editing")), Panel2_2);
+    rowButtons->addWidget(ButtonUnterteilung_Neu);
+    rowButtons->addSpacing(ButtonUnterteilung_Neu->sizeHint().height() / 2);
+    rowButtons->addWidget(ButtonUnterteilung_Entfernen);
+    rowButtons->addWidget(Button_Aut_Man);
+    rowButtons->addStretch();
+    layout->addLayout(rowButtons, 2, 1);
+    for (TTabela* t : { Tabela4, Tabela5, Tabela6 })
+        for (int k = TTabela::bkNew; k <= TTabela::bkInsert; ++k)
+            t->SetButtonShown(k, false);
+
+    Tabela4->OnGetAdres_pC = [](TTabela& t) {
+        auto* layer = static_cast<TSchicht*>(t.pEl);
+        if (layer == nullptr)
+            return;
+        if (t.Spalte == 1)
+            t.pC = { &layer->Material, TDB_Material::fName };
+        else if (t.Spalte == 2)
+            t.pC = { layer, TSchicht::fThickness };
+    };
+    Tabela4->OnGet_koReadOnly = [](TTabela& t) {
+        auto* layer = static_cast<TSchicht*>(t.pEl);
+        t.koReadOnly = t.Spalte == 1 && layer != nullptr && layer->Material.IsLocked();
+    };
+    Tabela4->OnUstawPar_ED = [](TTabela& t) {
+        if (t.Spalte == 2)
+            t.EditFeld->SetRange(ckFloat, 1e-9, 1e30);
+        else
+            t.EditFeld->SetRange(ckNone, 0, 0);
+    };
+    Tabela4->OnZmianaZeile = [this](TTabela& t) {
+        if (m_component == nullptr || !m_tableMode)
+            return;
+        for (int i = 0; i < m_component->Layers.Count(); ++i)
+            if (m_component->Layer(i) == t.CurrentRecord() && i != m_currentIndex) {
+                m_currentIndex = i;
+                BindLayerEdits();
+                SyncLayerTables();
+                DrawAssembly();
+            }
+    };
+    Tabela4->OnZmianaEdit = [this](TTabela&) {
+        RefreshAssembly();
+        BindLayerEdits();
+        SyncLayerTables();
+    };
+
+    Tabela5->OnGetAdres_pC = [](TTabela& t) {
+        if (t.pEl != nullptr && t.Spalte >= 1 && t.Spalte <= 5)
+            t.pC = { t.pEl, t.Spalte + 2 };
+    };
+    Tabela5->OnGet_koReadOnly = [this](TTabela& t) { t.koReadOnly = t.Spalte >= 4 || AutomaticGrid(); };
+    Tabela5->OnUstawPar_ED = [](TTabela& t) {
+        if (t.Spalte == 1)
+            t.EditFeld->SetRange(ckFloat, 1e-9, 1e30);
+        else if (t.Spalte == 2)
+            t.EditFeld->SetRange(ckInteger, 1, 1000000);
+        else if (t.Spalte == 3)
+            t.EditFeld->SetRange(ckFloat, 1e-9, 1.5);
+        else
+            t.EditFeld->SetRange(ckNone, 0, 0);
+    };
+    Tabela5->OnZmianaEdit = [this](TTabela& t) {
+        if (AutomaticGrid())
+            return;
+        RefreshAssembly();
+        t.PaintRows();
+    };
+    Tabela5->OnCreate_pEL
+        = [](TTabela&) -> std::unique_ptr<TLS_Typ> { return std::make_unique<Tunterteilung>(); };
+
+    Tabela6->OnGetAdres_pC = [](TTabela& t) {
+        if (t.pEl != nullptr && t.Spalte >= 1 && t.Spalte <= 3)
+            t.pC = { t.pEl, t.Spalte - 1 };
+    };
+    Tabela6->OnGet_koReadOnly = [](TTabela& t) { t.koReadOnly = t.Spalte != 1; };
+    Tabela6->OnUstawPar_ED = [](TTabela& t) {
+        if (t.Spalte == 1)
+            t.EditFeld->SetRange(ckFloat, 0, 1e30);
+        else
+            t.EditFeld->SetRange(ckNone, 0, 0);
+    };
+    Tabela6->OnZmianaEdit = [this](TTabela& t) {
+        TSchicht* layer = CurrentLayer();
+        if (layer == nullptr)
+            return;
+        layer->PlaceMonitorPositions(m_currentIndex == 0, m_currentIndex == m_component->Layers.Count() - 1);
+        DrawAssembly();
+        t.PaintRows();
+    };
+    Tabela6->OnCreate_pEL
+        = [](TTabela&) -> std::unique_ptr<TLS_Typ> { return std::make_unique<Tmonitorpos>(); };
+
+    connect(radioMonitors, &QRadioButton::toggled, this, [this](bool) { SyncLayerTables(); });
+    connect(ButtonUnterteilung_Neu, &QPushButton::clicked, this, [this] { NewTableRow(); });
+    connect(ButtonUnterteilung_Entfernen, &QPushButton::clicked, this, [this] { DeleteTableRow(); });
+    connect(Button_Aut_Man, &QPushButton::clicked, this, [this] {
+        if (m_component == nullptr || !Button_Aut_Man->isEnabled())
+            return;
+        CopyAutoGridToManual(*m_component);
+        RefreshAssembly();
+        SyncLayerTables();
+    });
+    return Panel2_2;
+}
+
+bool TForm_Bauteile::AutomaticGrid() const
+{
+    return m_component != nullptr && m_component->GetBoolean(TBauteil_LS::fIsAutoGrid);
+}
+
+void TForm_Bauteile::SyncLayerTables()
+{
+    TSchicht* layer = CurrentLayer();
+    const bool monitors = radioMonitors->isChecked();
+    Tabela5->setVisible(!monitors);
+    Tabela6->setVisible(monitors);
+    Label15->setText(
+        TranslateText(monitors ? QStringLiteral("Monitor Positions: ") : QStringLiteral("Subdivision: "))
+        + (layer ? layer->Material.GetString(TDB_Material::fName) : QString()));
+    if (layer == nullptr) {
+        Tabela5->SetDataList(nullptr);
+        Tabela6->SetDataList(nullptr);
+    } else {
+        TkolUnterteilung_LS& subdivisions
+            = AutomaticGrid() ? layer->AutoSubdivisions : layer->ManualSubdivisions;
+        for (TTabela* t : { Tabela5, Tabela6 }) {
+            const int rows = t == Tabela5 ? subdivisions.Count() : layer->MonitorPositions.Count();
+            QStringList captions;
+            for (int r = 1; r <= std::max(rows, 1); ++r)
+                captions << RowCaption(m_currentIndex + 1, r);
+            t->SetOpisZeileAuto(false);
+            t->SetOpisZeilen(captions);
+        }
+        Tabela5->SetDataList(&subdivisions);
+        Tabela6->SetDataList(&layer->MonitorPositions);
+        Tabela5->PaintRows();
+        Tabela6->PaintRows();
+    }
+    UpdateSubdivisionButtons();
+}
+
+void TForm_Bauteile::UpdateSubdivisionButtons()
+{
+    TSchicht* layer = CurrentLayer();
+    const TkolUnterteilung_LS* subdivisions = layer == nullptr
+        ? nullptr
+        : (AutomaticGrid() ? &layer->AutoSubdivisions : &layer->ManualSubdivisions);
+    const RowButtons b
+        = SubdivisionButtonStates(layer != nullptr, !AutomaticGrid(), radioMonitors->isChecked(),
+            subdivisions ? subdivisions->Count() : 0, layer ? layer->MonitorPositions.Count() : 0);
+    ButtonUnterteilung_Neu->setEnabled(b.newRow);
+    ButtonUnterteilung_Entfernen->setEnabled(b.removeRow);
+    Button_Aut_Man->setEnabled(CopyGridButtonEnabled(
+        m_component != nullptr, m_tableMode, radioMonitors->isChecked(), AutomaticGrid()));
+}
+
+void TForm_Bauteile::NewTableRow()
+{
+    TSchicht* layer = CurrentLayer();
+    if (layer == nullptr || !ButtonUnterteilung_Neu->isEnabled())
+        return;
+    if (radioMonitors->isChecked())
+        layer->MonitorPositions.Add(std::make_unique<Tmonitorpos>());
+    else
+        layer->ManualSubdivisions.Add(std::make_unique<Tunterteilung>());
+    RefreshAssembly();
+    SyncLayerTables();
+}
+
+void TForm_Bauteile::DeleteTableRow()
+{
+    TSchicht* layer = CurrentLayer();
+    if (layer == nullptr || !ButtonUnterteilung_Entfernen->isEnabled())
+        return;
+    const bool monitors = radioMonitors->isChecked();
+    TTabela* table = monitors ? Tabela6 : Tabela5;
+    TLista_Typ* list = table->DatenListe();
+    const TLS_Typ* current = table->CurrentRecord();
+    int index = -1;
+    for (int i = 0; list != nullptr && i < list->Count(); ++i)
+        if (list->Item(i) == current)
+            index = i;
+    if (index < 0)
+        return;
+    if (!ConfirmDelete(this,
+            TranslateText(monitors ? QStringLiteral("this monitor") : QStringLiteral("this subdivision"))))
+        return;
+    list->Delete(index);
+    if (monitors)
+        layer->PlaceMonitorPositions(m_currentIndex == 0, m_currentIndex == m_component->Layers.Count() - 1);
+    RefreshAssembly();
+    SyncLayerTables();
+}
+
 Horizontal TForm_Bauteile::HorizontalExtent() const
 {
+    // In table mode the edits are hidden: the extents of the last graph layout stand.
+    if (!Panel4->isVisible() && m_tableMode)
+        return m_horizontal;
     // L and R: the left of the name edit and the right of the thickness edit, in paint box coordinates.
     const int left = tedit_typSchichtName->mapTo(this, QPoint(0, 0)).x()
         - PaintBox_Aufbau->mapTo(this, QPoint(0, 0)).x();
@@ -255,7 +503,8 @@ Horizontal TForm_Bauteile::HorizontalExtent() const
         - PaintBox_Aufbau->mapTo(this, QPoint(0, 0)).x();
     const int l = std::max(4, left);
     const int r = std::min(PaintBox_Aufbau->width() - 4, right);
-    return { l, std::max(l + 1, r) };
+    m_horizontal = { l, std::max(l + 1, r) };
+    return m_horizontal;
 }
 
 TSchicht* TForm_Bauteile::CurrentLayer() const
@@ -263,8 +512,15 @@ TSchicht* TForm_Bauteile::CurrentLayer() const
     return m_component == nullptr ? nullptr : m_component->Layer(m_currentIndex);
 }
 
+void TForm_Bauteile::UnbindTables()
+{
+    for (TTabela* t : { Tabela4, Tabela5, Tabela6 })
+        t->SetDataList(nullptr);
+}
+
 void TForm_Bauteile::SetComponent(TBauteil_LSR* component)
 {
+    UnbindTables();
     m_component = component;
     m_currentIndex = 0;
     LoadComponent();
@@ -284,6 +540,8 @@ void TForm_Bauteile::LoadComponent()
     BindLayerEdits();
     checkB_GitterAutom->setCurrentIndex(GridChoicePosition(*m_component));
     UpdateGridControls();
+    Tabela4->SetDataList(m_tableMode ? &m_component->Layers : nullptr);
+    SyncLayerTables();
 }
 
 void TForm_Bauteile::UpdateGridControls()
@@ -324,6 +582,7 @@ void TForm_Bauteile::SetCurrentLayer(int index)
         return;
     m_currentIndex = index;
     BindLayerEdits();
+    SyncLayerTables();
     DrawAssembly();
 }
 
@@ -331,10 +590,17 @@ void TForm_Bauteile::SetTableMode(bool on)
 {
     if (m_tableMode == on)
         return;
+    HorizontalExtent(); // keeps the graph extents for table mode
     m_tableMode = on;
     radioTable->setChecked(on);
+    Panel4->setVisible(!on);
+    Panel2_2->setVisible(on);
+    Tabela4->SetDataList(on && m_component ? &m_component->Layers : nullptr);
+    if (on && m_component != nullptr)
+        Tabela4->ScrollToRow(m_currentIndex);
     if (m_component != nullptr)
         RefreshAssembly();
+    SyncLayerTables();
 }
 
 void TForm_Bauteile::RefreshAssembly()
@@ -615,6 +881,7 @@ void TForm_Bauteile::PictureMouseUp(QPoint pos)
             m_currentIndex = layer;
             RefreshAssembly();
             BindLayerEdits();
+            SyncLayerTables();
         }
     }
     m_dragging = false;
@@ -634,7 +901,12 @@ void TForm_Bauteile::AfterLayerOperation()
 {
     RefreshAssembly();
     UpdateLayerButtons();
+    if (m_tableMode) {
+        Tabela4->SetDataList(&m_component->Layers);
+        Tabela4->ScrollToRow(m_currentIndex);
+    }
     BindLayerEdits();
+    SyncLayerTables();
 }
 
 void TForm_Bauteile::AssignMaterialFromDatabase(const MaterialRow& row)
@@ -651,6 +923,8 @@ void TForm_Bauteile::AssignConstructionFromDatabase(int constructionNumber, cons
 {
     if (m_component == nullptr)
         return;
+    // The tables point into the layers about to be replaced.
+    UnbindTables();
     AssignConstruction(*m_component, name, readConstruction(constructionNumber), loadMaterial);
     m_currentIndex = 0;
     LoadComponent();
@@ -689,6 +963,7 @@ void TForm_Bauteile::DeleteLayer()
         return;
     if (!ConfirmDelete(this, TranslateText(QStringLiteral("this layer "))))
         return;
+    UnbindTables();
     m_component->Layers.Delete(m_currentIndex);
     m_currentIndex = std::min(m_currentIndex, m_component->Layers.Count() - 1);
     AfterLayerOperation();
@@ -710,6 +985,7 @@ void TForm_Bauteile::EditSources()
 
 void TForm_Bauteile::hideEvent(QHideEvent* event)
 {
+    UnbindTables();
     m_remembered = m_component;
     m_component = nullptr;
     QWidget::hideEvent(event);
@@ -721,6 +997,9 @@ void TForm_Bauteile::showEvent(QShowEvent* event)
     if (m_remembered != nullptr) {
         m_component = m_remembered;
         m_remembered = nullptr;
+        if (m_tableMode)
+            Tabela4->SetDataList(&m_component->Layers);
+        SyncLayerTables();
     }
 }
 

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class TTabela;
 class TBauteil_LSR;
 class TSchicht;
 class Tlista_TSources;
@@ -85,6 +86,17 @@ public:
     QPushButton* Button_Materialdaten = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button_Datenbank = nullptr;
+    QWidget* Panel4 = nullptr; // layer name and thickness (graph mode)
+    QWidget* Panel2_2 = nullptr; // tables (table mode)
+    TTabela* Tabela4 = nullptr; // layers
+    TTabela* Tabela5 = nullptr; // subdivisions of the current layer
+    TTabela* Tabela6 = nullptr; // monitor positions of the current layer
+    QLabel* Label15 = nullptr;
+    QRadioButton* radioSubdivision = nullptr; // "Table: Subdivision": "Grid"
+    QRadioButton* radioMonitors = nullptr; // "Monitor Positions"
+    QPushButton* ButtonUnterteilung_Neu = nullptr;
+    QPushButton* ButtonUnterteilung_Entfernen = nullptr;
+    QPushButton* Button_Aut_Man = nullptr;
     QLabel* lblThickness = nullptr;
     QLabel* lblRValue = nullptr;
     QLabel* lblUValue = nullptr;
@@ -116,8 +128,16 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    void SyncLayerTables();
+    void UpdateSubdivisionButtons();
+    void NewTableRow();
+    void DeleteTableRow();
+
 private:
     QWidget* BuildAssemblyPage();
+    QWidget* BuildTablePanel(QWidget* page);
+    bool AutomaticGrid() const;
+    void UnbindTables();
     void BindLayerEdits();
     void UpdateLayerButtons();
     void UpdateGridControls();
@@ -137,5 +157,6 @@ private:
     QImage m_heat;
     QImage m_moisture;
     assembly::Bands m_bands;
+    mutable assembly::Horizontal m_horizontal { 4, 100 };
     std::vector<assembly::LayerExtent> m_layers;
 };

@@ -10,11 +10,15 @@
 #include "TInfo.h"
 #include "TPTFiler.h"
 #include "TSchicht.h"
+#include "TTabela.h"
 #include "UnitSystem.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -227,4 +231,60 @@ TEST_F(ComponentFormTest, AssignmentsAndTheSourceListGoThroughTheirHooks)
     answer = true;
     form.EditSources();
     EXPECT_EQ(c.Layer(0)->Sources.Count(), 1);
+}
+
+TEST_F(ComponentFormTest, TableModeRowsAndButtons)
+{
+    TBauteil_LSR c;
+    Layer(*c.Layer(0), "Render", "0.02", 0xC0C0C0);
+    c.Layers.Add(std::make_unique<TSchicht>(2));
+    Layer(*c.Layer(1), "Brick", "0.24", 0x3050A0);
+    ApplyGridChoice(c, 0);
+    auto& sub
+        = static_cast<Tunterteilung&>(c.Layer(1)->ManualSubdivisions.Add(std::make_unique<Tunterteilung>()));
+    sub.SetString(Tunterteilung::fThickness, QStringLiteral("0.24"));
+    sub.SetString(Tunterteilung::fElementCount, QStringLiteral("12"));
+    sub.SetString(Tunterteilung::fExpFactor, QStringLiteral("1"));
+
+    TForm_Bauteile form;
+    form.resize(900, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.SetTableMode(true);
+    EXPECT_TRUE(form.Panel2_2->isVisible());
+    EXPECT_FALSE(form.Panel4->isVisible());
+    form.SetCurrentLayer(1);
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("Subdivision: Brick"));
+    EXPECT_EQ(form.Tabela5->RowCaption(1), QStringLiteral("2.1"));
+
+    // Manual grid, one subdivision: "New" on, "Delete" off; a second one turns "Delete" on.
+    EXPECT_TRUE(form.ButtonUnterteilung_Neu->isEnabled());
+    EXPECT_FALSE(form.ButtonUnterteilung_Entfernen->isEnabled());
+    EXPECT_FALSE(form.Button_Aut_Man->isEnabled());
+    QTest::mouseClick(form.ButtonUnterteilung_Neu, Qt::LeftButton);
+    EXPECT_EQ(c.Layer(1)->ManualSubdivisions.Count(), 2);
+    EXPECT_TRUE(form.ButtonUnterteilung_Entfernen->isEnabled());
+
+    // The monitor table: "New" always, "Delete" with a monitor position.
+    form.radioMonitors->setChecked(true);
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("Monitor Positions: Brick"));
+    EXPECT_TRUE(form.ButtonUnterteilung_Neu->isEnabled());
+    EXPECT_FALSE(form.ButtonUnterteilung_Entfernen->isEnabled());
+    QTest::mouseClick(form.ButtonUnterteilung_Neu, Qt::LeftButton);
+    EXPECT_EQ(c.Layer(1)->MonitorPositions.Count(), 1);
+    EXPECT_TRUE(form.ButtonUnterteilung_Entfernen->isEnabled());
+    QTest::mouseClick(form.ButtonUnterteilung_Entfernen, Qt::LeftButton);
+    EXPECT_EQ(c.Layer(1)->MonitorPositions.Count(), 0);
+
+    // An automatic grid: the copy button copies every layer's automatic subdivisions.
+    form.radioSubdivision->setChecked(true);
+    form.checkB_GitterAutom->setCurrentIndex(1);
+    emit form.checkB_GitterAutom->activated(1);
+    EXPECT_FALSE(form.ButtonUnterteilung_Neu->isEnabled());
+    ASSERT_TRUE(form.Button_Aut_Man->isEnabled());
+    QTest::mouseClick(form.Button_Aut_Man, Qt::LeftButton);
+    EXPECT_GT(c.Layer(0)->ManualSubdivisions.Count(), 0);
+    EXPECT_EQ(c.Layer(0)->ManualSubdivisions.Count(), c.Layer(0)->AutoSubdivisions.Count());
+    Save(form.grab().toImage(), "component_table_rows.png");
 }
