@@ -160,3 +160,9 @@ bool RunResults::Finish(TGrafika_TypLS& grafika, double thickness, bool si, QStr
         m_plan.explicitRadiation, m_plan.layerWaterContents);
     return error.isEmpty();
 }
+
+void RunResults::Abandon()
+{
+    m_profiles.Close();
+    m_courses.Close();
+}

@@ -47,6 +47,9 @@ public:
     // error text when a write or close failed; the definitions then describe what the files hold.
     bool Finish(TGrafika_TypLS& grafika, double thickness, bool si, QString& error);
 
+    // Closes both files without touching the graph definitions (a preparation that failed).
+    void Abandon();
+
     double ElapsedHours() const { return m_elapsedHours; } // [h]
     double CurrentDateTime() const { return m_startDateTime + m_elapsedHours / 24; }
     int CourseRecordCount() const { return m_courseRecords; }
