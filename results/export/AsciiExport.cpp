@@ -404,3 +404,62 @@ AsciiExportResult ExportAscii(const ResultFilesLayout& layout, const AsciiSelect
     }
     return AsciiExportResult::Written;
 }
+
+bool OpenResultFile(const ResultFilesLayout& layout, ResultKind kind)
+{
+    const bool courses = kind == ResultKind::Courses;
+    const QString name = courses ? layout.courseFile : layout.profileFile;
+    const bool defined = courses ? !layout.courseCurves.empty() : !layout.profileCurves.empty();
+    const QFileInfo info(name);
+    if (!defined || !info.isFile() || info.size() == 0) {
+        ShowError(TranslateText(QStringLiteral("No calculation results available.")));
+        return false;
+    }
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(TranslateText(QStringLiteral("read error from"))
+            + QStringLiteral(" %1 (%2)").arg(name).arg(int(file.error())));
+        return false;
+    }
+    file.close();
+    ResultFile check;
+    if (!check.Open(name, layout.computingDateStamp)) {
+        ShowError(TranslateText(QStringLiteral("Result file could not be opened")));
+        return false;
+    }
+    return true;
+}
+
+bool ReadResultColumn(
+    std::vector<double>& values, const ResultFilesLayout& layout, ResultKind kind, int column)
+{
+    values.clear();
+    const bool courses = kind == ResultKind::Courses;
+    const std::vector<ExportCurve>& curves = courses ? layout.courseCurves : layout.profileCurves;
+    if (column < -1 || column >= int(curves.size()))
+        return false;
+    if (!OpenResultFile(layout, kind))
+        return false;
+    ResultFile file;
+    if (!file.Open(courses ? layout.courseFile : layout.profileFile, layout.computingDateStamp))
+        return false;
+    const int32_t count = courses ? layout.elementCountCourses : layout.elementCountProfiles;
+    // The time and depth columns are 4-byte floats; curves as the run stored them.
+    ExportCurve curve;
+    if (column == -1)
+        curve.position = courses ? layout.stampByteCountCourses : layout.stampByteCountProfiles;
+    else
+        curve = curves[size_t(column)];
+    const int64_t stride = courses ? layout.blockCountCourses : (curve.num6 ? 2 : 4);
+    values.reserve(size_t(std::max(count, 0)));
+    for (int32_t k = 0; k < count; ++k) {
+        double value = 0;
+        if (!file.Value(curve, k, stride, value)) {
+            values.clear();
+            return false;
+        }
+        // Depths are stored in cm.
+        values.push_back(!courses && column == -1 ? value / 100.0 : value);
+    }
+    return true;
+}

@@ -100,3 +100,20 @@ AsciiExportResult ExportAscii(const ResultFilesLayout& layout, const AsciiSelect
 // errors go to the message host; existing files are replaced without a question.
 AsciiExportResult ExportBatch(const ResultFilesLayout& layout, AsciiSelection selection, const QString& mask,
     const QString& projectFileName, int casePosition, const ExportFormat& format, double startDateTime);
+
+// Which result temp file a column is read from.
+enum class ResultKind { Courses = 0, Profiles = 1 };
+
+// Opens the course (V) or profile (P) file for a column read. A missing or empty file or no curves of that
+// kind: "No calculation results available."; a file that cannot be read: "read error from <file> (<code>)";
+// a head without "@VELM" or with a stamp 1e-4 days or more from the run's: "Result file could not be
+// opened". Each goes to the message host captioned "Error"; the result is then false.
+bool OpenResultFile(const ResultFilesLayout& layout, ResultKind kind);
+
+// Replaces `values` with one column of a result file: for courses column -1 is the time of each record
+// [h], any other the course curve at that index; for profiles column -1 is the depth of each position
+// [m] (stored in cm), any other the profile curve at that index. A 16-bit curve is divided by its divisor
+// as in the export. False (and `values` empty) for a column below -1 or past the curves, a file refused by
+// OpenResultFile or one that ends before its values.
+bool ReadResultColumn(
+    std::vector<double>& values, const ResultFilesLayout& layout, ResultKind kind, int column);

@@ -288,3 +288,66 @@ TEST_F(AsciiExportTest, BatchWritesBesideTheProjectWithoutQuestions)
     EXPECT_EQ(
         m_host.messages[0].text, QStringLiteral("No Courses/Profiles for ASCII-Export have been defined"));
 }
+
+TEST_F(AsciiExportTest, ReadResultColumnReadsTimesDepthsAndCurves)
+{
+    struct Case {
+        ResultKind kind;
+        int column;
+        std::vector<double> expected;
+    };
+    for (const Case& c :
+        { Case { ResultKind::Courses, -1, { 0, 1, 2.5 } }, { ResultKind::Courses, 0, { 20, -5.5, 0.125 } },
+            { ResultKind::Courses, 1, { 50, 81.23, -0.01 } }, { ResultKind::Profiles, -1, { 0, 2.5, 5 } },
+            { ResultKind::Profiles, 0, { 1.5, 2.25, 100 } },
+            { ResultKind::Profiles, 1, { 20, 21.5, -3 } } }) {
+        SCOPED_TRACE(c.column);
+        std::vector<double> values { 99 };
+        ASSERT_TRUE(ReadResultColumn(values, m_layout, c.kind, c.column));
+        ASSERT_EQ(values.size(), c.expected.size());
+        for (size_t k = 0; k < values.size(); ++k)
+            EXPECT_NEAR(values[k], c.expected[k], 1e-6);
+    }
+    std::vector<double> values { 1 };
+    EXPECT_FALSE(ReadResultColumn(values, m_layout, ResultKind::Courses, -2));
+    EXPECT_FALSE(ReadResultColumn(values, m_layout, ResultKind::Profiles, 2));
+    EXPECT_TRUE(values.empty());
+    EXPECT_TRUE(m_host.messages.isEmpty());
+}
+
+TEST_F(AsciiExportTest, OpenResultFileNamesWhyItRefuses)
+{
+    struct Case {
+        double stamp;
+        bool truncated;
+        bool removed;
+        const char* message; // empty: accepted
+    };
+    for (const Case& c : { Case { Stamp + 5e-5, false, false, "" }, { Stamp - 5e-5, false, false, "" },
+             { Stamp + 2e-4, false, false, "Result file could not be opened" },
+             { Stamp, true, false, "Result file could not be opened" },
+             { Stamp, false, true, "No calculation results available." } }) {
+        SCOPED_TRACE(c.stamp);
+        m_host.messages.clear();
+        QByteArray bytes = Head(c.stamp) + Floats({ 0.0f, 250.0f, 500.0f }) + Floats({ 1.5f, 2.25f, 100.0f });
+        if (c.truncated)
+            bytes = bytes.left(10);
+        WriteBytes(m_layout.profileFile, bytes);
+        if (c.removed)
+            QFile::remove(m_layout.profileFile);
+        std::vector<double> values;
+        EXPECT_EQ(ReadResultColumn(values, m_layout, ResultKind::Profiles, 0), *c.message == 0);
+        if (*c.message == 0) {
+            EXPECT_TRUE(m_host.messages.isEmpty());
+            EXPECT_EQ(values.size(), 3u);
+        } else {
+            ASSERT_EQ(m_host.messages.size(), 1);
+            EXPECT_EQ(m_host.messages[0].text, QString::fromLatin1(c.message));
+            EXPECT_EQ(m_host.messages[0].caption, QStringLiteral("Error"));
+        }
+    }
+    // No profile curves defined: nothing to read.
+    m_layout.profileCurves.clear();
+    std::vector<double> values;
+    EXPECT_FALSE(OpenResultFile(m_layout, ResultKind::Profiles));
+}
