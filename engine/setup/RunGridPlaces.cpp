@@ -5,6 +5,8 @@
 #include "TBauteil_LS.h"
 #include "TSchicht.h"
 
+#include <cmath>
+
 std::vector<int> MonitorElementIndices(const TBauteil_LS& component, int capacity)
 {
     std::vector<int> indices;
@@ -26,4 +28,32 @@ std::vector<int> MonitorElementIndices(const TBauteil_LS& component, int capacit
         }
     }
     return indices;
+}
+
+std::vector<double> NodePositions(const std::vector<GridRun>& runs, double lengthToSI)
+{
+    std::vector<double> positions;
+    for (const GridRun& run : runs) {
+        if (run.count <= 0)
+            continue;
+        const double w = run.firstWidth * lengthToSI;
+        if (positions.empty()) {
+            positions.push_back(-w / 2);
+            positions.push_back(w / 2);
+        } else {
+            positions.push_back(positions.back() + w);
+        }
+        // The growth factor is positive for any valid grid; its powers are taken as such.
+        for (int j = 1; j < run.count; ++j)
+            positions.push_back(positions.back() + w * std::pow(run.growth, j));
+    }
+    return positions;
+}
+
+std::vector<float> FilmElementPositions(const std::vector<double>& nodePositions)
+{
+    std::vector<float> film;
+    for (std::size_t j = 0; j + 1 < nodePositions.size(); ++j)
+        film.push_back(float((nodePositions[j] + nodePositions[j + 1]) * 50)); // [m] midpoint → [cm]
+    return film;
 }

@@ -44,4 +44,28 @@ TEST(RunGridPlacesTest, MonitorElementIndices)
     }
 }
 
+TEST(RunGridPlacesTest, NodePositionsAndFilmMidpoints)
+{
+    // Two layers: 0.02 m in two equal elements, then 0.07 m as 0.01, 0.02, 0.04 (growth 2).
+    const std::vector<GridRun> runs = { { 0.01, 2, 1 }, { 0.01, 3, 2 } };
+    const std::vector<double> positions = NodePositions(runs, 1);
+    const std::vector<double> expected = { -0.005, 0.005, 0.015, 0.025, 0.045, 0.085 };
+    ASSERT_EQ(positions.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(positions[i], expected[i], 1e-12) << i;
+    // The elements span the layers' thickness.
+    EXPECT_NEAR(positions.back() - positions.front(), 0.09, 1e-12);
+
+    const std::vector<float> film = FilmElementPositions(positions);
+    const std::vector<float> midpoints = { 0.0f, 1.0f, 2.0f, 3.5f, 6.5f }; // [cm]
+    ASSERT_EQ(film.size(), midpoints.size());
+    for (std::size_t j = 0; j < film.size(); ++j)
+        EXPECT_NEAR(film[j], midpoints[j], 1e-5) << j;
+
+    // Widths in inches scale by 0.0254 m/in.
+    const std::vector<double> inches = NodePositions({ { 1, 2, 1 } }, 0.0254);
+    EXPECT_NEAR(inches.front(), -0.0127, 1e-12);
+    EXPECT_NEAR(inches.back(), 0.0381, 1e-12);
+}
+
 } // namespace
