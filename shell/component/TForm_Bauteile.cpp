@@ -186,7 +186,8 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     totals->addWidget(lblRValue);
     totals->addWidget(lblUValue);
     grid->addLayout(totals, 2, 0);
-    grid->addWidget(BuildTablePanel(page), 3, 0, 1, 2);
+    // Table mode: the tables take the place of the layer edits at the top.
+    grid->addWidget(BuildTablePanel(page), 0, 0);
 
     connect(edit_dicke, &QLineEdit::textEdited, this, [this](const QString& text) {
         TSchicht* layer = CurrentLayer();

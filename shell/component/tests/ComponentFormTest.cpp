@@ -147,6 +147,7 @@ TEST_F(ComponentFormTest, LayersAddedDraggedAndAMonitorToggled)
     form.PictureMouseUp(QPoint(0, 0));
     EXPECT_EQ(c.Layer(0)->MonitorPositions.Count(), before);
 
+    form.resize(1000, 820);
     form.SetTableMode(true);
     Save(form.grab().toImage(), "component_table.png");
     form.SetTableMode(false);
@@ -247,7 +248,7 @@ TEST_F(ComponentFormTest, TableModeRowsAndButtons)
     sub.SetString(Tunterteilung::fExpFactor, QStringLiteral("1"));
 
     TForm_Bauteile form;
-    form.resize(900, 700);
+    form.resize(1000, 820);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.SetComponent(&c);
