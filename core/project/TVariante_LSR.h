@@ -8,6 +8,7 @@
 #include "TLS_Typ.h"
 #include "TypedRecordList.h"
 
+#include <array>
 #include <memory>
 
 class QuickResultOverview;
@@ -42,6 +43,12 @@ public:
     // Index of the case in the project's case list, from 0; set by AddToTree and DeactivateCases.
     int Position = 0;
     TreeNodeHandle Node; // none until AddToTree
+    // State of the case page's copy box while the project is open, never saved or copied: one flag per
+    // input group (in the order of CaseCopyGroup; all on for a new case) and the list position of the
+    // chosen source case.
+    static constexpr int CopyGroupCount = 8;
+    std::array<bool, CopyGroupCount> CopyFlags { true, true, true, true, true, true, true, true };
+    int CopySourcePosition = 0;
 
     Tlista_TBauteilR& Components() { return *m_components; }
     const Tlista_TBauteilR& Components() const { return *m_components; }

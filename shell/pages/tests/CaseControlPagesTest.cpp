@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+// The case and control pages offscreen: the copy box rules and Copy Over, renaming the case's node, the
+// numerics bindings and visibility rules, the step lists' mapping, renumbering the profiles after New and
+// Delete, and one screenshot of each page in the build folder.
+#include "BoundEdits.h"
+#include "MessageHost.h"
+#include "ProgramContext.h"
+#include "RecordingShell.h"
+#include "TBauteil_LSR.h"
+#include "TForm_Variante.h"
+#include "TForm_ZeitProfileVerlaufe.h"
+#include "TInfo.h"
+#include "TSteuerParameter_LSR.h"
+#include "TTabela.h"
+#include "TVariante_LSR.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PagesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        context.clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(22, 0)); };
+        MessageInfo().Reset(nullptr);
+    }
+    TVariante_LSR& AddCase(const QString& name)
+    {
+        auto& c = static_cast<TVariante_LSR&>(cases.Add(std::make_unique<TVariante_LSR>()));
+        c.SetString(TVariante_LSR::fName, name);
+        c.Position = cases.Count() - 1;
+        return c;
+    }
+    void Save(QWidget& w, const char* file)
+    {
+        w.resize(760, 560);
+        w.show();
+        QTest::qWait(20);
+        EXPECT_TRUE(
+            w.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(file))));
+    }
+
+    ProgramContext context;
+    ScopedProgramContext scopedContext { context };
+    RecordingShell shell;
+    ScopedShell scopedShell { shell };
+    ScriptedMessageHost host;
+    ScopedMessageHost scopedHost { host };
+    TLista_TVariante_LSR cases;
+    ScopedOpenProjectCases scopedCases { cases };
+};
+
+} // namespace
+
+TEST_F(PagesTest, CopyBoxFollowsTheCasesFlagsAndSource)
+{
+    TForm_Variante page;
+    EXPECT_EQ(page.Kind(), InputPageKind::Case);
+    TVariante_LSR& first = AddCase(QStringLiteral("Wall A"));
+    page.Bind(&first);
+    EXPECT_TRUE(page.GroupBox1->isHidden()) << "one case: no copy box";
+
+    TVariante_LSR& second = AddCase(QStringLiteral("Wall B"));
+    AddCase(QStringLiteral("Wall C"));
+    page.Bind(&second);
+    EXPECT_FALSE(page.GroupBox1->isHidden());
+    ASSERT_EQ(page.ListBox1->count(), 2);
+    EXPECT_EQ(page.ListBox1->item(0)->text(), QStringLiteral("Case 1: Wall A"));
+    EXPECT_EQ(page.ListBox1->item(1)->text(), QStringLiteral("Case 3: Wall C"));
+    EXPECT_EQ(page.ListBox1->currentRow(), 0);
+    EXPECT_TRUE(page.Button1->isEnabled());
+    for (QCheckBox* c : page.checkBoxes)
+        EXPECT_TRUE(c->isChecked());
+
+    // The flags and the source live in the case; all boxes cleared disables Copy Over.
+    page.ListBox1->setCurrentRow(1);
+    EXPECT_EQ(second.CopySourcePosition, 1);
+    for (QCheckBox* c : page.checkBoxes)
+        c->setChecked(false);
+    EXPECT_FALSE(page.Button1->isEnabled());
+    EXPECT_FALSE(second.CopyFlags[0]);
+    page.checkBoxes[0]->setChecked(true);
+    EXPECT_TRUE(page.Button1->isEnabled());
+
+    // Rebinding shows the remembered state; a position beyond the list selects entry 0.
+    page.Bind(&first);
+    page.Bind(&second);
+    EXPECT_EQ(page.ListBox1->currentRow(), 1);
+    EXPECT_TRUE(page.checkBoxes[0]->isChecked());
+    EXPECT_FALSE(page.checkBoxes[1]->isChecked());
+    second.CopySourcePosition = 7;
+    page.Bind(&second);
+    EXPECT_EQ(page.ListBox1->currentRow(), 0);
+
+    // Copy Over of the assembly from "Wall A" takes the component name only with its group.
+    first.Component().SetString(TBauteil_LS::fName, QStringLiteral("Brick"));
+    first.Component().SetLongInt(TBauteil_LS::fOrientationID, 5);
+    page.Button1->click();
+    EXPECT_EQ(second.Component().GetString(TBauteil_LS::fName), QStringLiteral("Brick"));
+    EXPECT_NE(second.Component().GetLongInt(TBauteil_LS::fOrientationID), 5);
+    Save(page, "case_page.png");
+    page.Bind(nullptr);
+}
+
+TEST_F(PagesTest, CaseNameEditRenamesTheRecordAndItsNode)
+{
+    TForm_Variante page;
+    TVariante_LSR& c = AddCase(QStringLiteral("Wall A"));
+    c.AddToTree(0, TreeNodeHandle());
+    page.SetCase(&c);
+    EXPECT_EQ(page.e0->text(), QStringLiteral("Wall A"));
+    page.e0->setFocus();
+    page.e0->selectAll();
+    QTest::keyClicks(page.e0, QStringLiteral("Roof"));
+    EXPECT_EQ(c.CaseName(), QStringLiteral("Roof"));
+    EXPECT_TRUE(shell.NodeCaption(c.Node).contains(QStringLiteral("Roof")))
+        << shell.NodeCaption(c.Node).toStdString();
+    page.SetCase(nullptr);
+}
+
+TEST_F(PagesTest, ControlPageBindsNumericsAndRenumbersProfiles)
+{
+    TForm_ZeitProfileVerlaufe page;
+    TVariante_LSR& c = AddCase(QStringLiteral("Wall A"));
+    TSteuerParameter_LSR& control = c.ControlParameters();
+    TNumerik_LSR& n = control.Numerik();
+    page.Bind(&control);
+    EXPECT_EQ(page.tabela1->ileSpalten(), 4);
+    EXPECT_EQ(page.tabela1->OpisKolumn().value(4), QStringLiteral("Hour"));
+    EXPECT_EQ(page.tabela1->LabelText(), QStringLiteral("Start & End / Profiles"));
+
+    // A new case shows "3" steps and "5" stages; the lists store position + 2 and position + 1.
+    EXPECT_EQ(page.coxSteps->currentText(), QStringLiteral("3"));
+    EXPECT_EQ(page.coxMaxStage->currentText(), QStringLiteral("5"));
+    page.coxSteps->setCurrentIndex(0);
+    EXPECT_EQ(n.ATSCStepCount(), 2);
+    page.coxSteps->setCurrentText(QStringLiteral("15"));
+    EXPECT_EQ(n.ATSCStepCount(), 11);
+    page.coxMaxStage->setCurrentIndex(0);
+    EXPECT_EQ(n.ATSCMaxStageCount(), 1);
+
+    // Visibility and enable rules follow the boxes; the dependent value stays.
+    page.show();
+    n.SetBoolean(TNumerik_LSR::fHeatOfEvaporationTempDep, true);
+    page.Bind(&control);
+    page.checkB7->setChecked(true);
+    EXPECT_FALSE(page.rdgThermalCondID->isHidden());
+    page.checkB7->setChecked(false);
+    EXPECT_FALSE(n.GetBoolean(TNumerik_LSR::fHeatTransport));
+    EXPECT_TRUE(page.rdgThermalCondID->isHidden());
+    page.checkB10->setChecked(true);
+    EXPECT_FALSE(page.checkB14->isEnabled());
+    EXPECT_TRUE(page.checkB14->isChecked());
+    page.cbxUseATSC->setChecked(false);
+    EXPECT_TRUE(page.pnlATSC->isHidden());
+    page.cbxUseATSC->setChecked(true);
+    EXPECT_FALSE(page.pnlATSC->isHidden());
+    page.rdgGeometry->SetItemIndex(1);
+    EXPECT_EQ(n.GetLongInt(TNumerik_LSR::fCoordSysID), 1);
+    EXPECT_FALSE(page.pnlCircular->isHidden());
+    page.rdgGeometry->SetItemIndex(0);
+    EXPECT_TRUE(page.pnlCircular->isHidden());
+    EXPECT_TRUE(page.lblR0->text().startsWith(QStringLiteral("R0 [")));
+
+    // Out-of-range text is refused by the focused edits.
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.tedit_typ2->setFocus();
+    EXPECT_FALSE(page.tedit_typ2->IsValidInput(QStringLiteral("2000")));
+    EXPECT_TRUE(page.tedit_typ2->IsValidInput(QStringLiteral("0.5")));
+    page.PageControl1->setCurrentIndex(1);
+    page.rdgGeometry->SetItemIndex(1);
+    page.ettR0->setFocus();
+    EXPECT_FALSE(page.ettR0->IsValidInput(QStringLiteral("0.0001")));
+
+    // Renumbering after New and Delete: first "Start", last "End", others empty.
+    auto labels = [&] {
+        QStringList l;
+        for (int i = 0; i < control.Profiles().Count(); ++i)
+            l << control.Profiles().Profile(i)->GetString(TZeitProfil_LSR::fStartEndLabel);
+        return l;
+    };
+    ASSERT_EQ(control.Profiles().Count(), 2);
+    page.tabela1->ButtonAction(TTabela::bkNew);
+    ASSERT_EQ(control.Profiles().Count(), 3);
+    EXPECT_EQ(labels(), (QStringList { QStringLiteral("Start"), QString(), QStringLiteral("End") }));
+    host.fallbackAnswer = MessageAnswer::Yes;
+    page.tabela1->ButtonAction(TTabela::bkDelete);
+    page.tabela1->ButtonAction(TTabela::bkDelete);
+    ASSERT_EQ(control.Profiles().Count(), 1);
+    EXPECT_EQ(labels(), QStringList { QStringLiteral("Start") });
+    page.tabela1->ButtonAction(TTabela::bkNew);
+    page.SetActivePageIndex(1);
+    Save(page, "control_page.png");
+    page.SetActivePageIndex(0);
+    Save(page, "control_page_profiles.png");
+    page.Bind(nullptr);
+}
