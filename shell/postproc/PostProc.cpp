@@ -2,9 +2,12 @@
 // Post-processor list, exchange files, starts and notices.
 #include "PostProc.h"
 
+#include "DayNumbers.h"
+#include "FilmSourceOpen.h"
 #include "LocalChannel.h"
 #include "NumericText.h"
 #include "RegistryReader.h"
+#include "TFilmDataSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -400,14 +403,16 @@ std::vector<PostProcElement> TQuenby::DescriptorElements(
 bool TQuenby::Start(int caseId, const QString& action, const QStringList* pickList, const QString& fileName)
 {
     const auto [xml, txt] = m_owner.ClearExchangeFiles(Prefix());
-    const std::optional<FilmCourses> film = QFileInfo(fileName).isFile() && m_owner.Host.openFilm
-        ? m_owner.Host.openFilm(fileName)
-        : std::nullopt;
-    if (!film) {
+    if (!QFileInfo(fileName).isFile()) {
         if (m_owner.Host.showError)
             m_owner.Host.showError(NoResults);
         return false;
     }
+    // The film engine tells the user itself why a film cannot be opened.
+    const std::optional<FilmCourses> film
+        = m_owner.Host.openFilm ? m_owner.Host.openFilm(fileName) : std::nullopt;
+    if (!film)
+        return false;
     const int element = PickInt(pickList, QStringLiteral("ElementIndex")).value_or(film->elementCount - 1);
     const QByteArray data = ElementCourseDataText(*film, element, SystemDecimalSeparator());
     if (data.isEmpty() && !film->records.empty())
@@ -467,14 +472,16 @@ bool TGeneralCourse::Start(
     int caseId, const QString& action, const QStringList* pickList, const QString& fileName)
 {
     const auto [xml, txt] = m_owner.ClearExchangeFiles(Prefix());
-    const std::optional<FilmCourses> film = QFileInfo(fileName).isFile() && m_owner.Host.openFilm
-        ? m_owner.Host.openFilm(fileName)
-        : std::nullopt;
-    if (!film) {
+    if (!QFileInfo(fileName).isFile()) {
         if (m_owner.Host.showError)
             m_owner.Host.showError(NoResults);
         return false;
     }
+    // The film engine tells the user itself why a film cannot be opened.
+    const std::optional<FilmCourses> film
+        = m_owner.Host.openFilm ? m_owner.Host.openFilm(fileName) : std::nullopt;
+    if (!film)
+        return false;
     if (!pickList)
         return false;
     const std::optional<int> first = PickInt(pickList, QStringLiteral("ElementIndex"));
@@ -497,6 +504,7 @@ bool TGeneralCourse::Start(
 TPostProcs::TPostProcs()
     : ProcessId(QCoreApplication::applicationPid())
 {
+    Host.openFilm = OpenFilmCourses;
 }
 
 TPostProcs::~TPostProcs()
@@ -563,4 +571,43 @@ bool TPostProcs::WriteExchangeFile(const QString& name, const QByteArray& bytes)
     QDir().mkpath(ExchangeFolder);
     QFile file(ExchangeFolder + name);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+FilmCourses FilmCoursesOf(TFilmDataSource& film)
+{
+    FilmCourses out;
+    out.caseName = film.CanvasTitle;
+    int year = 0, month = 0, day = 0;
+    double hour = 0;
+    if (DecodeDateTime(film.StartDate(), year, month, day, hour)) {
+        // Whole seconds of the start; a value a hair below the next second counts as that second.
+        const long seconds = std::lround(hour * 3600.0);
+        out.startOfFilm = QStringLiteral("%1-%2-%3 %4:%5:%6")
+                              .arg(year, 4, 10, QLatin1Char('0'))
+                              .arg(month, 2, 10, QLatin1Char('0'))
+                              .arg(day, 2, 10, QLatin1Char('0'))
+                              .arg(int(seconds / 3600), 2, 10, QLatin1Char('0'))
+                              .arg(int(seconds / 60 % 60), 2, 10, QLatin1Char('0'))
+                              .arg(int(seconds % 60), 2, 10, QLatin1Char('0'));
+    }
+    out.firstElementIndex = TFilmDataSource::FirstElementIndex;
+    out.elementCount = film.ElementCount;
+    for (const float bound : film.ElementBounds)
+        out.elementBounds.push_back(double(bound) / 100.0);
+    film.Rewind();
+    for (int32_t k = 0; k <= film.LastRecordIndex; ++k) {
+        out.records.emplace_back(film.Record.begin(), film.Record.end());
+        film.Next();
+    }
+    return out;
+}
+
+std::optional<FilmCourses> OpenFilmCourses(const QString& fileName)
+{
+    std::unique_ptr<TFilmDataSource> film = OpenFilmSource(fileName);
+    if (!film)
+        return std::nullopt;
+    FilmCourses courses = FilmCoursesOf(*film);
+    film->Close();
+    return courses;
 }

@@ -220,3 +220,11 @@ public:
 private:
     std::vector<std::unique_ptr<TPostProc>> m_entries;
 };
+
+class TFilmDataSource;
+
+// A film's records for the element-course tools, read from the first record to the last
+// (LastRecordIndex + 1 records moving with Next); bounds converted from cm to m.
+FilmCourses FilmCoursesOf(TFilmDataSource& film);
+// The film file opened through the film engine (which shows its own message when it cannot); empty then.
+std::optional<FilmCourses> OpenFilmCourses(const QString& fileName);

@@ -3,6 +3,7 @@
 #include "PostProc.h"
 
 #include "LocalChannel.h"
+#include "MemoryFilmSource.h"
 #include "NumericText.h"
 #include "RegistryReader.h"
 
@@ -316,6 +317,21 @@ TEST_F(PostProcTest, CourseDataFilesAndWidthWeightedMeans)
     EXPECT_EQ(AreaCourseDataText(film, 1, 1, QLatin1Char(',')),
         QByteArray("0,5\t16\t0,65\t40\r\n1,5\t14\t0,7\t30\r\n"));
     EXPECT_TRUE(AreaCourseDataText(film, 0, 3, QLatin1Char('.')).isEmpty());
+}
+
+TEST_F(PostProcTest, AreaMeansOverAFilmOfTheFilmEngine)
+{
+    // Elements 4..6 of the memory film straddle its two layers, 2 cm each: T = 20 - 2 i - r, w = 30 + i,
+    // RH 50 %, so the means are those of the middle element.
+    MemorySource source(3);
+    source.LastRecordIndex = 2; // as the file sources set it on opening
+    const FilmCourses film = FilmCoursesOf(source);
+    EXPECT_EQ(film.startOfFilm, QStringLiteral("2001-01-01 00:00:00"));
+    ASSERT_EQ(film.records.size(), 3u);
+    EXPECT_DOUBLE_EQ(film.elementBounds[9], 0.18);
+    EXPECT_EQ(AreaCourseDataText(film, 4, 6, QLatin1Char('.')),
+        QByteArray("12\t10\t0.5\t35\r\n36\t9\t0.5\t35\r\n60\t8\t0.5\t35\r\n"));
+    EXPECT_TRUE(ElementCourseDataText(film, 8, QLatin1Char('.')).startsWith("12\t4\t0.5\t\r\n36\t3\t"));
 }
 
 TEST_F(PostProcTest, StartPassesExactArgumentsAndWritesTheExchangeFiles)
