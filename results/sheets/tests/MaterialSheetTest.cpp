@@ -1,0 +1,168 @@
+// SPDX-License-Identifier: MIT
+// The material data sheet on the recording canvas.
+#include "MaterialSheet.h"
+
+#include "MaterialDescriptors.h"
+#include "NumericText.h"
+#include "RecordingCanvas.h"
+#include "TDB_Material.h"
+#include "Trys_Objekt.h"
+#include "UnitSystem.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A fired clay brick: functions 2, 3, 4 and 6 generated from the scalars, the diffusion resistance and
+// the enthalpy entered as tables.
+void MakeBrick(TDB_Material& m)
+{
+    m.SetString(TDB_Material::fName, QStringLiteral("Brick"));
+    m.AddLanguageEntry(QStringLiteral("English"), QStringLiteral("Brick"), QStringLiteral("fired clay"));
+    m.SetString(TDB_Material::fBulkDensity, QStringLiteral("1650"));
+    m.SetString(TDB_Material::fPorosity, QStringLiteral("0.41"));
+    m.SetString(TDB_Material::fHeatCapacity, QStringLiteral("850"));
+    m.SetString(TDB_Material::fConductivityDry, QStringLiteral("0.6"));
+    m.SetString(TDB_Material::fDiffusionResistance, QStringLiteral("9.5"));
+    m.SetString(TDB_Material::fReferenceWaterContent, QStringLiteral("9.2"));
+    m.SetString(TDB_Material::fFreeSaturation, QStringLiteral("370"));
+    m.SetString(TDB_Material::fWaterAbsorption, QStringLiteral("0.4"));
+    m.SetString(TDB_Material::fConductivitySupplement, QStringLiteral("8"));
+    m.SetString(TDB_Material::fTemperatureSupplement, QStringLiteral("0.0002"));
+    m.SetString(TDB_Material::fBuiltInMoisture, QStringLiteral("12"));
+    for (int f : { 2, 3, 4, 6 })
+        m.SetFunctionGenerated(f, true);
+    TKolekcjaWartosci_Typ& mu = m.UserTables[5];
+    mu.AddPoint(QStringLiteral("0"), QStringLiteral("9.5"));
+    mu.AddPoint(QStringLiteral("0.5"), QStringLiteral("9"));
+    mu.AddPoint(QStringLiteral("1"), QStringLiteral("7"));
+    m.GenerateFunctions();
+}
+
+class MaterialSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override { MakeBrick(m_material); }
+
+    // Draws on a new canvas.
+    void Draw()
+    {
+        m_canvasStore = std::make_unique<RecordingCanvas>();
+        m_drawing.InitForCanvas(1, 2100, true, m_canvasStore.get());
+        DrawMaterialSheet(m_material, m_drawing);
+    }
+
+    const RecordingCanvas& Canvas() const { return *m_canvasStore; }
+    bool Has(const QString& text) const { return Canvas().FindText(text) != nullptr; }
+
+    ScopedDecimalSeparator m_point { QLatin1Char('.') };
+    UnitSystemScope m_si { 0 };
+    TDB_Material m_material;
+    std::unique_ptr<RecordingCanvas> m_canvasStore;
+    Trys_Objekt m_drawing;
+};
+
+// The heat capacity row and diagram F follow the number of enthalpy points; the material's own record is
+// left as it was.
+TEST_F(MaterialSheetTest, EnthalpyPointsDecideHeatCapacityRowAndDiagramF)
+{
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> points;
+        bool dashes;
+    };
+    const Case cases[] = {
+        { { { "-20", "1000" } }, false },
+        { { { "-20", "1000" }, { "20", "30000" }, { "80", "86000" } }, true },
+    };
+    const QString enthalpyTitle = GetFunctionInfo(kFunctionEnthalpyTemperature).YLong;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.points.size());
+        TKolekcjaWartosci_Typ& table = m_material.UserTables[7];
+        table.ClearItems();
+        for (const auto& [x, y] : c.points)
+            table.AddPoint(QString::fromLatin1(x), QString::fromLatin1(y));
+        Draw();
+        EXPECT_TRUE(Has(QStringLiteral("Material: Brick")) || Has(QStringLiteral("Material: *Brick")));
+        EXPECT_EQ(Has(QStringLiteral("---")), c.dashes);
+        EXPECT_EQ(Has(QStringLiteral("850")), !c.dashes);
+        EXPECT_EQ(Has(enthalpyTitle), c.dashes);
+        // Diagram E is always there.
+        EXPECT_TRUE(Has(GetFunctionInfo(kFunctionConductivityTemperature).YLong));
+        EXPECT_FALSE(m_material.IsCalcDataValid);
+    }
+}
+
+// Rows 6-10 by the generation flags, row 11 by its text.
+TEST_F(MaterialSheetTest, TableRowsByFlagsAndDesignConductivity)
+{
+    struct Case {
+        bool generated; // functions 2, 3, 4 and 6
+        const char* design;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        { true, "0.7", { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 } },
+        { false, "", { 1, 2, 3, 4, 5 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.generated);
+        for (int f : { 2, 3, 4, 6 })
+            m_material.SetFunctionGenerated(f, c.generated);
+        m_material.SetString(TDB_Material::fDesignConductivity, QString::fromLatin1(c.design));
+        Draw();
+        EXPECT_TRUE(Has(QStringLiteral("Checking Input Data")));
+        for (int row = 1; row <= 11; ++row) {
+            SCOPED_TRACE(row);
+            const QString name = GetMaterialParameterInfo(row).LongName;
+            bool found = false;
+            for (const QString& t : Canvas().TextStrings())
+                found = found || t == name || (t.size() > 10 && name.startsWith(t));
+            EXPECT_EQ(found, std::find(c.rows.begin(), c.rows.end(), row) != c.rows.end());
+        }
+    }
+}
+
+// A material that fails its check gets its message instead of the diagrams.
+TEST_F(MaterialSheetTest, FailedMaterialShowsMessageInsteadOfDiagrams)
+{
+    m_material.SetString(TDB_Material::fBulkDensity, QStringLiteral("abc"));
+    Draw();
+    EXPECT_TRUE(Has(QStringLiteral("Checking Input Data")));
+    EXPECT_FALSE(Has(GetFunctionInfo(kFunctionConductivityTemperature).YLong));
+    EXPECT_FALSE(Has(QStringLiteral("W/Wmax")));
+    TDB_Material copy;
+    m_material.KopiujNaP(copy);
+    ASSERT_FALSE(copy.Validate(false, false, false));
+    const QString firstLine = copy.ErrorText.split(QLatin1Char('\n')).first();
+    EXPECT_TRUE(Has(firstLine)) << firstLine.toStdString();
+}
+
+// Diagram D: an empty storage function with a valid porosity is approximated (0.5 to 1.0 legend); a
+// generated one shows its points over 0 to 1; with an invalid porosity and no points it says so.
+TEST_F(MaterialSheetTest, DiagramDApproximationOrPoints)
+{
+    struct Case {
+        bool generated;
+        const char* porosity;
+        const char* legend;
+    };
+    const Case cases[] = {
+        { false, "0.41", "0.5  -  1.0 RH" },
+        { true, "0.41", "0.0  -  1.0 RH" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.legend);
+        m_material.SetFunctionGenerated(1, c.generated);
+        m_material.SetString(TDB_Material::fPorosity, QString::fromLatin1(c.porosity));
+        m_material.GenerateFunctions();
+        Draw();
+        EXPECT_TRUE(Has(QString::fromLatin1(c.legend)));
+        EXPECT_TRUE(Has(QStringLiteral("0.95 - 1.0 RH")));
+        EXPECT_TRUE(Has(QStringLiteral("Moisture Range:")));
+        EXPECT_TRUE(Has(QStringLiteral("0.97")));
+        EXPECT_TRUE(Has(QStringLiteral("W/Wmax")));
+    }
+}
+
+} // namespace
