@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// The language table of the language dialog.
+#include "LanguageChoice.h"
+
+#include <QFileInfo>
+
+LanguageSettings LanguageSettingsFor(int position)
+{
+    struct Row {
+        const char* extension;
+        const char* help;
+        bool reduced;
+    };
+    static constexpr Row kRows[] = { { "Ger", "D.chm", false }, { "Eng", "E.chm", false },
+        { "Fin", "E.chm", false }, { "Pol", "E.chm", false }, { "Fre", "F.chm", false },
+        { "Nor", "E.chm", false }, { "Swe", "E.chm", false }, { "Spa", "E.chm", false },
+        { "Ita", "E.chm", false }, { "Por", "E.chm", false }, { "Cze", "E.chm", true },
+        { "Jap", "J.chm", true }, { "Chn", "CN.chm", true }, { "Kor", "KR.chm", true } };
+    constexpr int count = int(sizeof(kRows) / sizeof(kRows[0]));
+    const Row& row = position >= 0 && position < count ? kRows[position] : kRows[1];
+    return { QLatin1String(row.extension), QLatin1String(row.help), row.reduced,
+        QLatin1String(position == 0 ? "Calvane.ger" : "Calvane.eng") };
+}
+
+QString LanguageFileFor(const QString& programFileName, int position)
+{
+    const QFileInfo info(programFileName);
+    const QString base = info.completeBaseName().isEmpty() ? info.fileName() : info.completeBaseName();
+    return base + QLatin1Char('.') + LanguageSettingsFor(position).extension;
+}
+
+int OfferedLanguageCount(int count, bool hasChineseFile, bool hasKoreanFile)
+{
+    int offered = count < 12 ? count : 12;
+    if (offered == 12 && count > 12 && hasChineseFile) {
+        offered = 13;
+        if (count > 13 && hasKoreanFile)
+            offered = 14;
+    }
+    return offered;
+}

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: MIT
+// What a language chosen in the language dialog sets: the language file, help file, reduced units and the
+// language file of the U-value tool; and which list positions the dialog offers.
+#pragma once
+
+#include <QString>
+
+struct LanguageSettings {
+    QString extension; // of the program's language file ("Eng")
+    QString helpSuffix; // the help file is "VELM_PRO_" + this
+    bool reducedUnits = false;
+    QString calvaneFile; // language file of the U-value tool
+};
+
+// The settings of list position p; positions outside 0..13 give English.
+LanguageSettings LanguageSettingsFor(int position);
+
+// The program's language file for position p: its file name without folder, extension replaced.
+QString LanguageFileFor(const QString& programFileName, int position);
+
+// How many of `count` list positions stay: above 11 position 12 stays only with the Chinese file, 13 only
+// with the Korean one (each beside the program), any position above 13 always goes. Positions are removed
+// from the end, so a missing 12 takes 13 with it.
+int OfferedLanguageCount(int count, bool hasChineseFile, bool hasKoreanFile);
