@@ -3,7 +3,7 @@
 // the user's own pages and the ASCII export selection, with their persistence and unit switch.
 #pragma once
 
-#include "TLS_Typ.h"
+#include "TypedRecordList.h"
 
 #include <QString>
 #include <memory>
@@ -17,23 +17,6 @@ QString CurveUnitName(int kind);
 // The translated text followed by " (", the translated side name (0 exterior climate, 1 interior climate,
 // 2 exterior surface, 3 interior surface; any other side: empty) and ")".
 QString SideCurveName(const QString& text, int side);
-
-// A list of records of one class: creates, copies, loads and reads items of that class.
-template <class T> class RecordListOf : public TLista_Typ {
-public:
-    using TLista_Typ::TLista_Typ;
-    // The item at an index as its class; nullptr outside the list or for an item of another class.
-    T* At(int index) const { return dynamic_cast<T*>(Item(index)); }
-    std::unique_ptr<TLS_Typ> CopyItem(const TLS_Typ& item) const override
-    {
-        std::unique_ptr<TLS_Typ> copy = NewItem();
-        item.KopiujNaP(*copy);
-        return copy;
-    }
-
-protected:
-    std::unique_ptr<TLS_Typ> NewItem() const override { return std::make_unique<T>(); }
-};
 
 // One result curve of a run ("Curve"). A curve held by a curve list writes its fields straight into the
 // list's item section; a curve of a curve picture writes a section "Curve" of its own.

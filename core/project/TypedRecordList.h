@@ -10,12 +10,21 @@
 template <class T> class TypedRecordList : public TLista_Typ {
 public:
     using TLista_Typ::TLista_Typ;
-    // The item at an index as its class; nullptr outside the list.
-    T* At(int index) const { return static_cast<T*>(Item(index)); }
+    // The item at an index as its class; nullptr outside the list or for an item of another class.
+    T* At(int index) const { return dynamic_cast<T*>(Item(index)); }
     std::unique_ptr<TLS_Typ> CopyItem(const TLS_Typ& item) const override
     {
         std::unique_ptr<TLS_Typ> copy = NewItem();
         item.KopiujNaP(*copy);
         return copy;
     }
+};
+
+// A typed list whose new items are default-made records of its item class.
+template <class T> class RecordListOf : public TypedRecordList<T> {
+public:
+    using TypedRecordList<T>::TypedRecordList;
+
+protected:
+    std::unique_ptr<TLS_Typ> NewItem() const override { return std::make_unique<T>(); }
 };
