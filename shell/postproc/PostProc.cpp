@@ -2,6 +2,7 @@
 // Post-processor list, exchange files, starts and notices.
 #include "PostProc.h"
 
+#include "AsciiExport.h"
 #include "DayNumbers.h"
 #include "FilmSourceOpen.h"
 #include "LocalChannel.h"
@@ -610,4 +611,42 @@ std::optional<FilmCourses> OpenFilmCourses(const QString& fileName)
     FilmCourses courses = FilmCoursesOf(*film);
     film->Close();
     return courses;
+}
+
+int FindCourseCurve(
+    const std::vector<CourseCurveKey>& curves, const std::function<bool(const CourseCurveKey&)>& test)
+{
+    int found = -1;
+    for (size_t i = 0; i < curves.size(); ++i)
+        if (test(curves[i]))
+            found = int(i);
+    return found;
+}
+
+std::optional<CalvaneCourses> CollectCalvaneCourses(const ResultFilesLayout& layout,
+    const std::vector<CourseCurveKey>& curves, const QString& startOfCalculation, double rDry, double rU80,
+    double rTyp)
+{
+    CalvaneCourses c;
+    c.startOfCalculation = startOfCalculation;
+    c.rDry = rDry;
+    c.rU80 = rU80;
+    c.rTyp = rTyp;
+    const int columns[] = {
+        FindCourseCurve(curves, [](const CourseCurveKey& k) { return k.curveUnitId == 4; }),
+        FindCourseCurve(curves, [](const CourseCurveKey& k) { return k.curveTypeId == 3; }),
+        FindCourseCurve(
+            curves, [](const CourseCurveKey& k) { return k.curveTypeId == 9 && k.curvePositionIndex == 1; }),
+        FindCourseCurve(
+            curves, [](const CourseCurveKey& k) { return k.curveTypeId == 9 && k.curvePositionIndex == 2; }),
+        FindCourseCurve(curves, [](const CourseCurveKey& k) { return k.curveTypeId == 5; }),
+    };
+    std::vector<double>* targets[]
+        = { &c.heatFluxInterior, &c.tOutdoor, &c.tExterior, &c.tInterior, &c.tIndoor };
+    if (!ReadResultColumn(c.time, layout, ResultKind::Courses, -1))
+        return std::nullopt;
+    for (size_t i = 0; i < std::size(columns); ++i)
+        if (columns[i] < 0 || !ReadResultColumn(*targets[i], layout, ResultKind::Courses, columns[i]))
+            return std::nullopt;
+    return c;
 }

@@ -228,3 +228,24 @@ class TFilmDataSource;
 FilmCourses FilmCoursesOf(TFilmDataSource& film);
 // The film file opened through the film engine (which shows its own message when it cannot); empty then.
 std::optional<FilmCourses> OpenFilmCourses(const QString& fileName);
+
+struct ResultFilesLayout;
+
+// What identifies a course curve for the U-value tool: its quantity kind, type and position.
+struct CourseCurveKey {
+    int curveUnitId = 0;
+    int curveTypeId = 0;
+    int curvePositionIndex = 0;
+};
+
+// The index of the last course curve matching the test; -1 when none does.
+int FindCourseCurve(
+    const std::vector<CourseCurveKey>& curves, const std::function<bool(const CourseCurveKey&)>& test);
+
+// The U-value tool's courses from the run's course file: the time column and the curves of interior heat
+// flux (unit kind 4), outdoor air (type 3), exterior and interior surface (type 9 at position 1 and 2) and
+// indoor air (type 5), the last match of each. `curves` is parallel to the layout's course curves. Empty
+// when a curve is missing or the file is refused (the reader has told the user why).
+std::optional<CalvaneCourses> CollectCalvaneCourses(const ResultFilesLayout& layout,
+    const std::vector<CourseCurveKey>& curves, const QString& startOfCalculation, double rDry, double rU80,
+    double rTyp);

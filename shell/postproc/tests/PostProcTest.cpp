@@ -2,10 +2,13 @@
 // Post-processor list, exchange files and the starts and notices across real processes.
 #include "PostProc.h"
 
+#include "AsciiExport.h"
 #include "LocalChannel.h"
 #include "MemoryFilmSource.h"
+#include "MessageHost.h"
 #include "NumericText.h"
 #include "RegistryReader.h"
+#include "ResultFileWriter.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -332,6 +335,38 @@ TEST_F(PostProcTest, AreaMeansOverAFilmOfTheFilmEngine)
     EXPECT_EQ(AreaCourseDataText(film, 4, 6, QLatin1Char('.')),
         QByteArray("12\t10\t0.5\t35\r\n36\t9\t0.5\t35\r\n60\t8\t0.5\t35\r\n"));
     EXPECT_TRUE(ElementCourseDataText(film, 8, QLatin1Char('.')).startsWith("12\t4\t0.5\t\r\n36\t3\t"));
+}
+
+TEST_F(PostProcTest, CalvaneCoursesFromTheCourseFileTakeTheLastMatch)
+{
+    using namespace testresults;
+    ScriptedMessageHost host;
+    ScopedMessageHost installed(host);
+    // Two records of 6 floats after the 14-byte head: time, then curves 0..4 in file order.
+    ResultFilesLayout layout;
+    layout.courseFile = Path("V");
+    layout.computingDateStamp = 45000.5;
+    layout.elementCountCourses = 2;
+    layout.blockCountCourses = 24;
+    for (int i = 0; i < 6; ++i)
+        layout.courseCurves.push_back({ QStringLiteral("c%1").arg(i), 18 + 4 * std::min(i, 4), false, 1, 1 });
+    WriteBytes(layout.courseFile,
+        Head(45000.5) + Floats({ 1, -8, 0, 0.5, 18, 20 }) + Floats({ 2, -9, -1, -0.5, 17, 21 }));
+    // Outdoor air is listed twice: the later entry (index 5, which reads the indoor column here) wins.
+    std::vector<CourseCurveKey> keys { { 4, 1, 0 }, { 1, 3, 0 }, { 1, 9, 1 }, { 1, 9, 2 }, { 1, 5, 0 },
+        { 1, 3, 0 } };
+    const std::optional<CalvaneCourses> c
+        = CollectCalvaneCourses(layout, keys, QStringLiteral("2001-10-01 00:00:00"), 1, 2, 3);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->time, (std::vector<double> { 1, 2 }));
+    EXPECT_EQ(c->heatFluxInterior, (std::vector<double> { -8, -9 }));
+    EXPECT_EQ(c->tOutdoor, (std::vector<double> { 20, 21 }));
+    EXPECT_EQ(c->tExterior, (std::vector<double> { 0.5, -0.5 }));
+    EXPECT_EQ(c->tInterior, (std::vector<double> { 18, 17 }));
+    // No indoor curve: nothing to start, without a message.
+    keys[4].curveTypeId = 7;
+    EXPECT_FALSE(CollectCalvaneCourses(layout, keys, {}, 0, 0, 0));
+    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 TEST_F(PostProcTest, StartPassesExactArgumentsAndWritesTheExchangeFiles)
