@@ -2,7 +2,12 @@
 // The language table of the language dialog.
 #include "LanguageChoice.h"
 
+#include "RegistryReader.h"
+#include "TOptionen.h"
+
+#include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 LanguageSettings LanguageSettingsFor(int position)
 {
@@ -38,4 +43,25 @@ int OfferedLanguageCount(int count, bool hasChineseFile, bool hasKoreanFile)
             offered = 14;
     }
     return offered;
+}
+
+bool ApplyLanguageChoice(TOptionen& options, int position, const QString& programFile)
+{
+    if (position == options.GetSmallInt(TOptionen::fLanID))
+        return false;
+    const LanguageSettings settings = LanguageSettingsFor(position);
+    options.SetSmallInt(TOptionen::fLanID, int16_t(position));
+    options.SetString(TOptionen::fLanFile, LanguageFileFor(programFile, position));
+    options.SetSmallInt(TOptionen::fReducedUnits, settings.reducedUnits ? 1 : 0);
+    const QString help = QStringLiteral("VELM_PRO_") + settings.helpSuffix;
+    if (QFileInfo::exists(QFileInfo(programFile).dir().filePath(help)))
+        options.SetString(TOptionen::fHelpFile, help);
+    // The machine settings are opened, never created: without the right to write them nothing happens.
+    const QFileInfo machine(MachineRegistryFile());
+    if (machine.exists() && machine.isWritable()) {
+        QSettings store(machine.filePath(), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Software/QOR-Software/VELM5/Calvane"), settings.calvaneFile);
+        store.sync();
+    }
+    return true;
 }

@@ -22,3 +22,12 @@ QString LanguageFileFor(const QString& programFileName, int position);
 // with the Korean one (each beside the program), any position above 13 always goes. Positions are removed
 // from the end, so a missing 12 takes 13 with it.
 int OfferedLanguageCount(int count, bool hasChineseFile, bool hasKoreanFile);
+
+class TOptionen;
+
+// The dialog's OK for list position p: false (Cancel) when p is the current `LanID`; otherwise the options
+// get `LanID`, `LanFile` (from the program's file name), `ReducedUnits` and, when "VELM_PRO_" + the help
+// suffix exists in the program's folder, `HelpFile`; the U-value tool's language file goes to the machine
+// settings ("Calvane" under Software/QOR-Software/VELM5) only when that file exists and is writable, else
+// nothing is written there and nothing is reported.
+bool ApplyLanguageChoice(TOptionen& options, int position, const QString& programFile);

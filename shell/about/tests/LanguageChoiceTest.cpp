@@ -3,6 +3,12 @@
 // above 11 the dialog offers.
 #include "LanguageChoice.h"
 
+#include "RegistryReader.h"
+#include "TOptionen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(LanguageChoice, TableRows)
@@ -42,4 +48,45 @@ TEST(LanguageChoice, PositionsAboveElevenNeedTheirFiles)
     for (const auto& c : cases)
         EXPECT_EQ(OfferedLanguageCount(c.count, c.chn, c.kor), c.offered)
             << c.count << ' ' << c.chn << ' ' << c.kor;
+}
+
+TEST(LanguageChoice, OkStoresTheChoiceAndTheSameLanguageCancels)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("VELM"));
+    QFile help(dir.filePath(QStringLiteral("VELM_PRO_F.chm")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.close();
+    TOptionen options;
+    options.SetSmallInt(TOptionen::fLanID, 1);
+    options.SetString(TOptionen::fHelpFile, QStringLiteral("VELM_PRO_E.chm"));
+
+    // No machine settings file: the options change, nothing else happens.
+    {
+        ScopedMachineRegistryFile machine(dir.filePath(QStringLiteral("missing.ini")));
+        EXPECT_FALSE(ApplyLanguageChoice(options, 1, program));
+        EXPECT_TRUE(ApplyLanguageChoice(options, 10, program));
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing.ini"))));
+    }
+    EXPECT_EQ(options.GetSmallInt(TOptionen::fLanID), 10);
+    EXPECT_EQ(options.GetString(TOptionen::fLanFile), QStringLiteral("VELM.Cze"));
+    EXPECT_EQ(options.GetSmallInt(TOptionen::fReducedUnits), 1);
+    EXPECT_EQ(options.GetString(TOptionen::fHelpFile), QStringLiteral("VELM_PRO_E.chm"))
+        << "its help file is missing";
+
+    // A writable machine settings file takes the U-value tool's language; the present help file is taken.
+    const QString ini = dir.filePath(QStringLiteral("machine.ini"));
+    QFile iniFile(ini);
+    ASSERT_TRUE(iniFile.open(QIODevice::WriteOnly));
+    iniFile.close();
+    ScopedMachineRegistryFile machine(ini);
+    EXPECT_TRUE(ApplyLanguageChoice(options, 0, program));
+    EXPECT_TRUE(ApplyLanguageChoice(options, 4, program));
+    EXPECT_EQ(options.GetString(TOptionen::fHelpFile), QStringLiteral("VELM_PRO_F.chm"));
+    EXPECT_EQ(options.GetSmallInt(TOptionen::fReducedUnits), 0);
+    QString text;
+    EXPECT_TRUE(
+        ReadRegistryString(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("Calvane"), text));
+    EXPECT_EQ(text, QStringLiteral("Calvane.eng"));
 }
