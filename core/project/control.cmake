@@ -20,4 +20,4 @@ velm_add_gtest(core_project_ResultStatisticsTest SOURCES tests/control/ResultSta
   LIBS core_project)
 # The two report pages painted into PDF files (real fonts need a GUI application object).
 velm_add_gtest(core_project_ControlReportPdfTest SOURCES tests/control/ReportPdfTest.cpp
-  LIBS core_project GUI)
+  LIBS core_project core_drawing_testing GUI)

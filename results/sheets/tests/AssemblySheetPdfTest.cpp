@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The assembly sheet of a three-layer wall written as PDF (its own process: the PDF writer's threads).
 #include "AssemblyFixture.h"
-#include "PainterCanvas.h"
+#include "PdfPages.h"
 
-#include <QFile>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace {
 
@@ -35,31 +29,17 @@ TEST_F(AssemblySheetTest, PdfPage)
     m_component.MonitorPointCount = 3;
     m_component.SourceCount = 1;
     const QString pdfPath = QStringLiteral("results_sheets_assembly.pdf");
-    {
-        QPdfWriter writer(pdfPath);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(300);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        PainterCanvas canvas(painter, true);
-        Trys_Objekt drawing;
-        drawing.InitForCanvas(1, canvas.PageSizePixels()->width(), true, &canvas);
-        DrawAssemblySheet(m_component, QStringLiteral("Wall"), drawing);
-        drawing.FinishDrawing();
-        EXPECT_EQ(drawing.HighestPage(), 1);
-    }
-    QFile file(pdfPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not rendered";
-    QProcess process;
-    process.start(pdftoppm,
-        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-singlefile"),
-            pdfPath, QStringLiteral("results_sheets_assembly") });
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(
+        pdfpages::WriteSinglePage(pdfPath,
+            [&](Trys_Objekt& drawing) { DrawAssemblySheet(m_component, QStringLiteral("Wall"), drawing); }),
+        1);
+    EXPECT_TRUE(pdfpages::IsPdf(pdfPath));
+    QString message;
+    const pdfpages::Rendering rendering
+        = pdfpages::RenderToPng(pdfPath, QStringLiteral("results_sheets_assembly"), 60, true, &message);
+    if (rendering == pdfpages::Rendering::NoRenderer)
+        GTEST_SKIP() << pdfpages::NoRendererText;
+    EXPECT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
 }
 
 } // namespace

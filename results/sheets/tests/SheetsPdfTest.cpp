@@ -6,17 +6,15 @@
 #include "LayerSources.h"
 #include "MaterialSheet.h"
 #include "PainterCanvas.h"
+#include "PdfPages.h"
 #include "ProgramContext.h"
 #include "TBauteil_LSR.h"
 #include "TSchicht.h"
 #include "Trys_Objekt.h"
 
-#include <QFile>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 
 namespace {
 
@@ -85,18 +83,13 @@ TEST_F(SheetsPdf, AssemblyAndMaterialPages)
             EXPECT_EQ(drawing.HighestPage(), 1);
         }
     }
-    QFile file(pdfPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not rendered";
-    QProcess process;
-    process.start(pdftoppm,
-        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdfPath,
-            QStringLiteral("results_sheets_pages") });
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(pdfpages::IsPdf(pdfPath));
+    QString message;
+    const pdfpages::Rendering rendering
+        = pdfpages::RenderToPng(pdfPath, QStringLiteral("results_sheets_pages"), 60, false, &message);
+    if (rendering == pdfpages::Rendering::NoRenderer)
+        GTEST_SKIP() << pdfpages::NoRendererText;
+    EXPECT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
 }
 
 } // namespace

@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Material-function diagrams written to a PDF page: a sorption isotherm with legend and a liquid transport
 // coefficient on a logarithmic axis.
-#include "PainterCanvas.h"
+#include "PdfPages.h"
 #include "TWykres.h"
 #include "Trys_Objekt.h"
 #include "VELMTranslator.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -102,33 +96,15 @@ TEST(DiagramPdf, MaterialFunctionsWithLegendAndLogarithmicAxis)
         : tmp.path();
     QDir().mkpath(outDir);
     const QString pdfPath = QDir(outDir).filePath(QStringLiteral("diagrams.pdf"));
-    {
-        QPdfWriter writer(pdfPath);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(300);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        PainterCanvas canvas(painter, true);
-        Trys_Objekt rys;
-        rys.InitForCanvas(1, canvas.PageSizePixels()->width(), true, &canvas);
-        DrawDiagrams(rys);
-        rys.FinishDrawing();
-        EXPECT_EQ(rys.HighestPage(), 1);
-    }
-    QFile file(pdfPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    EXPECT_EQ(pdfpages::WriteSinglePage(pdfPath, DrawDiagrams), 1);
+    EXPECT_TRUE(pdfpages::IsPdf(pdfPath));
 
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not rendered";
     const QString prefix = QDir(outDir).filePath(QStringLiteral("diagrams"));
-    QProcess process;
-    process.start(pdftoppm,
-        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-singlefile"),
-            pdfPath, prefix });
-    ASSERT_TRUE(process.waitForFinished(60000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QString message;
+    const pdfpages::Rendering rendering = pdfpages::RenderToPng(pdfPath, prefix, 100, true, &message);
+    if (rendering == pdfpages::Rendering::NoRenderer)
+        GTEST_SKIP() << pdfpages::NoRendererText;
+    ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
     const QImage image(prefix + QStringLiteral(".png"));
     ASSERT_FALSE(image.isNull());
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Painting on real devices: an image and a two-page PDF report with a nested table, header and footer.
 #include "PainterCanvas.h"
+#include "PdfPages.h"
 #include "TTabelaRys.h"
 #include "Trys_Objekt.h"
 #include "VELMTranslator.h"
@@ -11,9 +12,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -175,15 +174,12 @@ TEST(PdfReport, TwoPagesWithNestedTableHeaderAndFooter)
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(CountPdfPages(pdf), 2);
 
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not rendered";
     const QString prefix = QDir(outDir).filePath(QStringLiteral("report"));
-    QProcess process;
-    process.start(
-        pdftoppm, { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"), pdfPath, prefix });
-    ASSERT_TRUE(process.waitForFinished(60000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QString message;
+    const pdfpages::Rendering rendering = pdfpages::RenderToPng(pdfPath, prefix, 60, false, &message);
+    if (rendering == pdfpages::Rendering::NoRenderer)
+        GTEST_SKIP() << pdfpages::NoRendererText;
+    ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
     for (int page = 1; page <= 2; ++page) {
         QImage image(prefix + QStringLiteral("-%1.png").arg(page));
         ASSERT_FALSE(image.isNull()) << page;

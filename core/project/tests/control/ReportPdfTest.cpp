@@ -2,7 +2,7 @@
 // The "Project Data" page and the result statistics page painted into PDF files, rendered to PNG when
 // pdftoppm is installed. The files stay next to the test binary for a person to look at.
 #include "DayNumbers.h"
-#include "PainterCanvas.h"
+#include "PdfPages.h"
 #include "ProgramContext.h"
 #include "TErgRechnung_LSR.h"
 #include "TKenndaten.h"
@@ -11,13 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -41,32 +35,14 @@ QImage PaintPage(const QString& name, const std::function<void(Trys_Objekt&)>& d
 {
     const QString outDir = QCoreApplication::applicationDirPath();
     const QString pdfPath = QDir(outDir).filePath(name + QStringLiteral(".pdf"));
-    {
-        QPdfWriter writer(pdfPath);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(300);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        PainterCanvas canvas(painter, true);
-        Trys_Objekt rys;
-        rys.InitForCanvas(1, canvas.PageSizePixels()->width(), true, &canvas);
-        draw(rys);
-        rys.FinishDrawing();
-        EXPECT_EQ(rys.HighestPage(), 1);
-    }
-    QFile file(pdfPath);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        return {};
+    EXPECT_EQ(pdfpages::WriteSinglePage(pdfPath, draw), 1);
+    EXPECT_TRUE(pdfpages::IsPdf(pdfPath));
     const QString prefix = QDir(outDir).filePath(name);
-    QProcess process;
-    process.start(pdftoppm,
-        { QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QString::number(kDpi),
-            pdfPath, prefix });
-    EXPECT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QString message;
+    const pdfpages::Rendering rendering = pdfpages::RenderToPng(pdfPath, prefix, kDpi, true, &message);
+    if (rendering == pdfpages::Rendering::NoRenderer)
+        return {};
+    EXPECT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
     return QImage(prefix + QStringLiteral(".png"));
 }
 
@@ -94,7 +70,7 @@ TEST_F(ReportPdfTest, ProjectDataPage)
     const QImage image
         = PaintPage(QStringLiteral("project_data_page"), [&](Trys_Objekt& rys) { k.DrawReportPage(rys); });
     if (image.isNull())
-        GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not rendered";
+        GTEST_SKIP() << pdfpages::NoRendererText;
     const double px = kDpi / 2.54;
     // Ink from the margin of 2.5 cm on, down to the date row near 12 cm; nothing left of the margin or below.
     EXPECT_LT(DarkestIn(image, QRect(int(2.5 * px), int(2.5 * px), int(10 * px), int(10 * px))), 100);
@@ -132,7 +108,7 @@ TEST_F(ReportPdfTest, ResultStatisticsPage)
     const QImage image = PaintPage(QStringLiteral("result_statistics_page"),
         [&](Trys_Objekt& rys) { e.DrawReportPage(rys, false, sources); });
     if (image.isNull())
-        GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not rendered";
+        GTEST_SKIP() << pdfpages::NoRendererText;
     const double px = kDpi / 2.54;
     EXPECT_LT(DarkestIn(image, QRect(int(3 * px), int(2.5 * px), int(17 * px), int(15 * px))), 100);
     EXPECT_EQ(DarkestIn(image, QRect(0, 0, int(2.8 * px), image.height())), 255);

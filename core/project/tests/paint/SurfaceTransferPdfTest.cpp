@@ -3,7 +3,7 @@
 // is installed. The files stay next to the test binary for a person to look at.
 #include "../SurfaceLookupFixture.h"
 #include "DBLookups.h"
-#include "PainterCanvas.h"
+#include "PdfPages.h"
 #include "ProgramContext.h"
 #include "TOberflacheUbergang_LSR.h"
 #include "Trys_Objekt.h"
@@ -11,13 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QImage>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QProcess>
-#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,36 +43,22 @@ TEST(SurfaceTransferPdf, ReportBlockOnAPdfPage)
 
     const QString outDir = QCoreApplication::applicationDirPath();
     const QString pdfPath = QDir(outDir).filePath(QStringLiteral("surface_transfer_report.pdf"));
-    {
-        QPdfWriter writer(pdfPath);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(300);
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter painter(&writer);
-        PainterCanvas canvas(painter, true);
-        Trys_Objekt rys;
-        rys.InitForCanvas(1, canvas.PageSizePixels()->width(), true, &canvas);
-        rys.SetMargins(2.5, 1.8);
-        double y = 0;
-        record.DrawReportBlock(rys, 0, y);
-        rys.FinishDrawing();
-        EXPECT_EQ(rys.HighestPage(), 1);
-        EXPECT_GT(y, 10);
-    }
-    QFile file(pdfPath);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    double y = 0;
+    EXPECT_EQ(pdfpages::WriteSinglePage(pdfPath,
+                  [&](Trys_Objekt& rys) {
+                      rys.SetMargins(2.5, 1.8);
+                      record.DrawReportBlock(rys, 0, y);
+                  }),
+        1);
+    EXPECT_GT(y, 10);
+    EXPECT_TRUE(pdfpages::IsPdf(pdfPath));
 
-    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
-    if (pdftoppm.isEmpty())
-        GTEST_SKIP() << "pdftoppm is not installed; the PDF was written but not rendered";
     const QString prefix = QDir(outDir).filePath(QStringLiteral("surface_transfer_report"));
-    QProcess process;
-    process.start(pdftoppm,
-        { QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-r"), QStringLiteral("80"),
-            pdfPath, prefix });
-    ASSERT_TRUE(process.waitForFinished(60000));
-    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    QString message;
+    const pdfpages::Rendering rendering = pdfpages::RenderToPng(pdfPath, prefix, 80, true, &message);
+    if (rendering == pdfpages::Rendering::NoRenderer)
+        GTEST_SKIP() << pdfpages::NoRendererText;
+    ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
     const QImage image(prefix + QStringLiteral(".png"));
     ASSERT_FALSE(image.isNull());
     const double px = 80 / 2.54;
