@@ -3,7 +3,6 @@
 #include "AssemblyFixture.h"
 #include "PdfPages.h"
 
-
 namespace {
 
 // The sheet of a three-layer wall written as PDF into the build folder and, where pdftoppm is installed,
