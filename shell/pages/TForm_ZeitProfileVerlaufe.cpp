@@ -27,9 +27,8 @@ constexpr int kColumnProfiles = 2;
 constexpr int kColumnDate = 3;
 constexpr int kColumnHour = 4;
 
-// The "Steps" list offers 2..10 and 15..20; the stored step count is the entry's position + 2.
-const char* const kStepEntries[]
-    = { "2", "3", "4", "5", "6", "7", "8", "9", "10", "15", "16", "17", "18", "19", "20" };
+// The "Steps" list shows the step counts it stores: entry position + 2, "2" to "16".
+constexpr int kStepEntries = 15;
 constexpr int kStepOffset = 2;
 constexpr int kStageOffset = 1;
 constexpr int kStageEntries = 10;
@@ -156,8 +155,8 @@ void TForm_ZeitProfileVerlaufe::BuildNumericsTab()
     auto* panelLayout = new QGridLayout(pnlATSC);
     coxSteps = new QComboBox(pnlATSC);
     coxSteps->setObjectName(QStringLiteral("coxSteps"));
-    for (const char* entry : kStepEntries)
-        coxSteps->addItem(QLatin1String(entry));
+    for (int i = 0; i < kStepEntries; ++i)
+        coxSteps->addItem(QString::number(i + kStepOffset));
     coxMaxStage = new QComboBox(pnlATSC);
     coxMaxStage->setObjectName(QStringLiteral("coxMaxStage"));
     for (int i = 1; i <= kStageEntries; ++i)

@@ -144,8 +144,10 @@ TEST_F(PagesTest, ControlPageBindsNumericsAndRenumbersProfiles)
     EXPECT_EQ(page.coxMaxStage->currentText(), QStringLiteral("5"));
     page.coxSteps->setCurrentIndex(0);
     EXPECT_EQ(n.ATSCStepCount(), 2);
+    // The list shows the stored counts, so the entry is the count a run uses.
     page.coxSteps->setCurrentText(QStringLiteral("15"));
-    EXPECT_EQ(n.ATSCStepCount(), 11);
+    EXPECT_EQ(n.ATSCStepCount(), 15);
+    EXPECT_EQ(page.coxSteps->itemText(page.coxSteps->count() - 1), QStringLiteral("16"));
     page.coxMaxStage->setCurrentIndex(0);
     EXPECT_EQ(n.ATSCMaxStageCount(), 1);
 
