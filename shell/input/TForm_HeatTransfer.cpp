@@ -193,7 +193,8 @@ void TForm_HeatTransfer::SetForm(bool isCoefficient)
         LayOutFormula();
     };
     place(designWidth);
-    // A font wider than the design's would cut the formula off at the right: the window grows instead.
+    // A font wider than the one these widths were laid out for would cut the formula off at the right:
+    // the window grows instead.
     const int needed = m_label19->geometry().right() + 8;
     if (needed > designWidth)
         place(needed);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Colours of the design are 24-bit values with red in the low byte.
+// Stored colours are 24-bit values with red in the low byte.
 QColor FromBgr(uint32_t value)
 {
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));

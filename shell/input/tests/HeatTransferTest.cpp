@@ -38,7 +38,7 @@ TEST_F(HeatTransferTest, FormsBySystem)
         form.show();
         SCOPED_TRACE(std::string(c.caption) + (c.system ? " IP" : " SI"));
         EXPECT_EQ(form.windowTitle(), QLatin1String(c.caption));
-        // The design width, unless the formula in this platform's font needs more: then the window
+        // The laid-out width, unless the formula in this platform's font needs more: then the window
         // grows so that the result unit stays inside it.
         EXPECT_GE(form.width(), c.width);
         EXPECT_LE(form.ResultUnit()->geometry().right(), form.width());
