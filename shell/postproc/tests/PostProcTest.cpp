@@ -100,7 +100,8 @@ protected:
 
     bool WaitForLog(const QString& line, int count = 1)
     {
-        for (int i = 0; i < 200; ++i) {
+        // Up to 20 s: a sanitized tool on a loaded machine can take seconds to start listening.
+        for (int i = 0; i < 800; ++i) {
             if (LogLines(Path("log.txt")).count(line) >= count)
                 return true;
             QThread::msleep(25);
