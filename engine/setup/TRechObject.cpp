@@ -90,9 +90,10 @@ bool TRechObject::PrepareRun(const RunCaseRecords& records)
         records.results->SetBoolean(TErgRechnung_LSR::fIsStatCalculation, false);
         records.results->SetString(TErgRechnung_LSR::fAbortDate, QString());
     }
+    // The film's length axis counts in cm in SI and in the project's unit (in) otherwise.
     if (records.film)
-        PrepareFilmParameters(
-            *records.film, records.totalThicknessCm, records.axisThickness, m_runStamp, m_startDateTime);
+        PrepareFilmParameters(*records.film, records.totalThicknessCm,
+            records.si ? records.totalThicknessCm : records.axisThickness, m_runStamp, m_startDateTime);
 
     RunResultSetup setup;
     setup.profileFileName = records.profileFileName;

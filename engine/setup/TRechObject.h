@@ -33,7 +33,7 @@ struct RunCaseRecords {
     std::vector<double> profileDays; // day numbers of the time profiles, first = start, last = end
     double timeStepHours = 1; // validated time step of the numerical settings [h]
     double totalThicknessCm = 0; // [cm]
-    double axisThickness = 0; // in the project's length unit (cm in SI)
+    double axisThickness = 0; // in the project's length unit (m in SI, in in IP)
     bool si = true;
     bool exteriorIsKliFile = false; // exterior climate given as a user file of type kli
     bool windDependent = false; // wind-dependent exterior heat transfer of the surface record

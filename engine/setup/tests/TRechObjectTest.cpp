@@ -63,7 +63,7 @@ protected:
         records.courseFileName = dir.filePath(QStringLiteral("V"));
         records.profileDays = { 45000.0, 45000.0 + 3.0 / 24 };
         records.totalThicknessCm = 20;
-        records.axisThickness = 20;
+        records.axisThickness = 0.2; // [m]
         records.elementPositions = { 0.0f, 10.0f, 20.0f };
         records.places.interfaceFaces = { 1, 4 };
         records.places.firstElementNode = 1;
@@ -111,6 +111,8 @@ TEST_F(TRechObjectTest, HandFedRunReadsBack)
     EXPECT_DOUBLE_EQ(run.PeriodHours(), 3.0);
     EXPECT_DOUBLE_EQ(results.GetDouble(TErgRechnung_LSR::fComputingDateStamp), 46000.25);
     EXPECT_DOUBLE_EQ(grafika.GetDouble(G::fComputingDateStamp), 46000.25);
+    // A 20 cm wall: the film's length axis in cm takes the round step of 5 cm.
+    EXPECT_EQ(film.GetString(TFilmParameter_LSR::fLengthStep), QStringLiteral("5"));
 
     CourseClimate step;
     for (int i = 0; i < 3; ++i) {
@@ -139,6 +141,7 @@ TEST_F(TRechObjectTest, HandFedRunReadsBack)
     EXPECT_EQ(heatSource.GetString(TSource::fSumHeat), QStringLiteral("2.50"));
     EXPECT_EQ(moistureSource.GetString(TSource::fSumMoisture), QStringLiteral("0.125"));
     EXPECT_EQ(grafika.GetLongInt(G::fElementCountCourses), 3);
+    EXPECT_EQ(grafika.GetString(G::fXMaxProfiles), QStringLiteral("20.00"));
 
     // Independent reading of the course file: head, then 3 records of the registered length.
     QFile file(records.courseFileName);
