@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "TForm_Bauteile.h"
 
+#include "ApplicationShell.h"
 #include "AssemblyEditing.h"
 #include "BoundEdits.h"
 #include "LayerSources.h"
+#include "SourceDialogs.h"
 #include "TBauteil_LSR.h"
 #include "TDB_Material.h"
 #include "TInfo.h"
@@ -12,6 +14,7 @@
 #include "TTabela.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
+#include "VelmPictures.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -40,22 +43,6 @@ QColor FromBgr(int32_t colour)
 constexpr int32_t kGreyBgr = 8421504;
 constexpr int32_t kHeatBgr = 6467839;
 constexpr int32_t kMoistureBgr = 16502158;
-
-QImage MarkerPicture(QColor fill, bool camera)
-{
-    QImage image(12, 10, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setPen(Qt::black);
-    p.setBrush(fill);
-    if (camera) {
-        p.drawRect(0, 2, 8, 6);
-        p.drawPolygon(QPolygon({ QPoint(8, 5), QPoint(11, 2), QPoint(11, 8) }));
-    } else {
-        p.drawEllipse(2, 1, 7, 7);
-    }
-    return image;
-}
 
 QColor MaterialColour(const TSchicht& layer)
 {
@@ -110,9 +97,13 @@ TForm_Bauteile::TForm_Bauteile(QWidget* parent)
     for (const char* caption :
         { "Orientation/Inclination/Height", "Surface Transfer Coeff.", "Initial Conditions" })
         PageControl1->addTab(new QWidget(PageControl1), TranslateText(QLatin1String(caption)));
-    m_camera = MarkerPicture(Qt::darkGray, true);
-    m_heat = MarkerPicture(FromBgr(kHeatBgr), false);
-    m_moisture = MarkerPicture(FromBgr(kMoistureBgr), false);
+    // The shared pictures are 32 px; the marks sit in narrow bands of the assembly picture.
+    const auto scaled = [](const QImage& image) {
+        return image.scaled(12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    };
+    m_camera = scaled(VelmPictures::Camera());
+    m_heat = scaled(VelmPictures::SourceKindPicture(TSource::kHeat));
+    m_moisture = scaled(VelmPictures::SourceKindPicture(TSource::kMoisture));
     m_bands = ComputeBands(PaintBox_Aufbau->height(), fontMetrics().height(), false);
     PageControl1->setCurrentIndex(0);
     UpdateLayerButtons();
@@ -122,6 +113,17 @@ TForm_Bauteile::TForm_Bauteile(QWidget* parent)
         return MessageInfo().Confirm(text);
     };
     readConstruction = [](int number) { return ReadConstructionLayers(number); };
+    editSources
+        = [](TSchicht& layer, Tlista_TSources& sourcesCopy) { return EditSourceList(sourcesCopy, layer); };
+    // Each page has a child of the component's tree node at the same position; switching the page selects it.
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (m_component == nullptr)
+            return;
+        ApplicationShell& shell = Shell();
+        const std::vector<TreeNodeHandle> children = shell.Children(m_component->Node);
+        if (index >= 0 && index < int(children.size()))
+            shell.SelectNode(children[size_t(index)]);
+    });
 }
 
 QWidget* TForm_Bauteile::BuildAssemblyPage()
@@ -241,6 +243,8 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
         if (editMaterial && editMaterial(*m_component, m_currentIndex))
             RefreshAssembly();
         BindLayerEdits();
+        // The material's name may have changed.
+        SyncLayerTables();
     });
     connect(Button1, &QPushButton::clicked, this, [this] {
         if (m_component != nullptr && showMaterialBrowser)
@@ -896,6 +900,7 @@ void TForm_Bauteile::PictureDoubleClick(QPoint pos)
     if (editMaterial && editMaterial(*m_component, m_currentIndex))
         RefreshAssembly();
     BindLayerEdits();
+    SyncLayerTables();
 }
 
 void TForm_Bauteile::AfterLayerOperation()

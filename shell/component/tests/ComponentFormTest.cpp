@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The component editor driven by the mouse and its buttons on the offscreen platform.
+#include "ApplicationShell.h"
 #include "AssemblyEditing.h"
 #include "DBLookups.h"
 #include "NumericText.h"
 #include "ProgramContext.h"
+#include "RecordingShell.h"
 #include "TBauteil_LSR.h"
 #include "TDB_Material.h"
 #include "TForm_Bauteile.h"
@@ -232,6 +234,40 @@ TEST_F(ComponentFormTest, AssignmentsAndTheSourceListGoThroughTheirHooks)
     answer = true;
     form.EditSources();
     EXPECT_EQ(c.Layer(0)->Sources.Count(), 1);
+}
+
+TEST_F(ComponentFormTest, PageSwitchSelectsTheTreeChildAndMaterialDataRefreshesTheCaption)
+{
+    RecordingShell shell;
+    ScopedShell scopedShell(shell);
+    TBauteil_LSR c;
+    Layer(*c.Layer(0), "Render", "0.02", 0xC0C0C0);
+    c.BuildTreeNode(0, TreeNodeHandle());
+    const std::vector<TreeNodeHandle> children = shell.Children(c.Node);
+    ASSERT_EQ(children.size(), 4u);
+
+    TForm_Bauteile form;
+    form.resize(1000, 820);
+    // Without a component the page switch selects nothing.
+    form.PageControl1->setCurrentIndex(1);
+    EXPECT_TRUE(shell.SelectedNode().IsNull());
+    form.SetComponent(&c);
+    for (int page : { 2, 3, 0 }) {
+        form.PageControl1->setCurrentIndex(page);
+        EXPECT_EQ(shell.SelectedNode(), children[size_t(page)]) << "page " << page;
+    }
+
+    // The material editor renames the layer's material: the caption above the tables follows.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetTableMode(true);
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("Subdivision: Render"));
+    form.editMaterial = [](TBauteil_LSR& component, int index) {
+        component.Layer(index)->Material.SetString(TDB_Material::fName, QStringLiteral("Lime render"));
+        return true;
+    };
+    form.Button_Materialdaten->click();
+    EXPECT_EQ(form.Label15->text(), QStringLiteral("Subdivision: Lime render"));
 }
 
 TEST_F(ComponentFormTest, TableModeRowsAndButtons)
