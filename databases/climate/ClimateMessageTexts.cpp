@@ -4,6 +4,10 @@
 
 #include "VELMTranslator.h"
 
+#include <algorithm>
+#include <array>
+#include <iterator>
+
 namespace {
 
 // In declaration order of ClimateMessage; the spelling is the translation key.
@@ -69,8 +73,23 @@ QString ClimateMessageTexts::English(ClimateMessage id)
 
 void ClimateMessageTexts::Translate()
 {
-    for (std::size_t i = 0; i < kCount; ++i)
-        m_texts[i] = TranslateText(QString::fromUtf8(kEnglish[i]));
+    // These messages of the ASHRAE 160 and function inputs are shown in English in every language.
+    static constexpr ClimateMessage kEnglishOnly[] = { ClimateMessage::InvalidMoistureGenerationRate,
+        ClimateMessage::InvalidAirChangeRate, ClimateMessage::InvalidVolume,
+        ClimateMessage::ColumnsDoNotMatch, ClimateMessage::InvalidTemperatureFunction };
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const QString english = QString::fromUtf8(kEnglish[i]);
+        const bool keep
+            = std::find(std::begin(kEnglishOnly), std::end(kEnglishOnly), static_cast<ClimateMessage>(i))
+            != std::end(kEnglishOnly);
+        m_texts[i] = keep ? english : TranslateText(english);
+    }
+    // The cloud-index message is the general invalid-input text with the translated name filled in.
+    const std::array<FormatArg, 1> name { FormatArg(TranslateText(QStringLiteral("Cloud Index"))) };
+    SetText(ClimateMessage::InvalidCloudIndex,
+        FormatText(TranslateText(QString::fromUtf8(
+                       kEnglish[static_cast<std::size_t>(ClimateMessage::InvalidInputFor)])),
+            name));
 }
 
 const ClimateMessageTexts& CurrentClimateMessageTexts()

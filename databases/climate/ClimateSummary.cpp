@@ -2,16 +2,22 @@
 // Summary lines of a side's climate and the header of a KLI file.
 #include "ClimateSummary.h"
 
+#include "SorvaneBinding.h"
 #include "TClimateDataConnector.h"
 #include "TPQTable.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
 
 #include <QFile>
+#include <charconv>
 
 namespace {
 
 constexpr int32_t kTemperature = 14;
+constexpr int32_t kVolume = 26;
+constexpr int32_t kMoistureRate = 28;
+constexpr int32_t kAirChangeRate = 29;
+constexpr int32_t kHumidityRatio = 44;
 
 QString Tr(const char* text)
 {
@@ -59,6 +65,19 @@ QString EN15026ChoiceName(int choice)
     return choice >= 0 && choice < 2 ? Tr(names[choice]) : QString();
 }
 
+QString MoistureRateText(int bedrooms, bool jettedTub)
+{
+    // The design rate of the dwelling in kg/s; user-defined flag and user rate 0.
+    const double rate = ClimLibGetMGR(0, bedrooms, jettedTub ? 1 : 0, 0.0);
+    if (IsIPUnits())
+        return QString::number(ConvertUnits(kMoistureRate, false, rate), 'f', 2);
+    // Exponent form with 3 significant digits, independent of the process locale.
+    char buffer[32];
+    const auto result
+        = std::to_chars(buffer, buffer + sizeof(buffer), rate, std::chars_format::scientific, 2);
+    return QString::fromLatin1(buffer, result.ptr - buffer);
+}
+
 void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& values)
 {
     labels.clear();
@@ -88,6 +107,7 @@ void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& val
         add(QString(), EN15026ChoiceName(climate.GetEN15026MoistureLoadID()));
         break;
     case 4: {
+        auto* impl = dynamic_cast<TClimateImpl*>(&climate);
         add(indoor, DerivedFrom(climate, "ASHRAE 160P"));
         const QString t = QuantityUnitText(kTemperature);
         const QString shift = climate.GetASH160FloatShift() + QLatin1Char(' ') + t;
@@ -109,6 +129,27 @@ void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& val
             break;
         }
         add(QString(), system);
+
+        // Moisture generation rate, air change rate and volume of the dwelling.
+        const QString rate = climate.GetASH160IsUserDefMoisRate()
+            ? climate.GetASH160MoisRate()
+            : MoistureRateText(climate.GetASH160BedroomCount(), climate.GetASH160HasJettedTub());
+        const int construction = climate.GetASH160ConstructionID();
+        // Standard construction 0.2 1/h, air-tight construction 0.1 1/h; otherwise the user's rate.
+        const QString airChange = construction == 1 || construction == 2
+            ? QString::number((3 - construction) * 0.1, 'g', 6)
+            : climate.GetASH160AirChangeRate();
+        auto quantity = [](int32_t id, const QString& value) {
+            return PQShortName(id) + QLatin1Char(' ') + value + QLatin1Char(' ')
+                + PQUnitText(id, GetUnitSystem(), false);
+        };
+        add(QString(),
+            quantity(kMoistureRate, rate) + QStringLiteral("; ") + quantity(kAirChangeRate, airChange)
+                + QStringLiteral("; ") + quantity(kVolume, climate.GetASH160Volume()));
+        const double ratio = impl ? impl->GetASH160HumidityRatio() : 0.0;
+        add(QString(),
+            PQName(kHumidityRatio) + QStringLiteral(" Wo ") + QString::number(ratio, 'f', 4)
+                + QLatin1Char(' ') + PQUnitText(kHumidityRatio, GetUnitSystem(), false));
         break;
     }
     default:

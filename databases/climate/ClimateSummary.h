@@ -14,6 +14,10 @@ QString SineCurveChoiceName(int choice);
 QString EN13788ChoiceName(int choice);
 QString EN15026ChoiceName(int choice);
 
+// The design moisture generation rate of a dwelling by its bedrooms and a jetted tub without exhaust fan,
+// as text in the current units: SI kg/s in exponent form with 3 significant digits, IP with 2 decimals.
+QString MoistureRateText(int bedrooms, bool jettedTub);
+
 // Label and value lines describing the side's climate by its climate type, in the current units.
 // Derived indoor climates of the interior side without file link name the file they derive from.
 void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& values);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The climate settings objects over a climate record, the connector's openings against recording openers
 // and against the library built here, and the geographic data read from ".agd" sidecars.
+#include "../../../core/translation/tests/LanguageFileWriter.h"
 #include "ClimateModule.h"
 #include "ClimateSummary.h"
 #include "DatabaseServices.h"
@@ -10,7 +11,9 @@
 #include "TClimateImpl.h"
 #include "TDBClimate.h"
 #include "TKlima_LSR.h"
+#include "TPQTable.h"
 #include "UnitSystem.h"
+#include "VELMTranslator.h"
 
 #include <QDate>
 #include <QFile>
@@ -519,6 +522,7 @@ TEST(ClimateConnectorTest, TheStockFileThroughTheConnectorMatchesTheFileOpenedDi
 
 TEST(ClimateSummaryTest, LinesPerClimateTypeInBothUnitSystems)
 {
+    const auto IpUnit = [](int32_t id) { return PQUnitText(id, 1, false); };
     struct Case {
         int side;
         int type;
@@ -537,8 +541,10 @@ TEST(ClimateSummaryTest, LinesPerClimateTypeInBothUnitSystems)
         { 1, 2, false, 1, { "Indoor Climate", "" },
             { "EN 13788; derived from Holzkirchen.epw", "Humidity Class 3; Temperature: 20 °F" } },
         { 1, 3, true, 0, { "Indoor Climate", "" }, { "EN 15026", "High Moisture Load" } },
-        { 1, 4, true, 1, { "Indoor Climate", "" },
-            { "ASHRAE 160P", "Air-conditioning; 2 °F; 70 °F; 75 °F" } },
+        { 1, 4, true, 1, { "Indoor Climate", "", "", "" },
+            { "ASHRAE 160P", "Air-conditioning; 2 °F; 70 °F; 75 °F",
+                "M.Rate 0.5 " + IpUnit(28) + "; A.Ch.Rate 0.2 " + IpUnit(29) + "; Vol. 250 " + IpUnit(26),
+                "Humidity Ratio Wo 0.0125 " + IpUnit(44) } },
         { 0, 9, false, 0, { "No Selection" }, { "" } },
     };
     for (const Case& test : cases) {
@@ -560,11 +566,80 @@ TEST(ClimateSummaryTest, LinesPerClimateTypeInBothUnitSystems)
         climate.SetASH160FloatShift(QStringLiteral("2"));
         climate.SetASH160SetPointH(QStringLiteral("70"));
         climate.SetASH160SetPointC(QStringLiteral("75"));
+        climate.SetASH160IsUserDefMoisRate(true);
+        climate.SetASH160MoisRate(QStringLiteral("0.5"));
+        climate.SetASH160ConstructionID(1);
+        climate.SetASH160Volume(QStringLiteral("250"));
+        climate.SetASH160HumidityRatio(0.0125);
         QStringList labels, values;
         ClimateSummaryText(climate, labels, values);
         EXPECT_EQ(labels, test.labels);
         EXPECT_EQ(values, test.values);
     }
+}
+
+TEST(ClimateSummaryTest, MoistureRateOfADwellingInBothUnitSystems)
+{
+    ClimateModule module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026);
+    struct Case {
+        int bedrooms;
+        bool jettedTub;
+        double rate; // kg/s
+        const char* si;
+    };
+    // One bedroom; four; beyond four one more step per bedroom; a jetted tub adds its own share.
+    const std::vector<Case> cases = {
+        { 1, false, 8.06386435555555e-05, "8.06e-05" },
+        { 4, false, 0.000125997880555555, "1.26e-04" },
+        { 6, true, 0.000125997880555555 + 2 * 1.25997880555555e-05 + 1.51197456666667e-05, "1.66e-04" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.bedrooms);
+        {
+            UnitSystemScope si(0);
+            EXPECT_EQ(MoistureRateText(test.bedrooms, test.jettedTub), QString::fromLatin1(test.si));
+        }
+        UnitSystemScope ip(1);
+        const QString text = MoistureRateText(test.bedrooms, test.jettedTub);
+        ASSERT_EQ(text.size() - text.indexOf(QLatin1Char('.')), 3) << text.toStdString();
+        EXPECT_NEAR(text.toDouble(), ConvertUnits(28, false, test.rate), 0.0051);
+    }
+}
+
+TEST(ClimateMessageTextsTest, TranslatedExceptTheEnglishOnlyOnesAndTheCloudIndexTextRebuilt)
+{
+    SetCollectMissing(false);
+    QTemporaryDir dir;
+    const QString german = dir.filePath(QStringLiteral("VELM.ger"));
+    WriteLanguageFile(german,
+        { QStringLiteral("Invalid input for %s\tUngültige Eingabe für %s"),
+            QStringLiteral("Cloud Index\tBewölkungsindex"),
+            QStringLiteral("Invalid input for Cloud Index\tFalsch"),
+            QStringLiteral("Invalid input at indoor volume\tUngültiges Volumen"),
+            QStringLiteral("Number of columns do not match\tSpaltenzahl falsch"),
+            QStringLiteral("invalid input at Temperature Function\tTemperaturfunktion falsch"),
+            QStringLiteral("Invalid input at indoor Air Change Rate\tLuftwechsel falsch"),
+            QStringLiteral("Invalid input at indoor Moisture Generation Rate\tFeuchteproduktion falsch"),
+            QStringLiteral("Time Zone [hours from UTC]\tZeitzone") });
+    SetLanguageFile(german);
+    ClimateMessageTexts texts;
+    texts.Translate();
+    const QString english = dir.filePath(QStringLiteral("VELM.eng"));
+    WriteLanguageFile(english, { QStringLiteral("Time Zone\tTime Zone") });
+    SetLanguageFile(english);
+
+    const std::vector<std::pair<ClimateMessage, const char*>> cases = {
+        { ClimateMessage::TimeZone, "Zeitzone" },
+        { ClimateMessage::InvalidInputFor, "Ungültige Eingabe für %s" },
+        { ClimateMessage::InvalidCloudIndex, "Ungültige Eingabe für Bewölkungsindex" },
+        { ClimateMessage::InvalidVolume, "Invalid input at indoor volume" },
+        { ClimateMessage::ColumnsDoNotMatch, "Number of columns do not match" },
+        { ClimateMessage::InvalidTemperatureFunction, "invalid input at Temperature Function" },
+        { ClimateMessage::InvalidAirChangeRate, "Invalid input at indoor Air Change Rate" },
+        { ClimateMessage::InvalidMoistureGenerationRate, "Invalid input at indoor Moisture Generation Rate" },
+    };
+    for (const auto& [id, text] : cases)
+        EXPECT_EQ(texts.Text(id), QString::fromUtf8(text)) << text;
 }
 
 TEST(ClimateSummaryTest, KliHeaderLinesAndABrokenHeader)
