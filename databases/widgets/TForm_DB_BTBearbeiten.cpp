@@ -4,6 +4,7 @@
 
 #include "BoundEdits.h"
 #include "DBLookups.h"
+#include "DatabaseEditorControls.h"
 #include "TTabela.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
@@ -67,16 +68,11 @@ TForm_DB_BTBearbeiten::~TForm_DB_BTBearbeiten()
 
 void TForm_DB_BTBearbeiten::BuildControls()
 {
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(Tr("Name"), this));
-    m_editName = new tedit_typ(this);
-    m_editName->setObjectName(QStringLiteral("Edit_Name"));
-    top->addWidget(m_editName, 3);
-    m_labelLanguage = new QLabel(Tr("Language"), this);
-    top->addWidget(m_labelLanguage);
-    m_comboLanguage = new QComboBox(this);
-    m_comboLanguage->setObjectName(QStringLiteral("ComboBox_Language"));
-    top->addWidget(m_comboLanguage, 1);
+    DatabaseEditorControls c;
+    QHBoxLayout* top = BuildNameRow(this, c);
+    m_editName = c.name;
+    m_labelLanguage = c.labelLanguage;
+    m_comboLanguage = c.language;
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -111,45 +107,23 @@ void TForm_DB_BTBearbeiten::BuildControls()
     m_pages->addTab(m_editInfo, Tr("Info Text"));
 
     // Catalogues.
-    auto* cataloguePage = new QWidget(m_pages);
-    auto* catalogueLayout = new QHBoxLayout(cataloguePage);
-    auto* allColumn = new QVBoxLayout;
-    allColumn->addWidget(new QLabel(Tr("All Catalogs (select by Double Click)"), cataloguePage));
-    m_allCatalogues = new QListWidget(cataloguePage);
-    m_allCatalogues->setObjectName(QStringLiteral("ListBox_AllCatalogs"));
-    allColumn->addWidget(m_allCatalogues);
-    auto* assignedColumn = new QVBoxLayout;
-    assignedColumn->addWidget(new QLabel(Tr("Construction is in catalog:"), cataloguePage));
-    m_assignedCatalogues = new QListWidget(cataloguePage);
-    m_assignedCatalogues->setObjectName(QStringLiteral("ListBox_Catalogs"));
-    assignedColumn->addWidget(m_assignedCatalogues);
-    m_buttonDeleteCatalogue = new QPushButton(Tr("Delete Catalog"), cataloguePage);
-    m_buttonDeleteCatalogue->setObjectName(QStringLiteral("Button_DeleteCatalog"));
-    assignedColumn->addWidget(m_buttonDeleteCatalogue);
-    catalogueLayout->addLayout(allColumn);
-    catalogueLayout->addLayout(assignedColumn);
-    m_pages->addTab(cataloguePage, Tr("Assign Catalog"));
+    m_pages->addTab(BuildCataloguePage(m_pages, Tr("Construction is in catalog:"), c), Tr("Assign Catalog"));
+    m_allCatalogues = c.allCatalogues;
+    m_assignedCatalogues = c.assignedCatalogues;
+    m_buttonDeleteCatalogue = c.deleteCatalogue;
 
     // Data source (maintenance mode).
-    m_dataSources = new QListWidget(m_pages);
-    m_dataSources->setObjectName(QStringLiteral("ListBox_Datasource"));
-    m_pages->addTab(m_dataSources, Tr("Datasource"));
+    m_pages->addTab(BuildDataSourcePage(m_pages, c), Tr("Datasource"));
+    m_dataSources = c.dataSources;
 
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    m_buttonOk = new QPushButton(Tr("OK"), this);
-    m_buttonOk->setObjectName(QStringLiteral("Button_OK"));
-    m_buttonAbort = new QPushButton(Tr("Abort"), this);
-    m_buttonAbort->setObjectName(QStringLiteral("Button_Abort"));
-    m_buttonHelp = new QPushButton(Tr("&Help"), this);
-    m_buttonHelp->setObjectName(QStringLiteral("Button_Help"));
+    QHBoxLayout* bottom = BuildButtonRow(this, c);
+    m_buttonOk = c.ok;
+    m_buttonAbort = c.abort;
+    m_buttonHelp = c.help;
     // Enter in the name or the table must not close the editor.
     for (QPushButton* b :
         { m_buttonOk, m_buttonAbort, m_buttonHelp, m_buttonMaterials, m_buttonDeleteCatalogue })
         b->setAutoDefault(false);
-    bottom->addWidget(m_buttonOk);
-    bottom->addWidget(m_buttonAbort);
-    bottom->addWidget(m_buttonHelp);
 
     auto* main = new QVBoxLayout(this);
     main->addLayout(top);
@@ -164,20 +138,7 @@ void TForm_DB_BTBearbeiten::BuildControls()
         [this](int id) { m_editing.InsertMode = LayerInsertMode(id); });
     connect(m_editName, &tedit_typ::ValueWritten, this, &TForm_DB_BTBearbeiten::OnNameWritten);
     connect(m_comboLanguage, &QComboBox::activated, this, &TForm_DB_BTBearbeiten::BindLanguage);
-    connect(m_allCatalogues, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (m_editing.AssignCatalogue(m_allCatalogues->row(item), this))
-            FillCatalogueLists();
-    });
-    connect(m_buttonDeleteCatalogue, &QPushButton::clicked, this, [this] {
-        if (m_editing.RemoveAssignment(m_assignedCatalogues->currentRow(), this))
-            FillCatalogueLists();
-    });
-    connect(m_dataSources, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row < 0 || !m_dataSources->isEnabled())
-            return;
-        m_editing.SelectDataSource(GetObjectField(row, 0, m_dataSourceList));
-        FillCatalogueLists();
-    });
+    ConnectCatalogueControls(this, m_editing, c, m_dataSourceList, [this] { FillCatalogueLists(); });
 }
 
 void TForm_DB_BTBearbeiten::AttachTable()
@@ -265,21 +226,15 @@ void TForm_DB_BTBearbeiten::OnNameWritten()
 
 void TForm_DB_BTBearbeiten::FillCatalogueLists()
 {
-    m_allCatalogues->clear();
-    m_allCatalogues->addItems(m_editing.AllCatalogueNames());
-    m_assignedCatalogues->clear();
-    m_assignedCatalogues->addItems(m_editing.AssignedCatalogueNames());
+    DatabaseEditorControls c;
+    c.allCatalogues = m_allCatalogues;
+    c.assignedCatalogues = m_assignedCatalogues;
+    ::FillCatalogueLists(c, m_editing.AllCatalogueNames(), m_editing.AssignedCatalogueNames());
 }
 
 void TForm_DB_BTBearbeiten::FillDataSources()
 {
-    m_dataSourceList = LoadDataSourceList();
-    // Filled while disabled: selecting the current source is no click of the user.
-    m_dataSources->setEnabled(false);
-    m_dataSources->clear();
-    m_dataSources->addItems(m_dataSourceList.Texts());
-    m_dataSources->setCurrentRow(FindObjectByField(DBLookups().CurrentDataSource, 0, m_dataSourceList));
-    m_dataSources->setEnabled(true);
+    FillDataSourceList(*m_dataSources, m_dataSourceList);
 }
 
 int TForm_DB_BTBearbeiten::CurrentLayerRow() const
