@@ -18,6 +18,8 @@ velm_add_gtest(core_project_LayerSourcesTest SOURCES tests/component/LayerSource
   LIBS core_project core_drawing CORE_APP)
 velm_add_gtest(core_project_GridGenerationTest SOURCES tests/component/GridGenerationTest.cpp
   LIBS core_project core_services_testing CORE_APP)
-target_compile_definitions(core_project_GridGenerationTest PRIVATE
-  TESSIK_LIBRARY_PATH="$<TARGET_FILE:Tessik>")
-add_dependencies(core_project_GridGenerationTest Tessik)
+if(VELM_TESTS)
+  target_compile_definitions(core_project_GridGenerationTest PRIVATE
+    TESSIK_LIBRARY_PATH="$<TARGET_FILE:Tessik>")
+  add_dependencies(core_project_GridGenerationTest Tessik)
+endif()
