@@ -33,14 +33,14 @@ constexpr int32_t kMoistureGenerationRate = 28;
 constexpr int32_t kMoistureLoadFunction = 10;
 constexpr int kConversionDecimals = 4;
 
-struct FieldSpec {
+struct FieldDef {
     const char* key; // keys beginning with "." are never saved
     TLSOKind kind;
     int size; // characters of a text
 };
 
 // Fields 0 to 22, then the exterior field of every pair (field 25 stands in the list as it is).
-constexpr FieldSpec kSingleFields[] = {
+constexpr FieldDef kSingleFields[] = {
     { ".FileName", lkText, 200 },
     { ".Name", lkText, 70 },
     { ".FormatID", lkSmallInt, 0 },
@@ -65,10 +65,10 @@ constexpr FieldSpec kSingleFields[] = {
     { ".MapID", lkLongInt, 0 },
     { ".HasCENClimate", lkBoolean, 0 },
 };
-constexpr FieldSpec kClimateTypeSpec { "ClimateTypeID", lkLongInt, 0 };
-constexpr FieldSpec kUseLinkSpec { "UseClimateFileLink", lkBoolean, 0 };
+constexpr FieldDef kClimateTypeField { "ClimateTypeID", lkLongInt, 0 };
+constexpr FieldDef kUseLinkField { "UseClimateFileLink", lkBoolean, 0 };
 // The pairs from field 26 on, in order.
-constexpr FieldSpec kPairFields[] = {
+constexpr FieldDef kPairFields[] = {
     { "ClimateSelectTypeID", lkLongInt, 0 },
     { "ClimateFileID", lkLongInt, 0 },
     { "ClimateFileName", lkText, 300 },
@@ -112,12 +112,12 @@ constexpr FieldSpec kPairFields[] = {
 };
 static_assert(kFirstSideField + 2 * int(std::size(kPairFields)) == TKlima_LSR::FieldTotal);
 
-const FieldSpec& SpecOf(int index)
+const FieldDef& FieldDefOf(int index)
 {
     if (index < kFirstPaired)
         return kSingleFields[index];
     if (index < kFirstSideField)
-        return index == TKlima_LSR::fUseClimateFileLink ? kUseLinkSpec : kClimateTypeSpec;
+        return index == TKlima_LSR::fUseClimateFileLink ? kUseLinkField : kClimateTypeField;
     return kPairFields[(index - kFirstSideField) / 2];
 }
 
@@ -189,11 +189,11 @@ TKlima_LSR::TKlima_LSR()
     : TLS_Typ(QStringLiteral("Climate"))
 {
     for (int i = 0; i < FieldTotal; ++i) {
-        const FieldSpec& spec = SpecOf(i);
-        const QString key = QLatin1String(spec.key);
+        const FieldDef& def = FieldDefOf(i);
+        const QString key = QLatin1String(def.key);
         // Every field name begins with "." so that none enters the field table.
         AddTypedField(
-            spec.kind, spec.size, false, key.startsWith(QLatin1Char('.')) ? key : QLatin1Char('.') + key);
+            def.kind, def.size, false, key.startsWith(QLatin1Char('.')) ? key : QLatin1Char('.') + key);
     }
 
     const int year = ClockToday().year();
@@ -251,7 +251,7 @@ QString TKlima_LSR::FieldKey(int index)
 {
     if (index < 0 || index >= FieldTotal)
         return QString();
-    return QLatin1String(SpecOf(index).key);
+    return QLatin1String(FieldDefOf(index).key);
 }
 
 // ---------------------------------------------------------------------------------------------------
