@@ -3,6 +3,8 @@
 // routines.
 #include "NumericHelpers.h"
 
+#include "DecimalDigits.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -12,76 +14,6 @@
 #include <system_error>
 
 namespace {
-
-// ---------------------------------------------------------------------------------------------------------
-// Exact decimal digits of a double. Every finite double has a finite decimal expansion of at most 767
-// significant digits, so rounding on that expansion rounds the stored value exactly (no double rounding).
-// ---------------------------------------------------------------------------------------------------------
-
-// value = 0.d1 d2 d3 ... × 10^pointPos, digits without leading zeros; empty digits means zero.
-struct Decimal {
-    std::string digits;
-    int pointPos = 0;
-};
-
-Decimal ExactDecimal(double magnitude)
-{
-    Decimal d;
-    if (!(magnitude > 0.0))
-        return d;
-    std::array<char, 800> buf {};
-    const auto res
-        = std::to_chars(buf.data(), buf.data() + buf.size(), magnitude, std::chars_format::scientific, 767);
-    const std::string_view text(buf.data(), static_cast<std::size_t>(res.ptr - buf.data()));
-    const std::size_t ePos = text.find('e');
-    for (std::size_t i = 0; i < ePos; ++i)
-        if (text[i] != '.')
-            d.digits.push_back(text[i]);
-    int exponent = 0;
-    std::from_chars(
-        text.data() + ePos + (text[ePos + 1] == '+' ? 2 : 1), text.data() + text.size(), exponent);
-    d.pointPos = exponent + 1;
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    return d;
-}
-
-// Keeps `keep` leading digits, rounding half away from zero on the exact expansion.
-void RoundDigits(Decimal& d, int keep)
-{
-    if (d.digits.empty())
-        return;
-    if (keep < 0) {
-        d.digits.clear();
-        return;
-    }
-    if (static_cast<std::size_t>(keep) >= d.digits.size())
-        return;
-    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<std::size_t>(keep));
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
-            d.digits[static_cast<std::size_t>(i)] = '0';
-            --i;
-        }
-        if (i >= 0) {
-            ++d.digits[static_cast<std::size_t>(i)];
-        } else {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.pointPos;
-        }
-    }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-}
-
-char DigitAt(const Decimal& d, int index)
-{
-    return index >= 0 && static_cast<std::size_t>(index) < d.digits.size()
-        ? d.digits[static_cast<std::size_t>(index)]
-        : '0';
-}
 
 // Field widths and decimals are capped so that a wild argument cannot allocate without bound.
 constexpr int32_t kMaxField = 4096;
@@ -100,8 +32,8 @@ std::string FixedDigits(double value, int32_t decimals)
     if (!std::isfinite(value))
         return NonFiniteText(value);
     decimals = std::clamp<int32_t>(decimals, 0, kMaxDecimals);
-    Decimal d = ExactDecimal(std::fabs(value));
-    RoundDigits(d, d.pointPos + decimals);
+    DecimalDigits d = DecimalDigitsOf(value, 767);
+    RoundDecimalDigits(d, d.pointPos + decimals);
     std::string out;
     if (!d.digits.empty() && std::signbit(value))
         out.push_back('-');
@@ -109,12 +41,12 @@ std::string FixedDigits(double value, int32_t decimals)
         out.push_back('0');
     } else {
         for (int i = 0; i < d.pointPos; ++i)
-            out.push_back(DigitAt(d, i));
+            out.push_back(DecimalDigitAt(d, i));
     }
     if (decimals > 0) {
         out.push_back('.');
         for (int i = 0; i < decimals; ++i)
-            out.push_back(d.digits.empty() ? '0' : DigitAt(d, d.pointPos + i));
+            out.push_back(d.digits.empty() ? '0' : DecimalDigitAt(d, d.pointPos + i));
     }
     return out;
 }
@@ -133,17 +65,17 @@ std::string ExponentText(double value, int32_t mantissaDecimals)
 {
     if (!std::isfinite(value))
         return NonFiniteText(value);
-    Decimal d = ExactDecimal(std::fabs(value));
+    DecimalDigits d = DecimalDigitsOf(value, 767);
     int exponent = 0;
     if (!d.digits.empty()) {
-        RoundDigits(d, mantissaDecimals + 1);
+        RoundDecimalDigits(d, mantissaDecimals + 1);
         exponent = d.pointPos - 1;
     }
     std::string out(1, std::signbit(value) && !d.digits.empty() ? '-' : ' ');
-    out.push_back(DigitAt(d, 0));
+    out.push_back(DecimalDigitAt(d, 0));
     out.push_back('.');
     for (int i = 1; i <= mantissaDecimals; ++i)
-        out.push_back(DigitAt(d, i));
+        out.push_back(DecimalDigitAt(d, i));
     out.push_back('E');
     out.push_back(exponent < 0 ? '-' : '+');
     std::array<char, 8> expBuf {};
@@ -501,8 +433,8 @@ std::string FloatToGeneralText(double value, int32_t precision)
     if (precision < 1)
         precision = 15;
     precision = std::min(precision, 17);
-    Decimal d = ExactDecimal(std::fabs(value));
-    RoundDigits(d, precision);
+    DecimalDigits d = DecimalDigitsOf(value, 767);
+    RoundDecimalDigits(d, precision);
     if (d.digits.empty())
         return "0";
     std::string out;
@@ -517,7 +449,7 @@ std::string FloatToGeneralText(double value, int32_t precision)
             out += d.digits;
         } else {
             for (int i = 0; i < d.pointPos; ++i)
-                out.push_back(DigitAt(d, i));
+                out.push_back(DecimalDigitAt(d, i));
             if (static_cast<int>(d.digits.size()) > d.pointPos) {
                 out.push_back('.');
                 out += d.digits.substr(static_cast<std::size_t>(d.pointPos));

@@ -2,6 +2,7 @@
 // Numbers written with a number pattern of the program's notation.
 #include "NumberPattern.h"
 
+#include "DecimalDigits.h"
 #include "NumericText.h"
 
 #include <algorithm>
@@ -11,72 +12,6 @@
 #include <string>
 
 namespace {
-
-// A non-negative decimal number: the digits without leading zeros, and how many of them stand before
-// the point (may be negative or exceed the digit count). No digits: zero.
-struct Decimal {
-    std::string digits;
-    int pointPos = 0;
-};
-
-// |value| to 15 significant digits: the precision a double carries for every value.
-Decimal ToDecimal(double value)
-{
-    Decimal d;
-    const double a = std::fabs(value);
-    if (a == 0.0)
-        return d;
-    std::array<char, 40> buf {};
-    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), a, std::chars_format::scientific, 14);
-    const std::string text(buf.data(), res.ptr);
-    const std::size_t e = text.find('e');
-    for (std::size_t i = 0; i < e; ++i)
-        if (text[i] != '.')
-            d.digits.push_back(text[i]);
-    int exponent = 0;
-    const char* first = text.data() + e + 1;
-    if (*first == '+')
-        ++first;
-    std::from_chars(first, text.data() + text.size(), exponent);
-    d.pointPos = exponent + 1;
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-    return d;
-}
-
-// Keeps `keep` leading digits, rounding half away from zero; a carry adds a digit in front.
-void RoundTo(Decimal& d, int keep)
-{
-    if (keep < 0 || d.digits.empty()) {
-        d.digits.clear();
-        return;
-    }
-    if (static_cast<int>(d.digits.size()) <= keep)
-        return;
-    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<std::size_t>(keep));
-    if (up) {
-        int i = keep - 1;
-        while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9') {
-            d.digits[static_cast<std::size_t>(i)] = '0';
-            --i;
-        }
-        if (i >= 0) {
-            ++d.digits[static_cast<std::size_t>(i)];
-        } else {
-            d.digits.insert(d.digits.begin(), '1');
-            ++d.pointPos;
-        }
-    }
-    while (!d.digits.empty() && d.digits.back() == '0')
-        d.digits.pop_back();
-}
-
-// Digit i of the number counted from the first digit of the digit string.
-char DigitAt(const Decimal& d, int i)
-{
-    return i >= 0 && i < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(i)] : '0';
-}
 
 // The parts of a pattern around and within its number.
 struct Layout {
@@ -148,11 +83,11 @@ Layout Parse(const QString& pattern)
     return l;
 }
 
-QString Digits(const Decimal& d, int from, int count)
+QString Digits(const DecimalDigits& d, int from, int count)
 {
     QString out;
     for (int i = 0; i < count; ++i)
-        out += QLatin1Char(DigitAt(d, from + i));
+        out += QLatin1Char(DecimalDigitAt(d, from + i));
     return out;
 }
 
@@ -179,12 +114,12 @@ QString FormatNumberPattern(const QString& pattern, double value, QChar decimalS
     }
 
     const Layout l = Parse(pattern);
-    Decimal d = ToDecimal(value);
+    DecimalDigits d = DecimalDigitsOf(value, 15);
     QString number;
     if (l.exponent) {
         // One or more integer digits of the mantissa, then the decimals; the exponent takes the rest.
         const int intDigits = std::max(1, l.intZeros);
-        RoundTo(d, std::min(15, intDigits + l.fracMax));
+        RoundDecimalDigits(d, std::min(15, intDigits + l.fracMax));
         int exponent = 0;
         if (!d.digits.empty()) {
             exponent = d.pointPos - intDigits;
@@ -201,7 +136,7 @@ QString FormatNumberPattern(const QString& pattern, double value, QChar decimalS
             number += QLatin1Char('+');
         number += QString::number(std::abs(exponent)).rightJustified(l.exponentDigits, QLatin1Char('0'));
     } else {
-        RoundTo(d, std::min(15, d.pointPos + l.fracMax));
+        RoundDecimalDigits(d, std::min(15, d.pointPos + l.fracMax));
         // Digits before the point: those of the number, at least the pattern's zeros.
         const int intDigits = std::max(d.digits.empty() ? 0 : d.pointPos, l.intZeros);
         number = Digits(d, d.pointPos - intDigits, intDigits);
