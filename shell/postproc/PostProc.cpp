@@ -6,9 +6,11 @@
 #include "DayNumbers.h"
 #include "FilmSourceOpen.h"
 #include "LocalChannel.h"
+#include "MessageHost.h"
 #include "NumericText.h"
 #include "RegistryReader.h"
 #include "TFilmDataSource.h"
+#include "VELMTranslator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,13 +18,18 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 constexpr const char* HostKeys[] = { "forVELM1D", "forLisant not used so far", "forVELMDOLV not used so far",
     "forDravik", "forOstrel", "forPlintor" };
 
-const QString NoResults = QStringLiteral("No calculation results available.");
+// The message of a start without results, translated when it is shown.
+QString NoResults()
+{
+    return TranslateText(QStringLiteral("No calculation results available."));
+}
 
 // The value of "name=value" in a pick list; empty when missing.
 std::optional<QString> PickValue(const QStringList* pickList, const QString& name)
@@ -100,43 +107,6 @@ QStringList PostProcArguments(const QString& file, const QString& action, const 
     return { file, QStringLiteral("/Action=") + action, QStringLiteral("/CaseID=") + caseIdText };
 }
 
-std::optional<PostProcIniFile> PostProcIniFile::Read(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return FromText(file.readAll());
-}
-
-PostProcIniFile PostProcIniFile::FromText(const QByteArray& text)
-{
-    // Installation files are single-byte text; a UTF-8 byte-order mark is dropped.
-    QByteArray bytes = text;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    PostProcIniFile ini;
-    QString section;
-    for (const QByteArray& raw : bytes.split('\n')) {
-        const QString line = QString::fromLatin1(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')))
-            continue;
-        if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
-            section = line.mid(1, line.size() - 2).trimmed().toLower();
-            continue;
-        }
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq <= 0)
-            continue;
-        ini.m_sections[section][line.left(eq).trimmed().toLower()] = line.mid(eq + 1).trimmed();
-    }
-    return ini;
-}
-
-QString PostProcIniFile::Value(const QString& section, const QString& key) const
-{
-    return m_sections.value(section.toLower()).value(key.toLower());
-}
-
 QString PostProcEscape(const QString& text, PostProcEscapes escapes)
 {
     const bool numeric = escapes == PostProcEscapes::Numeric;
@@ -173,6 +143,29 @@ QByteArray PostProcDescriptor(
         text += QStringLiteral("<%1>%2</%1>\r\n").arg(e.tag, PostProcEscape(e.value, escapes));
     text += QStringLiteral("</%1>\r\n").arg(PostProcEscape(root, escapes));
     return text.toLatin1();
+}
+
+QString PostProcDateTimeText(double dateTime)
+{
+    int year = 0, month = 0, day = 0;
+    double hour = 0;
+    if (!std::isfinite(dateTime) || !DecodeDateTime(dateTime, year, month, day, hour))
+        return {};
+    // A time a hair below the next second (as sums of step lengths give) counts as that second; a time
+    // that rounds up to 24:00 is midnight of the next day.
+    long seconds = std::lround(hour * 3600.0);
+    if (seconds >= 86400) {
+        if (!DecodeDateTime(std::floor(dateTime) + 1, year, month, day, hour))
+            return {};
+        seconds = 0;
+    }
+    return QStringLiteral("%1-%2-%3 %4:%5:%6")
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(day, 2, 10, QLatin1Char('0'))
+        .arg(int(seconds / 3600), 2, 10, QLatin1Char('0'))
+        .arg(int(seconds / 60 % 60), 2, 10, QLatin1Char('0'))
+        .arg(int(seconds % 60), 2, 10, QLatin1Char('0'));
 }
 
 QString PostProcNumber(double value, QChar decimalSeparator)
@@ -311,7 +304,7 @@ bool TPlintor::Start(int caseId, const QString& action, const QStringList*, cons
 {
     if (!QFileInfo(fileName).isFile() || QFileInfo(fileName).size() == 0) {
         if (m_owner.Host.showError)
-            m_owner.Host.showError(NoResults);
+            m_owner.Host.showError(NoResults());
         return false;
     }
     return Launch(fileName, action, caseId);
@@ -406,7 +399,7 @@ bool TQuenby::Start(int caseId, const QString& action, const QStringList* pickLi
     const auto [xml, txt] = m_owner.ClearExchangeFiles(Prefix());
     if (!QFileInfo(fileName).isFile()) {
         if (m_owner.Host.showError)
-            m_owner.Host.showError(NoResults);
+            m_owner.Host.showError(NoResults());
         return false;
     }
     // The film engine tells the user itself why a film cannot be opened.
@@ -475,7 +468,7 @@ bool TGeneralCourse::Start(
     const auto [xml, txt] = m_owner.ClearExchangeFiles(Prefix());
     if (!QFileInfo(fileName).isFile()) {
         if (m_owner.Host.showError)
-            m_owner.Host.showError(NoResults);
+            m_owner.Host.showError(NoResults());
         return false;
     }
     // The film engine tells the user itself why a film cannot be opened.
@@ -506,6 +499,10 @@ TPostProcs::TPostProcs()
     : ProcessId(QCoreApplication::applicationPid())
 {
     Host.openFilm = OpenFilmCourses;
+    Host.showError = [](const QString& message) {
+        ShowMessageBox(nullptr, message, TranslateText(QStringLiteral("Error")),
+            MessageStyle::IconError | MessageStyle::Ok);
+    };
 }
 
 TPostProcs::~TPostProcs()
@@ -578,19 +575,7 @@ FilmCourses FilmCoursesOf(TFilmDataSource& film)
 {
     FilmCourses out;
     out.caseName = film.CanvasTitle;
-    int year = 0, month = 0, day = 0;
-    double hour = 0;
-    if (DecodeDateTime(film.StartDate(), year, month, day, hour)) {
-        // Whole seconds of the start; a value a hair below the next second counts as that second.
-        const long seconds = std::lround(hour * 3600.0);
-        out.startOfFilm = QStringLiteral("%1-%2-%3 %4:%5:%6")
-                              .arg(year, 4, 10, QLatin1Char('0'))
-                              .arg(month, 2, 10, QLatin1Char('0'))
-                              .arg(day, 2, 10, QLatin1Char('0'))
-                              .arg(int(seconds / 3600), 2, 10, QLatin1Char('0'))
-                              .arg(int(seconds / 60 % 60), 2, 10, QLatin1Char('0'))
-                              .arg(int(seconds % 60), 2, 10, QLatin1Char('0'));
-    }
+    out.startOfFilm = PostProcDateTimeText(film.StartDate());
     out.firstElementIndex = TFilmDataSource::FirstElementIndex;
     out.elementCount = film.ElementCount;
     for (const float bound : film.ElementBounds)

@@ -3,8 +3,9 @@
 // exchange files and notices to running tools.
 #pragma once
 
+#include "PostProcIni.h"
+
 #include <QByteArray>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,22 +30,6 @@ QString PostProcCopyDataText(qint64 processId, int caseId, const QString& action
 // A tool's arguments: the file to open, "/Action=<action>", "/CaseID=<PostProcCaseId>".
 QStringList PostProcArguments(const QString& file, const QString& action, const QString& caseIdText);
 
-// A small reader of the installation's Windows ini files. Qt's own ini reader would take backslashes and
-// commas in values as escapes and lists, so the values are read verbatim here: "[section]" lines, "key=value"
-// lines, ";" comment lines; section and key names are matched ignoring case; the first "=" splits.
-class PostProcIniFile {
-public:
-    // Empty when the file cannot be read.
-    static std::optional<PostProcIniFile> Read(const QString& fileName);
-    static PostProcIniFile FromText(const QByteArray& text);
-
-    // The value, or empty when the section or key is missing.
-    QString Value(const QString& section, const QString& key) const;
-
-private:
-    QMap<QString, QMap<QString, QString>> m_sections; // lower-cased names -> value
-};
-
 // How the descriptor escapes "&", "<" and ">": the U-value tool's reader takes numeric references, the other
 // tools named ones.
 enum class PostProcEscapes { Numeric, Named };
@@ -63,6 +48,10 @@ struct PostProcElement {
 // root; lines end in CR LF, text is Latin-1.
 QByteArray PostProcDescriptor(
     const QString& root, const std::vector<PostProcElement>& elements, PostProcEscapes escapes);
+
+// "YYYY-MM-DD hh:mm:ss" of a date-time (days since 30 December 1899), to the nearest second; empty
+// outside the years 0..9999.
+QString PostProcDateTimeText(double dateTime);
 
 // "%g" of a number with the given decimal separator.
 QString PostProcNumber(double value, QChar decimalSeparator);
@@ -115,7 +104,7 @@ struct PostProcHost {
     QString caseName; // the current case's name
     // The film of a film file; empty when it cannot be read.
     std::function<std::optional<FilmCourses>(const QString& filmFile)> openFilm;
-    // Shows an error message (caption "Error").
+    // Shows an error message; by default a message-host box captioned "Error".
     std::function<void(const QString& message)> showError;
     // The layer defaults of Quenby's descriptor without a pick list.
     QString lastLayerName;

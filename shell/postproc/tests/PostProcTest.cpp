@@ -9,6 +9,8 @@
 #include "NumericText.h"
 #include "RegistryReader.h"
 #include "ResultFileWriter.h"
+#include "TOFBin2.h"
+#include "WriterSyntheticRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -336,6 +339,85 @@ TEST_F(PostProcTest, AreaMeansOverAFilmOfTheFilmEngine)
     EXPECT_EQ(AreaCourseDataText(film, 4, 6, QLatin1Char('.')),
         QByteArray("12\t10\t0.5\t35\r\n36\t9\t0.5\t35\r\n60\t8\t0.5\t35\r\n"));
     EXPECT_TRUE(ElementCourseDataText(film, 8, QLatin1Char('.')).startsWith("12\t4\t0.5\t\r\n36\t3\t"));
+}
+
+TEST_F(PostProcTest, GeneralCourseAveragesAFilmOfTheFilmWriter)
+{
+    // A film as a run writes it: six elements of uneven width over two materials (nodes 2..7, elements
+    // 0..5 at nodes e + 2, element e from x[e + 1] to x[e + 2]). The general-course tool gets elements 2..4,
+    // across the material change, averaged by width: mean = sum(width_e * value_e) / sum(width_e).
+    using namespace writertest;
+    writertest::SyntheticRun run({ 1, 1, 1, 2, 2, 2 });
+    const QString filmFile = Path("wall.fid");
+    {
+        std::ofstream out(filmFile.toStdString(), std::ios::binary | std::ios::trunc);
+        TOFBin2 writer(run, &out);
+        DriveRun(writer, run, { 3600.0, 3600.0, 1800.0, 3600.0 });
+    }
+    WriteText(QDir(Path("programs")).filePath(QStringLiteral("ID_50.ini")),
+        QStringLiteral("[ID_50]\r\nName=Averager\r\nExeName=%1\r\nforPlintor=True\r\nAreaSelection=T\r\n")
+            .arg(QStringLiteral(FAKE_POSTPROC))
+            .toLatin1());
+    ScopedDecimalSeparator comma(QLatin1Char(','));
+    TPostProcs list;
+    list.Build(5, Path("programs"));
+    ASSERT_EQ(list.Count(), 2);
+    ASSERT_NE(dynamic_cast<TGeneralCourse*>(&list.Entry(1)), nullptr);
+    EXPECT_TRUE(list.Entry(1).AreaSelection);
+    const QStringList pick { QStringLiteral("LayerName=Kalkm\u00f6rtel"), QStringLiteral("BulkDensity=1601"),
+        QStringLiteral("ElementIndex=2"), QStringLiteral("Depth=1,5"), QStringLiteral("ElementIndex2=4"),
+        QStringLiteral("Depth2=4,5") };
+    ASSERT_TRUE(list.Entry(1).Start(0, QStringLiteral("open"), &pick, filmFile));
+    ASSERT_TRUE(WaitForLog(QStringLiteral("argv\t/CaseID=%1_0").arg(list.ProcessId)));
+
+    const QString base
+        = list.ExchangeFolder + QStringLiteral("GeneralCourse_") + QString::number(list.ProcessId);
+    const QStringList lines = QString::fromLatin1(ReadBytes(base + QStringLiteral(".txt")))
+                                  .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), qsizetype(run.history.size()));
+    const double hours[] = { 0.0, 1.0, 2.0, 2.5, 3.5 };
+    const std::vector<double>& x = run.m_x;
+    for (size_t k = 0; k < run.history.size(); ++k) {
+        SCOPED_TRACE(k);
+        const Snapshot& s = run.history[k];
+        double width = 0, t = 0, rh = 0, w = 0;
+        for (int e = 2; e <= 4; ++e) {
+            const double b = x[size_t(e) + 2] - x[size_t(e) + 1];
+            const size_t node = size_t(e) + 2;
+            width += b;
+            t += b * s.theta[node];
+            rh += b * std::min(s.phi[node], 1.0); // the film holds percent, capped at saturation
+            w += b * s.w[node];
+        }
+        const QStringList cells = lines[qsizetype(k)].split(QLatin1Char('\t'));
+        ASSERT_EQ(cells.size(), 4);
+        const double expected[] = { hours[k], t / width, rh / width, w / width };
+        for (int c = 0; c < 4; ++c) {
+            // "%g" keeps six significant digits; the film stores singles.
+            const double value = QString(cells[c]).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+            EXPECT_NEAR(value, expected[c], 1e-5 * std::abs(expected[c]) + 1e-6) << "column " << c;
+        }
+    }
+    const QByteArray xml = ReadBytes(base + QStringLiteral(".xml"));
+    EXPECT_TRUE(xml.startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<GeneralCourse version"));
+    EXPECT_TRUE(xml.contains("<CaseName>Wall \xD6st</CaseName>\r\n"));
+    EXPECT_TRUE(xml.contains("<LayerName>Kalkm\xF6rtel</LayerName>\r\n"));
+    EXPECT_TRUE(xml.contains("<Depth2>4,5</Depth2>\r\n"));
+}
+
+TEST_F(PostProcTest, TheShippedDescriptionListsTheBuiltUValueToolForVelmOnly)
+{
+    // The build puts "ID_1.ini" beside this test as beside the host programs.
+    TPostProcs velm;
+    velm.Build(0);
+    ASSERT_EQ(velm.Count(), 2);
+    EXPECT_EQ(velm.Entry(1).Name, QStringLiteral("Calvane"));
+    EXPECT_EQ(velm.Entry(1).ExeName, QStringLiteral(CALVANE_PROGRAM));
+    EXPECT_EQ(velm.Entry(1).WindowClassName, QStringLiteral("TFormMainCalvane"));
+    EXPECT_TRUE(velm.Entry(1).IsEnabled());
+    TPostProcs viewer;
+    viewer.Build(5);
+    EXPECT_EQ(viewer.Count(), 1);
 }
 
 TEST_F(PostProcTest, CalvaneCoursesFromTheCourseFileTakeTheLastMatch)
