@@ -92,6 +92,7 @@ void TDane::WriteToFile(QIODevice& file)
 void TDane::UpgradeOldFile()
 {
     const int version = GetSmallInt(fFileVersionID);
+    LoadedFileVersion = version;
     if (version < 50) {
         // Moisture sources of older files had no clipping.
         for (int c = 0; c < m_cases->Count(); ++c) {

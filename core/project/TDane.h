@@ -30,6 +30,8 @@ public:
     static constexpr int CurrentFileVersion = 53;
     // A file without "FileVersionID" is taken as this version.
     static constexpr int OldestFileVersion = 33;
+    // The file version as read, before UpgradeOldFile raised it (the shell converts by it).
+    int LoadedFileVersion = CurrentFileVersion;
 
     // The fields, the three children, and one new case made current, numbered and appended.
     TDane();
