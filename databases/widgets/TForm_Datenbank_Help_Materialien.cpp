@@ -685,8 +685,20 @@ MaterialBrowserHost::~MaterialBrowserHost()
 
 void MaterialBrowserHost::ShowMaterialBrowser(int callerCode)
 {
-    if (!m_instance)
-        m_instance = std::make_unique<TForm_Datenbank_Help_Materialien>(hooks, settings, parent);
+    if (!m_instance) {
+        // The assignments go to the callers the host holds when "Assign" is pressed: the component editor
+        // and the construction editor install theirs before each showing, while the instance is kept.
+        MaterialBrowserHooks forwarded = hooks;
+        forwarded.assignToComponent = [this](const BrowserMaterialChoice& choice) {
+            if (hooks.assignToComponent)
+                hooks.assignToComponent(choice);
+        };
+        forwarded.assignToConstruction = [this](const BrowserMaterialChoice& choice) {
+            if (hooks.assignToConstruction)
+                hooks.assignToConstruction(choice);
+        };
+        m_instance = std::make_unique<TForm_Datenbank_Help_Materialien>(forwarded, settings, parent);
+    }
     m_instance->hide();
     m_instance->setEnabled(true);
     m_instance->SetMode(callerCode, true);
