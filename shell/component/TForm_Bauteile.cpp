@@ -8,6 +8,8 @@
 #include "SourceDialogs.h"
 #include "TBauteil_LSR.h"
 #include "TDB_Material.h"
+#include "TForm_Datenbank_Help_Bauteile.h"
+#include "TForm_Datenbank_Help_Materialien.h"
 #include "TInfo.h"
 #include "TPQTable.h"
 #include "TSchicht.h"
@@ -44,6 +46,18 @@ constexpr int32_t kGreyBgr = 8421504;
 constexpr int32_t kHeatBgr = 6467839;
 constexpr int32_t kMoistureBgr = 16502158;
 
+// The browser hands the thickness over as it shows it (in IP units when they are current).
+MaterialRow ToMaterialRow(const BrowserMaterialChoice& choice)
+{
+    MaterialRow row;
+    row.number = choice.materialNr;
+    if (choice.thickness) {
+        row.hasThickness = true;
+        row.thicknessSI = IsIPUnits() ? ConvertToSI(0, *choice.thickness) : *choice.thickness;
+    }
+    return row;
+}
+
 QColor MaterialColour(const TSchicht& layer)
 {
     const int32_t c = layer.Material.GetLongInt(TDB_Material::fColour);
@@ -64,6 +78,13 @@ void AssemblyPaintBox::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.drawImage(0, 0, m_form.Picture());
+}
+
+void AssemblyPaintBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The bands and layer widths follow the size of the picture.
+    m_form.RefreshAssembly();
 }
 
 void AssemblyPaintBox::mousePressEvent(QMouseEvent* e)
@@ -94,9 +115,10 @@ TForm_Bauteile::TForm_Bauteile(QWidget* parent)
     PageControl1 = new QTabWidget(this);
     layout->addWidget(PageControl1);
     PageControl1->addTab(BuildAssemblyPage(), TranslateText(QStringLiteral("Assembly/Monitor Positions")));
-    for (const char* caption :
-        { "Orientation/Inclination/Height", "Surface Transfer Coeff.", "Initial Conditions" })
-        PageControl1->addTab(new QWidget(PageControl1), TranslateText(QLatin1String(caption)));
+    PageControl1->addTab(
+        BuildOrientationPage(), TranslateText(QStringLiteral("Orientation/Inclination/Height")));
+    PageControl1->addTab(BuildSurfacePage(), TranslateText(QStringLiteral("Surface Transfer Coeff.")));
+    PageControl1->addTab(BuildInitialPage(), TranslateText(QStringLiteral("Initial Conditions")));
     // The shared pictures are 32 px; the marks sit in narrow bands of the assembly picture.
     const auto scaled = [](const QImage& image) {
         return image.scaled(12, 12, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -105,6 +127,9 @@ TForm_Bauteile::TForm_Bauteile(QWidget* parent)
     m_heat = scaled(VelmPictures::SourceKindPicture(TSource::kHeat));
     m_moisture = scaled(VelmPictures::SourceKindPicture(TSource::kMoisture));
     m_bands = ComputeBands(PaintBox_Aufbau->height(), fontMetrics().height(), false);
+    ConnectPageHandlers();
+    UnitSystemChanged();
+    UnbindPages();
     PageControl1->setCurrentIndex(0);
     UpdateLayerButtons();
     loadMaterial = [](TDB_Material& material, int number) { material.LoadFromDB(number); };
@@ -115,6 +140,23 @@ TForm_Bauteile::TForm_Bauteile(QWidget* parent)
     readConstruction = [](int number) { return ReadConstructionLayers(number); };
     editSources
         = [](TSchicht& layer, Tlista_TSources& sourcesCopy) { return EditSourceList(sourcesCopy, layer); };
+    // The kept browser instances call back into this form while they are shown for it; the hooks are
+    // taken away again when they close, so no browser holds on to the form.
+    showMaterialBrowser = [this] {
+        MaterialBrowserHost& host = CurrentMaterialBrowserHost();
+        host.hooks.assignToComponent = [this](const BrowserMaterialChoice& choice) {
+            AssignMaterialFromDatabase(ToMaterialRow(choice));
+        };
+        host.ShowMaterialBrowser(0);
+        host.hooks.assignToComponent = nullptr;
+    };
+    showConstructionBrowser = [this] {
+        ConstructionBrowserHost& host = CurrentConstructionBrowserHost();
+        host.assignConstruction
+            = [this](int32_t number, const QString& name) { AssignConstructionFromDatabase(number, name); };
+        host.ShowExampleCaseBrowser();
+        host.assignConstruction = nullptr;
+    };
     // Each page has a child of the component's tree node at the same position; switching the page selects it.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_component == nullptr)
@@ -137,7 +179,8 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     edits->addWidget(new QLabel(TranslateText(QStringLiteral("Layer Name")), Panel4));
     tedit_typSchichtName = new QLineEdit(Panel4);
     edits->addWidget(tedit_typSchichtName, 3);
-    edits->addWidget(new QLabel(TranslateText(QStringLiteral("Thickn. [m]")), Panel4));
+    Label7 = new QLabel(TranslateText(QStringLiteral("Thickn. [m]")), Panel4);
+    edits->addWidget(Label7);
     edit_dicke = new QLineEdit(Panel4);
     edits->addWidget(edit_dicke, 1);
     grid->addWidget(Panel4, 0, 0);
@@ -498,18 +541,25 @@ void TForm_Bauteile::DeleteTableRow()
 
 Horizontal TForm_Bauteile::HorizontalExtent() const
 {
-    // In table mode the edits are hidden: the extents of the last graph layout stand.
-    if (!Panel4->isVisible() && m_tableMode)
-        return m_horizontal;
+    const int width = PaintBox_Aufbau->width();
+    // In table mode the edits are hidden and not laid out: L keeps its distance from the paint box's left
+    // edge and R its distance from the right edge as in the last graph layout, so a resize in table mode
+    // still spans the picture.
+    if (m_tableMode && !Panel4->isVisible()) {
+        const int l = std::max(4, m_leftOffset);
+        const int r = std::min(width - 4, width - m_rightMargin);
+        return { l, std::max(l + 1, r) };
+    }
     // L and R: the left of the name edit and the right of the thickness edit, in paint box coordinates.
     const int left = tedit_typSchichtName->mapTo(this, QPoint(0, 0)).x()
         - PaintBox_Aufbau->mapTo(this, QPoint(0, 0)).x();
     const int right = edit_dicke->mapTo(this, QPoint(edit_dicke->width(), 0)).x()
         - PaintBox_Aufbau->mapTo(this, QPoint(0, 0)).x();
     const int l = std::max(4, left);
-    const int r = std::min(PaintBox_Aufbau->width() - 4, right);
-    m_horizontal = { l, std::max(l + 1, r) };
-    return m_horizontal;
+    const int r = std::max(l + 1, std::min(width - 4, right));
+    m_leftOffset = l;
+    m_rightMargin = width - r;
+    return { l, r };
 }
 
 TSchicht* TForm_Bauteile::CurrentLayer() const
@@ -519,27 +569,38 @@ TSchicht* TForm_Bauteile::CurrentLayer() const
 
 void TForm_Bauteile::UnbindTables()
 {
-    for (TTabela* t : { Tabela4, Tabela5, Tabela6 })
+    for (TTabela* t : { Tabela4, Tabela5, Tabela6, tabela1 })
         t->SetDataList(nullptr);
 }
 
 void TForm_Bauteile::SetComponent(TBauteil_LSR* component)
 {
     UnbindTables();
+    UnbindPages();
     m_component = component;
     m_currentIndex = 0;
+    // The lookup lists may have been loaded since the last showing.
+    FillLookupLists();
     LoadComponent();
+    ShowClimateFileData();
+    if (m_component != nullptr) {
+        SetExplRadGUI();
+        UpdateEmissivityPlaceholder();
+    }
+    UpdateHeatTransferCaptions();
 }
 
 void TForm_Bauteile::LoadComponent()
 {
     m_currentIndex = 0;
     if (m_component == nullptr) {
+        UnbindPages();
         m_layers.clear();
         DrawAssembly();
         UpdateLayerButtons();
         return;
     }
+    LoadRainInputs();
     RefreshAssembly();
     UpdateLayerButtons();
     BindLayerEdits();
@@ -547,6 +608,7 @@ void TForm_Bauteile::LoadComponent()
     UpdateGridControls();
     Tabela4->SetDataList(m_tableMode ? &m_component->Layers : nullptr);
     SyncLayerTables();
+    LoadPages();
 }
 
 void TForm_Bauteile::UpdateGridControls()
@@ -907,6 +969,7 @@ void TForm_Bauteile::AfterLayerOperation()
 {
     RefreshAssembly();
     UpdateLayerButtons();
+    tabela1->SetDataList(&m_component->Layers);
     if (m_tableMode) {
         Tabela4->SetDataList(&m_component->Layers);
         Tabela4->ScrollToRow(m_currentIndex);
@@ -992,6 +1055,7 @@ void TForm_Bauteile::EditSources()
 void TForm_Bauteile::hideEvent(QHideEvent* event)
 {
     UnbindTables();
+    UnbindPages();
     m_remembered = m_component;
     m_component = nullptr;
     QWidget::hideEvent(event);
@@ -1006,12 +1070,7 @@ void TForm_Bauteile::showEvent(QShowEvent* event)
         if (m_tableMode)
             Tabela4->SetDataList(&m_component->Layers);
         SyncLayerTables();
+        LoadRainInputs();
+        LoadPages();
     }
-}
-
-void TForm_Bauteile::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    if (PaintBox_Aufbau != nullptr)
-        RefreshAssembly();
 }

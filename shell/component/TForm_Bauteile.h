@@ -8,6 +8,7 @@
 #include "AssemblyLayout.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <vector>
@@ -15,13 +16,22 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class QToolButton;
 class TTabela;
 class TBauteil_LSR;
 class TSchicht;
 class Tlista_TSources;
+class TComboBox_ImageAuswahl;
+class TImageAuswahl;
+class TOberflacheUbergang_LSR;
+class TRadioG;
+class TcheckB;
+class tedit_typ;
+class ComboItemHint;
 
 class TForm_Bauteile;
 
@@ -32,6 +42,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -123,10 +134,136 @@ public:
     void DeleteLayer();
     void EditSources();
 
+    // ---- Pages 2 to 4: orientation and rain, surface transfer, initial conditions ----------------------
+    // What the exterior climate settings of the case say about the orientation page: its inputs, or a
+    // memo of lines (the header of a KLI file, or "Dialog is not used").
+    struct ClimateFileView {
+        bool showInputs = true;
+        QStringList lines;
+    };
+    // The exterior climate of the case that holds the component (the installed exterior climate settings
+    // by default); tests replace it.
+    std::function<ClimateFileView()> climateFileData;
+    // Whether the climate settings report nighttime radiation cooling.
+    std::function<bool()> nighttimeRadiationCooling;
+    // Whether the project has a file name yet; while it has none, the first showing of the surface page
+    // applies the first database component kind. Installed by the main window (default: it has one).
+    std::function<bool()> projectHasFileName;
+    // The wind-dependent heat transfer dialog (coefficient form or not) and the radiation dialog on the
+    // surface record; each writes back on OK and answers whether it was OK.
+    std::function<bool(TOberflacheUbergang_LSR& surface, bool coefficientForm)> editHeatTransfer;
+    std::function<bool(TOberflacheUbergang_LSR& surface)> editRadiation;
+    // The initial-profile file dialog for kind 0 (moisture) or 1 (temperature): on OK the file name and the
+    // units field of the component are written; answers whether it was OK.
+    std::function<bool(int kind, TBauteil_LSR& component)> editInitialProfile;
+
+    void UnitSystemChanged();
+    void FillLookupLists();
+    void UpdateHeatTransferCaptions();
+    void ShowClimateFileData();
+    void UpdateRainAbsorption();
+    // Under "Constant Across Component": every layer's initial water content from the humidity edit.
+    void ApplyInitialRH();
+    void ShowMoisturePage();
+    void ShowTemperaturePage();
+    void SetExplRadGUI();
+    // The inclination edit's text: a number from 0 to 90 is taken, another text is replaced by the last
+    // valid one. Then the pictures follow.
+    void CheckInclinationText();
+    // The up-down control: 5° up or down, clamped to 0..90, written as a whole number.
+    void StepInclination(bool up);
+    const QString& LastValidInclination() const { return m_lastInclination; }
+    // A choice of a preset list at a position, as a click on its item.
+    void ChoosePreset(QComboBox* list, int position);
+    void ChooseBuildingHeight(int position);
+    void ChooseExposure();
+    void ChooseDeposition(int position);
+    void SetWindDependent(bool on);
+    void SetExplicitRadiationBalance(bool on);
+    void AssignTypicalMoisture();
+    void ChooseInitialFile(int kind);
+    // The hint text of a preset list's item (empty: none), as the open list shows it.
+    QString PresetItemHint(const QComboBox* list, int item) const;
+    ComboItemHint* ItemHint() const { return m_itemHint; }
+
+    QWidget* pnlOrientInputs = nullptr; // inputs of page 2, replaced by the memo when not used
+    QPlainTextEdit* Memo_KLI = nullptr;
+    TImageAuswahl* ImageAuswahl_Orient = nullptr;
+    TComboBox_ImageAuswahl* ComboBox_Orient = nullptr;
+    TImageAuswahl* ImageAuswahl_Neigung = nullptr;
+    QLineEdit* edit1 = nullptr; // inclination [°]
+    QToolButton* UpDown1Up = nullptr;
+    QToolButton* UpDown1Down = nullptr;
+    QLabel* Label14 = nullptr;
+    TImageAuswahl* ImageAuswahl_GebHoehe = nullptr;
+    TComboBox_ImageAuswahl* ComboBox_GebHoehe = nullptr;
+    QLabel* Label32 = nullptr;
+    TcheckB* cbxASHRAERain = nullptr;
+    QWidget* pnlASHRAERain = nullptr;
+    QWidget* pnlQORRain = nullptr;
+    tedit_typ* tedit_typ2 = nullptr; // R1
+    tedit_typ* tedit_typ3 = nullptr; // R2
+    QComboBox* CBBuildingHeight = nullptr;
+    QComboBox* CBExposureFactor = nullptr;
+    QComboBox* CBDepositionFactor = nullptr;
+    tedit_typ* ettFE = nullptr;
+    tedit_typ* ettFD = nullptr;
+
+    QComboBox* ComboBox_Auswahl_ArtBT = nullptr;
+    QComboBox* ComboBox_Auswahl_SDA = nullptr;
+    QComboBox* ComboBox_Auswahl_SDI = nullptr;
+    QComboBox* ComboBox_Auswahl_AbsorptionEmission = nullptr;
+    QComboBox* cba_TerrShortRefl = nullptr;
+    QComboBox* ComboBox_Auswahl_Reg = nullptr;
+    tedit_typ* tedit_typ1 = nullptr; // exterior heat transfer
+    tedit_typ* tedit_typ4 = nullptr; // exterior sd
+    tedit_typ* tedit_typ5 = nullptr; // short-wave absorptivity
+    tedit_typ* tedit_typ6 = nullptr; // long-wave emissivity
+    tedit_typ* tedit_typ7 = nullptr; // rain absorption factor
+    tedit_typ* tedit_typ8 = nullptr; // interior heat transfer
+    tedit_typ* tedit_typ9 = nullptr; // interior sd
+    tedit_typ* tedit_typ10 = nullptr; // long-wave part of the exterior coefficient
+    tedit_typ* ettSR = nullptr; // ground short-wave reflectivity
+    QLabel* Label30 = nullptr;
+    QLabel* Label24 = nullptr;
+    QLabel* LabelLongRadParts = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label20 = nullptr;
+    QLabel* Label22 = nullptr;
+    QLabel* Label23 = nullptr;
+    QLabel* Label25 = nullptr;
+    QLabel* Label21 = nullptr;
+    QLabel* lblSR = nullptr;
+    QLabel* Label18 = nullptr;
+    QLineEdit* Label13 = nullptr; // " ----" over the exterior coefficient
+    QLineEdit* Label31 = nullptr; // " ----" over the long-wave part
+    QLineEdit* Edit2 = nullptr; // " ----" over the emissivity
+    TcheckB* checkB1 = nullptr; // "wind dependent "
+    QPushButton* Button2 = nullptr; // "..."
+    TcheckB* cbxExplicitRadBalance = nullptr;
+    QPushButton* btnDetails = nullptr;
+
+    TRadioG* RadioGRF = nullptr;
+    TRadioG* RadioGT = nullptr;
+    QWidget* pnlRFConstant = nullptr;
+    QWidget* pnlRFLayers = nullptr;
+    QWidget* pnlRFFile = nullptr;
+    QWidget* pnlTConstant = nullptr;
+    QWidget* pnlTFile = nullptr;
+    tedit_typ* tedit_RF = nullptr;
+    tedit_typ* tedit_T = nullptr;
+    tedit_typ* tedit_DateiRF = nullptr;
+    tedit_typ* tedit_DateiT = nullptr;
+    QPushButton* ButtonDateiRF = nullptr;
+    QPushButton* ButtonDateiT = nullptr;
+    QPushButton* Button_TypicalMoisture = nullptr;
+    TTabela* tabela1 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label7 = nullptr;
+
 protected:
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
     void SyncLayerTables();
     void UpdateSubdivisionButtons();
@@ -135,6 +272,19 @@ protected:
 
 private:
     QWidget* BuildAssemblyPage();
+    QWidget* BuildOrientationPage();
+    QWidget* BuildSurfacePage();
+    QWidget* BuildInitialPage();
+    void ConnectPageHandlers();
+    // Loading steps of pages 2 to 4 before and after the assembly's.
+    void LoadRainInputs();
+    void LoadPages();
+    void UnbindPages();
+    void UpdateHeightPicture();
+    void UpdateEmissivityPlaceholder();
+    void StoreUserDefinedKindValue(int offset, const QString& text);
+    QString RainFactorText() const;
+    TOberflacheUbergang_LSR* Surface() const;
     QWidget* BuildTablePanel(QWidget* page);
     bool AutomaticGrid() const;
     void UnbindTables();
@@ -157,6 +307,15 @@ private:
     QImage m_heat;
     QImage m_moisture;
     assembly::Bands m_bands;
-    mutable assembly::Horizontal m_horizontal { 4, 100 };
+    // L from the paint box's left edge and R from its right edge in the last graph layout. [pixels]
+    mutable int m_leftOffset = 4;
+    mutable int m_rightMargin = 4;
     std::vector<assembly::LayerExtent> m_layers;
+
+    QString m_lastInclination = QStringLiteral("90");
+    int m_appliedUnitSystem = -1; // none at creation
+    bool m_loadingPages = false; // the loading steps set controls: their change handlers stay quiet
+    bool m_surfaceShown = false; // the surface page was shown once in this run
+    QString m_fromFileText;
+    ComboItemHint* m_itemHint = nullptr; // child of the form
 };

@@ -288,9 +288,22 @@ TEST_F(ComponentFormTest, TableModeRowsAndButtons)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.SetComponent(&c);
+    const int graphMargin = form.PaintBox_Aufbau->width() - form.HorizontalExtent().right;
     form.SetTableMode(true);
     EXPECT_TRUE(form.Panel2_2->isVisible());
     EXPECT_FALSE(form.Panel4->isVisible());
+
+    // Resized in table mode, the layers still span the picture: R keeps its distance from the right edge.
+    for (int width : { 1300, 800 }) {
+        form.resize(width, 820);
+        QCoreApplication::processEvents();
+        const int boxWidth = form.PaintBox_Aufbau->width();
+        EXPECT_EQ(boxWidth - form.HorizontalExtent().right, graphMargin) << width;
+        ASSERT_EQ(form.LayerExtents().size(), 2u);
+        // Each width is rounded on its own.
+        EXPECT_NEAR(form.LayerExtents().back().right, form.HorizontalExtent().right, 1) << width;
+        EXPECT_EQ(form.Picture().width(), boxWidth) << width;
+    }
     form.SetCurrentLayer(1);
     EXPECT_EQ(form.Label15->text(), QStringLiteral("Subdivision: Brick"));
     EXPECT_EQ(form.Tabela5->RowCaption(1), QStringLiteral("2.1"));

@@ -1,0 +1,379 @@
+// SPDX-License-Identifier: MIT
+// The component editor's orientation, surface-transfer and initial-condition pages on the offscreen
+// platform, with the presets of the stock database built from the seed.
+#include "../../../databases/materials/tests/StockDatabaseFixture.h"
+#include "BoundEdits.h"
+#include "ComboItemHint.h"
+#include "ProgramContext.h"
+#include "TBauteil_LSR.h"
+#include "TDB_Material.h"
+#include "TForm_Bauteile.h"
+#include "TImageAuswahl.h"
+#include "TInfo.h"
+#include "TPTFiler.h"
+#include "TSchicht.h"
+#include "TTabela.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using Surf = TOberflacheUbergang_LSR;
+
+class ComponentPages : public StockDatabase {
+protected:
+    void SetUp() override
+    {
+        StockDatabase::SetUp();
+        context.heatTransferForm = [] { return 0; };
+        switches.askOnDelete = false;
+        m_lookups.LoadRadiationLookups();
+        ASSERT_GT(m_lookups.ConstructionKinds.Count(), 3);
+        ASSERT_GE(m_lookups.Heights.Count(), 4);
+    }
+
+    // The position of a list item by its text; fails the test when missing.
+    static int Item(const QComboBox* list, const QString& text)
+    {
+        const int index = list->findText(text);
+        EXPECT_GE(index, 0) << text.toStdString();
+        return index;
+    }
+
+    static void Choose(TForm_Bauteile& form, QComboBox* list, const QString& text)
+    {
+        const int index = Item(list, text);
+        list->setCurrentIndex(index);
+        form.ChoosePreset(list, index);
+    }
+
+    static void Save(QWidget& widget, const char* name)
+    {
+        QDir().mkpath(QStringLiteral(SCREENSHOT_DIR));
+        widget.grab().save(QStringLiteral(SCREENSHOT_DIR "/") + QLatin1String(name));
+    }
+
+    ProgramContext context;
+    ScopedProgramContext m_context { context };
+    ScopedFilerSlot m_slot;
+    QuestionSwitches switches;
+    ScopedQuestionOptions m_questions { switches };
+};
+
+// A form shown at a size where every page fits, with no climate file in use.
+struct ShownForm {
+    ShownForm()
+    {
+        form.climateFileData = [] { return TForm_Bauteile::ClimateFileView {}; };
+        form.nighttimeRadiationCooling = [] { return false; };
+        form.resize(1100, 760);
+        form.show();
+    }
+    TForm_Bauteile form;
+};
+
+} // namespace
+
+TEST_F(ComponentPages, OrientationPageInclinationHeightsAndRain)
+{
+    TBauteil_LSR c;
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+    // The first database height chosen, its coefficients in the edits.
+    c.SetSmallInt(TBauteil_LS::fHeightID, 0);
+    c.SetString(TBauteil_LS::fR1, m_lookups.Heights.Item(0)->GetString(1));
+    c.SetString(TBauteil_LS::fR2, m_lookups.Heights.Item(0)->GetString(2));
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.PageControl1->setCurrentIndex(1);
+    EXPECT_EQ(form.ImageAuswahl_Orient->PositionCount(), 8);
+    EXPECT_EQ(form.ComboBox_Orient->itemText(7), QStringLiteral("North"));
+    EXPECT_EQ(form.ImageAuswahl_GebHoehe->PositionCount(), 4);
+    EXPECT_EQ(form.ImageAuswahl_GebHoehe->CurrentPosition(), 0);
+    EXPECT_TRUE(form.ImageAuswahl_GebHoehe->isVisibleTo(&form));
+    EXPECT_EQ(form.Label32->text(), QStringLiteral("Building Height [m]"));
+
+    // Orientation by its list.
+    form.ComboBox_Orient->setCurrentIndex(3);
+    emit form.ComboBox_Orient->activated(3);
+    EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fOrientationID), 3);
+
+    // Another height by its list takes that height's coefficients; a typed R1 clears the choice.
+    form.ComboBox_GebHoehe->setCurrentIndex(2);
+    emit form.ComboBox_GebHoehe->activated(2);
+    EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fHeightID), 2);
+    EXPECT_EQ(c.GetString(TBauteil_LS::fR2), m_lookups.Heights.Item(2)->GetString(2));
+    form.tedit_typ2->setFocus();
+    form.tedit_typ2->selectAll();
+    QTest::keyClicks(form.tedit_typ2, QStringLiteral("0.5"));
+    EXPECT_EQ(c.GetString(TBauteil_LS::fR1), QStringLiteral("0.5"));
+    EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fHeightID), -1);
+    form.ComboBox_GebHoehe->setCurrentIndex(1);
+    emit form.ComboBox_GebHoehe->activated(1);
+    ASSERT_EQ(c.GetSmallInt(TBauteil_LS::fHeightID), 1);
+
+    // 45°: the heights are hidden and a chosen height gives R1 1 and R2 0. A text outside 0..90 falls
+    // back to the last valid one; the up-down control steps by 5 and stops at 90.
+    form.edit1->setFocus();
+    form.edit1->selectAll();
+    QTest::keyClicks(form.edit1, QStringLiteral("45"));
+    EXPECT_EQ(c.GetString(TBauteil_LS::fInclination), QStringLiteral("45"));
+    EXPECT_FALSE(form.ImageAuswahl_GebHoehe->isVisibleTo(&form));
+    EXPECT_EQ(c.GetString(TBauteil_LS::fR1), QStringLiteral("1"));
+    EXPECT_EQ(c.GetString(TBauteil_LS::fR2), QStringLiteral("0"));
+    form.edit1->setText(QStringLiteral("120"));
+    form.CheckInclinationText();
+    EXPECT_EQ(form.edit1->text(), QStringLiteral("45"));
+    for (int i = 0; i < 10; ++i)
+        form.UpDown1Up->click();
+    EXPECT_EQ(c.GetString(TBauteil_LS::fInclination), QStringLiteral("90"));
+    EXPECT_TRUE(form.ImageAuswahl_GebHoehe->isVisibleTo(&form));
+    // Upright again: the chosen height's coefficients come back.
+    EXPECT_EQ(c.GetString(TBauteil_LS::fR1), m_lookups.Heights.Item(1)->GetString(1));
+    form.UpDown1Down->click();
+    EXPECT_EQ(c.GetString(TBauteil_LS::fInclination), QStringLiteral("85"));
+    form.UpDown1Up->click();
+
+    // ASHRAE rain: the exposure table and the deposition list.
+    QTest::mouseClick(form.cbxASHRAERain, Qt::LeftButton, {}, QPoint(5, form.cbxASHRAERain->height() / 2));
+    ASSERT_TRUE(c.GetBoolean(TBauteil_LS::fIsASHRAE160));
+    EXPECT_TRUE(form.pnlASHRAERain->isVisibleTo(&form));
+    form.CBBuildingHeight->setCurrentIndex(1);
+    emit form.CBBuildingHeight->activated(1);
+    form.CBExposureFactor->setCurrentIndex(1);
+    emit form.CBExposureFactor->activated(1);
+    EXPECT_EQ(c.GetString(TBauteil_LS::fRainExposureFactor), QStringLiteral("1.2"));
+    EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fIndexWallHeight), 1);
+    form.CBDepositionFactor->setCurrentIndex(3);
+    emit form.CBDepositionFactor->activated(3);
+    EXPECT_EQ(c.GetString(TBauteil_LS::fRainDepositionFactor), QStringLiteral("1"));
+    EXPECT_TRUE(form.ettFD->isReadOnly());
+    Save(form, "component_orientation.png");
+
+    // Loading: FD 0.4 shows "User Defined"; FE 1.2 on "<10"/"Severe" clears both lists and frees FE.
+    c.SetString(TBauteil_LS::fRainDepositionFactor, QStringLiteral("0.4"));
+    c.SetSmallInt(TBauteil_LS::fIndexWallHeight, 0);
+    c.SetSmallInt(TBauteil_LS::fIndexExposureFactor, 0);
+    form.SetComponent(&c);
+    EXPECT_EQ(form.CBDepositionFactor->currentIndex(), 0);
+    EXPECT_FALSE(form.ettFD->isReadOnly());
+    EXPECT_EQ(form.CBBuildingHeight->currentIndex(), -1);
+    EXPECT_EQ(form.CBExposureFactor->currentIndex(), -1);
+    EXPECT_FALSE(form.ettFE->isReadOnly());
+    // A choice in one list while the other has none leaves FE as it is.
+    form.CBBuildingHeight->setCurrentIndex(2);
+    emit form.CBBuildingHeight->activated(2);
+    EXPECT_EQ(c.GetString(TBauteil_LS::fRainExposureFactor), QStringLiteral("1.2"));
+
+    // Loading an inclined component whose height no longer fits its coefficients clears the height.
+    c.SetString(TBauteil_LS::fInclination, QStringLiteral("30"));
+    c.SetSmallInt(TBauteil_LS::fHeightID, 2);
+    c.SetString(TBauteil_LS::fR1, QStringLiteral("0.3"));
+    form.SetComponent(&c);
+    EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fHeightID), -1);
+    EXPECT_EQ(form.LastValidInclination(), QStringLiteral("30"));
+}
+
+TEST_F(ComponentPages, ClimateFileDataReplacesTheInputs)
+{
+    TBauteil_LSR c;
+    TForm_Bauteile form;
+    form.climateFileData = [] {
+        return TForm_Bauteile::ClimateFileView { false,
+            { QStringLiteral("Station: Test"), QStringLiteral("1990") } };
+    };
+    form.SetComponent(&c);
+    EXPECT_TRUE(form.pnlOrientInputs->isHidden());
+    EXPECT_FALSE(form.Memo_KLI->isHidden());
+    EXPECT_EQ(form.Memo_KLI->toPlainText(), QStringLiteral("Station: Test\n1990"));
+}
+
+TEST_F(ComponentPages, SurfacePresetsRainAndCaptions)
+{
+    TBauteil_LSR c;
+    Surf& s = c.Surface;
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.PageControl1->setCurrentIndex(2);
+
+    // The kind "Exterior Wall" takes its coefficients; rain "According to inclination and construction
+    // type" on a vertical wall gives 0.7.
+    Choose(form, form.ComboBox_Auswahl_ArtBT, QStringLiteral("Exterior Wall"));
+    EXPECT_EQ(s.GetString(Surf::fNameFirst), QStringLiteral("Exterior Wall"));
+    EXPECT_EQ(form.Label21->text(), QStringLiteral("(Exterior Wall)"));
+    EXPECT_TRUE(form.tedit_typ1->isReadOnly());
+    double alpha = 0;
+    ASSERT_TRUE(qstr::ParseFloatRange(s.GetString(Surf::fHeatTransferExt), alpha, 0, 100));
+    EXPECT_NEAR(alpha, 17.0068, 1e-3);
+    Choose(form, form.ComboBox_Auswahl_Reg, QStringLiteral("According to inclination and construction type"));
+    EXPECT_EQ(s.GetString(Surf::fRainFactor), QStringLiteral("0.7"));
+    // Inclination 89.5 on the same kind: 1; an interior wall is not rain-relevant: "---".
+    c.SetString(TBauteil_LS::fInclination, QStringLiteral("89.5"));
+    form.UpdateRainAbsorption();
+    EXPECT_EQ(s.GetString(Surf::fRainFactor), QStringLiteral("1"));
+    Choose(form, form.ComboBox_Auswahl_ArtBT, QStringLiteral("Interior Wall"));
+    EXPECT_EQ(s.GetString(Surf::fRainFactor), QStringLiteral("---"));
+    // "No absorption" ends with "-": no rain is absorbed.
+    Choose(form, form.ComboBox_Auswahl_Reg, QStringLiteral("No absorption"));
+    EXPECT_TRUE(s.GetBoolean(Surf::fNoRainAbsorption));
+
+    // "User Defined" kind: the edits open and typed values stay in its lookup record.
+    Choose(form, form.ComboBox_Auswahl_ArtBT, QStringLiteral("User Defined"));
+    EXPECT_FALSE(form.tedit_typ1->isReadOnly());
+    form.tedit_typ1->setFocus();
+    form.tedit_typ1->selectAll();
+    QTest::keyClicks(form.tedit_typ1, QStringLiteral("21"));
+    EXPECT_EQ(s.GetString(Surf::fHeatTransferExt), QStringLiteral("21"));
+    EXPECT_EQ(m_lookups.ConstructionKinds.Record(0)->GetString(3), QStringLiteral("21"));
+
+    // Exterior sd: the value and the list's own hint.
+    Choose(form, form.ComboBox_Auswahl_SDA, QStringLiteral("Acrylic dispersion paint"));
+    EXPECT_EQ(s.GetString(Surf::fSdExt).toDouble(), 0.5);
+    EXPECT_EQ(form.ComboBox_Auswahl_SDA->toolTip(), s.GetString(Surf::fSdExt));
+
+    // Wind dependent: the exterior edits give way to the placeholders and the kind list is locked.
+    QTest::mouseClick(form.checkB1, Qt::LeftButton, {}, QPoint(5, form.checkB1->height() / 2));
+    ASSERT_TRUE(s.GetBoolean(Surf::fWindDependent));
+    EXPECT_FALSE(form.tedit_typ1->isVisible());
+    EXPECT_TRUE(form.Label13->isVisible());
+    EXPECT_FALSE(form.ComboBox_Auswahl_ArtBT->isEnabled());
+    EXPECT_TRUE(form.Button2->isEnabled());
+    QTest::mouseClick(form.checkB1, Qt::LeftButton, {}, QPoint(5, form.checkB1->height() / 2));
+    EXPECT_TRUE(form.tedit_typ1->isVisible());
+
+    // The explicit radiation balance hides the emissivity placeholder and opens the long-wave edit.
+    EXPECT_TRUE(form.Edit2->isVisible());
+    QTest::mouseClick(
+        form.cbxExplicitRadBalance, Qt::LeftButton, {}, QPoint(5, form.cbxExplicitRadBalance->height() / 2));
+    EXPECT_TRUE(s.IsExplicitRadiationBalance());
+    EXPECT_FALSE(form.Edit2->isVisible());
+    EXPECT_TRUE(form.btnDetails->isEnabled());
+    EXPECT_FALSE(form.tedit_typ10->isReadOnly()); // kind "User Defined", not wind dependent
+    bool radiationAsked = false;
+    form.editRadiation = [&](Surf&) { return radiationAsked = true; };
+    form.btnDetails->click();
+    EXPECT_TRUE(radiationAsked);
+    Save(form, "component_surface.png");
+
+    // Reloaded: a stale preset name whose values match selects the item; with no match the list shows
+    // the stored name as free text.
+    s.SetString(Surf::fNameFirst + 1, QStringLiteral("Old paint name"));
+    s.SetString(Surf::fNameFirst + 6, QStringLiteral("My own coating"));
+    s.SetString(Surf::fSdInt, QStringLiteral("7.77"));
+    form.SetComponent(&c);
+    EXPECT_EQ(form.ComboBox_Auswahl_SDA->currentText(), QStringLiteral("Acrylic dispersion paint"));
+    EXPECT_FALSE(form.ComboBox_Auswahl_SDA->isEditable());
+    EXPECT_TRUE(form.ComboBox_Auswahl_SDI->isEditable());
+    EXPECT_EQ(form.ComboBox_Auswahl_SDI->currentText(), QStringLiteral("My own coating"));
+
+    // Captions: resistances when the record is in the resistance form.
+    EXPECT_EQ(form.Label30->text(), QStringLiteral("Heat Transfer Coefficient [W/m²K]"));
+    s.SetSmallInt(Surf::fHeatTransferForm, 1);
+    form.UpdateHeatTransferCaptions();
+    EXPECT_EQ(form.Label30->text(), QStringLiteral("Heat Resistance [m²K/W]"));
+    EXPECT_EQ(form.Label24->text(), form.Label30->text());
+}
+
+TEST_F(ComponentPages, PresetItemHintsInSIAndIP)
+{
+    TBauteil_LSR c;
+    TForm_Bauteile form;
+    form.SetComponent(&c);
+    const int acrylic = Item(form.ComboBox_Auswahl_SDA, QStringLiteral("Acrylic dispersion paint"));
+    EXPECT_EQ(form.PresetItemHint(form.ComboBox_Auswahl_SDA, acrylic), QStringLiteral("Sd-Value = 0.5 m"));
+    // "User Defined" has no value and the rain list no hint.
+    EXPECT_TRUE(form.PresetItemHint(form.ComboBox_Auswahl_SDA, 0).isEmpty());
+    EXPECT_TRUE(form.PresetItemHint(form.ComboBox_Auswahl_Reg, 1).isEmpty());
+    const int wall = Item(form.ComboBox_Auswahl_ArtBT, QStringLiteral("Exterior Wall"));
+    EXPECT_TRUE(form.PresetItemHint(form.ComboBox_Auswahl_ArtBT, wall)
+                    .startsWith(QStringLiteral("Heat Transfer Coefficient = 17")));
+
+    // The open list shows the hint beside the pointer.
+    form.resize(1100, 760);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.PageControl1->setCurrentIndex(2);
+    form.ComboBox_Auswahl_SDA->showPopup();
+    QAbstractItemView* view = form.ComboBox_Auswahl_SDA->view();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
+    const QRect item = view->visualRect(view->model()->index(acrylic, 0));
+    QTest::mouseMove(view->viewport(), item.center());
+    ASSERT_TRUE(form.ItemHint()->IsShown());
+    EXPECT_EQ(form.ItemHint()->ShownText(), QStringLiteral("Sd-Value = 0.5 m"));
+    const QPoint global = view->viewport()->mapToGlobal(item.center());
+    EXPECT_EQ(form.ItemHint()->ShownGeometry().topLeft(), global + QPoint(16, 16));
+    form.ComboBox_Auswahl_SDA->hidePopup();
+    EXPECT_FALSE(form.ItemHint()->IsShown());
+
+    EXPECT_EQ(form.Label19->text(), QStringLiteral("Sd-Value [m]"));
+
+    // IP: the lookups of the IP system give the permeance in its unit.
+    UnitSystemScope ip { 1 };
+    m_lookups.LoadRadiationLookups();
+    form.UnitSystemChanged();
+    form.SetComponent(&c);
+    const int acrylicIP = Item(form.ComboBox_Auswahl_SDA, QStringLiteral("Acrylic dispersion paint"));
+    EXPECT_EQ(
+        form.PresetItemHint(form.ComboBox_Auswahl_SDA, acrylicIP), QStringLiteral("Permeance = 6.56 perm"));
+    EXPECT_EQ(form.Label32->text(), QStringLiteral("Building Height [ft]"));
+    EXPECT_EQ(form.Label19->text(), QStringLiteral("Permeance [perm]"));
+}
+
+TEST_F(ComponentPages, InitialConditions)
+{
+    TBauteil_LSR c;
+    c.Layer(0)->Material.LoadFromDB(1);
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+    c.SetSmallInt(TBauteil_LS::fInitialRHID, 0);
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.PageControl1->setCurrentIndex(3);
+
+    // A humidity of 0.8 gives the water content of the storage function; 1.2 empties it.
+    form.tedit_RF->setFocus();
+    form.tedit_RF->selectAll();
+    QTest::keyClicks(form.tedit_RF, QStringLiteral("0.8"));
+    EXPECT_EQ(c.GetString(TBauteil_LS::fInitialRH), QStringLiteral("0.8"));
+    double wc = 0;
+    ASSERT_TRUE(qstr::ParseFloatRange(c.Layer(0)->GetString(TSchicht::fInitialWC), wc, 0, 1000));
+    EXPECT_GT(wc, 0);
+    c.SetString(TBauteil_LS::fInitialRH, QStringLiteral("1.2"));
+    form.ApplyInitialRH();
+    EXPECT_TRUE(c.Layer(0)->GetString(TSchicht::fInitialWC).isEmpty());
+
+    // "In each Layer": the typical built-in moisture is assigned and the column is editable.
+    form.RadioGRF->SetItemIndex(1);
+    EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fInitialRHID), 1);
+    EXPECT_TRUE(form.pnlRFLayers->isVisible());
+    c.Layer(0)->Material.SetString(TDB_Material::fBuiltInMoisture, QStringLiteral("35"));
+    form.Button_TypicalMoisture->click();
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fInitialWC), QStringLiteral("35"));
+    Save(form, "component_initial.png");
+
+    // From a file: the dialog's choice becomes the file name.
+    form.RadioGRF->SetItemIndex(2);
+    EXPECT_TRUE(form.pnlRFFile->isVisible());
+    form.editInitialProfile = [](int kind, TBauteil_LSR& component) {
+        component.SetString(kind == 0 ? TBauteil_LS::fFileInitialRH : TBauteil_LS::fFileInitialTemp,
+            QStringLiteral("profile.txt"));
+        return true;
+    };
+    form.ButtonDateiRF->click();
+    EXPECT_EQ(form.tedit_DateiRF->text(), QStringLiteral("profile.txt"));
+    form.RadioGT->SetItemIndex(1);
+    EXPECT_TRUE(form.pnlTFile->isVisible());
+}
