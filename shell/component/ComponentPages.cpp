@@ -1185,22 +1185,10 @@ void TForm_Bauteile::LoadPages()
     ImageAuswahl_GebHoehe->parentWidget()->setVisible(heightShown);
     // 7. A chosen height whose coefficients no longer match the edits is cleared.
     if (c.GetSmallInt(TBauteil_LS::fHeightID) >= 0) {
-        bool differs = false;
-        if (heightShown) {
-            const TLS_Typ* h = DBLookups().Heights.Item(ImageAuswahl_GebHoehe->CurrentPosition());
-            auto numberDiffers = [](const QString& a, const QString& b) {
-                double x = 0;
-                double y = 0;
-                if (!qstr::ParseFloatRange(a, x, -1e30, 1e30) || !qstr::ParseFloatRange(b, y, -1e30, 1e30))
-                    return a.trimmed() != b.trimmed();
-                return std::abs(x - y) > 1e-4;
-            };
-            differs = h == nullptr || numberDiffers(h->GetString(1), c.GetString(TBauteil_LS::fR1))
-                || numberDiffers(h->GetString(2), c.GetString(TBauteil_LS::fR2));
-        } else {
-            differs = c.GetString(TBauteil_LS::fR1).trimmed() != QStringLiteral("1")
-                || c.GetString(TBauteil_LS::fR2).trimmed() != QStringLiteral("0");
-        }
+        const TLS_Typ* h = DBLookups().Heights.Item(ImageAuswahl_GebHoehe->CurrentPosition());
+        const bool differs = pages::HeightChoiceIsStale(heightShown, h != nullptr,
+            h ? h->GetString(1) : QString(), h ? h->GetString(2) : QString(), c.GetString(TBauteil_LS::fR1),
+            c.GetString(TBauteil_LS::fR2));
         if (differs) {
             c.SetSmallInt(TBauteil_LS::fHeightID, -1);
             ImageAuswahl_GebHoehe->Bind(&c, TBauteil_LS::fHeightID);

@@ -70,6 +70,23 @@ DepositionChoice DepositionFactorText(int position)
     }
 }
 
+bool HeightChoiceIsStale(bool pictureShown, bool heightFound, const QString& heightR1,
+    const QString& heightR2, const QString& r1, const QString& r2)
+{
+    if (!pictureShown)
+        return r1.trimmed() != QStringLiteral("1") || r2.trimmed() != QStringLiteral("0");
+    if (!heightFound)
+        return true;
+    auto differs = [](const QString& a, const QString& b) {
+        double x = 0;
+        double y = 0;
+        if (!ParseRange(a, x, -1e30, 1e30) || !ParseRange(b, y, -1e30, 1e30))
+            return a.trimmed() != b.trimmed();
+        return std::abs(x - y) > 1e-4;
+    };
+    return differs(heightR1, r1) || differs(heightR2, r2);
+}
+
 QString RainAbsorptionText(bool kindChosen, bool rainRelevant, const QString& inclinationText)
 {
     if (!kindChosen)

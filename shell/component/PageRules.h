@@ -32,6 +32,13 @@ struct DepositionChoice {
 };
 DepositionChoice DepositionFactorText(int position);
 
+// Whether a chosen building height no longer fits the component's R1 and R2 (its choice is then cleared
+// on loading): with the height picture shown, the height's R1 and R2 against the component's (numbers
+// parsed within ±1e30 and compared within 1e-4, other texts compared as they stand); with the picture
+// hidden (an inclined component), R1 against "1" and R2 against "0" as texts. A missing height is stale.
+bool HeightChoiceIsStale(bool pictureShown, bool heightFound, const QString& heightR1,
+    const QString& heightR2, const QString& r1, const QString& r2);
+
 // The rain water absorption factor: "GN" without a component kind, "---" for a kind that is not
 // rain-relevant, else 0.7 at exactly 90° inclination and 1 at any other (0 to 90); empty when the
 // inclination does not parse.

@@ -56,6 +56,29 @@ TEST(PageRules, RainExposureDepositionAndAbsorption)
     EXPECT_FALSE(IsNoRainAbsorptionValue(QStringLiteral("0.7")));
 }
 
+TEST(PageRules, StaleBuildingHeightChoice)
+{
+    ScopedDecimalSeparator point { QLatin1Char('.') };
+    struct Case {
+        const char* what;
+        bool shown, found;
+        const char *hr1, *hr2, *r1, *r2;
+        bool stale;
+    };
+    for (const Case& c : {
+             Case { "same numbers", true, true, "0", "0.07", "0.0", "0.07000001", false },
+             Case { "R2 off by more than 1e-4", true, true, "0", "0.07", "0", "0.0702", true },
+             Case { "texts compared as they stand", true, true, "x", "0.07", "x", "0.07", false },
+             Case { "height gone from the list", true, false, "", "", "0", "0.07", true },
+             Case { "inclined with 1 and 0", false, true, "0", "0.07", "1", "0", false },
+             Case { "inclined, compared as text", false, true, "0", "0.07", "1.0", "0", true },
+         })
+        EXPECT_EQ(HeightChoiceIsStale(c.shown, c.found, QLatin1String(c.hr1), QLatin1String(c.hr2),
+                      QLatin1String(c.r1), QLatin1String(c.r2)),
+            c.stale)
+            << c.what;
+}
+
 TEST(PageRules, PresetSelection)
 {
     ScopedDecimalSeparator point { QLatin1Char('.') };
