@@ -2,6 +2,7 @@
 // The result temp files of one run and their description in the case's graph definitions.
 #include "RunResults.h"
 
+#include "DayNumbers.h"
 #include "GraphPages.h"
 #include "NumericText.h"
 #include "RunTexts.h"
@@ -35,12 +36,20 @@ int64_t FileSize(const QString& name)
 
 } // namespace
 
+double RunResults::CurrentDateTime() const
+{
+    if (m_startDay)
+        return JulianToDateTime(static_cast<long double>(*m_startDay + m_elapsedHours / 24));
+    return m_startDateTime + m_elapsedHours / 24;
+}
+
 bool RunResults::Prepare(TGrafika_TypLS& grafika, const RunResultSetup& setup, QString& error)
 {
     m_plan = setup.plan;
     m_schedule = ProfileSchedule(setup.profileDays);
     m_elementCount = int(setup.elementPositions.size());
     m_startDateTime = setup.startDateTime;
+    m_startDay = setup.startDay;
     m_elapsedHours = 0;
     m_courseRecords = 0;
     m_writeError.clear();
@@ -97,7 +106,8 @@ void RunResults::Step(TGrafika_TypLS& grafika, double stepSeconds, std::span<con
     }
     ++m_courseRecords;
 
-    const int profile = m_schedule.Reached(CurrentDateTime());
+    const double now = (m_startDay ? *m_startDay : m_startDateTime) + m_elapsedHours / 24;
+    const int profile = m_schedule.Reached(now);
     if (profile == 0)
         return;
     // The element nodes firstNode..lastNode, clipped to the arrays.

@@ -9,6 +9,7 @@
 #include "ResultTempFile.h"
 
 #include <QString>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,11 @@ struct RunResultSetup {
     QString courseFileName; // "V" file of the case
     double runStamp = 0; // [days since 30 December 1899], the moment the run was prepared
     double startDateTime = 0; // simulation start [days since 30 December 1899]
+    // Day number of the start in the 365-day climate-year counting. When given, the run's clock counts in
+    // that calendar (as the climates do): the profile days are day numbers and the current date-time is
+    // converted from the current day number, so that a 29 February is skipped as the climates skip it.
+    // Without it the profile days are date-times of the same axis as startDateTime.
+    std::optional<double> startDay;
     std::vector<float> elementPositions; // [cm] of the film elements, first to last
     std::vector<double> profileDays; // day numbers of the profile times
     CourseRecordPlan plan;
@@ -51,8 +57,10 @@ public:
     void Abandon();
 
     double ElapsedHours() const { return m_elapsedHours; } // [h]
-    double CurrentDateTime() const { return m_startDateTime + m_elapsedHours / 24; }
+    double CurrentDateTime() const;
     int CourseRecordCount() const { return m_courseRecords; }
+    // Time profiles not yet written.
+    int ProfilesRemaining() const { return m_schedule.Remaining(); }
 
 private:
     void NoteWriteError(const ResultTempFile& file, const char* text);
@@ -64,6 +72,7 @@ private:
     ProfileSchedule m_schedule;
     int m_elementCount = 0;
     double m_startDateTime = 0;
+    std::optional<double> m_startDay;
     double m_elapsedHours = 0;
     int m_courseRecords = 0;
     QString m_writeError;

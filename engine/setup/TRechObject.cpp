@@ -11,6 +11,7 @@
 #include "VELMTranslator.h"
 
 #include <QDateTime>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +30,16 @@ double WallClockDays()
 TRechObject::~TRechObject()
 {
     CloseFiles();
+}
+
+double TRechObject::Now() const
+{
+    return m_clock ? m_clock() : WallClockDays();
+}
+
+double TRechObject::ComputingDays() const
+{
+    return std::fabs(Now() - m_computingStart);
 }
 
 void TRechObject::AddError(const QString& line)
@@ -61,15 +72,17 @@ bool TRechObject::PrepareRun(const RunCaseRecords& records)
     m_climates = RunClimates {};
     m_transient[0] = m_transient[1] = 0;
 
-    m_runStamp = m_clock ? m_clock() : WallClockDays();
+    m_runStamp = Now();
+    m_computingStart = m_runStamp;
     if (records.results) {
         records.results->SetDouble(TErgRechnung_LSR::fComputingDateStamp, m_runStamp);
         records.results->SetString(TErgRechnung_LSR::fComputingTime, QString());
     }
 
-    m_startDateTime = records.profileDays.empty() ? 0 : records.profileDays.front();
-    m_endDateTime = records.profileDays.empty() ? 0 : records.profileDays.back();
-    m_periodHours = (m_endDateTime - m_startDateTime) * 24;
+    m_startDateTime = records.startDateTime;
+    m_endDateTime = records.endDateTime;
+    m_periodHours
+        = records.profileDays.empty() ? 0 : (records.profileDays.back() - records.profileDays.front()) * 24;
     m_timeStepHours = records.timeStepHours;
     m_exteriorIsKli = records.exteriorIsKliFile;
     m_windDependent = records.windDependent;
@@ -100,6 +113,8 @@ bool TRechObject::PrepareRun(const RunCaseRecords& records)
     setup.courseFileName = records.courseFileName;
     setup.runStamp = m_runStamp;
     setup.startDateTime = m_startDateTime;
+    if (!records.profileDays.empty())
+        setup.startDay = records.profileDays.front();
     setup.elementPositions = records.elementPositions;
     setup.profileDays = records.profileDays;
     setup.plan = records.plan;

@@ -30,7 +30,10 @@ struct RunCaseRecords {
     QString caseName;
     QString profileFileName; // "P"
     QString courseFileName; // "V"
-    std::vector<double> profileDays; // day numbers of the time profiles, first = start, last = end
+    // Day numbers of the time profiles in the 365-day climate-year counting, first = start, last = end.
+    std::vector<double> profileDays;
+    double startDateTime = 0; // date-time of the first profile [days since 30 December 1899]
+    double endDateTime = 0; // date-time of the last profile
     double timeStepHours = 1; // validated time step of the numerical settings [h]
     double totalThicknessCm = 0; // [cm]
     double axisThickness = 0; // in the project's length unit (m in SI, in in IP)
@@ -58,6 +61,13 @@ public:
 
     // The moment of the run stamp [days since 30 December 1899]; the wall clock unless replaced.
     void SetClock(std::function<double()> clock) { m_clock = std::move(clock); }
+    // The clock's current moment [days since 30 December 1899].
+    double Now() const;
+    // Moves the start of the computing time on by `days` (the time a question kept the run waiting), so
+    // that the computing time stored at the end does not count it. The run stamp of the files stays.
+    void ExcludeFromComputingTime(double days) { m_computingStart += days; }
+    // Real time since the computing start [days].
+    double ComputingDays() const;
 
     // Prepares a run: stamp, period, flags, climate streams, film parameters and both result files. False
     // (OK flag False, error text set) when a climate cannot be opened or a file cannot be created or
@@ -86,6 +96,7 @@ public:
     double ElapsedHours() const { return m_results.ElapsedHours(); }
     double CurrentDateTime() const { return m_results.CurrentDateTime(); }
     int CourseRecordCount() const { return m_results.CourseRecordCount(); }
+    int ProfilesRemaining() const { return m_results.ProfilesRemaining(); }
     bool ExteriorIsKli() const { return m_exteriorIsKli; }
     bool WindDependent() const { return m_windDependent; }
     bool CurvesRegistered() const { return m_curvesRegistered; }
@@ -102,6 +113,7 @@ private:
     bool m_curvesRegistered = false;
     int m_transient[2] = { 0, 0 };
     double m_runStamp = 0;
+    double m_computingStart = 0; // [days since 30 December 1899]
     double m_startDateTime = 0;
     double m_endDateTime = 0;
     double m_periodHours = 0;

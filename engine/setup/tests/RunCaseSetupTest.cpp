@@ -55,21 +55,44 @@ TEST_P(RunCaseSetupTest, RecordsFollowTheCase)
     EXPECT_EQ(records.caseName, QStringLiteral("Wall A"));
     EXPECT_EQ(QFileInfo(records.profileFileName).fileName(), QStringLiteral("P_3.tmp"));
     EXPECT_EQ(QFileInfo(records.courseFileName).fileName(), QStringLiteral("V_3.tmp"));
+    // Day numbers of the 365-day counting, in which the climates step; date-times beside them.
     ASSERT_EQ(records.profileDays.size(), 2u);
-    EXPECT_DOUBLE_EQ(records.profileDays[0], EncodeDateTime(2026, 1, 1) + 0.25);
-    EXPECT_DOUBLE_EQ(records.profileDays[1], EncodeDateTime(2026, 1, 3));
+    EXPECT_DOUBLE_EQ(
+        records.profileDays[0], double(DateTimeToJulianValue(EncodeDateTime(2026, 1, 1) + 0.25)));
+    EXPECT_NEAR(records.profileDays[1] - records.profileDays[0], 1.75, 1e-9);
+    EXPECT_DOUBLE_EQ(records.startDateTime, EncodeDateTime(2026, 1, 1) + 0.25);
+    EXPECT_DOUBLE_EQ(records.endDateTime, EncodeDateTime(2026, 1, 3));
     EXPECT_DOUBLE_EQ(records.timeStepHours, 0.25);
     EXPECT_EQ(records.si, row.unitSystem == 0);
     EXPECT_DOUBLE_EQ(records.axisThickness, row.thickness);
     EXPECT_NEAR(records.totalThicknessCm, row.expectedCm, 1e-9);
     EXPECT_TRUE(records.windDependent);
+    // A run writes every column whatever the control page's switches say.
     EXPECT_TRUE(records.plan.fluxes);
-    EXPECT_FALSE(records.plan.monitorPositions);
+    EXPECT_TRUE(records.plan.monitorPositions);
     EXPECT_TRUE(records.plan.layerWaterContents);
     EXPECT_EQ(records.plan.monitorCount, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(UnitSystems, RunCaseSetupTest,
     ::testing::Values(UnitCase { 0, 0.2, 20.0 }, UnitCase { 1, 20.0 / 2.54, 20.0 }));
+
+} // namespace
+
+namespace {
+
+TEST(RunCaseSetupCalendarTest, PeriodCountsTheClimateYear)
+{
+    // The climates step in 365-day years: 28 February to 1 March 2028 is one day, as the climates see it.
+    QStandardPaths::setTestModeEnabled(true);
+    TVariante_LSR variant;
+    TSteuerParameter_LSR& control = variant.ControlParameters();
+    control.Profiles().Profile(0)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2028, 2, 28));
+    control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2028, 3, 1));
+    const RunCaseRecords records = CaseRunRecords(variant);
+    ASSERT_EQ(records.profileDays.size(), 2u);
+    EXPECT_NEAR(records.profileDays[1] - records.profileDays[0], 1.0, 1e-9);
+    EXPECT_NEAR(records.endDateTime - records.startDateTime, 2.0, 1e-9);
+}
 
 } // namespace
