@@ -20,6 +20,8 @@ constexpr int AbortRetryIgnore = 0x02;
 constexpr int YesNoCancel = 0x03;
 constexpr int YesNo = 0x04;
 constexpr int RetryCancel = 0x05;
+// Yes, No and Yes to All (a question asked before each of several cases; no Windows button set).
+constexpr int YesNoYesToAll = 0x07;
 constexpr int ButtonMask = 0x0F;
 constexpr int IconError = 0x10;
 constexpr int IconQuestion = 0x20;
@@ -37,6 +39,7 @@ constexpr int Retry = 4;
 constexpr int Ignore = 5;
 constexpr int Yes = 6;
 constexpr int No = 7;
+constexpr int YesToAll = 10; // Yes for this case and every following one
 } // namespace MessageAnswer
 
 // One question or message as it reaches the user: texts already translated.
