@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// " Import Measured Data": the progress window of the measured-data import.
+#include "TForm_TimerMessDaten.h"
+
+#include "VELMTranslator.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TForm_TimerMessDaten::TForm_TimerMessDaten(
+    TMessDaten_TypLS& record, const QString& mFileName, QWidget* parent)
+    : QDialog(parent)
+    , m_import(record, mFileName, this)
+{
+    setObjectName(QStringLiteral("Form_TimerMessDaten"));
+    setWindowTitle(TranslateText(QStringLiteral(" Import Measured Data")));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Label1"));
+    QFont bold = m_status->font();
+    bold.setBold(true);
+    m_status->setFont(bold);
+    m_line = new QLabel(this);
+    m_line->setObjectName(QStringLiteral("Label2"));
+    m_button = new QPushButton(TranslateText(QStringLiteral("Abort")), this);
+    m_button->setObjectName(QStringLiteral("BitBtn1"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_status);
+    layout->addWidget(m_line);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_button);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    setMinimumWidth(420);
+
+    // One step per tick; the event loop runs between the steps, so the labels and "Abort" stay live.
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(0);
+    connect(m_timer, &QTimer::timeout, this, &TForm_TimerMessDaten::Tick);
+    connect(m_button, &QPushButton::clicked, this, &TForm_TimerMessDaten::ButtonClick);
+    m_timer->start();
+}
+
+TForm_TimerMessDaten::~TForm_TimerMessDaten()
+{
+    m_timer->stop();
+    m_import.Abort();
+}
+
+void TForm_TimerMessDaten::Tick()
+{
+    m_import.Step();
+    m_status->setText(m_import.StatusText());
+    m_line->setText(m_import.LineText());
+    if (m_import.EndMark() == 0)
+        return;
+    m_timer->stop();
+    if (m_import.EndMark() > 0)
+        m_button->setText(TranslateText(QStringLiteral("OK")));
+    else
+        QDialog::reject();
+}
+
+void TForm_TimerMessDaten::ButtonClick()
+{
+    if (m_import.EndMark() > 0)
+        accept();
+    else
+        reject();
+}
+
+void TForm_TimerMessDaten::reject()
+{
+    // Stopped before the window goes: no step runs after this, and both files are closed.
+    m_timer->stop();
+    m_import.Abort();
+    QDialog::reject();
+}

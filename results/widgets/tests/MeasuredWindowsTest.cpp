@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// The "Measured Data" dialog and its import window offscreen with a scripted message host: OK writes the
+// import into the case, a cancelled dialog keeps the old record and file, "Abort" stops the import. One
+// screenshot of both windows lands in the build folder.
+#include "BoundEdits.h"
+#include "MeasuredDataImport.h"
+#include "MessageHost.h"
+#include "ProgramContext.h"
+#include "ResultFileWriter.h"
+#include "TForm_Messadaten.h"
+#include "TForm_TimerMessDaten.h"
+#include "TGrafika_TypLS.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace testresults;
+
+namespace {
+
+const QDateTime ImportMoment(QDate(2024, 5, 17), QTime(12, 0));
+
+class MeasuredWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_context.clock = [] { return ImportMoment; };
+        m_mFile = Path("M_0.tmp");
+        WriteBytes(Path("courses.mes"), "0 20 80\n1 22.5 75\n2 21 90\n");
+        // The import window is modal: once its import has ended well, grab it and press its "OK".
+        QObject::connect(&m_presser, &QTimer::timeout, [this] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* window = qobject_cast<TForm_TimerMessDaten*>(w);
+                if (window && window->isVisible() && window->Import().EndMark() == 1) {
+                    m_importShot = window->grab().toImage();
+                    m_finalStatus = window->Label_Status()->text();
+                    m_finalButton = window->BitBtn1()->text();
+                    window->BitBtn1()->click();
+                }
+            }
+        });
+        m_presser.start(5);
+    }
+
+    QString Path(const char* name) const { return QDir(m_dir.path()).filePath(QString::fromLatin1(name)); }
+
+    QTemporaryDir m_dir;
+    ProgramContext m_context;
+    ScopedProgramContext m_installedContext { m_context };
+    ScriptedMessageHost m_host;
+    ScopedMessageHost m_installedHost { m_host };
+    TMessDaten_TypLS m_case;
+    QString m_mFile;
+    QTimer m_presser;
+    QImage m_importShot;
+    QString m_finalStatus;
+    QString m_finalButton;
+};
+
+TEST_F(MeasuredWindowsTest, OkWritesTheImportIntoTheCase)
+{
+    WriteBytes(m_mFile, "old");
+    TForm_Messadaten dialog(m_case, m_mFile);
+    dialog.show();
+
+    // Nothing named: the error, no import.
+    dialog.Button3Click();
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_EQ(m_host.messages[0].text, QStringLiteral("File Name for Profiles/Courses not defined"));
+    EXPECT_EQ(ReadBytes(m_mFile), QByteArray("old"));
+
+    // "..." puts the chosen file into the edit and the copy, never into the case; the filter is Qt's form.
+    QString offeredFilter;
+    dialog.SetFileChooser([&](QWidget*, const QString& filter, const QString&) {
+        offeredFilter = filter;
+        return Path("courses.mes");
+    });
+    dialog.Button1Click();
+    EXPECT_EQ(offeredFilter,
+        QStringLiteral("Measured Data File [ASCII] (*.mes) (*.mes *.asc *.txt);;All Files (*.*) (*)"));
+    EXPECT_EQ(dialog.Edit_Courses()->text(), Path("courses.mes"));
+    EXPECT_EQ(dialog.Copy().GetString(TMessDaten_TypLS::fCoursesFileName), Path("courses.mes"));
+    EXPECT_TRUE(m_case.GetString(TMessDaten_TypLS::fCoursesFileName).isEmpty());
+
+    m_host.messages.clear();
+    dialog.Button3Click();
+    EXPECT_TRUE(m_host.messages.isEmpty());
+    EXPECT_EQ(m_finalStatus, QStringLiteral("Measured Data transformed succesfully"));
+    EXPECT_EQ(m_finalButton, QStringLiteral("OK"));
+    // Imported, not yet confirmed: the case's file and record are the old ones.
+    EXPECT_EQ(ReadBytes(m_mFile), QByteArray("old"));
+    EXPECT_EQ(m_case.CoursesCurves().Count(), 0);
+
+    // One picture of both windows side by side.
+    const QImage dialogShot = dialog.grab().toImage();
+    ASSERT_FALSE(m_importShot.isNull());
+    QImage both(dialogShot.width() + m_importShot.width() + 10,
+        std::max(dialogShot.height(), m_importShot.height()), QImage::Format_ARGB32);
+    both.fill(Qt::white);
+    {
+        QPainter painter(&both);
+        painter.drawImage(0, 0, dialogShot);
+        painter.drawImage(dialogShot.width() + 10, 0, m_importShot);
+    }
+    const QString shot
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("measured_data.png"));
+    EXPECT_TRUE(both.save(shot, "PNG")) << shot.toStdString();
+
+    dialog.BitBtn_OK()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(dialog.CaseChanged());
+    EXPECT_TRUE(m_host.messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(MeasuredDataImport::SideFileName(m_mFile)));
+    EXPECT_EQ(ReadBytes(m_mFile),
+        Head(double(QDate(1899, 12, 30).daysTo(QDate(2024, 5, 17))) + 0.5)
+            + Floats({ 0, 20, 80, 1, 22.5f, 75, 2, 21, 90 }));
+    EXPECT_EQ(m_case.GetString(TMessDaten_TypLS::fBinFileName), m_mFile);
+    EXPECT_EQ(m_case.GetLongInt(TMessDaten_TypLS::fCoursesRowCount), 3);
+    ASSERT_EQ(m_case.CoursesCurves().Count(), 2);
+    // OK wrote the limits as texts too.
+    const auto* second = dynamic_cast<const TKurve_TypLS*>(m_case.CoursesCurves().Item(1));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetString(TKurve_TypLS::fYMin), QStringLiteral("75.00"));
+    EXPECT_EQ(second->GetString(TKurve_TypLS::fYMax), QStringLiteral("90.00"));
+}
+
+TEST_F(MeasuredWindowsTest, CancelAfterAnImportKeepsTheOldRecordAndFile)
+{
+    // The case holds an earlier import with its file.
+    WriteBytes(m_mFile, "earlier import");
+    m_case.SetString(TMessDaten_TypLS::fCoursesFileName, Path("earlier.mes"));
+    m_case.SetString(TMessDaten_TypLS::fBinFileName, m_mFile);
+    m_case.SetLongInt(TMessDaten_TypLS::fCoursesRowCount, 7);
+    TMessDaten_TypLS before;
+    m_case.KopiujNaP(before);
+
+    TForm_Messadaten dialog(m_case, m_mFile);
+    dialog.show();
+    dialog.Edit_Courses()->SetTextValue(Path("courses.mes"));
+    dialog.Button3Click();
+    EXPECT_EQ(dialog.Copy().CoursesCurves().Count(), 2);
+
+    // Asked first: No keeps the dialog and its import, Yes drops both.
+    m_host.answers = { MessageAnswer::No, MessageAnswer::Yes };
+    dialog.BitBtn_Abort()->click();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(QFile::exists(MeasuredDataImport::SideFileName(m_mFile)));
+    dialog.BitBtn_Abort()->click();
+    EXPECT_FALSE(dialog.isVisible());
+    ASSERT_EQ(m_host.messages.size(), 2);
+    EXPECT_EQ(m_host.messages[0].text,
+        QStringLiteral("You have changed entries in the dialog. Shall these changes be ignored?"));
+    EXPECT_FALSE(dialog.CaseChanged());
+    EXPECT_TRUE(m_case.IsEqual(before));
+    EXPECT_EQ(ReadBytes(m_mFile), QByteArray("earlier import"));
+    EXPECT_FALSE(QFile::exists(MeasuredDataImport::SideFileName(m_mFile)));
+}
+
+TEST_F(MeasuredWindowsTest, AbortStopsTheImportWindow)
+{
+    m_presser.stop();
+    QByteArray lines;
+    for (int i = 0; i < 500; ++i)
+        lines += QByteArray::number(i) + " 1 2\n";
+    WriteBytes(Path("long.mes"), lines);
+    m_case.SetString(TMessDaten_TypLS::fCoursesFileName, Path("long.mes"));
+    TForm_TimerMessDaten window(m_case, m_mFile);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral(" Import Measured Data"));
+    EXPECT_TRUE(window.Label_Status()->font().bold());
+    QTimer::singleShot(20, window.BitBtn1(), [&] { window.BitBtn1()->click(); });
+    EXPECT_EQ(window.exec(), QDialog::Rejected);
+    EXPECT_EQ(window.Import().EndMark(), -1);
+    EXPECT_EQ(m_case.CoursesCurves().Count(), 0);
+    EXPECT_EQ(m_case.GetLongInt(TMessDaten_TypLS::fCoursesRowCount), 0);
+    EXPECT_TRUE(m_host.messages.isEmpty());
+}
+
+} // namespace
