@@ -1,0 +1,402 @@
+// SPDX-License-Identifier: MIT
+// The result graphs window offscreen over small V and P files with a scripted message host: the page area's
+// zoom, selection and scope, the hit test, the list commands, printing one PDF per page, the clipboard copy,
+// the saved layout and closing. One screenshot lands in the build folder.
+#include "GraphPages.h"
+#include "MessageHost.h"
+#include "ProgramContext.h"
+#include "ResultFileWriter.h"
+#include "ResultServices.h"
+#include "TEkranAusgabe_ScrollBox.h"
+#include "TFilmParameter_LSR.h"
+#include "TForm_GrafikAusgabe.h"
+#include "UnitSystem.h"
+#include "WorkFolder.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QClipboard>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPdfWriter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace testresults;
+
+namespace {
+
+using B = TBild_TypLS;
+using G = TBildBlatt_TypLS;
+using K = TKurve_TypLS;
+
+constexpr double Stamp = 45000.5;
+
+// Each print job into its own PDF file of a folder.
+class PdfPrintTarget : public GraphPrintTarget {
+public:
+    explicit PdfPrintTarget(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    bool HasPrinters() const override { return true; }
+    void Setup(QWidget*) override { }
+    QPaintDevice* BeginJob(const QString& title, bool portrait) override
+    {
+        titles << title;
+        orientations.push_back(portrait);
+        m_writer = std::make_unique<QPdfWriter>(
+            QDir(m_folder).filePath(QStringLiteral("job_%1.pdf").arg(orientations.size())));
+        m_writer->setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+        return m_writer.get();
+    }
+    void EndJob() override { m_writer.reset(); }
+
+    QStringList titles;
+    std::vector<bool> orientations;
+
+private:
+    QString m_folder;
+    std::unique_ptr<QPdfWriter> m_writer;
+};
+
+std::unique_ptr<TKurveBild_TypLS> CurvePicture(const char* name, int32_t position, int type, int colour)
+{
+    auto cp = std::make_unique<TKurveBild_TypLS>();
+    cp->SetLongInt(TKurveBild_TypLS::fColor, colour);
+    K& k = cp->Curve();
+    k.SetString(K::fName, QString::fromLatin1(name));
+    k.SetString(K::fLegendName, QString::fromLatin1(name));
+    k.SetLongInt(K::fPosition, position);
+    k.SetSmallInt(K::fCurveUnitID, 1);
+    k.SetSmallInt(K::fCurveTypeID, static_cast<int16_t>(type));
+    return cp;
+}
+
+std::unique_ptr<TBildBlatt_TypLS> Graph(const char* name, bool course, double top, int curves)
+{
+    auto graph = std::make_unique<TBildBlatt_TypLS>();
+    graph->SetString(G::fDistanceLeft, QStringLiteral("3"));
+    graph->SetString(G::fDistanceTop, QString::number(top));
+    graph->SetString(G::fNum2, QStringLiteral("15"));
+    graph->SetString(G::fNum3, QStringLiteral("9"));
+    graph->SetBoolean(G::fIsTitleYAxis, true);
+    graph->SetBoolean(G::fIsTitleXAxis, true);
+    graph->SetString(G::fLegendBoxXValue, QStringLiteral("0.2"));
+    graph->SetString(G::fLegendBoxYValue, QStringLiteral("0.2"));
+    B& p = graph->Picture();
+    p.SetString(B::fName, QString::fromLatin1(name));
+    p.SetBoolean(B::fIsCourse, course);
+    p.SetString(B::fXMin, QStringLiteral("0"));
+    p.SetString(B::fXMax, course ? QStringLiteral("48") : QStringLiteral("10"));
+    p.SetString(B::fStepX, course ? QStringLiteral("12") : QStringLiteral("2"));
+    p.SetString(B::fYMin, QStringLiteral("0"));
+    p.SetString(B::fYMax, QStringLiteral("30"));
+    p.SetString(B::fStepY, QStringLiteral("5"));
+    p.SetString(B::fTitleNameYAxis, QStringLiteral("Temperature"));
+    p.SetString(B::fTitleUnitYAxis, QStringLiteral("C"));
+    p.SetString(B::fTitleNameXAxis, course ? QStringLiteral("Time") : QStringLiteral("Distance"));
+    p.SetString(B::fTitleUnitXAxis, course ? QStringLiteral("hours") : QStringLiteral("cm"));
+    const int colours[] = { 0x0000FF, 0xFF0000, 0x008000 };
+    for (int c = 0; c < curves; ++c) {
+        const QByteArray curveName = QByteArray(name) + " curve " + QByteArray::number(c + 1);
+        p.CurvePictures().Add(CurvePicture(curveName.constData(), course ? 18 + 4 * c : 26,
+            course ? (c % 2 == 0 ? 3 : 5) : 9, colours[c % 3]));
+    }
+    return graph;
+}
+
+std::unique_ptr<TBlatt_TypLS> Page(const char* name, bool portrait)
+{
+    auto page = std::make_unique<TBlatt_TypLS>();
+    page->SetString(TBlatt_TypLS::fName, QString::fromLatin1(name));
+    page->SetBoolean(TBlatt_TypLS::fIsPortrait, portrait);
+    return page;
+}
+
+class GraphsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_folders.localDataFolder = m_dir.path();
+        m_folders.processIdText = QStringLiteral("1");
+        m_context.currentCaseIndex = 0;
+
+        // V: 49 hourly records of the time and three temperatures; P: three depths and one block.
+        QByteArray v = Head(Stamp);
+        for (int t = 0; t <= 48; ++t)
+            v += Floats({ float(t), float(10 + t % 12), float(20 - t % 7), float(15) });
+        WriteBytes(CaseResultFileName(CourseFileLetter, 0), v);
+        WriteBytes(CaseResultFileName(ProfileFileLetter, 0), Head(Stamp) + Floats({ 1, 5, 9, 18, 14, 11 }));
+        m_case.SetDouble(TGrafika_TypLS::fComputingDateStamp, Stamp);
+        m_case.SetLongInt(TGrafika_TypLS::fStampByteCountCourses, 14);
+        m_case.SetLongInt(TGrafika_TypLS::fStampByteCountProfiles, 14);
+        m_case.SetLongInt(TGrafika_TypLS::fElementCountCourses, 49);
+        m_case.SetLongInt(TGrafika_TypLS::fBlockCountCourses, 16);
+        m_case.SetLongInt(TGrafika_TypLS::fElementCountProfiles, 3);
+        m_case.SetString(TGrafika_TypLS::fXMaxProfiles, QStringLiteral("10"));
+        m_case.SetString(TGrafika_TypLS::fXStepProfiles, QStringLiteral("2"));
+        // The run's course curves: exterior air temperature (3) and interior air temperature (5).
+        for (int type : { 3, 5 }) {
+            auto curve = std::make_unique<TKurve_TypLS>();
+            curve->SetSmallInt(K::fCurveUnitID, 1);
+            curve->SetSmallInt(K::fCurveTypeID, static_cast<int16_t>(type));
+            curve->SetLongInt(K::fPosition, type == 3 ? 18 : 22);
+            curve->SetString(K::fLegendName, QStringLiteral("now %1").arg(type));
+            m_case.CoursesCurves().Add(std::move(curve));
+        }
+        auto profileCurve = std::make_unique<TKurve_TypLS>();
+        profileCurve->SetSmallInt(K::fCurveUnitID, 1);
+        profileCurve->SetSmallInt(K::fCurveTypeID, 9);
+        profileCurve->SetLongInt(K::fPosition, 26);
+        m_case.ProfilesCurves().Add(std::move(profileCurve));
+
+        auto first = Page("Climate", true);
+        first->Graphs().Add(Graph("Temperatures", true, 2, 3));
+        first->Graphs().Add(Graph("Interior", true, 14, 1));
+        m_case.Pages().Add(std::move(first));
+        auto second = Page("Profiles", false);
+        second->Graphs().Add(Graph("Profile", false, 2, 1));
+        m_case.Pages().Add(std::move(second));
+        m_case.Pages().Add(Page("Empty", true));
+        for (int p = 0; p < 2; ++p)
+            for (int g = 0; g < m_case.Pages().At(p)->Graphs().Count(); ++g)
+                Validate(*m_case.Pages().At(p)->Graphs().At(g), false);
+
+        m_source.courseFile = CaseResultFileName(CourseFileLetter, 0);
+        m_source.profileFile = CaseResultFileName(ProfileFileLetter, 0);
+        m_source.computingDateStamp = Stamp;
+        m_host.messages.clear();
+    }
+
+    std::unique_ptr<TForm_GrafikAusgabe> Window()
+    {
+        auto w = std::make_unique<TForm_GrafikAusgabe>(
+            m_case, &m_measured, m_source, GraphClipboard { &m_clipGraph, &m_clipPage });
+        w->SetPrintTarget(std::make_unique<PdfPrintTarget>(m_dir.path()));
+        return w;
+    }
+
+    // Serves the event queue until the renderer has drawn its request.
+    static void DrawAll(TForm_GrafikAusgabe& w)
+    {
+        w.show();
+        w.ScrollBox()->PaintBox()->repaint();
+        for (int i = 0; i < 2000 && !(w.Renderer().Finished() && !w.Timer1()->isActive()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+
+    QTemporaryDir m_dir;
+    WorkFolderSettings m_folders;
+    ScopedWorkFolderSettings m_installedFolders { m_folders };
+    ProgramContext m_context;
+    ScopedProgramContext m_installedContext { m_context };
+    ScriptedMessageHost m_host;
+    ScopedMessageHost m_installedHost { m_host };
+    ResultServices m_services;
+    ScopedResultServices m_installedServices { m_services };
+    TGrafika_TypLS m_case;
+    TMessDaten_TypLS m_measured;
+    GraphResultSource m_source;
+    TBildBlatt_TypLS m_clipGraph;
+    TBlatt_TypLS m_clipPage;
+};
+
+TEST_F(GraphsWindowTest, ZoomSizesThePage)
+{
+    TEkranAusgabe_ScrollBox area;
+    QComboBox zoom;
+    area.resize(600, 500);
+    area.SetPrinterPage(5000, 7071);
+    area.AttachZoomBox(&zoom);
+    ASSERT_EQ(zoom.count(), 12);
+    EXPECT_EQ(zoom.itemText(6), QStringLiteral("100 %"));
+    const auto sizeAt = [&](int index) {
+        zoom.setCurrentIndex(index);
+        area.ZoomChanged(false);
+        return area.PagePanel()->size();
+    };
+    const QSize whole = sizeAt(1);
+    const QSize hundred = sizeAt(6);
+    EXPECT_EQ(hundred.height(), 2 * whole.height());
+    EXPECT_EQ(hundred.width(), 2 * whole.width());
+    // Portrait page width: the area's width less a scroll bar's, the height from the aspect.
+    const QSize pageWidth = sizeAt(0);
+    EXPECT_GT(pageWidth.width(), whole.width());
+    EXPECT_NEAR(double(pageWidth.width()) / pageWidth.height(), 5000.0 / 7071.0, 0.01);
+
+    area.SetPortrait(false);
+    EXPECT_EQ(sizeAt(0), sizeAt(1));
+    EXPECT_GT(sizeAt(1).width(), sizeAt(1).height());
+    EXPECT_DOUBLE_EQ(TEkranAusgabe_ScrollBox::Aspect(100, 0), 0.7);
+}
+
+TEST_F(GraphsWindowTest, SelectionScopeAndHitTest)
+{
+    auto w = Window();
+    EXPECT_TRUE(m_host.messages.isEmpty()) << m_host.messages.value(0).text.toStdString();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Result Graphs"));
+    ASSERT_EQ(w->ListBoxBlatter()->count(), 3);
+    EXPECT_EQ(w->ListBoxBilder()->count(), 2);
+    EXPECT_EQ(w->ListBox_Kurven()->count(), 3);
+    EXPECT_TRUE(w->ListBox_Kurven()->property("velmNoTranslation").toBool());
+
+    // Scope "Page": both graphs of the page drawn, their frames kept for the hit test.
+    DrawAll(*w);
+    ASSERT_TRUE(w->Renderer().GraphFrame(1).has_value());
+    EXPECT_TRUE(w->Button_Print()->isEnabled());
+    const QString shot
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("result_graphs.png"));
+    EXPECT_TRUE(w->grab().save(shot, "PNG")) << shot.toStdString();
+
+    // A click inside the second frame selects that graph; one outside every frame only clears the hit.
+    w->PaintBoxClick(w->Renderer().GraphFrame(1)->center());
+    EXPECT_TRUE(w->GraphHit());
+    EXPECT_EQ(w->ListBoxBilder()->currentRow(), 1);
+    EXPECT_EQ(w->ListBox_Kurven()->count(), 1);
+    w->PaintBoxClick(QPoint(2, 2));
+    EXPECT_FALSE(w->GraphHit());
+    EXPECT_EQ(w->ListBoxBilder()->currentRow(), 1);
+
+    // Scope "Graphs": only the selected graph.
+    w->SelectScope(TForm_GrafikAusgabe::scGraphs);
+    DrawAll(*w);
+    EXPECT_FALSE(w->Renderer().GraphFrame(0).has_value());
+    EXPECT_TRUE(w->Renderer().GraphFrame(1).has_value());
+
+    // A page without graphs: empty lists, no page, nothing to print.
+    w->SelectPage(2);
+    EXPECT_EQ(w->ListBoxBilder()->count(), 0);
+    EXPECT_EQ(w->ListBox_Kurven()->count(), 0);
+    EXPECT_FALSE(w->ScrollBox()->PageShown());
+    EXPECT_FALSE(w->Button_Print()->isEnabled());
+}
+
+TEST_F(GraphsWindowTest, ListCommands)
+{
+    auto w = Window();
+    // Deleting the last curve selects the new last one.
+    w->SelectCurve(2);
+    w->RunMenuCommand(TForm_GrafikAusgabe::mcCurves, 2);
+    ASSERT_EQ(w->ListBox_Kurven()->count(), 2);
+    EXPECT_EQ(w->ListBox_Kurven()->currentRow(), 1);
+    EXPECT_EQ(w->WorkingCopy().Pages().At(0)->Graphs().At(0)->Picture().CurvePictures().Count(), 2);
+
+    // A new profile graph: 12 x 8 cm, "Distance" with the thickness unit, selected at the end.
+    w->RunMenuCommand(TForm_GrafikAusgabe::mcGraphs, 4);
+    ASSERT_EQ(w->ListBoxBilder()->count(), 3);
+    EXPECT_EQ(w->ListBoxBilder()->currentRow(), 2);
+    const TBildBlatt_TypLS* added = w->WorkingCopy().Pages().At(0)->Graphs().At(2);
+    EXPECT_EQ(added->GetString(G::fNum2), QStringLiteral("12"));
+    EXPECT_EQ(added->GetString(G::fNum3), QStringLiteral("8"));
+    EXPECT_EQ(added->Picture().GetString(B::fName), QStringLiteral("Graph3 (Profiles)"));
+    EXPECT_FALSE(added->Picture().GetBoolean(B::fIsCourse));
+    EXPECT_EQ(added->Picture().GetString(B::fTitleNameXAxis), QStringLiteral("Distance"));
+    EXPECT_EQ(added->Picture().GetString(B::fTitleUnitXAxis), QuantityUnitText(16));
+    EXPECT_EQ(added->Picture().GetString(B::fXMax), QStringLiteral("10"));
+
+    // Copy a graph, then insert it: offered only after the copy.
+    QList<bool> enabled;
+    w->MenuItems(TForm_GrafikAusgabe::mcGraphs, &enabled);
+    EXPECT_FALSE(enabled[2]);
+    w->SelectGraph(0);
+    w->RunMenuCommand(TForm_GrafikAusgabe::mcGraphs, 1);
+    w->MenuItems(TForm_GrafikAusgabe::mcGraphs, &enabled);
+    EXPECT_TRUE(enabled[2]);
+    w->RunMenuCommand(TForm_GrafikAusgabe::mcGraphs, 2);
+    EXPECT_EQ(w->ListBoxBilder()->count(), 4);
+    EXPECT_EQ(w->ListBoxBilder()->item(0)->text(), QStringLiteral("Temperatures"));
+
+    // New page, then delete it again.
+    w->RunMenuCommand(TForm_GrafikAusgabe::mcPages, 3);
+    ASSERT_EQ(w->ListBoxBlatter()->count(), 4);
+    EXPECT_EQ(w->ListBoxBlatter()->item(3)->text(), QStringLiteral("Page4"));
+    EXPECT_EQ(w->ListBoxBlatter()->currentRow(), 3);
+    w->RunMenuCommand(TForm_GrafikAusgabe::mcPages, 4);
+    EXPECT_EQ(w->ListBoxBlatter()->count(), 3);
+    EXPECT_EQ(w->ListBoxBlatter()->currentRow(), 2);
+
+    // The changed copy: Abort asks, No stays open.
+    m_host.answers = { MessageAnswer::No };
+    w->show();
+    w->reject();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(m_host.messages.size(), 1);
+}
+
+TEST_F(GraphsWindowTest, PrintsOnePdfPerPageAndCopiesThePage)
+{
+    auto w = Window();
+    auto target = std::make_unique<PdfPrintTarget>(m_dir.path());
+    PdfPrintTarget& jobs = *target;
+    w->SetPrintTarget(std::move(target));
+    w->SelectScope(TForm_GrafikAusgabe::scAllPages);
+    w->Print();
+    ASSERT_EQ(jobs.orientations.size(), 3u);
+    EXPECT_EQ(jobs.orientations, std::vector<bool>({ true, false, true }));
+    EXPECT_EQ(jobs.titles.value(0), QStringLiteral("Print from VELM"));
+    for (int i = 1; i <= 3; ++i) {
+        QFile pdf(QDir(m_dir.path()).filePath(QStringLiteral("job_%1.pdf").arg(i)));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << i;
+        EXPECT_TRUE(pdf.read(5) == "%PDF-") << i;
+    }
+
+    // "Paste to Clipboard as EMF": the page recorded, then PNG and PDF on the clipboard.
+    w->show();
+    w->RunMenuCommand(TForm_GrafikAusgabe::mcPages, 6);
+    for (int i = 0; i < 2000 && w->MetafileRunning(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    ASSERT_FALSE(w->MetafileRunning());
+    EXPECT_FALSE(w->Recording().isNull());
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(mime, nullptr);
+    EXPECT_TRUE(mime->data(QStringLiteral("image/png")).startsWith("\x89PNG"));
+    EXPECT_TRUE(mime->data(QStringLiteral("application/pdf")).startsWith("%PDF-"));
+}
+
+TEST_F(GraphsWindowTest, RestoreNeedsEveryCurveAndOkUnchangedLeavesTheCase)
+{
+    // A saved layout whose course curve (interior relative humidity, type 6) the results no longer hold.
+    auto saved = Page("Saved", true);
+    saved->Graphs().Add(Graph("Old", true, 2, 1));
+    saved->Graphs().At(0)->Picture().CurvePictures().At(0)->Curve().SetSmallInt(K::fCurveTypeID, 6);
+    m_case.PagesUser().Add(std::move(saved));
+    TGrafika_TypLS before;
+    m_case.KopiujNaP(before);
+
+    auto w = Window();
+    EXPECT_TRUE(w->Button_Restore()->isEnabled());
+    w->Restore();
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_EQ(m_host.messages[0].text,
+        QStringLiteral(
+            "You are attempting to display new results or measured data using old graphics settings. \n"
+            "However, these contain no courses.Interior Relative Humidity [-]."));
+    EXPECT_EQ(w->ListBoxBlatter()->count(), 3);
+    EXPECT_EQ(w->WorkingCopy().Pages().At(0)->GetString(TBlatt_TypLS::fName), QStringLiteral("Climate"));
+
+    // A layout whose curves all match: the saved pages replace the pages, legends and positions renewed.
+    w->SaveParameters();
+    w->Restore();
+    EXPECT_EQ(m_host.messages.size(), 1);
+    EXPECT_EQ(
+        w->WorkingCopy().Pages().At(0)->Graphs().At(0)->Picture().CurvePictures().At(0)->Curve().GetString(
+            K::fLegendName),
+        QStringLiteral("now 3"));
+
+    // A window closed with OK and nothing changed leaves the case as it was.
+    auto unchanged = Window();
+    unchanged->show();
+    unchanged->accept();
+    EXPECT_FALSE(unchanged->CaseChanged());
+    EXPECT_TRUE(m_case.IsEqual(before));
+}
+
+} // namespace
