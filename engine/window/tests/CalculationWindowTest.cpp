@@ -1,0 +1,180 @@
+// SPDX-License-Identifier: MIT
+// The calculation window offscreen over a two-day run: the Abort question and its answers, the question
+// time kept out of the computing time, the results after an abort, Esc, the date label and a screenshot.
+#include "RunFixture.h"
+#include "TCalculationForm.h"
+#include "TErgRechnung_LSR.h"
+#include "TGrafika_TypLS.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace runtest;
+using G = TGrafika_TypLS;
+
+// Answers from a script and lets a day pass on the test clock while each question is open.
+class WaitingHost : public ScriptedMessageHost {
+public:
+    explicit WaitingHost(double& clock)
+        : m_clock(clock)
+    {
+    }
+    int ShowMessage(const MessageRequest& request) override
+    {
+        m_clock += 1.0; // [days]
+        return ScriptedMessageHost::ShowMessage(request);
+    }
+
+private:
+    double& m_clock;
+};
+
+class CalculationWindowTest : public ::testing::Test, public RunFixture {
+protected:
+    CalculationWindowTest() { scopedWaiting = std::make_unique<ScopedMessageHost>(waiting); }
+
+    // Presses a key or the Abort button once the run has done `steps` steps.
+    void AtStep(TForm_RechnenTimer& window, int steps, std::function<void()> action)
+    {
+        auto* timer = new QTimer(&window); // owned by the window
+        timer->setInterval(0);
+        QObject::connect(timer, &QTimer::timeout, &window, [&window, timer, steps, action] {
+            if (window.Run().StepCount() >= steps) {
+                timer->stop();
+                action();
+            }
+        });
+        timer->start();
+    }
+
+    double clock = 46000.0; // [days]
+    WaitingHost waiting { clock };
+    std::unique_ptr<ScopedMessageHost> scopedWaiting;
+};
+
+TEST_F(CalculationWindowTest, AbortAnswers)
+{
+    struct Row {
+        const char* name;
+        bool moreCases;
+        int answer;
+        int expectedResult;
+        int expectedStyle; // buttons of the question
+        bool aborted;
+    };
+    const Row rows[] = {
+        { "No continues to the end", false, MessageAnswer::No, 0, MessageStyle::YesNo, false },
+        { "Yes aborts", false, MessageAnswer::Yes, MessageAnswer::Yes, MessageStyle::YesNo, true },
+        { "Yes to All with more cases", true, MessageAnswer::YesToAll, MessageAnswer::YesToAll,
+            MessageStyle::YesNoYesToAll, true },
+        { "No with more cases", true, MessageAnswer::No, 0, MessageStyle::YesNoYesToAll, false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        MakeCase();
+        ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+        waiting.messages.clear();
+        waiting.answers = { row.answer };
+        const double clockAtStart = clock;
+        int result = -1;
+        int records = 0;
+        {
+            TForm_RechnenTimer window(nullptr, *variant, [this] { return clock; });
+            window.SetMoreCases(row.moreCases);
+            AtStep(window, 5, [&window] { window.AbortButton()->click(); });
+            result = window.ShowModal();
+            EXPECT_FALSE(window.isVisible());
+            EXPECT_EQ(window.Aborted(), row.aborted);
+            records = window.Run().CourseRecordCount();
+        }
+        EXPECT_EQ(result, row.expectedResult);
+        ASSERT_EQ(waiting.messages.size(), 1);
+        EXPECT_EQ(waiting.messages[0].style & MessageStyle::ButtonMask, row.expectedStyle);
+        EXPECT_EQ(waiting.messages[0].text,
+            QStringLiteral("You have activated \"Cancel\". Do you want to abort the calculation now?"));
+        const TErgRechnung_LSR& stats = variant->Statistics();
+        EXPECT_EQ(stats.GetString(TErgRechnung_LSR::fAbortDate).isEmpty(), !row.aborted);
+        // The question kept the run waiting for a day of the test clock: none of it is computing time.
+        EXPECT_GT(clock, clockAtStart);
+        EXPECT_EQ(stats.GetString(TErgRechnung_LSR::fComputingTime), QStringLiteral("0 min,1 sec."));
+        // The result files hold whole records as the graph definitions describe them.
+        const TGrafika_TypLS& g = variant->Graphs();
+        const int recordBytes = g.GetSmallInt(G::fBlockCountCourses);
+        EXPECT_EQ(g.GetLongInt(G::fElementCountCourses), records);
+        EXPECT_EQ(QFileInfo(g.GetString(G::fFileCourse)).size(), 14 + int64_t(records) * recordBytes);
+        if (row.aborted) {
+            EXPECT_EQ(records, 6) << "time 0 and the five steps before the question";
+            EXPECT_EQ(g.ProfilesCurves().Count(), 3) << "the start profile only";
+        } else {
+            EXPECT_EQ(records, 49);
+            EXPECT_EQ(g.ProfilesCurves().Count(), 6);
+        }
+        EXPECT_DOUBLE_EQ(g.GetDouble(G::fComputingDateStamp), clockAtStart) << "the file stamp stays";
+    }
+}
+
+TEST_F(CalculationWindowTest, EscAsksTheSameQuestion)
+{
+    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+    waiting.answers = { MessageAnswer::No };
+    TForm_RechnenTimer window(nullptr, *variant, [this] { return clock; });
+    AtStep(window, 3, [&window] {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&window, &esc);
+    });
+    EXPECT_EQ(window.ShowModal(), 0);
+    ASSERT_EQ(waiting.messages.size(), 1);
+    EXPECT_EQ(window.Run().CourseRecordCount(), 49) << "No continued the run to its end";
+}
+
+TEST_F(CalculationWindowTest, LabelsAndScreenshot)
+{
+    EXPECT_EQ(CurrentDateLabelText(QStringLiteral("01.01.2026")), QStringLiteral("01.01.2026 00:00:00"));
+    EXPECT_EQ(
+        CurrentDateLabelText(QStringLiteral("01.01.2026 06:00:00")), QStringLiteral("01.01.2026 06:00:00"));
+
+    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+    context.runMode = 1;
+    TForm_RechnenTimer window(nullptr, *variant, [this] { return clock; });
+    EXPECT_EQ(window.size(), QSize(528, 175));
+    EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("  VELM Calculating ..... ")));
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral("Wall (Case 1)")));
+    EXPECT_EQ(window.PeriodLabel()->text(), QStringLiteral("/48.0"));
+    EXPECT_EQ(window.Progress()->maximum(), 48);
+    QImage shot;
+    AtStep(window, 24, [&] {
+        window.Pause();
+        window.repaint();
+        shot = window.grab().toImage();
+        window.Resume();
+    });
+    EXPECT_EQ(window.ShowModal(), 0);
+    EXPECT_EQ(window.ElapsedLabel()->text(), QStringLiteral("48"));
+    EXPECT_EQ(window.CurrentDateLabel()->text(), QStringLiteral("03.01.2026 00:00:00"));
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("calculation_window.png"))));
+}
+
+TEST_F(CalculationWindowTest, FailedPreparationShowsItsErrorAndReturns)
+{
+    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+    connector.exterior.failure = QStringLiteral("climate file is damaged");
+    TForm_RechnenTimer window(nullptr, *variant, [this] { return clock; });
+    EXPECT_TRUE(window.StartFailed());
+    EXPECT_EQ(window.ShowModal(), 0);
+    ASSERT_EQ(waiting.messages.size(), 1);
+    EXPECT_TRUE(waiting.messages[0].text.contains(QStringLiteral("climate file is damaged")));
+}
+
+} // namespace
