@@ -10,6 +10,7 @@
 #include "TDB_Material.h"
 #include "TForm_Datenbank_Help_Bauteile.h"
 #include "TForm_Datenbank_Help_Materialien.h"
+#include "TForm_MaterialBearbeiten.h"
 #include "TInfo.h"
 #include "TPQTable.h"
 #include "TSchicht.h"
@@ -140,6 +141,9 @@ TForm_Bauteile::TForm_Bauteile(QWidget* parent)
     readConstruction = [](int number) { return ReadConstructionLayers(number); };
     editSources
         = [](TSchicht& layer, Tlista_TSources& sourcesCopy) { return EditSourceList(sourcesCopy, layer); };
+    editMaterial = [this](TBauteil_LSR& component, int layerIndex) {
+        return EditLayerMaterials(component.Layers, layerIndex, this);
+    };
     // The kept browser instances call back into this form while they are shown for it; the hooks are
     // taken away again when they close, so no browser holds on to the form.
     showMaterialBrowser = [this] {

@@ -272,6 +272,7 @@ void TForm_MaterialBearbeiten::ShowLayer(int index)
     m_panel
         = new MaterialDataPanel(*m_panelState, editable, MaterialGraphVariant::LayerEditor(), m_panelHost);
     m_panelHost->layout()->addWidget(m_panel);
+    m_panel->show();
     m_panel->SelectFunction(function);
     for (QPushButton* b :
         { m_panel->Button_New(), m_panel->Button_Delete(), m_panel->Button_Copy(), m_panel->Button_Insert() })
