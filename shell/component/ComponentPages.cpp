@@ -9,6 +9,7 @@
 #include "DatabaseServices.h"
 #include "NumericText.h"
 #include "PageRules.h"
+#include "ProgramContext.h"
 #include "TBauteil_LSR.h"
 #include "TClimateImpl.h"
 #include "TDB_Material.h"
@@ -664,7 +665,7 @@ void TForm_Bauteile::ConnectPageHandlers()
         const auto* climate = dynamic_cast<const TClimateImpl*>(&ExteriorClimate());
         return climate != nullptr && climate->GetNighttimeRadiationCooling();
     };
-    projectHasFileName = [] { return true; };
+    projectHasFileName = [] { return !CurrentProgramContext().projectFileName.isEmpty(); };
     editHeatTransfer = [this](Surf& surface, bool coefficientForm) {
         TForm_HeatTransfer dialog(this);
         dialog.SetForm(coefficientForm);

@@ -146,8 +146,8 @@ public:
     std::function<ClimateFileView()> climateFileData;
     // Whether the climate settings report nighttime radiation cooling.
     std::function<bool()> nighttimeRadiationCooling;
-    // Whether the project has a file name yet; while it has none, the first showing of the surface page
-    // applies the first database component kind. Installed by the main window (default: it has one).
+    // Whether the project has a file name yet (the program context's by default); while it has none, the
+    // first showing of the surface page applies the first database component kind.
     std::function<bool()> projectHasFileName;
     // The wind-dependent heat transfer dialog (coefficient form or not) and the radiation dialog on the
     // surface record; each writes back on OK and answers whether it was OK.

@@ -377,3 +377,30 @@ TEST_F(ComponentPages, InitialConditions)
     form.RadioGT->SetItemIndex(1);
     EXPECT_TRUE(form.pnlTFile->isVisible());
 }
+
+TEST_F(ComponentPages, FirstShowingOfTheSurfacePageInANewProjectAppliesTheFirstKind)
+{
+    struct Case {
+        const char* projectFile;
+        bool applied;
+    };
+    for (const Case& c : { Case { "", true }, Case { "/tmp/wall.v5p", false } }) {
+        context.projectFileName = QLatin1String(c.projectFile);
+        TBauteil_LSR component;
+        TForm_Bauteile form;
+        form.SetComponent(&component);
+        const QString before = component.Surface.GetString(Surf::fNameFirst);
+        form.PageControl1->setCurrentIndex(2);
+        if (c.applied) {
+            EXPECT_EQ(form.ComboBox_Auswahl_ArtBT->currentIndex(), 1);
+            EXPECT_EQ(component.Surface.GetString(Surf::fNameFirst), m_lookups.ConstructionKinds.Text(1));
+            // Only the first showing applies it.
+            Choose(form, form.ComboBox_Auswahl_ArtBT, m_lookups.ConstructionKinds.Text(2));
+            form.PageControl1->setCurrentIndex(0);
+            form.PageControl1->setCurrentIndex(2);
+            EXPECT_EQ(component.Surface.GetString(Surf::fNameFirst), m_lookups.ConstructionKinds.Text(2));
+        } else {
+            EXPECT_EQ(component.Surface.GetString(Surf::fNameFirst), before) << c.projectFile;
+        }
+    }
+}
