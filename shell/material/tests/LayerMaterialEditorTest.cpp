@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -183,4 +184,38 @@ TEST_F(LayerMaterialEditor, OkWithoutChangeAndAbortAfterOne)
     form.reject();
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(layers.At(0)->GetString(TSchicht::fThickness), QStringLiteral("0.2"));
+}
+
+TEST_F(LayerMaterialEditor, ProductPicturesAndWebLink)
+{
+    // Two pictures of material 1 beside the database, and a picture of another language.
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    for (const char* name : { "M1_1.png", "M1_2.png", "M1_2_de.png", "M2_1.png" })
+        ASSERT_TRUE(picture.save(m_dir.filePath(QLatin1String(name))));
+    TForm_MaterialBearbeiten form;
+    form.resize(1000, 700);
+    form.SetLayers(layers, 0);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.PictureFiles(), QStringList({ "M1_1.png", "M1_2.png" }));
+    EXPECT_EQ(form.PictureIndex(), 0);
+    EXPECT_FALSE(form.pnlProduct->isHidden());
+    EXPECT_FALSE(form.btnPrevious->isEnabled());
+    EXPECT_TRUE(form.btnNext->isEnabled());
+    EXPECT_FALSE(form.Image_Picture->pixmap().isNull());
+    form.btnNext->click();
+    EXPECT_EQ(form.PictureIndex(), 1);
+    EXPECT_FALSE(form.btnNext->isEnabled());
+    EXPECT_TRUE(form.btnPrevious->isEnabled());
+
+    // The web link opens only as an http or https address.
+    QStringList opened;
+    form.openLink = [&](const QString& link) { opened << link; };
+    TDB_Material& material = *form.Editing().CurrentMaterial();
+    for (const char* link : { "file:///etc/passwd", "", "https://example.org/product" }) {
+        material.SetString(TDB_Material::fProductInfo, QLatin1String(link));
+        form.OpenProductLink();
+    }
+    EXPECT_EQ(opened, QStringList({ "https://example.org/product" }));
 }
