@@ -55,6 +55,7 @@ public:
         m_file.setFileName(name);
         if (!m_file.open(QIODevice::ReadOnly))
             return false;
+        m_size = m_file.size();
         const QByteArray head = m_file.read(HeadBytes);
         const bool valid = head.size() == HeadBytes && head.startsWith(QByteArrayView("\x05@VELM", 6))
             && std::fabs(qFromLittleEndian<double>(head.constData() + 6) - expectedStamp) < StampTolerance;
@@ -91,12 +92,13 @@ public:
 private:
     bool ReadAt(qint64 offset, char* bytes, qint64 count)
     {
-        if (!m_file.isOpen() || offset < 0 || offset + count > m_file.size())
+        if (!m_file.isOpen() || offset < 0 || offset + count > m_size)
             return false;
         return m_file.seek(offset) && m_file.read(bytes, count) == count;
     }
 
     QFile m_file;
+    qint64 m_size = 0; // [bytes] of the open file
 };
 
 } // namespace
@@ -477,6 +479,8 @@ void TGrafikAusgabeRysEkran::Stop()
         m_run->CloseFiles();
         m_run.reset();
     }
+    // Nothing is left to step until the next start, which begins at state 0 again.
+    m_state = 7;
 }
 
 void TGrafikAusgabeRysEkran::DrawStep()

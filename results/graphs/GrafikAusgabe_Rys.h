@@ -71,7 +71,7 @@ public:
     // [device units]; the axes are drawn only at the end of each graph, over its curves.
     void StartMetafile(DrawCanvas* canvas, double printerPageWidth, bool portrait);
     void DrawStep();
-    // Timer off; the diagram and its clip dropped; open result files closed.
+    // Timer off; the diagram and its clip dropped; open result files closed; no more steps until a start.
     void Stop();
 
     int State() const { return m_state; }

@@ -589,8 +589,16 @@ void TForm_GrafikAusgabe::RunMenuCommand(int context, int itemIndex)
     }
 }
 
+void TForm_GrafikAusgabe::StopDrawing()
+{
+    // The renderer holds the graph it draws: it lets go before any graph, curve or page changes.
+    m_renderer->Stop();
+    m_renderer->page = nullptr;
+}
+
 void TForm_GrafikAusgabe::DeleteCurve()
 {
+    StopDrawing();
     TBildBlatt_TypLS* graph = SelectedGraph();
     const int row = m_curves->currentRow();
     if (!graph || !SelectedCurve())
@@ -615,6 +623,7 @@ void TForm_GrafikAusgabe::CopyGraph()
 
 void TForm_GrafikAusgabe::InsertGraph()
 {
+    StopDrawing();
     TBlatt_TypLS* page = SelectedPage();
     if (!page || !m_clipboard.graph)
         return;
@@ -630,6 +639,7 @@ void TForm_GrafikAusgabe::InsertGraph()
 
 void TForm_GrafikAusgabe::NewGraph(bool course)
 {
+    StopDrawing();
     TBlatt_TypLS* page = SelectedPage();
     if (!page)
         return;
@@ -665,6 +675,7 @@ void TForm_GrafikAusgabe::NewGraph(bool course)
 
 void TForm_GrafikAusgabe::DeleteGraph()
 {
+    StopDrawing();
     TBlatt_TypLS* page = SelectedPage();
     const int row = m_graphs->currentRow();
     if (!page || !SelectedGraph())
@@ -690,6 +701,7 @@ void TForm_GrafikAusgabe::CopyPage()
 
 void TForm_GrafikAusgabe::InsertPage()
 {
+    StopDrawing();
     if (!m_clipboard.page)
         return;
     const int at = std::max(0, m_pages->currentRow());
@@ -706,6 +718,7 @@ void TForm_GrafikAusgabe::InsertPage()
 
 void TForm_GrafikAusgabe::NewPage()
 {
+    StopDrawing();
     auto page = std::make_unique<TBlatt_TypLS>();
     page->SetString(TBlatt_TypLS::fName, Tr("Page") + QString::number(m_copy.Pages().Count() + 1));
     page->SetBoolean(TBlatt_TypLS::fIsPortrait, true);
@@ -721,8 +734,7 @@ void TForm_GrafikAusgabe::DeletePage()
     const int row = m_pages->currentRow();
     if (!SelectedPage())
         return;
-    m_renderer->Stop();
-    m_renderer->page = nullptr;
+    StopDrawing();
     m_copy.Pages().Delete(row);
     FillPages();
     m_pageIndex = -1;
@@ -912,8 +924,7 @@ void TForm_GrafikAusgabe::Restore()
         return;
     }
     m_drawingAllowed = false;
-    m_renderer->Stop();
-    m_renderer->page = nullptr;
+    StopDrawing();
     m_copy.PagesUser().CopyTo(m_copy.Pages());
     {
         const QSignalBlocker a(m_curves), b(m_graphs), c(m_pages);

@@ -127,6 +127,7 @@ private:
     void ShowContextMenu(int context, QListWidget* list, const QPoint& pos);
     void PageOrientationClicked(bool portrait);
 
+    void StopDrawing();
     void DeleteCurve();
     void CopyGraph();
     void InsertGraph();

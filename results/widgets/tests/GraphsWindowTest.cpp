@@ -5,6 +5,7 @@
 #include "GraphPages.h"
 #include "MessageHost.h"
 #include "ProgramContext.h"
+#include "RecordingCanvas.h"
 #include "ResultFileWriter.h"
 #include "ResultServices.h"
 #include "TEkranAusgabe_ScrollBox.h"
@@ -329,6 +330,29 @@ TEST_F(GraphsWindowTest, ListCommands)
     w->reject();
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(m_host.messages.size(), 1);
+}
+
+TEST_F(GraphsWindowTest, DeletingTheGraphBeingDrawn)
+{
+    auto w = Window();
+    w->show();
+    // The renderer is within the first curve of the first graph when that graph goes.
+    RecordingCanvas canvas;
+    TGrafikAusgabeRysEkran& renderer = w->Renderer();
+    renderer.page = w->WorkingCopy().Pages().At(0);
+    renderer.graphIndex = -10;
+    renderer.source = m_source;
+    renderer.source.grafika = &w->WorkingCopy();
+    renderer.StartMetafile(&canvas, 2100, true);
+    renderer.DrawStep();
+    ASSERT_EQ(renderer.State(), 3);
+    w->RunMenuCommand(TForm_GrafikAusgabe::mcGraphs, 5);
+    w->Renderer().DrawStep();
+    ASSERT_EQ(w->ListBoxBilder()->count(), 1);
+    EXPECT_EQ(w->ListBoxBilder()->item(0)->text(), QStringLiteral("Interior"));
+    DrawAll(*w);
+    EXPECT_TRUE(w->Renderer().GraphFrame(0).has_value());
+    EXPECT_FALSE(w->Renderer().GraphFrame(1).has_value());
 }
 
 TEST_F(GraphsWindowTest, PrintsOnePdfPerPageAndCopiesThePage)
