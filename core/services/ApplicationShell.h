@@ -57,6 +57,9 @@ public:
     virtual TreeNodeHandle SelectedNode() const = 0;
     // Empties the project tree's context menu.
     virtual void ClearProjectPopupMenu() = 0;
+    // Deletes a node with everything below it (the quick-graph node of a case when its graphs are rebuilt).
+    // The records the nodes carry are not touched. A shell that keeps no nodes does nothing.
+    virtual void DeleteNode(TreeNodeHandle node) { (void)node; }
 
     // Enables or disables the main tool bar, the main menu (all but its sixth entry) and the post-processor
     // tool bar; controls tagged -1 stay disabled. Pending window messages are processed afterwards.

@@ -131,6 +131,29 @@ void RecordingShell::ClearProjectPopupMenu()
     calls.append(QStringLiteral("ClearProjectPopupMenu"));
 }
 
+void RecordingShell::DeleteNode(TreeNodeHandle node)
+{
+    calls.append(QStringLiteral("DeleteNode"));
+    const auto it = m_nodes.find(node.Id());
+    if (it == m_nodes.end())
+        return;
+    std::vector<TreeNodeHandle>& siblings
+        = it->second.parent ? m_nodes[it->second.parent.Id()].children : m_topLevel;
+    std::erase(siblings, node);
+    std::vector<TreeNodeHandle> pending { node };
+    while (!pending.empty()) {
+        const TreeNodeHandle current = pending.back();
+        pending.pop_back();
+        const auto found = m_nodes.find(current.Id());
+        if (found == m_nodes.end())
+            continue;
+        pending.insert(pending.end(), found->second.children.begin(), found->second.children.end());
+        if (m_selected == current)
+            m_selected = {};
+        m_nodes.erase(found);
+    }
+}
+
 void RecordingShell::EnableControls(bool enable)
 {
     calls.append(enable ? QStringLiteral("EnableControls(true)") : QStringLiteral("EnableControls(false)"));

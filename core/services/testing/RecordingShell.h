@@ -55,6 +55,8 @@ public:
     void SelectNode(TreeNodeHandle node) override;
     TreeNodeHandle SelectedNode() const override { return m_selected; }
     void ClearProjectPopupMenu() override;
+    // Removes the node and its descendants; a selected one among them leaves no selection.
+    void DeleteNode(TreeNodeHandle node) override;
 
     void EnableControls(bool enable) override;
     void UnitSystemChanged() override;
@@ -72,8 +74,8 @@ public:
     TreeNodeHandle FindNode(const QStringList& captionPath) const;
 
     // The operations called, in order: "AddChild", "SetNodeCaption", "SelectNode", "ClearProjectPopupMenu",
-    // "EnableControls(true)", "EnableControls(false)", "UnitSystemChanged", "ActivateSelectedNode",
-    // "UpdateProjectCaption", "NotifyPostProcsClosed", "DockInputPage".
+    // "DeleteNode", "EnableControls(true)", "EnableControls(false)", "UnitSystemChanged",
+    // "ActivateSelectedNode", "UpdateProjectCaption", "NotifyPostProcsClosed", "DockInputPage".
     QStringList calls;
     InputPage* dockedPage = nullptr; // the page docked last (owned by this shell or the test)
     bool controlsEnabled = true;
