@@ -1,0 +1,551 @@
+// SPDX-License-Identifier: MIT
+// The quick-graph panel.
+#include "TForm_KurzGrafik.h"
+
+#include "AsciiExport.h"
+#include "FileRoutines.h"
+#include "GlobalSettings.h"
+#include "InputPage.h"
+#include "MessageHost.h"
+#include "NumericText.h"
+#include "ProgramContext.h"
+#include "TErgebniskurzubersicht.h"
+#include "TKurzGrafik.h"
+#include "TVELMDialog.h"
+#include "TVariante_LSR.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLegend>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QRadioButton>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <cmath>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return TranslateText(QLatin1String(text));
+}
+
+// Day number (days since 30 December 1899) as a local date-time.
+QDateTime FromDayNumber(double days)
+{
+    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+    return base.addMSecs(qint64(std::llround(days * 86400000.0)));
+}
+
+// The chart view: rubber-band zoom with the left button; the other buttons go to the panel.
+class QuickChartView : public QChartView {
+public:
+    QuickChartView(QChart* chart, TForm_KurzGrafik& panel, QWidget* parent)
+        : QChartView(chart, parent)
+        , m_panel(panel)
+    {
+        setRubberBand(QChartView::RectangleRubberBand);
+        setRenderHint(QPainter::Antialiasing);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_panel.ChartMousePress(event->button(), event->globalPosition().toPoint());
+        if (event->button() == Qt::LeftButton)
+            QChartView::mousePressEvent(event);
+        else
+            event->accept();
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        m_panel.ChartMouseMove();
+        QChartView::mouseMoveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton) {
+            QChartView::mouseReleaseEvent(event);
+            m_panel.ChartMouseRelease(event->button(), event->globalPosition().toPoint());
+            return;
+        }
+        // Qt's chart view zooms out on a right click; here a click of another button asks for the popup.
+        m_panel.ChartMouseRelease(event->button(), event->globalPosition().toPoint());
+        event->accept();
+    }
+    // The chart editor of the charting pack has no counterpart here: a double click does nothing.
+    void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+
+private:
+    TForm_KurzGrafik& m_panel;
+};
+
+void ApplyRange(QValueAxis& axis, const QuickAxisRange& range)
+{
+    for (const AxisBoundChange& change :
+        AxisRangeChanges(axis.min(), axis.max(), range.minimum, range.maximum)) {
+        if (change.maximum)
+            axis.setMax(change.value);
+        else
+            axis.setMin(change.value);
+    }
+    if (range.step > 0 && range.maximum > range.minimum) {
+        axis.setTickType(QValueAxis::TicksDynamic);
+        axis.setTickAnchor(range.minimum);
+        axis.setTickInterval(range.step);
+    }
+}
+
+} // namespace
+
+TForm_KurzGrafik::TForm_KurzGrafik(QuickGraphModule* module, QWidget* parent)
+    : QWidget(parent)
+    , m_module(module)
+{
+    setObjectName(QStringLiteral("Form_KurzGrafik"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    auto* controls = new QHBoxLayout;
+    m_humidity = new QGroupBox(Tr("Humidity"), this);
+    m_humidity->setObjectName(QStringLiteral("rdgHumidityStyle"));
+    auto* humidityLayout = new QHBoxLayout(m_humidity);
+    m_relative = new QRadioButton(Tr("Relative Humidity"), m_humidity);
+    m_dewPoint = new QRadioButton(Tr("Dew Point"), m_humidity);
+    humidityLayout->addWidget(m_relative);
+    humidityLayout->addWidget(m_dewPoint);
+    m_massPercent = new QCheckBox(Tr("Show in [M-%]"), this);
+    m_massPercent->setObjectName(QStringLiteral("coxShowMassPercentAxis"));
+    m_massPercentAxis = new QCheckBox(Tr("Show [M-%] Axis"), this);
+    m_massPercentAxis->setObjectName(QStringLiteral("CheckBox1"));
+    m_massPercentAxis->setChecked(true);
+    controls->addWidget(m_humidity);
+    controls->addWidget(m_massPercent);
+    controls->addWidget(m_massPercentAxis);
+    controls->addStretch();
+    layout->addLayout(controls);
+
+    m_chart = new QChart;
+    m_chart->legend()->setBrush(palette().button());
+    m_left = new QValueAxis(m_chart);
+    m_right = new QValueAxis(m_chart);
+    m_time = new QCategoryAxis(m_chart);
+    m_time->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    // Dates with times do not fit side by side at the label steps; slanted they do.
+    m_time->setLabelsAngle(-45);
+    m_time->setTruncateLabels(false);
+    m_right->setLabelFormat(QStringLiteral("%g"));
+    m_temperature = new QValueAxis(m_chart);
+    m_chart->addAxis(m_left, Qt::AlignLeft);
+    m_chart->addAxis(m_right, Qt::AlignRight);
+    m_chart->addAxis(m_time, Qt::AlignBottom);
+    m_chart->addAxis(m_temperature, Qt::AlignBottom);
+    m_view = new QuickChartView(m_chart, *this, this);
+    m_view->setObjectName(QStringLiteral("crt"));
+    layout->addWidget(m_view, 1);
+
+    m_note = new QPlainTextEdit(this);
+    m_note->setObjectName(QStringLiteral("Memo1"));
+    m_note->setReadOnly(true);
+    m_note->setPlainText(Tr("Note: As the exterior surface can be exposed to rough environmental conditions")
+        + u'\n' + Tr("(frost, solar radiation and resulting high temperatures etc.), the") + u'\n'
+        + Tr("biohygrothermal model (LIM BI, LIM BII) may be of limited applicability."));
+    m_note->setMaximumHeight(m_note->fontMetrics().lineSpacing() * 4 + 8);
+    layout->addWidget(m_note);
+
+    m_popup = new QMenu(this);
+    m_popup->addAction(Tr("Zoom Back"), this, [this] {
+        m_chart->zoomReset();
+        SetTimeLabels();
+        UpdateRightAxis();
+    });
+    m_popup->addAction(Tr("&Print..."), this, [this] { PrintChart(); });
+    QMenu* exportMenu = m_popup->addMenu(Tr("Export"));
+    exportMenu->addAction(Tr("ASC-File..."), this, [this] { AskAscFile(); });
+    exportMenu->addAction(Tr("Picture..."), this, [this] { AskPictureFile(); });
+    exportMenu->addAction(Tr("To Clipboard"), this, [this] { CopyToClipboard(); });
+    m_markerAction = m_popup->addAction(Tr("Marker..."), this, [this] { AskMarker(); });
+    connect(this, &TForm_KurzGrafik::PopupRequested, m_popup, [this](QPoint at) { m_popup->popup(at); });
+
+    const QuickPlotSettings settings = Settings();
+    (settings.humidityStyle == 1 ? m_dewPoint : m_relative)->setChecked(true);
+    m_massPercent->setChecked(settings.massPercent);
+
+    connect(m_relative, &QRadioButton::toggled, this, [this](bool on) {
+        (m_module ? m_module->humidityStyle : m_localHumidityStyle) = on ? 0 : 1;
+        Draw();
+    });
+    connect(m_massPercent, &QCheckBox::toggled, this, [this](bool on) {
+        (m_module ? m_module->massPercent : m_localMassPercent) = on;
+        Draw();
+    });
+    connect(m_massPercentAxis, &QCheckBox::toggled, this, [this](bool on) {
+        m_right->setVisible(on && m_plot.kind == kQuickLayerWaterContent);
+        UndoZoom();
+    });
+    for (QValueAxis* axis : { m_left, static_cast<QValueAxis*>(m_time), m_temperature }) {
+        connect(axis, &QValueAxis::rangeChanged, this, [this] {
+            if (m_drawing)
+                return;
+            SetTimeLabels();
+            UpdateRightAxis();
+        });
+    }
+    if (m_module) {
+        m_module->graphsReleased = [this](TErgebniskurzubersicht& overview, bool all) {
+            if (m_graph && &m_graph->Owner() == &overview
+                && (all || m_graph->Kind() != kQuickTotalWaterContent))
+                SetGraph(nullptr);
+        };
+    }
+    SetGraph(nullptr);
+}
+
+TForm_KurzGrafik::~TForm_KurzGrafik()
+{
+    if (m_module)
+        m_module->graphsReleased = nullptr;
+}
+
+QuickPlotSettings TForm_KurzGrafik::Settings() const
+{
+    QuickPlotSettings settings;
+    settings.humidityStyle = m_module ? m_module->humidityStyle : m_localHumidityStyle;
+    const bool massPercent = m_module ? m_module->massPercent : m_localMassPercent;
+    settings.massPercent = massPercent && m_graph && m_graph->Kind() == kQuickLayerWaterContent;
+    settings.superUser = m_module && m_module->superUser;
+    settings.showMassPercentAxis = m_massPercentAxis->isChecked();
+    return settings;
+}
+
+void TForm_KurzGrafik::SetGraph(TKurzGrafik* graph)
+{
+    m_graph = graph;
+    m_view->setVisible(false);
+    const int kind = graph ? graph->Kind() : -1;
+    m_humidity->setVisible(kind == kQuickMonitorConditions);
+    m_massPercent->setVisible(kind == kQuickLayerWaterContent);
+    m_massPercentAxis->setVisible(kind == kQuickLayerWaterContent);
+    m_markerAction->setVisible(kind == kQuickLayerWaterContent);
+    Draw();
+    m_view->setVisible(true);
+}
+
+void TForm_KurzGrafik::Draw()
+{
+    m_drawing = true;
+    m_chart->removeAllSeries();
+    m_plot = m_graph ? BuildQuickPlot(*m_graph, Settings()) : QuickPlot();
+    Fill();
+    m_drawing = false;
+    UndoZoom();
+}
+
+void TForm_KurzGrafik::Fill()
+{
+    m_chart->setTitle(m_plot.title);
+    m_left->setTitleText(m_plot.leftTitle);
+    m_right->setTitleText(m_plot.rightTitle);
+    m_temperature->setTitleText(m_plot.bottomTitle);
+    m_time->setVisible(m_plot.dateTimeX);
+    m_temperature->setVisible(!m_plot.dateTimeX);
+    QAbstractAxis* bottom = m_plot.dateTimeX ? static_cast<QAbstractAxis*>(m_time) : m_temperature;
+    for (const QuickSeries& s : m_plot.series) {
+        QXYSeries* series = nullptr;
+        if (s.scatter) {
+            auto* scatter = new QScatterSeries;
+            scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+            scatter->setMarkerSize(4);
+            scatter->setPen(Qt::NoPen);
+            scatter->setColor(Qt::black);
+            series = scatter;
+        } else {
+            auto* line = new QLineSeries;
+            line->setPen(QPen(s.colour, s.width, s.style));
+            series = line;
+        }
+        series->setName(s.title);
+        QList<QPointF> points(s.points.begin(), s.points.end());
+        series->append(points);
+        m_chart->addSeries(series);
+        if (s.scatter) {
+            for (int i = 0; i < int(s.pointColours.size()); ++i)
+                series->setPointConfiguration(
+                    i, QXYSeries::PointConfiguration::Color, s.pointColours[size_t(i)]);
+        }
+        series->attachAxis(bottom);
+        series->attachAxis(s.rightAxis ? m_right : m_left);
+        for (QLegendMarker* marker : m_chart->legend()->markers(series))
+            marker->setVisible(s.inLegend);
+    }
+    m_chart->legend()->setVisible(m_plot.legendVisible);
+    m_chart->legend()->setAlignment(m_plot.kind == kQuickLayerWaterContent ? Qt::AlignTop : Qt::AlignRight);
+    const bool right = m_plot.kind == kQuickLayerWaterContent
+        ? m_plot.rightAxisVisible && m_massPercentAxis->isChecked()
+        : m_plot.rightAxisVisible;
+    m_right->setVisible(right);
+    if (m_plot.kind != kQuickLayerWaterContent)
+        m_right->setLabelFormat(QStringLiteral("%g"));
+    if (!m_plot.series.empty()) {
+        m_note->setVisible(false);
+        CurrentProgramContext().helpContextId = HelpContextId;
+    }
+}
+
+void TForm_KurzGrafik::UndoZoom()
+{
+    m_drawing = true;
+    m_chart->zoomReset();
+    ApplyRange(*m_left, m_plot.left);
+    double low = 0;
+    double high = 1;
+    bool any = false;
+    for (const QuickSeries& s : m_plot.series) {
+        for (const QPointF& p : s.points) {
+            low = any ? std::min(low, p.x()) : p.x();
+            high = any ? std::max(high, p.x()) : p.x();
+            any = true;
+        }
+    }
+    if (!any || high <= low)
+        high = low + 1;
+    if (m_plot.dateTimeX) {
+        m_time->setRange(low, high);
+    } else {
+        ApplyRange(*m_temperature, ScaleQuickGraphAxis(low, high));
+    }
+    if (m_plot.right)
+        ApplyRange(*m_right, *m_plot.right);
+    m_drawing = false;
+    SetTimeLabels();
+    UpdateRightAxis();
+}
+
+void TForm_KurzGrafik::ZoomTo(const QRectF& valueRect)
+{
+    QAbstractSeries* first = m_chart->series().isEmpty() ? nullptr : m_chart->series().front();
+    if (!first)
+        return;
+    const QPointF topLeft = m_chart->mapToPosition(QPointF(valueRect.left(), valueRect.bottom()), first);
+    const QPointF bottomRight = m_chart->mapToPosition(QPointF(valueRect.right(), valueRect.top()), first);
+    m_chart->zoomIn(QRectF(topLeft, bottomRight).normalized());
+}
+
+void TForm_KurzGrafik::SetTimeLabels()
+{
+    const QStringList old = m_time->categoriesLabels();
+    for (const QString& label : old)
+        m_time->remove(label);
+    if (!m_plot.dateTimeX || m_plot.series.empty())
+        return;
+    const double low = m_time->min();
+    const double high = m_time->max();
+    const TimeLabelStep step = TimeLabelsForSpan(high - low);
+    const QLocale system = QLocale::system();
+    m_time->setStartValue(low);
+    // Labels on whole multiples of the step, so that they stay put while the view is scrolled.
+    for (double v = std::ceil(low / step.stepDays - 1e-9) * step.stepDays; v <= high + 1e-9;
+         v += step.stepDays) {
+        const QDateTime at = FromDayNumber(v);
+        QString label;
+        if (step.yearOnly)
+            label = QString::number(at.date().year());
+        else if (step.withTime)
+            label = system.toString(at.date(), QLocale::ShortFormat) + u' '
+                + system.toString(at.time(), QLocale::ShortFormat);
+        else
+            label = system.toString(at.date(), QLocale::ShortFormat);
+        if (!m_time->categoriesLabels().contains(label))
+            m_time->append(label, v);
+    }
+}
+
+void TForm_KurzGrafik::UpdateRightAxis()
+{
+    if (m_plot.kind != kQuickLayerWaterContent || m_plot.series.empty())
+        return;
+    const QuickAxisRange left { m_left->min(), m_left->max(), m_left->tickInterval() };
+    const QuickAxisRange right = MassPercentAxisRange(left, m_plot.massPercent, m_plot.density);
+    m_drawing = true;
+    ApplyRange(*m_right, right);
+    // Value format by the width of the range.
+    const double width = right.maximum - right.minimum;
+    m_right->setLabelFormat(width < 0.05 ? QStringLiteral("%.4f")
+            : width < 0.5                ? QStringLiteral("%.3f")
+                                         : QStringLiteral("%.2f"));
+    m_drawing = false;
+}
+
+bool TForm_KurzGrafik::SetMarkerText(const QString& text)
+{
+    if (!m_graph || !m_graph->SetMarker(text))
+        return false;
+    Draw();
+    return true;
+}
+
+void TForm_KurzGrafik::AskMarker()
+{
+    if (!m_graph)
+        return;
+    bool ok = false;
+    const QString text = QInputDialog::getText(
+        this, Tr("Edit Marker"), Tr("Additional line at [M-%]"), QLineEdit::Normal, m_graph->MarkerText, &ok);
+    if (ok)
+        SetMarkerText(text);
+}
+
+bool TForm_KurzGrafik::ExportAsc(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray bytes
+        = QuickAscText(m_plot, exportFormat ? exportFormat() : ExportFormat(), SystemDecimalSeparator())
+              .toUtf8();
+    return file.write(bytes) == bytes.size() && file.flush();
+}
+
+QImage TForm_KurzGrafik::ChartImage()
+{
+    const QBrush background = m_chart->backgroundBrush();
+    const QBrush legend = m_chart->legend()->brush();
+    m_chart->setBackgroundBrush(Qt::white);
+    m_chart->legend()->setBrush(Qt::white);
+    QImage image(m_view->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        m_view->render(&painter);
+    }
+    m_chart->setBackgroundBrush(background);
+    m_chart->legend()->setBrush(legend);
+    return image;
+}
+
+bool TForm_KurzGrafik::SavePicture(const QString& fileName)
+{
+    if (fileName.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        QPdfWriter writer(fileName);
+        writer.setPageOrientation(QPageLayout::Landscape);
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return false;
+        const QImage image = ChartImage();
+        const QRect page = painter.viewport();
+        const QSize fitted = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(page.topLeft(), fitted), image);
+        return painter.end();
+    }
+    return ChartImage().save(fileName, "BMP");
+}
+
+void TForm_KurzGrafik::CopyToClipboard()
+{
+    QApplication::clipboard()->setImage(ChartImage());
+}
+
+void TForm_KurzGrafik::PrintChart()
+{
+    QPrinter printer;
+    printer.setPageOrientation(QPageLayout::Landscape);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    // The footer (the print status line) appears only on paper.
+    const QRect page = painter.viewport();
+    const int footer = painter.fontMetrics().height() * 2;
+    const QImage image = ChartImage();
+    const QSize fitted = image.size().scaled(page.size() - QSize(0, footer), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(page.topLeft(), fitted), image);
+    painter.drawText(
+        QRect(page.left(), page.bottom() - footer, page.width(), footer), Qt::AlignCenter, PrintStatusLine());
+    painter.end();
+}
+
+void TForm_KurzGrafik::AskAscFile()
+{
+    QString proposal = CurrentProgramContext().projectFileName;
+    if (!proposal.isEmpty())
+        proposal = QFileInfo(proposal).path() + u'/' + QFileInfo(proposal).completeBaseName()
+            + QStringLiteral(".asc");
+    const QString name = QFileDialog::getSaveFileName(this, QString(), proposal, QStringLiteral("(*.asc)"));
+    if (!name.isEmpty() && !ExportAsc(name))
+        ShowMessageBox(
+            this, CannotCreateFileMessage(name), Tr("Error"), MessageStyle::IconError | MessageStyle::Ok);
+}
+
+void TForm_KurzGrafik::AskPictureFile()
+{
+    QString filter;
+    const QString name = QFileDialog::getSaveFileName(
+        this, QString(), QString(), QStringLiteral("Bitmaps (*.bmp);;PDF (*.pdf)"), &filter);
+    if (name.isEmpty())
+        return;
+    QString target = name;
+    const QString extension
+        = filter.startsWith(QStringLiteral("PDF")) ? QStringLiteral(".pdf") : QStringLiteral(".bmp");
+    if (!target.endsWith(extension, Qt::CaseInsensitive))
+        target += extension;
+    if (!SavePicture(target))
+        ShowMessageBox(
+            this, CannotCreateFileMessage(target), Tr("Error"), MessageStyle::IconError | MessageStyle::Ok);
+}
+
+void TForm_KurzGrafik::ChartMousePress(Qt::MouseButton button, QPoint)
+{
+    m_pressed = true;
+    m_moved = false;
+    m_pressButton = button;
+}
+
+void TForm_KurzGrafik::ChartMouseMove()
+{
+    if (m_pressed)
+        m_moved = true;
+}
+
+bool TForm_KurzGrafik::ChartMouseRelease(Qt::MouseButton button, QPoint position)
+{
+    const bool popup = m_pressed && !m_moved && button == m_pressButton && button != Qt::LeftButton;
+    m_pressed = false;
+    if (popup)
+        emit PopupRequested(position);
+    return popup;
+}
+
+void ShowQuickGraph(TKurzGrafik& graph, TForm_KurzGrafik& panel)
+{
+    ProgramContext& context = CurrentProgramContext();
+    if (context.currentInputPage)
+        context.currentInputPage->Hide();
+    context.currentInputPage = nullptr;
+    panel.SetGraph(&graph);
+    panel.show();
+    panel.raise();
+}
