@@ -19,7 +19,6 @@
 #include <QProcess>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 constexpr const char* HostKeys[] = { "forVELM1D", "forLisant not used so far", "forVELMDOLV not used so far",
@@ -57,12 +56,14 @@ std::optional<int> PickInt(const QStringList* pickList, const QString& name)
     return value;
 }
 
-QString FormatG(double value, const char* format, QChar decimalSeparator)
+// "%.<precision>g" of the C locale, whatever locale the process runs under (Qt programs take the user's
+// locale, whose "%g" may write a comma); the separator is replaced afterwards.
+QString FormatG(double value, int precision, QChar decimalSeparator)
 {
-    // The C library's "%g" under the "C" locale the programs keep; the separator is replaced afterwards.
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    QString text = QString::fromLatin1(buffer);
+    const auto [end, ec]
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, precision);
+    QString text = ec == std::errc() ? QString::fromLatin1(buffer, end - buffer) : QString();
     if (decimalSeparator != QLatin1Char('.'))
         text.replace(QLatin1Char('.'), decimalSeparator);
     return text;
@@ -170,7 +171,7 @@ QString PostProcDateTimeText(double dateTime)
 
 QString PostProcNumber(double value, QChar decimalSeparator)
 {
-    return FormatG(value, "%g", decimalSeparator);
+    return FormatG(value, 6, decimalSeparator);
 }
 
 QByteArray CalvaneDataText(const CalvaneCourses& c)
@@ -389,8 +390,7 @@ std::vector<PostProcElement> TQuenby::DescriptorElements(
               : m_owner.Host.lastLayerName + QStringLiteral(" ;")
                 + QCoreApplication::translate("PostProc", "Interior Surface") });
     const std::optional<QString> depth = PickValue(pickList, QStringLiteral("Depth"));
-    e.push_back(
-        { QStringLiteral("Depth"), depth ? *depth : FormatG(m_owner.Host.totalThickness, "%.4g", sep) });
+    e.push_back({ QStringLiteral("Depth"), depth ? *depth : FormatG(m_owner.Host.totalThickness, 4, sep) });
     return e;
 }
 

@@ -53,7 +53,8 @@ QByteArray PostProcDescriptor(
 // outside the years 0..9999.
 QString PostProcDateTimeText(double dateTime);
 
-// "%g" of a number with the given decimal separator.
+// "%g" of a number as the C locale writes it (six significant digits, exponent from 1e-5 down and from
+// 1e6 up, trailing zeros dropped), with the given decimal separator.
 QString PostProcNumber(double value, QChar decimalSeparator);
 
 // The courses a host hands to the U-value tool, all of one length (capacity of a year and a record).

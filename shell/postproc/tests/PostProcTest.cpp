@@ -186,6 +186,29 @@ TEST_F(PostProcTest, NoticeAndArgumentTexts)
             QStringLiteral("/a b/F.dat"), QStringLiteral("/Action=open"), QStringLiteral("/CaseID=512_7") }));
 }
 
+TEST_F(PostProcTest, NumbersAreWrittenAsTheCLocaleWritesPercentG)
+{
+    struct Case {
+        double value;
+        const char* point;
+        const char* comma;
+    };
+    const Case cases[] = {
+        { 0, "0", "0" },
+        { -8.25, "-8.25", "-8,25" },
+        { 1e-5, "1e-05", "1e-05" },
+        { 0.0001234567, "0.000123457", "0,000123457" },
+        { 123456, "123456", "123456" },
+        { 1234567, "1.23457e+06", "1,23457e+06" },
+        { 20.000001, "20", "20" },
+        { 1.0 / 3.0, "0.333333", "0,333333" },
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PostProcNumber(c.value, QLatin1Char('.')), QString::fromLatin1(c.point)) << c.value;
+        EXPECT_EQ(PostProcNumber(c.value, QLatin1Char(',')), QString::fromLatin1(c.comma)) << c.value;
+    }
+}
+
 CalvaneCourses TwoHours()
 {
     CalvaneCourses c;
