@@ -5,4 +5,4 @@ target_sources(results_widgets PRIVATE TForm_GrafikAusgabe.cpp TEkranAusgabe_Scr
 target_link_libraries(results_widgets PUBLIC results_graphs core_printing core_document Qt6::PrintSupport)
 
 velm_add_gtest(results_widgets_GraphsWindowTest SOURCES tests/GraphsWindowTest.cpp
-  LIBS results_widgets results_export_testing GUI)
+  LIBS results_widgets results_export_testing results_graphs_testing GUI)

@@ -8,6 +8,7 @@
 #include "RecordingCanvas.h"
 #include "ResultFileWriter.h"
 #include "ResultServices.h"
+#include "RunFixture.h"
 #include "TEkranAusgabe_ScrollBox.h"
 #include "TFilmParameter_LSR.h"
 #include "TForm_GrafikAusgabe.h"
@@ -353,6 +354,28 @@ TEST_F(GraphsWindowTest, DeletingTheGraphBeingDrawn)
     DrawAll(*w);
     EXPECT_TRUE(w->Renderer().GraphFrame(0).has_value());
     EXPECT_FALSE(w->Renderer().GraphFrame(1).has_value());
+}
+
+TEST_F(GraphsWindowTest, DefaultPagesOfARun)
+{
+    // The files of a run written by the calculation set-up over those of the fixture, and its definitions.
+    TGrafika_TypLS run;
+    QString error;
+    ASSERT_TRUE(testrun::WriteRun(run, m_source.courseFile, m_source.profileFile, error))
+        << error.toStdString();
+    m_source.computingDateStamp = testrun::RunStamp;
+    ASSERT_GT(run.Pages().Count(), 1);
+    TForm_GrafikAusgabe w(run, &m_measured, m_source, GraphClipboard { &m_clipGraph, &m_clipPage });
+    EXPECT_TRUE(m_host.messages.isEmpty()) << m_host.messages.value(0).text.toStdString();
+    EXPECT_EQ(w.ListBoxBlatter()->count(), run.Pages().Count());
+    // The last default page holds the profiles.
+    w.SelectPage(w.ListBoxBlatter()->count() - 1);
+    w.resize(1100, 800);
+    DrawAll(w);
+    EXPECT_TRUE(w.Renderer().GraphFrame(0).has_value());
+    const QString shot
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("result_graphs_run.png"));
+    EXPECT_TRUE(w.grab().save(shot, "PNG")) << shot.toStdString();
 }
 
 TEST_F(GraphsWindowTest, PrintsOnePdfPerPageAndCopiesThePage)
