@@ -4,6 +4,7 @@
 
 #include "DBLookups.h"
 #include "TForm_DB_BTBearbeiten.h"
+#include "TForm_Datenbank_Help_Materialien.h"
 #include "TForm_Datenbank_Kataloge.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
@@ -154,7 +155,20 @@ TForm_Datenbank_Help_Bauteile::TForm_Datenbank_Help_Bauteile(ConstructionBrowser
                     if (host.Exists() && host.Instance() != this)
                         host.Release();
                 };
+                // "Material Database" of the editor: the kept material browser hands its choice to this
+                // editor's layer table while it is shown for it.
+                TForm_DB_BTBearbeiten* opened = nullptr;
+                editorHooks.openMaterialBrowser = [&opened](int callerCode) {
+                    MaterialBrowserHost& host = CurrentMaterialBrowserHost();
+                    host.hooks.assignToConstruction = [&opened](const BrowserMaterialChoice& choice) {
+                        if (opened != nullptr)
+                            opened->AddMaterialFromBrowser(choice);
+                    };
+                    host.ShowMaterialBrowser(callerCode);
+                    host.hooks.assignToConstruction = nullptr;
+                };
                 TForm_DB_BTBearbeiten editor(editorHooks, this);
+                opened = &editor;
                 editor.SetConstruction(true, isNew, n);
                 editor.exec();
             };

@@ -2,7 +2,10 @@
 // The construction browser, the catalogue list and the catalogue editor on real widgets (offscreen).
 #include "../../construction/tests/ConstructionDatabaseFixture.h"
 #include "BoundEdits.h"
+#include "TConfig.h"
+#include "TForm_DB_BTBearbeiten.h"
 #include "TForm_Datenbank_Help_Bauteile.h"
+#include "TForm_Datenbank_Help_Materialien.h"
 #include "TForm_Datenbank_Kataloge.h"
 
 #include <QAction>
@@ -122,4 +125,56 @@ TEST_F(ConstructionDatabase, CatalogueListAndEditor)
     EXPECT_EQ(Count(QStringLiteral(
                   "SELECT COUNT(*) FROM main.Constructioncatalogue_Language WHERE Name = 'Floors'")),
         2);
+}
+
+TEST_F(ConstructionDatabase, NewConstructionTakesAMaterialFromTheMaterialBrowser)
+{
+    // A calculable material of the data source in the user's file.
+    for (const char* sql :
+        { "INSERT INTO main.Material (Material_Nr, Datasource_Nr, Velm_Mat) VALUES (-7, 1, 1)",
+            "INSERT INTO main.Material_Quantity (Material_Nr, Bulk_Density, Porosity) VALUES (-7, 1600, 0.3)",
+            "INSERT INTO main.Material_Language (Material_Nr, Language_Nr, Name) VALUES (-7, 1, 'Lime')",
+            "INSERT INTO main.Material_Datasource VALUES (-7, 1)" }) {
+        QString error;
+        ASSERT_TRUE(m_db.Execute(QLatin1String(sql), {}, error)) << error.toStdString();
+    }
+    QTemporaryDir placements;
+    FormConfigs configs { placements.path(), placements.path() };
+    ScopedFormConfigs configScope { configs };
+    MaterialBrowserHost materials;
+    ScopedMaterialBrowserHost materialScope { materials };
+
+    TForm_Datenbank_Help_Bauteile browser;
+    browser.SetAssignment(false);
+    browser.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+
+    int layers = -1;
+    int32_t material = 0;
+    // "New" opens the construction editor; its "Material Database" the kept material browser, whose
+    // "Assign" adds a layer to this editor.
+    QTimer::singleShot(0, qApp, [&] {
+        auto* editor = qobject_cast<TForm_DB_BTBearbeiten*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        QTimer::singleShot(0, qApp, [&] {
+            TForm_Datenbank_Help_Materialien* chooser = materials.Instance();
+            ASSERT_NE(chooser, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
+            chooser->LocateMaterial(-7);
+            QTest::mouseClick(chooser->Button_Assign(), Qt::LeftButton);
+        });
+        QTest::mouseClick(editor->Button_MaterialDatabase(), Qt::LeftButton);
+        const TKolekcjaSchichtDB& rows = editor->Editing().Construction().Layers;
+        layers = rows.Count();
+        if (layers > 0)
+            material = rows.Layer(layers - 1)->GetLongInt(TSchichtDB::fMaterialNr);
+        m_host.fallbackAnswer = MessageAnswer::Yes;
+        editor->reject();
+    });
+    browser.Action_New()->trigger();
+    // A new construction starts as a copy of the current one (one layer): the material is appended.
+    EXPECT_EQ(layers, 2);
+    EXPECT_EQ(material, -7);
+    EXPECT_FALSE(materials.hooks.assignToConstruction);
 }
