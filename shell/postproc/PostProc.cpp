@@ -532,7 +532,10 @@ void TPostProcs::Build(int hostIndex, const QString& programFolder)
         if (entry->IsEnabled())
             m_entries.push_back(std::move(entry));
     };
-    keep(std::make_unique<TCalvane>(*this));
+    // The U-value tool needs the course results of a VELM case, which the viewer does not hold: an ini file
+    // that enables it for the viewer does not list it there.
+    if (hostIndex != 5)
+        keep(std::make_unique<TCalvane>(*this));
     auto quenby = std::make_unique<TQuenby>(*this);
     quenby->ReadOwnIni();
     keep(std::move(quenby));

@@ -187,7 +187,8 @@ public:
     TPostProcs();
     ~TPostProcs(); // frees the entries from the last to the first
 
-    // Fills the list for host 0 (VELM) or 5 (Plintor). `programFolder` defaults to the application's folder.
+    // Fills the list for host 0 (VELM) or 5 (Plintor; without the U-value tool, which needs a case's
+    // results, and with the general-course tools). `programFolder` defaults to the application's folder.
     void Build(int hostIndex, const QString& programFolder = {});
     // Sends the notice to every entry whose program listens; each waits at most the notice timeout.
     void Notify(const QString& action, int caseId) const;

@@ -441,6 +441,13 @@ TEST_F(PostProcTest, TheShippedDescriptionListsTheBuiltUValueToolForVelmOnly)
     TPostProcs viewer;
     viewer.Build(5);
     EXPECT_EQ(viewer.Count(), 1);
+    // Enabled for the viewer too, the U-value tool stays out of its list: the viewer holds no case results.
+    WriteText(QDir(Path("programs")).filePath(QStringLiteral("ID_1.ini")),
+        QStringLiteral("[ID_1]\nName=Calvane\nExeName=%1\nforPlintor=True\n")
+            .arg(QStringLiteral(CALVANE_PROGRAM))
+            .toLatin1());
+    viewer.Build(5, Path("programs"));
+    EXPECT_EQ(viewer.Count(), 1);
 }
 
 TEST_F(PostProcTest, CalvaneCoursesFromTheCourseFileTakeTheLastMatch)
