@@ -4,6 +4,7 @@
 // and the material exchange file's import check and export name.
 #pragma once
 
+#include "MaterialFileCheck.h"
 #include "TSchicht.h"
 
 #include <QRect>
@@ -15,12 +16,6 @@
 class TDB_Material;
 
 namespace layermaterial {
-
-// Exported material files stay far below this size: seven functions of 16380 points with two numbers each
-// take about 12 MB of XML; anything larger is refused before it is parsed. [bytes]
-inline constexpr qint64 kMaxImportFileSize = 64LL * 1024 * 1024;
-// Points of one function at most (the function table's limit).
-inline constexpr int kMaxFunctionPoints = 16380;
 
 // The picture language codes by database language number ("de", "en", ...; empty outside 0..10).
 QString PictureLanguageCode(int languageNumber);
@@ -51,15 +46,6 @@ bool IsOpenableLink(const QString& link);
 // A database date (a day number counted from 30 December 1899) in the short date format, or "-------"
 // when it is not above 0.
 QString DatabaseDateText(double dayNumber);
-
-// Checks a material exchange file before it is read: size, well-formed XML without a DOCTYPE or entity
-// declarations, root "VELMMaterial" with a known unit system, numbers and point counts that parse and are
-// finite, at most 16380 points per function. False with a message naming the file and, where known, the
-// element and line.
-bool CheckMaterialFile(const QString& fileName, QString& error);
-// Reads the file into `material` only when it checks and reads cleanly (the material is untouched
-// otherwise).
-bool ImportMaterialFile(const QString& fileName, TDB_Material& material, QString& error);
 
 // The layer material editor's data: the caller's layer list (not owned) and a deep working copy of it;
 // nothing reaches the caller before CopyBack.
