@@ -111,9 +111,13 @@ void ApplyRange(QValueAxis& axis, const QuickAxisRange& range)
             axis.setMin(change.value);
     }
     if (range.step > 0 && range.maximum > range.minimum) {
-        axis.setTickType(QValueAxis::TicksDynamic);
-        axis.setTickAnchor(range.minimum);
-        axis.setTickInterval(range.step);
+        // A fixed count of ticks from minimum to maximum: dynamic ticks may drop the top label to
+        // rounding.
+        const double intervals = std::round((range.maximum - range.minimum) / range.step);
+        if (intervals >= 1 && intervals <= 50) {
+            axis.setTickType(QValueAxis::TicksFixed);
+            axis.setTickCount(int(intervals) + 1);
+        }
     }
 }
 
@@ -386,7 +390,9 @@ void TForm_KurzGrafik::UpdateRightAxis()
 {
     if (m_plot.kind != kQuickLayerWaterContent || m_plot.series.empty())
         return;
-    const QuickAxisRange left { m_left->min(), m_left->max(), m_left->tickInterval() };
+    const double step
+        = m_left->tickCount() > 1 ? (m_left->max() - m_left->min()) / (m_left->tickCount() - 1) : 0;
+    const QuickAxisRange left { m_left->min(), m_left->max(), step };
     const QuickAxisRange right = MassPercentAxisRange(left, m_plot.massPercent, m_plot.density);
     m_drawing = true;
     ApplyRange(*m_right, right);
