@@ -6,6 +6,7 @@
 #include "AsciiExport.h"
 #include "ColorTools.h"
 #include "Curves.h"
+#include "MessageHost.h"
 #include "NumericHelpers.h"
 #include "NumericText.h"
 #include "TBauteil_LS.h"
@@ -58,15 +59,32 @@ int FindCourseCurve(const TGrafika_TypLS& grafika, int curveType, int position, 
 
 bool CaseHasCourseResults(const TGrafika_TypLS& grafika, int casePosition)
 {
-    return grafika.GetLongInt(TGrafika_TypLS::fElementCountCourses) > 0
-        && QFileInfo::exists(CaseResultFileName(CourseFileLetter, casePosition));
+    if (grafika.GetLongInt(TGrafika_TypLS::fElementCountCourses) <= 0)
+        return false;
+    // Asked while a case is made: a work folder that cannot be named means no results, not a failure.
+    try {
+        return QFileInfo::exists(CaseResultFileName(CourseFileLetter, casePosition));
+    } catch (const EWorkFolder&) {
+        return false;
+    }
 }
 
 bool ReadCaseResultColumn(
     std::vector<double>& values, const TGrafika_TypLS& grafika, int casePosition, int column)
 {
     ResultFilesLayout layout = ResultLayoutOf(grafika);
-    layout.courseFile = CaseResultFileName(CourseFileLetter, casePosition);
+    try {
+        layout.courseFile = CaseResultFileName(CourseFileLetter, casePosition);
+    } catch (const EWorkFolder&) {
+        // No work folder, no file: the open below reports the missing results.
+        layout.courseFile.clear();
+    }
+    if (layout.elementCountCourses <= 0) {
+        ShowMessageBox(nullptr, TranslateText(QStringLiteral("No calculation results available.")),
+            TranslateText(QStringLiteral("Error")), MessageStyle::IconError | MessageStyle::Ok);
+        values.clear();
+        return false;
+    }
     // The open shows the messages for a missing, unreadable or foreign file.
     if (!OpenResultFile(layout, ResultKind::Courses)) {
         values.clear();

@@ -161,6 +161,38 @@ TEST_F(QuickGraphTest, NodeOnlyWithResults)
     }
 }
 
+TEST_F(QuickGraphTest, ColumnReadErrorsLeaveTheCurveEmpty)
+{
+    std::unique_ptr<TVariante_LSR> variant = MakeCase({});
+    WriteResults(*variant, AllCurves(2), 3);
+    const QString v = CaseResultFileName(CourseFileLetter, 0);
+    const QByteArray good = ReadBytes(v);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int records;
+        const char* message;
+    } cases[] = {
+        { "no records", good, 0, "No calculation results available." },
+        { "no file", QByteArray(), 3, "No calculation results available." },
+        { "stamp of another run", Head(Stamp + 1) + good.mid(14), 3, "Result file could not be opened" },
+        { "foreign marker", QByteArray("\x05@XXXX") + good.mid(6), 3, "Result file could not be opened" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(v);
+        if (!c.bytes.isEmpty())
+            WriteBytes(v, c.bytes);
+        variant->Graphs().SetLongInt(TGrafika_TypLS::fElementCountCourses, c.records);
+        m_messages.messages.clear();
+        std::vector<double> values { 1, 2 };
+        EXPECT_FALSE(ReadCaseResultColumn(values, variant->Graphs(), 0, 0));
+        EXPECT_TRUE(values.empty());
+        ASSERT_EQ(m_messages.messages.size(), 1);
+        EXPECT_EQ(m_messages.messages.front().text, QString::fromLatin1(c.message));
+    }
+}
+
 TEST_F(QuickGraphTest, GraphsPerLayerAndMonitorDepth)
 {
     const struct {
