@@ -1056,6 +1056,21 @@ void TForm_Bauteile::EditSources()
     }
 }
 
+void TForm_Bauteile::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || PaintBox_Aufbau == nullptr)
+        return;
+    // A new language: the captions with units, the lists and the "(from File)" text are made again, and
+    // the picture is drawn anew in the form's font.
+    m_fromFileText = TranslateText(QStringLiteral("(from File)"));
+    m_appliedUnitSystem = -1;
+    UnitSystemChanged();
+    if (m_component != nullptr)
+        LoadPages();
+    DrawAssembly();
+}
+
 void TForm_Bauteile::hideEvent(QHideEvent* event)
 {
     UnbindTables();

@@ -262,6 +262,7 @@ public:
     QLabel* Label7 = nullptr;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

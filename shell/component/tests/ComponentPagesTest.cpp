@@ -318,6 +318,12 @@ TEST_F(ComponentPages, PresetItemHintsInSIAndIP)
     EXPECT_FALSE(form.ItemHint()->IsShown());
 
     EXPECT_EQ(form.Label19->text(), QStringLiteral("Sd-Value [m]"));
+    // A language change makes the lists again and keeps the component's choices.
+    Choose(form, form.ComboBox_Auswahl_SDA, QStringLiteral("Acrylic dispersion paint"));
+    QEvent languageChange(QEvent::LanguageChange);
+    QCoreApplication::sendEvent(&form, &languageChange);
+    EXPECT_EQ(form.ComboBox_Auswahl_SDA->currentText(), QStringLiteral("Acrylic dispersion paint"));
+    EXPECT_EQ(form.Label19->text(), QStringLiteral("Sd-Value [m]"));
 
     // IP: the lookups of the IP system give the permeance in its unit.
     UnitSystemScope ip { 1 };
