@@ -1,0 +1,389 @@
+// SPDX-License-Identifier: MIT
+// One year of a render-brick-plaster wall under a real weather file: the whole case run (set-up, climate
+// connector, result files) against the bare solver fed the same values from memory, and the same run
+// driven by the calculation window offscreen.
+#include "ClimateModule.h"
+#include "RunFixture.h"
+#include "SolverHarness.h"
+#include "SorvaneBinding.h"
+#include "SyntheticClimate.h"
+#include "TCalculationForm.h"
+#include "TClimateDataConnector.h"
+#include "TKlima_LSR.h"
+#include "TRechObjectNew.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+constexpr int kRepetitions
+    = 5; // the fastest counts: on a shared machine the slower ones measure the neighbours
+
+const char* const kWeatherFile = VELM_SHARED_DATA_DIR "/climate/DEU_NW_Aachen.105010_TMYx.epw";
+
+// FNV-1a over the bytes of the node arrays: equal checksums mean bit-identical states.
+uint64_t StateChecksum(const TVELMCalc1D& solver)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (const std::vector<double>* v : { &solver.Temperature(), &solver.Humidity(), &solver.WaterContent() })
+        for (double d : *v) {
+            unsigned char bytes[sizeof(double)];
+            std::memcpy(bytes, &d, sizeof d);
+            for (unsigned char c : bytes) {
+                h ^= c;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Number text of a value for a record field (C locale, shortest form that reads back exactly).
+QString Text(double value)
+{
+    char buffer[32];
+    const auto end = std::snprintf(buffer, sizeof buffer, "%.17g", value);
+    return QString::fromLatin1(buffer, end);
+}
+
+// A project material whose stored function tables are the solver harness's tables (no generated
+// functions); the scalars are read off the tables.
+void MakeProjectMaterial(TDB_Material& m, const harness::Material& source)
+{
+    m.SetString(TDB_Material::fName, QString::fromStdString(source.name));
+    m.SetString(TDB_Material::fBulkDensity, Text(source.rho));
+    m.SetString(TDB_Material::fPorosity, Text(source.porosity));
+    m.SetString(TDB_Material::fHeatCapacity, Text(source.c));
+    m.SetString(TDB_Material::fConductivityDry, Text(source.tables[6].front().second));
+    m.SetString(TDB_Material::fDiffusionResistance, Text(source.tables[5].front().second));
+    const harness::Points& storage = source.tables[1];
+    double w80 = 0;
+    for (std::size_t k = 1; k < storage.size(); ++k)
+        if (storage[k].first >= 0.8) {
+            const auto& [x0, y0] = storage[k - 1];
+            const auto& [x1, y1] = storage[k];
+            w80 = y0 + (0.8 - x0) / (x1 - x0) * (y1 - y0);
+            break;
+        }
+    m.SetString(TDB_Material::fReferenceWaterContent, Text(w80));
+    m.SetString(TDB_Material::fFreeSaturation, Text(storage.back().second));
+    m.SetString(TDB_Material::fWaterAbsorption, QStringLiteral("0.1"));
+    m.SetString(TDB_Material::fConductivitySupplement, QStringLiteral("8"));
+    m.SetString(TDB_Material::fBuiltInMoisture, Text(w80));
+    for (int f : { 1, 2, 3, 4, 6 })
+        m.SetFunctionGenerated(f, false);
+    for (int kind = 1; kind <= 6; ++kind) {
+        TKolekcjaWartosci_Typ& table = m.UserTables[kind];
+        table.ClearItems();
+        for (const auto& [x, y] : source.tables[kind])
+            table.AddPoint(Text(x), Text(y));
+    }
+}
+
+// Everything the solver asked the whole run for, as the set-up answered it, and the boundary values of
+// every step: the bare run replays these from memory.
+struct Recording {
+    int32_t nodes = 0, materials = 0;
+    std::map<int32_t, std::pair<double, int32_t>> elements;
+    std::map<int32_t, std::array<int32_t, 8>> sizes;
+    std::map<int32_t, MaterialProperties> properties;
+    std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<double, double>> points;
+    std::map<int32_t, SurfaceParameters> surfaces;
+    NumericsSettings numerics;
+    std::vector<double> temperature, humidity; // the initial state as the set-up filled it
+    std::vector<StepBoundary> boundaries;
+    // Where the whole run's time goes, by simple timers around the callbacks [s].
+    double boundarySeconds = 0; // OnNextStep: climate streams, boundary values
+    double outputSeconds = 0; // OnStepDone: course values, course and profile files, progress
+    double setupSeconds = 0; // construction and Start (grid, records, streams, files, Initialize)
+    double totalSeconds = 0;
+};
+
+// Wraps the run's callbacks so that every answer is also kept in `r`.
+void RecordCallbacks(TVELMCalc1D& solver, Recording& r)
+{
+    TVELMCalc1DCallbacks& cb = solver.Callbacks();
+    cb.OnGetGridSize = [f = cb.OnGetGridSize, &r](TVELMCalc1D& s, int32_t& n, int32_t& m) {
+        f(s, n, m);
+        r.nodes = n;
+        r.materials = m;
+    };
+    cb.OnGetElement = [f = cb.OnGetElement, &r](TVELMCalc1D& s, int32_t i, double& x, int32_t& m) {
+        f(s, i, x, m);
+        r.elements[i] = { x, m };
+    };
+    cb.OnGetTableSizes = [f = cb.OnGetTableSizes, &r](TVELMCalc1D& s, int32_t m, std::array<int32_t, 8>& c) {
+        f(s, m, c);
+        r.sizes[m] = c;
+    };
+    cb.OnGetMaterial = [f = cb.OnGetMaterial, &r](TVELMCalc1D& s, int32_t m, MaterialProperties& p) {
+        f(s, m, p);
+        r.properties[m] = p;
+    };
+    cb.OnGetFunctionPoint = [f = cb.OnGetFunctionPoint, &r](
+                                TVELMCalc1D& s, int32_t m, int32_t kind, int32_t j, double& x, double& y) {
+        f(s, m, kind, j, x, y);
+        r.points[{ m, kind, j }] = { x, y };
+    };
+    cb.OnGetSurface = [f = cb.OnGetSurface, &r](TVELMCalc1D& s, int32_t side, SurfaceParameters& p) {
+        f(s, side, p);
+        r.surfaces[side] = p;
+    };
+    cb.OnGetNumerics = [f = cb.OnGetNumerics, &r](TVELMCalc1D& s, NumericsSettings& n) {
+        f(s, n);
+        r.numerics = n;
+    };
+    cb.OnGetInitialState = [f = cb.OnGetInitialState, &r](TVELMCalc1D& s, int32_t first, int32_t last,
+                               const std::function<double(int32_t, double)>& converter,
+                               std::vector<double>& t, std::vector<double>& phi) {
+        f(s, first, last, converter, t, phi);
+        r.temperature = t;
+        r.humidity = phi;
+    };
+    cb.OnNextStep = [f = cb.OnNextStep, &r](TVELMCalc1D& s, StepBoundary& b) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool more = f(s, b);
+        r.boundarySeconds += Seconds(start);
+        if (more)
+            r.boundaries.push_back(b);
+        return more;
+    };
+    cb.OnStepDone = [f = cb.OnStepDone, &r](TVELMCalc1D& s, const StepOutput& out, bool& stop, bool& write) {
+        const auto start = std::chrono::steady_clock::now();
+        f(s, out, stop, write);
+        r.outputSeconds += Seconds(start);
+    };
+}
+
+// The bare solver over the recorded answers: no set-up, no climate, no files.
+std::unique_ptr<TVELMCalc1D> BareRun(const Recording& r)
+{
+    TVELMCalc1DCallbacks cb;
+    cb.OnGetGridSize = [&r](TVELMCalc1D&, int32_t& n, int32_t& m) {
+        n = r.nodes;
+        m = r.materials;
+    };
+    cb.OnGetElement
+        = [&r](TVELMCalc1D&, int32_t i, double& x, int32_t& m) { std::tie(x, m) = r.elements.at(i); };
+    cb.OnGetTableSizes
+        = [&r](TVELMCalc1D&, int32_t m, std::array<int32_t, 8>& counts) { counts = r.sizes.at(m); };
+    cb.OnGetMaterial = [&r](TVELMCalc1D&, int32_t m, MaterialProperties& p) { p = r.properties.at(m); };
+    cb.OnGetFunctionPoint = [&r](TVELMCalc1D&, int32_t m, int32_t kind, int32_t j, double& x, double& y) {
+        std::tie(x, y) = r.points.at({ m, kind, j });
+    };
+    cb.OnGetSurface = [&r](TVELMCalc1D&, int32_t side, SurfaceParameters& s) { s = r.surfaces.at(side); };
+    cb.OnGetNumerics = [&r](TVELMCalc1D&, NumericsSettings& n) { n = r.numerics; };
+    cb.OnGetInitialState
+        = [&r](TVELMCalc1D&, int32_t first, int32_t last, const std::function<double(int32_t, double)>&,
+              std::vector<double>& t, std::vector<double>& phi) {
+              for (int32_t i = first; i <= last; ++i) {
+                  t[std::size_t(i)] = r.temperature[std::size_t(i)];
+                  phi[std::size_t(i)] = r.humidity[std::size_t(i)];
+              }
+          };
+    std::size_t step = 0;
+    cb.OnNextStep = [&r, step](TVELMCalc1D&, StepBoundary& b) mutable {
+        if (step >= r.boundaries.size())
+            return false;
+        b = r.boundaries[step++];
+        return true;
+    };
+    cb.OnStepDone = [](TVELMCalc1D&, const StepOutput&, bool& stop, bool& write) {
+        stop = false;
+        write = true;
+    };
+    auto solver = std::make_unique<TVELMCalc1D>(true, std::move(cb));
+    solver->Initialize();
+    solver->Resume();
+    return solver;
+}
+
+// The fixture's case made into a year of the solver benchmark's wall under the weather file outside and
+// an EN 15026 interior derived from it.
+class CaseYear : public runtest::RunFixture {
+public:
+    explicit CaseYear(const QString& epw)
+        : module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026)
+    {
+        climate.InitClimateModule(services);
+        TKlima_LSR& record = variant->Climate();
+        TClimateImpl& exterior = *climate.Exterior();
+        TClimateImpl& interior = *climate.Interior();
+        exterior.SetRecord(&record);
+        interior.SetRecord(&record);
+        exterior.SetClimateTypeID(0);
+        exterior.SetClimateSelectTypeID(1);
+        exterior.SetClimateFileName(epw);
+        exterior.SetTempShift(QStringLiteral("0"));
+        interior.SetUseClimateFileLink(true);
+        interior.SetClimateTypeID(3);
+        interior.SetEN15026MoistureLoadID(0);
+
+        // The layers, materials and element counts of the solver benchmark: 10 render, 80 brick,
+        // 10 plaster, each layer evenly divided.
+        harness::Harness h;
+        harness::ThreeLayerWall(h, 80, 10);
+        TBauteil_LSR& c = variant->Component();
+        c.SetBoolean(TBauteil_LS::fIsAutoGrid, false);
+        for (int k = 0; k < c.Layers.Count(); ++k) {
+            TSchicht& layer = *c.Layer(k);
+            const harness::Layer& l = h.layers[std::size_t(k)];
+            layer.SetString(TSchicht::fThickness, Text(l.thickness));
+            MakeProjectMaterial(layer.Material, h.materials[std::size_t(l.material - 1)]);
+            layer.ManualSubdivisions.ClearItems();
+            auto& sub = static_cast<Tunterteilung&>(
+                layer.ManualSubdivisions.Add(std::make_unique<Tunterteilung>()));
+            sub.SetString(Tunterteilung::fThickness, Text(l.thickness));
+            sub.SetString(Tunterteilung::fElementCount, QString::number(l.cells));
+            sub.SetString(Tunterteilung::fExpFactor, QStringLiteral("1"));
+        }
+        TSteuerParameter_LSR& control = variant->ControlParameters();
+        control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2027, 1, 1));
+    }
+
+    // The input check the main window runs before every run.
+    bool Check()
+    {
+        MessageInfo().Reset(nullptr);
+        return CheckCaseInputs();
+    }
+
+    ClimateModule module;
+    ClimateSettingsServices climate;
+};
+
+QApplication& Application()
+{
+    static int argc = 1;
+    static char name[] = "bench_case_year";
+    static char* argv[] = { name, nullptr };
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QApplication app(argc, argv);
+    return app;
+}
+
+void BM_CaseYear(benchmark::State& state)
+{
+    Application();
+    const QString epw = QString::fromUtf8(kWeatherFile);
+    if (!QFileInfo::exists(epw)) {
+        std::printf("bench_case_year skipped: shared climate data not found: %s\n", kWeatherFile);
+        state.SkipWithError("shared climate data not found");
+        for (auto _ : state) { }
+        return;
+    }
+    CaseYear bench(epw);
+    if (!bench.module.Binding().IsLoaded()) {
+        state.SkipWithError(bench.module.Binding().loadError.toStdString().c_str());
+        for (auto _ : state) { }
+        return;
+    }
+
+    // A first whole run records what the solver asks and where the time goes; the bare runs replay it.
+    Recording recording;
+    std::string failure;
+    uint64_t wholeSum = 0, bareSum = 0, windowSum = 0;
+    const auto runWhole = [&](bool record) {
+        if (!bench.Check()) {
+            failure = "input check: " + MessageInfo().Text().toStdString();
+            return 0.0;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        TRechObjectNew run(*bench.variant, nullptr);
+        if (record)
+            RecordCallbacks(*run.Solver(), recording);
+        if (!run.Start()) {
+            failure = "start: " + run.ErrorText().toStdString();
+            return 0.0;
+        }
+        if (record)
+            recording.setupSeconds = Seconds(start);
+        run.Resume();
+        if (!run.Finished() || !run.Ok()) {
+            failure = "run: " + run.ErrorText().toStdString();
+            return 0.0;
+        }
+        wholeSum = StateChecksum(*run.Solver());
+        return Seconds(start);
+    };
+
+    double whole = 1e300, bare = 1e300, windowed = 1e300;
+    for (auto _ : state) {
+        recording.totalSeconds = runWhole(true);
+        for (int k = 0; k < kRepetitions && failure.empty(); ++k) {
+            // Whole run: set-up, climate streams, course, profile and film files, statistics.
+            const double seconds = runWhole(false);
+            if (!failure.empty())
+                break;
+            whole = std::min(whole, seconds);
+            // Bare: the solver alone over the same answers.
+            {
+                const auto start = std::chrono::steady_clock::now();
+                const auto solver = BareRun(recording);
+                bare = std::min(bare, Seconds(start));
+                bareSum = StateChecksum(*solver);
+            }
+            // The whole run once more, inside the calculation window.
+            if (!bench.Check()) {
+                failure = "input check: " + MessageInfo().Text().toStdString();
+                break;
+            }
+            const auto start = std::chrono::steady_clock::now();
+            TForm_RechnenTimer window(nullptr, *bench.variant);
+            window.ShowModal();
+            if (window.StartFailed() || !window.Run().Finished() || !window.Run().Ok()) {
+                failure = "window: " + window.Run().ErrorText().toStdString();
+                break;
+            }
+            windowSum = StateChecksum(*window.Run().Solver());
+            windowed = std::min(windowed, Seconds(start));
+        }
+    }
+    if (!failure.empty()) {
+        std::printf("bench_case_year failed: %s\n", failure.c_str());
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    const double ratio = whole / bare;
+    state.counters["whole_s"] = whole;
+    state.counters["bare_s"] = bare;
+    state.counters["ratio"] = ratio;
+    state.counters["window_s"] = windowed;
+    std::printf("one year of %s, %d steps, fastest of %d:\n", QFileInfo(epw).fileName().toUtf8().constData(),
+        int(recording.boundaries.size()), kRepetitions);
+    std::printf("  whole run (set-up, connector, V, P, F): %.3f s\n", whole);
+    std::printf("  bare solver from memory:                %.3f s\n", bare);
+    std::printf("  ratio whole / bare: %.3f (target at most 1.3)%s\n", ratio, ratio <= 1.3 ? "" : "  OVER");
+    std::printf(
+        "  whole run in the calculation window:    %.3f s (%.3f of bare)\n", windowed, windowed / bare);
+    std::printf("  final states %s (whole %016llx, bare %016llx, window %016llx)\n",
+        wholeSum == bareSum && wholeSum == windowSum ? "identical" : "DIFFER",
+        static_cast<unsigned long long>(wholeSum), static_cast<unsigned long long>(bareSum),
+        static_cast<unsigned long long>(windowSum));
+    const Recording& r = recording;
+    std::printf(
+        "  recording run %.3f s: set-up and start %.3f s, boundary callbacks %.3f s, output callbacks "
+        "%.3f s, solver and film writer %.3f s\n",
+        r.totalSeconds, r.setupSeconds, r.boundarySeconds, r.outputSeconds,
+        r.totalSeconds - r.setupSeconds - r.boundarySeconds - r.outputSeconds);
+}
+
+BENCHMARK(BM_CaseYear)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
