@@ -16,6 +16,7 @@
 #include <QDropEvent>
 #include <QItemSelectionModel>
 #include <QPainter>
+#include <QPixmap>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -102,6 +103,19 @@ void OutputCheckList::startDrag(Qt::DropActions)
     // move.
     auto* drag = new QDrag(this);
     drag->setMimeData(mimeData(items));
+    if (items.size() >= 2) {
+        // Two or more entries: a stack of two sheets beside the cursor shows a multiple drag.
+        QPixmap stack(22, 22);
+        stack.fill(Qt::transparent);
+        QPainter painter(&stack);
+        painter.setPen(Qt::black);
+        painter.setBrush(Qt::white);
+        painter.drawRect(6, 1, 14, 14);
+        painter.drawRect(1, 6, 14, 14);
+        painter.end();
+        drag->setPixmap(stack);
+        drag->setHotSpot(QPoint(-8, -8));
+    }
     drag->exec(Qt::MoveAction);
     SetMarkerRow(-1);
 }
