@@ -2,8 +2,12 @@
 // Start and end of the climate module.
 #include "ClimateModule.h"
 
+#include "Curves.h"
 #include "DayNumbers.h"
+#include "IDBClimateAccess.h"
 #include "TFunction.h"
+#include "TPQTable.h"
+#include "UnitSystem.h"
 
 #include <stdexcept>
 
@@ -15,6 +19,18 @@ ClimateModule* g_module = nullptr;
 constexpr int32_t kMoistureLoadFunction = 6;
 constexpr int32_t kTemperatureFunction = 7;
 constexpr int32_t kTemperatureKeptFunction = 8;
+// Quantity 14: a temperature.
+constexpr int32_t kTemperature = 14;
+
+// A temperature text of the database (°C, "." or ",") in the current unit system; a text that is no
+// number is kept as it stands, for the input check to report.
+QString TemperatureInCurrentUnits(const QString& text)
+{
+    double value = 0;
+    if (!ParseFloatComma(text, value))
+        return text;
+    return IsIPUnits() ? FormatGeneral(ConvertUnits(kTemperature, false, value), 15, 2) : text;
+}
 
 } // namespace
 
@@ -55,6 +71,30 @@ ClimateModule::ClimateModule(SorvaneBinding binding, int year)
     m_en15026Temperature = std::make_unique<TFunction>(kTemperatureFunction, true);
     for (auto& f : m_en15026Moisture)
         f = std::make_unique<TFunction>(kTemperatureKeptFunction, true);
+}
+
+void ClimateModule::LoadEN15026Functions(IDBClimateAccess& access, const QString& databasePath)
+{
+    TFunction* targets[3]
+        = { m_en15026Temperature.get(), m_en15026Moisture[0].get(), m_en15026Moisture[1].get() };
+    for (TFunction* f : targets)
+        f->Clear();
+    if (!access.Open(databasePath))
+        return;
+    for (int type = 0; type < 3; ++type) {
+        if (!access.SelectMoistureFunction(type))
+            continue;
+        do {
+            QString temp, value;
+            if (!access.GetMoistureFunctionPoint(temp, value))
+                continue;
+            // The temperature function holds temperatures on both axes; the moisture functions hold
+            // relative humidity in % over the temperature.
+            targets[type]->Add(StringPoint(
+                TemperatureInCurrentUnits(temp), type == 0 ? TemperatureInCurrentUnits(value) : value));
+        } while (access.Next());
+    }
+    access.Close();
 }
 
 ClimateModule::~ClimateModule()

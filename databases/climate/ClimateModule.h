@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+class IDBClimateAccess;
 class TFunction;
 
 // One preset of an annual sine curve.
@@ -50,6 +51,12 @@ public:
     // climate database.
     TFunction& EN15026TemperatureFunction() { return *m_en15026Temperature; }
     TFunction& EN15026MoistureFunction(int index) { return *m_en15026Moisture.at(size_t(index)); }
+    // Fills the three EN 15026 functions anew from the climate database `databasePath` through `access`
+    // (opened and closed again): type 0 into the temperature function, types 1 and 2 into the moisture
+    // functions, by ascending temperature. Temperatures arrive in °C and are held in the current unit
+    // system; the relative humidities [%] stay as stored. A database that cannot be read leaves them
+    // empty.
+    void LoadEN15026Functions(IDBClimateAccess& access, const QString& databasePath);
 
 private:
     SorvaneBinding m_binding;

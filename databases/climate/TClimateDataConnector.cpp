@@ -5,10 +5,12 @@
 
 #include "ClimateFileType.h"
 #include "ClimateMessageTexts.h"
+#include "ClimateModule.h"
 #include "DatabaseServices.h"
 #include "ProgramContext.h"
 #include "TBauteil_LSR.h"
 #include "TDBClimate.h"
+#include "TDBClimateAccess.h"
 #include "TPQTable.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
@@ -24,6 +26,7 @@
 namespace {
 
 bool g_selectionUsesUserFile = false;
+ClimateSettingsServices* g_settings = nullptr;
 
 // Quantity 17: a temperature difference.
 constexpr int32_t kTemperatureDifference = 17;
@@ -208,6 +211,11 @@ void TClimateDataConnector::ConnectClimate(IClimate& climate, std::shared_ptr<IC
     const TGeographicDataEvent geoData = [this](const QString& file) { return GetGeographicData(file); };
     const bool interior = climate.GetSide() == 1;
 
+    // A file climate without a file has no stream; only derived climates are opened without one (the
+    // sine curves need none, the others answer null themselves).
+    if ((mode == 2 || climate.GetClimateTypeID() == 0) && fileName.isEmpty())
+        return;
+
     ClimateFileSetup setup;
     setup.geoData = geoData;
     setup.tempShift = tempShift;
@@ -346,6 +354,17 @@ ClimateSettingsServices::ClimateSettingsServices()
 {
 }
 
+ClimateSettingsServices::~ClimateSettingsServices()
+{
+    if (g_settings == this)
+        g_settings = nullptr;
+}
+
+void ClimateSettingsServices::InitClimateModule()
+{
+    InitClimateModule(CurrentDatabaseServices());
+}
+
 void ClimateSettingsServices::InitClimateModule(DatabaseServices& services)
 {
     if (m_initialised)
@@ -358,4 +377,34 @@ void ClimateSettingsServices::InitClimateModule(DatabaseServices& services)
         return ResolveClimateFileName(
             selectType, userFileName, fileId, CurrentDBClimate().ClimateDirectory());
     };
+
+    const QString database = m_config.GetDatabasePath();
+    {
+        TDBClimateAccess access;
+        m_catalogue = std::make_unique<TDBClimate>(
+            access, database, m_config.GetLanguage(), m_config.GetClimateDirectory());
+    }
+    m_installedCatalogue.emplace(*m_catalogue);
+
+    if (ClimateModule* module = CurrentClimateModule()) {
+        TDBClimateAccess access;
+        module->LoadEN15026Functions(access, database);
+        module->Texts().Translate();
+    }
+
+    // Filled in when the shift is shown: "Temperature Shift 2 K".
+    m_tempShiftCaption = TranslateText(QStringLiteral("Temperature Shift")) + QStringLiteral(" %s ")
+        + PQUnitText(kTemperatureDifference, GetUnitSystem(), false);
+}
+
+ClimateSettingsServices* CurrentClimateSettings()
+{
+    return g_settings;
+}
+
+ClimateSettingsServices* SetClimateSettings(ClimateSettingsServices* services)
+{
+    ClimateSettingsServices* previous = g_settings;
+    g_settings = services;
+    return previous;
 }

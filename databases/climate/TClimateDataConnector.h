@@ -4,8 +4,11 @@
 // texts of a side and the process-wide climate settings objects it installs.
 #pragma once
 
+#include "ScopedInstall.h"
+#include "TClimateConfigImpl.h"
 #include "TClimateDataExt.h"
 #include "TClimateImpl.h"
+#include "TDBClimate.h"
 
 #include <QHash>
 #include <QString>
@@ -14,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct DatabaseServices;
 
@@ -59,7 +63,9 @@ public:
     // With the library's openers OpenClimateFile and OpenDerivedClimate.
     TClimateDataConnector();
 
-    // Opens the side's stream into `result` (null when the side has no file). Mode 1 opens from
+    // Opens the side's stream into `result`. A file climate (and any side in mode 2) without a file
+    // name leaves `result` null without calling an opener; a derived climate always goes to the derived
+    // opener, which answers null when it has no outdoor climate to derive from. Mode 1 opens from
     // 1 January 2004 for the climate dialog's curves, mode 2 the file alone for the analysis; either is
     // reset to 0 by the call. Throws ClimateError for a temperature shift that is no number, passes the
     // openers' exceptions, and throws the sidecar problems after the opening, one per line (the stream is
@@ -81,25 +87,58 @@ public:
     DerivedOpener OpenDerived;
 };
 
-// The process-wide climate objects of the climate module and its connector, owned by the application and
-// installed into the database services by InitClimateModule.
+// The process-wide climate objects of the climate module and its connector, owned by the application:
+// the configuration, the exterior and the interior settings objects (made in this order), the connector,
+// and from InitClimateModule on the climate catalogue and the temperature-shift caption.
 class ClimateSettingsServices {
 public:
     ClimateSettingsServices();
+    ~ClimateSettingsServices();
+    ClimateSettingsServices(const ClimateSettingsServices&) = delete;
+    ClimateSettingsServices& operator=(const ClimateSettingsServices&) = delete;
 
-    // The exterior (side 0) and interior (side 1) settings objects, created in this order.
+    TClimateConfigImpl& Config() { return m_config; }
+    // The exterior (side 0) and interior (side 1) settings objects.
     const std::shared_ptr<TClimateImpl>& Exterior() const { return m_exterior; }
     const std::shared_ptr<TClimateImpl>& Interior() const { return m_interior; }
     TClimateDataConnector& Connector() { return m_connector; }
 
-    // Once per object: installs both settings objects, the connector as the climate connector hook and
-    // the file-name rule into `services`. A second call does nothing.
+    // Once per object (later calls do nothing):
+    // 1. installs both settings objects, the connector as the climate connector hook and the file-name
+    //    rule into `services`;
+    // 2. builds the climate catalogue from the configuration's database, language and climate folder and
+    //    installs it as the current one until this object goes;
+    // 3. fills the EN 15026 functions of the running climate module from the same database;
+    // 4. translates the module's message texts and builds the temperature-shift caption in the unit
+    //    system in use at this moment.
+    // Nothing is reported: a database that cannot be read leaves the catalogue and the functions empty.
     void InitClimateModule(DatabaseServices& services);
+    // Into the installed database services.
+    void InitClimateModule();
     bool Initialised() const { return m_initialised; }
 
+    // The catalogue built by InitClimateModule; empty before.
+    const TDBClimate& Catalogue() const { return m_catalogue ? *m_catalogue : m_emptyCatalogue; }
+    // The translated "Temperature Shift" with the place of the shift and the unit of a temperature
+    // difference, "Temperature Shift %s K" in SI; empty before InitClimateModule.
+    const QString& TempShiftCaption() const { return m_tempShiftCaption; }
+
 private:
+    TClimateConfigImpl m_config;
     std::shared_ptr<TClimateImpl> m_exterior;
     std::shared_ptr<TClimateImpl> m_interior;
     TClimateDataConnector m_connector;
+    TDBClimate m_emptyCatalogue;
+    std::unique_ptr<TDBClimate> m_catalogue;
+    // Declared after the catalogue: it puts the previous catalogue back before the catalogue goes.
+    std::optional<ScopedDBClimate> m_installedCatalogue;
+    QString m_tempShiftCaption;
     bool m_initialised = false;
 };
+
+// The climate module's objects in use (the climate dialog and the file selection reach the connector and
+// the configuration through them); null until the application installs them.
+ClimateSettingsServices* CurrentClimateSettings();
+// Installs them (not owned; null: none); returns the previously installed ones.
+ClimateSettingsServices* SetClimateSettings(ClimateSettingsServices* services);
+using ScopedClimateSettings = ScopedInstall<ClimateSettingsServices, SetClimateSettings>;

@@ -274,6 +274,43 @@ TEST(ClimateConnectorTest, EachModeHandsTheSidesValuesToTheOpener)
     EXPECT_DOUBLE_EQ(rec.calls.back().startDate, Jan2004());
 }
 
+TEST(ClimateConnectorTest, AFileClimateWithoutAFileGivesNoStreamWithoutAskingTheOpener)
+{
+    struct Case {
+        const char* name;
+        int type;
+        int mode;
+        bool derivedCall; // the derived opener is asked (with the empty name)
+    };
+    const Case cases[] = {
+        { "file climate", 0, 0, false },
+        { "file climate, dialog curves", 0, 1, false },
+        { "analysis of a derived side", 2, 2, false },
+        { "sine curves", 1, 0, true },
+        { "EN 15026, dialog curves", 3, 1, true },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        BoundSides sides;
+        sides.interior.SetClimateSelectTypeID(1);
+        sides.interior.SetClimateFileName(QString());
+        sides.interior.SetClimateTypeID(test.type);
+        RecordingConnector rec;
+        rec.connector.Mode = test.mode;
+        std::shared_ptr<IClimateDataExt> stream = RecordingConnector::Stream();
+        rec.connector.ConnectClimate(sides.interior, stream);
+        EXPECT_EQ(rec.connector.Mode, 0);
+        if (test.derivedCall) {
+            ASSERT_EQ(rec.calls.size(), 1u);
+            EXPECT_TRUE(rec.calls[0].derived);
+            EXPECT_EQ(rec.calls[0].fileName, QString());
+        } else {
+            EXPECT_TRUE(rec.calls.empty());
+            EXPECT_EQ(stream, nullptr);
+        }
+    }
+}
+
 TEST(ClimateConnectorTest, ALinkedInteriorOpensTheExteriorFileWithItsOwnOptions)
 {
     BoundSides sides;
