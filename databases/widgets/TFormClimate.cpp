@@ -1,0 +1,1120 @@
+// SPDX-License-Identifier: MIT
+// The climate dialog module and its form.
+#include "TFormClimate.h"
+
+#include "ClimateAnalysisPage.h"
+#include "ClimateAnalysisSideImpl.h"
+#include "ClimateFileType.h"
+#include "ClimateMessageTexts.h"
+#include "ClimateModule.h"
+#include "ClimateSummary.h"
+#include "DatabaseServices.h"
+#include "DayNumbers.h"
+#include "MessageHost.h"
+#include "TClimateDataConnector.h"
+#include "TClimateImpl.h"
+#include "TFormClimateFileDetails.h"
+#include "TFormClimateFileSelect.h"
+#include "TFunction.h"
+#include "TPQTable.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+#include "ValidatingEdits.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QEvent>
+#include <QGraphicsSimpleTextItem>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <cmath>
+
+namespace {
+
+constexpr int kTemperature = 14;
+constexpr int kTemperatureDifference = 17;
+constexpr int kRelativeHumidity = 22;
+constexpr int kVolume = 26;
+constexpr int kMoistureLoad = 27;
+constexpr int kMoistureRate = 28;
+constexpr int kAirChangeRate = 29;
+
+QString Tr(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
+QString Unit(int quantity)
+{
+    return PQUnitText(quantity, GetUnitSystem(), true);
+}
+
+QString NameWithUnit(int quantity)
+{
+    return PQName(quantity) + QLatin1Char(' ') + Unit(quantity);
+}
+
+QString Number(double value, int decimals = -1)
+{
+    return decimals < 0 ? QLocale::c().toString(value, 'g', 6) : QLocale::c().toString(value, 'f', decimals);
+}
+
+// The points of a text function, read as numbers; empty unless x strictly ascends (a curve drawn from
+// them would otherwise fold back).
+std::vector<std::pair<double, double>> AscendingPoints(const std::vector<std::pair<QString, QString>>& texts)
+{
+    std::vector<std::pair<double, double>> points;
+    for (const auto& [xText, yText] : texts) {
+        double x = 0, y = 0;
+        if (!ParseFloatComma(xText, x) || !ParseFloatComma(yText, y))
+            return {};
+        if (!points.empty() && !(x > points.back().first))
+            return {};
+        points.emplace_back(x, y);
+    }
+    return points;
+}
+
+std::vector<std::pair<QString, QString>> TextsOf(const TFunction& f)
+{
+    std::vector<std::pair<QString, QString>> texts;
+    for (int i = 0; i < f.Count(); ++i) {
+        const TSPoint p = f.GetPoint(i);
+        texts.emplace_back(p.X, p.Y);
+    }
+    return texts;
+}
+
+std::vector<std::pair<QString, QString>> TextsOf(IFunction* f)
+{
+    std::vector<std::pair<QString, QString>> texts;
+    for (int i = 0; f && i < f->Count(); ++i)
+        texts.emplace_back(f->GetX(i), f->GetY(i));
+    return texts;
+}
+
+QFont AxisTitleFont()
+{
+    QFont font = QApplication::font();
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+SineCurvePresets Presets()
+{
+    if (ClimateModule* module = CurrentClimateModule())
+        return module->Presets();
+    return MakeSineCurvePresets(QDate::currentDate().year());
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// TClimateDialog
+
+std::unique_ptr<TVELMDialogForm> TClimateDialog::CreateForm()
+{
+    if (ClimateSettingsServices* services = CurrentClimateSettings())
+        services->InitClimateModule();
+    return std::make_unique<TFormClimate>(this, m_viewerVariant);
+}
+
+void RegisterClimateDialog()
+{
+    RegisterModule<TClimateDialog>(QLatin1String(ClimateDialogClassName));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// TFormClimate
+
+TFormClimate::TFormClimate(TVELMDialog* dialog, bool viewerVariant)
+    : TVELMDialogForm(dialog)
+    , m_viewerVariant(viewerVariant)
+{
+    setObjectName(QStringLiteral("TFormClimate"));
+    if (ClimateSettingsServices* services = CurrentClimateSettings()) {
+        m_connector = &services->Connector();
+    } else {
+        m_ownConnector = std::make_unique<TClimateDataConnector>();
+        m_connector = m_ownConnector.get();
+    }
+    selectFile = [this](TClimateImpl& climate) { return SelectClimateFile(climate, this); };
+    showDetails = [this](int fileType, TClimateImpl& climate) {
+        return ShowClimateFileDetails(fileType, climate, this);
+    };
+    BuildControls();
+    m_analysisPage->ShowAnalysis();
+}
+
+TFormClimate::~TFormClimate()
+{
+    // The page keeps a plain pointer to the side object: it goes first.
+    if (m_analysisPage)
+        m_analysisPage->SetSide(nullptr, nullptr);
+}
+
+void TFormClimate::BuildControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    auto* kinds = new QHBoxLayout;
+    m_kinds = new QButtonGroup(this);
+    const char* captions[] = { "Map/File", "Sine Curves", "EN 13788", "EN 15026", "ASHRAE 160" };
+    const char* names[] = { "spbMapFile", "spbWTA", "spbCEN", "spbTC89", "spbASHRAE" };
+    for (int tag = 0; tag < 5; ++tag) {
+        auto* button = new QToolButton(this);
+        button->setText(Tr(captions[tag]));
+        button->setObjectName(QLatin1String(names[tag]));
+        button->setCheckable(true);
+        button->setMinimumWidth(90);
+        m_kinds->addButton(button, tag);
+        kinds->addWidget(button);
+    }
+    m_kinds->setExclusive(true);
+    kinds->addStretch();
+    layout->addLayout(kinds);
+    connect(m_kinds, &QButtonGroup::idClicked, this, [this](int tag) { spbClimateTypeClick(tag); });
+
+    // The file row and the sine-curve choice.
+    m_nbTop = new QStackedWidget(this);
+    auto* mapFile = new QWidget(m_nbTop);
+    mapFile->setObjectName(QStringLiteral("ctMapFile"));
+    auto* fileRow = new QHBoxLayout(mapFile);
+    m_lblSource = new QLabel(ClimateText(ClimateMessage::ClimateFile), mapFile);
+    m_lblSource->setObjectName(QStringLiteral("lblSource"));
+    m_edtClimate = new QLineEdit(mapFile);
+    m_edtClimate->setObjectName(QStringLiteral("edtClimate"));
+    m_edtClimate->setReadOnly(true);
+    m_edtClimate->setMinimumWidth(320);
+    m_btnClimateFileSelect = new QPushButton(Tr("Browse..."), mapFile);
+    m_btnClimateFileSelect->setObjectName(QStringLiteral("btnClimateFileSelect"));
+    m_btnDetails = new QPushButton(Tr("Details..."), mapFile);
+    m_btnDetails->setObjectName(QStringLiteral("btnDetails"));
+    m_chxClimateLinked = new QCheckBox(Tr("Use Left Climate"), mapFile);
+    m_chxClimateLinked->setObjectName(QStringLiteral("chxClimateLinked"));
+    fileRow->addWidget(m_lblSource);
+    fileRow->addWidget(m_edtClimate, 1);
+    fileRow->addWidget(m_btnClimateFileSelect);
+    fileRow->addWidget(m_btnDetails);
+    fileRow->addWidget(m_chxClimateLinked);
+    m_nbTop->addWidget(mapFile);
+    auto* wta = new QWidget(m_nbTop);
+    wta->setObjectName(QStringLiteral("ctWTA"));
+    auto* wtaRow = new QHBoxLayout(wta);
+    wtaRow->addWidget(new QLabel(QStringLiteral("WTA Recommendation 6-2-01/E"), wta));
+    m_coxWTAMoistureLoad = new QComboBox(wta);
+    m_coxWTAMoistureLoad->setObjectName(QStringLiteral("coxWTAMoistureLoad"));
+    for (int choice = 0; choice < 5; ++choice)
+        m_coxWTAMoistureLoad->addItem(SineCurveChoiceName(choice));
+    wtaRow->addWidget(m_coxWTAMoistureLoad, 1);
+    m_nbTop->addWidget(wta);
+    layout->addWidget(m_nbTop);
+    connect(m_btnClimateFileSelect, &QPushButton::clicked, this, [this] { btnClimateFileSelectClick(); });
+    connect(m_btnDetails, &QPushButton::clicked, this, [this] { btnDetailsClick(); });
+    connect(m_chxClimateLinked, &QCheckBox::clicked, this, [this] { chxClimateLinkedClick(); });
+    connect(m_coxWTAMoistureLoad, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_filling || !m_climate)
+            return;
+        m_climate->SetWTAMoistureLoadID(index);
+        LoadCurves();
+        ShowTemperatureSettings();
+        ShowHumiditySettings();
+    });
+
+    // The curves page and the analysis page.
+    m_pageControl = new QTabWidget(this);
+    m_pageControl->setObjectName(QStringLiteral("pgcClimate"));
+    m_curvesPage = new QWidget(m_pageControl);
+    auto* curves = new QVBoxLayout(m_curvesPage);
+    m_grxTemp = new QGroupBox(Tr("Temperature"), m_curvesPage);
+    m_grxTemp->setObjectName(QStringLiteral("grxTemp"));
+    auto* tempRow = new QHBoxLayout(m_grxTemp);
+    m_crtTemp = MakeCurveChart(QStringLiteral("crtTemp"));
+    tempRow->addWidget(m_crtTemp.view, 1);
+    tempRow->addWidget(BuildTemperaturePages());
+    curves->addWidget(m_grxTemp, 1);
+    m_grxRF = new QGroupBox(Tr("Relative Humidity"), m_curvesPage);
+    m_grxRF->setObjectName(QStringLiteral("grxRF"));
+    auto* rfRow = new QHBoxLayout(m_grxRF);
+    m_crtRF = MakeCurveChart(QStringLiteral("crtRF"));
+    rfRow->addWidget(m_crtRF.view, 1);
+    rfRow->addWidget(BuildHumidityPages());
+    curves->addWidget(m_grxRF, 1);
+    m_pageControl->addTab(m_curvesPage, m_grxTemp->title() + QStringLiteral(" / ") + m_grxRF->title());
+    m_analysisPage = new ClimateAnalysisPage(m_pageControl, m_viewerVariant);
+    m_pageControl->addTab(m_analysisPage, Tr("Climate Analysis"));
+    layout->addWidget(m_pageControl, 1);
+    connect(m_pageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == 1)
+            m_analysisPage->ShowAnalysis();
+    });
+    resize(1000, 720);
+}
+
+ClimateCurveChart TFormClimate::MakeCurveChart(const QString& name)
+{
+    ClimateCurveChart c;
+    c.chart = new QChart();
+    c.chart->legend()->hide();
+    c.hourly = new QLineSeries(c.chart);
+    c.averaged = new QLineSeries(c.chart);
+    c.chart->addSeries(c.hourly);
+    c.chart->addSeries(c.averaged);
+    c.axisX = new QValueAxis(c.chart);
+    c.axisY = new QValueAxis(c.chart);
+    c.axisX->setTitleFont(AxisTitleFont());
+    c.axisY->setTitleFont(AxisTitleFont());
+    c.chart->addAxis(c.axisX, Qt::AlignBottom);
+    c.chart->addAxis(c.axisY, Qt::AlignLeft);
+    for (QLineSeries* s : { c.hourly, c.averaged }) {
+        s->attachAxis(c.axisX);
+        s->attachAxis(c.axisY);
+    }
+    QPen hourlyPen(QColor(0, 0, 200));
+    c.hourly->setPen(hourlyPen);
+    QPen averagedPen(QColor(220, 0, 0));
+    c.averaged->setPen(averagedPen);
+    for (auto& item : c.dates) {
+        item = new QGraphicsSimpleTextItem(c.chart);
+        item->setVisible(false);
+    }
+    c.view = new QChartView(c.chart, m_curvesPage);
+    c.view->setObjectName(name);
+    c.view->setMinimumSize(420, 220);
+    ClimateCurveChart* stored = name == QLatin1String("crtTemp") ? &m_crtTemp : &m_crtRF;
+    connect(
+        c.chart, &QChart::plotAreaChanged, this, [this, stored](const QRectF&) { PlaceDateLabels(*stored); });
+    return c;
+}
+
+QWidget* TFormClimate::BuildTemperaturePages()
+{
+    m_nbTemp = new QStackedWidget(m_grxTemp);
+    m_nbTemp->setObjectName(QStringLiteral("nbTemp"));
+    m_nbTemp->setFixedWidth(330);
+
+    // "ctWTA": the sine curve's table.
+    auto* wta = new QWidget(m_nbTemp);
+    wta->setObjectName(QStringLiteral("ctWTA"));
+    auto* wtaLayout = new QVBoxLayout(wta);
+    m_etbWTATemp = new QTableWidget(3, 2, wta);
+    m_etbWTATemp->setObjectName(QStringLiteral("etbWTATemp"));
+    m_etbWTATemp->setHorizontalHeaderLabels({ Tr("Adjustments"), QString() });
+    m_etbWTATemp->verticalHeader()->hide();
+    m_etbWTATemp->setColumnWidth(0, 200);
+    m_etbWTATemp->setColumnWidth(1, 100);
+    wtaLayout->addWidget(m_etbWTATemp);
+    m_chxWTATConstant = new QCheckBox(Tr("Constant"), wta);
+    m_chxWTATConstant->setObjectName(QStringLiteral("chxWTATConstant"));
+    wtaLayout->addWidget(m_chxWTATConstant);
+    m_nbTemp->addWidget(wta);
+    connect(m_etbWTATemp, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!m_filling && item->column() == 1)
+            StoreWTACell(true, item->row(), item->text());
+    });
+    connect(m_chxWTATConstant, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!m_climate)
+            return;
+        m_climate->SetWTAIsTempConstant(checked);
+        LoadCurves();
+        ShowTemperatureSettings();
+    });
+
+    // "ctCEN": the EN 13788 indoor temperature.
+    auto* cen = new QWidget(m_nbTemp);
+    cen->setObjectName(QStringLiteral("ctCEN"));
+    auto* cenLayout = new QHBoxLayout(cen);
+    m_lblCENTemp = new QLabel(cen);
+    m_wedCENTemp = new TVELMEdit(cen);
+    m_wedCENTemp->setObjectName(QStringLiteral("wedCENTemp"));
+    m_wedCENTemp->SetAllowNegativ(true);
+    cenLayout->addWidget(m_lblCENTemp);
+    cenLayout->addWidget(m_wedCENTemp);
+    cenLayout->addStretch();
+    m_nbTemp->addWidget(cen);
+    connect(m_wedCENTemp, &QLineEdit::textChanged, this, [this] { wedCENTempChange(); });
+    connect(m_wedCENTemp, &QLineEdit::editingFinished, this, [this] { wedCENTempExit(); });
+
+    // "ctTC89": the EN 15026 temperature function.
+    auto* tc89 = new QWidget(m_nbTemp);
+    tc89->setObjectName(QStringLiteral("ctTC89"));
+    auto* tc89Layout = new QVBoxLayout(tc89);
+    m_crtTTC89 = new QChart();
+    m_crtTTC89->legend()->hide();
+    auto* tc89View = new QChartView(m_crtTTC89, tc89);
+    tc89View->setObjectName(QStringLiteral("crtTTC89"));
+    tc89Layout->addWidget(tc89View);
+    m_nbTemp->addWidget(tc89);
+
+    // "ctASHRAE": the system and its set points.
+    auto* ash = new QWidget(m_nbTemp);
+    ash->setObjectName(QStringLiteral("ctASHRAE"));
+    auto* ashLayout = new QGridLayout(ash);
+    ashLayout->addWidget(new QLabel(Tr("AC Type"), ash), 0, 0);
+    m_coxASHACSystem = new QComboBox(ash);
+    m_coxASHACSystem->setObjectName(QStringLiteral("coxASHACSystem"));
+    m_coxASHACSystem->addItems(
+        { Tr("Heating only"), Tr("Air-conditioning"), Tr("AC with Dehumidification") });
+    ashLayout->addWidget(m_coxASHACSystem, 0, 1);
+    const char* editNames[] = { "wedASHFloatShift", "wedASHSPHeat", "wedASHSPCool", "wedASHSPRH" };
+    for (int i = 0; i < 4; ++i) {
+        m_ashLabels[size_t(i)] = new QLabel(ash);
+        m_ashEdits[size_t(i)] = new TVELMEdit(ash);
+        m_ashEdits[size_t(i)]->setObjectName(QLatin1String(editNames[i]));
+        m_ashEdits[size_t(i)]->SetAllowNegativ(true);
+        ashLayout->addWidget(m_ashLabels[size_t(i)], i + 1, 0);
+        ashLayout->addWidget(m_ashEdits[size_t(i)], i + 1, 1);
+        connect(m_ashEdits[size_t(i)], &QLineEdit::textChanged, this, [this] { AshraeChanged(true); });
+    }
+    ashLayout->setRowStretch(5, 1);
+    m_nbTemp->addWidget(ash);
+    connect(m_coxASHACSystem, &QComboBox::currentIndexChanged, this, [this] { AshraeChanged(true); });
+    return m_nbTemp;
+}
+
+QWidget* TFormClimate::BuildHumidityPages()
+{
+    m_nbRF = new QStackedWidget(m_grxRF);
+    m_nbRF->setObjectName(QStringLiteral("nbRF"));
+    m_nbRF->setFixedWidth(330);
+
+    auto* wta = new QWidget(m_nbRF);
+    wta->setObjectName(QStringLiteral("ctWTA"));
+    auto* wtaLayout = new QVBoxLayout(wta);
+    m_etbWTARH = new QTableWidget(3, 2, wta);
+    m_etbWTARH->setObjectName(QStringLiteral("etbWTARH"));
+    m_etbWTARH->setHorizontalHeaderLabels({ Tr("Adjustments"), QString() });
+    m_etbWTARH->verticalHeader()->hide();
+    m_etbWTARH->setColumnWidth(0, 200);
+    m_etbWTARH->setColumnWidth(1, 100);
+    wtaLayout->addWidget(m_etbWTARH);
+    m_chxWTARHConstant = new QCheckBox(Tr("Constant"), wta);
+    m_chxWTARHConstant->setObjectName(QStringLiteral("chxWTARHConstant"));
+    wtaLayout->addWidget(m_chxWTARHConstant);
+    m_nbRF->addWidget(wta);
+    connect(m_etbWTARH, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!m_filling && item->column() == 1)
+            StoreWTACell(false, item->row(), item->text());
+    });
+    connect(m_chxWTARHConstant, &QCheckBox::clicked, this, [this](bool checked) {
+        if (!m_climate)
+            return;
+        m_climate->SetWTAIsRHConstant(checked);
+        LoadCurves();
+        ShowHumiditySettings();
+    });
+
+    auto* cen = new QWidget(m_nbRF);
+    cen->setObjectName(QStringLiteral("ctCEN"));
+    auto* cenLayout = new QVBoxLayout(cen);
+    m_coxCENMoistureLoad = new QComboBox(cen);
+    m_coxCENMoistureLoad->setObjectName(QStringLiteral("coxCENMoistureLoad"));
+    for (int choice = 0; choice < 5; ++choice)
+        m_coxCENMoistureLoad->addItem(EN13788ChoiceName(choice));
+    cenLayout->addWidget(m_coxCENMoistureLoad);
+    m_cenTabs = new QTabWidget(cen);
+    m_crtCEN = new QChart();
+    m_crtCEN->legend()->hide();
+    auto* cenView = new QChartView(m_crtCEN, m_cenTabs);
+    cenView->setObjectName(QStringLiteral("crtCEN"));
+    m_cenTabs->addTab(cenView, Tr("Graph"));
+    m_etbCEN = new QTableWidget(0, 2, m_cenTabs);
+    m_etbCEN->setObjectName(QStringLiteral("etbCEN"));
+    m_etbCEN->verticalHeader()->hide();
+    m_cenTabs->addTab(m_etbCEN, Tr("Table"));
+    cenLayout->addWidget(m_cenTabs);
+    m_nbRF->addWidget(cen);
+    connect(m_coxCENMoistureLoad, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_filling || !m_climate)
+            return;
+        m_climate->SetEN13788MoistureLoadID(index);
+        LoadCurves();
+        ShowHumiditySettings();
+    });
+    connect(m_etbCEN, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (m_filling || !m_climate)
+            return;
+        IFunction* f = m_climate->GetMoistureLoadFunction();
+        if (item->column() == 0)
+            f->SetX(item->row(), item->text());
+        else
+            f->SetY(item->row(), item->text());
+    });
+
+    auto* tc89 = new QWidget(m_nbRF);
+    tc89->setObjectName(QStringLiteral("ctTC89"));
+    auto* tc89Layout = new QVBoxLayout(tc89);
+    m_coxTC89MoistureLoad = new QComboBox(tc89);
+    m_coxTC89MoistureLoad->setObjectName(QStringLiteral("coxTC89MoistureLoad"));
+    m_coxTC89MoistureLoad->addItems({ EN15026ChoiceName(0), EN15026ChoiceName(1) });
+    tc89Layout->addWidget(m_coxTC89MoistureLoad);
+    m_crtTC89 = new QChart();
+    m_crtTC89->legend()->hide();
+    auto* tc89View = new QChartView(m_crtTC89, tc89);
+    tc89View->setObjectName(QStringLiteral("crtTC89"));
+    tc89Layout->addWidget(tc89View);
+    m_nbRF->addWidget(tc89);
+    connect(m_coxTC89MoistureLoad, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_filling || !m_climate)
+            return;
+        m_climate->SetEN15026MoistureLoadID(index);
+        LoadCurves();
+        ShowHumiditySettings();
+    });
+
+    auto* ash = new QWidget(m_nbRF);
+    ash->setObjectName(QStringLiteral("ctASHRAE"));
+    auto* ashLayout = new QGridLayout(ash);
+    m_lblASHVolume = new QLabel(ash);
+    m_wedASHVolume = new TVELMEdit(ash);
+    m_wedASHVolume->setObjectName(QStringLiteral("wedASHVolume"));
+    ashLayout->addWidget(m_lblASHVolume, 0, 0);
+    ashLayout->addWidget(m_wedASHVolume, 0, 1);
+    auto* rateBox = new QGroupBox(Tr("Moisture Generation Rate"), ash);
+    auto* rateLayout = new QGridLayout(rateBox);
+    m_lblASHBedrooms = new QLabel(Tr("Number of bedrooms"), rateBox);
+    m_seASHBedrooms = new QSpinBox(rateBox);
+    m_seASHBedrooms->setObjectName(QStringLiteral("seASHBedrooms"));
+    m_seASHBedrooms->setRange(1, 20);
+    m_chxASHWhirlpool = new QCheckBox(Tr("Jetted tub without exhaust fan"), rateBox);
+    m_chxASHUserDefMRate = new QCheckBox(Tr("User Defined Moisture Generation Rate"), rateBox);
+    m_lblASHMRate = new QLabel(rateBox);
+    m_wedASHMRate = new TVELMEdit(rateBox);
+    m_wedASHMRate->setObjectName(QStringLiteral("wedASHMRate"));
+    rateLayout->addWidget(m_lblASHBedrooms, 0, 0);
+    rateLayout->addWidget(m_seASHBedrooms, 0, 1);
+    rateLayout->addWidget(m_chxASHWhirlpool, 1, 0, 1, 2);
+    rateLayout->addWidget(m_chxASHUserDefMRate, 2, 0, 1, 2);
+    rateLayout->addWidget(m_lblASHMRate, 3, 0);
+    rateLayout->addWidget(m_wedASHMRate, 3, 1);
+    ashLayout->addWidget(rateBox, 1, 0, 1, 2);
+    auto* achBox = new QGroupBox(Tr("Air Exchange Rate"), ash);
+    auto* achLayout = new QGridLayout(achBox);
+    m_coxASHACH = new QComboBox(achBox);
+    m_coxASHACH->setObjectName(QStringLiteral("coxASHACH"));
+    m_coxASHACH->addItems({ Tr("User Defined"), Tr("standard construction"), Tr("air tight construction") });
+    m_lblASHACH = new QLabel(achBox);
+    m_wedASHACH = new TVELMEdit(achBox);
+    m_wedASHACH->setObjectName(QStringLiteral("wedASHACH"));
+    achLayout->addWidget(m_coxASHACH, 0, 0, 1, 2);
+    achLayout->addWidget(m_lblASHACH, 1, 0);
+    achLayout->addWidget(m_wedASHACH, 1, 1);
+    ashLayout->addWidget(achBox, 2, 0, 1, 2);
+    ashLayout->setRowStretch(3, 1);
+    m_nbRF->addWidget(ash);
+    connect(m_wedASHVolume, &QLineEdit::textChanged, this, [this] { AshraeChanged(false); });
+    connect(m_seASHBedrooms, &QSpinBox::valueChanged, this, [this] { AshraeChanged(false); });
+    connect(m_chxASHWhirlpool, &QCheckBox::clicked, this, [this] { AshraeChanged(false); });
+    connect(m_chxASHUserDefMRate, &QCheckBox::clicked, this, [this] { AshraeChanged(false); });
+    connect(m_wedASHMRate, &QLineEdit::textChanged, this, [this] { AshraeChanged(false); });
+    connect(m_coxASHACH, &QComboBox::currentIndexChanged, this, [this] { coxASHACHChange(); });
+    connect(m_wedASHACH, &QLineEdit::textChanged, this, [this] { AshraeChanged(false); });
+    return m_nbRF;
+}
+
+void TFormClimate::AfterTranslate()
+{
+    // The first page is named after both group boxes as they read in the language in use.
+    m_pageControl->setTabText(0, m_grxTemp->title() + QStringLiteral(" / ") + m_grxRF->title());
+}
+
+QAbstractButton* TFormClimate::KindButton(int tag) const
+{
+    return m_kinds->button(tag);
+}
+
+bool TFormClimate::AnalysisTabShown() const
+{
+    return m_pageControl->isTabVisible(1);
+}
+
+int TFormClimate::SideFileType() const
+{
+    return m_climate ? ClimateFileType(GetClimateFileName(*m_climate).toUtf8().toStdString())
+                     : ClimateFileUnsupported;
+}
+
+void TFormClimate::SetData(const ModuleData& data)
+{
+    TVELMDialogForm::SetData(data);
+    m_pageControl->setCurrentIndex(0);
+    m_pageControl->setTabVisible(1, false);
+    m_loaded = false;
+    m_side = data.As<IClimate>();
+    m_climate = dynamic_cast<TClimateImpl*>(m_side.get());
+    m_analysisPage->SetSide(nullptr, nullptr);
+    m_analysisSide.reset();
+    if (!m_climate)
+        return;
+    m_analysisSide = std::make_unique<TClimateAnalysisSide>(*m_connector, *m_climate);
+    m_analysisPage->SetSide(m_analysisSide.get(), m_climate->GetAnalysis());
+    for (QAbstractButton* button : m_kinds->buttons())
+        button->setEnabled(true);
+    m_chxClimateLinked->setVisible(m_climate->GetSide() == 1);
+    m_chxClimateLinked->setChecked(m_climate->GetUseClimateFileLink());
+    m_btnClimateFileSelect->setEnabled(!m_chxClimateLinked->isChecked());
+    ShowClimateEdit();
+    m_loaded = true;
+    spbClimateTypeClick(-1);
+}
+
+void TFormClimate::ShowClimateEdit()
+{
+    const QString display = ClimateDisplayName(*m_climate);
+    // Leading folders give way to "..." until the name fits the edit.
+    const QFontMetrics metrics(m_edtClimate->font());
+    const int width = std::max(60, m_edtClimate->width() - 8);
+    QString shown = display;
+    QStringList parts = QString(display).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    while (metrics.horizontalAdvance(shown) > width && parts.size() > 1) {
+        parts.removeFirst();
+        shown = QStringLiteral(".../") + parts.join(QLatin1Char('/'));
+    }
+    m_edtClimate->setText(shown);
+    m_edtClimate->setToolTip(EffectiveClimate(*m_climate).GetClimateSelectTypeID() == 1
+            ? GetClimateFileName(*m_climate)
+            : QString());
+    if (IsNoSelection(display))
+        m_climate->SetClimateFileID(0);
+}
+
+void TFormClimate::spbClimateTypeClick(int tag)
+{
+    if (!m_climate)
+        return;
+    if (tag >= 0) {
+        if (tag == m_climate->GetClimateTypeID())
+            return;
+        m_climate->SetClimateTypeID(tag);
+    } else if (QAbstractButton* button = m_kinds->button(m_climate->GetClimateTypeID())) {
+        button->setChecked(true);
+    }
+    const int kind = m_climate->GetClimateTypeID();
+    m_nbTop->setCurrentIndex(kind == 1 ? 1 : 0);
+    m_nbTemp->setVisible(kind != 0);
+    m_nbRF->setVisible(kind != 0);
+    if (kind >= 1 && kind <= 4) {
+        m_nbTemp->setCurrentIndex(kind - 1);
+        m_nbRF->setCurrentIndex(kind - 1);
+    }
+    m_lblSource->setText(kind == 0 ? ClimateText(ClimateMessage::ClimateFile) : Tr("derived from"));
+    m_grxTemp->setTitle(kind == 4 ? ClimateText(ClimateMessage::AirConditioningSystem) : Tr("Temperature"));
+    RefreshClimate();
+}
+
+void TFormClimate::RefreshClimate()
+{
+    if (!m_loaded || !m_climate)
+        return;
+    m_nbTop->hide();
+    m_grxTemp->hide();
+    m_grxRF->hide();
+    struct ShowAgain {
+        TFormClimate* form;
+        ~ShowAgain()
+        {
+            form->m_nbTop->show();
+            form->m_grxTemp->show();
+            form->m_grxRF->show();
+            form->UpdateAnalysisTab();
+        }
+    } showAgain { this };
+    LoadCurves();
+    m_btnClimateFileSelect->setEnabled(!m_chxClimateLinked->isChecked());
+    m_btnDetails->setEnabled(SideFileType() != ClimateFileUnsupported);
+    ShowClimateEdit();
+    ShowTemperatureSettings();
+    ShowHumiditySettings();
+    if (m_pageControl->currentIndex() == 1)
+        m_analysisPage->ShowAnalysis();
+}
+
+void TFormClimate::UpdateAnalysisTab()
+{
+    const bool visible = m_climate
+        && AnalysisTabVisible(m_climate->GetSide(), m_climate->GetClimateTypeID(), SideFileType());
+    const bool wasActive = m_pageControl->currentIndex() == 1;
+    m_pageControl->setTabVisible(1, visible);
+    if (!visible && wasActive && !m_viewerVariant)
+        m_pageControl->setCurrentIndex(0);
+}
+
+void TFormClimate::LoadCurves()
+{
+    if (!m_climate)
+        return;
+    m_curvesLoaded = true;
+    m_curves = ClimateCurves();
+    try {
+        m_curves = LoadClimateCurves(*m_climate, *m_connector);
+        m_curvesLoaded = m_curves.loaded;
+    } catch (const ClimateError& error) {
+        ShowMessageBox(this, error.Text(), Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+        m_curves = ClimateCurves();
+        m_curvesLoaded = false;
+    } catch (const std::exception& error) {
+        ShowMessageBox(
+            this, QString::fromUtf8(error.what()), Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+        m_curves = ClimateCurves();
+        m_curvesLoaded = false;
+    }
+    m_averaging = m_curvesLoaded && m_climate->GetClimateTypeID() == 0;
+    const int hourlyWidth = m_curves.hoursMode ? 1 : 3;
+    const int averagedWidth = m_curves.hoursMode ? 2 : 4;
+    if (m_curves.hoursMode)
+        MakeStepCurve(m_curves);
+    for (ClimateCurveChart* c : { &m_crtTemp, &m_crtRF }) {
+        QPen pen = c->hourly->pen();
+        pen.setWidth(hourlyWidth);
+        c->hourly->setPen(pen);
+        pen = c->averaged->pen();
+        pen.setWidth(averagedWidth);
+        c->averaged->setPen(pen);
+    }
+}
+
+void TFormClimate::FillCurveChart(ClimateCurveChart& c, const std::vector<double>& values)
+{
+    c.hourly->clear();
+    c.averaged->clear();
+    if (m_curvesLoaded) {
+        QList<QPointF> points;
+        points.reserve(qsizetype(m_curves.x.size()));
+        for (size_t k = 0; k < m_curves.x.size(); ++k)
+            points.append(QPointF(m_curves.x[k], values[k]));
+        c.hourly->replace(points);
+        // The averaged curve over a window chosen by the length of the data.
+        const int window = m_averaging ? AveragingWindow(int(points.size()), m_curves.x.back()) : 0;
+        if (window > 0) {
+            const std::vector<double> mean = RunningMean(values, window);
+            QList<QPointF> averaged;
+            averaged.reserve(points.size());
+            for (size_t k = 0; k < mean.size(); ++k)
+                averaged.append(QPointF(m_curves.x[k], mean[k]));
+            c.averaged->replace(averaged);
+        }
+        double low = values.front(), high = values.front();
+        for (double v : values) {
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        const double margin = std::max(1.0, (high - low) * 0.05);
+        c.axisY->setRange(std::floor(low - margin), std::ceil(high + margin));
+    }
+    SetTimeAxisMode(c);
+}
+
+void TFormClimate::SetTimeAxisMode(ClimateCurveChart& c)
+{
+    if (m_curves.hoursMode) {
+        c.axisX->setTitleText(Tr("Time") + QStringLiteral(" [") + Tr("hours") + QLatin1Char(']'));
+        const double last = m_curves.x.empty() ? 1.0 : m_curves.x.back();
+        c.axisX->setRange(0, last);
+        c.axisX->applyNiceNumbers();
+        c.axisX->setLabelsColor(Qt::black);
+        for (auto* item : c.dates)
+            item->setVisible(false);
+        return;
+    }
+    c.axisX->setTitleText(Tr("Date"));
+    c.axisX->setRange(0, 8760);
+    c.axisX->setTickType(QValueAxis::TicksFixed);
+    c.axisX->setTickCount(5); // an increment of 2190 h
+    // The numbers keep their room but are not seen; the dates below take their place.
+    c.axisX->setLabelsColor(Qt::transparent);
+    const QStringList labels = DateLabels(DateLabelFormat());
+    for (int i = 0; i < 5; ++i) {
+        c.dates[size_t(i)]->setText(labels[i]);
+        c.dates[size_t(i)]->setFont(c.axisX->labelsFont());
+        c.dates[size_t(i)]->setVisible(true);
+    }
+    PlaceDateLabels(c);
+}
+
+void TFormClimate::PlaceDateLabels(ClimateCurveChart& c)
+{
+    if (!c.chart)
+        return;
+    const QRectF area = c.chart->plotArea();
+    for (int i = 0; i < 5; ++i) {
+        QGraphicsSimpleTextItem* item = c.dates[size_t(i)];
+        const QRectF box = item->boundingRect();
+        const int x = DateLabelX(int(area.left()), int(area.width()), i);
+        item->setPos(x - box.width() / 2, area.bottom() + 3);
+    }
+}
+
+void TFormClimate::FillFunctionChart(
+    QChart* chart, const std::vector<std::pair<double, double>>& points, const QColor& colour)
+{
+    chart->removeAllSeries();
+    // A removed axis returns to the caller; it is not drawn again.
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+    auto* series = new QLineSeries(chart);
+    QList<QPointF> list;
+    for (const auto& [x, y] : points)
+        list.append(QPointF(x, y));
+    series->replace(list);
+    series->setPen(QPen(colour, 2));
+    chart->addSeries(series);
+    chart->createDefaultAxes();
+    for (QAbstractAxis* axis : chart->axes())
+        axis->setTitleFont(AxisTitleFont());
+}
+
+void TFormClimate::FillWTATable(bool temperature)
+{
+    QTableWidget* table = temperature ? m_etbWTATemp : m_etbWTARH;
+    const int choice = m_climate->GetWTAMoistureLoadID();
+    const bool constant = temperature ? m_climate->GetWTAIsTempConstant() : m_climate->GetWTAIsRHConstant();
+    const bool user = choice == 4;
+    const QSignalBlocker block(table);
+    table->setRowCount(user && constant ? 1 : 3);
+    const QString unit = temperature ? Unit(kTemperature) : Unit(kRelativeHumidity);
+    const QString rowNames[] = { Tr("Mean Value") + QLatin1Char(' ') + unit,
+        Tr("Amplitude") + QLatin1Char(' ') + unit, Tr("Day of Maximum") };
+    QString values[3];
+    const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (user) {
+        values[0] = temperature ? m_climate->GetWTATempMean() : m_climate->GetWTARHMean();
+        values[1] = temperature ? m_climate->GetWTATempAmpl() : m_climate->GetWTARHAmpl();
+        const double date = temperature ? m_climate->GetWTATempMaxDate() : m_climate->GetWTARHMaxDate();
+        values[2]
+            = QLocale::system().toString(QDate(1899, 12, 30).addDays(qint64(std::floor(date))), shortDate);
+    } else if (choice >= 0 && choice < 4) {
+        const SineCurvePresets presets = Presets();
+        const SineCurvePreset& p
+            = temperature ? presets.temperature[size_t(choice)] : presets.relativeHumidity[size_t(choice)];
+        if (temperature) {
+            values[0] = Number(IsIPUnits() ? ConvertUnits(kTemperature, false, p.mean) : p.mean);
+            values[1] = Number(
+                IsIPUnits() ? ConvertUnits(kTemperatureDifference, false, p.amplitude) : p.amplitude);
+        } else {
+            values[0] = Number(p.mean * 100);
+            values[1] = Number(p.amplitude * 100);
+        }
+        values[2] = QLocale::system().toString(
+            QDate(1899, 12, 30).addDays(qint64(std::floor(p.maximumDate))), shortDate);
+    }
+    for (int row = 0; row < table->rowCount(); ++row) {
+        auto* name = new QTableWidgetItem(rowNames[row]);
+        name->setFlags(Qt::ItemIsEnabled);
+        table->setItem(row, 0, name);
+        auto* value = new QTableWidgetItem(values[row]);
+        value->setFlags(
+            user ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable : Qt::ItemIsEnabled);
+        table->setItem(row, 1, value);
+    }
+    QCheckBox* box = temperature ? m_chxWTATConstant : m_chxWTARHConstant;
+    box->setChecked(constant);
+    box->setVisible(user);
+}
+
+void TFormClimate::StoreWTACell(bool temperature, int row, const QString& text)
+{
+    if (!m_climate)
+        return;
+    if (row == 2) {
+        const QDate date = QLocale::system().toDate(text, QLocale::ShortFormat);
+        if (!date.isValid())
+            return;
+        const double value = double(QDate(1899, 12, 30).daysTo(date));
+        temperature ? m_climate->SetWTATempMaxDate(value) : m_climate->SetWTARHMaxDate(value);
+    } else if (temperature) {
+        row == 0 ? m_climate->SetWTATempMean(text) : m_climate->SetWTATempAmpl(text);
+    } else {
+        row == 0 ? m_climate->SetWTARHMean(text) : m_climate->SetWTARHAmpl(text);
+    }
+    // A committed cell reads the curves again; the sine curves of both quantities belong together.
+    LoadCurves();
+    ShowTemperatureSettings();
+    ShowHumiditySettings();
+}
+
+void TFormClimate::ShowTemperatureSettings()
+{
+    if (!m_climate)
+        return;
+    m_filling = true;
+    const int kind = m_climate->GetClimateTypeID();
+    m_crtTemp.axisY->setTitleText(NameWithUnit(kTemperature));
+    switch (kind) {
+    case 1:
+        FillWTATable(true);
+        break;
+    case 2:
+        m_lblCENTemp->setText(Tr("Indoor Temp.") + QLatin1Char(' ') + Unit(kTemperature));
+        m_wedCENTemp->setText(m_climate->GetEN13788Temp());
+        break;
+    case 3: {
+        std::vector<std::pair<double, double>> points;
+        if (ClimateModule* module = CurrentClimateModule())
+            points = AscendingPoints(TextsOf(module->EN15026TemperatureFunction()));
+        FillFunctionChart(m_crtTTC89, points, Qt::red);
+        const auto axes = m_crtTTC89->axes();
+        for (QAbstractAxis* axis : axes)
+            axis->setTitleText(axis->orientation() == Qt::Vertical
+                    ? Tr("Indoor Temp.") + QLatin1Char(' ') + Unit(kTemperature)
+                    : Tr("Outdoor Air Temperature") + QLatin1Char(' ') + Unit(kTemperature));
+        break;
+    }
+    case 4: {
+        const int system = m_climate->GetASH160ACSystemID();
+        m_coxASHACSystem->setCurrentIndex(system);
+        const QString texts[] = { m_climate->GetASH160FloatShift(), m_climate->GetASH160SetPointH(),
+            m_climate->GetASH160SetPointC(), m_climate->GetASH160SetPointDehum() };
+        const QString labels[]
+            = { Tr("floating indoor temperature shift") + QLatin1Char(' ') + Unit(kTemperature),
+                  Tr("set point for heating") + QLatin1Char(' ') + Unit(kTemperature),
+                  Tr("set point for cooling") + QLatin1Char(' ') + Unit(kTemperature),
+                  Tr("R.H. control setpoint") + QLatin1Char(' ') + Unit(kRelativeHumidity) };
+        for (int i = 0; i < 4; ++i) {
+            m_ashEdits[size_t(i)]->setText(texts[i]);
+            m_ashLabels[size_t(i)]->setText(labels[i] + QLatin1Char(':'));
+        }
+        const bool cooling = system == 1 || system == 2;
+        m_ashEdits[2]->setVisible(cooling);
+        m_ashLabels[2]->setVisible(cooling);
+        m_ashEdits[3]->setVisible(system == 2);
+        m_ashLabels[3]->setVisible(system == 2);
+        break;
+    }
+    default:
+        break;
+    }
+    m_filling = false;
+    FillCurveChart(m_crtTemp, m_curves.temperature);
+}
+
+void TFormClimate::ShowHumiditySettings()
+{
+    if (!m_climate)
+        return;
+    m_filling = true;
+    const int kind = m_climate->GetClimateTypeID();
+    m_crtRF.axisY->setTitleText(NameWithUnit(kRelativeHumidity));
+    IFunction* moistureLoad = m_climate->GetMoistureLoadFunction();
+    switch (kind) {
+    case 1:
+        FillWTATable(false);
+        m_coxWTAMoistureLoad->setCurrentIndex(m_climate->GetWTAMoistureLoadID());
+        break;
+    case 2: {
+        const int choice = m_climate->GetEN13788MoistureLoadID();
+        m_coxCENMoistureLoad->setCurrentIndex(choice);
+        std::vector<std::pair<double, double>> points;
+        if (choice == 4)
+            points = AscendingPoints(TextsOf(moistureLoad));
+        else if (ClimateModule* module = CurrentClimateModule(); module && choice >= 0 && choice < 4)
+            points = AscendingPoints(TextsOf(module->HumidityClassFunction(choice)));
+        FillFunctionChart(m_crtCEN, points, Qt::darkGreen);
+        for (QAbstractAxis* axis : m_crtCEN->axes()) {
+            if (axis->orientation() == Qt::Vertical) {
+                auto* y = static_cast<QValueAxis*>(axis);
+                y->setTitleText(NameWithUnit(kMoistureLoad));
+                y->setRange(0, IsIPUnits() ? 0.001 : 10);
+                y->setTickCount(6);
+                y->setLabelFormat(IsIPUnits() ? QStringLiteral("%.0e") : QStringLiteral("%.0f"));
+            } else {
+                axis->setTitleText(Tr("Outdoor Air Temperature") + QLatin1Char(' ') + Unit(kTemperature));
+            }
+        }
+        const int count = moistureLoad ? moistureLoad->Count() : 0;
+        m_etbCEN->setRowCount(count);
+        m_etbCEN->setHorizontalHeaderLabels(
+            { PQShortName(kTemperature) + QLatin1Char('\\') + Unit(kTemperature),
+                PQShortName(kMoistureLoad) + QLatin1Char('\\') + Unit(kMoistureLoad) });
+        for (int row = 0; row < count; ++row) {
+            m_etbCEN->setItem(row, 0, new QTableWidgetItem(moistureLoad->GetX(row)));
+            m_etbCEN->setItem(row, 1, new QTableWidgetItem(moistureLoad->GetY(row)));
+        }
+        m_cenTabs->setTabVisible(1, choice == 4);
+        break;
+    }
+    case 3: {
+        const int choice = m_climate->GetEN15026MoistureLoadID();
+        m_coxTC89MoistureLoad->setCurrentIndex(choice);
+        std::vector<std::pair<double, double>> points;
+        if (ClimateModule* module = CurrentClimateModule(); module && (choice == 0 || choice == 1))
+            points = AscendingPoints(TextsOf(module->EN15026MoistureFunction(choice)));
+        FillFunctionChart(m_crtTC89, points, Qt::blue);
+        for (QAbstractAxis* axis : m_crtTC89->axes())
+            axis->setTitleText(axis->orientation() == Qt::Vertical
+                    ? Tr("Indoor rel. Humidity") + QLatin1Char(' ') + Unit(kRelativeHumidity)
+                    : Tr("Outdoor Air Temperature") + QLatin1Char(' ') + Unit(kTemperature));
+        break;
+    }
+    case 4: {
+        m_lblASHMRate->setText(NameWithUnit(kMoistureRate));
+        m_lblASHACH->setText(NameWithUnit(kAirChangeRate));
+        m_lblASHVolume->setText(Tr("building volume") + QLatin1Char(' ') + Unit(kVolume));
+        m_seASHBedrooms->setValue(std::max(1, m_climate->GetASH160BedroomCount()));
+        m_chxASHWhirlpool->setChecked(m_climate->GetASH160HasJettedTub());
+        const bool user = m_climate->GetASH160IsUserDefMoisRate();
+        m_chxASHUserDefMRate->setChecked(user);
+        m_wedASHMRate->SetReadOnly(!user);
+        m_wedASHMRate->setText(user
+                ? m_climate->GetASH160MoisRate()
+                : MoistureRateText(m_seASHBedrooms->value(), m_chxASHWhirlpool->isChecked()));
+        m_lblASHBedrooms->setVisible(!user);
+        m_seASHBedrooms->setVisible(!user);
+        m_chxASHWhirlpool->setVisible(!user);
+        const int construction = m_climate->GetASH160ConstructionID();
+        m_coxASHACH->setCurrentIndex(construction);
+        m_wedASHACH->SetReadOnly(!AirChangeRateEditable(construction));
+        m_wedASHACH->setText(AirChangeRateText(construction, m_climate->GetASH160AirChangeRate()));
+        m_wedASHVolume->setText(m_climate->GetASH160Volume());
+        break;
+    }
+    default:
+        break;
+    }
+    m_filling = false;
+    FillCurveChart(m_crtRF, m_curves.relativeHumidity);
+}
+
+void TFormClimate::AshraeChanged(bool both)
+{
+    if (m_filling || !m_climate || m_climate->GetClimateTypeID() != 4)
+        return;
+    bool changed = false;
+    auto text = [&](const QString& stored, const QString& shown, auto store) {
+        if (stored != shown) {
+            store(shown);
+            changed = true;
+        }
+    };
+    TClimateImpl& c = *m_climate;
+    if (c.GetASH160ACSystemID() != m_coxASHACSystem->currentIndex()) {
+        c.SetASH160ACSystemID(m_coxASHACSystem->currentIndex());
+        changed = true;
+    }
+    text(c.GetASH160FloatShift(), m_ashEdits[0]->text(), [&](const QString& t) { c.SetASH160FloatShift(t); });
+    text(c.GetASH160SetPointH(), m_ashEdits[1]->text(), [&](const QString& t) { c.SetASH160SetPointH(t); });
+    text(c.GetASH160SetPointC(), m_ashEdits[2]->text(), [&](const QString& t) { c.SetASH160SetPointC(t); });
+    text(c.GetASH160SetPointDehum(), m_ashEdits[3]->text(),
+        [&](const QString& t) { c.SetASH160SetPointDehum(t); });
+    const bool temperatureChanged = changed;
+    if (c.GetASH160BedroomCount() != m_seASHBedrooms->value()) {
+        c.SetASH160BedroomCount(m_seASHBedrooms->value());
+        changed = true;
+    }
+    if (c.GetASH160HasJettedTub() != m_chxASHWhirlpool->isChecked()) {
+        c.SetASH160HasJettedTub(m_chxASHWhirlpool->isChecked());
+        changed = true;
+    }
+    if (c.GetASH160IsUserDefMoisRate() != m_chxASHUserDefMRate->isChecked()) {
+        c.SetASH160IsUserDefMoisRate(m_chxASHUserDefMRate->isChecked());
+        changed = true;
+    } else if (m_chxASHUserDefMRate->isChecked()) {
+        text(c.GetASH160MoisRate(), m_wedASHMRate->text(), [&](const QString& t) { c.SetASH160MoisRate(t); });
+    }
+    if (AirChangeRateEditable(m_coxASHACH->currentIndex()) && c.GetASH160ConstructionID() == 0)
+        text(c.GetASH160AirChangeRate(), m_wedASHACH->text(),
+            [&](const QString& t) { c.SetASH160AirChangeRate(t); });
+    text(c.GetASH160Volume(), m_wedASHVolume->text(), [&](const QString& t) { c.SetASH160Volume(t); });
+    if (!changed)
+        return;
+    LoadCurves();
+    if (both || temperatureChanged)
+        ShowTemperatureSettings();
+    ShowHumiditySettings();
+}
+
+void TFormClimate::coxASHACHChange()
+{
+    if (m_filling || !m_climate || m_climate->GetASH160ConstructionID() == m_coxASHACH->currentIndex())
+        return;
+    m_climate->SetASH160ConstructionID(m_coxASHACH->currentIndex());
+    LoadCurves();
+    ShowHumiditySettings();
+}
+
+void TFormClimate::wedCENTempChange()
+{
+    if (m_filling || !m_climate)
+        return;
+    const QString text = m_wedCENTemp->text();
+    // The viewer stores the text as typed; VELM only a temperature within 10..30 °C.
+    if (m_viewerVariant || EN13788TemperatureAccepted(text))
+        m_climate->SetEN13788Temp(text);
+}
+
+void TFormClimate::wedCENTempExit()
+{
+    if (!m_climate)
+        return;
+    if (!m_viewerVariant) {
+        if (const auto correction = EN13788TemperatureCorrection(m_climate->GetEN13788Temp()))
+            m_wedCENTemp->setText(*correction);
+    }
+    LoadCurves();
+    ShowTemperatureSettings();
+    ShowHumiditySettings();
+}
+
+void TFormClimate::chxClimateLinkedClick()
+{
+    if (!m_climate)
+        return;
+    m_climate->SetUseClimateFileLink(m_chxClimateLinked->isChecked());
+    RefreshClimate();
+}
+
+void TFormClimate::ShowWarning(const QString& text)
+{
+    ShowMessageBox(this, text, Tr("Warning"), MessageStyle::Ok | MessageStyle::IconWarning);
+}
+
+void TFormClimate::btnClimateFileSelectClick()
+{
+    if (!m_climate || !selectFile)
+        return;
+    const QString oldName = GetClimateFileName(*m_climate);
+    const int oldId = m_climate->GetClimateFileID();
+    if (!selectFile(*m_climate))
+        return;
+    if (!m_viewerVariant
+        && TemperatureShiftWarningNeeded(oldName, oldId, GetClimateFileName(*m_climate),
+            m_climate->GetClimateFileID(), m_climate->GetTempShift())) {
+        const ClimateSettingsServices* services = CurrentClimateSettings();
+        const QString caption = services && !services->TempShiftCaption().isEmpty()
+            ? services->TempShiftCaption()
+            : Tr("Temperature Shift") + QStringLiteral(" %s ")
+                + PQUnitText(kTemperatureDifference, GetUnitSystem(), false);
+        ShowWarning(TemperatureShiftWarningText(caption, m_climate->GetTempShift()));
+    }
+    m_analysisPage->ResetAnalysisDisplay();
+    RefreshClimate();
+}
+
+void TFormClimate::btnDetailsClick()
+{
+    if (!m_climate || !showDetails)
+        return;
+    if (showDetails(SideFileType(), *m_climate))
+        RefreshClimate();
+}

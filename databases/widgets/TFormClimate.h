@@ -1,0 +1,206 @@
+// SPDX-License-Identifier: MIT
+// The climate dialog: one side's climate by file or indoor model, its hourly curves with averages, the
+// settings of each kind and the climate analysis; a dialog module embedded in the climate page of a case.
+#pragma once
+
+#include "ClimateDialogRules.h"
+#include "TVELMDialog.h"
+
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+
+class ClimateAnalysisPage;
+class IClimate;
+class QAbstractButton;
+class QButtonGroup;
+class QChart;
+class QChartView;
+class QCheckBox;
+class QComboBox;
+class QGraphicsSimpleTextItem;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QLineSeries;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+class QValueAxis;
+class TClimateAnalysisSide;
+class TClimateDataConnector;
+class TClimateImpl;
+class TVELMEdit;
+
+// The module registered as "TClimateDialog". Its form starts the climate module once when it is made.
+class TClimateDialog : public TVELMDialog {
+public:
+    // The viewer's variant: no temperature-shift warning, the EN 13788 temperature stored as typed, no
+    // popup menu on the analysis page, and the page kept when the analysis tab hides. Set before the form
+    // is made.
+    void SetViewerVariant(bool on) { m_viewerVariant = on; }
+    bool ViewerVariant() const { return m_viewerVariant; }
+
+protected:
+    std::unique_ptr<TVELMDialogForm> CreateForm() override;
+
+private:
+    bool m_viewerVariant = false;
+};
+
+// Registers TClimateDialog with the module factory in use under "TClimateDialog".
+void RegisterClimateDialog();
+
+// One chart of hourly values with their averaged curve and the five dates under a year's axis.
+struct ClimateCurveChart {
+    QChart* chart = nullptr;
+    QChartView* view = nullptr;
+    QLineSeries* hourly = nullptr;
+    QLineSeries* averaged = nullptr;
+    QValueAxis* axisX = nullptr;
+    QValueAxis* axisY = nullptr;
+    std::array<QGraphicsSimpleTextItem*, 5> dates {};
+};
+
+// The form. The side (IClimate of the module's data) is kept by the base; the connector is the climate
+// module's.
+class TFormClimate : public TVELMDialogForm {
+    Q_OBJECT
+public:
+    explicit TFormClimate(TVELMDialog* dialog, bool viewerVariant = false); // owned by the dialog
+    ~TFormClimate() override;
+
+    void SetData(const ModuleData& data) override;
+    void AfterTranslate() override;
+
+    // The file choice ("Browse..."); True on OK. Tests answer it.
+    std::function<bool(TClimateImpl&)> selectFile;
+    // The details ("Details..."); True when the climate must be read again. Tests answer it.
+    std::function<bool(int fileType, TClimateImpl&)> showDetails;
+
+    // Kind button `tag` pressed (-1: none, the button of the side's kind is pressed down).
+    void spbClimateTypeClick(int tag);
+    void RefreshClimate();
+    void LoadCurves();
+    void ShowTemperatureSettings();
+    void ShowHumiditySettings();
+    void btnClimateFileSelectClick();
+    void btnDetailsClick();
+    void chxClimateLinkedClick();
+    void wedCENTempChange();
+    void wedCENTempExit();
+    void coxASHACHChange();
+
+    TClimateImpl* Climate() const { return m_climate; }
+    const ClimateCurves& Curves() const { return m_curves; }
+    bool CurvesLoaded() const { return m_curvesLoaded; }
+    bool Averaging() const { return m_averaging; }
+    bool HoursMode() const { return m_curves.hoursMode; }
+
+    QAbstractButton* KindButton(int tag) const;
+    QStackedWidget* TopPages() const { return m_nbTop; }
+    QLineEdit* ClimateEdit() const { return m_edtClimate; }
+    QPushButton* BrowseButton() const { return m_btnClimateFileSelect; }
+    QPushButton* DetailsButton() const { return m_btnDetails; }
+    QCheckBox* LinkedBox() const { return m_chxClimateLinked; }
+    QComboBox* WTAMoistureLoad() const { return m_coxWTAMoistureLoad; }
+    QTabWidget* PageControl() const { return m_pageControl; }
+    bool AnalysisTabShown() const;
+    QGroupBox* TemperatureGroup() const { return m_grxTemp; }
+    QGroupBox* HumidityGroup() const { return m_grxRF; }
+    const ClimateCurveChart& TemperatureChart() const { return m_crtTemp; }
+    const ClimateCurveChart& HumidityChart() const { return m_crtRF; }
+    QStackedWidget* TemperaturePages() const { return m_nbTemp; }
+    QStackedWidget* HumidityPages() const { return m_nbRF; }
+    QTableWidget* WTATemperatureTable() const { return m_etbWTATemp; }
+    QTableWidget* WTAHumidityTable() const { return m_etbWTARH; }
+    TVELMEdit* EN13788Temperature() const { return m_wedCENTemp; }
+    QComboBox* EN13788MoistureLoad() const { return m_coxCENMoistureLoad; }
+    QComboBox* EN15026MoistureLoad() const { return m_coxTC89MoistureLoad; }
+    QComboBox* ASHRAESystem() const { return m_coxASHACSystem; }
+    QComboBox* ASHRAEConstruction() const { return m_coxASHACH; }
+    TVELMEdit* ASHRAEAirChange() const { return m_wedASHACH; }
+    TVELMEdit* ASHRAEMoistureRate() const { return m_wedASHMRate; }
+    ClimateAnalysisPage* AnalysisPage() const { return m_analysisPage; }
+
+private:
+    void BuildControls();
+    QWidget* BuildTemperaturePages();
+    QWidget* BuildHumidityPages();
+    ClimateCurveChart MakeCurveChart(const QString& name);
+    void FillCurveChart(ClimateCurveChart& chart, const std::vector<double>& values);
+    void SetTimeAxisMode(ClimateCurveChart& chart);
+    void PlaceDateLabels(ClimateCurveChart& chart);
+    void FillWTATable(bool temperature);
+    void StoreWTACell(bool temperature, int row, const QString& text);
+    void FillFunctionChart(
+        QChart* chart, const std::vector<std::pair<double, double>>& points, const QColor& colour);
+    void ShowClimateEdit();
+    int SideFileType() const;
+    void UpdateAnalysisTab();
+    void ShowWarning(const QString& text);
+    // Stores a control's value when it differs, then reloads and redraws (both settings or humidity only).
+    void AshraeChanged(bool both);
+
+    bool m_viewerVariant;
+    std::shared_ptr<IClimate> m_side;
+    TClimateImpl* m_climate = nullptr; // the side's settings (not owned)
+    TClimateDataConnector* m_connector = nullptr; // not owned
+    std::unique_ptr<TClimateDataConnector> m_ownConnector; // without a running climate module
+    std::unique_ptr<TClimateAnalysisSide> m_analysisSide;
+    ClimateCurves m_curves;
+    bool m_loaded = false;
+    bool m_curvesLoaded = false;
+    bool m_averaging = false;
+    bool m_filling = false; // controls are being filled: their change handlers store nothing
+
+    QButtonGroup* m_kinds = nullptr;
+    QStackedWidget* m_nbTop = nullptr;
+    QLabel* m_lblSource = nullptr;
+    QLineEdit* m_edtClimate = nullptr;
+    QPushButton* m_btnClimateFileSelect = nullptr;
+    QPushButton* m_btnDetails = nullptr;
+    QCheckBox* m_chxClimateLinked = nullptr;
+    QComboBox* m_coxWTAMoistureLoad = nullptr;
+    QTabWidget* m_pageControl = nullptr;
+    QWidget* m_curvesPage = nullptr;
+    ClimateAnalysisPage* m_analysisPage = nullptr;
+    QGroupBox* m_grxTemp = nullptr;
+    QGroupBox* m_grxRF = nullptr;
+    ClimateCurveChart m_crtTemp;
+    ClimateCurveChart m_crtRF;
+    QStackedWidget* m_nbTemp = nullptr;
+    QStackedWidget* m_nbRF = nullptr;
+    // Temperature pages.
+    QTableWidget* m_etbWTATemp = nullptr;
+    QCheckBox* m_chxWTATConstant = nullptr;
+    QLabel* m_lblCENTemp = nullptr;
+    TVELMEdit* m_wedCENTemp = nullptr;
+    QChart* m_crtTTC89 = nullptr;
+    QComboBox* m_coxASHACSystem = nullptr;
+    std::array<QLabel*, 4> m_ashLabels {};
+    std::array<TVELMEdit*, 4> m_ashEdits {}; // float shift, heating, cooling, dehumidification
+    // Humidity pages.
+    QTableWidget* m_etbWTARH = nullptr;
+    QCheckBox* m_chxWTARHConstant = nullptr;
+    QComboBox* m_coxCENMoistureLoad = nullptr;
+    QTabWidget* m_cenTabs = nullptr;
+    QChart* m_crtCEN = nullptr;
+    QTableWidget* m_etbCEN = nullptr;
+    QComboBox* m_coxTC89MoistureLoad = nullptr;
+    QChart* m_crtTC89 = nullptr;
+    QLabel* m_lblASHVolume = nullptr;
+    TVELMEdit* m_wedASHVolume = nullptr;
+    QLabel* m_lblASHBedrooms = nullptr;
+    QSpinBox* m_seASHBedrooms = nullptr;
+    QCheckBox* m_chxASHWhirlpool = nullptr;
+    QCheckBox* m_chxASHUserDefMRate = nullptr;
+    QLabel* m_lblASHMRate = nullptr;
+    TVELMEdit* m_wedASHMRate = nullptr;
+    QComboBox* m_coxASHACH = nullptr;
+    QLabel* m_lblASHACH = nullptr;
+    TVELMEdit* m_wedASHACH = nullptr;
+};

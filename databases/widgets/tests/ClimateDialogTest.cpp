@@ -1,0 +1,311 @@
+// SPDX-License-Identifier: MIT
+// The climate dialog driven offscreen on the stock climate file through the library built here, with the
+// climate module started on a stock database: the five kinds (one picture each), the linked interior,
+// a KLI climate, the EN 13788 temperature, the shift warning, the ASHRAE 160 air change rate, a file the
+// catalogue does not know, and the viewer's variant.
+#include "ClimateAnalysisPage.h"
+#include "ClimateDialogRules.h"
+#include "ClimateFileType.h"
+#include "ClimateModule.h"
+#include "DatabaseConnection.h"
+#include "DatabaseServices.h"
+#include "FakeClimate.h"
+#include "GlobalSettings.h"
+#include "MessageHost.h"
+#include "SorvaneBinding.h"
+#include "TClimateDataConnector.h"
+#include "TClimateImpl.h"
+#include "TFormClimate.h"
+#include "TKlima_LSR.h"
+#include "TPQTable.h"
+#include "UnitSystem.h"
+#include "ValidatingEdits.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGraphicsSimpleTextItem>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QValueAxis>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ShotPath(const QString& name)
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+QString StockClimateFile()
+{
+    return QDir::cleanPath(
+        QStringLiteral(VELM_TEST_SOURCE_DIR "/../../data/climate/USA_CA_San_Francisco_TMY3.epw"));
+}
+
+class ClimateDialog : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(module.Binding().IsLoaded()) << module.Binding().loadError.toStdString();
+        ASSERT_TRUE(m_dir.isValid());
+        QString error;
+        ASSERT_TRUE(BuildStockDatabase(m_dir.filePath(StockDatabaseFileName()), error))
+            << error.toStdString();
+        settings.databaseFile = m_dir.filePath(DefaultUserDatabaseFileName());
+        settings.climateFolder = QFileInfo(StockClimateFile()).absolutePath() + QLatin1Char('/');
+        climate.InitClimateModule(services);
+        climate.Exterior()->SetRecord(&record);
+        climate.Interior()->SetRecord(&record);
+        Exterior().SetClimateSelectTypeID(1);
+        Exterior().SetClimateFileName(StockClimateFile());
+        Exterior().SetClimateTypeID(0);
+        Exterior().SetTempShift(QStringLiteral("0"));
+        dialog.SetHelpContext(401);
+    }
+
+    TClimateImpl& Exterior() { return *climate.Exterior(); }
+    TClimateImpl& Interior() { return *climate.Interior(); }
+    // The dialog's form showing a side, at a size that fits the controls.
+    TFormClimate& FormFor(TClimateDialog& d, int side)
+    {
+        auto* form = static_cast<TFormClimate*>(d.GetForm());
+        std::shared_ptr<IClimate> data = side == 0 ? std::shared_ptr<IClimate>(climate.Exterior())
+                                                   : std::shared_ptr<IClimate>(climate.Interior());
+        form->SetData(ModuleData(data));
+        form->resize(1100, 760);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form));
+        return *form;
+    }
+
+    UnitSystemScope si { 0 };
+    ClimateModule module { LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026 };
+    QTemporaryDir m_dir;
+    GlobalSettings settings;
+    ScopedGlobalSettings scopedSettings { settings };
+    ScriptedMessageHost messages;
+    ScopedMessageHost scopedMessages { messages };
+    DatabaseServices services;
+    ScopedDatabaseServices scopedServices { services };
+    ClimateSettingsServices climate;
+    ScopedClimateSettings scopedClimate { climate };
+    TKlima_LSR record;
+    TClimateDialog dialog;
+};
+
+TEST_F(ClimateDialog, TheFiveKindsOfTheExteriorSide)
+{
+    TFormClimate& form = FormFor(dialog, 0);
+    EXPECT_FALSE(form.LinkedBox()->isVisible()); // the exterior side never links
+    EXPECT_TRUE(form.KindButton(0)->isChecked());
+
+    // A whole year of the file: the axis spans the year in four quarters with the dates below it, and the
+    // averaged curve runs beside the hourly one.
+    ASSERT_TRUE(form.CurvesLoaded());
+    EXPECT_TRUE(form.Averaging());
+    EXPECT_FALSE(form.HoursMode());
+    const ClimateCurveChart& t = form.TemperatureChart();
+    EXPECT_EQ(t.hourly->count(), 8760);
+    EXPECT_EQ(t.averaged->count(), 8760);
+    EXPECT_DOUBLE_EQ(t.axisX->min(), 0);
+    EXPECT_DOUBLE_EQ(t.axisX->max(), 8760);
+    EXPECT_EQ(t.axisX->tickCount(), 5);
+    EXPECT_EQ(t.axisX->titleText(), QStringLiteral("Date"));
+    const QStringList dates = DateLabels(DateLabelFormat());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(t.dates[size_t(i)]->isVisible());
+        EXPECT_EQ(t.dates[size_t(i)]->text(), dates[i]);
+    }
+    EXPECT_TRUE(form.AnalysisTabShown());
+    EXPECT_FALSE(form.TemperaturePages()->isVisible());
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    const char* shots[] = { "climate_dialog_file.png", "climate_dialog_sine.png",
+        "climate_dialog_en13788.png", "climate_dialog_en15026.png", "climate_dialog_ashrae.png" };
+    for (int tag = 0; tag < 5; ++tag) {
+        SCOPED_TRACE(tag);
+        QTest::mouseClick(form.KindButton(tag), Qt::LeftButton);
+        EXPECT_EQ(Exterior().GetClimateTypeID(), tag);
+        EXPECT_EQ(form.TopPages()->currentIndex(), tag == 1 ? 1 : 0);
+        EXPECT_EQ(form.TemperaturePages()->isVisible(), tag != 0);
+        if (tag > 0)
+            EXPECT_EQ(form.TemperaturePages()->currentIndex(), tag - 1);
+        EXPECT_TRUE(form.CurvesLoaded())
+            << (messages.messages.isEmpty() ? std::string() : messages.messages.last().text.toStdString());
+        // Derived climates draw no averaged curve and have no analysis.
+        EXPECT_EQ(form.TemperatureChart().averaged->count() > 0, tag == 0);
+        EXPECT_EQ(form.AnalysisTabShown(), tag == 0);
+        EXPECT_EQ(form.TemperatureGroup()->title(),
+            tag == 4 ? QStringLiteral("Air-contitioning system") : QStringLiteral("Temperature"));
+        EXPECT_TRUE(form.grab().save(ShotPath(QLatin1String(shots[tag])), "PNG"));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(ClimateDialog, TheInteriorUsesTheLeftClimate)
+{
+    Interior().SetClimateSelectTypeID(1);
+    Interior().SetClimateFileName(QString());
+    Interior().SetClimateTypeID(0);
+    Interior().SetUseClimateFileLink(false);
+    TFormClimate& form = FormFor(dialog, 1);
+    EXPECT_TRUE(form.LinkedBox()->isVisible());
+    EXPECT_FALSE(form.LinkedBox()->isChecked());
+    EXPECT_TRUE(form.BrowseButton()->isEnabled());
+    EXPECT_FALSE(form.CurvesLoaded()); // no file of its own: empty charts, no message
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    QTest::mouseClick(form.LinkedBox(), Qt::LeftButton);
+    EXPECT_TRUE(Interior().GetUseClimateFileLink());
+    EXPECT_FALSE(form.BrowseButton()->isEnabled());
+    ASSERT_TRUE(form.CurvesLoaded());
+    EXPECT_EQ(form.TemperatureChart().hourly->count(), 8760);
+    EXPECT_FALSE(form.AnalysisTabShown()); // the analysis belongs to the exterior side
+}
+
+TEST_F(ClimateDialog, AKliClimateCountsHoursAndDrawsSteps)
+{
+    TClimateDataConnector& connector = climate.Connector();
+    const auto libraryOpener = connector.OpenFile;
+    connector.OpenFile = [](const QString&, const ClimateFileSetup&) {
+        std::vector<ScriptedClimateRow> rows(6);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i].hour = double(i);
+            rows[i].temperature = 20.0 + double(i % 2);
+            rows[i].relativeHumidity = 0.5;
+        }
+        auto stream = std::make_shared<ScriptedClimateStream>(rows);
+        stream->fileType = ClimateFileKli;
+        return stream;
+    };
+    Exterior().SetClimateFileName(QStringLiteral("/climate/room.kli"));
+    TFormClimate& form = FormFor(dialog, 0);
+    ASSERT_TRUE(form.CurvesLoaded());
+    EXPECT_TRUE(form.HoursMode());
+    const ClimateCurveChart& t = form.TemperatureChart();
+    EXPECT_EQ(t.axisX->titleText(), QStringLiteral("Time [hours]"));
+    EXPECT_EQ(t.averaged->count(), 0);
+    EXPECT_FALSE(t.dates[0]->isVisible());
+    // Each value is a step over its interval: pairs of points at one level.
+    ASSERT_GE(t.hourly->count(), 4);
+    EXPECT_DOUBLE_EQ(t.hourly->at(0).x(), 0.0);
+    EXPECT_DOUBLE_EQ(t.hourly->at(0).y(), t.hourly->at(1).y());
+    EXPECT_DOUBLE_EQ(t.hourly->at(1).x(), t.hourly->at(2).x());
+    EXPECT_FALSE(form.AnalysisTabShown());
+    EXPECT_TRUE(form.grab().save(ShotPath(QStringLiteral("climate_dialog_kli.png")), "PNG"));
+    connector.OpenFile = libraryOpener;
+}
+
+TEST_F(ClimateDialog, TheEN13788TemperatureIsStoredOnlyWithinItsRange)
+{
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(2);
+    Interior().SetEN13788Temp(QStringLiteral("20"));
+    TFormClimate& form = FormFor(dialog, 1);
+    TVELMEdit& edit = *form.EN13788Temperature();
+    EXPECT_EQ(edit.text(), QStringLiteral("20"));
+    edit.setText(QStringLiteral("35"));
+    EXPECT_EQ(Interior().GetEN13788Temp(), QStringLiteral("20"));
+    form.wedCENTempExit();
+    EXPECT_EQ(edit.text(), QStringLiteral("20")); // the stored value again
+    edit.setText(QStringLiteral("22,5"));
+    EXPECT_EQ(Interior().GetEN13788Temp(), QStringLiteral("22,5"));
+
+    // A stored value out of range (from an older project) is pulled to the nearer limit on exit.
+    Interior().SetEN13788Temp(QStringLiteral("35"));
+    form.wedCENTempExit();
+    EXPECT_EQ(Interior().GetEN13788Temp(), QStringLiteral("30"));
+    EXPECT_EQ(edit.text(), QStringLiteral("30"));
+}
+
+TEST_F(ClimateDialog, TheShiftWarningOnlyForAnotherFile)
+{
+    Exterior().SetTempShift(QStringLiteral("2"));
+    TFormClimate& form = FormFor(dialog, 0);
+    QString next = StockClimateFile();
+    form.selectFile = [&next](TClimateImpl& side) {
+        side.SetClimateFileName(next);
+        return true;
+    };
+    messages.messages.clear();
+    form.btnClimateFileSelectClick(); // the same file again
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    QTemporaryDir dir;
+    next = dir.filePath(QStringLiteral("copy.epw"));
+    ASSERT_TRUE(QFile::copy(StockClimateFile(), next));
+    form.btnClimateFileSelectClick();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Temperature Shift 2 ") + PQUnitText(17, 0, false));
+    EXPECT_TRUE(form.CurvesLoaded());
+}
+
+TEST_F(ClimateDialog, TheAirChangeRateOfTheConstructions)
+{
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(4);
+    Interior().SetASH160ConstructionID(0);
+    Interior().SetASH160AirChangeRate(QStringLiteral("0.35"));
+    Interior().SetASH160Volume(QStringLiteral("250"));
+    TFormClimate& form = FormFor(dialog, 1);
+    EXPECT_EQ(form.ASHRAEAirChange()->text(), QStringLiteral("0.35"));
+    EXPECT_FALSE(form.ASHRAEAirChange()->ReadOnly());
+    form.ASHRAEConstruction()->setCurrentIndex(2); // "air tight construction"
+    EXPECT_EQ(Interior().GetASH160ConstructionID(), 2);
+    EXPECT_EQ(form.ASHRAEAirChange()->text(), QStringLiteral("0.1"));
+    EXPECT_TRUE(form.ASHRAEAirChange()->ReadOnly());
+    EXPECT_EQ(Interior().GetASH160AirChangeRate(), QStringLiteral("0.35")); // the user's rate is kept
+    form.ASHRAEConstruction()->setCurrentIndex(0);
+    EXPECT_EQ(form.ASHRAEAirChange()->text(), QStringLiteral("0.35"));
+    EXPECT_FALSE(form.ASHRAEAirChange()->ReadOnly());
+}
+
+TEST_F(ClimateDialog, AFileTheCatalogueDoesNotKnowIsNoSelection)
+{
+    Exterior().SetClimateSelectTypeID(0);
+    Exterior().SetClimateFileID(4711);
+    TFormClimate& form = FormFor(dialog, 0);
+    EXPECT_EQ(form.ClimateEdit()->text(), QStringLiteral("No Selection"));
+    EXPECT_EQ(Exterior().GetClimateFileID(), 0);
+    EXPECT_FALSE(form.CurvesLoaded());
+}
+
+TEST_F(ClimateDialog, TheViewersVariant)
+{
+    TClimateDialog viewer;
+    viewer.SetViewerVariant(true);
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(2);
+    Interior().SetEN13788Temp(QStringLiteral("20"));
+    TFormClimate& form = FormFor(viewer, 1);
+    form.EN13788Temperature()->setText(QStringLiteral("35"));
+    EXPECT_EQ(Interior().GetEN13788Temp(), QStringLiteral("35")); // stored as typed
+    form.wedCENTempExit();
+    EXPECT_EQ(Interior().GetEN13788Temp(), QStringLiteral("35")); // no correction
+    EXPECT_EQ(form.AnalysisPage()->PopupMenu(), nullptr);
+
+    // No shift warning when the file changes.
+    Exterior().SetTempShift(QStringLiteral("2"));
+    TFormClimate& outside = FormFor(viewer, 0);
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.epw"));
+    ASSERT_TRUE(QFile::copy(StockClimateFile(), copy));
+    outside.selectFile = [&copy](TClimateImpl& side) {
+        side.SetClimateFileName(copy);
+        return true;
+    };
+    messages.messages.clear();
+    outside.btnClimateFileSelectClick();
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+} // namespace
