@@ -462,8 +462,15 @@ void FilmFrame::ComputeFlux(TFilmKurve& curve)
 
 void FilmFrame::Step(bool draw, int direction)
 {
-    if (m_image.isNull())
+    // A frame not laid out yet (its window never shown) still follows the film, so that a play of
+    // several films ends with all of them at their ends.
+    if (m_image.isNull()) {
+        if (direction == 0)
+            m_source->Next();
+        else if (direction == 1)
+            m_source->Prior();
         return;
+    }
     // Trails: the curves of the last frame stay in their trail colours; else the background comes back.
     for (TFilmGraph* g : { &Graph0, &Graph1 }) {
         if (!g->Visible || g->Height <= 0)

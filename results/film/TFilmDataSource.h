@@ -2,6 +2,7 @@
 // The record source of a film: the grid, the layers, the axes and the current record, over one film kind.
 #pragma once
 
+#include "ScopedInstall.h"
 #include "TAxis.h"
 
 #include <QString>
@@ -34,11 +35,29 @@ public:
 // Play states of the film master.
 enum FilmPlayState { fsForward = 0, fsBackward = 1, fsIdle = 2, fslocked = 3 };
 
-// What a source tells the program's film master after a jump; the player installs one.
+class TFilmDataSource;
+
+// What the film master plays: a film canvas (the widget layer implements it).
+class FilmPlayable {
+public:
+    virtual ~FilmPlayable() = default;
+    virtual TFilmDataSource& PlayedSource() = 0;
+    // direction: 0 next record, 1 previous record, 2 stay.
+    virtual void Step(bool draw, int direction) = 0;
+    // Opens the source when needed, rewinds and lays out again.
+    virtual void Reset() = 0;
+    // Lays out and draws again.
+    virtual void CanvasResize() = 0;
+};
+
+// What a source tells the program's film master after a jump, and where canvases register while they
+// live; the player installs one.
 class FilmMasterNotice {
 public:
     virtual ~FilmMasterNotice() = default;
     virtual void NotifyState(FilmPlayState state) = 0;
+    virtual void Add(FilmPlayable* /*canvas*/) { }
+    virtual void Remove(FilmPlayable* /*canvas*/) { }
 };
 // The installed film master (not owned); null when none is installed. Returns the previous one.
 FilmMasterNotice* CurrentFilmMaster();
@@ -77,6 +96,8 @@ public:
     virtual void Rewind() = 0;
     virtual void Next() = 0;
     virtual void Prior() = 0;
+    // The live film of a running calculation (not a film file).
+    virtual bool IsLiveSource() const { return false; }
 
     // StartDate advanced by the record's hours; 0 when not opened.
     double CurrentDateTime() const;

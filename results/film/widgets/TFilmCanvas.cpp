@@ -32,14 +32,18 @@ TFilmCanvas::TFilmCanvas(std::unique_ptr<TFilmDataSource> source, QWidget* paren
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (FilmMasterNotice* master = CurrentFilmMaster())
+        master->Add(this);
 }
 
 TFilmCanvas::~TFilmCanvas()
 {
     m_frame->Source().Canvas = nullptr;
     // Nothing plays once the canvas is gone.
-    if (FilmMasterNotice* master = CurrentFilmMaster())
+    if (FilmMasterNotice* master = CurrentFilmMaster()) {
+        master->Remove(this);
         master->NotifyState(fsIdle);
+    }
 }
 
 void TFilmCanvas::CanvasResize()

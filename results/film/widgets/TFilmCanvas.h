@@ -10,9 +10,10 @@
 #include <functional>
 #include <memory>
 
-// Owns its frame and through it the film source. While the control exists the film master (when one is
-// installed) plays it; on release the master is told that nothing plays.
-class TFilmCanvas : public QWidget {
+// Owns its frame and through it the film source. While the control exists it is listed with the film
+// master (when one is installed), which plays it; on release it leaves the list and the master is told
+// that nothing plays.
+class TFilmCanvas : public QWidget, public FilmPlayable {
 public:
     // title, value and position texts of the element under the mouse; all empty when a zoom begins.
     using InfoHandler = std::function<void(
@@ -29,10 +30,11 @@ public:
     const FilmFrame& Frame() const { return *m_frame; }
     void SetOnInfo(InfoHandler handler) { m_onInfo = std::move(handler); }
     // Lays out and draws again after a change of options.
-    void CanvasResize();
+    void CanvasResize() override;
     // direction: 0 next record, 1 previous record, 2 stay.
-    void Step(bool draw, int direction);
-    void Reset();
+    void Step(bool draw, int direction) override;
+    void Reset() override;
+    TFilmDataSource& PlayedSource() override { return m_frame->Source(); }
     TZoomBox& ZoomBox() { return m_zoomBox; }
 
 protected:

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// Reading and writing the film properties file of a canvas together with the size of its window.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class TFilmCanvas;
+
+// The form whose size the properties file keeps: the given one, else the canvas's window.
+// Writes the canvas's options, its size and whether the form is maximised; throws FilmError when the file
+// cannot be written.
+void WriteFilmProperties(TFilmCanvas& canvas, const QString& fileName, QWidget* form = nullptr);
+// Reads the file into the canvas when it exists (false when it does not). A stored maximised flag
+// maximises the form with its normal size 857 x 600; otherwise the form shows normal and grows or shrinks
+// so that the canvas gets the stored size. Lays the canvas out afterwards. Throws FilmError for a short
+// or unreadable file, changing nothing.
+bool ReadFilmProperties(TFilmCanvas& canvas, const QString& fileName, QWidget* form = nullptr);

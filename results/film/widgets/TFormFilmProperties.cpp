@@ -1,0 +1,592 @@
+// SPDX-License-Identifier: MIT
+// The film properties dialog: title, scales, unit system, layout and window size, and the curves of the
+// heat and moisture graphs of one canvas.
+#include "TFormFilmProperties.h"
+
+#include "FilmValues.h"
+#include "MessageHost.h"
+#include "TFilmCanvas.h"
+#include "TFilmMaster.h"
+#include "VELMTranslator.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum ScaleKind { skDepth = 0, skTemperature = 1, skWater = 2, skHumidity = 3 };
+
+QString T(const char* text)
+{
+    return TranslateText(QLatin1String(text));
+}
+
+void SetPanelColour(QToolButton* panel, const QColor& colour)
+{
+    panel->setProperty("colour", colour);
+    panel->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid black;").arg(colour.name()));
+}
+
+QColor PanelColour(const QToolButton* panel)
+{
+    return panel->property("colour").value<QColor>();
+}
+
+// A colour panel: a click chooses its colour.
+QToolButton* MakeColourPanel(QWidget* parent, const QString& hint)
+{
+    auto* panel = new QToolButton(parent);
+    panel->setFixedSize(40, 20);
+    panel->setToolTip(hint);
+    QObject::connect(panel, &QToolButton::clicked, panel, [panel] {
+        const QColor chosen = QColorDialog::getColor(PanelColour(panel), panel->window());
+        if (chosen.isValid())
+            SetPanelColour(panel, chosen);
+    });
+    return panel;
+}
+
+bool ParseNumber(const QString& text, double& value)
+{
+    bool ok = false;
+    value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok;
+}
+
+void SetScaleTexts(TFormFilmProperties::Scale& scale, const TAxis& axis)
+{
+    scale.min->setText(axis.MinText);
+    scale.max->setText(axis.MaxText);
+    scale.step->setText(axis.StepText);
+    scale.automatic->setChecked(axis.AutoScale);
+}
+
+// The axis texts and automatic flag of a scale group, refused as SetRangeText refuses them.
+bool TakeScale(const TFormFilmProperties::Scale& scale, TAxis& axis)
+{
+    axis.AutoScale = scale.automatic->isChecked();
+    return axis.SetRangeText(scale.min->text(), scale.max->text(), scale.step->text());
+}
+
+} // namespace
+
+FilmHelpHandler& FilmHelp()
+{
+    static FilmHelpHandler handler;
+    return handler;
+}
+
+TFormFilmProperties::TFormFilmProperties(TFilmCanvas& canvas, QWidget* form)
+    : QDialog(canvas.window())
+    , m_canvas(canvas)
+    , m_form(form ? form : canvas.window())
+{
+    setObjectName(QStringLiteral("FormFilmProperties"));
+    const TFilmDataSource& source = canvas.Frame().Source();
+    const QString suffix = QFileInfo(source.FileName).suffix().toLower();
+    // Film files are named by their file; any other film (the live film) is "Film".
+    const bool fileFilm = suffix == QLatin1String("fex") || suffix == QLatin1String("fid");
+    setWindowTitle(T("Properties of") + QStringLiteral(" ")
+        + (fileFilm ? QFileInfo(source.FileName).fileName() : T("Film")));
+
+    tabs = new QTabWidget(this);
+    tabs->addTab(MakeGeneralTab(), T("General"));
+    tabs->addTab(MakeHeatTab(), T("Heat"));
+    tabs->addTab(MakeMoistureTab(), T("Moisture"));
+
+    btnApply = new QPushButton(T("Apply"), this);
+    btnOk = new QPushButton(T("OK"), this);
+    btnCancel = new QPushButton(T("Cancel"), this);
+    btnHelp = new QPushButton(T("Help"), this);
+    btnOk->setDefault(true);
+    connect(btnApply, &QPushButton::clicked, this, [this] {
+        if (CheckInput())
+            Apply();
+    });
+    connect(btnOk, &QPushButton::clicked, this, [this] { OkClicked(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnHelp, &QPushButton::clicked, this, [this] {
+        if (FilmHelp())
+            FilmHelp()(this);
+    });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (QPushButton* b : { btnApply, btnOk, btnCancel, btnHelp })
+        buttons->addWidget(b);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(tabs);
+    layout->addLayout(buttons);
+
+    LoadFromCanvas();
+}
+
+TFormFilmProperties::Scale TFormFilmProperties::MakeScale(const QString& caption, int scaleKind)
+{
+    Scale s;
+    s.group = new QGroupBox(caption);
+    s.group->setProperty("caption", caption);
+    s.automatic = new QCheckBox(T("automatic"), s.group);
+    s.min = new QLineEdit(s.group);
+    s.max = new QLineEdit(s.group);
+    s.step = new QLineEdit(s.group);
+    auto* grid = new QGridLayout(s.group);
+    grid->addWidget(s.automatic, 0, 0, 1, 2);
+    grid->addWidget(new QLabel(T("Min")), 1, 0);
+    grid->addWidget(s.min, 1, 1);
+    grid->addWidget(new QLabel(T("Max")), 2, 0);
+    grid->addWidget(s.max, 2, 1);
+    grid->addWidget(new QLabel(T("Step")), 3, 0);
+    grid->addWidget(s.step, 3, 1);
+    connect(s.automatic, &QCheckBox::toggled, this, [this, scaleKind] {
+        if (m_loading)
+            return;
+        Scale* scales[] = { &xScale, &temperatureScale, &waterScale, &humidityScale };
+        if (scales[scaleKind]->automatic->isChecked())
+            FillAutomatic(*scales[scaleKind], scaleKind);
+        UpdateEnabling();
+    });
+    return s;
+}
+
+TFormFilmProperties::CurveControls TFormFilmProperties::MakeCurve(const QString& caption)
+{
+    CurveControls c;
+    c.visible = new QCheckBox(caption);
+    c.colour = MakeColourPanel(this, T("Colour"));
+    c.trailColour = MakeColourPanel(this, T("Trace Colour"));
+    connect(c.visible, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    return c;
+}
+
+TFormFilmProperties::FluxControls TFormFilmProperties::MakeFlux(const QString& caption)
+{
+    FluxControls f;
+    f.visible = new QCheckBox(caption);
+    f.logarithmic = new QCheckBox(T("logarithmic"));
+    f.stepMaximum = new QRadioButton(T("Time Step Maximum"));
+    f.globalMaximum = new QRadioButton(T("Global Maximum"));
+    auto* group = new QButtonGroup(this);
+    group->addButton(f.stepMaximum);
+    group->addButton(f.globalMaximum);
+    connect(f.visible, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    return f;
+}
+
+QWidget* TFormFilmProperties::MakeGeneralTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QGridLayout(page);
+    edtTitle = new QLineEdit;
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(new QLabel(T("Title")));
+    titleRow->addWidget(edtTitle);
+    layout->addLayout(titleRow, 0, 0, 1, 2);
+
+    xScale = MakeScale(T("X-Scale"), skDepth);
+    layout->addWidget(xScale.group, 1, 0);
+
+    auto* units = new QGroupBox(T("Unit System"));
+    rbSI = new QRadioButton(QStringLiteral("SI"), units);
+    rbIP = new QRadioButton(QStringLiteral("IP"), units);
+    auto* unitsLayout = new QVBoxLayout(units);
+    unitsLayout->addWidget(rbSI);
+    unitsLayout->addWidget(rbIP);
+    // Switching the unit system makes every scale automatic, in the new units.
+    connect(rbSI, &QRadioButton::toggled, this, [this] {
+        if (m_loading)
+            return;
+        m_loading = true;
+        for (Scale* s : { &xScale, &temperatureScale, &waterScale, &humidityScale })
+            s->automatic->setChecked(true);
+        m_loading = false;
+        FillAutomatic(xScale, skDepth);
+        FillAutomatic(temperatureScale, skTemperature);
+        FillAutomatic(waterScale, skWater);
+        FillAutomatic(humidityScale, skHumidity);
+        UpdateEnabling();
+    });
+    layout->addWidget(units, 1, 1);
+
+    auto* look = new QGroupBox(T("Layout"));
+    auto* lookLayout = new QGridLayout(look);
+    chkPicture = new QCheckBox(T("Picture of component"));
+    trbLightness = new QSlider(Qt::Horizontal);
+    trbLightness->setRange(0, 10);
+    chkCalendar = new QCheckBox(T("Calendar"));
+    chkAbsoluteYears = new QCheckBox(T("Years absolute"));
+    chkBars = new QCheckBox(T("Radiation/Rain Bars"));
+    chkLayerNames = new QCheckBox(T("Layer Descriptions"));
+    chkThickness = new QCheckBox(T("Show Layer Thickness"));
+    chkIncrementGrid = new QCheckBox(T("Increment Grid"));
+    chkElementGrid = new QCheckBox(T("Element Grid"));
+    spnFontSize = new QSpinBox;
+    spnFontSize->setRange(1, 100);
+    int row = 0;
+    lookLayout->addWidget(chkPicture, row, 0);
+    lookLayout->addWidget(trbLightness, row++, 1);
+    for (QCheckBox* c : { chkCalendar, chkAbsoluteYears, chkBars, chkLayerNames, chkThickness,
+             chkIncrementGrid, chkElementGrid })
+        lookLayout->addWidget(c, row++, 0, 1, 2);
+    lookLayout->addWidget(new QLabel(T("Font Size")), row, 0);
+    lookLayout->addWidget(spnFontSize, row, 1);
+    connect(chkPicture, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    connect(chkThickness, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    layout->addWidget(look, 2, 0);
+
+    auto* window = new QGroupBox(T("Window"));
+    auto* windowLayout = new QFormLayout(window);
+    spnWidth = new QSpinBox;
+    spnHeight = new QSpinBox;
+    spnWidth->setRange(100, 16384);
+    spnHeight->setRange(100, 16384);
+    windowLayout->addRow(T("Width"), spnWidth);
+    windowLayout->addRow(T("Height"), spnHeight);
+    layout->addWidget(window, 2, 1);
+    return page;
+}
+
+QWidget* TFormFilmProperties::MakeHeatTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QGridLayout(page);
+    temperatureScale = MakeScale(T("Scale Temperature"), skTemperature);
+    layout->addWidget(temperatureScale.group, 0, 0, 3, 1);
+    chkTrails0 = new QCheckBox(T("Traces"));
+    layout->addWidget(chkTrails0, 3, 0);
+
+    temperature = MakeCurve(T("Temperature"));
+    dewPoint = MakeCurve(T("Dewpoint"));
+    int row = 0;
+    for (CurveControls* c : { &temperature, &dewPoint }) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(c->visible);
+        line->addWidget(c->colour);
+        line->addWidget(c->trailColour);
+        layout->addLayout(line, row++, 1);
+    }
+    heatFlux = MakeFlux(T("Heat Flux"));
+    auto* flux = new QGroupBox(T("Heat Flux"));
+    auto* fluxLayout = new QVBoxLayout(flux);
+    for (QWidget* w : std::initializer_list<QWidget*> {
+             heatFlux.visible, heatFlux.logarithmic, heatFlux.stepMaximum, heatFlux.globalMaximum })
+        fluxLayout->addWidget(w);
+    layout->addWidget(flux, row, 1, 2, 1);
+    return page;
+}
+
+QWidget* TFormFilmProperties::MakeMoistureTab()
+{
+    auto* page = new QWidget;
+    auto* layout = new QGridLayout(page);
+    waterScale = MakeScale(T("Scale Water Content"), skWater);
+    layout->addWidget(waterScale.group, 0, 0);
+    chkTrails1 = new QCheckBox(T("Traces"));
+    layout->addWidget(chkTrails1, 1, 0);
+
+    auto* water = new QGroupBox(T("Water Content"));
+    auto* waterLayout = new QGridLayout(water);
+    waterContent = MakeCurve(T("Visible"));
+    waterLayout->addWidget(waterContent.visible, 0, 0);
+    waterLayout->addWidget(waterContent.colour, 0, 1);
+    waterLayout->addWidget(waterContent.trailColour, 0, 2);
+    moistureFlux = MakeFlux(T("Moisture Flux"));
+    waterLayout->addWidget(moistureFlux.visible, 1, 0);
+    waterLayout->addWidget(moistureFlux.logarithmic, 1, 1, 1, 2);
+    waterLayout->addWidget(moistureFlux.stepMaximum, 2, 0);
+    waterLayout->addWidget(moistureFlux.globalMaximum, 2, 1, 1, 2);
+    rbKgM3 = new QRadioButton(QStringLiteral("kg/m³"));
+    rbMassPercent = new QRadioButton(QStringLiteral("M.-%"));
+    auto* waterUnits = new QButtonGroup(this);
+    waterUnits->addButton(rbKgM3);
+    waterUnits->addButton(rbMassPercent);
+    waterLayout->addWidget(rbKgM3, 3, 0);
+    waterLayout->addWidget(rbMassPercent, 3, 1, 1, 2);
+    layout->addWidget(water, 0, 1);
+
+    auto* hum = new QGroupBox(T("Humidity"));
+    auto* humLayout = new QGridLayout(hum);
+    humidity = MakeCurve(T("Visible"));
+    humLayout->addWidget(humidity.visible, 0, 0);
+    humLayout->addWidget(humidity.colour, 0, 1);
+    humLayout->addWidget(humidity.trailColour, 0, 2);
+    rbRelHumidity = new QRadioButton(T("Rel. Humidity"));
+    rbVapourPressure = new QRadioButton(T("Vapor Pressure"));
+    auto* humUnits = new QButtonGroup(this);
+    humUnits->addButton(rbRelHumidity);
+    humUnits->addButton(rbVapourPressure);
+    humLayout->addWidget(rbRelHumidity, 1, 0);
+    humLayout->addWidget(rbVapourPressure, 1, 1, 1, 2);
+    humidityScale = MakeScale(T("Scale Humidity"), skHumidity);
+    humLayout->addWidget(humidityScale.group, 2, 0, 1, 3);
+    layout->addWidget(hum, 1, 1, 2, 1);
+
+    // A new display unit makes its axis automatic.
+    const auto unitChanged = [this](Scale& scale, int kind) {
+        if (m_loading)
+            return;
+        m_loading = true;
+        scale.automatic->setChecked(true);
+        m_loading = false;
+        FillAutomatic(scale, kind);
+        UpdateEnabling();
+    };
+    connect(rbKgM3, &QRadioButton::toggled, this, [this, unitChanged] { unitChanged(waterScale, skWater); });
+    connect(rbRelHumidity, &QRadioButton::toggled, this,
+        [this, unitChanged] { unitChanged(humidityScale, skHumidity); });
+    return page;
+}
+
+bool TFormFilmProperties::SI() const
+{
+    return rbSI->isChecked();
+}
+
+void TFormFilmProperties::LoadFromCanvas()
+{
+    m_loading = true;
+    const FilmFrame& f = m_canvas.Frame();
+    const FilmDisplayOptions& o = f.Options;
+    edtTitle->setText(f.Title);
+    SetScaleTexts(xScale, f.XAxis);
+    SetScaleTexts(temperatureScale, f.Graph0.LeftAxis);
+    SetScaleTexts(waterScale, f.Graph1.LeftAxis);
+    SetScaleTexts(humidityScale, f.Graph1.RightAxis);
+    rbSI->setChecked(o.UnitsSI);
+    rbIP->setChecked(!o.UnitsSI);
+    chkIncrementGrid->setChecked(o.GridFlags & 1);
+    chkElementGrid->setChecked(o.GridFlags & 4);
+    chkPicture->setChecked(o.GridFlags & 2);
+    trbLightness->setValue(o.ColourLightening);
+    chkCalendar->setChecked(f.Calendar.Visible);
+    chkAbsoluteYears->setChecked(o.AbsoluteYears);
+    chkBars->setChecked(o.ShowBars);
+    chkLayerNames->setChecked(o.ShowLayerNames);
+    chkThickness->setChecked(o.ShowThickness);
+    spnFontSize->setValue(o.FontFactor);
+    spnWidth->setValue(m_canvas.width());
+    spnHeight->setValue(m_canvas.height());
+
+    const auto curve = [](CurveControls& c, const TFilmKurve& k) {
+        c.visible->setChecked(k.Visible);
+        SetPanelColour(c.colour, k.Colour);
+        SetPanelColour(c.trailColour, k.TrailColour);
+    };
+    const auto flux = [](FluxControls& c, const TFilmKurve& k) {
+        const TFilmFlux* fl = k.Flux.get();
+        c.visible->setChecked(fl && fl->Visible);
+        c.logarithmic->setChecked(fl && fl->LogScale);
+        c.globalMaximum->setChecked(fl && fl->FixedScale);
+        c.stepMaximum->setChecked(!(fl && fl->FixedScale));
+    };
+    curve(temperature, f.Graph0.Curve1);
+    curve(dewPoint, f.Graph0.Curve2);
+    curve(waterContent, f.Graph1.Curve1);
+    curve(humidity, f.Graph1.Curve2);
+    flux(heatFlux, f.Graph0.Curve1);
+    flux(moistureFlux, f.Graph1.Curve1);
+    chkTrails0->setChecked(f.Graph0.Trails);
+    chkTrails1->setChecked(f.Graph1.Trails);
+    rbMassPercent->setChecked(f.Graph1.Curve1.AltUnit);
+    rbKgM3->setChecked(!f.Graph1.Curve1.AltUnit);
+    // Mass percent needs the layers' densities.
+    rbMassPercent->setEnabled(f.Source().HasLayerInfo);
+    rbVapourPressure->setChecked(f.Graph1.Curve2.AltUnit);
+    rbRelHumidity->setChecked(!f.Graph1.Curve2.AltUnit);
+    m_loading = false;
+    for (int kind = skDepth; kind <= skHumidity; ++kind) {
+        Scale* scales[] = { &xScale, &temperatureScale, &waterScale, &humidityScale };
+        if (scales[kind]->automatic->isChecked())
+            FillAutomatic(*scales[kind], kind);
+    }
+    UpdateEnabling();
+}
+
+void TFormFilmProperties::FillAutomatic(Scale& scale, int scaleKind)
+{
+    const TFilmDataSource& source = m_canvas.Frame().Source();
+    const bool si = SI();
+    int kind = 4;
+    int digits = 3;
+    bool variant = false;
+    const TAxis* axis = &source.Axes[TFilmDataSource::DepthAxis];
+    switch (scaleKind) {
+    case skDepth:
+        digits = 5;
+        break;
+    case skTemperature:
+        kind = 0;
+        axis = &source.Axes[TFilmDataSource::TemperatureAxis];
+        break;
+    case skWater:
+        kind = 2;
+        variant = rbMassPercent->isChecked();
+        axis = &source.Axes[TFilmDataSource::WaterContentAxis];
+        break;
+    default:
+        kind = 3;
+        variant = rbVapourPressure->isChecked();
+        axis = &source.Axes[variant ? TFilmDataSource::VapourPressureAxis : TFilmDataSource::HumidityAxis];
+        break;
+    }
+    scale.min->setText(FormatFilmValue(kind, axis->MinText, si, digits, variant));
+    scale.max->setText(FormatFilmValue(kind, axis->MaxText, si, digits, variant));
+    // The temperature step is a difference of temperatures.
+    scale.step->setText(FormatFilmValue(kind == 0 ? 5 : kind, axis->StepText, si, digits, variant));
+}
+
+void TFormFilmProperties::UpdateCaptions()
+{
+    const bool si = SI();
+    temperatureScale.group->setTitle(temperatureScale.group->property("caption").toString()
+        + QStringLiteral(" ") + FilmUnitText(0, false, si, true));
+    waterScale.group->setTitle(waterScale.group->property("caption").toString() + QStringLiteral(" ")
+        + FilmUnitText(2, rbMassPercent->isChecked(), si, true));
+    humidityScale.group->setTitle(humidityScale.group->property("caption").toString() + QStringLiteral(" ")
+        + FilmUnitText(3, rbVapourPressure->isChecked(), si, true));
+    xScale.group->setTitle(xScale.group->property("caption").toString() + QStringLiteral(" [")
+        + (si ? QStringLiteral("cm") : QStringLiteral("in")) + QStringLiteral("]"));
+}
+
+void TFormFilmProperties::UpdateEnabling()
+{
+    for (Scale* s : { &xScale, &temperatureScale, &waterScale, &humidityScale }) {
+        const bool manual = !s->automatic->isChecked();
+        s->min->setEnabled(manual);
+        s->max->setEnabled(manual);
+        s->step->setEnabled(manual);
+    }
+    // The cross-section labels take the place of the increment grid's tick labels.
+    if (chkThickness->isChecked())
+        chkIncrementGrid->setChecked(false);
+    chkIncrementGrid->setEnabled(!chkThickness->isChecked());
+    trbLightness->setEnabled(chkPicture->isChecked());
+    for (FluxControls* f : { &heatFlux, &moistureFlux }) {
+        const bool on = f->visible->isChecked();
+        f->logarithmic->setEnabled(on);
+        f->stepMaximum->setEnabled(on);
+        f->globalMaximum->setEnabled(on);
+    }
+    UpdateCaptions();
+}
+
+bool TFormFilmProperties::CheckInput()
+{
+    const auto fail = [this](const QString& text) {
+        tabs->setCurrentIndex(tabs->currentIndex());
+        ShowMessageBox(this, text, windowTitle(), MessageStyle::Ok | MessageStyle::IconWarning);
+        return false;
+    };
+    const auto invalidAt
+        = [&](const char* where) { return fail(T("Invalid input at") + QStringLiteral(" ") + T(where)); };
+    if (!temperature.visible->isChecked() && !dewPoint.visible->isChecked()
+        && !waterContent.visible->isChecked() && !humidity.visible->isChecked())
+        return fail(T("At least one Curve must be Visible"));
+
+    TAxis probe;
+    double step = 0;
+    double maximum = 0;
+    const bool stepOk = ParseNumber(xScale.step->text(), step) && step > 0;
+    const bool rangeOk = probe.SetRangeText(xScale.min->text(), xScale.max->text(), xScale.step->text());
+    ParseNumber(xScale.max->text(), maximum);
+    const double maxCm = SI() ? maximum : maximum * 2.54;
+    const double depth = m_canvas.Frame().Source().Axes[TFilmDataSource::DepthAxis].Max;
+    if (!stepOk || !rangeOk || maxCm > depth + 0.1)
+        return invalidAt("X-Scale");
+    if (!probe.SetRangeText(
+            temperatureScale.min->text(), temperatureScale.max->text(), temperatureScale.step->text()))
+        return invalidAt("Scale Temperature");
+    if (!probe.SetRangeText(waterScale.min->text(), waterScale.max->text(), waterScale.step->text()))
+        return invalidAt("Scale Water Content");
+    if (!probe.SetRangeText(humidityScale.min->text(), humidityScale.max->text(), humidityScale.step->text()))
+        return invalidAt("Scale Humidity");
+    return true;
+}
+
+void TFormFilmProperties::Apply()
+{
+    FilmFrame& f = m_canvas.Frame();
+    FilmDisplayOptions& o = f.Options;
+    f.Title = edtTitle->text();
+    f.Source().CanvasTitle = f.Title;
+    o.FontFactor = spnFontSize->value();
+    TakeScale(xScale, f.XAxis);
+    TakeScale(temperatureScale, f.Graph0.LeftAxis);
+    TakeScale(waterScale, f.Graph1.LeftAxis);
+    TakeScale(humidityScale, f.Graph1.RightAxis);
+    o.UnitsSI = SI();
+    o.ShowThickness = chkThickness->isChecked();
+    o.ShowLayerNames = chkLayerNames->isChecked();
+    o.AbsoluteYears = chkAbsoluteYears->isChecked();
+    f.Source().AbsoluteYears = o.AbsoluteYears;
+    o.ShowBars = chkBars->isChecked();
+    f.Calendar.Visible = chkCalendar->isChecked();
+    o.GridFlags = static_cast<uint8_t>((chkIncrementGrid->isChecked() ? 1 : 0)
+        + (chkPicture->isChecked() ? 2 : 0) + (chkElementGrid->isChecked() ? 4 : 0));
+    o.ColourLightening = trbLightness->value();
+
+    const auto curve = [](const CurveControls& c, TFilmKurve& k) {
+        k.Visible = c.visible->isChecked();
+        k.Colour = PanelColour(c.colour);
+        k.TrailColour = PanelColour(c.trailColour);
+    };
+    const auto flux = [](const FluxControls& c, TFilmKurve& k) {
+        if (!k.Flux)
+            return;
+        k.Flux->Visible = c.visible->isChecked();
+        k.Flux->LogScale = c.logarithmic->isChecked();
+        k.Flux->FixedScale = c.globalMaximum->isChecked();
+    };
+    curve(temperature, f.Graph0.Curve1);
+    curve(dewPoint, f.Graph0.Curve2);
+    curve(waterContent, f.Graph1.Curve1);
+    curve(humidity, f.Graph1.Curve2);
+    flux(heatFlux, f.Graph0.Curve1);
+    flux(moistureFlux, f.Graph1.Curve1);
+    f.Graph1.Curve1.AltUnit = rbMassPercent->isChecked() && f.Source().HasLayerInfo;
+    f.Graph1.Curve2.AltUnit = rbVapourPressure->isChecked();
+    f.Graph0.Trails = chkTrails0->isChecked();
+    f.Graph1.Trails = chkTrails1->isChecked();
+
+    // The window grows or shrinks so that the canvas gets the chosen size.
+    if (m_form && m_form != &m_canvas && !m_form->isMaximized()) {
+        const QSize wanted(spnWidth->value(), spnHeight->value());
+        const QSize change = wanted - m_canvas.size();
+        if (!change.isNull())
+            m_form->resize(m_form->size() + change);
+        if (m_canvas.size() != wanted && m_canvas.parentWidget() == nullptr)
+            m_canvas.resize(wanted);
+    } else if (!m_form || m_form == &m_canvas) {
+        m_canvas.resize(spnWidth->value(), spnHeight->value());
+    }
+    m_canvas.CanvasResize();
+}
+
+void TFormFilmProperties::OkClicked()
+{
+    if (!CheckInput())
+        return;
+    Apply();
+    accept();
+}
+
+void ShowFilmProperties(TFilmCanvas& canvas)
+{
+    TFormFilmProperties dialog(canvas);
+    dialog.exec();
+}
