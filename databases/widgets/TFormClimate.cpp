@@ -438,10 +438,26 @@ QWidget* TFormClimate::BuildHumidityPages()
     auto* cenView = new QChartView(m_crtCEN, m_cenTabs);
     cenView->setObjectName(QStringLiteral("crtCEN"));
     m_cenTabs->addTab(cenView, Tr("Graph"));
-    m_etbCEN = new QTableWidget(0, 2, m_cenTabs);
+    // The moisture-load table with its own row actions on the side's function.
+    auto* tablePage = new QWidget(m_cenTabs);
+    auto* tableLayout = new QVBoxLayout(tablePage);
+    m_etbCEN = new QTableWidget(0, 2, tablePage);
     m_etbCEN->setObjectName(QStringLiteral("etbCEN"));
     m_etbCEN->verticalHeader()->hide();
-    m_cenTabs->addTab(m_etbCEN, Tr("Table"));
+    tableLayout->addWidget(m_etbCEN);
+    auto* rowActions = new QHBoxLayout;
+    const char* actionNames[] = { "btnCENNew", "btnCENInsert", "btnCENDelete" };
+    const char* actionTexts[] = { "New", "Insert", "Delete" };
+    for (int i = 0; i < 3; ++i) {
+        m_cenRowActions[size_t(i)] = new QPushButton(Tr(actionTexts[i]), tablePage);
+        m_cenRowActions[size_t(i)]->setObjectName(QLatin1String(actionNames[i]));
+        rowActions->addWidget(m_cenRowActions[size_t(i)]);
+    }
+    tableLayout->addLayout(rowActions);
+    m_cenTabs->addTab(tablePage, Tr("Table"));
+    connect(m_cenRowActions[0], &QPushButton::clicked, this, [this] { FunctionRowAction(0); });
+    connect(m_cenRowActions[1], &QPushButton::clicked, this, [this] { FunctionRowAction(1); });
+    connect(m_cenRowActions[2], &QPushButton::clicked, this, [this] { FunctionRowAction(2); });
     cenLayout->addWidget(m_cenTabs);
     m_nbRF->addWidget(cen);
     connect(m_coxCENMoistureLoad, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -459,6 +475,13 @@ QWidget* TFormClimate::BuildHumidityPages()
             f->SetX(item->row(), item->text());
         else
             f->SetY(item->row(), item->text());
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                LoadCurves();
+                ShowHumiditySettings();
+            },
+            Qt::QueuedConnection);
     });
 
     auto* tc89 = new QWidget(m_nbRF);
@@ -848,10 +871,16 @@ void TFormClimate::StoreWTACell(bool temperature, int row, const QString& text)
     } else {
         row == 0 ? m_climate->SetWTARHMean(text) : m_climate->SetWTARHAmpl(text);
     }
-    // A committed cell reads the curves again; the sine curves of both quantities belong together.
-    LoadCurves();
-    ShowTemperatureSettings();
-    ShowHumiditySettings();
+    // A committed cell reads the curves again; the sine curves of both quantities belong together. The
+    // tables are refilled once the cell's own change has finished, not inside it.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            LoadCurves();
+            ShowTemperatureSettings();
+            ShowHumiditySettings();
+        },
+        Qt::QueuedConnection);
 }
 
 void TFormClimate::ShowTemperatureSettings()
@@ -1041,6 +1070,27 @@ void TFormClimate::AshraeChanged(bool both)
     LoadCurves();
     if (both || temperatureChanged)
         ShowTemperatureSettings();
+    ShowHumiditySettings();
+}
+
+void TFormClimate::FunctionRowAction(int action)
+{
+    if (!m_climate)
+        return;
+    IFunction* f = m_climate->GetMoistureLoadFunction();
+    if (!f)
+        return;
+    const int row = m_etbCEN->currentRow();
+    if (action == 0) {
+        f->Add();
+    } else if (action == 1) {
+        f->Insert(std::max(0, row));
+    } else {
+        if (row < 0 || row >= f->Count())
+            return;
+        f->Delete(row);
+        LoadCurves();
+    }
     ShowHumiditySettings();
 }
 

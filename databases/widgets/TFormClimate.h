@@ -93,6 +93,9 @@ public:
     void wedCENTempChange();
     void wedCENTempExit();
     void coxASHACHChange();
+    // The moisture-load table's row actions on the side's function: 0 appends an empty point, 1 inserts
+    // one before the current row, 2 deletes the current row and reads the curves again.
+    void FunctionRowAction(int action);
 
     TClimateImpl* Climate() const { return m_climate; }
     const ClimateCurves& Curves() const { return m_curves; }
@@ -119,6 +122,8 @@ public:
     QTableWidget* WTAHumidityTable() const { return m_etbWTARH; }
     TVELMEdit* EN13788Temperature() const { return m_wedCENTemp; }
     QComboBox* EN13788MoistureLoad() const { return m_coxCENMoistureLoad; }
+    QTableWidget* EN13788Table() const { return m_etbCEN; }
+    QTabWidget* EN13788Tabs() const { return m_cenTabs; }
     QComboBox* EN15026MoistureLoad() const { return m_coxTC89MoistureLoad; }
     QComboBox* ASHRAESystem() const { return m_coxASHACSystem; }
     QComboBox* ASHRAEConstruction() const { return m_coxASHACH; }
@@ -190,6 +195,7 @@ private:
     QTabWidget* m_cenTabs = nullptr;
     QChart* m_crtCEN = nullptr;
     QTableWidget* m_etbCEN = nullptr;
+    std::array<QPushButton*, 3> m_cenRowActions {};
     QComboBox* m_coxTC89MoistureLoad = nullptr;
     QChart* m_crtTC89 = nullptr;
     QLabel* m_lblASHVolume = nullptr;

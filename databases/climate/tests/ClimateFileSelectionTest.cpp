@@ -151,22 +151,23 @@ TEST(ClimateFileSelectionTest, SidecarWriterKeepsWhatItDoesNotChange)
     }
 }
 
-TEST(ClimateFileSelectionTest, ASidecarInAFolderThatCannotBeWrittenReportsAnError)
+TEST(ClimateFileSelectionTest, ASidecarThatCannotBeWrittenReportsAnError)
 {
     QTemporaryDir dir;
-    const QString folder = dir.filePath(QStringLiteral("locked"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(folder).isWritable())
-        GTEST_SKIP() << "the folder stays writable (running with elevated rights)";
-    GeoDataSidecar sidecar(folder + QStringLiteral("/site.try"));
+    // Its folder is a plain file: nothing can be created in it, whatever the rights of the user.
+    const QString notAFolder = dir.filePath(QStringLiteral("plain"));
+    WriteBytes(notAFolder, "x");
+    GeoDataSidecar sidecar(notAFolder + QStringLiteral("/site.try"));
     QString error;
     ASSERT_TRUE(sidecar.Load(error));
     sidecar.UpdateSiteValues(Edits(std::nullopt, std::nullopt, std::nullopt, "1"));
     EXPECT_FALSE(sidecar.Save(error));
-    EXPECT_FALSE(error.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(sidecar.Path()));
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_TRUE(error.contains(sidecar.Path())) << error.toStdString();
+    // A sidecar that is no file cannot be read.
+    const QString folderInItsPlace = dir.filePath(QStringLiteral("b.try.agd"));
+    ASSERT_TRUE(QDir().mkpath(folderInItsPlace));
+    GeoDataSidecar unreadable(dir.filePath(QStringLiteral("b.try")));
+    EXPECT_FALSE(unreadable.Load(error));
 }
 
 // A user's TRY file without a sidecar: only the time zone is asked of the user.

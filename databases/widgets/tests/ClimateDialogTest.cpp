@@ -33,6 +33,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -247,6 +248,64 @@ TEST_F(ClimateDialog, TheShiftWarningOnlyForAnotherFile)
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Temperature Shift 2 ") + PQUnitText(17, 0, false));
     EXPECT_TRUE(form.CurvesLoaded());
+}
+
+TEST_F(ClimateDialog, SineCurveTablesShowPresetsAndTheUsersOwnCurve)
+{
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(1);
+    Interior().SetWTAMoistureLoadID(2);
+    Interior().SetWTAIsTempConstant(true);
+    TFormClimate& form = FormFor(dialog, 1);
+    ASSERT_TRUE(form.CurvesLoaded());
+    QTableWidget& t = *form.WTATemperatureTable();
+    QTableWidget& rh = *form.WTAHumidityTable();
+    // A preset: three read-only rows with the preset's values, whatever "Constant" says.
+    ASSERT_EQ(t.rowCount(), 3);
+    EXPECT_EQ(t.item(0, 1)->text(), QStringLiteral("21"));
+    EXPECT_EQ(t.item(1, 1)->text(), QStringLiteral("1"));
+    EXPECT_FALSE(t.item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(rh.item(0, 1)->text(), QStringLiteral("55"));
+    EXPECT_EQ(rh.item(1, 1)->text(), QStringLiteral("5"));
+
+    // The user's own curve with a constant temperature: one editable row; a typed mean is stored.
+    Interior().SetWTATempMean(QStringLiteral("20"));
+    form.WTAMoistureLoad()->setCurrentIndex(4);
+    EXPECT_EQ(Interior().GetWTAMoistureLoadID(), 4);
+    ASSERT_EQ(t.rowCount(), 1);
+    EXPECT_TRUE(t.item(0, 1)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(t.item(0, 1)->text(), QStringLiteral("20"));
+    t.item(0, 1)->setText(QStringLiteral("19,5"));
+    EXPECT_EQ(Interior().GetWTATempMean(), QStringLiteral("19,5"));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.CurvesLoaded());
+    EXPECT_NEAR(form.Curves().temperature.front(), 19.5, 1e-6);
+    EXPECT_EQ(rh.rowCount(), 3);
+}
+
+TEST_F(ClimateDialog, TheMoistureLoadTableEditsTheSidesFunction)
+{
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(2);
+    Interior().SetEN13788MoistureLoadID(2);
+    Interior().SetEN13788Temp(QStringLiteral("20"));
+    TFormClimate& form = FormFor(dialog, 1);
+    EXPECT_FALSE(form.EN13788Tabs()->isTabVisible(1)); // a humidity class: no table
+    form.EN13788MoistureLoad()->setCurrentIndex(4);
+    EXPECT_EQ(Interior().GetEN13788MoistureLoadID(), 4);
+    EXPECT_TRUE(form.EN13788Tabs()->isTabVisible(1));
+    IFunction& f = *Interior().GetMoistureLoadFunction();
+    const int before = f.Count();
+    EXPECT_EQ(form.EN13788Table()->rowCount(), before);
+    form.FunctionRowAction(0);
+    EXPECT_EQ(f.Count(), before + 1);
+    EXPECT_EQ(form.EN13788Table()->rowCount(), before + 1);
+    form.EN13788Table()->item(before, 0)->setText(QStringLiteral("40"));
+    EXPECT_EQ(f.GetX(before), QStringLiteral("40"));
+    form.EN13788Table()->setCurrentCell(before, 0);
+    form.FunctionRowAction(2);
+    EXPECT_EQ(f.Count(), before);
+    QCoreApplication::processEvents();
 }
 
 TEST_F(ClimateDialog, TheAirChangeRateOfTheConstructions)

@@ -3,6 +3,8 @@
 // questions before closing, a user's TRY file with its sidecar, the range check, the messages of
 // "Browse...", and a WET file's details; each dialog saved once as a picture in the build folder.
 #include "ClimateFileType.h"
+#include "DatabaseConnection.h"
+#include "DatabaseServices.h"
 #include "FakeClimate.h"
 #include "GlobalSettings.h"
 #include "MessageHost.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -229,6 +232,45 @@ TEST_F(ClimateFileDialogs, AUserTryFileKeepsItsTimeZoneInTheSidecar)
     EXPECT_FALSE(values.contains(QStringLiteral("longitude")));
 }
 
+TEST_F(ClimateFileDialogs, HelpCancelAndASidecarThatCannotBeRead)
+{
+    ClimateSettingsServices services;
+    ScopedClimateSettings scopedServices(services);
+    std::vector<int> topics;
+    services.Config().SetHelpViewer([&topics](int topic) { topics.push_back(topic); });
+
+    const QString file = dir.filePath(QStringLiteral("site.try"));
+    WriteBytes(file, "data");
+    exterior.SetClimateSelectTypeID(1);
+    exterior.SetClimateFileName(file);
+    {
+        TFormClimateFileSelect form(exterior, connector);
+        form.HelpClick();
+        form.SetPage(0);
+        form.HelpClick();
+        EXPECT_EQ(topics, (std::vector<int> { 5011, 5010 }));
+        form.SetPage(1);
+        form.SiteEditControl(SiteValue::TimeZone)->setText(QStringLiteral("2"));
+        form.reject();
+    }
+    // Cancel writes nothing.
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".agd")));
+    EXPECT_EQ(exterior.GetClimateFileName(), file);
+
+    // A sidecar that cannot be read or written (here a folder in its place) asks whether to go on.
+    ASSERT_TRUE(QDir().mkpath(file + QStringLiteral(".agd")));
+    TFormClimateFileSelect form(exterior, connector);
+    form.SiteEditControl(SiteValue::TimeZone)->setText(QStringLiteral("2"));
+    messages.messages.clear();
+    messages.answers = { MessageAnswer::No, MessageAnswer::Yes };
+    EXPECT_FALSE(form.CloseQuery());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].text.endsWith(QStringLiteral("\nIgnore?")))
+        << messages.messages[0].text.toStdString();
+    EXPECT_EQ(messages.messages[0].style & MessageStyle::ButtonMask, MessageStyle::YesNo);
+    EXPECT_TRUE(form.CloseQuery()); // ignored
+}
+
 TEST_F(ClimateFileDialogs, AFileThatCannotBeOpenedWarnsOnlyThroughBrowse)
 {
     const QString missing = dir.filePath(QStringLiteral("gone.epw"));
@@ -308,6 +350,50 @@ TEST_F(ClimateFileDialogs, AWetFilesDetails)
     again.TempShift()->setText(QStringLiteral("2"));
     EXPECT_TRUE(again.Apply());
     EXPECT_EQ(interior.GetTempShift(), QStringLiteral("2"));
+}
+
+// The stock database's map: San Francisco picked by a click on its marker.
+TEST(ClimateFileSelectionOnTheStockMap, ALocationPickedOnTheMap)
+{
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(BuildStockDatabase(dir.filePath(StockDatabaseFileName()), error)) << error.toStdString();
+    GlobalSettings settings;
+    settings.databaseFile = dir.filePath(DefaultUserDatabaseFileName());
+    settings.climateFolder
+        = QDir::cleanPath(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../data/climate")) + QLatin1Char('/');
+    ScopedGlobalSettings scopedSettings(settings);
+    ScriptedMessageHost messages;
+    ScopedMessageHost scopedMessages(messages);
+    DatabaseServices services;
+    ClimateSettingsServices climate;
+    ScopedClimateSettings scopedClimate(climate);
+    climate.InitClimateModule(services);
+    ASSERT_EQ(CurrentDBClimate().Maps.size(), 1u);
+
+    TKlima_LSR record;
+    TClimateImpl& side = *climate.Exterior();
+    side.SetRecord(&record);
+    side.SetClimateSelectTypeID(0);
+    side.SetClimateFileID(0);
+    TFormClimateFileSelect form(side, climate.Connector());
+    form.resize(900, 640);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.MapList()->currentText(), QStringLiteral("California"));
+    TPictureEdit& map = *form.Map();
+    const TDBClimateLoc& sf = CurrentDBClimate().Maps[0].Locations[0];
+    QTest::mouseClick(&map, Qt::LeftButton, {}, map.PictureToClient(QPointF(sf.PosX, sf.PosY)));
+    EXPECT_EQ(form.Locations()->currentItem()->text(), QStringLiteral("San Francisco"));
+    EXPECT_EQ(form.Files()->currentRow(), 0);
+    EXPECT_EQ(form.LocationValue(0)->text(), QStringLiteral("122.40  West"));
+    EXPECT_TRUE(form.grab().save(ShotPath("climate_file_select_stock_map.png"), "PNG"));
+    ASSERT_TRUE(form.CloseQuery());
+    form.StoreChoice();
+    EXPECT_EQ(side.GetClimateFileID(), 1);
+    EXPECT_EQ(
+        GetClimateFileName(side), settings.climateFolder + QStringLiteral("USA_CA_San_Francisco_TMY3.epw"));
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 } // namespace
