@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDateEdit>
 #include <QEvent>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
@@ -43,6 +44,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
@@ -127,6 +129,54 @@ SineCurvePresets Presets()
         return module->Presets();
     return MakeSineCurvePresets(QDate::currentDate().year());
 }
+
+// The cell editors of the climate tables: a number edit (negative numbers only where `negative` allows
+// them) and, for the day of the maximum, a date edit in the system's short date format.
+class ClimateCellDelegate final : public QStyledItemDelegate {
+public:
+    ClimateCellDelegate(std::function<bool(const QModelIndex&)> negative, int dateRow, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_negative(std::move(negative))
+        , m_dateRow(dateRow)
+    {
+    }
+
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        if (index.row() == m_dateRow) {
+            auto* date = new QDateEdit(parent);
+            date->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
+            date->setCalendarPopup(true);
+            return date;
+        }
+        auto* edit = new TVELMEdit(parent);
+        edit->SetEditType(TVELMEdit::etFloat);
+        edit->SetAllowNegativ(m_negative(index));
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        const QString text = index.data(Qt::EditRole).toString();
+        if (auto* date = qobject_cast<QDateEdit*>(editor))
+            date->setDate(QLocale::system().toDate(text, QLocale::ShortFormat));
+        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            edit->setText(text);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* date = qobject_cast<QDateEdit*>(editor))
+            model->setData(index, QLocale::system().toString(date->date(), QLocale::ShortFormat));
+        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+            model->setData(index, edit->text());
+    }
+
+private:
+    std::function<bool(const QModelIndex&)> m_negative;
+    int m_dateRow; // -1: none
+};
 
 } // namespace
 
@@ -318,6 +368,9 @@ QWidget* TFormClimate::BuildTemperaturePages()
     wta->setObjectName(QStringLiteral("ctWTA"));
     auto* wtaLayout = new QVBoxLayout(wta);
     m_etbWTATemp = new QTableWidget(3, 2, wta);
+    // Only the mean temperature may be negative.
+    m_etbWTATemp->setItemDelegate(
+        new ClimateCellDelegate([](const QModelIndex& index) { return index.row() == 0; }, 2, m_etbWTATemp));
     m_etbWTATemp->setObjectName(QStringLiteral("etbWTATemp"));
     m_etbWTATemp->setHorizontalHeaderLabels({ Tr("Adjustments"), QString() });
     m_etbWTATemp->verticalHeader()->hide();
@@ -402,6 +455,8 @@ QWidget* TFormClimate::BuildHumidityPages()
     wta->setObjectName(QStringLiteral("ctWTA"));
     auto* wtaLayout = new QVBoxLayout(wta);
     m_etbWTARH = new QTableWidget(3, 2, wta);
+    m_etbWTARH->setItemDelegate(
+        new ClimateCellDelegate([](const QModelIndex&) { return false; }, 2, m_etbWTARH));
     m_etbWTARH->setObjectName(QStringLiteral("etbWTARH"));
     m_etbWTARH->setHorizontalHeaderLabels({ Tr("Adjustments"), QString() });
     m_etbWTARH->verticalHeader()->hide();
@@ -442,6 +497,9 @@ QWidget* TFormClimate::BuildHumidityPages()
     auto* tablePage = new QWidget(m_cenTabs);
     auto* tableLayout = new QVBoxLayout(tablePage);
     m_etbCEN = new QTableWidget(0, 2, tablePage);
+    // Temperatures below 0 in the first column; the moisture load is never negative.
+    m_etbCEN->setItemDelegate(
+        new ClimateCellDelegate([](const QModelIndex& index) { return index.column() == 0; }, -1, m_etbCEN));
     m_etbCEN->setObjectName(QStringLiteral("etbCEN"));
     m_etbCEN->verticalHeader()->hide();
     tableLayout->addWidget(m_etbCEN);

@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QDir>
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
@@ -32,6 +33,7 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -281,6 +283,19 @@ TEST_F(ClimateDialog, SineCurveTablesShowPresetsAndTheUsersOwnCurve)
     ASSERT_TRUE(form.CurvesLoaded());
     EXPECT_NEAR(form.Curves().temperature.front(), 19.5, 1e-6);
     EXPECT_EQ(rh.rowCount(), 3);
+
+    // The cell editors: negative numbers for the mean temperature only, a date edit for the maximum.
+    const auto editor = [](QTableWidget& table, int row) {
+        return std::unique_ptr<QWidget>(table.itemDelegate()->createEditor(
+            table.viewport(), QStyleOptionViewItem(), table.model()->index(row, 1)));
+    };
+    const auto mean = editor(t, 0);
+    ASSERT_NE(qobject_cast<TVELMEdit*>(mean.get()), nullptr);
+    EXPECT_TRUE(qobject_cast<TVELMEdit*>(mean.get())->AllowNegativ());
+    const auto rhMean = editor(rh, 0);
+    ASSERT_NE(qobject_cast<TVELMEdit*>(rhMean.get()), nullptr);
+    EXPECT_FALSE(qobject_cast<TVELMEdit*>(rhMean.get())->AllowNegativ());
+    EXPECT_NE(qobject_cast<QDateEdit*>(editor(rh, 2).get()), nullptr);
 }
 
 TEST_F(ClimateDialog, TheMoistureLoadTableEditsTheSidesFunction)
