@@ -3,6 +3,7 @@
 // climate module started on a stock database: the five kinds (one picture each), the linked interior,
 // a KLI climate, the EN 13788 temperature, the shift warning, the ASHRAE 160 air change rate, a file the
 // catalogue does not know, and the viewer's variant.
+#include "ApplicationShell.h"
 #include "ClimateAnalysisPage.h"
 #include "ClimateDialogRules.h"
 #include "ClimateFileType.h"
@@ -16,8 +17,10 @@
 #include "TClimateDataConnector.h"
 #include "TClimateImpl.h"
 #include "TFormClimate.h"
+#include "TForm_KlimaAuswahl.h"
 #include "TKlima_LSR.h"
 #include "TPQTable.h"
+#include "TVELMModule.h"
 #include "UnitSystem.h"
 #include "ValidatingEdits.h"
 
@@ -380,6 +383,65 @@ TEST_F(ClimateDialog, TheViewersVariant)
     messages.messages.clear();
     outside.btnClimateFileSelectClick();
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A shell whose climate page is the real page host; every other page is a null page.
+class ClimatePageShell final : public ApplicationShell {
+public:
+    TreeNodeHandle AddChild(TreeNodeHandle, const QString&, int, int, TLS_Typ*) override { return {}; }
+    void SetNodeCaption(TreeNodeHandle, const QString&) override { }
+    QString NodeCaption(TreeNodeHandle) const override { return {}; }
+    TLS_Typ* NodeRecord(TreeNodeHandle) const override { return nullptr; }
+    TreeNodeHandle NodeParent(TreeNodeHandle) const override { return {}; }
+    std::vector<TreeNodeHandle> Children(TreeNodeHandle) const override { return {}; }
+    void SelectNode(TreeNodeHandle) override { }
+    TreeNodeHandle SelectedNode() const override { return {}; }
+    void ClearProjectPopupMenu() override { }
+    void EnableControls(bool) override { }
+    void UnitSystemChanged() override { }
+    bool ActivateSelectedNode() override { return true; }
+    void UpdateProjectCaption() override { }
+    void NotifyPostProcsClosed() override { }
+    InputPage& InputPageOf(InputPageKind kind) override
+    {
+        if (kind == InputPageKind::ClimateHost)
+            return host;
+        m_others.push_back(std::make_unique<NullInputPage>(kind));
+        return *m_others.back();
+    }
+    void DockInputPage(InputPage&) override { }
+
+    TForm_KlimaAuswahl host;
+
+private:
+    std::vector<std::unique_ptr<NullInputPage>> m_others;
+};
+
+// The climate page of a case shows each side with the registered dialog, embedded in the side's tab.
+TEST_F(ClimateDialog, TheClimatePageOfACaseShowsBothSides)
+{
+    TVELMModuleFactory factory;
+    ScopedModuleFactory scopedFactory(factory);
+    RegisterClimateDialog();
+    ClimatePageShell shell;
+    ScopedShell scopedShell(shell);
+    shell.host.resize(1100, 800);
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(3);
+    for (int side = 0; side < 2; ++side) {
+        SCOPED_TRACE(side);
+        record.ShowSidePage(side);
+        TVELMModule* module = factory.GetModule(QLatin1String(ClimateDialogClassName));
+        ASSERT_NE(module, nullptr);
+        auto* dialogModule = dynamic_cast<TClimateDialog*>(module);
+        ASSERT_NE(dialogModule, nullptr);
+        auto* form = dynamic_cast<TFormClimate*>(dialogModule->Form());
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->parent(), shell.host.PageParent(side));
+        EXPECT_EQ(form->Climate(), side == 0 ? &Exterior() : &Interior());
+        EXPECT_TRUE(form->CurvesLoaded());
+        factory.ReleaseModule(module);
+    }
 }
 
 } // namespace
