@@ -1,0 +1,1244 @@
+// SPDX-License-Identifier: MIT
+// VELM's main window: start-up, run commands, batch runs and closing.
+#include "TForm_Hauptfenster.h"
+
+#include "AsciiDefinitions.h"
+#include "AsciiExport.h"
+#include "CaseInputs.h"
+#include "ClimateModule.h"
+#include "ClimateSummary.h"
+#include "DBLookups.h"
+#include "Daten_Typ.h"
+#include "EndFromClimate.h"
+#include "FilmSourceOpen.h"
+#include "GlobalSettings.h"
+#include "LegacyClimate.h"
+#include "MessageHost.h"
+#include "SorvaneBinding.h"
+#include "TBauteil_LSR.h"
+#include "TClimateDataConnector.h"
+#include "TDBClimate.h"
+#include "TDBClimateAccess.h"
+#include "TDane.h"
+#include "TErgRechnung_LSR.h"
+#include "TForm_Bauteile.h"
+#include "TForm_Datenbank_Help_Materialien.h"
+#include "TForm_GHLogo.h"
+#include "TForm_GemDateiAuswahl.h"
+#include "TForm_Kenndaten.h"
+#include "TForm_KlimaAuswahl.h"
+#include "TForm_Variante.h"
+#include "TForm_ZeitProfileVerlaufe.h"
+#include "TGrafika_TypLS.h"
+#include "TKenndaten.h"
+#include "TKlima_LSR.h"
+#include "TOberflacheUbergang_LSR.h"
+#include "TOptionen.h"
+#include "TPQTable.h"
+#include "TReOpenList.h"
+#include "TSteuerParameter_LSR.h"
+#include "TVariante_LSR.h"
+#include "Tstan.h"
+#include "UnitSystem.h"
+#include "VELMTranslator.h"
+#include "WarningList.h"
+#include "WorkFolder.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr int kHandleRole = Qt::UserRole + 1;
+constexpr int kRecordRole = Qt::UserRole + 2;
+constexpr int kImageRole = Qt::UserRole + 3;
+
+// The component editor as an input page: binds the current case's component and switches its tabs.
+class ComponentInputPage final : public InputPage {
+public:
+    explicit ComponentInputPage(TForm_Bauteile& form)
+        : m_form(form)
+    {
+    }
+    InputPageKind Kind() const override { return InputPageKind::Component; }
+    void Bind(TLS_Typ* record) override { m_form.SetComponent(dynamic_cast<TBauteil_LSR*>(record)); }
+    bool IsVisible() const override { return m_form.isVisible(); }
+    void Show() override { m_form.show(); }
+    void Hide() override { m_form.hide(); }
+    int ActivePageIndex() const override
+    {
+        return m_form.PageControl1 ? m_form.PageControl1->currentIndex() : 0;
+    }
+    void SetActivePageIndex(int index) override
+    {
+        if (m_form.PageControl1 && index >= 0 && index < m_form.PageControl1->count())
+            m_form.PageControl1->setCurrentIndex(index);
+    }
+    QObject* PageParent(int index) override
+    {
+        return m_form.PageControl1 ? m_form.PageControl1->widget(index) : nullptr;
+    }
+
+private:
+    TForm_Bauteile& m_form;
+};
+
+QString JoinSummaryLines(const QStringList& labels, const QStringList& values)
+{
+    QStringList lines;
+    for (qsizetype i = 0; i < std::max(labels.size(), values.size()); ++i) {
+        QString line = (i < labels.size() ? labels[i] : QString()) + QLatin1Char(' ')
+            + (i < values.size() ? values[i] : QString());
+        line.replace(QStringLiteral("\r\n"), QStringLiteral("; "))
+            .replace(QLatin1Char('\n'), QStringLiteral("; "));
+        lines.append(line.trimmed());
+    }
+    return lines.join(QStringLiteral("; "));
+}
+
+// The project file name with the extension ".v5p".
+QString WithV5PExtension(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".v5p"));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------- creation
+
+TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* parent)
+    : QMainWindow(parent)
+    , m_lookups(std::make_unique<TDBdata>())
+    , m_materialBrowser(std::make_unique<MaterialBrowserHost>())
+    , m_climateSettings(std::make_unique<ClimateSettingsServices>())
+{
+    setObjectName(QStringLiteral("TForm_Hauptfenster"));
+    SetDBLookups(m_lookups.get());
+    SetMaterialBrowserHost(m_materialBrowser.get());
+    m_materialBrowser->parent = this;
+    m_services.releaseDatabaseHelpWindows = [this] { m_materialBrowser->Release(); };
+
+    // 2. Installation settings; 4. the command line.
+    InitGlobalSettings();
+    m_parameters = TVelmParameters::FromArguments(arguments);
+    m_context.runMode = m_parameters.RunMode;
+
+    // The program state loads the options file; the project document starts a new project.
+    m_state = std::make_unique<Tstan>();
+    m_state->ConnectContext(m_context);
+    m_state->LoadConfiguration();
+    m_document = std::make_unique<Daten_Typ>(*m_state);
+    m_document->ConnectContext(m_context, m_questions);
+    m_document->chooseEntry = &ChooseSharedProjectEntry;
+    ConnectProjectRoot(
+        m_context, [this]() -> const TDane* { return m_document ? &m_document->Current() : nullptr; });
+
+    BuildControls();
+    BuildInputPages();
+
+    // 8. Caption and application title.
+    const GlobalSettings& settings = CurrentGlobalSettings();
+    const QString title = settings.mainCaption.isEmpty() ? QStringLiteral("VELM") : settings.mainCaption;
+    setWindowTitle(title);
+    QApplication::setApplicationDisplayName(title);
+
+    // 10. Unit system of the program's options; 11. a new project takes the program's options.
+    UnitSystemScope units(m_state->Options().GetLongInt(TOptionen::fUnitsID));
+    units.Keep();
+    m_document->NewProjectData();
+    m_document->CreateClipboard();
+    m_state->Options().KopiujNaP(m_document->Current().Options());
+    m_state->TakeProjectOptions(m_document->Current().Options());
+    HasV5PName = false;
+
+    // 15. The start-up work follows once the window exists.
+    QTimer::singleShot(10, this, [this] { StartUp(); });
+}
+
+TForm_Hauptfenster::~TForm_Hauptfenster()
+{
+    // FormDestroy: every post-processor hears "Closed" for every case, the work folder is emptied, the
+    // options are saved; then the project, the climate module and the connection go.
+    if (m_started && !m_startUpFailed) {
+        ClearWorkFolder();
+        m_state->SaveConfiguration(this, false);
+    }
+    m_nodes.clear();
+    if (m_tree) {
+        const QSignalBlocker blocker(m_tree);
+        m_tree->clear();
+    }
+    m_context.currentInputPage = nullptr;
+    // The pages let go of the project's records before these go.
+    for (int k = 0; k < InputPageKindCount; ++k)
+        InputPageOf(InputPageKind(k)).Bind(nullptr);
+    m_document.reset();
+    if (m_climateTreeInstalled)
+        SetCurrentDBClimate(m_previousClimateTree);
+    m_climateTree.reset();
+    m_climateModule.reset();
+    m_database.Close();
+    SetMaterialBrowserHost(nullptr);
+    SetDBLookups(nullptr);
+    const QString folder = [] {
+        try {
+            return WorkFolder();
+        } catch (...) {
+            return QString();
+        }
+    }();
+    if (!folder.isEmpty())
+        QDir(folder).rmdir(folder);
+}
+
+void TForm_Hauptfenster::BuildControls()
+{
+    resize(1024, 720);
+    m_projectMenu = menuBar()->addMenu(TranslateText(QStringLiteral("&Project")));
+    m_projectMenu->setObjectName(QStringLiteral("Projekt1"));
+    m_reopenMenu = m_projectMenu->addMenu(TranslateText(QStringLiteral("Reopen")));
+    QAction* close = m_projectMenu->addAction(TranslateText(QStringLiteral("&Close")));
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* runMenu = menuBar()->addMenu(TranslateText(QStringLiteral("Run")));
+    m_actRun = runMenu->addAction(
+        style()->standardIcon(QStyle::SP_MediaPlay), TranslateText(QStringLiteral("&Run Calculation")));
+    m_actRun->setShortcut(QKeySequence(Qt::Key_F5));
+    m_actRunAll = runMenu->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward),
+        TranslateText(QStringLiteral("Run all Calculations")));
+    m_actRunFilm = runMenu->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward),
+        TranslateText(QStringLiteral("Run Calculation with &Film")));
+    m_actRunFilm->setShortcut(QKeySequence(Qt::Key_F6));
+    connect(m_actRun, &QAction::triggered, this, [this] { Rechnen2Click(true); });
+    connect(m_actRunAll, &QAction::triggered, this, [this] { mniRunAllClick(true); });
+    connect(m_actRunFilm, &QAction::triggered, this, [this] { RechnenFilm1ClickNew(true); });
+
+    m_toolBar = addToolBar(QStringLiteral("ToolBar1"));
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->addAction(m_actRun);
+    m_toolBar->addAction(m_actRunAll);
+    m_toolBar->addAction(m_actRunFilm);
+    m_postProcBar = addToolBar(QStringLiteral("tbrPostProc"));
+    m_postProcBar->setObjectName(QStringLiteral("tbrPostProc"));
+
+    auto* splitter = new QSplitter(this);
+    m_tree = new QTreeWidget(splitter);
+    m_tree->setObjectName(QStringLiteral("TreeView_Project"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setMinimumWidth(220);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { SelectionChanged(); });
+
+    auto* right = new QWidget(splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_projectName = new QLabel(right);
+    m_projectName->setObjectName(QStringLiteral("Panel_ProjectName"));
+    rightLayout->addWidget(m_projectName);
+    m_pageScroll = new QScrollArea(right);
+    m_pageScroll->setWidgetResizable(true);
+    m_pagePanel = new QWidget;
+    m_pagePanel->setObjectName(QStringLiteral("Panel_E"));
+    m_pagePanel->setLayout(new QVBoxLayout);
+    m_pagePanel->layout()->setContentsMargins(0, 0, 0, 0);
+    m_pageScroll->setWidget(m_pagePanel);
+    rightLayout->addWidget(m_pageScroll, 1);
+    m_logo = new QLabel(m_pagePanel);
+    m_logo->setObjectName(QStringLiteral("Image1"));
+    m_logo->hide();
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(splitter);
+
+    m_statusUnits = new QLabel(TranslateText(QStringLiteral("Units: ")), this);
+    m_statusComponent = new QLabel(TranslateText(QStringLiteral("Component : ")), this);
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(m_statusUnits);
+    statusBar()->addWidget(m_statusComponent, 1);
+
+    // 6. Recent files under the program's settings, ten entries by default.
+    m_reopen = new TReOpenList(
+        QStringLiteral("Software/QOR-Software/VELM5/ReOpen"), 10, m_reopenMenu, nullptr, this);
+    m_reopen->OnClick = [this] {
+        FileToOpen = m_reopen->GetSelectedFile();
+        OpenProject(false);
+    };
+}
+
+void TForm_Hauptfenster::BuildInputPages()
+{
+    m_casePage = new TForm_Variante(m_pagePanel);
+    m_characteristicsPage = new TForm_Kenndaten(m_pagePanel);
+    m_controlPage = new TForm_ZeitProfileVerlaufe(m_pagePanel);
+    m_climatePage = new TForm_KlimaAuswahl(m_pagePanel);
+    m_componentEditor = new TForm_Bauteile(m_pagePanel);
+    m_componentEditor->showMaterialBrowser = [] { ShowMaterialBrowser(0); };
+    m_componentPage = std::make_unique<ComponentInputPage>(*m_componentEditor);
+    for (QWidget* page : std::initializer_list<QWidget*> {
+             m_casePage, m_characteristicsPage, m_controlPage, m_climatePage, m_componentEditor }) {
+        m_pagePanel->layout()->addWidget(page);
+        page->hide();
+    }
+    for (int k = 0; k < InputPageKindCount; ++k)
+        m_nullPages.push_back(std::make_unique<NullInputPage>(InputPageKind(k)));
+}
+
+// -------------------------------------------------------------------------------------------- start-up
+
+void TForm_Hauptfenster::StartUp()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // 1. Disabled meanwhile; hidden in a batch run.
+    setEnabled(false);
+    if (m_parameters.IsBatch)
+        hide();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+
+    // 3. The database: the user's file named by the settings, else the one in the user's data folder.
+    const GlobalSettings& settings = CurrentGlobalSettings();
+    const QString databaseFile = settings.databaseFile.isEmpty()
+        ? QDir(UserDataFolder()).filePath(DefaultUserDatabaseFileName())
+        : settings.databaseFile;
+    QString error;
+    bool ok = OpenDatabase(true, ProgramFileFolder(), databaseFile,
+        settings.superUserMode == 2 || settings.databaseEditing, m_database, error, &m_databaseVersion);
+
+    // 4. The climate module, whatever the database result; then the texts of quantities and checks.
+    if (!m_climateModule) {
+        m_climateModule = std::make_unique<ClimateModule>(
+            LoadSorvaneBinding(ProgramFileFolder()), QDate::currentDate().year());
+        m_climateSettings->InitClimateModule(m_services);
+    }
+    TranslateQuantityNames();
+    TranslateInputCheckTexts();
+
+    // 5. Lookups, climate catalogue and the current component's defaults.
+    if (ok) {
+        // A database error is shown by the lookups' start itself.
+        MessageInfo().Reset(this);
+        InstallSurfaceTransferDefaults(*m_lookups, [this]() -> TOberflacheUbergang_LSR* {
+            return m_context.currentComponent ? &m_context.currentComponent->Surface : nullptr;
+        });
+        ok = StartDatabaseLookups(*m_lookups, settings.languageId);
+    }
+    if (ok) {
+        TDBClimateAccess access;
+        m_climateTree = std::make_unique<TDBClimate>(
+            access, m_database.StockFile(), settings.languageId, settings.climateFolder);
+        m_previousClimateTree = SetCurrentDBClimate(m_climateTree.get());
+        m_climateTreeInstalled = true;
+        if (TBauteil_LSR* component = m_context.currentComponent)
+            component->SetDefaultRainCoefficients();
+    }
+
+    // 6-7.
+    QApplication::restoreOverrideCursor();
+    if (!ok) {
+        m_startUpFailed = true;
+        SetExitCode(VelmExit::StartUpFailed);
+        if (!error.isEmpty())
+            ShowMessageBox(this, error.left(250), TranslateText(QStringLiteral("Error")),
+                MessageStyle::Ok | MessageStyle::IconError);
+        // The remaining steps need the database: the program ends here.
+        Quit();
+        return;
+    }
+    setEnabled(true);
+    if (!m_parameters.IsBatch) {
+        raise();
+        activateWindow();
+    }
+    PaintLogo();
+    UpdateStatusBar();
+    RebuildProjectTree();
+
+    // 8. The project of the command line.
+    if (!m_parameters.ProjectFileName.isEmpty()) {
+        FileToOpen = m_parameters.ProjectFileName;
+        if (!OpenProject(false))
+            SetExitCode(VelmExit::ProjectNotOpened);
+    }
+
+    // 9. Without its language file the program does not run.
+    QString languageFile;
+    if (!LanguageFileAvailable(languageFile)) {
+        SetExitCode(VelmExit::StartUpFailed);
+        ShowNotice(TranslateText(QStringLiteral("Translation File ")) + QLatin1Char('"') + languageFile
+            + QLatin1Char('"') + QLatin1Char('\r') + TranslateText(QStringLiteral("is not available")));
+        Quit();
+        return;
+    }
+
+    // 11-12. Batch actions, then the end of a batch run. A project that did not open is not run.
+    if (m_parameters.IsBatch) {
+        if (m_exitCode == VelmExit::Done)
+            RunBatchActions();
+        Quit();
+        return;
+    }
+    if (!m_parameters.AsciiMask.isEmpty() || m_parameters.EndFromClimate)
+        RunBatchActions();
+
+    // 13. Post-processors.
+    BuildPostProcMenus();
+}
+
+bool TForm_Hauptfenster::LanguageFileAvailable(QString& languageFile) const
+{
+    if (languageFileAvailable)
+        return languageFileAvailable(languageFile);
+    languageFile = SetLanguageFile(QString());
+    if (languageFile.isEmpty())
+        languageFile = CurrentGlobalSettings().languageFile;
+    return !languageFile.isEmpty() && QFileInfo(languageFile).isFile();
+}
+
+void TForm_Hauptfenster::BuildPostProcMenus()
+{
+    // The post-processor list of host 0 fills the "Result Analysis" menu and `tbrPostProc` here.
+}
+
+void TForm_Hauptfenster::Quit()
+{
+    if (quitApplication) {
+        quitApplication(m_exitCode);
+        return;
+    }
+    // Queued: the event loop may not run yet when the start-up runs.
+    QMetaObject::invokeMethod(
+        qApp, [code = m_exitCode] { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+}
+
+void TForm_Hauptfenster::SetExitCode(int code)
+{
+    if (m_exitCode == VelmExit::Done)
+        m_exitCode = code;
+}
+
+void TForm_Hauptfenster::WriteOutput(const QString& line)
+{
+    if (standardOutput) {
+        standardOutput(line);
+        return;
+    }
+    const QByteArray bytes = line.toLocal8Bit();
+    std::fprintf(stdout, "%s\n", bytes.constData());
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------------------- logo, pages
+
+void TForm_Hauptfenster::PaintLogo()
+{
+    AboutInfo info;
+    info.version = CurrentGlobalSettings().programVersion;
+    info.release = QStringLiteral(VELM_RELEASE_TEXT);
+    info.databaseVersion = QString::number(m_databaseVersion.version) + QLatin1Char('.')
+        + QString::number(m_databaseVersion.stockNumber);
+    info.databaseFile = m_database.UserFile();
+    TForm_GHLogo form(info, true);
+    form.adjustSize();
+    form.ensurePolished();
+    const QPixmap picture = form.grab();
+    m_logo->setPixmap(picture);
+    m_logo->resize(picture.size());
+    m_logo->setVisible(!m_context.currentInputPage);
+    CenterLogo();
+}
+
+void TForm_Hauptfenster::CenterLogo()
+{
+    if (!m_logo)
+        return;
+    m_logo->move(std::max(0, (m_pagePanel->width() - m_logo->width()) / 2),
+        std::max(0, (m_pagePanel->height() - m_logo->height()) / 2));
+}
+
+void TForm_Hauptfenster::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    CenterLogo();
+}
+
+QColor TForm_Hauptfenster::PageTabTextColour(const QColor& fill)
+{
+    // The lightness on the 0..240 scale of the earlier system: (max + min) / 2 of the components, scaled.
+    const int maximum = std::max({ fill.red(), fill.green(), fill.blue() });
+    const int minimum = std::min({ fill.red(), fill.green(), fill.blue() });
+    const int lightness = ((maximum + minimum) * 240 + 255) / (2 * 255);
+    return lightness > 119 ? QColor(Qt::black) : QColor(Qt::white);
+}
+
+void TForm_Hauptfenster::DrawPageTab(QPainter& painter, const QRect& rect, const QString& caption,
+    bool active, const QColor& highlight, const QColor& brush)
+{
+    const QColor fill = active ? highlight : brush;
+    painter.fillRect(rect, fill);
+    painter.setPen(PageTabTextColour(fill));
+    painter.drawText(rect.left() + 4, rect.top() + 2 + painter.fontMetrics().ascent(), caption);
+}
+
+void TForm_Hauptfenster::ShowNotice(const QString& text)
+{
+    ShowMessageBox(this, text, windowTitle(), MessageStyle::Ok);
+}
+
+void TForm_Hauptfenster::ShowStoredMessage()
+{
+    if (!MessageInfo().Text().isEmpty())
+        MessageInfo().Show();
+}
+
+QLabel* TForm_Hauptfenster::StatusPanel(int index) const
+{
+    return index == 0 ? m_statusUnits : m_statusComponent;
+}
+
+void TForm_Hauptfenster::UpdateStatusBar()
+{
+    m_statusUnits->setText(TranslateFormat(
+        QStringLiteral("Units: %s"), IsIPUnits() ? QStringLiteral("IP") : QStringLiteral("SI")));
+    const TVariante_LSR* variant = m_context.currentCase;
+    if (variant && !variant->Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty()) {
+        const double stamp = variant->Statistics().GetDouble(TErgRechnung_LSR::fComputingDateStamp);
+        const QDate date = QDate(1899, 12, 30).addDays(qint64(std::floor(stamp)));
+        m_statusComponent->setText(TranslateText(QStringLiteral("Last Calculation: "))
+            + QLocale::c().toString(date, QStringLiteral("yyyy-MM-dd")));
+    } else {
+        m_statusComponent->setText(TranslateText(QStringLiteral("No calculation results available.")));
+    }
+}
+
+// ------------------------------------------------------------------------------------------- projects
+
+TVariante_LSR* TForm_Hauptfenster::CaseAt(int position) const
+{
+    TLista_TVariante_LSR& cases = m_document->Current().Cases();
+    return position >= 0 && position < cases.Count() ? cases.At(position) : nullptr;
+}
+
+int TForm_Hauptfenster::CaseCount() const
+{
+    return m_document->Current().Cases().Count();
+}
+
+bool TForm_Hauptfenster::OpenProject(bool dialog)
+{
+    Q_UNUSED(dialog); // the dialog belongs to the "&Open" command of the project menu
+    MessageInfo().Reset(this);
+    if (!m_parameters.IsBatch) {
+        m_document->IsProjectModified();
+        bool save = false;
+        if (AskSaveChanges(this, save))
+            return false;
+        if (save && HasV5PName)
+            m_document->Save(true);
+    }
+    HasV5PName = QFileInfo(FileToOpen).suffix().toUpper() == QStringLiteral("V5P");
+    m_context.projectFileName = QFileInfo(FileToOpen).absoluteFilePath();
+    bool opened = false;
+    if (QFileInfo(FileToOpen).isFile()) {
+        if (m_context.currentInputPage)
+            m_context.currentInputPage->Hide();
+        m_context.currentInputPage = nullptr;
+        try {
+            m_document->Open();
+            opened = true;
+        } catch (const std::exception& e) {
+            ShowNotice(TranslateText(QStringLiteral("Unknown VELM-Project-File:")) + QStringLiteral("\r\n\"")
+                + FileToOpen + QStringLiteral("\"\r\n") + QString::fromUtf8(e.what()));
+        } catch (...) {
+            ShowNotice(TranslateText(QStringLiteral("Unknown VELM-Project-File:")) + QStringLiteral("\r\n\"")
+                + FileToOpen + QStringLiteral("\""));
+        }
+        if (opened) {
+            QDir::setCurrent(QFileInfo(m_context.projectFileName).absolutePath());
+            const QString title = CurrentGlobalSettings().mainCaption;
+            QApplication::setApplicationDisplayName(
+                title + QStringLiteral(" : ") + QFileInfo(FileToOpen).fileName());
+            setWindowTitle(title + QStringLiteral("     ") + m_context.projectFileName);
+            UnitSystemScope units(m_document->Current().GetLongInt(TDane::fSystemUnitID));
+            units.Keep();
+            m_reopen->Add(m_context.projectFileName);
+        } else {
+            // Not a project: a new one stands in its place.
+            ClearWorkFolder();
+            m_document->FreeProjectData();
+            m_document->NewProjectData();
+            m_context.projectFileName.clear();
+            HasV5PName = false;
+        }
+        RebuildProjectTree();
+    } else {
+        ShowMessageBox(this,
+            TranslateText(QStringLiteral("File: ")) + FileToOpen
+                + TranslateText(QStringLiteral(" not found.")),
+            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
+    }
+    ShowStoredMessage();
+    // Projects of file version 33 name their climates in the older fields; the converted project counts as
+    // changed, so that closing offers to save it.
+    if (opened)
+        ConvertLegacyClimateSettings(m_document->Current());
+    return opened;
+}
+
+void TForm_Hauptfenster::RebuildProjectTree()
+{
+    m_rebuilding = true;
+    m_tree->setEnabled(false);
+    TDane& project = m_document->Current();
+    TLista_TVariante_LSR& cases = project.Cases();
+    if (cases.Count() == 0) {
+        auto variant = std::make_unique<TVariante_LSR>();
+        project.AddCase(*variant);
+        cases.Add(std::move(variant));
+    }
+    int current = 0;
+    for (int i = 0; i < cases.Count(); ++i) {
+        if (cases.At(i)->IsActive())
+            current = i;
+        cases.At(i)->SetBoolean(TVariante_LSR::fIsActive, false);
+    }
+    TVariante_LSR* variant = cases.At(current);
+    variant->MakeCurrent();
+    m_context.currentCaseIndex = current;
+    m_context.currentComponent = &variant->Component();
+    variant->SetBoolean(TVariante_LSR::fIsActive, true);
+
+    {
+        const QSignalBlocker blocker(m_tree);
+        m_tree->clear();
+        m_nodes.clear();
+    }
+    const TreeNodeHandle root
+        = AddChild({}, TranslateText(QStringLiteral("Project")), 5, 5, &project.Characteristics());
+    for (int i = 0; i < cases.Count(); ++i) {
+        cases.At(i)->AddToTree(i, root);
+        if (QTreeWidgetItem* item = Item(cases.At(i)->Node))
+            item->setExpanded(true);
+    }
+    if (QTreeWidgetItem* item = Item(root))
+        item->setExpanded(true);
+    m_rebuilding = false;
+    SelectNode(root);
+    UpdateStatusBar();
+    UpdateProjectCaption();
+    // The project as it stands now counts as saved.
+    m_document->Current().KopiujNaP(m_document->Saved());
+    m_tree->setEnabled(true);
+}
+
+// ----------------------------------------------------------------------------------------------- runs
+
+bool TForm_Hauptfenster::CheckRun(bool askOverwrite)
+{
+    TInfo& info = MessageInfo();
+    info.Reset(this);
+    SetWarningContext(m_context.currentCaseIndex);
+    TVariante_LSR* variant = m_context.currentCase;
+    if (!variant)
+        return false;
+    if (variant->Statistics().GetBoolean(TErgRechnung_LSR::fIsCalcBlocked)
+        && ShowMessageBox(this,
+               TranslateFormat(
+                   QStringLiteral("Calculation of current case is locked.%sIgnore ?"), QStringLiteral("\n")),
+               TranslateText(QStringLiteral("Warning")), MessageStyle::YesNo | MessageStyle::IconWarning)
+            != MessageAnswer::Yes)
+        return false;
+    if (askOverwrite && QFileInfo::exists(ResultFileName(CourseFileLetter))
+        && ShowMessageBox(this,
+               TranslateFormat(QStringLiteral("Results already exist for current case.%sOverwrite ?"),
+                   QStringLiteral("\n")),
+               TranslateText(QStringLiteral("Warning")), MessageStyle::YesNo | MessageStyle::IconQuestion)
+            != MessageAnswer::Yes)
+        return false;
+    if (!CheckCaseInputs() || info.Stopped()) {
+        info.Show();
+        return false;
+    }
+    const QString folder = ProjectFileFolder();
+    if (!folder.isEmpty())
+        QDir::setCurrent(folder);
+    IClimate& exterior = ExteriorClimate();
+    exterior.SetRecord(&variant->Climate());
+    QStringList labels, values;
+    ClimateSummaryText(exterior, labels, values);
+    m_context.runClimateDescription = JoinSummaryLines(labels, values);
+    return true;
+}
+
+CalculationOutcome TForm_Hauptfenster::CallCalculation(const CalculationWindow& window, bool moreCasesFollow)
+{
+    CalculationRequest request;
+    request.owner = this;
+    request.moreCasesFollow = moreCasesFollow;
+    if (m_parameters.IsBatch) {
+        // One progress line per tenth of the period at most.
+        auto lastTenth = std::make_shared<int>(0);
+        request.progress = [this, lastTenth](double elapsed, double period) {
+            if (period <= 0)
+                return;
+            const int tenth = int(std::floor(10.0 * elapsed / period + 1e-9));
+            if (tenth > *lastTenth && tenth <= 10) {
+                *lastTenth = tenth;
+                WriteOutput(QStringLiteral("  ") + QString::number(tenth * 10) + QStringLiteral(" %"));
+            }
+        };
+    }
+    if (!window) {
+        CalculationOutcome none;
+        none.errorText = TranslateText(QStringLiteral("The calculation is not available in this program."));
+        return none;
+    }
+    return window(request);
+}
+
+void TForm_Hauptfenster::ReportCaseFailure(const QString& reason)
+{
+    SetExitCode(VelmExit::CaseNotCalculated);
+    if (m_parameters.IsBatch && !reason.isEmpty())
+        ShowMessageBox(
+            this, reason, TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
+}
+
+void TForm_Hauptfenster::RunCurrentCase(bool interactive, const CalculationWindow& window)
+{
+    ClearWarningList();
+    TVariante_LSR* variant = m_context.currentCase;
+    if (CheckRun(interactive)) {
+        bool go = true;
+        if (!m_parameters.IsBatch)
+            go = ShowWarningList(this);
+        else
+            for (const QString& line : WarningLines())
+                ShowMessageBox(this, line, TranslateText(QStringLiteral("Warning")), MessageStyle::Ok);
+        if (go) {
+            NotifyPostProcs(QStringLiteral("NewData"), variant->GetLongInt(TVariante_LSR::fCaseID));
+            if (m_parameters.IsBatch)
+                WriteOutput(QStringLiteral("Case ") + QString::number(m_context.currentCaseIndex + 1)
+                    + QStringLiteral(": ") + variant->CaseName());
+            const CalculationOutcome outcome = CallCalculation(window, false);
+            if (!outcome.completed)
+                ReportCaseFailure(outcome.errorText);
+            m_state->modified = true;
+        }
+    } else {
+        ShowStoredMessage();
+        ReportCaseFailure(QString());
+    }
+    UpdateStatusBar();
+    if (m_componentEditor->isVisible())
+        m_componentEditor->RefreshAssembly();
+}
+
+void TForm_Hauptfenster::Rechnen2Click(bool interactive)
+{
+    RunCurrentCase(interactive, calculationWindow);
+}
+
+void TForm_Hauptfenster::RechnenFilm1ClickNew(bool interactive)
+{
+    RunCurrentCase(interactive, filmWindow);
+}
+
+void TForm_Hauptfenster::mniRunAllClick(bool interactive)
+{
+    ClearWarningList();
+    TLista_TVariante_LSR& cases = m_document->Current().Cases();
+    auto makeCurrent = [this](int i) {
+        TVariante_LSR* variant = CaseAt(i);
+        DeactivateCases();
+        variant->SetBoolean(TVariante_LSR::fIsActive, true);
+        variant->MakeCurrent();
+        m_context.currentCaseIndex = i;
+        m_context.currentComponent = &variant->Component();
+        return variant;
+    };
+    auto blocked
+        = [](const TVariante_LSR* v) { return v->Statistics().GetBoolean(TErgRechnung_LSR::fIsCalcBlocked); };
+
+    // Check pass: the first failing case ends it; nothing to run when no case passed.
+    bool anyChecked = false;
+    for (int i = 0; i < cases.Count(); ++i) {
+        TVariante_LSR* variant = makeCurrent(i);
+        if (blocked(variant)) {
+            if (m_parameters.IsBatch)
+                ShowMessageBox(this,
+                    TranslateText(QStringLiteral("Calculation of current case is locked."))
+                        + QStringLiteral(" ") + variant->CaseName(),
+                    TranslateText(QStringLiteral("Warning")), MessageStyle::Ok);
+            SetExitCode(VelmExit::CaseNotCalculated);
+            continue;
+        }
+        if (!CheckRun(false)) {
+            ShowStoredMessage();
+            SetExitCode(VelmExit::CaseNotCalculated);
+            break;
+        }
+        anyChecked = true;
+    }
+    if (!anyChecked)
+        return;
+    if (m_context.runMode == 0 && !ShowWarningList(this))
+        return;
+    if (m_parameters.IsBatch)
+        for (const QString& line : WarningLines())
+            ShowMessageBox(this, line, TranslateText(QStringLiteral("Warning")), MessageStyle::Ok);
+    if (interactive
+        && ShowMessageBox(this,
+               TranslateFormat(QStringLiteral("existing results of all cases my be overwritten.%sContinue ?"),
+                   QStringLiteral("\n")),
+               TranslateText(QStringLiteral("Confirm")), MessageStyle::YesNo | MessageStyle::IconQuestion)
+            != MessageAnswer::Yes)
+        return;
+
+    m_state->modified = true;
+    int last = -1;
+    for (int i = 0; i < cases.Count(); ++i)
+        if (!blocked(cases.At(i)))
+            last = i;
+    for (int i = 0; i < cases.Count(); ++i) {
+        TVariante_LSR* variant = makeCurrent(i);
+        if (blocked(variant))
+            continue;
+        // The check builds the run's climate text; its answer was given in the check pass.
+        const bool checked = CheckRun(false);
+        NotifyPostProcs(QStringLiteral("NewData"), variant->GetLongInt(TVariante_LSR::fCaseID));
+        if (m_parameters.EndFromClimate)
+            SetEndFromClimateFile();
+        if (m_parameters.IsBatch)
+            WriteOutput(QStringLiteral("Case ") + QString::number(i + 1) + QStringLiteral(": ")
+                + variant->CaseName());
+        if (!checked) {
+            ShowStoredMessage();
+            SetExitCode(VelmExit::CaseNotCalculated);
+            continue;
+        }
+        const CalculationOutcome outcome = CallCalculation(calculationWindow, i < last);
+        const bool aborted
+            = outcome.modalResult == kCalculationAbortedCase || outcome.modalResult == kCalculationAbortedAll;
+        if (aborted || !outcome.completed)
+            ReportCaseFailure(aborted ? QString() : outcome.errorText);
+        if (!aborted) {
+            if (!m_parameters.AsciiMask.isEmpty() && !ExportAsciiUnattended())
+                SetExitCode(VelmExit::SaveOrExportFailed);
+            if (m_parameters.ExportFilmAfterRun && !ExportFilmUnattended())
+                SetExitCode(VelmExit::SaveOrExportFailed);
+        }
+        if (outcome.modalResult == kCalculationAbortedAll)
+            break;
+    }
+    if (m_parameters.SaveAfterRun && !SaveAfterRun())
+        SetExitCode(VelmExit::SaveOrExportFailed);
+    if (m_context.currentInputPage)
+        if (auto* widget = dynamic_cast<QWidget*>(m_context.currentInputPage))
+            widget->update();
+}
+
+void TForm_Hauptfenster::RunBatchActions()
+{
+    if (m_parameters.RunMode == 2) {
+        mniRunAllClick(false);
+        return;
+    }
+    if (m_parameters.EndFromClimate)
+        SetEndFromClimateFile();
+    if (m_parameters.RunMode == 1)
+        Rechnen2Click(false);
+    if (m_parameters.SaveAfterRun && !SaveAfterRun())
+        SetExitCode(VelmExit::SaveOrExportFailed);
+    if (!m_parameters.AsciiMask.isEmpty() && !ExportAsciiUnattended())
+        SetExitCode(VelmExit::SaveOrExportFailed);
+    if (m_parameters.ExportFilmAfterRun && !ExportFilmUnattended())
+        SetExitCode(VelmExit::SaveOrExportFailed);
+}
+
+bool TForm_Hauptfenster::SetEndFromClimateFile()
+{
+    TVariante_LSR* variant = m_context.currentCase;
+    if (!variant)
+        return false;
+    // The exterior side of a current project names its file by select type and file name; opening a
+    // project converts the fields of older ones into these.
+    IClimate& exterior = ExteriorClimate();
+    exterior.SetRecord(&variant->Climate());
+    if (exterior.GetClimateSelectTypeID() != 1)
+        return false;
+    const QString file = GetClimateFileName(exterior);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    const std::optional<double> hours = ClimateFileLastHours(file);
+    return hours && SetEndAfterHours(variant->ControlParameters(), *hours);
+}
+
+bool TForm_Hauptfenster::ExportAsciiUnattended()
+{
+    TVariante_LSR* variant = m_context.currentCase;
+    if (!variant)
+        return false;
+    const TGrafika_TypLS& graphs = variant->Graphs();
+    const ResultFilesLayout layout = ResultLayoutOf(graphs);
+    if (layout.courseCurves.empty() && layout.profileCurves.empty()) {
+        ShowMessageBox(this, TranslateText(QStringLiteral("No calculation results available.")),
+            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
+        return false;
+    }
+    AsciiSelection selection = AsciiSelectionOf(graphs.AusgabeASCII());
+    ExportFormat format;
+    format.includeHeader = m_state->includeHeader;
+    if (!m_state->dateFormat.isEmpty())
+        format.dateFormat = m_state->dateFormat;
+    if (!m_state->valueFormat.isEmpty())
+        format.valueFormat = m_state->valueFormat;
+    format.separator = m_state->columnSeparator.isEmpty() ? QStringLiteral("   ") : m_state->columnSeparator;
+    const double start = graphs.GetDouble(TGrafika_TypLS::fStartDateCalc);
+    const AsciiExportResult result = ExportBatch(layout, selection, m_parameters.AsciiMask,
+        m_context.projectFileName, m_context.currentCaseIndex, format, start);
+    if (result != AsciiExportResult::Written)
+        return false;
+    if (m_parameters.IsBatch) {
+        WriteOutput(selection.coursesFileName.isEmpty()
+                ? BatchCoursesFileName(m_context.projectFileName, m_context.currentCaseIndex)
+                : selection.coursesFileName);
+        if (!selection.profilesColumns.empty() && !selection.profilesFileName.isEmpty())
+            WriteOutput(selection.profilesFileName);
+    }
+    return true;
+}
+
+bool TForm_Hauptfenster::ExportFilmUnattended()
+{
+    TVariante_LSR* variant = m_context.currentCase;
+    const QString film = ResultFileName(FilmFileLetter);
+    if (!variant || !QFileInfo(film).isFile()
+        || variant->Graphs().GetLongInt(TGrafika_TypLS::fElementCountCourses) <= 0) {
+        ShowMessageBox(this, TranslateText(QStringLiteral("Export Movie: No calculation results available.")),
+            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
+        return false;
+    }
+    const QString target
+        = BatchFilmFileName(m_context.projectFileName, m_context.currentCaseIndex, IsFexLayout(film));
+    QFile::remove(target);
+    if (!QFile::copy(film, target)) {
+        ShowMessageBox(this,
+            TranslateText(QStringLiteral("File: ")) + target
+                + TranslateText(QStringLiteral(" can not be written.")),
+            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
+        return false;
+    }
+    if (m_parameters.IsBatch)
+        WriteOutput(target);
+    return true;
+}
+
+bool TForm_Hauptfenster::SaveAfterRun()
+{
+    m_context.projectFileName
+        = WithV5PExtension(m_context.projectFileName.isEmpty() ? FileToOpen : m_context.projectFileName);
+    QString error;
+    const int result = m_document->Save(false, &error);
+    if (result != 0) {
+        ShowMessageBox(this,
+            TranslateText(QStringLiteral("The project could not be saved:")) + QLatin1Char('\n')
+                + m_context.projectFileName + (error.isEmpty() ? QString() : QStringLiteral("\n") + error),
+            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
+        return false;
+    }
+    HasV5PName = true;
+    if (m_parameters.IsBatch)
+        WriteOutput(m_context.projectFileName);
+    return true;
+}
+
+void TForm_Hauptfenster::NotifyPostProcs(const QString& action, int caseId)
+{
+    m_postProcs.Notify(action, caseId);
+}
+
+void TForm_Hauptfenster::NotifyPostProcsClosed()
+{
+    TLista_TVariante_LSR& cases = m_document->Current().Cases();
+    for (int i = 0; i < cases.Count(); ++i)
+        NotifyPostProcs(QStringLiteral("Closed"), cases.At(i)->GetLongInt(TVariante_LSR::fCaseID));
+}
+
+// -------------------------------------------------------------------------------------------- closing
+
+bool TForm_Hauptfenster::FormCloseQuery()
+{
+    // While a project is read or saved the project menu is disabled and the window stays.
+    if (!m_projectMenu->isEnabled())
+        return false;
+    if (!m_started || m_startUpFailed || m_parameters.IsBatch)
+        return true;
+    MessageInfo().Reset(this);
+    m_document->IsProjectModified();
+    for (;;) {
+        bool save = false;
+        if (AskSaveChanges(this, save))
+            return false;
+        if (!save)
+            return true;
+        if (HasV5PName) {
+            const int result = m_document->Save(true);
+            if (result == 0)
+                return true;
+            if (result == 2)
+                return false; // declined overwrite: the Save As dialog belongs to the project menu
+            continue;
+        }
+        // Without a project file name there is nowhere to save without the Save As dialog.
+        return false;
+    }
+}
+
+void TForm_Hauptfenster::closeEvent(QCloseEvent* event)
+{
+    if (m_closing || FormCloseQuery()) {
+        m_closing = true;
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// ---------------------------------------------------------------------------------- application shell
+
+QTreeWidgetItem* TForm_Hauptfenster::Item(TreeNodeHandle node) const
+{
+    const auto it = m_nodes.find(node.Id());
+    return it == m_nodes.end() ? nullptr : it->second;
+}
+
+TreeNodeHandle TForm_Hauptfenster::AddChild(
+    TreeNodeHandle parent, const QString& caption, int imageIndex, int selectedImageIndex, TLS_Typ* record)
+{
+    QTreeWidgetItem* item = nullptr;
+    if (parent.IsNull()) {
+        item = new QTreeWidgetItem(m_tree);
+    } else if (QTreeWidgetItem* p = Item(parent)) {
+        item = new QTreeWidgetItem(p);
+    } else {
+        return {};
+    }
+    Q_UNUSED(selectedImageIndex);
+    const TreeNodeHandle handle(m_nextNode++);
+    item->setText(0, caption);
+    item->setData(0, kHandleRole, QVariant::fromValue(handle.Id()));
+    item->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+    item->setData(0, kImageRole, imageIndex);
+    m_nodes.emplace(handle.Id(), item);
+    return handle;
+}
+
+void TForm_Hauptfenster::SetNodeCaption(TreeNodeHandle node, const QString& caption)
+{
+    if (QTreeWidgetItem* item = Item(node))
+        item->setText(0, caption);
+}
+
+QString TForm_Hauptfenster::NodeCaption(TreeNodeHandle node) const
+{
+    const QTreeWidgetItem* item = Item(node);
+    return item ? item->text(0) : QString();
+}
+
+TLS_Typ* TForm_Hauptfenster::NodeRecord(TreeNodeHandle node) const
+{
+    const QTreeWidgetItem* item = Item(node);
+    return item ? reinterpret_cast<TLS_Typ*>(item->data(0, kRecordRole).value<quintptr>()) : nullptr;
+}
+
+TreeNodeHandle TForm_Hauptfenster::NodeParent(TreeNodeHandle node) const
+{
+    const QTreeWidgetItem* item = Item(node);
+    if (!item || !item->parent())
+        return {};
+    return TreeNodeHandle(item->parent()->data(0, kHandleRole).value<quint64>());
+}
+
+std::vector<TreeNodeHandle> TForm_Hauptfenster::Children(TreeNodeHandle node) const
+{
+    std::vector<TreeNodeHandle> children;
+    if (node.IsNull()) {
+        for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+            children.emplace_back(m_tree->topLevelItem(i)->data(0, kHandleRole).value<quint64>());
+    } else if (const QTreeWidgetItem* item = Item(node)) {
+        for (int i = 0; i < item->childCount(); ++i)
+            children.emplace_back(item->child(i)->data(0, kHandleRole).value<quint64>());
+    }
+    return children;
+}
+
+void TForm_Hauptfenster::SelectNode(TreeNodeHandle node)
+{
+    QTreeWidgetItem* item = Item(node);
+    if (!item)
+        return;
+    if (m_tree->currentItem() == item)
+        SelectionChanged();
+    else
+        m_tree->setCurrentItem(item);
+}
+
+TreeNodeHandle TForm_Hauptfenster::SelectedNode() const
+{
+    const QTreeWidgetItem* item = m_tree->currentItem();
+    return item ? TreeNodeHandle(item->data(0, kHandleRole).value<quint64>()) : TreeNodeHandle();
+}
+
+void TForm_Hauptfenster::SelectionChanged()
+{
+    if (m_rebuilding)
+        return;
+    if (ActivateSelectedNode())
+        m_context.helpContextId = UpdateNodeHelpContext(*this, SelectedNode());
+}
+
+void TForm_Hauptfenster::ClearProjectPopupMenu() { }
+
+void TForm_Hauptfenster::DeleteNode(TreeNodeHandle node)
+{
+    QTreeWidgetItem* item = Item(node);
+    if (!item)
+        return;
+    std::function<void(QTreeWidgetItem*)> forget = [&](QTreeWidgetItem* i) {
+        m_nodes.erase(i->data(0, kHandleRole).value<quint64>());
+        for (int k = 0; k < i->childCount(); ++k)
+            forget(i->child(k));
+    };
+    forget(item);
+    delete item;
+}
+
+void TForm_Hauptfenster::EnableControls(bool enable)
+{
+    for (QAction* action : m_toolBar->actions())
+        if (action->property("tag").toInt() >= -1)
+            action->setEnabled(enable && action->property("tag").toInt() != -1);
+    for (QAction* action : menuBar()->actions())
+        action->setEnabled(enable && action->property("tag").toInt() != -1);
+    m_projectMenu->setEnabled(enable);
+    for (QAction* action : m_postProcBar->actions())
+        action->setEnabled(enable && action->property("tag").toInt() != -1);
+    QCoreApplication::processEvents();
+}
+
+void TForm_Hauptfenster::UnitSystemChanged()
+{
+    m_lookups->LoadComponentLookups();
+    m_document->UpdateSurfaceTransfer();
+    m_document->ApplyUnitSystem();
+    if (m_componentEditor->isVisible())
+        m_componentEditor->RefreshAssembly();
+    UpdateStatusBar();
+}
+
+bool TForm_Hauptfenster::ActivateSelectedNode()
+{
+    const TreeNodeHandle node = SelectedNode();
+    if (node.IsNull())
+        return true;
+    const QTreeWidgetItem* item = Item(node);
+    if (item && IsQuickGraphImage(item->data(0, kImageRole).toInt()))
+        return false;
+    ActivateNode(*this, node);
+    m_logo->setVisible(!m_context.currentInputPage);
+    UpdateProjectCaption();
+    return true;
+}
+
+void TForm_Hauptfenster::UpdateProjectCaption()
+{
+    const QString project = m_document->Current().Characteristics().GetString(TKenndaten::fProjectName);
+    const QString caseName = m_context.currentCase ? m_context.currentCase->CaseName() : QString();
+    const ProjectCaption caption = MakeProjectCaption(project, caseName);
+    m_projectName->setText(caption.heading + caption.name);
+}
+
+InputPage& TForm_Hauptfenster::InputPageOf(InputPageKind kind)
+{
+    switch (kind) {
+    case InputPageKind::Case:
+        return *m_casePage;
+    case InputPageKind::Characteristics:
+        return *m_characteristicsPage;
+    case InputPageKind::ControlParameters:
+        return *m_controlPage;
+    case InputPageKind::ClimateHost:
+        return *m_climatePage;
+    case InputPageKind::Component:
+        return *m_componentPage;
+    }
+    return *m_nullPages.at(size_t(kind));
+}
+
+void TForm_Hauptfenster::DockInputPage(InputPage& page)
+{
+    m_logo->hide();
+    page.Show();
+}
+
+QString BatchFilmFileName(const QString& projectFileName, int casePosition, bool fexLayout)
+{
+    const QFileInfo project(projectFileName);
+    return project.dir().filePath(project.completeBaseName() + QLatin1Char('_')
+        + QString::number(casePosition) + (fexLayout ? QStringLiteral(".fex") : QStringLiteral(".fid")));
+}
+
+// --------------------------------------------------------------------------------------- wheel filter
+
+bool WheelToArrowKeys::IsDataGrid(const QObject* object)
+{
+    for (const QObject* o = object; o; o = o->parent()) {
+        if (o->property("velmDataGrid").toBool() || o->objectName().startsWith(QStringLiteral("DBGrid")))
+            return qobject_cast<const QAbstractItemView*>(o) != nullptr;
+        if (o->isWidgetType() && static_cast<const QWidget*>(o)->isWindow())
+            break;
+    }
+    return false;
+}
+
+bool WheelToArrowKeys::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Wheel || !IsDataGrid(watched))
+        return false;
+    QObject* grid = watched;
+    while (grid && !qobject_cast<QAbstractItemView*>(grid))
+        grid = grid->parent();
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    // A turn towards the user (negative delta) moves down one row, away from the user up one row.
+    const int key = wheel->angleDelta().y() < 0 ? Qt::Key_Down : Qt::Key_Up;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(grid, &press);
+    return true;
+}

@@ -1,0 +1,270 @@
+// SPDX-License-Identifier: MIT
+// VELM's main window: start-up in a fixed order, the database connection, the program state, the project
+// document and the project tree, the run commands Run, Run all and Run with Film, unattended (batch) runs
+// from the command line, and an orderly close.
+#pragma once
+
+#include "ApplicationShell.h"
+#include "CalculationLauncher.h"
+#include "DatabaseConnection.h"
+#include "DatabaseOpening.h"
+#include "DatabaseServices.h"
+#include "PostProc.h"
+#include "ProgramContext.h"
+#include "TInfo.h"
+#include "TVelmParameters.h"
+
+#include <QColor>
+#include <QMainWindow>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+class ClimateModule;
+class ClimateSettingsServices;
+class Daten_Typ;
+class MaterialBrowserHost;
+class QAction;
+class QLabel;
+class QMenu;
+class QPainter;
+class QScrollArea;
+class QToolBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TDBClimate;
+class TDBdata;
+class TForm_Bauteile;
+class TForm_Kenndaten;
+class TForm_KlimaAuswahl;
+class TForm_Variante;
+class TForm_ZeitProfileVerlaufe;
+class TReOpenList;
+class Tstan;
+class TVariante_LSR;
+
+// Exit codes of the program; the first failure sets the code, later actions still run.
+namespace VelmExit {
+constexpr int Done = 0;
+constexpr int StartUpFailed = 1; // database or language file
+constexpr int NoProjectFile = 2; // a batch switch without an existing project file
+constexpr int ProjectNotOpened = 3;
+constexpr int CaseNotCalculated = 4; // blocked, stopped by the input check, run error, divergence, aborted
+constexpr int SaveOrExportFailed = 5;
+} // namespace VelmExit
+
+// Owns the program state, the project document, the database connection, the climate module and the
+// input pages, and installs itself as the application shell and its context, services, connection and
+// question switches as the process-wide ones for its lifetime (only one may exist at a time). Outside a
+// batch run questions go to the installed message host; a batch run asks nothing and reports through
+// `standardOutput` and the message host.
+class TForm_Hauptfenster : public QMainWindow, public ApplicationShell {
+    Q_OBJECT
+public:
+    // FormCreate: settings, command line, program state, project document, controls. The start-up work
+    // follows 10 ms later on the event loop (StartUp), or when a caller runs StartUp itself.
+    explicit TForm_Hauptfenster(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TForm_Hauptfenster() override;
+
+    // The start-up timer's work; runs once (a second call does nothing). A failed start or the end of a
+    // batch run quits the application.
+    void StartUp();
+    bool Started() const { return m_started; }
+
+    const TVelmParameters& Parameters() const { return m_parameters; }
+    int ExitCode() const { return m_exitCode; }
+    // Records a failure; only the first one counts.
+    void SetExitCode(int code);
+
+    Tstan& ProgramState() { return *m_state; }
+    Daten_Typ& Document() { return *m_document; }
+    ProgramContext& Context() { return m_context; }
+    DatabaseConnection& Database() { return m_database; }
+
+    // Hooks. The calculation window and the film window of a running calculation; the main window cannot
+    // run a case while its hook is empty. `standardOutput` gets the progress and file lines of a batch run
+    // (default: the process's standard output).
+    CalculationWindow calculationWindow;
+    CalculationWindow filmWindow;
+    std::function<void(const QString& line)> standardOutput;
+    // Answers whether the language file exists (default: the translator's file name and the file system).
+    std::function<bool(QString& languageFile)> languageFileAvailable;
+    // Ends the application with the exit code (default: the event loop ends with it).
+    std::function<void(int exitCode)> quitApplication;
+
+    // The file `OpenProject` without dialog opens.
+    QString FileToOpen;
+    // The project was opened from, or last saved to, a V5P file under its present name.
+    bool HasV5PName = false;
+
+    // Opens FileToOpen (the dialog is part of the menu commands). False when the file is missing or was
+    // not a project (a new project stands then).
+    bool OpenProject(bool dialog);
+    // The run commands; `interactive` stands for a call from the menu or tool bar (the earlier program's
+    // non-nil sender) and enables their questions.
+    void Rechnen2Click(bool interactive);
+    void mniRunAllClick(bool interactive);
+    void RechnenFilm1ClickNew(bool interactive);
+    // The checks before the current case is run (see the message object for a stored stop).
+    bool CheckRun(bool askOverwrite);
+    // "-e" on the current case: its exterior climate file's last line gives the hours of the period.
+    bool SetEndFromClimateFile();
+    // Unattended exports of the current case after a run; false when an export was wanted and failed.
+    bool ExportAsciiUnattended();
+    bool ExportFilmUnattended();
+    // Saves under the project file name with the extension ".v5p", without the overwrite question.
+    bool SaveAfterRun();
+    // FormCloseQuery: whether the window may close (asks to save a modified project).
+    bool FormCloseQuery();
+    // A notice without icon and with one OK button, over this window.
+    void ShowNotice(const QString& text);
+
+    // Tells the running post-processors about a case.
+    void NotifyPostProcs(const QString& action, int caseId);
+    TPostProcs& PostProcs() { return m_postProcs; }
+
+    // The project tree and status bar.
+    void RebuildProjectTree();
+    void UpdateStatusBar();
+    QTreeWidget* TreeView_Project() const { return m_tree; }
+    QLabel* StatusPanel(int index) const;
+    QWidget* Panel_E() const { return m_pagePanel; }
+    QLabel* Image1() const { return m_logo; }
+    QToolBar* ToolBar1() const { return m_toolBar; }
+    QToolBar* tbrPostProc() const { return m_postProcBar; }
+    QMenu* ProjectMenu() const { return m_projectMenu; }
+    QAction* RunAction() const { return m_actRun; }
+    QAction* RunAllAction() const { return m_actRunAll; }
+    QAction* RunFilmAction() const { return m_actRunFilm; }
+    // Draws the logo with the release and database version into the page area.
+    void PaintLogo();
+
+    // The text colour of a page tab: black on a fill whose lightness exceeds 119 of 240, else white.
+    static QColor PageTabTextColour(const QColor& fill);
+    // Owner drawing of a page-control tab (installed for the input pages).
+    static void DrawPageTab(QPainter& painter, const QRect& rect, const QString& caption, bool active,
+        const QColor& highlight, const QColor& brush);
+
+    // ApplicationShell
+    TreeNodeHandle AddChild(TreeNodeHandle parent, const QString& caption, int imageIndex,
+        int selectedImageIndex, TLS_Typ* record) override;
+    void SetNodeCaption(TreeNodeHandle node, const QString& caption) override;
+    QString NodeCaption(TreeNodeHandle node) const override;
+    TLS_Typ* NodeRecord(TreeNodeHandle node) const override;
+    TreeNodeHandle NodeParent(TreeNodeHandle node) const override;
+    std::vector<TreeNodeHandle> Children(TreeNodeHandle node) const override;
+    void SelectNode(TreeNodeHandle node) override;
+    TreeNodeHandle SelectedNode() const override;
+    void ClearProjectPopupMenu() override;
+    void DeleteNode(TreeNodeHandle node) override;
+    void EnableControls(bool enable) override;
+    void UnitSystemChanged() override;
+    bool ActivateSelectedNode() override;
+    void UpdateProjectCaption() override;
+    void NotifyPostProcsClosed() override;
+    InputPage& InputPageOf(InputPageKind kind) override;
+    void DockInputPage(InputPage& page) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildInputPages();
+    // Hook for the post-processor list: fills the "Result Analysis" menu and `tbrPostProc` from
+    // `m_postProcs` once it has been built for host 0.
+    void BuildPostProcMenus();
+    void CenterLogo();
+    void RunBatchActions();
+    // One calculation of the current case through `window`; shared by Run and Run with Film.
+    void RunCurrentCase(bool interactive, const CalculationWindow& window);
+    CalculationOutcome CallCalculation(const CalculationWindow& window, bool moreCasesFollow);
+    void ReportCaseFailure(const QString& reason);
+    void WriteOutput(const QString& line);
+    bool LanguageFileAvailable(QString& languageFile) const;
+    void ShowStoredMessage();
+    void SelectionChanged();
+    QTreeWidgetItem* Item(TreeNodeHandle node) const;
+    TVariante_LSR* CaseAt(int position) const;
+    int CaseCount() const;
+    void Quit();
+
+    // Process-wide state installed for the window's lifetime (constructed first, released last).
+    ProgramContext m_context;
+    ScopedProgramContext m_contextScope { m_context };
+    QuestionSwitches m_questions;
+    ScopedQuestionOptions m_questionsScope { m_questions };
+    DatabaseServices m_services;
+    ScopedDatabaseServices m_servicesScope { m_services };
+    DatabaseConnection m_database;
+    ScopedDatabaseConnection m_databaseScope { m_database };
+    std::unique_ptr<TDBdata> m_lookups;
+    std::unique_ptr<MaterialBrowserHost> m_materialBrowser;
+    std::unique_ptr<ClimateSettingsServices> m_climateSettings;
+    std::unique_ptr<ClimateModule> m_climateModule;
+    std::unique_ptr<TDBClimate> m_climateTree;
+    TDBClimate* m_previousClimateTree = nullptr;
+    bool m_climateTreeInstalled = false;
+    ScopedShell m_shellScope { *this };
+
+    TVelmParameters m_parameters;
+    std::unique_ptr<Tstan> m_state;
+    std::unique_ptr<Daten_Typ> m_document;
+    TPostProcs m_postProcs;
+    DatabaseVersion m_databaseVersion;
+    int m_exitCode = VelmExit::Done;
+    bool m_started = false;
+    bool m_startUpFailed = false;
+    bool m_closing = false;
+
+    // Controls (owned by the window through Qt parents).
+    QMenu* m_projectMenu = nullptr;
+    QMenu* m_reopenMenu = nullptr;
+    QAction* m_actRun = nullptr;
+    QAction* m_actRunAll = nullptr;
+    QAction* m_actRunFilm = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QToolBar* m_postProcBar = nullptr;
+    QTreeWidget* m_tree = nullptr;
+    QScrollArea* m_pageScroll = nullptr;
+    QWidget* m_pagePanel = nullptr;
+    QLabel* m_logo = nullptr;
+    QLabel* m_statusUnits = nullptr;
+    QLabel* m_statusComponent = nullptr;
+    QLabel* m_projectName = nullptr;
+    TReOpenList* m_reopen = nullptr;
+
+    // Input pages (owned by the page panel) and the shell's view of them.
+    TForm_Variante* m_casePage = nullptr;
+    TForm_Kenndaten* m_characteristicsPage = nullptr;
+    TForm_ZeitProfileVerlaufe* m_controlPage = nullptr;
+    TForm_KlimaAuswahl* m_climatePage = nullptr;
+    TForm_Bauteile* m_componentEditor = nullptr;
+    std::unique_ptr<InputPage> m_componentPage;
+    std::vector<std::unique_ptr<NullInputPage>> m_nullPages;
+
+    // Tree nodes by handle id; the handle lives in the item's data.
+    std::unordered_map<quint64, QTreeWidgetItem*> m_nodes;
+    quint64 m_nextNode = 1;
+    bool m_rebuilding = false;
+};
+
+// The target of a batch film export: the project file's name with "_" and the case position before the
+// extension ".fid" (".fex" for a film of the older layout), in the project's folder; a dot in a folder name
+// stays where it is.
+QString BatchFilmFileName(const QString& projectFileName, int casePosition, bool fexLayout);
+
+// Rewrites a mouse-wheel notch over a data grid (a view whose object name starts with "DBGrid", or that
+// carries the property "velmDataGrid") into one press of the arrow key: down for a turn towards the user,
+// up otherwise. The event itself passes on.
+class WheelToArrowKeys : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    static bool IsDataGrid(const QObject* object);
+};
