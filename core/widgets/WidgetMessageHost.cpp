@@ -37,6 +37,8 @@ QMessageBox::StandardButtons ButtonsOf(int style)
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MessageStyle::YesNo:
         return QMessageBox::Yes | QMessageBox::No;
+    case MessageStyle::YesNoYesToAll:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll;
     case MessageStyle::RetryCancel:
         return QMessageBox::Retry | QMessageBox::Cancel;
     default:
@@ -77,6 +79,8 @@ int AnswerOf(int button)
         return MessageAnswer::Yes;
     case QMessageBox::No:
         return MessageAnswer::No;
+    case QMessageBox::YesToAll:
+        return MessageAnswer::YesToAll;
     default:
         return MessageAnswer::None;
     }

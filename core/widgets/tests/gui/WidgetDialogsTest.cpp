@@ -21,6 +21,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +144,33 @@ TEST(MessageBoxes, AnswersMapToTheirButtons)
         EXPECT_EQ(ShowMessageBox(
                       nullptr, QStringLiteral("t"), QStringLiteral("c"), style | MessageStyle::IconError),
             answer);
+    }
+    host.answerHook = nullptr;
+}
+
+TEST(MessageBoxes, YesNoYesToAllOffersThreeButtons)
+{
+    WidgetMessageHost& host = InstallWidgetMessageHost();
+    const std::pair<int, QMessageBox::StandardButton> cases[] = {
+        { MessageAnswer::Yes, QMessageBox::Yes },
+        { MessageAnswer::No, QMessageBox::No },
+        { MessageAnswer::YesToAll, QMessageBox::YesToAll },
+    };
+    for (const auto& [answer, button] : cases) {
+        QList<QMessageBox::StandardButton> shown;
+        host.answerHook = [&shown, button](QDialog& dialog) {
+            auto& box = dynamic_cast<QMessageBox&>(dialog);
+            for (QAbstractButton* b : box.buttons())
+                shown << box.standardButton(b);
+            box.button(button)->click();
+        };
+        EXPECT_EQ(ShowMessageBox(nullptr, QStringLiteral("t"), QStringLiteral("c"),
+                      MessageStyle::YesNoYesToAll | MessageStyle::IconQuestion),
+            answer);
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown,
+            (QList<QMessageBox::StandardButton> {
+                QMessageBox::Yes, QMessageBox::YesToAll, QMessageBox::No }));
     }
     host.answerHook = nullptr;
 }
