@@ -38,7 +38,7 @@ struct Axes {
     double yMin = 0, yMax = 100, stepY = 10;
 };
 
-struct CurveSpec {
+struct TestCurve {
     int32_t position = 0; // [bytes]
     int unitId = 0; // CurveUnitID
     int32_t colour = 0x0000FF; // red
@@ -52,7 +52,7 @@ QString Num(double v)
     return QString::number(v, 'g', 10);
 }
 
-std::unique_ptr<TBildBlatt_TypLS> MakeGraph(bool course, const Axes& a, const std::vector<CurveSpec>& curves)
+std::unique_ptr<TBildBlatt_TypLS> MakeGraph(bool course, const Axes& a, const std::vector<TestCurve>& curves)
 {
     auto graph = std::make_unique<TBildBlatt_TypLS>();
     graph->SetString(G::fDistanceLeft, QStringLiteral("2"));
@@ -75,7 +75,7 @@ std::unique_ptr<TBildBlatt_TypLS> MakeGraph(bool course, const Axes& a, const st
     p.SetString(B::fTitleNameXAxis, course ? QStringLiteral("Time") : QStringLiteral("Distance"));
     p.SetString(B::fTitleUnitXAxis, course ? QStringLiteral("h") : QStringLiteral("cm"));
     int n = 0;
-    for (const CurveSpec& c : curves) {
+    for (const TestCurve& c : curves) {
         auto cp = std::make_unique<TKurveBild_TypLS>();
         cp->SetLongInt(TKurveBild_TypLS::fColor, c.colour);
         K& k = cp->Curve();
@@ -304,7 +304,7 @@ TEST_F(GraphRendererTest, SixteenBitProfileValuesAreTwoBytesApart)
     QByteArray p = Head(Stamp) + Floats({ 1, 2, 3 }) + Int16s({ 1234, 1250, 1290 });
     WriteBytes(m_source.profileFile, p);
     m_grafika.SetLongInt(TGrafika_TypLS::fElementCountProfiles, 3);
-    CurveSpec curve { 14 + 12, 1 };
+    TestCurve curve { 14 + 12, 1 };
     curve.num6 = true;
     curve.num7 = 100;
     const Axes a { 0, 4, 1, 12, 13, 0.1 };
@@ -384,7 +384,7 @@ TEST_F(GraphRendererTest, MeasuredCurvesNeedAnUpToDateMeasuredFile)
     m_measured.SetLongInt(TMessDaten_TypLS::fCoursesPosition, 14);
     m_measured.SetLongInt(TMessDaten_TypLS::fCoursesByteCount, 8);
     m_measured.SetLongInt(TMessDaten_TypLS::fCoursesRowCount, 2);
-    CurveSpec measured { 18, 0, 0xFF0000 };
+    TestCurve measured { 18, 0, 0xFF0000 };
     measured.measured = true;
     const Axes a;
     for (const double fileStamp : { MeasuredStamp, MeasuredStamp - 1 }) {
