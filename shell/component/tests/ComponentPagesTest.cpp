@@ -278,6 +278,22 @@ TEST_F(ComponentPages, SurfacePresetsRainAndCaptions)
     EXPECT_TRUE(form.ComboBox_Auswahl_SDI->isEditable());
     EXPECT_EQ(form.ComboBox_Auswahl_SDI->currentText(), QStringLiteral("My own coating"));
 
+    // The component as edited on these pages goes through the project file unchanged.
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("component.xml"));
+        OpenFiler(path, 3, fmCreate, QStringLiteral("VELM1D"));
+        c.Save();
+        CloseFiler();
+        TBauteil_LSR loaded;
+        OpenFiler(path, 3, fmOpenRead);
+        loaded.Load();
+        CloseFiler();
+        EXPECT_TRUE(loaded.IsEqual(c));
+        EXPECT_EQ(loaded.Surface.GetString(Surf::fNameFirst + 6), QStringLiteral("My own coating"));
+        EXPECT_TRUE(loaded.Surface.IsExplicitRadiationBalance());
+    }
+
     // Captions: resistances when the record is in the resistance form.
     EXPECT_EQ(form.Label30->text(), QStringLiteral("Heat Transfer Coefficient [W/m²K]"));
     s.SetSmallInt(Surf::fHeatTransferForm, 1);
