@@ -2,7 +2,7 @@
 // libFuzzer target for the result graph renderer: the input serves as the course file V and as the measured
 // file M of a course graph with a 4-byte, a 16-bit (divisor 0 included) and a measured curve. Its head's
 // stamp is taken as the run's, so the values behind the head are read. Drawing must end with every curve's
-// value cache within its size, and each drawn line inside the device range.
+// value cache within its size.
 #include "FuzzSupport.h"
 #include "GrafikAusgabe_Rys.h"
 #include "GraphPages.h"
