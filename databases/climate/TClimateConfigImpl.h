@@ -31,6 +31,7 @@ public:
     TOptionen* ProgramOptions() const { return m_options; }
     // Called with the help topic; none: help does nothing.
     void SetHelpViewer(std::function<void(int topic)> viewer) { m_helpViewer = std::move(viewer); }
+    bool HasHelpViewer() const { return static_cast<bool>(m_helpViewer); }
 
 private:
     TOptionen* m_options = nullptr; // not owned

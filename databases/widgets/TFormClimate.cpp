@@ -185,8 +185,15 @@ private:
 
 std::unique_ptr<TVELMDialogForm> TClimateDialog::CreateForm()
 {
-    if (ClimateSettingsServices* services = CurrentClimateSettings())
+    if (ClimateSettingsServices* services = CurrentClimateSettings()) {
         services->InitClimateModule();
+        // Without a help of its own the climate module opens the program's context help.
+        if (!services->Config().HasHelpViewer())
+            services->Config().SetHelpViewer([](int topic) {
+                if (ContextHelp* help = InstalledContextHelp())
+                    help->ShowContext(topic);
+            });
+    }
     return std::make_unique<TFormClimate>(this, m_viewerVariant);
 }
 

@@ -442,6 +442,14 @@ TEST_F(ClimateDialog, TheClimatePageOfACaseShowsBothSides)
         EXPECT_TRUE(form->CurvesLoaded());
         factory.ReleaseModule(module);
     }
+    // The module's help goes to the program's context help.
+    struct RecordingHelp : ContextHelp {
+        std::vector<int> topics;
+        void ShowContext(int topic) override { topics.push_back(topic); }
+    } help;
+    ScopedContextHelp scopedHelp(help);
+    climate.Config().ShowHelp(3);
+    EXPECT_EQ(help.topics, (std::vector<int> { 5020 }));
 }
 
 } // namespace
