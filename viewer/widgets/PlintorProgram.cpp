@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// The film viewer's start after the single-instance rule: film master and control, main window,
+// instructions from the channel, the TCP command port, the splash and the event loop.
+#include "PlintorProgram.h"
+
+#include "FilmParameterLibrary.h"
+#include "LocalChannel.h"
+#include "RegistryReader.h"
+#include "TFilmControl.h"
+#include "TFilmMaster.h"
+#include "TFormMainPlintor.h"
+#include "TForm_GHLogo.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
+
+PlintorPaths DefaultPlintorPaths()
+{
+    PlintorPaths paths;
+    paths.programFolder = QCoreApplication::applicationDirPath();
+    QString install;
+    ReadRegistryString(QStringLiteral("Software\\QOR-Software\\VELM5"), QStringLiteral("InstDir"), install);
+    paths.installFolder = install.isEmpty() ? paths.programFolder : install;
+    paths.programPropertiesFile = QDir(paths.programFolder).filePath(QStringLiteral("plintor.kfg"));
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    paths.userPropertiesFile = QDir(data).filePath(QStringLiteral("VELM/VELM1D/Plintor.kfg"));
+    paths.hostOptionsFile = QDir(data).filePath(QStringLiteral("VELM/VELM1D/VELM1.cfg"));
+    return paths;
+}
+
+int RunPlintor(const QStringList& arguments, LocalChannelServer& server)
+{
+    SetCollectMissing(false);
+    TFilmMaster master;
+    ScopedFilmMaster installedMaster(master);
+    TFilmControl control(master);
+    const PlintorPaths paths = DefaultPlintorPaths();
+    // Tarmiel from the program's library folder: beside the program, else the "lib" folder next to it.
+    for (const QString& candidate : { QDir(paths.programFolder).filePath(QStringLiteral("libTarmiel.so")),
+             QDir(paths.programFolder).filePath(QStringLiteral("../lib/libTarmiel.so")) }) {
+        if (QFileInfo::exists(candidate) && BindFilmParameterLibrary(candidate))
+            break;
+    }
+
+    int code = 0;
+    {
+        TFormMainPlintor window(paths, master, control);
+        server.SetHandler([&window](uint32_t channelCode, const QString& text) {
+            if (channelCode == InstructionCode)
+                window.ProcessInstructionText(text);
+        });
+        QSettings settings(QStringLiteral("QOR-Software"), QStringLiteral("Plintor"));
+        const int port = settings.value(QStringLiteral("TcpPort"), 6000).toInt();
+        const int idle = settings.value(QStringLiteral("TcpIdleTimeoutMs"), 10000).toInt();
+        window.StartTcp(static_cast<quint16>(port), idle);
+
+        AboutInfo info;
+        info.version = QCoreApplication::applicationVersion();
+        info.processId = QCoreApplication::applicationPid();
+        std::unique_ptr<TForm_GHLogo> splash = ShowAboutForm(false, info);
+        QCoreApplication::processEvents();
+        QTimer::singleShot(1, [&splash] { CloseAboutForm(splash); });
+
+        window.showMaximized();
+        window.Start(arguments);
+        code = QApplication::exec();
+        server.SetHandler({});
+        if (splash)
+            CloseAboutForm(splash);
+    }
+    return code;
+}

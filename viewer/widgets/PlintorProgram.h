@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+// The film viewer's start after the single-instance rule: film master and control, main window,
+// instructions from the channel, the TCP command port, the splash and the event loop.
+#pragma once
+
+#include <QStringList>
+
+class LocalChannelServer;
+
+// The paths of a normal start: the installation folder from the machine settings (the program folder
+// when empty), the properties files and VELM's options file in the user's data folder.
+struct PlintorPaths;
+PlintorPaths DefaultPlintorPaths();
+
+// Runs the viewer; the exit code of the event loop. The TCP port comes from the setting "TcpPort" of
+// the viewer's settings group (default 6000).
+int RunPlintor(const QStringList& arguments, LocalChannelServer& server);

@@ -1,0 +1,697 @@
+// SPDX-License-Identifier: MIT
+// Plintor's main window: one child window per film in a multi-document area, the film control docked at
+// the right, menus and actions, instructions from VELM and the loopback TCP command port.
+#include "TFormMainPlintor.h"
+
+#include "CalvaneInstruction.h"
+#include "FilmCanvasProperties.h"
+#include "FilmSourceOpen.h"
+#include "MessageHost.h"
+#include "TFilmCanvas.h"
+#include "TFilmControl.h"
+#include "TFormFilmProperties.h"
+#include "TForm_GHLogo.h"
+#include "TPQTable.h"
+#include "TReOpenList.h"
+#include "TVELMDialog.h"
+#include "VELMTranslator.h"
+#include "ViewerTcpCommand.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDockWidget>
+#include <QDomDocument>
+#include <QDragEnterEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace {
+
+QString T(const char* text)
+{
+    return TranslateText(QLatin1String(text));
+}
+
+void OpenHelp(int context)
+{
+    if (ContextHelp* help = InstalledContextHelp())
+        help->ShowContext(context);
+}
+
+bool IsTmpFilm(const QString& fileName)
+{
+    return QFileInfo(fileName).suffix().compare(QLatin1String("tmp"), Qt::CaseInsensitive) == 0;
+}
+
+QString WithExtension(const QString& fileName, const QString& extension)
+{
+    const QFileInfo info(fileName);
+    return info.dir().filePath(info.completeBaseName() + extension);
+}
+
+void Message(
+    QWidget* owner, const QString& text, int style = MessageStyle::Ok | MessageStyle::IconInformation)
+{
+    ShowMessageBox(owner, text, QStringLiteral("Plintor"), style);
+}
+
+} // namespace
+
+TMDIChild::TMDIChild(const QString& caseId, const QString& fileName, std::unique_ptr<TFilmCanvas> canvas)
+    : CaseID(caseId)
+    , FileName(fileName)
+{
+    Canvas = canvas.release();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Canvas); // the child owns the canvas from here on
+    // Client 857 x 600: the height over 0.7.
+    resize(857, 600);
+    Canvas->setFocusPolicy(Qt::StrongFocus);
+    setWindowTitle(IsTmpFilm(fileName) ? Canvas->Frame().Title : QFileInfo(fileName).fileName());
+}
+
+void TMDIChild::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        OpenHelp(5050);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+TFormMainPlintor::TFormMainPlintor(const PlintorPaths& paths, TFilmMaster& master, TFilmControl& control,
+    std::unique_ptr<QSettings> recentSettings)
+    : m_paths(paths)
+    , m_master(master)
+    , m_control(control)
+{
+    setObjectName(QStringLiteral("FormMainPlintor"));
+    setWindowTitle(QStringLiteral("VELM® Plintor"));
+    if (m_paths.installFolder.isEmpty())
+        m_paths.installFolder = m_paths.programFolder;
+    ReadHostOptions();
+    TranslateFilmTexts();
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    setCentralWidget(m_mdi);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this,
+        [this](QMdiSubWindow*) { UpdateActions(&m_master, m_positionState, m_playState); });
+
+    const int widths[5] = { 230, 15, 120, 15, 50 };
+    for (int i = 0; i < 5; ++i) {
+        m_panels[i] = new QLabel(this);
+        m_panels[i]->setFixedWidth(widths[i]);
+        statusBar()->addWidget(m_panels[i]);
+    }
+    m_toolBar2 = addToolBar(QStringLiteral("ToolBar2"));
+    m_toolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    setDockNestingEnabled(false);
+    setAcceptDrops(true);
+
+    BuildMenus();
+    m_recent = std::make_unique<TReOpenList>(
+        PlintorReOpenKey, ReOpenDefaultMaxCount, m_reopenMenu, std::move(recentSettings));
+    m_recent->OnClick = [this] { OpenFilmWindow(m_recent->GetSelectedFile(), QString()); };
+
+    m_master.OnState = [this](TFilmMaster* m, int position, FilmPlayState state) {
+        // A canvas that goes tells it from its destructor: the windows are updated once it is gone.
+        if (!m) {
+            QTimer::singleShot(0, this, [this] { UpdateActions(nullptr, m_positionState, m_playState); });
+            return;
+        }
+        UpdateActions(m, position, state);
+    };
+    // The films stop when the program loses the focus.
+    connect(qApp, &QApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive && m_master.Playing)
+            m_master.Stop();
+    });
+    FilmHelp() = [](QWidget*) { OpenHelp(5060); };
+    UpdateActions(nullptr, psBetween, fsIdle);
+}
+
+TFormMainPlintor::~TFormMainPlintor()
+{
+    m_master.OnState = nullptr;
+    FilmHelp() = nullptr;
+    if (m_control.Dock() && m_control.Dock()->parentWidget() == this)
+        m_control.DockTo(nullptr);
+    // The canvases go before the master's handlers are gone.
+    m_mdi->closeAllSubWindows();
+    for (QMdiSubWindow* w : m_mdi->subWindowList())
+        delete w;
+}
+
+void TFormMainPlintor::ReadHostOptions()
+{
+    // VELM's options: ".//LanFile" (a name without folder lies in the program's folder) and
+    // ".//ReducedUnits".
+    QFile file(m_paths.hostOptionsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    QDomDocument doc;
+    if (!doc.setContent(&file))
+        return;
+    const QDomElement first = doc.documentElement().firstChildElement();
+    if (first.isNull())
+        return;
+    const QDomElement lan = first.elementsByTagName(QStringLiteral("LanFile")).item(0).toElement();
+    if (!lan.isNull() && !lan.text().trimmed().isEmpty()) {
+        QString name = lan.text().trimmed();
+        if (QFileInfo(name).fileName() == name)
+            name = QDir(m_paths.programFolder).filePath(name);
+        SetLanguageFile(name);
+    }
+    const QDomElement reduced = first.elementsByTagName(QStringLiteral("ReducedUnits")).item(0).toElement();
+    bool ok = false;
+    const int value = reduced.text().trimmed().toInt(&ok);
+    if (!reduced.isNull() && ok)
+        SetReducedUnits(value != 0);
+}
+
+QAction* TFormMainPlintor::MakeAction(QMenu* menu, const QString& name, const QString& caption,
+    const QKeySequence& shortcut, int tag, std::function<void()> handler)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setData(tag);
+    if (handler)
+        connect(action, &QAction::triggered, this, [handler] { handler(); });
+    if (menu)
+        menu->addAction(action);
+    addAction(action);
+    return action;
+}
+
+void TFormMainPlintor::BuildMenus()
+{
+    QMenu* file = menuBar()->addMenu(T("&File"));
+    MakeAction(file, QStringLiteral("actOpen"), T("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O), 0,
+        [this] { OpenClicked(); });
+    m_reopenMenu = file->addMenu(T("Reopen"));
+    MakeAction(
+        file, QStringLiteral("actPrint"), T("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P), 1, [this] {
+            QPrinter printer;
+            const auto dialog = Dialogs.print ? Dialogs.print : [](QWidget* parent, QPrinter& p) {
+                QPrintDialog d(&p, parent);
+                return d.exec() == QDialog::Accepted;
+            };
+            if (ActiveChild() && dialog(this, printer))
+                PrintActiveChild(printer);
+        });
+    MakeAction(file, QStringLiteral("actClose"), T("&Close"), QKeySequence(), 1,
+        [this] { m_mdi->closeActiveSubWindow(); });
+    QMenu* save = file->addMenu(T("Save active properties"));
+    m_saveForFilm = MakeAction(save, QStringLiteral("actSaveForFilm"), T("for active film"),
+        QKeySequence(Qt::CTRL | Qt::Key_S), 0, [this] { SaveActiveProperties(); });
+    m_saveAsDefault = MakeAction(save, QStringLiteral("actSaveAsDefault"), T("as default properties"),
+        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), 0, [this] { SaveDefaultProperties(); });
+    file->addSeparator();
+    MakeAction(file, QStringLiteral("actExit"), T("E&xit"), QKeySequence(), 0, [this] { close(); });
+
+    // The course, jump, mean and export commands are filled by the viewer's course and export functions.
+    QMenu* edit = menuBar()->addMenu(T("&Edit"));
+    MakeAction(edit, QStringLiteral("actCreateCourse"), T("Create Course..."),
+        QKeySequence(Qt::CTRL | Qt::Key_C), 2, {});
+    MakeAction(
+        edit, QStringLiteral("actJumpTo"), T("&Jump To ..."), QKeySequence(Qt::CTRL | Qt::Key_J), 2, {});
+    m_meanUpTo = MakeAction(
+        edit, QStringLiteral("actMeanUpTo"), T("Mean Up To ..."), QKeySequence(Qt::CTRL | Qt::Key_M), 2, {});
+    MakeAction(edit, QStringLiteral("actDeleteHistory"), T("&Delete History"),
+        QKeySequence(Qt::CTRL | Qt::Key_D), 2, [this] { DeleteHistory(); });
+    MakeAction(edit, QStringLiteral("actProperties"), T("Prop&erties..."), QKeySequence(Qt::CTRL | Qt::Key_E),
+        2, [this] { ShowProperties(); });
+
+    QMenu* exportMenu = menuBar()->addMenu(T("Export"));
+    m_exportFilm = MakeAction(exportMenu, QStringLiteral("actExportFilm"), T("Export Film"),
+        QKeySequence(Qt::CTRL | Qt::Key_X), 0, [this] {
+            TMDIChild* child = ActiveChild();
+            if (!child)
+                return;
+            const auto dialog
+                = Dialogs.exportFilmFile ? Dialogs.exportFilmFile : [](QWidget* parent, const QString&) {
+                      return QFileDialog::getSaveFileName(
+                          parent, QString(), QString(), T("VELM-Film.Document") + QStringLiteral(" (*.fid)"));
+                  };
+            const QString target = dialog(this, QString());
+            if (!target.isEmpty())
+                ExportFilm(target);
+        });
+    MakeAction(exportMenu, QStringLiteral("actAscProfile"), T("ASC-Profile..."),
+        QKeySequence(Qt::CTRL | Qt::Key_A), 2, {});
+    MakeAction(
+        exportMenu, QStringLiteral("actPicture"), T("&Picture.."), QKeySequence(Qt::CTRL | Qt::Key_I), 2, {});
+    MakeAction(exportMenu, QStringLiteral("actAviFilm"), T("&AVI-Film..."),
+        QKeySequence(Qt::CTRL | Qt::Key_F), 2, {});
+
+    QMenu* analysis = menuBar()->addMenu(T("Result Analysis"));
+    analysis->setObjectName(QStringLiteral("mnuResultAnalysis"));
+    MakeAction(
+        analysis, QStringLiteral("actMoreInformation"), T("More Information..."), QKeySequence(), 0, [this] {
+            const QString pdf
+                = QDir(m_paths.installFolder).filePath(QStringLiteral("Doc/ResultAnalysis_in_VELM.pdf"));
+            if (!QFileInfo::exists(pdf))
+                Message(this, QStringLiteral("File: \"%1\" can not be opened.").arg(pdf),
+                    MessageStyle::Ok | MessageStyle::IconError);
+        });
+
+    QMenu* window = menuBar()->addMenu(T("&Window"));
+    m_showControl = MakeAction(
+        window, QStringLiteral("actShowFilmControl"), T("Show Film-Control"), QKeySequence(), 0, [this] {
+            if (QDockWidget* dock = m_control.Dock())
+                dock->setVisible(!dock->isVisible());
+        });
+    m_showControl->setCheckable(true);
+    connect(window, &QMenu::aboutToShow, this,
+        [this] { m_showControl->setChecked(m_control.Dock() && m_control.Dock()->isVisible()); });
+    MakeAction(window, QStringLiteral("actCascade"), T("&Cascade"), QKeySequence(), 0,
+        [this] { m_mdi->cascadeSubWindows(); });
+    MakeAction(
+        window, QStringLiteral("actTileHorizontally"), T("Tile &Horizontally"), QKeySequence(), 0, [this] {
+            // One row per window, each over the whole width.
+            const QList<QMdiSubWindow*> list = m_mdi->subWindowList();
+            const QSize area = m_mdi->viewport()->size();
+            for (int i = 0; i < list.size(); ++i)
+                list[i]->setGeometry(
+                    0, i * area.height() / list.size(), area.width(), area.height() / list.size());
+        });
+    MakeAction(window, QStringLiteral("actTileVertically"), T("Tile &Vertically"), QKeySequence(), 0, [this] {
+        // One column per window, each over the whole height.
+        const QList<QMdiSubWindow*> list = m_mdi->subWindowList();
+        const QSize area = m_mdi->viewport()->size();
+        for (int i = 0; i < list.size(); ++i)
+            list[i]->setGeometry(
+                i * area.width() / list.size(), 0, area.width() / list.size(), area.height());
+    });
+    MakeAction(window, QStringLiteral("actMinimizeAll"), T("&Minimize All"), QKeySequence(), 0, [this] {
+        for (QMdiSubWindow* w : m_mdi->subWindowList())
+            w->showMinimized();
+    });
+    MakeAction(window, QStringLiteral("actArrangeAll"), T("&Arrange All"), QKeySequence(), 0,
+        [this] { m_mdi->tileSubWindows(); });
+
+    QMenu* help = menuBar()->addMenu(T("&Help"));
+    MakeAction(
+        help, QStringLiteral("actAbout"), T("&About..."), QKeySequence(), 0, [this] { ShowAboutBox(); });
+
+    // The play actions carry the panel's tags.
+    const struct {
+        int tag;
+        Qt::Key key;
+    } plays[]
+        = { { 8, Qt::Key_F8 }, { 7, Qt::Key_F7 }, { 5, Qt::Key_F5 }, { 6, Qt::Key_F6 }, { 4, Qt::Key_F4 } };
+    for (const auto& p : plays) {
+        const int tag = p.tag;
+        QAction* action = MakeAction(nullptr, QStringLiteral("actPlay%1").arg(tag), QString(),
+            QKeySequence(p.key), 0, [this, tag] { m_control.Command(tag); });
+        action->setData(100 + tag);
+    }
+
+    m_canvasMenu = new QMenu(this);
+    m_canvasMenu->setObjectName(QStringLiteral("ppmFilmCanvas"));
+    m_canvasMenu->addAction(Action(QStringLiteral("actProperties")));
+    m_canvasMenu->addAction(Action(QStringLiteral("actDeleteHistory")));
+    m_canvasMenu->addAction(Action(QStringLiteral("actPicture")));
+    MakeAction(m_canvasMenu, QStringLiteral("actToClipboard"), T("To Clipboard"),
+        QKeySequence(Qt::CTRL | Qt::Key_B), 2, {});
+}
+
+QAction* TFormMainPlintor::Action(const QString& objectName) const
+{
+    return findChild<QAction*>(objectName);
+}
+
+void TFormMainPlintor::Start(const QStringList& arguments)
+{
+    if (!m_firstShow)
+        return;
+    m_firstShow = false;
+    UpdateActions(nullptr, psBetween, fsIdle);
+    m_control.DockTo(this, Qt::RightDockWidgetArea);
+    QCoreApplication::processEvents();
+    TInstruction instruction;
+    ParseCalvaneInstruction(arguments, instruction);
+    if (!instruction.CaseID.isEmpty()) {
+        OpenFilmWindow(instruction.FileName, instruction.CaseID);
+    } else {
+        for (const QString& argument : arguments) {
+            if (!IsCalvaneSwitch(argument))
+                OpenFilmWindow(argument, QString());
+        }
+    }
+    if (m_mdi->subWindowList().size() > 1)
+        Action(QStringLiteral("actTileVertically"))->trigger();
+}
+
+bool TFormMainPlintor::StartTcp(quint16 port, int idleTimeoutMs)
+{
+    m_tcp = std::make_unique<ViewerTcpServer>();
+    m_tcp->SetIdleTimeoutMs(idleTimeoutMs);
+    m_tcp->SetHandler([this](int digit, const QString& file) { return HandleTcpCommand(digit, file); });
+    if (m_tcp->Listen(port))
+        return true;
+    std::fprintf(stderr, "Plintor: no TCP command port: %s\n", qPrintable(m_tcp->ErrorText()));
+    m_tcp.reset();
+    return false;
+}
+
+QString TFormMainPlintor::HandleTcpCommand(int digit, const QString& fileName)
+{
+    switch (digit) {
+    case 0:
+        OpenFilmWindow(fileName, QString());
+        return QString();
+    case 1:
+        if (!m_master.Playing) {
+            if (TMDIChild* child = FindChildByFile(fileName))
+                child->parentWidget()->close();
+        }
+        return QStringLiteral("OK");
+    case 2:
+        QMetaObject::invokeMethod(
+            this, [this] { close(); }, Qt::QueuedConnection);
+        return QString();
+    default:
+        return QString();
+    }
+}
+
+QList<TMDIChild*> TFormMainPlintor::Children() const
+{
+    QList<TMDIChild*> list;
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (auto* child = dynamic_cast<TMDIChild*>(w->widget()))
+            list.append(child);
+    }
+    return list;
+}
+
+TMDIChild* TFormMainPlintor::ActiveChild() const
+{
+    QMdiSubWindow* w = m_mdi->activeSubWindow();
+    return w ? dynamic_cast<TMDIChild*>(w->widget()) : nullptr;
+}
+
+TMDIChild* TFormMainPlintor::FindChildByCaseId(const QString& caseId) const
+{
+    if (caseId.isEmpty())
+        return nullptr;
+    TMDIChild* found = nullptr;
+    for (TMDIChild* child : Children()) {
+        if (child->CaseID == caseId)
+            found = child;
+    }
+    return found;
+}
+
+TMDIChild* TFormMainPlintor::FindChildByFile(const QString& fileName) const
+{
+    const QString wanted = QFileInfo(fileName).absoluteFilePath();
+    for (TMDIChild* child : Children()) {
+        if (QFileInfo(child->FileName).absoluteFilePath() == wanted)
+            return child;
+    }
+    return nullptr;
+}
+
+int TFormMainPlintor::FilmKind(const TFilmCanvas* canvas)
+{
+    if (!canvas)
+        return 4;
+    const QString suffix = QFileInfo(canvas->Frame().Source().FileName).suffix().toLower();
+    if (suffix == QLatin1String("tmp"))
+        return 0;
+    if (suffix == QLatin1String("fid"))
+        return 1;
+    if (suffix == QLatin1String("fex"))
+        return 2;
+    if (suffix == QLatin1String("dat"))
+        return 3;
+    return 4;
+}
+
+bool TFormMainPlintor::LoadFilmProperties(TFilmCanvas& canvas, const QString& fileName)
+{
+    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
+        return false;
+    try {
+        return ReadFilmProperties(
+            canvas, fileName, canvas.parentWidget() ? canvas.parentWidget()->parentWidget() : nullptr);
+    } catch (const FilmError&) {
+        return false; // an unreadable file counts as missing
+    }
+}
+
+TMDIChild* TFormMainPlintor::OpenFilmWindow(const QString& fileName, const QString& caseId)
+{
+    if (m_master.Playing) {
+        m_master.Stop();
+        m_master.WaitUntilStopped();
+    }
+    if (TMDIChild* existing = FindChildByCaseId(caseId)) {
+        m_mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(existing->parentWidget()));
+        return existing;
+    }
+    std::unique_ptr<TFilmDataSource> source = OpenFilmSource(fileName);
+    if (!source)
+        return nullptr;
+    std::unique_ptr<TFilmCanvas> canvas;
+    try {
+        canvas = TFilmCanvas::CreateForSource(std::move(source));
+    } catch (const FilmError& error) {
+        Message(this, error.Message(), MessageStyle::Ok | MessageStyle::IconError);
+        return nullptr;
+    }
+    TFilmCanvas* c = canvas.get();
+    auto* child = new TMDIChild(caseId, fileName, std::move(canvas));
+    QMdiSubWindow* sub = m_mdi->addSubWindow(child);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    c->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(c, &QWidget::customContextMenuRequested, this, [this, c](const QPoint& at) {
+        if (m_playState == fsIdle)
+            m_canvasMenu->popup(c->mapToGlobal(at));
+    });
+    c->SetOnInfo([this](TFilmCanvas&, const QString& title, const QString& value, const QString& position) {
+        m_panels[0]->setText(title);
+        m_panels[2]->setText(position);
+        m_panels[4]->setText(value);
+    });
+    sub->show();
+    sub->resize(sub->size() - child->size() + QSize(857, 600));
+    for (const QString& candidate : { WithExtension(fileName, QStringLiteral(".kfg")),
+             m_paths.userPropertiesFile, m_paths.programPropertiesFile }) {
+        if (LoadFilmProperties(*c, candidate))
+            break;
+    }
+    m_master.NotifyState(fsIdle);
+    if (!IsTmpFilm(fileName))
+        m_recent->Add(QFileInfo(fileName).absoluteFilePath());
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    return child;
+}
+
+void TFormMainPlintor::CloseFilmWindow(const QString& /*fileName*/, const QString& caseId)
+{
+    if (m_master.Playing)
+        return;
+    if (TMDIChild* child = FindChildByCaseId(caseId))
+        child->parentWidget()->close();
+}
+
+void TFormMainPlintor::ProcessInstructionText(const QString& text)
+{
+    const TInstruction instruction = ParseInstructionText(text);
+    switch (instruction.Action) {
+    case InstructionAction::Open:
+        OpenFilmWindow(instruction.FileName, instruction.CaseID);
+        break;
+    case InstructionAction::NewData:
+    case InstructionAction::Closed:
+        CloseFilmWindow(instruction.FileName, instruction.CaseID);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormMainPlintor::UpdateChildResizing(bool playing)
+{
+    for (QMdiSubWindow* w : m_mdi->subWindowList()) {
+        if (playing)
+            w->setFixedSize(w->size());
+        else {
+            w->setMinimumSize(0, 0);
+            w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+    }
+}
+
+void TFormMainPlintor::UpdateActions(TFilmMaster* /*master*/, int positionState, FilmPlayState playState)
+{
+    m_playState = playState;
+    m_positionState = positionState;
+    TMDIChild* active = ActiveChild();
+    const bool idle = playState == fsIdle;
+    const bool enabled = idle && active;
+    for (QAction* action : findChildren<QAction*>()) {
+        const int tag = action->data().toInt();
+        if (tag == 1 || tag == 2)
+            action->setEnabled(enabled);
+    }
+    m_saveAsDefault->setEnabled(enabled);
+    m_canvasMenu->setEnabled(enabled);
+    for (QAction* action : m_toolBar2->actions())
+        if (action->data().toInt() > 0)
+            action->setEnabled(enabled);
+    m_meanUpTo->setEnabled(enabled && positionState != psAtEnd);
+    const int kind = FilmKind(active ? active->Canvas : nullptr);
+    m_saveForFilm->setEnabled(idle && kind == 1);
+    m_exportFilm->setEnabled(idle && kind == 0);
+    UpdateChildResizing(playState == fsForward || playState == fsBackward);
+}
+
+void TFormMainPlintor::OpenClicked()
+{
+    const auto dialog = Dialogs.openFiles ? Dialogs.openFiles : [](QWidget* parent) {
+        const QString filter = T("All VELM-Films") + QStringLiteral(" (*.fid *.dat *.fex);;")
+            + T("VELM-Film.Document") + QStringLiteral(" (*.fid);;") + T("VELM-Membrane-Results")
+            + QStringLiteral(" (*.dat);;") + T("VELM 3.x Film-Export") + QStringLiteral(" (*.fex)");
+        return QFileDialog::getOpenFileNames(parent, T("Open Velm®-Film"), QString(), filter);
+    };
+    for (const QString& file : dialog(this))
+        OpenFilmWindow(file, QString());
+}
+
+void TFormMainPlintor::PrintActiveChild(QPrinter& printer)
+{
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const QImage& image = child->Canvas->Frame().Image();
+    QPainter painter(&printer);
+    const QRect page = painter.viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.setViewport(page.x(), page.y(), size.width(), size.height());
+    painter.setWindow(image.rect());
+    painter.drawImage(0, 0, image);
+}
+
+void TFormMainPlintor::SaveActiveProperties()
+{
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const QString file = WithExtension(child->FileName, QStringLiteral(".kfg"));
+    try {
+        WriteFilmProperties(*child->Canvas, file, child->parentWidget());
+        Message(this, T("Properties of active film saved in file:") + QStringLiteral("\r\n") + file);
+    } catch (const FilmError& error) {
+        Message(this, error.Message(), MessageStyle::Ok | MessageStyle::IconError);
+    }
+}
+
+void TFormMainPlintor::SaveDefaultProperties()
+{
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const QString file = m_paths.userPropertiesFile;
+    const QString text = T("Save active properties as default properties ?") + QStringLiteral("\r\n")
+        + T("File:") + QStringLiteral(" ") + file;
+    if (ShowMessageBox(
+            this, text, QStringLiteral("Plintor"), MessageStyle::OkCancel | MessageStyle::IconQuestion)
+        != MessageAnswer::Ok)
+        return;
+    try {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        WriteFilmProperties(*child->Canvas, file, child->parentWidget());
+    } catch (const FilmError& error) {
+        Message(this, error.Message(), MessageStyle::Ok | MessageStyle::IconError);
+    }
+}
+
+void TFormMainPlintor::DeleteHistory()
+{
+    if (TMDIChild* child = ActiveChild())
+        child->Canvas->CanvasResize();
+}
+
+void TFormMainPlintor::ShowProperties()
+{
+    if (TMDIChild* child = ActiveChild())
+        ShowFilmProperties(*child->Canvas);
+}
+
+void TFormMainPlintor::ExportFilm(const QString& target)
+{
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const QString properties = WithExtension(target, QStringLiteral(".kfg"));
+    try {
+        if (QFileInfo::exists(target) && !QFile::remove(target))
+            throw FilmError(QStringLiteral("%1 cannot be replaced").arg(target));
+        if (!QFile::copy(child->FileName, target))
+            throw FilmError(QStringLiteral("%1 cannot be written").arg(target));
+        WriteFilmProperties(*child->Canvas, properties, child->parentWidget());
+    } catch (const FilmError& error) {
+        Message(this, error.Message(), MessageStyle::Ok | MessageStyle::IconError);
+        return;
+    }
+    m_recent->Add(QFileInfo(target).absoluteFilePath());
+    Message(this,
+        T("Film exported to file:") + QStringLiteral("\r\n") + target + QStringLiteral("\r\n") + properties);
+}
+
+void TFormMainPlintor::ShowAboutBox()
+{
+    AboutInfo info;
+    info.version = QCoreApplication::applicationVersion();
+    info.processId = QCoreApplication::applicationPid();
+    ShowAboutForm(true, info, this);
+}
+
+void TFormMainPlintor::closeEvent(QCloseEvent* event)
+{
+    m_master.Stop();
+    event->accept();
+}
+
+void TFormMainPlintor::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TFormMainPlintor::dropEvent(QDropEvent* event)
+{
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            OpenFilmWindow(url.toLocalFile(), QString());
+    }
+    event->acceptProposedAction();
+}

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+// The viewer's loopback TCP command port: a greeting, one command line, the answer, disconnect.
+#include "ViewerTcpCommand.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+constexpr char BufferProperty[] = "viewerLine";
+constexpr char DoneProperty[] = "viewerAnswered";
+} // namespace
+
+ViewerTcpLine ParseTcpCommand(const QByteArray& line)
+{
+    ViewerTcpLine result;
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString text = decoder(line);
+    if (decoder.hasError()) {
+        result.error = QStringLiteral("the line is not valid UTF-8");
+        return result;
+    }
+    if (text.size() > ViewerTcpMaxLine) {
+        result.error = QStringLiteral("the line is longer than %1 characters").arg(ViewerTcpMaxLine);
+        return result;
+    }
+    if (text.contains(QChar(0))) {
+        result.error = QStringLiteral("the line holds a NUL character");
+        return result;
+    }
+    if (text.size() < 3 || text[0] != QLatin1Char('#') || text[2] != QLatin1Char(':')
+        || text[1] < QLatin1Char('0') || text[1] > QLatin1Char('2')) {
+        result.error = QStringLiteral("expected #0:<file>, #1:<file> or #2:");
+        return result;
+    }
+    result.digit = text[1].unicode() - '0';
+    result.file = text.mid(3);
+    if (result.digit != 2 && result.file.isEmpty()) {
+        result.digit = -1;
+        result.error = QStringLiteral("the file name is empty");
+    }
+    return result;
+}
+
+ViewerTcpServer::ViewerTcpServer(QObject* parent)
+    : QObject(parent)
+    , m_server(std::make_unique<QTcpServer>())
+{
+    connect(m_server.get(), &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+}
+
+ViewerTcpServer::~ViewerTcpServer()
+{
+    m_server->close();
+}
+
+bool ViewerTcpServer::Listen(quint16 port)
+{
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+bool ViewerTcpServer::IsListening() const
+{
+    return m_server->isListening();
+}
+
+quint16 ViewerTcpServer::Port() const
+{
+    return m_server->serverPort();
+}
+
+QString ViewerTcpServer::ErrorText() const
+{
+    return m_server->errorString();
+}
+
+void ViewerTcpServer::OnNewConnection()
+{
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        // The connection belongs to this object and is freed once it has closed.
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        auto* idle = new QTimer(socket);
+        idle->setSingleShot(true);
+        connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
+        connect(socket, &QTcpSocket::readyRead, idle, [idle, this] { idle->start(m_idleMs); });
+        idle->start(m_idleMs);
+        socket->write("#ACK#\r\n");
+    }
+}
+
+void ViewerTcpServer::OnReadyRead(QTcpSocket* socket)
+{
+    if (socket->property(DoneProperty).toBool()) {
+        socket->readAll();
+        return;
+    }
+    QByteArray buffer = socket->property(BufferProperty).toByteArray();
+    // Up to four bytes a character and the line end: anything longer is refused without reading on.
+    const qsizetype limit = 4 * ViewerTcpMaxLine + 2;
+    buffer += socket->read(limit + 1 - buffer.size());
+    const qsizetype end = buffer.indexOf('\n');
+    if (end < 0) {
+        if (buffer.size() > limit) {
+            socket->readAll();
+            Answer(
+                socket, QStringLiteral("ERROR: the line is longer than %1 characters").arg(ViewerTcpMaxLine));
+            return;
+        }
+        socket->setProperty(BufferProperty, buffer);
+        return;
+    }
+    QByteArray line = buffer.left(end);
+    if (line.endsWith('\r'))
+        line.chop(1);
+    socket->setProperty(DoneProperty, true);
+    const ViewerTcpLine command = ParseTcpCommand(line);
+    if (!command.error.isEmpty()) {
+        Answer(socket, QStringLiteral("ERROR: ") + command.error);
+        return;
+    }
+    // The handler may run a local event loop (an open waits for a play to end): the connection may be
+    // gone when it returns.
+    QPointer<QTcpSocket> guard(socket);
+    const QString answer = m_handler ? m_handler(command.digit, command.file) : QString();
+    if (guard)
+        Answer(socket, answer);
+}
+
+void ViewerTcpServer::Answer(QTcpSocket* socket, const QString& answer)
+{
+    socket->setProperty(DoneProperty, true);
+    socket->write(answer.toUtf8());
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: MIT
+// The viewer's loopback TCP command port: a greeting, one command line, the answer, disconnect.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QTcpServer;
+class QTcpSocket;
+
+// Longest accepted command line: "#", the digit, ":" and a file name of at most 1000 characters.
+inline constexpr int ViewerTcpMaxLine = 1003;
+inline constexpr quint16 ViewerTcpDefaultPort = 6000;
+
+// A parsed command line: digit 0 open, 1 close, 2 quit; the file name as sent (its case kept).
+struct ViewerTcpLine {
+    int digit = -1;
+    QString file;
+    QString error; // empty when the line is a command; else the reason, for the "ERROR: " answer
+};
+
+// Checks one line (without its line end): valid UTF-8, at most 1003 characters, no NUL, "#", a digit 0, 1
+// or 2, ":" and, for open and close, a file name that is not empty.
+ViewerTcpLine ParseTcpCommand(const QByteArray& line);
+
+// The server, on 127.0.0.1 only and in the user-interface thread (no locks): each connection gets
+// "#ACK#" + CR LF, sends one line (LF or CR LF), gets the handler's answer (no line end added) and is
+// closed. A faulty line is answered "ERROR: " and the reason; a client silent for the idle time is closed.
+class ViewerTcpServer : public QObject {
+public:
+    // The answer to a valid command.
+    using Handler = std::function<QString(int digit, const QString& file)>;
+
+    explicit ViewerTcpServer(QObject* parent = nullptr); // parent owns it, if given
+    ~ViewerTcpServer() override;
+
+    // Listens on 127.0.0.1 at the port (0: any free one); false when the port cannot be bound.
+    bool Listen(quint16 port);
+    bool IsListening() const;
+    quint16 Port() const;
+    QString ErrorText() const;
+    void SetHandler(Handler handler) { m_handler = std::move(handler); }
+    void SetIdleTimeoutMs(int ms) { m_idleMs = ms; }
+
+private:
+    void OnNewConnection();
+    void OnReadyRead(QTcpSocket* socket);
+    void Answer(QTcpSocket* socket, const QString& answer);
+
+    std::unique_ptr<QTcpServer> m_server;
+    Handler m_handler;
+    int m_idleMs = 10000; // [ms]
+};

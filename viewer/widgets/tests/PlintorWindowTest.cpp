@@ -1,0 +1,308 @@
+// SPDX-License-Identifier: MIT
+// The viewer's main window in the test process: the TCP command table over loopback sockets, the
+// instructions from VELM, the actions per state, printing to PDF and one PNG of two tiled films.
+#include "MessageHost.h"
+#include "TFilmCanvas.h"
+#include "TFilmControl.h"
+#include "TFilmMaster.h"
+#include "TFormMainPlintor.h"
+#include "TOFBin2.h"
+#include "TReOpenList.h"
+#include "VELMTranslator.h"
+#include "ViewerTcpCommand.h"
+#include "WriterSyntheticRun.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPrinter>
+#include <QSettings>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString WriteFilm(const QString& path, int steps)
+{
+    writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    {
+        TOFBin2 writer(run, &out);
+        writertest::DriveRun(writer, run, std::vector<double>(static_cast<std::size_t>(steps), 3600.0));
+    }
+    return path;
+}
+
+// One client: waits for the greeting, sends the bytes (or stops after them when `hangUp`), and collects
+// what comes after the greeting until the server closes.
+struct Exchange {
+    QByteArray answer;
+    QByteArray greeting;
+    bool closedByServer = false;
+};
+
+Exchange Talk(quint16 port, const QByteArray& send, bool hangUp = false)
+{
+    Exchange result;
+    QTcpSocket socket;
+    QEventLoop loop;
+    bool sent = false;
+    QByteArray received;
+    QObject::connect(&socket, &QTcpSocket::readyRead, &loop, [&] {
+        received += socket.readAll();
+        if (!sent && received.contains("\r\n")) {
+            sent = true;
+            const qsizetype end = received.indexOf("\r\n") + 2;
+            result.greeting = received.left(end);
+            received.remove(0, end);
+            socket.write(send);
+            if (hangUp) {
+                socket.flush();
+                socket.abort();
+                loop.quit();
+            }
+        }
+    });
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
+        result.closedByServer = true;
+        loop.quit();
+    });
+    // A guard against a server that never answers; the test fails then instead of hanging.
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    loop.exec();
+    received += socket.readAll();
+    result.answer = received;
+    return result;
+}
+
+class PlintorWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCollectMissing(false);
+        PlintorPaths paths;
+        paths.programFolder = dir.path();
+        paths.installFolder = dir.path();
+        paths.programPropertiesFile = dir.filePath(QStringLiteral("plintor.kfg"));
+        paths.userPropertiesFile = dir.filePath(QStringLiteral("user/Plintor.kfg"));
+        paths.hostOptionsFile = dir.filePath(QStringLiteral("VELM1.cfg"));
+        window = std::make_unique<TFormMainPlintor>(paths, master, control,
+            std::make_unique<QSettings>(dir.filePath(QStringLiteral("recent.ini")), QSettings::IniFormat));
+        window->resize(1400, 900);
+        window->show();
+        film = WriteFilm(dir.filePath(QStringLiteral("Wall_North.fid")), 4);
+    }
+    void TearDown() override { window.reset(); }
+
+    int WindowCount() const { return static_cast<int>(window->Children().size()); }
+
+    QTemporaryDir dir;
+    ScriptedMessageHost host;
+    ScopedMessageHost installedHost { host };
+    TFilmMaster master;
+    ScopedFilmMaster installed { master };
+    TFilmControl control { master };
+    std::unique_ptr<TFormMainPlintor> window;
+    QString film;
+};
+
+} // namespace
+
+TEST_F(PlintorWindow, TcpCommandTable)
+{
+    ASSERT_TRUE(window->StartTcp(0));
+    const quint16 port = window->TcpServer()->Port();
+
+    // A file name keeps its case: the mixed-case film opens.
+    Exchange open = Talk(port, "#0:" + film.toUtf8() + "\n");
+    EXPECT_EQ(open.greeting, QByteArray("#ACK#\r\n"));
+    EXPECT_EQ(open.answer, QByteArray());
+    EXPECT_TRUE(open.closedByServer);
+    ASSERT_EQ(WindowCount(), 1);
+    EXPECT_EQ(window->Children().front()->FileName, film);
+
+    struct Row {
+        const char* name;
+        QByteArray line;
+        QByteArray answer; // exact, or the "ERROR: " prefix alone
+    };
+    const Row rows[] = {
+        { "close of a file not shown", "#1:x\r\n", "OK" },
+        { "unknown digit", "#3:X\n", "ERROR: " },
+        { "no colon", "#0X\n", "ERROR: " },
+        { "no hash", "0:X\n", "ERROR: " },
+        { "empty line", "\n", "ERROR: " },
+        { "empty file name", "#0:\n", "ERROR: " },
+        { "NUL bytes", QByteArray("#0:a\0b\n", 7), "ERROR: " },
+        { "invalid UTF-8", "#0:\xff\xfe\n", "ERROR: " },
+        { "a 64 KiB line", QByteArray("#0:") + QByteArray(64 * 1024, 'a') + "\n", "ERROR: " },
+        { "1004 characters", QByteArray("#0:") + QByteArray(1001, 'a') + "\n", "ERROR: " },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Exchange e = Talk(port, row.line);
+        EXPECT_EQ(e.greeting, QByteArray("#ACK#\r\n"));
+        if (row.answer == "ERROR: ")
+            EXPECT_TRUE(e.answer.startsWith("ERROR: ")) << e.answer.toStdString();
+        else
+            EXPECT_EQ(e.answer, row.answer);
+        EXPECT_TRUE(e.closedByServer);
+        EXPECT_EQ(WindowCount(), 1) << "nothing else happened";
+    }
+
+    // Half a line and gone: the next client is served.
+    Talk(port, "#0:half", true);
+    EXPECT_EQ(Talk(port, "#1:x\n").answer, QByteArray("OK"));
+
+    // Two clients at once: the one that sends second is answered first.
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, port);
+    QEventLoop waitGreeting;
+    QObject::connect(&first, &QTcpSocket::readyRead, &waitGreeting, &QEventLoop::quit);
+    QTimer::singleShot(30000, &waitGreeting, &QEventLoop::quit);
+    waitGreeting.exec();
+    EXPECT_EQ(Talk(port, "#1:y\n").answer, QByteArray("OK"));
+    QEventLoop waitFirst;
+    QObject::connect(&first, &QTcpSocket::disconnected, &waitFirst, &QEventLoop::quit);
+    QTimer::singleShot(30000, &waitFirst, &QEventLoop::quit);
+    first.write("#1:z\n");
+    waitFirst.exec();
+    EXPECT_TRUE(first.readAll().endsWith("OK"));
+
+    // "#1:" with the shown file closes its window.
+    EXPECT_EQ(Talk(port, "#1:" + film.toUtf8() + "\n").answer, QByteArray("OK"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WindowCount(), 0);
+
+    // "#2:" closes the viewer.
+    EXPECT_EQ(Talk(port, "#2:\n").answer, QByteArray());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(PlintorWindow, SilentClientIsClosed)
+{
+    ViewerTcpServer server;
+    server.SetIdleTimeoutMs(50);
+    ASSERT_TRUE(server.Listen(0));
+    QTcpSocket socket;
+    QEventLoop loop;
+    bool closed = false;
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
+        closed = true;
+        loop.quit();
+    });
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    socket.connectToHost(QHostAddress::LocalHost, server.Port());
+    loop.exec();
+    EXPECT_TRUE(closed);
+
+    // A port that is taken gives no server and no crash.
+    ViewerTcpServer second;
+    EXPECT_FALSE(second.Listen(server.Port()));
+}
+
+TEST_F(PlintorWindow, Instructions)
+{
+    const QString text = QStringLiteral("\"%1\" /CaseID=4711_1 /Action=open").arg(film);
+    window->ProcessInstructionText(text);
+    window->ProcessInstructionText(text);
+    EXPECT_EQ(WindowCount(), 1) << "one window per case id";
+    EXPECT_EQ(window->Children().front()->CaseID, QStringLiteral("4711_1"));
+    EXPECT_EQ(window->RecentFiles()->Files().value(0), QFileInfo(film).absoluteFilePath());
+
+    // New data for the case closes its window, but not while the films play.
+    master.Playing = true;
+    window->ProcessInstructionText(QStringLiteral("/CaseID=4711_1 /Action=newdata"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WindowCount(), 1);
+    master.Playing = false;
+    window->ProcessInstructionText(QStringLiteral("/CaseID=4711_1 /Action=NEWDATA"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WindowCount(), 0);
+
+    // A film temp file stays off the recent list and is captioned by its title.
+    const QString tmp = WriteFilm(dir.filePath(QStringLiteral("F12.tmp")), 2);
+    window->ProcessInstructionText(QStringLiteral("\"%1\" /CaseID=4711_2").arg(tmp));
+    ASSERT_EQ(WindowCount(), 1);
+    TMDIChild* child = window->Children().front();
+    EXPECT_EQ(child->windowTitle(), child->Canvas->Frame().Title);
+    EXPECT_FALSE(child->windowTitle().isEmpty());
+    EXPECT_FALSE(window->RecentFiles()->Files().contains(QFileInfo(tmp).absoluteFilePath()));
+
+    // A film that cannot be opened makes no window and says why.
+    host.messages.clear();
+    EXPECT_EQ(window->OpenFilmWindow(dir.filePath(QStringLiteral("missing.fid")), QString()), nullptr);
+    EXPECT_EQ(WindowCount(), 1);
+    EXPECT_FALSE(host.messages.isEmpty());
+}
+
+TEST_F(PlintorWindow, ActionsPerState)
+{
+    const auto enabled = [&](const char* name) { return window->Action(QLatin1String(name))->isEnabled(); };
+    EXPECT_FALSE(enabled("actPrint")) << "no film";
+    EXPECT_FALSE(enabled("actProperties"));
+
+    ASSERT_NE(window->OpenFilmWindow(film, QString()), nullptr);
+    window->Mdi()->setActiveSubWindow(window->Mdi()->subWindowList().front());
+    struct Row {
+        const char* name;
+        int position;
+        FilmPlayState state;
+        bool print, meanUpTo, saveForFilm, exportFilm;
+    };
+    const Row rows[] = {
+        { "idle in between", psBetween, fsIdle, true, true, true, false },
+        { "idle at the end", psAtEnd, fsIdle, true, false, true, false },
+        { "playing", psBetween, fsForward, false, false, false, false },
+        { "locked", psBetween, fslocked, false, false, false, false },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        window->UpdateActions(&master, r.position, r.state);
+        EXPECT_EQ(enabled("actPrint"), r.print);
+        EXPECT_EQ(enabled("actDeleteHistory"), r.print);
+        EXPECT_EQ(enabled("actMeanUpTo"), r.meanUpTo);
+        EXPECT_EQ(enabled("actSaveForFilm"), r.saveForFilm);
+        EXPECT_EQ(enabled("actExportFilm"), r.exportFilm);
+        EXPECT_TRUE(enabled("actOpen"));
+    }
+    window->UpdateActions(&master, psBetween, fsIdle);
+
+    // The play actions drive the film control.
+    window->Action(QStringLiteral("actPlay7"))->trigger();
+    EXPECT_EQ(window->Children().front()->Canvas->Frame().Source().Record[0], 1.0f);
+}
+
+TEST_F(PlintorWindow, PrintToPdfAndTwoTiledFilms)
+{
+    const QString second = WriteFilm(dir.filePath(QStringLiteral("wall_south.fid")), 3);
+    window->Start({ film, second });
+    ASSERT_EQ(WindowCount(), 2);
+    const QList<QMdiSubWindow*> subs = window->Mdi()->subWindowList();
+    EXPECT_EQ(subs[0]->geometry().top(), subs[1]->geometry().top()) << "side by side";
+    EXPECT_LT(subs[0]->geometry().right(), subs[1]->geometry().left() + 1);
+
+    window->Mdi()->setActiveSubWindow(subs[0]);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = dir.filePath(QStringLiteral("film.pdf"));
+    printer.setOutputFileName(pdf);
+    window->PrintActiveChild(printer);
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(4) == "%PDF");
+    EXPECT_GT(file.size(), 1000);
+
+    const QString png
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plintor_two_films.png"));
+    EXPECT_TRUE(window->grab().save(png));
+}
