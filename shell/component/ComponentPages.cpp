@@ -210,7 +210,7 @@ QWidget* TForm_Bauteile::BuildOrientationPage()
     ImageAuswahl_GebHoehe = new TImageAuswahl(height);
     ImageAuswahl_GebHoehe->setObjectName(QStringLiteral("ImageAuswahl_GebHoehe"));
     ImageAuswahl_GebHoehe->setMinimumSize(220, 190);
-    ImageAuswahl_GebHoehe->SetArt(userdefined);
+    ImageAuswahl_GebHoehe->SetArt(circles);
     ImageAuswahl_GebHoehe->SetArtData(lkSmallInt);
     ImageAuswahl_GebHoehe->SetPicture(BuildingPicture());
     ImageAuswahl_GebHoehe->SetStrech(true);

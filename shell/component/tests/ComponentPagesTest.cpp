@@ -121,6 +121,16 @@ TEST_F(ComponentPages, OrientationPageInclinationHeightsAndRain)
     form.ComboBox_GebHoehe->setCurrentIndex(1);
     emit form.ComboBox_GebHoehe->activated(1);
     ASSERT_EQ(c.GetSmallInt(TBauteil_LS::fHeightID), 1);
+    // A click beside the positions leaves no height chosen; one on a position chooses it.
+    TImageAuswahl* heights = form.ImageAuswahl_GebHoehe;
+    QTest::mouseClick(heights, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fHeightID), -1);
+    QTest::mouseClick(heights, Qt::LeftButton, {}, heights->Position(3).controlPoint);
+    EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fHeightID), 3);
+    EXPECT_EQ(c.GetString(TBauteil_LS::fR1), m_lookups.Heights.Item(3)->GetString(1));
+    form.ComboBox_GebHoehe->setCurrentIndex(1);
+    emit form.ComboBox_GebHoehe->activated(1);
+    ASSERT_EQ(c.GetSmallInt(TBauteil_LS::fHeightID), 1);
 
     // 45°: the heights are hidden and a chosen height gives R1 1 and R2 0. A text outside 0..90 falls
     // back to the last valid one; the up-down control steps by 5 and stops at 90.
