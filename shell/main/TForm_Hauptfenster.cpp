@@ -12,15 +12,16 @@
 #include "EndFromClimate.h"
 #include "FilmSourceOpen.h"
 #include "GlobalSettings.h"
+#include "ImageLists.h"
 #include "LegacyClimate.h"
 #include "MessageHost.h"
 #include "SorvaneBinding.h"
 #include "TBauteil_LSR.h"
 #include "TClimateDataConnector.h"
 #include "TDBClimate.h"
-#include "TDBClimateAccess.h"
 #include "TDane.h"
 #include "TErgRechnung_LSR.h"
+#include "TFormOptionLanguage.h"
 #include "TForm_Bauteile.h"
 #include "TForm_Datenbank_Help_Materialien.h"
 #include "TForm_GHLogo.h"
@@ -37,6 +38,7 @@
 #include "TPQTable.h"
 #include "TReOpenList.h"
 #include "TSteuerParameter_LSR.h"
+#include "TVELMDialog.h"
 #include "TVariante_LSR.h"
 #include "Tstan.h"
 #include "UnitSystem.h"
@@ -59,6 +61,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProcess>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -145,6 +148,7 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
     SetMaterialBrowserHost(m_materialBrowser.get());
     m_materialBrowser->parent = this;
     m_services.releaseDatabaseHelpWindows = [this] { m_materialBrowser->Release(); };
+    m_climateSettingsScope = std::make_unique<ScopedClimateSettings>(*m_climateSettings);
 
     // 2. Installation settings; 4. the command line.
     InitGlobalSettings();
@@ -201,9 +205,8 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
     for (int k = 0; k < InputPageKindCount; ++k)
         InputPageOf(InputPageKind(k)).Bind(nullptr);
     m_document.reset();
-    if (m_climateTreeInstalled)
-        SetCurrentDBClimate(m_previousClimateTree);
-    m_climateTree.reset();
+    m_climateSettingsScope.reset();
+    m_climateSettings.reset();
     m_climateModule.reset();
     m_database.Close();
     SetMaterialBrowserHost(nullptr);
@@ -331,16 +334,22 @@ void TForm_Hauptfenster::StartUp()
     bool ok = OpenDatabase(true, ProgramFileFolder(), databaseFile,
         settings.superUserMode == 2 || settings.databaseEditing, m_database, error, &m_databaseVersion);
 
-    // 4. The climate module, whatever the database result; then the texts of quantities and checks.
+    // 4. The climate module, whatever the database result (its catalogue comes from the open connection's
+    // stock file); then the texts of quantities and checks.
     if (!m_climateModule) {
-        m_climateModule = std::make_unique<ClimateModule>(
-            LoadSorvaneBinding(ProgramFileFolder()), QDate::currentDate().year());
+        m_climateModule
+            = std::make_unique<ClimateModule>(LoadSorvaneBinding(ProgramFileFolder()), ClockToday().year());
+        m_climateSettings->Config().SetProgramOptions(&m_state->Options());
+        m_climateSettings->Config().SetHelpViewer([](int topic) {
+            if (ContextHelp* help = InstalledContextHelp())
+                help->ShowContext(topic);
+        });
         m_climateSettings->InitClimateModule(m_services);
     }
     TranslateQuantityNames();
     TranslateInputCheckTexts();
 
-    // 5. Lookups, climate catalogue and the current component's defaults.
+    // 5. Lookups and the current component's defaults.
     if (ok) {
         // A database error is shown by the lookups' start itself.
         MessageInfo().Reset(this);
@@ -349,15 +358,9 @@ void TForm_Hauptfenster::StartUp()
         });
         ok = StartDatabaseLookups(*m_lookups, settings.languageId);
     }
-    if (ok) {
-        TDBClimateAccess access;
-        m_climateTree = std::make_unique<TDBClimate>(
-            access, m_database.StockFile(), settings.languageId, settings.climateFolder);
-        m_previousClimateTree = SetCurrentDBClimate(m_climateTree.get());
-        m_climateTreeInstalled = true;
+    if (ok)
         if (TBauteil_LSR* component = m_context.currentComponent)
             component->SetDefaultRainCoefficients();
-    }
 
     // 6-7.
     QApplication::restoreOverrideCursor();
@@ -396,6 +399,9 @@ void TForm_Hauptfenster::StartUp()
         Quit();
         return;
     }
+
+    // 10.
+    StartHelpSystem();
 
     // 11-12. Batch actions, then the end of a batch run. A project that did not open is not run.
     if (m_parameters.IsBatch) {
@@ -989,6 +995,44 @@ void TForm_Hauptfenster::NotifyPostProcsClosed()
     TLista_TVariante_LSR& cases = m_document->Current().Cases();
     for (int i = 0; i < cases.Count(); ++i)
         NotifyPostProcs(QStringLiteral("Closed"), cases.At(i)->GetLongInt(TVariante_LSR::fCaseID));
+}
+
+// ------------------------------------------------------------------------------------- language, help
+
+QString TForm_Hauptfenster::HelpFile() const
+{
+    const QString configured = CurrentGlobalSettings().helpFilePath;
+    if (!configured.isEmpty() && QFileInfo(configured).isFile())
+        return configured;
+    return QDir(ProgramFileFolder()).filePath(QStringLiteral("VELM_en.html"));
+}
+
+void TForm_Hauptfenster::StartHelpSystem()
+{
+    const QString file = HelpFile();
+    if (!QFileInfo(file).isFile())
+        ShowMessageBox(this, TranslateText(QStringLiteral("Help-File not found")) + QLatin1Char('\r') + file,
+            windowTitle(), MessageStyle::Ok | MessageStyle::IconWarning);
+}
+
+void TForm_Hauptfenster::N18Click()
+{
+    if (!m_images)
+        m_images = std::make_unique<TDataModule1>();
+    TFormOptionLanguage dialog(
+        m_lookups->LanguageNames(), m_state->Options(), *m_images, ProgramFileName(), this);
+    if (dialog.exec() != QDialog::Accepted || !FormCloseQuery())
+        return;
+    m_state->SaveConfiguration(this, false);
+    const QString project = m_context.projectFileName;
+    const QString folder = project.isEmpty() ? QDir::currentPath() : QFileInfo(project).absolutePath();
+    const QStringList arguments = project.isEmpty() ? QStringList() : QStringList { project };
+    const bool started = restartProgram ? restartProgram(ProgramFileName(), arguments, folder)
+                                        : QProcess::startDetached(ProgramFileName(), arguments, folder);
+    if (!started)
+        return;
+    m_closing = true;
+    Quit();
 }
 
 // -------------------------------------------------------------------------------------------- closing

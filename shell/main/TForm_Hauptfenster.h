@@ -11,6 +11,7 @@
 #include "DatabaseServices.h"
 #include "PostProc.h"
 #include "ProgramContext.h"
+#include "TClimateDataConnector.h"
 #include "TInfo.h"
 #include "TVelmParameters.h"
 
@@ -25,7 +26,6 @@
 #include <unordered_map>
 
 class ClimateModule;
-class ClimateSettingsServices;
 class Daten_Typ;
 class MaterialBrowserHost;
 class QAction;
@@ -36,8 +36,8 @@ class QScrollArea;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
-class TDBClimate;
 class TDBdata;
+class TDataModule1;
 class TForm_Bauteile;
 class TForm_Kenndaten;
 class TForm_KlimaAuswahl;
@@ -118,6 +118,14 @@ public:
     bool ExportFilmUnattended();
     // Saves under the project file name with the extension ".v5p", without the overwrite question.
     bool SaveAfterRun();
+    // "&Language": the language dialog; after OK and an allowed close the program starts again with the
+    // current project file. `restartProgram` starts it (default: a detached process).
+    void N18Click();
+    std::function<bool(const QString& program, const QStringList& arguments, const QString& folder)>
+        restartProgram;
+    // The user guide the help opens; "Help-File not found" when it is missing (start-up goes on).
+    void StartHelpSystem();
+    QString HelpFile() const;
     // FormCloseQuery: whether the window may close (asks to save a modified project).
     bool FormCloseQuery();
     // A notice without icon and with one OK button, over this window.
@@ -204,12 +212,11 @@ private:
     DatabaseConnection m_database;
     ScopedDatabaseConnection m_databaseScope { m_database };
     std::unique_ptr<TDBdata> m_lookups;
+    std::unique_ptr<TDataModule1> m_images;
     std::unique_ptr<MaterialBrowserHost> m_materialBrowser;
     std::unique_ptr<ClimateSettingsServices> m_climateSettings;
+    std::unique_ptr<ScopedClimateSettings> m_climateSettingsScope;
     std::unique_ptr<ClimateModule> m_climateModule;
-    std::unique_ptr<TDBClimate> m_climateTree;
-    TDBClimate* m_previousClimateTree = nullptr;
-    bool m_climateTreeInstalled = false;
     ScopedShell m_shellScope { *this };
 
     TVelmParameters m_parameters;

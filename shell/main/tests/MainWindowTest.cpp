@@ -20,9 +20,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -354,6 +357,33 @@ TEST(PageTabTest, TextColourFollowsTheFillsLightness)
     };
     for (const Row& row : rows)
         EXPECT_EQ(TForm_Hauptfenster::PageTabTextColour(row.fill), row.text) << row.fill.name().toStdString();
+}
+
+TEST(WheelToArrowKeysTest, OneRowPerNotchOverADataGrid)
+{
+    WheelToArrowKeys filter;
+    qApp->installEventFilter(&filter);
+    QStandardItemModel model(6, 2);
+    struct Row {
+        const char* name;
+        int delta; // wheel angle, one notch = 120
+        int expectedRow; // from row 2
+    };
+    const Row rows[] = { { "DBGrid1", -120, 3 }, { "DBGrid1", 120, 1 }, { "tableOfLayers", -120, 2 } };
+    for (const Row& row : rows) {
+        QTableView view;
+        view.setObjectName(QString::fromLatin1(row.name));
+        view.setModel(&model);
+        view.resize(300, 200);
+        view.show();
+        view.setCurrentIndex(model.index(2, 0));
+        const QPointF at(20, 20);
+        QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, row.delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view.viewport(), &wheel);
+        EXPECT_EQ(view.currentIndex().row(), row.expectedRow) << row.name << " " << row.delta;
+    }
+    qApp->removeEventFilter(&filter);
 }
 
 } // namespace
