@@ -2,9 +2,65 @@
 // Connects the main window's run commands to the calculation window of the engine.
 #include "VelmCalculation.h"
 
+#include "ProgramContext.h"
+#include "TCalculationForm.h"
 #include "TForm_Hauptfenster.h"
+#include "VELMTranslator.h"
+
+#include <algorithm>
+
+namespace {
+
+// The progress window that also hands each output step's progress to the main window (the lines of a
+// batch run).
+class ReportingCalculationWindow final : public TForm_RechnenTimer {
+public:
+    ReportingCalculationWindow(
+        QWidget* owner, TVariante_LSR& variant, std::function<void(double, double)> progress)
+        : TForm_RechnenTimer(owner, variant)
+        , m_progress(std::move(progress))
+    {
+    }
+    bool ShowProgress(TVELMCalc1D& solver, const RunProgress& progress) override
+    {
+        const bool stopped = TForm_RechnenTimer::ShowProgress(solver, progress);
+        if (m_progress)
+            m_progress(progress.elapsedHours, progress.periodHours);
+        return stopped;
+    }
+
+private:
+    std::function<void(double, double)> m_progress;
+};
+
+CalculationOutcome RunCalculationWindow(const CalculationRequest& request)
+{
+    CalculationOutcome outcome;
+    TVariante_LSR* variant = CurrentCase();
+    if (!variant) {
+        outcome.errorText = TranslateText(QStringLiteral("No case to calculate."));
+        return outcome;
+    }
+    ReportingCalculationWindow window(request.owner, *variant, request.progress);
+    window.SetMoreCases(request.moreCasesFollow);
+    outcome.modalResult = window.ShowModal();
+    TRechObjectNew& run = window.Run();
+    outcome.errorText = run.ErrorText().trimmed();
+    // Complete: started, no preparation, file or step error, and the end of the period reached (a run
+    // that diverged or was stopped ends before it).
+    const double period = run.PeriodHours();
+    const bool reachedEnd = run.ElapsedHours() >= period - 1e-6 * std::max(1.0, period);
+    outcome.completed
+        = !window.StartFailed() && !window.Aborted() && run.Ok() && run.StepError().isEmpty() && reachedEnd;
+    if (!outcome.completed && outcome.errorText.isEmpty() && !window.Aborted())
+        outcome.errorText
+            = TranslateText(QStringLiteral("The calculation ended before the end of its period."));
+    return outcome;
+}
+
+} // namespace
 
 void InstallCalculationWindows(TForm_Hauptfenster& window)
 {
-    Q_UNUSED(window);
+    window.calculationWindow = &RunCalculationWindow;
 }

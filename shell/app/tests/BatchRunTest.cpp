@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The program run unattended in folders of its own: the exit codes of command lines that cannot run.
+// The program run unattended as the README's run command does, on a short copy of the example project in
+// folders of its own: exit code, the lines on standard output, results in the saved project and one text
+// row per output step; and the exit codes of command lines that cannot run.
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "ProgramContext.h"
@@ -51,6 +53,53 @@ protected:
 
     QTemporaryDir m_home;
 };
+
+TEST_F(BatchRunTest, ExampleRunAllSaveAndExport)
+{
+    const QString project = m_home.filePath(QStringLiteral("run.d/wall.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("2"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+
+    const QString mask = QStringLiteral("-v") + QString(40, QLatin1Char('1'));
+    const Result run
+        = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C"), QStringLiteral("-s"), mask });
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString ascii = m_home.filePath(QStringLiteral("run.d/wall_0.asc"));
+    ASSERT_GE(run.out.size(), 3);
+    EXPECT_TRUE(run.out.front().startsWith(QStringLiteral("Case 1: "))) << run.out.front().toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("  100 %")));
+    EXPECT_EQ(run.out[run.out.size() - 2], ascii);
+    EXPECT_EQ(run.out.last(), project);
+
+    // The saved project holds the results of its case.
+    ProgramContext context;
+    context.userDataFolder = m_home.filePath(QStringLiteral("data/VELM/VELM1D"));
+    context.commonDataFolder = m_home.filePath(QStringLiteral("common"));
+    ScopedProgramContext contextScope(context);
+    QuestionSwitches questions;
+    ScopedQuestionOptions questionScope(questions);
+    Tstan state;
+    state.ConnectContext(context);
+    state.LoadConfiguration();
+    Daten_Typ document(state);
+    document.ConnectContext(context, questions);
+    document.NewProjectData();
+    document.OpenV5P(project);
+    const TVariante_LSR& variant = *document.Current().Cases().At(0);
+    EXPECT_FALSE(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
+    const int steps = variant.Graphs().GetLongInt(TGrafika_TypLS::fElementCountCourses);
+    EXPECT_GE(steps, 48);
+
+    // One text row per output step.
+    QFile text(ascii);
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    const QList<QByteArray> rows = text.readAll().split('\n');
+    const auto dataRows
+        = std::count_if(rows.begin(), rows.end(), [](const QByteArray& r) { return !r.trimmed().isEmpty(); });
+    EXPECT_EQ(dataRows, steps);
+}
 
 TEST_F(BatchRunTest, CommandLinesThatCannotRun)
 {
