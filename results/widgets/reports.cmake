@@ -1,2 +1,10 @@
 # SPDX-License-Identifier: MIT
-# Report pages and the paged screen preview (filled in as they are built).
+# Report pages and the paged screen preview: the preview control and the output window.
+find_package(Qt6 REQUIRED COMPONENTS PrintSupport Test)
+target_sources(results_widgets PRIVATE TEkranAusgabe.cpp TForm_AusgabeFenster.cpp)
+target_link_libraries(results_widgets PUBLIC results_reports core_printing Qt6::PrintSupport)
+
+# The output window driven offscreen: zoom, page buttons, status, wheel and printing through a recorder; the
+# report of the example project printed to PDF (PNG where pdftoppm is installed) and one screenshot.
+velm_add_gtest(results_widgets_OutputWindowTest SOURCES tests/OutputWindowTest.cpp
+  LIBS results_widgets core_document core_drawing_testing Qt6::Test ZLIB::ZLIB GUI)

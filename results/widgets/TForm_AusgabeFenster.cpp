@@ -1,0 +1,173 @@
+// SPDX-License-Identifier: MIT
+// "VELM Output: ".
+#include "TForm_AusgabeFenster.h"
+
+#include "TBauteil_LSR.h"
+#include "TDane.h"
+#include "TEkranAusgabe.h"
+#include "TForm_OpcjeAusgabeUmfang.h"
+#include "TOptionen.h"
+#include "TVariante_LSR.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+namespace {
+
+QString Tr(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
+constexpr int kTopPanelHeight = 41; // [px]
+
+} // namespace
+
+TForm_AusgabeFenster::TForm_AusgabeFenster(
+    OutputReportSource source, TForm_OpcjeAusgabeUmfang* displayOptions, QWidget* parent)
+    : QDialog(parent)
+    , m_source(std::move(source))
+    , m_options(displayOptions)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setObjectName(QStringLiteral("Form_AusgabeFenster"));
+    setWindowTitle(Tr("VELM Output: "));
+    resize(683, 408);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("Panel1"));
+    top->setFixedHeight(kTopPanelHeight);
+    auto* row = new QHBoxLayout(top);
+    row->setContentsMargins(6, 4, 6, 4);
+    m_printerButton = new QPushButton(Tr("Printer"), top);
+    m_printerButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_printButton = new QPushButton(Tr("Print"), top);
+    m_printButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_zoom = new QComboBox(top);
+    m_zoom->setObjectName(QStringLiteral("ComboBox1"));
+    m_zoom->setEditable(false);
+    m_zoom->setVisible(false);
+    m_optionsButton = new QPushButton(Tr("Options"), top);
+    m_optionsButton->setObjectName(QStringLiteral("ButtonOpcje"));
+    m_optionsButton->setDefault(true);
+    m_closeButton = new QPushButton(Tr("&Close"), top);
+    m_closeButton->setObjectName(QStringLiteral("BitBtn3"));
+    m_closeButton->setAutoDefault(false);
+    row->addWidget(m_printerButton);
+    row->addWidget(m_printButton);
+    row->addWidget(m_zoom);
+    row->addStretch(1);
+    row->addWidget(m_optionsButton);
+    row->addWidget(m_closeButton);
+    layout->addWidget(top);
+
+    m_preview = new TEkranAusgabe(this);
+    m_preview->setObjectName(QStringLiteral("EkranAusgabe1"));
+    m_paintBox = new ReportPaintBox(m_preview);
+    m_paintBox->setObjectName(QStringLiteral("PaintBox1"));
+    m_paintBox->onPaint = [this] { PaintBox1Paint(); };
+    layout->addWidget(m_preview, 1);
+    m_preview->SetComposer([this](Trys_Objekt& drawing) { ComposeOutputPage(drawing, m_source); });
+
+    connect(m_printerButton, &QPushButton::clicked, this, &TForm_AusgabeFenster::BitBtn1Click);
+    connect(m_printButton, &QPushButton::clicked, this, &TForm_AusgabeFenster::BitBtn2Click);
+    connect(m_optionsButton, &QPushButton::clicked, this, &TForm_AusgabeFenster::ButtonOpcjeClick);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_zoom, &QComboBox::currentIndexChanged, this, &TForm_AusgabeFenster::ComboBox1Change);
+
+    UpdatePrintButtons();
+    m_preview->SetZoomList(m_zoom);
+    m_preview->FillZoomList();
+    m_preview->ShowReport(1);
+    QApplication::restoreOverrideCursor();
+}
+
+TForm_AusgabeFenster::~TForm_AusgabeFenster() = default;
+
+void TForm_AusgabeFenster::SetPrintTarget(std::unique_ptr<ReportPrintTarget> target)
+{
+    m_preview->SetPrintTarget(std::move(target));
+    UpdatePrintButtons();
+}
+
+void TForm_AusgabeFenster::UpdatePrintButtons()
+{
+    const bool printers = m_preview->PrintTarget() && m_preview->PrintTarget()->HasPrinter();
+    m_printerButton->setEnabled(printers);
+    m_printButton->setEnabled(printers);
+}
+
+void TForm_AusgabeFenster::BitBtn1Click()
+{
+    if (ReportPrintTarget* target = m_preview->PrintTarget())
+        target->Refresh();
+    m_preview->PrinterSetup();
+}
+
+void TForm_AusgabeFenster::BitBtn2Click()
+{
+    m_preview->Print(ReportPrintTitle());
+    m_paintBox->update();
+}
+
+void TForm_AusgabeFenster::ButtonOpcjeClick()
+{
+    if (!m_options || m_options->exec() != QDialog::Accepted)
+        return;
+    m_preview->Redraw(true);
+    m_preview->PaintIfVisible();
+    m_zoom->setVisible(true);
+}
+
+void TForm_AusgabeFenster::ComboBox1Change()
+{
+    m_preview->ZoomChanged();
+}
+
+void TForm_AusgabeFenster::PaintBox1Paint()
+{
+    m_preview->PaintIfVisible();
+    m_zoom->setVisible(true);
+}
+
+void TForm_AusgabeFenster::wheelEvent(QWheelEvent* event)
+{
+    QScrollBar* bar = m_preview->VerticalBar();
+    {
+        // One unit against the wheel; the redraw below shows it.
+        const QSignalBlocker block(bar);
+        bar->setValue(bar->value() + (event->angleDelta().y() < 0 ? 1 : -1));
+    }
+    m_preview->Redraw(true);
+    event->accept();
+}
+
+void TForm_AusgabeFenster::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    m_preview->Redraw(true);
+}
+
+bool ShowInputDataSummary(TDane& project, Tstan* programState, QWidget* parent)
+{
+    OutputReportSource source = CurrentOutputReportSource(project);
+    TVariante_LSR* variant = source.variant;
+    if (variant) {
+        TBauteil_LSR& component = variant->Component();
+        UpdateComponent(component);
+        PrepareLayerMaterials(component);
+    }
+    TForm_OpcjeAusgabeUmfang options(project.Options(), programState,
+        variant ? &variant->Component() : nullptr, variant ? &variant->Graphs() : nullptr, parent);
+    TForm_AusgabeFenster window(source, &options, parent);
+    window.exec();
+    return variant != nullptr;
+}

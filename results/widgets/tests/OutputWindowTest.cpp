@@ -1,0 +1,349 @@
+// SPDX-License-Identifier: MIT
+// "VELM Output: " offscreen: the page picture of each zoom, page buttons, the status line, the wheel and
+// printing through a recorder of printed pages; the example project's report printed to PDF (PNG where
+// pdftoppm is installed) and one screenshot of the window, both in the build folder.
+#include "Daten_Typ.h"
+#include "LayerSources.h"
+#include "MessageHost.h"
+#include "NumericText.h"
+#include "OutputReport.h"
+#include "PdfPages.h"
+#include "PrinterPage.h"
+#include "ProgramContext.h"
+#include "TClimateImpl.h"
+#include "TDane.h"
+#include "TEkranAusgabe.h"
+#include "TForm_AusgabeFenster.h"
+#include "TInfo.h"
+#include "TKenndaten.h"
+#include "TOptionen.h"
+#include "TSource.h"
+#include "TVariante_LSR.h"
+#include "Tstan.h"
+#include "UnitSystem.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWheelEvent>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records the report pages of the printed sheets, each painted on a small page picture.
+class RecordingPrintTarget : public ReportPrintTarget {
+public:
+    explicit RecordingPrintTarget(ReportPrintChoice choice, bool printer = true)
+        : m_choice(choice)
+        , m_printer(printer)
+    {
+    }
+    bool HasPrinter() const override { return m_printer; }
+    void Setup(QWidget*) override { }
+    std::optional<ReportPrintChoice> Choose(QWidget*, int pageCount) override
+    {
+        offeredPages = pageCount;
+        return m_choice;
+    }
+    bool BeginJob(const QString& jobTitle) override
+    {
+        title = jobTitle;
+        m_sheet = QImage(420, 594, QImage::Format_RGB32);
+        m_sheet.setDotsPerMeterX(2000);
+        m_sheet.setDotsPerMeterY(2000);
+        return true;
+    }
+    QPainter* NextSheet(int page) override
+    {
+        m_painter.reset();
+        m_sheet.fill(Qt::white);
+        m_painter = std::make_unique<QPainter>(&m_sheet);
+        sheets.push_back(page);
+        return m_painter.get();
+    }
+    void EndJob() override
+    {
+        m_painter.reset();
+        ++jobs;
+    }
+
+    std::vector<int> sheets;
+    QString title;
+    int offeredPages = 0;
+    int jobs = 0;
+
+private:
+    ReportPrintChoice m_choice;
+    bool m_printer;
+    QImage m_sheet;
+    std::unique_ptr<QPainter> m_painter;
+};
+
+// Prints every sheet on a page of an A4 PDF file.
+class PdfPrintTarget : public ReportPrintTarget {
+public:
+    explicit PdfPrintTarget(QString fileName)
+        : m_fileName(std::move(fileName))
+    {
+    }
+    bool HasPrinter() const override { return true; }
+    void Setup(QWidget*) override { }
+    std::optional<ReportPrintChoice> Choose(QWidget*, int) override { return ReportPrintChoice {}; }
+    bool BeginJob(const QString& title) override
+    {
+        m_writer = std::make_unique<QPdfWriter>(m_fileName);
+        m_writer->setTitle(title);
+        m_writer->setResolution(150);
+        m_writer->setPageSize(QPageSize(QPageSize::A4));
+        m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        m_first = true;
+        return m_painter.begin(m_writer.get());
+    }
+    QPainter* NextSheet(int) override
+    {
+        if (!m_first && !m_writer->newPage())
+            return nullptr;
+        m_first = false;
+        ++sheetCount;
+        return &m_painter;
+    }
+    void EndJob() override { m_painter.end(); }
+    int sheetCount = 0;
+
+private:
+    QString m_fileName;
+    std::unique_ptr<QPdfWriter> m_writer;
+    QPainter m_painter;
+    bool m_first = true;
+};
+
+class OutputWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_exterior.SetRecord(&m_variant.Climate());
+        m_exterior.SetClimateTypeID(0);
+        m_exterior.SetClimateSelectTypeID(1);
+        m_exterior.SetClimateFileName(QStringLiteral("/data/site.epw"));
+        m_interior.SetRecord(&m_variant.Climate());
+        m_interior.SetClimateTypeID(3);
+        // Three pages: project data, boundary conditions, status of the last calculation.
+        m_outputs.ClearItems();
+        for (int id : { 1, 4, 6 })
+            m_outputs.Add(std::make_unique<TopcjaAusgabe>(BuiltInOutputOptionName(id), true, id));
+        m_source.characteristics = &m_characteristics;
+        m_source.outputs = &m_outputs;
+        m_source.variant = &m_variant;
+        m_source.exterior = &m_exterior;
+        m_source.interior = &m_interior;
+    }
+
+    // The window shown offscreen and painted once.
+    std::unique_ptr<TForm_AusgabeFenster> ShowWindow()
+    {
+        auto window = std::make_unique<TForm_AusgabeFenster>(m_source, nullptr);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QCoreApplication::processEvents();
+        window->EkranAusgabe1()->Redraw(true);
+        return window;
+    }
+
+    ScopedDecimalSeparator m_point { QLatin1Char('.') };
+    UnitSystemScope m_si { 0 };
+    ProgramContext m_context;
+    ScopedProgramContext m_scopedContext { m_context };
+    ScriptedMessageHost m_host;
+    ScopedMessageHost m_scopedHost { m_host };
+    TSourceData m_sourceData;
+    ScopedSourceData m_scopedSourceData { m_sourceData };
+    TVariante_LSR m_variant;
+    TKenndaten m_characteristics;
+    TLista_TopcjaAusgabe m_outputs;
+    TClimateImpl m_exterior { 0 };
+    TClimateImpl m_interior { 1, &m_exterior };
+    OutputReportSource m_source;
+};
+
+TEST_F(OutputWindowTest, PagePictureOfTheZoomsAndTheStatus)
+{
+    auto window = ShowWindow();
+    TEkranAusgabe& preview = *window->EkranAusgabe1();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("VELM Output: "));
+    EXPECT_TRUE(window->ComboBox1()->isVisible()) << "shown after the first paint";
+    ASSERT_EQ(window->ComboBox1()->count(), 12);
+    EXPECT_EQ(preview.HighestPage(), 3);
+    EXPECT_EQ(preview.StatusPanel()->text(), QStringLiteral("Page : 1/3"));
+
+    const int availableWidth = preview.width() - preview.RightBar()->width();
+    const int availableHeight = preview.height() - preview.BottomBar()->height();
+    const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
+    // Page width: the available width, and without a printer as high as a 5000 x 7071 page demands.
+    EXPECT_EQ(preview.PageImage().width, availableWidth);
+    if (noPrinter)
+        EXPECT_EQ(preview.PageImage().height, std::lround(availableWidth / (5000.0 / 7071.0)));
+    EXPECT_EQ(preview.PaintBox()->width(), availableWidth);
+
+    // Whole page at factor 1.0, then 200 % at factor 3.0.
+    window->ComboBox1()->setCurrentIndex(1);
+    EXPECT_EQ(preview.ZoomIndex(), 1);
+    EXPECT_EQ(preview.PageImage().height, availableHeight);
+    EXPECT_EQ(preview.PaintBox()->height(), availableHeight - 1);
+    EXPECT_LT(preview.VisibleHeight(), 29.7);
+    window->ComboBox1()->setCurrentIndex(11);
+    EXPECT_EQ(preview.PageImage().height, std::lround(availableHeight * 3.0));
+    EXPECT_GT(preview.HorizontalBar()->maximum(), 0) << "the page is wider than the window";
+
+    // Back to the whole page: scrolled some steps, the view reaches into page 2.
+    window->ComboBox1()->setCurrentIndex(1);
+    const double step = preview.VerticalStep();
+    ASSERT_GT(step, 0);
+    const double stepsPerPage = 29.7 / step;
+    EXPECT_NEAR(stepsPerPage, std::round(stepsPerPage), 1e-9);
+    preview.VerticalBar()->setValue(2);
+    EXPECT_EQ(preview.CurrentPage(), 1);
+    EXPECT_TRUE(preview.TwoPagesVisible());
+    EXPECT_EQ(preview.StatusPanel()->text(), QStringLiteral("Page : 1, 2/3"));
+
+    // Up on page 1 goes to the top even from inside the page; down goes to the start of page 2.
+    preview.UpButton()->click();
+    EXPECT_EQ(preview.VerticalBar()->value(), 0);
+    preview.DownButton()->click();
+    EXPECT_EQ(preview.VerticalBar()->value(), int(std::lround(stepsPerPage)));
+    EXPECT_EQ(preview.CurrentPage(), 2);
+    EXPECT_TRUE(preview.StatusPanel()->text().startsWith(QStringLiteral("Page : 2")));
+    preview.UpButton()->click();
+    EXPECT_EQ(preview.VerticalBar()->value(), 0);
+
+    // The wheel moves one unit against its direction.
+    QWheelEvent down(QPointF(50, 50), window->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window.get(), &down);
+    EXPECT_EQ(preview.VerticalBar()->value(), 1);
+
+    // The picture holds ink of the page (the title of the project data page).
+    const QImage& bitmap = preview.Bitmap();
+    ASSERT_FALSE(bitmap.isNull());
+    bool ink = false;
+    for (int y = 0; y < bitmap.height() && !ink; ++y)
+        for (int x = 0; x < bitmap.width() && !ink; ++x)
+            ink = qGray(bitmap.pixel(x, y)) < 128;
+    EXPECT_TRUE(ink);
+
+    preview.VerticalBar()->setValue(0);
+    const QString shot
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("output_window.png"));
+    EXPECT_TRUE(window->grab().save(shot));
+}
+
+TEST_F(OutputWindowTest, WithoutAPrinterNothingIsPrinted)
+{
+    auto window = ShowWindow();
+    auto target = std::make_unique<RecordingPrintTarget>(ReportPrintChoice {}, false);
+    RecordingPrintTarget& recorder = *target;
+    window->SetPrintTarget(std::move(target));
+    EXPECT_FALSE(window->BitBtn1()->isEnabled());
+    EXPECT_FALSE(window->BitBtn2()->isEnabled());
+    window->BitBtn2Click();
+    EXPECT_TRUE(recorder.sheets.empty());
+    EXPECT_EQ(recorder.jobs, 0);
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_EQ(m_host.messages.first().text, QStringLiteral("No printer installed."));
+}
+
+struct PrintCase {
+    const char* name;
+    ReportPrintChoice choice;
+    std::vector<int> sheets;
+};
+
+class OutputWindowPrinting : public OutputWindowTest, public ::testing::WithParamInterface<PrintCase> { };
+
+TEST_P(OutputWindowPrinting, SheetsInOrder)
+{
+    auto window = ShowWindow();
+    auto target = std::make_unique<RecordingPrintTarget>(GetParam().choice);
+    RecordingPrintTarget& recorder = *target;
+    window->SetPrintTarget(std::move(target));
+    ASSERT_TRUE(window->BitBtn2()->isEnabled());
+    window->BitBtn2Click();
+    EXPECT_EQ(recorder.offeredPages, 3);
+    EXPECT_EQ(recorder.sheets, GetParam().sheets);
+    EXPECT_EQ(recorder.jobs, 1);
+    EXPECT_EQ(recorder.title, QStringLiteral("Printing from VELM"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Choices, OutputWindowPrinting,
+    ::testing::Values(PrintCase { "AllPages", ReportPrintChoice {}, { 1, 2, 3 } },
+        PrintCase { "RangeThreeToTwo", ReportPrintChoice { true, 3, 2, 1, false }, { 2, 3 } },
+        PrintCase { "TwoCollatedCopies", ReportPrintChoice { false, 0, 0, 2, true }, { 1, 2, 3, 1, 2, 3 } },
+        PrintCase {
+            "TwoUncollatedCopies", ReportPrintChoice { false, 0, 0, 2, false }, { 1, 1, 2, 2, 3, 3 } }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OutputReportOfTheExample, PrintedToPdf)
+{
+    const QString example = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p");
+    if (!QFileInfo::exists(example))
+        GTEST_SKIP() << "the example project is missing";
+    QTemporaryDir home;
+    ProgramContext context;
+    context.userDataFolder = home.filePath(QStringLiteral("data"));
+    context.commonDataFolder = home.filePath(QStringLiteral("common"));
+    ScopedProgramContext contextScope(context);
+    QuestionSwitches questions;
+    ScopedQuestionOptions questionScope(questions);
+    ScriptedMessageHost host;
+    ScopedMessageHost hostScope(host);
+    ScopedDecimalSeparator point(QLatin1Char('.'));
+    UnitSystemScope si(0);
+    Tstan state;
+    state.ConnectContext(context);
+    Daten_Typ document(state);
+    document.ConnectContext(context, questions);
+    document.NewProjectData();
+    document.OpenV5P(example);
+    TDane& project = document.Current();
+    ASSERT_EQ(project.Cases().Count(), 1);
+    context.currentCase = project.Cases().At(0);
+    context.currentComponent = &context.currentCase->Component();
+    for (int i = 0; i < project.Options().OutputOptions().Count(); ++i)
+        project.Options().OutputOptions().At(i)->SetBoolean(TopcjaAusgabe::fIsShown, true);
+    TClimateImpl exterior(0);
+    TClimateImpl interior(1, &exterior);
+    OutputReportSource source = CurrentOutputReportSource(project);
+    source.exterior = &exterior;
+    source.interior = &interior;
+
+    TForm_AusgabeFenster window(source, nullptr);
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString pdf = QDir(folder).filePath(QStringLiteral("example_report.pdf"));
+    auto target = std::make_unique<PdfPrintTarget>(pdf);
+    PdfPrintTarget& writer = *target;
+    window.SetPrintTarget(std::move(target));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.EkranAusgabe1()->Redraw(true);
+    const int pages = window.EkranAusgabe1()->HighestPage();
+    EXPECT_GE(pages, 4) << "project data, assembly, boundary conditions and the last calculation at least";
+    window.BitBtn2Click();
+    EXPECT_EQ(writer.sheetCount, pages);
+    ASSERT_TRUE(pdfpages::IsPdf(pdf));
+    QString message;
+    const pdfpages::Rendering rendering = pdfpages::RenderToPng(
+        pdf, QDir(folder).filePath(QStringLiteral("example_report")), 60, false, &message);
+    if (rendering == pdfpages::Rendering::NoRenderer)
+        GTEST_SKIP() << pdfpages::NoRendererText;
+    EXPECT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
+}
+
+} // namespace
