@@ -9,6 +9,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -127,12 +128,19 @@ void ReadFlux(Reader& r, TFilmKurve& curve)
     }
 }
 
+// A range of finite numbers; an infinite end would make every pixel position of the axis undefined.
+bool Finite(const Reader::Range& range)
+{
+    return std::isfinite(range.min) && std::isfinite(range.max) && std::isfinite(range.step);
+}
+
 // A stored range taken through SetRange, which refuses ranges that are not valid.
 void ReadAxis(Reader& r, TAxis& axis)
 {
     axis.AutoScale = r.Bool();
     const Reader::Range range = r.Axis();
-    axis.SetRange(range.step, range.max, range.min);
+    if (Finite(range))
+        axis.SetRange(range.step, range.max, range.min);
 }
 
 } // namespace
@@ -209,7 +217,7 @@ FilmWindowSize ApplyFilmPropertiesBytes(FilmFrame& frame, const QByteArray& byte
     const TAxis& sourceDepth = source.Axes[TFilmDataSource::DepthAxis];
     const double componentDepth = FilmValueToIP(4, o.UnitsSI, false, sourceDepth.Max);
     frame.XAxis.AutoScale = depthAuto;
-    if (depthAuto || !(depth.max <= componentDepth * (1 + 1e-9))
+    if (depthAuto || !Finite(depth) || !(depth.max <= componentDepth * (1 + 1e-9))
         || !frame.XAxis.SetRange(depth.step, depth.max, depth.min)) {
         frame.XAxis.SetRange(FilmValueToIP(4, o.UnitsSI, false, sourceDepth.Step), componentDepth,
             FilmValueToIP(4, o.UnitsSI, false, sourceDepth.Min));

@@ -8,7 +8,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <bit>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -140,4 +142,26 @@ TEST(FilmPropertiesFile, DepthRangeBeyondTheComponentGivesTheFilmsRange)
         EXPECT_DOUBLE_EQ(frame->XAxis.Min, c.expectedMin);
         EXPECT_DOUBLE_EQ(frame->XAxis.Max, c.expectedMax);
     }
+}
+
+TEST(FilmPropertiesFile, RangesWithoutFiniteNumbersAreRefused)
+{
+    auto stored = MakeFrame();
+    stored->XAxis.SetRange(2, 12, 4);
+    stored->XAxis.AutoScale = false;
+    QByteArray bytes = FilmPropertiesBytes(*stored, {});
+    const auto put = [&bytes](int offset, double value) {
+        const auto u = std::bit_cast<uint64_t>(value);
+        for (int i = 0; i < 8; ++i)
+            bytes[offset + i] = static_cast<char>((u >> (8 * i)) & 0xFF);
+    };
+    put(2, -std::numeric_limits<double>::infinity()); // depth minimum
+    put(51, std::numeric_limits<double>::quiet_NaN()); // temperature minimum
+    auto frame = MakeFrame();
+    frame->Graph0.LeftAxis.SetRange(5, 30, -10);
+    ApplyFilmPropertiesBytes(*frame, bytes);
+    EXPECT_EQ(frame->XAxis.Min, 0) << "the film's own depth range";
+    EXPECT_EQ(frame->XAxis.Max, 18);
+    EXPECT_EQ(frame->Graph0.LeftAxis.Min, -10) << "the temperature range stays";
+    EXPECT_EQ(frame->Graph0.LeftAxis.Max, 30);
 }
