@@ -265,6 +265,7 @@ void TFormMainPlintor::BuildMenus()
         QKeySequence(Qt::CTRL | Qt::Key_F), 2, {});
 
     QMenu* analysis = menuBar()->addMenu(T("Result Analysis"));
+    m_resultAnalysis = analysis;
     analysis->setObjectName(QStringLiteral("mnuResultAnalysis"));
     MakeAction(
         analysis, QStringLiteral("actMoreInformation"), T("More Information..."), QKeySequence(), 0, [this] {
@@ -334,6 +335,13 @@ void TFormMainPlintor::BuildMenus()
     m_canvasMenu->addAction(Action(QStringLiteral("actPicture")));
     MakeAction(m_canvasMenu, QStringLiteral("actToClipboard"), T("To Clipboard"),
         QKeySequence(Qt::CTRL | Qt::Key_B), 2, {});
+}
+
+void TFormMainPlintor::BuildPostProcessors(const PostProcessorBuilder& builder)
+{
+    if (builder)
+        builder(m_resultAnalysis, m_toolBar2, PostProcessorHost);
+    UpdateActions(&m_master, m_positionState, m_playState);
 }
 
 QAction* TFormMainPlintor::Action(const QString& objectName) const
@@ -563,6 +571,10 @@ void TFormMainPlintor::UpdateActions(TFilmMaster* /*master*/, int positionState,
     }
     m_saveAsDefault->setEnabled(enabled);
     m_canvasMenu->setEnabled(enabled);
+    // The post-processor items of the menu (all but "More Information...").
+    for (QAction* action : m_resultAnalysis->actions())
+        if (action->objectName() != QLatin1String("actMoreInformation") && !action->isSeparator())
+            action->setEnabled(enabled);
     for (QAction* action : m_toolBar2->actions())
         if (action->data().toInt() > 0)
             action->setEnabled(enabled);

@@ -80,6 +80,12 @@ public:
     // 2 closes the viewer ("").
     QString HandleTcpCommand(int digit, const QString& fileName);
 
+    // Where the post-processor list is built: the builder gets the "Result Analysis" menu, the tool bar
+    // and the host number 5; its menu items and tool buttons (tags above 0) follow UpdateActions.
+    using PostProcessorBuilder = std::function<void(QMenu* resultAnalysis, QToolBar* toolBar, int host)>;
+    void BuildPostProcessors(const PostProcessorBuilder& builder);
+    static constexpr int PostProcessorHost = 5;
+
     QList<TMDIChild*> Children() const;
     TMDIChild* ActiveChild() const;
     QMdiArea* Mdi() const { return m_mdi; }
@@ -118,6 +124,7 @@ private:
     QLabel* m_panels[5] = {};
     QMenu* m_reopenMenu = nullptr;
     QMenu* m_canvasMenu = nullptr;
+    QMenu* m_resultAnalysis = nullptr;
     QAction* m_saveForFilm = nullptr;
     QAction* m_saveAsDefault = nullptr;
     QAction* m_exportFilm = nullptr;

@@ -19,11 +19,13 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QPrinter>
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -275,6 +277,23 @@ TEST_F(PlintorWindow, ActionsPerState)
         EXPECT_EQ(enabled("actExportFilm"), r.exportFilm);
         EXPECT_TRUE(enabled("actOpen"));
     }
+    window->UpdateActions(&master, psBetween, fsIdle);
+
+    // The post-processor list is built for host 5; its items follow the state.
+    QAction* tool = nullptr;
+    QAction* item = nullptr;
+    window->BuildPostProcessors([&](QMenu* menu, QToolBar* bar, int host) {
+        EXPECT_EQ(host, 5);
+        item = new QAction(QStringLiteral("Calvane"), menu);
+        menu->insertAction(menu->actions().value(0), item);
+        tool = bar->addAction(QStringLiteral("Calvane"));
+        tool->setData(1);
+    });
+    ASSERT_TRUE(tool && item);
+    EXPECT_TRUE(tool->isEnabled() && item->isEnabled());
+    window->UpdateActions(&master, psBetween, fsForward);
+    EXPECT_FALSE(tool->isEnabled() || item->isEnabled());
+    EXPECT_TRUE(enabled("actMoreInformation"));
     window->UpdateActions(&master, psBetween, fsIdle);
 
     // The play actions drive the film control.
