@@ -10,10 +10,13 @@
 #include "PdfPages.h"
 #include "PrinterPage.h"
 #include "ProgramContext.h"
+#include "TBauteil_LSR.h"
 #include "TClimateImpl.h"
 #include "TDane.h"
 #include "TEkranAusgabe.h"
 #include "TForm_AusgabeFenster.h"
+#include "TForm_OpcjeAusgabeUmfang.h"
+#include "TGrafika_TypLS.h"
 #include "TInfo.h"
 #include "TKenndaten.h"
 #include "TOptionen.h"
@@ -33,6 +36,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -258,6 +262,32 @@ TEST_F(OutputWindowTest, WithoutAPrinterNothingIsPrinted)
     EXPECT_EQ(recorder.jobs, 0);
     ASSERT_EQ(m_host.messages.size(), 1);
     EXPECT_EQ(m_host.messages.first().text, QStringLiteral("No printer installed."));
+}
+
+TEST_F(OutputWindowTest, OptionsClosedWithOkComposeTheReportAgain)
+{
+    TOptionen options;
+    m_source.outputs = &options.OutputOptions();
+    TForm_OpcjeAusgabeUmfang display(options, nullptr, &m_variant.Component(), &m_variant.Graphs());
+    TForm_AusgabeFenster window(m_source, &display);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.EkranAusgabe1()->Redraw(true);
+    ASSERT_GE(window.EkranAusgabe1()->HighestPage(), 2);
+    const double pageHeight
+        = window.EkranAusgabe1()->DocumentHeight() / window.EkranAusgabe1()->HighestPage();
+
+    // Every output unchecked in the dialog, then OK: an empty report of one page.
+    QTimer::singleShot(0, &display, [&display] {
+        for (int row = 0; row < display.Outputs()->count(); ++row)
+            display.Outputs()->item(row)->setCheckState(Qt::Unchecked);
+        display.accept();
+    });
+    window.ButtonOpcjeClick();
+    EXPECT_EQ(window.EkranAusgabe1()->HighestPage(), 1);
+    EXPECT_EQ(window.EkranAusgabe1()->StatusPanel()->text(), QStringLiteral("Page : 1/1"));
+    // The scroll range covers only the one page left.
+    EXPECT_NEAR(window.EkranAusgabe1()->DocumentHeight(), pageHeight, 1e-9);
 }
 
 struct PrintCase {
