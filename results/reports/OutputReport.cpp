@@ -9,6 +9,7 @@
 #include "GraphPages.h"
 #include "LayerSources.h"
 #include "MaterialSheet.h"
+#include "MessageHost.h"
 #include "ProgramContext.h"
 #include "TBauteil_LSR.h"
 #include "TDane.h"
@@ -129,11 +130,17 @@ void DrawResultGraphs(Trys_Objekt& drawing, const OutputReportSource& source)
         if (!page || !page->GetBoolean(TBlatt_TypLS::fIncludeInSummary))
             continue;
         // Every graph is checked (each keeps its valid flag for the drawing); a page without a single
-        // valid graph gets no page at all.
+        // valid graph gets no page at all. The checks' warnings go nowhere: the report is composed at
+        // every paint of the preview, where a message box would open inside the paint and again at each
+        // scroll step.
         bool anyValid = false;
-        for (int g = 0; g < page->Graphs().Count(); ++g)
-            if (TBildBlatt_TypLS* graph = page->Graphs().At(g))
-                anyValid = Validate(*graph, false) || anyValid;
+        {
+            ScriptedMessageHost silent;
+            const ScopedMessageHost quiet(silent);
+            for (int g = 0; g < page->Graphs().Count(); ++g)
+                if (TBildBlatt_TypLS* graph = page->Graphs().At(g))
+                    anyValid = Validate(*graph, false) || anyValid;
+        }
         if (!anyValid)
             continue;
         PageStart(drawing, page->GetString(TBlatt_TypLS::fName));

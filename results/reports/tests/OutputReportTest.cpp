@@ -247,6 +247,7 @@ TEST_F(OutputReportTest, GraphPagesOnlyWithAValidGraphAndUntranslatedNames)
     EXPECT_EQ(drawing.HighestPage(), 1);
     EXPECT_EQ(canvas.TextStrings().value(0), QStringLiteral("Courses of the run"));
     EXPECT_FALSE(canvas.OfKind(DrawOp::Kind::Line).isEmpty()) << "the page's graphs were drawn";
+    EXPECT_TRUE(m_host.messages.isEmpty()) << "the graph checks showed a message while composing";
     for (const QString& text : canvas.TextStrings()) {
         EXPECT_NE(text, QStringLiteral("Broken graphs"));
         EXPECT_NE(text, QStringLiteral("Empty page"));
