@@ -63,6 +63,8 @@ public:
     void SetOnButtons(StateHandler handler) { m_onButtons = std::move(handler); }
 
     int Speed = 70; // 0..100
+    // The program's "ReducedUnits" machine setting (ReadFilmReducedUnits); canvases take it when made.
+    bool ReducedUnits = false;
     bool Playing = false;
     bool StopRequested = false;
     StateHandler OnState;

@@ -37,6 +37,7 @@ int RunPlintor(const QStringList& arguments, LocalChannelServer& server)
 {
     SetCollectMissing(false);
     TFilmMaster master;
+    master.ReducedUnits = ReadFilmReducedUnits(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"));
     ScopedFilmMaster installedMaster(master);
     TFilmControl control(master);
     const PlintorPaths paths = DefaultPlintorPaths();

@@ -4,6 +4,7 @@
 #include "TFilmCanvas.h"
 
 #include "FilmSourceOpen.h"
+#include "TFilmMaster.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,6 +33,8 @@ TFilmCanvas::TFilmCanvas(std::unique_ptr<TFilmDataSource> source, QWidget* paren
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    if (const TFilmMaster* master = InstalledFilmMaster())
+        m_frame->Options.ReducedUnits = master->ReducedUnits;
     if (FilmMasterNotice* master = CurrentFilmMaster())
         master->Add(this);
 }

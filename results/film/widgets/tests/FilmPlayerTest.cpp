@@ -2,13 +2,16 @@
 // The film master with its control panel: frame timing by speed, films of unequal length played to
 // their ends, a click that stops a play, the buttons per state and the live routing.
 #include "../../tests/MemoryFilmSource.h"
+#include "RegistryReader.h"
 #include "TFilmCanvas.h"
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
 #include "VELMTranslator.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -240,6 +243,24 @@ TEST_F(FilmPlayer, ALiveFilmRoutesItsCommandsAndKeepsBackwardAndResetDisabled)
     // A second film makes the master play by itself again.
     auto file = Canvas(std::make_unique<MemorySource>());
     EXPECT_FALSE(master.IsLive());
+}
+
+TEST_F(FilmPlayer, ReducedUnitsFromTheMachineSettings)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("machine.ini"));
+    QFile file(ini);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[SOFTWARE]\nQOR-Software\\VELM5\\ReducedUnits=1\n");
+    file.close();
+    ScopedMachineRegistryFile machine(ini);
+    EXPECT_TRUE(ReadFilmReducedUnits(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5")));
+    EXPECT_FALSE(ReadFilmReducedUnits(QStringLiteral("SOFTWARE\\QOR-Software\\VELM4"))) << "missing: off";
+
+    master.ReducedUnits = true;
+    auto canvas = Canvas(std::make_unique<MemorySource>());
+    EXPECT_TRUE(canvas->Frame().Options.ReducedUnits);
+    EXPECT_EQ(canvas->Frame().Graph1.Curve1.Flux->Unit, QStringLiteral("kg/(m^2s)"));
 }
 
 TEST(FilmUnitText, ScaleGroupUnits)
