@@ -4,6 +4,7 @@
 
 #include "Daten_Typ.h"
 #include "GraphPages.h"
+#include "GraphSettingsDialogs.h"
 #include "MessageHost.h"
 #include "PainterCanvas.h"
 #include "PrinterPage.h"
@@ -12,6 +13,9 @@
 #include "TEkranAusgabe_ScrollBox.h"
 #include "TErgRechnung_LSR.h"
 #include "TFilmParameter_LSR.h"
+#include "TForm_BildEinstellungen_KurveEinstellung.h"
+#include "TForm_BlattEinstellen.h"
+#include "TForm_KurvenEinfuegen.h"
 #include "TInfo.h"
 #include "TVariante_LSR.h"
 #include "UnitSystem.h"
@@ -535,15 +539,25 @@ void TForm_GrafikAusgabe::RunMenuCommand(int context, int itemIndex)
     MenuItems(context, &enabled);
     if (itemIndex < 0 || itemIndex >= enabled.size() || !enabled[itemIndex])
         return;
-    // The edit and insert-curve items belong to the graph settings dialogs; until those are there they do
-    // nothing here.
     switch (context) {
     case mcCurves:
+        if (itemIndex == 0 && (StopDrawing(), ShowCurveStyle(*SelectedCurve(), this)))
+            Invalidate();
+        if (itemIndex == 1 && (StopDrawing(), ShowInsertCurves(*SelectedGraph(), m_copy, m_measured, this))) {
+            FillCurves();
+            Invalidate();
+        }
         if (itemIndex == 2)
             DeleteCurve();
         break;
     case mcGraphs:
         switch (itemIndex) {
+        case 0:
+            StopDrawing();
+            if (ShowGraphSettings(*SelectedGraph(), m_copy, this) && m_graphs->currentItem())
+                m_graphs->currentItem()->setText(SelectedGraph()->Picture().GetString(B::fName));
+            Invalidate();
+            break;
         case 1:
             CopyGraph();
             break;
@@ -565,6 +579,10 @@ void TForm_GrafikAusgabe::RunMenuCommand(int context, int itemIndex)
         break;
     case mcPages:
         switch (itemIndex) {
+        case 0:
+            if (ShowPageSetup(*SelectedPage(), this) && m_pages->currentItem())
+                m_pages->currentItem()->setText(SelectedPage()->GetString(TBlatt_TypLS::fName));
+            break;
         case 1:
             CopyPage();
             break;
