@@ -346,6 +346,9 @@ TEST(OutputReportOfTheExample, PrintedToPdf)
     ASSERT_EQ(project.Cases().Count(), 1);
     context.currentCase = project.Cases().At(0);
     context.currentComponent = &context.currentCase->Component();
+    // As the main window's command does before it shows the window.
+    UpdateComponent(context.currentCase->Component());
+    PrepareLayerMaterials(context.currentCase->Component());
     for (int i = 0; i < project.Options().OutputOptions().Count(); ++i)
         project.Options().OutputOptions().At(i)->SetBoolean(TopcjaAusgabe::fIsShown, true);
     TClimateImpl exterior(0);
