@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QDomDocument>
@@ -271,7 +272,7 @@ void TFormMainPlintor::BuildMenus()
         analysis, QStringLiteral("actMoreInformation"), T("More Information..."), QKeySequence(), 0, [this] {
             const QString pdf
                 = QDir(m_paths.installFolder).filePath(QStringLiteral("Doc/ResultAnalysis_in_VELM.pdf"));
-            if (!QFileInfo::exists(pdf))
+            if (!QFileInfo::exists(pdf) || !QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)))
                 Message(this, QStringLiteral("File: \"%1\" can not be opened.").arg(pdf),
                     MessageStyle::Ok | MessageStyle::IconError);
         });
