@@ -3,9 +3,6 @@
 #include "ConstructionEditing.h"
 
 #include "DBLookups.h"
-#include "DatabaseConnection.h"
-#include "DatabaseTransaction.h"
-#include "MessageHost.h"
 #include "TInfo.h"
 #include "VELMTranslator.h"
 
@@ -16,16 +13,7 @@ namespace {
 const QString kAssignmentTable = QStringLiteral("Construction_Constructioncatalogue");
 const QString kKey = QStringLiteral("Construction_Nr");
 
-constexpr int kCatalogueField = 1; // catalogue number of a "DB_Catalog" record
-constexpr int kAssignedField = 2; // whether the construction is in the catalogue
-
 } // namespace
-
-bool DatabaseSuperUserMode()
-{
-    const DatabaseConnection* db = CurrentDatabase();
-    return db != nullptr && db->IsOpen() && db->SuperUserMode();
-}
 
 ConstructionEditing::ConstructionEditing(ConstructionEditorHooks hooks)
     : m_hooks(std::move(hooks))
@@ -46,7 +34,6 @@ void ConstructionEditing::SetConstruction(bool editable, bool isNew, int32_t n)
     m_construction.LoadFromDB(n, true, false);
     m_construction.KopiujNaP(m_original);
     m_catalogues.Clear();
-    m_catalogueFlagsOld.clear();
     if (editable)
         LoadCatalogues();
     InsertMode = LayerInsertMode::Append;
@@ -83,54 +70,8 @@ void ConstructionEditing::OpenMaterialBrowser()
 
 void ConstructionEditing::LoadCatalogues()
 {
-    m_catalogues = LoadCatalogueAssignment(kConstructionCatalogue, m_number);
-    m_catalogueFlagsOld.clear();
-    for (int i = 0; i < m_catalogues.Count(); ++i)
-        m_catalogueFlagsOld.push_back(m_catalogues.Record(i)->GetBoolean(kAssignedField));
-}
-
-std::vector<int> ConstructionEditing::AssignedCatalogues() const
-{
-    std::vector<int> indexes;
-    for (int i = 0; i < m_catalogues.Count(); ++i)
-        if (m_catalogues.Record(i)->GetBoolean(kAssignedField))
-            indexes.push_back(i);
-    return indexes;
-}
-
-QStringList ConstructionEditing::AssignedCatalogueNames() const
-{
-    QStringList names;
-    for (int i : AssignedCatalogues())
-        names.append(m_catalogues.Text(i));
-    return names;
-}
-
-bool ConstructionEditing::AssignCatalogue(int index, QObject* owner)
-{
-    TLS_Typ* catalogue = m_catalogues.Record(index);
-    if (catalogue == nullptr)
-        return false;
-    if (catalogue->GetBoolean(kAssignedField)) {
-        ShowError(owner, TranslateText(QStringLiteral("Catalog already selected")));
-        return false;
-    }
-    catalogue->SetBoolean(kAssignedField, true);
-    return true;
-}
-
-bool ConstructionEditing::RemoveAssignment(int assignedRow, QObject* owner)
-{
-    const std::vector<int> assigned = AssignedCatalogues();
-    if (assignedRow < 0 || assignedRow >= int(assigned.size()))
-        return false;
-    const int answer = ShowMessageBox(owner,
-        TranslateText(QStringLiteral("Do you really want to delete catalog assignment ?")),
-        TranslateText(QStringLiteral("Warning")), MessageStyle::IconQuestion | MessageStyle::YesNo);
-    if (answer != MessageAnswer::Yes)
-        return false;
-    m_catalogues.Record(assigned[size_t(assignedRow)])->SetBoolean(kAssignedField, false);
-    return true;
+    m_catalogues.Load(kConstructionCatalogue, m_number);
+    m_catalogues.KeepFlags();
 }
 
 void ConstructionEditing::SelectDataSource(int32_t dataSource)
@@ -142,27 +83,12 @@ void ConstructionEditing::SelectDataSource(int32_t dataSource)
 
 bool ConstructionEditing::IsChanged() const
 {
-    if (!m_construction.IsEqual(m_original))
-        return true;
-    if (size_t(m_catalogues.Count()) != m_catalogueFlagsOld.size())
-        return true;
-    for (int i = 0; i < m_catalogues.Count(); ++i)
-        if (m_catalogues.Record(i)->GetBoolean(kAssignedField) != m_catalogueFlagsOld[size_t(i)])
-            return true;
-    return false;
+    return !m_construction.IsEqual(m_original) || m_catalogues.IsChanged();
 }
 
 bool ConstructionEditing::MayClose(QObject* owner) const
 {
     return !IsChanged() || ConfirmDiscardChanges(owner);
-}
-
-void ConstructionEditing::ShowError(QObject* owner, const QString& text) const
-{
-    TInfo& info = MessageInfo();
-    info.Reset(owner);
-    info.SetMessage(31, text, true);
-    info.Show();
 }
 
 ConstructionSaveResult ConstructionEditing::Save(const QString& nameEditText, QObject* owner)
@@ -171,7 +97,7 @@ ConstructionSaveResult ConstructionEditing::Save(const QString& nameEditText, QO
         return ConstructionSaveResult::Unchanged;
 
     if (AssignedCatalogues().empty()) {
-        ShowError(
+        ShowEditorError(
             owner, TranslateText(QStringLiteral("Construction must be assigned to at least one catalog")));
         return ConstructionSaveResult::Refused;
     }
@@ -181,58 +107,31 @@ ConstructionSaveResult ConstructionEditing::Save(const QString& nameEditText, QO
         m_construction.SetString(TDB_BT::fName, nameEditText);
     }
 
-    const int32_t key = m_isNew ? 0 : m_number;
-    try {
-        QString duplicate;
-        if (m_construction.NameExists(
-                QStringLiteral("Construction_Language"), QStringLiteral("Name"), key, kKey, duplicate)) {
-            ShowError(
-                owner, TranslateFormat(QStringLiteral("Construction \"%s\" already exists"), duplicate));
-            return ConstructionSaveResult::Refused;
-        }
-    } catch (const DatabaseError&) {
-        ShowError(owner, TranslateText(QStringLiteral("Error writing database")));
+    if (!CheckUniqueName(m_construction, QStringLiteral("Construction_Language"), m_isNew ? 0 : m_number,
+            kKey, QStringLiteral("Construction \"%s\" already exists"), owner))
         return ConstructionSaveResult::Refused;
-    }
     if (!m_construction.Validate(true)) {
-        ShowError(owner, m_construction.ErrorText);
+        ShowEditorError(owner, m_construction.ErrorText);
         return ConstructionSaveResult::Refused;
     }
 
     // The construction and its catalogue rows are one unit: a failure at any statement leaves the
     // database as it was, so that no construction stands without its layers, names or catalogues.
-    bool written = false;
     int32_t number = m_number;
-    try {
-        DatabaseConnection& db = RequireDatabase();
-        DatabaseTransaction transaction(db);
-        number = m_construction.WriteToDB(m_isNew, m_number);
-        DeleteRecords(kAssignmentTable, kKey, number);
-        const QString insert = QStringLiteral("INSERT INTO %1 (Construction_Nr, Catalogue_Nr) VALUES (?, ?)")
-                                   .arg(db.WriteTable(kAssignmentTable));
-        for (int i : AssignedCatalogues())
-            RunSql(insert, { number, m_catalogues.Record(i)->GetLongInt(kCatalogueField) }, kAssignmentTable);
-        transaction.Commit();
-        written = true;
-    } catch (const DatabaseError& error) {
-        m_construction.ErrorText = error.Text();
-    }
+    const bool written = WriteInTransaction(
+        [&](DatabaseConnection&) {
+            number = m_construction.WriteToDB(m_isNew, m_number);
+            m_catalogues.WriteRows(kAssignmentTable, kKey, number);
+        },
+        m_construction.ErrorText);
 
     if (written) {
         m_number = number;
         m_isNew = false;
         m_construction.KopiujNaP(m_original);
-        m_catalogueFlagsOld.clear();
-        for (int i = 0; i < m_catalogues.Count(); ++i)
-            m_catalogueFlagsOld.push_back(m_catalogues.Record(i)->GetBoolean(kAssignedField));
+        m_catalogues.KeepFlags();
         if (m_hooks.refreshBrowser)
             m_hooks.refreshBrowser(number);
     }
-    if (m_hooks.releaseAssignmentBrowser)
-        m_hooks.releaseAssignmentBrowser();
-    if (!written) {
-        ShowError(owner, TranslateText(QStringLiteral("Error writing database")));
-        return ConstructionSaveResult::Refused;
-    }
-    return ConstructionSaveResult::Saved;
+    return FinishEditorSave(written, m_hooks.releaseAssignmentBrowser, owner);
 }

@@ -3,6 +3,7 @@
 // test, the catalogue assignment, adding a material chosen in the material browser, and the save chain.
 #pragma once
 
+#include "CatalogueAssignment.h"
 #include "SqlHelpers.h"
 #include "TDB_BT.h"
 
@@ -41,11 +42,7 @@ struct ConstructionEditorHooks {
 };
 
 // Result of the OK button.
-enum class ConstructionSaveResult {
-    Unchanged, // nothing to write: the editor closes
-    Saved, // written: the editor closes
-    Refused, // a message was shown: the editor stays open
-};
+using ConstructionSaveResult = EditorSaveResult;
 
 // The state behind one construction editor. The data source current at creation is put back on
 // destruction. Messages go through the process-wide message object to the owner window given.
@@ -82,16 +79,16 @@ public:
     // ---- Catalogues -----------------------------------------------------------------------------
     // Every construction catalogue of the current data source and language; field 2 of each record
     // tells whether the construction is in it.
-    const LookupList& Catalogues() const { return m_catalogues; }
-    QStringList AllCatalogueNames() const { return m_catalogues.Texts(); }
+    const LookupList& Catalogues() const { return m_catalogues.Catalogues(); }
+    QStringList AllCatalogueNames() const { return m_catalogues.AllNames(); }
     // The indexes into Catalogues() of the assigned ones, in list order, and their names.
-    std::vector<int> AssignedCatalogues() const;
-    QStringList AssignedCatalogueNames() const;
+    std::vector<int> AssignedCatalogues() const { return m_catalogues.Assigned(); }
+    QStringList AssignedCatalogueNames() const { return m_catalogues.AssignedNames(); }
     // Double-click in the list of all catalogues: assigns it, or shows "Catalog already selected" and
     // answers false.
-    bool AssignCatalogue(int index, QObject* owner);
+    bool AssignCatalogue(int index, QObject* owner) { return m_catalogues.Assign(index, owner); }
     // "Delete Catalog" on the row of the assigned list: asks, and on Yes removes the assignment.
-    bool RemoveAssignment(int assignedRow, QObject* owner);
+    bool RemoveAssignment(int assignedRow, QObject* owner) { return m_catalogues.Remove(assignedRow, owner); }
     // The data source page: makes the source current and loads the catalogue lists again.
     void SelectDataSource(int32_t dataSource);
 
@@ -111,19 +108,14 @@ public:
 
 private:
     void LoadCatalogues();
-    void ShowError(QObject* owner, const QString& text) const;
 
     ConstructionEditorHooks m_hooks;
     TDB_BT m_construction;
     TDB_BT m_original;
     TSchichtDB m_clipboard;
-    LookupList m_catalogues;
-    std::vector<bool> m_catalogueFlagsOld; // "Catalogues_Old": the flags as loaded
+    CatalogueAssignment m_catalogues; // with "Catalogues_Old", the flags as loaded
     int32_t m_rememberedDataSource;
     int32_t m_number = 0;
     bool m_isNew = false;
     bool m_editable = false;
 };
-
-// Whether the database in use runs in the super-user (maintenance) mode.
-bool DatabaseSuperUserMode();

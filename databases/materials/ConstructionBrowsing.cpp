@@ -44,77 +44,16 @@ ConstructionBrowserState::ConstructionBrowserState(ConstructionBrowserHooks hook
 {
 }
 
-void ConstructionBrowserState::Remember()
-{
-    m_rememberedSource = SourceIndex;
-    m_rememberedCatalogue = CatalogueIndex;
-    m_rememberedSort = SortIndex;
-}
-
-void ConstructionBrowserState::RefilterCatalogues()
-{
-    ShownCatalogues = FilterCatalogues(Catalogues, GetObjectField(SourceIndex, 0, DataSources));
-    CatalogueIndex = ShownCatalogues.empty() ? -1 : 0;
-}
-
 void ConstructionBrowserState::LoadFilters()
 {
-    SortItems = TDBdata::SortItems(1);
-    SortIndex = 1;
-    DataSources = LoadDataSourceList();
-    SourceIndex = DefaultDataSourceIndex(DataSources);
-    Catalogues = LoadCatalogueList(false, kConstructionCatalogue);
-    RefilterCatalogues();
-    Remember();
-}
-
-bool ConstructionBrowserState::ChooseSource(int index)
-{
-    if (index == m_rememberedSource)
-        return false;
-    SourceIndex = index;
-    RefilterCatalogues();
-    Remember();
-    LoadList();
-    return true;
-}
-
-bool ConstructionBrowserState::ChooseCatalogue(int index)
-{
-    if (index == m_rememberedCatalogue)
-        return false;
-    CatalogueIndex = index;
-    Remember();
-    LoadList();
-    return true;
-}
-
-bool ConstructionBrowserState::ChooseSort(int index)
-{
-    if (index == m_rememberedSort)
-        return false;
-    SortIndex = index;
-    Remember();
-    LoadList();
-    return true;
-}
-
-QStringList ConstructionBrowserState::CatalogueNames() const
-{
-    QStringList names;
-    for (int i : ShownCatalogues)
-        names.append(Catalogues.Text(i));
-    return names;
+    LoadFilterLists(kConstructionCatalogue);
 }
 
 ConstructionListFilter ConstructionBrowserState::CurrentFilter() const
 {
     ConstructionListFilter filter;
-    filter.dataSource = SourceIndex >= 0 ? GetObjectField(SourceIndex, 0, DataSources) : -1;
-    const int catalogue = CatalogueIndex >= 0 && CatalogueIndex < int(ShownCatalogues.size())
-        ? ShownCatalogues[size_t(CatalogueIndex)]
-        : -1;
-    filter.catalogue = catalogue >= 0 ? GetObjectField(catalogue, 1, Catalogues) : 0;
+    filter.dataSource = ChosenDataSource();
+    filter.catalogue = ChosenCatalogue();
     filter.sortByName = SortIndex == 1;
     return filter;
 }
@@ -254,9 +193,6 @@ bool ConstructionBrowserState::EditCatalogues()
 {
     if (!m_hooks.editCatalogues || !m_hooks.editCatalogues())
         return false;
-    Catalogues = LoadCatalogueList(false, kConstructionCatalogue);
-    RefilterCatalogues();
-    Remember();
-    LoadList();
+    ReloadCatalogues(kConstructionCatalogue);
     return true;
 }

@@ -3,6 +3,7 @@
 // with its delayed preview load, deletion, assignment, and the geometry of the preview's layer bar.
 #pragma once
 
+#include "BrowserFilters.h"
 #include "SqlHelpers.h"
 #include "TDB_BT.h"
 
@@ -41,33 +42,21 @@ struct ConstructionBrowserHooks {
 };
 
 // The state behind one construction browser.
-class ConstructionBrowserState {
+class ConstructionBrowserState : public BrowserFilters {
 public:
     static constexpr int kPreviewDelay = 500; // [ms]
 
     explicit ConstructionBrowserState(ConstructionBrowserHooks hooks = {});
 
-    // Filters: data sources, construction catalogues of every source, sort "None"/"Name".
-    LookupList DataSources;
-    LookupList Catalogues;
-    std::vector<int> ShownCatalogues;
-    QStringList SortItems;
-    int SourceIndex = -1;
-    int CatalogueIndex = -1;
-    int SortIndex = 1;
+    // Filters (BrowserFilters): data sources, construction catalogues of every source, sort "None"/"Name".
     bool ShowAssembly = true;
 
     void LoadFilters();
-    // Each reloads the list unless the index equals the one last applied; true when it reloaded.
-    bool ChooseSource(int index);
-    bool ChooseCatalogue(int index);
-    bool ChooseSort(int index);
-    QStringList CatalogueNames() const;
     ConstructionListFilter CurrentFilter() const;
 
     // List.
     QSqlQueryModel List;
-    void LoadList();
+    void LoadList() override;
     int RowCount() const { return List.rowCount(); }
     QVariant Value(int row, const QString& column) const;
     int CurrentRow() const { return m_currentRow; }
@@ -97,15 +86,9 @@ public:
     bool EditCatalogues();
 
 private:
-    void Remember();
-    void RefilterCatalogues();
-
     ConstructionBrowserHooks m_hooks;
     int m_currentRow = -1;
     int32_t m_selected = -1;
     bool m_changeEnabled = false;
     bool m_assignEnabled = false;
-    int m_rememberedSource = -1;
-    int m_rememberedCatalogue = -1;
-    int m_rememberedSort = -1;
 };

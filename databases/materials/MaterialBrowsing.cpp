@@ -197,56 +197,9 @@ MaterialBrowserState::MaterialBrowserState(MaterialBrowserHooks hooks)
     QObject::connect(&m_timer, &QTimer::timeout, [this] { LoadSelected(); });
 }
 
-void MaterialBrowserState::Remember()
-{
-    m_rememberedSource = SourceIndex;
-    m_rememberedCatalogue = CatalogueIndex;
-    m_rememberedSort = SortIndex;
-}
-
 void MaterialBrowserState::LoadFilters()
 {
-    Catalogues.Clear();
-    SortItems = TDBdata::SortItems(0);
-    SortIndex = 1;
-    DataSources = LoadDataSourceList();
-    SourceIndex = DefaultDataSourceIndex(DataSources);
-    Catalogues = LoadCatalogueList(false, 0);
-    ShownCatalogues = FilterCatalogues(Catalogues, GetObjectField(SourceIndex, 0, DataSources));
-    CatalogueIndex = ShownCatalogues.empty() ? -1 : 0;
-    Remember();
-}
-
-bool MaterialBrowserState::ChooseSource(int index)
-{
-    if (index == m_rememberedSource)
-        return false;
-    SourceIndex = index;
-    ShownCatalogues = FilterCatalogues(Catalogues, GetObjectField(SourceIndex, 0, DataSources));
-    CatalogueIndex = ShownCatalogues.empty() ? -1 : 0;
-    Remember();
-    LoadList();
-    return true;
-}
-
-bool MaterialBrowserState::ChooseCatalogue(int index)
-{
-    if (index == m_rememberedCatalogue)
-        return false;
-    CatalogueIndex = index;
-    Remember();
-    LoadList();
-    return true;
-}
-
-bool MaterialBrowserState::ChooseSort(int index)
-{
-    if (index == m_rememberedSort)
-        return false;
-    SortIndex = index;
-    Remember();
-    LoadList();
-    return true;
+    LoadFilterLists(0);
 }
 
 void MaterialBrowserState::SetHideThermalOnly(bool on)
@@ -258,22 +211,11 @@ void MaterialBrowserState::SetHideThermalOnly(bool on)
 MaterialListFilter MaterialBrowserState::CurrentFilter() const
 {
     MaterialListFilter filter;
-    filter.dataSource = SourceIndex >= 0 ? GetObjectField(SourceIndex, 0, DataSources) : -1;
-    const int catalogue = CatalogueIndex >= 0 && CatalogueIndex < int(ShownCatalogues.size())
-        ? ShownCatalogues[size_t(CatalogueIndex)]
-        : -1;
-    filter.catalogue = catalogue >= 0 ? GetObjectField(catalogue, 1, Catalogues) : 0;
+    filter.dataSource = ChosenDataSource();
+    filter.catalogue = ChosenCatalogue();
     TDBdata::SortFieldOfIndex(0, SortIndex, filter.sortField);
     filter.calculableOnly = HideThermalOnly;
     return filter;
-}
-
-QStringList MaterialBrowserState::CatalogueNames() const
-{
-    QStringList names;
-    for (int i : ShownCatalogues)
-        names.append(Catalogues.Text(i));
-    return names;
 }
 
 void MaterialBrowserState::LoadList()
@@ -477,11 +419,7 @@ MaterialAction MaterialBrowserState::EditCatalogues()
 {
     if (!m_hooks.editCatalogues || !m_hooks.editCatalogues())
         return MaterialAction::Cancelled;
-    Catalogues = LoadCatalogueList(false, 0);
-    ShownCatalogues = FilterCatalogues(Catalogues, GetObjectField(SourceIndex, 0, DataSources));
-    CatalogueIndex = ShownCatalogues.empty() ? -1 : 0;
-    Remember();
-    LoadList();
+    ReloadCatalogues(0);
     return MaterialAction::Done;
 }
 

@@ -4,6 +4,7 @@
 // layout, and the toolbar's checks and deletion.
 #pragma once
 
+#include "BrowserFilters.h"
 #include "ConstructionEditing.h"
 #include "SqlHelpers.h"
 #include "TDB_Material.h"
@@ -118,38 +119,24 @@ enum class MaterialAction {
 // material. The loading of the current material runs on a single-shot timer; every row change or
 // assignment cancels the pending load (a newer generation), and the load checks before each step
 // that it is still the current one.
-class MaterialBrowserState {
+class MaterialBrowserState : public BrowserFilters {
 public:
     explicit MaterialBrowserState(MaterialBrowserHooks hooks = {});
 
-    // Filters.
-    LookupList DataSources;
-    LookupList Catalogues; // all data sources, "All Catalogs" first
-    std::vector<int> ShownCatalogues; // indexes into Catalogues offered for the chosen source
-    QStringList SortItems;
-    int SourceIndex = -1;
-    int CatalogueIndex = -1; // into ShownCatalogues
-    int SortIndex = 1;
+    // Filters beside those of BrowserFilters.
     bool HideThermalOnly = true; // option 7
     bool ShowFunctions = true; // option 8
 
     void LoadFilters();
-    // The filter combos: each reloads the list unless the index equals the one last applied. True when
-    // the list was reloaded.
-    bool ChooseSource(int index);
-    bool ChooseCatalogue(int index);
-    bool ChooseSort(int index);
     void SetHideThermalOnly(bool on); // reloads
     MaterialListFilter CurrentFilter() const;
-    // Names of the shown catalogues.
-    QStringList CatalogueNames() const;
 
     // List.
     QSqlQueryModel List;
     QSqlQueryModel Thicknesses;
     // Grid columns in their order: "Name", "Manufacturer_Nr", the five values.
     std::vector<BrowserColumn> Columns;
-    void LoadList();
+    void LoadList() override;
     int RowCount() const;
     int CurrentRow() const { return m_currentRow; }
     int32_t SelectedNumber() const { return m_selected; }
@@ -189,13 +176,9 @@ public:
     bool Assign(int callerCode, int thicknessRow);
 
 private:
-    void Remember();
     void ShowError(QObject* owner, const QString& text) const;
 
     MaterialBrowserHooks m_hooks;
-    int m_rememberedSource = -1;
-    int m_rememberedCatalogue = -1;
-    int m_rememberedSort = -1;
     int m_currentRow = -1;
     int32_t m_selected = -1;
     bool m_changeEnabled = false;

@@ -5,7 +5,6 @@
 #include "ConstructionEditing.h"
 #include "DBLookups.h"
 #include "DatabaseConnection.h"
-#include "DatabaseTransaction.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
 #include "NumericHelpers.h"
@@ -26,8 +25,6 @@ const QString kCatalogueTable = QStringLiteral("Material_Materialcatalogue");
 const QString kThicknessTable = QStringLiteral("Material_Thickness");
 const QString kKey = QStringLiteral("Material_Nr");
 
-constexpr int kCatalogueField = 1; // catalogue number of a "DB_Catalog" record
-constexpr int kAssignedField = 2; // whether the material is in the catalogue
 constexpr int kLanguageNameField = 1; // of a language list entry and of a material language record
 constexpr int kLanguageInfoField = 2;
 
@@ -398,9 +395,7 @@ void MaterialEditing::SetNewFromMaterial(const TDB_Material& material)
 void MaterialEditing::KeepCopies()
 {
     m_material.KopiujNaP(m_original);
-    m_catalogueFlagsOld.clear();
-    for (int i = 0; i < m_catalogues.Count(); ++i)
-        m_catalogueFlagsOld.push_back(m_catalogues.Record(i)->GetBoolean(kAssignedField));
+    m_catalogues.KeepFlags();
     m_thicknessOld.clear();
     for (const auto& t : m_thickness)
         m_thicknessOld.append(t->GetString(0));
@@ -411,56 +406,9 @@ void MaterialEditing::KeepCopies()
 
 void MaterialEditing::LoadCatalogues()
 {
-    m_catalogues = LoadCatalogueAssignment(kMaterialCatalogue, m_number);
-    if (m_isNew && !m_fromBrowser) {
-        // A pasted material starts in no catalogue.
-        for (int i = 0; i < m_catalogues.Count(); ++i)
-            m_catalogues.Record(i)->SetBoolean(kAssignedField, false);
-    }
-}
-
-std::vector<int> MaterialEditing::AssignedCatalogues() const
-{
-    std::vector<int> indexes;
-    for (int i = 0; i < m_catalogues.Count(); ++i)
-        if (m_catalogues.Record(i)->GetBoolean(kAssignedField))
-            indexes.push_back(i);
-    return indexes;
-}
-
-QStringList MaterialEditing::AssignedCatalogueNames() const
-{
-    QStringList names;
-    for (int i : AssignedCatalogues())
-        names.append(m_catalogues.Text(i));
-    return names;
-}
-
-bool MaterialEditing::AssignCatalogue(int index, QObject* owner)
-{
-    TLS_Typ* catalogue = m_catalogues.Record(index);
-    if (catalogue == nullptr)
-        return false;
-    if (catalogue->GetBoolean(kAssignedField)) {
-        ShowError(owner, TranslateText(QStringLiteral("Catalog already selected")));
-        return false;
-    }
-    catalogue->SetBoolean(kAssignedField, true);
-    return true;
-}
-
-bool MaterialEditing::RemoveAssignment(int assignedRow, QObject* owner)
-{
-    const std::vector<int> assigned = AssignedCatalogues();
-    if (assignedRow < 0 || assignedRow >= int(assigned.size()))
-        return false;
-    const int answer = ShowMessageBox(owner,
-        TranslateText(QStringLiteral("Do you really want to delete catalog assignment ?")),
-        TranslateText(QStringLiteral("Warning")), MessageStyle::IconQuestion | MessageStyle::YesNo);
-    if (answer != MessageAnswer::Yes)
-        return false;
-    m_catalogues.Record(assigned[size_t(assignedRow)])->SetBoolean(kAssignedField, false);
-    return true;
+    m_catalogues.Load(kMaterialCatalogue, m_number);
+    if (m_isNew && !m_fromBrowser)
+        m_catalogues.UnassignAll(); // a pasted material starts in no catalogue
 }
 
 void MaterialEditing::SelectDataSource(int32_t dataSource)
@@ -483,11 +431,8 @@ bool MaterialEditing::IsChanged() const
 {
     if (!m_material.IsEqual(m_original))
         return true;
-    if (size_t(m_catalogues.Count()) != m_catalogueFlagsOld.size())
+    if (m_catalogues.IsChanged())
         return true;
-    for (int i = 0; i < m_catalogues.Count(); ++i)
-        if (m_catalogues.Record(i)->GetBoolean(kAssignedField) != m_catalogueFlagsOld[size_t(i)])
-            return true;
     if (int(m_thickness.size()) != m_thicknessOld.size())
         return true;
     for (size_t i = 0; i < m_thickness.size(); ++i)
@@ -501,14 +446,6 @@ bool MaterialEditing::MayClose(QObject* owner) const
     return !IsChanged() || ConfirmDiscardChanges(owner);
 }
 
-void MaterialEditing::ShowError(QObject* owner, const QString& text) const
-{
-    TInfo& info = MessageInfo();
-    info.Reset(owner);
-    info.SetMessage(31, text, true);
-    info.Show();
-}
-
 MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* owner)
 {
     ScopedWaitCursor wait;
@@ -516,7 +453,8 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
         return MaterialSaveResult::Unchanged;
 
     if (AssignedCatalogues().empty()) {
-        ShowError(owner, TranslateText(QStringLiteral("Material must be assigned to at least on catalog")));
+        ShowEditorError(
+            owner, TranslateText(QStringLiteral("Material must be assigned to at least on catalog")));
         return MaterialSaveResult::Refused;
     }
     // Thicknesses in metres for the database.
@@ -524,7 +462,7 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
     for (const auto& t : m_thickness) {
         double value = 0.0;
         if (!qstr::ParseFloatRange(t->GetString(0), value, 1e-300, 1e300)) {
-            ShowError(owner, TranslateText(QStringLiteral("Invalid input for Thickness")));
+            ShowEditorError(owner, TranslateText(QStringLiteral("Invalid input for Thickness")));
             return MaterialSaveResult::Refused;
         }
         thicknessSI.push_back(CurrentToSI(0, value));
@@ -535,49 +473,29 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
         m_material.SetString(TDB_Material::fName, nameEditText);
     }
 
-    const int32_t key = m_isNew ? 0 : m_number;
-    try {
-        QString duplicate;
-        if (m_material.NameExists(
-                QStringLiteral("Material_Language"), QStringLiteral("Name"), key, kKey, duplicate)) {
-            ShowError(owner, TranslateFormat(QStringLiteral("Material : \"%s\" already exists."), duplicate));
-            return MaterialSaveResult::Refused;
-        }
-    } catch (const DatabaseError&) {
-        ShowError(owner, TranslateText(QStringLiteral("Error writing database")));
+    if (!CheckUniqueName(m_material, QStringLiteral("Material_Language"), m_isNew ? 0 : m_number, kKey,
+            QStringLiteral("Material : \"%s\" already exists."), owner))
         return MaterialSaveResult::Refused;
-    }
     if (!m_material.Validate(true, false, false)) {
-        ShowError(owner, m_material.ErrorText);
+        ShowEditorError(owner, m_material.ErrorText);
         return MaterialSaveResult::Refused;
     }
 
     // The material with its catalogue and thickness rows is one unit: any failure leaves the database
     // as it was, so no material stands without its catalogues.
-    bool written = false;
     int32_t number = m_number;
-    try {
-        DatabaseConnection& db = RequireDatabase();
-        DatabaseTransaction transaction(db);
-        number = m_material.WriteToDB(m_isNew, m_number);
-        DeleteRecords(kCatalogueTable, kKey, number);
-        DeleteRecords(kThicknessTable, kKey, number);
-        const QString insertCatalogue
-            = QStringLiteral("INSERT INTO %1 (Material_Nr, Catalogue_Nr) VALUES (?, ?)")
-                  .arg(db.WriteTable(kCatalogueTable));
-        for (int i : AssignedCatalogues())
-            RunSql(insertCatalogue, { number, m_catalogues.Record(i)->GetLongInt(kCatalogueField) },
-                kCatalogueTable);
-        const QString insertThickness
-            = QStringLiteral("INSERT INTO %1 (Material_Nr, Thickness) VALUES (?, ?)")
-                  .arg(db.WriteTable(kThicknessTable));
-        for (double t : thicknessSI)
-            RunSql(insertThickness, { number, t }, kThicknessTable);
-        transaction.Commit();
-        written = true;
-    } catch (const DatabaseError& error) {
-        m_material.ErrorText = error.Text();
-    }
+    const bool written = WriteInTransaction(
+        [&](DatabaseConnection& db) {
+            number = m_material.WriteToDB(m_isNew, m_number);
+            m_catalogues.WriteRows(kCatalogueTable, kKey, number);
+            DeleteRecords(kThicknessTable, kKey, number);
+            const QString insertThickness
+                = QStringLiteral("INSERT INTO %1 (Material_Nr, Thickness) VALUES (?, ?)")
+                      .arg(db.WriteTable(kThicknessTable));
+            for (double t : thicknessSI)
+                RunSql(insertThickness, { number, t }, kThicknessTable);
+        },
+        m_material.ErrorText);
 
     if (written) {
         m_number = number;
@@ -587,11 +505,5 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
         if (m_fromBrowser && m_hooks.refreshBrowser)
             m_hooks.refreshBrowser(number);
     }
-    if (m_hooks.releaseAssignmentBrowser)
-        m_hooks.releaseAssignmentBrowser();
-    if (!written) {
-        ShowError(owner, TranslateText(QStringLiteral("Error writing database")));
-        return MaterialSaveResult::Refused;
-    }
-    return MaterialSaveResult::Saved;
+    return FinishEditorSave(written, m_hooks.releaseAssignmentBrowser, owner);
 }

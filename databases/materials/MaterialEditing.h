@@ -4,6 +4,7 @@
 // editor's state, catalogue assignment, product thicknesses and save chain.
 #pragma once
 
+#include "CatalogueAssignment.h"
 #include "SqlHelpers.h"
 #include "TDB_Material.h"
 #include "Tdicke.h"
@@ -139,11 +140,7 @@ struct MaterialEditorHooks {
     std::function<void()> releaseAssignmentBrowser;
 };
 
-enum class MaterialSaveResult {
-    Unchanged, // nothing to write: the editor closes
-    Saved, // written: the editor closes
-    Refused, // a message was shown: the editor stays open
-};
+using MaterialSaveResult = EditorSaveResult;
 
 // The state behind one database material editor. The data source current at creation is put back on
 // destruction. Messages go through the process-wide message object to the owner window given.
@@ -172,14 +169,14 @@ public:
     MaterialPanelState& Panel() { return m_panel; }
 
     // ---- Catalogues and thicknesses -------------------------------------------------------------
-    const LookupList& Catalogues() const { return m_catalogues; }
-    QStringList AllCatalogueNames() const { return m_catalogues.Texts(); }
-    std::vector<int> AssignedCatalogues() const;
-    QStringList AssignedCatalogueNames() const;
+    const LookupList& Catalogues() const { return m_catalogues.Catalogues(); }
+    QStringList AllCatalogueNames() const { return m_catalogues.AllNames(); }
+    std::vector<int> AssignedCatalogues() const { return m_catalogues.Assigned(); }
+    QStringList AssignedCatalogueNames() const { return m_catalogues.AssignedNames(); }
     // Double-click: assigns, or shows "Catalog already selected".
-    bool AssignCatalogue(int index, QObject* owner);
+    bool AssignCatalogue(int index, QObject* owner) { return m_catalogues.Assign(index, owner); }
     // "Delete Catalog": asks, and on Yes removes the assignment of the assigned list's row.
-    bool RemoveAssignment(int assignedRow, QObject* owner);
+    bool RemoveAssignment(int assignedRow, QObject* owner) { return m_catalogues.Remove(assignedRow, owner); }
     void SelectDataSource(int32_t dataSource);
 
     // Product thicknesses as texts of the current unit system.
@@ -200,14 +197,12 @@ public:
 private:
     void LoadCatalogues();
     void KeepCopies();
-    void ShowError(QObject* owner, const QString& text) const;
 
     MaterialEditorHooks m_hooks;
     TDB_Material m_material;
     TDB_Material m_original;
     MaterialPanelState m_panel { m_material };
-    LookupList m_catalogues;
-    std::vector<bool> m_catalogueFlagsOld;
+    CatalogueAssignment m_catalogues;
     std::vector<std::unique_ptr<Tdicke>> m_thickness;
     QStringList m_thicknessOld;
     int32_t m_rememberedDataSource;

@@ -4,14 +4,9 @@
 // decimal point and SI units.
 #pragma once
 
-#include "DBLookups.h"
-#include "DatabaseConnection.h"
-#include "MessageHost.h"
-#include "NumericText.h"
-#include "SqlHelpers.h"
+#include "DatabaseTestEnvironment.h"
 #include "SqlScript.h"
 #include "TDB_BT.h"
-#include "UnitSystem.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -41,7 +36,7 @@ INSERT INTO Construction_Material VALUES (3, 5, 1, 0.1);
 INSERT INTO Construction_Constructioncatalogue VALUES (3, 7);
 )");
 
-class ConstructionDatabase : public ::testing::Test {
+class ConstructionDatabase : public ::testing::Test, protected DatabaseTestEnvironment {
 protected:
     void SetUp() override
     {
@@ -72,12 +67,6 @@ protected:
         ASSERT_EQ(m_lookups.Languages.Count(), 2);
     }
 
-    int Count(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery query = RunSql(sql, values, QStringLiteral("test"));
-        return query.next() ? query.value(0).toInt() : -1;
-    }
-
     // A new construction of the given layers (material, thickness text) named in every language.
     static void Fill(TDB_BT& bt, const QString& name, const std::vector<std::pair<int32_t, QString>>& layers)
     {
@@ -93,24 +82,6 @@ protected:
             bt.Layers.Add(std::move(layer));
         }
     }
-
-    QStringList MessageTexts() const
-    {
-        QStringList texts;
-        for (const MessageRequest& m : m_host.messages)
-            texts.append(m.text);
-        return texts;
-    }
-
-    QTemporaryDir m_dir;
-    DatabaseConnection m_db;
-    ScopedDatabaseConnection m_dbScope { m_db };
-    TDBdata m_lookups;
-    ScopedDBLookups m_lookupScope { m_lookups };
-    ScriptedMessageHost m_host;
-    ScopedMessageHost m_hostScope { m_host };
-    ScopedDecimalSeparator m_separator { u'.' };
-    UnitSystemScope m_units { 0 };
 };
 
 } // namespace

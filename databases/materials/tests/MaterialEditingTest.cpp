@@ -338,9 +338,10 @@ TEST_F(MaterialEditor, SaveChainRefusalsWriteNothing)
         c.prepare(editing);
         EXPECT_EQ(editing.Save(c.nameText, nullptr), MaterialSaveResult::Refused) << c.name;
         ASSERT_EQ(m_host.messages.size(), 1) << c.name;
-        if (c.message != nullptr)
+        if (c.message != nullptr) {
             EXPECT_TRUE(m_host.messages[0].text.contains(QString::fromLatin1(c.message)))
                 << c.name << ": " << m_host.messages[0].text.toStdString();
+        }
         EXPECT_EQ(UserRows(QStringLiteral("Material")), 1) << c.name;
         EXPECT_EQ(UserRows(QStringLiteral("Material_Materialcatalogue")), 0) << c.name;
         EXPECT_EQ(UserRows(QStringLiteral("Material_Thickness")), 0) << c.name;

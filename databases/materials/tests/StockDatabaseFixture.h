@@ -4,19 +4,13 @@
 // and SI units.
 #pragma once
 
-#include "DBLookups.h"
-#include "DatabaseConnection.h"
-#include "MessageHost.h"
-#include "NumericText.h"
-#include "SqlHelpers.h"
-#include "UnitSystem.h"
+#include "../../construction/tests/DatabaseTestEnvironment.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-class StockDatabase : public ::testing::Test {
+class StockDatabase : public ::testing::Test, protected DatabaseTestEnvironment {
 protected:
     void SetUp() override
     {
@@ -49,22 +43,6 @@ protected:
             { n, name });
         Exec(QStringLiteral("INSERT INTO main.Material_Datasource VALUES (?, 0)"), { n });
     }
-
-    int Count(const QString& sql, const QVariantList& values = {})
-    {
-        QSqlQuery query = RunSql(sql, values, QStringLiteral("test"));
-        return query.next() ? query.value(0).toInt() : -1;
-    }
-
-    QTemporaryDir m_dir;
-    DatabaseConnection m_db;
-    ScopedDatabaseConnection m_dbScope { m_db };
-    TDBdata m_lookups;
-    ScopedDBLookups m_lookupScope { m_lookups };
-    ScriptedMessageHost m_host;
-    ScopedMessageHost m_hostScope { m_host };
-    ScopedDecimalSeparator m_separator { u'.' };
-    UnitSystemScope m_units { 0 };
 };
 
 } // namespace
