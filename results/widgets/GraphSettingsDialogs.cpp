@@ -7,6 +7,7 @@
 #include "GraphPages.h"
 #include "MaterialDescriptors.h"
 #include "NumericText.h"
+#include "ProgramContext.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
 #include "UnitSystem.h"
@@ -312,6 +313,8 @@ void GraphSettingsDialog::accept()
 {
     BeforeClose();
     if (m_graph && !m_copy->IsEqual(*m_graph)) {
+        // The project counts as changed once a graph's settings were edited.
+        CurrentProgramContext().forcedModified = true;
         TInfo& info = MessageInfo();
         info.Reset(this);
         if (!Validate(*m_copy, false)) {

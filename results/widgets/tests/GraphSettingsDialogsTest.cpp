@@ -8,6 +8,7 @@
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
 #include "NumericText.h"
+#include "ProgramContext.h"
 #include "TFilmParameter_LSR.h"
 #include "TForm_BildEinstellungen_KurveEinstellung.h"
 #include "TForm_BlattEinstellen.h"
@@ -132,6 +133,8 @@ protected:
     ScopedMessageHost scopedHost { host };
     QuestionSwitches questions;
     ScopedQuestionOptions scopedQuestions { questions };
+    ProgramContext context;
+    ScopedProgramContext scopedContext { context };
 };
 
 TEST_F(GraphSettingsDialogsTest, PageNameIsStoredOnOkAndAChangedNameAsksBeforeItIsDropped)
@@ -472,6 +475,8 @@ TEST_F(GraphSettingsDialogsTest, ApplyToAllReachesGraphsOfTheSameSortAndKindOnly
         otherSort.KopiujNaP(otherSortBefore);
         dialog->accept();
         EXPECT_FALSE(dialog->isVisible()) << MessageInfo().Text().toStdString();
+        EXPECT_TRUE(context.forcedModified) << "the project counts as changed";
+        context.forcedModified = false;
         EXPECT_EQ(edited.Picture().GetString(TBild_TypLS::fStepX), QStringLiteral("12"));
         EXPECT_EQ(edited.Picture().GetString(TBild_TypLS::fYMax), QStringLiteral("35"));
         const QString x = row.xAll ? QStringLiteral("12") : QStringLiteral("48");
