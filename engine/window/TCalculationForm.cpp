@@ -183,9 +183,12 @@ TForm_RechnenTimer::TForm_RechnenTimer(QWidget* owner, TVariante_LSR& variant, s
 
 bool TForm_RechnenTimer::ShowProgress(TVELMCalc1D&, const RunProgress& progress)
 {
-    m_elapsed->setText(QString::number(static_cast<long long>(progress.elapsedHours)));
-    m_currentDate->setText(CurrentDateLabelText(progress.exteriorDateText));
-    m_progress->setValue(int(std::lround(progress.elapsedHours)));
+    // Kept aside and handed to the controls only when painting is due: every text or value change makes
+    // Qt lay out and repaint the control at the next event round, which the run has after each step.
+    m_shownElapsed = QString::number(static_cast<long long>(progress.elapsedHours));
+    m_shownDate = CurrentDateLabelText(progress.exteriorDateText);
+    m_shownProgress = int(std::lround(progress.elapsedHours));
+    m_progressPending = true;
     Paint(false);
     return IsStopped();
 }
@@ -202,6 +205,12 @@ void TForm_RechnenTimer::Paint(bool always)
     if (!always && m_lastPaint.isValid() && m_lastPaint.elapsed() < kPaintIntervalMs)
         return;
     m_lastPaint.restart();
+    if (m_progressPending) {
+        m_progressPending = false;
+        m_elapsed->setText(m_shownElapsed);
+        m_currentDate->setText(m_shownDate);
+        m_progress->setValue(m_shownProgress);
+    }
     if (isVisible())
         repaint();
 }

@@ -94,6 +94,11 @@ private:
     int m_modalResult = 0;
     std::function<double()> m_clock;
     QElapsedTimer m_lastPaint;
+    // The latest progress, shown at the next due painting.
+    bool m_progressPending = false;
+    QString m_shownElapsed;
+    QString m_shownDate;
+    int m_shownProgress = 0;
     QLabel* m_elapsed = nullptr;
     QLabel* m_period = nullptr;
     QLabel* m_startDate = nullptr;
