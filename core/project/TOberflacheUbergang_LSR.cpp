@@ -5,6 +5,7 @@
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "SqlHelpers.h"
+#include "TPQTable.h"
 #include "TTabelaRys.h"
 #include "Trys_Objekt.h"
 #include "UnitSystem.h"
@@ -81,8 +82,10 @@ SurfaceTransferLabel SurfaceTransferCaption(int valueIndex, bool coefficientForm
         return { TranslateText(QStringLiteral("Heat Resistance")), QuantityUnitText(kQuantityResistance) };
     case 1:
     case 6:
+        // The sd lists hold sd values in SI but permeances in IP (the inverse of the sd value), so the IP
+        // unit is that of the inverse form ("perm"), not the length unit of the sd quantity.
         return { TranslateText(IsSIUnits() ? QStringLiteral("Sd-Value ") : QStringLiteral("Permeance")),
-            QuantityUnitText(kQuantitySd) };
+            PQUnitText(kQuantitySd, GetUnitSystem(), false, IsIPUnits()) };
     case 2:
         return { TranslateText(QStringLiteral("Short-Wave Radiation Absorptivity")), none };
     case 3:

@@ -7,6 +7,7 @@
 #include "RecordingCanvas.h"
 #include "SurfaceLookupFixture.h"
 #include "TOberflacheUbergang_LSR.h"
+#include "TPQTable.h"
 #include "TPTFiler.h"
 #include "Trys_Objekt.h"
 #include "UnitSystem.h"
@@ -540,6 +541,39 @@ QStringList ReportTexts(S& s)
 }
 
 } // namespace
+
+// The captions and units of the rows of the component page: the sd lists hold sd values in SI and
+// permeances in IP, so their IP unit is the inverse form's.
+TEST_F(SurfaceTransferTest, CaptionsAndUnitsInBothSystems)
+{
+    struct Case {
+        int system;
+        int value;
+        bool coefficientForm;
+        const char* caption;
+        const char* unit;
+    };
+    const Case cases[] = {
+        { 0, 1, true, "Sd-Value ", "m" },
+        { 0, 6, false, "Sd-Value ", "m" },
+        { 1, 1, true, "Permeance", "perm" },
+        { 1, 6, false, "Permeance", "perm" },
+        { 1, 2, true, "Short-Wave Radiation Absorptivity", " - " },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.system << " " << c.value);
+        UnitSystemScope system(c.system);
+        const SurfaceTransferLabel label = SurfaceTransferCaption(c.value, c.coefficientForm);
+        EXPECT_EQ(label.caption, QLatin1String(c.caption));
+        EXPECT_EQ(label.unit.trimmed(), QLatin1String(c.unit).trimmed());
+    }
+    // The heat rows keep the unit of their quantity in either system.
+    for (const int system : { 0, 1 }) {
+        UnitSystemScope scope(system);
+        EXPECT_EQ(SurfaceTransferCaption(0, true).unit, QuantityUnitText(13));
+        EXPECT_EQ(SurfaceTransferCaption(5, false).unit, QuantityUnitText(10));
+    }
+}
 
 TEST_F(SurfaceTransferTest, ReportBlockOnTheRecordingCanvas)
 {
