@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Material persistence: database rows against the seed-built stock database with a user database beside
 // it, the material XML element and the exchange file, in SI and IP.
+#include "BrickMaterial.h"
 #include "DatabaseConnection.h"
 #include "NumericText.h"
 #include "SqlHelpers.h"
@@ -82,25 +83,13 @@ void MakeBrick(TDB_Material& m)
     const int index = DBLookups().LanguageIndex(-1);
     m.SetString(TDB_Material::fName, m.Language.Item(index)->GetString(1));
     m.SetString(TDB_Material::fInfo, m.Language.Item(index)->GetString(2));
-    m.SetString(TDB_Material::fBulkDensity, QStringLiteral("1650"));
-    m.SetString(TDB_Material::fPorosity, QStringLiteral("0.41"));
-    m.SetString(TDB_Material::fHeatCapacity, QStringLiteral("850"));
-    m.SetString(TDB_Material::fConductivityDry, QStringLiteral("0.6"));
-    m.SetString(TDB_Material::fDiffusionResistance, QStringLiteral("9.5"));
-    m.SetString(TDB_Material::fReferenceWaterContent, QStringLiteral("9.2"));
-    m.SetString(TDB_Material::fFreeSaturation, QStringLiteral("370"));
-    m.SetString(TDB_Material::fWaterAbsorption, QStringLiteral("0.4"));
-    m.SetString(TDB_Material::fConductivitySupplement, QStringLiteral("8"));
-    m.SetString(TDB_Material::fTemperatureSupplement, QStringLiteral("0.0002"));
+    SetFiredClayBrickScalars(m);
     m.SetString(TDB_Material::fBuiltInMoisture, QStringLiteral("0"));
     m.SetLongInt(TDB_Material::fColour, 0x336699);
     for (int f : { 1, 2, 3, 4 })
         m.SetFunctionGenerated(f, true);
-    TKolekcjaWartosci_Typ& mu = m.UserTables[5];
-    mu.ClearItems();
-    mu.AddPoint(QStringLiteral("0"), QStringLiteral("9.5"));
-    mu.AddPoint(QStringLiteral("0.5"), QStringLiteral("9"));
-    mu.AddPoint(QStringLiteral("1"), QStringLiteral("7"));
+    m.UserTables[5].ClearItems();
+    AddBrickDiffusionTable(m);
     TKolekcjaWartosci_Typ& lt = m.UserTables[6];
     lt.ClearItems();
     lt.AddPoint(QStringLiteral("-10"), QStringLiteral("0.58"));

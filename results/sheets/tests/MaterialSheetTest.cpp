@@ -2,6 +2,7 @@
 // The material data sheet on the recording canvas.
 #include "MaterialSheet.h"
 
+#include "../../../core/materials/tests/BrickMaterial.h"
 #include "MaterialDescriptors.h"
 #include "NumericText.h"
 #include "RecordingCanvas.h"
@@ -21,23 +22,11 @@ void MakeBrick(TDB_Material& m)
 {
     m.SetString(TDB_Material::fName, QStringLiteral("Brick"));
     m.AddLanguageEntry(QStringLiteral("English"), QStringLiteral("Brick"), QStringLiteral("fired clay"));
-    m.SetString(TDB_Material::fBulkDensity, QStringLiteral("1650"));
-    m.SetString(TDB_Material::fPorosity, QStringLiteral("0.41"));
-    m.SetString(TDB_Material::fHeatCapacity, QStringLiteral("850"));
-    m.SetString(TDB_Material::fConductivityDry, QStringLiteral("0.6"));
-    m.SetString(TDB_Material::fDiffusionResistance, QStringLiteral("9.5"));
-    m.SetString(TDB_Material::fReferenceWaterContent, QStringLiteral("9.2"));
-    m.SetString(TDB_Material::fFreeSaturation, QStringLiteral("370"));
-    m.SetString(TDB_Material::fWaterAbsorption, QStringLiteral("0.4"));
-    m.SetString(TDB_Material::fConductivitySupplement, QStringLiteral("8"));
-    m.SetString(TDB_Material::fTemperatureSupplement, QStringLiteral("0.0002"));
+    SetFiredClayBrickScalars(m);
     m.SetString(TDB_Material::fBuiltInMoisture, QStringLiteral("12"));
     for (int f : { 2, 3, 4, 6 })
         m.SetFunctionGenerated(f, true);
-    TKolekcjaWartosci_Typ& mu = m.UserTables[5];
-    mu.AddPoint(QStringLiteral("0"), QStringLiteral("9.5"));
-    mu.AddPoint(QStringLiteral("0.5"), QStringLiteral("9"));
-    mu.AddPoint(QStringLiteral("1"), QStringLiteral("7"));
+    AddBrickDiffusionTable(m);
     m.GenerateFunctions();
 }
 
