@@ -3,13 +3,16 @@
 #include "DatabaseEditorControls.h"
 
 #include "BoundEdits.h"
+#include "CatalogueAssignment.h"
 #include "DBLookups.h"
 #include "SqlHelpers.h"
 #include "VELMTranslator.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -79,6 +82,32 @@ QHBoxLayout* BuildButtonRow(QWidget* owner, DatabaseEditorControls& controls)
     bottom->addWidget(controls.abort);
     bottom->addWidget(controls.help);
     return bottom;
+}
+
+void LayOutEditor(QDialog* owner, QHBoxLayout* top, QTabWidget* pages, const QString& assignedCaption,
+    DatabaseEditorControls& controls)
+{
+    pages->addTab(BuildCataloguePage(pages, assignedCaption, controls), Tr("Assign Catalog"));
+    pages->addTab(BuildDataSourcePage(pages, controls), Tr("Datasource"));
+    QHBoxLayout* bottom = BuildButtonRow(owner, controls);
+    for (QPushButton* b : { controls.ok, controls.abort, controls.help, controls.deleteCatalogue })
+        b->setAutoDefault(false);
+
+    auto* main = new QVBoxLayout(owner);
+    main->addLayout(top);
+    main->addWidget(pages, 1);
+    main->addLayout(bottom);
+    QObject::connect(controls.abort, &QPushButton::clicked, owner, &QDialog::reject);
+}
+
+bool PrepareLanguageControls(const DatabaseEditorControls& controls, QTabWidget* pages, int dataSourcePage)
+{
+    controls.language->addItems(DBLookups().LanguageNames());
+    const bool superUser = DatabaseSuperUserMode();
+    controls.language->setVisible(superUser);
+    controls.labelLanguage->setVisible(superUser);
+    pages->setTabVisible(dataSourcePage, superUser);
+    return superUser;
 }
 
 void FillCatalogueLists(

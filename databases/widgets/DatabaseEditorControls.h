@@ -8,8 +8,10 @@
 #include <QPushButton>
 
 class QComboBox;
+class QDialog;
 class QHBoxLayout;
 class QLabel;
+class QTabWidget;
 class QWidget;
 class LookupList;
 class tedit_typ;
@@ -37,6 +39,17 @@ QWidget* BuildCataloguePage(
 QListWidget* BuildDataSourcePage(QWidget* parent, DatabaseEditorControls& controls);
 // OK, Abort and "&Help" on the right; the controls are children of owner.
 QHBoxLayout* BuildButtonRow(QWidget* owner, DatabaseEditorControls& controls);
+
+// The frame of an editor around its own pages: appends the catalogue page (captioned assignedCaption) and
+// the data-source page to pages, builds the button row and lays out the name row `top`, the pages and
+// the buttons in owner. Enter must not close the editor, so none of the shared buttons is a default
+// button; Abort rejects.
+void LayOutEditor(QDialog* owner, QHBoxLayout* top, QTabWidget* pages, const QString& assignedCaption,
+    DatabaseEditorControls& controls);
+// Fills the language choice with the database languages. Outside the super-user mode one name serves
+// every language: the language choice and the data-source page (index dataSourcePage) are hidden.
+// Answers whether the super-user mode is on.
+bool PrepareLanguageControls(const DatabaseEditorControls& controls, QTabWidget* pages, int dataSourcePage);
 
 void FillCatalogueLists(
     const DatabaseEditorControls& controls, const QStringList& allNames, const QStringList& assignedNames);

@@ -3,11 +3,10 @@
 #include "MaterialDataPanel.h"
 
 #include "BoundEdits.h"
+#include "BrowserPainting.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
 #include "NumericText.h"
-#include "PainterCanvas.h"
-#include "Trys_Objekt.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
 
@@ -78,19 +77,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Base));
-        if (width() < 100 || height() < 100)
-            return;
-        PainterCanvas canvas(painter, false);
-        Trys_Objekt rys;
-        rys.InitForCanvas(1, width(), width() < height(), &canvas);
-        // A page 10 units wide: the pixel width of the whole paper follows from the paper's width.
-        rys.InitForCanvas(1, width() * rys.Papier().Width() / 10.0, width() < height(), &canvas);
-        DrawMaterialFunctionGraph(m_material, m_function, rys, 10, 10.0 * height() / width(), m_variant);
-    }
+    void paintEvent(QPaintEvent*) override { PaintMaterialGraph(*this, m_material, m_function, m_variant); }
 
 private:
     TDB_Material& m_material;

@@ -47,13 +47,8 @@ TForm_DB_BTBearbeiten::TForm_DB_BTBearbeiten(ConstructionEditorHooks hooks, QWid
     BuildControls();
     AttachTable();
 
-    m_comboLanguage->addItems(DBLookups().LanguageNames());
     // Outside the super-user mode one name serves every language: no language choice, a wider edit.
-    const bool superUser = DatabaseSuperUserMode();
-    m_comboLanguage->setVisible(superUser);
-    m_labelLanguage->setVisible(superUser);
-    m_pages->setTabVisible(pgDataSource, superUser);
-    if (superUser)
+    if (PrepareLanguageControls(m_controls, m_pages, pgDataSource))
         FillDataSources();
     resize(sizeHint().expandedTo(QSize(640, 480)));
 }
@@ -61,18 +56,14 @@ TForm_DB_BTBearbeiten::TForm_DB_BTBearbeiten(ConstructionEditorHooks hooks, QWid
 TForm_DB_BTBearbeiten::~TForm_DB_BTBearbeiten()
 {
     // The controls are bound to the records the editing state owns; unbind before they go.
-    m_editName->AttachData(nullptr);
+    m_controls.name->AttachData(nullptr);
     m_editInfo->AttachData(nullptr);
     m_table->SetDataList(nullptr);
 }
 
 void TForm_DB_BTBearbeiten::BuildControls()
 {
-    DatabaseEditorControls c;
-    QHBoxLayout* top = BuildNameRow(this, c);
-    m_editName = c.name;
-    m_labelLanguage = c.labelLanguage;
-    m_comboLanguage = c.language;
+    QHBoxLayout* top = BuildNameRow(this, m_controls);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -106,39 +97,19 @@ void TForm_DB_BTBearbeiten::BuildControls()
     m_editInfo->setObjectName(QStringLiteral("EditM1"));
     m_pages->addTab(m_editInfo, Tr("Info Text"));
 
-    // Catalogues.
-    m_pages->addTab(BuildCataloguePage(m_pages, Tr("Construction is in catalog:"), c), Tr("Assign Catalog"));
-    m_allCatalogues = c.allCatalogues;
-    m_assignedCatalogues = c.assignedCatalogues;
-    m_buttonDeleteCatalogue = c.deleteCatalogue;
-
-    // Data source (maintenance mode).
-    m_pages->addTab(BuildDataSourcePage(m_pages, c), Tr("Datasource"));
-    m_dataSources = c.dataSources;
-
-    QHBoxLayout* bottom = BuildButtonRow(this, c);
-    m_buttonOk = c.ok;
-    m_buttonAbort = c.abort;
-    m_buttonHelp = c.help;
+    // Catalogues and the data source (maintenance mode).
+    LayOutEditor(this, top, m_pages, Tr("Construction is in catalog:"), m_controls);
     // Enter in the name or the table must not close the editor.
-    for (QPushButton* b :
-        { m_buttonOk, m_buttonAbort, m_buttonHelp, m_buttonMaterials, m_buttonDeleteCatalogue })
-        b->setAutoDefault(false);
+    m_buttonMaterials->setAutoDefault(false);
 
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addWidget(m_pages, 1);
-    main->addLayout(bottom);
-
-    connect(m_buttonOk, &QPushButton::clicked, this, &TForm_DB_BTBearbeiten::OnOk);
-    connect(m_buttonAbort, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpContext); });
+    connect(m_controls.ok, &QPushButton::clicked, this, &TForm_DB_BTBearbeiten::OnOk);
+    connect(m_controls.help, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpContext); });
     connect(m_buttonMaterials, &QPushButton::clicked, this, [this] { m_editing.OpenMaterialBrowser(); });
     connect(m_insertMode, &QButtonGroup::idClicked, this,
         [this](int id) { m_editing.InsertMode = LayerInsertMode(id); });
-    connect(m_editName, &tedit_typ::ValueWritten, this, &TForm_DB_BTBearbeiten::OnNameWritten);
-    connect(m_comboLanguage, &QComboBox::activated, this, &TForm_DB_BTBearbeiten::BindLanguage);
-    ConnectCatalogueControls(this, m_editing, c, m_dataSourceList, [this] { FillCatalogueLists(); });
+    connect(m_controls.name, &tedit_typ::ValueWritten, this, &TForm_DB_BTBearbeiten::OnNameWritten);
+    connect(m_controls.language, &QComboBox::activated, this, &TForm_DB_BTBearbeiten::BindLanguage);
+    ConnectCatalogueControls(this, m_editing, m_controls, m_dataSourceList, [this] { FillCatalogueLists(); });
 }
 
 void TForm_DB_BTBearbeiten::AttachTable()
@@ -179,16 +150,16 @@ void TForm_DB_BTBearbeiten::AttachTable()
 void TForm_DB_BTBearbeiten::SetConstruction(bool editable, bool isNew, int32_t n)
 {
     // Unbind first: loading rebuilds the records the controls point into.
-    m_editName->AttachData(nullptr);
+    m_controls.name->AttachData(nullptr);
     m_editInfo->AttachData(nullptr);
     m_table->SetDataList(nullptr);
 
     m_editing.SetConstruction(editable, isNew, n);
     TDB_BT& bt = m_editing.Construction();
     m_languageIndex = -1;
-    m_editName->AttachData(&bt, TDB_BT::fName);
+    m_controls.name->AttachData(&bt, TDB_BT::fName);
     const int language = DBLookups().LanguageIndex(-1);
-    m_comboLanguage->setCurrentIndex(language);
+    m_controls.language->setCurrentIndex(language);
     m_editInfo->AttachData(bt.Language.Item(language), TDB_BT::lfInfo);
     if (editable) {
         setWindowTitle(
@@ -197,10 +168,10 @@ void TForm_DB_BTBearbeiten::SetConstruction(bool editable, bool isNew, int32_t n
     } else {
         setWindowTitle(Tr("Construction"));
     }
-    m_editName->SetEditable(true, editable);
+    m_controls.name->SetEditable(true, editable);
     m_editInfo->SetEditable(true, editable);
-    for (QWidget* w : std::initializer_list<QWidget*> {
-             m_buttonMaterials, m_allCatalogues, m_buttonDeleteCatalogue, m_dataSources, m_buttonOk })
+    for (QWidget* w : std::initializer_list<QWidget*> { m_buttonMaterials, m_controls.allCatalogues,
+             m_controls.deleteCatalogue, m_controls.dataSources, m_controls.ok })
         w->setEnabled(editable);
     m_table->SetDataList(&bt.Layers);
     m_insertMode->button(int(LayerInsertMode::Append))->setChecked(true);
@@ -213,7 +184,7 @@ void TForm_DB_BTBearbeiten::BindLanguage(int languageIndex)
     if (entry == nullptr)
         return;
     m_languageIndex = languageIndex;
-    m_editName->AttachData(entry, TDB_BT::lfName);
+    m_controls.name->AttachData(entry, TDB_BT::lfName);
     m_editInfo->AttachData(entry, TDB_BT::lfInfo);
 }
 
@@ -221,20 +192,17 @@ void TForm_DB_BTBearbeiten::OnNameWritten()
 {
     // A name typed for a language is also the record's name.
     if (m_languageIndex >= 0)
-        m_editing.Construction().SetString(TDB_BT::fName, m_editName->text());
+        m_editing.Construction().SetString(TDB_BT::fName, m_controls.name->text());
 }
 
 void TForm_DB_BTBearbeiten::FillCatalogueLists()
 {
-    DatabaseEditorControls c;
-    c.allCatalogues = m_allCatalogues;
-    c.assignedCatalogues = m_assignedCatalogues;
-    ::FillCatalogueLists(c, m_editing.AllCatalogueNames(), m_editing.AssignedCatalogueNames());
+    ::FillCatalogueLists(m_controls, m_editing.AllCatalogueNames(), m_editing.AssignedCatalogueNames());
 }
 
 void TForm_DB_BTBearbeiten::FillDataSources()
 {
-    FillDataSourceList(*m_dataSources, m_dataSourceList);
+    FillDataSourceList(*m_controls.dataSources, m_dataSourceList);
 }
 
 int TForm_DB_BTBearbeiten::CurrentLayerRow() const
@@ -253,7 +221,7 @@ void TForm_DB_BTBearbeiten::AddMaterialFromBrowser(const BrowserMaterialChoice& 
 
 void TForm_DB_BTBearbeiten::OnOk()
 {
-    if (m_editing.Save(m_editName->text(), this) == ConstructionSaveResult::Refused)
+    if (m_editing.Save(m_controls.name->text(), this) == ConstructionSaveResult::Refused)
         return;
     QDialog::done(Accepted);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ConstructionEditing.h"
+#include "DatabaseEditorControls.h"
 
 #include <QDialog>
 
@@ -39,19 +40,19 @@ public:
     int CurrentLayerRow() const;
 
     // Controls, named as in the form's design.
-    tedit_typ* Edit_Name() const { return m_editName; }
-    QComboBox* ComboBox_Language() const { return m_comboLanguage; }
+    tedit_typ* Edit_Name() const { return m_controls.name; }
+    QComboBox* ComboBox_Language() const { return m_controls.language; }
     QTabWidget* PageControl() const { return m_pages; }
     TTabela* Tabela_Aufbau() const { return m_table; }
     QButtonGroup* InsertModeGroup() const { return m_insertMode; }
     TEditM* EditM1() const { return m_editInfo; }
-    QListWidget* ListBox_AllCatalogs() const { return m_allCatalogues; }
-    QListWidget* ListBox_Catalogs() const { return m_assignedCatalogues; }
-    QListWidget* ListBox_Datasource() const { return m_dataSources; }
-    QPushButton* Button_OK() const { return m_buttonOk; }
-    QPushButton* Button_Abort() const { return m_buttonAbort; }
+    QListWidget* ListBox_AllCatalogs() const { return m_controls.allCatalogues; }
+    QListWidget* ListBox_Catalogs() const { return m_controls.assignedCatalogues; }
+    QListWidget* ListBox_Datasource() const { return m_controls.dataSources; }
+    QPushButton* Button_OK() const { return m_controls.ok; }
+    QPushButton* Button_Abort() const { return m_controls.abort; }
     QPushButton* Button_MaterialDatabase() const { return m_buttonMaterials; }
-    QPushButton* Button_DeleteCatalog() const { return m_buttonDeleteCatalogue; }
+    QPushButton* Button_DeleteCatalog() const { return m_controls.deleteCatalogue; }
 
     // Pages, by index of the page control.
     enum Page : int {
@@ -81,20 +82,11 @@ private:
     int m_languageIndex = -1; // language the name edit is bound to; -1: the record's name
     bool m_closing = false;
 
-    tedit_typ* m_editName = nullptr;
-    QLabel* m_labelLanguage = nullptr;
-    QComboBox* m_comboLanguage = nullptr;
+    DatabaseEditorControls m_controls; // name row, catalogue and data-source pages, buttons
     QTabWidget* m_pages = nullptr;
     TTabela* m_table = nullptr;
     QButtonGroup* m_insertMode = nullptr;
     TEditM* m_editInfo = nullptr;
-    QListWidget* m_allCatalogues = nullptr;
-    QListWidget* m_assignedCatalogues = nullptr;
-    QListWidget* m_dataSources = nullptr;
-    QPushButton* m_buttonOk = nullptr;
-    QPushButton* m_buttonAbort = nullptr;
-    QPushButton* m_buttonHelp = nullptr;
     QPushButton* m_buttonMaterials = nullptr;
-    QPushButton* m_buttonDeleteCatalogue = nullptr;
     LookupList m_dataSourceList;
 };

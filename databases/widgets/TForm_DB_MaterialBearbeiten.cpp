@@ -42,30 +42,21 @@ TForm_DB_MaterialBearbeiten::TForm_DB_MaterialBearbeiten(MaterialEditorHooks hoo
     setWindowTitle(Tr("VELM : Database : Materials"));
     BuildControls();
 
-    m_comboLanguage->addItems(DBLookups().LanguageNames());
     // Outside the super-user mode one name serves every language: no language choice.
-    const bool superUser = DatabaseSuperUserMode();
-    m_comboLanguage->setVisible(superUser);
-    m_labelLanguage->setVisible(superUser);
-    m_pages->setTabVisible(pgDataSource, superUser);
-    if (superUser)
+    if (PrepareLanguageControls(m_controls, m_pages, pgDataSource))
         FillDataSources();
     resize(sizeHint().expandedTo(QSize(980, 560)));
 }
 
 TForm_DB_MaterialBearbeiten::~TForm_DB_MaterialBearbeiten()
 {
-    m_editName->AttachData(nullptr);
+    m_controls.name->AttachData(nullptr);
     m_editInfo->AttachData(nullptr);
 }
 
 void TForm_DB_MaterialBearbeiten::BuildControls()
 {
-    DatabaseEditorControls c;
-    QHBoxLayout* top = BuildNameRow(this, c);
-    m_editName = c.name;
-    m_labelLanguage = c.labelLanguage;
-    m_comboLanguage = c.language;
+    QHBoxLayout* top = BuildNameRow(this, m_controls);
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
@@ -93,37 +84,20 @@ void TForm_DB_MaterialBearbeiten::BuildControls()
     m_editInfo->setObjectName(QStringLiteral("EditM1"));
     m_pages->addTab(m_editInfo, Tr("Info"));
 
-    m_pages->addTab(BuildCataloguePage(m_pages, Tr("Material is in catalog:"), c), Tr("Assign Catalog"));
-    m_allCatalogues = c.allCatalogues;
-    m_assignedCatalogues = c.assignedCatalogues;
-    m_buttonDeleteCatalogue = c.deleteCatalogue;
+    LayOutEditor(this, top, m_pages, Tr("Material is in catalog:"), m_controls);
+    m_buttonNewThickness->setAutoDefault(false);
+    m_buttonDeleteThickness->setAutoDefault(false);
 
-    m_pages->addTab(BuildDataSourcePage(m_pages, c), Tr("Datasource"));
-    m_dataSources = c.dataSources;
-
-    QHBoxLayout* bottom = BuildButtonRow(this, c);
-    m_buttonOk = c.ok;
-    m_buttonAbort = c.abort;
-    m_buttonHelp = c.help;
-    for (QPushButton* b : { m_buttonOk, m_buttonAbort, m_buttonHelp, m_buttonNewThickness,
-             m_buttonDeleteThickness, m_buttonDeleteCatalogue })
-        b->setAutoDefault(false);
-
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(top);
-    main->addWidget(m_pages, 1);
-    main->addLayout(bottom);
-
-    connect(m_buttonOk, &QPushButton::clicked, this, &TForm_DB_MaterialBearbeiten::OnOk);
-    connect(m_buttonAbort, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpContext); });
-    connect(m_comboLanguage, &QComboBox::activated, this, &TForm_DB_MaterialBearbeiten::ShowLanguageTexts);
-    connect(m_editName, &tedit_typ::ValueWritten, this, [this] {
+    connect(m_controls.ok, &QPushButton::clicked, this, &TForm_DB_MaterialBearbeiten::OnOk);
+    connect(m_controls.help, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpContext); });
+    connect(
+        m_controls.language, &QComboBox::activated, this, &TForm_DB_MaterialBearbeiten::ShowLanguageTexts);
+    connect(m_controls.name, &tedit_typ::ValueWritten, this, [this] {
         // A name typed for a language is also the material's name.
         if (m_languageIndex >= 0)
-            m_editing.Material().SetString(TDB_Material::fName, m_editName->text());
+            m_editing.Material().SetString(TDB_Material::fName, m_controls.name->text());
     });
-    ConnectCatalogueControls(this, m_editing, c, m_dataSourceList, [this] { FillCatalogueLists(); });
+    ConnectCatalogueControls(this, m_editing, m_controls, m_dataSourceList, [this] { FillCatalogueLists(); });
     connect(m_buttonNewThickness, &QPushButton::clicked, this, [this] {
         m_editing.AddThickness(QString());
         FillThicknesses();
@@ -149,7 +123,7 @@ void TForm_DB_MaterialBearbeiten::BuildControls()
 
 void TForm_DB_MaterialBearbeiten::SetMaterial(bool isNew, int32_t n)
 {
-    m_editName->AttachData(nullptr);
+    m_controls.name->AttachData(nullptr);
     m_editInfo->AttachData(nullptr);
     m_editing.SetMaterial(isNew, n);
     AfterSetUp(isNew);
@@ -157,7 +131,7 @@ void TForm_DB_MaterialBearbeiten::SetMaterial(bool isNew, int32_t n)
 
 void TForm_DB_MaterialBearbeiten::SetNewFromMaterial(const TDB_Material& material)
 {
-    m_editName->AttachData(nullptr);
+    m_controls.name->AttachData(nullptr);
     m_editInfo->AttachData(nullptr);
     m_editing.SetNewFromMaterial(material);
     AfterSetUp(true);
@@ -171,9 +145,9 @@ void TForm_DB_MaterialBearbeiten::AfterSetUp(bool isNew)
     FillThicknesses();
     m_panel->Reload();
     const int language = DBLookups().LanguageIndex(-1);
-    m_comboLanguage->setCurrentIndex(language);
+    m_controls.language->setCurrentIndex(language);
     m_languageIndex = -1;
-    m_editName->AttachData(&m_editing.Material(), TDB_Material::fName);
+    m_controls.name->AttachData(&m_editing.Material(), TDB_Material::fName);
     m_editInfo->AttachData(m_editing.Material().Language.Item(language), kLanguageInfo);
 }
 
@@ -183,21 +157,18 @@ void TForm_DB_MaterialBearbeiten::ShowLanguageTexts(int languageIndex)
     if (entry == nullptr)
         return;
     m_languageIndex = languageIndex;
-    m_editName->AttachData(entry, kLanguageName);
+    m_controls.name->AttachData(entry, kLanguageName);
     m_editInfo->AttachData(entry, kLanguageInfo);
 }
 
 void TForm_DB_MaterialBearbeiten::FillCatalogueLists()
 {
-    DatabaseEditorControls c;
-    c.allCatalogues = m_allCatalogues;
-    c.assignedCatalogues = m_assignedCatalogues;
-    ::FillCatalogueLists(c, m_editing.AllCatalogueNames(), m_editing.AssignedCatalogueNames());
+    ::FillCatalogueLists(m_controls, m_editing.AllCatalogueNames(), m_editing.AssignedCatalogueNames());
 }
 
 void TForm_DB_MaterialBearbeiten::FillDataSources()
 {
-    FillDataSourceList(*m_dataSources, m_dataSourceList);
+    FillDataSourceList(*m_controls.dataSources, m_dataSourceList);
 }
 
 void TForm_DB_MaterialBearbeiten::FillThicknesses()
@@ -216,7 +187,7 @@ void TForm_DB_MaterialBearbeiten::FillThicknesses()
 
 void TForm_DB_MaterialBearbeiten::OnOk()
 {
-    if (m_editing.Save(m_editName->text(), this) == MaterialSaveResult::Refused)
+    if (m_editing.Save(m_controls.name->text(), this) == MaterialSaveResult::Refused)
         return;
     QDialog::done(Accepted);
 }

@@ -3,6 +3,7 @@
 // the info text, the catalogue assignment and (in the maintenance mode) the data source of one material.
 #pragma once
 
+#include "DatabaseEditorControls.h"
 #include "MaterialEditing.h"
 
 #include <QDialog>
@@ -38,17 +39,17 @@ public:
     MaterialEditing& Editing() { return m_editing; }
 
     // Controls, named as in the form's design.
-    tedit_typ* Edit_Name() const { return m_editName; }
-    QComboBox* ComboBox_Language() const { return m_comboLanguage; }
+    tedit_typ* Edit_Name() const { return m_controls.name; }
+    QComboBox* ComboBox_Language() const { return m_controls.language; }
     QTabWidget* PageControl() const { return m_pages; }
     MaterialDataPanel* DataPanel() const { return m_panel; }
     QTableWidget* Tabela_Dicke() const { return m_thickness; }
     TEditM* EditM1() const { return m_editInfo; }
-    QListWidget* ListBox_AllCatalogs() const { return m_allCatalogues; }
-    QListWidget* ListBox_Catalogs() const { return m_assignedCatalogues; }
-    QListWidget* ListBox_Datasource() const { return m_dataSources; }
-    QPushButton* Button_OK() const { return m_buttonOk; }
-    QPushButton* Button_Abort() const { return m_buttonAbort; }
+    QListWidget* ListBox_AllCatalogs() const { return m_controls.allCatalogues; }
+    QListWidget* ListBox_Catalogs() const { return m_controls.assignedCatalogues; }
+    QListWidget* ListBox_Datasource() const { return m_controls.dataSources; }
+    QPushButton* Button_OK() const { return m_controls.ok; }
+    QPushButton* Button_Abort() const { return m_controls.abort; }
     QPushButton* Button_NewThickness() const { return m_buttonNewThickness; }
     QPushButton* Button_DeleteThickness() const { return m_buttonDeleteThickness; }
 
@@ -78,22 +79,13 @@ private:
     MaterialEditing m_editing;
     int m_languageIndex = -1;
 
-    tedit_typ* m_editName = nullptr;
-    QLabel* m_labelLanguage = nullptr;
-    QComboBox* m_comboLanguage = nullptr;
+    DatabaseEditorControls m_controls; // name row, catalogue and data-source pages, buttons
     QTabWidget* m_pages = nullptr;
     MaterialDataPanel* m_panel = nullptr;
     QTableWidget* m_thickness = nullptr;
     QPushButton* m_buttonNewThickness = nullptr;
     QPushButton* m_buttonDeleteThickness = nullptr;
     TEditM* m_editInfo = nullptr;
-    QListWidget* m_allCatalogues = nullptr;
-    QListWidget* m_assignedCatalogues = nullptr;
-    QPushButton* m_buttonDeleteCatalogue = nullptr;
-    QListWidget* m_dataSources = nullptr;
-    QPushButton* m_buttonOk = nullptr;
-    QPushButton* m_buttonAbort = nullptr;
-    QPushButton* m_buttonHelp = nullptr;
     LookupList m_dataSourceList;
     bool m_filling = false;
 };

@@ -2,6 +2,7 @@
 // The construction browser.
 #include "TForm_Datenbank_Help_Bauteile.h"
 
+#include "BrowserPainting.h"
 #include "DBLookups.h"
 #include "TForm_DB_BTBearbeiten.h"
 #include "TForm_Datenbank_Help_Materialien.h"
@@ -36,9 +37,6 @@ QString Tr(const char* text)
     return TranslateText(QString::fromUtf8(text));
 }
 
-// Every second row of the database lists: 16185072, blue, green and red bytes from high to low.
-const QColor kAlternateRow(0xF0, 0xF7, 0xF6);
-
 // Rows of the construction list: alternate rows in the list colour, the text 2 pixels from the left.
 class ConstructionListDelegate : public QStyledItemDelegate {
 public:
@@ -46,13 +44,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const bool selected = option.state & QStyle::State_Selected;
-        QColor background = option.palette.color(QPalette::Base);
-        if (selected)
-            background = option.palette.color(QPalette::Highlight);
-        else if (index.row() % 2 == 1)
-            background = kAlternateRow;
-        painter->fillRect(option.rect, background);
+        const bool selected = PaintListRowBackground(*painter, option, index);
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
         painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
             index.data(Qt::DisplayRole).toString());
@@ -421,12 +413,6 @@ void TForm_Datenbank_Help_Bauteile::AssignCurrent()
 // ---------------------------------------------------------------------------------------------------
 // The kept assignment instance and the browse instance
 
-ConstructionBrowserHost::~ConstructionBrowserHost()
-{
-    if (QApplication::instance() == nullptr)
-        static_cast<void>(m_instance.release());
-}
-
 void ConstructionBrowserHost::ShowExampleCaseBrowser()
 {
     if (!m_instance) {
@@ -442,28 +428,14 @@ void ConstructionBrowserHost::ShowExampleCaseBrowser()
     m_instance->exec();
 }
 
-void ConstructionBrowserHost::Release()
-{
-    m_instance.reset();
-}
-
-namespace {
-
-ConstructionBrowserHost* g_installedConstructionHost = nullptr; // not owned
-
-} // namespace
-
 ConstructionBrowserHost& CurrentConstructionBrowserHost()
 {
-    static ConstructionBrowserHost fallback;
-    return g_installedConstructionHost != nullptr ? *g_installedConstructionHost : fallback;
+    return InstalledHost<ConstructionBrowserHost>::Current();
 }
 
 ConstructionBrowserHost* SetConstructionBrowserHost(ConstructionBrowserHost* host)
 {
-    ConstructionBrowserHost* previous = g_installedConstructionHost;
-    g_installedConstructionHost = host;
-    return previous;
+    return InstalledHost<ConstructionBrowserHost>::Set(host);
 }
 
 void ShowExampleCaseBrowser()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ConstructionBrowsing.h"
+#include "KeptWindow.h"
 #include "ScopedInstall.h"
 
 #include <QDialog>
@@ -102,24 +103,13 @@ private:
 
 // Keeps the assignment instance of the construction browser: created on first use, shown modally again
 // with its filters and row, destroyed by Release (after a construction save or a unit-system change).
-class ConstructionBrowserHost {
+class ConstructionBrowserHost : public KeptWindow<TForm_Datenbank_Help_Bauteile> {
 public:
-    ConstructionBrowserHost() = default;
-    ~ConstructionBrowserHost();
-    ConstructionBrowserHost(const ConstructionBrowserHost&) = delete;
-    ConstructionBrowserHost& operator=(const ConstructionBrowserHost&) = delete;
-
     // The component editor's assignment (number, name); installed by the component editor.
     std::function<void(int32_t n, const QString& name)> assignConstruction;
     QWidget* parent = nullptr; // of the instance (not owned)
 
     void ShowExampleCaseBrowser();
-    bool Exists() const { return m_instance != nullptr; }
-    TForm_Datenbank_Help_Bauteile* Instance() const { return m_instance.get(); }
-    void Release();
-
-private:
-    std::unique_ptr<TForm_Datenbank_Help_Bauteile> m_instance;
 };
 
 ConstructionBrowserHost& CurrentConstructionBrowserHost();

@@ -3,17 +3,16 @@
 #include "TForm_Datenbank_Help_Materialien.h"
 
 #include "BoundEdits.h"
+#include "BrowserPainting.h"
 #include "DBLookups.h"
 #include "DatabaseConnection.h"
 #include "MaterialDescriptors.h"
 #include "MaterialFunctionGraph.h"
 #include "NumericText.h"
-#include "PainterCanvas.h"
 #include "TForm_DB_MaterialBearbeiten.h"
 #include "TForm_Datenbank_Help_Bauteile.h"
 #include "TPersistentForm.h"
 #include "TTabela.h"
-#include "Trys_Objekt.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
 
@@ -45,9 +44,6 @@ QString Tr(const char* text)
 {
     return TranslateText(QString::fromUtf8(text));
 }
-
-// Every second row of the database lists: 16185072, blue, green and red bytes from high to low.
-const QColor kAlternateRow(0xF0, 0xF7, 0xF6);
 
 // Quantity of a basic-value column by its field name (compared in lower case); 0 for the thickness
 // column, −1 for any other.
@@ -95,13 +91,7 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        const bool selected = option.state & QStyle::State_Selected;
-        QColor background = option.palette.color(QPalette::Base);
-        if (selected)
-            background = option.palette.color(QPalette::Highlight);
-        else if (index.row() % 2 == 1)
-            background = kAlternateRow;
-        painter->fillRect(option.rect, background);
+        const bool selected = PaintListRowBackground(*painter, option, index);
         const QSqlRecord record = m_state.List.record(index.row());
         const QString field = record.fieldName(index.column());
         if (field.compare(QStringLiteral("Manufacturer_Nr"), Qt::CaseInsensitive) == 0) {
@@ -176,17 +166,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().color(QPalette::Base));
-        if (width() < 100 || height() < 100)
-            return;
-        PainterCanvas canvas(painter, false);
-        Trys_Objekt rys;
-        rys.InitForCanvas(1, width(), width() < height(), &canvas);
-        // A page 10 units wide: the pixel width of the whole paper follows from the paper's width.
-        rys.InitForCanvas(1, width() * rys.Papier().Width() / 10.0, width() < height(), &canvas);
-        DrawMaterialFunctionGraph(m_state.Material, m_state.SelectedFunction, rys, 10,
-            10.0 * height() / width(), MaterialGraphVariant::Browser());
+        PaintMaterialGraph(
+            *this, m_state.Material, m_state.SelectedFunction, MaterialGraphVariant::Browser());
     }
 
 private:
@@ -676,13 +657,6 @@ void TForm_Datenbank_Help_Materialien::changeEvent(QEvent* event)
 // ---------------------------------------------------------------------------------------------------
 // The kept assignment instance
 
-MaterialBrowserHost::~MaterialBrowserHost()
-{
-    // A window cannot outlive the application object; after it, the instance is left to the process end.
-    if (QApplication::instance() == nullptr)
-        static_cast<void>(m_instance.release());
-}
-
 void MaterialBrowserHost::ShowMaterialBrowser(int callerCode)
 {
     if (!m_instance) {
@@ -705,28 +679,14 @@ void MaterialBrowserHost::ShowMaterialBrowser(int callerCode)
     m_instance->exec();
 }
 
-void MaterialBrowserHost::Release()
-{
-    m_instance.reset();
-}
-
-namespace {
-
-MaterialBrowserHost* g_installedHost = nullptr; // not owned
-
-} // namespace
-
 MaterialBrowserHost& CurrentMaterialBrowserHost()
 {
-    static MaterialBrowserHost fallback;
-    return g_installedHost != nullptr ? *g_installedHost : fallback;
+    return InstalledHost<MaterialBrowserHost>::Current();
 }
 
 MaterialBrowserHost* SetMaterialBrowserHost(MaterialBrowserHost* host)
 {
-    MaterialBrowserHost* previous = g_installedHost;
-    g_installedHost = host;
-    return previous;
+    return InstalledHost<MaterialBrowserHost>::Set(host);
 }
 
 void ShowMaterialBrowser(int callerCode)

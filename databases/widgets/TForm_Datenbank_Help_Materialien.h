@@ -4,6 +4,7 @@
 // component and construction editors open to pick a material.
 #pragma once
 
+#include "KeptWindow.h"
 #include "MaterialBrowsing.h"
 #include "ScopedInstall.h"
 
@@ -151,25 +152,14 @@ private:
 // Keeps the assignment instance of the material browser: created on first use, shown again with its
 // filters and row, destroyed by Release (after a save of a material or construction, or a change of the
 // unit system) so that it is built anew with fresh lists.
-class MaterialBrowserHost {
+class MaterialBrowserHost : public KeptWindow<TForm_Datenbank_Help_Materialien> {
 public:
-    MaterialBrowserHost() = default;
-    ~MaterialBrowserHost();
-    MaterialBrowserHost(const MaterialBrowserHost&) = delete;
-    MaterialBrowserHost& operator=(const MaterialBrowserHost&) = delete;
-
     MaterialBrowserHooks hooks;
     MaterialBrowserSettings settings;
     QWidget* parent = nullptr; // of the instance (not owned)
 
     // Creates the instance when it does not exist, sets the mode for the caller and shows it modally.
     void ShowMaterialBrowser(int callerCode);
-    bool Exists() const { return m_instance != nullptr; }
-    TForm_Datenbank_Help_Materialien* Instance() const { return m_instance.get(); }
-    void Release();
-
-private:
-    std::unique_ptr<TForm_Datenbank_Help_Materialien> m_instance;
 };
 
 // The host in use: the installed one, else a process-wide default.

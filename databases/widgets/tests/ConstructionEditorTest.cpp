@@ -2,6 +2,7 @@
 // The construction editor on real widgets (offscreen): a construction built, saved and reloaded.
 #include "../../construction/tests/ConstructionDatabaseFixture.h"
 #include "BoundEdits.h"
+#include "ListClicks.h"
 #include "TForm_DB_BTBearbeiten.h"
 #include "TTabela.h"
 
@@ -13,17 +14,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-
-namespace {
-
-void DoubleClickRow(QListWidget& list, int row)
-{
-    const QRect rect = list.visualItemRect(list.item(row));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-} // namespace
 
 TEST_F(ConstructionDatabase, EditorBuildsAndSavesAConstruction)
 {

@@ -3,6 +3,7 @@
 // a function table read from a file, a catalogue and a thickness, saved and found in the browser.
 #include "../../materials/tests/StockDatabaseFixture.h"
 #include "BoundEdits.h"
+#include "ListClicks.h"
 #include "MaterialDataPanel.h"
 #include "TConfig.h"
 #include "TForm_DB_MaterialBearbeiten.h"
@@ -31,13 +32,6 @@ protected:
     FormConfigs m_configs { m_placements.path(), m_placements.path() };
     ScopedFormConfigs m_configScope { m_configs };
 };
-
-void DoubleClickRow(QListWidget& list, int row)
-{
-    const QRect rect = list.visualItemRect(list.item(row));
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rect.center());
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, rect.center());
-}
 
 } // namespace
 

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+// Painting shared by the database windows.
+#include "BrowserPainting.h"
+
+#include "MaterialFunctionGraph.h"
+#include "PainterCanvas.h"
+#include "Trys_Objekt.h"
+
+#include <QColor>
+#include <QModelIndex>
+#include <QPainter>
+#include <QStyleOptionViewItem>
+#include <QWidget>
+
+namespace {
+
+// Every second row of the database lists: 16185072, blue, green and red bytes from high to low.
+const QColor kAlternateRow(0xF0, 0xF7, 0xF6);
+
+} // namespace
+
+bool PaintListRowBackground(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    const bool selected = option.state & QStyle::State_Selected;
+    QColor background = option.palette.color(QPalette::Base);
+    if (selected)
+        background = option.palette.color(QPalette::Highlight);
+    else if (index.row() % 2 == 1)
+        background = kAlternateRow;
+    painter.fillRect(option.rect, background);
+    return selected;
+}
+
+void PaintMaterialGraph(QWidget& widget, TDB_Material& material, int function, MaterialGraphVariant variant)
+{
+    QPainter painter(&widget);
+    painter.fillRect(widget.rect(), widget.palette().color(QPalette::Base));
+    const int width = widget.width();
+    const int height = widget.height();
+    if (width < 100 || height < 100)
+        return;
+    PainterCanvas canvas(painter, false);
+    Trys_Objekt rys;
+    rys.InitForCanvas(1, width, width < height, &canvas);
+    // A page 10 units wide: the pixel width of the whole paper follows from the paper's width.
+    rys.InitForCanvas(1, width * rys.Papier().Width() / 10.0, width < height, &canvas);
+    DrawMaterialFunctionGraph(material, function, rys, 10, 10.0 * height / width, variant);
+}
