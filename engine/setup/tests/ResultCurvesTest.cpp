@@ -5,20 +5,20 @@
 
 #include "GraphPages.h"
 #include "ProgramContext.h"
+#include "ResultFileBytes.h"
 #include "ResultServices.h"
 #include "ResultTempFile.h"
 #include "TBauteil_LSR.h"
 #include "TGrafika_TypLS.h"
 #include "TSchicht.h"
 
-#include <QFile>
 #include <QTemporaryDir>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
+using namespace resultbytes;
 using G = TGrafika_TypLS;
 using K = TKurve_TypLS;
 
@@ -34,23 +34,6 @@ CourseRecordPlan FullPlan(bool explicitRadiation)
     plan.layerWaterContents = true;
     plan.layerMaterials = { QStringLiteral("Mineral Wool"), QStringLiteral("Brick") };
     return plan;
-}
-
-// The 4-byte little-endian real at a byte offset of a file's bytes.
-float FloatAt(const QByteArray& bytes, int offset)
-{
-    uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i)
-        bits = bits << 8 | uint8_t(bytes[offset + i]);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST(ResultCurvesTest, CourseOffsetsWithAndWithoutExplicitRadiation)

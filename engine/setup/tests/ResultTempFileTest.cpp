@@ -3,6 +3,8 @@
 // file size, and a file that cannot be created.
 #include "ResultTempFile.h"
 
+#include "ResultFileBytes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
@@ -14,33 +16,15 @@ namespace {
 // Reads the file as the graphs do: the head, then 4-byte little-endian reals from byte 14.
 struct ReadBack {
     explicit ReadBack(const QString& path)
+        : bytes(resultbytes::ReadAll(path))
     {
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            bytes = file.readAll();
     }
-    double Stamp() const
-    {
-        unsigned char raw[8];
-        std::memcpy(raw, bytes.constData() + 6, 8);
-        uint64_t bits = 0;
-        for (int i = 7; i >= 0; --i)
-            bits = bits << 8 | raw[i];
-        double value;
-        std::memcpy(&value, &bits, 8);
-        return value;
-    }
+    double Stamp() const { return resultbytes::StampOf(bytes); }
     std::vector<float> Values() const
     {
         std::vector<float> values;
-        for (int at = 14; at + 4 <= bytes.size(); at += 4) {
-            uint32_t bits = 0;
-            for (int i = 3; i >= 0; --i)
-                bits = bits << 8 | uint8_t(bytes[at + i]);
-            float value;
-            std::memcpy(&value, &bits, 4);
-            values.push_back(value);
-        }
+        for (qsizetype at = 14; at + 4 <= bytes.size(); at += 4)
+            values.push_back(resultbytes::FloatAt(bytes, at));
         return values;
     }
     QByteArray bytes;

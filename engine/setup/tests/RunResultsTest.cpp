@@ -3,44 +3,19 @@
 // describe them, and the errors of files that cannot be created or written.
 #include "RunResults.h"
 
+#include "ResultFileBytes.h"
 #include "TGrafika_TypLS.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
+using namespace resultbytes;
 using G = TGrafika_TypLS;
 using K = TKurve_TypLS;
-
-float FloatAt(const QByteArray& bytes, int64_t offset)
-{
-    uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i)
-        bits = bits << 8 | uint8_t(bytes[qsizetype(offset) + i]);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
-double StampOf(const QByteArray& bytes)
-{
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = bits << 8 | uint8_t(bytes[6 + i]);
-    double value;
-    std::memcpy(&value, &bits, 8);
-    return value;
-}
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 class RunResultsTest : public ::testing::Test {
 protected:

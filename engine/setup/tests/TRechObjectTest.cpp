@@ -6,6 +6,7 @@
 #include "ClimateFileType.h"
 #include "FakeClimateConnector.h"
 #include "MessageHost.h"
+#include "ResultFileBytes.h"
 #include "TErgRechnung_LSR.h"
 #include "TFilmParameter_LSR.h"
 #include "TGrafika_TypLS.h"
@@ -15,34 +16,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
-#include <cstring>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
 
+using namespace resultbytes;
 using G = TGrafika_TypLS;
-
-float FloatAt(const QByteArray& bytes, int64_t offset)
-{
-    uint32_t bits = 0;
-    for (int i = 3; i >= 0; --i)
-        bits = bits << 8 | uint8_t(bytes[qsizetype(offset) + i]);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
-double StampOf(const QByteArray& bytes)
-{
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = bits << 8 | uint8_t(bytes[6 + i]);
-    double value;
-    std::memcpy(&value, &bits, 8);
-    return value;
-}
 
 class TRechObjectTest : public ::testing::Test {
 protected:
@@ -144,9 +125,7 @@ TEST_F(TRechObjectTest, HandFedRunReadsBack)
     EXPECT_EQ(grafika.GetString(G::fXMaxProfiles), QStringLiteral("20.00"));
 
     // Independent reading of the course file: head, then 3 records of the registered length.
-    QFile file(records.courseFileName);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = ReadAll(records.courseFileName);
     ASSERT_GE(bytes.size(), 14);
     EXPECT_EQ(uint8_t(bytes[0]), 5);
     EXPECT_EQ(bytes.mid(1, 5), QByteArray("@VELM"));
