@@ -4,6 +4,7 @@
 #include "ClimateModule.h"
 #include "DatabaseServices.h"
 #include "DayNumbers.h"
+#include "EpwCaseClimates.h"
 #include "ProgramContext.h"
 #include "RunClimates.h"
 #include "SorvaneBinding.h"
@@ -42,17 +43,7 @@ TEST(ClimateRunOpeningTest, TheRunsClimatesComeThroughTheInstalledConnector)
     climate.InitClimateModule(services);
 
     TKlima_LSR& record = variant.Climate();
-    TClimateImpl& exterior = *climate.Exterior();
-    TClimateImpl& interior = *climate.Interior();
-    exterior.SetRecord(&record);
-    interior.SetRecord(&record);
-    exterior.SetClimateTypeID(0);
-    exterior.SetClimateSelectTypeID(1);
-    exterior.SetClimateFileName(epw);
-    exterior.SetTempShift(QStringLiteral("0"));
-    interior.SetUseClimateFileLink(true);
-    interior.SetClimateTypeID(3);
-    interior.SetEN15026MoistureLoadID(0);
+    climatetest::UseFileOutsideEn15026Inside(climate, record, epw);
 
     RunClimates streams;
     QString error;
@@ -78,6 +69,7 @@ TEST(ClimateRunOpeningTest, TheRunsClimatesComeThroughTheInstalledConnector)
     streams = {};
 
     // An interior side of its own without a file.
+    TClimateImpl& interior = *climate.Interior();
     interior.SetUseClimateFileLink(false);
     interior.SetClimateTypeID(0);
     interior.SetClimateSelectTypeID(1);

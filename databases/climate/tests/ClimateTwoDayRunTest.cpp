@@ -2,8 +2,10 @@
 // Two days of a three-layer wall calculated through the climate module's connector: the stock EPW outside,
 // an EN 15026 interior derived from it. The course file's exterior air temperature is the file stepped
 // directly through the binding, hour by hour, and those are the EPW's own dry-bulb values.
-#include "../../../engine/setup/tests/RunFixture.h"
 #include "ClimateModule.h"
+#include "EpwCaseClimates.h"
+#include "ResultFileBytes.h"
+#include "RunFixture.h"
 #include "SorvaneBinding.h"
 #include "TClimateDataConnector.h"
 #include "TClimateDataExt.h"
@@ -13,22 +15,14 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace runtest;
+using resultbytes::FloatAt;
 using G = TGrafika_TypLS;
 using C = TKurve_TypLS;
-
-float FloatAt(const QByteArray& bytes, qsizetype offset)
-{
-    float value = 0;
-    std::memcpy(&value, bytes.constData() + offset, sizeof value);
-    return value;
-}
 
 class ClimateTwoDayRun : public ::testing::Test, public RunFixture { };
 
@@ -44,17 +38,7 @@ TEST_F(ClimateTwoDayRun, TheCourseFilesExteriorTemperatureIsTheEpwStepByStep)
     climate.InitClimateModule(services);
 
     TKlima_LSR& record = variant->Climate();
-    TClimateImpl& exterior = *climate.Exterior();
-    TClimateImpl& interior = *climate.Interior();
-    exterior.SetRecord(&record);
-    interior.SetRecord(&record);
-    exterior.SetClimateTypeID(0);
-    exterior.SetClimateSelectTypeID(1);
-    exterior.SetClimateFileName(epw);
-    exterior.SetTempShift(QStringLiteral("0"));
-    interior.SetUseClimateFileLink(true);
-    interior.SetClimateTypeID(3);
-    interior.SetEN15026MoistureLoadID(0);
+    climatetest::UseFileOutsideEn15026Inside(climate, record, epw);
 
     MessageInfo().Reset(nullptr);
     ASSERT_TRUE(CheckCaseInputs()) << MessageInfo().Text().toStdString();
