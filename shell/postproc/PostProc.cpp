@@ -292,6 +292,31 @@ bool TPostProc::Launch(const QString& file, const QString& action, int caseId) c
         ExeName, PostProcArguments(file, action, PostProcCaseId(m_owner.ProcessId, caseId)));
 }
 
+std::optional<FilmCourses> TPostProc::OpenFilmResults(const QString& fileName) const
+{
+    if (!QFileInfo(fileName).isFile()) {
+        if (m_owner.Host.showError)
+            m_owner.Host.showError(NoResults());
+        return std::nullopt;
+    }
+    // The film engine tells the user itself why a film cannot be opened.
+    return m_owner.Host.openFilm ? m_owner.Host.openFilm(fileName) : std::nullopt;
+}
+
+bool TPostProc::HandOver(const QString& dataFile, const QByteArray& data, const QString& descriptorFile,
+    const QByteArray& descriptor, const QString& action, int caseId) const
+{
+    if (!m_owner.WriteExchangeFile(dataFile, data) || !m_owner.WriteExchangeFile(descriptorFile, descriptor))
+        return false;
+    return Launch(m_owner.ExchangeFolder + descriptorFile, action, caseId);
+}
+
+void TPostProc::AppendDeleteAfterLoad(std::vector<PostProcElement>& elements) const
+{
+    if (!m_owner.Host.maintenanceMode)
+        elements.push_back({ QStringLiteral("DeleteAfterLoad"), QStringLiteral("true") });
+}
+
 TPlintor::TPlintor(TPostProcs& owner, const QString& programFolder)
     : TPostProc(owner)
 {
@@ -321,8 +346,7 @@ std::vector<PostProcElement> TCalvane::DescriptorElements(const CalvaneCourses& 
 {
     const QChar sep = SystemDecimalSeparator();
     std::vector<PostProcElement> e {
-        { QStringLiteral("DataFileName"),
-            Prefix() + QString::number(m_owner.ProcessId) + QStringLiteral(".txt") },
+        { QStringLiteral("DataFileName"), m_owner.ExchangeFileNames(Prefix()).second },
         { QStringLiteral("ColumnIndex_Time"), Number(0) },
         { QStringLiteral("ColumnIndex_HeatFluxInterior"), Number(1) },
         { QStringLiteral("ColumnIndex_TOutdoor"), Number(2) },
@@ -337,8 +361,7 @@ std::vector<PostProcElement> TCalvane::DescriptorElements(const CalvaneCourses& 
         { QStringLiteral("CaseName"), m_owner.Host.caseName },
         { QStringLiteral("SaveFolderName"), m_owner.Host.workingFolder },
     };
-    if (!m_owner.Host.maintenanceMode)
-        e.push_back({ QStringLiteral("DeleteAfterLoad"), QStringLiteral("true") });
+    AppendDeleteAfterLoad(e);
     return e;
 }
 
@@ -349,12 +372,10 @@ bool TCalvane::Start(int caseId, const QString& action, const QStringList*, cons
         = m_owner.Host.calvaneCourses ? m_owner.Host.calvaneCourses(caseId) : std::nullopt;
     if (!courses)
         return false;
-    if (!m_owner.WriteExchangeFile(txt, CalvaneDataText(*courses))
-        || !m_owner.WriteExchangeFile(xml,
-            PostProcDescriptor(
-                QStringLiteral("Calvane"), DescriptorElements(*courses, caseId), PostProcEscapes::Numeric)))
-        return false;
-    return Launch(m_owner.ExchangeFolder + xml, action, caseId);
+    return HandOver(txt, CalvaneDataText(*courses), xml,
+        PostProcDescriptor(
+            QStringLiteral("Calvane"), DescriptorElements(*courses, caseId), PostProcEscapes::Numeric),
+        action, caseId);
 }
 
 TQuenby::TQuenby(TPostProcs& owner)
@@ -372,8 +393,7 @@ std::vector<PostProcElement> TQuenby::DescriptorElements(
 {
     const QChar sep = SystemDecimalSeparator();
     std::vector<PostProcElement> e {
-        { QStringLiteral("DataFileName"),
-            Prefix() + QString::number(m_owner.ProcessId) + QStringLiteral(".txt") },
+        { QStringLiteral("DataFileName"), m_owner.ExchangeFileNames(Prefix()).second },
         { QStringLiteral("ColumnIndex_Time"), Number(0) },
         { QStringLiteral("ColumnIndex_Temp"), Number(1) },
         { QStringLiteral("ColumnIndex_RH"), Number(2) },
@@ -382,8 +402,7 @@ std::vector<PostProcElement> TQuenby::DescriptorElements(
         { QStringLiteral("CaseName"), film.caseName },
         { QStringLiteral("SaveFolderName"), m_owner.Host.workingFolder },
     };
-    if (!m_owner.Host.maintenanceMode)
-        e.push_back({ QStringLiteral("DeleteAfterLoad"), QStringLiteral("true") });
+    AppendDeleteAfterLoad(e);
     const std::optional<QString> layer = PickValue(pickList, QStringLiteral("LayerName"));
     e.push_back({ QStringLiteral("LayerName"),
         layer ? *layer
@@ -397,25 +416,16 @@ std::vector<PostProcElement> TQuenby::DescriptorElements(
 bool TQuenby::Start(int caseId, const QString& action, const QStringList* pickList, const QString& fileName)
 {
     const auto [xml, txt] = m_owner.ClearExchangeFiles(Prefix());
-    if (!QFileInfo(fileName).isFile()) {
-        if (m_owner.Host.showError)
-            m_owner.Host.showError(NoResults());
-        return false;
-    }
-    // The film engine tells the user itself why a film cannot be opened.
-    const std::optional<FilmCourses> film
-        = m_owner.Host.openFilm ? m_owner.Host.openFilm(fileName) : std::nullopt;
+    const std::optional<FilmCourses> film = OpenFilmResults(fileName);
     if (!film)
         return false;
     const int element = PickInt(pickList, QStringLiteral("ElementIndex")).value_or(film->elementCount - 1);
     const QByteArray data = ElementCourseDataText(*film, element, SystemDecimalSeparator());
     if (data.isEmpty() && !film->records.empty())
         return false;
-    if (!m_owner.WriteExchangeFile(txt, data)
-        || !m_owner.WriteExchangeFile(xml,
-            PostProcDescriptor(Name, DescriptorElements(*film, caseId, pickList), PostProcEscapes::Named)))
-        return false;
-    return Launch(m_owner.ExchangeFolder + xml, action, caseId);
+    return HandOver(txt, data, xml,
+        PostProcDescriptor(Name, DescriptorElements(*film, caseId, pickList), PostProcEscapes::Named), action,
+        caseId);
 }
 
 TTalvik::TTalvik(TPostProcs& owner)
@@ -438,8 +448,7 @@ std::vector<PostProcElement> TGeneralCourse::DescriptorElements(
     const FilmCourses& film, int caseId, const QStringList& pickList) const
 {
     std::vector<PostProcElement> e {
-        { QStringLiteral("DataFileName"),
-            Prefix() + QString::number(m_owner.ProcessId) + QStringLiteral(".txt") },
+        { QStringLiteral("DataFileName"), m_owner.ExchangeFileNames(Prefix()).second },
         { QStringLiteral("ColumnIndex_Time"), Number(0) },
         { QStringLiteral("ColumnIndex_Temp"), Number(1) },
         { QStringLiteral("ColumnIndex_RH"), Number(2) },
@@ -448,8 +457,7 @@ std::vector<PostProcElement> TGeneralCourse::DescriptorElements(
         { QStringLiteral("CaseID"), PostProcCaseId(m_owner.ProcessId, caseId) },
         { QStringLiteral("CaseName"), film.caseName },
     };
-    if (!m_owner.Host.maintenanceMode)
-        e.push_back({ QStringLiteral("DeleteAfterLoad"), QStringLiteral("true") });
+    AppendDeleteAfterLoad(e);
     e.push_back({ QStringLiteral("LayerName"),
         PickValue(&pickList, QStringLiteral("LayerName")).value_or(QString()) });
     e.push_back({ QStringLiteral("BulkDensity"),
@@ -466,14 +474,7 @@ bool TGeneralCourse::Start(
     int caseId, const QString& action, const QStringList* pickList, const QString& fileName)
 {
     const auto [xml, txt] = m_owner.ClearExchangeFiles(Prefix());
-    if (!QFileInfo(fileName).isFile()) {
-        if (m_owner.Host.showError)
-            m_owner.Host.showError(NoResults());
-        return false;
-    }
-    // The film engine tells the user itself why a film cannot be opened.
-    const std::optional<FilmCourses> film
-        = m_owner.Host.openFilm ? m_owner.Host.openFilm(fileName) : std::nullopt;
+    const std::optional<FilmCourses> film = OpenFilmResults(fileName);
     if (!film)
         return false;
     if (!pickList)
@@ -485,12 +486,10 @@ bool TGeneralCourse::Start(
     const QByteArray data = AreaCourseDataText(*film, *first, last, SystemDecimalSeparator());
     if (data.isEmpty() && !film->records.empty())
         return false;
-    if (!m_owner.WriteExchangeFile(txt, data)
-        || !m_owner.WriteExchangeFile(xml,
-            PostProcDescriptor(QStringLiteral("GeneralCourse"), DescriptorElements(*film, caseId, *pickList),
-                PostProcEscapes::Named)))
-        return false;
-    return Launch(m_owner.ExchangeFolder + xml, action, caseId);
+    return HandOver(txt, data, xml,
+        PostProcDescriptor(QStringLiteral("GeneralCourse"), DescriptorElements(*film, caseId, *pickList),
+            PostProcEscapes::Named),
+        action, caseId);
 }
 
 // ---- list ----
@@ -557,11 +556,15 @@ void TPostProcs::Notify(const QString& action, int caseId) const
             SendLocalText(entry->WindowClassName, text, InstructionCode, NoticeTimeoutMs);
 }
 
-std::pair<QString, QString> TPostProcs::ClearExchangeFiles(const QString& prefix) const
+std::pair<QString, QString> TPostProcs::ExchangeFileNames(const QString& prefix) const
 {
     const QString base = prefix + QString::number(ProcessId);
-    const QString xml = base + QStringLiteral(".xml");
-    const QString txt = base + QStringLiteral(".txt");
+    return { base + QStringLiteral(".xml"), base + QStringLiteral(".txt") };
+}
+
+std::pair<QString, QString> TPostProcs::ClearExchangeFiles(const QString& prefix) const
+{
+    const auto [xml, txt] = ExchangeFileNames(prefix);
     QFile::remove(ExchangeFolder + xml);
     QFile::remove(ExchangeFolder + txt);
     return { xml, txt };

@@ -134,6 +134,15 @@ public:
 
 protected:
     bool Launch(const QString& file, const QString& action, int caseId) const;
+    // The film of a result film file; empty when the file is missing (the host's error is shown) or the
+    // film engine cannot read it (it has told the user why).
+    std::optional<FilmCourses> OpenFilmResults(const QString& fileName) const;
+    // Writes the data file and the descriptor into the exchange folder and starts the tool on the
+    // descriptor; false when a file cannot be written or the tool does not start.
+    bool HandOver(const QString& dataFile, const QByteArray& data, const QString& descriptorFile,
+        const QByteArray& descriptor, const QString& action, int caseId) const;
+    // "DeleteAfterLoad" = "true", unless the host runs in maintenance mode.
+    void AppendDeleteAfterLoad(std::vector<PostProcElement>& elements) const;
     TPostProcs& m_owner;
 };
 
@@ -204,6 +213,8 @@ public:
     PostProcHost Host;
     int NoticeTimeoutMs = 5000;
 
+    // "<prefix><pid>.xml" and "<prefix><pid>.txt", the exchange files' names without folder.
+    std::pair<QString, QString> ExchangeFileNames(const QString& prefix) const;
     // Deletes "<ExchangeFolder><prefix><pid>.xml" and ".txt"; returns the two names without folder.
     std::pair<QString, QString> ClearExchangeFiles(const QString& prefix) const;
     bool WriteExchangeFile(const QString& name, const QByteArray& bytes) const;
