@@ -5,10 +5,14 @@
 
 #include "CalvaneInstruction.h"
 #include "FilmCanvasProperties.h"
+#include "FilmCourse.h"
+#include "FilmJumpMean.h"
+#include "FilmPicker.h"
 #include "FilmSourceOpen.h"
 #include "MessageHost.h"
 #include "TFilmCanvas.h"
 #include "TFilmControl.h"
+#include "TFormCourse.h"
 #include "TFormFilmProperties.h"
 #include "TForm_GHLogo.h"
 #include "TPQTable.h"
@@ -233,11 +237,30 @@ void TFormMainPlintor::BuildMenus()
     // The course, jump, mean and export commands are filled by the viewer's course and export functions.
     QMenu* edit = menuBar()->addMenu(T("&Edit"));
     MakeAction(edit, QStringLiteral("actCreateCourse"), T("Create Course..."),
-        QKeySequence(Qt::CTRL | Qt::Key_C), 2, {});
+        QKeySequence(Qt::CTRL | Qt::Key_C), 2, [this] {
+            TMDIChild* child = ActiveChild();
+            FilmCourse course;
+            if (!child || !BuildCourse(*child->Canvas, course))
+                return;
+            ShowCourse(
+                course,
+                [this](const QString& title, const QString& value, const QString& position) {
+                    m_panels[0]->setText(title);
+                    m_panels[2]->setText(position);
+                    m_panels[4]->setText(value);
+                },
+                this);
+        });
     MakeAction(
-        edit, QStringLiteral("actJumpTo"), T("&Jump To ..."), QKeySequence(Qt::CTRL | Qt::Key_J), 2, {});
-    m_meanUpTo = MakeAction(
-        edit, QStringLiteral("actMeanUpTo"), T("Mean Up To ..."), QKeySequence(Qt::CTRL | Qt::Key_M), 2, {});
+        edit, QStringLiteral("actJumpTo"), T("&Jump To ..."), QKeySequence(Qt::CTRL | Qt::Key_J), 2, [this] {
+            if (TMDIChild* child = ActiveChild())
+                JumpToAsk(*child->Canvas);
+        });
+    m_meanUpTo = MakeAction(edit, QStringLiteral("actMeanUpTo"), T("Mean Up To ..."),
+        QKeySequence(Qt::CTRL | Qt::Key_M), 2, [this] {
+            if (TMDIChild* child = ActiveChild())
+                MeanUpToAsk(*child->Canvas);
+        });
     MakeAction(edit, QStringLiteral("actDeleteHistory"), T("&Delete History"),
         QKeySequence(Qt::CTRL | Qt::Key_D), 2, [this] { DeleteHistory(); });
     MakeAction(edit, QStringLiteral("actProperties"), T("Prop&erties..."), QKeySequence(Qt::CTRL | Qt::Key_E),
@@ -473,6 +496,8 @@ bool TFormMainPlintor::LoadFilmProperties(TFilmCanvas& canvas, const QString& fi
 
 TMDIChild* TFormMainPlintor::OpenFilmWindow(const QString& fileName, const QString& caseId)
 {
+    // A pick waiting for the mouse ends first, so that its loop does not outlive what the open changes.
+    FilmPicker::CancelAllPicks();
     if (m_master.Playing) {
         m_master.Stop();
         m_master.WaitUntilStopped();
@@ -524,6 +549,7 @@ TMDIChild* TFormMainPlintor::OpenFilmWindow(const QString& fileName, const QStri
 
 void TFormMainPlintor::CloseFilmWindow(const QString& /*fileName*/, const QString& caseId)
 {
+    FilmPicker::CancelAllPicks();
     if (m_master.Playing)
         return;
     if (TMDIChild* child = FindChildByCaseId(caseId))
@@ -690,6 +716,7 @@ void TFormMainPlintor::ShowAboutBox()
 
 void TFormMainPlintor::closeEvent(QCloseEvent* event)
 {
+    FilmPicker::CancelAllPicks();
     m_master.Stop();
     event->accept();
 }

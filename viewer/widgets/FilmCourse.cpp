@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+#include "FilmCourse.h"
+
+#include "DatePattern.h"
+#include "FilmCanvasLayout.h"
+#include "FilmPicker.h"
+#include "FilmValues.h"
+#include "NumericText.h"
+#include "TFilmCanvas.h"
+#include "TFormProgress.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// The canvas's curve of a kind (0 temperature, 1 dew point, 2 water content, 3 humidity); null when no
+// graph carries it.
+const TFilmKurve* CurveOfKind(const FilmFrame& frame, int kind)
+{
+    for (const TFilmGraph* g : { &frame.Graph0, &frame.Graph1 })
+        for (const TFilmKurve* c : { &g->Curve1, &g->Curve2 })
+            if (c->Kind == kind)
+                return c;
+    return nullptr;
+}
+
+double ValueAt(const TFilmKurve* curve, int32_t element)
+{
+    if (!curve || element < 0 || static_cast<std::size_t>(element) >= curve->Values.size())
+        return 0.0;
+    return curve->Values[static_cast<std::size_t>(element)];
+}
+
+// Layer mean = sum of element width x value / sum of element widths over the layer; 0 for zero width.
+double LayerMean(const TFilmDataSource& source, const TFilmKurve* curve, int32_t element)
+{
+    if (!curve || element < 0)
+        return 0.0;
+    int32_t first = 0;
+    for (const TFilmLayer& layer : source.Layers) {
+        const int32_t end = first + layer.ElementCount;
+        if (element < end) {
+            double sum = 0.0, width = 0.0;
+            for (int32_t e = first; e < end; ++e) {
+                const auto k = static_cast<std::size_t>(e);
+                if (k + 1 >= source.ElementBounds.size() || k >= curve->Values.size())
+                    break;
+                const double w = source.ElementBounds[k + 1] - source.ElementBounds[k];
+                sum += w * curve->Values[k];
+                width += w;
+            }
+            return width > 0.0 ? sum / width : 0.0;
+        }
+        first = end;
+    }
+    return 0.0;
+}
+
+void Notify(FilmPlayState state)
+{
+    if (FilmMasterNotice* master = CurrentFilmMaster())
+        master->NotifyState(state);
+}
+
+void Store(TFilmCanvas& canvas, int32_t element, FilmCourse& course, std::size_t i)
+{
+    // The curves recompute their values for the current record without drawing or summing.
+    canvas.Step(false, 2);
+    const FilmFrame& frame = canvas.Frame();
+    const TFilmKurve* water = CurveOfKind(frame, 2);
+    course.Dates[i] = canvas.PlayedSource().CurrentDateTime();
+    course.Temperature[i] = ValueAt(CurveOfKind(frame, 0), element);
+    course.DewPoint[i] = ValueAt(CurveOfKind(frame, 1), element);
+    course.WaterContent[i] = ValueAt(water, element);
+    course.Humidity[i] = ValueAt(CurveOfKind(frame, 3), element);
+    course.LayerMean[i] = LayerMean(canvas.PlayedSource(), water, element);
+}
+
+} // namespace
+
+bool FillCourse(
+    TFilmCanvas& canvas, int32_t element, double depth, FilmCourse& course, TFormProgress* progress)
+{
+    FilmPicker::BusyScope building;
+    TFilmDataSource& source = canvas.PlayedSource();
+    const FilmFrame& frame = canvas.Frame();
+    const bool si = frame.Options.UnitsSI;
+    course = FilmCourse();
+    course.Element = element;
+    course.DateFormat = ShortDateFormatLower(source.AbsoluteYears);
+    const int kinds[4] = { 0, 3, 2, 1 };
+    for (int k = 0; k < 4; ++k) {
+        const TFilmKurve* curve = CurveOfKind(frame, kinds[k]);
+        const bool alt = curve && curve->AltUnit;
+        course.Names[k] = TranslateText(FilmCurveName(kinds[k], alt));
+        course.Units[k] = FilmCurveUnit(kinds[k], si, alt, frame.Options.ReducedUnits);
+        course.Colours[k] = curve ? curve->Colour : QColor(Qt::black);
+    }
+    std::size_t n = 0;
+    if (element >= 0) {
+        // depth [m] shown in the canvas's length unit.
+        course.PositionText = qstr::FloatToGeneralText(FilmValueToIP(4, si, false, depth * 100.0), 4);
+        course.FileName = source.FileName;
+        int32_t layer = 0;
+        int32_t cumulative = 0;
+        for (std::size_t j = 0; j < source.Layers.size(); ++j) {
+            cumulative += source.Layers[j].ElementCount;
+            if (cumulative > element) {
+                layer = static_cast<int32_t>(j);
+                break;
+            }
+        }
+        course.LayerName = source.GetLayer(layer).Name;
+        n = static_cast<std::size_t>(std::max(source.LastRecordIndex + 1, 0));
+    }
+
+    Notify(fslocked);
+    std::unique_ptr<TFormProgress> own;
+    if (!progress) {
+        own = std::make_unique<TFormProgress>(canvas.window());
+        progress = own.get();
+    }
+    progress->ShowProgress(0, static_cast<double>(n));
+    for (std::vector<double>* a : { &course.Dates, &course.Temperature, &course.DewPoint, &course.Humidity,
+             &course.WaterContent, &course.LayerMean })
+        a->assign(n, 0.0);
+    const double remembered = source.CurrentDateTime();
+    source.Rewind();
+    std::size_t i = 0;
+    if (n > 0)
+        Store(canvas, element, course, 0);
+    while (i + 1 < n && !source.AtEnd(false) && !progress->ProgressCancelled()) {
+        QApplication::processEvents();
+        if (progress->ProgressCancelled())
+            break;
+        source.Next();
+        ++i;
+        progress->SetProgress(static_cast<double>(i));
+        Store(canvas, element, course, i);
+    }
+    const bool cancelled = progress->ProgressCancelled();
+    QApplication::processEvents();
+    progress->CloseProgress();
+    source.JumpTo(remembered);
+    canvas.CanvasResize();
+    Notify(fsIdle);
+    return !cancelled;
+}
+
+bool BuildCourse(TFilmCanvas& canvas, FilmCourse& course, TFormProgress* progress)
+{
+    FilmPickResult pick;
+    if (!FilmPicker::PickPosition(canvas, pick))
+        return false;
+    return FillCourse(canvas, pick.First, pick.FirstDepth, course, progress);
+}
+
+QByteArray CourseAscText(const FilmCourse& course)
+{
+    const QString tab = QStringLiteral("\t");
+    const QString eol = QStringLiteral("\r\n");
+    const QString mean = course.Names[2] + QLatin1Char(' ') + TranslateText(QStringLiteral("(Mean)"));
+    QString text = QStringLiteral("VELM Export Courses") + eol + course.Title() + eol;
+    text += QStringLiteral("Time\t\t") + course.Names[0] + tab + course.Names[1] + tab + course.Names[2] + tab
+        + course.Names[3] + tab + mean + eol;
+    const auto bracket = [](const QString& unit) { return QLatin1Char('[') + unit + QLatin1Char(']'); };
+    text += QStringLiteral("\t\t") + bracket(course.Units[0]) + tab + bracket(course.Units[1]) + tab
+        + bracket(course.Units[2]) + tab + bracket(course.Units[3]) + tab + bracket(course.Units[2]) + eol;
+    for (std::size_t i = 0; i < course.Dates.size(); ++i) {
+        text += FormatDatePattern(course.DateFormat, course.Dates[i]) + tab
+            + FormatDatePattern(QStringLiteral("hh:nn"), course.Dates[i]);
+        for (const double v : { course.Temperature[i], course.Humidity[i], course.WaterContent[i],
+                 course.DewPoint[i], course.LayerMean[i] })
+            text += tab + qstr::FloatToGeneralText(v, 5);
+        text += eol;
+    }
+    return text.toUtf8();
+}

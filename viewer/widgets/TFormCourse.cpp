@@ -1,0 +1,358 @@
+// SPDX-License-Identifier: MIT
+#include "TFormCourse.h"
+
+#include "ChartEditor.h"
+#include "DatePattern.h"
+#include "NumericText.h"
+#include "TFormJump.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QDateTimeAxis>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineSeries>
+#include <QMenu>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScatterSeries>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <QXYSeries>
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+QString T(const char* text)
+{
+    return TranslateText(QLatin1String(text));
+}
+
+QString AxisTitle(const QString& name, const QString& unit)
+{
+    return name + QStringLiteral(" [") + unit + QLatin1Char(']');
+}
+
+// The film's date pattern in Qt's notation ("mm" and "m" are the month in both).
+QString QtDateFormat(const QString& pattern)
+{
+    QString format = pattern;
+    format.replace(QStringLiteral("mm"), QStringLiteral("MM"));
+    format.replace(QLatin1Char('m'), QLatin1Char('M'));
+    return format;
+}
+
+qreal Ms(double dateTime)
+{
+    return static_cast<qreal>(FilmDateTimeToQt(dateTime).toMSecsSinceEpoch());
+}
+
+QLineSeries* Line(const QString& objectName, const QString& title, const QColor& colour)
+{
+    auto* s = new QLineSeries;
+    s->setObjectName(objectName);
+    s->setName(title);
+    QPen pen(colour);
+    pen.setWidth(2);
+    s->setPen(pen);
+    return s;
+}
+
+QScatterSeries* Points(const QString& objectName, const QString& title, const QColor& colour, bool visible)
+{
+    auto* s = new QScatterSeries;
+    s->setObjectName(objectName);
+    s->setName(title);
+    s->setColor(colour);
+    s->setMarkerSize(6);
+    s->setVisible(visible);
+    return s;
+}
+
+// The value axis spans the points of every series attached to it (a flat course gets ±1 around it).
+void FitAxis(QValueAxis* axis, std::initializer_list<QXYSeries*> series)
+{
+    double low = std::numeric_limits<double>::infinity();
+    double high = -low;
+    for (const QXYSeries* s : series)
+        for (const QPointF& p : s->points()) {
+            low = std::min(low, p.y());
+            high = std::max(high, p.y());
+        }
+    if (!(low <= high))
+        return;
+    if (high - low < 1e-9) {
+        low -= 1.0;
+        high += 1.0;
+    }
+    axis->setRange(low, high);
+    axis->applyNiceNumbers();
+}
+
+} // namespace
+
+TFormCourse::TFormCourse(const FilmCourse& course, QWidget* parent)
+    : QDialog(parent)
+    , m_course(course)
+{
+    setObjectName(QStringLiteral("FormCourse"));
+    setWindowTitle(course.FileName);
+    auto* layout = new QVBoxLayout(this);
+    m_heatView = new QChartView(new QChart, this);
+    m_heatView->setObjectName(QStringLiteral("crtHeat"));
+    m_moisView = new QChartView(new QChart, this);
+    m_moisView->setObjectName(QStringLiteral("crtMois"));
+    for (QChartView* v : { m_heatView, m_moisView }) {
+        v->setRenderHint(QPainter::Antialiasing);
+        v->setRubberBand(QChartView::HorizontalRubberBand);
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        layout->addWidget(v);
+    }
+    BuildHeat();
+    BuildMoisture();
+    connect(m_heatView, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { ContextMenu(true)->popup(m_heatView->mapToGlobal(at)); });
+    connect(m_moisView, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { ContextMenu(false)->popup(m_moisView->mapToGlobal(at)); });
+    // Both charts keep one horizontal range.
+    for (QChart* chart : { HeatChart(), MoistureChart() }) {
+        auto* axis = qobject_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
+        QChart* other = chart == HeatChart() ? MoistureChart() : HeatChart();
+        connect(axis, &QDateTimeAxis::rangeChanged, this, [this, chart, other] { SyncRange(chart, other); });
+        // The plot areas follow every layout change.
+        connect(chart, &QChart::plotAreaChanged, this, [this] { AlignPlotAreas(); });
+    }
+    resize(800, 640);
+    setFixedSize(size());
+}
+
+QChart* TFormCourse::HeatChart() const
+{
+    return m_heatView->chart();
+}
+
+QChart* TFormCourse::MoistureChart() const
+{
+    return m_moisView->chart();
+}
+
+void TFormCourse::BuildHeat()
+{
+    QChart* chart = HeatChart();
+    chart->setTitle(m_course.Title());
+    auto* temp = Line(QStringLiteral("Temp"), m_course.Names[0], m_course.Colours[0]);
+    auto* dew = Line(QStringLiteral("Dew"), m_course.Names[3], m_course.Colours[3]);
+    auto* mess = Points(QStringLiteral("TempMess"), m_course.ExtTemperatureTitle,
+        m_course.ExtTemperatureColour, m_course.HasExternal());
+    for (std::size_t i = 0; i < m_course.Dates.size(); ++i) {
+        if (m_course.Dates[i] == 0.0)
+            continue;
+        temp->append(Ms(m_course.Dates[i]), m_course.Temperature[i]);
+        dew->append(Ms(m_course.Dates[i]), m_course.DewPoint[i]);
+    }
+    if (m_course.HasExternal())
+        for (std::size_t i = 0; i < m_course.ExtDates.size() && i < m_course.ExtTemperature.size(); ++i)
+            if (m_course.ExtTemperature[i] != -9e9)
+                mess->append(Ms(m_course.ExtDates[i]), m_course.ExtTemperature[i]);
+    auto* x = new QDateTimeAxis;
+    x->setFormat(QtDateFormat(m_course.DateFormat));
+    auto* y = new QValueAxis;
+    y->setTitleText(AxisTitle(m_course.Names[0], m_course.Units[0]));
+    y->setTitleBrush(m_course.Colours[0]);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QXYSeries* s : std::initializer_list<QXYSeries*> { temp, dew, mess }) {
+        chart->addSeries(s);
+        s->attachAxis(x);
+        s->attachAxis(y);
+        const QString unit = m_course.Units[s == dew ? 3 : 0];
+        s->setVisible(s != mess || m_course.HasExternal());
+        connect(s, &QXYSeries::hovered, this, [this, s, unit](const QPointF& p, bool state) {
+            if (state && OnInfo)
+                OnInfo(s->name(), qstr::FloatToGeneralText(p.y(), 3) + QLatin1Char(' ') + unit,
+                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(p.x()))
+                        .toString(QtDateFormat(m_course.DateFormat) + QStringLiteral(" HH:mm")));
+        });
+    }
+    FitAxis(y, { temp, dew, mess });
+}
+
+void TFormCourse::BuildMoisture()
+{
+    QChart* chart = MoistureChart();
+    auto* wc = Line(QStringLiteral("WC"), m_course.Names[2], m_course.Colours[2]);
+    auto* rh = Line(QStringLiteral("RH"), m_course.Names[1], m_course.Colours[1]);
+    auto* mean = Line(QStringLiteral("WCMean"), m_course.Names[2] + QLatin1Char(' ') + T("(Mean)"),
+        m_course.Colours[2].darker(150));
+    auto* mess = Points(QStringLiteral("RHMess"), m_course.ExtHumidityTitle, m_course.ExtHumidityColour,
+        m_course.HasExternal());
+    for (std::size_t i = 0; i < m_course.Dates.size(); ++i) {
+        if (m_course.Dates[i] == 0.0)
+            continue;
+        wc->append(Ms(m_course.Dates[i]), m_course.WaterContent[i]);
+        rh->append(Ms(m_course.Dates[i]), m_course.Humidity[i]);
+        mean->append(Ms(m_course.Dates[i]), m_course.LayerMean[i]);
+    }
+    if (m_course.HasExternal())
+        for (std::size_t i = 0; i < m_course.ExtDates.size() && i < m_course.ExtHumidity.size(); ++i)
+            if (m_course.ExtHumidity[i] != -9e9)
+                mess->append(Ms(m_course.ExtDates[i]), m_course.ExtHumidity[i]);
+    auto* x = new QDateTimeAxis;
+    x->setFormat(QtDateFormat(m_course.DateFormat));
+    auto* left = new QValueAxis;
+    left->setTitleText(AxisTitle(m_course.Names[2], m_course.Units[2]));
+    left->setTitleBrush(m_course.Colours[2]);
+    auto* right = new QValueAxis;
+    right->setTitleText(AxisTitle(m_course.Names[1], m_course.Units[1]));
+    right->setTitleBrush(m_course.Colours[1]);
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(left, Qt::AlignLeft);
+    chart->addAxis(right, Qt::AlignRight);
+    for (QXYSeries* s : std::initializer_list<QXYSeries*> { wc, rh, mean, mess }) {
+        chart->addSeries(s);
+        s->attachAxis(x);
+        const bool onRight = s == rh || s == mess;
+        s->attachAxis(onRight ? right : left);
+        const QString unit = m_course.Units[onRight ? 1 : 2];
+        s->setVisible(s != mess || m_course.HasExternal());
+        connect(s, &QXYSeries::hovered, this, [this, s, unit](const QPointF& p, bool state) {
+            if (state && OnInfo)
+                OnInfo(s->name(), qstr::FloatToGeneralText(p.y(), 3) + QLatin1Char(' ') + unit,
+                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(p.x()))
+                        .toString(QtDateFormat(m_course.DateFormat) + QStringLiteral(" HH:mm")));
+        });
+    }
+    FitAxis(left, { wc, mean });
+    FitAxis(right, { rh, mess });
+}
+
+void TFormCourse::SyncRange(QChart* from, QChart* to)
+{
+    if (m_syncing)
+        return;
+    m_syncing = true;
+    auto* a = qobject_cast<QDateTimeAxis*>(from->axes(Qt::Horizontal).value(0));
+    auto* b = qobject_cast<QDateTimeAxis*>(to->axes(Qt::Horizontal).value(0));
+    if (a && b)
+        b->setRange(a->min(), a->max());
+    m_syncing = false;
+}
+
+void TFormCourse::AlignPlotAreas()
+{
+    if (m_aligning)
+        return;
+    m_aligning = true;
+    QChart* heat = HeatChart();
+    QChart* mois = MoistureChart();
+    const QRectF h = heat->plotArea();
+    const QRectF m = mois->plotArea();
+    if (h.width() > 0 && m.width() > 0) {
+        const qreal left = h.left() - m.left();
+        const qreal right = h.right() - m.right();
+        QMargins hm = heat->margins();
+        QMargins mm = mois->margins();
+        if (left > 0.5)
+            mm.setLeft(mm.left() + qRound(left));
+        else if (left < -0.5)
+            hm.setLeft(hm.left() + qRound(-left));
+        // The right edges meet when the chart whose plot ends further right grows its right margin.
+        if (right > 0.5)
+            hm.setRight(hm.right() + qRound(right));
+        else if (right < -0.5)
+            mm.setRight(mm.right() + qRound(-right));
+        heat->setMargins(hm);
+        mois->setMargins(mm);
+    }
+    m_aligning = false;
+}
+
+void TFormCourse::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    AlignPlotAreas();
+    QDialog::mouseDoubleClickEvent(event);
+}
+
+QMenu* TFormCourse::ContextMenu(bool heat)
+{
+    auto* menu = new QMenu(this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addAction(T("&Print..."), this, [this] {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            PrintTo(printer);
+    });
+    QMenu* exportMenu = menu->addMenu(T("Export"));
+    exportMenu->addAction(T("ASC-Course..."), this, [this] { ExportAsc(); });
+    exportMenu->addAction(T("&Picture.."), this, [this] { ExportPicture(); });
+    if (heat)
+        exportMenu->addAction(T("To Clipboard"), this, [this] { CopyToClipboard(); });
+    QChart* chart = heat ? HeatChart() : MoistureChart();
+    menu->addAction(heat ? T("Heat Properties...") : T("Moisture Properties..."), this, [this, chart] {
+        ChartEditorDialog editor(*chart, this);
+        if (editor.exec() == QDialog::Accepted)
+            editor.Apply();
+    });
+    return menu;
+}
+
+bool TFormCourse::ExportAsc()
+{
+    const QFileInfo film(m_course.FileName);
+    const QString proposed = film.suffix().compare(QStringLiteral("tmp"), Qt::CaseInsensitive) == 0
+            || m_course.FileName.isEmpty()
+        ? QString()
+        : film.path() + QLatin1Char('/') + film.completeBaseName() + QStringLiteral(".asc");
+    const QString filter = T("ASC-File") + QStringLiteral(" (*.asc)");
+    const QString name = AskSaveName ? AskSaveName(QString(), proposed, filter)
+                                     : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
+    if (name.isEmpty())
+        return false;
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QByteArray text = CourseAscText(m_course);
+    return file.write(text) == text.size();
+}
+
+bool TFormCourse::ExportPicture()
+{
+    const QFileInfo film(m_course.FileName);
+    const QString proposed = film.path() + QLatin1Char('/') + film.completeBaseName();
+    const QString filter = T("Bitmaps") + QStringLiteral(" (*.bmp)");
+    const QString caption = T("Save Course as ...");
+    const QString name = AskSaveName ? AskSaveName(caption, proposed, filter)
+                                     : QFileDialog::getSaveFileName(this, caption, proposed, filter);
+    if (!name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))
+        return false;
+    return grab().toImage().save(name, "BMP");
+}
+
+void TFormCourse::CopyToClipboard()
+{
+    QApplication::clipboard()->setImage(grab().toImage());
+}
+
+void TFormCourse::PrintTo(QPrinter& printer)
+{
+    const QImage image = grab().toImage();
+    QPainter painter(&printer);
+    const QRect page = painter.viewport();
+    QSize size = image.size();
+    size.scale(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(page.topLeft(), size), image);
+}
+
+void ShowCourse(const FilmCourse& course, const TFormCourse::InfoHandler& onInfo, QWidget* parent)
+{
+    TFormCourse form(course, parent);
+    form.OnInfo = onInfo;
+    form.exec();
+}

@@ -1,0 +1,239 @@
+// SPDX-License-Identifier: MIT
+// The course of a picked element over an in-memory film with known values: the arrays per record, the
+// width-weighted layer mean, the empty course over the radiation bar, the cancel, and the ASC text.
+#include "FilmCourse.h"
+
+#include "DatePattern.h"
+#include "MessageHost.h"
+#include "RampFilmSource.h"
+#include "TFilmCanvas.h"
+#include "TFilmMaster.h"
+#include "TFormCourse.h"
+#include "TFormProgress.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QDateTimeAxis>
+#include <QDir>
+#include <QFile>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FilmCourseFill : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCollectMissing(false);
+        master.OnState = [this](TFilmMaster*, int, FilmPlayState state) { states.push_back(state); };
+        auto owned = std::make_unique<RampSource>(2.0);
+        ramp = owned.get();
+        canvas = TFilmCanvas::CreateForSource(std::move(owned));
+        canvas->resize(900, 600);
+        canvas->show();
+    }
+
+    ScriptedMessageHost host;
+    ScopedMessageHost installedHost { host };
+    TFilmMaster master;
+    ScopedFilmMaster installed { master };
+    std::vector<FilmPlayState> states;
+    RampSource* ramp = nullptr;
+    std::unique_ptr<TFilmCanvas> canvas;
+};
+
+TEST_F(FilmCourseFill, ArraysAtThePickedElementAndTheLayerMean)
+{
+    // Shown from record 4: the course covers the whole film and the canvas returns to record 4.
+    ramp->JumpTo(AddHours(4.0, ramp->StartDate()));
+    canvas->CanvasResize();
+    FilmCourse course;
+    TFormProgress progress;
+    states.clear();
+    ASSERT_TRUE(FillCourse(*canvas, 1, 0.02, course, &progress));
+    const std::size_t n = RampSource::Hours + 1;
+    ASSERT_EQ(course.Dates.size(), n);
+    for (const auto* a :
+        { &course.Temperature, &course.DewPoint, &course.Humidity, &course.WaterContent, &course.LayerMean })
+        ASSERT_EQ(a->size(), n);
+    for (std::size_t k = 0; k < n; ++k) {
+        SCOPED_TRACE(k);
+        const int record = static_cast<int>(k);
+        EXPECT_NEAR(course.Dates[k], AddHours(record, ramp->StartDate()), 1e-9);
+        EXPECT_NEAR(course.Temperature[k], ramp->Temperature(1, record), 1e-4);
+        EXPECT_NEAR(course.WaterContent[k], RampSource::WaterContent(1, record), 1e-4);
+        EXPECT_NEAR(course.Humidity[k], 50.0, 1e-4);
+        // At 50 % the dew point lies roughly 9 to 11 K below the temperature in this range.
+        EXPECT_GT(course.Temperature[k] - course.DewPoint[k], 8.0);
+        EXPECT_LT(course.Temperature[k] - course.DewPoint[k], 12.0);
+        // Widths 1, 2 and 3 cm: (1 x 100 + 2 x 110 + 3 x 120) / 6 + k.
+        EXPECT_NEAR(course.LayerMean[k], 680.0 / 6.0 + record, 1e-4);
+    }
+    EXPECT_EQ(course.LayerName, QStringLiteral("Brick"));
+    EXPECT_EQ(course.PositionText, QStringLiteral("2"));
+    EXPECT_FALSE(course.HasExternal());
+    EXPECT_FLOAT_EQ(ramp->Record[0], 4.0f);
+    EXPECT_FALSE(progress.isVisible());
+    ASSERT_GE(states.size(), 2u);
+    EXPECT_EQ(states.front(), fslocked);
+    EXPECT_EQ(states.back(), fsIdle);
+}
+
+TEST_F(FilmCourseFill, RadiationBarGivesAnEmptyCourseAndCancelEndsEarly)
+{
+    FilmCourse course;
+    EXPECT_TRUE(FillCourse(*canvas, -1, 0.0, course));
+    EXPECT_TRUE(course.Dates.empty());
+    EXPECT_TRUE(course.Temperature.empty());
+    EXPECT_TRUE(course.LayerMean.empty());
+
+    TFormProgress progress;
+    QObject::connect(progress.Bar(), &QProgressBar::valueChanged, &progress, [&](int value) {
+        if (value >= 3 * 60)
+            progress.findChild<QPushButton*>(QStringLiteral("btnCancel"))->click();
+    });
+    EXPECT_FALSE(FillCourse(*canvas, 0, 0.005, course, &progress));
+    // Filled up to the record where the cancel came; the rest stays 0.
+    EXPECT_NEAR(course.Temperature[3], ramp->Temperature(0, 3), 1e-4);
+    EXPECT_EQ(course.Dates[4], 0.0);
+    EXPECT_FLOAT_EQ(ramp->Record[0], 0.0f);
+}
+
+TEST_F(FilmCourseFill, CourseWindowChartsExportAndPicture)
+{
+    FilmCourse course;
+    ASSERT_TRUE(FillCourse(*canvas, 2, 0.045, course));
+    course.FileName = QStringLiteral("/films/Wall.fid");
+    TFormCourse form(course);
+    QString infoTitle;
+    form.OnInfo = [&](const QString& title, const QString&, const QString&) { infoTitle = title; };
+    form.show();
+    QApplication::processEvents();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("/films/Wall.fid"));
+    EXPECT_EQ(form.minimumSize(), form.maximumSize()); // not resizable
+    EXPECT_EQ(form.HeatChart()->title(), QStringLiteral("Brick 4.5"));
+    struct Expect {
+        QChart* chart;
+        const char* series;
+        int points;
+        bool visible;
+    };
+    const int n = RampSource::Hours + 1;
+    const Expect expected[] = {
+        { form.HeatChart(), "Temp", n, true },
+        { form.HeatChart(), "Dew", n, true },
+        { form.HeatChart(), "TempMess", 0, false },
+        { form.MoistureChart(), "WC", n, true },
+        { form.MoistureChart(), "RH", n, true },
+        { form.MoistureChart(), "WCMean", n, true },
+        { form.MoistureChart(), "RHMess", 0, false },
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(e.series);
+        QXYSeries* found = nullptr;
+        for (QAbstractSeries* s : e.chart->series())
+            if (s->objectName() == QLatin1String(e.series))
+                found = qobject_cast<QXYSeries*>(s);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->count(), e.points);
+        EXPECT_EQ(found->isVisible(), e.visible);
+    }
+    // The last water content point: element 2 at the last record.
+    auto* wc = qobject_cast<QXYSeries*>(form.MoistureChart()->series().at(0));
+    EXPECT_NEAR(wc->at(n - 1).y(), RampSource::WaterContent(2, RampSource::Hours), 1e-4);
+    // RH stands on the right axis.
+    auto* rh = qobject_cast<QXYSeries*>(form.MoistureChart()->series().at(1));
+    ASSERT_EQ(rh->attachedAxes().size(), 2);
+    EXPECT_EQ(rh->attachedAxes().at(1)->alignment(), Qt::AlignRight);
+
+    // Zooming one chart gives the other the same horizontal range.
+    auto* heatX = qobject_cast<QDateTimeAxis*>(form.HeatChart()->axes(Qt::Horizontal).value(0));
+    auto* moisX = qobject_cast<QDateTimeAxis*>(form.MoistureChart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(heatX && moisX);
+    const QDateTime from = heatX->min().addSecs(3600), to = heatX->max().addSecs(-3600);
+    heatX->setRange(from, to);
+    EXPECT_EQ(moisX->min(), from);
+    EXPECT_EQ(moisX->max(), to);
+    moisX->setRange(from.addSecs(3600), to);
+    EXPECT_EQ(heatX->min(), from.addSecs(3600));
+
+    // The plot areas start and end at the same x after the layout.
+    QApplication::processEvents();
+    form.AlignPlotAreas();
+    QApplication::processEvents();
+    EXPECT_NEAR(form.HeatChart()->plotArea().left(), form.MoistureChart()->plotArea().left(), 1.0);
+    EXPECT_NEAR(form.HeatChart()->plotArea().right(), form.MoistureChart()->plotArea().right(), 1.0);
+
+    // Point hints through the handler.
+    emit wc->hovered(wc->at(0), true);
+    EXPECT_EQ(infoTitle, wc->name());
+
+    // ASC export: ".asc" beside the film proposed, the text written as CourseAscText gives it.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("course.asc"));
+    QString proposed;
+    form.AskSaveName = [&](const QString&, const QString& name, const QString&) {
+        proposed = name;
+        return target;
+    };
+    ASSERT_TRUE(form.ExportAsc());
+    EXPECT_EQ(proposed, QStringLiteral("/films/Wall.asc"));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), CourseAscText(course));
+    // A picture only under a ".bmp" name.
+    form.AskSaveName = [&](const QString&, const QString&, const QString&) {
+        return dir.filePath(QStringLiteral("c.png"));
+    };
+    EXPECT_FALSE(form.ExportPicture());
+    form.AskSaveName = [&](const QString&, const QString&, const QString&) {
+        return dir.filePath(QStringLiteral("c.bmp"));
+    };
+    EXPECT_TRUE(form.ExportPicture());
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("c.bmp"))));
+
+    const QString png
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plintor_course.png"));
+    EXPECT_TRUE(form.grab().save(png));
+}
+
+TEST(FilmCourseAsc, TextByteForByte)
+{
+    DateTimeSeparators separators; // "/" and ":"
+    ScopedDateTimeSeparators installed(separators);
+    FilmCourse course;
+    course.LayerName = QStringLiteral("Brick");
+    course.PositionText = QStringLiteral("2.5");
+    course.DateFormat = QStringLiteral("dd/mm/yy");
+    const char* names[] = { "Temperature", "Rel. Humidity", "Water Content", "Dew Point" };
+    const char* units[] = { "°C", "%", "kg/m³", "°C" };
+    for (int k = 0; k < 4; ++k) {
+        course.Names[k] = QString::fromUtf8(names[k]);
+        course.Units[k] = QString::fromUtf8(units[k]);
+    }
+    const double start = 36892.0; // 1 January 2001
+    course.Dates = { start, start + 1.5 / 24 };
+    course.Temperature = { 12.345678, -3.0 };
+    course.Humidity = { 50.0, 99.99999 };
+    course.WaterContent = { 100.25, 0.000123456 };
+    course.DewPoint = { 1.9999, -10.5 };
+    course.LayerMean = { 113.33333, 114.33333 };
+    const QByteArray expected = QString::fromUtf8(
+        "VELM Export Courses\r\n"
+        "Brick 2.5\r\n"
+        "Time\t\tTemperature\tRel. Humidity\tWater Content\tDew Point\tWater Content (Mean)\r\n"
+        "\t\t[°C]\t[%]\t[kg/m³]\t[°C]\t[kg/m³]\r\n"
+        "01/01/01\t00:00\t12.346\t50\t100.25\t1.9999\t113.33\r\n"
+        "01/01/01\t01:30\t-3\t100\t0.00012346\t-10.5\t114.33\r\n")
+                                    .toUtf8();
+    EXPECT_EQ(CourseAscText(course), expected);
+}
+
+} // namespace
