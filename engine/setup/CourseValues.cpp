@@ -24,6 +24,10 @@ std::vector<double> CourseValues(const CourseRecordPlan& plan, const CourseClima
     const CourseGridPlaces& places, const StepOutput& out)
 {
     std::vector<double> v;
+    // Room for the climate, surface and balance columns and a few per layer and monitor point; besides
+    // sparing reallocations, it keeps gcc's overflow check from misreading the first insertion into an
+    // empty vector.
+    v.reserve(64);
     v.insert(
         v.end(), { climate.rain, climate.shortWave, climate.direct, climate.diffuse, climate.reflected });
     if (plan.explicitRadiation) {
