@@ -5,6 +5,7 @@
 #include "AsciiDefinitions.h"
 #include "AsciiExport.h"
 #include "CaseInputs.h"
+#include "CaseResultFiles.h"
 #include "ClimateModule.h"
 #include "ClimateSummary.h"
 #include "DBLookups.h"
@@ -52,6 +53,7 @@
 #include <QDate>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -225,27 +227,120 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
 void TForm_Hauptfenster::BuildControls()
 {
     resize(1024, 720);
+    // Menus and the main tool bar. A tag of -1 keeps a control disabled in EnableControls: the commands
+    // whose windows are not part of this program yet.
+    const auto action = [this](QMenu* menu, const QString& caption, std::function<void()> handler,
+                            int tag = 0, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
+        QAction* a = icon == QStyle::SP_CustomBase
+            ? menu->addAction(TranslateText(caption))
+            : menu->addAction(style()->standardIcon(icon), TranslateText(caption));
+        a->setProperty("tag", tag);
+        a->setEnabled(tag != -1);
+        if (handler)
+            connect(a, &QAction::triggered, this, std::move(handler));
+        return a;
+    };
     m_projectMenu = menuBar()->addMenu(TranslateText(QStringLiteral("&Project")));
     m_projectMenu->setObjectName(QStringLiteral("Projekt1"));
+    m_actNew = action(
+        m_projectMenu, QStringLiteral("&New Project"), [this] { Neu1Click(true); }, 0, QStyle::SP_FileIcon);
+    m_actNewCase = action(
+        m_projectMenu, QStringLiteral("New &Case"), [this] { NeueVariante1Click(); }, 0,
+        QStyle::SP_FileDialogNewFolder);
+    m_actRemoveCase = action(
+        m_projectMenu, QStringLiteral("Remove Selected Case"), [this] { AktVarianteEntfernen1Click(); }, 0,
+        QStyle::SP_TrashIcon);
+    m_actOpen = action(
+        m_projectMenu, QStringLiteral("&Open"), [this] { Laden1Click(); }, 0, QStyle::SP_DialogOpenButton);
     m_reopenMenu = m_projectMenu->addMenu(TranslateText(QStringLiteral("Reopen")));
-    QAction* close = m_projectMenu->addAction(TranslateText(QStringLiteral("&Close")));
-    connect(close, &QAction::triggered, this, &QWidget::close);
+    m_actSave = action(
+        m_projectMenu, QStringLiteral("&Save"), [this] { Speichern1Click(); }, 0,
+        QStyle::SP_DialogSaveButton);
+    m_actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    action(m_projectMenu, QStringLiteral("Save &as..."), [this] {
+        if (SaveProjectAs())
+            m_reopen->Add(m_context.projectFileName);
+    });
+    m_projectMenu->addSeparator();
+    action(m_projectMenu, QStringLiteral("&Close"), [this] { close(); });
+
+    QMenu* inputs = menuBar()->addMenu(TranslateText(QStringLiteral("Inputs")));
+    const auto pageOf = [this](int which, int page) {
+        return [this, which, page] {
+            TVariante_LSR* variant = m_context.currentCase;
+            if (!variant)
+                return;
+            TLS_Typ* record = which == 0 ? static_cast<TLS_Typ*>(&variant->Component())
+                : which == 1             ? static_cast<TLS_Typ*>(&variant->ControlParameters())
+                                         : static_cast<TLS_Typ*>(&variant->Climate());
+            record->NodeAction(SubPageNodeAction + page);
+        };
+    };
+    action(inputs, QStringLiteral("&Assembly/Monitor Positions"), pageOf(0, 0));
+    action(inputs, QStringLiteral("&Orientation/Inclination/Height"), pageOf(0, 1));
+    action(inputs, QStringLiteral("&Surface Transfer Coefficients"), pageOf(0, 2));
+    action(inputs, QStringLiteral("Initial &Conditions"), pageOf(0, 3));
+    inputs->addSeparator();
+    action(inputs, QStringLiteral("Calculation &Period/Profiles"), pageOf(1, 0));
+    action(inputs, QStringLiteral("&Numerics"), pageOf(1, 1));
+    inputs->addSeparator();
+    action(inputs, QStringLiteral("Climate: &Outdoor (Left Side)"), pageOf(2, 0));
+    action(inputs, QStringLiteral("Climate: &Indoor (Right Side)"), pageOf(2, 1));
 
     QMenu* runMenu = menuBar()->addMenu(TranslateText(QStringLiteral("Run")));
-    m_actRun = runMenu->addAction(
-        style()->standardIcon(QStyle::SP_MediaPlay), TranslateText(QStringLiteral("&Run Calculation")));
+    m_actRun = action(
+        runMenu, QStringLiteral("&Run Calculation"), [this] { Rechnen2Click(true); }, 0,
+        QStyle::SP_MediaPlay);
     m_actRun->setShortcut(QKeySequence(Qt::Key_F5));
-    m_actRunAll = runMenu->addAction(style()->standardIcon(QStyle::SP_MediaSeekForward),
-        TranslateText(QStringLiteral("Run all Calculations")));
-    m_actRunFilm = runMenu->addAction(style()->standardIcon(QStyle::SP_MediaSkipForward),
-        TranslateText(QStringLiteral("Run Calculation with &Film")));
+    m_actRunAll = action(
+        runMenu, QStringLiteral("Run all Calculations"), [this] { mniRunAllClick(true); }, 0,
+        QStyle::SP_MediaSeekForward);
+    m_actRunFilm = action(
+        runMenu, QStringLiteral("Run Calculation with &Film"), [this] { RechnenFilm1ClickNew(true); }, 0,
+        QStyle::SP_MediaSkipForward);
     m_actRunFilm->setShortcut(QKeySequence(Qt::Key_F6));
-    connect(m_actRun, &QAction::triggered, this, [this] { Rechnen2Click(true); });
-    connect(m_actRunAll, &QAction::triggered, this, [this] { mniRunAllClick(true); });
-    connect(m_actRunFilm, &QAction::triggered, this, [this] { RechnenFilm1ClickNew(true); });
+
+    QMenu* outputs = menuBar()->addMenu(TranslateText(QStringLiteral("&Outputs")));
+    action(outputs, QStringLiteral("&Input Data Summary/Last Calculation"), {}, -1);
+    action(outputs, QStringLiteral("&Status: Last Calculation"), {}, -1);
+    action(outputs, QStringLiteral("Quick Graph"), {}, -1);
+    action(outputs, QStringLiteral("Result &Graphs"), {}, -1)->setShortcut(QKeySequence(Qt::Key_F9));
+    action(outputs, QStringLiteral("View &Film"), {}, -1)->setShortcut(QKeySequence(Qt::Key_F10));
+    action(outputs, QStringLiteral("&Measured Data..."), {}, -1);
+    action(outputs, QStringLiteral("&ASCII-Export"), {}, -1);
+    action(outputs, QStringLiteral("Export Film"), {}, -1);
+
+    QMenu* options = menuBar()->addMenu(TranslateText(QStringLiteral("Options")));
+    action(options, QStringLiteral("Unit &System..."), {}, -1);
+    action(options, QStringLiteral("&Warnings..."), {}, -1);
+    action(options, QStringLiteral("&Result Data..."), {}, -1);
+    action(options, QStringLiteral("Export &Format..."), {}, -1);
+    action(options, QStringLiteral("&Language"), [this] { N18Click(); });
+
+    QMenu* database = menuBar()->addMenu(TranslateText(QStringLiteral("Database")));
+    action(database, QStringLiteral("Materials"), [] { ShowMaterialBrowser(0); });
+    action(database, QStringLiteral("Constructions"), {}, -1);
+
+    m_resultAnalysisMenu = menuBar()->addMenu(TranslateText(QStringLiteral("Result Analysis")));
+    m_resultAnalysisMenu->addSeparator();
+    action(m_resultAnalysisMenu, QStringLiteral("More Information..."), {}, -1);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
+    action(help, QStringLiteral("General"), [] {
+        if (ContextHelp* h = InstalledContextHelp())
+            h->ShowContext(1);
+    });
+    action(help, QStringLiteral("Content"), [] {
+        if (ContextHelp* h = InstalledContextHelp())
+            h->ShowContext(0);
+    })->setShortcut(QKeySequence(Qt::Key_F1));
+    action(help, QStringLiteral("About VELM"), {}, -1);
 
     m_toolBar = addToolBar(QStringLiteral("ToolBar1"));
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    for (QAction* a : { m_actNew, m_actNewCase, m_actRemoveCase, m_actOpen, m_actSave })
+        m_toolBar->addAction(a);
+    m_toolBar->addSeparator();
     m_toolBar->addAction(m_actRun);
     m_toolBar->addAction(m_actRunAll);
     m_toolBar->addAction(m_actRunFilm);
@@ -558,15 +653,25 @@ int TForm_Hauptfenster::CaseCount() const
 
 bool TForm_Hauptfenster::OpenProject(bool dialog)
 {
-    Q_UNUSED(dialog); // the dialog belongs to the "&Open" command of the project menu
     MessageInfo().Reset(this);
     if (!m_parameters.IsBatch) {
         m_document->IsProjectModified();
         bool save = false;
         if (AskSaveChanges(this, save))
             return false;
-        if (save && HasV5PName)
-            m_document->Save(true);
+        if (save && (!HasV5PName || m_document->Save(true) != 0))
+            SaveProjectAs();
+    }
+    if (dialog) {
+        const QString chosen = chooseOpenFileName
+            ? chooseOpenFileName()
+            : QFileDialog::getOpenFileName(this, TranslateText(QStringLiteral("Open Project File")),
+                QString(),
+                TranslateText(QStringLiteral("All VELM Project-Files"))
+                    + QStringLiteral(" (*.v5p *.V5P *.v4p *.V4P *.veg *.VEG)"));
+        if (chosen.isEmpty())
+            return false;
+        FileToOpen = chosen;
     }
     HasV5PName = QFileInfo(FileToOpen).suffix().toUpper() == QStringLiteral("V5P");
     m_context.projectFileName = QFileInfo(FileToOpen).absoluteFilePath();
@@ -656,11 +761,174 @@ void TForm_Hauptfenster::RebuildProjectTree()
         item->setExpanded(true);
     m_rebuilding = false;
     SelectNode(root);
+    UpdateRemoveCaseControls();
     UpdateStatusBar();
     UpdateProjectCaption();
     // The project as it stands now counts as saved.
     m_document->Current().KopiujNaP(m_document->Saved());
     m_tree->setEnabled(true);
+}
+
+void TForm_Hauptfenster::Neu1Click(bool interactive)
+{
+    if (interactive) {
+        MessageInfo().Reset(this);
+        m_document->IsProjectModified();
+        bool save = false;
+        if (AskSaveChanges(this, save))
+            return;
+        // The new project comes also when the save was not completed.
+        if (save && (!HasV5PName || m_document->Save(true) != 0))
+            SaveProjectAs();
+    }
+    if (m_context.currentInputPage)
+        m_context.currentInputPage->Hide();
+    m_context.currentInputPage = nullptr;
+    ClearWorkFolder();
+    m_document->FreeProjectData();
+    m_document->NewProjectData();
+    if (TBauteil_LSR* component = m_context.currentComponent) {
+        component->Surface.LoadDefaults();
+        component->SetDefaultRainCoefficients();
+    }
+    m_state->Options().KopiujNaP(m_document->Current().Options());
+    m_state->TakeProjectOptions(m_document->Current().Options());
+    UnitSystemScope units(m_state->Options().GetLongInt(TOptionen::fUnitsID));
+    units.Keep();
+    const QString title = CurrentGlobalSettings().mainCaption.isEmpty() ? QStringLiteral("VELM")
+                                                                        : CurrentGlobalSettings().mainCaption;
+    setWindowTitle(title);
+    QApplication::setApplicationDisplayName(title);
+    m_context.projectFileName.clear();
+    HasV5PName = false;
+    RebuildProjectTree();
+}
+
+void TForm_Hauptfenster::Speichern1Click()
+{
+    MessageInfo().Reset(this);
+    if (HasV5PName && m_document->Save(true) == 0)
+        m_reopen->Add(m_context.projectFileName);
+    else
+        SaveProjectAs();
+    ShowStoredMessage();
+}
+
+bool TForm_Hauptfenster::SaveProjectAs()
+{
+    const bool remembered = HasV5PName;
+    HasV5PName = false;
+    bool confirmed = true;
+    while (confirmed && !HasV5PName) {
+        // The saved projects' extension (the earlier program proposed another one than its filter named).
+        QString proposed = m_context.projectFileName;
+        if (!proposed.isEmpty() && QFileInfo(proposed).suffix().toUpper() != QStringLiteral("V5P"))
+            proposed = WithV5PExtension(proposed);
+        QString chosen = chooseSaveFileName
+            ? chooseSaveFileName(proposed)
+            : QFileDialog::getSaveFileName(this, TranslateText(QStringLiteral("Save Project File ...")),
+                proposed,
+                TranslateText(QStringLiteral("VELM Project-File")) + QStringLiteral(" (*.v5p *.V5P)"));
+        confirmed = !chosen.isEmpty();
+        if (!confirmed)
+            break;
+        if (QFileInfo(chosen).suffix().isEmpty())
+            chosen += QStringLiteral(".v5p");
+        MessageInfo().Reset(this);
+        m_context.projectFileName = QFileInfo(chosen).absoluteFilePath();
+        TDane& project = m_document->Current();
+        project.SetSmallInt(TDane::fVersionID, 0);
+        project.SetSmallInt(TDane::fFileVersionID, TDane::CurrentFileVersion);
+        project.SetString(TDane::fProgVersion, QStringLiteral(VELM_RELEASE_TEXT));
+        if (m_document->Save(true) == 0) {
+            m_reopen->Add(m_context.projectFileName);
+            HasV5PName = true;
+            const QString title = CurrentGlobalSettings().mainCaption;
+            setWindowTitle(title + QStringLiteral("     ") + m_context.projectFileName);
+            QApplication::setApplicationDisplayName(
+                title + QStringLiteral(" : ") + QFileInfo(chosen).fileName());
+        }
+        ShowStoredMessage();
+    }
+    if (!confirmed)
+        HasV5PName = remembered;
+    return confirmed;
+}
+
+void TForm_Hauptfenster::NeueVariante1Click()
+{
+    TDane& project = m_document->Current();
+    auto owned = std::make_unique<TVariante_LSR>();
+    TVariante_LSR& variant = *owned;
+    for (int i = 0; i < variant.Components().Count(); ++i) {
+        variant.Components().At(i)->SetDefaultRainCoefficients();
+        variant.Components().At(i)->Surface.LoadDefaults();
+    }
+    project.AddCase(variant);
+    if (IsIPUnits())
+        ConvertCaseUnits(variant);
+    project.Cases().Add(std::move(owned));
+    const int position = project.Cases().Count() - 1;
+    const std::vector<TreeNodeHandle> top = Children({});
+    variant.AddToTree(position, top.empty() ? TreeNodeHandle() : top.front());
+    DeactivateCases();
+    variant.SetBoolean(TVariante_LSR::fIsActive, true);
+    variant.MakeCurrent();
+    m_context.currentCaseIndex = position;
+    m_context.currentComponent = &variant.Component();
+    RefreshCaseNodes();
+    if (QTreeWidgetItem* item = Item(variant.Node)) {
+        item->setExpanded(true);
+        m_tree->setCurrentItem(item);
+    }
+    UpdateRemoveCaseControls();
+}
+
+void TForm_Hauptfenster::AktVarianteEntfernen1Click()
+{
+    TLista_TVariante_LSR& cases = m_document->Current().Cases();
+    const int count = cases.Count();
+    const int removed = m_context.currentCaseIndex;
+    if (count < 2 || removed < 0 || removed >= count)
+        return;
+    if (ShowMessageBox(this, TranslateText(QStringLiteral("Do you want to delete this case ?")),
+            TranslateText(QStringLiteral("Confirm")), MessageStyle::YesNo | MessageStyle::IconQuestion)
+        != MessageAnswer::Yes)
+        return;
+    RemoveCaseResultFiles(removed, count);
+    const int next = removed > 0 ? removed - 1 : 1;
+    TVariante_LSR* variant = cases.At(removed);
+    if (m_context.currentInputPage)
+        m_context.currentInputPage->Hide();
+    m_context.currentInputPage = nullptr;
+    for (int k = 0; k < InputPageKindCount; ++k)
+        InputPageOf(InputPageKind(k)).Bind(nullptr);
+    {
+        const QSignalBlocker blocker(m_tree);
+        DeleteNode(variant->Node);
+    }
+    TVariante_LSR* current = cases.At(next);
+    cases.Delete(removed);
+    DeactivateCases();
+    current->SetBoolean(TVariante_LSR::fIsActive, true);
+    current->MakeCurrent();
+    m_context.currentCaseIndex = current->Position;
+    m_context.currentComponent = &current->Component();
+    // The result files now lie at the cases' new positions.
+    m_document->AssignResultFileNames();
+    RefreshCaseNodes();
+    if (QTreeWidgetItem* item = Item(current->Node)) {
+        item->setExpanded(true);
+        m_tree->setCurrentItem(item);
+    }
+    UpdateRemoveCaseControls();
+}
+
+void TForm_Hauptfenster::UpdateRemoveCaseControls()
+{
+    const bool several = CaseCount() > 1;
+    m_actRemoveCase->setProperty("tag", several ? 0 : -1);
+    m_actRemoveCase->setEnabled(several);
 }
 
 // ----------------------------------------------------------------------------------------------- runs
@@ -1189,8 +1457,11 @@ void TForm_Hauptfenster::EnableControls(bool enable)
     for (QAction* action : m_toolBar->actions())
         if (action->property("tag").toInt() >= -1)
             action->setEnabled(enable && action->property("tag").toInt() != -1);
-    for (QAction* action : menuBar()->actions())
-        action->setEnabled(enable && action->property("tag").toInt() != -1);
+    // Every main menu entry but the sixth ("Database").
+    const QList<QAction*> menus = menuBar()->actions();
+    for (int i = 0; i < menus.size(); ++i)
+        if (i != 5)
+            menus[i]->setEnabled(enable && menus[i]->property("tag").toInt() != -1);
     m_projectMenu->setEnabled(enable);
     for (QAction* action : m_postProcBar->actions())
         action->setEnabled(enable && action->property("tag").toInt() != -1);

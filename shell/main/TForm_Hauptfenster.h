@@ -101,9 +101,26 @@ public:
     // The project was opened from, or last saved to, a V5P file under its present name.
     bool HasV5PName = false;
 
-    // Opens FileToOpen (the dialog is part of the menu commands). False when the file is missing or was
-    // not a project (a new project stands then).
+    // Opens a project: with the dialog the file the user chooses, else FileToOpen. False when the file is
+    // missing, was not a project (a new project stands then) or the command was cancelled.
     bool OpenProject(bool dialog);
+    // The project commands. `interactive`: called from the menu (asks to save a modified project first).
+    void Neu1Click(bool interactive);
+    void Laden1Click() { OpenProject(true); }
+    void Speichern1Click();
+    // Asks for a name until the project is saved or the dialog is cancelled; true when saved. The project
+    // is stamped with version 0, file version 53 and the release text.
+    bool SaveProjectAs();
+    void NeueVariante1Click();
+    // Removes the current case after the question, with its result files; the files of the later cases
+    // move one position down.
+    void AktVarianteEntfernen1Click();
+    // "Remove Selected Case" only with more than one case (tag -1 otherwise).
+    void UpdateRemoveCaseControls();
+    QAction* RemoveCaseAction() const { return m_actRemoveCase; }
+    // The file dialogs (tests answer them): the chosen file, or empty for Cancel.
+    std::function<QString(const QString& proposed)> chooseSaveFileName;
+    std::function<QString()> chooseOpenFileName;
     // The run commands; `interactive` stands for a call from the menu or tool bar (the earlier program's
     // non-nil sender) and enables their questions.
     void Rechnen2Click(bool interactive);
@@ -232,6 +249,12 @@ private:
     // Controls (owned by the window through Qt parents).
     QMenu* m_projectMenu = nullptr;
     QMenu* m_reopenMenu = nullptr;
+    QMenu* m_resultAnalysisMenu = nullptr;
+    QAction* m_actNew = nullptr;
+    QAction* m_actNewCase = nullptr;
+    QAction* m_actRemoveCase = nullptr;
+    QAction* m_actOpen = nullptr;
+    QAction* m_actSave = nullptr;
     QAction* m_actRun = nullptr;
     QAction* m_actRunAll = nullptr;
     QAction* m_actRunFilm = nullptr;

@@ -13,17 +13,21 @@
 #include "TDane.h"
 #include "TErgRechnung_LSR.h"
 #include "TForm_Hauptfenster.h"
+#include "TGrafika_TypLS.h"
 #include "TKenndaten.h"
 #include "TVariante_LSR.h"
+#include "WorkFolder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -384,6 +388,94 @@ TEST(WheelToArrowKeysTest, OneRowPerNotchOverADataGrid)
         EXPECT_EQ(view.currentIndex().row(), row.expectedRow) << row.name << " " << row.delta;
     }
     qApp->removeEventFilter(&filter);
+}
+
+TEST_F(MainWindowTest, RemovingTheFirstOfThreeCasesMovesTheFilesOfTheOthers)
+{
+    const QString file = WriteProject(3);
+    auto window = MakeWindow();
+    window->StartUp();
+    window->FileToOpen = file;
+    ASSERT_TRUE(window->OpenProject(false));
+    TLista_TVariante_LSR& cases = window->Document().Current().Cases();
+    ASSERT_EQ(cases.Count(), 3);
+    EXPECT_TRUE(window->RemoveCaseAction()->isEnabled());
+    const int secondId = cases.At(1)->GetLongInt(TVariante_LSR::fCaseID);
+    // Result files of each position hold their position.
+    const QChar letters[] = { u'V', u'P', u'F', u'M' };
+    for (int position = 0; position < 3; ++position)
+        for (const QChar letter : letters) {
+            QFile f(CaseResultFileName(letter, position));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray::number(position));
+        }
+    cases.At(0)->NodeAction(ShowPageNodeAction);
+    ASSERT_EQ(window->Context().currentCaseIndex, 0);
+
+    m_host.answers = { MessageAnswer::Yes };
+    window->AktVarianteEntfernen1Click();
+    ASSERT_EQ(cases.Count(), 2);
+    EXPECT_EQ(window->Context().currentCaseIndex, 0);
+    EXPECT_EQ(window->Context().currentCase->GetLongInt(TVariante_LSR::fCaseID), secondId);
+    for (const QChar letter : letters) {
+        for (int position = 0; position < 2; ++position) {
+            QFile f(CaseResultFileName(letter, position));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << QString(letter).toStdString() << position;
+            EXPECT_EQ(f.readAll(), QByteArray::number(position + 1))
+                << QString(letter).toStdString() << position;
+        }
+        EXPECT_FALSE(QFile::exists(CaseResultFileName(letter, 2))) << QString(letter).toStdString();
+    }
+    // The graph definitions name the files of the new positions.
+    EXPECT_EQ(QFileInfo(cases.At(1)->Graphs().GetString(TGrafika_TypLS::fFileCourse)).fileName(),
+        QStringLiteral("V_1.tmp"));
+
+    // With one case left the command is off in the menu and on the tool bar.
+    m_host.answers = { MessageAnswer::Yes };
+    window->AktVarianteEntfernen1Click();
+    ASSERT_EQ(cases.Count(), 1);
+    EXPECT_FALSE(window->RemoveCaseAction()->isEnabled());
+    EXPECT_FALSE(window->ToolBar1()->widgetForAction(window->RemoveCaseAction())->isEnabled());
+    window->EnableControls(true);
+    EXPECT_FALSE(window->RemoveCaseAction()->isEnabled());
+    window->NeueVariante1Click();
+    EXPECT_EQ(cases.Count(), 2);
+    EXPECT_TRUE(window->RemoveCaseAction()->isEnabled());
+    EXPECT_EQ(window->Context().currentCaseIndex, 1);
+}
+
+TEST_F(MainWindowTest, SaveAsKeepsTheNameStateWhenCancelled)
+{
+    const QString file = WriteProject(1);
+    auto window = MakeWindow();
+    window->StartUp();
+    // Opened under a name without ".V5P": Save asks for a name.
+    const QString zip = m_home.filePath(QStringLiteral("wall.zip"));
+    ASSERT_TRUE(QFile::copy(file, zip));
+    window->FileToOpen = zip;
+    ASSERT_TRUE(window->OpenProject(false));
+    EXPECT_FALSE(window->HasV5PName);
+    QStringList proposals;
+    window->chooseSaveFileName = [&](const QString& proposed) {
+        proposals.append(proposed);
+        return QString();
+    };
+    window->Speichern1Click();
+    ASSERT_EQ(proposals.size(), 1);
+    EXPECT_EQ(
+        QFileInfo(proposals[0]).fileName(), QStringLiteral("wall.v5p")); // the saved projects' extension
+    EXPECT_FALSE(window->HasV5PName);
+
+    const QString saved = m_home.filePath(QStringLiteral("saved/copy"));
+    QDir().mkpath(QFileInfo(saved).absolutePath());
+    window->chooseSaveFileName = [&](const QString&) { return saved; };
+    EXPECT_TRUE(window->SaveProjectAs());
+    EXPECT_TRUE(window->HasV5PName);
+    EXPECT_TRUE(QFile::exists(saved + QStringLiteral(".v5p")));
+    EXPECT_EQ(window->Document().Current().GetSmallInt(TDane::fFileVersionID), TDane::CurrentFileVersion);
+    window->chooseSaveFileName = [](const QString&) { return QString(); };
+    EXPECT_FALSE(window->SaveProjectAs());
+    EXPECT_TRUE(window->HasV5PName);
 }
 
 } // namespace
