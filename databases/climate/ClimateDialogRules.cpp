@@ -12,7 +12,6 @@
 #include <QDate>
 #include <QLocale>
 #include <QRegularExpression>
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -34,8 +33,6 @@ ClimateCurves LoadClimateCurves(IClimate& climate, TClimateDataConnector& connec
     const double firstDay = stream->GetDayNumber();
     double step = 0;
     double hours = 0;
-    // The arrays grow by doubling from 8, as a year of hourly values would otherwise grow 8760 times.
-    curves.x.reserve(8);
     // The step onto the last value already reports the end, so the value is taken whatever the step
     // answers. At most a century of hourly values: a stream that never ends cannot hold the dialog.
     for (int read = 0; read < kMaxValuesRead && !stream->IsEndOfPeriod(); ++read) {
@@ -43,12 +40,6 @@ ClimateCurves LoadClimateCurves(IClimate& climate, TClimateDataConnector& connec
         step = stream->GetTimeStep();
         hours += step;
         const double x = curves.hoursMode ? hours : (stream->GetDayNumber() - firstDay) * 24.0;
-        if (curves.x.size() == curves.x.capacity()) {
-            const size_t capacity = std::max<size_t>(8, curves.x.capacity() * 2);
-            curves.x.reserve(capacity);
-            curves.temperature.reserve(capacity);
-            curves.relativeHumidity.reserve(capacity);
-        }
         curves.x.push_back(x);
         curves.temperature.push_back(IsIPUnits() ? ConvertUnits(kTemperature, false, stream->GetTemperature())
                                                  : stream->GetTemperature());
