@@ -120,8 +120,7 @@ void TCalculationForm::Pause()
 // ---- TForm_RechnenTimer ----
 
 TForm_RechnenTimer::TForm_RechnenTimer(QWidget* owner, TVariante_LSR& variant, std::function<double()> clock)
-    : TCalculationForm(owner, variant, clock)
-    , m_clock(std::move(clock))
+    : TCalculationForm(owner, variant, std::move(clock))
 {
     setObjectName(QStringLiteral("Form_RechnenTimer"));
     QString caption = QStringLiteral("  VELM Calculating .....");
@@ -243,13 +242,13 @@ void TForm_RechnenTimer::AbortClicked()
     m_asking = true;
     Pause();
     Paint(true);
-    const double before = m_clock ? m_clock() : m_run->Now();
+    const double before = m_run->Now();
     const int style
         = (m_moreCases ? MessageStyle::YesNoYesToAll : MessageStyle::YesNo) | MessageStyle::IconQuestion;
     const int answer
         = ShowMessageBox(this, Tr("You have activated \"Cancel\". Do you want to abort the calculation now?"),
             Tr("Confirmation"), style);
-    const double after = m_clock ? m_clock() : m_run->Now();
+    const double after = m_run->Now();
     // The time the question was open is not computing time.
     m_run->ExcludeFromComputingTime(std::fabs(after - before));
     m_asking = false;

@@ -92,7 +92,6 @@ private:
     bool m_moreCases = false;
     bool m_asking = false;
     int m_modalResult = 0;
-    std::function<double()> m_clock;
     QElapsedTimer m_lastPaint;
     // The latest progress, shown at the next due painting.
     bool m_progressPending = false;
