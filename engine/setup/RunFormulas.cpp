@@ -2,19 +2,14 @@
 // Small formulas of the calculation set-up.
 #include "RunFormulas.h"
 
+#include "SolverMath.h"
+
 #include <algorithm>
 #include <cmath>
 
 double SetupSaturationPressure(double temperature)
 {
-    const double t = temperature;
-    if (t > 100)
-        return 101291 + 1e-8 * t;
-    if (t < -100)
-        return 0.001363 + 1e-8 * t;
-    if (t >= 0)
-        return 610.78 * std::exp(17.08 * t / (234.18 + t));
-    return 610.71 * std::exp(22.44 * t / (272.44 + t));
+    return solver_math::SaturationPressure(temperature);
 }
 
 double StepsPerClimateStep(double intervalHours, double timeStepHours)
