@@ -26,12 +26,6 @@ QString Tr(const char* text)
     return TranslateText(QString::fromUtf8(text));
 }
 
-// 1 January 2004 00:00, the start the file facts are read from.
-double FactsStart()
-{
-    return double(QDate(1899, 12, 30).daysTo(QDate(2004, 1, 1)));
-}
-
 bool IsSection(const QString& line, QString* name = nullptr)
 {
     const QString t = line.trimmed();
@@ -64,7 +58,7 @@ ClimateFileFacts ClimateFileInfo(const QString& fileName, TClimateDataConnector&
     connector.GeoDataFlags = GeoDataFlagsFor(type);
 
     ClimateFileSetup setup;
-    setup.startDate = FactsStart();
+    setup.startDate = ClimateDialogYearStart();
     setup.wetConstRH = QStringLiteral("0");
     setup.geoData = [&connector](const QString& file) { return connector.GetGeographicData(file); };
     std::shared_ptr<IClimateDataExt> stream = connector.OpenFile(fileName, setup);

@@ -7,6 +7,7 @@
 #include "ClimateMessageTexts.h"
 #include "ClimateModule.h"
 #include "DatabaseServices.h"
+#include "DayNumbers.h"
 #include "ProgramContext.h"
 #include "TBauteil_LSR.h"
 #include "TDBClimate.h"
@@ -17,7 +18,6 @@
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,12 +30,6 @@ ClimateSettingsServices* g_settings = nullptr;
 
 // Quantity 17: a temperature difference.
 constexpr int32_t kTemperatureDifference = 17;
-
-// 1 January 2004 00:00 as a date-time: the year the climate dialog shows its curves and analysis in.
-double DialogYearStart()
-{
-    return double(QDate(1899, 12, 30).daysTo(QDate(2004, 1, 1)));
-}
 
 int FileTypeOf(const QString& fileName)
 {
@@ -75,6 +69,11 @@ GeoDataFlagSet GeoDataFlagsFor(int fileType)
     flags[4] = (fileType == ClimateFileTry || siteFromSidecar) ? 1 : 0;
     flags[5] = (flags[1] | flags[2] | flags[3] | flags[4]) == 0 ? 1 : 0;
     return flags;
+}
+
+double ClimateDialogYearStart()
+{
+    return EncodeDateTime(2004, 1, 1);
 }
 
 bool ReadGeoDataSidecar(const QString& sidecarPath, QHash<QString, QString>& values)
@@ -221,16 +220,16 @@ void TClimateDataConnector::ConnectClimate(IClimate& climate, std::shared_ptr<IC
     setup.tempShift = tempShift;
     if (mode == 2) {
         setup.radiationMode = 2;
-        setup.startDate = DialogYearStart();
+        setup.startDate = ClimateDialogYearStart();
         setup.terrShortWaveReflectivity = 0.2;
         setup.wetConstRH = QStringLiteral("0");
         result = OpenFile(fileName, setup);
     } else if (mode == 1) {
         if (climate.GetClimateTypeID() != 0) {
-            result = OpenDerived(climate, fileName, DialogYearStart(), tempShift, geoData);
+            result = OpenDerived(climate, fileName, ClimateDialogYearStart(), tempShift, geoData);
         } else {
             setup.kliSideId = climate.GetKLIClimateSideID();
-            setup.startDate = DialogYearStart();
+            setup.startDate = ClimateDialogYearStart();
             setup.wetTempId = climate.GetWETTempID();
             setup.wetIsRHAdjusted = climate.GetWETIsRHAdjusted() ? 1 : 0;
             setup.wetConstRH = climate.GetWETConstRH();

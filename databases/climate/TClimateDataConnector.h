@@ -31,6 +31,10 @@ using GeoDataFlagSet = std::array<uint8_t, 6>;
 // The flags of a climate file type: the sidecar counts as missing until one is read.
 GeoDataFlagSet GeoDataFlagsFor(int fileType);
 
+// 1 January 2004 00:00 as a date-time: the year the climate dialog shows its curves and analysis in and
+// the file facts are read from.
+double ClimateDialogYearStart();
+
 // The values of section "VELM" of a ".agd" sidecar as text, keys compared without regard to case; read by
 // a reader of our own, since a value like "9,5" must stay one text. False when the file cannot be read.
 bool ReadGeoDataSidecar(const QString& sidecarPath, QHash<QString, QString>& values);
