@@ -589,7 +589,6 @@ bool TRechObjectNew::Start()
         return false;
     }
     m_exteriorInterval = Climates().exterior->GetTimeStep();
-    m_interiorInterval = Climates().interior->GetTimeStep();
     try {
         m_solver->Initialize();
     } catch (const std::exception& e) {
@@ -688,8 +687,7 @@ bool TRechObjectNew::Finished() const
 
 double TRechObjectNew::ExteriorShortWaveRadiation() const
 {
-    const CourseClimate& c = m_state.climate;
-    return c.direct + c.diffuse + c.reflected;
+    return m_state.climate.shortWave;
 }
 
 double TRechObjectNew::SaturationPressure(double temperature)

@@ -117,7 +117,6 @@ private:
     std::vector<double> m_nodePositions; // [m], element count + 1 entries
     std::vector<int> m_layerEnds; // running sum of the layers' element counts
     double m_exteriorInterval = 1; // data time step of the exterior climate [h]
-    double m_interiorInterval = 1; // [h]
     TSourceMaster m_sources;
     std::unique_ptr<TVELMCalc1D> m_solver;
     QString m_setupError; // the grid could not be used; the run cannot start
