@@ -26,17 +26,13 @@ const std::array<uint32_t, 256>& CrcTable()
     return table;
 }
 
-QString HexText(uint32_t value)
+// "name=HEX": the checksum in upper-case hexadecimal without leading zeros.
+QString EntryLine(const QString& fileName, uint32_t crc)
 {
-    return QString::number(value, 16).toUpper();
+    return fileName + u'=' + QString::number(crc, 16).toUpper();
 }
 
 } // namespace
-
-Crc32Mpeg2::Crc32Mpeg2()
-{
-    CrcTable();
-}
 
 void Crc32Mpeg2::Add(const char* data, qsizetype size)
 {
@@ -60,7 +56,7 @@ QString TCheckSum::Line(const QString& fileName, const QByteArray& bytes)
 {
     Crc32Mpeg2 crc;
     crc.Add(bytes);
-    return fileName + u'=' + HexText(crc.Value());
+    return EntryLine(fileName, crc.Value());
 }
 
 QStringList TCheckSum::Lines() const
@@ -82,7 +78,7 @@ QStringList TCheckSum::Lines() const
         char block[1024];
         for (qint64 n; (n = file.read(block, sizeof block)) > 0;)
             crc.Add(block, n);
-        lines << name + u'=' + HexText(crc.Value());
+        lines << EntryLine(name, crc.Value());
     }
     return lines;
 }

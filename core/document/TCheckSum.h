@@ -12,7 +12,6 @@
 // complement (the CRC-32/MPEG-2 parameters). Feed bytes in any pieces; Value() is the checksum so far.
 class Crc32Mpeg2 {
 public:
-    Crc32Mpeg2();
     void Add(const char* data, qsizetype size);
     void Add(const QByteArray& bytes) { Add(bytes.constData(), bytes.size()); }
     uint32_t Value() const { return m_register; }
