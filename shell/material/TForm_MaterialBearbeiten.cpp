@@ -47,8 +47,6 @@ QString UnitBracket(int quantity)
     return QStringLiteral(" [") + PQUnitText(quantity, GetUnitSystem(), false) + u']';
 }
 
-const QString kMaterialFilter = QStringLiteral("VELM Materials (*.xml)");
-
 // A label that reports a click (the maker logo).
 class ClickLabel : public QLabel {
 public:
