@@ -646,6 +646,17 @@ TVariante_LSR* TForm_Hauptfenster::CaseAt(int position) const
     return position >= 0 && position < cases.Count() ? cases.At(position) : nullptr;
 }
 
+TVariante_LSR* TForm_Hauptfenster::MakeCaseCurrent(int position)
+{
+    TVariante_LSR* variant = CaseAt(position);
+    DeactivateCases();
+    variant->SetBoolean(TVariante_LSR::fIsActive, true);
+    variant->MakeCurrent();
+    m_context.currentCaseIndex = position;
+    m_context.currentComponent = &variant->Component();
+    return variant;
+}
+
 int TForm_Hauptfenster::CaseCount() const
 {
     return m_document->Current().Cases().Count();
@@ -871,11 +882,7 @@ void TForm_Hauptfenster::NeueVariante1Click()
     const int position = project.Cases().Count() - 1;
     const std::vector<TreeNodeHandle> top = Children({});
     variant.AddToTree(position, top.empty() ? TreeNodeHandle() : top.front());
-    DeactivateCases();
-    variant.SetBoolean(TVariante_LSR::fIsActive, true);
-    variant.MakeCurrent();
-    m_context.currentCaseIndex = position;
-    m_context.currentComponent = &variant.Component();
+    MakeCaseCurrent(position);
     RefreshCaseNodes();
     if (QTreeWidgetItem* item = Item(variant.Node)) {
         item->setExpanded(true);
@@ -896,7 +903,6 @@ void TForm_Hauptfenster::AktVarianteEntfernen1Click()
         != MessageAnswer::Yes)
         return;
     RemoveCaseResultFiles(removed, count);
-    const int next = removed > 0 ? removed - 1 : 1;
     TVariante_LSR* variant = cases.At(removed);
     if (m_context.currentInputPage)
         m_context.currentInputPage->Hide();
@@ -907,13 +913,9 @@ void TForm_Hauptfenster::AktVarianteEntfernen1Click()
         const QSignalBlocker blocker(m_tree);
         DeleteNode(variant->Node);
     }
-    TVariante_LSR* current = cases.At(next);
     cases.Delete(removed);
-    DeactivateCases();
-    current->SetBoolean(TVariante_LSR::fIsActive, true);
-    current->MakeCurrent();
-    m_context.currentCaseIndex = current->Position;
-    m_context.currentComponent = &current->Component();
+    // The case before the removed one, or the new first one.
+    TVariante_LSR* current = MakeCaseCurrent(removed > 0 ? removed - 1 : 0);
     // The result files now lie at the cases' new positions.
     m_document->AssignResultFileNames();
     RefreshCaseNodes();
@@ -1048,22 +1050,13 @@ void TForm_Hauptfenster::mniRunAllClick(bool interactive)
 {
     ClearWarningList();
     TLista_TVariante_LSR& cases = m_document->Current().Cases();
-    auto makeCurrent = [this](int i) {
-        TVariante_LSR* variant = CaseAt(i);
-        DeactivateCases();
-        variant->SetBoolean(TVariante_LSR::fIsActive, true);
-        variant->MakeCurrent();
-        m_context.currentCaseIndex = i;
-        m_context.currentComponent = &variant->Component();
-        return variant;
-    };
     auto blocked
         = [](const TVariante_LSR* v) { return v->Statistics().GetBoolean(TErgRechnung_LSR::fIsCalcBlocked); };
 
     // Check pass: the first failing case ends it; nothing to run when no case passed.
     bool anyChecked = false;
     for (int i = 0; i < cases.Count(); ++i) {
-        TVariante_LSR* variant = makeCurrent(i);
+        TVariante_LSR* variant = MakeCaseCurrent(i);
         if (blocked(variant)) {
             if (m_parameters.IsBatch)
                 ShowMessageBox(this,
@@ -1101,7 +1094,7 @@ void TForm_Hauptfenster::mniRunAllClick(bool interactive)
         if (!blocked(cases.At(i)))
             last = i;
     for (int i = 0; i < cases.Count(); ++i) {
-        TVariante_LSR* variant = makeCurrent(i);
+        TVariante_LSR* variant = MakeCaseCurrent(i);
         if (blocked(variant))
             continue;
         // The check builds the run's climate text; its answer was given in the check pass.

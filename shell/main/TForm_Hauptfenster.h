@@ -216,6 +216,8 @@ private:
     void SelectionChanged();
     QTreeWidgetItem* Item(TreeNodeHandle node) const;
     TVariante_LSR* CaseAt(int position) const;
+    // The case at `position` (which must exist) becomes the active and current one; the others inactive.
+    TVariante_LSR* MakeCaseCurrent(int position);
     int CaseCount() const;
     void Quit();
 
