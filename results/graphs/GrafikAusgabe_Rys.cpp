@@ -493,7 +493,6 @@ void TGrafikAusgabeRysEkran::DrawStep()
             return;
         GraphRange(graphIndex, count, m_first, m_last);
         m_current = m_first - 1;
-        m_state = 1;
         NextGraph();
         return;
     }
@@ -523,7 +522,6 @@ void TGrafikAusgabeRysEkran::NextGraph()
             QPoint(m_drawing.ToDeviceX(diagram.Width()), m_drawing.ToDeviceY(diagram.Height())));
         m_curveIndex = -1;
         if (m_run->OpenResultFiles()) {
-            m_state = 2;
             if (NextCurve())
                 return;
         }
@@ -555,13 +553,10 @@ void TGrafikAusgabeRysEkran::DrawPoints()
         if (!m_run->PlotNextPoint()) {
             // The curve has ended.
             diagram.EndClip();
-            m_state = 4;
             m_run->RewindFiles();
-            m_state = 2;
             if (NextCurve())
                 return;
             EndGraph();
-            m_state = 1;
             NextGraph();
             return;
         }
@@ -571,9 +566,7 @@ void TGrafikAusgabeRysEkran::DrawPoints()
 
 void TGrafikAusgabeRysEkran::EndGraph()
 {
-    m_state = 5;
     m_run->CloseFiles();
-    m_state = 6;
     FinishGraph(m_run->Diagram());
     m_run.reset();
     m_curveIndex = -1;
