@@ -205,8 +205,7 @@ QuickAxisRange ScaleQuickGraphAxis(double dataMinimum, double dataMaximum)
     return { nice.start, nice.end, nice.step };
 }
 
-std::vector<AxisBoundChange> AxisRangeChanges(
-    double oldMinimum, double oldMaximum, double minimum, double maximum)
+std::vector<AxisBoundChange> AxisRangeChanges(double oldMinimum, double minimum, double maximum)
 {
     std::vector<AxisBoundChange> changes;
     // To 0 first: a positive range lowers its minimum first, a negative one raises its maximum first.
@@ -217,7 +216,6 @@ std::vector<AxisBoundChange> AxisRangeChanges(
         changes.push_back({ true, 0 });
         changes.push_back({ false, 0 });
     }
-    (void)oldMaximum;
     if (maximum >= 0) {
         changes.push_back({ true, maximum });
         changes.push_back({ false, minimum });

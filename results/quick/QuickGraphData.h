@@ -82,8 +82,7 @@ struct AxisBoundChange {
     bool maximum = false; // which bound
     double value = 0;
 };
-std::vector<AxisBoundChange> AxisRangeChanges(
-    double oldMinimum, double oldMaximum, double minimum, double maximum);
+std::vector<AxisBoundChange> AxisRangeChanges(double oldMinimum, double minimum, double maximum);
 
 // The time-axis labels for a span of the bottom axis [days]: step [days] and whether the label carries
 // the time of day (short date and time) or only the year.

@@ -103,8 +103,7 @@ private:
 
 void ApplyRange(QValueAxis& axis, const QuickAxisRange& range)
 {
-    for (const AxisBoundChange& change :
-        AxisRangeChanges(axis.min(), axis.max(), range.minimum, range.maximum)) {
+    for (const AxisBoundChange& change : AxisRangeChanges(axis.min(), range.minimum, range.maximum)) {
         if (change.maximum)
             axis.setMax(change.value);
         else

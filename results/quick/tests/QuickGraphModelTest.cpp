@@ -448,7 +448,7 @@ TEST(QuickGraphRules, AxisLabelsColoursAndLimits)
     for (const auto& r : ranges) {
         double lo = r.oldMin;
         double hi = r.oldMax;
-        for (const AxisBoundChange& c : AxisRangeChanges(r.oldMin, r.oldMax, r.min, r.max)) {
+        for (const AxisBoundChange& c : AxisRangeChanges(r.oldMin, r.min, r.max)) {
             (c.maximum ? hi : lo) = c.value;
             EXPECT_LE(lo, hi) << r.min << " " << r.max;
         }
