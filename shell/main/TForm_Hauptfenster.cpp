@@ -257,10 +257,8 @@ void TForm_Hauptfenster::BuildControls()
         m_projectMenu, QStringLiteral("&Save"), [this] { Speichern1Click(); }, 0,
         QStyle::SP_DialogSaveButton);
     m_actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    action(m_projectMenu, QStringLiteral("Save &as..."), [this] {
-        if (SaveProjectAs())
-            m_reopen->Add(m_context.projectFileName);
-    });
+    // A completed Save As adds the file to the recent files itself.
+    action(m_projectMenu, QStringLiteral("Save &as..."), [this] { SaveProjectAs(); });
     m_projectMenu->addSeparator();
     action(m_projectMenu, QStringLiteral("&Close"), [this] { close(); });
 
