@@ -150,12 +150,6 @@ void TForm_AusgabeFenster::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
-void TForm_AusgabeFenster::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    m_preview->Redraw(true);
-}
-
 bool ShowInputDataSummary(TDane& project, Tstan* programState, QWidget* parent)
 {
     OutputReportSource source = CurrentOutputReportSource(project);

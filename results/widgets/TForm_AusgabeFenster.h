@@ -47,7 +47,6 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void UpdatePrintButtons();
