@@ -47,10 +47,15 @@ void TFilmDataSource::SetDefaultAxes(double depthMax, double depthStep)
     Axes[VapourPressureAxis].SetRange(4.0, 20.0, 0.0);
 }
 
-void TFilmDataSource::NotifyIdle()
+void NotifyFilmMaster(FilmPlayState state)
 {
     if (FilmMasterNotice* master = CurrentFilmMaster())
-        master->NotifyState(fsIdle);
+        master->NotifyState(state);
+}
+
+void TFilmDataSource::NotifyIdle()
+{
+    NotifyFilmMaster(fsIdle);
 }
 
 double TFilmDataSource::CurrentDateTime() const

@@ -62,6 +62,8 @@ public:
 // The installed film master (not owned); null when none is installed. Returns the previous one.
 FilmMasterNotice* CurrentFilmMaster();
 FilmMasterNotice* SetFilmMaster(FilmMasterNotice* master);
+// Tells the installed film master (when there is one) the play state.
+void NotifyFilmMaster(FilmPlayState state);
 
 // One layer of a film.
 struct TFilmLayer {

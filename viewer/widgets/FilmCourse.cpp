@@ -59,12 +59,6 @@ double LayerMean(const TFilmDataSource& source, const TFilmKurve* curve, int32_t
     return 0.0;
 }
 
-void Notify(FilmPlayState state)
-{
-    if (FilmMasterNotice* master = CurrentFilmMaster())
-        master->NotifyState(state);
-}
-
 void Store(TFilmCanvas& canvas, int32_t element, FilmCourse& course, std::size_t i)
 {
     // The curves recompute their values for the current record without drawing or summing.
@@ -117,7 +111,7 @@ bool FillCourse(
         n = static_cast<std::size_t>(std::max(source.LastRecordIndex + 1, 0));
     }
 
-    Notify(fslocked);
+    NotifyFilmMaster(fslocked);
     std::unique_ptr<TFormProgress> own;
     if (!progress) {
         own = std::make_unique<TFormProgress>(canvas.window());
@@ -146,7 +140,7 @@ bool FillCourse(
     progress->CloseProgress();
     source.JumpTo(remembered);
     canvas.CanvasResize();
-    Notify(fsIdle);
+    NotifyFilmMaster(fsIdle);
     return !cancelled;
 }
 

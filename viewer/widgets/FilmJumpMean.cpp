@@ -21,12 +21,6 @@ double Ask(const FilmDateAsker& ask, const QString& caption, bool absoluteYears,
     return AskFilmDate(caption, absoluteYears, lastDate, firstDate, current, parent);
 }
 
-void Notify(FilmPlayState state)
-{
-    if (FilmMasterNotice* master = CurrentFilmMaster())
-        master->NotifyState(state);
-}
-
 double RecordHours(const TFilmDataSource& source)
 {
     return source.Record.empty() ? 0.0 : source.Record[0];
@@ -78,7 +72,7 @@ bool MeanUpTo(TFilmCanvas& canvas, double dateTime, TFormProgress* progress)
     // The layout restarts the mean: the current record is its first summand, MeanCount = 1.
     canvas.CanvasResize();
     QApplication::processEvents();
-    Notify(fslocked);
+    NotifyFilmMaster(fslocked);
     std::unique_ptr<TFormProgress> own;
     if (!progress) {
         own = std::make_unique<TFormProgress>(canvas.window());
@@ -102,6 +96,6 @@ bool MeanUpTo(TFilmCanvas& canvas, double dateTime, TFormProgress* progress)
     frame.MeanMode = true;
     canvas.Step(true, 2);
     frame.MeanMode = false;
-    Notify(fsIdle);
+    NotifyFilmMaster(fsIdle);
     return true;
 }
