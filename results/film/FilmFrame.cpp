@@ -146,6 +146,15 @@ FilmFrame::FilmFrame(std::unique_ptr<TFilmDataSource> source, const ObrastLibrar
     RestoreDefaultAxes();
 }
 
+const TFilmKurve* FilmFrame::CurveOfKind(int kind) const
+{
+    for (const TFilmGraph* g : { &Graph0, &Graph1 })
+        for (const TFilmKurve* c : { &g->Curve1, &g->Curve2 })
+            if (c->Kind == kind)
+                return c;
+    return nullptr;
+}
+
 bool FilmFrame::IsMembrane() const
 {
     return dynamic_cast<const TDATFile*>(m_source.get()) != nullptr;
@@ -504,6 +513,8 @@ void FilmFrame::Step(bool draw, int direction)
     Connector->ReadValues(hours);
     ComputeExtPoints(Graph0);
     ComputeExtPoints(Graph1);
+    ComputeBarValue(RadiationBar);
+    ComputeBarValue(SecondBar);
     if (!draw)
         return;
     if (Graph0.Visible)
@@ -719,17 +730,23 @@ QImage FilmFrame::Icon(const QString& name) const
     return icon;
 }
 
+void FilmFrame::ComputeBarValue(TFilmBar& bar)
+{
+    const TFilmDataSource& s = *m_source;
+    double raw = static_cast<std::size_t>(bar.RecordIndex) < s.Record.size()
+        ? s.Record[static_cast<std::size_t>(bar.RecordIndex)]
+        : 0.0;
+    // The bars show no mean, and nothing for a negative or undefined reading.
+    if (MeanMode || !(raw > 0))
+        raw = 0;
+    bar.Value = FilmValueToIP(bar.Kind == 0 ? 6 : 7, Options.UnitsSI, false, raw);
+}
+
 void FilmFrame::DrawBar(TFilmBar& bar, bool graphVisible)
 {
     if (!bar.Visible || !graphVisible || bar.BarRect.height() <= 0 || bar.BarRect.width() <= 0)
         return;
     const TFilmDataSource& s = *m_source;
-    double raw = static_cast<std::size_t>(bar.RecordIndex) < s.Record.size()
-        ? s.Record[static_cast<std::size_t>(bar.RecordIndex)]
-        : 0.0;
-    if (MeanMode || !(raw > 0))
-        raw = 0;
-    bar.Value = FilmValueToIP(bar.Kind == 0 ? 6 : 7, Options.UnitsSI, false, raw);
     const int h = bar.Kind == 0 ? RadiationBarHeight(bar.Value, bar.Max, bar.BarRect.height())
                                 : RainBarHeight(bar.Value, bar.Min, bar.Max, bar.BarRect.height());
     QPainter painter(&m_image);

@@ -123,7 +123,7 @@ public:
     bool Visible = true;
     QString OwnIcon = QStringLiteral("RAD");
     QString LastIcon;
-    double Value = 0; // [display unit] last drawn
+    double Value = 0; // [display unit] of the current record (0 in the mean mode), drawn or not
     QRect BarRect;
 };
 
@@ -189,6 +189,9 @@ public:
     std::vector<TPointAndName> LayerNames;
     int LayerNameRows = 0;
 
+    // The curve of a kind (FilmCurveKind) on either graph; null when no graph carries it.
+    const TFilmKurve* CurveOfKind(int kind) const;
+
     // The three texts of the point: the drawn element decides (see ElementAt).
     static QString ConvergenceText(const TFilmDataSource& source);
 
@@ -206,6 +209,7 @@ private:
     void DrawGraph(TFilmGraph& graph);
     void DrawCurve(QPainter& painter, const TFilmGraph& graph, const TFilmKurve& curve, bool trail);
     void DrawFlux(const TFilmGraph& graph, TFilmKurve& curve);
+    void ComputeBarValue(TFilmBar& bar);
     void DrawBar(TFilmBar& bar, bool graphVisible);
     void DrawCalendar();
     void ComputeExtPoints(TFilmGraph& graph);

@@ -86,6 +86,12 @@ double TFilmDataSource::EndDate() const
     return AddHours(LengthHours, StartDate());
 }
 
+void TFilmDataSource::StartAndEnd(double& start, double& end) const
+{
+    start = StartDate();
+    end = EndDate();
+}
+
 double TFilmDataSource::DayProgress() const
 {
     const double span = EndDate() - StartDate();
@@ -102,6 +108,18 @@ bool TFilmDataSource::HasConvergenceError() const
 bool TFilmDataSource::IsFreezing() const
 {
     return Record.size() > FirstElementIndex && Record[FirstElementIndex] < 0.0f;
+}
+
+bool TFilmDataSource::GetElementBounds(int32_t element, double& lower, double& upper) const
+{
+    // The grid holds ElementCount + 1 bounds; a source whose arrays disagree with its count answers only
+    // for the elements both cover.
+    if (element < 0 || element >= ElementCount
+        || static_cast<std::size_t>(element) + 1 >= ElementBounds.size())
+        return false;
+    lower = ElementBounds[static_cast<std::size_t>(element)];
+    upper = ElementBounds[static_cast<std::size_t>(element) + 1];
+    return true;
 }
 
 bool TFilmDataSource::ElementAtPosition(

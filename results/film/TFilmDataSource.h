@@ -106,6 +106,8 @@ public:
     // StartDateTime with the year 2001 unless the film shows absolute years.
     double StartDate() const;
     double EndDate() const;
+    // StartDate and EndDate in one call.
+    void StartAndEnd(double& start, double& end) const;
     // Whole days elapsed as a fraction of the film's length.
     double DayProgress() const;
     bool HasConvergenceError() const;
@@ -114,6 +116,8 @@ public:
     // (from 0) and the element's centre in display units.
     bool ElementAtPosition(double depth, bool si, int32_t& element, int32_t& layer, double& centre) const;
     const std::vector<float>& GetGrid() const { return ElementBounds; }
+    // The element's lower and upper bound [cm]; false for an index outside the grid.
+    bool GetElementBounds(int32_t element, double& lower, double& upper) const;
     // A copy of layer index; an empty layer for an index outside the list.
     TFilmLayer GetLayer(int32_t index) const;
 

@@ -93,3 +93,28 @@ void TObxConnector::ReadValues(double hours)
         Channels[i].Valid = m_values[i] != -9e9;
     }
 }
+
+int32_t TObxConnector::CourseCount() const
+{
+    if (!m_library.Bound() || m_handle == -1)
+        return 0;
+    // Outside input again: a negative count means none, an absurd one is refused.
+    const int32_t count = m_library.GetCourseCount(m_handle);
+    return count > 0 && count <= MaxCourseCount ? count : 0;
+}
+
+void TObxConnector::GetCourse(std::vector<double>& dates, int32_t humidityChannel, int32_t temperatureChannel,
+    std::vector<double>& humidities, std::vector<double>& temperatures, double lowerBound,
+    double upperBound) const
+{
+    // The library writes up to the highest index it is given, so an empty array cannot be handed over.
+    if (!m_library.Bound() || m_handle == -1 || dates.empty() || humidities.empty() || temperatures.empty()) {
+        if (dates.empty())
+            dates.push_back(-9e9);
+        dates.front() = -9e9;
+        return;
+    }
+    const auto high = [](const std::vector<double>& a) { return static_cast<int32_t>(a.size()) - 1; };
+    m_library.GetCourseData(m_handle, dates.data(), high(dates), humidityChannel, temperatureChannel,
+        humidities.data(), high(humidities), temperatures.data(), high(temperatures), lowerBound, upperBound);
+}

@@ -58,8 +58,21 @@ public:
     TObxConnector(const TObxConnector&) = delete;
     TObxConnector& operator=(const TObxConnector&) = delete;
 
+    // Course lengths above this are refused as a broken answer of the library.
+    static constexpr int32_t MaxCourseCount = 10'000'000;
+
     // Reads every channel's value at the film time [h]; a value of exactly -9e9 is not valid.
     void ReadValues(double hours);
+
+    // Entries of the measured courses; 0 without a bound library or measured data.
+    int32_t CourseCount() const;
+    // The measured course of a humidity and a temperature channel (indices into Channels; -1 for none)
+    // between two depths [cm]: dates as date-times, values -9e9 where missing. The arrays keep their sizes
+    // (CourseCount each), which the library is told. Without a bound library, or when an array is empty,
+    // the dates hold at least one entry and the first is -9e9.
+    void GetCourse(std::vector<double>& dates, int32_t humidityChannel, int32_t temperatureChannel,
+        std::vector<double>& humidities, std::vector<double>& temperatures, double lowerBound,
+        double upperBound) const;
 
     std::vector<TObxChannel> Channels;
 

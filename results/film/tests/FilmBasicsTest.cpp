@@ -174,4 +174,42 @@ TEST(FilmConnector, ChannelsComeFromABoundLibraryOnly)
     EXPECT_TRUE(TObxConnector(QStringLiteral("wall.fid")).Channels.empty());
 }
 
+TEST(FilmConnector, MeasuredCourseOnlyFromABoundLibraryWithData)
+{
+    const ObrastLibrary library(QStringLiteral(VELM_TEST_OBRAST));
+    ASSERT_TRUE(library.Bound());
+    const TObxConnector connector(QStringLiteral("wall.fid"), library);
+    ASSERT_EQ(connector.CourseCount(), 4);
+    std::vector<double> dates(4), humidities(4), temperatures(4);
+    connector.GetCourse(dates, 1, 2, humidities, temperatures, 1.0, 3.0);
+    // The stand-in answers with hourly dates, lower bound + entry and upper bound + 10 x entry, and the
+    // last humidity missing: so every array went over with its size and the bounds arrived.
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(dates[static_cast<std::size_t>(i)], 36892.0 + i / 24.0);
+        EXPECT_DOUBLE_EQ(temperatures[static_cast<std::size_t>(i)], 1.0 + i);
+        EXPECT_DOUBLE_EQ(humidities[static_cast<std::size_t>(i)], i == 3 ? -9e9 : 3.0 + 10.0 * i);
+    }
+
+    // No measured data, no library, or nothing to write into: no course, and the first date says so.
+    const ObrastLibrary missing(QStringLiteral("/nonexistent/libObrast.so"));
+    const TObxConnector noData(QStringLiteral("nodata.fid"), library);
+    const TObxConnector unbound(QStringLiteral("wall.fid"), missing);
+    struct Row {
+        const char* name;
+        const TObxConnector& connector;
+        std::size_t size;
+    } rows[] = { { "no data", noData, 2 }, { "unbound", unbound, 2 }, { "unbound, empty", unbound, 0 },
+        { "bound, empty", connector, 0 } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (&row.connector != &connector)
+            EXPECT_EQ(row.connector.CourseCount(), 0);
+        std::vector<double> d(row.size, 1.0), h(row.size, 1.0), t(row.size, 1.0);
+        row.connector.GetCourse(d, 1, 2, h, t, 0.0, 1.0);
+        ASSERT_FALSE(d.empty());
+        EXPECT_EQ(d.front(), -9e9);
+    }
+}
+
 } // namespace

@@ -161,6 +161,10 @@ TEST(FilmFile, RoundTripOfTheFilmWriter)
     EXPECT_EQ(film.StartDate(), film.StartDateTime);
     film.AbsoluteYears = false;
     EXPECT_NEAR((film.EndDate() - film.StartDate()) * 24.0, 2.5, 1e-6);
+    double start = 0.0, end = 0.0;
+    film.StartAndEnd(start, end);
+    EXPECT_EQ(start, film.StartDate());
+    EXPECT_EQ(end, film.EndDate());
     film.Next();
     EXPECT_TRUE(film.HasConvergenceError()); // step 1 reports one failure
     EXPECT_NEAR(film.CurrentDateTime(), film.StartDate() + 1.0 / 24.0, 1e-9);
@@ -171,6 +175,24 @@ TEST(FilmFile, RoundTripOfTheFilmWriter)
     EXPECT_EQ(layer, 1);
     EXPECT_FLOAT_EQ(static_cast<float>(centre), film.ElementCentres[3]);
     EXPECT_FALSE(film.ElementAtPosition(-0.5, true, element, layer, centre));
+
+    // Element bounds [cm]: the grid's neighbours; nothing outside the elements.
+    const int32_t last = film.ElementCount - 1;
+    const struct {
+        int32_t element;
+        bool inside;
+    } bounds[] = { { 0, true }, { 3, true }, { last, true }, { -1, false }, { last + 1, false } };
+    for (const auto& b : bounds) {
+        SCOPED_TRACE(b.element);
+        double lower = -7.0, upper = -7.0;
+        ASSERT_EQ(film.GetElementBounds(b.element, lower, upper), b.inside);
+        if (!b.inside) {
+            EXPECT_EQ(lower, -7.0);
+            continue;
+        }
+        EXPECT_EQ(lower, film.ElementBounds[static_cast<std::size_t>(b.element)]);
+        EXPECT_EQ(upper, film.ElementBounds[static_cast<std::size_t>(b.element) + 1]);
+    }
 }
 
 TEST(FilmFile, SeekTimeFindsTheRecordAtOrBeforeTheHour)

@@ -1,6 +1,7 @@
 /* SPDX-License-Identifier: MIT */
-/* A stand-in for the measured-data library: three channels whose values follow the time. Built without its
-   course function it lacks one of the seven and must count as unbound. */
+/* A stand-in for the measured-data library: three channels whose values follow the time, and a measured
+   course of four hourly entries. Built without its course function it lacks one of the seven and must count
+   as unbound. */
 #include "Obrast.h"
 
 #include <string.h>
@@ -49,25 +50,24 @@ void ObxGetChannelData(int32_t handle, double hours, double* values, int32_t hig
 
 int32_t ObxGetCourseCount(int32_t handle)
 {
-    (void)handle;
-    return 0;
+    return handle == 7 ? 4 : 0;
 }
 
 #ifndef OBRAST_WITHOUT_COURSE_DATA
+/* Dates hourly from 1 January 2001. The values tell what was asked: a temperature is the lower bound plus
+   the entry, a humidity the upper bound plus ten times the entry; a channel of -1 gives missing values, and
+   the last humidity is always missing. */
 void ObxGetCourseData(int32_t handle, double* dates, int32_t datesHighIndex, int32_t humidityChannel,
     int32_t temperatureChannel, double* humidities, int32_t humiditiesHighIndex, double* temperatures,
     int32_t temperaturesHighIndex, double lowerBound, double upperBound)
 {
+    int32_t i;
     (void)handle;
-    (void)datesHighIndex;
-    (void)humidityChannel;
-    (void)temperatureChannel;
-    (void)humidities;
-    (void)humiditiesHighIndex;
-    (void)temperatures;
-    (void)temperaturesHighIndex;
-    (void)lowerBound;
-    (void)upperBound;
-    dates[0] = -9e9;
+    for (i = 0; i <= datesHighIndex; ++i)
+        dates[i] = 36892.0 + i / 24.0;
+    for (i = 0; i <= temperaturesHighIndex; ++i)
+        temperatures[i] = temperatureChannel < 0 ? -9e9 : lowerBound + i;
+    for (i = 0; i <= humiditiesHighIndex; ++i)
+        humidities[i] = humidityChannel < 0 || i == humiditiesHighIndex ? -9e9 : upperBound + 10.0 * i;
 }
 #endif
