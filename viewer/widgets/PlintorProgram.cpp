@@ -5,12 +5,14 @@
 
 #include "FilmParameterLibrary.h"
 #include "LocalChannel.h"
+#include "PostProc.h"
 #include "RegistryReader.h"
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
 #include "TFormMainPlintor.h"
 #include "TForm_GHLogo.h"
 #include "VELMTranslator.h"
+#include "ViewerPostProc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -50,7 +52,10 @@ int RunPlintor(const QStringList& arguments, LocalChannelServer& server)
 
     int code = 0;
     {
+        // The post-processors of host 5; the list outlives the window whose items start them.
+        TPostProcs postProcs;
         TFormMainPlintor window(paths, master, control);
+        BuildViewerPostProcs(window, postProcs);
         server.SetHandler([&window](uint32_t channelCode, const QString& text) {
             if (channelCode == InstructionCode)
                 window.ProcessInstructionText(text);
