@@ -195,6 +195,7 @@ int TAVICompressor::Open(const std::string& fileName, const TAVIFileOptions& opt
     m_index.clear();
     m_largestFrame = 0;
     m_totalFrameBytes = 0;
+    m_sizeLimitReached = false;
 
     const std::string handler = options.Compress ? options.Codec : std::string("DIB ");
     const std::vector<uint8_t> format = BitmapInfoHeader(
@@ -301,8 +302,10 @@ bool TAVICompressor::WriteEncodedFrame(std::span<const uint8_t> bytes)
     const uint64_t chunk = 8 + uint64_t(bytes.size()) + (bytes.size() % 2);
     // The file after this frame and its index: chunk, "idx1" header and one entry per frame.
     const uint64_t closedSize = m_end + chunk + 8 + IndexEntryBytes * (uint64_t(m_index.size()) + 1);
-    if (closedSize > SizeLimit)
+    if (closedSize > SizeLimit) {
+        m_sizeLimitReached = true;
         return false;
+    }
     Bytes b;
     b.Id(m_options.Compress ? "00dc" : "00db");
     b.U32(uint32_t(bytes.size()));

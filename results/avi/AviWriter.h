@@ -99,6 +99,8 @@ public:
 
     bool IsOpen() const { return m_file.is_open(); }
     int32_t FrameCount() const { return int32_t(m_index.size()); }
+    // A frame was refused since it would have taken the file past SizeLimit (cleared by Open).
+    bool SizeLimitReached() const { return m_sizeLimitReached; }
     uint64_t SizeLimit = DefaultSizeLimit; // [bytes] of the whole file
 
 private:
@@ -116,6 +118,7 @@ private:
     uint64_t m_end = 0; // position after the last chunk
     uint32_t m_largestFrame = 0; // [bytes]
     uint64_t m_totalFrameBytes = 0; // [bytes]
+    bool m_sizeLimitReached = false;
     // Positions of the fields filled in at the end.
     uint64_t m_riffSizeAt = 0, m_moviSizeAt = 0;
     uint64_t m_avihAt = 0, m_strhAt = 0;

@@ -41,7 +41,8 @@ public:
     FilmAviFile& operator=(const FilmAviFile&) = delete;
 
     // Creates the file for frames of width x height pixels at the frame rate: Motion JPEG at quality 100
-    // unless askOptions lets the user choose. An existing file of the name is replaced.
+    // unless askOptions lets the user choose. The question comes before the file is touched, so that its
+    // Cancel leaves an existing file of the name as it was; otherwise that file is replaced.
     StartResult StartAvi(
         const QString& fileName, bool askOptions, int width, int framesPerSecond, int height);
     // Appends the bitmap (any QImage format; another size is scaled to the file's) as the next frame.
@@ -49,8 +50,9 @@ public:
     // stays open and whole; SizeLimitReached) or when writing failed (the file is then closed with the
     // frames before).
     bool WriteAviFrame(const QImage& bitmap);
-    // Writes the index and the counts and closes the file; nothing when none is open.
-    void CloseAvi();
+    // Writes the index and the counts and closes the file; nothing (true) when none is open. False when
+    // the file could not be completed.
+    bool CloseAvi();
 
     bool IsOpen() const;
     int FrameCount() const;
@@ -86,7 +88,7 @@ enum class AviExportStatus {
     Finished, // up to the end date or the film's end
     Cancelled, // the progress window was cancelled or the film closed: the frames so far
     SizeLimit, // the file reached its size limit: the frames so far
-    FrameFailed, // a frame could not be written: the frames so far
+    WriteFailed, // a frame or the closing index could not be written: the file closed with the frames before
 };
 
 struct AviExportResult {

@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: MIT
+#include "TFormAviExport.h"
+
+#include "TFormJump.h"
+#include "VELMTranslator.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+QString T(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
+// A number of at least 1: typing "0" gives "1" (a rate or step of 0 has no meaning).
+QSpinBox* AtLeastOne(QWidget* parent, const QString& name, int value, int maximum)
+{
+    auto* box = new QSpinBox(parent);
+    box->setObjectName(name);
+    box->setRange(0, maximum);
+    box->setValue(value);
+    QObject::connect(box, &QSpinBox::valueChanged, box, [box](int v) {
+        if (v == 0)
+            box->setValue(1);
+    });
+    return box;
+}
+
+QHBoxLayout* Buttons(QDialog* dialog)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* ok = new QPushButton(T("OK"), dialog);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(T("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
+}
+
+} // namespace
+
+TFormAviExport::TFormAviExport(double start, double end, double current, bool absoluteYears, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormAviExport"));
+    setWindowTitle(T("Avi Export Options"));
+    const QString format = TFormJump::PickerFormat(absoluteYears);
+    const QDate firstDay = FilmDateTimeToQt(start).date();
+    const QDate lastDay = FilmDateTimeToQt(end).date().addDays(1);
+    const QDateTime now = FilmDateTimeToQt(current);
+    const QDateTime filmEnd = FilmDateTimeToQt(end);
+
+    auto makeDate = [&](const QString& name, const QDate& from, const QDate& value) {
+        auto* edit = new QDateEdit(this);
+        edit->setObjectName(name);
+        edit->setDisplayFormat(format);
+        edit->setCalendarPopup(true);
+        edit->setDateRange(from, lastDay);
+        edit->setDate(value);
+        return edit;
+    };
+    auto makeTime = [&](const QString& name, const QTime& value) {
+        auto* edit = new QTimeEdit(this);
+        edit->setObjectName(name);
+        edit->setDisplayFormat(QStringLiteral("HH:mm"));
+        edit->setTime(value);
+        return edit;
+    };
+    m_startDate = makeDate(QStringLiteral("dtpStartDate"), firstDay, now.date());
+    m_startTime = makeTime(QStringLiteral("dtpStartTime"), now.time());
+    m_endDate = makeDate(QStringLiteral("dtpEndDate"), now.date(), filmEnd.date());
+    m_endTime = makeTime(QStringLiteral("dtpEndTime"), filmEnd.time());
+    // Linked limits: the end never before the start day, the start never after the end day.
+    connect(m_startDate, &QDateEdit::dateChanged, this,
+        [this](const QDate& date) { m_endDate->setMinimumDate(date); });
+    connect(m_endDate, &QDateEdit::dateChanged, this,
+        [this](const QDate& date) { m_startDate->setMaximumDate(date); });
+
+    m_framesPerSecond = AtLeastOne(this, QStringLiteral("seFramesPerSecond"), 20, 1000);
+    m_every = AtLeastOne(this, QStringLiteral("seExportEvery"), 1, 99999);
+    m_compress = new QCheckBox(T("Show Compress Options"), this);
+    m_compress->setObjectName(QStringLiteral("cbShowCompressOptions"));
+
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(T("Start of Avi-Film:"), this), 0, 0);
+    grid->addWidget(m_startDate, 0, 1);
+    grid->addWidget(m_startTime, 0, 2);
+    grid->addWidget(new QLabel(T("End of Avi-Film:"), this), 1, 0);
+    grid->addWidget(m_endDate, 1, 1);
+    grid->addWidget(m_endTime, 1, 2);
+    grid->addWidget(new QLabel(T("Frames per second"), this), 2, 0);
+    grid->addWidget(m_framesPerSecond, 2, 1);
+    grid->addWidget(new QLabel(T("Export every"), this), 3, 0);
+    grid->addWidget(m_every, 3, 1);
+    grid->addWidget(new QLabel(T("Picture"), this), 3, 2);
+    grid->addWidget(m_compress, 4, 0, 1, 3);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(Buttons(this));
+}
+
+AviExportSettings TFormAviExport::Settings() const
+{
+    AviExportSettings s;
+    s.Start = QtToFilmDateTime(m_startDate->date(), m_startTime->time());
+    s.End = QtToFilmDateTime(m_endDate->date(), m_endTime->time());
+    s.FramesPerSecond = std::max(1, m_framesPerSecond->value());
+    s.Step = std::max(1, m_every->value());
+    s.ShowCompressOptions = m_compress->isChecked();
+    return s;
+}
+
+bool AskAviOptions(double start, double end, double current, bool absoluteYears, AviExportSettings& settings,
+    QWidget* parent)
+{
+    TFormAviExport form(start, end, current, absoluteYears, parent);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    settings = form.Settings();
+    return true;
+}
+
+TFormAviCompress::TFormAviCompress(const AviCompression& compression, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormAviCompress"));
+    setWindowTitle(T("Video Compression"));
+    auto* group = new QGroupBox(T("Frames"), this);
+    m_motionJpeg = new QRadioButton(T("Motion JPEG"), group);
+    m_motionJpeg->setObjectName(QStringLiteral("rbMotionJpeg"));
+    m_uncompressed = new QRadioButton(T("Uncompressed"), group);
+    m_uncompressed->setObjectName(QStringLiteral("rbUncompressed"));
+    m_quality = new QSpinBox(group);
+    m_quality->setObjectName(QStringLiteral("seQuality"));
+    m_quality->setRange(0, 100);
+    m_quality->setSuffix(QStringLiteral(" %"));
+    m_quality->setValue(compression.Quality);
+    (compression.MotionJpeg ? m_motionJpeg : m_uncompressed)->setChecked(true);
+    m_quality->setEnabled(compression.MotionJpeg);
+    // The quality belongs to the JPEG encoder only.
+    connect(m_motionJpeg, &QRadioButton::toggled, m_quality, &QSpinBox::setEnabled);
+
+    auto* grid = new QGridLayout(group);
+    grid->addWidget(m_motionJpeg, 0, 0);
+    grid->addWidget(new QLabel(T("Quality"), group), 0, 1);
+    grid->addWidget(m_quality, 0, 2);
+    grid->addWidget(m_uncompressed, 1, 0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    layout->addLayout(Buttons(this));
+}
+
+AviCompression TFormAviCompress::Compression() const
+{
+    AviCompression c;
+    c.MotionJpeg = m_motionJpeg->isChecked();
+    c.Quality = m_quality->value();
+    return c;
+}
+
+bool AskAviCompression(AviCompression& compression, QWidget* parent)
+{
+    TFormAviCompress form(compression, parent);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    compression = form.Compression();
+    return true;
+}

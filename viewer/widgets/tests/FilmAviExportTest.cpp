@@ -1,0 +1,514 @@
+// SPDX-License-Identifier: MIT
+// The viewer's AVI export over an in-memory film of eleven hourly records: which records become frames,
+// the written file as a RIFF reader and as ffprobe and ffmpeg take it, the size limit, the progress
+// window's Cancel, the compression question, the options dialog and the AVI-Film command.
+#include "FilmAviExport.h"
+
+#include "AviRiffReader.h"
+#include "MessageHost.h"
+#include "RampFilmSource.h"
+#include "TFilmCanvas.h"
+#include "TFilmMaster.h"
+#include "TFormAviExport.h"
+#include "TFormJump.h"
+#include "TFormProgress.h"
+#include "VELMTranslator.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <map>
+
+namespace {
+
+constexpr double Hour = 1.0 / 24.0; // [d]
+constexpr double FilmStart = 36892.0; // 1 January 2001, 0:00, the ramp film's first record
+
+// ffprobe's answer on the first video stream, key by key.
+std::map<QString, QString> Probe(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffprobe"),
+        { QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+            QStringLiteral("v:0"), QStringLiteral("-count_frames"), QStringLiteral("-show_entries"),
+            QStringLiteral("stream=codec_name,width,height,r_frame_rate,nb_read_frames,pix_fmt"),
+            QStringLiteral("-of"), QStringLiteral("default=noprint_wrappers=1"), file });
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    std::map<QString, QString> values;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0)
+            values[line.left(eq)] = line.mid(eq + 1).trimmed();
+    }
+    return values;
+}
+
+// Decodes every frame to nothing, as a player would; the error output of ffmpeg (empty when every frame
+// decoded).
+QString DecodeErrors(const QString& file)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+            file, QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-") });
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    return QString::fromUtf8(p.readAllStandardError());
+}
+
+// One frame of the file as ffmpeg decodes it, saved as PNG.
+QImage DecodedFrame(const QString& file, int frame, const QString& png)
+{
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+        { QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+            QStringLiteral("-i"), file, QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(frame),
+            QStringLiteral("-frames:v"), QStringLiteral("1"), png });
+    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    return QImage(png);
+}
+
+bool HaveFfmpeg()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("ffprobe")).isEmpty()
+        && !QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty();
+}
+
+AviCompressionAsker Answer(bool accept, bool motionJpeg, int quality = 100)
+{
+    return [=](AviCompression& c, QWidget*) {
+        c.MotionJpeg = motionJpeg;
+        c.Quality = quality;
+        return accept;
+    };
+}
+
+class FilmAviExport : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCollectMissing(false);
+        master.OnState = [this](TFilmMaster*, int, FilmPlayState state) { states.push_back(state); };
+        canvas = TFilmCanvas::CreateForSource(std::make_unique<RampSource>(1.0));
+        canvas->resize(320, 240);
+        canvas->show();
+        canvas->CanvasResize();
+    }
+
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    AviExportSettings Settings(double fromHour, double toHour, int step, int framesPerSecond = 20) const
+    {
+        AviExportSettings s;
+        s.Start = FilmStart + fromHour * Hour;
+        s.End = FilmStart + toHour * Hour;
+        s.Step = step;
+        s.FramesPerSecond = framesPerSecond;
+        return s;
+    }
+
+    ScriptedMessageHost host;
+    ScopedMessageHost installedHost { host };
+    TFilmMaster master;
+    ScopedFilmMaster installed { master };
+    std::vector<FilmPlayState> states;
+    std::unique_ptr<TFilmCanvas> canvas;
+    QTemporaryDir dir;
+};
+
+TEST_F(FilmAviExport, FirstFrameEveryNthRecordAndTheLastOnce)
+{
+    struct Case {
+        const char* label;
+        double fromHour, toHour; // beyond 10 h: past the film's end
+        int step;
+        std::vector<double> frames; // [h] film time of each frame
+    };
+    const Case cases[] = {
+        { "every 3rd over 10 steps", 0, 10, 3, { 0, 3, 6, 9, 10 } },
+        { "every picture: the last step was drawn", 0, 10, 1, { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10 } },
+        { "a stretch inside the film ends on its end record", 2, 7, 4, { 2, 6, 7 } },
+        { "an end beyond the film stops at its last record", 5, 100, 2, { 5, 7, 9, 10 } },
+        { "a start at the last record writes it twice", 10, 30, 1, { 10, 10 } },
+        { "a step of 0 counts as 1", 8, 10, 0, { 8, 9, 10 } },
+        { "end before start", 6, 4, 1, {} },
+        { "end equal to start", 4, 4, 1, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        states.clear();
+        const QString file = Path("steps.avi");
+        QFile::remove(file);
+        const AviExportResult r = ExportAvi(*canvas, file, Settings(c.fromHour, c.toHour, c.step));
+        EXPECT_EQ(r.FrameHours, c.frames);
+        if (c.frames.empty()) {
+            EXPECT_EQ(r.Status, AviExportStatus::NothingToExport);
+            EXPECT_FALSE(QFile::exists(file));
+            continue;
+        }
+        EXPECT_EQ(r.Status, AviExportStatus::Finished);
+        const avitest::AviFile a = avitest::Read(file);
+        EXPECT_EQ(a.totalFrames, c.frames.size());
+        EXPECT_EQ(a.frames.size(), c.frames.size());
+        // Locked during the export, idle after it.
+        EXPECT_NE(std::find(states.begin(), states.end(), fslocked), states.end());
+        ASSERT_FALSE(states.empty());
+        EXPECT_EQ(states.back(), fsIdle);
+        EXPECT_FALSE(master.Playing);
+    }
+}
+
+TEST_F(FilmAviExport, WrittenFilesAsARiffReaderAndFfmpegTakeThem)
+{
+    struct Case {
+        const char* label;
+        bool motionJpeg;
+        int framesPerSecond;
+        uint32_t microSecondsPerFrame;
+        const char* handler;
+        const char* codec; // ffprobe's name
+        const char* frameRate; // ffprobe's rational
+    };
+    const Case cases[] = {
+        { "Motion JPEG at 20 per second", true, 20, 50000, "MJPG", "mjpeg", "20/1" },
+        { "uncompressed at 7 per second", false, 7, 142857, "DIB ", "rawvideo", "7/1" },
+    };
+    const int width = canvas->Frame().Image().width(), height = canvas->Frame().Image().height();
+    ASSERT_GT(width, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString file = Path(c.motionJpeg ? "mjpeg.avi" : "raw.avi");
+        AviExportSettings s = Settings(0, 10, 3, c.framesPerSecond);
+        s.ShowCompressOptions = true;
+        AviExportServices services;
+        services.AskCompression = Answer(true, c.motionJpeg);
+        const AviExportResult r = ExportAvi(*canvas, file, s, services);
+        ASSERT_EQ(r.Status, AviExportStatus::Finished);
+
+        const avitest::AviFile a = avitest::Read(file);
+        EXPECT_EQ(a.totalFrames, 5u);
+        EXPECT_EQ(a.width, uint32_t(width));
+        EXPECT_EQ(a.height, uint32_t(height));
+        EXPECT_EQ(a.microSecondsPerFrame, c.microSecondsPerFrame);
+        EXPECT_EQ(a.streamType, "vids");
+        EXPECT_EQ(a.handler, c.handler);
+        EXPECT_EQ(a.scale, 1u);
+        EXPECT_EQ(a.rate, uint32_t(c.framesPerSecond));
+        EXPECT_EQ(a.length, 5u);
+        // The index: one key-frame entry per chunk at its offset (checked entry by entry by the reader).
+        EXPECT_EQ(a.frames.size(), 5u);
+        EXPECT_EQ(a.frameId, c.motionJpeg ? "00dc" : "00db");
+        if (!c.motionJpeg) {
+            for (const QByteArray& f : a.frames)
+                EXPECT_EQ(f.size(), qsizetype((3 * width + 3) / 4 * 4) * height);
+        }
+
+        if (!HaveFfmpeg()) {
+            std::cout << "[  SKIPPED ] ffprobe or ffmpeg not installed: the decoding checks are left out\n";
+            continue;
+        }
+        const std::map<QString, QString> probe = Probe(file);
+        EXPECT_EQ(probe.at(QStringLiteral("codec_name")), QString::fromLatin1(c.codec));
+        EXPECT_EQ(probe.at(QStringLiteral("width")), QString::number(width));
+        EXPECT_EQ(probe.at(QStringLiteral("height")), QString::number(height));
+        EXPECT_EQ(probe.at(QStringLiteral("r_frame_rate")), QString::fromLatin1(c.frameRate));
+        EXPECT_EQ(probe.at(QStringLiteral("nb_read_frames")), QStringLiteral("5"));
+        EXPECT_EQ(DecodeErrors(file), QString());
+
+        // The first frame as a player shows it is the start record freshly laid out on the canvas: pixel
+        // for pixel when uncompressed (rows bottom-up, blue-green-red), close to it through JPEG.
+        ASSERT_TRUE(canvas->PlayedSource().JumpTo(s.Start));
+        canvas->CanvasResize();
+        const QImage expected = canvas->Frame().Image().convertToFormat(QImage::Format_RGB888);
+        const QImage decoded = DecodedFrame(file, 0, Path(c.motionJpeg ? "mjpeg0.png" : "raw0.png"));
+        ASSERT_EQ(decoded.size(), expected.size());
+        const QImage got = decoded.convertToFormat(QImage::Format_RGB888);
+        int worst = 0;
+        double sum = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 3 * width; ++x) {
+                const int d = std::abs(int(expected.constScanLine(y)[x]) - int(got.constScanLine(y)[x]));
+                worst = std::max(worst, d);
+                sum += d;
+            }
+        if (c.motionJpeg)
+            EXPECT_LT(sum / (3.0 * width * height), 2.0); // JPEG blurs sharp edges; the mean stays close
+        else
+            EXPECT_EQ(worst, 0);
+    }
+}
+
+TEST_F(FilmAviExport, SizeLimitClosesAValidFileWithTheFramesSoFar)
+{
+    // Uncompressed frames all have one size, so the file after k frames is headers + k (8 + frame + 16)
+    // + 8 bytes of index header.
+    const QString full = Path("full.avi");
+    AviExportSettings s = Settings(0, 10, 3);
+    s.ShowCompressOptions = true;
+    AviExportServices services;
+    services.AskCompression = Answer(true, false);
+    ASSERT_EQ(ExportAvi(*canvas, full, s, services).Status, AviExportStatus::Finished);
+    const avitest::AviFile a = avitest::Read(full);
+    ASSERT_EQ(a.frames.size(), 5u);
+    const qint64 frame = a.frames[0].size();
+    const qint64 headers = QFileInfo(full).size() - 5 * (8 + frame + 16) - 8;
+
+    // Room for two frames and a half: the third is refused.
+    services.SizeLimit = uint64_t(headers + 2 * (8 + frame + 16) + 8 + frame / 2);
+    states.clear();
+    const QString limited = Path("limited.avi");
+    const AviExportResult r = ExportAvi(*canvas, limited, s, services);
+    EXPECT_EQ(r.Status, AviExportStatus::SizeLimit);
+    EXPECT_EQ(r.FrameHours, (std::vector<double> { 0, 3 }));
+    const avitest::AviFile b = avitest::Read(limited);
+    EXPECT_EQ(b.totalFrames, 2u);
+    EXPECT_EQ(b.length, 2u);
+    EXPECT_EQ(b.frames.size(), 2u);
+    EXPECT_EQ(b.frames[1], a.frames[1]);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), fsIdle);
+    if (HaveFfmpeg()) {
+        EXPECT_EQ(Probe(limited).at(QStringLiteral("nb_read_frames")), QStringLiteral("2"));
+        EXPECT_EQ(DecodeErrors(limited), QString());
+    }
+}
+
+TEST_F(FilmAviExport, CancelledCompressionLeavesNoFileAndAnExistingOneAlone)
+{
+    AviExportSettings s = Settings(0, 10, 1);
+    s.ShowCompressOptions = true;
+    AviExportServices services;
+    services.AskCompression = Answer(false, true);
+    const QString fresh = Path("fresh.avi");
+    AviExportResult r = ExportAvi(*canvas, fresh, s, services);
+    EXPECT_EQ(r.Status, AviExportStatus::OptionsCancelled);
+    EXPECT_TRUE(r.FrameHours.empty());
+    EXPECT_FALSE(QFile::exists(fresh));
+
+    const QString old = Path("old.avi");
+    QFile f(old);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("an earlier film");
+    f.close();
+    r = ExportAvi(*canvas, old, s, services);
+    EXPECT_EQ(r.Status, AviExportStatus::OptionsCancelled);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("an earlier film"));
+
+    // A place that cannot take a file.
+    services.AskCompression = {};
+    s.ShowCompressOptions = false;
+    r = ExportAvi(*canvas, Path("missing/x.avi"), s, services);
+    EXPECT_EQ(r.Status, AviExportStatus::CannotCreate);
+    EXPECT_TRUE(r.FrameHours.empty());
+}
+
+TEST_F(FilmAviExport, ProgressCancelEndsWithTheFramesSoFar)
+{
+    TFormProgress progress;
+    // Cancel is pressed once the bar shows hour 3.
+    auto* cancel = progress.findChild<QPushButton*>(QStringLiteral("btnCancel"));
+    ASSERT_NE(cancel, nullptr);
+    QObject::connect(progress.Bar(), &QProgressBar::valueChanged, cancel, [cancel](int value) {
+        if (value >= 3 * 60)
+            cancel->click();
+    });
+    AviExportServices services;
+    services.Progress = &progress;
+    states.clear();
+    const QString file = Path("cancelled.avi");
+    // Every second record: the cancel comes after the undrawn step to hour 3, so hour 3 closes the film.
+    const AviExportResult r = ExportAvi(*canvas, file, Settings(0, 10, 2), services);
+    EXPECT_EQ(r.Status, AviExportStatus::Cancelled);
+    EXPECT_EQ(r.FrameHours, (std::vector<double> { 0, 2, 3 }));
+    EXPECT_EQ(avitest::Read(file).totalFrames, 3u);
+    EXPECT_FALSE(progress.isVisible());
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), fsIdle);
+}
+
+TEST_F(FilmAviExport, ExportAskGivesTheFilmsDatesAndDoesNothingWhenCancelled)
+{
+    ASSERT_TRUE(canvas->PlayedSource().JumpTo(FilmStart + 4 * Hour));
+    canvas->CanvasResize();
+    double askedStart = 0, askedEnd = 0, askedCurrent = 0;
+    auto ask = [&](bool accept) {
+        return [&, accept](double start, double end, double current, bool, AviExportSettings& s, QWidget*) {
+            askedStart = start;
+            askedEnd = end;
+            askedCurrent = current;
+            s.Start = current;
+            s.End = end;
+            s.Step = 5;
+            return accept;
+        };
+    };
+    const QString file = Path("asked.avi");
+    EXPECT_FALSE(ExportAviAsk(*canvas, file, ask(false)).has_value());
+    EXPECT_NEAR(askedStart, FilmStart, 1e-9);
+    EXPECT_NEAR(askedEnd, FilmStart + 10 * Hour, 1e-6);
+    EXPECT_NEAR(askedCurrent, FilmStart + 4 * Hour, 1e-6);
+    EXPECT_FALSE(QFile::exists(file));
+    const std::optional<AviExportResult> r = ExportAviAsk(*canvas, file, ask(true));
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->FrameHours, (std::vector<double> { 4, 9, 10 }));
+}
+
+TEST_F(FilmAviExport, CommandTellsWhenTheFileCannotBeCreated)
+{
+    // The real options dialog answers "OK" with its defaults: from the current record to the film's end.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK")))
+                ok->click();
+    });
+    const QString file = Path("missing/film.avi");
+    AviFilmCommand(*canvas, file, canvas.get());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].text.contains(file)) << host.messages[0].text.toStdString();
+    EXPECT_EQ(host.messages[0].caption, QStringLiteral("Plintor"));
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), fsIdle);
+}
+
+// The options dialog over a film from 3 March 2001 14:30 to 5 March 2001 06:00, current 4 March 09:15.
+TEST(FormAviExport, PickersNumbersAndLinkedLimits)
+{
+    SetCollectMissing(false);
+    const double first = QtToFilmDateTime(QDate(2001, 3, 3), QTime(14, 30));
+    const double last = QtToFilmDateTime(QDate(2001, 3, 5), QTime(6, 0));
+    const double current = QtToFilmDateTime(QDate(2001, 3, 4), QTime(9, 15));
+    TFormAviExport form(first, last, current, false);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Avi Export Options"));
+    EXPECT_EQ(form.StartDate()->minimumDate(), QDate(2001, 3, 3));
+    EXPECT_EQ(form.StartDate()->maximumDate(), QDate(2001, 3, 6));
+    EXPECT_EQ(form.StartDate()->date(), QDate(2001, 3, 4));
+    EXPECT_EQ(form.StartTime()->time(), QTime(9, 15));
+    EXPECT_EQ(form.EndDate()->minimumDate(), QDate(2001, 3, 4));
+    EXPECT_EQ(form.EndDate()->maximumDate(), QDate(2001, 3, 6));
+    EXPECT_EQ(form.EndDate()->date(), QDate(2001, 3, 5));
+    EXPECT_EQ(form.EndTime()->time(), QTime(6, 0));
+    EXPECT_EQ(form.FramesPerSecond()->value(), 20);
+    EXPECT_EQ(form.ExportEvery()->value(), 1);
+    EXPECT_FALSE(form.ShowCompressOptions()->isChecked());
+    EXPECT_EQ(form.ShowCompressOptions()->text(), QStringLiteral("Show Compress Options"));
+
+    form.show();
+    const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/FilmAviExport_options.png");
+    EXPECT_TRUE(form.grab().save(png));
+
+    // A new start date is the end's earliest day; a new end date the start's latest day.
+    form.StartDate()->setDate(QDate(2001, 3, 5));
+    EXPECT_EQ(form.EndDate()->minimumDate(), QDate(2001, 3, 5));
+    form.EndDate()->setDate(QDate(2001, 3, 6));
+    form.EndDate()->setDate(QDate(2001, 3, 5));
+    EXPECT_EQ(form.StartDate()->maximumDate(), QDate(2001, 3, 5));
+    form.StartDate()->setDate(QDate(2001, 3, 3));
+    EXPECT_EQ(form.EndDate()->minimumDate(), QDate(2001, 3, 3));
+
+    // A typed "0" becomes "1"; other numbers stay as typed.
+    struct Typed {
+        QSpinBox* box;
+        const char* keys;
+        int value;
+    };
+    const Typed typed[] = {
+        { form.FramesPerSecond(), "0", 1 },
+        { form.FramesPerSecond(), "25", 25 },
+        { form.ExportEvery(), "0", 1 },
+        { form.ExportEvery(), "24", 24 },
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.keys);
+        t.box->setFocus();
+        t.box->selectAll();
+        QTest::keyClicks(t.box, QString::fromLatin1(t.keys));
+        EXPECT_EQ(t.box->value(), t.value);
+        EXPECT_EQ(t.box->text(), QString::number(t.value));
+    }
+
+    form.StartTime()->setTime(QTime(7, 0));
+    form.EndTime()->setTime(QTime(18, 30));
+    form.ShowCompressOptions()->setChecked(true);
+    const AviExportSettings s = form.Settings();
+    EXPECT_NEAR(s.Start, QtToFilmDateTime(QDate(2001, 3, 3), QTime(7, 0)), 1e-9);
+    EXPECT_NEAR(s.End, QtToFilmDateTime(QDate(2001, 3, 5), QTime(18, 30)), 1e-9);
+    EXPECT_EQ(s.FramesPerSecond, 25);
+    EXPECT_EQ(s.Step, 24);
+    EXPECT_TRUE(s.ShowCompressOptions);
+}
+
+TEST(FormAviExport, AskGivesTheSettingsOnOkOnly)
+{
+    SetCollectMissing(false);
+    const double first = QtToFilmDateTime(QDate(2001, 1, 1), QTime(0, 0));
+    const double last = QtToFilmDateTime(QDate(2001, 1, 2), QTime(12, 0));
+    for (const char* button : { "btnOK", "btnCancel" }) {
+        SCOPED_TRACE(button);
+        QTimer::singleShot(0, [button] {
+            if (QWidget* dialog = QApplication::activeModalWidget())
+                if (auto* b = dialog->findChild<QPushButton*>(QString::fromLatin1(button)))
+                    b->click();
+        });
+        AviExportSettings s;
+        s.Step = 99;
+        const bool ok = AskAviOptions(first, last, first, false, s);
+        EXPECT_EQ(ok, std::string(button) == "btnOK");
+        EXPECT_EQ(s.Step, ok ? 1 : 99);
+        if (ok) {
+            EXPECT_NEAR(s.Start, first, 1e-9);
+            EXPECT_NEAR(s.End, last, 1e-9);
+            EXPECT_EQ(s.FramesPerSecond, 20);
+        }
+    }
+}
+
+TEST(FormAviExport, CompressionDialogChoosesTheFrameFormat)
+{
+    SetCollectMissing(false);
+    TFormAviCompress form(AviCompression {});
+    EXPECT_TRUE(form.MotionJpeg()->isChecked());
+    EXPECT_EQ(form.Quality()->value(), 100);
+    EXPECT_TRUE(form.Quality()->isEnabled());
+    form.Quality()->setValue(60);
+    EXPECT_EQ(form.Compression().Quality, 60);
+    EXPECT_TRUE(form.Compression().MotionJpeg);
+    form.Uncompressed()->setChecked(true);
+    EXPECT_FALSE(form.Compression().MotionJpeg);
+    EXPECT_FALSE(form.Quality()->isEnabled());
+
+    // Through the modal question: OK gives the choice, Cancel leaves it.
+    for (const char* button : { "btnOK", "btnCancel" }) {
+        SCOPED_TRACE(button);
+        QTimer::singleShot(0, [button] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                if (auto* r = dialog->findChild<QRadioButton*>(QStringLiteral("rbUncompressed")))
+                    r->setChecked(true);
+                if (auto* b = dialog->findChild<QPushButton*>(QString::fromLatin1(button)))
+                    b->click();
+            }
+        });
+        AviCompression c;
+        const bool ok = AskAviCompression(c);
+        EXPECT_EQ(ok, std::string(button) == "btnOK");
+        EXPECT_EQ(c.MotionJpeg, !ok);
+    }
+}
+
+} // namespace
