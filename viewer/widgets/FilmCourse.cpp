@@ -16,17 +16,6 @@
 
 namespace {
 
-// The canvas's curve of a kind (0 temperature, 1 dew point, 2 water content, 3 humidity); null when no
-// graph carries it.
-const TFilmKurve* CurveOfKind(const FilmFrame& frame, int kind)
-{
-    for (const TFilmGraph* g : { &frame.Graph0, &frame.Graph1 })
-        for (const TFilmKurve* c : { &g->Curve1, &g->Curve2 })
-            if (c->Kind == kind)
-                return c;
-    return nullptr;
-}
-
 double ValueAt(const TFilmKurve* curve, int32_t element)
 {
     if (!curve || element < 0 || static_cast<std::size_t>(element) >= curve->Values.size())
@@ -46,9 +35,10 @@ double LayerMean(const TFilmDataSource& source, const TFilmKurve* curve, int32_t
             double sum = 0.0, width = 0.0;
             for (int32_t e = first; e < end; ++e) {
                 const auto k = static_cast<std::size_t>(e);
-                if (k + 1 >= source.ElementBounds.size() || k >= curve->Values.size())
+                double lower = 0.0, upper = 0.0; // [cm]
+                if (k >= curve->Values.size() || !source.GetElementBounds(e, lower, upper))
                     break;
-                const double w = source.ElementBounds[k + 1] - source.ElementBounds[k];
+                const double w = upper - lower;
                 sum += w * curve->Values[k];
                 width += w;
             }
@@ -64,13 +54,66 @@ void Store(TFilmCanvas& canvas, int32_t element, FilmCourse& course, std::size_t
     // The curves recompute their values for the current record without drawing or summing.
     canvas.Step(false, 2);
     const FilmFrame& frame = canvas.Frame();
-    const TFilmKurve* water = CurveOfKind(frame, 2);
+    const TFilmKurve* water = frame.CurveOfKind(2);
     course.Dates[i] = canvas.PlayedSource().CurrentDateTime();
-    course.Temperature[i] = ValueAt(CurveOfKind(frame, 0), element);
-    course.DewPoint[i] = ValueAt(CurveOfKind(frame, 1), element);
+    course.Temperature[i] = ValueAt(frame.CurveOfKind(0), element);
+    course.DewPoint[i] = ValueAt(frame.CurveOfKind(1), element);
     course.WaterContent[i] = ValueAt(water, element);
-    course.Humidity[i] = ValueAt(CurveOfKind(frame, 3), element);
+    course.Humidity[i] = ValueAt(frame.CurveOfKind(3), element);
     course.LayerMean[i] = LayerMean(canvas.PlayedSource(), water, element);
+}
+
+QColor FromBGR(int32_t bgr)
+{
+    const auto c = static_cast<uint32_t>(bgr);
+    return QColor(
+        static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+}
+
+// The measured course at the element: the last temperature channel and the last humidity channel whose
+// depth lies within the element's bounds. Without measured courses, or without a channel at that depth,
+// the external arrays keep their single -9e9 entry.
+void FillExternal(
+    const TFilmDataSource& source, const TObxConnector& connector, int32_t element, FilmCourse& course)
+{
+    const int32_t count = connector.CourseCount();
+    double lower = 0.0, upper = 0.0; // [cm]
+    if (count < 1 || !source.GetElementBounds(element, lower, upper))
+        return;
+    int32_t temperature = -1, humidity = -1;
+    for (std::size_t i = 0; i < connector.Channels.size(); ++i) {
+        const TObxChannel& channel = connector.Channels[i];
+        if (!(lower <= channel.Depth && channel.Depth <= upper))
+            continue;
+        if (channel.Kind == 0)
+            temperature = static_cast<int32_t>(i);
+        else if (channel.Kind == 3)
+            humidity = static_cast<int32_t>(i);
+    }
+    if (temperature < 0 && humidity < 0)
+        return;
+    const QString prefix = TranslateText(QStringLiteral("External Data")) + QStringLiteral(": ");
+    const auto n = static_cast<std::size_t>(count);
+    course.ExtDates.assign(n, -9e9);
+    course.ExtTemperature.assign(n, -9e9);
+    course.ExtHumidity.assign(n, -9e9);
+    connector.GetCourse(
+        course.ExtDates, humidity, temperature, course.ExtHumidity, course.ExtTemperature, lower, upper);
+    // A channel that was not asked for has no values, whatever the library left in its array.
+    if (temperature >= 0) {
+        const TObxChannel& channel = connector.Channels[static_cast<std::size_t>(temperature)];
+        course.ExtTemperatureTitle = prefix + channel.Name;
+        course.ExtTemperatureColour = FromBGR(channel.Colour);
+    } else {
+        course.ExtTemperature.assign(n, -9e9);
+    }
+    if (humidity >= 0) {
+        const TObxChannel& channel = connector.Channels[static_cast<std::size_t>(humidity)];
+        course.ExtHumidityTitle = prefix + channel.Name;
+        course.ExtHumidityColour = FromBGR(channel.Colour);
+    } else {
+        course.ExtHumidity.assign(n, -9e9);
+    }
 }
 
 } // namespace
@@ -87,7 +130,7 @@ bool FillCourse(
     course.DateFormat = ShortDateFormatLower(source.AbsoluteYears);
     const int kinds[4] = { 0, 3, 2, 1 };
     for (int k = 0; k < 4; ++k) {
-        const TFilmKurve* curve = CurveOfKind(frame, kinds[k]);
+        const TFilmKurve* curve = frame.CurveOfKind(kinds[k]);
         const bool alt = curve && curve->AltUnit;
         course.Names[k] = TranslateText(FilmCurveName(kinds[k], alt));
         course.Units[k] = FilmCurveUnit(kinds[k], si, alt, frame.Options.ReducedUnits);
@@ -136,6 +179,8 @@ bool FillCourse(
         Store(canvas, element, course, i);
     }
     const bool cancelled = progress->ProgressCancelled();
+    if (element >= 0 && frame.Connector)
+        FillExternal(source, *frame.Connector, element, course);
     QApplication::processEvents();
     progress->CloseProgress();
     source.JumpTo(remembered);

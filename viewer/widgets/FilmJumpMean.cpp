@@ -31,8 +31,10 @@ double RecordHours(const TFilmDataSource& source)
 bool JumpToAsk(TFilmCanvas& canvas, const FilmDateAsker& ask)
 {
     TFilmDataSource& source = canvas.PlayedSource();
-    const double chosen = Ask(ask, TranslateText(QStringLiteral("Jump To ...")), source.AbsoluteYears,
-        source.EndDate(), source.StartDate(), source.CurrentDateTime(), canvas.window());
+    double start = 0.0, end = 0.0;
+    source.StartAndEnd(start, end);
+    const double chosen = Ask(ask, TranslateText(QStringLiteral("Jump To ...")), source.AbsoluteYears, end,
+        start, source.CurrentDateTime(), canvas.window());
     if (chosen == 0.0)
         return false;
     return JumpToDate(canvas, chosen);
@@ -64,8 +66,9 @@ bool MeanUpTo(TFilmCanvas& canvas, double dateTime, TFormProgress* progress)
         return false;
     // Target in film hours. The film counts its hours in the 365-day year, so the span is taken from the
     // day numbers rather than from a plain date difference (which would count a 29 February).
-    const double target
-        = static_cast<float>(HoursBetween(std::min(source.EndDate(), dateTime), source.StartDate()));
+    double start = 0.0, end = 0.0;
+    source.StartAndEnd(start, end);
+    const double target = static_cast<float>(HoursBetween(std::min(end, dateTime), start));
     if (!(target > RecordHours(source)))
         return false;
 

@@ -147,10 +147,12 @@ bool FilmPicker::eventFilter(QObject* watched, QEvent* event)
     QString hint;
     const int32_t element = ElementUnder(m_canvas->Frame(), at.x(), at.y(), &hint);
     const TFilmDataSource& source = m_canvas->PlayedSource();
-    const auto bound = [&](int32_t index) {
-        return index >= 0 && static_cast<std::size_t>(index) < source.ElementBounds.size()
-            ? source.ElementBounds[static_cast<std::size_t>(index)] / 100.0
-            : 0.0;
+    // The lower or upper bound of an element [m]; 0 outside the grid.
+    const auto bound = [&](int32_t index, bool upperBound) {
+        double lower = 0.0, upper = 0.0; // [cm]
+        if (!source.GetElementBounds(index, lower, upper))
+            return 0.0;
+        return (upperBound ? upper : lower) / 100.0;
     };
     const auto centre = [&](int32_t index) {
         return index >= 0 && static_cast<std::size_t>(index) < source.ElementCentres.size()
@@ -184,10 +186,10 @@ bool FilmPicker::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
         m_pressed = true;
         m_result.First = element;
-        m_result.FirstDepth = bound(element);
+        m_result.FirstDepth = bound(element, false);
     } else if (type == QEvent::MouseButtonRelease && m_pressed) {
         m_result.Last = element;
-        m_result.LastDepth = bound(element + 1);
+        m_result.LastDepth = bound(element, true);
         Finish();
     }
     return true;
@@ -222,7 +224,9 @@ bool FilmPicker::PickRange(TFilmCanvas& canvas, FilmPickResult& result)
     result = picker.m_result;
     const TFilmDataSource& source = canvas.PlayedSource();
     const int32_t lastElement = source.ElementCount - 1;
-    const double gridEnd = source.ElementBounds.empty() ? 0.0 : source.ElementBounds.back() / 100.0; // [m]
+    double lastLower = 0.0, lastUpper = 0.0; // [cm]
+    const double gridEnd
+        = source.GetElementBounds(lastElement, lastLower, lastUpper) ? lastUpper / 100.0 : 0.0; // [m]
     if (result.First < 0) { // a missing first element: the component's start
         result.First = 0;
         result.FirstDepth = 0.0;

@@ -8,6 +8,7 @@
 #include "FilmCourse.h"
 #include "FilmJumpMean.h"
 #include "FilmPicker.h"
+#include "FilmPictureExport.h"
 #include "FilmSourceOpen.h"
 #include "MessageHost.h"
 #include "TFilmCanvas.h"
@@ -282,9 +283,9 @@ void TFormMainPlintor::BuildMenus()
                 ExportFilm(target);
         });
     MakeAction(exportMenu, QStringLiteral("actAscProfile"), T("ASC-Profile..."),
-        QKeySequence(Qt::CTRL | Qt::Key_A), 2, {});
-    MakeAction(
-        exportMenu, QStringLiteral("actPicture"), T("&Picture.."), QKeySequence(Qt::CTRL | Qt::Key_I), 2, {});
+        QKeySequence(Qt::CTRL | Qt::Key_A), 2, [this] { ExportAscProfile(); });
+    MakeAction(exportMenu, QStringLiteral("actPicture"), T("&Picture.."), QKeySequence(Qt::CTRL | Qt::Key_I),
+        2, [this] { ExportPictureFile(); });
     MakeAction(exportMenu, QStringLiteral("actAviFilm"), T("&AVI-Film..."),
         QKeySequence(Qt::CTRL | Qt::Key_F), 2, {});
 
@@ -358,7 +359,7 @@ void TFormMainPlintor::BuildMenus()
     m_canvasMenu->addAction(Action(QStringLiteral("actDeleteHistory")));
     m_canvasMenu->addAction(Action(QStringLiteral("actPicture")));
     MakeAction(m_canvasMenu, QStringLiteral("actToClipboard"), T("To Clipboard"),
-        QKeySequence(Qt::CTRL | Qt::Key_B), 2, {});
+        QKeySequence(Qt::CTRL | Qt::Key_B), 2, [this] { CopyPictureToClipboard(); });
 }
 
 void TFormMainPlintor::BuildPostProcessors(const PostProcessorBuilder& builder)
@@ -704,6 +705,54 @@ void TFormMainPlintor::ExportFilm(const QString& target)
     m_recent->Add(QFileInfo(target).absoluteFilePath());
     Message(this,
         T("Film exported to file:") + QStringLiteral("\r\n") + target + QStringLiteral("\r\n") + properties);
+}
+
+QString TFormMainPlintor::AskSaveName(
+    const QString& caption, const QString& proposed, const QString& filter, const QString& suffix)
+{
+    if (Dialogs.saveFile)
+        return Dialogs.saveFile(this, caption, proposed, filter, suffix);
+    QFileDialog dialog(this, caption, proposed, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
+
+void TFormMainPlintor::ExportAscProfile()
+{
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const QString proposed
+        = IsTmpFilm(child->FileName) ? QString() : WithExtension(child->FileName, QStringLiteral(".asc"));
+    const QString target
+        = AskSaveName(QString(), proposed, T("ASC-File") + QStringLiteral(" (*.asc)"), QStringLiteral("asc"));
+    if (!target.isEmpty() && !ExportTimestepAsc(*child->Canvas, target))
+        Message(this, QStringLiteral("%1 cannot be written").arg(target),
+            MessageStyle::Ok | MessageStyle::IconError);
+}
+
+void TFormMainPlintor::ExportPictureFile()
+{
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const QString proposed
+        = IsTmpFilm(child->FileName) ? QString() : WithExtension(child->FileName, QString());
+    const QString target = AskSaveName(
+        T("Save Timestep as ..."), proposed, QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp"));
+    // Only a bitmap name is written; any other chosen name leaves nothing behind.
+    if (target.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) && !ExportPicture(*child->Canvas, target))
+        Message(this, QStringLiteral("%1 cannot be written").arg(target),
+            MessageStyle::Ok | MessageStyle::IconError);
+}
+
+void TFormMainPlintor::CopyPictureToClipboard()
+{
+    if (TMDIChild* child = ActiveChild())
+        ExportPicture(*child->Canvas, QString());
 }
 
 void TFormMainPlintor::ShowAboutBox()

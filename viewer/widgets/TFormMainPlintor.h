@@ -50,6 +50,11 @@ struct PlintorDialogs {
     std::function<QStringList(QWidget* parent)> openFiles; // the open dialog; empty: cancelled
     std::function<QString(QWidget* parent, const QString& proposed)> exportFilmFile; // save dialog for ".fid"
     std::function<bool(QWidget* parent, QPrinter& printer)> print; // the print dialog; false: cancelled
+    // A save dialog with an overwrite prompt: caption (empty for the platform's), proposed name, filter and
+    // the suffix a bare name gets; the chosen name, empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& caption, const QString& proposed,
+        const QString& filter, const QString& suffix)>
+        saveFile;
 };
 
 // The viewer's main window. The film master and the film control (not owned) outlive it.
@@ -102,6 +107,10 @@ public:
     void DeleteHistory();
     void ShowProperties();
     void ExportFilm(const QString& target);
+    // "ASC-Profile...", "&Picture.." and "To Clipboard" on the active film.
+    void ExportAscProfile();
+    void ExportPictureFile();
+    void CopyPictureToClipboard();
     void ShowAboutBox();
 
 protected:
@@ -115,6 +124,8 @@ private:
     void BuildMenus();
     void ReadHostOptions();
     void UpdateChildResizing(bool playing);
+    QString AskSaveName(
+        const QString& caption, const QString& proposed, const QString& filter, const QString& suffix);
 
     PlintorPaths m_paths;
     TFilmMaster& m_master;

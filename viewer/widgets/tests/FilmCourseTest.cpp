@@ -10,6 +10,7 @@
 #include "TFilmMaster.h"
 #include "TFormCourse.h"
 #include "TFormProgress.h"
+#include "TObxConnector.h"
 #include "VELMTranslator.h"
 
 #include <QApplication>
@@ -104,6 +105,82 @@ TEST_F(FilmCourseFill, RadiationBarGivesAnEmptyCourseAndCancelEndsEarly)
     EXPECT_NEAR(course.Temperature[3], ramp->Temperature(0, 3), 1e-4);
     EXPECT_EQ(course.Dates[4], 0.0);
     EXPECT_FLOAT_EQ(ramp->Record[0], 0.0f);
+}
+
+// The measured course from the stand-in library (channels: 0 temperature at 0 cm, 1 humidity at 1.5 cm,
+// 2 temperature at 3 cm; four hourly entries, temperatures lower bound + entry, humidities upper bound +
+// 10 x entry with the last one missing).
+TEST_F(FilmCourseFill, ExternalCourseFromTheChannelsWithinTheElement)
+{
+    static const ObrastLibrary library(QStringLiteral(VELM_TEST_OBRAST));
+    ASSERT_TRUE(library.Bound());
+    canvas->Frame().Connector = std::make_unique<TObxConnector>(QStringLiteral("wall.fid"), library);
+    const QString wide(255, QLatin1Char('x'));
+    struct Row {
+        const char* name;
+        std::vector<float> bounds; // [cm]
+        int32_t element;
+        const char* temperature; // channel name, null for none
+        const char* humidity;
+        double lower, upper; // [cm]
+    };
+    const Row rows[] = {
+        { "first element: the outside temperature only", { 0, 1, 3, 6 }, 0, "T outside", nullptr, 0, 1 },
+        { "middle element: both", { 0, 1, 3, 6 }, 1, "x", "RH middle", 1, 3 },
+        { "last element: the temperature on its lower bound", { 0, 1, 3, 6 }, 2, "x", nullptr, 3, 6 },
+        { "two temperatures within: the last one", { 0, 3.5, 4, 6 }, 0, "x", "RH middle", 0, 3.5 },
+        { "no channel within", { 0, 0.5, 1, 6 }, 1, nullptr, nullptr, 0, 0 },
+        { "radiation bar", { 0, 1, 3, 6 }, -1, nullptr, nullptr, 0, 0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ramp->ElementBounds = row.bounds;
+        FilmCourse course;
+        ASSERT_TRUE(FillCourse(*canvas, row.element, 0.0, course));
+        const bool any = row.temperature || row.humidity;
+        ASSERT_EQ(course.HasExternal(), any);
+        if (!any) {
+            EXPECT_EQ(course.ExtDates, std::vector<double> { -9e9 });
+            EXPECT_EQ(course.ExtTemperature, std::vector<double> { -9e9 });
+            EXPECT_EQ(course.ExtHumidity, std::vector<double> { -9e9 });
+            continue;
+        }
+        ASSERT_EQ(course.ExtDates.size(), 4u);
+        ASSERT_EQ(course.ExtTemperature.size(), 4u);
+        ASSERT_EQ(course.ExtHumidity.size(), 4u);
+        const auto title = [&](const char* name) {
+            const QString channel = qstrcmp(name, "x") == 0 ? wide : QString::fromUtf8(name);
+            return QStringLiteral("External Data: ") + channel;
+        };
+        EXPECT_EQ(course.ExtTemperatureTitle, row.temperature ? title(row.temperature) : QString());
+        EXPECT_EQ(course.ExtHumidityTitle, row.humidity ? title(row.humidity) : QString());
+        if (row.temperature) {
+            EXPECT_EQ(course.ExtTemperatureColour,
+                qstrcmp(row.temperature, "x") == 0 ? QColor(1, 1, 0) : QColor(255, 0, 0));
+        }
+        if (row.humidity) {
+            EXPECT_EQ(course.ExtHumidityColour, QColor(0, 1, 0));
+        }
+        for (std::size_t i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_DOUBLE_EQ(course.ExtDates[i], 36892.0 + static_cast<double>(i) / 24.0);
+            EXPECT_DOUBLE_EQ(course.ExtTemperature[i], row.temperature ? row.lower + i : -9e9);
+            EXPECT_DOUBLE_EQ(course.ExtHumidity[i],
+                row.humidity && i < 3 ? row.upper + 10.0 * static_cast<double>(i) : -9e9);
+        }
+        if (row.element != 1 || ramp->ElementBounds[1] != 1.0f)
+            continue;
+        // The course window shows the measured points that exist.
+        TFormCourse form(course);
+        const auto points = [](QChart* chart, const char* name) {
+            for (QAbstractSeries* s : chart->series())
+                if (s->objectName() == QLatin1String(name))
+                    return qobject_cast<QXYSeries*>(s)->count();
+            return -1;
+        };
+        EXPECT_EQ(points(form.HeatChart(), "TempMess"), 4);
+        EXPECT_EQ(points(form.MoistureChart(), "RHMess"), 3);
+    }
 }
 
 TEST_F(FilmCourseFill, CourseWindowChartsExportAndPicture)

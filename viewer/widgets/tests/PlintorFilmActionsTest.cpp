@@ -1,0 +1,268 @@
+// SPDX-License-Identifier: MIT
+// The viewer's film commands through the main window's actions on a written film: "Create Course..." picked
+// with the mouse up to its course window, "&Picture..", "To Clipboard" and "ASC-Profile..."; and the ASC
+// profile of an in-memory film byte for byte.
+#include "DatePattern.h"
+#include "FilmPicker.h"
+#include "FilmPictureExport.h"
+#include "MessageHost.h"
+#include "RampFilmSource.h"
+#include "TFilmCanvas.h"
+#include "TFilmControl.h"
+#include "TFilmMaster.h"
+#include "TFormCourse.h"
+#include "TFormMainPlintor.h"
+#include "TOFBin2.h"
+#include "VELMTranslator.h"
+#include "WriterSyntheticRun.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QChart>
+#include <QClipboard>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QXYSeries>
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace {
+
+class PlintorFilmActions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCollectMissing(false);
+        PlintorPaths paths;
+        paths.programFolder = dir.path();
+        paths.installFolder = dir.path();
+        paths.programPropertiesFile = dir.filePath(QStringLiteral("plintor.kfg"));
+        paths.userPropertiesFile = dir.filePath(QStringLiteral("user/Plintor.kfg"));
+        paths.hostOptionsFile = dir.filePath(QStringLiteral("VELM1.cfg"));
+        window = std::make_unique<TFormMainPlintor>(paths, master, control,
+            std::make_unique<QSettings>(dir.filePath(QStringLiteral("recent.ini")), QSettings::IniFormat));
+        window->resize(1400, 900);
+        window->show();
+        film = dir.filePath(QStringLiteral("Wall_North.fid"));
+        {
+            writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
+            std::ofstream out(film.toStdString(), std::ios::binary | std::ios::trunc);
+            TOFBin2 writer(run, &out);
+            writertest::DriveRun(writer, run, std::vector<double>(5, 3600.0));
+        }
+        child = window->OpenFilmWindow(film, QString());
+        ASSERT_NE(child, nullptr);
+        window->Mdi()->setActiveSubWindow(window->Mdi()->subWindowList().front());
+        QApplication::processEvents();
+        // A guard against a command that never returns: the test fails instead of hanging.
+        QTimer::singleShot(30000, window.get(), [] {
+            FilmPicker::CancelAllPicks();
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+    }
+    void TearDown() override { window.reset(); }
+
+    TFilmCanvas& Canvas() { return *child->Canvas; }
+
+    // The canvas point over an element's centre in the first graph.
+    QPoint Over(int32_t element)
+    {
+        const FilmFrame& frame = Canvas().Frame();
+        return { frame.DepthToX(Canvas().PlayedSource().ElementCentres[static_cast<std::size_t>(element)]),
+            frame.Graph0.Bounds.center().y() };
+    }
+
+    QTemporaryDir dir;
+    ScriptedMessageHost host;
+    ScopedMessageHost installedHost { host };
+    TFilmMaster master;
+    ScopedFilmMaster installed { master };
+    TFilmControl control { master };
+    std::unique_ptr<TFormMainPlintor> window;
+    QString film;
+    TMDIChild* child = nullptr;
+};
+
+int SeriesPoints(QChart* chart, const char* name)
+{
+    for (QAbstractSeries* s : chart->series())
+        if (s->objectName() == QLatin1String(name))
+            return qobject_cast<QXYSeries*>(s)->count();
+    return -1;
+}
+
+} // namespace
+
+TEST_F(PlintorFilmActions, CreateCourseFromTheMenuShowsTheCourseWindow)
+{
+    TFilmDataSource& source = Canvas().PlayedSource();
+    source.Next();
+    Canvas().CanvasResize();
+    const float shownHours = source.Record[0];
+    const QPoint at = Over(1);
+
+    // Once the pick waits, a click over element 1; once the course window is up, read it and close it.
+    QTimer::singleShot(0, &Canvas(), [&] {
+        QTest::mouseMove(&Canvas(), at);
+        QTest::mouseClick(&Canvas(), Qt::LeftButton, {}, at);
+    });
+    QString caption, title;
+    int temperatures = -1, waterContents = -1;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* form = dynamic_cast<TFormCourse*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        watcher.stop();
+        caption = form->windowTitle();
+        title = form->HeatChart()->title();
+        temperatures = SeriesPoints(form->HeatChart(), "Temp");
+        waterContents = SeriesPoints(form->MoistureChart(), "WCMean");
+        form->close();
+    });
+    watcher.start(20);
+    window->Action(QStringLiteral("actCreateCourse"))->trigger();
+
+    EXPECT_EQ(caption, source.FileName);
+    const int records = source.LastRecordIndex + 1;
+    EXPECT_EQ(temperatures, records);
+    EXPECT_EQ(waterContents, records);
+    EXPECT_TRUE(title.startsWith(source.GetLayer(0).Name)) << title.toStdString();
+    // The canvas shows the record it showed before, and the films are idle again.
+    EXPECT_EQ(source.Record[0], shownHours);
+    EXPECT_FALSE(FilmPicker::Busy());
+    EXPECT_TRUE(window->Action(QStringLiteral("actMeanUpTo"))->isEnabled());
+}
+
+TEST_F(PlintorFilmActions, PictureClipboardAndAscProfileFromTheMenu)
+{
+    struct Asked {
+        QString caption, proposed, filter, suffix;
+    } asked;
+    QString answer;
+    window->Dialogs.saveFile = [&](QWidget*, const QString& caption, const QString& proposed,
+                                   const QString& filter, const QString& suffix) {
+        asked = { caption, proposed, filter, suffix };
+        return answer;
+    };
+    const QImage& frame = Canvas().Frame().Image();
+    ASSERT_FALSE(frame.isNull());
+    const QString base = dir.filePath(QStringLiteral("Wall_North"));
+
+    // "&Picture..": the film's name without extension proposed; a bitmap name in capitals is written as
+    // BMP, any other name leaves nothing behind, a cancel does nothing.
+    struct Row {
+        const char* answer;
+        bool written;
+    } rows[] = { { "Step.BMP", true }, { "step.bmp", true }, { "Step.png", false }, { "", false } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.answer);
+        answer = *row.answer ? dir.filePath(QLatin1String(row.answer)) : QString();
+        window->Action(QStringLiteral("actPicture"))->trigger();
+        EXPECT_EQ(asked.caption, QStringLiteral("Save Timestep as ..."));
+        EXPECT_EQ(asked.proposed, base);
+        EXPECT_EQ(asked.filter, QStringLiteral("Bitmaps (*.bmp)"));
+        EXPECT_EQ(asked.suffix, QStringLiteral("bmp"));
+        if (answer.isEmpty())
+            continue;
+        ASSERT_EQ(QFile::exists(answer), row.written);
+        if (!row.written)
+            continue;
+        QFile file(answer);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(2), QByteArray("BM"));
+        const QImage read(answer);
+        EXPECT_EQ(read.size(), frame.size());
+        EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), frame.convertToFormat(QImage::Format_RGB32));
+        QFile::remove(answer);
+    }
+    EXPECT_TRUE(host.messages.isEmpty());
+
+    // "To Clipboard": the same picture.
+    QGuiApplication::clipboard()->clear();
+    window->Action(QStringLiteral("actToClipboard"))->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(copied.convertToFormat(QImage::Format_RGB32), frame.convertToFormat(QImage::Format_RGB32));
+
+    // "ASC-Profile...": the film's name with ".asc" proposed, the text of the step shown.
+    answer = dir.filePath(QStringLiteral("profile.asc"));
+    window->Action(QStringLiteral("actAscProfile"))->trigger();
+    EXPECT_EQ(asked.proposed, base + QStringLiteral(".asc"));
+    EXPECT_EQ(asked.filter, QStringLiteral("ASC-File (*.asc)"));
+    QFile asc(answer);
+    ASSERT_TRUE(asc.open(QIODevice::ReadOnly));
+    const QByteArray text = asc.readAll();
+    EXPECT_EQ(text, TimestepAscText(Canvas()));
+    EXPECT_TRUE(text.startsWith("Velm Export Timestep\r\n"));
+
+    // A folder that does not exist: the user is told, nothing is claimed.
+    answer = dir.filePath(QStringLiteral("missing/profile.asc"));
+    window->Action(QStringLiteral("actAscProfile"))->trigger();
+    EXPECT_FALSE(QFile::exists(answer));
+    EXPECT_EQ(host.messages.size(), 1);
+}
+
+// The time step of an in-memory film with known values: record 2 of the ramp (temperatures 14, 15, 16 °C,
+// 50 %, water contents 102, 112, 122 kg/m³ at 0.5, 2 and 4.5 cm) with boundary values and bar readings
+// set by hand. Dew points from the Magnus form over water (a = 17.08, b = 234.18) at 50 %.
+TEST(FilmTimestepAsc, TextByteForByte)
+{
+    SetCollectMissing(false);
+    DateTimeSeparators separators; // "/" and ":"
+    ScopedDateTimeSeparators installedSeparators(separators);
+    TFilmMaster master;
+    ScopedFilmMaster installed { master };
+    auto owned = std::make_unique<RampSource>(2.0);
+    RampSource* ramp = owned.get();
+    auto canvas = TFilmCanvas::CreateForSource(std::move(owned));
+    canvas->resize(900, 600);
+    canvas->show();
+    QApplication::processEvents();
+    ramp->JumpTo(AddHours(2.0, ramp->StartDate()));
+    canvas->CanvasResize();
+    ramp->Record[8] = 250.0f; // short-wave radiation outside [W/m²]
+    ramp->Record[10] = 1.5f; // rain outside [mm/h]
+    ramp->Record[12] = 21.5f; // air temperatures outside and inside [°C]
+    ramp->Record[13] = -3.25f;
+    ramp->Record[14] = 60.0f; // relative humidities outside and inside [%]
+    ramp->Record[15] = 80.0f;
+    canvas->Step(true, 2);
+
+    const QByteArray expected = QString::fromUtf8(
+        "Velm Export Timestep\r\n"
+        "01/01/01\t02:00\r\n"
+        "Position\tTemperature\tRel. Humidity\tWater Content\tDewpoint\tRadiation\tRain\r\n"
+        "[cm]\t[°C]\t[%]\t[kg/m³]\t[°C]\t[W/m²]\t[mm/h]\r\n"
+        "(Boundary Cond. )\t21.5\t60\t\t\t250\t1.5\r\n"
+        "0.5\t14\t50\t102\t3.7663\r\n"
+        "2\t15\t50\t112\t4.6854\r\n"
+        "4.5\t16\t50\t122\t5.6041\r\n"
+        "(Boundary Cond. )\t-3.25\t80\r\n")
+                                    .toUtf8();
+    EXPECT_EQ(TimestepAscText(*canvas), expected);
+
+    // Hidden bars still report the reading of the step, not the one last drawn; the file holds the text.
+    canvas->Frame().Options.ShowBars = false;
+    canvas->CanvasResize();
+    ramp->Record[8] = 400.0f;
+    ramp->Record[10] = 1.5f;
+    ramp->Record[12] = 21.5f;
+    ramp->Record[13] = -3.25f;
+    ramp->Record[14] = 60.0f;
+    ramp->Record[15] = 80.0f;
+    canvas->Step(false, 2);
+    const QByteArray hidden = QByteArray(expected).replace("\t250\t1.5", "\t400\t1.5");
+    EXPECT_EQ(TimestepAscText(*canvas), hidden);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("step.asc"));
+    ASSERT_TRUE(ExportTimestepAsc(*canvas, target));
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), hidden);
+}
