@@ -373,7 +373,9 @@ TAVIFileOptions ExportAviOptions(int32_t width, int32_t height, int32_t framesPe
 {
     TAVIFileOptions o;
     o.Codec = "MJPG";
-    o.Quality = 10000;
+    // JPEG quality 90: a film frame of 857 x 600 pixels takes 80 to 115 kB, so an hourly year (8761 frames)
+    // stays inside the 1 GiB of an AVI 1.0 file; at quality 100 the same frames take 140 to 240 kB.
+    o.Quality = 9000;
     o.FrameRate = framesPerSecond;
     o.KeyFrameEvery = framesPerSecond;
     o.BytesPerSecond = 0;

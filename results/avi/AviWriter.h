@@ -124,6 +124,6 @@ private:
     uint64_t m_avihAt = 0, m_strhAt = 0;
 };
 
-// The options of the viewer's AVI export: Motion JPEG at the best quality (10000), the frame rate, a key
-// frame every `framesPerSecond` frames, 0 bytes per second, flags 6, the size of the canvas bitmap.
+// The options of the viewer's AVI export: Motion JPEG at quality 9000 (JPEG quality 90), the frame rate, a
+// key frame every `framesPerSecond` frames, 0 bytes per second, flags 6, the size of the canvas bitmap.
 TAVIFileOptions ExportAviOptions(int32_t width, int32_t height, int32_t framesPerSecond, bool askOptions);

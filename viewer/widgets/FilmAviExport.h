@@ -19,7 +19,7 @@ class TFormProgress;
 // How the frames are stored: Motion JPEG ("MJPG") or uncompressed 24-bit bitmaps ("DIB ").
 struct AviCompression {
     bool MotionJpeg = true;
-    int Quality = 100; // [%] of the JPEG encoder, 0..100
+    int Quality = 90; // [%] of the JPEG encoder, 0..100
 };
 
 // The compression question ("Show Compress Options"); false for Cancel. The default shows TFormAviCompress.
@@ -40,7 +40,7 @@ public:
     FilmAviFile(const FilmAviFile&) = delete;
     FilmAviFile& operator=(const FilmAviFile&) = delete;
 
-    // Creates the file for frames of width x height pixels at the frame rate: Motion JPEG at quality 100
+    // Creates the file for frames of width x height pixels at the frame rate: Motion JPEG at quality 90
     // unless askOptions lets the user choose. The question comes before the file is touched, so that its
     // Cancel leaves an existing file of the name as it was; otherwise that file is replaced.
     StartResult StartAvi(

@@ -154,6 +154,7 @@ TEST_F(AviWriterTest, MotionJpegFramesDecodeBack)
     EXPECT_EQ(a.length, 3u);
     EXPECT_EQ(a.totalFrames, 3u);
     EXPECT_EQ(a.handler, "MJPG");
+    EXPECT_EQ(a.quality, 9000u);
     EXPECT_EQ(a.compression, uint32_t('M' | 'J' << 8 | 'P' << 16 | 'G' << 24));
     EXPECT_EQ(a.bitCount, 24u);
     EXPECT_EQ(a.frameId, "00dc");
@@ -164,7 +165,7 @@ TEST_F(AviWriterTest, MotionJpegFramesDecodeBack)
         QImage decoded;
         ASSERT_TRUE(decoded.loadFromData(a.frames[size_t(f)], "JPG"));
         EXPECT_EQ(decoded.size(), QSize(16, 8));
-        // The middle pixel keeps its colour through the encoding (quality 100).
+        // The middle pixel keeps its colour through the encoding (quality 90).
         const QColor c = decoded.pixelColor(8, 4);
         EXPECT_NEAR(c.red(), 100 + f, 6);
         EXPECT_NEAR(c.green(), 4 + 20 * f, 6);

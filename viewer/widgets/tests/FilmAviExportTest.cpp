@@ -289,6 +289,25 @@ TEST_F(FilmAviExport, SizeLimitClosesAValidFileWithTheFramesSoFar)
     }
 }
 
+TEST_F(FilmAviExport, AnHourlyYearOfMotionJpegFitsTheSizeLimit)
+{
+    // The film window's default client size; eleven frames give the mean frame of the default quality.
+    canvas->resize(857, 600);
+    canvas->CanvasResize();
+    const QString file = Path("year.avi");
+    const AviExportResult r = ExportAvi(*canvas, file, Settings(0, 10, 1));
+    ASSERT_EQ(r.Status, AviExportStatus::Finished);
+    const avitest::AviFile a = avitest::Read(file);
+    ASSERT_EQ(a.frames.size(), 11u);
+    EXPECT_EQ(a.width, 857u);
+    qint64 frameBytes = 0;
+    for (const QByteArray& f : a.frames)
+        frameBytes += f.size();
+    // 8761 hourly records: each frame with its chunk header (8), padding (at most 1) and index entry (16).
+    const double year = 8761.0 * (double(frameBytes) / 11.0 + 25.0);
+    EXPECT_LT(year, 0.8 * double(uint64_t(1) << 30)) << year;
+}
+
 TEST_F(FilmAviExport, CancelledCompressionLeavesNoFileAndAnExistingOneAlone)
 {
     AviExportSettings s = Settings(0, 10, 1);
@@ -484,7 +503,7 @@ TEST(FormAviExport, CompressionDialogChoosesTheFrameFormat)
     SetCollectMissing(false);
     TFormAviCompress form(AviCompression {});
     EXPECT_TRUE(form.MotionJpeg()->isChecked());
-    EXPECT_EQ(form.Quality()->value(), 100);
+    EXPECT_EQ(form.Quality()->value(), 90);
     EXPECT_TRUE(form.Quality()->isEnabled());
     form.Quality()->setValue(60);
     EXPECT_EQ(form.Compression().Quality, 60);
