@@ -4,6 +4,7 @@
 #include "TFormMainPlintor.h"
 
 #include "CalvaneInstruction.h"
+#include "FilmAviExport.h"
 #include "FilmCanvasProperties.h"
 #include "FilmCourse.h"
 #include "FilmJumpMean.h"
@@ -287,7 +288,7 @@ void TFormMainPlintor::BuildMenus()
     MakeAction(exportMenu, QStringLiteral("actPicture"), T("&Picture.."), QKeySequence(Qt::CTRL | Qt::Key_I),
         2, [this] { ExportPictureFile(); });
     MakeAction(exportMenu, QStringLiteral("actAviFilm"), T("&AVI-Film..."),
-        QKeySequence(Qt::CTRL | Qt::Key_F), 2, {});
+        QKeySequence(Qt::CTRL | Qt::Key_F), 2, [this] { ExportAviFilm(); });
 
     QMenu* analysis = menuBar()->addMenu(T("Result Analysis"));
     m_resultAnalysis = analysis;
@@ -747,6 +748,19 @@ void TFormMainPlintor::ExportPictureFile()
     if (target.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) && !ExportPicture(*child->Canvas, target))
         Message(this, QStringLiteral("%1 cannot be written").arg(target),
             MessageStyle::Ok | MessageStyle::IconError);
+}
+
+void TFormMainPlintor::ExportAviFilm()
+{
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const QString proposed
+        = IsTmpFilm(child->FileName) ? QString() : WithExtension(child->FileName, QStringLiteral(".avi"));
+    const QString target
+        = AskSaveName(QString(), proposed, T("Avi-Film") + QStringLiteral(" (*.avi)"), QStringLiteral("avi"));
+    if (!target.isEmpty())
+        AviFilmCommand(*child->Canvas, target, this);
 }
 
 void TFormMainPlintor::CopyPictureToClipboard()

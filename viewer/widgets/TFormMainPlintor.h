@@ -107,10 +107,11 @@ public:
     void DeleteHistory();
     void ShowProperties();
     void ExportFilm(const QString& target);
-    // "ASC-Profile...", "&Picture.." and "To Clipboard" on the active film.
+    // "ASC-Profile...", "&Picture..", "To Clipboard" and "&AVI-Film..." on the active film.
     void ExportAscProfile();
     void ExportPictureFile();
     void CopyPictureToClipboard();
+    void ExportAviFilm();
     void ShowAboutBox();
 
 protected:

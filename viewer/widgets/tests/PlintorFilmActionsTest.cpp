@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The viewer's film commands through the main window's actions on a written film: "Create Course..." picked
-// with the mouse up to its course window, "&Picture..", "To Clipboard" and "ASC-Profile..."; and the ASC
-// profile of an in-memory film byte for byte.
+// with the mouse up to its course window, "&Picture..", "To Clipboard", "ASC-Profile..." and "&AVI-Film...";
+// and the ASC profile of an in-memory film byte for byte.
 #include "DatePattern.h"
 #include "FilmPicker.h"
 #include "FilmPictureExport.h"
@@ -10,6 +10,7 @@
 #include "TFilmCanvas.h"
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
+#include "TFormAviExport.h"
 #include "TFormCourse.h"
 #include "TFormMainPlintor.h"
 #include "TOFBin2.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -206,6 +208,44 @@ TEST_F(PlintorFilmActions, PictureClipboardAndAscProfileFromTheMenu)
     window->Action(QStringLiteral("actAscProfile"))->trigger();
     EXPECT_FALSE(QFile::exists(answer));
     EXPECT_EQ(host.messages.size(), 1);
+}
+
+TEST_F(PlintorFilmActions, AviFilmFromTheMenu)
+{
+    QString proposed, filter, answer;
+    window->Dialogs.saveFile
+        = [&](QWidget*, const QString&, const QString& name, const QString& kind, const QString&) {
+              proposed = name;
+              filter = kind;
+              return answer;
+          };
+    // A cancelled save dialog asks nothing more.
+    window->Action(QStringLiteral("actAviFilm"))->trigger();
+    EXPECT_EQ(proposed, dir.filePath(QStringLiteral("Wall_North.avi")));
+    EXPECT_EQ(filter, QStringLiteral("Avi-Film (*.avi)"));
+
+    // A chosen name: the options with their defaults (the current record to the film's end), then the file.
+    answer = dir.filePath(QStringLiteral("Wall_North.avi"));
+    bool asked = false;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        auto* form = dynamic_cast<TFormAviExport*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        watcher.stop();
+        asked = true;
+        form->findChild<QPushButton*>(QStringLiteral("btnOK"))->click();
+    });
+    watcher.start(20);
+    window->Action(QStringLiteral("actAviFilm"))->trigger();
+    EXPECT_TRUE(asked);
+    QFile avi(answer);
+    ASSERT_TRUE(avi.open(QIODevice::ReadOnly));
+    const QByteArray head = avi.read(12);
+    EXPECT_EQ(head.left(4), QByteArray("RIFF"));
+    EXPECT_EQ(head.mid(8, 4), QByteArray("AVI "));
+    EXPECT_TRUE(host.messages.isEmpty());
+    EXPECT_FALSE(FilmPicker::Busy());
 }
 
 // The time step of an in-memory film with known values: record 2 of the ramp (temperatures 14, 15, 16 °C,
