@@ -187,8 +187,9 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
         if (alive) {
             try {
                 alive->Step(true, 2);
-            } catch (const FilmError&) {
-                // The error that ended the export is already on its way to the caller.
+            } catch (...) {
+                // A film that cannot be read ended the export, and that error is on its way to the caller;
+                // a second one from this last drawing must not end the program.
             }
         }
     });

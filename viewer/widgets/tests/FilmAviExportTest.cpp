@@ -362,6 +362,49 @@ TEST_F(FilmAviExport, ProgressCancelEndsWithTheFramesSoFar)
     EXPECT_EQ(states.back(), fsIdle);
 }
 
+// A film whose records after hour 4 cannot be read.
+class BrokenSource : public RampSource {
+public:
+    BrokenSource()
+        : RampSource(1.0)
+    {
+    }
+    void Next() override
+    {
+        if (Record[0] >= 4.0f)
+            throw FilmError(QStringLiteral("record 5 cannot be read"));
+        RampSource::Next();
+    }
+};
+
+TEST_F(FilmAviExport, FilmReadErrorPassesOnWithTheFileClosed)
+{
+    auto broken = TFilmCanvas::CreateForSource(std::make_unique<BrokenSource>());
+    broken->resize(320, 240);
+    broken->show();
+    broken->CanvasResize();
+    states.clear();
+    const QString file = Path("broken.avi");
+    EXPECT_THROW(ExportAvi(*broken, file, Settings(0, 10, 1)), FilmError);
+    // Closed with the five frames before the error; the master idle again.
+    const avitest::AviFile a = avitest::Read(file);
+    EXPECT_EQ(a.totalFrames, 5u);
+    EXPECT_EQ(a.frames.size(), 5u);
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), fsIdle);
+
+    // The command shows the error.
+    QTimer::singleShot(0, [] {
+        if (QWidget* dialog = QApplication::activeModalWidget())
+            if (auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("btnOK")))
+                ok->click();
+    });
+    ASSERT_TRUE(broken->PlayedSource().JumpTo(FilmStart));
+    AviFilmCommand(*broken, file, broken.get());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages[0].text, QStringLiteral("record 5 cannot be read"));
+}
+
 TEST_F(FilmAviExport, ExportAskGivesTheFilmsDatesAndDoesNothingWhenCancelled)
 {
     ASSERT_TRUE(canvas->PlayedSource().JumpTo(FilmStart + 4 * Hour));
