@@ -305,4 +305,20 @@ TEST(FilmTimestepAsc, TextByteForByte)
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), hidden);
+
+    // In IP units every column follows the canvas: depth 0.5 cm = 0.19685 in, 14 °C = 57.2 °F, 21.5 °C =
+    // 70.7 °F, 1.5 mm/h = 0.059055 in/h.
+    canvas->Frame().Options.UnitsSI = false;
+    canvas->CanvasResize();
+    ramp->Record[10] = 1.5f;
+    ramp->Record[12] = 21.5f;
+    ramp->Record[14] = 60.0f;
+    canvas->Step(false, 2);
+    const QList<QByteArray> lines = TimestepAscText(*canvas).split('\n');
+    ASSERT_EQ(lines.size(), 10); // nine lines and the empty rest after the last line end
+    EXPECT_EQ(QString::fromUtf8(lines[3]),
+        QString::fromUtf8("[in]\t[°F]\t[%]\t[lb/ft³]\t[°F]\t[Btu/(h ft²)]\t[in/h]\r"));
+    EXPECT_TRUE(lines[4].startsWith("(Boundary Cond. )\t70.7\t60\t\t\t")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[4].endsWith("\t0.059055\r")) << lines[4].toStdString();
+    EXPECT_TRUE(lines[5].startsWith("0.19685\t57.2\t50\t")) << lines[5].toStdString();
 }
