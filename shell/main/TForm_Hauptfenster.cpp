@@ -22,6 +22,10 @@
 #include "TDBClimate.h"
 #include "TDane.h"
 #include "TErgRechnung_LSR.h"
+#include "TErgebniskurzubersicht.h"
+#include "TFilmControl.h"
+#include "TFormClimate.h"
+#include "TFormFilm.h"
 #include "TFormOptionLanguage.h"
 #include "TForm_Bauteile.h"
 #include "TForm_Datenbank_Help_Materialien.h"
@@ -29,6 +33,8 @@
 #include "TForm_GemDateiAuswahl.h"
 #include "TForm_Kenndaten.h"
 #include "TForm_KlimaAuswahl.h"
+#include "TForm_KurzGrafik.h"
+#include "TForm_RechenVerlauf.h"
 #include "TForm_Variante.h"
 #include "TForm_ZeitProfileVerlaufe.h"
 #include "TGrafika_TypLS.h"
@@ -64,10 +70,12 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -115,6 +123,26 @@ private:
     TForm_Bauteile& m_form;
 };
 
+// Draws a project tree node in the font the main window names for it (current case bold, locked italic).
+class ProjectTreeDelegate final : public QStyledItemDelegate {
+public:
+    ProjectTreeDelegate(const TForm_Hauptfenster& window, QObject* parent)
+        : QStyledItemDelegate(parent)
+        , m_window(window)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->font = m_window.NodeFont(TreeNodeHandle(index.data(kHandleRole).value<quint64>()));
+    }
+
+private:
+    const TForm_Hauptfenster& m_window;
+};
+
 QString JoinSummaryLines(const QStringList& labels, const QStringList& values)
 {
     QStringList lines;
@@ -154,6 +182,13 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
 
     // 2. Installation settings; 4. the command line.
     InitGlobalSettings();
+    // The cases' quick graphs come from this module from the first project on; the film windows take the
+    // machine's choice of plain unit texts.
+    m_quickGraphs = std::make_unique<QuickGraphModule>();
+    m_quickGraphs->superUser = CurrentGlobalSettings().superUserMode == 2;
+    m_quickGraphs->InstallInto(m_resultServices);
+    m_filmMaster.ReducedUnits = ReadFilmReducedUnits(QStringLiteral("SOFTWARE\\QOR-Software\\VELM4"));
+    RegisterClimateDialog();
     m_parameters = TVelmParameters::FromArguments(arguments);
     m_context.runMode = m_parameters.RunMode;
 
@@ -206,6 +241,12 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
     // The pages let go of the project's records before these go.
     for (int k = 0; k < InputPageKindCount; ++k)
         InputPageOf(InputPageKind(k)).Bind(nullptr);
+    // The quick-graph panel and the film control refer to the module and the master, members that go
+    // before the window's children.
+    delete m_quickGraphPanel;
+    m_quickGraphPanel = nullptr;
+    delete m_filmControl;
+    m_filmControl = nullptr;
     m_document.reset();
     m_climateSettingsScope.reset();
     m_climateSettings.reset();
@@ -227,130 +268,17 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
 void TForm_Hauptfenster::BuildControls()
 {
     resize(1024, 720);
-    // Menus and the main tool bar. A tag of -1 keeps a control disabled in EnableControls: the commands
-    // whose windows are not part of this program yet.
-    const auto action = [this](QMenu* menu, const QString& caption, std::function<void()> handler,
-                            int tag = 0, QStyle::StandardPixmap icon = QStyle::SP_CustomBase) {
-        QAction* a = icon == QStyle::SP_CustomBase
-            ? menu->addAction(TranslateText(caption))
-            : menu->addAction(style()->standardIcon(icon), TranslateText(caption));
-        a->setProperty("tag", tag);
-        a->setEnabled(tag != -1);
-        if (handler)
-            connect(a, &QAction::triggered, this, std::move(handler));
-        return a;
-    };
-    m_projectMenu = menuBar()->addMenu(TranslateText(QStringLiteral("&Project")));
-    m_projectMenu->setObjectName(QStringLiteral("Projekt1"));
-    m_actNew = action(
-        m_projectMenu, QStringLiteral("&New Project"), [this] { Neu1Click(true); }, 0, QStyle::SP_FileIcon);
-    m_actNewCase = action(
-        m_projectMenu, QStringLiteral("New &Case"), [this] { NeueVariante1Click(); }, 0,
-        QStyle::SP_FileDialogNewFolder);
-    m_actRemoveCase = action(
-        m_projectMenu, QStringLiteral("Remove Selected Case"), [this] { AktVarianteEntfernen1Click(); }, 0,
-        QStyle::SP_TrashIcon);
-    m_actOpen = action(
-        m_projectMenu, QStringLiteral("&Open"), [this] { Laden1Click(); }, 0, QStyle::SP_DialogOpenButton);
-    m_reopenMenu = m_projectMenu->addMenu(TranslateText(QStringLiteral("Reopen")));
-    m_actSave = action(
-        m_projectMenu, QStringLiteral("&Save"), [this] { Speichern1Click(); }, 0,
-        QStyle::SP_DialogSaveButton);
-    m_actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    // A completed Save As adds the file to the recent files itself.
-    action(m_projectMenu, QStringLiteral("Save &as..."), [this] { SaveProjectAs(); });
-    m_projectMenu->addSeparator();
-    action(m_projectMenu, QStringLiteral("&Close"), [this] { close(); });
-
-    QMenu* inputs = menuBar()->addMenu(TranslateText(QStringLiteral("Inputs")));
-    const auto pageOf = [this](int which, int page) {
-        return [this, which, page] {
-            TVariante_LSR* variant = m_context.currentCase;
-            if (!variant)
-                return;
-            TLS_Typ* record = which == 0 ? static_cast<TLS_Typ*>(&variant->Component())
-                : which == 1             ? static_cast<TLS_Typ*>(&variant->ControlParameters())
-                                         : static_cast<TLS_Typ*>(&variant->Climate());
-            record->NodeAction(SubPageNodeAction + page);
-        };
-    };
-    action(inputs, QStringLiteral("&Assembly/Monitor Positions"), pageOf(0, 0));
-    action(inputs, QStringLiteral("&Orientation/Inclination/Height"), pageOf(0, 1));
-    action(inputs, QStringLiteral("&Surface Transfer Coefficients"), pageOf(0, 2));
-    action(inputs, QStringLiteral("Initial &Conditions"), pageOf(0, 3));
-    inputs->addSeparator();
-    action(inputs, QStringLiteral("Calculation &Period/Profiles"), pageOf(1, 0));
-    action(inputs, QStringLiteral("&Numerics"), pageOf(1, 1));
-    inputs->addSeparator();
-    action(inputs, QStringLiteral("Climate: &Outdoor (Left Side)"), pageOf(2, 0));
-    action(inputs, QStringLiteral("Climate: &Indoor (Right Side)"), pageOf(2, 1));
-
-    QMenu* runMenu = menuBar()->addMenu(TranslateText(QStringLiteral("Run")));
-    m_actRun = action(
-        runMenu, QStringLiteral("&Run Calculation"), [this] { Rechnen2Click(true); }, 0,
-        QStyle::SP_MediaPlay);
-    m_actRun->setShortcut(QKeySequence(Qt::Key_F5));
-    m_actRunAll = action(
-        runMenu, QStringLiteral("Run all Calculations"), [this] { mniRunAllClick(true); }, 0,
-        QStyle::SP_MediaSeekForward);
-    m_actRunFilm = action(
-        runMenu, QStringLiteral("Run Calculation with &Film"), [this] { RechnenFilm1ClickNew(true); }, 0,
-        QStyle::SP_MediaSkipForward);
-    m_actRunFilm->setShortcut(QKeySequence(Qt::Key_F6));
-
-    QMenu* outputs = menuBar()->addMenu(TranslateText(QStringLiteral("&Outputs")));
-    action(outputs, QStringLiteral("&Input Data Summary/Last Calculation"), {}, -1);
-    action(outputs, QStringLiteral("&Status: Last Calculation"), {}, -1);
-    action(outputs, QStringLiteral("Quick Graph"), {}, -1);
-    action(outputs, QStringLiteral("Result &Graphs"), {}, -1)->setShortcut(QKeySequence(Qt::Key_F9));
-    action(outputs, QStringLiteral("View &Film"), {}, -1)->setShortcut(QKeySequence(Qt::Key_F10));
-    action(outputs, QStringLiteral("&Measured Data..."), {}, -1);
-    action(outputs, QStringLiteral("&ASCII-Export"), {}, -1);
-    action(outputs, QStringLiteral("Export Film"), {}, -1);
-
-    QMenu* options = menuBar()->addMenu(TranslateText(QStringLiteral("Options")));
-    action(options, QStringLiteral("Unit &System..."), {}, -1);
-    action(options, QStringLiteral("&Warnings..."), {}, -1);
-    action(options, QStringLiteral("&Result Data..."), {}, -1);
-    action(options, QStringLiteral("Export &Format..."), {}, -1);
-    action(options, QStringLiteral("&Language"), [this] { N18Click(); });
-
-    QMenu* database = menuBar()->addMenu(TranslateText(QStringLiteral("Database")));
-    action(database, QStringLiteral("Materials"), [] { ShowMaterialBrowser(0); });
-    action(database, QStringLiteral("Constructions"), {}, -1);
-
-    m_resultAnalysisMenu = menuBar()->addMenu(TranslateText(QStringLiteral("Result Analysis")));
-    m_resultAnalysisMenu->addSeparator();
-    action(m_resultAnalysisMenu, QStringLiteral("More Information..."), {}, -1);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("?"));
-    action(help, QStringLiteral("General"), [] {
-        if (ContextHelp* h = InstalledContextHelp())
-            h->ShowContext(1);
-    });
-    action(help, QStringLiteral("Content"), [] {
-        if (ContextHelp* h = InstalledContextHelp())
-            h->ShowContext(0);
-    })->setShortcut(QKeySequence(Qt::Key_F1));
-    action(help, QStringLiteral("About VELM"), {}, -1);
-
-    m_toolBar = addToolBar(QStringLiteral("ToolBar1"));
-    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    for (QAction* a : { m_actNew, m_actNewCase, m_actRemoveCase, m_actOpen, m_actSave })
-        m_toolBar->addAction(a);
-    m_toolBar->addSeparator();
-    m_toolBar->addAction(m_actRun);
-    m_toolBar->addAction(m_actRunAll);
-    m_toolBar->addAction(m_actRunFilm);
-    m_postProcBar = addToolBar(QStringLiteral("tbrPostProc"));
-    m_postProcBar->setObjectName(QStringLiteral("tbrPostProc"));
+    BuildMenus();
 
     auto* splitter = new QSplitter(this);
     m_tree = new QTreeWidget(splitter);
     m_tree->setObjectName(QStringLiteral("TreeView_Project"));
     m_tree->setHeaderHidden(true);
     m_tree->setMinimumWidth(220);
-    connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] { SelectionChanged(); });
+    m_tree->setItemDelegate(new ProjectTreeDelegate(*this, m_tree));
+    m_tree->installEventFilter(this);
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &TForm_Hauptfenster::SelectionChanged);
+    connect(m_tree, &QTreeWidget::itemCollapsed, this, &TForm_Hauptfenster::TreeItemCollapsed);
 
     auto* right = new QWidget(splitter);
     auto* rightLayout = new QVBoxLayout(right);
@@ -396,8 +324,13 @@ void TForm_Hauptfenster::BuildInputPages()
     m_componentEditor = new TForm_Bauteile(m_pagePanel);
     m_componentEditor->showMaterialBrowser = [] { ShowMaterialBrowser(0); };
     m_componentPage = std::make_unique<ComponentInputPage>(*m_componentEditor);
-    for (QWidget* page : std::initializer_list<QWidget*> {
-             m_casePage, m_characteristicsPage, m_controlPage, m_climatePage, m_componentEditor }) {
+    m_quickGraphPanel = new TForm_KurzGrafik(m_quickGraphs.get(), m_pagePanel);
+    m_quickGraphPanel->exportFormat = [this] { return CurrentExportFormat(); };
+    // The film control of the film windows, docked by them while they show.
+    m_filmControl = new TFilmControl(m_filmMaster, this);
+    m_filmControl->hide();
+    for (QWidget* page : std::initializer_list<QWidget*> { m_casePage, m_characteristicsPage, m_controlPage,
+             m_climatePage, m_componentEditor, m_quickGraphPanel }) {
         m_pagePanel->layout()->addWidget(page);
         page->hide();
     }
@@ -555,7 +488,7 @@ void TForm_Hauptfenster::WriteOutput(const QString& line)
 
 // ---------------------------------------------------------------------------------------- logo, pages
 
-void TForm_Hauptfenster::PaintLogo()
+AboutInfo TForm_Hauptfenster::CurrentAboutInfo() const
 {
     AboutInfo info;
     info.version = CurrentGlobalSettings().programVersion;
@@ -563,6 +496,18 @@ void TForm_Hauptfenster::PaintLogo()
     info.databaseVersion = QString::number(m_databaseVersion.version) + QLatin1Char('.')
         + QString::number(m_databaseVersion.stockNumber);
     info.databaseFile = m_database.UserFile();
+    info.processId = QCoreApplication::applicationPid();
+    return info;
+}
+
+void TForm_Hauptfenster::AboutClick()
+{
+    ShowAboutForm(true, CurrentAboutInfo(), this);
+}
+
+void TForm_Hauptfenster::PaintLogo()
+{
+    const AboutInfo info = CurrentAboutInfo();
     TForm_GHLogo form(info, true);
     form.adjustSize();
     form.ensurePolished();
@@ -668,7 +613,7 @@ bool TForm_Hauptfenster::OpenProject(bool dialog)
         bool save = false;
         if (AskSaveChanges(this, save))
             return false;
-        if (save && (!HasV5PName || m_document->Save(true) != 0))
+        if (save && (!HasV5PName || SaveProject() != 0))
             SaveProjectAs();
     }
     if (dialog) {
@@ -724,6 +669,8 @@ bool TForm_Hauptfenster::OpenProject(bool dialog)
             TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
     }
     ShowStoredMessage();
+    if (opened && m_context.currentCase)
+        m_context.currentCase->Overview().Rebuild();
     // Projects of file version 33 name their climates in the older fields; the converted project counts as
     // changed, so that closing offers to save it.
     if (opened)
@@ -787,7 +734,7 @@ void TForm_Hauptfenster::Neu1Click(bool interactive)
         if (AskSaveChanges(this, save))
             return;
         // The new project comes also when the save was not completed.
-        if (save && (!HasV5PName || m_document->Save(true) != 0))
+        if (save && (!HasV5PName || SaveProject() != 0))
             SaveProjectAs();
     }
     if (m_context.currentInputPage)
@@ -813,10 +760,23 @@ void TForm_Hauptfenster::Neu1Click(bool interactive)
     RebuildProjectTree();
 }
 
+int TForm_Hauptfenster::SaveProject()
+{
+    QString error;
+    const int result = m_document->Save(true, &error);
+    // A failed archive is kept as the error the save command shows afterwards.
+    if (result != 0 && result != 2 && !error.isEmpty())
+        MessageInfo().SetMessage(31,
+            error + QLatin1Char('\n')
+                + TranslateText(QStringLiteral("You need to save your file elsewhere.")),
+            false);
+    return result;
+}
+
 void TForm_Hauptfenster::Speichern1Click()
 {
     MessageInfo().Reset(this);
-    if (HasV5PName && m_document->Save(true) == 0)
+    if (HasV5PName && SaveProject() == 0)
         m_reopen->Add(m_context.projectFileName);
     else
         SaveProjectAs();
@@ -849,7 +809,7 @@ bool TForm_Hauptfenster::SaveProjectAs()
         project.SetSmallInt(TDane::fVersionID, 0);
         project.SetSmallInt(TDane::fFileVersionID, TDane::CurrentFileVersion);
         project.SetString(TDane::fProgVersion, QStringLiteral(VELM_RELEASE_TEXT));
-        if (m_document->Save(true) == 0) {
+        if (SaveProject() == 0) {
             m_reopen->Add(m_context.projectFileName);
             HasV5PName = true;
             const QString title = CurrentGlobalSettings().mainCaption;
@@ -1023,12 +983,18 @@ void TForm_Hauptfenster::RunCurrentCase(bool interactive, const CalculationWindo
             const CalculationOutcome outcome = CallCalculation(window, false);
             if (!outcome.completed)
                 ReportCaseFailure(outcome.errorText);
+            if (!m_parameters.IsBatch) {
+                ShowRunStatus(this);
+                m_tree->viewport()->update();
+            }
             m_state->modified = true;
         }
     } else {
         ShowStoredMessage();
         ReportCaseFailure(QString());
     }
+    if (variant)
+        variant->Overview().Rebuild();
     UpdateStatusBar();
     if (m_componentEditor->isVisible())
         m_componentEditor->RefreshAssembly();
@@ -1109,6 +1075,7 @@ void TForm_Hauptfenster::mniRunAllClick(bool interactive)
             continue;
         }
         const CalculationOutcome outcome = CallCalculation(calculationWindow, i < last);
+        variant->Overview().Rebuild();
         const bool aborted
             = outcome.modalResult == kCalculationAbortedCase || outcome.modalResult == kCalculationAbortedAll;
         if (aborted || !outcome.completed)
@@ -1202,27 +1169,7 @@ bool TForm_Hauptfenster::ExportAsciiUnattended()
 
 bool TForm_Hauptfenster::ExportFilmUnattended()
 {
-    TVariante_LSR* variant = m_context.currentCase;
-    const QString film = ResultFileName(FilmFileLetter);
-    if (!variant || !QFileInfo(film).isFile()
-        || variant->Graphs().GetLongInt(TGrafika_TypLS::fElementCountCourses) <= 0) {
-        ShowMessageBox(this, TranslateText(QStringLiteral("Export Movie: No calculation results available.")),
-            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
-        return false;
-    }
-    const QString target
-        = BatchFilmFileName(m_context.projectFileName, m_context.currentCaseIndex, IsFexLayout(film));
-    QFile::remove(target);
-    if (!QFile::copy(film, target)) {
-        ShowMessageBox(this,
-            TranslateText(QStringLiteral("File: ")) + target
-                + TranslateText(QStringLiteral(" can not be written.")),
-            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
-        return false;
-    }
-    if (m_parameters.IsBatch)
-        WriteOutput(target);
-    return true;
+    return Filmexportieren1Click(false);
 }
 
 bool TForm_Hauptfenster::SaveAfterRun()
@@ -1312,11 +1259,12 @@ bool TForm_Hauptfenster::FormCloseQuery()
         if (!save)
             return true;
         if (HasV5PName) {
-            const int result = m_document->Save(true);
+            const int result = SaveProject();
             if (result == 0)
                 return true;
             if (result == 2)
                 return false; // declined overwrite: the Save As dialog belongs to the project menu
+            ShowStoredMessage();
             continue;
         }
         // Without a project file name there is nowhere to save without the Save As dialog.
@@ -1407,9 +1355,11 @@ void TForm_Hauptfenster::SelectNode(TreeNodeHandle node)
     QTreeWidgetItem* item = Item(node);
     if (!item)
         return;
-    if (m_tree->currentItem() == item)
-        SelectionChanged();
-    else
+    // A record that selects its own node while it is being activated is not activated again.
+    if (m_tree->currentItem() == item) {
+        if (!m_activating)
+            SelectionChanged(item, nullptr);
+    } else
         m_tree->setCurrentItem(item);
 }
 
@@ -1419,12 +1369,99 @@ TreeNodeHandle TForm_Hauptfenster::SelectedNode() const
     return item ? TreeNodeHandle(item->data(0, kHandleRole).value<quint64>()) : TreeNodeHandle();
 }
 
-void TForm_Hauptfenster::SelectionChanged()
+void TForm_Hauptfenster::SelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
 {
     if (m_rebuilding)
         return;
+    // While a project is read or saved the selection stays.
+    if (!m_projectMenu->isEnabled() && previous && previous != current) {
+        const QSignalBlocker blocker(m_tree);
+        m_tree->setCurrentItem(previous);
+        return;
+    }
+    // The node left behind shows its record's caption again.
+    if (previous && previous != current && !IsQuickGraphImage(ItemImage(previous)))
+        if (TLS_Typ* record = reinterpret_cast<TLS_Typ*>(previous->data(0, kRecordRole).value<quintptr>()))
+            record->NodeAction(1);
     if (ActivateSelectedNode())
         m_context.helpContextId = UpdateNodeHelpContext(*this, SelectedNode());
+    // The current case may have changed: its node is drawn bold.
+    m_tree->viewport()->update();
+}
+
+void TForm_Hauptfenster::TreeItemCollapsed(QTreeWidgetItem* item)
+{
+    // A selection hidden inside a collapsed case part (levels 2 and 3 below the root's level 0) moves to
+    // the collapsed node's parent.
+    int level = 0;
+    for (const QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+        ++level;
+    if (level != 2 && level != 3)
+        return;
+    for (const QTreeWidgetItem* p = m_tree->currentItem(); p; p = p->parent())
+        if (p->parent() == item) {
+            m_tree->setCurrentItem(item->parent());
+            return;
+        }
+}
+
+bool TForm_Hauptfenster::eventFilter(QObject* watched, QEvent* event)
+{
+    // F1 in the project tree shows the help of the selected node, not the contents.
+    if (watched == m_tree && (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            ShowNodeHelp();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+int TForm_Hauptfenster::ItemImage(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kImageRole).toInt() : -1;
+}
+
+TVariante_LSR* TForm_Hauptfenster::CaseOfItem(const QTreeWidgetItem* item) const
+{
+    for (const QTreeWidgetItem* i = item; i; i = i->parent())
+        if (auto* variant = dynamic_cast<TVariante_LSR*>(
+                reinterpret_cast<TLS_Typ*>(i->data(0, kRecordRole).value<quintptr>())))
+            return variant;
+    return nullptr;
+}
+
+QFont TForm_Hauptfenster::NodeFont(TreeNodeHandle node) const
+{
+    QFont font = m_tree->font();
+    const QTreeWidgetItem* item = Item(node);
+    // The root is never marked.
+    if (!item || !item->parent())
+        return font;
+    const TVariante_LSR* variant = CaseOfItem(item);
+    if (!variant)
+        return font;
+    if (variant == m_context.currentCase && variant->Node == node)
+        font.setBold(true);
+    if (variant->Statistics().GetBoolean(TErgRechnung_LSR::fIsCalcBlocked))
+        font.setItalic(true);
+    return font;
+}
+
+void TForm_Hauptfenster::MakeCaseOfSubPageCurrent(QTreeWidgetItem* item)
+{
+    TVariante_LSR* variant = CaseOfItem(item);
+    if (!variant || variant == m_context.currentCase)
+        return;
+    const TLista_TVariante_LSR& cases = m_document->Current().Cases();
+    for (int i = 0; i < cases.Count(); ++i)
+        if (cases.At(i) == variant) {
+            MakeCaseCurrent(i);
+            RefreshCaseNodes();
+            UpdateStatusBar();
+            return;
+        }
 }
 
 void TForm_Hauptfenster::ClearProjectPopupMenu() { }
@@ -1440,7 +1477,18 @@ void TForm_Hauptfenster::DeleteNode(TreeNodeHandle node)
             forget(i->child(k));
     };
     forget(item);
-    delete item;
+    QTreeWidgetItem* parent = item->parent();
+    const QTreeWidgetItem* before = m_tree->currentItem();
+    bool selectionInside = false;
+    for (const QTreeWidgetItem* p = before; p; p = p->parent())
+        selectionInside = selectionInside || p == item;
+    {
+        const QSignalBlocker blocker(m_tree);
+        delete item;
+    }
+    // A selection that went with the node moves to its parent, as a click there would.
+    if (selectionInside && parent)
+        m_tree->setCurrentItem(parent);
 }
 
 void TForm_Hauptfenster::EnableControls(bool enable)
@@ -1464,8 +1512,8 @@ void TForm_Hauptfenster::UnitSystemChanged()
     m_lookups->LoadComponentLookups();
     m_document->UpdateSurfaceTransfer();
     m_document->ApplyUnitSystem();
-    if (m_componentEditor->isVisible())
-        m_componentEditor->RefreshAssembly();
+    m_componentEditor->UnitSystemChanged();
+    m_controlPage->UpdateUnitCaptions();
     UpdateStatusBar();
 }
 
@@ -1474,11 +1522,22 @@ bool TForm_Hauptfenster::ActivateSelectedNode()
     const TreeNodeHandle node = SelectedNode();
     if (node.IsNull())
         return true;
-    const QTreeWidgetItem* item = Item(node);
-    if (item && IsQuickGraphImage(item->data(0, kImageRole).toInt()))
+    QTreeWidgetItem* item = Item(node);
+    if (item && IsQuickGraphImage(ItemImage(item))) {
+        ShowQuickGraphNode();
         return false;
-    ActivateNode(*this, node);
-    m_logo->setVisible(!m_context.currentInputPage);
+    }
+    m_quickGraphPanel->hide();
+    {
+        const QScopedValueRollback<bool> activating(m_activating, true);
+        ActivateNode(*this, node);
+    }
+    if (item && !NodeRecord(node) && NodeRecord(NodeParent(node))) {
+        // A sub-page: its own image, and its case becomes the current one.
+        item->setData(0, kImageRole, 8);
+        MakeCaseOfSubPageCurrent(item);
+    }
+    m_logo->setVisible(!m_context.currentInputPage && !m_quickGraphPanel->isVisible());
     UpdateProjectCaption();
     return true;
 }
@@ -1511,7 +1570,14 @@ InputPage& TForm_Hauptfenster::InputPageOf(InputPageKind kind)
 void TForm_Hauptfenster::DockInputPage(InputPage& page)
 {
     m_logo->hide();
+    m_quickGraphPanel->hide();
     page.Show();
+}
+
+QString TForm_Hauptfenster::FilmPropertiesFile() const
+{
+    const QString install = CurrentGlobalSettings().installFolder;
+    return CalculationFilmPropertiesFile(install.isEmpty() ? ProgramFileFolder() : install);
 }
 
 QString BatchFilmFileName(const QString& projectFileName, int casePosition, bool fexLayout)

@@ -11,11 +11,14 @@
 #include "DatabaseServices.h"
 #include "PostProc.h"
 #include "ProgramContext.h"
+#include "ResultServices.h"
 #include "TClimateDataConnector.h"
+#include "TFilmMaster.h"
 #include "TInfo.h"
 #include "TVelmParameters.h"
 
 #include <QColor>
+#include <QFont>
 #include <QMainWindow>
 #include <QRect>
 #include <QString>
@@ -25,6 +28,7 @@
 #include <optional>
 #include <unordered_map>
 
+struct AboutInfo;
 class ClimateModule;
 class Daten_Typ;
 class MaterialBrowserHost;
@@ -36,10 +40,15 @@ class QScrollArea;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUrl;
+class QuickGraphModule;
+struct ExportFormat;
 class TDBdata;
 class TDataModule1;
 class TForm_Bauteile;
+class TFilmControl;
 class TForm_Kenndaten;
+class TForm_KurzGrafik;
 class TForm_KlimaAuswahl;
 class TForm_Variante;
 class TForm_ZeitProfileVerlaufe;
@@ -121,6 +130,61 @@ public:
     // The file dialogs (tests answer them): the chosen file, or empty for Cancel.
     std::function<QString(const QString& proposed)> chooseSaveFileName;
     std::function<QString()> chooseOpenFileName;
+    // The target of Export Film (default: a save dialog with the filter and suffix, asking before it
+    // overwrites); empty for Cancel.
+    std::function<QString(const QString& filter, const QString& suffix)> chooseFilmExportFileName;
+    // Opens a document or web address in the desktop's program (default: QDesktopServices); false when
+    // nothing opened it.
+    std::function<bool(const QUrl& url)> openUrl;
+
+    // The commands of the Outputs, Options, Database, Result Analysis and "?" menus. `interactive` as
+    // for the run commands: false is the unattended call of a batch run.
+    void Eingabedaten1Click(); // input data summary in the output window
+    void LetzterRechenverlauf1Click(); // status of the last calculation
+    void QuickGraph1Click(); // selects the current case's "Quick Graph" node
+    void Grafik1Click(); // result graphs window
+    void Filmdarstellung1Click(); // the film viewer on the current case's film
+    void MeasuredDataClick();
+    bool ASCIIAusgabe1Click(bool interactive);
+    // Copies the current case's film result file to a ".fid" (".fex" for the older layout) target: the
+    // chosen one, or in a batch run the project file's name with "_" and the case position. False when
+    // there was no film, the dialog was cancelled or the copy failed.
+    bool Filmexportieren1Click(bool interactive);
+    void UnitSystemClick();
+    void WarningsClick();
+    void ResultDataClick();
+    void ExportFormatClick();
+    void ConstructionsClick();
+    void AboutClick();
+    void JointhePostProcComm1Click(); // "More Information...": the result analysis guide
+    // Starts the post-processor of a list index on the current case's film.
+    void PostprocessingClick(int index);
+    // The web addresses of "%s on the Web" and "VELM Forum" from the program's ini file ("WebAddress",
+    // "ForumAddress"; the caption's name "WebName"); empty: the item stays disabled.
+    QString WebAddress() const;
+    QString ForumAddress() const;
+    // Opens a file or address; a failure gives the notice "File: "<target>" can not be opened.".
+    bool OpenDocument(const QUrl& url);
+    // The help topic of the selected node (a quick graph's own while one is shown).
+    void ShowNodeHelp();
+    // A quick-graph node: a graph node shows its graph, making its case current; a list node selects its
+    // first child.
+    void ShowQuickGraphNode();
+    // The menu items and tool buttons by object name (the control names of the earlier program).
+    QAction* CommandAction(const QString& objectName) const;
+
+    // The font a tree node is drawn with: the current case's node bold, every node of a locked case
+    // italic, the root plain.
+    QFont NodeFont(TreeNodeHandle node) const;
+    QLabel* Panel_ProjectName() const { return m_projectName; }
+
+    QuickGraphModule& QuickGraphs() { return *m_quickGraphs; }
+    TForm_KurzGrafik* QuickGraphPanel() const { return m_quickGraphPanel; }
+    TFilmMaster& FilmMaster() { return m_filmMaster; }
+    TFilmControl& FilmControl() { return *m_filmControl; }
+    // The film properties file of the film window of a running calculation: "VELM5/Plintor.kfg" in the
+    // installation folder (the program's folder when none is set).
+    QString FilmPropertiesFile() const;
     // The run commands; `interactive` stands for a call from the menu or tool bar (the earlier program's
     // non-nil sender) and enables their questions.
     void Rechnen2Click(bool interactive);
@@ -200,11 +264,13 @@ protected:
 
 private:
     void BuildControls();
+    void BuildMenus();
     void BuildInputPages();
     // Hook for the post-processor list: fills the "Result Analysis" menu and `tbrPostProc` from
     // `m_postProcs` once it has been built for host 0.
     void BuildPostProcMenus();
     void CenterLogo();
+    AboutInfo CurrentAboutInfo() const;
     void RunBatchActions();
     // One calculation of the current case through `window`; shared by Run and Run with Film.
     void RunCurrentCase(bool interactive, const CalculationWindow& window);
@@ -213,8 +279,23 @@ private:
     void WriteOutput(const QString& line);
     bool LanguageFileAvailable(QString& languageFile) const;
     void ShowStoredMessage();
-    void SelectionChanged();
+    // Saves under the project file name, asking before it overwrites; the result of the project document's
+    // save. A failure other than a declined overwrite is stored in the message object.
+    int SaveProject();
+    void SelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
+    void TreeItemCollapsed(QTreeWidgetItem* item);
+    // A selected sub-page node of another case's record makes that case the current one.
+    void MakeCaseOfSubPageCurrent(QTreeWidgetItem* item);
+    // The case whose subtree holds the item (its nearest ancestor, or itself, carrying a case record).
+    TVariante_LSR* CaseOfItem(const QTreeWidgetItem* item) const;
+    void ShowError(const QString& text);
+    // The result file of a letter of the current case; empty when the work folder cannot be named.
+    QString CurrentResultFile(QChar letter) const;
+    // The export format of the ASCII exports as the program state holds it.
+    ExportFormat CurrentExportFormat() const;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     QTreeWidgetItem* Item(TreeNodeHandle node) const;
+    static int ItemImage(const QTreeWidgetItem* item);
     TVariante_LSR* CaseAt(int position) const;
     // The case at `position` (which must exist) becomes the active and current one; the others inactive.
     TVariante_LSR* MakeCaseCurrent(int position);
@@ -237,6 +318,13 @@ private:
     std::unique_ptr<ScopedClimateSettings> m_climateSettingsScope;
     std::unique_ptr<ClimateModule> m_climateModule;
     ScopedShell m_shellScope { *this };
+    // The quick graphs' shared settings, installed as the maker of the cases' overviews before any
+    // project exists; the film master of the film windows.
+    ResultServices m_resultServices;
+    ScopedResultServices m_resultServicesScope { m_resultServices };
+    std::unique_ptr<QuickGraphModule> m_quickGraphs;
+    TFilmMaster m_filmMaster;
+    ScopedFilmMaster m_filmMasterScope { m_filmMaster };
 
     TVelmParameters m_parameters;
     std::unique_ptr<Tstan> m_state;
@@ -252,6 +340,9 @@ private:
     QMenu* m_projectMenu = nullptr;
     QMenu* m_reopenMenu = nullptr;
     QMenu* m_resultAnalysisMenu = nullptr;
+    QAction* m_actViewFilm = nullptr;
+    QAction* m_actWeb = nullptr;
+    QAction* m_actForum = nullptr;
     QAction* m_actNew = nullptr;
     QAction* m_actNewCase = nullptr;
     QAction* m_actRemoveCase = nullptr;
@@ -277,6 +368,8 @@ private:
     TForm_ZeitProfileVerlaufe* m_controlPage = nullptr;
     TForm_KlimaAuswahl* m_climatePage = nullptr;
     TForm_Bauteile* m_componentEditor = nullptr;
+    TForm_KurzGrafik* m_quickGraphPanel = nullptr;
+    TFilmControl* m_filmControl = nullptr; // owned by the window
     std::unique_ptr<InputPage> m_componentPage;
     std::vector<std::unique_ptr<NullInputPage>> m_nullPages;
 
@@ -284,6 +377,7 @@ private:
     std::unordered_map<quint64, QTreeWidgetItem*> m_nodes;
     quint64 m_nextNode = 1;
     bool m_rebuilding = false;
+    bool m_activating = false; // a node's record is acting on its activation
 };
 
 // The target of a batch film export: the project file's name with "_" and the case position before the

@@ -2,6 +2,7 @@
 // Connects the main window's run commands to the calculation window of the engine.
 #include "VelmCalculation.h"
 
+#include "CaseLiveRun.h"
 #include "ProgramContext.h"
 #include "TCalculationForm.h"
 #include "TForm_Hauptfenster.h"
@@ -58,9 +59,27 @@ CalculationOutcome RunCalculationWindow(const CalculationRequest& request)
     return outcome;
 }
 
+// The film window over the run of the current case, with the main window's film control.
+CalculationOutcome RunCalculationFilm(TForm_Hauptfenster& main, const CalculationRequest& request)
+{
+    CalculationOutcome outcome;
+    TVariante_LSR* variant = CurrentCase();
+    if (!variant) {
+        outcome.errorText = TranslateText(QStringLiteral("No case to calculate."));
+        return outcome;
+    }
+    const CaseFilmOutcome film
+        = ShowCaseCalculationFilm(request.owner, main.FilmControl(), *variant, main.FilmPropertiesFile());
+    outcome.completed = film.completed;
+    outcome.errorText = film.errorText.trimmed();
+    return outcome;
+}
+
 } // namespace
 
 void InstallCalculationWindows(TForm_Hauptfenster& window)
 {
     window.calculationWindow = &RunCalculationWindow;
+    window.filmWindow
+        = [&window](const CalculationRequest& request) { return RunCalculationFilm(window, request); };
 }

@@ -1,34 +1,48 @@
 // SPDX-License-Identifier: MIT
 // The main window offscreen on a database of its own: Run all with a fake calculation window that aborts
 // one case or all the rest, the exports and the save that follow in a batch run, a run with every case
-// locked, closing with a scripted host, a failed start, and a screenshot after the start.
+// locked, closing with a scripted host, a failed start; a real run with the film window and the windows of
+// the output, option, database and about commands; the tree's current and locked cases, the caption, the
+// project commands, and screenshots.
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "ExampleWall.h"
 #include "GlobalSettings.h"
 #include "GridLibrary.h"
 #include "MessageHost.h"
+#include "ProjectArchive.h"
 #include "RegistryReader.h"
+#include "TBauteil_LSR.h"
 #include "TClimateImpl.h"
 #include "TDane.h"
 #include "TErgRechnung_LSR.h"
+#include "TFilmControl.h"
+#include "TFormFilm.h"
 #include "TForm_Hauptfenster.h"
+#include "TForm_KurzGrafik.h"
 #include "TGrafika_TypLS.h"
 #include "TKenndaten.h"
 #include "TVariante_LSR.h"
+#include "VelmCalculation.h"
 #include "WorkFolder.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
@@ -479,3 +493,320 @@ TEST_F(MainWindowTest, SaveAsKeepsTheNameStateWhenCancelled)
 }
 
 } // namespace
+
+namespace {
+
+// Answers every modal window that opens while it lives: a film window of a running calculation is played
+// to its end and closed (once), any other modal window is closed and its class name recorded.
+class ModalCloser {
+public:
+    explicit ModalCloser(TForm_Hauptfenster& window)
+        : m_window(window)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(10);
+    }
+    // Spins the event loop until a window was answered (or a generous number of rounds passed).
+    void WaitForOne()
+    {
+        for (int i = 0; i < 500 && seen.isEmpty(); ++i)
+            QTest::qWait(10);
+    }
+    QStringList seen;
+    bool playFilm = false;
+
+private:
+    void Tick()
+    {
+        if (m_busy)
+            return;
+        m_busy = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* film = dynamic_cast<TFormFilm*>(w); film && film->isVisible() && playFilm) {
+                playFilm = false;
+                seen << QStringLiteral("TFormFilm");
+                m_window.FilmControl().spbForward->click();
+                film->CloseClicked();
+                m_busy = false;
+                return;
+            }
+        if (QWidget* w = QApplication::activeModalWidget(); w && !dynamic_cast<TFormFilm*>(w)) {
+            seen << QString::fromLatin1(w->metaObject()->className());
+            if (auto* dialog = qobject_cast<QDialog*>(w))
+                dialog->reject();
+            else
+                w->close();
+        }
+        m_busy = false;
+    }
+
+    TForm_Hauptfenster& m_window;
+    QTimer m_timer;
+    bool m_busy = false;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, RunWithFilmThenEveryOutputCommandOpensItsWindow)
+{
+    const QString file = WriteProject(2);
+    auto window = MakeWindow();
+    InstallCalculationWindows(*window);
+    window->StartUp();
+    window->FileToOpen = file;
+    ASSERT_TRUE(window->OpenProject(false));
+    window->show();
+    ModalCloser closer(*window);
+
+    // Without results the result commands say so and open nothing.
+    for (const char* name : { "Grafik1", "QuickGraph1" }) {
+        m_host.messages.clear();
+        window->CommandAction(QString::fromLatin1(name))->trigger();
+        ASSERT_EQ(m_host.messages.size(), 1u) << name;
+        EXPECT_EQ(m_host.messages[0].text, QStringLiteral("No calculation results available.")) << name;
+    }
+
+    // A real two-day run of the current case in the film window, played to its end; the status window
+    // follows.
+    m_host.messages.clear();
+    closer.playFilm = true;
+    window->RechnenFilm1ClickNew(false);
+    EXPECT_EQ(
+        closer.seen, (QStringList { QStringLiteral("TFormFilm"), QStringLiteral("TForm_RechenVerlauf") }));
+    EXPECT_TRUE(m_host.messages.empty()) << m_host.messages.front().text.toStdString();
+    EXPECT_EQ(window->ExitCode(), VelmExit::Done);
+    EXPECT_TRUE(QFileInfo(ResultFileName(CourseFileLetter)).size() > 0);
+    EXPECT_TRUE(QFileInfo(ResultFileName(ProfileFileLetter)).size() > 0);
+    EXPECT_EQ(window->StatusPanel(1)->text().left(18), QStringLiteral("Last Calculation: "));
+
+    struct Row {
+        const char* action;
+        const char* window;
+    };
+    const Row rows[] = {
+        { "Eingabedaten1", "TForm_AusgabeFenster" }, { "LetzterRechenverlauf1", "TForm_RechenVerlauf" },
+        { "Grafik1", "TForm_GrafikAusgabe" }, { "Messdaten1", "TForm_Messadaten" },
+        { "ASCIIAusgabe1", "TForm_ASCIIAusgabe" }, { "Einheiten1", "TForm_Einstellungen" },
+        { "Warnungen1", "TForm_OpcjeWarnung" }, { "Ergebnisdaten1", "TForm_OpcjeSpeichern" },
+        { "ExportFormat1", "TForm_Einstellungen_ExportFormat" }, { "About1", "TForm_GHLogo" },
+        { "Bauteile1", "TForm_Datenbank_Help_Bauteile" }, // not modal: the main window waits disabled
+    };
+    for (const Row& row : rows) {
+        closer.seen.clear();
+        m_host.messages.clear();
+        QAction* action = window->CommandAction(QString::fromLatin1(row.action));
+        ASSERT_NE(action, nullptr) << row.action;
+        EXPECT_TRUE(action->isEnabled()) << row.action;
+        action->trigger();
+        closer.WaitForOne();
+        EXPECT_EQ(closer.seen, QStringList { QString::fromLatin1(row.window) }) << row.action;
+        EXPECT_TRUE(m_host.messages.empty())
+            << row.action << ": " << m_host.messages.front().text.toStdString();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window->isEnabled()) << "the construction browser gave the window back";
+
+    // Quick Graph selects the case's quick-graph node, whose first graph is shown in the page area.
+    window->CommandAction(QStringLiteral("QuickGraph1"))->trigger();
+    ASSERT_NE(window->QuickGraphPanel(), nullptr);
+    EXPECT_TRUE(window->QuickGraphPanel()->isVisible());
+    EXPECT_NE(window->QuickGraphPanel()->Graph(), nullptr);
+    EXPECT_EQ(window->TreeView_Project()->currentItem()->parent()->text(0), QStringLiteral("Quick Graph"));
+
+    // Export Film: the dialog's target gets a copy of the film.
+    QString filter;
+    const QString target = m_home.filePath(QStringLiteral("exported.fid"));
+    window->chooseFilmExportFileName = [&](const QString& f, const QString&) {
+        filter = f;
+        return target;
+    };
+    const QString film = ResultFileName(FilmFileLetter);
+    ASSERT_TRUE(QFileInfo(film).isFile());
+    EXPECT_TRUE(window->Filmexportieren1Click(true));
+    EXPECT_EQ(filter, QStringLiteral("VELM-Film.Document (*.fid)"));
+    EXPECT_EQ(QFileInfo(target).size(), QFileInfo(film).size());
+    // Cancelled: nothing is written.
+    window->chooseFilmExportFileName = [](const QString&, const QString&) { return QString(); };
+    EXPECT_FALSE(window->Filmexportieren1Click(true));
+
+    // The result analysis guide is not installed here: a notice names it, nothing is opened.
+    int opened = 0;
+    window->openUrl = [&](const QUrl&) { return ++opened > 0; };
+    m_host.messages.clear();
+    window->CommandAction(QStringLiteral("JointhePostProcComm1"))->trigger();
+    EXPECT_EQ(opened, 0);
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_TRUE(m_host.messages[0].text.startsWith(QStringLiteral("File: \"")));
+    EXPECT_TRUE(m_host.messages[0].text.endsWith(
+        QStringLiteral("Doc/ResultAnalysis_in_VELM.pdf\" can not be opened.")));
+    // Without addresses in the settings the web items stay off, also after EnableControls.
+    window->EnableControls(true);
+    EXPECT_FALSE(window->CommandAction(QStringLiteral("Web1"))->isEnabled());
+    EXPECT_FALSE(window->CommandAction(QStringLiteral("Forum1"))->isEnabled());
+
+    // The whole window with the two cases, the component page of the second case on the right.
+    TVariante_LSR* second = window->Document().Current().Cases().At(1);
+    window->SelectNode(second->Component().Node);
+    QApplication::processEvents();
+    EXPECT_EQ(window->Context().currentCaseIndex, 1);
+    const QImage shot = window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("MainWindowTwoCases.png"))));
+}
+
+TEST_F(MainWindowTest, EnableControlsKeepsTagsAndTheDatabaseMenu)
+{
+    auto window = MakeWindow();
+    window->StartUp();
+    struct Row {
+        const char* action;
+        bool enabledWhenOff; // after EnableControls(false)
+        bool enabledWhenOn; // after EnableControls(true)
+    };
+    const Row rows[] = {
+        { "Neu1", false, true }, // tool button, tag 0
+        { "AktVarianteEntfernen1", false, false }, // one case: tag -1
+        { "tbHelpTo", true, true }, // tag -2: left alone
+    };
+    for (const bool on : { false, true }) {
+        window->EnableControls(on);
+        for (const Row& row : rows)
+            EXPECT_EQ(window->CommandAction(QString::fromLatin1(row.action))->isEnabled(),
+                on ? row.enabledWhenOn : row.enabledWhenOff)
+                << row.action << " " << on;
+        const QList<QAction*> menus = window->menuBar()->actions();
+        ASSERT_GE(menus.size(), 8);
+        EXPECT_EQ(menus[0]->isEnabled(), on);
+        EXPECT_TRUE(menus[5]->isEnabled()) << "Database";
+    }
+}
+
+TEST_F(MainWindowTest, SubPageOfAnotherCaseMakesItCurrentAndBold)
+{
+    const QString file = WriteProject(2);
+    auto window = MakeWindow();
+    window->StartUp();
+    window->FileToOpen = file;
+    ASSERT_TRUE(window->OpenProject(false));
+    TLista_TVariante_LSR& cases = window->Document().Current().Cases();
+    TVariante_LSR* first = cases.At(0);
+    TVariante_LSR* second = cases.At(1);
+    window->SelectNode(first->Node);
+    ASSERT_EQ(window->Context().currentCase, first);
+    EXPECT_TRUE(window->NodeFont(first->Node).bold());
+    EXPECT_FALSE(window->NodeFont(second->Node).bold());
+
+    // The second page of the second case's component.
+    const std::vector<TreeNodeHandle> pages = window->Children(second->Component().Node);
+    ASSERT_GE(pages.size(), 2u);
+    window->SelectNode(pages[1]);
+    EXPECT_EQ(window->Context().currentCase, second);
+    EXPECT_EQ(window->Context().currentCaseIndex, 1);
+    EXPECT_EQ(window->Context().currentComponent, &second->Component());
+    EXPECT_TRUE(second->IsActive());
+    EXPECT_FALSE(first->IsActive());
+    EXPECT_TRUE(window->NodeFont(second->Node).bold());
+    EXPECT_FALSE(window->NodeFont(first->Node).bold());
+    EXPECT_FALSE(window->NodeFont(pages[1]).bold()) << "only the case's own node";
+
+    // A locked case is italic in every node; the root never.
+    first->Statistics().SetBoolean(TErgRechnung_LSR::fIsCalcBlocked, true);
+    const TreeNodeHandle root = window->Children({}).front();
+    EXPECT_TRUE(window->NodeFont(first->Node).italic());
+    EXPECT_TRUE(window->NodeFont(first->Component().Node).italic());
+    EXPECT_FALSE(window->NodeFont(second->Node).italic());
+    EXPECT_FALSE(window->NodeFont(root).italic());
+    EXPECT_FALSE(window->NodeFont(root).bold());
+}
+
+TEST_F(MainWindowTest, ProjectCaptionShowsAmpersandsAsThemselves)
+{
+    auto window = MakeWindow();
+    window->StartUp();
+    struct Row {
+        const char* project;
+        const char* caseName;
+        const char* shown;
+    };
+    const Row rows[] = {
+        { "Wall & Roof", "#1", "Project/Case:  Wall && Roof/#1" },
+        { "", "A&B", "Case:  A&&B" },
+        { "P&", "", "Project:  P&&" },
+        { "", "", "Project:  " },
+    };
+    for (const Row& row : rows) {
+        window->Document().Current().Characteristics().SetString(
+            TKenndaten::fProjectName, QString::fromUtf8(row.project));
+        window->Context().currentCase->SetString(TVariante_LSR::fName, QString::fromUtf8(row.caseName));
+        window->UpdateProjectCaption();
+        EXPECT_EQ(window->Panel_ProjectName()->text(), QString::fromUtf8(row.shown)) << row.shown;
+    }
+}
+
+TEST_F(MainWindowTest, HasV5PNameFollowsTheExtension)
+{
+    const QString file = WriteProject(1);
+    auto window = MakeWindow();
+    window->StartUp();
+    struct Row {
+        const char* name;
+        bool v5p;
+    };
+    const Row rows[] = { { "a.v5p", true }, { "b.V5P", true }, { "c.zip", false }, { "D.V5p", true } };
+    for (const Row& row : rows) {
+        const QString copy = m_home.filePath(QString::fromLatin1(row.name));
+        ASSERT_TRUE(QFile::copy(file, copy));
+        window->FileToOpen = copy;
+        ASSERT_TRUE(window->OpenProject(false)) << row.name;
+        EXPECT_EQ(window->HasV5PName, row.v5p) << row.name;
+    }
+}
+
+TEST_F(MainWindowTest, ACreatedProjectIsSavedAndReopenedUnchanged)
+{
+    auto window = MakeWindow();
+    window->StartUp();
+    window->Neu1Click(false);
+    window->NeueVariante1Click();
+    TDane& project = window->Document().Current();
+    ASSERT_EQ(project.Cases().Count(), 2);
+    TVariante_LSR& added = *project.Cases().At(1);
+    EXPECT_EQ(
+        added.CaseName(), QStringLiteral("#") + QString::number(added.GetLongInt(TVariante_LSR::fCaseID)));
+    project.Characteristics().SetString(TKenndaten::fProjectName, QStringLiteral("Attic & eaves"));
+    BuildExampleCase(added, 2);
+    // The result files are named as opening names them.
+    window->Document().AssignResultFileNames();
+    const QString first = m_home.filePath(QStringLiteral("created"));
+    window->chooseSaveFileName = [&](const QString&) { return first; };
+    ASSERT_TRUE(window->SaveProjectAs());
+    EXPECT_TRUE(window->HasV5PName);
+
+    window->Neu1Click(false);
+    EXPECT_EQ(window->Document().Current().Cases().Count(), 1);
+    window->FileToOpen = first + QStringLiteral(".v5p");
+    ASSERT_TRUE(window->OpenProject(false));
+    EXPECT_TRUE(window->HasV5PName);
+    EXPECT_FALSE(window->Document().IsProjectModified());
+    ASSERT_EQ(window->Document().Current().Cases().Count(), 2);
+    EXPECT_EQ(window->Document().Current().Characteristics().GetString(TKenndaten::fProjectName),
+        QStringLiteral("Attic & eaves"));
+
+    // Saved again as it came back, the project's XML is the same.
+    const QString second = m_home.filePath(QStringLiteral("again.v5p"));
+    window->chooseSaveFileName = [&](const QString&) { return second; };
+    ASSERT_TRUE(window->SaveProjectAs());
+    const auto projectXml = [&](const QString& archive, const QString& folder) {
+        const QString target = m_home.filePath(folder);
+        QDir().mkpath(target);
+        ExtractArchive(archive, target);
+        QFile xml(QDir(target).filePath(QStringLiteral("velm1d.xml")));
+        EXPECT_TRUE(xml.open(QIODevice::ReadOnly)) << archive.toStdString();
+        return xml.readAll();
+    };
+    const QByteArray before = projectXml(first + QStringLiteral(".v5p"), QStringLiteral("x1"));
+    const QByteArray after = projectXml(second, QStringLiteral("x2"));
+    EXPECT_FALSE(before.isEmpty());
+    EXPECT_EQ(before, after);
+}
