@@ -16,6 +16,7 @@
 #include "ImageLists.h"
 #include "LegacyClimate.h"
 #include "MessageHost.h"
+#include "PostProcMenus.h"
 #include "SorvaneBinding.h"
 #include "TBauteil_LSR.h"
 #include "TClimateDataConnector.h"
@@ -455,7 +456,13 @@ bool TForm_Hauptfenster::LanguageFileAvailable(QString& languageFile) const
 
 void TForm_Hauptfenster::BuildPostProcMenus()
 {
-    // The post-processor list of host 0 fills the "Result Analysis" menu and `tbrPostProc` here.
+    // Host 0: the film viewer (entry 0) behind "View Film", every further tool in "Result Analysis" and on
+    // `tbrPostProc`, each started on the current case's film.
+    PostProcMenuTargets targets;
+    targets.resultAnalysis = m_resultAnalysisMenu;
+    targets.toolBar = m_postProcBar;
+    targets.viewerActions = { m_actViewFilm };
+    FillPostProcMenus(m_postProcs, 0, targets, [this](int index) { PostprocessingClick(index); });
 }
 
 void TForm_Hauptfenster::Quit()

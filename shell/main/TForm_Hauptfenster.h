@@ -266,8 +266,8 @@ private:
     void BuildControls();
     void BuildMenus();
     void BuildInputPages();
-    // Hook for the post-processor list: fills the "Result Analysis" menu and `tbrPostProc` from
-    // `m_postProcs` once it has been built for host 0.
+    // Builds the post-processor list for host 0 and fills the "Result Analysis" menu, `tbrPostProc` and the
+    // state of "View Film" from it.
     void BuildPostProcMenus();
     void CenterLogo();
     AboutInfo CurrentAboutInfo() const;

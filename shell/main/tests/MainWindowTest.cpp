@@ -668,6 +668,7 @@ TEST_F(MainWindowTest, EnableControlsKeepsTagsAndTheDatabaseMenu)
         { "Neu1", false, true }, // tool button, tag 0
         { "AktVarianteEntfernen1", false, false }, // one case: tag -1
         { "tbHelpTo", true, true }, // tag -2: left alone
+        { "Filmdarstellung1", false, false }, // no film viewer beside the program here: tag -1
     };
     for (const bool on : { false, true }) {
         window->EnableControls(on);
