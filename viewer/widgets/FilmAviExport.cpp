@@ -175,6 +175,7 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
     std::unique_ptr<TFormProgress> ownProgress;
     QPointer<TFormProgress> progress = services.Progress;
     bool locked = false;
+    bool current = false; // the frame image shows the current record with its curves
     // 7. In every case: the file closed, the progress window closed, the master idle, the canvas drawn.
     const ScopeExit finish([&] {
         avi.CloseAvi();
@@ -184,7 +185,9 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
             (void)ownProgress.release(); // deleted with its parent window
         if (locked)
             NotifyFilmMaster(fsIdle);
-        if (alive) {
+        if (alive && current) {
+            alive->update();
+        } else if (alive) {
             try {
                 alive->Step(true, 2);
             } catch (...) {
@@ -196,6 +199,7 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
 
     // 2. The start record laid out; its time is where the progress begins.
     canvas.CanvasResize();
+    current = true;
     const double t0 = RecordHours(source);
     QApplication::processEvents();
     if (!alive) {
@@ -253,7 +257,9 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
         const double before = RecordHours(source);
         ++count;
         lastDrawn = count % step == 0;
+        current = false;
         canvas.Step(lastDrawn, 0);
+        current = lastDrawn;
         if (lastDrawn && !write())
             break;
         const double reached = RecordHours(source);
@@ -274,6 +280,7 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
     // leaves the graphs without their curves, so the record is drawn before it is written.
     if (!failed && alive && !lastDrawn) {
         alive->Step(true, 2);
+        current = true;
         write();
     }
 
