@@ -22,6 +22,7 @@
 #include "TForm_KurzGrafik.h"
 #include "TGrafika_TypLS.h"
 #include "TKenndaten.h"
+#include "TVELMDialog.h"
 #include "TVariante_LSR.h"
 #include "VelmCalculation.h"
 #include "WorkFolder.h"
@@ -810,4 +811,29 @@ TEST_F(MainWindowTest, ACreatedProjectIsSavedAndReopenedUnchanged)
     const QByteArray after = projectXml(second, QStringLiteral("x2"));
     EXPECT_FALSE(before.isEmpty());
     EXPECT_EQ(before, after);
+}
+
+TEST_F(MainWindowTest, F1InTheTreeAndHelpToShowTheSelectedNodesTopic)
+{
+    struct RecordingHelp final : ContextHelp {
+        void ShowContext(int topic) override { topics.push_back(topic); }
+        std::vector<int> topics;
+    } help;
+    ScopedContextHelp installed(help);
+    auto window = MakeWindow();
+    window->StartUp();
+    window->show();
+    TVariante_LSR* variant = window->Context().currentCase;
+    const std::vector<TreeNodeHandle> pages = window->Children(variant->Component().Node);
+    ASSERT_GE(pages.size(), 3u);
+    window->SelectNode(pages[2]);
+    const int topic = window->Context().helpContextId;
+    ASSERT_NE(topic, 0);
+
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(window->TreeView_Project(), &f1);
+    window->CommandAction(QStringLiteral("tbHelpTo"))->trigger();
+    // The menu's "Content" is the guide's first page.
+    window->CommandAction(QStringLiteral("Inhalt1"))->trigger();
+    EXPECT_EQ(help.topics, (std::vector<int> { topic, topic, 0 }));
 }
