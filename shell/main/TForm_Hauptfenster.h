@@ -154,6 +154,7 @@ public:
     void WarningsClick();
     void ResultDataClick();
     void ExportFormatClick();
+    void MaterialsClick();
     void ConstructionsClick();
     void AboutClick();
     void JointhePostProcComm1Click(); // "More Information...": the result analysis guide

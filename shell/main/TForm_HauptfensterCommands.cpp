@@ -195,7 +195,7 @@ void TForm_Hauptfenster::BuildMenus()
     // The sixth menu stays out of EnableControls.
     QMenu* database = menuBar()->addMenu(TranslateText(QStringLiteral("Database")));
     database->setObjectName(QStringLiteral("Datenbank1"));
-    action(database, "Materialien1", QStringLiteral("Materials"), [] { ShowMaterialBrowser(0); });
+    action(database, "Materialien1", QStringLiteral("Materials"), [this] { MaterialsClick(); });
     action(database, "Bauteile1", QStringLiteral("Constructions"), [this] { ConstructionsClick(); });
 
     // The post-processors' items go ahead of the separator and "More Information...".
@@ -466,6 +466,20 @@ void TForm_Hauptfenster::ExportFormatClick()
 }
 
 // ------------------------------------------------------------------------------------------ database
+
+void TForm_Hauptfenster::MaterialsClick()
+{
+    // The browse instance, made for this showing: tool bar shown, "Assign" hidden. The kept assignment
+    // instance belongs to the component editor.
+    MaterialBrowserHooks hooks = CurrentMaterialBrowserHost().hooks;
+    hooks.assignToComponent = nullptr;
+    hooks.assignToConstruction = nullptr;
+    TForm_Datenbank_Help_Materialien browser(hooks, CurrentMaterialBrowserHost().settings, this);
+    browser.hide();
+    browser.SetMode(-1, false);
+    connect(&browser, &TForm_Datenbank_Help_Materialien::HelpRequested, this, &ShowHelpTopic);
+    browser.exec();
+}
 
 void TForm_Hauptfenster::ConstructionsClick()
 {

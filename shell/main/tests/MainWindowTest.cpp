@@ -590,6 +590,7 @@ TEST_F(MainWindowTest, RunWithFilmThenEveryOutputCommandOpensItsWindow)
         { "ASCIIAusgabe1", "TForm_ASCIIAusgabe" }, { "Einheiten1", "TForm_Einstellungen" },
         { "Warnungen1", "TForm_OpcjeWarnung" }, { "Ergebnisdaten1", "TForm_OpcjeSpeichern" },
         { "ExportFormat1", "TForm_Einstellungen_ExportFormat" }, { "About1", "TForm_GHLogo" },
+        { "Materialien1", "TForm_Datenbank_Help_Materialien" },
         { "Bauteile1", "TForm_Datenbank_Help_Bauteile" }, // not modal: the main window waits disabled
     };
     for (const Row& row : rows) {
