@@ -723,9 +723,11 @@ void TForm_Hauptfenster::RebuildProjectTree()
     if (QTreeWidgetItem* item = Item(root))
         item->setExpanded(true);
     m_rebuilding = false;
-    SelectNode(root);
     UpdateRemoveCaseControls();
     UpdateStatusBar();
+    // The project's surface transfer and units follow the lookups of the current unit system.
+    UnitSystemChanged();
+    SelectNode(root);
     UpdateProjectCaption();
     // The project as it stands now counts as saved.
     m_document->Current().KopiujNaP(m_document->Saved());
