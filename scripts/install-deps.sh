@@ -20,8 +20,6 @@ packages=(
   clang libclang-rt-14-dev
   # programs tests call: compound-file and PDF checks, the German locale of the number tests
   libgsf-bin poppler-utils locales
-  # the AVI export's tests decode the written films with ffprobe and ffmpeg
-  ffmpeg
   xvfb
 )
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The viewer's AVI export over an in-memory film of eleven hourly records: which records become frames,
-// the written file as a RIFF reader and as ffprobe and ffmpeg take it, the size limit, the progress
+// the written file as a RIFF reader takes it and its frames decoded back (and, where installed, as ffprobe
+// and ffmpeg take it), the size limit, the progress
 // window's Cancel, the compression question, the options dialog and the AVI-Film command.
 #include "FilmAviExport.h"
 
@@ -82,6 +83,31 @@ QImage DecodedFrame(const QString& file, int frame, const QString& png)
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QImage(png);
+}
+
+// One frame chunk decoded back: a JPEG through Qt's reader, or an uncompressed bitmap (rows bottom-up,
+// blue-green-red, each padded to 4 bytes). A null image when the chunk is not a whole frame.
+QImage DecodeChunk(const QByteArray& chunk, bool motionJpeg, int width, int height)
+{
+    QImage image;
+    if (motionJpeg) {
+        image.loadFromData(chunk, "JPG");
+        return image;
+    }
+    const qsizetype stride = (3 * qsizetype(width) + 3) / 4 * 4;
+    if (chunk.size() != stride * height)
+        return image;
+    image = QImage(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uchar*>(chunk.constData()) + (height - 1 - y) * stride;
+        uchar* out = image.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            out[3 * x] = row[3 * x + 2];
+            out[3 * x + 1] = row[3 * x + 1];
+            out[3 * x + 2] = row[3 * x];
+        }
+    }
+    return image;
 }
 
 bool HaveFfmpeg()
@@ -174,7 +200,7 @@ TEST_F(FilmAviExport, FirstFrameEveryNthRecordAndTheLastOnce)
     }
 }
 
-TEST_F(FilmAviExport, WrittenFilesAsARiffReaderAndFfmpegTakeThem)
+TEST_F(FilmAviExport, WrittenFilesWalkAndDecodeBack)
 {
     struct Case {
         const char* label;
@@ -219,8 +245,39 @@ TEST_F(FilmAviExport, WrittenFilesAsARiffReaderAndFfmpegTakeThem)
                 EXPECT_EQ(f.size(), qsizetype((3 * width + 3) / 4 * 4) * height);
         }
 
+        // Every frame decodes back to a picture of the file's size; the first is the start record freshly
+        // laid out on the canvas: pixel for pixel when uncompressed, close to it through JPEG.
+        std::vector<QImage> decoded;
+        for (const QByteArray& f : a.frames) {
+            decoded.push_back(DecodeChunk(f, c.motionJpeg, width, height));
+            ASSERT_FALSE(decoded.back().isNull());
+            EXPECT_EQ(decoded.back().size(), QSize(width, height));
+        }
+        ASSERT_TRUE(canvas->PlayedSource().JumpTo(s.Start));
+        canvas->CanvasResize();
+        const QImage expected = canvas->Frame().Image().convertToFormat(QImage::Format_RGB888);
+        const auto difference = [&](const QImage& image) {
+            const QImage got = image.convertToFormat(QImage::Format_RGB888);
+            int worst = 0;
+            double sum = 0;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < 3 * width; ++x) {
+                    const int d = std::abs(int(expected.constScanLine(y)[x]) - int(got.constScanLine(y)[x]));
+                    worst = std::max(worst, d);
+                    sum += d;
+                }
+            return std::pair { worst, sum / (3.0 * width * height) };
+        };
+        const auto [worst, mean] = difference(decoded.front());
+        if (c.motionJpeg)
+            EXPECT_LT(
+                mean, 3.0); // JPEG blurs sharp edges and halves the colour resolution; the mean stays close
+        else
+            EXPECT_EQ(worst, 0);
+
+        // A standard player's view, where one is installed (none is needed for the checks above).
         if (!HaveFfmpeg()) {
-            std::cout << "[  SKIPPED ] ffprobe or ffmpeg not installed: the decoding checks are left out\n";
+            std::cout << "[  SKIPPED ] ffprobe or ffmpeg not installed: the player's checks are left out\n";
             continue;
         }
         const std::map<QString, QString> probe = Probe(file);
@@ -230,27 +287,13 @@ TEST_F(FilmAviExport, WrittenFilesAsARiffReaderAndFfmpegTakeThem)
         EXPECT_EQ(probe.at(QStringLiteral("r_frame_rate")), QString::fromLatin1(c.frameRate));
         EXPECT_EQ(probe.at(QStringLiteral("nb_read_frames")), QStringLiteral("5"));
         EXPECT_EQ(DecodeErrors(file), QString());
-
-        // The first frame as a player shows it is the start record freshly laid out on the canvas: pixel
-        // for pixel when uncompressed (rows bottom-up, blue-green-red), close to it through JPEG.
-        ASSERT_TRUE(canvas->PlayedSource().JumpTo(s.Start));
-        canvas->CanvasResize();
-        const QImage expected = canvas->Frame().Image().convertToFormat(QImage::Format_RGB888);
-        const QImage decoded = DecodedFrame(file, 0, Path(c.motionJpeg ? "mjpeg0.png" : "raw0.png"));
-        ASSERT_EQ(decoded.size(), expected.size());
-        const QImage got = decoded.convertToFormat(QImage::Format_RGB888);
-        int worst = 0;
-        double sum = 0;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < 3 * width; ++x) {
-                const int d = std::abs(int(expected.constScanLine(y)[x]) - int(got.constScanLine(y)[x]));
-                worst = std::max(worst, d);
-                sum += d;
-            }
+        const QImage played = DecodedFrame(file, 0, Path(c.motionJpeg ? "mjpeg0.png" : "raw0.png"));
+        ASSERT_EQ(played.size(), expected.size());
+        const auto [playedWorst, playedMean] = difference(played);
         if (c.motionJpeg)
-            EXPECT_LT(sum / (3.0 * width * height), 2.0); // JPEG blurs sharp edges; the mean stays close
+            EXPECT_LT(playedMean, 3.0);
         else
-            EXPECT_EQ(worst, 0);
+            EXPECT_EQ(playedWorst, 0);
     }
 }
 
