@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// VELM's main window: start-up, run commands, batch runs and closing.
+// VELM's main window: start-up, project commands and the project tree, run commands, batch runs and closing.
 #include "TForm_Hauptfenster.h"
 
 #include "AsciiDefinitions.h"

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // VELM's main window: start-up in a fixed order, the database connection, the program state, the project
-// document and the project tree, the run commands Run, Run all and Run with Film, unattended (batch) runs
-// from the command line, and an orderly close.
+// document and the project tree, the menus and tool bars with the project, case, output, option and help
+// commands, the run commands Run, Run all and Run with Film, unattended (batch) runs from the command
+// line, and an orderly close.
 #pragma once
 
 #include "ApplicationShell.h"
