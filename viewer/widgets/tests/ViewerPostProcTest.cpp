@@ -203,6 +203,11 @@ TEST_F(ViewerPostProcs, StartsThroughTheMenuReachTheTool)
     Describe(50, QStringLiteral("Averager"), true);
     BuildViewerPostProcs(*m_window, m_list, Path("programs"));
     ASSERT_EQ(m_list.Count(), 3);
+    // Without a film window the items and buttons wait disabled.
+    const QList<QAction*> buttons = m_window->findChild<QToolBar*>(QStringLiteral("ToolBar2"))->actions();
+    ASSERT_EQ(buttons.size(), 2);
+    for (QAction* button : buttons)
+        EXPECT_FALSE(button->isEnabled()) << button->text().toStdString();
     ASSERT_NE(m_window->OpenFilmWindow(m_film, QString()), nullptr);
     ASSERT_NE(m_window->ActiveChild(), nullptr);
     EXPECT_EQ(MenuTexts(),
