@@ -17,6 +17,7 @@
 #include "LegacyClimate.h"
 #include "MessageHost.h"
 #include "PostProcMenus.h"
+#include "ProjectTreeImages.h"
 #include "SorvaneBinding.h"
 #include "TBauteil_LSR.h"
 #include "TClimateDataConnector.h"
@@ -1310,12 +1311,11 @@ TreeNodeHandle TForm_Hauptfenster::AddChild(
     } else {
         return {};
     }
-    Q_UNUSED(selectedImageIndex);
     const TreeNodeHandle handle(m_nextNode++);
     item->setText(0, caption);
     item->setData(0, kHandleRole, QVariant::fromValue(handle.Id()));
     item->setData(0, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
-    item->setData(0, kImageRole, imageIndex);
+    SetItemImages(item, imageIndex, selectedImageIndex);
     m_nodes.emplace(handle.Id(), item);
     return handle;
 }
@@ -1432,6 +1432,13 @@ int TForm_Hauptfenster::ItemImage(const QTreeWidgetItem* item)
     return item ? item->data(0, kImageRole).toInt() : -1;
 }
 
+void TForm_Hauptfenster::SetItemImages(QTreeWidgetItem* item, int imageIndex, int selectedImageIndex)
+{
+    // The index stays with the item: quick-graph nodes are told apart by it.
+    item->setData(0, kImageRole, imageIndex);
+    item->setIcon(0, ProjectTreeImages::NodeIcon(imageIndex, selectedImageIndex));
+}
+
 TVariante_LSR* TForm_Hauptfenster::CaseOfItem(const QTreeWidgetItem* item) const
 {
     for (const QTreeWidgetItem* i = item; i; i = i->parent())
@@ -1543,7 +1550,7 @@ bool TForm_Hauptfenster::ActivateSelectedNode()
     }
     if (item && !NodeRecord(node) && NodeRecord(NodeParent(node))) {
         // A sub-page: its own image, and its case becomes the current one.
-        item->setData(0, kImageRole, 8);
+        SetItemImages(item, 8, 8);
         MakeCaseOfSubPageCurrent(item);
     }
     m_logo->setVisible(!m_context.currentInputPage && !m_quickGraphPanel->isVisible());

@@ -298,6 +298,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     QTreeWidgetItem* Item(TreeNodeHandle node) const;
     static int ItemImage(const QTreeWidgetItem* item);
+    static void SetItemImages(QTreeWidgetItem* item, int imageIndex, int selectedImageIndex);
     TVariante_LSR* CaseAt(int position) const;
     // The case at `position` (which must exist) becomes the active and current one; the others inactive.
     TVariante_LSR* MakeCaseCurrent(int position);

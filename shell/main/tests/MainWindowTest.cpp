@@ -11,6 +11,7 @@
 #include "GridLibrary.h"
 #include "MessageHost.h"
 #include "ProjectArchive.h"
+#include "ProjectTreeImages.h"
 #include "RegistryReader.h"
 #include "TBauteil_LSR.h"
 #include "TClimateImpl.h"
@@ -22,6 +23,8 @@
 #include "TForm_KurzGrafik.h"
 #include "TGrafika_TypLS.h"
 #include "TKenndaten.h"
+#include "TKlima_LSR.h"
+#include "TSteuerParameter_LSR.h"
 #include "TVELMDialog.h"
 #include "TVariante_LSR.h"
 #include "VelmCalculation.h"
@@ -721,6 +724,72 @@ TEST_F(MainWindowTest, SubPageOfAnotherCaseMakesItCurrentAndBold)
     EXPECT_FALSE(window->NodeFont(second->Node).italic());
     EXPECT_FALSE(window->NodeFont(root).italic());
     EXPECT_FALSE(window->NodeFont(root).bold());
+}
+
+TEST_F(MainWindowTest, TreeNodesShowThePicturesOfTheirImageIndexes)
+{
+    const QString file = WriteProject(2);
+    auto window = MakeWindow();
+    window->StartUp();
+    window->FileToOpen = file;
+    ASSERT_TRUE(window->OpenProject(false));
+    const auto picture = [](const QIcon& icon, QIcon::Mode mode) {
+        return icon.pixmap(ProjectTreeImages::kSize, mode)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const auto expected = [](int index) {
+        return ProjectTreeImages::Picture(index).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    // The image a node of a record's kind shows; -1 for nodes of the quick graphs, whose kinds vary.
+    const auto indexOf = [&](TreeNodeHandle node) {
+        const TLS_Typ* record = window->NodeRecord(node);
+        if (!record)
+            return window->NodeRecord(window->NodeParent(node)) ? 10 : -1;
+        if (dynamic_cast<const TKenndaten*>(record))
+            return 5;
+        if (dynamic_cast<const TVariante_LSR*>(record))
+            return TVariante_LSR::NodeImage;
+        if (dynamic_cast<const TBauteil_LSR*>(record))
+            return 7;
+        if (dynamic_cast<const TSteuerParameter_LSR*>(record))
+            return 1;
+        if (dynamic_cast<const TKlima_LSR*>(record))
+            return TKlima_LSR::NodeImage;
+        return -1;
+    };
+    int checked = 0;
+    std::map<quint64, QTreeWidgetItem*> items;
+    std::function<void(QTreeWidgetItem*, TreeNodeHandle)> walk
+        = [&](QTreeWidgetItem* item, TreeNodeHandle node) {
+              items[node.Id()] = item;
+              const QIcon icon = item->icon(0);
+              EXPECT_FALSE(icon.isNull()) << item->text(0).toStdString();
+              if (const int index = indexOf(node); index >= 0) {
+                  EXPECT_EQ(picture(icon, QIcon::Normal), expected(index)) << item->text(0).toStdString();
+                  EXPECT_EQ(picture(icon, QIcon::Selected), expected(index)) << item->text(0).toStdString();
+                  ++checked;
+              }
+              const std::vector<TreeNodeHandle> children = window->Children(node);
+              ASSERT_EQ(children.size(), size_t(item->childCount()));
+              for (int i = 0; i < item->childCount(); ++i)
+                  walk(item->child(i), children[size_t(i)]);
+          };
+    QTreeWidget* tree = window->TreeView_Project();
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    walk(tree->topLevelItem(0), window->Children({}).front());
+    // Root, and per case: the case, component, control and climate with their sub-pages.
+    EXPECT_GE(checked, 1 + 2 * 5);
+
+    // A sub-page that has been shown keeps the shown-page picture.
+    TVariante_LSR* second = window->Document().Current().Cases().At(1);
+    const std::vector<TreeNodeHandle> pages = window->Children(second->Component().Node);
+    ASSERT_GE(pages.size(), 2u);
+    window->SelectNode(pages[1]);
+    window->SelectNode(second->Node);
+    EXPECT_EQ(picture(items.at(pages[1].Id())->icon(0), QIcon::Normal), expected(8));
+    EXPECT_EQ(picture(items.at(pages[1].Id())->icon(0), QIcon::Selected), expected(8));
+    EXPECT_EQ(picture(items.at(pages[0].Id())->icon(0), QIcon::Normal), expected(10));
 }
 
 TEST_F(MainWindowTest, ProjectCaptionShowsAmpersandsAsThemselves)
