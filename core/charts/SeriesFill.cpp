@@ -2,6 +2,8 @@
 // Hands number lists and curves to chart series.
 #include "SeriesFill.h"
 
+#include "ColorTools.h"
+
 #include <QChart>
 #include <QLineSeries>
 #include <QPen>
@@ -36,11 +38,6 @@ Qt::PenStyle ToQtPenStyle(int penStyle)
     }
 }
 
-QColor FromWindowsColour(uint32_t c)
-{
-    return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
-}
-
 } // namespace
 
 bool FillSeries(const TVektor& x, const TVektor& yValues, QXYSeries& series, int first, int last)
@@ -69,7 +66,7 @@ bool FillLineSeries(const TRealKurve& curve, int first, int last, QXYSeries& ser
     }
     series.append(points);
     if (auto* line = qobject_cast<QLineSeries*>(&series)) {
-        const QColor colour = FromWindowsColour(curve.Colour);
+        const QColor colour = ColorToQColor(curve.Colour);
         line->setName(curve.Title);
         line->setColor(colour);
         QPen pen(colour);

@@ -125,6 +125,17 @@ uint32_t SwapRedBlue(uint32_t value)
     return (value & 0xFF00FF00u) | (value & 0xFF) << 16 | (value >> 16 & 0xFF);
 }
 
+QColor ColorToQColor(int32_t colour)
+{
+    const uint32_t c = uint32_t(colour);
+    return QColor(int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF));
+}
+
+int32_t QColorToColor(const QColor& colour)
+{
+    return int32_t(uint32_t(colour.red()) | uint32_t(colour.green()) << 8 | uint32_t(colour.blue()) << 16);
+}
+
 int32_t ColorToHLS(int32_t colour)
 {
     return int32_t(RGBToHLS(SwapRedBlue(uint32_t(ResolveSystemColor(colour)) & 0xFFFFFF)));

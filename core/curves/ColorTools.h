@@ -6,6 +6,7 @@
 // an HLS value has hue in bits 0-7, saturation 8-15, lightness 16-23, each 0..240.
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <cstdint>
 #include <vector>
@@ -30,6 +31,12 @@ double HueValue(double h, double m2, double m1);
 // Exchanges the lowest and the third byte: RGB value <-> Windows colour value.
 uint32_t SwapRedBlue(uint32_t value);
 BGRBytes ColorToBGRBytes(int32_t colour);
+
+// A Windows colour value as a QColor from its low three bytes; the high byte is ignored, so a system colour
+// is not resolved here (ResolveSystemColor does that).
+QColor ColorToQColor(int32_t colour);
+// The red, green and blue of a QColor as a Windows colour value (high byte 0).
+int32_t QColorToColor(const QColor& colour);
 
 // Gives an indexed image the colours as its colour table, one entry per colour in array order.
 void SetBitmapPalette(QImage& bitmap, const TColors& colours);

@@ -2,6 +2,7 @@
 // The graph of one hygrothermal function of a material.
 #include "MaterialFunctionGraph.h"
 
+#include "ColorTools.h"
 #include "MaterialDescriptors.h"
 #include "TDB_Material.h"
 #include "TWykres.h"
@@ -116,8 +117,8 @@ MaterialGraphVariant MaterialGraphVariant::LayerEditor()
 
 QColor MaterialFunctionColour(int function)
 {
-    const uint32_t bgr = kColourTable[size_t(std::clamp(function - 1, 0, int(kColourTable.size()) - 1))];
-    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    return ColorToQColor(
+        int32_t(kColourTable[size_t(std::clamp(function - 1, 0, int(kColourTable.size()) - 1))]));
 }
 
 void TemperatureAxisRange(double minimum, double maximum, double& lower, double& upper)

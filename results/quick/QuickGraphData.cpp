@@ -33,12 +33,6 @@ uint32_t PackHLS(int hue, int lightness, int saturation)
     return uint32_t(hue & 0xFF) | (uint32_t(saturation & 0xFF) << 8) | (uint32_t(lightness & 0xFF) << 16);
 }
 
-// A Windows colour value (red in the low byte) as a QColor.
-QColor FromColorValue(int32_t value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
 } // namespace
 
 int FindCourseCurve(const TGrafika_TypLS& grafika, int curveType, int position, int unitId)
@@ -175,7 +169,7 @@ std::vector<QColor> IsoplethColors(int n)
             hue = 40 + (80 * i) / n;
         else
             lightness = 110 - (110 * (i - h)) / h;
-        colours.push_back(FromColorValue(HLSToColor(PackHLS(hue, lightness, 240))));
+        colours.push_back(ColorToQColor(HLSToColor(PackHLS(hue, lightness, 240))));
     }
     return colours;
 }

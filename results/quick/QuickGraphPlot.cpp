@@ -3,6 +3,7 @@
 #include "QuickGraphPlot.h"
 
 #include "AsciiExport.h"
+#include "ColorTools.h"
 #include "Curves.h"
 #include "DatePattern.h"
 #include "NumberPattern.h"
@@ -29,11 +30,6 @@ const QColor kRed(0xFF, 0, 0);
 const QColor kGreen(0, 0x80, 0);
 const QColor kDewPointColour(0xB7, 0, 0xB7);
 const QColor kLimitGrey(0x80, 0x80, 0x80);
-
-QColor FromColorValue(int32_t value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 // "<name> [<unit>]" of a quantity in the current unit system.
 QString AxisTitle(int quantity)
@@ -160,7 +156,7 @@ QuickPlot BuildQuickPlot(TKurzGrafik& graph, const QuickPlotSettings& settings)
             ToCurrentUnits(values, curve.quantity);
             QuickSeries series = TimeSeries(time, values, scale);
             series.title = curve.legend;
-            series.colour = FromColorValue(curve.colour);
+            series.colour = ColorToQColor(curve.colour);
             plot.series.push_back(std::move(series));
             break;
         }

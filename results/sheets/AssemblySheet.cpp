@@ -2,6 +2,7 @@
 // The component assembly sheet.
 #include "AssemblySheet.h"
 
+#include "ColorTools.h"
 #include "LayerSources.h"
 #include "NumericText.h"
 #include "SheetGeometry.h"
@@ -17,15 +18,9 @@
 namespace sheets {
 namespace {
 
-    // Colours of the sheet are 24-bit values with red in the low byte.
-    QColor FromBgr(uint32_t value)
-    {
-        return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-    }
-
-    const QColor kHeatBar = FromBgr(0x62B0FF);
-    const QColor kMoistureBar = FromBgr(0xFBCD8E);
-    const QColor kSilver = FromBgr(0xC0C0C0);
+    const QColor kHeatBar = ColorToQColor(0x62B0FF);
+    const QColor kMoistureBar = ColorToQColor(0xFBCD8E);
+    const QColor kSilver = ColorToQColor(0xC0C0C0);
 
     constexpr double kBandHeight = 5.0;
     constexpr double kGridTop = 2.5;
@@ -45,7 +40,7 @@ namespace {
 
     QColor MaterialColour(const TSchicht& layer)
     {
-        return FromBgr(uint32_t(layer.Material.GetLongInt(TDB_Material::fColour)));
+        return ColorToQColor(uint32_t(layer.Material.GetLongInt(TDB_Material::fColour)));
     }
 
     std::vector<double> ElementSizes(const TSchicht& layer)

@@ -2,6 +2,7 @@
 // The material data sheet.
 #include "MaterialSheet.h"
 
+#include "ColorTools.h"
 #include "MaterialDescriptors.h"
 #include "TDB_Material.h"
 #include "TSchicht.h"
@@ -28,12 +29,6 @@ GenerationFlags MaterialGenerationFlags(const TDB_Material& m)
 }
 
 namespace {
-
-    // Colours of the sheet are 24-bit values with red in the low byte.
-    QColor FromBgr(uint32_t value)
-    {
-        return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-    }
 
     constexpr double kDiagramWidth = 6.8;
     constexpr double kDiagramHeight = 4.5;
@@ -92,7 +87,7 @@ namespace {
         Prepare(w);
         w.SetXAxisStyle(false, true, false, 0, 0, 0, 0);
         w.SetLogarithmicY(logarithmic, false);
-        const int c = w.AddCurve(0, FromBgr(colour), kCurveWidth, QString(), 0, 0);
+        const int c = w.AddCurve(0, ColorToQColor(colour), kCurveWidth, QString(), 0, 0);
         w.DrawAxes(false);
         // Diagram A shows x / w_max; B's x is stored normalised already.
         const double xScale = !logarithmic && m.WaterContentLimit > 0 ? 1 / m.WaterContentLimit : 1;
@@ -116,7 +111,7 @@ namespace {
         Prepare(w);
         w.SetXAxisStyle(true, true, true, 0, 0.55, 0, 0);
         w.SetLogarithmicY(true, false);
-        const QColor navy = FromBgr(0x800000);
+        const QColor navy = ColorToQColor(0x800000);
         const int c1 = w.AddCurve(0, navy, kCurveWidth, TranslateText(QStringLiteral("Suction")), 0, 0);
         const int c2
             = w.AddCurve(1, navy, kCurveWidth, TranslateText(QStringLiteral("Redist.")), kDash, kGap);
@@ -170,7 +165,7 @@ namespace {
         w.SetXAxisStyle(true, true, true, 0, 0.9, 0, 0);
         w.sizes.legendTopInset = 0.6;
         // The approximation lines are drawn in the curve colour, as their legend shows them.
-        const QColor pen = FromBgr(colour);
+        const QColor pen = ColorToQColor(colour);
         const QString range = QString::number(x.start, 'f', 1) + QStringLiteral("  -  1.0");
         const int c1 = w.AddCurve(0, pen, kCurveWidth, TranslateFormat(QStringLiteral("%s RH"), range), 0, 0);
         const int c2 = w.AddCurve(1, pen, kCurveWidth,
@@ -239,7 +234,7 @@ namespace {
             x.step, info.YLong, info.XLong, d);
         Prepare(w);
         w.SetXAxisStyle(true, true, true, 0, 0.55, 0, 0);
-        const int c = w.AddCurve(0, FromBgr(colour), kCurveWidth, QString(), 0, 0);
+        const int c = w.AddCurve(0, ColorToQColor(colour), kCurveWidth, QString(), 0, 0);
         w.DrawAxes(false);
         w.ClipToPlot();
         for (const TXYR& p : data.Points)

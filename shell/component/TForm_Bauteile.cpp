@@ -4,6 +4,7 @@
 #include "ApplicationShell.h"
 #include "AssemblyEditing.h"
 #include "BoundEdits.h"
+#include "ColorTools.h"
 #include "LayerSources.h"
 #include "SourceDialogs.h"
 #include "TBauteil_LSR.h"
@@ -37,12 +38,6 @@ using namespace assembly;
 
 namespace {
 
-// Colours of the records are 24-bit with red in the low byte.
-QColor FromBgr(int32_t colour)
-{
-    return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
-}
-
 constexpr int32_t kGreyBgr = 8421504;
 constexpr int32_t kHeatBgr = 6467839;
 constexpr int32_t kMoistureBgr = 16502158;
@@ -62,7 +57,7 @@ MaterialRow ToMaterialRow(const BrowserMaterialChoice& choice)
 QColor MaterialColour(const TSchicht& layer)
 {
     const int32_t c = layer.Material.GetLongInt(TDB_Material::fColour);
-    return FromBgr(c);
+    return ColorToQColor(c);
 }
 
 } // namespace
@@ -744,7 +739,7 @@ void TForm_Bauteile::DrawAssembly()
                         continue;
                     const int offset = top + unit + bar * unit;
                     p.setPen(Qt::NoPen);
-                    p.setBrush(FromBgr(bar == 0 ? kHeatBgr : kMoistureBgr));
+                    p.setBrush(ColorToQColor(bar == 0 ? kHeatBgr : kMoistureBgr));
                     p.drawRect(x1, offset + unit / 4, x2 - x1, 5 * unit / 6 - unit / 4);
                     const QImage& pic = bar == 0 ? m_heat : m_moisture;
                     p.drawImage((x1 + x2) / 2 - pic.width() / 2, offset + 3, pic);

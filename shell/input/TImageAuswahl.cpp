@@ -2,6 +2,7 @@
 // The picture picker and its partner combo box.
 #include "TImageAuswahl.h"
 
+#include "ColorTools.h"
 #include "NumericText.h"
 
 #include <QLineEdit>
@@ -15,16 +16,10 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// Stored colours are 24-bit values with red in the low byte.
-QColor FromBgr(uint32_t value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
-
-const QColor kOrange = FromBgr(0x07AFF8);
-const QColor kDarkBrown = FromBgr(0x10375F);
-const QColor kWindowGrey = FromBgr(0xB3B3B3);
-const QColor kBetweenGrey = FromBgr(0xCCCCCC);
+const QColor kOrange = ColorToQColor(0x07AFF8);
+const QColor kDarkBrown = ColorToQColor(0x10375F);
+const QColor kWindowGrey = ColorToQColor(0xB3B3B3);
+const QColor kBetweenGrey = ColorToQColor(0xCCCCCC);
 
 // Copies the field of kind `kind` from one value record into field `index` of another with that
 // field's own type.

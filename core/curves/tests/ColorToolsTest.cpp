@@ -41,6 +41,26 @@ TEST(ColorTools, WindowsColourRoundTripsThroughHls)
     EXPECT_EQ(HLSToColor(Hls(0, 240, 120)), 0x0000FF); // red has its byte lowest in a Windows value
 }
 
+TEST(ColorTools, WindowsColourToQColorAndBack)
+{
+    const struct {
+        int32_t colour;
+        QColor expected;
+        int32_t back; // the high byte does not survive
+    } rows[] = {
+        { 0x0000FF, QColor(255, 0, 0), 0x0000FF }, // red in the low byte
+        { 0x00FF00, QColor(0, 255, 0), 0x00FF00 },
+        { 0xFF0000, QColor(0, 0, 255), 0xFF0000 },
+        { 0x123456, QColor(0x56, 0x34, 0x12), 0x123456 },
+        { int32_t(0x80000005u), QColor(5, 0, 0), 0x000005 }, // a system colour is not resolved
+        { -1, QColor(255, 255, 255), 0xFFFFFF },
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ColorToQColor(row.colour), row.expected) << std::hex << row.colour;
+        EXPECT_EQ(QColorToColor(ColorToQColor(row.colour)), row.back) << std::hex << row.colour;
+    }
+}
+
 TEST(ColorTools, LightnessAbove240IsTreatedAs240)
 {
     EXPECT_EQ(HLSToRGB(Hls(0, 0, 255)), 0xFFFFFFu);
