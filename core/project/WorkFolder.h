@@ -40,6 +40,9 @@ inline constexpr QChar CourseFileLetter = u'V';
 inline constexpr QChar ProfileFileLetter = u'P';
 inline constexpr QChar MeasuredDataFileLetter = u'M';
 inline constexpr QChar FilmFileLetter = u'F';
+// Bytes of the head of the course, profile and measured-data files: the short string "@VELM" (length byte
+// 5 and five characters), then a date-time stamp as a little-endian 8-byte double.
+inline constexpr int ResultTempHeadBytes = 14;
 
 // "<local data>/VELM/VELM1D/<process id>/", created (with missing parents) on every call, so that two
 // running programs never share result files. Throws EWorkFolder when it cannot be named.

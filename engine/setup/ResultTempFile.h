@@ -3,6 +3,8 @@
 // then little-endian 4-byte reals, buffered so that a time step never reaches the disk on its own.
 #pragma once
 
+#include "WorkFolder.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -11,9 +13,8 @@
 
 class ResultTempFile {
 public:
-    // Bytes of the head: the short string "@VELM" (length byte 5 and five characters), then the run stamp
-    // as an 8-byte double [days since 30 December 1899].
-    static constexpr int HeadBytes = 14;
+    // Bytes of the head: the short string "@VELM", then the run stamp [days since 30 December 1899].
+    static constexpr int HeadBytes = ResultTempHeadBytes;
 
     ResultTempFile() = default;
     ~ResultTempFile(); // closes the file; a failure here goes unreported, call Close() to learn of it

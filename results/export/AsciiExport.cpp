@@ -9,6 +9,7 @@
 #include "NumberPattern.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
+#include "WorkFolder.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr int HeadBytes = 14; // length byte 5, "@VELM", 8-byte run stamp
 constexpr double StampTolerance = 1e-4; // [days]
 constexpr int ServeEvery = 50; // lines between two progress steps
 
@@ -40,7 +40,7 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return false;
         m_bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError || m_bytes.size() < HeadBytes)
+        if (file.error() != QFileDevice::NoError || m_bytes.size() < ResultTempHeadBytes)
             return false;
         if (m_bytes[0] != char(5) || std::memcmp(m_bytes.constData() + 1, "@VELM", 5) != 0)
             return false;

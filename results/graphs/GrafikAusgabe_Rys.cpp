@@ -2,6 +2,7 @@
 // The result graph renderer.
 #include "GrafikAusgabe_Rys.h"
 
+#include "ColorTools.h"
 #include "FieldValues.h"
 #include "MaterialDescriptors.h"
 #include "PageFrame.h"
@@ -24,17 +25,10 @@ using B = TBild_TypLS;
 using G = TBildBlatt_TypLS;
 using K = TKurve_TypLS;
 
-constexpr qint64 HeadBytes = 14; // short string "@VELM" (6 bytes) and the stamp (8 bytes)
 constexpr double StampTolerance = 1e-4; // [days]
 constexpr int WaterContentKind = 3; // quantity kind of volume related water content [kg/m3]
 constexpr int TemperatureKind = 1;
 constexpr int ThicknessQuantity = 16; // [cm] of the profile positions
-
-// A Windows colour value: red in the low byte.
-QColor FromColorValue(int32_t value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 // "name [unit]", or the name alone without a unit.
 QString AxisTitle(const QString& name, const QString& unit)
@@ -56,8 +50,9 @@ public:
         if (!m_file.open(QIODevice::ReadOnly))
             return false;
         m_size = m_file.size();
-        const QByteArray head = m_file.read(HeadBytes);
-        const bool valid = head.size() == HeadBytes && head.startsWith(QByteArrayView("\x05@VELM", 6))
+        const QByteArray head = m_file.read(ResultTempHeadBytes);
+        const bool valid = head.size() == ResultTempHeadBytes
+            && head.startsWith(QByteArrayView("\x05@VELM", 6))
             && std::fabs(qFromLittleEndian<double>(head.constData() + 6) - expectedStamp) < StampTolerance;
         if (!valid)
             Close();
@@ -213,7 +208,7 @@ public:
         if (m_volumePercent)
             m_yUnitFactor = 1;
         m_curveIndex = m_diagram->AddCurve(m_curvePicture->GetSmallInt(TKurveBild_TypLS::fLinePropertiesID),
-            FromColorValue(m_curvePicture->GetLongInt(TKurveBild_TypLS::fColor)),
+            ColorToQColor(m_curvePicture->GetLongInt(TKurveBild_TypLS::fColor)),
             m_curvePicture->LineWidth.value, curve.GetString(K::fLegendName),
             m_curvePicture->DashLength.value, m_curvePicture->GapLength.value);
 

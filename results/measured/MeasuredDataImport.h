@@ -3,6 +3,8 @@
 // curves of its measured-data record, one step per call.
 #pragma once
 
+#include "WorkFolder.h"
+
 #include <QFile>
 #include <QString>
 #include <cstdint>
@@ -16,7 +18,7 @@ class TMessDaten_TypLS;
 // the import's date-time as an 8-byte double [days since 30 December 1899], then the courses block and the
 // profiles block, each a row of n little-endian 4-byte floats per converted input line.
 namespace measuredfile {
-inline constexpr int HeadBytes = 14;
+inline constexpr int HeadBytes = ResultTempHeadBytes;
 inline constexpr int ValueBytes = 4;
 } // namespace measuredfile
 
