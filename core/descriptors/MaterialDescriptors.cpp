@@ -52,11 +52,6 @@ const FunctionRow* FindFunction(int32_t number)
     return nullptr;
 }
 
-QString Tr(const char* text)
-{
-    return text == nullptr ? QString() : TranslateText(QString::fromUtf8(text));
-}
-
 QString WithUnit(const QString& name, const QString& unit)
 {
     return name + QStringLiteral(" [") + unit + QStringLiteral("]");
@@ -147,22 +142,22 @@ TFunctionInfo GetFunctionInfo(int32_t function)
     if (row == nullptr)
         return info;
     const bool ip = IsIPUnits() && function == kFunctionDiffusionResistance;
-    info.Title = ip ? Tr("Permeability") : Tr(row->title);
+    info.Title = ip ? TranslateText("Permeability") : TranslateText(row->title);
     if (row->titleSuffix != nullptr)
-        info.Title += QStringLiteral(", ") + Tr(row->titleSuffix);
-    info.XShort = Tr(row->xShort);
-    info.YShort = ip ? Tr("Perm.") : Tr(row->yShort);
+        info.Title += QStringLiteral(", ") + TranslateText(row->titleSuffix);
+    info.XShort = TranslateText(row->xShort);
+    info.YShort = ip ? TranslateText("Perm.") : TranslateText(row->yShort);
     info.XQuantity = row->xQuantity;
     info.YQuantity = row->yQuantity;
     info.XInfo = GetQuantityInfo(row->xQuantity);
     info.YInfo = GetQuantityInfo(row->yQuantity);
     if (row->title != nullptr) {
-        const QString yLong = ip ? Tr("Permeability") : Tr(row->yLong);
+        const QString yLong = ip ? TranslateText("Permeability") : TranslateText(row->yLong);
         info.YLong = WithUnit(yLong, info.YInfo.m_unitText);
         if (function >= 2 && function <= 4)
-            info.XLong = Tr("Normalized Water Content") + QStringLiteral(" [ - ]");
+            info.XLong = TranslateText("Normalized Water Content") + QStringLiteral(" [ - ]");
         else
-            info.XLong = WithUnit(Tr(row->xLong), info.XInfo.m_unitText);
+            info.XLong = WithUnit(TranslateText(row->xLong), info.XInfo.m_unitText);
     }
     return info;
 }
@@ -176,13 +171,13 @@ MaterialParameterInfo GetMaterialParameterInfo(int32_t parameter)
     info.Field = row.field;
     info.Quantity = row.quantity;
     info.Key = QString::fromLatin1(row.key);
-    info.LongName = Tr(row.longName);
-    info.ShortName = Tr(row.shortName);
+    info.LongName = TranslateText(row.longName);
+    info.ShortName = TranslateText(row.shortName);
     if (parameter == 4)
         info.LongName += QStringLiteral(", ") + ReferenceTemperatureText();
     if (parameter == 5 && IsIPUnits()) {
-        info.LongName = Tr("Permeability");
-        info.ShortName = Tr("Permeability");
+        info.LongName = TranslateText("Permeability");
+        info.ShortName = TranslateText("Permeability");
     }
     return info;
 }

@@ -46,11 +46,6 @@ constexpr int kMinCoursesForClimatePages = 6;
 constexpr int kColorRed = 0x0000FF; // Windows colour values: red in the low byte
 constexpr int kColorBlue = 0xFF0000;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
 QString FixedText(double value, int decimals)
 {
     std::array<char, 64> buffer {};
@@ -86,7 +81,7 @@ public:
     {
         auto picture = std::make_unique<B>();
         picture->SetString(B::fName, name);
-        picture->SetString(B::fTitleNameYAxis, Tr(yTitle));
+        picture->SetString(B::fTitleNameYAxis, TranslateText(yTitle));
         picture->SetString(B::fTitleUnitYAxis, QuantityUnitText(quantity));
         return picture;
     }
@@ -148,8 +143,11 @@ public:
             graph->SetString(BB::fNum3, QStringLiteral("8"));
             const int16_t unit = m_g.GetSmallInt(G::fCoursesUnitID);
             picture.SetSmallInt(B::fUnitID, unit);
-            picture.SetString(B::fTitleNameXAxis, Tr("Time"));
-            picture.SetString(B::fTitleUnitXAxis, Tr(unit == 0 ? "hours" : unit == 1 ? "days" : "years"));
+            picture.SetString(B::fTitleNameXAxis, TranslateText("Time"));
+            picture.SetString(B::fTitleUnitXAxis,
+                TranslateText(unit == 0 ? "hours"
+                        : unit == 1     ? "days"
+                                        : "years"));
             AutoScaleY(picture, kTicks);
             picture.SetDouble(B::fStartDateDisplay, m_g.GetDouble(G::fStartDateCalc));
             picture.SetDouble(B::fEndDateDisplay, m_g.GetDouble(G::fEndDateCalc));
@@ -160,7 +158,7 @@ public:
         } else {
             graph->SetString(BB::fNum2, QStringLiteral("7"));
             graph->SetString(BB::fNum3, QStringLiteral("7"));
-            picture.SetString(B::fTitleNameXAxis, Tr("Distance"));
+            picture.SetString(B::fTitleNameXAxis, TranslateText("Distance"));
             picture.SetString(B::fTitleUnitXAxis, QuantityUnitText(kQuantityLength));
             AutoScaleY(picture, kTicks);
             picture.SetString(B::fXMin, QStringLiteral("0"));
@@ -193,7 +191,7 @@ private:
 
 QString MonitorPositionLabel(int first, bool pair)
 {
-    QString label = Tr("Monitor Position") + QString::number(first);
+    QString label = TranslateText("Monitor Position") + QString::number(first);
     if (pair)
         label += QStringLiteral(", ") + QString::number(first + 1);
     return label;
@@ -202,7 +200,8 @@ QString MonitorPositionLabel(int first, bool pair)
 // The translated text, " (" (or "(" without the blank), the inner text and ")".
 QString InParentheses(const char* text, const QString& inner, bool blank = true)
 {
-    return Tr(text) + (blank ? QStringLiteral(" (") : QStringLiteral("(")) + inner + QLatin1Char(')');
+    return TranslateText(text) + (blank ? QStringLiteral(" (") : QStringLiteral("(")) + inner
+        + QLatin1Char(')');
 }
 
 } // namespace
@@ -241,10 +240,10 @@ void CreateDefaultPages(TGrafika_TypLS& grafika, bool heatFluxes, bool monitorPo
         }
         b.EndPage(QStringLiteral("2"));
 
-        b.BeginPage(Tr("Air Temperature, RH (Exterior, Interior)"));
-        b.CourseGraph(Tr("Air Temperature  (Exterior, Interior)"), "Air Temperature", kQuantityTemperature,
-            { c + 5, c + 7 }, kCourseUpperTop, false);
-        b.CourseGraph(Tr("Rel. Humidity (Exterior, Interior)"), "Relative Humidity",
+        b.BeginPage(TranslateText("Air Temperature, RH (Exterior, Interior)"));
+        b.CourseGraph(TranslateText("Air Temperature  (Exterior, Interior)"), "Air Temperature",
+            kQuantityTemperature, { c + 5, c + 7 }, kCourseUpperTop, false);
+        b.CourseGraph(TranslateText("Rel. Humidity (Exterior, Interior)"), "Relative Humidity",
             kQuantityRelativeHumidity, { c + 6, c + 8 }, kCourseLowerTop, true);
         b.EndPage(QStringLiteral("2"));
 
@@ -254,10 +253,11 @@ void CreateDefaultPages(TGrafika_TypLS& grafika, bool heatFluxes, bool monitorPo
     if (heatFluxes && k < n) {
         const int layers = CurrentLayerCount();
         const int last = k + 4 * layers; // the four curves of the interior surface
-        b.BeginPage(Tr("Heat,Moisture Fluxes"));
-        b.CourseGraph(Tr("Heat Fluxes"), "Heat Flux", kQuantityHeatFlux, { k, last }, kCourseUpperTop, false);
-        b.CourseGraph(Tr("Moisture Fluxes"), "Moisture Flux", kQuantityMoistureFlux, { k + 1, last + 1 },
-            kCourseLowerTop, true);
+        b.BeginPage(TranslateText("Heat,Moisture Fluxes"));
+        b.CourseGraph(TranslateText("Heat Fluxes"), "Heat Flux", kQuantityHeatFlux, { k, last },
+            kCourseUpperTop, false);
+        b.CourseGraph(TranslateText("Moisture Fluxes"), "Moisture Flux", kQuantityMoistureFlux,
+            { k + 1, last + 1 }, kCourseLowerTop, true);
         b.EndPage(QStringLiteral("1"));
         k = last + 4;
     }
@@ -281,7 +281,7 @@ void CreateDefaultPages(TGrafika_TypLS& grafika, bool heatFluxes, bool monitorPo
         // The layer curves two to a graph and two graphs to a page; the last curve is the total.
         while (k < n - 1) {
             if (!b.PageOpen())
-                b.BeginPage(Tr("Water Content of Individual Materials"));
+                b.BeginPage(TranslateText("Water Content of Individual Materials"));
             const bool second = k + 1 < n - 1;
             auto picture = PageBuilder::NewPicture(QString(), "Water Content", kQuantityWaterContent);
             PageBuilder::AddCurveToPicture(*picture, b.Course(k));
@@ -297,7 +297,7 @@ void CreateDefaultPages(TGrafika_TypLS& grafika, bool heatFluxes, bool monitorPo
                 b.EndPage(QString::number(b.GraphsOnPage()));
         }
         if (k < n) {
-            const QString name = Tr("Total Water Content in Construction");
+            const QString name = TranslateText("Total Water Content in Construction");
             b.BeginPage(name);
             b.CourseGraph(
                 name, "Total Water Content", kQuantityAreaWaterContent, { k }, kCourseUpperTop, true, true);
@@ -308,7 +308,7 @@ void CreateDefaultPages(TGrafika_TypLS& grafika, bool heatFluxes, bool monitorPo
     // Profiles: three curves per profile time; a page shows two times in three graphs.
     const int m = b.ProfileCount();
     for (int i = 0; i + 2 < m; i += 6) {
-        b.BeginPage(Tr("Profiles"));
+        b.BeginPage(TranslateText("Profiles"));
         const struct {
             const char* name;
             bool blank;

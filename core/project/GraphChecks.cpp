@@ -22,11 +22,6 @@ constexpr double kStampTolerance = 1e-4; // [days]
 constexpr int kMessageWarning = 22;
 constexpr int kMessageError = 31;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
 // Replaces the "%s" markers of a format in order; inserted texts are never scanned again.
 QString FillMarkers(const QString& format, const QStringList& values)
 {
@@ -84,11 +79,11 @@ bool Validate(TBildBlatt_TypLS& graph, bool askContinue)
     if (v.valid)
         return true;
 
-    const QString message
-        = graph.Picture().GetString(B::fName) + QLatin1Char('\n') + Tr("Invalid input ") + Tr(fault);
+    const QString message = graph.Picture().GetString(B::fName) + QLatin1Char('\n')
+        + TranslateText("Invalid input ") + TranslateText(fault);
     TInfo& info = MessageInfo();
     if (askContinue)
-        info.Confirm(message + QLatin1Char('\n') + Tr("Continue ?"));
+        info.Confirm(message + QLatin1Char('\n') + TranslateText("Continue ?"));
     else
         info.SetMessage(kMessageWarning, message, true);
     return false;
@@ -100,13 +95,12 @@ bool CheckResultFile(const TGrafika_TypLS& grafika, QChar letter)
     // run stamp as a little-endian double.
     constexpr char kTag[] = "\x05@VELM";
     constexpr int kTagLength = 6;
-    constexpr int kHeadLength = kTagLength + 8;
     bool passes = false;
     try {
         QFile file(ResultFileName(letter));
         if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray head = file.read(kHeadLength);
-            if (head.size() == kHeadLength && head.startsWith(QByteArrayView(kTag, kTagLength))) {
+            const QByteArray head = file.read(ResultTempHeadBytes);
+            if (head.size() == ResultTempHeadBytes && head.startsWith(QByteArrayView(kTag, kTagLength))) {
                 const double stamp = qFromLittleEndian<double>(head.constData() + kTagLength);
                 passes = std::fabs(stamp - grafika.GetDouble(TGrafika_TypLS::fComputingDateStamp))
                     < kStampTolerance;
@@ -116,7 +110,7 @@ bool CheckResultFile(const TGrafika_TypLS& grafika, QChar letter)
         passes = false; // no work folder: there are no results either
     }
     if (!passes)
-        MessageInfo().SetMessage(kMessageError, Tr("No calculation results available."), true);
+        MessageInfo().SetMessage(kMessageError, TranslateText("No calculation results available."), true);
     return passes;
 }
 
@@ -138,10 +132,10 @@ void CheckCurveTypes(TGrafika_TypLS& grafika)
             graph->Picture().FindMixedCurveUnits(mixed, kind, other);
             if (!mixed)
                 continue;
-            info.Confirm(
-                FillMarkers(Tr("different curve types (%s, %s) in Page : %s, Graph : %s.%sContinue ?"),
-                    { CurveUnitName(kind), CurveUnitName(other), page->GetString(TBlatt_TypLS::fName),
-                        graph->Picture().GetString(B::fName), QStringLiteral("\n") }));
+            info.Confirm(FillMarkers(
+                TranslateText("different curve types (%s, %s) in Page : %s, Graph : %s.%sContinue ?"),
+                { CurveUnitName(kind), CurveUnitName(other), page->GetString(TBlatt_TypLS::fName),
+                    graph->Picture().GetString(B::fName), QStringLiteral("\n") }));
         }
     }
 }
@@ -151,7 +145,7 @@ bool CheckPages(TGrafika_TypLS& grafika)
     TInfo& info = MessageInfo();
     TkolBlatter_typLS& pages = grafika.Pages();
     if (pages.Count() == 0) {
-        info.SetMessage(kMessageError, Tr("No Graphics Available."), true);
+        info.SetMessage(kMessageError, TranslateText("No Graphics Available."), true);
         return !info.Stopped();
     }
     bool courses = false;

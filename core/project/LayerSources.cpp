@@ -27,15 +27,10 @@ constexpr int32_t kQuantityMoistureLoad = 50;
 TSourceData g_defaultSourceData;
 TSourceData* g_installedSourceData = nullptr;
 
-QString T(const char* text)
-{
-    return TranslateText(QLatin1String(text));
-}
-
 // "invalid input (<item>)" with both parts translated.
 QString InvalidItem(const char* item)
 {
-    return T("invalid input") + QStringLiteral(" (") + T(item) + QLatin1Char(')');
+    return TranslateText("invalid input") + QStringLiteral(" (") + TranslateText(item) + QLatin1Char(')');
 }
 
 bool Parse(const TSource& s, int field, double& value, double minimum, double maximum)
@@ -90,12 +85,12 @@ bool CheckSourcePosition(TSource& source, const TkolUnterteilungEl_LS& elements,
 {
     const std::array<FormatArg, 1> args { thickness };
     const QString range = FormatText(QStringLiteral(" [0..%.6f])"), args);
-    const QString invalid = T("invalid input") + QStringLiteral(" (");
+    const QString invalid = TranslateText("invalid input") + QStringLiteral(" (");
     double start = 0, end = 0;
     switch (source.Spread()) {
     case 0:
         if (!Parse(source, TSource::fDepthInLayer1, start, 0, thickness)) {
-            source.ErrorText = invalid + T("Depth") + range;
+            source.ErrorText = invalid + TranslateText("Depth") + range;
             return false;
         }
         source.FirstElementInLayer = source.LastElementInLayer = ElementAtDepth(elements, start);
@@ -104,17 +99,17 @@ bool CheckSourcePosition(TSource& source, const TkolUnterteilungEl_LS& elements,
         bool ok = true;
         const bool endOk = Parse(source, TSource::fDepthInLayer2, end, 0, thickness);
         if (!endOk) {
-            source.ErrorText = invalid + T("End Depth") + range;
+            source.ErrorText = invalid + TranslateText("End Depth") + range;
             ok = false;
         }
         const bool startOk = Parse(source, TSource::fDepthInLayer1, start, 0, thickness);
         if (!startOk) {
-            source.ErrorText = invalid + T("Start Depth") + range;
+            source.ErrorText = invalid + TranslateText("Start Depth") + range;
             ok = false;
         }
         if (startOk && endOk && end < start) {
-            source.ErrorText
-                = invalid + T("End Depth") + QStringLiteral(" < ") + T("Start Depth") + QLatin1Char(')');
+            source.ErrorText = invalid + TranslateText("End Depth") + QStringLiteral(" < ")
+                + TranslateText("Start Depth") + QLatin1Char(')');
             ok = false;
         }
         if (ok) {
@@ -152,8 +147,8 @@ bool CheckFraction(TSource& source)
         source.FractionValue = percent / 100.0;
         return true;
     }
-    source.ErrorText
-        = T("invalid input") + QStringLiteral(" (") + T("Fraction") + QStringLiteral(" [0..100])");
+    source.ErrorText = TranslateText("invalid input") + QStringLiteral(" (") + TranslateText("Fraction")
+        + QStringLiteral(" [0..100])");
     return false;
 }
 
@@ -278,7 +273,7 @@ bool CheckLayerSources(
         CheckClipping(s);
         const QString name = s.GetString(TSource::fName);
         if (!s.ErrorText.isEmpty()) {
-            fail(s.ErrorText + QStringLiteral("\r\n") + T("Source") + QStringLiteral(" \"") + name
+            fail(s.ErrorText + QStringLiteral("\r\n") + TranslateText("Source") + QStringLiteral(" \"") + name
                 + QLatin1Char('"'));
             continue;
         }
@@ -291,7 +286,7 @@ bool CheckLayerSources(
                     continue;
                 int& owner = (*field)[size_t(e)];
                 if (owner >= 0 && owner != i) {
-                    s.ErrorText = T("overlapping sources") + QStringLiteral("\r\n") + name
+                    s.ErrorText = TranslateText("overlapping sources") + QStringLiteral("\r\n") + name
                         + QStringLiteral("\r\n") + layer.Sources.At(owner)->GetString(TSource::fName);
                     s.Valid = false;
                     fail(s.ErrorText);
@@ -389,13 +384,13 @@ bool ReadTwoColumnFile(const QString& fileName, QList<QPointF>* series, QString&
         series->clear();
     QFile file(fileName);
     if (!QFileInfo(fileName).isFile()) {
-        errorText = T("File not found");
+        errorText = TranslateText("File not found");
         return false;
     }
     if (fileName.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive))
         return true; // a user source library
     if (!file.open(QIODevice::ReadOnly)) {
-        errorText = T("File not found");
+        errorText = TranslateText("File not found");
         return false;
     }
     constexpr double kLimit = 2147483647.0;
@@ -446,8 +441,9 @@ bool ReadTwoColumnFile(const QString& fileName, QList<QPointF>* series, QString&
     } catch (const ReadError&) {
         if (series)
             series->clear();
-        errorText = T("Read Error") + QLatin1Char('\r') + T("File") + QLatin1Char(' ') + fileName
-            + QLatin1Char('\r') + T("Line") + QLatin1Char(' ') + QString::number(lineNumber);
+        errorText = TranslateText("Read Error") + QLatin1Char('\r') + TranslateText("File") + QLatin1Char(' ')
+            + fileName + QLatin1Char('\r') + TranslateText("Line") + QLatin1Char(' ')
+            + QString::number(lineNumber);
         return false;
     }
     return true;
@@ -489,7 +485,7 @@ QStringList SourceDetailRows(const TSource& source, const TSchicht& layer)
         rows << captions.wholeLayer;
         break;
     default:
-        rows << T("Whole Component");
+        rows << TranslateText("Whole Component");
         break;
     }
 
@@ -554,8 +550,8 @@ void DrawSourceTable(const TSchicht& layer, Trys_Objekt& drawing, double x, doub
         rowCount += int(rows.back().second.size());
     }
     TTabelaRys table(QString(), x, y, 0.65, 0.65, drawing);
-    table.AddColumn(T("Name"), 5, 0.2, 0.2);
-    table.AddColumn(T("Type"), 12, 0.2, 0.2);
+    table.AddColumn(TranslateText("Name"), 5, 0.2, 0.2);
+    table.AddColumn(TranslateText("Type"), 12, 0.2, 0.2);
     table.BeginTable(rowCount, 0);
     for (const auto& [name, details] : rows) {
         for (int line = 0; line < details.size(); ++line) {

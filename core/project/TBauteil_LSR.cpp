@@ -35,11 +35,6 @@ const std::array<OrientationEntry, OrientationCount> kOrientations { {
 const char* const kPageCaptions[4]
     = { "Assembly/Monitor Positions", "Orientation", "Surface Transfer Coeff.", "Initial Conditions" };
 
-QString T(const char* text)
-{
-    return TranslateText(QLatin1String(text));
-}
-
 bool Parse(const TLS_Typ& record, int field, double& value, double minimum, double maximum)
 {
     return qstr::ParseFloatRange(record.GetString(field), value, minimum, maximum);
@@ -61,8 +56,8 @@ const OrientationEntry& Orientation(int index)
 
 QString OrientationText(const TBauteil_LSR& component)
 {
-    return T(Orientation(component.GetSmallInt(TBauteil_LS::fOrientationID)).name) + QStringLiteral(" / ")
-        + component.GetString(TBauteil_LS::fInclination) + QLatin1Char(' ')
+    return TranslateText(Orientation(component.GetSmallInt(TBauteil_LS::fOrientationID)).name)
+        + QStringLiteral(" / ") + component.GetString(TBauteil_LS::fInclination) + QLatin1Char(' ')
         + QuantityUnitText(kQuantityAngle);
 }
 
@@ -147,7 +142,7 @@ bool TBauteil_LSR::CheckInputs()
     // 4. Inclination.
     double degrees = 0;
     if (!Parse(*this, fInclination, degrees, 0, 90))
-        return Fail(T("Invalid input for Inclination."));
+        return Fail(TranslateText("Invalid input for Inclination."));
     Inclination = degrees * std::numbers::pi / 180.0;
     SinInclination = std::sin(Inclination);
     CosInclination = std::cos(Inclination);
@@ -159,21 +154,22 @@ bool TBauteil_LSR::CheckInputs()
         RainCoefficient1 = 0;
         double exposure = 0, deposition = 0;
         if (!Parse(*this, fRainExposureFactor, exposure, 0, 1e30))
-            return Fail(
-                T("invalid input") + QStringLiteral(" (") + T("rain exposure factor") + QLatin1Char(')'));
+            return Fail(TranslateText("invalid input") + QStringLiteral(" (")
+                + TranslateText("rain exposure factor") + QLatin1Char(')'));
         RainCoefficient2 = 0.2 * exposure;
         if (!Parse(*this, fRainDepositionFactor, deposition, 0, 1e30))
-            return Fail(
-                T("invalid input") + QStringLiteral(" (") + T("rain deposition factor") + QLatin1Char(')'));
+            return Fail(TranslateText("invalid input") + QStringLiteral(" (")
+                + TranslateText("rain deposition factor") + QLatin1Char(')'));
         RainCoefficient2 *= deposition;
         if (Inclination + 1e-6 < std::numbers::pi / 2)
-            AddWarning(T("Orientation/Inclination/Height") + QStringLiteral(": ")
-                + T("Driving rain according to ASHRAE not validated for inclined constructions."));
+            AddWarning(TranslateText("Orientation/Inclination/Height") + QStringLiteral(": ")
+                + TranslateText(
+                    "Driving rain according to ASHRAE not validated for inclined constructions."));
     } else {
         if (!Parse(*this, fR1, RainCoefficient1, 0, 1e30))
-            return Fail(T("Invalid input (coefficient R1)."));
+            return Fail(TranslateText("Invalid input (coefficient R1)."));
         if (!Parse(*this, fR2, RainCoefficient2, 0, 1e30))
-            return Fail(T("Invalid input (coefficient R2)."));
+            return Fail(TranslateText("Invalid input (coefficient R2)."));
     }
 
     // 6. Surfaces.
@@ -183,13 +179,13 @@ bool TBauteil_LSR::CheckInputs()
 
     // 7. Constant initial conditions.
     if (GetSmallInt(fInitialTempID) == 0 && !Parse(*this, fInitialTemperature, InitialTemperature, -100, 100))
-        return Fail(T("Invalid input for Initial Temperature"));
+        return Fail(TranslateText("Invalid input for Initial Temperature"));
     if (GetSmallInt(fInitialRHID) == 0 && !Parse(*this, fInitialRH, InitialRH, 0, 1))
-        return Fail(T("Invalid input for Initial Moisture."));
+        return Fail(TranslateText("Invalid input for Initial Moisture."));
 
     // 8. Initial conditions from files.
     auto missingFile = [&](int field) {
-        return Fail(T("Initial Conditions") + QStringLiteral(": ")
+        return Fail(TranslateText("Initial Conditions") + QStringLiteral(": ")
             + TranslateFormat(QStringLiteral("File \"%s\" does not exist."), GetString(field)));
     };
     if (GetSmallInt(fInitialTempID) == 1 && !QFileInfo(GetString(fFileInitialTemp)).isFile())
@@ -240,7 +236,7 @@ void TBauteil_LSR::BuildTreeNode(int nodeIndex, TreeNodeHandle parent)
     Node = shell.AddChild(parent, QString(), 7, 7, this);
     NodeAction(1);
     for (const char* caption : kPageCaptions)
-        shell.AddChild(Node, T(caption), 10, 10, nullptr);
+        shell.AddChild(Node, TranslateText(caption), 10, 10, nullptr);
 }
 
 void TBauteil_LSR::ShowInputPage()

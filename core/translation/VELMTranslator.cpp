@@ -178,6 +178,11 @@ QString TranslateText(const QString& text)
     return TranslationEngine().Translate(text);
 }
 
+QString TranslateText(const char* text)
+{
+    return TranslateText(QString::fromUtf8(text));
+}
+
 QString TranslateFormatArgs(const QString& format, std::span<const FormatArg> args)
 {
     return FormatText(TranslateText(format), args);

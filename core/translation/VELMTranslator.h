@@ -13,6 +13,8 @@ class QObject;
 
 // The translation of an English text; the text itself when no language is loaded or no translation exists.
 QString TranslateText(const QString& text);
+// The same for a UTF-8 literal, so that a file needs no helper of its own: TranslateText("Close").
+QString TranslateText(const char* text);
 
 // One argument of a format text: an integer, a floating-point number or a text.
 class FormatArg {

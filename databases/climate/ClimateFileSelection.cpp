@@ -21,11 +21,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 bool IsSection(const QString& line, QString* name = nullptr)
 {
     const QString t = line.trimmed();
@@ -47,7 +42,7 @@ QString FormatCoordinate(bool isLongitude, double value)
     if (value == 0)
         return QStringLiteral("0");
     const char* word = isLongitude ? (value > 0 ? "East" : "West") : (value > 0 ? "North" : "South");
-    return QLocale::c().toString(std::fabs(value), 'f', 2) + QStringLiteral("  ") + Tr(word);
+    return QLocale::c().toString(std::fabs(value), 'f', 2) + QStringLiteral("  ") + TranslateText(word);
 }
 
 ClimateFileFacts ClimateFileInfo(const QString& fileName, TClimateDataConnector& connector)
@@ -119,9 +114,11 @@ QString SiteValueHint(SiteValue value)
 {
     switch (value) {
     case SiteValue::Longitude:
-        return QStringLiteral("-180..0 :") + Tr("West") + QStringLiteral(" 0..180=") + Tr("East");
+        return QStringLiteral("-180..0 :") + TranslateText("West") + QStringLiteral(" 0..180=")
+            + TranslateText("East");
     case SiteValue::Latitude:
-        return QStringLiteral("-90..0=") + Tr("South") + QStringLiteral(" 0..90=") + Tr("North");
+        return QStringLiteral("-90..0=") + TranslateText("South") + QStringLiteral(" 0..90=")
+            + TranslateText("North");
     case SiteValue::TimeZone:
         return QStringLiteral("-12..12");
     case SiteValue::Height:
@@ -140,14 +137,14 @@ QStringList InvalidSiteValues(const SiteEdits& edits)
         const SiteRange range = SiteValueRange(SiteValue(i));
         double value = 0;
         if (!ParseFloatComma(edit.text, value) || !(value >= range.minimum && value <= range.maximum))
-            names << Tr(SiteValueKey(SiteValue(i)));
+            names << TranslateText(SiteValueKey(SiteValue(i)));
     }
     return names;
 }
 
 QString InvalidSiteValuesMessage(const QStringList& names)
 {
-    QString text = Tr("Invalid input for");
+    QString text = TranslateText("Invalid input for");
     for (const QString& name : names)
         text += QStringLiteral("\r\n") + name;
     return text;
@@ -357,7 +354,7 @@ QString ClimateFileFilter(bool derivedClimate)
     if (!derivedClimate)
         all += QStringLiteral(" *.kli");
     QStringList filters;
-    filters << Tr("All Climate Files") + QStringLiteral(" (") + all + QLatin1Char(')')
+    filters << TranslateText("All Climate Files") + QStringLiteral(" (") + all + QLatin1Char(')')
             << QStringLiteral("VELM® Binary Climate (*.vbc)") << QStringLiteral("VELM® ASC Climate (*.vac)")
             << QStringLiteral("Test Reference Year (*.try *.dat)") << QStringLiteral("QOR Climate (*.wet)")
             << QStringLiteral("IWEC Climate (*.iwc)") << QStringLiteral("EnergyPlus Weather File (*.epw)");

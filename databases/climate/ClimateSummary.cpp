@@ -19,11 +19,6 @@ constexpr int32_t kMoistureRate = 28;
 constexpr int32_t kAirChangeRate = 29;
 constexpr int32_t kHumidityRatio = 44;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 // The part of a display name after its last folder separator.
 QString FilePart(const QString& name)
 {
@@ -37,7 +32,7 @@ QString DerivedFrom(IClimate& climate, const char* standard)
     QString text = QString::fromLatin1(standard);
     auto* impl = dynamic_cast<TClimateImpl*>(&climate);
     if (climate.GetSide() == 1 && !(impl && impl->GetUseClimateFileLink()))
-        text += QStringLiteral("; ") + Tr("derived from") + QLatin1Char(' ')
+        text += QStringLiteral("; ") + TranslateText("derived from") + QLatin1Char(' ')
             + FilePart(ClimateDisplayName(climate));
     return text;
 }
@@ -49,20 +44,20 @@ QString SineCurveChoiceName(int choice)
     static const char* const names[] = { "Indoor Condition, Low Moisture Load",
         "Indoor Condition, Medium Moisture Load", "Indoor Condition, High Moisture Load", "Outdoor Condition",
         "User Definied Sine Curve Parameter" };
-    return choice >= 0 && choice < 5 ? Tr(names[choice]) : QString();
+    return choice >= 0 && choice < 5 ? TranslateText(names[choice]) : QString();
 }
 
 QString EN13788ChoiceName(int choice)
 {
     if (choice >= 0 && choice < 4)
-        return Tr("Humidity Class") + QLatin1Char(' ') + QString::number(choice + 1);
-    return choice == 4 ? Tr("User Defined") : QString();
+        return TranslateText("Humidity Class") + QLatin1Char(' ') + QString::number(choice + 1);
+    return choice == 4 ? TranslateText("User Defined") : QString();
 }
 
 QString EN15026ChoiceName(int choice)
 {
     static const char* const names[] = { "Normal Moisture Load", "High Moisture Load" };
-    return choice >= 0 && choice < 2 ? Tr(names[choice]) : QString();
+    return choice >= 0 && choice < 2 ? TranslateText(names[choice]) : QString();
 }
 
 QString MoistureRateText(int bedrooms, bool jettedTub)
@@ -86,10 +81,10 @@ void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& val
         labels.append(label);
         values.append(value);
     };
-    const QString indoor = Tr("Indoor Climate");
+    const QString indoor = TranslateText("Indoor Climate");
     switch (climate.GetClimateTypeID()) {
     case 0:
-        add(Tr("Location"), FilePart(ClimateDisplayName(climate)));
+        add(TranslateText("Location"), FilePart(ClimateDisplayName(climate)));
         break;
     case 1:
         add(indoor, QStringLiteral("WTA Recommendation 6-2-01/E"));
@@ -98,9 +93,9 @@ void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& val
     case 2:
         add(indoor, DerivedFrom(climate, "EN 13788"));
         add(QString(),
-            EN13788ChoiceName(climate.GetEN13788MoistureLoadID()) + QStringLiteral("; ") + Tr("Temperature")
-                + QStringLiteral(": ") + climate.GetEN13788Temp() + QLatin1Char(' ')
-                + QuantityUnitText(kTemperature));
+            EN13788ChoiceName(climate.GetEN13788MoistureLoadID()) + QStringLiteral("; ")
+                + TranslateText("Temperature") + QStringLiteral(": ") + climate.GetEN13788Temp()
+                + QLatin1Char(' ') + QuantityUnitText(kTemperature));
         break;
     case 3:
         add(indoor, DerivedFrom(climate, "EN 15026"));
@@ -116,15 +111,16 @@ void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& val
         QString system;
         switch (climate.GetASH160ACSystemID()) {
         case 0:
-            system = Tr("Heating only") + QStringLiteral("; ") + shift + QStringLiteral("; ") + heating;
+            system = TranslateText("Heating only") + QStringLiteral("; ") + shift + QStringLiteral("; ")
+                + heating;
             break;
         case 1:
-            system = Tr("Air-conditioning") + QStringLiteral("; ") + shift + QStringLiteral("; ") + heating
-                + QStringLiteral("; ") + cooling;
+            system = TranslateText("Air-conditioning") + QStringLiteral("; ") + shift + QStringLiteral("; ")
+                + heating + QStringLiteral("; ") + cooling;
             break;
         default:
-            system = Tr("AC with Dehumidification") + QStringLiteral("; ") + shift + QStringLiteral("; ")
-                + heating + QStringLiteral("; ") + cooling + QStringLiteral("; ")
+            system = TranslateText("AC with Dehumidification") + QStringLiteral("; ") + shift
+                + QStringLiteral("; ") + heating + QStringLiteral("; ") + cooling + QStringLiteral("; ")
                 + climate.GetASH160SetPointDehum() + QStringLiteral(" %");
             break;
         }
@@ -153,7 +149,7 @@ void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& val
         break;
     }
     default:
-        add(Tr("No Selection"), QString());
+        add(TranslateText("No Selection"), QString());
         break;
     }
 }
@@ -173,7 +169,7 @@ void ReadKliFileInfo(const QString& fileName, QStringList& lines)
     if (rows.size() < 3)
         return;
     QStringList out;
-    out << Tr("Info to selected file") << Tr("Time period") + rows[0].mid(6, 50);
+    out << TranslateText("Info to selected file") << TranslateText("Time period") + rows[0].mid(6, 50);
 
     // Fixed-width fields of the second line; a field ends early at the end of the line.
     const QString& second = rows[1];
@@ -188,29 +184,29 @@ void ReadKliFileInfo(const QString& fileName, QStringList& lines)
         out << description.trimmed();
     const QString source = take(80);
     if (!source.trimmed().isEmpty())
-        out << Tr("Source File: ") + source.trimmed();
+        out << TranslateText("Source File: ") + source.trimmed();
     static const char* const siteLabels[]
         = { "Geographic Latitude: ", "Geographic Longitude: ", "Height AMSL",
               "Inclination: ", "Azimuth: ", "Rain Coeff. R1", "Rain Coeff. R2",
               "Mean Indoor Temperature:", "Amplitude of Interior Air Temperature",
               "Mean Indoor RH:", "Amplitude of Interior Relative Humidity" };
     for (int i = 0; i < 11; ++i) {
-        QString label = Tr(siteLabels[i]);
+        QString label = TranslateText(siteLabels[i]);
         if (i == 2)
             label += QStringLiteral(": ");
         out << label + take(7);
     }
     const QString global = take(7);
     if (global != QStringLiteral("       "))
-        out << Tr("Global Average: ") + global;
-    out << Tr("Maximum Indoor Temperature on: ") + take(16);
-    out << Tr("Maximum Indoor RH on: ") + take(16);
+        out << TranslateText("Global Average: ") + global;
+    out << TranslateText("Maximum Indoor Temperature on: ") + take(16);
+    out << TranslateText("Maximum Indoor RH on: ") + take(16);
 
     // The third line begins with the air pressure; a line without a number is a broken header.
     const QString pressureText = rows[2].trimmed().section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty);
     double pressure = 0;
     if (!ParseFloatComma(pressureText, pressure))
         return;
-    out << Tr("Air Pressure: ") + QString::number(pressure, 'g', 15);
+    out << TranslateText("Air Pressure: ") + QString::number(pressure, 'g', 15);
     lines = out;
 }

@@ -15,23 +15,14 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
-} // namespace
-
 QHBoxLayout* BuildNameRow(QWidget* owner, DatabaseEditorControls& controls)
 {
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(Tr("Name"), owner));
+    top->addWidget(new QLabel(TranslateText("Name"), owner));
     controls.name = new tedit_typ(owner);
     controls.name->setObjectName(QStringLiteral("Edit_Name"));
     top->addWidget(controls.name, 3);
-    controls.labelLanguage = new QLabel(Tr("Language"), owner);
+    controls.labelLanguage = new QLabel(TranslateText("Language"), owner);
     top->addWidget(controls.labelLanguage);
     controls.language = new QComboBox(owner);
     controls.language->setObjectName(QStringLiteral("ComboBox_Language"));
@@ -44,7 +35,7 @@ QWidget* BuildCataloguePage(QWidget* parent, const QString& assignedCaption, Dat
     auto* page = new QWidget(parent);
     auto* layout = new QHBoxLayout(page);
     auto* allColumn = new QVBoxLayout;
-    allColumn->addWidget(new QLabel(Tr("All Catalogs (select by Double Click)"), page));
+    allColumn->addWidget(new QLabel(TranslateText("All Catalogs (select by Double Click)"), page));
     controls.allCatalogues = new QListWidget(page);
     controls.allCatalogues->setObjectName(QStringLiteral("ListBox_AllCatalogs"));
     allColumn->addWidget(controls.allCatalogues);
@@ -53,7 +44,7 @@ QWidget* BuildCataloguePage(QWidget* parent, const QString& assignedCaption, Dat
     controls.assignedCatalogues = new QListWidget(page);
     controls.assignedCatalogues->setObjectName(QStringLiteral("ListBox_Catalogs"));
     assignedColumn->addWidget(controls.assignedCatalogues);
-    controls.deleteCatalogue = new QPushButton(Tr("Delete Catalog"), page);
+    controls.deleteCatalogue = new QPushButton(TranslateText("Delete Catalog"), page);
     controls.deleteCatalogue->setObjectName(QStringLiteral("Button_DeleteCatalog"));
     assignedColumn->addWidget(controls.deleteCatalogue);
     layout->addLayout(allColumn);
@@ -72,11 +63,11 @@ QHBoxLayout* BuildButtonRow(QWidget* owner, DatabaseEditorControls& controls)
 {
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
-    controls.ok = new QPushButton(Tr("OK"), owner);
+    controls.ok = new QPushButton(TranslateText("OK"), owner);
     controls.ok->setObjectName(QStringLiteral("Button_OK"));
-    controls.abort = new QPushButton(Tr("Abort"), owner);
+    controls.abort = new QPushButton(TranslateText("Abort"), owner);
     controls.abort->setObjectName(QStringLiteral("Button_Abort"));
-    controls.help = new QPushButton(Tr("&Help"), owner);
+    controls.help = new QPushButton(TranslateText("&Help"), owner);
     controls.help->setObjectName(QStringLiteral("Button_Help"));
     bottom->addWidget(controls.ok);
     bottom->addWidget(controls.abort);
@@ -87,8 +78,8 @@ QHBoxLayout* BuildButtonRow(QWidget* owner, DatabaseEditorControls& controls)
 void LayOutEditor(QDialog* owner, QHBoxLayout* top, QTabWidget* pages, const QString& assignedCaption,
     DatabaseEditorControls& controls)
 {
-    pages->addTab(BuildCataloguePage(pages, assignedCaption, controls), Tr("Assign Catalog"));
-    pages->addTab(BuildDataSourcePage(pages, controls), Tr("Datasource"));
+    pages->addTab(BuildCataloguePage(pages, assignedCaption, controls), TranslateText("Assign Catalog"));
+    pages->addTab(BuildDataSourcePage(pages, controls), TranslateText("Datasource"));
     QHBoxLayout* bottom = BuildButtonRow(owner, controls);
     for (QPushButton* b : { controls.ok, controls.abort, controls.help, controls.deleteCatalogue })
         b->setAutoDefault(false);

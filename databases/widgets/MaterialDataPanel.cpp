@@ -4,6 +4,7 @@
 
 #include "BoundEdits.h"
 #include "BrowserPainting.h"
+#include "ColorTools.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
 #include "NumericText.h"
@@ -27,24 +28,9 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 // Quantity of the typical built-in moisture (a water content).
 constexpr int kWaterContentQuantity = 6;
 constexpr int kShownPointRows = 7;
-
-// The colour field holds a 24-bit value with red in the low byte.
-QColor FieldColour(int32_t value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-int32_t ColourField(const QColor& colour)
-{
-    return int32_t(colour.red()) | (int32_t(colour.green()) << 8) | (int32_t(colour.blue()) << 16);
-}
 
 // Puts the text into the cell, reusing its item: a cell may be refreshed from within its own change signal,
 // where deleting the item would pull it out from under the view.
@@ -106,7 +92,7 @@ MaterialDataPanel::~MaterialDataPanel()
 
 void MaterialDataPanel::BuildControls()
 {
-    auto* basicBox = new QGroupBox(Tr("Basic Values"), this);
+    auto* basicBox = new QGroupBox(TranslateText("Basic Values"), this);
     auto* basicLayout = new QVBoxLayout(basicBox);
     m_basic = new QTableWidget(5, 1, basicBox);
     m_basic->setObjectName(QStringLiteral("Tabela2"));
@@ -116,7 +102,7 @@ void MaterialDataPanel::BuildControls()
     m_basic->verticalHeader()->setMaximumWidth(250);
     basicLayout->addWidget(m_basic);
 
-    auto* approxBox = new QGroupBox(Tr("Approximation Parameter"), this);
+    auto* approxBox = new QGroupBox(TranslateText("Approximation Parameter"), this);
     auto* approxLayout = new QVBoxLayout(approxBox);
     m_approximation = new QTableWidget(0, 1, approxBox);
     m_approximation->setObjectName(QStringLiteral("Tabela3"));
@@ -133,9 +119,9 @@ void MaterialDataPanel::BuildControls()
 
     auto* generationBox = new QGroupBox(this);
     auto* generationLayout = new QHBoxLayout(generationBox);
-    m_generate = new QCheckBox(Tr("Approximate"), generationBox);
+    m_generate = new QCheckBox(TranslateText("Approximate"), generationBox);
     m_generate->setObjectName(QStringLiteral("CheckBox_Generate"));
-    m_fromFile = new QPushButton(Tr("from File..."), generationBox);
+    m_fromFile = new QPushButton(TranslateText("from File..."), generationBox);
     m_fromFile->setObjectName(QStringLiteral("btnFromFile"));
     generationLayout->addWidget(m_generate);
     generationLayout->addWidget(m_fromFile);
@@ -151,10 +137,10 @@ void MaterialDataPanel::BuildControls()
     m_points->setMinimumHeight(m_points->horizontalHeader()->sizeHint().height()
         + kShownPointRows * m_points->verticalHeader()->defaultSectionSize() + 4);
     auto* pointButtons = new QVBoxLayout;
-    m_new = new QPushButton(Tr("New"), this);
-    m_delete = new QPushButton(Tr("Delete"), this);
-    m_copy = new QPushButton(Tr("Copy"), this);
-    m_insert = new QPushButton(Tr("Insert"), this);
+    m_new = new QPushButton(TranslateText("New"), this);
+    m_delete = new QPushButton(TranslateText("Delete"), this);
+    m_copy = new QPushButton(TranslateText("Copy"), this);
+    m_insert = new QPushButton(TranslateText("Insert"), this);
     m_new->setObjectName(QStringLiteral("Button_New"));
     m_delete->setObjectName(QStringLiteral("Button_Delete"));
     m_copy->setObjectName(QStringLiteral("Button_Copy"));
@@ -167,10 +153,10 @@ void MaterialDataPanel::BuildControls()
 
     m_graph = new FunctionGraphBox(m_state.Material(), m_function, m_variant, this);
 
-    m_colour = new QPushButton(Tr("Color"), this);
+    m_colour = new QPushButton(TranslateText("Color"), this);
     m_colour->setObjectName(QStringLiteral("Button_Color"));
     m_colour->setAutoDefault(false);
-    m_labelMoisture = new QLabel(Tr("Typical Built-In Moisture") + QStringLiteral(" [")
+    m_labelMoisture = new QLabel(TranslateText("Typical Built-In Moisture") + QStringLiteral(" [")
             + QuantityUnitText(kWaterContentQuantity) + QStringLiteral("]"),
         this);
     m_labelMoisture->setObjectName(QStringLiteral("Label5"));
@@ -307,14 +293,14 @@ void MaterialDataPanel::ShowFunction()
     const bool hasGeneration = FunctionHasGeneration(m_function);
     const FunctionTableRules rules = m_state.Rules(m_function);
     m_generate->setVisible(hasGeneration);
-    m_generate->setText(m_function == 1 ? Tr("Approximate") : Tr("Generate"));
+    m_generate->setText(m_function == 1 ? TranslateText("Approximate") : TranslateText("Generate"));
     m_generate->setChecked(rules.generated);
     m_generate->setEnabled(m_editable);
     m_fromFile->setEnabled(m_editable && !rules.generated);
 
     m_filling = true;
     const int current = std::max(0, m_points->currentRow());
-    m_points->setHorizontalHeaderLabels({ Tr("No."), info.XLong, info.YLong });
+    m_points->setHorizontalHeaderLabels({ TranslateText("No."), info.XLong, info.YLong });
     const TKolekcjaWartosci_Typ& table = m_state.ShownTable(m_function);
     m_points->setRowCount(table.Count());
     for (int row = 0; row < table.Count(); ++row) {
@@ -341,7 +327,7 @@ void MaterialDataPanel::UpdateButtons()
 
 void MaterialDataPanel::ShowColour()
 {
-    const QColor colour = FieldColour(m_state.Material().GetLongInt(TDB_Material::fColour));
+    const QColor colour = ColorToQColor(m_state.Material().GetLongInt(TDB_Material::fColour));
     QPalette palette = m_colour->palette();
     palette.setColor(QPalette::Button, colour);
     m_colour->setPalette(palette);
@@ -403,12 +389,12 @@ void MaterialDataPanel::OnFromFile()
 {
     const QString fileName = dialogs.chooseFunctionFile
         ? dialogs.chooseFunctionFile()
-        : QFileDialog::getOpenFileName(this, Tr("from File..."), QString(), QStringLiteral("*.*"));
+        : QFileDialog::getOpenFileName(this, TranslateText("from File..."), QString(), QStringLiteral("*.*"));
     if (fileName.isEmpty())
         return;
     QString error;
     if (!m_state.LoadFunctionFile(m_function, fileName, error)) {
-        ShowMessageBox(this, error, Tr("Error"), MessageStyle::IconError | MessageStyle::Ok);
+        ShowMessageBox(this, error, TranslateText("Error"), MessageStyle::IconError | MessageStyle::Ok);
         return;
     }
     FillBasicValues();
@@ -418,7 +404,7 @@ void MaterialDataPanel::OnFromFile()
 
 void MaterialDataPanel::OnColour()
 {
-    const QColor current = FieldColour(m_state.Material().GetLongInt(TDB_Material::fColour));
+    const QColor current = ColorToQColor(m_state.Material().GetLongInt(TDB_Material::fColour));
     std::optional<QColor> chosen;
     if (dialogs.chooseColour) {
         chosen = dialogs.chooseColour(current);
@@ -429,7 +415,7 @@ void MaterialDataPanel::OnColour()
     }
     if (!chosen)
         return;
-    m_state.Material().SetLongInt(TDB_Material::fColour, ColourField(*chosen));
+    m_state.Material().SetLongInt(TDB_Material::fColour, QColorToColor(*chosen));
     ShowColour();
     emit Changed();
 }

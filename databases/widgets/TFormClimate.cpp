@@ -62,11 +62,6 @@ constexpr int kMoistureLoad = 27;
 constexpr int kMoistureRate = 28;
 constexpr int kAirChangeRate = 29;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 QString Unit(int quantity)
 {
     return PQUnitText(quantity, GetUnitSystem(), true);
@@ -240,7 +235,7 @@ void TFormClimate::BuildControls()
     const char* names[] = { "spbMapFile", "spbWTA", "spbCEN", "spbTC89", "spbASHRAE" };
     for (int tag = 0; tag < 5; ++tag) {
         auto* button = new QToolButton(this);
-        button->setText(Tr(captions[tag]));
+        button->setText(TranslateText(captions[tag]));
         button->setObjectName(QLatin1String(names[tag]));
         button->setCheckable(true);
         button->setMinimumWidth(90);
@@ -263,11 +258,11 @@ void TFormClimate::BuildControls()
     m_edtClimate->setObjectName(QStringLiteral("edtClimate"));
     m_edtClimate->setReadOnly(true);
     m_edtClimate->setMinimumWidth(320);
-    m_btnClimateFileSelect = new QPushButton(Tr("Browse..."), mapFile);
+    m_btnClimateFileSelect = new QPushButton(TranslateText("Browse..."), mapFile);
     m_btnClimateFileSelect->setObjectName(QStringLiteral("btnClimateFileSelect"));
-    m_btnDetails = new QPushButton(Tr("Details..."), mapFile);
+    m_btnDetails = new QPushButton(TranslateText("Details..."), mapFile);
     m_btnDetails->setObjectName(QStringLiteral("btnDetails"));
-    m_chxClimateLinked = new QCheckBox(Tr("Use Left Climate"), mapFile);
+    m_chxClimateLinked = new QCheckBox(TranslateText("Use Left Climate"), mapFile);
     m_chxClimateLinked->setObjectName(QStringLiteral("chxClimateLinked"));
     fileRow->addWidget(m_lblSource);
     fileRow->addWidget(m_edtClimate, 1);
@@ -303,14 +298,14 @@ void TFormClimate::BuildControls()
     m_pageControl->setObjectName(QStringLiteral("pgcClimate"));
     m_curvesPage = new QWidget(m_pageControl);
     auto* curves = new QVBoxLayout(m_curvesPage);
-    m_grxTemp = new QGroupBox(Tr("Temperature"), m_curvesPage);
+    m_grxTemp = new QGroupBox(TranslateText("Temperature"), m_curvesPage);
     m_grxTemp->setObjectName(QStringLiteral("grxTemp"));
     auto* tempRow = new QHBoxLayout(m_grxTemp);
     m_crtTemp = MakeCurveChart(QStringLiteral("crtTemp"));
     tempRow->addWidget(m_crtTemp.view, 1);
     tempRow->addWidget(BuildTemperaturePages());
     curves->addWidget(m_grxTemp, 1);
-    m_grxRF = new QGroupBox(Tr("Relative Humidity"), m_curvesPage);
+    m_grxRF = new QGroupBox(TranslateText("Relative Humidity"), m_curvesPage);
     m_grxRF->setObjectName(QStringLiteral("grxRF"));
     auto* rfRow = new QHBoxLayout(m_grxRF);
     m_crtRF = MakeCurveChart(QStringLiteral("crtRF"));
@@ -319,7 +314,7 @@ void TFormClimate::BuildControls()
     curves->addWidget(m_grxRF, 1);
     m_pageControl->addTab(m_curvesPage, m_grxTemp->title() + QStringLiteral(" / ") + m_grxRF->title());
     m_analysisPage = new ClimateAnalysisPage(m_pageControl, m_viewerVariant);
-    m_pageControl->addTab(m_analysisPage, Tr("Climate Analysis"));
+    m_pageControl->addTab(m_analysisPage, TranslateText("Climate Analysis"));
     layout->addWidget(m_pageControl, 1);
     connect(m_pageControl, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
@@ -379,12 +374,12 @@ QWidget* TFormClimate::BuildTemperaturePages()
     m_etbWTATemp->setItemDelegate(
         new ClimateCellDelegate([](const QModelIndex& index) { return index.row() == 0; }, 2, m_etbWTATemp));
     m_etbWTATemp->setObjectName(QStringLiteral("etbWTATemp"));
-    m_etbWTATemp->setHorizontalHeaderLabels({ Tr("Adjustments"), QString() });
+    m_etbWTATemp->setHorizontalHeaderLabels({ TranslateText("Adjustments"), QString() });
     m_etbWTATemp->verticalHeader()->hide();
     m_etbWTATemp->setColumnWidth(0, 200);
     m_etbWTATemp->setColumnWidth(1, 100);
     wtaLayout->addWidget(m_etbWTATemp);
-    m_chxWTATConstant = new QCheckBox(Tr("Constant"), wta);
+    m_chxWTATConstant = new QCheckBox(TranslateText("Constant"), wta);
     m_chxWTATConstant->setObjectName(QStringLiteral("chxWTATConstant"));
     wtaLayout->addWidget(m_chxWTATConstant);
     m_nbTemp->addWidget(wta);
@@ -430,11 +425,11 @@ QWidget* TFormClimate::BuildTemperaturePages()
     auto* ash = new QWidget(m_nbTemp);
     ash->setObjectName(QStringLiteral("ctASHRAE"));
     auto* ashLayout = new QGridLayout(ash);
-    ashLayout->addWidget(new QLabel(Tr("AC Type"), ash), 0, 0);
+    ashLayout->addWidget(new QLabel(TranslateText("AC Type"), ash), 0, 0);
     m_coxASHACSystem = new QComboBox(ash);
     m_coxASHACSystem->setObjectName(QStringLiteral("coxASHACSystem"));
-    m_coxASHACSystem->addItems(
-        { Tr("Heating only"), Tr("Air-conditioning"), Tr("AC with Dehumidification") });
+    m_coxASHACSystem->addItems({ TranslateText("Heating only"), TranslateText("Air-conditioning"),
+        TranslateText("AC with Dehumidification") });
     ashLayout->addWidget(m_coxASHACSystem, 0, 1);
     const char* editNames[] = { "wedASHFloatShift", "wedASHSPHeat", "wedASHSPCool", "wedASHSPRH" };
     for (int i = 0; i < 4; ++i) {
@@ -465,12 +460,12 @@ QWidget* TFormClimate::BuildHumidityPages()
     m_etbWTARH->setItemDelegate(
         new ClimateCellDelegate([](const QModelIndex&) { return false; }, 2, m_etbWTARH));
     m_etbWTARH->setObjectName(QStringLiteral("etbWTARH"));
-    m_etbWTARH->setHorizontalHeaderLabels({ Tr("Adjustments"), QString() });
+    m_etbWTARH->setHorizontalHeaderLabels({ TranslateText("Adjustments"), QString() });
     m_etbWTARH->verticalHeader()->hide();
     m_etbWTARH->setColumnWidth(0, 200);
     m_etbWTARH->setColumnWidth(1, 100);
     wtaLayout->addWidget(m_etbWTARH);
-    m_chxWTARHConstant = new QCheckBox(Tr("Constant"), wta);
+    m_chxWTARHConstant = new QCheckBox(TranslateText("Constant"), wta);
     m_chxWTARHConstant->setObjectName(QStringLiteral("chxWTARHConstant"));
     wtaLayout->addWidget(m_chxWTARHConstant);
     m_nbRF->addWidget(wta);
@@ -499,7 +494,7 @@ QWidget* TFormClimate::BuildHumidityPages()
     m_crtCEN->legend()->hide();
     auto* cenView = new QChartView(m_crtCEN, m_cenTabs);
     cenView->setObjectName(QStringLiteral("crtCEN"));
-    m_cenTabs->addTab(cenView, Tr("Graph"));
+    m_cenTabs->addTab(cenView, TranslateText("Graph"));
     // The moisture-load table with its own row actions on the side's function.
     auto* tablePage = new QWidget(m_cenTabs);
     auto* tableLayout = new QVBoxLayout(tablePage);
@@ -514,12 +509,12 @@ QWidget* TFormClimate::BuildHumidityPages()
     const char* actionNames[] = { "btnCENNew", "btnCENInsert", "btnCENDelete" };
     const char* actionTexts[] = { "New", "Insert", "Delete" };
     for (int i = 0; i < 3; ++i) {
-        m_cenRowActions[size_t(i)] = new QPushButton(Tr(actionTexts[i]), tablePage);
+        m_cenRowActions[size_t(i)] = new QPushButton(TranslateText(actionTexts[i]), tablePage);
         m_cenRowActions[size_t(i)]->setObjectName(QLatin1String(actionNames[i]));
         rowActions->addWidget(m_cenRowActions[size_t(i)]);
     }
     tableLayout->addLayout(rowActions);
-    m_cenTabs->addTab(tablePage, Tr("Table"));
+    m_cenTabs->addTab(tablePage, TranslateText("Table"));
     connect(m_cenRowActions[0], &QPushButton::clicked, this, [this] { FunctionRowAction(0); });
     connect(m_cenRowActions[1], &QPushButton::clicked, this, [this] { FunctionRowAction(1); });
     connect(m_cenRowActions[2], &QPushButton::clicked, this, [this] { FunctionRowAction(2); });
@@ -578,14 +573,14 @@ QWidget* TFormClimate::BuildHumidityPages()
     m_wedASHVolume->setObjectName(QStringLiteral("wedASHVolume"));
     ashLayout->addWidget(m_lblASHVolume, 0, 0);
     ashLayout->addWidget(m_wedASHVolume, 0, 1);
-    auto* rateBox = new QGroupBox(Tr("Moisture Generation Rate"), ash);
+    auto* rateBox = new QGroupBox(TranslateText("Moisture Generation Rate"), ash);
     auto* rateLayout = new QGridLayout(rateBox);
-    m_lblASHBedrooms = new QLabel(Tr("Number of bedrooms"), rateBox);
+    m_lblASHBedrooms = new QLabel(TranslateText("Number of bedrooms"), rateBox);
     m_seASHBedrooms = new QSpinBox(rateBox);
     m_seASHBedrooms->setObjectName(QStringLiteral("seASHBedrooms"));
     m_seASHBedrooms->setRange(1, 20);
-    m_chxASHWhirlpool = new QCheckBox(Tr("Jetted tub without exhaust fan"), rateBox);
-    m_chxASHUserDefMRate = new QCheckBox(Tr("User Defined Moisture Generation Rate"), rateBox);
+    m_chxASHWhirlpool = new QCheckBox(TranslateText("Jetted tub without exhaust fan"), rateBox);
+    m_chxASHUserDefMRate = new QCheckBox(TranslateText("User Defined Moisture Generation Rate"), rateBox);
     m_lblASHMRate = new QLabel(rateBox);
     m_wedASHMRate = new TVELMEdit(rateBox);
     m_wedASHMRate->setObjectName(QStringLiteral("wedASHMRate"));
@@ -596,11 +591,12 @@ QWidget* TFormClimate::BuildHumidityPages()
     rateLayout->addWidget(m_lblASHMRate, 3, 0);
     rateLayout->addWidget(m_wedASHMRate, 3, 1);
     ashLayout->addWidget(rateBox, 1, 0, 1, 2);
-    auto* achBox = new QGroupBox(Tr("Air Exchange Rate"), ash);
+    auto* achBox = new QGroupBox(TranslateText("Air Exchange Rate"), ash);
     auto* achLayout = new QGridLayout(achBox);
     m_coxASHACH = new QComboBox(achBox);
     m_coxASHACH->setObjectName(QStringLiteral("coxASHACH"));
-    m_coxASHACH->addItems({ Tr("User Defined"), Tr("standard construction"), Tr("air tight construction") });
+    m_coxASHACH->addItems({ TranslateText("User Defined"), TranslateText("standard construction"),
+        TranslateText("air tight construction") });
     m_lblASHACH = new QLabel(achBox);
     m_wedASHACH = new TVELMEdit(achBox);
     m_wedASHACH->setObjectName(QStringLiteral("wedASHACH"));
@@ -705,8 +701,10 @@ void TFormClimate::spbClimateTypeClick(int tag)
         m_nbTemp->setCurrentIndex(kind - 1);
         m_nbRF->setCurrentIndex(kind - 1);
     }
-    m_lblSource->setText(kind == 0 ? ClimateText(ClimateMessage::ClimateFile) : Tr("derived from"));
-    m_grxTemp->setTitle(kind == 4 ? ClimateText(ClimateMessage::AirConditioningSystem) : Tr("Temperature"));
+    m_lblSource->setText(
+        kind == 0 ? ClimateText(ClimateMessage::ClimateFile) : TranslateText("derived from"));
+    m_grxTemp->setTitle(
+        kind == 4 ? ClimateText(ClimateMessage::AirConditioningSystem) : TranslateText("Temperature"));
     RefreshClimate();
 }
 
@@ -757,12 +755,13 @@ void TFormClimate::LoadCurves()
         m_curves = LoadClimateCurves(*m_climate, *m_connector);
         m_curvesLoaded = m_curves.loaded;
     } catch (const ClimateError& error) {
-        ShowMessageBox(this, error.Text(), Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+        ShowMessageBox(
+            this, error.Text(), TranslateText("Error"), MessageStyle::Ok | MessageStyle::IconError);
         m_curves = ClimateCurves();
         m_curvesLoaded = false;
     } catch (const std::exception& error) {
-        ShowMessageBox(
-            this, QString::fromUtf8(error.what()), Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+        ShowMessageBox(this, QString::fromUtf8(error.what()), TranslateText("Error"),
+            MessageStyle::Ok | MessageStyle::IconError);
         m_curves = ClimateCurves();
         m_curvesLoaded = false;
     }
@@ -815,7 +814,8 @@ void TFormClimate::FillCurveChart(ClimateCurveChart& c, const std::vector<double
 void TFormClimate::SetTimeAxisMode(ClimateCurveChart& c)
 {
     if (m_curves.hoursMode) {
-        c.axisX->setTitleText(Tr("Time") + QStringLiteral(" [") + Tr("hours") + QLatin1Char(']'));
+        c.axisX->setTitleText(
+            TranslateText("Time") + QStringLiteral(" [") + TranslateText("hours") + QLatin1Char(']'));
         const double last = m_curves.x.empty() ? 1.0 : m_curves.x.back();
         c.axisX->setRange(0, last);
         c.axisX->applyNiceNumbers();
@@ -824,7 +824,7 @@ void TFormClimate::SetTimeAxisMode(ClimateCurveChart& c)
             item->setVisible(false);
         return;
     }
-    c.axisX->setTitleText(Tr("Date"));
+    c.axisX->setTitleText(TranslateText("Date"));
     c.axisX->setRange(0, 8760);
     c.axisX->setTickType(QValueAxis::TicksFixed);
     c.axisX->setTickCount(5); // an increment of 2190 h
@@ -882,8 +882,8 @@ void TFormClimate::FillWTATable(bool temperature)
     const QSignalBlocker block(table);
     table->setRowCount(user && constant ? 1 : 3);
     const QString unit = temperature ? Unit(kTemperature) : Unit(kRelativeHumidity);
-    const QString rowNames[] = { Tr("Mean Value") + QLatin1Char(' ') + unit,
-        Tr("Amplitude") + QLatin1Char(' ') + unit, Tr("Day of Maximum") };
+    const QString rowNames[] = { TranslateText("Mean Value") + QLatin1Char(' ') + unit,
+        TranslateText("Amplitude") + QLatin1Char(' ') + unit, TranslateText("Day of Maximum") };
     QString values[3];
     const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (user) {
@@ -960,7 +960,7 @@ void TFormClimate::ShowTemperatureSettings()
         FillWTATable(true);
         break;
     case 2:
-        m_lblCENTemp->setText(Tr("Indoor Temp.") + QLatin1Char(' ') + Unit(kTemperature));
+        m_lblCENTemp->setText(TranslateText("Indoor Temp.") + QLatin1Char(' ') + Unit(kTemperature));
         m_wedCENTemp->setText(m_climate->GetEN13788Temp());
         break;
     case 3: {
@@ -971,8 +971,8 @@ void TFormClimate::ShowTemperatureSettings()
         const auto axes = m_crtTTC89->axes();
         for (QAbstractAxis* axis : axes)
             axis->setTitleText(axis->orientation() == Qt::Vertical
-                    ? Tr("Indoor Temp.") + QLatin1Char(' ') + Unit(kTemperature)
-                    : Tr("Outdoor Air Temperature") + QLatin1Char(' ') + Unit(kTemperature));
+                    ? TranslateText("Indoor Temp.") + QLatin1Char(' ') + Unit(kTemperature)
+                    : TranslateText("Outdoor Air Temperature") + QLatin1Char(' ') + Unit(kTemperature));
         break;
     }
     case 4: {
@@ -981,10 +981,10 @@ void TFormClimate::ShowTemperatureSettings()
         const QString texts[] = { m_climate->GetASH160FloatShift(), m_climate->GetASH160SetPointH(),
             m_climate->GetASH160SetPointC(), m_climate->GetASH160SetPointDehum() };
         const QString labels[]
-            = { Tr("floating indoor temperature shift") + QLatin1Char(' ') + Unit(kTemperature),
-                  Tr("set point for heating") + QLatin1Char(' ') + Unit(kTemperature),
-                  Tr("set point for cooling") + QLatin1Char(' ') + Unit(kTemperature),
-                  Tr("R.H. control setpoint") + QLatin1Char(' ') + Unit(kRelativeHumidity) };
+            = { TranslateText("floating indoor temperature shift") + QLatin1Char(' ') + Unit(kTemperature),
+                  TranslateText("set point for heating") + QLatin1Char(' ') + Unit(kTemperature),
+                  TranslateText("set point for cooling") + QLatin1Char(' ') + Unit(kTemperature),
+                  TranslateText("R.H. control setpoint") + QLatin1Char(' ') + Unit(kRelativeHumidity) };
         for (int i = 0; i < 4; ++i) {
             m_ashEdits[size_t(i)]->setText(texts[i]);
             m_ashLabels[size_t(i)]->setText(labels[i] + QLatin1Char(':'));
@@ -1033,7 +1033,8 @@ void TFormClimate::ShowHumiditySettings()
                 y->setTickCount(6);
                 y->setLabelFormat(IsIPUnits() ? QStringLiteral("%.0e") : QStringLiteral("%.0f"));
             } else {
-                axis->setTitleText(Tr("Outdoor Air Temperature") + QLatin1Char(' ') + Unit(kTemperature));
+                axis->setTitleText(
+                    TranslateText("Outdoor Air Temperature") + QLatin1Char(' ') + Unit(kTemperature));
             }
         }
         const int count = moistureLoad ? moistureLoad->Count() : 0;
@@ -1057,14 +1058,14 @@ void TFormClimate::ShowHumiditySettings()
         FillFunctionChart(m_crtTC89, points, Qt::blue);
         for (QAbstractAxis* axis : m_crtTC89->axes())
             axis->setTitleText(axis->orientation() == Qt::Vertical
-                    ? Tr("Indoor rel. Humidity") + QLatin1Char(' ') + Unit(kRelativeHumidity)
-                    : Tr("Outdoor Air Temperature") + QLatin1Char(' ') + Unit(kTemperature));
+                    ? TranslateText("Indoor rel. Humidity") + QLatin1Char(' ') + Unit(kRelativeHumidity)
+                    : TranslateText("Outdoor Air Temperature") + QLatin1Char(' ') + Unit(kTemperature));
         break;
     }
     case 4: {
         m_lblASHMRate->setText(NameWithUnit(kMoistureRate));
         m_lblASHACH->setText(NameWithUnit(kAirChangeRate));
-        m_lblASHVolume->setText(Tr("building volume") + QLatin1Char(' ') + Unit(kVolume));
+        m_lblASHVolume->setText(TranslateText("building volume") + QLatin1Char(' ') + Unit(kVolume));
         m_seASHBedrooms->setValue(std::max(1, m_climate->GetASH160BedroomCount()));
         m_chxASHWhirlpool->setChecked(m_climate->GetASH160HasJettedTub());
         const bool user = m_climate->GetASH160IsUserDefMoisRate();
@@ -1201,7 +1202,7 @@ void TFormClimate::chxClimateLinkedClick()
 
 void TFormClimate::ShowWarning(const QString& text)
 {
-    ShowMessageBox(this, text, Tr("Warning"), MessageStyle::Ok | MessageStyle::IconWarning);
+    ShowMessageBox(this, text, TranslateText("Warning"), MessageStyle::Ok | MessageStyle::IconWarning);
 }
 
 void TFormClimate::btnClimateFileSelectClick()
@@ -1218,7 +1219,7 @@ void TFormClimate::btnClimateFileSelectClick()
         const ClimateSettingsServices* services = CurrentClimateSettings();
         const QString caption = services && !services->TempShiftCaption().isEmpty()
             ? services->TempShiftCaption()
-            : Tr("Temperature Shift") + QStringLiteral(" %s ")
+            : TranslateText("Temperature Shift") + QStringLiteral(" %s ")
                 + PQUnitText(kTemperatureDifference, GetUnitSystem(), false);
         ShowWarning(TemperatureShiftWarningText(caption, m_climate->GetTempShift()));
     }

@@ -25,11 +25,6 @@ namespace {
 
 constexpr int kTemperatureDifference = 17;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 // A group box of radio buttons, one per text, their ids the positions.
 QGroupBox* RadioGroup(
     const QString& title, std::initializer_list<const char*> texts, QButtonGroup*& group, QWidget* parent)
@@ -39,7 +34,7 @@ QGroupBox* RadioGroup(
     group = new QButtonGroup(box);
     int id = 0;
     for (const char* text : texts) {
-        auto* button = new QRadioButton(Tr(text), box);
+        auto* button = new QRadioButton(TranslateText(text), box);
         group->addButton(button, id++);
         layout->addWidget(button);
     }
@@ -78,14 +73,15 @@ TFormClimateFileDetails::TFormClimateFileDetails(int fileType, TClimateImpl& cli
     , m_before(ReadClimateFileDetails(climate, fileType))
 {
     setObjectName(QStringLiteral("TFormClimateFileDetails"));
-    setWindowTitle(Tr("Detailed Options"));
+    setWindowTitle(TranslateText("Detailed Options"));
     auto* layout = new QVBoxLayout(this);
     // The form is as high as its visible panels.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     m_pnlHead = new QWidget(this);
     auto* headLayout = new QHBoxLayout(m_pnlHead);
-    m_lblHead = new QLabel(ClimateFileTypeName(fileType) + QStringLiteral(" - ") + Tr("File"), m_pnlHead);
+    m_lblHead = new QLabel(
+        ClimateFileTypeName(fileType) + QStringLiteral(" - ") + TranslateText("File"), m_pnlHead);
     QFont bold = m_lblHead->font();
     bold.setBold(true);
     m_lblHead->setFont(bold);
@@ -95,11 +91,11 @@ TFormClimateFileDetails::TFormClimateFileDetails(int fileType, TClimateImpl& cli
     m_pnlShift = new QWidget(this);
     auto* shiftLayout = new QVBoxLayout(m_pnlShift);
     m_chxNightCooling = new QCheckBox(
-        Tr("ignore nighttime radiation cooling without explicit radiation balance"), m_pnlShift);
+        TranslateText("ignore nighttime radiation cooling without explicit radiation balance"), m_pnlShift);
     m_chxNightCooling->setObjectName(QStringLiteral("chxNightCooling"));
     shiftLayout->addWidget(m_chxNightCooling);
     auto* shiftRow = new QHBoxLayout;
-    shiftRow->addWidget(new QLabel(Tr("Temperature Shift") + QLatin1Char(' ')
+    shiftRow->addWidget(new QLabel(TranslateText("Temperature Shift") + QLatin1Char(' ')
             + PQUnitText(kTemperatureDifference, GetUnitSystem(), true),
         m_pnlShift));
     m_wedTempShift = new TVELMEdit(m_pnlShift);
@@ -111,29 +107,29 @@ TFormClimateFileDetails::TFormClimateFileDetails(int fileType, TClimateImpl& cli
 
     m_pnlKli = new QWidget(this);
     auto* kliLayout = new QVBoxLayout(m_pnlKli);
-    kliLayout->addWidget(
-        RadioGroup(Tr("Part of File"), { "Outdoor Climate", "Indoor Climate" }, m_kliPart, m_pnlKli));
+    kliLayout->addWidget(RadioGroup(
+        TranslateText("Part of File"), { "Outdoor Climate", "Indoor Climate" }, m_kliPart, m_pnlKli));
     layout->addWidget(m_pnlKli);
 
     m_pnlWet = new QWidget(this);
     auto* wetLayout = new QVBoxLayout(m_pnlWet);
-    wetLayout->addWidget(RadioGroup(Tr("Temperature"),
+    wetLayout->addWidget(RadioGroup(TranslateText("Temperature"),
         { "Air Temperature", "Black surface", "White surface", "Ground surface", "50 cm below ground surface",
             "1 m below ground surface" },
         m_wetTemperature, m_pnlWet));
-    m_chxAdjustRH = new QCheckBox(Tr("Adjust Relative Humidity"), m_pnlWet);
+    m_chxAdjustRH = new QCheckBox(TranslateText("Adjust Relative Humidity"), m_pnlWet);
     wetLayout->addWidget(m_chxAdjustRH);
-    m_lblAirRH = new QLabel(Tr("Relative Humidity  of the Air is used"), m_pnlWet);
+    m_lblAirRH = new QLabel(TranslateText("Relative Humidity  of the Air is used"), m_pnlWet);
     wetLayout->addWidget(m_lblAirRH);
     m_rowConstRH = new QWidget(m_pnlWet);
     auto* rhRow = new QHBoxLayout(m_rowConstRH);
     rhRow->setContentsMargins(0, 0, 0, 0);
-    rhRow->addWidget(new QLabel(Tr("Relative Humidity") + QStringLiteral(" [%]"), m_rowConstRH));
+    rhRow->addWidget(new QLabel(TranslateText("Relative Humidity") + QStringLiteral(" [%]"), m_rowConstRH));
     m_wedConstRH = new TVELMEdit(m_rowConstRH);
     m_wedConstRH->setObjectName(QStringLiteral("wedConstRH"));
     rhRow->addWidget(m_wedConstRH);
     wetLayout->addWidget(m_rowConstRH);
-    auto* radiationBox = new QGroupBox(Tr("Radiation"), m_pnlWet);
+    auto* radiationBox = new QGroupBox(TranslateText("Radiation"), m_pnlWet);
     auto* radiationLayout = new QVBoxLayout(radiationBox);
     m_radiationStack = new QStackedWidget(radiationBox);
     radiationLayout->addWidget(m_radiationStack);
@@ -142,10 +138,10 @@ TFormClimateFileDetails::TFormClimateFileDetails(int fileType, TClimateImpl& cli
             m_wetRadiation, m_radiationStack);
     radiationChoices->setFlat(true);
     m_radiationStack->addWidget(radiationChoices);
-    m_lblNoRadiation = new QLabel(Tr("No Radiation"), m_radiationStack);
+    m_lblNoRadiation = new QLabel(TranslateText("No Radiation"), m_radiationStack);
     m_radiationStack->addWidget(m_lblNoRadiation);
     wetLayout->addWidget(radiationBox);
-    auto* rainBox = new QGroupBox(Tr("Rain"), m_pnlWet);
+    auto* rainBox = new QGroupBox(TranslateText("Rain"), m_pnlWet);
     auto* rainLayout = new QVBoxLayout(rainBox);
     m_rainStack = new QStackedWidget(rainBox);
     rainLayout->addWidget(m_rainStack);
@@ -153,21 +149,21 @@ TFormClimateFileDetails::TFormClimateFileDetails(int fileType, TClimateImpl& cli
         { "calculate Driving Rain from Normal Rain", "use measured Driving Rain" }, m_wetRain, m_rainStack);
     rainChoices->setFlat(true);
     m_rainStack->addWidget(rainChoices);
-    m_lblNoRain = new QLabel(Tr("No Rain"), m_rainStack);
+    m_lblNoRain = new QLabel(TranslateText("No Rain"), m_rainStack);
     m_rainStack->addWidget(m_lblNoRain);
     wetLayout->addWidget(rainBox);
     layout->addWidget(m_pnlWet);
 
     m_pnlNone = new QWidget(this);
     auto* noneLayout = new QVBoxLayout(m_pnlNone);
-    noneLayout->addWidget(new QLabel(Tr("No detailed Options available"), m_pnlNone));
+    noneLayout->addWidget(new QLabel(TranslateText("No detailed Options available"), m_pnlNone));
     layout->addWidget(m_pnlNone);
 
     auto* buttons = new QHBoxLayout;
-    auto* help = new QPushButton(Tr("&Help"), this);
-    auto* ok = new QPushButton(Tr("OK"), this);
+    auto* help = new QPushButton(TranslateText("&Help"), this);
+    auto* ok = new QPushButton(TranslateText("OK"), this);
     ok->setDefault(true);
-    auto* cancel = new QPushButton(Tr("Cancel"), this);
+    auto* cancel = new QPushButton(TranslateText("Cancel"), this);
     buttons->addWidget(help);
     buttons->addStretch();
     buttons->addWidget(ok);

@@ -47,11 +47,6 @@ constexpr int kHeight = 18; // quantity of the height above sea level
 constexpr int kMarkerRadius = 5; // [screen px]
 constexpr int kSelectionRadius = 8; // [screen px]
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 const QString kCaption = QStringLiteral("VELM");
 
 // The marker colour of a location by the kind class of its files.
@@ -107,9 +102,9 @@ TFormClimateFileSelect::TFormClimateFileSelect(
 {
     g_current = this;
     setObjectName(QStringLiteral("TFormClimateFileSelect"));
-    setWindowTitle(Tr("Select Climate File"));
+    setWindowTitle(TranslateText("Select Climate File"));
     askOpenFileName = [this](const QString& start, const QString& filter) {
-        return QFileDialog::getOpenFileName(this, Tr("Select Climate File"), start, filter);
+        return QFileDialog::getOpenFileName(this, TranslateText("Select Climate File"), start, filter);
     };
     BuildControls();
 
@@ -160,9 +155,9 @@ void TFormClimateFileSelect::BuildControls()
 {
     auto* layout = new QVBoxLayout(this);
     auto* choices = new QHBoxLayout;
-    m_rbtMap = new QRadioButton(Tr("Select from map"), this);
+    m_rbtMap = new QRadioButton(TranslateText("Select from map"), this);
     m_rbtMap->setObjectName(QStringLiteral("rbtMap"));
-    m_rbtUser = new QRadioButton(Tr("User defined Climate File"), this);
+    m_rbtUser = new QRadioButton(TranslateText("User defined Climate File"), this);
     m_rbtUser->setObjectName(QStringLiteral("rbtUserFile"));
     choices->addWidget(m_rbtMap);
     choices->addWidget(m_rbtUser);
@@ -188,16 +183,17 @@ void TFormClimateFileSelect::BuildControls()
     left->addWidget(m_map, 1);
     mapLayout->addLayout(left, 1);
     auto* right = new QVBoxLayout;
-    right->addWidget(new QLabel(Tr("Location"), mapPage));
+    right->addWidget(new QLabel(TranslateText("Location"), mapPage));
     m_lbxLocations = new QListWidget(mapPage);
     m_lbxLocations->setObjectName(QStringLiteral("lbxLocations"));
     right->addWidget(m_lbxLocations, 2);
     auto* values = new QGridLayout;
     const QString angleUnit = PQUnitText(kAngle, GetUnitSystem(), true);
     const QString captions[] = {
-        Tr("Geographic Longitude") + QLatin1Char(' ') + angleUnit + QLatin1Char(':'),
-        Tr("Geographic Latitude") + QLatin1Char(' ') + angleUnit + QLatin1Char(':'),
-        Tr("Height AMSL") + QLatin1Char(' ') + PQUnitText(kHeight, GetUnitSystem(), true) + QLatin1Char(':'),
+        TranslateText("Geographic Longitude") + QLatin1Char(' ') + angleUnit + QLatin1Char(':'),
+        TranslateText("Geographic Latitude") + QLatin1Char(' ') + angleUnit + QLatin1Char(':'),
+        TranslateText("Height AMSL") + QLatin1Char(' ') + PQUnitText(kHeight, GetUnitSystem(), true)
+            + QLatin1Char(':'),
         TranslateText(QStringLiteral("Time Zone [hours from UTC]")) + QLatin1Char(':'),
     };
     for (int i = 0; i < 4; ++i) {
@@ -207,11 +203,11 @@ void TFormClimateFileSelect::BuildControls()
         values->addWidget(m_locationValues[size_t(i)], i, 1);
     }
     right->addLayout(values);
-    right->addWidget(new QLabel(Tr("Climate Files"), mapPage));
+    right->addWidget(new QLabel(TranslateText("Climate Files"), mapPage));
     m_lbxFiles = new QListWidget(mapPage);
     m_lbxFiles->setObjectName(QStringLiteral("lbxFiles"));
     right->addWidget(m_lbxFiles, 1);
-    right->addWidget(new QLabel(Tr("Remarks"), mapPage));
+    right->addWidget(new QLabel(TranslateText("Remarks"), mapPage));
     m_memRemarks = new QPlainTextEdit(mapPage);
     m_memRemarks->setObjectName(QStringLiteral("memRemarks"));
     m_memRemarks->setReadOnly(true);
@@ -222,19 +218,19 @@ void TFormClimateFileSelect::BuildControls()
     // User-file page: the path with "Browse..." and the four site values.
     auto* userPage = new QWidget(m_pages);
     auto* userLayout = new QGridLayout(userPage);
-    userLayout->addWidget(new QLabel(Tr("Climate File"), userPage), 0, 0);
+    userLayout->addWidget(new QLabel(TranslateText("Climate File"), userPage), 0, 0);
     m_edtFileName = new QLineEdit(userPage);
     m_edtFileName->setObjectName(QStringLiteral("edtFileName"));
     m_edtFileName->setMinimumWidth(360);
     m_edtFileName->installEventFilter(this);
     userLayout->addWidget(m_edtFileName, 0, 1);
-    m_btnBrowse = new QPushButton(Tr("Browse..."), userPage);
+    m_btnBrowse = new QPushButton(TranslateText("Browse..."), userPage);
     m_btnBrowse->setObjectName(QStringLiteral("btnBrowse"));
     userLayout->addWidget(m_btnBrowse, 0, 2);
     const QString siteCaptions[] = {
-        Tr("Geographic Longitude") + QStringLiteral(" [°]:"),
-        Tr("Geographic Latitude") + QStringLiteral(" [°]:"),
-        Tr("Height AMSL") + QStringLiteral(" [m]:"),
+        TranslateText("Geographic Longitude") + QStringLiteral(" [°]:"),
+        TranslateText("Geographic Latitude") + QStringLiteral(" [°]:"),
+        TranslateText("Height AMSL") + QStringLiteral(" [m]:"),
         TranslateText(QStringLiteral("Time Zone [hours from UTC]")) + QLatin1Char(':'),
     };
     const char* editNames[] = { "wedLongitude", "wedLatitude", "wedHeight", "wedTimeZone" };
@@ -257,10 +253,10 @@ void TFormClimateFileSelect::BuildControls()
     m_pages->addWidget(userPage);
 
     auto* buttons = new QHBoxLayout;
-    m_btnHelp = new QPushButton(Tr("&Help"), this);
-    m_btnOk = new QPushButton(Tr("OK"), this);
+    m_btnHelp = new QPushButton(TranslateText("&Help"), this);
+    m_btnOk = new QPushButton(TranslateText("OK"), this);
     m_btnOk->setDefault(true);
-    m_btnCancel = new QPushButton(Tr("Cancel"), this);
+    m_btnCancel = new QPushButton(TranslateText("Cancel"), this);
     buttons->addWidget(m_btnHelp);
     buttons->addStretch();
     buttons->addWidget(m_btnOk);
@@ -470,10 +466,10 @@ void TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
     }
     if (fromBrowse) {
         if (facts.maxHours > 8760)
-            ShowMessageBox(this, Tr("Select climate file contains data for more than one year"), kCaption,
-                MessageStyle::Ok | MessageStyle::IconInformation);
+            ShowMessageBox(this, TranslateText("Select climate file contains data for more than one year"),
+                kCaption, MessageStyle::Ok | MessageStyle::IconInformation);
         if (ClimateFileType(path.toUtf8().toStdString()) == ClimateFileIwc)
-            ShowMessageBox(this, Tr("Note: Rain is not supported for this climate file"), kCaption,
+            ShowMessageBox(this, TranslateText("Note: Rain is not supported for this climate file"), kCaption,
                 MessageStyle::Ok | MessageStyle::IconInformation);
     }
     if (facts.opened)
@@ -552,9 +548,9 @@ bool TFormClimateFileSelect::CloseQuery()
                 written = sidecar.Save(error);
             }
             if (!written) {
-                const int answer
-                    = ShowMessageBox(this, error + QLatin1Char('\n') + Tr("Ignore") + QLatin1Char('?'),
-                        kCaption, MessageStyle::YesNo | MessageStyle::IconWarning);
+                const int answer = ShowMessageBox(this,
+                    error + QLatin1Char('\n') + TranslateText("Ignore") + QLatin1Char('?'), kCaption,
+                    MessageStyle::YesNo | MessageStyle::IconWarning);
                 if (answer != MessageAnswer::Yes)
                     return false;
             }
@@ -565,11 +561,11 @@ bool TFormClimateFileSelect::CloseQuery()
     if (location && m_lbxFiles->currentRow() < 0) {
         QString question;
         if (location->Files.empty())
-            question = Tr(
+            question = TranslateText(
                 "No Climate File available for this Climate Location %s Do you want to continue anyway?");
         else if (location->Files.size() > 1)
-            question
-                = Tr("Please select one of the available Climate Files %s Do you want to continue anyway?");
+            question = TranslateText(
+                "Please select one of the available Climate Files %s Do you want to continue anyway?");
         if (!question.isEmpty()) {
             question.replace(QStringLiteral("%s"), QStringLiteral("\r\n"));
             if (ShowMessageBox(this, question, kCaption, MessageStyle::YesNo | MessageStyle::IconQuestion)

@@ -32,11 +32,6 @@ enum : int {
 constexpr double kMinimumThickness = 1e-12;
 constexpr double kMaximumThickness = 99999999.9;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 } // namespace
 
 TForm_DB_BTBearbeiten::TForm_DB_BTBearbeiten(ConstructionEditorHooks hooks, QWidget* parent)
@@ -75,7 +70,7 @@ void TForm_DB_BTBearbeiten::BuildControls()
     m_table->setObjectName(QStringLiteral("Tabela_Aufbau"));
     layerLayout->addWidget(m_table, 1);
     auto* layerButtons = new QHBoxLayout;
-    m_buttonMaterials = new QPushButton(Tr("Material Database"), layerPage);
+    m_buttonMaterials = new QPushButton(TranslateText("Material Database"), layerPage);
     m_buttonMaterials->setObjectName(QStringLiteral("Button_MaterialDatabase"));
     layerButtons->addWidget(m_buttonMaterials);
     auto* modeBox = new QGroupBox(layerPage);
@@ -84,21 +79,21 @@ void TForm_DB_BTBearbeiten::BuildControls()
     m_insertMode = new QButtonGroup(this);
     const char* modes[] = { "Add as new Layer", "Insert as new Layer", "Replace Layer" };
     for (int i = 0; i < 3; ++i) {
-        auto* button = new QRadioButton(Tr(modes[i]), modeBox);
+        auto* button = new QRadioButton(TranslateText(modes[i]), modeBox);
         m_insertMode->addButton(button, i);
         modeLayout->addWidget(button);
     }
     layerButtons->addWidget(modeBox, 1);
     layerLayout->addLayout(layerButtons);
-    m_pages->addTab(layerPage, Tr("Layer Assembly"));
+    m_pages->addTab(layerPage, TranslateText("Layer Assembly"));
 
     // Info text.
     m_editInfo = new TEditM(m_pages);
     m_editInfo->setObjectName(QStringLiteral("EditM1"));
-    m_pages->addTab(m_editInfo, Tr("Info Text"));
+    m_pages->addTab(m_editInfo, TranslateText("Info Text"));
 
     // Catalogues and the data source (maintenance mode).
-    LayOutEditor(this, top, m_pages, Tr("Construction is in catalog:"), m_controls);
+    LayOutEditor(this, top, m_pages, TranslateText("Construction is in catalog:"), m_controls);
     // Enter in the name or the table must not close the editor.
     m_buttonMaterials->setAutoDefault(false);
 
@@ -117,8 +112,8 @@ void TForm_DB_BTBearbeiten::AttachTable()
     TTabela& t = *m_table;
     t.SetileZeile(kTableRows);
     t.SetileSpalten(2);
-    t.SetOpisKolumn({ Tr("No."), Tr("Layer/Material"),
-        Tr("Thickn.") + QStringLiteral("\\[") + QuantityUnitText(0) + QStringLiteral("]") });
+    t.SetOpisKolumn({ TranslateText("No."), TranslateText("Layer/Material"),
+        TranslateText("Thickn.") + QStringLiteral("\\[") + QuantityUnitText(0) + QStringLiteral("]") });
     t.SetszerSpalte(0, 40);
     t.SetszerSpalte(1, 330);
     t.SetszerSpalte(2, 110);
@@ -162,11 +157,11 @@ void TForm_DB_BTBearbeiten::SetConstruction(bool editable, bool isNew, int32_t n
     m_controls.language->setCurrentIndex(language);
     m_editInfo->AttachData(bt.Language.Item(language), TDB_BT::lfInfo);
     if (editable) {
-        setWindowTitle(
-            isNew ? Tr(" VELM Database : New Construction") : Tr(" VELM Database : Change Construction"));
+        setWindowTitle(isNew ? TranslateText(" VELM Database : New Construction")
+                             : TranslateText(" VELM Database : Change Construction"));
         FillCatalogueLists();
     } else {
-        setWindowTitle(Tr("Construction"));
+        setWindowTitle(TranslateText("Construction"));
     }
     m_controls.name->SetEditable(true, editable);
     m_editInfo->SetEditable(true, editable);

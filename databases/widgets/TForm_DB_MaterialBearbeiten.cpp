@@ -24,11 +24,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 constexpr int kLanguageName = 1; // fields of a material language record
 constexpr int kLanguageInfo = 2;
 
@@ -39,7 +34,7 @@ TForm_DB_MaterialBearbeiten::TForm_DB_MaterialBearbeiten(MaterialEditorHooks hoo
     , m_editing(std::move(hooks))
 {
     setObjectName(QStringLiteral("Form_DB_MaterialBearbeiten"));
-    setWindowTitle(Tr("VELM : Database : Materials"));
+    setWindowTitle(TranslateText("VELM : Database : Materials"));
     BuildControls();
 
     // Outside the super-user mode one name serves every language: no language choice.
@@ -61,30 +56,30 @@ void TForm_DB_MaterialBearbeiten::BuildControls()
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("PageControl1"));
     m_panel = new MaterialDataPanel(m_editing.Panel(), true, MaterialGraphVariant::DatabaseEditor(), m_pages);
-    m_pages->addTab(m_panel, Tr("Material Data"));
+    m_pages->addTab(m_panel, TranslateText("Material Data"));
 
     auto* thicknessPage = new QWidget(m_pages);
     auto* thicknessLayout = new QHBoxLayout(thicknessPage);
     m_thickness = new QTableWidget(0, 2, thicknessPage);
     m_thickness->setObjectName(QStringLiteral("Tabela_Dicke"));
     m_thickness->verticalHeader()->setVisible(false);
-    m_thickness->setHorizontalHeaderLabels(
-        { Tr("No."), Tr("Thickn.") + QStringLiteral(" [") + QuantityUnitText(0) + QStringLiteral("]") });
+    m_thickness->setHorizontalHeaderLabels({ TranslateText("No."),
+        TranslateText("Thickn.") + QStringLiteral(" [") + QuantityUnitText(0) + QStringLiteral("]") });
     thicknessLayout->addWidget(m_thickness, 1);
     auto* thicknessButtons = new QVBoxLayout;
-    m_buttonNewThickness = new QPushButton(Tr("New"), thicknessPage);
-    m_buttonDeleteThickness = new QPushButton(Tr("Delete"), thicknessPage);
+    m_buttonNewThickness = new QPushButton(TranslateText("New"), thicknessPage);
+    m_buttonDeleteThickness = new QPushButton(TranslateText("Delete"), thicknessPage);
     thicknessButtons->addWidget(m_buttonNewThickness);
     thicknessButtons->addWidget(m_buttonDeleteThickness);
     thicknessButtons->addStretch(1);
     thicknessLayout->addLayout(thicknessButtons);
-    m_pages->addTab(thicknessPage, Tr("Thickn."));
+    m_pages->addTab(thicknessPage, TranslateText("Thickn."));
 
     m_editInfo = new TEditM(m_pages);
     m_editInfo->setObjectName(QStringLiteral("EditM1"));
-    m_pages->addTab(m_editInfo, Tr("Info"));
+    m_pages->addTab(m_editInfo, TranslateText("Info"));
 
-    LayOutEditor(this, top, m_pages, Tr("Material is in catalog:"), m_controls);
+    LayOutEditor(this, top, m_pages, TranslateText("Material is in catalog:"), m_controls);
     m_buttonNewThickness->setAutoDefault(false);
     m_buttonDeleteThickness->setAutoDefault(false);
 
@@ -139,7 +134,8 @@ void TForm_DB_MaterialBearbeiten::SetNewFromMaterial(const TDB_Material& materia
 
 void TForm_DB_MaterialBearbeiten::AfterSetUp(bool isNew)
 {
-    setWindowTitle(isNew ? Tr(" VELM Database : New Material") : Tr(" VELM Database : Change Material"));
+    setWindowTitle(isNew ? TranslateText(" VELM Database : New Material")
+                         : TranslateText(" VELM Database : Change Material"));
     m_pages->setCurrentIndex(pgMaterialData);
     FillCatalogueLists();
     FillThicknesses();

@@ -3,6 +3,7 @@
 #include "TForm_Datenbank_Help_Bauteile.h"
 
 #include "BrowserPainting.h"
+#include "ColorTools.h"
 #include "DBLookups.h"
 #include "TForm_DB_BTBearbeiten.h"
 #include "TForm_Datenbank_Help_Materialien.h"
@@ -31,11 +32,6 @@
 #include <cstdlib>
 
 namespace {
-
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
 
 // Rows of the construction list: alternate rows in the list colour, the text 2 pixels from the left.
 class ConstructionListDelegate : public QStyledItemDelegate {
@@ -102,9 +98,8 @@ protected:
         for (size_t i = 0; i < bar.layers.size(); ++i) {
             const PreviewBarLayer& l = bar.layers[i];
             const TSchichtDB& layer = *layers.Layer(int(i));
-            const int32_t c = layer.Colour;
-            painter.fillRect(QRect(l.x, bandTop + 1, l.width + 1, bandBottom - bandTop),
-                QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+            painter.fillRect(
+                QRect(l.x, bandTop + 1, l.width + 1, bandBottom - bandTop), ColorToQColor(layer.Colour));
             painter.setPen(Qt::black);
             painter.drawLine(l.x, bandTop, l.x, bandBottom);
             painter.drawLine(l.x, bandBottom + 3, l.x, height() - 1);
@@ -170,7 +165,7 @@ TForm_Datenbank_Help_Bauteile::TForm_Datenbank_Help_Bauteile(ConstructionBrowser
     m_previewTimer = new QTimer(this);
     m_previewTimer->setSingleShot(true);
     setObjectName(QStringLiteral("Form_Datenbank_Help_Bauteile"));
-    setWindowTitle(Tr("  VELM : Example Cases"));
+    setWindowTitle(TranslateText("  VELM : Example Cases"));
     setMinimumSize(900, 480);
     BuildControls();
     connect(m_previewTimer, &QTimer::timeout, this, [this] {
@@ -192,10 +187,10 @@ TForm_Datenbank_Help_Bauteile::~TForm_Datenbank_Help_Bauteile() = default;
 void TForm_Datenbank_Help_Bauteile::BuildControls()
 {
     m_toolBar = new QToolBar(this);
-    m_actionNew = m_toolBar->addAction(Tr("New"));
-    m_actionChange = m_toolBar->addAction(Tr("Change"));
-    m_actionDelete = m_toolBar->addAction(Tr("Delete"));
-    m_actionCatalogues = m_toolBar->addAction(Tr("Edit catalog"));
+    m_actionNew = m_toolBar->addAction(TranslateText("New"));
+    m_actionChange = m_toolBar->addAction(TranslateText("Change"));
+    m_actionDelete = m_toolBar->addAction(TranslateText("Delete"));
+    m_actionCatalogues = m_toolBar->addAction(TranslateText("Edit catalog"));
 
     m_comboSource = new QComboBox(this);
     m_comboSource->setObjectName(QStringLiteral("ComboBox_QuelleK"));
@@ -204,11 +199,11 @@ void TForm_Datenbank_Help_Bauteile::BuildControls()
     m_comboSort = new QComboBox(this);
     m_comboSort->setObjectName(QStringLiteral("ComboBox_SortK"));
     auto* filters = new QGridLayout;
-    filters->addWidget(new QLabel(Tr("Source"), this), 0, 0);
+    filters->addWidget(new QLabel(TranslateText("Source"), this), 0, 0);
     filters->addWidget(m_comboSource, 0, 1);
-    filters->addWidget(new QLabel(Tr("Catalog"), this), 1, 0);
+    filters->addWidget(new QLabel(TranslateText("Catalog"), this), 1, 0);
     filters->addWidget(m_comboCatalogue, 1, 1);
-    filters->addWidget(new QLabel(Tr("Sort"), this), 2, 0);
+    filters->addWidget(new QLabel(TranslateText("Sort"), this), 2, 0);
     filters->addWidget(m_comboSort, 2, 1);
 
     m_grid = new QTableView(this);
@@ -230,20 +225,20 @@ void TForm_Datenbank_Help_Bauteile::BuildControls()
     auto* left = new QVBoxLayout;
     left->addLayout(filters);
     left->addWidget(m_grid, 1);
-    left->addWidget(new QLabel(Tr("Info Text"), this));
+    left->addWidget(new QLabel(TranslateText("Info Text"), this));
     left->addWidget(m_info);
 
     m_panel3 = new QWidget(this);
     m_panel3->setObjectName(QStringLiteral("Panel3"));
     auto* right = new QVBoxLayout(m_panel3);
-    right->addWidget(new QLabel(Tr("Component Assembly"), m_panel3));
+    right->addWidget(new QLabel(TranslateText("Component Assembly"), m_panel3));
     m_layers = new QTableWidget(0, 3, m_panel3);
     m_layers->setObjectName(QStringLiteral("Tabela1"));
     m_layers->verticalHeader()->setVisible(false);
     m_layers->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_layers->setHorizontalHeaderLabels(
-        { Tr("No."), Tr("Layer/Material\\from Outside to Inside").replace(u'\\', u'\n'),
-            Tr("Thickn.") + QStringLiteral("\n[") + QuantityUnitText(0) + QStringLiteral("]") });
+        { TranslateText("No."), TranslateText("Layer/Material\\from Outside to Inside").replace(u'\\', u'\n'),
+            TranslateText("Thickn.") + QStringLiteral("\n[") + QuantityUnitText(0) + QStringLiteral("]") });
     m_layers->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_layers->setMinimumHeight(m_layers->horizontalHeader()->sizeHint().height() * 2
         + kTableRows * m_layers->verticalHeader()->defaultSectionSize());
@@ -255,12 +250,12 @@ void TForm_Datenbank_Help_Bauteile::BuildControls()
     middle->addLayout(left, 1);
     middle->addWidget(m_panel3, 1);
 
-    m_showAssembly = new QCheckBox(Tr("Show Assembly"), this);
+    m_showAssembly = new QCheckBox(TranslateText("Show Assembly"), this);
     m_showAssembly->setObjectName(QStringLiteral("CheckBox1"));
     m_showAssembly->setChecked(true);
-    m_buttonAssign = new QPushButton(Tr("Assign"), this);
-    m_buttonHelp = new QPushButton(Tr("&Help"), this);
-    m_buttonClose = new QPushButton(Tr("&Close"), this);
+    m_buttonAssign = new QPushButton(TranslateText("Assign"), this);
+    m_buttonHelp = new QPushButton(TranslateText("&Help"), this);
+    m_buttonClose = new QPushButton(TranslateText("&Close"), this);
     for (QPushButton* b : { m_buttonAssign, m_buttonHelp, m_buttonClose })
         b->setAutoDefault(false);
     auto* bottom = new QHBoxLayout;

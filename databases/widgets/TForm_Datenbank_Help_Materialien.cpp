@@ -40,11 +40,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 // Quantity of a basic-value column by its field name (compared in lower case); 0 for the thickness
 // column, −1 for any other.
 int ColumnKind(const QString& field)
@@ -196,7 +191,7 @@ TForm_Datenbank_Help_Materialien::TForm_Datenbank_Help_Materialien(
     , m_settings(std::move(settings))
 {
     setObjectName(QStringLiteral("Form_Datenbank_Help_Materialien"));
-    setWindowTitle(Tr("  VELM : Database Materials"));
+    setWindowTitle(TranslateText("  VELM : Database Materials"));
     setMinimumSize(920, 480);
     if (const DatabaseConnection* db = CurrentDatabase(); db != nullptr && db->IsOpen())
         m_logos = std::make_unique<ManufacturerLogos>(QFileInfo(db->UserFile()).absolutePath());
@@ -234,20 +229,20 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
 {
     m_toolBar = new QToolBar(this);
     m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
-    m_actionNew = m_toolBar->addAction(Tr("New"));
-    m_actionChange = m_toolBar->addAction(Tr("Change"));
-    m_actionDelete = m_toolBar->addAction(Tr("Delete"));
-    m_actionCatalogues = m_toolBar->addAction(Tr("Edit catalog"));
+    m_actionNew = m_toolBar->addAction(TranslateText("New"));
+    m_actionChange = m_toolBar->addAction(TranslateText("Change"));
+    m_actionDelete = m_toolBar->addAction(TranslateText("Delete"));
+    m_actionCatalogues = m_toolBar->addAction(TranslateText("Edit catalog"));
 
     // Left panel: filters, list, info text and thicknesses, placed by ArrangeControls.
     m_leftPanel = new QWidget(this);
     QWidget* left = m_leftPanel;
     left->setMinimumSize(460, 360);
     left->installEventFilter(this);
-    m_labelSource = new QLabel(Tr("Source"), left);
-    m_labelCatalogue = new QLabel(Tr("Catalog"), left);
-    m_labelSort = new QLabel(Tr("Sort"), left);
-    m_labelInfo = new QLabel(Tr("Info Text"), left);
+    m_labelSource = new QLabel(TranslateText("Source"), left);
+    m_labelCatalogue = new QLabel(TranslateText("Catalog"), left);
+    m_labelSort = new QLabel(TranslateText("Sort"), left);
+    m_labelInfo = new QLabel(TranslateText("Info Text"), left);
     m_comboSource = new QComboBox(left);
     m_comboSource->setObjectName(QStringLiteral("ComboBox_QuelleM"));
     m_comboCatalogue = new QComboBox(left);
@@ -282,7 +277,7 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
     m_functionPanel = new QWidget(this);
     m_functionPanel->setObjectName(QStringLiteral("Panel2"));
     auto* right = new QVBoxLayout(m_functionPanel);
-    right->addWidget(new QLabel(Tr("Hygrothermal Functions"), m_functionPanel));
+    right->addWidget(new QLabel(TranslateText("Hygrothermal Functions"), m_functionPanel));
     auto* functionTop = new QHBoxLayout;
     m_functionList = new QListWidget(m_functionPanel);
     m_functionList->setObjectName(QStringLiteral("ListBox1"));
@@ -325,15 +320,16 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
     // Bottom bar: the two boxes on the left, the buttons placed by ArrangeControls on the right.
     m_bottomBar = new QWidget(this);
     m_bottomBar->installEventFilter(this);
-    m_hideThermalOnly = new QCheckBox(Tr("Hide material for exclusive thermal calculation"), m_bottomBar);
+    m_hideThermalOnly
+        = new QCheckBox(TranslateText("Hide material for exclusive thermal calculation"), m_bottomBar);
     m_hideThermalOnly->setObjectName(QStringLiteral("chxHideThermalOnly"));
-    m_showFunctions = new QCheckBox(Tr("Show Hygrothermal Functions"), m_bottomBar);
+    m_showFunctions = new QCheckBox(TranslateText("Show Hygrothermal Functions"), m_bottomBar);
     m_showFunctions->setObjectName(QStringLiteral("CheckBox1"));
-    m_buttonAssign = new QPushButton(Tr("Assign"), m_bottomBar);
+    m_buttonAssign = new QPushButton(TranslateText("Assign"), m_bottomBar);
     m_buttonAssign->setObjectName(QStringLiteral("Button_Assign"));
-    m_buttonHelp = new QPushButton(Tr("&Help"), m_bottomBar);
+    m_buttonHelp = new QPushButton(TranslateText("&Help"), m_bottomBar);
     m_buttonHelp->setObjectName(QStringLiteral("Button_Help"));
-    m_buttonClose = new QPushButton(Tr("&Close"), m_bottomBar);
+    m_buttonClose = new QPushButton(TranslateText("&Close"), m_bottomBar);
     m_buttonClose->setObjectName(QStringLiteral("Button_Close"));
     for (QPushButton* b : { m_buttonAssign, m_buttonHelp, m_buttonClose })
         b->setAutoDefault(false);
@@ -584,7 +580,7 @@ void TForm_Datenbank_Help_Materialien::ShowFunction()
                                  : -1;
     m_generated->AttachData(flagField >= 0 ? &material : nullptr, flagField);
     m_generated->setEnabled(false);
-    m_generated->setText(f == 1 ? Tr("Approximate") : Tr("Generate"));
+    m_generated->setText(f == 1 ? TranslateText("Approximate") : TranslateText("Generate"));
     m_generated->setVisible(flagField >= 0);
     int listIndex = 0;
     for (int i = 0; i < 7; ++i)

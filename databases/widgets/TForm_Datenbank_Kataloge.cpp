@@ -19,11 +19,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 constexpr int kLanguageNameField = 1;
 
 } // namespace
@@ -44,13 +39,13 @@ TForm_Datenbank_Kataloge::TForm_Datenbank_Kataloge(QWidget* parent)
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->setModel(&m_state.List);
 
-    m_buttonNew = new QPushButton(Tr("New"), this);
-    m_buttonChange = new QPushButton(Tr("Change"), this);
-    m_buttonDelete = new QPushButton(Tr("Delete"), this);
+    m_buttonNew = new QPushButton(TranslateText("New"), this);
+    m_buttonChange = new QPushButton(TranslateText("Change"), this);
+    m_buttonDelete = new QPushButton(TranslateText("Delete"), this);
     m_sort = new QComboBox(this);
     m_sort->setObjectName(QStringLiteral("ComboBox_Sort"));
-    m_buttonClose = new QPushButton(Tr("&Close"), this);
-    m_buttonHelp = new QPushButton(Tr("&Help"), this);
+    m_buttonClose = new QPushButton(TranslateText("&Close"), this);
+    m_buttonHelp = new QPushButton(TranslateText("&Help"), this);
     for (QPushButton* b : { m_buttonNew, m_buttonChange, m_buttonDelete, m_buttonClose, m_buttonHelp })
         b->setAutoDefault(false);
 
@@ -59,7 +54,7 @@ TForm_Datenbank_Kataloge::TForm_Datenbank_Kataloge(QWidget* parent)
     side->addWidget(m_buttonChange);
     side->addWidget(m_buttonDelete);
     side->addSpacing(12);
-    side->addWidget(new QLabel(Tr("Sort"), this));
+    side->addWidget(new QLabel(TranslateText("Sort"), this));
     side->addWidget(m_sort);
     side->addStretch(1);
     side->addWidget(m_buttonClose);
@@ -91,8 +86,8 @@ void TForm_Datenbank_Kataloge::SetKind(int kind)
     m_sort->addItems(TDBdata::SortItems(1));
     m_state.SetKind(kind);
     m_sort->setCurrentIndex(m_state.SortIndex());
-    setWindowTitle(TranslateFormat(
-        QStringLiteral("VELM Database: %s - Catalogs"), kind == 0 ? Tr("Materials") : Tr("Constructions")));
+    setWindowTitle(TranslateFormat(QStringLiteral("VELM Database: %s - Catalogs"),
+        kind == 0 ? TranslateText("Materials") : TranslateText("Constructions")));
     // Only the name is shown.
     for (int c = 0; c < m_state.List.columnCount(); ++c)
         m_grid->setColumnHidden(c, m_state.List.record().fieldName(c) != QStringLiteral("Name"));
@@ -149,12 +144,12 @@ TForm_DB_KatalogBearbeiten::TForm_DB_KatalogBearbeiten(
 {
     setObjectName(QStringLiteral("Form_DB_KatalogBearbeiten"));
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(new QLabel(Tr("Name of catalog"), this));
+    nameRow->addWidget(new QLabel(TranslateText("Name of catalog"), this));
     m_editName = new tedit_typ(this);
     m_editName->setObjectName(QStringLiteral("tedit_typ1"));
     nameRow->addWidget(m_editName, 1);
     auto* languageRow = new QHBoxLayout;
-    m_labelLanguage = new QLabel(Tr("Language"), this);
+    m_labelLanguage = new QLabel(TranslateText("Language"), this);
     m_comboLanguage = new QComboBox(this);
     m_comboLanguage->setObjectName(QStringLiteral("ComboBox_Language"));
     languageRow->addWidget(m_labelLanguage);
@@ -163,13 +158,13 @@ TForm_DB_KatalogBearbeiten::TForm_DB_KatalogBearbeiten(
     m_sourcePanel = new QWidget(this);
     auto* sourceLayout = new QVBoxLayout(m_sourcePanel);
     sourceLayout->setContentsMargins(0, 0, 0, 0);
-    sourceLayout->addWidget(new QLabel(Tr("Assign Source"), m_sourcePanel));
+    sourceLayout->addWidget(new QLabel(TranslateText("Assign Source"), m_sourcePanel));
     m_dataSources = new QListWidget(m_sourcePanel);
     sourceLayout->addWidget(m_dataSources);
 
-    m_buttonOk = new QPushButton(Tr("OK"), this);
-    m_buttonAbort = new QPushButton(Tr("Abort"), this);
-    m_buttonHelp = new QPushButton(Tr("&Help"), this);
+    m_buttonOk = new QPushButton(TranslateText("OK"), this);
+    m_buttonAbort = new QPushButton(TranslateText("Abort"), this);
+    m_buttonHelp = new QPushButton(TranslateText("&Help"), this);
     for (QPushButton* b : { m_buttonOk, m_buttonAbort, m_buttonHelp })
         b->setAutoDefault(false);
     auto* bottom = new QHBoxLayout;
@@ -218,7 +213,8 @@ void TForm_DB_KatalogBearbeiten::SetCatalogue(int kind, bool isNew)
 {
     m_editName->AttachData(nullptr);
     m_editing.SetCatalogue(kind, isNew, m_list != nullptr ? m_list->CurrentNumber() : -1);
-    setWindowTitle(isNew ? Tr(" VELM Datenbase : New Catalog") : Tr(" VELM Datenbase : Change Catalog"));
+    setWindowTitle(isNew ? TranslateText(" VELM Datenbase : New Catalog")
+                         : TranslateText(" VELM Datenbase : Change Catalog"));
     m_comboLanguage->setCurrentIndex(DBLookups().LanguageIndex(-1));
     ShowLanguageName();
 }

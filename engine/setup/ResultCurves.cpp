@@ -16,11 +16,6 @@ using K = TKurve_TypLS;
 
 constexpr int kMaterialNameLength = 10; // characters of a material name in an interface text
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
 // Registers the course columns one after the other.
 class CourseColumns {
 public:
@@ -67,9 +62,9 @@ TKurve_TypLS& AddCourseCurve(TGrafika_TypLS& grafika, bool profileList, bool mea
 QString InterfaceText(const QStringList& layerMaterials, int index)
 {
     if (index <= 0)
-        return Tr("Exterior Surface");
+        return TranslateText("Exterior Surface");
     if (index >= layerMaterials.size())
-        return Tr("Interior Surface");
+        return TranslateText("Interior Surface");
     const auto cut = [](const QString& name) {
         return name.size() > kMaterialNameLength ? name.left(kMaterialNameLength) + QStringLiteral("...")
                                                  : name;
@@ -81,54 +76,60 @@ QString MonitorPositionText(int k, int count)
 {
     QString text = TranslateFormat(QStringLiteral("Monitorpos. %d"), k);
     if (k == 1)
-        text += Tr(" (Exterior Surface)");
+        text += TranslateText(" (Exterior Surface)");
     else if (k == count)
-        text += Tr(" (Interior Surface)");
+        text += TranslateText(" (Interior Surface)");
     return text;
 }
 
 void CourseRecord::Register(TGrafika_TypLS& grafika, const CourseRecordPlan& plan)
 {
     CourseColumns c(grafika);
-    c.Add(SideCurveName(QStringLiteral("Rain"), 0), Tr("Rain"), 5, 1);
-    c.Add(SideCurveName(QStringLiteral("Solar Radiation"), 0), Tr("Solar Radiation"), 6, 2);
-    c.Add(SideCurveName(QStringLiteral("Direct Solar Radiation"), 0), Tr("Direct Solar"), 6, 16);
-    c.Add(SideCurveName(QStringLiteral("Diffuse Solar Radiation"), 0), Tr("Diffuse Solar"), 6, 17);
-    c.Add(SideCurveName(QStringLiteral("Reflected Solar Radiation"), 0), Tr("Reflected Solar"), 6, 18);
+    c.Add(SideCurveName(QStringLiteral("Rain"), 0), TranslateText("Rain"), 5, 1);
+    c.Add(SideCurveName(QStringLiteral("Solar Radiation"), 0), TranslateText("Solar Radiation"), 6, 2);
+    c.Add(SideCurveName(QStringLiteral("Direct Solar Radiation"), 0), TranslateText("Direct Solar"), 6, 16);
+    c.Add(SideCurveName(QStringLiteral("Diffuse Solar Radiation"), 0), TranslateText("Diffuse Solar"), 6, 17);
+    c.Add(SideCurveName(QStringLiteral("Reflected Solar Radiation"), 0), TranslateText("Reflected Solar"), 6,
+        18);
     if (plan.explicitRadiation) {
-        c.Add(SideCurveName(QStringLiteral("Counterradiation"), 0), Tr("Counterradiation"), 6, 19);
-        c.Add(SideCurveName(QStringLiteral("Atmospheric Counterradiation"), 0), Tr("Atmospheric Counterrad."),
-            6, 20);
-        c.Add(SideCurveName(QStringLiteral("Ground Counterradiation"), 0), Tr("Ground Counterrad."), 6, 21);
+        c.Add(SideCurveName(QStringLiteral("Counterradiation"), 0), TranslateText("Counterradiation"), 6, 19);
+        c.Add(SideCurveName(QStringLiteral("Atmospheric Counterradiation"), 0),
+            TranslateText("Atmospheric Counterrad."), 6, 20);
+        c.Add(SideCurveName(QStringLiteral("Ground Counterradiation"), 0),
+            TranslateText("Ground Counterrad."), 6, 21);
         c.Add(SideCurveName(QStringLiteral("Reflected Atmospheric Counterradiation"), 0),
-            Tr("Refl. Atm. Counterrad."), 6, 22);
-        c.Add(Tr("long-wave Emission of Component"), Tr("long-wave Emission"), 6, 23);
+            TranslateText("Refl. Atm. Counterrad."), 6, 22);
+        c.Add(TranslateText("long-wave Emission of Component"), TranslateText("long-wave Emission"), 6, 23);
     }
-    c.Add(SideCurveName(QStringLiteral("Exterior Air Temperature"), 0), Tr("Exterior Air"), 1, 3);
-    c.Add(SideCurveName(QStringLiteral("Relative Humidity"), 0), Tr("Exterior Air"), 2, 4);
-    c.Add(SideCurveName(QStringLiteral("Interior Air Temperature"), 1), Tr("Interior Air"), 1, 5);
-    c.Add(SideCurveName(QStringLiteral("Relative Humidity"), 1), Tr("Interior Air"), 2, 6);
-    c.Add(Tr("Air Pressure"), Tr("Air Pressure"), 13, 24);
-    c.Add(SideCurveName(QStringLiteral("Heat Transfer Coefficient"), 2), Tr("Exterior Surface"), 8, 7);
-    c.Add(SideCurveName(QStringLiteral("Vapor Transfer Coefficient"), 2), Tr("Exterior Surface"), 9, 7);
-    c.Add(SideCurveName(QStringLiteral("Heat Transfer Coefficient"), 3), Tr("Interior Surface"), 8, 8);
-    c.Add(SideCurveName(QStringLiteral("Vapor Transfer Coefficient"), 3), Tr("Interior Surface"), 9, 8);
+    c.Add(SideCurveName(QStringLiteral("Exterior Air Temperature"), 0), TranslateText("Exterior Air"), 1, 3);
+    c.Add(SideCurveName(QStringLiteral("Relative Humidity"), 0), TranslateText("Exterior Air"), 2, 4);
+    c.Add(SideCurveName(QStringLiteral("Interior Air Temperature"), 1), TranslateText("Interior Air"), 1, 5);
+    c.Add(SideCurveName(QStringLiteral("Relative Humidity"), 1), TranslateText("Interior Air"), 2, 6);
+    c.Add(TranslateText("Air Pressure"), TranslateText("Air Pressure"), 13, 24);
+    c.Add(SideCurveName(QStringLiteral("Heat Transfer Coefficient"), 2), TranslateText("Exterior Surface"), 8,
+        7);
+    c.Add(SideCurveName(QStringLiteral("Vapor Transfer Coefficient"), 2), TranslateText("Exterior Surface"),
+        9, 7);
+    c.Add(SideCurveName(QStringLiteral("Heat Transfer Coefficient"), 3), TranslateText("Interior Surface"), 8,
+        8);
+    c.Add(SideCurveName(QStringLiteral("Vapor Transfer Coefficient"), 3), TranslateText("Interior Surface"),
+        9, 8);
     for (const QString& source : plan.heatSources)
-        c.Add(Tr("Heat Source") + QStringLiteral("; ") + source, source, 11, 13);
+        c.Add(TranslateText("Heat Source") + QStringLiteral("; ") + source, source, 11, 13);
     for (const QString& source : plan.moistureSources)
-        c.Add(Tr("Moisture Source") + QStringLiteral("; ") + source, source, 12, 14);
+        c.Add(TranslateText("Moisture Source") + QStringLiteral("; ") + source, source, 12, 14);
     if (plan.fluxes)
         for (int face = 0; face <= plan.layerMaterials.size(); ++face) {
             const QString text = InterfaceText(plan.layerMaterials, face);
             const QString inParentheses = QStringLiteral(" (") + text + QLatin1Char(')');
-            const QString diff = Tr("Diff.");
-            const QString cap = Tr("Cap.");
-            c.Add(Tr("Heat Flux") + inParentheses, text, 4, -1, face);
-            c.Add(Tr("Moisture Flux") + inParentheses, text, 10, -1, face);
-            c.Add(Tr("Moisture Flux") + QLatin1Char(' ') + diff + inParentheses,
+            const QString diff = TranslateText("Diff.");
+            const QString cap = TranslateText("Cap.");
+            c.Add(TranslateText("Heat Flux") + inParentheses, text, 4, -1, face);
+            c.Add(TranslateText("Moisture Flux") + inParentheses, text, 10, -1, face);
+            c.Add(TranslateText("Moisture Flux") + QLatin1Char(' ') + diff + inParentheses,
                 diff + QLatin1Char(' ') + text, 10, -1, face);
-            c.Add(Tr("Moisture Flux") + QLatin1Char(' ') + cap + inParentheses, cap + QLatin1Char(' ') + text,
-                10, -1, face);
+            c.Add(TranslateText("Moisture Flux") + QLatin1Char(' ') + cap + inParentheses,
+                cap + QLatin1Char(' ') + text, 10, -1, face);
         }
     if (plan.monitorPositions)
         for (int k = 1; k <= plan.monitorCount; ++k) {
@@ -140,9 +141,9 @@ void CourseRecord::Register(TGrafika_TypLS& grafika, const CourseRecordPlan& pla
         }
     if (plan.layerWaterContents) {
         for (int layer = 0; layer < plan.layerMaterials.size(); ++layer)
-            c.Add(Tr("Water Content : ") + plan.layerMaterials[layer], plan.layerMaterials[layer], 3, 11,
-                layer + 1);
-        c.Add(Tr("Total Water Content"), Tr("whole construction"), 7, 12);
+            c.Add(TranslateText("Water Content : ") + plan.layerMaterials[layer], plan.layerMaterials[layer],
+                3, 11, layer + 1);
+        c.Add(TranslateText("Total Water Content"), TranslateText("whole construction"), 7, 12);
     }
     m_valueCount = (c.Position() - ResultTempFile::HeadBytes) / 4 - 1;
     grafika.SetSmallInt(G::fBlockCountCourses, int16_t(RecordBytes()));

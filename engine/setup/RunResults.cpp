@@ -19,14 +19,9 @@ using K = TKurve_TypLS;
 
 constexpr double kPercent = 100;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
 QString CannotCreate(const char* what, const QString& name)
 {
-    return Tr(what) + name + QLatin1Char('\n') + Tr("cannot be created.");
+    return TranslateText(what) + name + QLatin1Char('\n') + TranslateText("cannot be created.");
 }
 
 int64_t FileSize(const QString& name)
@@ -61,7 +56,7 @@ bool RunResults::Prepare(TGrafika_TypLS& grafika, const RunResultSetup& setup, Q
     }
     m_profiles.Write(setup.elementPositions);
     if (!m_profiles.Flush()) {
-        error = Tr("Error writing to result file for profiles.");
+        error = TranslateText("Error writing to result file for profiles.");
         return false;
     }
     grafika.SetString(G::fFileProfile, setup.profileFileName);
@@ -75,7 +70,7 @@ bool RunResults::Prepare(TGrafika_TypLS& grafika, const RunResultSetup& setup, Q
         return false;
     }
     if (!m_courses.Flush()) {
-        error = Tr("Error writing to result file for courses.");
+        error = TranslateText("Error writing to result file for courses.");
         return false;
     }
     grafika.SetString(G::fFileCourse, setup.courseFileName);
@@ -89,7 +84,7 @@ bool RunResults::Prepare(TGrafika_TypLS& grafika, const RunResultSetup& setup, Q
 void RunResults::NoteWriteError(const ResultTempFile& file, const char* text)
 {
     if (m_writeError.isEmpty())
-        m_writeError = Tr(text) + QLatin1Char('\n') + file.FileName();
+        m_writeError = TranslateText(text) + QLatin1Char('\n') + file.FileName();
 }
 
 void RunResults::Step(TGrafika_TypLS& grafika, double stepSeconds, std::span<const double> courseValues,
@@ -132,9 +127,9 @@ bool RunResults::Finish(TGrafika_TypLS& grafika, double thickness, bool si, QStr
     if (!m_writeError.isEmpty())
         error = m_writeError;
     else if (!profilesClosed)
-        error = Tr("Could not close Profile File");
+        error = TranslateText("Could not close Profile File");
     else if (!coursesClosed)
-        error = Tr("Could not close Course File") + QLatin1Char('\n') + m_courses.FileName();
+        error = TranslateText("Could not close Course File") + QLatin1Char('\n') + m_courses.FileName();
 
     // Describe only what the files hold whole: records counted from the course file's size, profile
     // curves whose block lies within the profile file.

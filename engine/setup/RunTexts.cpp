@@ -13,11 +13,6 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86'400'000;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
 } // namespace
 
 QString ProfileDateText(double dateTime)
@@ -56,13 +51,13 @@ QString ComputingTimeText(double elapsedDays)
     if (days == 0 && h == 0 && m == 0 && s == 0)
         s = 1; // a run never takes no time at all
     const auto n = [](int64_t v) { return QString::number(v); };
-    const QString tail = n(m) + Tr(" min,") + n(s) + Tr(" sec.");
+    const QString tail = n(m) + TranslateText(" min,") + n(s) + TranslateText(" sec.");
     if (days > 0 && h > 0)
-        return n(days) + Tr(" Days,") + n(h) + Tr(" h,") + tail;
+        return n(days) + TranslateText(" Days,") + n(h) + TranslateText(" h,") + tail;
     if (h > 0)
-        return n(h) + Tr(" h,") + tail;
+        return n(h) + TranslateText(" h,") + tail;
     if (days > 0)
-        return n(days) + Tr(" days,") + tail;
+        return n(days) + TranslateText(" days,") + tail;
     return tail;
 }
 

@@ -23,11 +23,6 @@ namespace {
 
 constexpr int kPaintIntervalMs = 50; // label texts change every step, painting follows at most this often
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
 QLabel* Label(QWidget* parent, const QString& text,
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter, bool navy = false)
 {
@@ -127,8 +122,8 @@ TForm_RechnenTimer::TForm_RechnenTimer(QWidget* owner, TVariante_LSR& variant, s
     const ProgramContext& context = CurrentProgramContext();
     if (context.runMode == 1 || context.runMode == 2)
         caption += QLatin1Char(' ') + context.projectFileName + QLatin1Char(' ') + variant.CaseName()
-            + QStringLiteral(" (") + Tr("Case") + QLatin1Char(' ') + QString::number(variant.Position + 1)
-            + QLatin1Char(')');
+            + QStringLiteral(" (") + TranslateText("Case") + QLatin1Char(' ')
+            + QString::number(variant.Position + 1) + QLatin1Char(')');
     setWindowTitle(caption);
     // A dialog border without border icons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -221,13 +216,15 @@ int TForm_RechnenTimer::ShowModal()
     show();
     if (!m_started) {
         // The preparation failed: its error is shown and the window returns as after a finished run.
-        ShowMessageBox(this, m_run->ErrorText(), Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+        ShowMessageBox(
+            this, m_run->ErrorText(), TranslateText("Error"), MessageStyle::Ok | MessageStyle::IconError);
     } else {
         Resume(); // the whole run executes inside this call until it ends, pauses or is terminated
         while (!IsStopped())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!m_run->StepError().isEmpty())
-            ShowMessageBox(this, m_run->StepError(), Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+            ShowMessageBox(
+                this, m_run->StepError(), TranslateText("Error"), MessageStyle::Ok | MessageStyle::IconError);
     }
     Paint(true);
     hide();
@@ -245,9 +242,9 @@ void TForm_RechnenTimer::AbortClicked()
     const double before = m_run->Now();
     const int style
         = (m_moreCases ? MessageStyle::YesNoYesToAll : MessageStyle::YesNo) | MessageStyle::IconQuestion;
-    const int answer
-        = ShowMessageBox(this, Tr("You have activated \"Cancel\". Do you want to abort the calculation now?"),
-            Tr("Confirmation"), style);
+    const int answer = ShowMessageBox(this,
+        TranslateText("You have activated \"Cancel\". Do you want to abort the calculation now?"),
+        TranslateText("Confirmation"), style);
     const double after = m_run->Now();
     // The time the question was open is not computing time.
     m_run->ExcludeFromComputingTime(std::fabs(after - before));

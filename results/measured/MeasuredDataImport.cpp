@@ -18,11 +18,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 // The error kind of the message object: error OK with the error icon.
 constexpr int ErrorKind = 31;
 
@@ -72,7 +67,8 @@ void MeasuredDataImport::Step()
         m_record.SetString(TMessDaten_TypLS::fBinFileName, m_mFileName);
         m_output.setFileName(SideFileName(m_mFileName));
         if (!m_output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            Fail(Tr("Result file for measured data (") + m_mFileName + Tr(") cannot be created."));
+            Fail(TranslateText("Result file for measured data (") + m_mFileName
+                + TranslateText(") cannot be created."));
             return;
         }
         m_outputBytes = 0;
@@ -105,7 +101,8 @@ void MeasuredDataImport::Step()
         if (!AnalyseFirstLine(
                 fileName, courses ? m_record.CoursesCurves() : m_record.ProfilesCurves(), courses))
             return;
-        m_status = courses ? Tr("Analysing Measured Courses...") : Tr("Analysing Measured Profiles ...");
+        m_status = courses ? TranslateText("Analysing Measured Courses...")
+                           : TranslateText("Analysing Measured Profiles ...");
         m_state = courses ? sCoursesLines : sProfilesLines;
         return;
     }
@@ -129,7 +126,7 @@ void MeasuredDataImport::Step()
             return;
         }
         m_output.close();
-        m_status = Tr("Measured Data transformed succesfully");
+        m_status = TranslateText("Measured Data transformed succesfully");
         m_lineText.clear();
         m_endMark = 1;
         return;
@@ -153,20 +150,20 @@ bool MeasuredDataImport::AnalyseFirstLine(const QString& fileName, Tkol_pKurve_T
 {
     m_input.close();
     m_lineCount = 1;
-    m_status = Tr("Analysing: ") + fileName;
+    m_status = TranslateText("Analysing: ") + fileName;
     m_lineText.clear();
     m_input.setFileName(fileName);
     if (!m_input.open(QIODevice::ReadOnly)) {
-        Fail(Tr("File: ") + fileName + QLatin1Char('\n') + Tr("cannot be opened."));
+        Fail(TranslateText("File: ") + fileName + QLatin1Char('\n') + TranslateText("cannot be opened."));
         return false;
     }
     QByteArray line;
     if (!ReadLine(line)) {
-        Fail(Tr("Error reading from: ") + fileName);
+        Fail(TranslateText("Error reading from: ") + fileName);
         return false;
     }
     const std::string_view text = WithoutLineEnd(line);
-    const QString prefix = courses ? Tr("Measured Course ") : Tr("Measured Profile ");
+    const QString prefix = courses ? TranslateText("Measured Course ") : TranslateText("Measured Profile ");
     int32_t position = 1;
     double value = 0;
     int k = 0;
@@ -194,7 +191,7 @@ bool MeasuredDataImport::AnalyseFirstLine(const QString& fileName, Tkol_pKurve_T
             curves.Add(std::move(curve));
         }
         if (!WriteValue(value)) {
-            Fail(Tr("Error writing result file for measured data"));
+            Fail(TranslateText("Error writing result file for measured data"));
             return false;
         }
     }
@@ -202,7 +199,7 @@ bool MeasuredDataImport::AnalyseFirstLine(const QString& fileName, Tkol_pKurve_T
     m_record.SetLongInt(courses ? TMessDaten_TypLS::fCoursesByteCount : TMessDaten_TypLS::fProfilesByteCount,
         measuredfile::ValueBytes * k);
     if (k < 2) {
-        Fail(Tr("Too few columns in: ") + fileName);
+        Fail(TranslateText("Too few columns in: ") + fileName);
         return false;
     }
     return true;
@@ -213,9 +210,9 @@ int MeasuredDataImport::ConvertLine(const QString& fileName, Tkol_pKurve_TypLS& 
     if (m_input.atEnd())
         return 0;
     ++m_lineCount;
-    m_lineText = Tr("Line: ") + QString::number(m_lineCount);
-    const QString readError = Tr("Error reading from: ") + fileName + QLatin1Char('\n') + Tr("Line: ")
-        + QString::number(m_lineCount) + QLatin1Char('.');
+    m_lineText = TranslateText("Line: ") + QString::number(m_lineCount);
+    const QString readError = TranslateText("Error reading from: ") + fileName + QLatin1Char('\n')
+        + TranslateText("Line: ") + QString::number(m_lineCount) + QLatin1Char('.');
     QByteArray line;
     if (!ReadLine(line)) {
         Fail(readError);
@@ -265,7 +262,8 @@ bool MeasuredDataImport::WriteValue(double value)
 
 QString MeasuredDataImport::WriteErrorText() const
 {
-    return Tr("Error writing result file for measured data (") + m_mFileName + QStringLiteral(").");
+    return TranslateText("Error writing result file for measured data (") + m_mFileName
+        + QStringLiteral(").");
 }
 
 void MeasuredDataImport::Fail(const QString& message)

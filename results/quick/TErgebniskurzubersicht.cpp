@@ -18,11 +18,6 @@ constexpr int32_t kColourNavy = 0x800000; // Windows colour value: blue 0x80
 constexpr int32_t kColourWhite = 0xFFFFFF;
 constexpr int kLayerCurveUnit = 3;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QLatin1String(text));
-}
-
 } // namespace
 
 // -------------------------------------------------------------------------------------------------------
@@ -49,12 +44,12 @@ void QuickGraphModule::InstallInto(ResultServices& services)
 TErgebniskurzubersicht::TErgebniskurzubersicht(TVariante_LSR& owner, QuickGraphModule* module)
     : m_case(owner)
     , m_module(module)
-    , m_layers(Tr("Water Content in Layer"))
-    , m_monitors(Tr("Mon.Pos. Temp/Humidity"))
-    , m_isopleths(Tr("Mon.Pos. Isopleths"))
+    , m_layers(TranslateText("Water Content in Layer"))
+    , m_monitors(TranslateText("Mon.Pos. Temp/Humidity"))
+    , m_isopleths(TranslateText("Mon.Pos. Isopleths"))
 {
     m_time.reserve(8761);
-    const QString total = Tr("Total Water Content");
+    const QString total = TranslateText("Total Water Content");
     m_total = std::make_unique<TKurzGrafik>(kQuickTotalWaterContent, total, *this);
     m_total->Curves.push_back({ -1, kCurveTypeTotalWaterContent, -1, kQuantityBalance, total, kColourBlack });
     Rebuild();
@@ -113,8 +108,8 @@ void TErgebniskurzubersicht::AddToTree()
     if (!m_case.Node)
         return;
     ApplicationShell& shell = Shell();
-    m_node
-        = shell.AddChild(m_case.Node, Tr("Quick Graph"), kQuickGraphNodeImage, kQuickGraphNodeImage, nullptr);
+    m_node = shell.AddChild(
+        m_case.Node, TranslateText("Quick Graph"), kQuickGraphNodeImage, kQuickGraphNodeImage, nullptr);
     if (!m_node)
         return;
     shell.AddChild(m_node, m_total->Title(), kQuickTotalImage, kQuickTotalImage, m_total.get());

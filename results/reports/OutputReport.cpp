@@ -35,11 +35,6 @@ enum OutputPart : int {
     ResultGraphs = 7,
 };
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 // A page of this report begins: a fresh page (when the current one holds anything), the margins, the
 // title in style 5 and the text position one centimetre down.
 void PageStart(Trys_Objekt& drawing, const QString& title)
@@ -76,7 +71,7 @@ void DrawSideHeading(Trys_Objekt& drawing, const char* heading, double advance)
     double y = drawing.Y();
     drawing.NewLine(advance, 6, y);
     drawing.SetTextAlignment(0, 1);
-    drawing.TextOut(Tr(heading), 0, y);
+    drawing.TextOut(TranslateText(heading), 0, y);
 }
 
 void DrawBoundaryConditions(Trys_Objekt& drawing, const OutputReportSource& source)
@@ -84,7 +79,7 @@ void DrawBoundaryConditions(Trys_Objekt& drawing, const OutputReportSource& sour
     TVariante_LSR& variant = *source.variant;
     IClimate& exterior = source.exterior ? *source.exterior : ExteriorClimate();
     IClimate& interior = source.interior ? *source.interior : InteriorClimate();
-    PageStart(drawing, Tr("Boundary Conditions"));
+    PageStart(drawing, TranslateText("Boundary Conditions"));
 
     DrawSideHeading(drawing, "Exterior (Left Side)", 2);
     exterior.SetRecord(&variant.Climate());
@@ -113,7 +108,7 @@ void DrawSources(Trys_Objekt& drawing, const TBauteil_LSR& component)
         sources += component.Layers.At(i)->Sources.Count();
     if (sources == 0)
         return;
-    PageStart(drawing, Tr("Sources, Sinks"));
+    PageStart(drawing, TranslateText("Sources, Sinks"));
     for (int i = 0; i < component.Layers.Count(); ++i) {
         double y = drawing.Y();
         drawing.NewLine(0.5, 0.5, y);
@@ -180,7 +175,7 @@ void BoundaryConditionLines(
     const QString fileName = values.value(0);
     if (ClimateFileType(fileName.toUtf8().toStdString()) == ClimateFileKli)
         return;
-    labels.append(Tr("Orientation ") + QStringLiteral("/ ") + Tr("Inclination"));
+    labels.append(TranslateText("Orientation ") + QStringLiteral("/ ") + TranslateText("Inclination"));
     values.append(OrientationText(variant.Component()));
 }
 

@@ -45,11 +45,6 @@ struct AxisRow {
 constexpr double kHoursPerDay = 24;
 constexpr double kHoursPerYear = 8760; // the climate year of 365 days
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
 // Hours per step of a time unit: 0 hours, 1 days, any other years.
 double HoursPerUnit(int unit)
 {
@@ -85,7 +80,7 @@ QString KindName(int kind)
 {
     static const char* const names[]
         = { "Temperature", "RH", "Water Content", "Heat Flux", "Rain", "Radiation" };
-    return kind >= 1 && kind <= 6 ? Tr(names[kind - 1]) : QString();
+    return kind >= 1 && kind <= 6 ? TranslateText(names[kind - 1]) : QString();
 }
 
 // Hours of a date-time from the calculation start, by 365-day day numbers.
@@ -113,33 +108,33 @@ GraphSettingsDialog::GraphSettingsDialog(bool course, QWidget* parent)
 
     auto* nameRow = new QHBoxLayout;
     m_name = edit("Edit_Name");
-    nameRow->addWidget(new QLabel(Tr("Name"), this));
+    nameRow->addWidget(new QLabel(TranslateText("Name"), this));
     nameRow->addWidget(m_name, 1);
     layout->addLayout(nameRow);
 
     auto* top = new QHBoxLayout;
-    auto* position = new QGroupBox(Tr("Position"), this);
+    auto* position = new QGroupBox(TranslateText("Position"), this);
     auto* positionForm = new QFormLayout(position);
     m_top = edit("Edit_Top");
     m_left = edit("Edit_Left");
     m_height = edit("Edit_Height");
     m_width = edit("Edit_Width");
-    positionForm->addRow(Tr("Top Margin [cm]"), m_top);
-    positionForm->addRow(Tr("Left Margin [cm]"), m_left);
-    positionForm->addRow(Tr("Height [cm]"), m_height);
-    positionForm->addRow(Tr("Width [cm]"), m_width);
+    positionForm->addRow(TranslateText("Top Margin [cm]"), m_top);
+    positionForm->addRow(TranslateText("Left Margin [cm]"), m_left);
+    positionForm->addRow(TranslateText("Height [cm]"), m_height);
+    positionForm->addRow(TranslateText("Width [cm]"), m_width);
     top->addWidget(position);
-    auto* legend = new QGroupBox(Tr("Legend"), this);
+    auto* legend = new QGroupBox(TranslateText("Legend"), this);
     auto* legendForm = new QFormLayout(legend);
     m_legendX = edit("Edit_LegendX");
     m_legendY = edit("Edit_LegendY");
-    legendForm->addRow(Tr("X [cm]"), m_legendX);
-    legendForm->addRow(Tr("Y [cm]"), m_legendY);
+    legendForm->addRow(TranslateText("X [cm]"), m_legendX);
+    legendForm->addRow(TranslateText("Y [cm]"), m_legendY);
     top->addWidget(legend);
     layout->addLayout(top);
 
     auto* axes = new QHBoxLayout;
-    auto* xAxis = new QGroupBox(Tr("X-Axis"), this);
+    auto* xAxis = new QGroupBox(TranslateText("X-Axis"), this);
     m_xGrid = new QGridLayout(xAxis);
     m_xMin = edit("Edit_XMin");
     m_xMax = edit("Edit_XMax");
@@ -150,27 +145,27 @@ GraphSettingsDialog::GraphSettingsDialog(bool course, QWidget* parent)
     m_xMaxHint = hint();
     m_stepXHint = hint();
     m_xDisplay = new TcheckB(this);
-    m_xDisplay->setText(Tr("Display"));
+    m_xDisplay->setText(TranslateText("Display"));
     m_xAll = new TcheckB(this);
     m_xAll->setObjectName(QStringLiteral("CheckBox_XAll"));
-    m_xAll->setText(course ? Tr("All Courses") : Tr("All Profiles"));
+    m_xAll->setText(course ? TranslateText("All Courses") : TranslateText("All Profiles"));
     int row = 0;
     const AxisRow xRows[]
         = { { "Min.", m_xMin, m_xMinHint }, { "Max.", m_xMax, m_xMaxHint }, { "dX", m_stepX, m_stepXHint } };
     for (const auto& [caption, e, h] : xRows) {
-        m_xGrid->addWidget(new QLabel(Tr(caption), this), row, 0);
+        m_xGrid->addWidget(new QLabel(TranslateText(caption), this), row, 0);
         m_xGrid->addWidget(e, row, 1);
         m_xGrid->addWidget(h, row++, 2);
     }
-    m_xGrid->addWidget(new QLabel(Tr("Description"), this), row, 0);
+    m_xGrid->addWidget(new QLabel(TranslateText("Description"), this), row, 0);
     m_xGrid->addWidget(m_xTitle, row++, 1, 1, 2);
-    m_xGrid->addWidget(new QLabel(Tr("Unit"), this), row, 0);
+    m_xGrid->addWidget(new QLabel(TranslateText("Unit"), this), row, 0);
     m_xGrid->addWidget(m_xUnit, row++, 1, 1, 2);
     m_xGrid->addWidget(m_xDisplay, row, 0);
     m_xGrid->addWidget(m_xAll, row++, 1, 1, 2);
     axes->addWidget(xAxis);
 
-    auto* yAxis = new QGroupBox(Tr("Y-Axis"), this);
+    auto* yAxis = new QGroupBox(TranslateText("Y-Axis"), this);
     auto* yGrid = new QGridLayout(yAxis);
     m_yMin = edit("Edit_YMin");
     m_yMax = edit("Edit_YMax");
@@ -181,22 +176,22 @@ GraphSettingsDialog::GraphSettingsDialog(bool course, QWidget* parent)
     m_yMaxHint = hint();
     m_stepYHint = hint();
     m_yDisplay = new TcheckB(this);
-    m_yDisplay->setText(Tr("Display"));
+    m_yDisplay->setText(TranslateText("Display"));
     m_yAll = new QCheckBox(this);
     m_yAll->setObjectName(QStringLiteral("CheckBox_YAll"));
-    m_volumePercent = new QCheckBox(Tr("Vol-%"), this);
+    m_volumePercent = new QCheckBox(TranslateText("Vol-%"), this);
     m_volumePercent->setObjectName(QStringLiteral("CheckBox_VolumePercent"));
     row = 0;
     const AxisRow yRows[]
         = { { "Min.", m_yMin, m_yMinHint }, { "Max.", m_yMax, m_yMaxHint }, { "dY", m_stepY, m_stepYHint } };
     for (const auto& [caption, e, h] : yRows) {
-        yGrid->addWidget(new QLabel(Tr(caption), this), row, 0);
+        yGrid->addWidget(new QLabel(TranslateText(caption), this), row, 0);
         yGrid->addWidget(e, row, 1);
         yGrid->addWidget(h, row++, 2);
     }
-    yGrid->addWidget(new QLabel(Tr("Description"), this), row, 0);
+    yGrid->addWidget(new QLabel(TranslateText("Description"), this), row, 0);
     yGrid->addWidget(m_yTitle, row++, 1, 1, 2);
-    yGrid->addWidget(new QLabel(Tr("Unit"), this), row, 0);
+    yGrid->addWidget(new QLabel(TranslateText("Unit"), this), row, 0);
     yGrid->addWidget(m_yUnit, row, 1);
     yGrid->addWidget(m_volumePercent, row++, 2);
     yGrid->addWidget(m_yDisplay, row, 0);
@@ -375,13 +370,13 @@ TForm_BildEinstellungenVerlaufe::TForm_BildEinstellungenVerlaufe(QWidget* parent
     , m_calcEnd(new QLabel(this))
 {
     setObjectName(QStringLiteral("Form_BildEinstellungenVerlaufe"));
-    setWindowTitle(Tr("Results : ... : Image Settings, Courses"));
+    setWindowTitle(TranslateText("Results : ... : Image Settings, Courses"));
     m_xMin->setReadOnly(true);
     m_xMax->setReadOnly(true);
     m_unit->setObjectName(QStringLiteral("ComboBox_Unit"));
-    m_unit->addItems({ Tr("Hour"), Tr("Day"), Tr("Year") });
+    m_unit->addItems({ TranslateText("Hour"), TranslateText("Day"), TranslateText("Year") });
     m_startNull->setObjectName(QStringLiteral("CheckBox_StartNull"));
-    m_startNull->setText(Tr("Start = 0"));
+    m_startNull->setText(TranslateText("Start = 0"));
     m_average->setObjectName(QStringLiteral("Edit_Average"));
     for (QDateEdit* d : { m_startDate, m_endDate }) {
         d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
@@ -392,23 +387,23 @@ TForm_BildEinstellungenVerlaufe::TForm_BildEinstellungenVerlaufe(QWidget* parent
 
     const int row = m_xGrid->rowCount();
     m_xGrid->addWidget(m_startNull, row, 0);
-    m_xGrid->addWidget(new QLabel(Tr("Unit"), this), row + 1, 0);
+    m_xGrid->addWidget(new QLabel(TranslateText("Unit"), this), row + 1, 0);
     m_xGrid->addWidget(m_unit, row + 1, 1);
 
-    auto* period = new QGroupBox(Tr("Period"), this);
+    auto* period = new QGroupBox(TranslateText("Period"), this);
     auto* grid = new QGridLayout(period);
-    grid->addWidget(new QLabel(Tr("Start"), this), 0, 0);
+    grid->addWidget(new QLabel(TranslateText("Start"), this), 0, 0);
     grid->addWidget(m_calcStart, 0, 1, 1, 2);
     grid->addWidget(m_startDate, 1, 1);
     grid->addWidget(m_startTime, 1, 2);
-    grid->addWidget(new QLabel(Tr("End"), this), 2, 0);
+    grid->addWidget(new QLabel(TranslateText("End"), this), 2, 0);
     grid->addWidget(m_calcEnd, 2, 1, 1, 2);
     grid->addWidget(m_endDate, 3, 1);
     grid->addWidget(m_endTime, 3, 2);
     m_extra->addWidget(period);
-    auto* averaging = new QGroupBox(Tr("Averaging"), this);
+    auto* averaging = new QGroupBox(TranslateText("Averaging"), this);
     auto* averageForm = new QFormLayout(averaging);
-    averageForm->addRow(Tr("Average over [h]"), m_average);
+    averageForm->addRow(TranslateText("Average over [h]"), m_average);
     m_extra->addWidget(averaging);
 
     for (QDateEdit* d : { m_startDate, m_endDate })
@@ -509,7 +504,7 @@ void TForm_BildEinstellungenVerlaufe::ChangeUnit(int unit)
         picture.SetString(P::fStepX, QString());
     }
     static const char* const titles[] = { "hours", "days", "years" };
-    picture.SetString(P::fTitleUnitXAxis, Tr(titles[unit]));
+    picture.SetString(P::fTitleUnitXAxis, TranslateText(titles[unit]));
     m_stepX->ShowBuffer();
     m_xUnit->ShowBuffer();
 }
@@ -541,7 +536,7 @@ TForm_BildEinstellungenProfile::TForm_BildEinstellungenProfile(QWidget* parent)
     : GraphSettingsDialog(false, parent)
 {
     setObjectName(QStringLiteral("Form_BildEinstellungenProfile"));
-    setWindowTitle(Tr("Results : ... : Image Settings, Profiles"));
+    setWindowTitle(TranslateText("Results : ... : Image Settings, Profiles"));
     m_fixedYHints = true;
 }
 

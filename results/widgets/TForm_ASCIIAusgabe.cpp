@@ -22,11 +22,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 // A check list of curve names with the stored columns checked.
 void Fill(QListWidget* list, const std::vector<ExportCurve>& curves, const std::vector<int>& checked)
 {
@@ -78,17 +73,17 @@ TForm_ASCIIAusgabe::TForm_ASCIIAusgabe(const ResultFilesLayout& layout, const As
     , m_start(startDateTime)
 {
     setObjectName(QStringLiteral("Form_ASCIIAusgabe"));
-    setWindowTitle(Tr("Results: ASCII Results"));
+    setWindowTitle(TranslateText("Results: ASCII Results"));
 
     const auto group = [this](const char* title, QListWidget*& list, const char* listName, QLineEdit*& edit,
                            const char* editName, const char* buttonName) {
-        auto* box = new QGroupBox(Tr(title), this);
+        auto* box = new QGroupBox(TranslateText(title), this);
         auto* layout = new QVBoxLayout(box);
         list = new QListWidget(box);
         list->setObjectName(QString::fromLatin1(listName));
         layout->addWidget(list, 1);
         auto* row = new QHBoxLayout;
-        row->addWidget(new QLabel(Tr("Output file:"), box));
+        row->addWidget(new QLabel(TranslateText("Output file:"), box));
         edit = new QLineEdit(box);
         edit->setObjectName(QString::fromLatin1(editName));
         row->addWidget(edit, 1);
@@ -117,13 +112,13 @@ TForm_ASCIIAusgabe::TForm_ASCIIAusgabe(const ResultFilesLayout& layout, const As
     m_courses->viewport()->installEventFilter(this);
     m_courses->viewport()->setMouseTracking(true);
 
-    m_export = new QPushButton(Tr("Export to file(s)"), this);
+    m_export = new QPushButton(TranslateText("Export to file(s)"), this);
     m_export->setObjectName(QStringLiteral("Button_Ausgabe"));
-    m_ok = new QPushButton(Tr("OK"), this);
+    m_ok = new QPushButton(TranslateText("OK"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
-    auto* abort = new QPushButton(Tr("Abort"), this);
+    auto* abort = new QPushButton(TranslateText("Abort"), this);
     abort->setObjectName(QStringLiteral("BitBtn_Abort"));
-    auto* help = new QPushButton(Tr("&Help"), this);
+    auto* help = new QPushButton(TranslateText("&Help"), this);
     help->setObjectName(QStringLiteral("BitBtn_Help"));
     for (QPushButton* b : { m_export, abort, help })
         b->setAutoDefault(false);
@@ -163,7 +158,7 @@ bool TForm_ASCIIAusgabe::Button_AusgabeClick()
     const AsciiSelection s = Selection();
     const QString warning = CheckAsciiSelection(s);
     if (!warning.isEmpty()) {
-        ShowMessageBox(this, warning, Tr("Warning"), MessageStyle::IconWarning | MessageStyle::Ok);
+        ShowMessageBox(this, warning, TranslateText("Warning"), MessageStyle::IconWarning | MessageStyle::Ok);
         return false;
     }
     TForm_TimerASCIIAusgabe progress(this);
@@ -175,7 +170,8 @@ bool TForm_ASCIIAusgabe::Button_AusgabeClick()
 void TForm_ASCIIAusgabe::ChooseFile(QLineEdit* edit)
 {
     QFileDialog dialog(this, QString(), edit->text(),
-        Tr("ASCII - Files") + QStringLiteral(" (*.asc);;") + Tr("TXT - Files") + QStringLiteral(" (*.txt)"));
+        TranslateText("ASCII - Files") + QStringLiteral(" (*.asc);;") + TranslateText("TXT - Files")
+            + QStringLiteral(" (*.txt)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("asc"));
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
@@ -189,7 +185,7 @@ QString TForm_ASCIIAusgabe::CourseHintAt(const QPoint& viewportPos) const
     const QListWidgetItem* item = m_courses->itemAt(viewportPos);
     if (!item)
         return {};
-    return Tr("Index No.") + QString::number(m_courses->count() - 1 - m_courses->row(item));
+    return TranslateText("Index No.") + QString::number(m_courses->count() - 1 - m_courses->row(item));
 }
 
 bool TForm_ASCIIAusgabe::eventFilter(QObject* watched, QEvent* event)

@@ -19,11 +19,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 constexpr int kTopPanelHeight = 41; // [px]
 
 } // namespace
@@ -36,7 +31,7 @@ TForm_AusgabeFenster::TForm_AusgabeFenster(
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setObjectName(QStringLiteral("Form_AusgabeFenster"));
-    setWindowTitle(Tr("VELM Output: "));
+    setWindowTitle(TranslateText("VELM Output: "));
     resize(683, 408);
 
     auto* layout = new QVBoxLayout(this);
@@ -47,18 +42,18 @@ TForm_AusgabeFenster::TForm_AusgabeFenster(
     top->setFixedHeight(kTopPanelHeight);
     auto* row = new QHBoxLayout(top);
     row->setContentsMargins(6, 4, 6, 4);
-    m_printerButton = new QPushButton(Tr("Printer"), top);
+    m_printerButton = new QPushButton(TranslateText("Printer"), top);
     m_printerButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_printButton = new QPushButton(Tr("Print"), top);
+    m_printButton = new QPushButton(TranslateText("Print"), top);
     m_printButton->setObjectName(QStringLiteral("BitBtn2"));
     m_zoom = new QComboBox(top);
     m_zoom->setObjectName(QStringLiteral("ComboBox1"));
     m_zoom->setEditable(false);
     m_zoom->setVisible(false);
-    m_optionsButton = new QPushButton(Tr("Options"), top);
+    m_optionsButton = new QPushButton(TranslateText("Options"), top);
     m_optionsButton->setObjectName(QStringLiteral("ButtonOpcje"));
     m_optionsButton->setDefault(true);
-    m_closeButton = new QPushButton(Tr("&Close"), top);
+    m_closeButton = new QPushButton(TranslateText("&Close"), top);
     m_closeButton->setObjectName(QStringLiteral("BitBtn3"));
     m_closeButton->setAutoDefault(false);
     row->addWidget(m_printerButton);

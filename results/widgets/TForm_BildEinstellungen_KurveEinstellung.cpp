@@ -3,6 +3,7 @@
 #include "TForm_BildEinstellungen_KurveEinstellung.h"
 
 #include "BoundEdits.h"
+#include "ColorTools.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
 #include "VELMTranslator.h"
@@ -20,22 +21,6 @@ namespace {
 constexpr int kDashedLine = 1; // index of "Dashed Line" in "Line Properties"
 constexpr int kInvalidInputWarning = 22; // warning with OK
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
-// Colours are stored with red in the low byte (blue, green, red from the high byte down).
-QColor FromBgr(int32_t value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-int32_t ToBgr(const QColor& colour)
-{
-    return int32_t(colour.red()) | (int32_t(colour.green()) << 8) | (int32_t(colour.blue()) << 16);
-}
-
 } // namespace
 
 TForm_BildEinstellungen_KurveEinstellung::TForm_BildEinstellungen_KurveEinstellung(QWidget* parent)
@@ -50,7 +35,7 @@ TForm_BildEinstellungen_KurveEinstellung::TForm_BildEinstellungen_KurveEinstellu
     , m_colorButton(new QPushButton(this))
 {
     setObjectName(QStringLiteral("Form_BildEinstellungen_KurveEinstellung"));
-    setWindowTitle(Tr("Res: .... : Image Options"));
+    setWindowTitle(TranslateText("Res: .... : Image Options"));
     chooseColor
         = [](const QColor& current, QWidget* owner) { return QColorDialog::getColor(current, owner); };
 
@@ -61,8 +46,9 @@ TForm_BildEinstellungen_KurveEinstellung::TForm_BildEinstellungen_KurveEinstellu
     layout->addWidget(m_header);
 
     m_lineProperties->setObjectName(QStringLiteral("RadioGroup_LineProperties"));
-    m_lineProperties->setTitle(Tr("Line Properties"));
-    m_lineProperties->SetItems({ Tr("Solid Line"), Tr("Dashed Line"), Tr("Circles") });
+    m_lineProperties->setTitle(TranslateText("Line Properties"));
+    m_lineProperties->SetItems(
+        { TranslateText("Solid Line"), TranslateText("Dashed Line"), TranslateText("Circles") });
     layout->addWidget(m_lineProperties);
 
     auto* form = new QFormLayout;
@@ -71,7 +57,7 @@ TForm_BildEinstellungen_KurveEinstellung::TForm_BildEinstellungen_KurveEinstellu
               e->setObjectName(QLatin1String(name));
               if (maximum > minimum)
                   e->SetRange(ckFloat, minimum, maximum);
-              form->addRow(Tr(caption), e);
+              form->addRow(TranslateText(caption), e);
           };
     edit(m_width, "Edit_LineWidth", "Line Width [cm]", 1e-4, 0.5);
     edit(m_dash, "Edit_LengthOfDash", "Length of Dash [cm]", 1e-5, 5);
@@ -80,7 +66,7 @@ TForm_BildEinstellungen_KurveEinstellung::TForm_BildEinstellungen_KurveEinstellu
     layout->addLayout(form);
 
     m_colorButton->setObjectName(QStringLiteral("Button_Color"));
-    m_colorButton->setText(Tr("Color"));
+    m_colorButton->setText(TranslateText("Color"));
     layout->addWidget(m_colorButton);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -123,9 +109,9 @@ void TForm_BildEinstellungen_KurveEinstellung::EnableDashes()
 
 void TForm_BildEinstellungen_KurveEinstellung::PickColor()
 {
-    const QColor chosen = chooseColor(FromBgr(m_copy->GetLongInt(TKurveBild_TypLS::fColor)), this);
+    const QColor chosen = chooseColor(ColorToQColor(m_copy->GetLongInt(TKurveBild_TypLS::fColor)), this);
     if (chosen.isValid())
-        m_copy->SetLongInt(TKurveBild_TypLS::fColor, ToBgr(chosen));
+        m_copy->SetLongInt(TKurveBild_TypLS::fColor, QColorToColor(chosen));
 }
 
 void TForm_BildEinstellungen_KurveEinstellung::accept()
@@ -142,7 +128,7 @@ void TForm_BildEinstellungen_KurveEinstellung::accept()
                                                         : "Invalid input line length.";
             TInfo& info = MessageInfo();
             info.Reset(this);
-            info.SetMessage(kInvalidInputWarning, Tr(text), false);
+            info.SetMessage(kInvalidInputWarning, TranslateText(text), false);
             info.Show();
             return;
         }

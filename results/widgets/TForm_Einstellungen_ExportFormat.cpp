@@ -19,11 +19,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 // "Now" as a day number for the samples of the date/time list.
 double NowDays()
 {
@@ -42,9 +37,9 @@ TForm_Einstellungen_ExportFormat::TForm_Einstellungen_ExportFormat(
     , m_storeDefaults(std::move(storeDefaults))
 {
     setObjectName(QStringLiteral("Form_Einstellungen_ExportFormat"));
-    setWindowTitle(Tr("Options : Export Format"));
+    setWindowTitle(TranslateText("Options : Export Format"));
 
-    m_header = new QCheckBox(Tr("Header Line"), this);
+    m_header = new QCheckBox(TranslateText("Header Line"), this);
     m_header->setObjectName(QStringLiteral("CheckBox_Header"));
     m_header->setChecked(state.includeHeader);
 
@@ -55,7 +50,8 @@ TForm_Einstellungen_ExportFormat::TForm_Einstellungen_ExportFormat(
     const double now = NowDays();
     for (int i = 0; i < patterns.size(); ++i)
         m_dateTime->addItem(
-            i == 0 ? Tr("consecutively numbered") : FormatDatePattern(patterns[i], now), patterns[i]);
+            i == 0 ? TranslateText("consecutively numbered") : FormatDatePattern(patterns[i], now),
+            patterns[i]);
     m_dateTime->setCurrentIndex(std::max(0, static_cast<int>(patterns.indexOf(state.dateFormat))));
 
     // A value format that is not offered shows no entry.
@@ -64,13 +60,14 @@ TForm_Einstellungen_ExportFormat::TForm_Einstellungen_ExportFormat(
     m_valueFormat->addItems(ExportValueFormats());
     m_valueFormat->setCurrentIndex(static_cast<int>(ExportValueFormats().indexOf(state.valueFormat)));
 
-    auto* separatorBox = new QGroupBox(Tr("Separator"), this);
+    auto* separatorBox = new QGroupBox(TranslateText("Separator"), this);
     auto* separatorLayout = new QHBoxLayout(separatorBox);
     m_separator = new QButtonGroup(this);
     m_separator->setObjectName(QStringLiteral("RadioGroup_Separator"));
     const char* captions[] = { "Spaces", "Tabulator", ";", "," };
     for (int i = 0; i < 4; ++i) {
-        auto* b = new QRadioButton(i < 2 ? Tr(captions[i]) : QString::fromLatin1(captions[i]), separatorBox);
+        auto* b = new QRadioButton(
+            i < 2 ? TranslateText(captions[i]) : QString::fromLatin1(captions[i]), separatorBox);
         m_separator->addButton(b, i);
         separatorLayout->addWidget(b);
     }
@@ -78,23 +75,23 @@ TForm_Einstellungen_ExportFormat::TForm_Einstellungen_ExportFormat(
     const int separator = static_cast<int>(ExportSeparators().indexOf(state.separator));
     m_separator->button(separator < 1 ? 0 : separator)->setChecked(true);
 
-    m_default = new QCheckBox(Tr("Use as default"), this);
+    m_default = new QCheckBox(TranslateText("Use as default"), this);
     m_default->setObjectName(QStringLiteral("CheckBox_Default"));
 
-    m_ok = new QPushButton(Tr("OK"), this);
+    m_ok = new QPushButton(TranslateText("OK"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn_OK"));
-    m_abort = new QPushButton(Tr("Abort"), this);
+    m_abort = new QPushButton(TranslateText("Abort"), this);
     m_abort->setObjectName(QStringLiteral("BitBtn_Abort"));
-    m_help = new QPushButton(Tr("&Help"), this);
+    m_help = new QPushButton(TranslateText("&Help"), this);
     m_help->setObjectName(QStringLiteral("BitBtn_Help"));
     for (QPushButton* b : { m_abort, m_help })
         b->setAutoDefault(false);
 
     auto* form = new QVBoxLayout(this);
     form->addWidget(m_header);
-    form->addWidget(new QLabel(Tr("Date/Time"), this));
+    form->addWidget(new QLabel(TranslateText("Date/Time"), this));
     form->addWidget(m_dateTime);
-    form->addWidget(new QLabel(Tr("Value Format"), this));
+    form->addWidget(new QLabel(TranslateText("Value Format"), this));
     form->addWidget(m_valueFormat);
     form->addWidget(separatorBox);
     form->addWidget(m_default);

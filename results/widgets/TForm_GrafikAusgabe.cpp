@@ -52,11 +52,6 @@ using B = TBild_TypLS;
 using G = TBildBlatt_TypLS;
 using K = TKurve_TypLS;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 constexpr int ErrorKind = 31;
 constexpr int ThicknessQuantity = 16;
 
@@ -82,7 +77,7 @@ QString CurveTypeName(int id)
         "long-wave Emission of Component", "Air Pressure" };
     if (id < 0 || id >= int(std::size(names)))
         return {};
-    return Tr(names[id]);
+    return TranslateText(names[id]);
 }
 
 // Names of the result quantities by "CurveUnitID".
@@ -94,7 +89,7 @@ QString QuantityName(int id)
               "Vapor Transfer Coefficient", "Moisture Flux", "Heat Source", "Moisture Source", "Pressure" };
     if (id < 0 || id >= int(std::size(names)))
         return {};
-    return Tr(names[id]);
+    return TranslateText(names[id]);
 }
 
 class SystemPrintTarget : public GraphPrintTarget {
@@ -134,7 +129,7 @@ TForm_GrafikAusgabe::TForm_GrafikAusgabe(TGrafika_TypLS& caseGraphs, const TMess
     , m_printTarget(MakeSystemPrintTarget())
 {
     setObjectName(QStringLiteral("Form_GrafikAusgabe"));
-    setWindowTitle(Tr("Result &Graphs").remove(QLatin1Char('&')));
+    setWindowTitle(TranslateText("Result &Graphs").remove(QLatin1Char('&')));
     m_case.KopiujNaP(m_copy);
     m_source.grafika = &m_copy;
     m_source.measured = measured;
@@ -153,36 +148,36 @@ TForm_GrafikAusgabe::TForm_GrafikAusgabe(TGrafika_TypLS& caseGraphs, const TMess
     m_curves = list("ListBox_Kurven");
     m_graphs = list("ListBoxBilder");
     m_pages = list("ListBoxBlatter");
-    m_portrait = new QCheckBox(Tr("Portrait"), m_leftPanel);
+    m_portrait = new QCheckBox(TranslateText("Portrait"), m_leftPanel);
     m_portrait->setObjectName(QStringLiteral("CheckBox_Portrait"));
     m_zoom = new QComboBox(m_leftPanel);
     m_zoom->setObjectName(QStringLiteral("ComboBox1"));
-    auto* scopeBox = new QGroupBox(Tr("Scope"), m_leftPanel);
+    auto* scopeBox = new QGroupBox(TranslateText("Scope"), m_leftPanel);
     scopeBox->setObjectName(QStringLiteral("RadioGroup_Scope"));
     m_scopeGroup = new QButtonGroup(this);
     auto* scopeLayout = new QVBoxLayout(scopeBox);
     int id = 0;
     for (const char* caption : { "Graphs", "Page", "All Pages" }) {
-        auto* b = new QRadioButton(Tr(caption), scopeBox);
+        auto* b = new QRadioButton(TranslateText(caption), scopeBox);
         m_scopeGroup->addButton(b, id++);
         scopeLayout->addWidget(b);
     }
     m_scopeGroup->button(scPage)->setChecked(true);
-    m_print = new QPushButton(Tr("Print"), m_leftPanel);
+    m_print = new QPushButton(TranslateText("Print"), m_leftPanel);
     m_print->setObjectName(QStringLiteral("Button_Print"));
     m_print->setEnabled(false);
-    m_printer = new QPushButton(Tr("Printer"), m_leftPanel);
+    m_printer = new QPushButton(TranslateText("Printer"), m_leftPanel);
     m_printer->setObjectName(QStringLiteral("Button_Printer"));
-    auto* ok = new QPushButton(Tr("OK"), m_leftPanel);
+    auto* ok = new QPushButton(TranslateText("OK"), m_leftPanel);
     ok->setObjectName(QStringLiteral("BitBtn_OK"));
-    auto* abort = new QPushButton(Tr("Abort"), m_leftPanel);
+    auto* abort = new QPushButton(TranslateText("Abort"), m_leftPanel);
     abort->setObjectName(QStringLiteral("BitBtn_Abort"));
-    auto* help = new QPushButton(Tr("&Help"), m_leftPanel);
+    auto* help = new QPushButton(TranslateText("&Help"), m_leftPanel);
     help->setObjectName(QStringLiteral("BitBtn_Help"));
-    auto* setting = new QGroupBox(Tr("Current Setting"), m_leftPanel);
-    auto* save = new QPushButton(Tr("Save Parameters"), setting);
+    auto* setting = new QGroupBox(TranslateText("Current Setting"), m_leftPanel);
+    auto* save = new QPushButton(TranslateText("Save Parameters"), setting);
     save->setObjectName(QStringLiteral("Button_Save"));
-    m_restore = new QPushButton(Tr("Restore"), setting);
+    m_restore = new QPushButton(TranslateText("Restore"), setting);
     m_restore->setObjectName(QStringLiteral("Button_Restore"));
     auto* settingLayout = new QHBoxLayout(setting);
     settingLayout->addWidget(save);
@@ -194,7 +189,7 @@ TForm_GrafikAusgabe::TForm_GrafikAusgabe(TGrafika_TypLS& caseGraphs, const TMess
     left->setContentsMargins(0, 0, 0, 0);
     for (auto [caption, widget] : { std::pair { "Curves", m_curves }, std::pair { "Graphs", m_graphs },
              std::pair { "Pages", m_pages } }) {
-        left->addWidget(new QLabel(Tr(caption), m_leftPanel));
+        left->addWidget(new QLabel(TranslateText(caption), m_leftPanel));
         left->addWidget(widget, 1);
     }
     left->addWidget(m_portrait);
@@ -509,7 +504,7 @@ QStringList TForm_GrafikAusgabe::MenuItems(int context, QList<bool>* enabled) co
     if (enabled)
         enabled->clear();
     for (const auto& [caption, on] : items) {
-        captions << (QByteArray(caption) == "-" ? QStringLiteral("-") : Tr(caption));
+        captions << (QByteArray(caption) == "-" ? QStringLiteral("-") : TranslateText(caption));
         if (enabled)
             enabled->append(on);
     }
@@ -666,20 +661,23 @@ void TForm_GrafikAusgabe::NewGraph(bool course)
     graph->SetString(G::fNum3, QStringLiteral("8"));
     B& picture = graph->Picture();
     picture.SetString(B::fName,
-        Tr("Graph") + QString::number(page->Graphs().Count() + 1)
-            + (course ? Tr(" (Courses)") : Tr(" (Profiles)")));
+        TranslateText("Graph") + QString::number(page->Graphs().Count() + 1)
+            + (course ? TranslateText(" (Courses)") : TranslateText(" (Profiles)")));
     picture.SetBoolean(B::fIsCourse, course);
     if (course) {
         const int unit = m_copy.GetSmallInt(TGrafika_TypLS::fCoursesUnitID);
-        picture.SetString(B::fTitleNameXAxis, Tr("Time"));
-        picture.SetString(B::fTitleUnitXAxis, unit == 0 ? Tr("hours") : unit == 1 ? Tr("days") : Tr("years"));
+        picture.SetString(B::fTitleNameXAxis, TranslateText("Time"));
+        picture.SetString(B::fTitleUnitXAxis,
+            unit == 0       ? TranslateText("hours")
+                : unit == 1 ? TranslateText("days")
+                            : TranslateText("years"));
         picture.SetSmallInt(B::fUnitID, static_cast<int16_t>(unit));
         picture.SetDouble(B::fStartDateDisplay, m_copy.GetDouble(TGrafika_TypLS::fStartDateCalc));
         picture.SetDouble(B::fEndDateDisplay, m_copy.GetDouble(TGrafika_TypLS::fEndDateCalc));
         picture.SetString(B::fXMax, m_copy.GetString(TGrafika_TypLS::fXMaxCourses));
         picture.SetString(B::fStepX, m_copy.GetString(TGrafika_TypLS::fXStepCourses));
     } else {
-        picture.SetString(B::fTitleNameXAxis, Tr("Distance"));
+        picture.SetString(B::fTitleNameXAxis, TranslateText("Distance"));
         picture.SetString(B::fTitleUnitXAxis, QuantityUnitText(ThicknessQuantity));
         picture.SetString(B::fXMax, m_copy.GetString(TGrafika_TypLS::fXMaxProfiles));
         picture.SetString(B::fStepX, m_copy.GetString(TGrafika_TypLS::fXStepProfiles));
@@ -738,7 +736,7 @@ void TForm_GrafikAusgabe::NewPage()
 {
     StopDrawing();
     auto page = std::make_unique<TBlatt_TypLS>();
-    page->SetString(TBlatt_TypLS::fName, Tr("Page") + QString::number(m_copy.Pages().Count() + 1));
+    page->SetString(TBlatt_TypLS::fName, TranslateText("Page") + QString::number(m_copy.Pages().Count() + 1));
     page->SetBoolean(TBlatt_TypLS::fIsPortrait, true);
     m_copy.Pages().Add(std::move(page));
     FillPages();
@@ -771,7 +769,7 @@ void TForm_GrafikAusgabe::DeletePage()
 void TForm_GrafikAusgabe::Print()
 {
     if (!m_printTarget->HasPrinters()) {
-        ShowMessageBox(this, Tr("No printer installed."), Tr("Information"),
+        ShowMessageBox(this, TranslateText("No printer installed."), TranslateText("Information"),
             MessageStyle::IconInformation | MessageStyle::Ok);
         return;
     }
@@ -786,8 +784,8 @@ void TForm_GrafikAusgabe::Print()
     }
     const int graph = scope == scGraphs ? m_graphs->currentRow() : -1;
     for (TBlatt_TypLS* page : pages) {
-        QPaintDevice* device
-            = m_printTarget->BeginJob(Tr("Print from VELM"), page->GetBoolean(TBlatt_TypLS::fIsPortrait));
+        QPaintDevice* device = m_printTarget->BeginJob(
+            TranslateText("Print from VELM"), page->GetBoolean(TBlatt_TypLS::fIsPortrait));
         if (!device)
             continue;
         {
@@ -806,7 +804,7 @@ void TForm_GrafikAusgabe::Print()
 void TForm_GrafikAusgabe::PasteToClipboard()
 {
     if (!SelectedGraph()) {
-        ShowError(this, Tr("No Graphic(s) Available."));
+        ShowError(this, TranslateText("No Graphic(s) Available."));
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -918,18 +916,20 @@ void TForm_GrafikAusgabe::Restore()
                 allMatched = false;
                 const int index = curve.GetSmallInt(K::fCurvePositionIndex);
                 QString text
-                    = Tr("You are attempting to display new results or measured data using old graphics "
-                         "settings. ")
+                    = TranslateText(
+                          "You are attempting to display new results or measured data using old graphics "
+                          "settings. ")
                     + QLatin1Char('\n');
                 if (course) {
-                    text += Tr("However, these contain no courses.")
+                    text += TranslateText("However, these contain no courses.")
                         + CurveTypeName(curve.GetSmallInt(K::fCurveTypeID));
                     if (index > 0)
                         text += QLatin1Char(' ') + QString::number(index);
                 } else if (isMeasured) {
-                    text += Tr("However, these contain no profiles: measured data.") + QString::number(index);
+                    text += TranslateText("However, these contain no profiles: measured data.")
+                        + QString::number(index);
                 } else {
-                    text += Tr("However, these contain no profiles.") + QString::number(index)
+                    text += TranslateText("However, these contain no profiles.") + QString::number(index)
                         + QStringLiteral(": ") + QuantityName(curve.GetSmallInt(K::fCurveUnitID));
                 }
                 text += QLatin1Char('.');
@@ -994,7 +994,7 @@ bool ShowResultGraphsWindow(
     }
     if (source.courseFile.isEmpty() || !QFile::exists(source.courseFile)
         || !QFile::exists(source.profileFile)) {
-        ShowError(parent, Tr("No calculation results available."));
+        ShowError(parent, TranslateText("No calculation results available."));
         return false;
     }
     // Without a project document the copies live as long as the window.

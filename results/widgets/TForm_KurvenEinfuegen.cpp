@@ -19,11 +19,6 @@ namespace {
 constexpr int kQuantityKindCount = 13; // result quantity kinds 1..13
 constexpr int kAxisTicks = 4;
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromLatin1(text));
-}
-
 // A curve is held when a curve of the picture has its position and kind and comes from the same file: a
 // measured curve's position counts in its own file, so it never matches a computed curve's.
 bool PictureHolds(const TBild_TypLS& picture, const TKurve_TypLS& curve)
@@ -50,7 +45,7 @@ TForm_KurvenEinfuegen::TForm_KurvenEinfuegen(QWidget* parent)
     , m_list(new QListWidget(this))
 {
     setObjectName(QStringLiteral("Form_KurvenEinfuegen"));
-    setWindowTitle(Tr("Insert Curves"));
+    setWindowTitle(TranslateText("Insert Curves"));
     auto* layout = new QVBoxLayout(this);
     m_typeLabel->setObjectName(QStringLiteral("Label_Type"));
     m_typeBox->setObjectName(QStringLiteral("ComboBox_Type"));
@@ -91,15 +86,15 @@ void TForm_KurvenEinfuegen::SetUp(
         m_typeBox->setCurrentIndex(0);
         m_typeBox->show();
         m_kind = 1;
-        m_typeLabel->setText(Tr("Type:"));
+        m_typeLabel->setText(TranslateText("Type:"));
     }
     Fill();
 }
 
 void TForm_KurvenEinfuegen::Fill()
 {
-    m_listLabel->setText(TranslateFormat(
-        QStringLiteral("existing, in picture not included %s"), m_course ? Tr("Courses.") : Tr("Profiles")));
+    m_listLabel->setText(TranslateFormat(QStringLiteral("existing, in picture not included %s"),
+        m_course ? TranslateText("Courses.") : TranslateText("Profiles")));
     if (m_typeBox->isHidden())
         m_typeLabel->setText(
             TranslateFormat(QStringLiteral("Type: %s/Meassured Values"), CurveUnitName(m_kind)));

@@ -46,11 +46,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QLatin1String(text));
-}
-
 // Day number (days since 30 December 1899) as a local date-time.
 QDateTime FromDayNumber(double days)
 {
@@ -132,16 +127,16 @@ TForm_KurzGrafik::TForm_KurzGrafik(QuickGraphModule* module, QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
 
     auto* controls = new QHBoxLayout;
-    m_humidity = new QGroupBox(Tr("Humidity"), this);
+    m_humidity = new QGroupBox(TranslateText("Humidity"), this);
     m_humidity->setObjectName(QStringLiteral("rdgHumidityStyle"));
     auto* humidityLayout = new QHBoxLayout(m_humidity);
-    m_relative = new QRadioButton(Tr("Relative Humidity"), m_humidity);
-    m_dewPoint = new QRadioButton(Tr("Dew Point"), m_humidity);
+    m_relative = new QRadioButton(TranslateText("Relative Humidity"), m_humidity);
+    m_dewPoint = new QRadioButton(TranslateText("Dew Point"), m_humidity);
     humidityLayout->addWidget(m_relative);
     humidityLayout->addWidget(m_dewPoint);
-    m_massPercent = new QCheckBox(Tr("Show in [M-%]"), this);
+    m_massPercent = new QCheckBox(TranslateText("Show in [M-%]"), this);
     m_massPercent->setObjectName(QStringLiteral("coxShowMassPercentAxis"));
-    m_massPercentAxis = new QCheckBox(Tr("Show [M-%] Axis"), this);
+    m_massPercentAxis = new QCheckBox(TranslateText("Show [M-%] Axis"), this);
     m_massPercentAxis->setObjectName(QStringLiteral("CheckBox1"));
     m_massPercentAxis->setChecked(true);
     controls->addWidget(m_humidity);
@@ -172,24 +167,25 @@ TForm_KurzGrafik::TForm_KurzGrafik(QuickGraphModule* module, QWidget* parent)
     m_note = new QPlainTextEdit(this);
     m_note->setObjectName(QStringLiteral("Memo1"));
     m_note->setReadOnly(true);
-    m_note->setPlainText(Tr("Note: As the exterior surface can be exposed to rough environmental conditions")
-        + u'\n' + Tr("(frost, solar radiation and resulting high temperatures etc.), the") + u'\n'
-        + Tr("biohygrothermal model (LIM BI, LIM BII) may be of limited applicability."));
+    m_note->setPlainText(
+        TranslateText("Note: As the exterior surface can be exposed to rough environmental conditions")
+        + u'\n' + TranslateText("(frost, solar radiation and resulting high temperatures etc.), the") + u'\n'
+        + TranslateText("biohygrothermal model (LIM BI, LIM BII) may be of limited applicability."));
     m_note->setMaximumHeight(m_note->fontMetrics().lineSpacing() * 4 + 8);
     layout->addWidget(m_note);
 
     m_popup = new QMenu(this);
-    m_popup->addAction(Tr("Zoom Back"), this, [this] {
+    m_popup->addAction(TranslateText("Zoom Back"), this, [this] {
         m_chart->zoomReset();
         SetTimeLabels();
         UpdateRightAxis();
     });
-    m_popup->addAction(Tr("&Print..."), this, [this] { PrintChart(); });
-    QMenu* exportMenu = m_popup->addMenu(Tr("Export"));
-    exportMenu->addAction(Tr("ASC-File..."), this, [this] { AskAscFile(); });
-    exportMenu->addAction(Tr("Picture..."), this, [this] { AskPictureFile(); });
-    exportMenu->addAction(Tr("To Clipboard"), this, [this] { CopyToClipboard(); });
-    m_markerAction = m_popup->addAction(Tr("Marker..."), this, [this] { AskMarker(); });
+    m_popup->addAction(TranslateText("&Print..."), this, [this] { PrintChart(); });
+    QMenu* exportMenu = m_popup->addMenu(TranslateText("Export"));
+    exportMenu->addAction(TranslateText("ASC-File..."), this, [this] { AskAscFile(); });
+    exportMenu->addAction(TranslateText("Picture..."), this, [this] { AskPictureFile(); });
+    exportMenu->addAction(TranslateText("To Clipboard"), this, [this] { CopyToClipboard(); });
+    m_markerAction = m_popup->addAction(TranslateText("Marker..."), this, [this] { AskMarker(); });
     connect(this, &TForm_KurzGrafik::PopupRequested, m_popup, [this](QPoint at) { m_popup->popup(at); });
 
     const QuickPlotSettings settings = Settings();
@@ -416,8 +412,8 @@ void TForm_KurzGrafik::AskMarker()
     if (!m_graph)
         return;
     bool ok = false;
-    const QString text = QInputDialog::getText(
-        this, Tr("Edit Marker"), Tr("Additional line at [M-%]"), QLineEdit::Normal, m_graph->MarkerText, &ok);
+    const QString text = QInputDialog::getText(this, TranslateText("Edit Marker"),
+        TranslateText("Additional line at [M-%]"), QLineEdit::Normal, m_graph->MarkerText, &ok);
     if (ok)
         SetMarkerText(text);
 }
@@ -501,8 +497,8 @@ void TForm_KurzGrafik::AskAscFile()
             + QStringLiteral(".asc");
     const QString name = QFileDialog::getSaveFileName(this, QString(), proposal, QStringLiteral("(*.asc)"));
     if (!name.isEmpty() && !ExportAsc(name))
-        ShowMessageBox(
-            this, CannotCreateFileMessage(name), Tr("Error"), MessageStyle::IconError | MessageStyle::Ok);
+        ShowMessageBox(this, CannotCreateFileMessage(name), TranslateText("Error"),
+            MessageStyle::IconError | MessageStyle::Ok);
 }
 
 void TForm_KurzGrafik::AskPictureFile()
@@ -518,8 +514,8 @@ void TForm_KurzGrafik::AskPictureFile()
     if (!target.endsWith(extension, Qt::CaseInsensitive))
         target += extension;
     if (!SavePicture(target))
-        ShowMessageBox(
-            this, CannotCreateFileMessage(target), Tr("Error"), MessageStyle::IconError | MessageStyle::Ok);
+        ShowMessageBox(this, CannotCreateFileMessage(target), TranslateText("Error"),
+            MessageStyle::IconError | MessageStyle::Ok);
 }
 
 void TForm_KurzGrafik::ChartMousePress(Qt::MouseButton button, QPoint)

@@ -20,11 +20,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 void ShowError(QObject* owner, const QString& text)
 {
     MessageInfo().Reset(owner);
@@ -54,12 +49,12 @@ TForm_Messadaten::TForm_Messadaten(TMessDaten_TypLS& caseRecord, const QString& 
 {
     m_case.KopiujNaP(m_copy);
     setObjectName(QStringLiteral("Form_Messadaten"));
-    setWindowTitle(Tr("Measured Data"));
+    setWindowTitle(TranslateText("Measured Data"));
 
     auto* files = new QGridLayout;
     const auto row
         = [this, files](int r, const char* caption, const char* editName, int field, const char* buttonName) {
-              files->addWidget(new QLabel(Tr(caption), this), r, 0);
+              files->addWidget(new QLabel(TranslateText(caption), this), r, 0);
               auto* edit = new tedit_typ(this);
               edit->setObjectName(QString::fromLatin1(editName));
               edit->AttachData(&m_copy, field);
@@ -79,13 +74,13 @@ TForm_Messadaten::TForm_Messadaten(TMessDaten_TypLS& caseRecord, const QString& 
     m_profiles = profiles;
     files->setColumnStretch(1, 1);
 
-    m_analyse = new QPushButton(Tr("Analysing"), this);
+    m_analyse = new QPushButton(TranslateText("Analysing"), this);
     m_analyse->setObjectName(QStringLiteral("Button3"));
-    m_ok = new QPushButton(Tr("OK"), this);
+    m_ok = new QPushButton(TranslateText("OK"), this);
     m_ok->setObjectName(QStringLiteral("BitBtn1"));
-    m_abort = new QPushButton(Tr("Abort"), this);
+    m_abort = new QPushButton(TranslateText("Abort"), this);
     m_abort->setObjectName(QStringLiteral("BitBtn2"));
-    auto* help = new QPushButton(Tr("&Help"), this);
+    auto* help = new QPushButton(TranslateText("&Help"), this);
     help->setObjectName(QStringLiteral("BitBtn3"));
     for (QPushButton* b : { m_analyse, m_abort, help })
         b->setAutoDefault(false);
@@ -134,7 +129,7 @@ QString TForm_Messadaten::QtFilter(const QString& filter)
 
 void TForm_Messadaten::Choose(tedit_typ* edit)
 {
-    const QString chosen = m_chooser(this, QtFilter(Tr(FileFilter)), edit->text());
+    const QString chosen = m_chooser(this, QtFilter(TranslateText(FileFilter)), edit->text());
     if (!chosen.isEmpty())
         edit->SetTextValue(chosen);
 }
@@ -153,7 +148,7 @@ void TForm_Messadaten::Button3Click()
 {
     if (m_copy.GetString(TMessDaten_TypLS::fCoursesFileName).isEmpty()
         && m_copy.GetString(TMessDaten_TypLS::fProfilesFileName).isEmpty()) {
-        ShowError(this, Tr("File Name for Profiles/Courses not defined"));
+        ShowError(this, TranslateText("File Name for Profiles/Courses not defined"));
         return;
     }
     m_imported = true;
@@ -167,7 +162,9 @@ void TForm_Messadaten::done(int result)
     if (result == QDialog::Accepted) {
         // The file first: the record goes into the case only together with the file it describes.
         if (m_imported && !CommitMeasuredImport(m_copy)) {
-            ShowError(this, Tr("Result file for measured data (") + m_mFileName + Tr(") cannot be created."));
+            ShowError(this,
+                TranslateText("Result file for measured data (") + m_mFileName
+                    + TranslateText(") cannot be created."));
             return;
         }
         if (changed) {

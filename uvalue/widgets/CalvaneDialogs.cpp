@@ -21,10 +21,6 @@
 #include <optional>
 
 namespace {
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
 
 QString NumberText(double value)
 {
@@ -52,8 +48,8 @@ TFormCancel::TFormCancel(QWidget* parent)
     , m_bar(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("TFormCancel"));
-    setWindowTitle(Tr("calculation "));
-    auto* cancel = new QPushButton(Tr("Cancel"), this);
+    setWindowTitle(TranslateText("calculation "));
+    auto* cancel = new QPushButton(TranslateText("Cancel"), this);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(cancel, &QPushButton::clicked, this, [this] { RequestCancel(); });
     auto* layout = new QVBoxLayout(this);
@@ -65,7 +61,7 @@ TFormCancel::TFormCancel(QWidget* parent)
 void TFormCancel::Begin(int monthCount)
 {
     m_cancel = false;
-    m_label->setText(Tr("Calculation in Progress ..."));
+    m_label->setText(TranslateText("Calculation in Progress ..."));
     m_bar->setRange(0, std::max(monthCount, 1));
     m_bar->setValue(0);
     show();
@@ -89,13 +85,13 @@ TFormOptions::TFormOptions(const TOptions& options, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
     , m_exterior(new QLineEdit(NumberText(options.Ra), this))
     , m_interior(new QLineEdit(NumberText(options.Ri), this))
-    , m_dry(new QCheckBox(Tr("for Dry Construction"), this))
-    , m_u80(new QCheckBox(Tr("for Construction at u80"), this))
-    , m_typ(new QCheckBox(Tr("for Construction at Typical Built-In Moisture"), this))
-    , m_inst(new QCheckBox(Tr("from transient VELM® Results"), this))
+    , m_dry(new QCheckBox(TranslateText("for Dry Construction"), this))
+    , m_u80(new QCheckBox(TranslateText("for Construction at u80"), this))
+    , m_typ(new QCheckBox(TranslateText("for Construction at Typical Built-In Moisture"), this))
+    , m_inst(new QCheckBox(TranslateText("from transient VELM® Results"), this))
 {
     setObjectName(QStringLiteral("TFormOptions"));
-    setWindowTitle(Tr("Calculation Options"));
+    setWindowTitle(TranslateText("Calculation Options"));
     m_exterior->setObjectName(QStringLiteral("edtExterior"));
     m_interior->setObjectName(QStringLiteral("edtInterior"));
     m_dry->setChecked(options.Udry);
@@ -103,25 +99,25 @@ TFormOptions::TFormOptions(const TOptions& options, QWidget* parent)
     m_typ->setChecked(options.Utyp);
     m_inst->setChecked(options.Uinst);
 
-    auto* resistances = new QGroupBox(Tr("Heat Transfer Resistances [m²K/W]"), this);
+    auto* resistances = new QGroupBox(TranslateText("Heat Transfer Resistances [m²K/W]"), this);
     auto* form = new QFormLayout(resistances);
-    form->addRow(Tr("Exterior"), m_exterior);
-    form->addRow(Tr("Interior"), m_interior);
+    form->addRow(TranslateText("Exterior"), m_exterior);
+    form->addRow(TranslateText("Interior"), m_interior);
     auto* note = new QLabel(
-        Tr("Note: Heat Transfer Resistances will be only used for Steady-State U-Values!"), this);
+        TranslateText("Note: Heat Transfer Resistances will be only used for Steady-State U-Values!"), this);
     note->setWordWrap(true);
 
-    auto* values = new QGroupBox(Tr("U-Values"), this);
+    auto* values = new QGroupBox(TranslateText("U-Values"), this);
     auto* valueLayout = new QVBoxLayout(values);
     for (QCheckBox* box : { m_dry, m_u80, m_typ, m_inst })
         valueLayout->addWidget(box);
 
-    auto* months = new QGroupBox(Tr("Calculate Months"), this);
+    auto* months = new QGroupBox(TranslateText("Calculate Months"), this);
     auto* monthLayout = new QGridLayout(months);
     static const char* const names[] = { "January", "February", "March", "April", "May", "June", "July",
         "August", "September", "October", "November", "December" };
     for (int m = 0; m < 12; ++m) {
-        auto* box = new QCheckBox(Tr(names[m]), months);
+        auto* box = new QCheckBox(TranslateText(names[m]), months);
         box->setObjectName(QStringLiteral("chkMonth%1").arg(m + 1));
         box->setChecked(options.Months[size_t(m)]);
         m_months[size_t(m)] = box;
@@ -129,8 +125,8 @@ TFormOptions::TFormOptions(const TOptions& options, QWidget* parent)
     }
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(Tr("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(Tr("Cancel"));
+    buttons->button(QDialogButtonBox::Ok)->setText(TranslateText("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(TranslateText("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         m_confirmed = true;
         hide();

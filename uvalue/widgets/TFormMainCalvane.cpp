@@ -5,6 +5,7 @@
 #include "CalvaneDialogs.h"
 #include "CaseFile.h"
 #include "ChartEditor.h"
+#include "ColorTools.h"
 #include "DayNumbers.h"
 #include "MessageHost.h"
 #include "MonthlyValues.h"
@@ -48,17 +49,6 @@
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
-QColor ColourOf(uint32_t windowsColour)
-{
-    return QColor(
-        int(windowsColour & 0xFF), int((windowsColour >> 8) & 0xFF), int((windowsColour >> 16) & 0xFF));
-}
-
 constexpr int CaseRole = Qt::UserRole + 1; // the case entry's address on its tree item
 constexpr int ColourRole = Qt::UserRole + 2; // the case colour (Windows colour value)
 
@@ -81,7 +71,7 @@ public:
         if (colour.isValid()) {
             const QRect box(
                 textRect.left() - 11, option.rect.top() + 5, 8, std::max(option.rect.height() - 10, 2));
-            painter->fillRect(box, ColourOf(colour.toUInt()));
+            painter->fillRect(box, ColorToQColor(colour.toUInt()));
             painter->setPen(option.palette.text().color());
             painter->drawRect(box);
         }
@@ -178,7 +168,7 @@ TFormMainCalvane::~TFormMainCalvane()
 
 void TFormMainCalvane::BuildWindow()
 {
-    setWindowTitle(Tr("Calvane") + QLatin1Char(' ') + QApplication::applicationVersion());
+    setWindowTitle(TranslateText("Calvane") + QLatin1Char(' ') + QApplication::applicationVersion());
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -197,8 +187,8 @@ void TFormMainCalvane::BuildWindow()
     const Button buttons[] = {
         { "btbOpen", "Open XML File", QStyle::SP_DialogOpenButton,
             [this] {
-                const QString file = QFileDialog::getOpenFileName(
-                    this, Tr("Open XML File"), m_openFolder, Tr("Calvane Data (*.xml)"));
+                const QString file = QFileDialog::getOpenFileName(this, TranslateText("Open XML File"),
+                    m_openFolder, TranslateText("Calvane Data (*.xml)"));
                 if (file.isEmpty())
                     return;
                 LoadCaseFile(file);
@@ -219,7 +209,7 @@ void TFormMainCalvane::BuildWindow()
         button->setObjectName(QString::fromLatin1(b.name));
         button->setIcon(style()->standardIcon(b.icon));
         button->setIconSize(QSize(24, 24));
-        button->setToolTip(Tr(b.caption));
+        button->setToolTip(TranslateText(b.caption));
         button->setAutoRaise(true);
         connect(button, &QToolButton::clicked, this, b.action);
         topLayout->addWidget(button);
@@ -233,7 +223,7 @@ void TFormMainCalvane::BuildWindow()
     m_tree->setHeaderHidden(true);
     m_tree->setItemDelegate(new CaseItemDelegate(m_tree));
     m_tree->setEditTriggers(QAbstractItemView::DoubleClicked);
-    m_root = new QTreeWidgetItem(m_tree, QStringList { Tr("Cases") });
+    m_root = new QTreeWidgetItem(m_tree, QStringList { TranslateText("Cases") });
     m_root->setFlags(Qt::ItemIsEnabled);
     m_tree->installEventFilter(this);
     connect(m_tree, &QTreeWidget::currentItemChanged, this,
@@ -265,10 +255,10 @@ void TFormMainCalvane::BuildWindow()
 
     m_pages = new QTabWidget(split);
     m_pages->setObjectName(QStringLiteral("pgc"));
-    m_activeR = MakeChart(QStringLiteral("crtActiveR"), true, Tr("R-Value [m²K/W]"));
-    m_allR = MakeChart(QStringLiteral("crtAllR"), false, Tr("R-Value [m²K/W]"));
-    m_activeU = MakeChart(QStringLiteral("crtActiveU"), true, Tr("U-Value [W/m²K]"));
-    m_allU = MakeChart(QStringLiteral("crtAllU"), false, Tr("U-Value [W/m²K]"));
+    m_activeR = MakeChart(QStringLiteral("crtActiveR"), true, TranslateText("R-Value [m²K/W]"));
+    m_allR = MakeChart(QStringLiteral("crtAllR"), false, TranslateText("R-Value [m²K/W]"));
+    m_activeU = MakeChart(QStringLiteral("crtActiveU"), true, TranslateText("U-Value [W/m²K]"));
+    m_allU = MakeChart(QStringLiteral("crtAllU"), false, TranslateText("U-Value [W/m²K]"));
     m_splitR = new QSplitter(Qt::Vertical);
     m_splitR->addWidget(m_activeR);
     m_splitR->addWidget(m_allR);
@@ -294,8 +284,8 @@ void TFormMainCalvane::BuildWindow()
     lightLayout->addStretch(1);
     uLayout->addWidget(m_lightPanel);
 
-    m_pages->addTab(m_splitR, Tr("R-Value"));
-    m_pages->addTab(uPage, Tr("U-Value"));
+    m_pages->addTab(m_splitR, TranslateText("R-Value"));
+    m_pages->addTab(uPage, TranslateText("U-Value"));
     connect(m_pages, &QTabWidget::currentChanged, this,
         [this](int page) { m_lightPanel->setVisible(page == 1); });
     split->addWidget(m_tree);
@@ -313,7 +303,7 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
     auto* chart = new QChart;
     auto* x = new QDateTimeAxis;
     x->setFormat(QStringLiteral("MMM.yyyy"));
-    x->setTitleText(Tr("Time"));
+    x->setTitleText(TranslateText("Time"));
     // A range from the start, so that the layout reserves room for the labels before any case is drawn.
     x->setRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
     auto* y = new QValueAxis;
@@ -327,12 +317,12 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
         const QColor colours[] = { Qt::darkGray, Qt::darkCyan, Qt::darkMagenta };
         for (int i = 0; i < 3; ++i) {
             auto* line = new QLineSeries;
-            line->setName(Tr(names[i]));
+            line->setName(TranslateText(names[i]));
             line->setPen(QPen(colours[i], 2));
             chart->addSeries(line);
         }
         auto* points = new QScatterSeries;
-        points->setName(Tr("Transient Results"));
+        points->setName(TranslateText("Transient Results"));
         points->setMarkerShape(QScatterSeries::MarkerShapeCircle);
         points->setMarkerSize(9);
         chart->addSeries(points);
@@ -347,7 +337,7 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
             });
         }
     } else {
-        chart->setTitle(Tr("All Cases"));
+        chart->setTitle(TranslateText("All Cases"));
     }
     chart->legend()->setAlignment(Qt::AlignRight);
     auto* view = new QChartView(chart);
@@ -359,7 +349,7 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
     auto* warning = new QLabel(view);
     warning->setObjectName(name + QStringLiteral("Warning"));
     warning->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
-    warning->setToolTip(Tr("A month gave a negative or undefined value, which is shown as 0."));
+    warning->setToolTip(TranslateText("A month gave a negative or undefined value, which is shown as 0."));
     warning->move(6, 6);
     warning->hide();
     return view;
@@ -391,7 +381,7 @@ void TFormMainCalvane::Start(const QStringList& arguments)
         m_helpFile = QDir(m_paths.programFolder).filePath(QStringLiteral("Calvane_en.html"));
     if (!QFileInfo::exists(m_helpFile))
         ShowMessageBox(this, TranslateFormat(QStringLiteral("Help-File %s not found"), m_helpFile),
-            Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+            TranslateText("Error"), MessageStyle::Ok | MessageStyle::IconError);
     m_firstActivation = true;
 }
 
@@ -468,7 +458,8 @@ bool TFormMainCalvane::LoadCaseFile(const QString& fileName)
     QApplication::restoreOverrideCursor();
     if (!result.data) {
         if (!result.errorText.isEmpty())
-            ShowMessageBox(this, result.errorText, Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+            ShowMessageBox(
+                this, result.errorText, TranslateText("Error"), MessageStyle::Ok | MessageStyle::IconError);
         SetBusy(Idle);
         return false;
     }
@@ -551,7 +542,7 @@ void TFormMainCalvane::CalculateCase(int index)
             (view == m_allR ? entry.allR : entry.allU) = series;
         }
     }
-    const QColor colour = ColourOf(entry.data->Colour);
+    const QColor colour = ColorToQColor(entry.data->Colour);
     for (auto [series, curve] :
         { std::pair { entry.allR, &entry.data->RCurve }, std::pair { entry.allU, &entry.data->UCurve } }) {
         series->clear();
@@ -643,8 +634,8 @@ void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
         if (options.Uinst)
             for (const TRPoint& p : curve.Points())
                 points->append(ChartTime(p.X), p.Y);
-        points->setColor(ColourOf(c.Colour));
-        points->setBorderColor(ColourOf(c.Colour).darker());
+        points->setColor(ColorToQColor(c.Colour));
+        points->setBorderColor(ColorToQColor(c.Colour).darker());
         chart->legend()->markers(points).value(0)->setVisible(options.Uinst && !curve.IsEmpty());
         auto* x = static_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
         // A margin of half a month either side keeps the points off the frame.
@@ -732,7 +723,8 @@ void TFormMainCalvane::DeleteSelectedCase()
         return;
     const QString question = TranslateFormat(
         QStringLiteral("Do you really want do delete case \"%s\"?"), m_cases[size_t(index)]->data->CaseName);
-    if (ShowMessageBox(this, question, Tr("Warning"), MessageStyle::OkCancel | MessageStyle::IconWarning)
+    if (ShowMessageBox(
+            this, question, TranslateText("Warning"), MessageStyle::OkCancel | MessageStyle::IconWarning)
         != MessageAnswer::Ok)
         return;
     std::unique_ptr<CaseEntry> entry = std::move(m_cases[size_t(index)]);
@@ -761,8 +753,8 @@ void TFormMainCalvane::CopyResults()
     SetBusy(Exporting);
     QGuiApplication::clipboard()->setText(ResultsClipboardText(*m_cases[size_t(index)]->data));
     SetBusy(Idle);
-    ShowMessageBox(this, Tr("ASC-Results have been copied to the Clipboard"), Tr("Information"),
-        MessageStyle::Ok | MessageStyle::IconInformation);
+    ShowMessageBox(this, TranslateText("ASC-Results have been copied to the Clipboard"),
+        TranslateText("Information"), MessageStyle::Ok | MessageStyle::IconInformation);
 }
 
 QImage TFormMainCalvane::ComposedImage()
@@ -803,8 +795,8 @@ void TFormMainCalvane::CopyImage()
     SetBusy(Exporting);
     QGuiApplication::clipboard()->setImage(ComposedImage());
     SetBusy(Idle);
-    ShowMessageBox(this, Tr("Image has been copied to the Clipboard"), Tr("Information"),
-        MessageStyle::Ok | MessageStyle::IconInformation);
+    ShowMessageBox(this, TranslateText("Image has been copied to the Clipboard"),
+        TranslateText("Information"), MessageStyle::Ok | MessageStyle::IconInformation);
 }
 
 void TFormMainCalvane::EditCalculationOptions()
@@ -826,7 +818,7 @@ void TFormMainCalvane::OpenHelp(int topic)
 {
     if (!QFileInfo::exists(m_helpFile)) {
         ShowMessageBox(this, TranslateFormat(QStringLiteral("Help-File %s not found"), m_helpFile),
-            Tr("Error"), MessageStyle::Ok | MessageStyle::IconError);
+            TranslateText("Error"), MessageStyle::Ok | MessageStyle::IconError);
         return;
     }
     QUrl url = QUrl::fromLocalFile(m_helpFile);
@@ -845,8 +837,7 @@ void TFormMainCalvane::EditChartOf(QChartView* view)
         return;
     const QColor colour = SeriesColour(*series[3]);
     CaseEntry& entry = *m_cases[size_t(index)];
-    entry.data->Colour
-        = uint32_t(colour.red()) | (uint32_t(colour.green()) << 8) | (uint32_t(colour.blue()) << 16);
+    entry.data->Colour = uint32_t(QColorToColor(colour));
     entry.item->setData(0, ColourRole, QVariant(uint(entry.data->Colour)));
     for (QChartView* active : { m_activeR, m_activeU })
         SetSeriesColour(*active->chart()->series().value(3), colour);

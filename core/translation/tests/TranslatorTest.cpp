@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Texts without a loaded language come back unchanged.
+// Texts without a loaded language come back unchanged, literals read as UTF-8.
 #include "VELMTranslator.h"
 
 #include <gtest/gtest.h>
@@ -8,4 +8,11 @@ TEST(Translation, WithoutLanguageTextsPassThrough)
 {
     EXPECT_EQ(TranslateText(QStringLiteral("Warning")), QStringLiteral("Warning"));
     EXPECT_EQ(TranslateText(QString()), QString());
+}
+
+TEST(Translation, LiteralsAreReadAsUtf8)
+{
+    EXPECT_EQ(TranslateText("Warning"), QStringLiteral("Warning"));
+    EXPECT_EQ(TranslateText("Wärmeübergang [°C]"), QString::fromUtf8("Wärmeübergang [°C]"));
+    EXPECT_EQ(TranslateText(static_cast<const char*>(nullptr)), QString());
 }
