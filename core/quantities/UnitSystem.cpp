@@ -172,6 +172,11 @@ QString QuantityUnitText(int32_t id)
     return GetQuantityInfo(id).m_unitText;
 }
 
+QString PQUnitBracket(int32_t index)
+{
+    return QStringLiteral(" [") + PQUnitText(index, GetUnitSystem(), false) + u']';
+}
+
 QString LookupUnitText(const QString& key)
 {
     return UnitTextByKey(key);

@@ -48,6 +48,8 @@ double ConvertUnits(int32_t id, bool toSI, double value);
 double CurrentToSI(int32_t id, double value);
 double QuantityFactor(bool toSI, int32_t id);
 QString QuantityUnitText(int32_t id);
+// " [unit]" of row `index` of the quantity table (PQUnitText) in the current system, to follow a caption.
+QString PQUnitBracket(int32_t index);
 QString LookupUnitText(const QString& key);
 // The text ("," as ".") as a number within the row's range of the current system (failure values as
 // ParseFloatRange: 1.0).

@@ -4,6 +4,7 @@
 #include "BoundEdits.h"
 #include "ClimateFileType.h"
 #include "ClimateSummary.h"
+#include "ColorTools.h"
 #include "ComboItemHint.h"
 #include "DBLookups.h"
 #include "DatabaseServices.h"
@@ -75,26 +76,11 @@ constexpr int kHeightRadius = 40; // marker radius and hit distance [picture pix
 constexpr int32_t kHeightMarkBgr = 503800;
 constexpr double kHorizontalInclination = 89.999999; // [°] below it the wall counts as inclined
 
-QString Tr(const char* text)
-{
-    return TranslateText(QLatin1String(text));
-}
-
-QString UnitBracket(int quantity)
-{
-    return QStringLiteral(" [") + PQUnitText(quantity, GetUnitSystem(), false) + u']';
-}
-
 // The sd lists hold sd values in SI and permeances in IP (the database's IP column is the inverse), so the
 // IP unit is the inverse form's ("perm"), not the length unit of quantity 9.
 QString SdUnit()
 {
     return PQUnitText(9, GetUnitSystem(), false, IsIPUnits());
-}
-
-QColor FromBgr(int32_t colour)
-{
-    return QColor(colour & 0xff, (colour >> 8) & 0xff, (colour >> 16) & 0xff);
 }
 
 std::vector<pages::PresetItem> PresetItems(const LookupList& list)
@@ -161,7 +147,7 @@ QWidget* TForm_Bauteile::BuildOrientationPage()
     outer->addWidget(Memo_KLI);
     auto* grid = new QGridLayout(pnlOrientInputs);
 
-    auto* orient = new QGroupBox(Tr("Orientation"), pnlOrientInputs);
+    auto* orient = new QGroupBox(TranslateText("Orientation"), pnlOrientInputs);
     auto* orientLayout = new QVBoxLayout(orient);
     ImageAuswahl_Orient = new TImageAuswahl(orient);
     ImageAuswahl_Orient->setObjectName(QStringLiteral("ImageAuswahl_Orient"));
@@ -176,14 +162,14 @@ QWidget* TForm_Bauteile::BuildOrientationPage()
     for (int i = 0; i < 8; ++i) {
         auto position = std::make_unique<Tdata_ImageAuswahl>();
         position->value.SetSmallInt(lkSmallInt, int16_t(i));
-        position->text = Tr(directions[i]);
+        position->text = TranslateText(directions[i]);
         ImageAuswahl_Orient->AddPosition(std::move(position));
     }
     orientLayout->addWidget(ImageAuswahl_Orient, 1);
     orientLayout->addWidget(ComboBox_Orient);
     grid->addWidget(orient, 0, 0);
 
-    auto* slope = new QGroupBox(Tr("Inclination"), pnlOrientInputs);
+    auto* slope = new QGroupBox(TranslateText("Inclination"), pnlOrientInputs);
     auto* slopeLayout = new QGridLayout(slope);
     ImageAuswahl_Neigung = new TImageAuswahl(slope);
     ImageAuswahl_Neigung->setObjectName(QStringLiteral("ImageAuswahl_Neigung"));
@@ -205,7 +191,7 @@ QWidget* TForm_Bauteile::BuildOrientationPage()
     slopeLayout->addWidget(UpDown1Down, 1, 3);
     grid->addWidget(slope, 0, 1);
 
-    auto* height = new QGroupBox(Tr("Building Height"), pnlOrientInputs);
+    auto* height = new QGroupBox(TranslateText("Building Height"), pnlOrientInputs);
     auto* heightLayout = new QVBoxLayout(height);
     ImageAuswahl_GebHoehe = new TImageAuswahl(height);
     ImageAuswahl_GebHoehe->setObjectName(QStringLiteral("ImageAuswahl_GebHoehe"));
@@ -223,10 +209,10 @@ QWidget* TForm_Bauteile::BuildOrientationPage()
     heightLayout->addWidget(ComboBox_GebHoehe);
     grid->addWidget(height, 1, 0);
 
-    auto* rain = new QGroupBox(Tr("Rain Load"), pnlOrientInputs);
+    auto* rain = new QGroupBox(TranslateText("Rain Load"), pnlOrientInputs);
     auto* rainLayout = new QVBoxLayout(rain);
     cbxASHRAERain = new TcheckB(rain);
-    cbxASHRAERain->setText(Tr("Rain load calculation according to ASHRAE Standard 160P"));
+    cbxASHRAERain->setText(TranslateText("Rain load calculation according to ASHRAE Standard 160P"));
     rainLayout->addWidget(cbxASHRAERain);
     auto* rainPages = new QStackedWidget(rain);
     pnlQORRain = new QWidget(rainPages);
@@ -247,19 +233,21 @@ QWidget* TForm_Bauteile::BuildOrientationPage()
     CBBuildingHeight->addItems(
         { QStringLiteral("<10"), QStringLiteral(">10 and <20"), QStringLiteral(">20") });
     CBExposureFactor = new QComboBox(pnlASHRAERain);
-    CBExposureFactor->addItems({ Tr("Severe"), Tr("Medium"), Tr("Sheltered") });
+    CBExposureFactor->addItems(
+        { TranslateText("Severe"), TranslateText("Medium"), TranslateText("Sheltered") });
     ettFE = new tedit_typ(pnlASHRAERain);
     CBDepositionFactor = new QComboBox(pnlASHRAERain);
-    CBDepositionFactor->addItems({ Tr("User Defined"), Tr("Walls below a steep-slope roof"),
-        Tr("Walls below a low-slope roof"), Tr("Walls subject to rain runoff") });
+    CBDepositionFactor->addItems(
+        { TranslateText("User Defined"), TranslateText("Walls below a steep-slope roof"),
+            TranslateText("Walls below a low-slope roof"), TranslateText("Walls subject to rain runoff") });
     ettFD = new tedit_typ(pnlASHRAERain);
-    ashrae->addWidget(new QLabel(Tr("Building Height"), pnlASHRAERain), 1, 0);
+    ashrae->addWidget(new QLabel(TranslateText("Building Height"), pnlASHRAERain), 1, 0);
     ashrae->addWidget(CBBuildingHeight, 1, 1);
-    ashrae->addWidget(new QLabel(Tr("Exposure"), pnlASHRAERain), 2, 0);
+    ashrae->addWidget(new QLabel(TranslateText("Exposure"), pnlASHRAERain), 2, 0);
     ashrae->addWidget(CBExposureFactor, 2, 1);
     ashrae->addWidget(new QLabel(QStringLiteral("FE [-]"), pnlASHRAERain), 3, 0);
     ashrae->addWidget(ettFE, 3, 1);
-    ashrae->addWidget(new QLabel(Tr("Deposition"), pnlASHRAERain), 4, 0);
+    ashrae->addWidget(new QLabel(TranslateText("Deposition"), pnlASHRAERain), 4, 0);
     ashrae->addWidget(CBDepositionFactor, 4, 1);
     ashrae->addWidget(new QLabel(QStringLiteral("FD [-]"), pnlASHRAERain), 5, 0);
     ashrae->addWidget(ettFD, 5, 1);
@@ -303,7 +291,7 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     };
 
     int row = 0;
-    grid->addWidget(new QLabel(Tr("Component Kind"), page), row, 0);
+    grid->addWidget(new QLabel(TranslateText("Component Kind"), page), row, 0);
     ComboBox_Auswahl_ArtBT = list("ComboBox_Auswahl_ArtBT");
     grid->addWidget(ComboBox_Auswahl_ArtBT, row, 1);
     Label21 = new QLabel(page);
@@ -316,7 +304,7 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     grid->addWidget(tedit_typ1, row, 1);
     grid->addWidget(Label13, row, 1);
     checkB1 = new TcheckB(page);
-    checkB1->setText(Tr("wind dependent "));
+    checkB1->setText(TranslateText("wind dependent "));
     Button2 = new QPushButton(QStringLiteral("..."), page);
     Button2->setMaximumWidth(32);
     grid->addWidget(checkB1, row, 2);
@@ -363,8 +351,8 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     grid->addWidget(tedit_typ6, row, 1);
     grid->addWidget(Edit2, row, 1);
     cbxExplicitRadBalance = new TcheckB(page);
-    cbxExplicitRadBalance->setText(Tr("Explicit Radiation Balance"));
-    btnDetails = new QPushButton(Tr("Details..."), page);
+    cbxExplicitRadBalance->setText(TranslateText("Explicit Radiation Balance"));
+    btnDetails = new QPushButton(TranslateText("Details..."), page);
     grid->addWidget(cbxExplicitRadBalance, row, 2);
     grid->addWidget(btnDetails, row, 3);
     ++row;
@@ -375,7 +363,8 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     cba_TerrShortRefl = list("cba_TerrShortRefl");
     grid->addWidget(cba_TerrShortRefl, row, 2, 1, 2);
     ++row;
-    Label18 = new QLabel(Tr("Note:") + u' ' + Tr("This setting does not affect rain absorption"), page);
+    Label18 = new QLabel(
+        TranslateText("Note:") + u' ' + TranslateText("This setting does not affect rain absorption"), page);
     grid->addWidget(Label18, row, 0, 1, 4);
     ++row;
     Label23 = new QLabel(page);
@@ -389,7 +378,7 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     grid->setColumnStretch(2, 1);
     Label13->hide();
     Label31->hide();
-    lblSR->setText(Tr("Ground Short-Wave Reflectivity") + QStringLiteral(" [")
+    lblSR->setText(TranslateText("Ground Short-Wave Reflectivity") + QStringLiteral(" [")
         + LookupUnitText(QStringLiteral("NONE")) + u']');
     return page;
 }
@@ -400,23 +389,24 @@ QWidget* TForm_Bauteile::BuildInitialPage()
     auto* grid = new QGridLayout(page);
 
     RadioGRF = new TRadioG(page);
-    RadioGRF->setTitle(Tr("Initial Moisture"));
-    RadioGRF->SetItems({ Tr("Constant Across Component"), Tr("In each Layer"), Tr("Read from File") });
+    RadioGRF->setTitle(TranslateText("Initial Moisture"));
+    RadioGRF->SetItems({ TranslateText("Constant Across Component"), TranslateText("In each Layer"),
+        TranslateText("Read from File") });
     grid->addWidget(RadioGRF, 0, 0);
     auto* moisture = new QStackedWidget(page);
     pnlRFConstant = new QWidget(moisture);
     auto* rf = new QHBoxLayout(pnlRFConstant);
-    rf->addWidget(new QLabel(Tr("Initial Relative Humidity [ - ] "), pnlRFConstant));
+    rf->addWidget(new QLabel(TranslateText("Initial Relative Humidity [ - ] "), pnlRFConstant));
     tedit_RF = new tedit_typ(pnlRFConstant);
     tedit_RF->SetRange(ckFloat, 0, 1);
     rf->addWidget(tedit_RF);
     pnlRFLayers = new QWidget(moisture);
     auto* layers = new QHBoxLayout(pnlRFLayers);
-    Button_TypicalMoisture = new QPushButton(Tr("Assign Typical Build-In Moisture"), pnlRFLayers);
+    Button_TypicalMoisture = new QPushButton(TranslateText("Assign Typical Build-In Moisture"), pnlRFLayers);
     layers->addWidget(Button_TypicalMoisture);
     pnlRFFile = new QWidget(moisture);
     auto* rfFile = new QHBoxLayout(pnlRFFile);
-    ButtonDateiRF = new QPushButton(Tr("File"), pnlRFFile);
+    ButtonDateiRF = new QPushButton(TranslateText("File"), pnlRFFile);
     tedit_DateiRF = new tedit_typ(pnlRFFile);
     tedit_DateiRF->setReadOnly(true);
     rfFile->addWidget(ButtonDateiRF);
@@ -427,8 +417,8 @@ QWidget* TForm_Bauteile::BuildInitialPage()
     grid->addWidget(moisture, 0, 1);
 
     RadioGT = new TRadioG(page);
-    RadioGT->setTitle(Tr("Initial Temperature"));
-    RadioGT->SetItems({ Tr("Constant Across Component"), Tr("Read from File") });
+    RadioGT->setTitle(TranslateText("Initial Temperature"));
+    RadioGT->SetItems({ TranslateText("Constant Across Component"), TranslateText("Read from File") });
     grid->addWidget(RadioGT, 1, 0);
     auto* temperature = new QStackedWidget(page);
     pnlTConstant = new QWidget(temperature);
@@ -440,7 +430,7 @@ QWidget* TForm_Bauteile::BuildInitialPage()
     t->addWidget(tedit_T);
     pnlTFile = new QWidget(temperature);
     auto* tFile = new QHBoxLayout(pnlTFile);
-    ButtonDateiT = new QPushButton(Tr("File"), pnlTFile);
+    ButtonDateiT = new QPushButton(TranslateText("File"), pnlTFile);
     tedit_DateiT = new tedit_typ(pnlTFile);
     tedit_DateiT->setReadOnly(true);
     tFile->addWidget(ButtonDateiT);
@@ -450,7 +440,7 @@ QWidget* TForm_Bauteile::BuildInitialPage()
     grid->addWidget(temperature, 1, 1);
 
     tabela1 = new TTabela(page);
-    tabela1->SetLabelText(Tr("Initial Water Content in Different Layers"));
+    tabela1->SetLabelText(TranslateText("Initial Water Content in Different Layers"));
     tabela1->SetileZeile(12);
     tabela1->SetileSpalten(3);
     tabela1->SetKopierZeile(false);
@@ -499,7 +489,7 @@ QWidget* TForm_Bauteile::BuildInitialPage()
 
 void TForm_Bauteile::ConnectPageHandlers()
 {
-    m_fromFileText = Tr("(from File)");
+    m_fromFileText = TranslateText("(from File)");
 
     // Orientation and inclination.
     connect(ComboBox_Orient, &QComboBox::activated, this, [this] {
@@ -541,7 +531,7 @@ void TForm_Bauteile::ConnectPageHandlers()
         else
             triangle << QPointF(x + 10, y - 20) << QPointF(x - 10, y) << QPointF(x + 10, y + 20);
         p.setPen(Qt::NoPen);
-        p.setBrush(FromBgr(kHeightMarkBgr));
+        p.setBrush(ColorToQColor(kHeightMarkBgr));
         p.drawPolygon(triangle);
     };
     ImageAuswahl_GebHoehe->OnFindNearest = [](TImageAuswahl& picker, int x, int y, TdataIA& value,
@@ -658,7 +648,7 @@ void TForm_Bauteile::ConnectPageHandlers()
         if (type == 0 && select == 1)
             ReadKliFileInfo(file, view.lines);
         else
-            view.lines = QStringList { Tr("Dialog is not used") };
+            view.lines = QStringList { TranslateText("Dialog is not used") };
         return view;
     };
     nighttimeRadiationCooling = [] {
@@ -696,7 +686,7 @@ void TForm_Bauteile::ConnectPageHandlers()
         TForm_IniFiles dialog(this);
         const int unitsField = kind == 0 ? TBauteil_LS::fInitialRHUnitsID : TBauteil_LS::fInitialTempUnitsID;
         const int nameField = kind == 0 ? TBauteil_LS::fFileInitialRH : TBauteil_LS::fFileInitialTemp;
-        dialog.setWindowTitle(Tr("File : Initial Profile"));
+        dialog.setWindowTitle(TranslateText("File : Initial Profile"));
         dialog.Setup(kind, &component, unitsField, component.GetString(nameField));
         if (dialog.exec() != QDialog::Accepted)
             return false;
@@ -1024,18 +1014,19 @@ QString TForm_Bauteile::PresetItemHint(const QComboBox* list, int item) const
     }
     if (list == ComboBox_Auswahl_ArtBT) {
         if (coefficient)
-            return pages::ComboHintText(Tr("Heat Transfer Coefficient"), value(lookups.ConstructionKinds, 3),
-                QString(), QString(), PQUnitText(13, GetUnitSystem(), false), 1);
-        return pages::ComboHintText(Tr("Heat Resistance"), value(lookups.ConstructionKinds, 0), QString(),
-            QString(), PQUnitText(10, GetUnitSystem(), false), 1);
+            return pages::ComboHintText(TranslateText("Heat Transfer Coefficient"),
+                value(lookups.ConstructionKinds, 3), QString(), QString(),
+                PQUnitText(13, GetUnitSystem(), false), 1);
+        return pages::ComboHintText(TranslateText("Heat Resistance"), value(lookups.ConstructionKinds, 0),
+            QString(), QString(), PQUnitText(10, GetUnitSystem(), false), 1);
     }
     if (list == ComboBox_Auswahl_AbsorptionEmission)
-        return pages::ComboHintText(Tr("Short-Wave Radiation Absorptivity"),
-            value(lookups.AbsorptionEmission, 0), Tr("Long-Wave Radiation Emissivity"),
+        return pages::ComboHintText(TranslateText("Short-Wave Radiation Absorptivity"),
+            value(lookups.AbsorptionEmission, 0), TranslateText("Long-Wave Radiation Emissivity"),
             value(lookups.AbsorptionEmission, 1), QString(), 2);
     if (list == cba_TerrShortRefl)
-        return pages::ComboHintText(Tr("Ground Short-Wave Reflectivity"), value(lookups.Reflections, 0),
-            QString(), QString(), QString(), 1);
+        return pages::ComboHintText(TranslateText("Ground Short-Wave Reflectivity"),
+            value(lookups.Reflections, 0), QString(), QString(), QString(), 1);
     return QString();
 }
 
@@ -1046,18 +1037,19 @@ void TForm_Bauteile::UnitSystemChanged()
 {
     const int system = GetUnitSystem();
     if (system != m_appliedUnitSystem) {
-        const QString length = UnitBracket(0).mid(1);
-        const QString thickness = Tr("Thickn. ") + length;
-        Tabela4->SetOpisKolumn({ Tr("No."), Tr("Layer/Material (from Outside to Inside)"), thickness });
-        Tabela5->SetOpisKolumn(
-            { Tr("No."), thickness, Tr("No. of El."), Tr("Exp. Factor"), Tr("First El."), Tr("Last El.") });
-        Tabela6->SetOpisKolumn(
-            { Tr("No."), Tr("In Depth ") + length, Tr("Real Depth ") + length, Tr("Element") });
+        const QString length = PQUnitBracket(0).mid(1);
+        const QString thickness = TranslateText("Thickn. ") + length;
+        Tabela4->SetOpisKolumn(
+            { TranslateText("No."), TranslateText("Layer/Material (from Outside to Inside)"), thickness });
+        Tabela5->SetOpisKolumn({ TranslateText("No."), thickness, TranslateText("No. of El."),
+            TranslateText("Exp. Factor"), TranslateText("First El."), TranslateText("Last El.") });
+        Tabela6->SetOpisKolumn({ TranslateText("No."), TranslateText("In Depth ") + length,
+            TranslateText("Real Depth ") + length, TranslateText("Element") });
         Label7->setText(thickness);
-        tabela1->SetOpisKolumn({ Tr("No."), Tr("Material\\Layer"),
-            Tr("Thickn.") + QStringLiteral("\\[") + PQUnitText(0, system, false) + u']',
-            Tr("Water\\Content") + QStringLiteral("\\[") + PQUnitText(6, system, false) + u']' });
-        Label9->setText(Tr("Initial Temperature in Component") + UnitBracket(14));
+        tabela1->SetOpisKolumn({ TranslateText("No."), TranslateText("Material\\Layer"),
+            TranslateText("Thickn.") + QStringLiteral("\\[") + PQUnitText(0, system, false) + u']',
+            TranslateText("Water\\Content") + QStringLiteral("\\[") + PQUnitText(6, system, false) + u']' });
+        Label9->setText(TranslateText("Initial Temperature in Component") + PQUnitBracket(14));
         const bool coefficient = Surface() == nullptr || Surface()->IsCoefficientForm();
         const std::pair<QLabel*, int> surfaceLabels[] = { { Label19, kSdExt }, { Label20, kShortWave },
             { Label22, kLongWave }, { Label23, kRain }, { Label25, kSdInt } };
@@ -1066,21 +1058,21 @@ void TForm_Bauteile::UnitSystemChanged()
             const QString unit = value == kSdExt || value == kSdInt ? SdUnit() : caption.unit;
             label->setText(caption.caption.trimmed() + QStringLiteral(" [") + unit.trimmed() + u']');
         }
-        Label14->setText(Tr("Inclination") + UnitBracket(43));
+        Label14->setText(TranslateText("Inclination") + PQUnitBracket(43));
         FillLookupLists();
         m_appliedUnitSystem = system;
     }
     UpdateHeatTransferCaptions();
     Label32->setText(
-        Tr("Building Height") + (IsIPUnits() ? QStringLiteral(" [ft]") : QStringLiteral(" [m]")));
+        TranslateText("Building Height") + (IsIPUnits() ? QStringLiteral(" [ft]") : QStringLiteral(" [m]")));
 }
 
 void TForm_Bauteile::UpdateHeatTransferCaptions()
 {
     if (const Surf* s = Surface()) {
         const QString caption = s->GetSmallInt(Surf::fHeatTransferForm) != 0
-            ? Tr("Heat Resistance") + UnitBracket(10)
-            : Tr("Heat Transfer Coefficient") + UnitBracket(13);
+            ? TranslateText("Heat Resistance") + PQUnitBracket(10)
+            : TranslateText("Heat Transfer Coefficient") + PQUnitBracket(13);
         Label30->setText(caption);
         Label24->setText(caption);
     } else {
@@ -1089,7 +1081,7 @@ void TForm_Bauteile::UpdateHeatTransferCaptions()
         Label30->setText(ext.caption + QStringLiteral(" [") + ext.unit + u']');
         Label24->setText(in.caption + QStringLiteral(" [") + in.unit + u']');
     }
-    LabelLongRadParts->setText(Tr("includes long-wave radiation parts") + UnitBracket(13));
+    LabelLongRadParts->setText(TranslateText("includes long-wave radiation parts") + PQUnitBracket(13));
 }
 
 void TForm_Bauteile::FillLookupLists()

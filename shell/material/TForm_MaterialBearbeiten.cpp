@@ -37,16 +37,6 @@ using namespace layermaterial;
 
 namespace {
 
-QString Tr(const char* text)
-{
-    return TranslateText(QLatin1String(text));
-}
-
-QString UnitBracket(int quantity)
-{
-    return QStringLiteral(" [") + PQUnitText(quantity, GetUnitSystem(), false) + u']';
-}
-
 // A label that reports a click (the maker logo).
 class ClickLabel : public QLabel {
 public:
@@ -68,16 +58,16 @@ TForm_MaterialBearbeiten::TForm_MaterialBearbeiten(QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("Form_MaterialBearbeiten"));
-    setWindowTitle(Tr("Layer/Material Data"));
+    setWindowTitle(TranslateText("Layer/Material Data"));
     BuildControls();
 
     chooseImportFile = [this] {
-        return QFileDialog::getOpenFileName(
-            this, Tr("Import..."), DatabaseFolder(), Tr("VELM Materials") + QStringLiteral(" (*.xml)"));
+        return QFileDialog::getOpenFileName(this, TranslateText("Import..."), DatabaseFolder(),
+            TranslateText("VELM Materials") + QStringLiteral(" (*.xml)"));
     };
     chooseExportFile = [this](const QString& proposed) {
-        QFileDialog dialog(
-            this, Tr("Export..."), DatabaseFolder(), Tr("VELM Materials") + QStringLiteral(" (*.xml)"));
+        QFileDialog dialog(this, TranslateText("Export..."), DatabaseFolder(),
+            TranslateText("VELM Materials") + QStringLiteral(" (*.xml)"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("xml"));
         dialog.selectFile(proposed);
@@ -109,13 +99,13 @@ void TForm_MaterialBearbeiten::BuildControls()
 {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(Tr("Layer/Material Name"), this));
+    top->addWidget(new QLabel(TranslateText("Layer/Material Name"), this));
     ComboBox_Schichten = new QComboBox(this);
     ComboBox_Schichten->setMinimumWidth(360);
     top->addWidget(ComboBox_Schichten, 1);
     spbUserMat = new QToolButton(this);
     spbUserMat->setObjectName(QStringLiteral("spbUserMat"));
-    spbUserMat->setText(Tr("Unlock"));
+    spbUserMat->setText(TranslateText("Unlock"));
     spbUserMat->setCheckable(true);
     top->addWidget(spbUserMat);
     layout->addLayout(top);
@@ -126,7 +116,7 @@ void TForm_MaterialBearbeiten::BuildControls()
     auto* dataPage = new QWidget(PageControl1);
     auto* data = new QVBoxLayout(dataPage);
     auto* thickness = new QHBoxLayout;
-    Label_dicke = new QLabel(Tr("Layer thickness") + UnitBracket(0), dataPage);
+    Label_dicke = new QLabel(TranslateText("Layer thickness") + PQUnitBracket(0), dataPage);
     edit_Dicke = new tedit_typ(dataPage);
     edit_Dicke->SetRange(ckFloat, 1e-9, 1e30);
     thickness->addWidget(Label_dicke);
@@ -141,14 +131,14 @@ void TForm_MaterialBearbeiten::BuildControls()
     auto* lambda = new QHBoxLayout(pnlLambdaDesign);
     lambda->setContentsMargins(0, 0, 0, 0);
     Label_LambdaDesign
-        = new QLabel(Tr("Thermal Conductivity, Design Value") + UnitBracket(4), pnlLambdaDesign);
+        = new QLabel(TranslateText("Thermal Conductivity, Design Value") + PQUnitBracket(4), pnlLambdaDesign);
     edit_LambdaDesign = new tedit_typ(pnlLambdaDesign);
     edit_LambdaDesign->SetRange(ckFloat, 0, 1000);
     lambda->addWidget(Label_LambdaDesign);
     lambda->addWidget(edit_LambdaDesign);
     lambda->addStretch();
     data->addWidget(pnlLambdaDesign);
-    PageControl1->addTab(dataPage, Tr("Material Data"));
+    PageControl1->addTab(dataPage, TranslateText("Material Data"));
 
     auto* infoPage = new QSplitter(PageControl1);
     Memo_Info = new TEditM(infoPage);
@@ -158,11 +148,11 @@ void TForm_MaterialBearbeiten::BuildControls()
     Image_Picture->setAlignment(Qt::AlignCenter);
     Image_Picture->setMinimumSize(240, 180);
     product->addWidget(Image_Picture, 0, 0, 1, 4);
-    btnFullSize = new QPushButton(Tr("Full Size"), pnlProduct);
+    btnFullSize = new QPushButton(TranslateText("Full Size"), pnlProduct);
     btnFullSize->setCheckable(true);
     btnPrevious = new QPushButton(QStringLiteral("<"), pnlProduct);
     btnNext = new QPushButton(QStringLiteral(">"), pnlProduct);
-    btnExportPicture = new QPushButton(Tr("Export..."), pnlProduct);
+    btnExportPicture = new QPushButton(TranslateText("Export..."), pnlProduct);
     product->addWidget(btnFullSize, 1, 0);
     product->addWidget(btnPrevious, 1, 1);
     product->addWidget(btnNext, 1, 2);
@@ -180,20 +170,21 @@ void TForm_MaterialBearbeiten::BuildControls()
     dates->addWidget(lblUpdated);
     product->addWidget(pnlDates, 2, 2, 1, 2);
     lblLink = new QLabel(
-        QStringLiteral("<a href=\"link\">") + Tr("Product web link") + QStringLiteral("</a>"), pnlProduct);
+        QStringLiteral("<a href=\"link\">") + TranslateText("Product web link") + QStringLiteral("</a>"),
+        pnlProduct);
     lblLink->setTextFormat(Qt::RichText);
     product->addWidget(lblLink, 3, 0, 1, 4);
     product->setRowStretch(4, 1);
     infoPage->addWidget(Memo_Info);
     infoPage->addWidget(pnlProduct);
-    PageControl1->addTab(infoPage, Tr("Info"));
+    PageControl1->addTab(infoPage, TranslateText("Info"));
 
     auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(Tr("Paste into Material Database"), this);
-    Button_Import = new QPushButton(Tr("Import..."), this);
-    Button_Export = new QPushButton(Tr("Export..."), this);
-    Button_OK = new QPushButton(Tr("OK"), this);
-    Button_Abort = new QPushButton(Tr("Abort"), this);
+    Button1 = new QPushButton(TranslateText("Paste into Material Database"), this);
+    Button_Import = new QPushButton(TranslateText("Import..."), this);
+    Button_Export = new QPushButton(TranslateText("Export..."), this);
+    Button_OK = new QPushButton(TranslateText("OK"), this);
+    Button_Abort = new QPushButton(TranslateText("Abort"), this);
     Button_Help = MakeHelpButton(this, kHelpContext);
     buttons->addWidget(Button1);
     buttons->addWidget(Button_Import);
@@ -222,8 +213,9 @@ void TForm_MaterialBearbeiten::BuildControls()
     connect(btnExportPicture, &QPushButton::clicked, this, [this] {
         if (m_pictureIndex < 0 || Image_Picture->pixmap().isNull())
             return;
-        const QString proposed = Tr("Material") + u'.' + QFileInfo(m_pictures[m_pictureIndex]).suffix();
-        const QString name = QFileDialog::getSaveFileName(this, Tr("Export..."), proposed);
+        const QString proposed
+            = TranslateText("Material") + u'.' + QFileInfo(m_pictures[m_pictureIndex]).suffix();
+        const QString name = QFileDialog::getSaveFileName(this, TranslateText("Export..."), proposed);
         if (!name.isEmpty())
             Image_Picture->pixmap().save(name);
     });
@@ -240,7 +232,7 @@ QString TForm_MaterialBearbeiten::DatabaseFolder() const
 
 void TForm_MaterialBearbeiten::SetLayers(TlistaSchicht& layers, int index)
 {
-    setWindowTitle(Tr("Layer/Material Data"));
+    setWindowTitle(TranslateText("Layer/Material Data"));
     m_editing.SetLayers(layers, index);
     ComboBox_Schichten->clear();
     for (int i = 0; i < m_editing.Working().Count(); ++i)
@@ -292,10 +284,10 @@ void TForm_MaterialBearbeiten::ShowLayer(int index)
     ShowPicture();
     const int maker = material.GetLongInt(TDB_Material::fManufacturerNr);
     pnlDates->setVisible(maker > 0);
-    lblAdded->setText(
-        Tr("Added to DB:") + u' ' + DatabaseDateText(material.GetDouble(TDB_Material::fEntryDate)));
-    lblUpdated->setText(
-        Tr("Last update:") + u' ' + DatabaseDateText(material.GetDouble(TDB_Material::fUpdateDate)));
+    lblAdded->setText(TranslateText("Added to DB:") + u' '
+        + DatabaseDateText(material.GetDouble(TDB_Material::fEntryDate)));
+    lblUpdated->setText(TranslateText("Last update:") + u' '
+        + DatabaseDateText(material.GetDouble(TDB_Material::fUpdateDate)));
     pnlProduct->setVisible(maker > 0 || !m_pictures.isEmpty());
     // The super-user, database-maintenance and database-editing switches are one: the connection's.
     if (const DatabaseConnection* db = CurrentDatabase(); db != nullptr && db->SuperUserMode()) {

@@ -116,6 +116,15 @@ TEST_F(UnitSystem, QuantityInfoOfBothSystems)
     }
 }
 
+TEST_F(UnitSystem, UnitBracketFollowsTheCurrentSystem)
+{
+    EXPECT_EQ(PQUnitBracket(0), QStringLiteral(" [m]"));
+    EXPECT_EQ(PQUnitBracket(-1), QStringLiteral(" [???]"));
+    UnitSystemScope ip(1);
+    EXPECT_EQ(PQUnitBracket(0), QStringLiteral(" [in]"));
+    EXPECT_EQ(PQUnitBracket(14), QStringLiteral(" [\u00B0F]"));
+}
+
 TEST_F(UnitSystem, FormulaConversions)
 {
     EXPECT_TRUE(Near(ConvertUnits(9, false, 0.5), 6.56, 1e-14));
