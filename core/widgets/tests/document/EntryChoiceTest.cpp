@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +19,48 @@ public:
     void ShowContext(int helpContext) override { shown.push_back(helpContext); }
     std::vector<int> shown;
 };
+
+// Polls of the driver below before it gives up on a form that never shows (10 ms apart).
+constexpr int kIdlePollLimit = 1000;
+
+// Calls `choose` and, from inside the modal loop it opens, runs `act` on the shown entry choice. A form
+// still open after `act` (a failed check returned early) is rejected and any other modal window is
+// closed, so a fault ends the loop with a failure instead of leaving the test waiting.
+int DriveEntryChoice(
+    const std::function<int()>& choose, const std::function<void(TForm_GemDateiAuswahl&)>& act)
+{
+    bool acted = false;
+    int idlePolls = 0;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* form = qobject_cast<TForm_GemDateiAuswahl*>(widget);
+            if (form == nullptr || !form->isVisible())
+                continue;
+            driver.stop();
+            acted = true;
+            act(*form);
+            if (form->isVisible()) {
+                ADD_FAILURE() << "the entry choice stayed open";
+                form->reject();
+            }
+            return;
+        }
+        if (QWidget* other = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "unexpected modal window: " << other->windowTitle().toStdString();
+            other->close();
+        } else if (++idlePolls > kIdlePollLimit) {
+            driver.stop();
+            ADD_FAILURE() << "the entry choice was never shown";
+        }
+    });
+    driver.start();
+    const int result = choose();
+    driver.stop();
+    EXPECT_TRUE(acted) << "no entry choice was shown";
+    return result;
+}
 
 } // namespace
 
@@ -34,18 +77,20 @@ TEST(EntryChoiceTest, ThePreselectedEntryIsTakenWithOkAndNothingWithAbort)
         { 7, -1, true, 0 } };
     for (const auto& row : rows) {
         SCOPED_TRACE(testing::Message() << row.preselected << " " << row.pick << " " << row.ok);
-        QTimer::singleShot(0, [&] {
-            auto* form = qobject_cast<TForm_GemDateiAuswahl*>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            EXPECT_EQ(form->windowTitle(), QStringLiteral("Reading from shared Project File"));
-            EXPECT_EQ(form->FileNameLabel()->text(), QStringLiteral("/data/shared.v4p"));
-            EXPECT_EQ(form->EntryList()->count(), 3);
-            if (row.pick >= 0)
-                form->EntryList()->setCurrentRow(row.pick);
-            (row.ok ? form->OkButton() : form->AbortButton())->click();
-        });
-        EXPECT_EQ(ChooseSharedProjectEntry(QStringLiteral("/data/shared.v4p"), entries, row.preselected),
-            row.expected);
+        const int chosen = DriveEntryChoice(
+            [&] {
+                return ChooseSharedProjectEntry(QStringLiteral("/data/shared.v4p"), entries, row.preselected);
+            },
+            [&](TForm_GemDateiAuswahl& form) {
+                EXPECT_TRUE(form.isModal());
+                EXPECT_EQ(form.windowTitle(), QStringLiteral("Reading from shared Project File"));
+                EXPECT_EQ(form.FileNameLabel()->text(), QStringLiteral("/data/shared.v4p"));
+                ASSERT_EQ(form.EntryList()->count(), 3);
+                if (row.pick >= 0)
+                    form.EntryList()->setCurrentRow(row.pick);
+                (row.ok ? form.OkButton() : form.AbortButton())->click();
+            });
+        EXPECT_EQ(chosen, row.expected);
     }
 }
 
