@@ -18,11 +18,6 @@
 
 namespace {
 
-QString T(const char* text)
-{
-    return TranslateText(QString::fromUtf8(text));
-}
-
 // A number of at least 1: typing "0" gives "1" (a rate or step of 0 has no meaning).
 QSpinBox* AtLeastOne(QWidget* parent, const QString& name, int value, int maximum)
 {
@@ -41,10 +36,10 @@ QHBoxLayout* Buttons(QDialog* dialog)
 {
     auto* row = new QHBoxLayout;
     row->addStretch();
-    auto* ok = new QPushButton(T("OK"), dialog);
+    auto* ok = new QPushButton(TranslateText("OK"), dialog);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(T("Cancel"), dialog);
+    auto* cancel = new QPushButton(TranslateText("Cancel"), dialog);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     row->addWidget(ok);
     row->addWidget(cancel);
@@ -59,7 +54,7 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormAviExport"));
-    setWindowTitle(T("Avi Export Options"));
+    setWindowTitle(TranslateText("Avi Export Options"));
     const QString format = TFormJump::PickerFormat(absoluteYears);
     const QDate firstDay = FilmDateTimeToQt(start).date();
     const QDate lastDay = FilmDateTimeToQt(end).date().addDays(1);
@@ -94,21 +89,21 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
 
     m_framesPerSecond = AtLeastOne(this, QStringLiteral("seFramesPerSecond"), 20, 1000);
     m_every = AtLeastOne(this, QStringLiteral("seExportEvery"), 1, 99999);
-    m_compress = new QCheckBox(T("Show Compress Options"), this);
+    m_compress = new QCheckBox(TranslateText("Show Compress Options"), this);
     m_compress->setObjectName(QStringLiteral("cbShowCompressOptions"));
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(T("Start of Avi-Film:"), this), 0, 0);
+    grid->addWidget(new QLabel(TranslateText("Start of Avi-Film:"), this), 0, 0);
     grid->addWidget(m_startDate, 0, 1);
     grid->addWidget(m_startTime, 0, 2);
-    grid->addWidget(new QLabel(T("End of Avi-Film:"), this), 1, 0);
+    grid->addWidget(new QLabel(TranslateText("End of Avi-Film:"), this), 1, 0);
     grid->addWidget(m_endDate, 1, 1);
     grid->addWidget(m_endTime, 1, 2);
-    grid->addWidget(new QLabel(T("Frames per second"), this), 2, 0);
+    grid->addWidget(new QLabel(TranslateText("Frames per second"), this), 2, 0);
     grid->addWidget(m_framesPerSecond, 2, 1);
-    grid->addWidget(new QLabel(T("Export every"), this), 3, 0);
+    grid->addWidget(new QLabel(TranslateText("Export every"), this), 3, 0);
     grid->addWidget(m_every, 3, 1);
-    grid->addWidget(new QLabel(T("Picture"), this), 3, 2);
+    grid->addWidget(new QLabel(TranslateText("Picture"), this), 3, 2);
     grid->addWidget(m_compress, 4, 0, 1, 3);
 
     auto* layout = new QVBoxLayout(this);
@@ -141,11 +136,11 @@ TFormAviCompress::TFormAviCompress(const AviCompression& compression, QWidget* p
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormAviCompress"));
-    setWindowTitle(T("Video Compression"));
-    auto* group = new QGroupBox(T("Frames"), this);
-    m_motionJpeg = new QRadioButton(T("Motion JPEG"), group);
+    setWindowTitle(TranslateText("Video Compression"));
+    auto* group = new QGroupBox(TranslateText("Frames"), this);
+    m_motionJpeg = new QRadioButton(TranslateText("Motion JPEG"), group);
     m_motionJpeg->setObjectName(QStringLiteral("rbMotionJpeg"));
-    m_uncompressed = new QRadioButton(T("Uncompressed"), group);
+    m_uncompressed = new QRadioButton(TranslateText("Uncompressed"), group);
     m_uncompressed->setObjectName(QStringLiteral("rbUncompressed"));
     m_quality = new QSpinBox(group);
     m_quality->setObjectName(QStringLiteral("seQuality"));
@@ -159,7 +154,7 @@ TFormAviCompress::TFormAviCompress(const AviCompression& compression, QWidget* p
 
     auto* grid = new QGridLayout(group);
     grid->addWidget(m_motionJpeg, 0, 0);
-    grid->addWidget(new QLabel(T("Quality"), group), 0, 1);
+    grid->addWidget(new QLabel(TranslateText("Quality"), group), 0, 1);
     grid->addWidget(m_quality, 0, 2);
     grid->addWidget(m_uncompressed, 1, 0);
 

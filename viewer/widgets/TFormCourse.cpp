@@ -29,11 +29,6 @@
 
 namespace {
 
-QString T(const char* text)
-{
-    return TranslateText(QLatin1String(text));
-}
-
 QString AxisTitle(const QString& name, const QString& unit)
 {
     return name + QStringLiteral(" [") + unit + QLatin1Char(']');
@@ -188,8 +183,8 @@ void TFormCourse::BuildMoisture()
     QChart* chart = MoistureChart();
     auto* wc = Line(QStringLiteral("WC"), m_course.Names[2], m_course.Colours[2]);
     auto* rh = Line(QStringLiteral("RH"), m_course.Names[1], m_course.Colours[1]);
-    auto* mean = Line(QStringLiteral("WCMean"), m_course.Names[2] + QLatin1Char(' ') + T("(Mean)"),
-        m_course.Colours[2].darker(150));
+    auto* mean = Line(QStringLiteral("WCMean"),
+        m_course.Names[2] + QLatin1Char(' ') + TranslateText("(Mean)"), m_course.Colours[2].darker(150));
     auto* mess = Points(QStringLiteral("RHMess"), m_course.ExtHumidityTitle, m_course.ExtHumidityColour,
         m_course.HasExternal());
     for (std::size_t i = 0; i < m_course.Dates.size(); ++i) {
@@ -283,23 +278,24 @@ QMenu* TFormCourse::ContextMenu(bool heat)
 {
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->addAction(T("&Print..."), this, [this] {
+    menu->addAction(TranslateText("&Print..."), this, [this] {
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() == QDialog::Accepted)
             PrintTo(printer);
     });
-    QMenu* exportMenu = menu->addMenu(T("Export"));
-    exportMenu->addAction(T("ASC-Course..."), this, [this] { ExportAsc(); });
-    exportMenu->addAction(T("&Picture.."), this, [this] { ExportPicture(); });
+    QMenu* exportMenu = menu->addMenu(TranslateText("Export"));
+    exportMenu->addAction(TranslateText("ASC-Course..."), this, [this] { ExportAsc(); });
+    exportMenu->addAction(TranslateText("&Picture.."), this, [this] { ExportPicture(); });
     if (heat)
-        exportMenu->addAction(T("To Clipboard"), this, [this] { CopyToClipboard(); });
+        exportMenu->addAction(TranslateText("To Clipboard"), this, [this] { CopyToClipboard(); });
     QChart* chart = heat ? HeatChart() : MoistureChart();
-    menu->addAction(heat ? T("Heat Properties...") : T("Moisture Properties..."), this, [this, chart] {
-        ChartEditorDialog editor(*chart, this);
-        if (editor.exec() == QDialog::Accepted)
-            editor.Apply();
-    });
+    menu->addAction(heat ? TranslateText("Heat Properties...") : TranslateText("Moisture Properties..."),
+        this, [this, chart] {
+            ChartEditorDialog editor(*chart, this);
+            if (editor.exec() == QDialog::Accepted)
+                editor.Apply();
+        });
     return menu;
 }
 
@@ -310,7 +306,7 @@ bool TFormCourse::ExportAsc()
             || m_course.FileName.isEmpty()
         ? QString()
         : film.path() + QLatin1Char('/') + film.completeBaseName() + QStringLiteral(".asc");
-    const QString filter = T("ASC-File") + QStringLiteral(" (*.asc)");
+    const QString filter = TranslateText("ASC-File") + QStringLiteral(" (*.asc)");
     const QString name = AskSaveName ? AskSaveName(QString(), proposed, filter)
                                      : QFileDialog::getSaveFileName(this, QString(), proposed, filter);
     if (name.isEmpty())
@@ -326,8 +322,8 @@ bool TFormCourse::ExportPicture()
 {
     const QFileInfo film(m_course.FileName);
     const QString proposed = film.path() + QLatin1Char('/') + film.completeBaseName();
-    const QString filter = T("Bitmaps") + QStringLiteral(" (*.bmp)");
-    const QString caption = T("Save Course as ...");
+    const QString filter = TranslateText("Bitmaps") + QStringLiteral(" (*.bmp)");
+    const QString caption = TranslateText("Save Course as ...");
     const QString name = AskSaveName ? AskSaveName(caption, proposed, filter)
                                      : QFileDialog::getSaveFileName(this, caption, proposed, filter);
     if (!name.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive))

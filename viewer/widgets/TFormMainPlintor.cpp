@@ -51,11 +51,6 @@
 
 namespace {
 
-QString T(const char* text)
-{
-    return TranslateText(QLatin1String(text));
-}
-
 void OpenHelp(int context)
 {
     if (ContextHelp* help = InstalledContextHelp())
@@ -212,12 +207,12 @@ QAction* TFormMainPlintor::MakeAction(QMenu* menu, const QString& name, const QS
 
 void TFormMainPlintor::BuildMenus()
 {
-    QMenu* file = menuBar()->addMenu(T("&File"));
-    MakeAction(file, QStringLiteral("actOpen"), T("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O), 0,
+    QMenu* file = menuBar()->addMenu(TranslateText("&File"));
+    MakeAction(file, QStringLiteral("actOpen"), TranslateText("&Open"), QKeySequence(Qt::CTRL | Qt::Key_O), 0,
         [this] { OpenClicked(); });
-    m_reopenMenu = file->addMenu(T("Reopen"));
-    MakeAction(
-        file, QStringLiteral("actPrint"), T("&Print..."), QKeySequence(Qt::CTRL | Qt::Key_P), 1, [this] {
+    m_reopenMenu = file->addMenu(TranslateText("Reopen"));
+    MakeAction(file, QStringLiteral("actPrint"), TranslateText("&Print..."),
+        QKeySequence(Qt::CTRL | Qt::Key_P), 1, [this] {
             QPrinter printer;
             const auto dialog = Dialogs.print ? Dialogs.print : [](QWidget* parent, QPrinter& p) {
                 QPrintDialog d(&p, parent);
@@ -226,19 +221,21 @@ void TFormMainPlintor::BuildMenus()
             if (ActiveChild() && dialog(this, printer))
                 PrintActiveChild(printer);
         });
-    MakeAction(file, QStringLiteral("actClose"), T("&Close"), QKeySequence(), 1,
+    MakeAction(file, QStringLiteral("actClose"), TranslateText("&Close"), QKeySequence(), 1,
         [this] { m_mdi->closeActiveSubWindow(); });
-    QMenu* save = file->addMenu(T("Save active properties"));
-    m_saveForFilm = MakeAction(save, QStringLiteral("actSaveForFilm"), T("for active film"),
+    QMenu* save = file->addMenu(TranslateText("Save active properties"));
+    m_saveForFilm = MakeAction(save, QStringLiteral("actSaveForFilm"), TranslateText("for active film"),
         QKeySequence(Qt::CTRL | Qt::Key_S), 0, [this] { SaveActiveProperties(); });
-    m_saveAsDefault = MakeAction(save, QStringLiteral("actSaveAsDefault"), T("as default properties"),
-        QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), 0, [this] { SaveDefaultProperties(); });
+    m_saveAsDefault
+        = MakeAction(save, QStringLiteral("actSaveAsDefault"), TranslateText("as default properties"),
+            QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S), 0, [this] { SaveDefaultProperties(); });
     file->addSeparator();
-    MakeAction(file, QStringLiteral("actExit"), T("E&xit"), QKeySequence(), 0, [this] { close(); });
+    MakeAction(
+        file, QStringLiteral("actExit"), TranslateText("E&xit"), QKeySequence(), 0, [this] { close(); });
 
     // The course, jump, mean and export commands are filled by the viewer's course and export functions.
-    QMenu* edit = menuBar()->addMenu(T("&Edit"));
-    MakeAction(edit, QStringLiteral("actCreateCourse"), T("Create Course..."),
+    QMenu* edit = menuBar()->addMenu(TranslateText("&Edit"));
+    MakeAction(edit, QStringLiteral("actCreateCourse"), TranslateText("Create Course..."),
         QKeySequence(Qt::CTRL | Qt::Key_C), 2, [this] {
             TMDIChild* child = ActiveChild();
             FilmCourse course;
@@ -253,48 +250,48 @@ void TFormMainPlintor::BuildMenus()
                 },
                 this);
         });
-    MakeAction(
-        edit, QStringLiteral("actJumpTo"), T("&Jump To ..."), QKeySequence(Qt::CTRL | Qt::Key_J), 2, [this] {
+    MakeAction(edit, QStringLiteral("actJumpTo"), TranslateText("&Jump To ..."),
+        QKeySequence(Qt::CTRL | Qt::Key_J), 2, [this] {
             if (TMDIChild* child = ActiveChild())
                 JumpToAsk(*child->Canvas);
         });
-    m_meanUpTo = MakeAction(edit, QStringLiteral("actMeanUpTo"), T("Mean Up To ..."),
+    m_meanUpTo = MakeAction(edit, QStringLiteral("actMeanUpTo"), TranslateText("Mean Up To ..."),
         QKeySequence(Qt::CTRL | Qt::Key_M), 2, [this] {
             if (TMDIChild* child = ActiveChild())
                 MeanUpToAsk(*child->Canvas);
         });
-    MakeAction(edit, QStringLiteral("actDeleteHistory"), T("&Delete History"),
+    MakeAction(edit, QStringLiteral("actDeleteHistory"), TranslateText("&Delete History"),
         QKeySequence(Qt::CTRL | Qt::Key_D), 2, [this] { DeleteHistory(); });
-    MakeAction(edit, QStringLiteral("actProperties"), T("Prop&erties..."), QKeySequence(Qt::CTRL | Qt::Key_E),
-        2, [this] { ShowProperties(); });
+    MakeAction(edit, QStringLiteral("actProperties"), TranslateText("Prop&erties..."),
+        QKeySequence(Qt::CTRL | Qt::Key_E), 2, [this] { ShowProperties(); });
 
-    QMenu* exportMenu = menuBar()->addMenu(T("Export"));
-    m_exportFilm = MakeAction(exportMenu, QStringLiteral("actExportFilm"), T("Export Film"),
+    QMenu* exportMenu = menuBar()->addMenu(TranslateText("Export"));
+    m_exportFilm = MakeAction(exportMenu, QStringLiteral("actExportFilm"), TranslateText("Export Film"),
         QKeySequence(Qt::CTRL | Qt::Key_X), 0, [this] {
             TMDIChild* child = ActiveChild();
             if (!child)
                 return;
             const auto dialog
                 = Dialogs.exportFilmFile ? Dialogs.exportFilmFile : [](QWidget* parent, const QString&) {
-                      return QFileDialog::getSaveFileName(
-                          parent, QString(), QString(), T("VELM-Film.Document") + QStringLiteral(" (*.fid)"));
+                      return QFileDialog::getSaveFileName(parent, QString(), QString(),
+                          TranslateText("VELM-Film.Document") + QStringLiteral(" (*.fid)"));
                   };
             const QString target = dialog(this, QString());
             if (!target.isEmpty())
                 ExportFilm(target);
         });
-    MakeAction(exportMenu, QStringLiteral("actAscProfile"), T("ASC-Profile..."),
+    MakeAction(exportMenu, QStringLiteral("actAscProfile"), TranslateText("ASC-Profile..."),
         QKeySequence(Qt::CTRL | Qt::Key_A), 2, [this] { ExportAscProfile(); });
-    MakeAction(exportMenu, QStringLiteral("actPicture"), T("&Picture.."), QKeySequence(Qt::CTRL | Qt::Key_I),
-        2, [this] { ExportPictureFile(); });
-    MakeAction(exportMenu, QStringLiteral("actAviFilm"), T("&AVI-Film..."),
+    MakeAction(exportMenu, QStringLiteral("actPicture"), TranslateText("&Picture.."),
+        QKeySequence(Qt::CTRL | Qt::Key_I), 2, [this] { ExportPictureFile(); });
+    MakeAction(exportMenu, QStringLiteral("actAviFilm"), TranslateText("&AVI-Film..."),
         QKeySequence(Qt::CTRL | Qt::Key_F), 2, [this] { ExportAviFilm(); });
 
-    QMenu* analysis = menuBar()->addMenu(T("Result Analysis"));
+    QMenu* analysis = menuBar()->addMenu(TranslateText("Result Analysis"));
     m_resultAnalysis = analysis;
     analysis->setObjectName(QStringLiteral("mnuResultAnalysis"));
-    MakeAction(
-        analysis, QStringLiteral("actMoreInformation"), T("More Information..."), QKeySequence(), 0, [this] {
+    MakeAction(analysis, QStringLiteral("actMoreInformation"), TranslateText("More Information..."),
+        QKeySequence(), 0, [this] {
             const QString pdf
                 = QDir(m_paths.installFolder).filePath(QStringLiteral("Doc/ResultAnalysis_in_VELM.pdf"));
             if (!QFileInfo::exists(pdf) || !QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)))
@@ -302,19 +299,19 @@ void TFormMainPlintor::BuildMenus()
                     MessageStyle::Ok | MessageStyle::IconError);
         });
 
-    QMenu* window = menuBar()->addMenu(T("&Window"));
-    m_showControl = MakeAction(
-        window, QStringLiteral("actShowFilmControl"), T("Show Film-Control"), QKeySequence(), 0, [this] {
+    QMenu* window = menuBar()->addMenu(TranslateText("&Window"));
+    m_showControl = MakeAction(window, QStringLiteral("actShowFilmControl"),
+        TranslateText("Show Film-Control"), QKeySequence(), 0, [this] {
             if (QDockWidget* dock = m_control.Dock())
                 dock->setVisible(!dock->isVisible());
         });
     m_showControl->setCheckable(true);
     connect(window, &QMenu::aboutToShow, this,
         [this] { m_showControl->setChecked(m_control.Dock() && m_control.Dock()->isVisible()); });
-    MakeAction(window, QStringLiteral("actCascade"), T("&Cascade"), QKeySequence(), 0,
+    MakeAction(window, QStringLiteral("actCascade"), TranslateText("&Cascade"), QKeySequence(), 0,
         [this] { m_mdi->cascadeSubWindows(); });
-    MakeAction(
-        window, QStringLiteral("actTileHorizontally"), T("Tile &Horizontally"), QKeySequence(), 0, [this] {
+    MakeAction(window, QStringLiteral("actTileHorizontally"), TranslateText("Tile &Horizontally"),
+        QKeySequence(), 0, [this] {
             // One row per window, each over the whole width.
             const QList<QMdiSubWindow*> list = m_mdi->subWindowList();
             const QSize area = m_mdi->viewport()->size();
@@ -322,24 +319,26 @@ void TFormMainPlintor::BuildMenus()
                 list[i]->setGeometry(
                     0, i * area.height() / list.size(), area.width(), area.height() / list.size());
         });
-    MakeAction(window, QStringLiteral("actTileVertically"), T("Tile &Vertically"), QKeySequence(), 0, [this] {
-        // One column per window, each over the whole height.
-        const QList<QMdiSubWindow*> list = m_mdi->subWindowList();
-        const QSize area = m_mdi->viewport()->size();
-        for (int i = 0; i < list.size(); ++i)
-            list[i]->setGeometry(
-                i * area.width() / list.size(), 0, area.width() / list.size(), area.height());
-    });
-    MakeAction(window, QStringLiteral("actMinimizeAll"), T("&Minimize All"), QKeySequence(), 0, [this] {
-        for (QMdiSubWindow* w : m_mdi->subWindowList())
-            w->showMinimized();
-    });
-    MakeAction(window, QStringLiteral("actArrangeAll"), T("&Arrange All"), QKeySequence(), 0,
+    MakeAction(window, QStringLiteral("actTileVertically"), TranslateText("Tile &Vertically"), QKeySequence(),
+        0, [this] {
+            // One column per window, each over the whole height.
+            const QList<QMdiSubWindow*> list = m_mdi->subWindowList();
+            const QSize area = m_mdi->viewport()->size();
+            for (int i = 0; i < list.size(); ++i)
+                list[i]->setGeometry(
+                    i * area.width() / list.size(), 0, area.width() / list.size(), area.height());
+        });
+    MakeAction(
+        window, QStringLiteral("actMinimizeAll"), TranslateText("&Minimize All"), QKeySequence(), 0, [this] {
+            for (QMdiSubWindow* w : m_mdi->subWindowList())
+                w->showMinimized();
+        });
+    MakeAction(window, QStringLiteral("actArrangeAll"), TranslateText("&Arrange All"), QKeySequence(), 0,
         [this] { m_mdi->tileSubWindows(); });
 
-    QMenu* help = menuBar()->addMenu(T("&Help"));
-    MakeAction(
-        help, QStringLiteral("actAbout"), T("&About..."), QKeySequence(), 0, [this] { ShowAboutBox(); });
+    QMenu* help = menuBar()->addMenu(TranslateText("&Help"));
+    MakeAction(help, QStringLiteral("actAbout"), TranslateText("&About..."), QKeySequence(), 0,
+        [this] { ShowAboutBox(); });
 
     // The play actions carry the panel's tags.
     const struct {
@@ -359,7 +358,7 @@ void TFormMainPlintor::BuildMenus()
     m_canvasMenu->addAction(Action(QStringLiteral("actProperties")));
     m_canvasMenu->addAction(Action(QStringLiteral("actDeleteHistory")));
     m_canvasMenu->addAction(Action(QStringLiteral("actPicture")));
-    MakeAction(m_canvasMenu, QStringLiteral("actToClipboard"), T("To Clipboard"),
+    MakeAction(m_canvasMenu, QStringLiteral("actToClipboard"), TranslateText("To Clipboard"),
         QKeySequence(Qt::CTRL | Qt::Key_B), 2, [this] { CopyPictureToClipboard(); });
 }
 
@@ -617,10 +616,11 @@ void TFormMainPlintor::UpdateActions(TFilmMaster* /*master*/, int positionState,
 void TFormMainPlintor::OpenClicked()
 {
     const auto dialog = Dialogs.openFiles ? Dialogs.openFiles : [](QWidget* parent) {
-        const QString filter = T("All VELM-Films") + QStringLiteral(" (*.fid *.dat *.fex);;")
-            + T("VELM-Film.Document") + QStringLiteral(" (*.fid);;") + T("VELM-Membrane-Results")
-            + QStringLiteral(" (*.dat);;") + T("VELM 3.x Film-Export") + QStringLiteral(" (*.fex)");
-        return QFileDialog::getOpenFileNames(parent, T("Open Velm®-Film"), QString(), filter);
+        const QString filter = TranslateText("All VELM-Films") + QStringLiteral(" (*.fid *.dat *.fex);;")
+            + TranslateText("VELM-Film.Document") + QStringLiteral(" (*.fid);;")
+            + TranslateText("VELM-Membrane-Results") + QStringLiteral(" (*.dat);;")
+            + TranslateText("VELM 3.x Film-Export") + QStringLiteral(" (*.fex)");
+        return QFileDialog::getOpenFileNames(parent, TranslateText("Open Velm®-Film"), QString(), filter);
     };
     for (const QString& file : dialog(this))
         OpenFilmWindow(file, QString());
@@ -649,7 +649,8 @@ void TFormMainPlintor::SaveActiveProperties()
     const QString file = WithExtension(child->FileName, QStringLiteral(".kfg"));
     try {
         WriteFilmProperties(*child->Canvas, file, child->parentWidget());
-        Message(this, T("Properties of active film saved in file:") + QStringLiteral("\r\n") + file);
+        Message(
+            this, TranslateText("Properties of active film saved in file:") + QStringLiteral("\r\n") + file);
     } catch (const FilmError& error) {
         Message(this, error.Message(), MessageStyle::Ok | MessageStyle::IconError);
     }
@@ -661,8 +662,8 @@ void TFormMainPlintor::SaveDefaultProperties()
     if (!child)
         return;
     const QString file = m_paths.userPropertiesFile;
-    const QString text = T("Save active properties as default properties ?") + QStringLiteral("\r\n")
-        + T("File:") + QStringLiteral(" ") + file;
+    const QString text = TranslateText("Save active properties as default properties ?")
+        + QStringLiteral("\r\n") + TranslateText("File:") + QStringLiteral(" ") + file;
     if (ShowMessageBox(
             this, text, QStringLiteral("Plintor"), MessageStyle::OkCancel | MessageStyle::IconQuestion)
         != MessageAnswer::Ok)
@@ -705,7 +706,8 @@ void TFormMainPlintor::ExportFilm(const QString& target)
     }
     m_recent->Add(QFileInfo(target).absoluteFilePath());
     Message(this,
-        T("Film exported to file:") + QStringLiteral("\r\n") + target + QStringLiteral("\r\n") + properties);
+        TranslateText("Film exported to file:") + QStringLiteral("\r\n") + target + QStringLiteral("\r\n")
+            + properties);
 }
 
 QString TFormMainPlintor::AskSaveName(
@@ -728,8 +730,8 @@ void TFormMainPlintor::ExportAscProfile()
         return;
     const QString proposed
         = IsTmpFilm(child->FileName) ? QString() : WithExtension(child->FileName, QStringLiteral(".asc"));
-    const QString target
-        = AskSaveName(QString(), proposed, T("ASC-File") + QStringLiteral(" (*.asc)"), QStringLiteral("asc"));
+    const QString target = AskSaveName(
+        QString(), proposed, TranslateText("ASC-File") + QStringLiteral(" (*.asc)"), QStringLiteral("asc"));
     if (!target.isEmpty() && !ExportTimestepAsc(*child->Canvas, target))
         Message(this, QStringLiteral("%1 cannot be written").arg(target),
             MessageStyle::Ok | MessageStyle::IconError);
@@ -742,8 +744,8 @@ void TFormMainPlintor::ExportPictureFile()
         return;
     const QString proposed
         = IsTmpFilm(child->FileName) ? QString() : WithExtension(child->FileName, QString());
-    const QString target = AskSaveName(
-        T("Save Timestep as ..."), proposed, QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp"));
+    const QString target = AskSaveName(TranslateText("Save Timestep as ..."), proposed,
+        QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp"));
     // Only a bitmap name is written; any other chosen name leaves nothing behind.
     if (target.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) && !ExportPicture(*child->Canvas, target))
         Message(this, QStringLiteral("%1 cannot be written").arg(target),
@@ -757,8 +759,8 @@ void TFormMainPlintor::ExportAviFilm()
         return;
     const QString proposed
         = IsTmpFilm(child->FileName) ? QString() : WithExtension(child->FileName, QStringLiteral(".avi"));
-    const QString target
-        = AskSaveName(QString(), proposed, T("Avi-Film") + QStringLiteral(" (*.avi)"), QStringLiteral("avi"));
+    const QString target = AskSaveName(
+        QString(), proposed, TranslateText("Avi-Film") + QStringLiteral(" (*.avi)"), QStringLiteral("avi"));
     if (!target.isEmpty())
         AviFilmCommand(*child->Canvas, target, this);
 }

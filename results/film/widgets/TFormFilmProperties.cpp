@@ -32,11 +32,6 @@ namespace {
 
 enum ScaleKind { skDepth = 0, skTemperature = 1, skWater = 2, skHumidity = 3 };
 
-QString T(const char* text)
-{
-    return TranslateText(QLatin1String(text));
-}
-
 void SetPanelColour(QToolButton* panel, const QColor& colour)
 {
     panel->setProperty("colour", colour);
@@ -102,18 +97,18 @@ TFormFilmProperties::TFormFilmProperties(TFilmCanvas& canvas, QWidget* form)
     const QString suffix = QFileInfo(source.FileName).suffix().toLower();
     // Film files are named by their file; any other film (the live film) is "Film".
     const bool fileFilm = suffix == QLatin1String("fex") || suffix == QLatin1String("fid");
-    setWindowTitle(T("Properties of") + QStringLiteral(" ")
-        + (fileFilm ? QFileInfo(source.FileName).fileName() : T("Film")));
+    setWindowTitle(TranslateText("Properties of") + QStringLiteral(" ")
+        + (fileFilm ? QFileInfo(source.FileName).fileName() : TranslateText("Film")));
 
     tabs = new QTabWidget(this);
-    tabs->addTab(MakeGeneralTab(), T("General"));
-    tabs->addTab(MakeHeatTab(), T("Heat"));
-    tabs->addTab(MakeMoistureTab(), T("Moisture"));
+    tabs->addTab(MakeGeneralTab(), TranslateText("General"));
+    tabs->addTab(MakeHeatTab(), TranslateText("Heat"));
+    tabs->addTab(MakeMoistureTab(), TranslateText("Moisture"));
 
-    btnApply = new QPushButton(T("Apply"), this);
-    btnOk = new QPushButton(T("OK"), this);
-    btnCancel = new QPushButton(T("Cancel"), this);
-    btnHelp = new QPushButton(T("Help"), this);
+    btnApply = new QPushButton(TranslateText("Apply"), this);
+    btnOk = new QPushButton(TranslateText("OK"), this);
+    btnCancel = new QPushButton(TranslateText("Cancel"), this);
+    btnHelp = new QPushButton(TranslateText("Help"), this);
     btnOk->setDefault(true);
     connect(btnApply, &QPushButton::clicked, this, [this] {
         if (CheckInput())
@@ -141,17 +136,17 @@ TFormFilmProperties::Scale TFormFilmProperties::MakeScale(const QString& caption
     Scale s;
     s.group = new QGroupBox(caption);
     s.group->setProperty("caption", caption);
-    s.automatic = new QCheckBox(T("automatic"), s.group);
+    s.automatic = new QCheckBox(TranslateText("automatic"), s.group);
     s.min = new QLineEdit(s.group);
     s.max = new QLineEdit(s.group);
     s.step = new QLineEdit(s.group);
     auto* grid = new QGridLayout(s.group);
     grid->addWidget(s.automatic, 0, 0, 1, 2);
-    grid->addWidget(new QLabel(T("Min")), 1, 0);
+    grid->addWidget(new QLabel(TranslateText("Min")), 1, 0);
     grid->addWidget(s.min, 1, 1);
-    grid->addWidget(new QLabel(T("Max")), 2, 0);
+    grid->addWidget(new QLabel(TranslateText("Max")), 2, 0);
     grid->addWidget(s.max, 2, 1);
-    grid->addWidget(new QLabel(T("Step")), 3, 0);
+    grid->addWidget(new QLabel(TranslateText("Step")), 3, 0);
     grid->addWidget(s.step, 3, 1);
     connect(s.automatic, &QCheckBox::toggled, this, [this, scaleKind] {
         if (m_loading)
@@ -168,8 +163,8 @@ TFormFilmProperties::CurveControls TFormFilmProperties::MakeCurve(const QString&
 {
     CurveControls c;
     c.visible = new QCheckBox(caption);
-    c.colour = MakeColourPanel(this, T("Colour"));
-    c.trailColour = MakeColourPanel(this, T("Trace Colour"));
+    c.colour = MakeColourPanel(this, TranslateText("Colour"));
+    c.trailColour = MakeColourPanel(this, TranslateText("Trace Colour"));
     connect(c.visible, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
     return c;
 }
@@ -178,9 +173,9 @@ TFormFilmProperties::FluxControls TFormFilmProperties::MakeFlux(const QString& c
 {
     FluxControls f;
     f.visible = new QCheckBox(caption);
-    f.logarithmic = new QCheckBox(T("logarithmic"));
-    f.stepMaximum = new QRadioButton(T("Time Step Maximum"));
-    f.globalMaximum = new QRadioButton(T("Global Maximum"));
+    f.logarithmic = new QCheckBox(TranslateText("logarithmic"));
+    f.stepMaximum = new QRadioButton(TranslateText("Time Step Maximum"));
+    f.globalMaximum = new QRadioButton(TranslateText("Global Maximum"));
     auto* group = new QButtonGroup(this);
     group->addButton(f.stepMaximum);
     group->addButton(f.globalMaximum);
@@ -194,14 +189,14 @@ QWidget* TFormFilmProperties::MakeGeneralTab()
     auto* layout = new QGridLayout(page);
     edtTitle = new QLineEdit;
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new QLabel(T("Title")));
+    titleRow->addWidget(new QLabel(TranslateText("Title")));
     titleRow->addWidget(edtTitle);
     layout->addLayout(titleRow, 0, 0, 1, 2);
 
-    xScale = MakeScale(T("X-Scale"), skDepth);
+    xScale = MakeScale(TranslateText("X-Scale"), skDepth);
     layout->addWidget(xScale.group, 1, 0);
 
-    auto* units = new QGroupBox(T("Unit System"));
+    auto* units = new QGroupBox(TranslateText("Unit System"));
     rbSI = new QRadioButton(QStringLiteral("SI"), units);
     rbIP = new QRadioButton(QStringLiteral("IP"), units);
     auto* unitsLayout = new QVBoxLayout(units);
@@ -223,18 +218,18 @@ QWidget* TFormFilmProperties::MakeGeneralTab()
     });
     layout->addWidget(units, 1, 1);
 
-    auto* look = new QGroupBox(T("Layout"));
+    auto* look = new QGroupBox(TranslateText("Layout"));
     auto* lookLayout = new QGridLayout(look);
-    chkPicture = new QCheckBox(T("Picture of component"));
+    chkPicture = new QCheckBox(TranslateText("Picture of component"));
     trbLightness = new QSlider(Qt::Horizontal);
     trbLightness->setRange(0, 10);
-    chkCalendar = new QCheckBox(T("Calendar"));
-    chkAbsoluteYears = new QCheckBox(T("Years absolute"));
-    chkBars = new QCheckBox(T("Radiation/Rain Bars"));
-    chkLayerNames = new QCheckBox(T("Layer Descriptions"));
-    chkThickness = new QCheckBox(T("Show Layer Thickness"));
-    chkIncrementGrid = new QCheckBox(T("Increment Grid"));
-    chkElementGrid = new QCheckBox(T("Element Grid"));
+    chkCalendar = new QCheckBox(TranslateText("Calendar"));
+    chkAbsoluteYears = new QCheckBox(TranslateText("Years absolute"));
+    chkBars = new QCheckBox(TranslateText("Radiation/Rain Bars"));
+    chkLayerNames = new QCheckBox(TranslateText("Layer Descriptions"));
+    chkThickness = new QCheckBox(TranslateText("Show Layer Thickness"));
+    chkIncrementGrid = new QCheckBox(TranslateText("Increment Grid"));
+    chkElementGrid = new QCheckBox(TranslateText("Element Grid"));
     spnFontSize = new QSpinBox;
     spnFontSize->setRange(1, 100);
     int row = 0;
@@ -243,20 +238,20 @@ QWidget* TFormFilmProperties::MakeGeneralTab()
     for (QCheckBox* c : { chkCalendar, chkAbsoluteYears, chkBars, chkLayerNames, chkThickness,
              chkIncrementGrid, chkElementGrid })
         lookLayout->addWidget(c, row++, 0, 1, 2);
-    lookLayout->addWidget(new QLabel(T("Font Size")), row, 0);
+    lookLayout->addWidget(new QLabel(TranslateText("Font Size")), row, 0);
     lookLayout->addWidget(spnFontSize, row, 1);
     connect(chkPicture, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
     connect(chkThickness, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
     layout->addWidget(look, 2, 0);
 
-    auto* window = new QGroupBox(T("Window"));
+    auto* window = new QGroupBox(TranslateText("Window"));
     auto* windowLayout = new QFormLayout(window);
     spnWidth = new QSpinBox;
     spnHeight = new QSpinBox;
     spnWidth->setRange(100, 16384);
     spnHeight->setRange(100, 16384);
-    windowLayout->addRow(T("Width"), spnWidth);
-    windowLayout->addRow(T("Height"), spnHeight);
+    windowLayout->addRow(TranslateText("Width"), spnWidth);
+    windowLayout->addRow(TranslateText("Height"), spnHeight);
     layout->addWidget(window, 2, 1);
     return page;
 }
@@ -265,13 +260,13 @@ QWidget* TFormFilmProperties::MakeHeatTab()
 {
     auto* page = new QWidget;
     auto* layout = new QGridLayout(page);
-    temperatureScale = MakeScale(T("Scale Temperature"), skTemperature);
+    temperatureScale = MakeScale(TranslateText("Scale Temperature"), skTemperature);
     layout->addWidget(temperatureScale.group, 0, 0, 3, 1);
-    chkTrails0 = new QCheckBox(T("Traces"));
+    chkTrails0 = new QCheckBox(TranslateText("Traces"));
     layout->addWidget(chkTrails0, 3, 0);
 
-    temperature = MakeCurve(T("Temperature"));
-    dewPoint = MakeCurve(T("Dewpoint"));
+    temperature = MakeCurve(TranslateText("Temperature"));
+    dewPoint = MakeCurve(TranslateText("Dewpoint"));
     int row = 0;
     for (CurveControls* c : { &temperature, &dewPoint }) {
         auto* line = new QHBoxLayout;
@@ -280,8 +275,8 @@ QWidget* TFormFilmProperties::MakeHeatTab()
         line->addWidget(c->trailColour);
         layout->addLayout(line, row++, 1);
     }
-    heatFlux = MakeFlux(T("Heat Flux"));
-    auto* flux = new QGroupBox(T("Heat Flux"));
+    heatFlux = MakeFlux(TranslateText("Heat Flux"));
+    auto* flux = new QGroupBox(TranslateText("Heat Flux"));
     auto* fluxLayout = new QVBoxLayout(flux);
     for (QWidget* w : std::initializer_list<QWidget*> {
              heatFlux.visible, heatFlux.logarithmic, heatFlux.stepMaximum, heatFlux.globalMaximum })
@@ -294,18 +289,18 @@ QWidget* TFormFilmProperties::MakeMoistureTab()
 {
     auto* page = new QWidget;
     auto* layout = new QGridLayout(page);
-    waterScale = MakeScale(T("Scale Water Content"), skWater);
+    waterScale = MakeScale(TranslateText("Scale Water Content"), skWater);
     layout->addWidget(waterScale.group, 0, 0);
-    chkTrails1 = new QCheckBox(T("Traces"));
+    chkTrails1 = new QCheckBox(TranslateText("Traces"));
     layout->addWidget(chkTrails1, 1, 0);
 
-    auto* water = new QGroupBox(T("Water Content"));
+    auto* water = new QGroupBox(TranslateText("Water Content"));
     auto* waterLayout = new QGridLayout(water);
-    waterContent = MakeCurve(T("Visible"));
+    waterContent = MakeCurve(TranslateText("Visible"));
     waterLayout->addWidget(waterContent.visible, 0, 0);
     waterLayout->addWidget(waterContent.colour, 0, 1);
     waterLayout->addWidget(waterContent.trailColour, 0, 2);
-    moistureFlux = MakeFlux(T("Moisture Flux"));
+    moistureFlux = MakeFlux(TranslateText("Moisture Flux"));
     waterLayout->addWidget(moistureFlux.visible, 1, 0);
     waterLayout->addWidget(moistureFlux.logarithmic, 1, 1, 1, 2);
     waterLayout->addWidget(moistureFlux.stepMaximum, 2, 0);
@@ -319,20 +314,20 @@ QWidget* TFormFilmProperties::MakeMoistureTab()
     waterLayout->addWidget(rbMassPercent, 3, 1, 1, 2);
     layout->addWidget(water, 0, 1);
 
-    auto* hum = new QGroupBox(T("Humidity"));
+    auto* hum = new QGroupBox(TranslateText("Humidity"));
     auto* humLayout = new QGridLayout(hum);
-    humidity = MakeCurve(T("Visible"));
+    humidity = MakeCurve(TranslateText("Visible"));
     humLayout->addWidget(humidity.visible, 0, 0);
     humLayout->addWidget(humidity.colour, 0, 1);
     humLayout->addWidget(humidity.trailColour, 0, 2);
-    rbRelHumidity = new QRadioButton(T("Rel. Humidity"));
-    rbVapourPressure = new QRadioButton(T("Vapor Pressure"));
+    rbRelHumidity = new QRadioButton(TranslateText("Rel. Humidity"));
+    rbVapourPressure = new QRadioButton(TranslateText("Vapor Pressure"));
     auto* humUnits = new QButtonGroup(this);
     humUnits->addButton(rbRelHumidity);
     humUnits->addButton(rbVapourPressure);
     humLayout->addWidget(rbRelHumidity, 1, 0);
     humLayout->addWidget(rbVapourPressure, 1, 1, 1, 2);
-    humidityScale = MakeScale(T("Scale Humidity"), skHumidity);
+    humidityScale = MakeScale(TranslateText("Scale Humidity"), skHumidity);
     humLayout->addWidget(humidityScale.group, 2, 0, 1, 3);
     layout->addWidget(hum, 1, 1, 2, 1);
 
@@ -492,11 +487,12 @@ bool TFormFilmProperties::CheckInput()
         ShowMessageBox(this, text, windowTitle(), MessageStyle::Ok | MessageStyle::IconWarning);
         return false;
     };
-    const auto invalidAt
-        = [&](const char* where) { return fail(T("Invalid input at") + QStringLiteral(" ") + T(where)); };
+    const auto invalidAt = [&](const char* where) {
+        return fail(TranslateText("Invalid input at") + QStringLiteral(" ") + TranslateText(where));
+    };
     if (!temperature.visible->isChecked() && !dewPoint.visible->isChecked()
         && !waterContent.visible->isChecked() && !humidity.visible->isChecked())
-        return fail(T("At least one Curve must be Visible"));
+        return fail(TranslateText("At least one Curve must be Visible"));
 
     TAxis probe;
     double step = 0;
