@@ -20,12 +20,6 @@
 
 namespace {
 
-// Colours are kept as the system's BGR integers (red in the low byte).
-QColor FromBGR(uint32_t bgr)
-{
-    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
-}
-
 // Pixel coordinates stay well inside the painter's range: NaN goes to `fallback`, far-off values are
 // pinned a few sizes beyond the area.
 int ToPixel(double value, int low, int high, int fallback)
@@ -102,10 +96,11 @@ FilmFrame::FilmFrame(std::unique_ptr<TFilmDataSource> source, const ObrastLibrar
     }
     XAxis.Assign(s.Axes[TFilmDataSource::DepthAxis]);
 
-    const auto curve = [](TFilmKurve& c, int kind, uint32_t colour, uint32_t trail, int boundary) {
+    // Colours below are Windows colour values (red in the low byte).
+    const auto curve = [](TFilmKurve& c, int kind, int32_t colour, int32_t trail, int boundary) {
         c.Kind = kind;
-        c.Colour = FromBGR(colour);
-        c.TrailColour = FromBGR(trail);
+        c.Colour = ColorToQColor(colour);
+        c.TrailColour = ColorToQColor(trail);
         c.BoundaryIndex = boundary;
         c.Title = FilmCurveName(kind, false);
     };
@@ -126,7 +121,7 @@ FilmFrame::FilmFrame(std::unique_ptr<TFilmDataSource> source, const ObrastLibrar
     RadiationBar.Kind = 0;
     RadiationBar.RecordIndex = 8;
     RadiationBar.Title = QStringLiteral("Radiation");
-    RadiationBar.Colour = FromBGR(0x3CD3FF);
+    RadiationBar.Colour = ColorToQColor(0x3CD3FF);
     RadiationBar.OwnIcon = QStringLiteral("RAD");
     if (IsMembrane()) {
         SecondBar.Kind = 0;
@@ -138,7 +133,7 @@ FilmFrame::FilmFrame(std::unique_ptr<TFilmDataSource> source, const ObrastLibrar
         SecondBar.Kind = 1;
         SecondBar.Title = QStringLiteral("Rain");
         SecondBar.RecordIndex = 10;
-        SecondBar.Colour = FromBGR(0xF0CAA6);
+        SecondBar.Colour = ColorToQColor(0xF0CAA6);
         SecondBar.OwnIcon = QStringLiteral("RAIN");
     }
     Calendar.Title = QStringLiteral("Date and Time");
@@ -349,7 +344,7 @@ void FilmFrame::MakeBackground(TFilmGraph& graph)
     QPainter painter(&graph.Background);
     const std::vector<LayerSpan> spans = LayerSpans();
     for (std::size_t i = 0; i < spans.size(); ++i) {
-        const QColor colour = FromBGR(static_cast<uint32_t>(LightenedLayerColour(static_cast<int>(i))));
+        const QColor colour = ColorToQColor(LightenedLayerColour(static_cast<int>(i)));
         painter.fillRect(QRect(spans[i].left - Layout.graphLeft, 0, spans[i].right - spans[i].left,
                              graph.Background.height()),
             colour);
@@ -645,7 +640,7 @@ void FilmFrame::DrawExtPoints(QPainter& painter, const TFilmGraph& graph, bool t
         if (!ch.Valid)
             continue;
         painter.setPen(QPen(trail ? graph.Curve1.TrailColour : QColor(Qt::black), 1));
-        painter.setBrush(trail ? graph.Curve1.TrailColour : FromBGR(static_cast<uint32_t>(ch.Colour)));
+        painter.setBrush(trail ? graph.Curve1.TrailColour : ColorToQColor(ch.Colour));
         painter.drawEllipse(ext.Points[i], ext.Radius, ext.Radius);
     }
     painter.setBrush(Qt::NoBrush);
@@ -779,7 +774,7 @@ void FilmFrame::DrawCalendar()
     painter.setRenderHint(QPainter::Antialiasing);
     const double now = s.CurrentDateTime();
     const double fraction = now - std::floor(now);
-    QColor face = fraction >= 0.25 && fraction <= 0.75 ? FromBGR(0xECCF9B) : FromBGR(0x8A631A);
+    QColor face = fraction >= 0.25 && fraction <= 0.75 ? ColorToQColor(0xECCF9B) : ColorToQColor(0x8A631A);
     if (s.HasConvergenceError())
         face = Qt::red;
     const QPoint c = Calendar.Centre;
@@ -812,8 +807,8 @@ void FilmFrame::DrawCalendar()
         FormatDatePattern(ShortDateFormatLower(Options.AbsoluteYears), now));
     painter.fillRect(Calendar.Progress, Qt::white);
     const int filled = static_cast<int>(std::clamp(s.DayProgress(), 0.0, 1.0) * Calendar.Progress.width());
-    painter.fillRect(
-        QRect(Calendar.Progress.topLeft(), QSize(filled, Calendar.Progress.height())), FromBGR(0xECCF9B));
+    painter.fillRect(QRect(Calendar.Progress.topLeft(), QSize(filled, Calendar.Progress.height())),
+        ColorToQColor(0xECCF9B));
     painter.drawRect(Calendar.Progress.adjusted(0, 0, -1, -1));
 
     // The date and time (in the mean mode since when) right-aligned at the bottom of the column; a long

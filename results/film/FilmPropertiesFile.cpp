@@ -3,6 +3,7 @@
 // little-endian without a header.
 #include "FilmPropertiesFile.h"
 
+#include "ColorTools.h"
 #include "FilmValues.h"
 
 #include <QFile>
@@ -13,20 +14,6 @@
 #include <cstring>
 
 namespace {
-
-// Colours are stored as the system's integers, red in the low byte.
-int32_t ColourValue(const QColor& c)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8
-        | static_cast<uint32_t>(c.blue()) << 16);
-}
-
-QColor ColourOf(int32_t value)
-{
-    const auto v = static_cast<uint32_t>(value);
-    return QColor(
-        static_cast<int>(v & 0xFF), static_cast<int>((v >> 8) & 0xFF), static_cast<int>((v >> 16) & 0xFF));
-}
 
 class Writer {
 public:
@@ -97,8 +84,9 @@ private:
 void WriteCurve(Writer& w, const TFilmKurve& curve)
 {
     w.Bool(curve.Visible);
-    w.Int(ColourValue(curve.Colour));
-    w.Int(ColourValue(curve.TrailColour));
+    // Colours as Windows colour values, red in the low byte.
+    w.Int(QColorToColor(curve.Colour));
+    w.Int(QColorToColor(curve.TrailColour));
 }
 
 void WriteFlux(Writer& w, const TFilmKurve& curve)
@@ -112,8 +100,8 @@ void WriteFlux(Writer& w, const TFilmKurve& curve)
 void ReadCurve(Reader& r, TFilmKurve& curve)
 {
     curve.Visible = r.Bool();
-    curve.Colour = ColourOf(r.Int());
-    curve.TrailColour = ColourOf(r.Int());
+    curve.Colour = ColorToQColor(r.Int());
+    curve.TrailColour = ColorToQColor(r.Int());
 }
 
 void ReadFlux(Reader& r, TFilmKurve& curve)

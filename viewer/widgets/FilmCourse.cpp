@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "FilmCourse.h"
 
+#include "ColorTools.h"
 #include "DatePattern.h"
 #include "FilmCanvasLayout.h"
 #include "FilmPicker.h"
@@ -63,13 +64,6 @@ void Store(TFilmCanvas& canvas, int32_t element, FilmCourse& course, std::size_t
     course.LayerMean[i] = LayerMean(canvas.PlayedSource(), water, element);
 }
 
-QColor FromBGR(int32_t bgr)
-{
-    const auto c = static_cast<uint32_t>(bgr);
-    return QColor(
-        static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
-}
-
 // The measured course at the element: the last temperature channel and the last humidity channel whose
 // depth lies within the element's bounds. Without measured courses, or without a channel at that depth,
 // the external arrays keep their single -9e9 entry.
@@ -103,14 +97,14 @@ void FillExternal(
     if (temperature >= 0) {
         const TObxChannel& channel = connector.Channels[static_cast<std::size_t>(temperature)];
         course.ExtTemperatureTitle = prefix + channel.Name;
-        course.ExtTemperatureColour = FromBGR(channel.Colour);
+        course.ExtTemperatureColour = ColorToQColor(channel.Colour);
     } else {
         course.ExtTemperature.assign(n, -9e9);
     }
     if (humidity >= 0) {
         const TObxChannel& channel = connector.Channels[static_cast<std::size_t>(humidity)];
         course.ExtHumidityTitle = prefix + channel.Name;
-        course.ExtHumidityColour = FromBGR(channel.Colour);
+        course.ExtHumidityColour = ColorToQColor(channel.Colour);
     } else {
         course.ExtHumidity.assign(n, -9e9);
     }
