@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The construction browser, the catalogue list and the catalogue editor on real widgets (offscreen).
+#include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../construction/tests/ConstructionDatabaseFixture.h"
 #include "BoundEdits.h"
 #include "TConfig.h"
@@ -9,7 +10,6 @@
 #include "TForm_Datenbank_Kataloge.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -18,7 +18,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -42,26 +41,26 @@ TEST_F(ConstructionDatabase, BrowserAssignsWithPreview)
     };
 
     // The kept instance: toolbar hidden, "Assign" shown; the preview of the resting row drawn.
-    QTimer::singleShot(0, qApp, [&] {
-        auto* browser = host.Instance();
-        ASSERT_NE(browser, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
-        EXPECT_EQ(browser->windowTitle(), "  VELM : Example Cases");
-        EXPECT_EQ(browser->HelpContext(), 1002);
-        EXPECT_FALSE(browser->ToolBar()->isVisible());
-        EXPECT_TRUE(browser->Button_Assign()->isVisible());
-        browser->Locate(3);
-        EXPECT_EQ(browser->State().PreviewLoads, 0);
-        ASSERT_TRUE(browser->PreviewTimer()->isActive());
-        browser->PreviewTimer()->stop();
-        QMetaObject::invokeMethod(browser->PreviewTimer(), "timeout");
-        EXPECT_EQ(browser->State().PreviewLoads, 1);
-        EXPECT_EQ(browser->Tabela1()->item(0, 1)->text(), "Brick");
-        EXPECT_EQ(browser->Tabela1()->item(0, 2)->text(), "0.1");
-        EXPECT_TRUE(browser->grab().save(ShotPath("construction_browser.png"), "PNG"));
-        QTest::mouseClick(browser->Button_Assign(), Qt::LeftButton);
-    });
-    ShowExampleCaseBrowser();
+    DriveModal<TForm_Datenbank_Help_Bauteile>(
+        ShowExampleCaseBrowser, [&](TForm_Datenbank_Help_Bauteile& shown) {
+            auto* browser = host.Instance();
+            ASSERT_EQ(browser, &shown) << "the kept instance is shown";
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+            EXPECT_EQ(browser->windowTitle(), "  VELM : Example Cases");
+            EXPECT_EQ(browser->HelpContext(), 1002);
+            EXPECT_FALSE(browser->ToolBar()->isVisible());
+            EXPECT_TRUE(browser->Button_Assign()->isVisible());
+            browser->Locate(3);
+            EXPECT_EQ(browser->State().PreviewLoads, 0);
+            ASSERT_TRUE(browser->PreviewTimer()->isActive());
+            browser->PreviewTimer()->stop();
+            QMetaObject::invokeMethod(browser->PreviewTimer(), "timeout");
+            EXPECT_EQ(browser->State().PreviewLoads, 1);
+            EXPECT_EQ(browser->Tabela1()->item(0, 1)->text(), "Brick");
+            EXPECT_EQ(browser->Tabela1()->item(0, 2)->text(), "0.1");
+            EXPECT_TRUE(browser->grab().save(ShotPath("construction_browser.png"), "PNG"));
+            QTest::mouseClick(browser->Button_Assign(), Qt::LeftButton);
+        });
     EXPECT_EQ(assigned, 3);
     EXPECT_EQ(assignedName, "Brick wall");
     ASSERT_TRUE(host.Exists());
@@ -103,21 +102,20 @@ TEST_F(ConstructionDatabase, CatalogueListAndEditor)
     EXPECT_TRUE(list.grab().save(ShotPath("catalogue_list.png"), "PNG"));
 
     // "New" through the editor: it starts with the current catalogue's name.
-    QTimer::singleShot(0, qApp, [&] {
-        auto* editor = qobject_cast<TForm_DB_KatalogBearbeiten*>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-        EXPECT_EQ(editor->windowTitle(), " VELM Datenbase : New Catalog");
-        EXPECT_FALSE(editor->Panel_Source()->isVisible());
-        EXPECT_FALSE(editor->ComboBox_Language()->isVisible());
-        EXPECT_EQ(editor->tedit_typ1()->text(), list.State().Name(0));
-        editor->tedit_typ1()->setFocus();
-        editor->tedit_typ1()->selectAll();
-        QTest::keyClicks(editor->tedit_typ1(), QStringLiteral("Floors"));
-        EXPECT_TRUE(editor->grab().save(ShotPath("catalogue_editor.png"), "PNG"));
-        QTest::mouseClick(editor->Button_OK(), Qt::LeftButton);
-    });
-    QTest::mouseClick(list.Button_New(), Qt::LeftButton);
+    DriveModal<TForm_DB_KatalogBearbeiten>([&] { QTest::mouseClick(list.Button_New(), Qt::LeftButton); },
+        [&](TForm_DB_KatalogBearbeiten& shown) {
+            auto* editor = &shown;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+            EXPECT_EQ(editor->windowTitle(), " VELM Datenbase : New Catalog");
+            EXPECT_FALSE(editor->Panel_Source()->isVisible());
+            EXPECT_FALSE(editor->ComboBox_Language()->isVisible());
+            EXPECT_EQ(editor->tedit_typ1()->text(), list.State().Name(0));
+            editor->tedit_typ1()->setFocus();
+            editor->tedit_typ1()->selectAll();
+            QTest::keyClicks(editor->tedit_typ1(), QStringLiteral("Floors"));
+            EXPECT_TRUE(editor->grab().save(ShotPath("catalogue_editor.png"), "PNG"));
+            QTest::mouseClick(editor->Button_OK(), Qt::LeftButton);
+        });
     EXPECT_TRUE(MessageTexts().isEmpty()) << MessageTexts().join(u'|').toStdString();
     EXPECT_TRUE(list.Changed());
     ASSERT_EQ(list.State().RowCount(), 3);
@@ -153,26 +151,25 @@ TEST_F(ConstructionDatabase, NewConstructionTakesAMaterialFromTheMaterialBrowser
     int32_t material = 0;
     // "New" opens the construction editor; its "Material Database" the kept material browser, whose
     // "Assign" adds a layer to this editor.
-    QTimer::singleShot(0, qApp, [&] {
-        auto* editor = qobject_cast<TForm_DB_BTBearbeiten*>(QApplication::activeModalWidget());
-        ASSERT_NE(editor, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-        QTimer::singleShot(0, qApp, [&] {
-            TForm_Datenbank_Help_Materialien* chooser = materials.Instance();
-            ASSERT_NE(chooser, nullptr);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(chooser));
-            chooser->LocateMaterial(-7);
-            QTest::mouseClick(chooser->Button_Assign(), Qt::LeftButton);
+    DriveModal<TForm_DB_BTBearbeiten>([&] { browser.Action_New()->trigger(); },
+        [&](TForm_DB_BTBearbeiten& shown) {
+            auto* editor = &shown;
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+            DriveModal<TForm_Datenbank_Help_Materialien>(
+                [&] { QTest::mouseClick(editor->Button_MaterialDatabase(), Qt::LeftButton); },
+                [&](TForm_Datenbank_Help_Materialien& chooser) {
+                    ASSERT_EQ(&chooser, materials.Instance()) << "the kept instance is shown";
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chooser));
+                    chooser.LocateMaterial(-7);
+                    QTest::mouseClick(chooser.Button_Assign(), Qt::LeftButton);
+                });
+            const TKolekcjaSchichtDB& rows = editor->Editing().Construction().Layers;
+            layers = rows.Count();
+            if (layers > 0)
+                material = rows.Layer(layers - 1)->GetLongInt(TSchichtDB::fMaterialNr);
+            m_host.fallbackAnswer = MessageAnswer::Yes;
+            editor->reject();
         });
-        QTest::mouseClick(editor->Button_MaterialDatabase(), Qt::LeftButton);
-        const TKolekcjaSchichtDB& rows = editor->Editing().Construction().Layers;
-        layers = rows.Count();
-        if (layers > 0)
-            material = rows.Layer(layers - 1)->GetLongInt(TSchichtDB::fMaterialNr);
-        m_host.fallbackAnswer = MessageAnswer::Yes;
-        editor->reject();
-    });
-    browser.Action_New()->trigger();
     // A new construction starts as a copy of the current one (one layer): the material is appended.
     EXPECT_EQ(layers, 2);
     EXPECT_EQ(material, -7);

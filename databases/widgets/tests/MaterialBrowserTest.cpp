@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The material browser on real widgets (offscreen): browsing the stock database, and the kept assignment
 // instance handing a material to the construction editor's layer table.
+#include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../materials/tests/StockDatabaseFixture.h"
 #include "TConfig.h"
 #include "TForm_DB_BTBearbeiten.h"
@@ -8,7 +9,6 @@
 #include "TTabela.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -33,17 +32,6 @@ void ClickRow(QTableView& view, int row)
 {
     const QRect rect = view.visualRect(view.model()->index(row, 0));
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, rect.center());
-}
-
-// Runs `action` once the next modal loop has started.
-void WhenModal(std::function<void()> action)
-{
-    QTimer::singleShot(0, qApp, [action = std::move(action)] {
-        QWidget* modal = QApplication::activeModalWidget();
-        ASSERT_NE(modal, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(modal));
-        action();
-    });
 }
 
 } // namespace
@@ -131,20 +119,22 @@ TEST_F(BrowserWindows, AssignedMaterialReachesTheConstructionLayer)
 
     QString chosenName;
     int chosenSource = -1;
-    WhenModal([&] {
-        TForm_Datenbank_Help_Materialien* browser = host.Instance();
-        ASSERT_NE(browser, nullptr);
-        EXPECT_TRUE(browser->IsAssignment());
-        EXPECT_EQ(browser->HelpContext(), 1001);
-        EXPECT_FALSE(browser->ToolBar()->isVisible());
-        // The benchmark materials, the fourth row.
-        chosenSource = browser->ComboBox_QuelleM()->findText("Benchmark materials (EN 15026, HAMSTAD)");
-        browser->ComboBox_QuelleM()->setCurrentIndex(chosenSource);
-        ClickRow(*browser->DBGrid_M(), 3);
-        chosenName = browser->State().Value(3, QStringLiteral("Name")).toString();
-        QTest::mouseClick(browser->Button_Assign(), Qt::LeftButton);
-    });
-    QTest::mouseClick(editor.Button_MaterialDatabase(), Qt::LeftButton);
+    DriveModal<TForm_Datenbank_Help_Materialien>(
+        [&] { QTest::mouseClick(editor.Button_MaterialDatabase(), Qt::LeftButton); },
+        [&](TForm_Datenbank_Help_Materialien& shown) {
+            TForm_Datenbank_Help_Materialien* browser = host.Instance();
+            ASSERT_EQ(browser, &shown) << "the kept instance is shown";
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+            EXPECT_TRUE(browser->IsAssignment());
+            EXPECT_EQ(browser->HelpContext(), 1001);
+            EXPECT_FALSE(browser->ToolBar()->isVisible());
+            // The benchmark materials, the fourth row.
+            chosenSource = browser->ComboBox_QuelleM()->findText("Benchmark materials (EN 15026, HAMSTAD)");
+            browser->ComboBox_QuelleM()->setCurrentIndex(chosenSource);
+            ClickRow(*browser->DBGrid_M(), 3);
+            chosenName = browser->State().Value(3, QStringLiteral("Name")).toString();
+            QTest::mouseClick(browser->Button_Assign(), Qt::LeftButton);
+        });
     ASSERT_TRUE(host.Exists());
     EXPECT_FALSE(host.Instance()->isVisible());
     const TKolekcjaSchichtDB& layers = editor.Editing().Construction().Layers;
@@ -154,14 +144,17 @@ TEST_F(BrowserWindows, AssignedMaterialReachesTheConstructionLayer)
     EXPECT_GT(layers.Layer(0)->GetLongInt(TSchichtDB::fMaterialNr), 0);
 
     // Shown again, the kept instance has its filters and its row.
-    WhenModal([&] {
-        TForm_Datenbank_Help_Materialien* browser = host.Instance();
-        EXPECT_EQ(browser->ComboBox_QuelleM()->currentIndex(), chosenSource);
-        EXPECT_EQ(browser->State().CurrentRow(), 3);
-        EXPECT_EQ(browser->DBGrid_M()->currentIndex().row(), 3);
-        QTest::mouseClick(browser->Button_Close(), Qt::LeftButton);
-    });
-    QTest::mouseClick(editor.Button_MaterialDatabase(), Qt::LeftButton);
+    DriveModal<TForm_Datenbank_Help_Materialien>(
+        [&] { QTest::mouseClick(editor.Button_MaterialDatabase(), Qt::LeftButton); },
+        [&](TForm_Datenbank_Help_Materialien& shown) {
+            TForm_Datenbank_Help_Materialien* browser = host.Instance();
+            ASSERT_EQ(browser, &shown) << "the kept instance is shown again";
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+            EXPECT_EQ(browser->ComboBox_QuelleM()->currentIndex(), chosenSource);
+            EXPECT_EQ(browser->State().CurrentRow(), 3);
+            EXPECT_EQ(browser->DBGrid_M()->currentIndex().row(), 3);
+            QTest::mouseClick(browser->Button_Close(), Qt::LeftButton);
+        });
     EXPECT_EQ(layers.Count(), 1);
 
     // Released (after a save elsewhere): the next use builds it anew.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A graph of a real run's default pages edited through the result graphs window: Edit Graph opens the
 // course settings, OK writes the change into the window's working copy, and the window draws the page again.
+#include "../../../core/widgets/tests/ModalDriver.h"
 #include "BoundEdits.h"
 #include "GraphSettingsDialogs.h"
 #include "ResultServices.h"
@@ -11,9 +12,7 @@
 #include "TRechObjectNew.h"
 #include "TVariante_LSR.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -68,17 +67,13 @@ TEST_F(GraphSettingsRunTest, AnEditedCourseGraphOfTheDefaultPagesIsDrawnAgain)
     DrawAll(window);
     ASSERT_TRUE(window.Renderer().Finished());
 
-    bool edited = false;
-    QTimer::singleShot(0, &window, [&edited] {
-        auto* dialog = qobject_cast<TForm_BildEinstellungenVerlaufe*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        dialog->NameEdit()->SetTextValue(QStringLiteral("Edited"));
-        dialog->StepYEdit()->SetTextValue(QStringLiteral("7"));
-        edited = true;
-        dialog->accept();
-    });
-    window.RunMenuCommand(TForm_GrafikAusgabe::mcGraphs, 0);
+    const bool edited = DriveModal<TForm_BildEinstellungenVerlaufe>(
+        [&] { window.RunMenuCommand(TForm_GrafikAusgabe::mcGraphs, 0); },
+        [](TForm_BildEinstellungenVerlaufe& dialog) {
+            dialog.NameEdit()->SetTextValue(QStringLiteral("Edited"));
+            dialog.StepYEdit()->SetTextValue(QStringLiteral("7"));
+            dialog.accept();
+        });
     ASSERT_TRUE(edited) << "Edit Graph opened the course graph settings";
     const TBildBlatt_TypLS& changed = *window.WorkingCopy().Pages().At(page)->Graphs().At(graph);
     EXPECT_EQ(changed.Picture().GetString(TBild_TypLS::fStepY), QStringLiteral("7"));

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The entry choice of shared V4P files driven offscreen: texts, preselection, OK, Abort, help and a
 // screenshot in the build folder.
+#include "../ModalDriver.h"
 #include "TForm_GemDateiAuswahl.h"
 #include "TVELMDialog.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -20,45 +19,12 @@ public:
     std::vector<int> shown;
 };
 
-// Polls of the driver below before it gives up on a form that never shows (10 ms apart).
-constexpr int kIdlePollLimit = 1000;
-
-// Calls `choose` and, from inside the modal loop it opens, runs `act` on the shown entry choice. A form
-// still open after `act` (a failed check returned early) is rejected and any other modal window is
-// closed, so a fault ends the loop with a failure instead of leaving the test waiting.
+// Calls `choose` and, from inside the modal loop it opens, runs `act` on the shown entry choice.
 int DriveEntryChoice(
     const std::function<int()>& choose, const std::function<void(TForm_GemDateiAuswahl&)>& act)
 {
-    bool acted = false;
-    int idlePolls = 0;
-    QTimer driver;
-    driver.setInterval(10);
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            auto* form = qobject_cast<TForm_GemDateiAuswahl*>(widget);
-            if (form == nullptr || !form->isVisible())
-                continue;
-            driver.stop();
-            acted = true;
-            act(*form);
-            if (form->isVisible()) {
-                ADD_FAILURE() << "the entry choice stayed open";
-                form->reject();
-            }
-            return;
-        }
-        if (QWidget* other = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "unexpected modal window: " << other->windowTitle().toStdString();
-            other->close();
-        } else if (++idlePolls > kIdlePollLimit) {
-            driver.stop();
-            ADD_FAILURE() << "the entry choice was never shown";
-        }
-    });
-    driver.start();
-    const int result = choose();
-    driver.stop();
-    EXPECT_TRUE(acted) << "no entry choice was shown";
+    int result = 0;
+    DriveModal<TForm_GemDateiAuswahl>([&] { result = choose(); }, act);
     return result;
 }
 
