@@ -106,6 +106,16 @@ QString BoolText(bool on)
     return on ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
 }
 
+// The notes of a material hold their line breaks as CR LF whatever they were read from: a database made
+// on this platform stores bare LF, and a material read from the database must compare equal to itself
+// after passing through the project file.
+QString CrLfLineBreaks(QString text)
+{
+    text.remove(QLatin1Char('\r'));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
 // Reads an integer element's text: decimal, or hexadecimal after "$" (the colour). An absent element is
 // nothing; a present one that is no number throws.
 std::optional<int32_t> ReadIntElement(
@@ -287,7 +297,7 @@ void TDB_Material::LoadFromDB(int32_t n)
         const int index = DBLookups().LanguageIndex(-1);
         if (const TLS_Typ* entry = Language.Item(index)) {
             SetString(fName, entry->GetString(kEntryName));
-            SetString(fInfo, entry->GetString(kEntryInfo));
+            SetString(fInfo, CrLfLineBreaks(entry->GetString(kEntryInfo)));
         }
         GenerateFunctions();
     }
@@ -416,10 +426,7 @@ void TDB_Material::WriteXML(QDomElement& element) const
     element.setAttribute(QStringLiteral("version"), 2);
     element.setAttribute(QStringLiteral("dbID"), GetLongInt(fMaterialNr));
     AddTextElement(element, QStringLiteral("Name"), GetString(fName));
-    QString info = GetString(fInfo);
-    info.remove(QLatin1Char('\r'));
-    info.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    AddTextElement(element, QStringLiteral("Info"), info);
+    AddTextElement(element, QStringLiteral("Info"), CrLfLineBreaks(GetString(fInfo)));
     AddTextElement(element, QStringLiteral("Color"),
         QStringLiteral("$") + QString::number(uint32_t(GetLongInt(fColour)), 16));
     AddTextElement(
@@ -498,12 +505,8 @@ void TDB_Material::ReadXML(const QDomElement& element, const QString& sourceName
     };
     if (auto v = text(QStringLiteral("Name")))
         SetString(fName, *v);
-    if (auto v = text(QStringLiteral("Info"))) {
-        QString info = *v;
-        info.remove(QLatin1Char('\r'));
-        info.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-        SetString(fInfo, info);
-    }
+    if (auto v = text(QStringLiteral("Info")))
+        SetString(fInfo, CrLfLineBreaks(*v));
     if (colour)
         SetLongInt(fColour, *colour);
     if (reference)

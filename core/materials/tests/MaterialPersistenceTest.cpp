@@ -436,6 +436,43 @@ TEST_F(MaterialDatabase, XmlElementLayout)
     EXPECT_EQ(back.GetString(TDB_Material::fBulkDensity), QStringLiteral("1650"));
 }
 
+// Notes read from the database hold CR LF line breaks whatever the row stores, so the material compares
+// equal to itself after passing through the XML of a project file.
+TEST_F(MaterialDatabase, NotesFromTheDatabaseSurviveTheProjectXml)
+{
+    UnitSystemScope si(0);
+    TDB_Material m;
+    MakeBrick(m);
+    int32_t n = 0;
+    bool ok = false;
+    m.SaveToDB(true, n, ok);
+    ASSERT_TRUE(ok) << m.ErrorText.toStdString();
+    for (const char* stored :
+        { "first\nsecond\n\nlast", "first\r\nsecond\r\n\r\nlast", "first\nsecond\r\n\nlast" }) {
+        QString error;
+        ASSERT_TRUE(m_db.Execute(
+            QStringLiteral("UPDATE main.Material_Language SET Info_Text = ? WHERE Material_Nr = ?"),
+            { QString::fromLatin1(stored), n }, error))
+            << error.toStdString();
+        TDB_Material loaded;
+        loaded.LoadFromDB(n);
+        EXPECT_EQ(loaded.GetString(TDB_Material::fInfo), QStringLiteral("first\r\nsecond\r\n\r\nlast"))
+            << stored;
+
+        QDomDocument doc;
+        QDomElement root = doc.createElement(QStringLiteral("Material"));
+        doc.appendChild(root);
+        loaded.WriteXML(root);
+        QDomDocument parsed;
+        ASSERT_TRUE(parsed.setContent(doc.toString(2)));
+        TDB_Material back;
+        back.ReadXML(parsed.documentElement(), QStringLiteral("memory"));
+        // The per-language texts stay in the database; the element holds the current language's.
+        loaded.Language.ClearItems();
+        EXPECT_TRUE(back.IsEqual(loaded)) << stored;
+    }
+}
+
 // The product fields of the language row replace those of the material row only where the database has
 // those columns.
 TEST_F(MaterialDatabase, ProductFieldsOfTheLanguageRowNeedTheirColumns)

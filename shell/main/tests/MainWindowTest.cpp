@@ -24,6 +24,8 @@
 #include "TGrafika_TypLS.h"
 #include "TKenndaten.h"
 #include "TKlima_LSR.h"
+#include "TSchicht.h"
+#include "TSource.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVELMDialog.h"
 #include "TVariante_LSR.h"
@@ -848,12 +850,36 @@ TEST_F(MainWindowTest, ACreatedProjectIsSavedAndReopenedUnchanged)
         added.CaseName(), QStringLiteral("#") + QString::number(added.GetLongInt(TVariante_LSR::fCaseID)));
     project.Characteristics().SetString(TKenndaten::fProjectName, QStringLiteral("Attic & eaves"));
     BuildExampleCase(added, 2);
+    // A layer with what the example leaves out: a monitor position, a source and a manual subdivision.
+    ASSERT_GE(added.Component().Layers.Count(), 2);
+    TSchicht& brick = *added.Component().Layers.At(1);
+    auto monitor = std::make_unique<Tmonitorpos>();
+    monitor->SetString(Tmonitorpos::fDepthInLayer, QStringLiteral("0.05"));
+    brick.MonitorPositions.Add(std::move(monitor));
+    auto source = std::make_unique<TSource>(TSource::kMoisture);
+    source->SetString(TSource::fName, QStringLiteral("Rain leak"));
+    source->SetLongInt(TSource::fSpreadID, 1);
+    source->SetString(TSource::fDepthInLayer1, QStringLiteral("0.01"));
+    source->SetString(TSource::fDepthInLayer2, QStringLiteral("0.03"));
+    brick.Sources.Add(std::move(source));
+    auto subdivision = std::make_unique<Tunterteilung>();
+    subdivision->SetString(Tunterteilung::fThickness, QStringLiteral("0.24"));
+    subdivision->SetString(Tunterteilung::fElementCount, QStringLiteral("12"));
+    subdivision->SetString(Tunterteilung::fExpFactor, QStringLiteral("1"));
+    brick.ManualSubdivisions.Add(std::move(subdivision));
     // The result files are named as opening names them.
     window->Document().AssignResultFileNames();
     const QString first = m_home.filePath(QStringLiteral("created"));
     window->chooseSaveFileName = [&](const QString&) { return first; };
     ASSERT_TRUE(window->SaveProjectAs());
     EXPECT_TRUE(window->HasV5PName);
+    // The records as saved. The per-language names and notes of a layer's material come from the
+    // database and are not part of the project file, so the copy goes without them.
+    TDane saved;
+    project.KopiujNaP(saved);
+    for (int c = 0; c < saved.Cases().Count(); ++c)
+        for (int l = 0; l < saved.Cases().At(c)->Component().Layers.Count(); ++l)
+            saved.Cases().At(c)->Component().Layers.At(l)->Material.Language.ClearItems();
 
     window->Neu1Click(false);
     EXPECT_EQ(window->Document().Current().Cases().Count(), 1);
@@ -864,6 +890,32 @@ TEST_F(MainWindowTest, ACreatedProjectIsSavedAndReopenedUnchanged)
     ASSERT_EQ(window->Document().Current().Cases().Count(), 2);
     EXPECT_EQ(window->Document().Current().Characteristics().GetString(TKenndaten::fProjectName),
         QStringLiteral("Attic & eaves"));
+    // Every record came back as it was saved, case by case, then the whole project.
+    const TDane& reopened = window->Document().Current();
+    for (int c = 0; c < saved.Cases().Count(); ++c) {
+        const TVariante_LSR& before = *saved.Cases().At(c);
+        const TVariante_LSR& after = *reopened.Cases().At(c);
+        const TBauteil_LSR& component = after.Component();
+        ASSERT_EQ(component.Layers.Count(), before.Component().Layers.Count()) << "case " << c;
+        for (int l = 0; l < component.Layers.Count(); ++l) {
+            const TSchicht& layer = *component.Layers.At(l);
+            const TSchicht& was = *before.Component().Layers.At(l);
+            EXPECT_TRUE(layer.TLS_Typ::IsEqual(was)) << "case " << c << ", layer " << l;
+            EXPECT_TRUE(layer.Material.IsEqual(was.Material)) << "case " << c << ", layer " << l;
+            EXPECT_TRUE(layer.ManualSubdivisions.IsEqual(was.ManualSubdivisions))
+                << "case " << c << ", layer " << l;
+            EXPECT_TRUE(layer.MonitorPositions.IsEqual(was.MonitorPositions))
+                << "case " << c << ", layer " << l;
+            EXPECT_TRUE(layer.Sources.IsEqual(was.Sources)) << "case " << c << ", layer " << l;
+        }
+        EXPECT_TRUE(after.IsEqual(before)) << "case " << c;
+    }
+    EXPECT_TRUE(reopened.IsEqual(saved));
+    const TSchicht& brickBack = *reopened.Cases().At(1)->Component().Layers.At(1);
+    ASSERT_EQ(brickBack.Sources.Count(), 1);
+    EXPECT_EQ(brickBack.Sources.At(0)->GetString(TSource::fName), QStringLiteral("Rain leak"));
+    EXPECT_EQ(brickBack.MonitorPositions.Count(), 1);
+    EXPECT_EQ(brickBack.ManualSubdivisions.Count(), 1);
 
     // Saved again as it came back, the project's XML is the same.
     const QString second = m_home.filePath(QStringLiteral("again.v5p"));
