@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstring>
 
@@ -38,21 +39,6 @@ double RecordHours(const TFilmDataSource& source)
 {
     return source.Record.empty() ? 0.0 : source.Record[0];
 }
-
-// Runs the clean-up when the scope ends, also when an exception leaves it.
-class ScopeExit {
-public:
-    explicit ScopeExit(std::function<void()> action)
-        : m_action(std::move(action))
-    {
-    }
-    ~ScopeExit() { m_action(); }
-    ScopeExit(const ScopeExit&) = delete;
-    ScopeExit& operator=(const ScopeExit&) = delete;
-
-private:
-    std::function<void()> m_action;
-};
 
 void Message(QWidget* owner, const QString& text)
 {
@@ -177,7 +163,7 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
     bool locked = false;
     bool current = false; // the frame image shows the current record with its curves
     // 7. In every case: the file closed, the progress window closed, the master idle, the canvas drawn.
-    const ScopeExit finish([&] {
+    const auto finish = qScopeGuard([&] {
         avi.CloseAvi();
         if (progress)
             progress->CloseProgress();
@@ -220,6 +206,11 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
         result.Status = AviExportStatus::CannotCreate;
         return result;
     }
+    // The compression question runs an event loop, in which the film window may have closed.
+    if (!alive) {
+        result.Status = AviExportStatus::Cancelled;
+        return result;
+    }
 
     // A written frame records its film time; a refused one ends the export with the reason.
     bool failed = false;
@@ -235,7 +226,7 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
 
     // 4. The progress over the stretch in hours, the master locked, the first frame.
     if (!progress) {
-        ownProgress = std::make_unique<TFormProgress>(canvas.window());
+        ownProgress = std::make_unique<TFormProgress>(alive->window());
         progress = ownProgress.get();
     }
     progress->ShowProgress(t0, (settings.End - settings.Start) * 24.0 + t0);
@@ -296,13 +287,15 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
 std::optional<AviExportResult> ExportAviAsk(TFilmCanvas& canvas, const QString& fileName,
     const AviOptionsAsker& ask, const AviExportServices& services)
 {
+    const QPointer<TFilmCanvas> alive(&canvas);
     const TFilmDataSource& source = canvas.PlayedSource();
     AviExportSettings settings;
     const bool accepted = ask ? ask(source.StartDate(), source.EndDate(), source.CurrentDateTime(),
                               source.AbsoluteYears, settings, canvas.window())
                               : AskAviOptions(source.StartDate(), source.EndDate(), source.CurrentDateTime(),
                                   source.AbsoluteYears, settings, canvas.window());
-    if (!accepted)
+    // The options dialog runs an event loop, in which the film window may have closed.
+    if (!accepted || !alive)
         return std::nullopt;
     return ExportAvi(canvas, fileName, settings, services);
 }

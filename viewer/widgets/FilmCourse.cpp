@@ -173,7 +173,7 @@ bool FillCourse(
         Store(canvas, element, course, i);
     }
     const bool cancelled = progress->ProgressCancelled();
-    if (element >= 0 && frame.Connector)
+    if (!cancelled && element >= 0 && frame.Connector)
         FillExternal(source, *frame.Connector, element, course);
     QApplication::processEvents();
     progress->CloseProgress();

@@ -41,6 +41,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStatusBar>
@@ -725,21 +726,23 @@ QString TFormMainPlintor::AskSaveName(
 
 void TFormMainPlintor::ExportAscProfile()
 {
-    TMDIChild* child = ActiveChild();
+    // The film may close while the file dialog is open (an instruction or a TCP command).
+    const QPointer<TMDIChild> child = ActiveChild();
     if (!child)
         return;
     const QString proposed
         = IsTmpFilm(child->FileName) ? QString() : WithExtension(child->FileName, QStringLiteral(".asc"));
     const QString target = AskSaveName(
         QString(), proposed, TranslateText("ASC-File") + QStringLiteral(" (*.asc)"), QStringLiteral("asc"));
-    if (!target.isEmpty() && !ExportTimestepAsc(*child->Canvas, target))
+    if (!target.isEmpty() && child && !ExportTimestepAsc(*child->Canvas, target))
         Message(this, QStringLiteral("%1 cannot be written").arg(target),
             MessageStyle::Ok | MessageStyle::IconError);
 }
 
 void TFormMainPlintor::ExportPictureFile()
 {
-    TMDIChild* child = ActiveChild();
+    // The film may close while the file dialog is open (an instruction or a TCP command).
+    const QPointer<TMDIChild> child = ActiveChild();
     if (!child)
         return;
     const QString proposed
@@ -747,21 +750,23 @@ void TFormMainPlintor::ExportPictureFile()
     const QString target = AskSaveName(TranslateText("Save Timestep as ..."), proposed,
         QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp"));
     // Only a bitmap name is written; any other chosen name leaves nothing behind.
-    if (target.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) && !ExportPicture(*child->Canvas, target))
+    if (target.endsWith(QLatin1String(".bmp"), Qt::CaseInsensitive) && child
+        && !ExportPicture(*child->Canvas, target))
         Message(this, QStringLiteral("%1 cannot be written").arg(target),
             MessageStyle::Ok | MessageStyle::IconError);
 }
 
 void TFormMainPlintor::ExportAviFilm()
 {
-    TMDIChild* child = ActiveChild();
+    // The film may close while the file dialog is open (an instruction or a TCP command).
+    const QPointer<TMDIChild> child = ActiveChild();
     if (!child)
         return;
     const QString proposed
         = IsTmpFilm(child->FileName) ? QString() : WithExtension(child->FileName, QStringLiteral(".avi"));
     const QString target = AskSaveName(
         QString(), proposed, TranslateText("Avi-Film") + QStringLiteral(" (*.avi)"), QStringLiteral("avi"));
-    if (!target.isEmpty())
+    if (!target.isEmpty() && child)
         AviFilmCommand(*child->Canvas, target, this);
 }
 

@@ -41,7 +41,10 @@ QStringList PostProcPickList(const TFilmDataSource& source, const FilmPickResult
     if (pick.First < 0 || source.Layers.empty())
         return {};
     const TFilmLayer layer = source.GetLayer(LayerOf(source, pick.First));
-    QStringList lines { QStringLiteral("LayerName=") + layer.Name,
+    // The name comes from the film file: a line break in it would add lines of its own to the pick list.
+    QString name = layer.Name;
+    name.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    QStringList lines { QStringLiteral("LayerName=") + name,
         QStringLiteral("BulkDensity=") + General(layer.Density, 5),
         QStringLiteral("ElementIndex=") + QString::number(pick.First),
         QStringLiteral("Depth=") + General(pick.FirstDepth, 4) };

@@ -18,6 +18,7 @@
 #include "WriterSyntheticRun.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -84,6 +85,13 @@ protected:
             std::make_unique<QSettings>(Path("recent.ini"), QSettings::IniFormat));
         m_window->resize(1400, 900);
         m_window->show();
+        // A guard against a pick that never ends: the test fails instead of hanging.
+        QTimer::singleShot(30000, m_window.get(), [] {
+            ADD_FAILURE() << "a pick or a dialog was still open after 30 s";
+            FilmPicker::CancelAllPicks();
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
     }
     void TearDown() override
     {
