@@ -27,19 +27,16 @@ void RemoveEarlierItems(const PostProcMenuTargets& targets)
         delete action;
 }
 
-// The action the items go before: the separator ahead of the menu's last item, else that last item;
-// null for an empty menu (the items are appended then).
-QAction* InsertionPoint(QMenu& menu, bool addSeparator)
+// The action the items go before: the separator ahead of the menu's last item, put there when the menu has
+// none; null for an empty menu (the items are appended then).
+QAction* InsertionPoint(QMenu& menu)
 {
     const QList<QAction*> actions = menu.actions();
     if (actions.isEmpty())
         return nullptr;
-    QAction* last = actions.back();
     if (actions.size() >= 2 && actions[actions.size() - 2]->isSeparator())
         return actions[actions.size() - 2];
-    if (!addSeparator)
-        return last;
-    QAction* separator = menu.insertSeparator(last);
+    QAction* separator = menu.insertSeparator(actions.back());
     separator->setProperty(EntryProperty, 0);
     return separator;
 }
@@ -85,7 +82,7 @@ QList<QAction*> FillPostProcMenus(TPostProcs& list, int hostIndex, const PostPro
         });
         if (targets.resultAnalysis) {
             if (!placed) {
-                before = InsertionPoint(*targets.resultAnalysis, true);
+                before = InsertionPoint(*targets.resultAnalysis);
                 placed = true;
             }
             targets.resultAnalysis->insertAction(before, action);
