@@ -5,6 +5,7 @@
 #include "AssemblyEditing.h"
 #include "BoundEdits.h"
 #include "ColorTools.h"
+#include "LayerNameLabels.h"
 #include "LayerSources.h"
 #include "SourceDialogs.h"
 #include "TBauteil_LSR.h"
@@ -747,6 +748,11 @@ void TForm_Bauteile::DrawAssembly()
             }
         };
 
+        QStringList names;
+        for (int i = 0; i < n; ++i)
+            names.append(m_component->Layer(i)->Material.GetString(TDB_Material::fName));
+        const std::vector<assembly::LayerNameLabel> labels
+            = assembly::PlaceLayerNames(m_layers, names, p.fontMetrics());
         for (int i = 0; i < n; ++i) {
             const TSchicht& layer = *m_component->Layer(i);
             const LayerExtent& e = m_layers[size_t(i)];
@@ -757,9 +763,8 @@ void TForm_Bauteile::DrawAssembly()
                 frameStrip(e.left, e.right, b.stripTop, b.stripBottom, colour);
             p.setPen(Qt::gray);
             tick(e.right);
-            const QString name = layer.Material.GetString(TDB_Material::fName);
-            const int textWidth = p.fontMetrics().horizontalAdvance(name);
-            p.drawText((e.left + e.right - textWidth) / 2, b.nameBaseline, name);
+            if (!labels[size_t(i)].text.isEmpty())
+                p.drawText(labels[size_t(i)].left, b.nameBaseline, labels[size_t(i)].text);
         }
         if (!m_tableMode) {
             p.setPen(Qt::black);
