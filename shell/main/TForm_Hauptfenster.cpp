@@ -1548,6 +1548,8 @@ bool TForm_Hauptfenster::ActivateSelectedNode()
         const QScopedValueRollback<bool> activating(m_activating, true);
         ActivateNode(*this, node);
     }
+    // The record's action may have rebuilt part of the tree (quick graphs): look the node up again.
+    item = Item(node);
     if (item && !NodeRecord(node) && NodeRecord(NodeParent(node))) {
         // A sub-page: its own image, and its case becomes the current one.
         SetItemImages(item, 8, 8);

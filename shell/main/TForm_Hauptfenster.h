@@ -372,7 +372,7 @@ private:
     TForm_KlimaAuswahl* m_climatePage = nullptr;
     TForm_Bauteile* m_componentEditor = nullptr;
     TForm_KurzGrafik* m_quickGraphPanel = nullptr;
-    TFilmControl* m_filmControl = nullptr; // owned by the window
+    TFilmControl* m_filmControl = nullptr; // deleted by the window (a closed film window unparents it)
     std::unique_ptr<InputPage> m_componentPage;
     std::vector<std::unique_ptr<NullInputPage>> m_nullPages;
 

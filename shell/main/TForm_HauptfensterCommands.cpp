@@ -51,6 +51,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
+#include <filesystem>
 
 namespace {
 
@@ -216,12 +217,12 @@ void TForm_Hauptfenster::BuildMenus()
     action(help, "UseHelp1", QStringLiteral("Use Help"), {})->setVisible(false);
     help->addSeparator();
     const QString webName = ProgramIniValue(QStringLiteral("WebName"));
-    m_actWeb
-        = action(help, "Web1", QStringLiteral("%s on the Web"), [this] { OpenDocument(QUrl(WebAddress())); });
+    m_actWeb = action(help, "Web1", QStringLiteral("%s on the Web"),
+        [this] { OpenDocument(QUrl::fromUserInput(WebAddress())); });
     m_actWeb->setText(TranslateFormat(
         QStringLiteral("%s on the Web"), webName.isEmpty() ? QStringLiteral("VELM") : webName));
-    m_actForum = action(
-        help, "Forum1", QStringLiteral("VELM Forum"), [this] { OpenDocument(QUrl(ForumAddress())); });
+    m_actForum = action(help, "Forum1", QStringLiteral("VELM Forum"),
+        [this] { OpenDocument(QUrl::fromUserInput(ForumAddress())); });
     if (WebAddress().isEmpty())
         disable(m_actWeb);
     if (ForumAddress().isEmpty())
@@ -409,10 +410,19 @@ bool TForm_Hauptfenster::Filmexportieren1Click(bool interactive)
     } else {
         target = BatchFilmFileName(m_context.projectFileName, m_context.currentCaseIndex, fex);
     }
-    // The copy replaces an existing file; the dialog has asked before.
+    // The copy replaces an existing file (the dialog has asked before), but only once it is whole: a copy
+    // that fails half-way leaves the earlier file as it was.
     if (QFileInfo(target).absoluteFilePath() != QFileInfo(film).absoluteFilePath()) {
-        QFile::remove(target);
-        if (!QFile::copy(film, target)) {
+        const QString partial = target + QStringLiteral(".part");
+        QFile::remove(partial);
+        std::error_code replaced;
+        if (QFile::copy(film, partial))
+            std::filesystem::rename(
+                QFile::encodeName(partial).constData(), QFile::encodeName(target).constData(), replaced);
+        else
+            replaced = std::make_error_code(std::errc::io_error);
+        if (replaced) {
+            QFile::remove(partial);
             ShowError(TranslateText(QStringLiteral("File: ")) + target
                 + TranslateText(QStringLiteral(" can not be written.")));
             return false;

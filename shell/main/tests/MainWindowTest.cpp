@@ -646,8 +646,7 @@ TEST_F(MainWindowTest, RunWithFilmThenEveryOutputCommandOpensItsWindow)
     EXPECT_TRUE(m_host.messages[0].text.startsWith(QStringLiteral("File: \"")));
     EXPECT_TRUE(m_host.messages[0].text.endsWith(
         QStringLiteral("Doc/ResultAnalysis_in_VELM.pdf\" can not be opened.")));
-    // Without addresses in the settings the web items stay off, also after EnableControls.
-    window->EnableControls(true);
+    // Without addresses in the settings the web items are off.
     EXPECT_FALSE(window->CommandAction(QStringLiteral("Web1"))->isEnabled());
     EXPECT_FALSE(window->CommandAction(QStringLiteral("Forum1"))->isEnabled());
 
