@@ -288,8 +288,12 @@ bool TPostProc::IsEnabled() const
 bool TPostProc::Launch(const QString& file, const QString& action, int caseId) const
 {
     // An argument list, never a command line through a shell: file names may hold any character.
-    return QProcess::startDetached(
-        ExeName, PostProcArguments(file, action, PostProcCaseId(m_owner.ProcessId, caseId)));
+    if (QProcess::startDetached(
+            ExeName, PostProcArguments(file, action, PostProcCaseId(m_owner.ProcessId, caseId))))
+        return true;
+    if (m_owner.Host.showError)
+        m_owner.Host.showError(QStringLiteral("File: \"%1\" can not be opened.").arg(ExeName));
+    return false;
 }
 
 std::optional<FilmCourses> TPostProc::OpenFilmResults(const QString& fileName) const

@@ -509,6 +509,20 @@ TEST_F(PostProcTest, StartPassesExactArgumentsAndWritesTheExchangeFiles)
     list.Host.showError = [&error](const QString& m) { error = m; };
     EXPECT_FALSE(list.Entry(0).Start(7, QStringLiteral("open"), nullptr, Path("F-missing.dat")));
     EXPECT_EQ(error, QStringLiteral("No calculation results available."));
+
+    // A program that cannot be started is reported, not passed over in silence.
+    list.Host.calvaneCourses = [](int) { return std::optional<CalvaneCourses>(TwoHours()); };
+    const QString notRunnable = Path("programs/not-runnable");
+    {
+        QFile file(notRunnable);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("no program\n");
+    }
+    QFile::setPermissions(notRunnable, QFile::ReadOwner | QFile::WriteOwner);
+    list.Entry(1).ExeName = notRunnable;
+    error.clear();
+    EXPECT_FALSE(list.Entry(1).Start(7, QStringLiteral("open"), nullptr, {}));
+    EXPECT_EQ(error, QStringLiteral("File: \"%1\" can not be opened.").arg(notRunnable));
 }
 
 TEST_F(PostProcTest, NoticesReachRunningToolsInListOrder)
