@@ -1155,13 +1155,7 @@ bool TForm_Hauptfenster::ExportAsciiUnattended()
         return false;
     }
     AsciiSelection selection = AsciiSelectionOf(graphs.AusgabeASCII());
-    ExportFormat format;
-    format.includeHeader = m_state->includeHeader;
-    if (!m_state->dateFormat.isEmpty())
-        format.dateFormat = m_state->dateFormat;
-    if (!m_state->valueFormat.isEmpty())
-        format.valueFormat = m_state->valueFormat;
-    format.separator = m_state->columnSeparator.isEmpty() ? QStringLiteral("   ") : m_state->columnSeparator;
+    const ExportFormat format = CurrentExportFormat();
     const double start = graphs.GetDouble(TGrafika_TypLS::fStartDateCalc);
     const AsciiExportResult result = ExportBatch(layout, selection, m_parameters.AsciiMask,
         m_context.projectFileName, m_context.currentCaseIndex, format, start);
