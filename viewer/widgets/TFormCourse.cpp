@@ -26,6 +26,7 @@
 #include <QXYSeries>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -90,6 +91,15 @@ void FitAxis(QValueAxis* axis, std::initializer_list<QXYSeries*> series)
     axis->applyNiceNumbers();
 }
 
+// The measured values that are present (-9e9 marks a missing one) as points over their dates.
+void AppendMeasured(
+    QScatterSeries& points, const std::vector<double>& dates, const std::vector<double>& values)
+{
+    for (std::size_t i = 0; i < dates.size() && i < values.size(); ++i)
+        if (values[i] != -9e9)
+            points.append(Ms(dates[i]), values[i]);
+}
+
 } // namespace
 
 TFormCourse::TFormCourse(const FilmCourse& course, QWidget* parent)
@@ -137,6 +147,22 @@ QChart* TFormCourse::MoistureChart() const
     return m_moisView->chart();
 }
 
+void TFormCourse::AddSeries(
+    QChart* chart, QXYSeries* series, QAbstractAxis* x, QAbstractAxis* y, const QString& unit, bool visible)
+{
+    chart->addSeries(series);
+    series->attachAxis(x);
+    series->attachAxis(y);
+    series->setVisible(visible);
+    // A point under the mouse tells its series, value and date through OnInfo.
+    connect(series, &QXYSeries::hovered, this, [this, series, unit](const QPointF& p, bool state) {
+        if (state && OnInfo)
+            OnInfo(series->name(), qstr::FloatToGeneralText(p.y(), 3) + QLatin1Char(' ') + unit,
+                QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(p.x()))
+                    .toString(QtDateFormat(m_course.DateFormat) + QStringLiteral(" HH:mm")));
+    });
+}
+
 void TFormCourse::BuildHeat()
 {
     QChart* chart = HeatChart();
@@ -152,9 +178,7 @@ void TFormCourse::BuildHeat()
         dew->append(Ms(m_course.Dates[i]), m_course.DewPoint[i]);
     }
     if (m_course.HasExternal())
-        for (std::size_t i = 0; i < m_course.ExtDates.size() && i < m_course.ExtTemperature.size(); ++i)
-            if (m_course.ExtTemperature[i] != -9e9)
-                mess->append(Ms(m_course.ExtDates[i]), m_course.ExtTemperature[i]);
+        AppendMeasured(*mess, m_course.ExtDates, m_course.ExtTemperature);
     auto* x = new QDateTimeAxis;
     x->setFormat(QtDateFormat(m_course.DateFormat));
     auto* y = new QValueAxis;
@@ -162,19 +186,8 @@ void TFormCourse::BuildHeat()
     y->setTitleBrush(m_course.Colours[0]);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
-    for (QXYSeries* s : std::initializer_list<QXYSeries*> { temp, dew, mess }) {
-        chart->addSeries(s);
-        s->attachAxis(x);
-        s->attachAxis(y);
-        const QString unit = m_course.Units[s == dew ? 3 : 0];
-        s->setVisible(s != mess || m_course.HasExternal());
-        connect(s, &QXYSeries::hovered, this, [this, s, unit](const QPointF& p, bool state) {
-            if (state && OnInfo)
-                OnInfo(s->name(), qstr::FloatToGeneralText(p.y(), 3) + QLatin1Char(' ') + unit,
-                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(p.x()))
-                        .toString(QtDateFormat(m_course.DateFormat) + QStringLiteral(" HH:mm")));
-        });
-    }
+    for (QXYSeries* s : std::initializer_list<QXYSeries*> { temp, dew, mess })
+        AddSeries(chart, s, x, y, m_course.Units[s == dew ? 3 : 0], s != mess || m_course.HasExternal());
     FitAxis(y, { temp, dew, mess });
 }
 
@@ -195,9 +208,7 @@ void TFormCourse::BuildMoisture()
         mean->append(Ms(m_course.Dates[i]), m_course.LayerMean[i]);
     }
     if (m_course.HasExternal())
-        for (std::size_t i = 0; i < m_course.ExtDates.size() && i < m_course.ExtHumidity.size(); ++i)
-            if (m_course.ExtHumidity[i] != -9e9)
-                mess->append(Ms(m_course.ExtDates[i]), m_course.ExtHumidity[i]);
+        AppendMeasured(*mess, m_course.ExtDates, m_course.ExtHumidity);
     auto* x = new QDateTimeAxis;
     x->setFormat(QtDateFormat(m_course.DateFormat));
     auto* left = new QValueAxis;
@@ -210,18 +221,9 @@ void TFormCourse::BuildMoisture()
     chart->addAxis(left, Qt::AlignLeft);
     chart->addAxis(right, Qt::AlignRight);
     for (QXYSeries* s : std::initializer_list<QXYSeries*> { wc, rh, mean, mess }) {
-        chart->addSeries(s);
-        s->attachAxis(x);
         const bool onRight = s == rh || s == mess;
-        s->attachAxis(onRight ? right : left);
-        const QString unit = m_course.Units[onRight ? 1 : 2];
-        s->setVisible(s != mess || m_course.HasExternal());
-        connect(s, &QXYSeries::hovered, this, [this, s, unit](const QPointF& p, bool state) {
-            if (state && OnInfo)
-                OnInfo(s->name(), qstr::FloatToGeneralText(p.y(), 3) + QLatin1Char(' ') + unit,
-                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(p.x()))
-                        .toString(QtDateFormat(m_course.DateFormat) + QStringLiteral(" HH:mm")));
-        });
+        AddSeries(chart, s, x, onRight ? right : left, m_course.Units[onRight ? 1 : 2],
+            s != mess || m_course.HasExternal());
     }
     FitAxis(left, { wc, mean });
     FitAxis(right, { rh, mess });

@@ -8,10 +8,12 @@
 #include <QDialog>
 #include <functional>
 
+class QAbstractAxis;
 class QChart;
 class QChartView;
 class QMenu;
 class QPrinter;
+class QXYSeries;
 
 class TFormCourse : public QDialog {
 public:
@@ -50,6 +52,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Adds the series to the chart on the axes, shown or hidden, with its hint on hovered points.
+    void AddSeries(QChart* chart, QXYSeries* series, QAbstractAxis* x, QAbstractAxis* y, const QString& unit,
+        bool visible);
     void BuildHeat();
     void BuildMoisture();
     void SyncRange(QChart* from, QChart* to);
