@@ -63,10 +63,10 @@ void LimitPlacement(TConfigOptions& o, const QRect& desktop)
         o.Top = 0;
 }
 
-TPersistentForm::TPersistentForm(QWidget* window)
+TPersistentForm::TPersistentForm(QWidget* window, const QString& key)
     : QObject(window)
     , m_window(window)
-    , m_name(QString::fromLatin1(window->metaObject()->className()))
+    , m_name(key)
     , m_config(&UserConfig())
     , m_options(m_config->FindOptions(m_name))
 {

@@ -16,15 +16,18 @@ class TConfigOptions;
 void LimitPlacement(TConfigOptions& options, const QRect& desktop);
 
 // Attached to a top-level window (a child of it, so owned by it): registers the window's placement
-// record in the user configuration under the window's class name, restores the place at creation and
+// record in the user configuration under the window's placement key, restores the place at creation and
 // whenever the window is shown, and stores it and rewrites the placement file whenever the window is
 // hidden or closed. Create it at the end of the window's own constructor, once its designed bounds and
 // state are set: they become the record when none is registered yet. A window without a stored place is
 // centred on the program's main window (or on the screen).
+// The key names the window's section in the placement file. It is a fixed text that each window class
+// keeps beside itself (the class name it had when its first places were stored), never the class name
+// read at run time: a renamed class keeps finding its stored place.
 class TPersistentForm : public QObject {
     Q_OBJECT
 public:
-    explicit TPersistentForm(QWidget* window);
+    TPersistentForm(QWidget* window, const QString& key);
 
     // Reads the window's section when the file holds it, limits the record and applies it.
     void Restore();

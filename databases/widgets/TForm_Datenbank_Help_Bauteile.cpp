@@ -5,9 +5,11 @@
 #include "BrowserPainting.h"
 #include "ColorTools.h"
 #include "DBLookups.h"
+#include "DatabaseEditorControls.h"
 #include "TForm_DB_BTBearbeiten.h"
 #include "TForm_Datenbank_Help_Materialien.h"
 #include "TForm_Datenbank_Kataloge.h"
+#include "TPersistentForm.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
 
@@ -179,7 +181,9 @@ TForm_Datenbank_Help_Bauteile::TForm_Datenbank_Help_Bauteile(ConstructionBrowser
     LoadList();
     // A second after creation the window is laid out again, when its final size is known.
     QTimer::singleShot(1000, this, [this] { ArrangeControls(); });
+    // Maximised until the user gives the window a place of its own, which it keeps across runs.
     setWindowState(windowState() | Qt::WindowMaximized);
+    m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
 }
 
 TForm_Datenbank_Help_Bauteile::~TForm_Datenbank_Help_Bauteile() = default;
@@ -293,7 +297,7 @@ void TForm_Datenbank_Help_Bauteile::BuildControls()
         });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { AssignCurrent(); });
     connect(m_buttonAssign, &QPushButton::clicked, this, [this] { AssignCurrent(); });
-    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(HelpContext()); });
+    ConnectContextHelp(this, m_buttonHelp, [this] { return HelpContext(); });
     connect(m_buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_showAssembly, &QCheckBox::clicked, this, [this](bool on) {
         m_panel3->setVisible(on);
@@ -436,6 +440,12 @@ ConstructionBrowserHost* SetConstructionBrowserHost(ConstructionBrowserHost* hos
 void ShowExampleCaseBrowser()
 {
     CurrentConstructionBrowserHost().ShowExampleCaseBrowser();
+}
+
+void ReleaseKeptDatabaseBrowsers()
+{
+    CurrentMaterialBrowserHost().Release();
+    CurrentConstructionBrowserHost().Release();
 }
 
 TForm_Datenbank_Help_Bauteile* OpenConstructionBrowser(QWidget* mainWindow)

@@ -20,6 +20,7 @@ class QTableView;
 class QTableWidget;
 class QTimer;
 class QToolBar;
+class TPersistentForm;
 
 // Owns its browsing state; its controls are children.
 class TForm_Datenbank_Help_Bauteile : public QDialog {
@@ -29,6 +30,8 @@ public:
     static constexpr int kAssignHelpContext = 1002;
     static constexpr int kBrowseHelpContext = 1016;
     static constexpr int kTableRows = 10;
+    // The section of the window's placement (stored spelling; kept when the class is renamed).
+    static constexpr char PlacementKey[] = "TForm_Datenbank_Help_Bauteile";
 
     // `assignConstruction` receives number and name on "Assign" (assignment instance).
     explicit TForm_Datenbank_Help_Bauteile(ConstructionBrowserHooks hooks = {}, QWidget* parent = nullptr);
@@ -63,9 +66,6 @@ public:
     QPushButton* Button_Assign() const { return m_buttonAssign; }
     QPushButton* Button_Close() const { return m_buttonClose; }
 
-signals:
-    void HelpRequested(int context);
-
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
@@ -77,6 +77,7 @@ private:
     void AssignCurrent();
 
     ConstructionBrowserState m_state;
+    TPersistentForm* m_placement = nullptr; // child of the window
     bool m_assignment = false;
     bool m_syncing = false;
     int m_baseRowHeight = -1;
@@ -118,6 +119,10 @@ using ScopedConstructionBrowserHost = ScopedInstall<ConstructionBrowserHost, Set
 
 // Through the host in use.
 void ShowExampleCaseBrowser();
+
+// Releases the kept assignment instances of the material and the construction browser of the hosts in
+// use (after a change of the unit system), so that each is built anew with fresh lists and captions.
+void ReleaseKeptDatabaseBrowsers();
 
 // The browse instance of Database → "Constructions": the main window is disabled while it is open and
 // enabled again when it closes; the browser frees itself then. Returns it (owned by itself).

@@ -6,6 +6,7 @@
 #include "BrowserPainting.h"
 #include "DBLookups.h"
 #include "DatabaseConnection.h"
+#include "DatabaseEditorControls.h"
 #include "MaterialDescriptors.h"
 #include "MaterialFunctionGraph.h"
 #include "NumericText.h"
@@ -210,7 +211,7 @@ TForm_Datenbank_Help_Materialien::TForm_Datenbank_Help_Materialien(
     m_graph->setVisible(false);
     SetMode(-1, false);
     resize(1000, 600);
-    m_placement = new TPersistentForm(this);
+    m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
 }
 
 TForm_Datenbank_Help_Materialien::~TForm_Datenbank_Help_Materialien()
@@ -371,7 +372,7 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
     connect(
         m_functionList, &QListWidget::currentRowChanged, this, [this](int row) { SelectFunctionRow(row); });
     connect(m_buttonAssign, &QPushButton::clicked, this, [this] { AssignSelected(); });
-    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(HelpContext()); });
+    ConnectContextHelp(this, m_buttonHelp, [this] { return HelpContext(); });
     connect(m_buttonClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_actionNew, &QAction::triggered, this, [this] { m_state.NewMaterial(); });
     connect(m_actionChange, &QAction::triggered, this, [this] { m_state.ChangeMaterial(this); });

@@ -41,6 +41,8 @@ class TForm_Datenbank_Help_Materialien : public QDialog {
 public:
     static constexpr int kAssignHelpContext = 1001;
     static constexpr int kBrowseHelpContext = 1015;
+    // The section of the window's placement (stored spelling; kept when the class is renamed).
+    static constexpr char PlacementKey[] = "TForm_Datenbank_Help_Materialien";
 
     explicit TForm_Datenbank_Help_Materialien(
         MaterialBrowserHooks hooks = {}, MaterialBrowserSettings settings = {}, QWidget* parent = nullptr);
@@ -85,9 +87,6 @@ public:
     QCheckBox* CheckBox1() const { return m_showFunctions; }
     QPushButton* Button_Assign() const { return m_buttonAssign; }
     QPushButton* Button_Close() const { return m_buttonClose; }
-
-signals:
-    void HelpRequested(int context);
 
 public slots:
     void done(int result) override;

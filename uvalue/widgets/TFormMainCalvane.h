@@ -36,6 +36,10 @@ struct CalvanePaths {
 // The main window. It owns the cases (one per child of the tree's root) and the options.
 class TFormMainCalvane : public QMainWindow {
 public:
+    // The name under which the running tool is found by its later starts and by VELM (stored spelling:
+    // the window class name the partner programs have always looked for; kept when the class is renamed).
+    static constexpr char InstanceName[] = "TFormMainCalvane";
+
     // Busy states: commands that start work run only while Idle.
     enum Busy { Idle = 0, OptionsOpen = 1, Calculating = 2, Loading = 3, Exporting = 4 };
 

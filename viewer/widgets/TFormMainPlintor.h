@@ -60,6 +60,10 @@ struct PlintorDialogs {
 // The viewer's main window. The film master and the film control (not owned) outlive it.
 class TFormMainPlintor : public QMainWindow {
 public:
+    // The name under which the running viewer is found by its later starts and by VELM (stored spelling:
+    // the window class name the partner programs have always looked for; kept when the class is renamed).
+    static constexpr char InstanceName[] = "TFormMainPlintor";
+
     TFormMainPlintor(const PlintorPaths& paths, TFilmMaster& master, TFilmControl& control,
         std::unique_ptr<QSettings> recentSettings = nullptr);
     ~TFormMainPlintor() override;

@@ -16,14 +16,15 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-// Two window classes; their class names are their section names.
+// Two window classes, each with the section name of its placements beside it.
 class TForm_Test : public QWidget {
     Q_OBJECT
 public:
+    static constexpr char PlacementKey[] = "TForm_Test";
     TForm_Test()
     {
         setGeometry(50, 60, 400, 300);
-        m_placement = new TPersistentForm(this);
+        m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
     }
     TPersistentForm* m_placement;
 };
@@ -31,10 +32,24 @@ public:
 class TForm_Other : public QWidget {
     Q_OBJECT
 public:
+    static constexpr char PlacementKey[] = "TForm_Other";
     TForm_Other()
     {
         setGeometry(10, 10, 200, 150);
-        m_placement = new TPersistentForm(this);
+        m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
+    }
+    TPersistentForm* m_placement;
+};
+
+// TForm_Test under a new class name: it keeps the stored spelling of its key.
+class RenamedTestForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr char PlacementKey[] = "TForm_Test";
+    RenamedTestForm()
+    {
+        setGeometry(0, 0, 640, 480);
+        m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
     }
     TPersistentForm* m_placement;
 };
@@ -227,13 +242,20 @@ TEST_F(PersistentFormTest, TwoWindowsComeBackWhereTheyWereClosed)
     }
 
     // A new run: new configurations on the same folder, new windows of the same classes.
+    {
+        MakeConfigs(m_dir.path());
+        TForm_Test a;
+        TForm_Other b;
+        a.show();
+        b.show();
+        EXPECT_EQ(Shown(a), placeA);
+        EXPECT_EQ(Shown(b), placeB);
+    }
+    // A run after the first window's class was renamed: its key finds the place stored before.
     MakeConfigs(m_dir.path());
-    TForm_Test a;
-    TForm_Other b;
-    a.show();
-    b.show();
-    EXPECT_EQ(Shown(a), placeA);
-    EXPECT_EQ(Shown(b), placeB);
+    RenamedTestForm renamed;
+    renamed.show();
+    EXPECT_EQ(Shown(renamed), placeA);
     EXPECT_TRUE(m_host.messages.isEmpty());
 }
 
