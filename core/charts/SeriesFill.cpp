@@ -42,29 +42,35 @@ Qt::PenStyle ToQtPenStyle(int penStyle)
 
 bool FillSeries(const TVektor& x, const TVektor& yValues, QXYSeries& series, int first, int last)
 {
-    series.clear();
-    if (x.Count() != yValues.Count() || !ResolveRange(x.Count(), first, last))
+    if (x.Count() != yValues.Count() || !ResolveRange(x.Count(), first, last)) {
+        series.clear();
         return false;
+    }
     QList<QPointF> points;
     points.reserve(last - first + 1);
     for (int i = first; i <= last; ++i)
         points.append(QPointF(x.GetValue(i), yValues.GetValue(i)));
-    series.append(points);
+    // One call for the whole list: a series redraws after each change, so point by point costs the
+    // square of the count.
+    series.replace(points);
     return true;
 }
 
 bool FillLineSeries(const TRealKurve& curve, int first, int last, QXYSeries& series)
 {
-    series.clear();
-    if (!ResolveRange(curve.Count(), first, last))
+    if (!ResolveRange(curve.Count(), first, last)) {
+        series.clear();
         return false;
+    }
     QList<QPointF> points;
     points.reserve(last - first + 1);
     for (int i = first; i <= last; ++i) {
         const TRPoint p = curve.GetPoint(i);
         points.append(QPointF(p.X, p.Y));
     }
-    series.append(points);
+    // One call for the whole list: a series redraws after each change, so point by point costs the
+    // square of the count.
+    series.replace(points);
     if (auto* line = qobject_cast<QLineSeries*>(&series)) {
         const QColor colour = ColorToQColor(curve.Colour);
         line->setName(curve.Title);

@@ -7,9 +7,9 @@
 class QChart;
 class QXYSeries;
 
-// Empties the series, then adds the points (x[i], y[i]) for i in first..last; first = last = 0
-// means all points. False, with the series left empty, when the lists differ in length or the
-// range lies outside them (so an empty list always fails).
+// Replaces the points of the series in one call by the points (x[i], y[i]) for i in first..last; first = last
+// = 0 means all points. False, with the series left empty, when the lists differ in length or the range lies
+// outside them (so an empty list always fails).
 bool FillSeries(const TVektor& x, const TVektor& yValues, QXYSeries& series, int first, int last);
 
 // As FillSeries for the points of a curve; a line series also takes the curve's title, colour,

@@ -6,6 +6,7 @@
 #include <QLineSeries>
 #include <QPointer>
 #include <QScatterSeries>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 TEST(FillSeries, RangeRule)
@@ -34,6 +35,32 @@ TEST(FillSeries, RangeRule)
     EXPECT_FALSE(FillSeries(x, y, s, 0, 0));
     TVektor empty;
     EXPECT_FALSE(FillSeries(empty, empty, s, 0, 0));
+}
+
+// A series redraws on every change; a year of hours added point by point took minutes. Both fillers hand
+// over the whole list in one change, also when the series held points before.
+TEST(FillSeries, OneChangePerFill)
+{
+    TVektor x;
+    TVektor y;
+    TRealKurve curve(0, "year", 0, 0, 1, 0);
+    for (int i = 0; i < 8760; ++i) {
+        x.Add(i);
+        y.Add(i % 24);
+        curve.Add(RealPoint(i, i % 24));
+    }
+    QLineSeries s;
+    s.append(1, 1);
+    QSignalSpy replaced(&s, &QXYSeries::pointsReplaced);
+    QSignalSpy added(&s, &QXYSeries::pointAdded);
+    QSignalSpy removed(&s, &QXYSeries::pointRemoved);
+    ASSERT_TRUE(FillSeries(x, y, s, 0, 0));
+    ASSERT_TRUE(FillLineSeries(curve, 0, 0, s));
+    EXPECT_EQ(replaced.count(), 2);
+    EXPECT_EQ(added.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+    ASSERT_EQ(s.count(), 8760);
+    EXPECT_EQ(s.at(8759), QPointF(8759, 23));
 }
 
 TEST(FillLineSeries, TakesCurveAttributes)
