@@ -98,6 +98,11 @@ enum ClimateErrorCode {
     ClimateInvalidParent = -97,
     ClimateInvalidParameter = -96,
     ClimateTooFewParameters = -95,
+    // A value of a data line outside the physical range of its quantity (faultyLine names the line).
+    ClimateTemperatureOutOfRange = -45, // air or surface temperature outside -100..100 °C
+    ClimateHumidityOutOfRange = -44, // relative humidity outside 0..110 %
+    ClimatePressureOutOfRange = -43, // air pressure outside 500..1100 hPa
+    ClimateRadiationOutOfRange = -42, // short-wave outside -50..1500, long-wave outside -1200..1200 W/m²
     ClimateHeightNotFinite = -35,
     ClimateTimeZoneNotFinite = -34,
     ClimateLongitudeNotFinite = -33,

@@ -242,12 +242,67 @@ void Outer::requireFinite(double value, int line)
         refuseLine(line, ClimateUnspecifiedError, "a value that is not a finite number");
 }
 
+namespace {
+
+// The physical range of a row quantity. The limits leave room for every climate on earth and for
+// laboratory conditions, and still catch a value in a wrong unit: air and surface temperatures
+// -100..100 °C (kelvin lies above), relative humidity 0..1.1 (measured data reach a few percent
+// over saturation; percent lies above), air pressure 500..1100 hPa (the highest stations and the
+// deepest depressions lie inside; pascal lies above), short-wave irradiance -50..1500 W/m² (the
+// solar constant is 1361 W/m²; pyranometers read a few W/m² below zero at night), long-wave
+// -1200..1200 W/m² (a black body at 100 °C emits 1100 W/m²; upward terrestrial radiation may
+// carry a minus sign).
+struct ColumnRange {
+    int column;
+    double low;
+    double high;
+    ClimateErrorCode code;
+    const char* quantity;
+};
+
+constexpr ColumnRange kColumnRanges[] = {
+    { TA, -100.0, 100.0, ClimateTemperatureOutOfRange, "air temperature [C]" },
+    { TBS, -100.0, 100.0, ClimateTemperatureOutOfRange, "surface temperature [C]" },
+    { TWS, -100.0, 100.0, ClimateTemperatureOutOfRange, "surface temperature [C]" },
+    { TGS, -100.0, 100.0, ClimateTemperatureOutOfRange, "ground surface temperature [C]" },
+    { TG05, -100.0, 100.0, ClimateTemperatureOutOfRange, "ground temperature [C]" },
+    { TG1, -100.0, 100.0, ClimateTemperatureOutOfRange, "ground temperature [C]" },
+    { HREL, 0.0, 1.1, ClimateHumidityOutOfRange, "relative humidity [-]" },
+    { PSTA, 500.0, 1100.0, ClimatePressureOutOfRange, "station pressure [hPa]" },
+    { PMSL, 500.0, 1100.0, ClimatePressureOutOfRange, "sea-level pressure [hPa]" },
+    { ISGH, -50.0, 1500.0, ClimateRadiationOutOfRange, "global radiation [W/m2]" },
+    { ISDH, -50.0, 1500.0, ClimateRadiationOutOfRange, "direct radiation [W/m2]" },
+    { ISDN, -50.0, 1500.0, ClimateRadiationOutOfRange, "direct normal radiation [W/m2]" },
+    { ISD, -50.0, 1500.0, ClimateRadiationOutOfRange, "diffuse radiation [W/m2]" },
+    { ISM, -50.0, 1500.0, ClimateRadiationOutOfRange, "short-wave radiation [W/m2]" },
+    { ILAH, -1200.0, 1200.0, ClimateRadiationOutOfRange, "atmospheric long-wave radiation [W/m2]" },
+    { ILTH, -1200.0, 1200.0, ClimateRadiationOutOfRange, "terrestrial long-wave radiation [W/m2]" },
+    { ILM, -1200.0, 1200.0, ClimateRadiationOutOfRange, "long-wave radiation [W/m2]" },
+};
+
+} // namespace
+
+void Outer::requireRowInRange(const float* row, size_t width, int line)
+{
+    for (const ColumnRange& range : kColumnRanges) {
+        const int at = columnIndex[static_cast<size_t>(range.column)];
+        if (at < 0 || static_cast<size_t>(at) >= width)
+            continue;
+        const double v = row[at];
+        if (!(v >= range.low && v <= range.high))
+            refuseLine(line, range.code,
+                std::string(range.quantity) + " " + std::to_string(v) + " outside "
+                    + std::to_string(range.low) + ".." + std::to_string(range.high));
+    }
+}
+
 void Outer::appendCurrentRow(int line, int packedFrom)
 {
     const size_t w = static_cast<size_t>(rowWidth);
     const size_t checked = packedFrom >= 0 ? std::min(w, static_cast<size_t>(packedFrom)) : w;
     for (size_t p = 0; p < checked && p < currentRow.size(); ++p)
         requireFinite(currentRow[p], line);
+    requireRowInRange(currentRow.data(), std::min(checked, currentRow.size()), line);
     const size_t at = static_cast<size_t>(readOffset / 4);
     // Byte offsets of the store are 32-bit: a file with more rows than they can address is refused.
     if (int64_t(readOffset) + 2 * int64_t(rowWidth) * 4 > int64_t(INT32_MAX) - 64)

@@ -292,6 +292,11 @@ protected:
     void finishRows();
     // Refuses the file (-99) at `line` when a value read from it is not a finite number.
     void requireFinite(double value, int line);
+    // Refuses the file at `line` when a value of the row `row` (laid out by columnIndex, values in the
+    // row's units: °C, fraction, hPa, W/m²) lies outside the physical range of its quantity, with the
+    // code that names the quantity (ClimateTemperatureOutOfRange ...). A wrong unit (pressure in Pa,
+    // humidity in percent where a fraction belongs, temperature in kelvin) shows as such a value.
+    void requireRowInRange(const float* row, size_t width, int line);
 
 private:
     int m_capacityRows = 8760; // growth rule of the store

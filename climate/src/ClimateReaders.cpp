@@ -292,6 +292,9 @@ void TRYClimate::readData(std::FILE* file)
             currentRow[static_cast<size_t>(p)] = cursor.NextFloat();
         if (sign == '-')
             currentRow[static_cast<size_t>(width - 2)] = -currentRow[static_cast<size_t>(width - 2)];
+        // The relative humidity stands in percent, as in the other test reference years; rows hold a
+        // fraction.
+        currentRow[static_cast<size_t>(columnIndex[HREL])] *= 0.01f;
         appendCurrentRow(line);
     }
     finishRows();
@@ -945,6 +948,9 @@ bool Sorvane::readHeader(std::FILE* file)
     const std::string line3 = readLine(file).value_or("");
     if (const auto p = extractNumber(line3)) {
         requireFinite(static_cast<float>(*p), 3); // the station pressure [Pa]
+        // 500..1100 hPa, as the pressure columns of every reader.
+        if (!(*p >= 50000.0 && *p <= 110000.0))
+            refuseLine(3, ClimatePressureOutOfRange, "station pressure outside 50000..110000 Pa");
         current.stationPressure = static_cast<float>(*p);
     }
     static constexpr int kColumns[5] = { TIME, RM, ISM, TA, HREL };

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -147,13 +148,17 @@ void VBClimate::interpretBinary(size_t length)
     }
     if (int64_t(firstRowOffset) + int64_t(rowCount) * rowWidth * 4 > kMaxStoreBytes)
         throw ClimateError(ClimateUnspecifiedError);
-    // Raw floats may be NaN or infinite; such a value is no data. faultyLine counts rows from 1.
+    // Raw floats may be NaN or infinite, or lie outside the range of their quantity; such a value is no
+    // data. faultyLine counts rows from 1.
+    std::vector<float> row(static_cast<size_t>(std::max(rowWidth, 0)));
     for (int r = 0; r < rowCount; ++r) {
         const size_t rowStart = static_cast<size_t>(firstRowOffset) + size_t(r) * size_t(rowWidth) * 4;
         for (int c = 0; c < rowWidth; ++c) {
             const uint32_t word = static_cast<uint32_t>(intAt(bytes, rowStart + size_t(c) * 4)) ^ rowKey;
-            requireFinite(std::bit_cast<float>(word), r + 1);
+            row[static_cast<size_t>(c)] = std::bit_cast<float>(word);
+            requireFinite(row[static_cast<size_t>(c)], r + 1);
         }
+        requireRowInRange(row.data(), row.size(), r + 1);
     }
     storeSize = firstRowOffset + rowCount * rowWidth * 4;
     allocateRowBuffers();

@@ -103,6 +103,7 @@ TEST(TryClimate, Layout1990HeaderAndSignRule)
     EXPECT_FLOAT_EQ(row[5], 0.0f); // RN
     EXPECT_FLOAT_EQ(row[6], 1013.0f);
     EXPECT_FLOAT_EQ(row[7], 12.3f); // TA
+    EXPECT_FLOAT_EQ(row[8], 0.8f); // HREL: 80 % as a fraction
     EXPECT_FLOAT_EQ(row[10], 50.0f); // ISD
     EXPECT_FLOAT_EQ(row[11], 11.0f);
     EXPECT_FLOAT_EQ(row[12], -321.0f); // ILTH, negated by the sign
@@ -175,7 +176,7 @@ TEST(Try2004Climate, FixedColumns)
     const std::string a
         = Fixed({ { 21, "  5" }, { 25, " 180" }, { 30, "    3.5" }, { 38, "   12.0" }, { 46, "  1013.0" },
             { 63, "  80" }, { 72, "  100" }, { 78, "   50" }, { 86, "  300" }, { 92, "  -350" } });
-    const std::string b = Fixed({ { 21, "  9" }, { 38, "   -4.5" }, { 63, " 100" } });
+    const std::string b = Fixed({ { 21, "  9" }, { 38, "   -4.5" }, { 46, "   990.0" }, { 63, " 100" } });
     const std::string f = WriteText("t2004.try", a + "\n" + b);
     TRY2004Climate c(f);
     ASSERT_EQ(c.readFile(), 0);
@@ -193,12 +194,17 @@ TEST(Try2004Climate, FixedColumns)
     EXPECT_FLOAT_EQ(Value(c, 1, CI), 1.0f);
     EXPECT_FLOAT_EQ(Value(c, 1, TA), -4.5f);
     // A line shorter than the fields reads blanks there.
-    const std::string shortLine = WriteText("t2004s.try", "                    5\n");
+    const std::string shortLine
+        = WriteText("t2004s.try", std::string(20, ' ') + "5" + std::string(24, ' ') + "  1013.0\n");
     TRY2004Climate s(shortLine);
     ASSERT_EQ(s.readFile(), 0);
     EXPECT_EQ(s.rowCount, 1);
     EXPECT_FLOAT_EQ(Value(s, 0, CI), 0.625f);
     EXPECT_FLOAT_EQ(Value(s, 0, ILTH), 0.0f);
+    // A line that ends before its pressure has a pressure of 0 hPa, which no air has.
+    TRY2004Climate noPressure(WriteText("t2004p.try", std::string(20, ' ') + "5\n"));
+    EXPECT_EQ(noPressure.readFile(), ClimatePressureOutOfRange);
+    EXPECT_EQ(noPressure.faultyLine, 1);
 }
 
 // ---- TRY 2011 -----------------------------------------------------------------------------------------
@@ -583,11 +589,11 @@ TEST(IwecClimate, HeaderAndFixedColumns)
     EXPECT_GT(n.longitude, 0.0);
     IWECClimate bad(WriteText("bad.iwc", "XIWEX\n" + IwecRecord(1, 1, 1, 0)));
     EXPECT_EQ(bad.readFile(), -99);
-    // A short record reads blanks beyond its end.
+    // A short record reads blanks beyond its end: its pressure is then 0 hPa, which no air has.
     IWECClimate shortRec(
         WriteText("short.iwc", IwecHeader('N', 'E') + IwecRecord(1, 1, 1, 0).substr(0, 50) + "\n"));
-    ASSERT_EQ(shortRec.readFile(), 0);
-    EXPECT_FLOAT_EQ(Value(shortRec, 0, TA), 0.0f);
+    EXPECT_EQ(shortRec.readFile(), ClimatePressureOutOfRange);
+    EXPECT_EQ(shortRec.faultyLine, 2);
 }
 
 // ---- WET ----------------------------------------------------------------------------------------------
@@ -904,7 +910,7 @@ std::vector<NonFiniteFile> NonFiniteFiles()
 {
     const std::string tryRecord = Try1990Record();
     const std::string tryHeader = "53 GRAD N 10 GRAD O 12 METER";
-    const std::string try2004 = Fixed({ { 38, "   12.0" }, { 63, "  80" } });
+    const std::string try2004 = Fixed({ { 38, "   12.0" }, { 46, "  1013.0" }, { 63, "  80" } });
     EpwLine epwIlah(1, 1, 2);
     epwIlah.f[12] = "nan";
     EpwLine epwHours(1, 1, 2);
@@ -947,6 +953,89 @@ std::vector<NonFiniteFile> NonFiniteFiles()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReaderNonFinite, ::testing::ValuesIn(NonFiniteFiles()));
+
+// ---- values outside the physical range of their quantity ----------------------------------------------
+
+struct OutOfRangeFile {
+    const char* what;
+    const char* kind; // as MakeReader, or "vac" for the library's own ASCII format
+    std::string text;
+    int code;
+    int faultyLine;
+};
+
+void PrintTo(const OutOfRangeFile& b, std::ostream* os)
+{
+    *os << b.what;
+}
+
+class ReaderOutOfRange : public ::testing::TestWithParam<OutOfRangeFile> { };
+
+// A value in a wrong unit (pressure in Pa where hPa belongs, humidity in percent where a fraction belongs,
+// temperature in kelvin) lies outside the physical range of its quantity: the file is refused with the
+// code that names the quantity and the line it stands on, and no row is kept.
+TEST_P(ReaderOutOfRange, IsRefusedWithItsQuantityAndLine)
+{
+    const OutOfRangeFile& b = GetParam();
+    const std::string file = WriteText("range.file", b.text);
+    std::unique_ptr<Outer> reader
+        = std::string(b.kind) == "vac" ? std::make_unique<VAClimate>(file) : MakeReader(b.kind, file);
+    EXPECT_EQ(reader->readFile(), b.code) << b.what;
+    EXPECT_EQ(reader->faultyLine, b.faultyLine) << b.what;
+    EXPECT_EQ(reader->rowCount, 0) << b.what;
+}
+
+std::string VacFile(const std::string& columns, const std::string& rows, int rowCount)
+{
+    // Ten header lines (version, header line count, station, a free line, longitude, latitude, height,
+    // time zone, time step [h], row count), then the column count and names.
+    const int n = static_cast<int>(tokenize(columns).size());
+    return "VELMCLIMATE2\n10\nStation\n-\n11\n48\n500\n1\n1\n" + std::to_string(rowCount) + "\n"
+        + std::to_string(n) + "\n" + columns + "\n" + rows;
+}
+
+std::vector<OutOfRangeFile> OutOfRangeFiles()
+{
+    const std::string tryRecord = Try1990Record();
+    const std::string tryHeader = "53 GRAD N 10 GRAD O 12 METER";
+    const std::string try2004 = Fixed({ { 38, "   12.0" }, { 46, "  1013.0" }, { 63, "  80" } });
+    EpwLine epwPressure(1, 1, 2);
+    epwPressure.f[9] = "1013"; // hPa where the format wants Pa
+    EpwLine epwHumidity(1, 1, 2);
+    epwHumidity.f[8] = "180";
+    EpwLine epwRadiation(1, 1, 2);
+    epwRadiation.f[12] = "9999"; // the missing-value code of the long-wave field
+    std::string iwecPressure = IwecRecord(1, 1, 2, 25);
+    iwecPressure.replace(86, 4, "  10"); // 10 hPa
+    const std::string kliRecord = "1 0.1 200 5 0.8 7 8\n";
+    return {
+        { "TRY 1990 pressure in Pa", "try1990",
+            TryFile(tryHeader, "x", tryRecord, 1) + Replaced(tryRecord, " 1013 ", " 101325 "), -43, 26 },
+        { "TRY 2004 temperature in kelvin", "try2004", try2004 + Replaced(try2004, "   12.0", "  285.1"), -45,
+            2 },
+        { "TRY 2004 humidity over 110 %", "try2004", Replaced(try2004, "  80", " 120") + try2004, -44, 1 },
+        { "TRY 2011 pressure in Pa", "try2011",
+            Try2011File(
+                Try2011Record(1, 1, 1, 2.5) + Replaced(Try2011Record(1, 1, 2, 7.5), " 1013 ", " 101325 ")),
+            -43, 8 },
+        { "EPW pressure in hPa", "epw", EpwHeader() + EpwLine(1, 1, 1).Text() + epwPressure.Text(), -43, 10 },
+        { "EPW humidity 180 %", "epw", EpwHeader() + epwHumidity.Text(), -44, 9 },
+        { "EPW long-wave radiation missing", "epw", EpwHeader() + epwRadiation.Text(), -42, 9 },
+        { "IWEC pressure 10 hPa", "iwc", IwecHeader('N', 'E') + IwecRecord(1, 1, 1, 25) + iwecPressure, -43,
+            3 },
+        { "WET global radiation beyond the solar constant", "wet",
+            WetFile(WetRecord({ 30 }) + Replaced(WetRecord({ 30 }), " 400 ", " 4000 ")), -42, 23 },
+        { "WET pressure in Pa", "wet", WetFile(Replaced(WetRecord({ 30 }), " 1013 ", " 101325 ")), -43, 22 },
+        { "KLI humidity in percent", "kli", KliFile(kliRecord + "2 0.2 300 6 70 7 8\n"), -44, 5 },
+        { "KLI station pressure in hPa", "kli", Replaced(KliFile(kliRecord), "96500", "965"), -43, 3 },
+        { "ASCII pressure in Pa", "vac", VacFile("TA HREL PSTA", "20 0.5 1013\n30 0.95 101325\n", 2), -43,
+            2 },
+        { "ASCII humidity in percent", "vac", VacFile("TA HREL", "30 95\n", 1), -44, 1 },
+        { "ASCII temperature in kelvin", "vac", VacFile("TA HREL", "20 0.5\n303.15 0.95\n", 2), -45, 2 },
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReaderOutOfRange, ::testing::ValuesIn(OutOfRangeFiles()));
 
 // ---- shared real files --------------------------------------------------------------------------------
 

@@ -21,8 +21,9 @@ namespace fs = std::filesystem;
 
 using climatetest::TempDir;
 
-// An hourly ASCII climate file of `rows` rows whose temperature is the row number (1-based), so that
-// the row a climate stands on can be read off its temperature. With `withTime`, a TIME column of
+// An hourly ASCII climate file of `rows` rows whose temperature is the row number (1-based) in hundredths
+// of a degree, so that the row a climate stands on can be read off its temperature (and the temperature
+// stays within the range that the reader accepts). With `withTime`, a TIME column of
 // dates from 1 January 2010, 1:00 on (the end of each hour).
 std::string WriteHourlyVac(
     const std::string& name, int rows, bool withTime, const std::string& extraColumn = "")
@@ -50,7 +51,7 @@ std::string WriteHourlyVac(
                 s << dayOfYear << "." << (m + 1) << ".2010 " << h << ":00:00 ";
             }
         }
-        s << k << " 0.5";
+        s << k / 100.0 << " 0.5";
         if (!extraColumn.empty()) {
             s << " " << (k % 7);
         }
@@ -75,7 +76,8 @@ double Value(Climate& c, int which)
 
 double RowNumber(Outer& c)
 {
-    return c.getTemperature(); // the generated files hold the row number as temperature
+    // The generated files hold the row number / 100 as a float; means of rows keep three decimals.
+    return std::round(c.getTemperature() * 1e5) / 1e3;
 }
 
 // ---- half-hour and two-hour steps ------------------------------------------------------------------
@@ -410,6 +412,6 @@ TEST(OuterStepping, StationNameAndPositionQueriesKeepARunningClimateOnItsRow)
     EXPECT_EQ(t, beforeQueries);
     ASSERT_EQ(nextTimeStepS(id, 1.0, 0), 0);
     ASSERT_EQ(getClimateData(id, &p, &t, &rh), 0);
-    EXPECT_EQ(t, beforeQueries + 1.0);
+    EXPECT_NEAR(t, beforeQueries + 0.01, 1e-6); // the next row
     finalizeClimateS(id);
 }

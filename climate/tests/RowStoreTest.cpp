@@ -395,11 +395,11 @@ TEST(VacFile, GrowsBeyondTheHeaderRowCount)
     s.rows = "1";
     s.data.clear();
     for (int i = 0; i < 9000; ++i)
-        s.data += std::to_string(i) + " 0.5 0\n";
+        s.data += "20 0.5 " + std::to_string(i) + "\n"; // the row number in the unchecked third column
     VAClimate c(WriteBytes("grow.vac", Vac(s)));
     ASSERT_EQ(c.readFile(), 0);
     ASSERT_EQ(c.rowCount, 9000);
-    EXPECT_FLOAT_EQ(Row(c, 8999)[0], 8999.0f);
+    EXPECT_FLOAT_EQ(Row(c, 8999)[2], 8999.0f);
     EXPECT_EQ(c.store.size(), 9001u * 3u);
 }
 

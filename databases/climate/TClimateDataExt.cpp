@@ -536,9 +536,13 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
     auto raiseOnFailure = [&](int result) {
         if (result == 0)
             return;
-        const int line
-            = result == ClimateColumnsDoNotMatch ? ClimLibGetFaultyLineNumber(stream->ClimateId) : 0;
-        RaiseClimateError(result, fileName, line);
+        const int line = result == ClimateColumnsDoNotMatch || IsClimateRangeError(result)
+            ? ClimLibGetFaultyLineNumber(stream->ClimateId)
+            : 0;
+        // The ASCII format counts its data lines (as for its other faults), every other kind its file lines.
+        RaiseClimateError(result, fileName, line,
+            stream->FileType == ClimateFileVac && IsClimateRangeError(result) ? QStringLiteral("data line")
+                                                                              : QString());
     };
     raiseOnFailure(ClimLibSetClimateFile(&stream->ClimateId, name.constData(), count, values.data()));
     const StartHour start = SplitStart(setup.startDate);
@@ -588,10 +592,18 @@ std::shared_ptr<IClimateDataExt> OpenDerivedClimate(IClimate& climate, const QSt
     return stream;
 }
 
+bool IsClimateRangeError(int code)
+{
+    return code == ClimateTemperatureOutOfRange || code == ClimateHumidityOutOfRange
+        || code == ClimatePressureOutOfRange || code == ClimateRadiationOutOfRange;
+}
+
 QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
 {
     const QString cf = ClimateText(ClimateMessage::ClimateFile);
     const QString head = cf + QStringLiteral(" ") + f + LF;
+    // A range fault names its line; `t` may say what the number counts ("data line").
+    const QString lineWord = (t.isEmpty() ? QStringLiteral("line") : t) + QLatin1Char(' ');
     auto missing = [&](const QString& what) {
         return head + Format(ClimateText(ClimateMessage::FileContainsNo), what);
     };
@@ -599,6 +611,19 @@ QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
     case -31:
         return ClimateText(ClimateMessage::ColumnsDoNotMatch) + LF + f + QStringLiteral(",") + LF
             + QStringLiteral("data line ") + QString::number(n) + QStringLiteral(".");
+    case ClimateTemperatureOutOfRange:
+        return head + lineWord + QString::number(n)
+            + QStringLiteral(": a temperature outside -100 to 100 °C.");
+    case ClimateHumidityOutOfRange:
+        return head + lineWord + QString::number(n)
+            + QStringLiteral(": a relative humidity outside 0 to 110 %.");
+    case ClimatePressureOutOfRange:
+        return head + lineWord + QString::number(n)
+            + QStringLiteral(": an air pressure outside 500 to 1100 hPa.");
+    case ClimateRadiationOutOfRange:
+        return head + lineWord + QString::number(n)
+            + QStringLiteral(": a radiation outside -50 to 1500 W/m² (short-wave) or -1200 to 1200 W/m² "
+                             "(long-wave).");
     case -2:
         return ClimateText(ClimateMessage::UnableToReadStartDate);
     case -1:

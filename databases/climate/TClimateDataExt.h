@@ -144,6 +144,9 @@ std::shared_ptr<IClimateDataExt> OpenDerivedClimate(IClimate& climate, const QSt
 // The program's message for a library result code, with the file name, a line number and a text where
 // the code uses them.
 QString ClimateErrorMessage(int code, const QString& fileName, int number = 0, const QString& text = {});
+// True for the library's codes of a value outside the physical range of its quantity (the file's line is
+// then known).
+bool IsClimateRangeError(int code);
 // Throws ClimateError with ClimateErrorMessage.
 [[noreturn]] void RaiseClimateError(
     int code, const QString& fileName, int number = 0, const QString& text = {});

@@ -656,6 +656,15 @@ TEST(ClimateErrorMessageTest, EachLibraryCodeHasItsMessage)
         { 16, 0, {}, head + QStringLiteral("File contains no Geographic Longitude") },
         { 17, 0, {}, head + QStringLiteral("File contains no Height AMSL") },
         { 43, 0, {}, head + QStringLiteral("Can not start calcuation beyond end of Climate File") },
+        { -45, 12, {}, head + QStringLiteral("line 12: a temperature outside -100 to 100 °C.") },
+        { -44, 3, QStringLiteral("data line"),
+            head + QStringLiteral("data line 3: a relative humidity outside 0 to 110 %.") },
+        { -43, 9, {}, head + QStringLiteral("line 9: an air pressure outside 500 to 1100 hPa.") },
+        { -42, 40, {},
+            head
+                + QStringLiteral(
+                    "line 40: a radiation outside -50 to 1500 W/m² (short-wave) or -1200 to 1200 "
+                    "W/m² (long-wave).") },
         { -98, 0, {}, QStringLiteral("Error in Climate File ") + f + QStringLiteral("\n Code: -98") },
     };
     for (const auto& c : cases) {

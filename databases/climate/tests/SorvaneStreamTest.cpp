@@ -8,9 +8,11 @@
 #include "SorvaneBinding.h"
 #include "TClimateDataExt.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -62,6 +64,7 @@ protected:
     }
 
     std::unique_ptr<ClimateModule> m_module;
+    QTemporaryDir m_dir;
 };
 
 TEST_F(SorvaneStreamTest, AYearSteppedHourByHourGivesTheFileTemperaturesAndEndsAtItsEnd)
@@ -176,6 +179,28 @@ TEST_F(SorvaneStreamTest, AnEN15026ClimateDerivedFromTheFileStepsTheSameYear)
     // has rows. (The outdoor file itself reports its end one step earlier, when its last row is loaded.)
     EXPECT_EQ(hours, file.size());
     EXPECT_GT(warm, 0) << "a San Francisco year has days with a mean above 10 °C";
+}
+
+// A climate file in the library's ASCII format whose pressure column holds pascal where the format wants
+// hectopascal is refused when it opens: the message names the file, the data line and the quantity.
+TEST_F(SorvaneStreamTest, PressureInPascalIsRefusedWithItsLine)
+{
+    const QString file = QDir(m_dir.path()).filePath(QStringLiteral("pascal.vac"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("VELMCLIMATE2\n10\nConstant\n-\n11\n48\n500\n1\n1\n3\n4\nTA HREL PSTA CI\n"
+              "30 0.95 1013.25 0\n30 0.95 101325 0\n30 0.95 1013.25 0\n");
+    out.close();
+    ClimateFileSetup setup;
+    setup.startDate = EncodeDateTime(2026, 1, 1);
+    try {
+        OpenClimateFile(file, setup);
+        FAIL() << "a pressure of 101325 hPa was taken";
+    } catch (const ClimateError& e) {
+        EXPECT_EQ(e.Text(),
+            QStringLiteral("Climate File ") + file
+                + QStringLiteral("\ndata line 2: an air pressure outside 500 to 1100 hPa."));
+    }
 }
 
 TEST_F(SorvaneStreamTest, ReleasedStreamsLeaveTheLibrarysRegistry)
