@@ -240,7 +240,7 @@ int CalcLayerNamePositions(const std::vector<QString>& names, const std::vector<
 }
 
 std::vector<int> CalcLayerThicknessPositions(const std::vector<QString>& texts,
-    const std::vector<LayerSpan>& spans, int graphRight, const TextWidthFunction& width)
+    const std::vector<LayerSpan>& spans, int graphRight, const TextWidthFunction& width, int graphLeft)
 {
     const std::size_t n = std::min(texts.size(), spans.size());
     std::vector<int> x(n);
@@ -260,6 +260,17 @@ std::vector<int> CalcLayerThicknessPositions(const std::vector<QString>& texts,
             x[i] += overlap;
         else
             x[i - 1] -= overlap;
+    }
+    // Whole labels: the first not left of graphLeft, the last not beyond graphRight, neighbours pushed
+    // along (where all of them are wider than the graph, the left end wins).
+    if (n > 0) {
+        if (x[n - 1] + w[n - 1] > graphRight)
+            x[n - 1] = graphRight - w[n - 1];
+        for (std::size_t i = n - 1; i-- > 0;)
+            x[i] = std::min(x[i], x[i + 1] - w[i]);
+        x[0] = std::max(x[0], graphLeft);
+        for (std::size_t i = 1; i < n; ++i)
+            x[i] = std::max(x[i], x[i - 1] + w[i - 1]);
     }
     return x;
 }

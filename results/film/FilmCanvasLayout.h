@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 // Dew point [°C] of air at temperature t [°C] and relative humidity [fraction]; -100 for a humidity of 0
@@ -64,9 +65,12 @@ int CalcLayerNamePositions(const std::vector<QString>& names, const std::vector<
     std::vector<TPointAndName>& labels);
 // Lays out the thickness labels centred over their spans (each 5 px wider than its text); overlapping
 // neighbours are pushed apart, the right one to the right where there is room, else the left one to the
-// left. Returns the left end of each label.
+// left. Then the labels are kept between graphLeft and graphRight, where they are drawn in full: one that
+// reaches beyond an end is moved inward and pushes its neighbours along. Returns the left end of each
+// label.
 std::vector<int> CalcLayerThicknessPositions(const std::vector<QString>& texts,
-    const std::vector<LayerSpan>& spans, int graphRight, const TextWidthFunction& width);
+    const std::vector<LayerSpan>& spans, int graphRight, const TextWidthFunction& width,
+    int graphLeft = std::numeric_limits<int>::min() / 2);
 
 // What the canvas layout depends on.
 struct FilmLayoutInput {

@@ -57,6 +57,28 @@ QString Bracketed(const QString& unit)
 
 const QColor Silver(0xC0, 0xC0, 0xC0);
 
+// The font made smaller until the text is at most `room` pixels wide.
+QFont FittedFont(QFont font, const QString& text, int room)
+{
+    room = std::max(room, 1);
+    for (int width = QFontMetrics(font).horizontalAdvance(text); width > room && font.pixelSize() > 1;
+         width = QFontMetrics(font).horizontalAdvance(text))
+        font.setPixelSize(std::max(std::min(font.pixelSize() * room / width, font.pixelSize() - 1), 1));
+    return font;
+}
+
+// A round step (1, 2, 2.5 or 5 times a power of ten) of at least `rough`.
+double RoundStep(double rough)
+{
+    if (!(rough > 0) || !std::isfinite(rough))
+        return rough;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double f : { 1.0, 2.0, 2.5, 5.0 })
+        if (f * power >= rough * (1 - 1e-9))
+            return f * power;
+    return 10 * power;
+}
+
 } // namespace
 
 QStringList FilmTexts()
@@ -68,6 +90,33 @@ QStringList FilmTexts()
         QStringLiteral("Convergence Error"), QStringLiteral("Cross Section"), QStringLiteral("Location:"),
         QStringLiteral("VELM"), QStringLiteral("Boundary Cond. "), QStringLiteral("(Mean)"),
         QStringLiteral("["), QStringLiteral("]") };
+}
+
+TAxis FilmMassPercentAxis(const TFilmDataSource& source)
+{
+    const TAxis& water = source.Axes[TFilmDataSource::WaterContentAxis];
+    double thickness = 0; // [cm]
+    double mass = 0; // [cm kg/m³]
+    for (const TFilmLayer& layer : source.Layers)
+        if (layer.Thickness > 0 && layer.Density > 0) {
+            thickness += layer.Thickness;
+            mass += layer.Thickness * layer.Density;
+        }
+    TAxis axis;
+    axis.Assign(water);
+    if (!(thickness > 0) || !(mass > 0))
+        return axis;
+    const double density = mass / thickness; // [kg/m³]
+    const double top = FilmMassPercent(water.Max, density);
+    const double bottom = std::max(FilmMassPercent(water.Min, density), 0.0);
+    if (!(top > bottom) || !std::isfinite(top))
+        return axis;
+    // Five steps of a round size that reach the top.
+    const double step = RoundStep((top - bottom) / 5);
+    const double min = std::floor(bottom / step) * step;
+    const double max = min + std::ceil((top - min) / step - 1e-9) * step;
+    axis.SetRange(step, max, min);
+    return axis;
 }
 
 QStringList TranslateFilmTexts()
@@ -181,12 +230,24 @@ void FilmFrame::RestoreDefaultAxes()
     const TFilmDataSource& s = *m_source;
     const bool si = Options.UnitsSI;
     const auto converted = [si](const TAxis& axis, int kind, bool variant, TAxis& target) {
-        target.SetRange(FilmValueToIP(kind == 0 ? 5 : kind, si, variant, axis.Step),
-            FilmValueToIP(kind, si, variant, axis.Max), FilmValueToIP(kind, si, variant, axis.Min));
+        double step = FilmValueToIP(kind == 0 ? 5 : kind, si, variant, axis.Step);
+        double max = FilmValueToIP(kind, si, variant, axis.Max);
+        double min = FilmValueToIP(kind, si, variant, axis.Min);
+        // Water contents and vapour pressures in IP units: the converted steps (6.24 lb/ft³, 0.058 psi)
+        // are rounded, and the range with them, so that the labels are short round numbers.
+        if (!si && (kind == 2 || (kind == 3 && variant)) && step > 0 && max > min) {
+            step = RoundStep(step);
+            min = std::floor(min / step + 1e-9) * step;
+            max = min + std::ceil((max - min) / step - 1e-9) * step;
+        }
+        target.SetRange(step, max, min);
     };
     converted(s.Axes[TFilmDataSource::DepthAxis], 4, false, XAxis);
     converted(s.Axes[TFilmDataSource::TemperatureAxis], 0, false, Graph0.LeftAxis);
-    converted(s.Axes[TFilmDataSource::WaterContentAxis], 2, Graph1.Curve1.AltUnit, Graph1.LeftAxis);
+    if (Graph1.Curve1.AltUnit)
+        Graph1.LeftAxis.Assign(FilmMassPercentAxis(s));
+    else
+        converted(s.Axes[TFilmDataSource::WaterContentAxis], 2, false, Graph1.LeftAxis);
     if (Graph1.Curve2.AltUnit)
         converted(s.Axes[TFilmDataSource::VapourPressureAxis], 3, true, Graph1.RightAxis);
     else
@@ -421,8 +482,12 @@ void FilmFrame::ComputeValues(TFilmKurve& curve, const TFilmGraph& graph, bool a
     }
     if (curve.BoundaryIndex >= 0) {
         for (int side = 0; side < 2; ++side) {
-            const double raw = record(static_cast<std::size_t>(curve.BoundaryIndex + side));
-            const double v = FilmValueToIP(curve.Kind, si, false, raw);
+            double raw = record(static_cast<std::size_t>(curve.BoundaryIndex + side));
+            // The air's humidity on a vapour-pressure axis: its vapour pressure [hPa] at the air's
+            // temperature (record values 12 and 13), as the element values are.
+            if (curve.Kind == fkHumidity && curve.AltUnit)
+                raw = FilmSaturationPressure(record(12 + static_cast<std::size_t>(side))) * raw / 100 / 100;
+            const double v = FilmValueToIP(curve.Kind, si, curve.AltUnit, raw);
             if (accumulate)
                 curve.BoundarySums[side] += v;
             curve.Boundary[side] = MeanMode ? curve.BoundarySums[side] / std::max(MeanCount, 1) : v;
@@ -512,6 +577,7 @@ void FilmFrame::Step(bool draw, int direction)
     ComputeBarValue(SecondBar);
     if (!draw)
         return;
+    m_stepTexts.clear();
     if (Graph0.Visible)
         DrawGraph(Graph0);
     if (Graph1.Visible)
@@ -525,12 +591,24 @@ void FilmFrame::DrawCurve(QPainter& painter, const TFilmGraph& graph, const TFil
 {
     if (curve.Points.empty())
         return;
-    painter.setPen(QPen(trail ? curve.TrailColour : curve.Colour, 3));
-    painter.drawPolyline(curve.Points.data(), static_cast<int>(curve.Points.size()));
-    if (MeanMode && !trail) {
-        painter.setPen(QPen(Qt::white, 1));
-        painter.drawPolyline(curve.Points.data(), static_cast<int>(curve.Points.size()));
-    }
+    // One line per layer: the values of two layers are not joined across their interface (the interface
+    // is marked by its frame instead).
+    const auto layerLines = [&](const QPen& pen) {
+        painter.setPen(pen);
+        std::size_t first = 0;
+        for (const TFilmLayer& layer : m_source->Layers) {
+            const std::size_t count = std::min(
+                static_cast<std::size_t>(std::max(layer.ElementCount, 0)), curve.Points.size() - first);
+            if (count > 0)
+                painter.drawPolyline(curve.Points.data() + first, static_cast<int>(count));
+            first += count;
+        }
+        if (first < curve.Points.size())
+            painter.drawPolyline(curve.Points.data() + first, static_cast<int>(curve.Points.size() - first));
+    };
+    layerLines(QPen(trail ? curve.TrailColour : curve.Colour, 3));
+    if (MeanMode && !trail)
+        layerLines(QPen(Qt::white, 1));
     if (curve.BoundaryIndex < 0 || trail)
         return;
     // Boundary markers: triangles pointing at the graph's edges.
@@ -594,9 +672,11 @@ void FilmFrame::DrawGraph(TFilmGraph& graph)
     for (TFilmKurve* c : { &graph.Curve1, &graph.Curve2 })
         if (c->Visible)
             DrawCurve(painter, graph, *c, false);
-    // Layer interfaces: from the centre of a layer's last element to the centre of the next one's first.
+    // Layer interfaces: from the centre of a layer's last element to the centre of the next one's first, a
+    // frame only: a white fill would wipe the trails there at every step and leave the swept areas of
+    // thin layers as broken dashes.
     painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(Qt::white);
+    painter.setBrush(Qt::NoBrush);
     int element = 0;
     for (std::size_t i = 0; i + 1 < s.Layers.size(); ++i) {
         element += s.Layers[i].ElementCount;
@@ -683,8 +763,9 @@ void FilmFrame::DrawFlux(const TFilmGraph& /*graph*/, TFilmKurve& curve)
 
 QImage FilmFrame::Icon(const QString& name) const
 {
-    // Small pictures of our own: a sun, rain drops, a snow flake, and a clear sky (an empty circle).
-    const int size = std::max(Layout.fontHeight * 3 / 2, 8);
+    // Small pictures of our own: a sun, rain drops, a snow flake, and a clear sky (an empty circle). They
+    // stand over their bar no wider than the bar and 3 px either side: the scale's top label is beside it.
+    const int size = std::max(std::min(Layout.fontHeight * 3 / 2, Layout.barWidth + 6), 8);
     QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
@@ -762,7 +843,68 @@ void FilmFrame::DrawBar(TFilmBar& bar, bool graphVisible)
         painter.fillRect(place, Qt::white);
         painter.drawImage(place.topLeft(), picture);
         bar.LastIcon = icon;
+        bar.IconRect = place;
     }
+}
+
+void FilmFrame::Keep(
+    const QPainter& painter, const QRect& ink, const QString& text, bool cut, bool step, bool picture)
+{
+    const QRect onImage = painter.transform().mapRect(ink);
+    // A clip region cuts what reaches beyond it.
+    if (painter.hasClipping() && !painter.clipBoundingRect().isEmpty()
+        && !painter.transform().mapRect(painter.clipBoundingRect().toAlignedRect()).contains(onImage))
+        cut = true;
+    (step ? m_stepTexts : m_layoutTexts).push_back(FilmDrawnText { onImage, text, cut, picture });
+}
+
+void FilmFrame::PutText(QPainter& painter, const QRect& box, int flags, const QString& text, bool step)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics metrics(painter.font());
+    // The line the text takes in the box unclipped, its ink from the baseline of that line.
+    const QRect line = painter.boundingRect(box, flags | Qt::TextDontClip, text);
+    const QRect ink = metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+    painter.drawText(box, flags, text);
+    Keep(painter, ink, text, !(flags & Qt::TextDontClip) && !box.contains(ink), step);
+}
+
+void FilmFrame::PutText(QPainter& painter, const QPoint& baseline, const QString& text, bool step)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetrics metrics(painter.font());
+    painter.drawText(baseline, text);
+    Keep(painter, metrics.tightBoundingRect(text).translated(baseline), text, false, step);
+}
+
+std::vector<FilmDrawnText> FilmFrame::DrawnTexts() const
+{
+    std::vector<FilmDrawnText> texts = m_layoutTexts;
+    texts.insert(texts.end(), m_stepTexts.begin(), m_stepTexts.end());
+    for (const TFilmBar* bar : { &RadiationBar, &SecondBar })
+        if (!bar->LastIcon.isEmpty())
+            texts.push_back(FilmDrawnText { bar->IconRect, bar->LastIcon, false, true });
+    return texts;
+}
+
+QString FilmFrame::LocationText() const
+{
+    QString title = m_source->Title.trimmed();
+    if (title.isEmpty())
+        return {};
+    // The climate description of a run begins with its own "Location" label.
+    for (const QString& word : { TranslateText(QStringLiteral("Location")), QStringLiteral("Location") }) {
+        if (word.isEmpty() || !title.startsWith(word, Qt::CaseInsensitive))
+            continue;
+        const QString rest = title.mid(word.size());
+        if (rest.isEmpty() || rest.front() == QLatin1Char(' ') || rest.front() == QLatin1Char(':')) {
+            title = rest.startsWith(QLatin1Char(':')) ? rest.mid(1).trimmed() : rest.trimmed();
+            break;
+        }
+    }
+    return TranslateText(QStringLiteral("Location:")) + QStringLiteral(" ") + title;
 }
 
 void FilmFrame::DrawCalendar()
@@ -800,11 +942,15 @@ void FilmFrame::DrawCalendar()
     painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
-    painter.setFont(Font(true));
+    // The texts shrink where the column is too narrow for them in the frame's type.
+    const auto fitted = [&painter](const QFont& font, const QString& text, int room) {
+        painter.setFont(FittedFont(font, text, room));
+    };
+    const QString date = FormatDatePattern(ShortDateFormatLower(Options.AbsoluteYears), now);
+    fitted(Font(true), date, Calendar.DateBox.width() - 4);
     painter.fillRect(Calendar.DateBox, Silver);
     painter.setPen(Qt::black);
-    painter.drawText(Calendar.DateBox, Qt::AlignCenter,
-        FormatDatePattern(ShortDateFormatLower(Options.AbsoluteYears), now));
+    PutText(painter, Calendar.DateBox, Qt::AlignCenter, date, true);
     painter.fillRect(Calendar.Progress, Qt::white);
     const int filled = static_cast<int>(std::clamp(s.DayProgress(), 0.0, 1.0) * Calendar.Progress.width());
     painter.fillRect(QRect(Calendar.Progress.topLeft(), QSize(filled, Calendar.Progress.height())),
@@ -822,14 +968,15 @@ void FilmFrame::DrawCalendar()
     const QRect box(left, top, Calendar.Bounds.right() - left + 1, Calendar.Bounds.bottom() - top);
     if (box.height() > 0 && box.width() > 0) {
         painter.fillRect(box, Qt::white);
-        painter.setFont(Font(false, 0.75));
+        fitted(Font(false, 0.75), text, box.width() - 2);
         painter.setPen(Qt::black);
-        painter.drawText(box, Qt::AlignRight | Qt::AlignBottom, text);
+        PutText(painter, box, Qt::AlignRight | Qt::AlignBottom, text, true);
     }
 }
 
 void FilmFrame::DrawStatic()
 {
+    m_layoutTexts.clear();
     QPainter painter(&m_image);
     const int W = Width();
     const int H = Height();
@@ -839,54 +986,70 @@ void FilmFrame::DrawStatic()
     const auto unitOf = [this](const TFilmKurve& c) {
         return FilmCurveUnit(c.Kind, Options.UnitsSI, c.AltUnit, Options.ReducedUnits);
     };
-    const int labelGap = W / 50;
+    // Where the texts left of each graph begin [px]: the bar's unit label keeps clear of them.
+    int leftTexts[2] = { Layout.graphLeft, Layout.graphLeft };
+    const QFont titleFont = Font(true, 0.75);
+    const int titleHeight = QFontMetrics(titleFont).height(); // of the turned titles' lines
     // Axis labels and the turned curve titles.
-    for (TFilmGraph* g : { &Graph0, &Graph1 }) {
+    for (int i = 0; i < 2; ++i) {
+        TFilmGraph* g = i == 0 ? &Graph0 : &Graph1;
         if (!g->Visible || g->Height <= 0)
             continue;
         int widest = 0;
         const bool leftShown = g->Kind == 0 ? (g->Curve1.Visible || g->Curve2.Visible) : g->Curve1.Visible;
-        if (leftShown) {
-            painter.setPen(g->Curve1.Colour);
-            for (double v : Ticks(g->LeftAxis.Min, g->LeftAxis.Max, g->LeftAxis.Step)) {
-                const QString text = General(v, 3);
-                const int y = ValueToY(*g, g->Curve1, v);
-                const QRect box(0, y - fh, Layout.graphLeft - labelGap, 2 * fh);
-                painter.drawText(box, Qt::AlignRight | Qt::AlignVCenter, text);
-                widest = std::max(widest, metrics.horizontalAdvance(text));
-            }
+        const std::vector<double> leftTicks
+            = leftShown ? Ticks(g->LeftAxis.Min, g->LeftAxis.Max, g->LeftAxis.Step) : std::vector<double> {};
+        for (double v : leftTicks)
+            widest = std::max(widest, metrics.horizontalAdvance(General(v, 3)));
+        // The labels stand 2 % of the width left of the graph; closer where the turned title would reach
+        // the bar beside the graph otherwise.
+        int labelGap = W / 50;
+        const TFilmBar& bar = i == 0 ? RadiationBar : SecondBar;
+        if (bar.Visible && bar.BarRect.width() > 0 && g->Curve1.Visible) {
+            const int free = Layout.graphLeft - (bar.BarRect.right() + 4) - titleHeight - 2 - widest;
+            labelGap = std::clamp(free, 3, labelGap);
         }
+        painter.setPen(g->Curve1.Colour);
+        for (double v : leftTicks) {
+            const int y = ValueToY(*g, g->Curve1, v);
+            PutText(painter, QRect(0, y - fh, Layout.graphLeft - labelGap, 2 * fh),
+                Qt::AlignRight | Qt::AlignVCenter, General(v, 3));
+        }
+        leftTexts[i] = Layout.graphLeft - labelGap - widest;
         int rightWidest = 0;
         if (g->Kind == 1 && g->Curve2.Visible) {
             painter.setPen(g->Curve2.Colour);
-            const int x = Layout.graphLeft + Layout.graphWidth + labelGap;
+            const int x = Layout.graphLeft + Layout.graphWidth + W / 50;
             for (double v : Ticks(g->RightAxis.Min, g->RightAxis.Max, g->RightAxis.Step)) {
                 const QString text = General(v, 3);
                 const int y = ValueToY(*g, g->Curve2, v);
-                painter.drawText(QRect(x, y - fh, W - x, 2 * fh), Qt::AlignLeft | Qt::AlignVCenter, text);
+                PutText(painter, QRect(x, y - fh, W - x, 2 * fh), Qt::AlignLeft | Qt::AlignVCenter, text);
                 rightWidest = std::max(rightWidest, metrics.horizontalAdvance(text));
             }
         }
-        // Curve names upwards, in three-quarter size.
-        painter.save();
-        painter.setFont(Font(true, 0.75));
+        // Curve names upwards, in three-quarter size, smaller where the graph is not tall enough.
         const auto turned = [&](const TFilmKurve& c, int x) {
             const QString text = TranslateText(FilmCurveName(c.Kind, c.AltUnit)) + QStringLiteral(" ")
                 + Bracketed(unitOf(c));
             painter.save();
+            painter.setFont(FittedFont(titleFont, text, g->Height - 2));
             painter.translate(x, g->Top + g->Height / 2);
             painter.rotate(-90);
             painter.setPen(c.Colour);
-            painter.drawText(QRect(-g->Height / 2, -fh, g->Height, fh), Qt::AlignCenter, text);
+            PutText(
+                painter, QRect(-g->Height / 2, -titleHeight, g->Height, titleHeight), Qt::AlignCenter, text);
             painter.restore();
         };
         const int leftX = Layout.graphLeft - labelGap - widest - 2;
+        const int labelGapRight = W / 50;
         // Curve 1 of each graph left of the left labels, the humidity right of the right ones.
-        if (g->Curve1.Visible)
+        if (g->Curve1.Visible) {
             turned(g->Curve1, leftX);
+            leftTexts[i] = leftX - titleHeight;
+        }
         if (g->Kind == 1 && g->Curve2.Visible)
-            turned(g->Curve2, Layout.graphLeft + Layout.graphWidth + labelGap + rightWidest + fh + 2);
-        painter.restore();
+            turned(g->Curve2,
+                Layout.graphLeft + Layout.graphWidth + labelGapRight + rightWidest + titleHeight + 2);
     }
     // Bar frames, scales and units.
     for (int i = 0; i < 2; ++i) {
@@ -895,10 +1058,16 @@ void FilmFrame::DrawStatic()
         if (!bar.Visible || !graphVisible || bar.BarRect.height() <= 0)
             continue;
         painter.setPen(Qt::black);
+        // The unit over the bar, centred on it where the room left of the graph's texts allows, in a
+        // smaller type where it must.
+        const QString unit = Bracketed(bar.Unit);
+        const int room = std::max(leftTexts[i] - 4 - 2, 1);
+        const QFont unitFont = FittedFont(Font(false, 0.8), unit, room);
+        painter.setFont(unitFont);
+        const int width = QFontMetrics(unitFont).horizontalAdvance(unit);
+        const int left = std::clamp(bar.BarRect.center().x() - width / 2, 2, std::max(2 + room - width, 2));
+        PutText(painter, QRect(left, bar.Bounds.top(), width, fh), Qt::AlignLeft | Qt::AlignTop, unit);
         painter.setFont(Font(false, 0.8));
-        painter.drawText(
-            QRect(bar.Bounds.left() - fh * 2, bar.Bounds.top(), bar.BarRect.width() + fh * 4, fh),
-            Qt::AlignCenter, Bracketed(bar.Unit));
         std::vector<double> scale;
         if (bar.Kind == 0)
             scale = Ticks(0, bar.Max, bar.Step);
@@ -914,24 +1083,26 @@ void FilmFrame::DrawStatic()
             QString text = General(v, 4);
             if (k + 1 == scale.size())
                 text.prepend(QStringLiteral(">"));
-            painter.drawText(
-                QRect(0, y - fh, bar.BarRect.left() - 4, 2 * fh), Qt::AlignRight | Qt::AlignVCenter, text);
+            PutText(painter, QRect(0, y - fh, bar.BarRect.left() - 4, 2 * fh),
+                Qt::AlignRight | Qt::AlignVCenter, text);
         }
     }
     // Under the lower visible graph: the cross-section or the x labels, the axis title, the layer names.
+    painter.setFont(Font(true));
     const TFilmGraph* lower = Graph1.Visible ? &Graph1 : Graph0.Visible ? &Graph0 : nullptr;
     if (lower && lower->Height > 0) {
         const int bottom = lower->Top + lower->Height;
-        painter.setFont(Font(true));
         painter.setPen(Qt::black);
         const std::vector<LayerSpan> spans = LayerSpans();
+        const int graphRight = Layout.graphLeft + Layout.graphWidth;
         if (Options.ShowThickness && !spans.empty()) {
             std::vector<QString> texts;
             for (const TFilmLayer& l : m_source->Layers)
                 texts.push_back(General(FilmValueToIP(4, Options.UnitsSI, false, l.Thickness), 3));
-            const std::vector<int> xs
-                = CalcLayerThicknessPositions(texts, spans, Layout.graphLeft + Layout.graphWidth,
-                    [&metrics](const QString& t) { return metrics.horizontalAdvance(t); });
+            // Within the graph's width and 3 px either side, where the labels are drawn in full.
+            const std::vector<int> xs = CalcLayerThicknessPositions(
+                texts, spans, graphRight + 3,
+                [&metrics](const QString& t) { return metrics.horizontalAdvance(t); }, Layout.graphLeft - 3);
             painter.save();
             painter.setClipRect(QRect(Layout.graphLeft - 3, bottom, Layout.graphWidth + 6, H - bottom));
             const int labelY = bottom + H / 50;
@@ -946,43 +1117,58 @@ void FilmFrame::DrawStatic()
             }
             painter.setPen(Qt::black);
             for (std::size_t i = 0; i < xs.size(); ++i)
-                painter.drawText(QPoint(xs[i] + 2, labelY + metrics.ascent()), texts[i]);
+                PutText(painter, QPoint(xs[i] + 2, labelY + metrics.ascent()), texts[i]);
             painter.restore();
         } else {
             for (double v : Ticks(XAxis.Min, XAxis.Max, XAxis.Step)) {
                 const QString text = General(v, 3);
-                const int x = DepthToX(v);
                 const int w = metrics.horizontalAdvance(text);
-                painter.drawText(QPoint(x - w / 2, bottom + 2 + metrics.ascent()), text);
+                // The labels at the ends stay whole: they are moved inward up to the canvas's edges.
+                const int x = std::clamp(DepthToX(v) - w / 2, 2, std::max(W - 2 - w, 2));
+                PutText(painter, QPoint(x, bottom + 2 + metrics.ascent()), text);
             }
         }
         const int titleWidth = metrics.horizontalAdvance(XAxisTitle);
-        painter.drawText(
-            QPoint(Layout.graphLeft + (Layout.graphWidth - titleWidth) / 2, H - H / 40), XAxisTitle);
+        PutText(
+            painter, QPoint(Layout.graphLeft + (Layout.graphWidth - titleWidth) / 2, H - H / 40), XAxisTitle);
         if (Options.ShowLayerNames) {
             painter.setFont(Font(false));
             const QFontMetrics normal(painter.font());
             const int first = bottom + fh + (Options.ShowThickness ? H / 50 : 0);
             for (const TPointAndName& l : LayerNames)
-                painter.drawText(QPoint(l.x, first + l.row * fh + normal.ascent()), l.name);
+                PutText(painter, QPoint(l.x, first + l.row * fh + normal.ascent()), l.name);
         }
     }
-    // Product name, title and location.
+    // Product name at the top right, the location at the top left in the room left of it, the title
+    // centred one line below; each is shortened with "..." where it does not fit.
     painter.setFont(Font(true));
     painter.setPen(Qt::black);
     const QString product = TranslateText(QStringLiteral("VELM"));
-    painter.drawText(QPoint(W - metrics.horizontalAdvance(product) - 5, metrics.ascent() + 2), product);
-    if (!Title.isEmpty())
-        painter.drawText(QPoint((W - metrics.horizontalAdvance(Title)) / 2, fh + metrics.ascent()), Title);
-    if (!m_source->Title.isEmpty())
-        painter.drawText(QPoint(5, metrics.ascent() + 2),
-            TranslateText(QStringLiteral("Location:")) + QStringLiteral(" ") + m_source->Title);
+    const int productLeft = W - metrics.horizontalAdvance(product) - 5;
+    PutText(painter, QPoint(productLeft, metrics.ascent() + 2), product);
+    if (!Title.isEmpty()) {
+        const QString title = metrics.elidedText(Title, Qt::ElideRight, std::max(W - 10, 1));
+        PutText(painter,
+            QPoint((W - metrics.horizontalAdvance(title)) / 2, metrics.ascent() + 2 + metrics.lineSpacing()),
+            title);
+    }
+    const QString location = LocationText();
+    if (!location.isEmpty()) {
+        const int room = productLeft - fh - 5;
+        const QString shown = metrics.elidedText(location, Qt::ElideRight, std::max(room, 1));
+        if (metrics.horizontalAdvance(shown) <= room)
+            PutText(painter, QPoint(5, metrics.ascent() + 2), shown);
+    }
 
     // Calendar layout beside graph 0 (graph 1 when graph 0 is hidden).
     const TFilmGraph& beside = Graph0.Visible ? Graph0 : Graph1;
     const int left = Layout.graphLeft + Layout.graphWidth + W * 3 / 100 + (Graph0.Visible ? 0 : W / 50);
     const int available = W - 5 - left;
-    Calendar.Radius = std::max((std::min(available - 5, beside.Height - 2 * fh) - 4) / 2, 0);
+    // The clock leaves room under it for the date box, the day's progress and the line of the date and
+    // time.
+    const int underClock
+        = 4 + (fh + 4) + 4 + std::max(fh / 2, 3) + 4 + QFontMetrics(Font(false, 0.75)).height();
+    Calendar.Radius = std::max((std::min(available - 5, beside.Height - underClock) - 4) / 2, 0);
     Calendar.Centre = QPoint(left + available / 2, beside.Top + Calendar.Radius + 2);
     Calendar.DateBox = QRect(left, Calendar.Centre.y() + Calendar.Radius + 4, std::max(available, 0), fh + 4);
     Calendar.Progress

@@ -24,12 +24,17 @@
 QStringList FilmTexts();
 QStringList TranslateFilmTexts();
 
+// The default water-content axis in mass percent: the source's water-content axis [kg/m³] over the
+// layers' thickness-weighted density, rounded out to five steps of 1, 2, 2.5 or 5 times a power of ten.
+// The same in both unit systems (mass percent has no IP unit); the source's axis itself without densities.
+TAxis FilmMassPercentAxis(const TFilmDataSource& source);
+
 // The display options of a film (kept in the film properties file).
 struct FilmDisplayOptions {
     bool UnitsSI = true;
     bool ShowThickness = true; // the cross-section with thickness labels
     bool ShowLayerNames = true;
-    bool AbsoluteYears = false;
+    bool AbsoluteYears = true; // real dates with four-digit years; false: the film starts in 2001
     bool ShowBars = true;
     bool ReducedUnits = false; // "^2", "^3", "deg" instead of the special characters
     int32_t FontFactor = 7; // font height = reference size x factor / 200
@@ -123,6 +128,7 @@ public:
     bool Visible = true;
     QString OwnIcon = QStringLiteral("RAD");
     QString LastIcon;
+    QRect IconRect; // [px] where the icon shown last stands
     double Value = 0; // [display unit] of the current record (0 in the mean mode), drawn or not
     QRect BarRect;
 };
@@ -134,6 +140,16 @@ public:
     int Radius = 0;
     QRect DateBox;
     QRect Progress;
+};
+
+// A text (or a small picture) the frame drew: where its ink stands in the image [px], taken from the font's
+// metrics as drawn (also where the drawing cut it), and whether a box or clip region it was drawn into cut
+// part of it off.
+struct FilmDrawnText {
+    QRect rect;
+    QString text;
+    bool cut = false;
+    bool picture = false;
 };
 
 // The film frame: owns its source and draws into a 32-bit RGB image. CanvasResize lays everything out and
@@ -192,6 +208,12 @@ public:
     // The curve of a kind (FilmCurveKind) on either graph; null when no graph carries it.
     const TFilmKurve* CurveOfKind(int kind) const;
 
+    // Every text and picture of the current image: those of the layout and those of the last step.
+    std::vector<FilmDrawnText> DrawnTexts() const;
+    // The location line of the frame's top left: "Location:" and the source's title, without the word
+    // doubled when the title begins with it.
+    QString LocationText() const;
+
     // The three texts of the point: the drawn element decides (see ElementAt).
     static QString ConvergenceText(const TFilmDataSource& source);
 
@@ -221,8 +243,16 @@ private:
     QFont Font(bool bold = true, double scale = 1) const;
     const TFilmGraph* GraphAt(int x, int y) const;
     QImage Icon(const QString& name) const;
+    // Draw a text into a box (flags as QPainter::drawText) or from a baseline point and keep where it went,
+    // with the layout's texts (step false) or the step's (step true).
+    void PutText(QPainter& painter, const QRect& box, int flags, const QString& text, bool step = false);
+    void PutText(QPainter& painter, const QPoint& baseline, const QString& text, bool step = false);
+    void Keep(const QPainter& painter, const QRect& ink, const QString& text, bool cut, bool step,
+        bool picture = false);
 
     std::unique_ptr<TFilmDataSource> m_source;
     QImage m_image;
     bool m_sumsFresh = true; // the mean sums hold no record yet
+    std::vector<FilmDrawnText> m_layoutTexts;
+    std::vector<FilmDrawnText> m_stepTexts;
 };

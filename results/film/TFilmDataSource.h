@@ -127,7 +127,7 @@ public:
     // The film's title line (the canvas shows and edits it).
     QString CanvasTitle;
     // The canvas's year setting: true shows real dates.
-    bool AbsoluteYears = false;
+    bool AbsoluteYears = true;
     bool HasLayerInfo = false;
     int32_t ElementCount = 0;
     int32_t LayerCount = 0;

@@ -245,10 +245,40 @@ TEST(FilmLayers, ThicknessLabelsArePushedApart)
     EXPECT_EQ(CalcLayerThicknessPositions(
                   three, { { 0, 100 }, { 100, 120 }, { 120, 140 }, { 140, 400 } }, 400, TenPerCharacter),
         (std::vector<int> { 33, 93, 128, 253 }));
-    // No room before the graph's end: the left label moves left instead.
+    // No room before the graph's end: the left label moves left instead, and the right one, which would
+    // still reach 3 px beyond the end, is drawn whole inside it.
     EXPECT_EQ(CalcLayerThicknessPositions({ QStringLiteral("1.5"), QStringLiteral("1.5") },
                   { { 60, 100 }, { 100, 110 } }, 120, TenPerCharacter),
-        (std::vector<int> { 53, 88 }));
+        (std::vector<int> { 50, 85 }));
+}
+
+TEST(FilmLayers, ThicknessLabelsStayWholeAtTheGraphsEnds)
+{
+    // Thin layers at both ends of a thick one (the render and plaster of a wall): their centred labels
+    // would stick out of the graph (0..300) and be cut there; they are moved inward, whole.
+    struct Row {
+        const char* name;
+        std::vector<LayerSpan> spans;
+        std::vector<int> expected;
+    };
+    const Row rows[] = {
+        { "thin first layer", { { 0, 6 }, { 6, 300 } }, { 0, 136 } },
+        { "thin last layer", { { 0, 294 }, { 294, 300 } }, { 130, 265 } },
+        { "thin at both ends", { { 0, 6 }, { 6, 294 }, { 294, 300 } }, { 0, 133, 265 } },
+        { "all three squeezed to the left end", { { 0, 4 }, { 4, 8 }, { 8, 12 } }, { 0, 35, 70 } },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<QString> texts(row.spans.size(), QStringLiteral("1.5"));
+        const std::vector<int> x = CalcLayerThicknessPositions(texts, row.spans, 300, TenPerCharacter, 0);
+        EXPECT_EQ(x, row.expected);
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            EXPECT_GE(x[i], 0);
+            EXPECT_LE(x[i] + 35, 300);
+            if (i > 0)
+                EXPECT_GE(x[i], x[i - 1] + 35) << "label " << i << " overlaps its left neighbour";
+        }
+    }
 }
 
 TEST(FilmLayout, CanvasResizeFigures)

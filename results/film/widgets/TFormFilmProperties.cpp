@@ -420,6 +420,7 @@ void TFormFilmProperties::FillAutomatic(Scale& scale, int scaleKind)
     int digits = 3;
     bool variant = false;
     const TAxis* axis = &source.Axes[TFilmDataSource::DepthAxis];
+    TAxis massPercent;
     switch (scaleKind) {
     case skDepth:
         digits = 5;
@@ -431,7 +432,8 @@ void TFormFilmProperties::FillAutomatic(Scale& scale, int scaleKind)
     case skWater:
         kind = 2;
         variant = rbMassPercent->isChecked();
-        axis = &source.Axes[TFilmDataSource::WaterContentAxis];
+        massPercent = FilmMassPercentAxis(source);
+        axis = variant ? &massPercent : &source.Axes[TFilmDataSource::WaterContentAxis];
         break;
     default:
         kind = 3;
