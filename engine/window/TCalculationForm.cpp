@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
@@ -40,7 +41,13 @@ QLabel* Label(QWidget* parent, const QString& text,
 
 QString CurrentDateLabelText(const QString& dateText)
 {
-    return dateText.size() < 12 ? dateText + QStringLiteral(" 00:00:00") : dateText;
+    const QString text = dateText.size() < 12 ? dateText + QStringLiteral(" 00:00:00") : dateText;
+    // The climate streams write day first ("dd.mm.yyyy hh:mm:ss"); the start and end labels beside it
+    // are the program's date-and-time texts: the current date is shown in that same form.
+    const QDateTime stream = QDateTime::fromString(text.trimmed(), QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+    if (!stream.isValid())
+        return text;
+    return stream.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // ---- TCalculationForm ----
@@ -81,9 +88,13 @@ void TCalculationForm::SetModal(bool modal)
     if (modal == m_modal)
         return;
     m_modal = modal;
+    // The window is modal to the whole program while the run lasts. Its owner (and the owner's owners)
+    // stay enabled: disabling a window disables the windows it owns, this one with them, and the Abort
+    // button could no longer be clicked. Qt's modality keeps input away from them instead.
+    setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     if (modal) {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != this && w->isEnabled() && !isAncestorOf(w)) {
+            if (w != this && w->isEnabled() && !isAncestorOf(w) && !w->isAncestorOf(this)) {
                 w->setEnabled(false);
                 m_disabled.push_back(w);
             }
@@ -125,8 +136,8 @@ TForm_RechnenTimer::TForm_RechnenTimer(QWidget* owner, TVariante_LSR& variant, s
             + QStringLiteral(" (") + TranslateText("Case") + QLatin1Char(' ')
             + QString::number(variant.Position + 1) + QLatin1Char(')');
     setWindowTitle(caption);
-    // A dialog border without border icons.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A dialog border with the close box only: closing asks the same question as Abort.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(528, 175);
 
     auto* grid = new QGridLayout(this); // owned by the window
@@ -214,6 +225,8 @@ int TForm_RechnenTimer::ShowModal()
     m_modalResult = 0;
     SetModal(true);
     show();
+    raise();
+    activateWindow(); // Esc reaches the window without a click into it first
     if (!m_started) {
         // The preparation failed: its error is shown and the window returns as after a finished run.
         ShowMessageBox(

@@ -79,6 +79,8 @@ public:
     QLabel* ElapsedLabel() const { return m_elapsed; }
     QLabel* CurrentDateLabel() const { return m_currentDate; }
     QLabel* PeriodLabel() const { return m_period; }
+    QLabel* StartDateLabel() const { return m_startDate; }
+    QLabel* EndDateLabel() const { return m_endDate; }
     QProgressBar* Progress() const { return m_progress; }
     QPushButton* AbortButton() const { return m_abortButton; }
 
@@ -108,5 +110,7 @@ private:
 };
 
 // The text of the current-date label: the stream's date text with " 00:00:00" appended when it is shorter
-// than 12 characters (a date without a time).
+// than 12 characters (a date without a time), turned from the streams' day-first form
+// ("dd.mm.yyyy hh:mm:ss") into the program's date-and-time text of the start and end labels
+// ("yyyy-mm-dd hh:mm:ss"); any other text as it is.
 QString CurrentDateLabelText(const QString& dateText);

@@ -54,12 +54,18 @@ TForm_TimerMessDaten::~TForm_TimerMessDaten()
 
 void TForm_TimerMessDaten::Tick()
 {
+    // The timer stands while the step runs: a step that fails shows its message box, whose event loop
+    // would otherwise go on firing this zero-interval timer (a busy processor and steps of an import
+    // that has already ended).
+    m_timer->stop();
     m_import.Step();
     m_status->setText(m_import.StatusText());
     m_line->setText(m_import.LineText());
-    if (m_import.EndMark() == 0)
+    if (m_import.EndMark() == 0) {
+        if (!m_stopped)
+            m_timer->start();
         return;
-    m_timer->stop();
+    }
     if (m_import.EndMark() > 0)
         m_button->setText(TranslateText(QStringLiteral("OK")));
     else
@@ -77,6 +83,7 @@ void TForm_TimerMessDaten::ButtonClick()
 void TForm_TimerMessDaten::reject()
 {
     // Stopped before the window goes: no step runs after this, and both files are closed.
+    m_stopped = true;
     m_timer->stop();
     m_import.Abort();
     QDialog::reject();

@@ -37,4 +37,5 @@ private:
     QLabel* m_line;
     QPushButton* m_button;
     QTimer* m_timer;
+    bool m_stopped = false; // Abort or closing: the timer is not started again
 };

@@ -139,9 +139,13 @@ TEST_F(CalculationWindowTest, EscAsksTheSameQuestion)
 
 TEST_F(CalculationWindowTest, LabelsAndScreenshot)
 {
-    EXPECT_EQ(CurrentDateLabelText(QStringLiteral("01.01.2026")), QStringLiteral("01.01.2026 00:00:00"));
+    // The climate streams' day-first dates are shown in the form of the start and end labels beside them.
+    EXPECT_EQ(CurrentDateLabelText(QStringLiteral("01.01.2026")), QStringLiteral("2026-01-01 00:00:00"));
     EXPECT_EQ(
-        CurrentDateLabelText(QStringLiteral("01.01.2026 06:00:00")), QStringLiteral("01.01.2026 06:00:00"));
+        CurrentDateLabelText(QStringLiteral("31.12.2025 06:30:15")), QStringLiteral("2025-12-31 06:30:15"));
+    // A text that is no date (a stream's error text) is shown as it is.
+    EXPECT_EQ(CurrentDateLabelText(QStringLiteral("Error: date: 1.5, code: 3")),
+        QStringLiteral("Error: date: 1.5, code: 3"));
 
     ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
     context.runMode = 1;
@@ -160,7 +164,10 @@ TEST_F(CalculationWindowTest, LabelsAndScreenshot)
     });
     EXPECT_EQ(window.ShowModal(), 0);
     EXPECT_EQ(window.ElapsedLabel()->text(), QStringLiteral("48"));
-    EXPECT_EQ(window.CurrentDateLabel()->text(), QStringLiteral("03.01.2026 00:00:00"));
+    EXPECT_EQ(window.CurrentDateLabel()->text(), QStringLiteral("2026-01-03 00:00:00"));
+    // One form of date and time in the window: the end label says the same as the last current date.
+    EXPECT_EQ(window.EndDateLabel()->text(), window.CurrentDateLabel()->text());
+    EXPECT_EQ(window.StartDateLabel()->text(), QStringLiteral("2026-01-01 00:00:00"));
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("calculation_window.png"))));

@@ -185,4 +185,50 @@ TEST_F(MeasuredWindowsTest, AbortStopsTheImportWindow)
     EXPECT_TRUE(m_host.messages.isEmpty());
 }
 
+// Notes whether the import window's step timer still runs while a message box of the import is open.
+class TimerWatchingHost : public ScriptedMessageHost {
+public:
+    int ShowMessage(const MessageRequest& request) override
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* window = qobject_cast<TForm_TimerMessDaten*>(w))
+                if (auto* timer = window->findChild<QTimer*>(QStringLiteral("Timer1")))
+                    timerRunningAtMessage.push_back(timer->isActive());
+        // A box stays open for a while: a timer left running would step the ended import meanwhile.
+        QCoreApplication::processEvents();
+        return ScriptedMessageHost::ShowMessage(request);
+    }
+    std::vector<bool> timerRunningAtMessage;
+};
+
+TEST_F(MeasuredWindowsTest, AFailedStepStopsTheTimerBeforeItsMessage)
+{
+    struct Row {
+        const char* name;
+        const char* courses; // the courses file's text; null: the file is missing
+    };
+    const Row rows[] = {
+        { "missing file", nullptr },
+        { "unreadable line in the middle", "0 20 80\n1 22.5 75\nnot a number\n3 21 90\n" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        TimerWatchingHost host;
+        ScopedMessageHost installed(host);
+        const QString file = Path("failing.mes");
+        QFile::remove(file);
+        if (row.courses)
+            WriteBytes(file, row.courses);
+        m_case.SetString(TMessDaten_TypLS::fCoursesFileName, file);
+        TForm_TimerMessDaten window(m_case, m_mFile);
+        EXPECT_EQ(window.exec(), QDialog::Rejected);
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_EQ(window.Import().EndMark(), -1);
+        ASSERT_FALSE(host.timerRunningAtMessage.empty());
+        for (const bool running : host.timerRunningAtMessage)
+            EXPECT_FALSE(running) << "the step timer kept firing under the message box";
+        EXPECT_FALSE(window.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    }
+}
+
 } // namespace
