@@ -1,10 +1,18 @@
 # SPDX-License-Identifier: MIT
 # Helpers for test and benchmark targets.
 
+# Where GUI tests run: "xcb" (default) gives each GUI test process a display of its own, an Xvfb
+# server with a window manager started by scripts/run-on-display.sh, so that windows are shown,
+# exposed and driven through real input events; "offscreen" runs them on Qt's offscreen platform
+# (for a machine without Xvfb; it cannot see what a user sees).
+set(VELM_GUI_PLATFORM "xcb" CACHE STRING "Platform of the GUI tests: xcb (own Xvfb display) or offscreen")
+set_property(CACHE VELM_GUI_PLATFORM PROPERTY STRINGS xcb offscreen)
+set(VELM_DISPLAY_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/../scripts/run-on-display.sh")
+
 # velm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [GUI | CORE_APP])
 # A GoogleTest executable registered in CTest. GUI tests get a main that creates a QApplication
-# on the offscreen platform, CORE_APP tests one that creates a QCoreApplication (for Qt plugins such
-# as the SQLite driver); the others a plain gtest main.
+# and run on the platform VELM_GUI_PLATFORM names, CORE_APP tests one that creates a
+# QCoreApplication (for Qt plugins such as the SQLite driver); the others a plain gtest main.
 function(velm_add_gtest name)
   if(NOT VELM_TESTS)
     return()
@@ -24,10 +32,18 @@ function(velm_add_gtest name)
     VELM_TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # One CTest entry per executable: a process start under the sanitizers costs more than most
   # test cases, and a failing case is named in the executable's own output.
-  add_test(NAME ${name} COMMAND ${name})
+  if(ARG_GUI AND VELM_GUI_PLATFORM STREQUAL "xcb")
+    add_test(NAME ${name} COMMAND bash "${VELM_DISPLAY_LAUNCHER}" $<TARGET_FILE:${name}>)
+    set(_platform "QT_QPA_PLATFORM=xcb")
+    set(_labels "${name};gui")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(_platform "QT_QPA_PLATFORM=offscreen")
+    set(_labels "${name}")
+  endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    LABELS "${name}"
+    ENVIRONMENT "${_platform}"
+    LABELS "${_labels}"
     TIMEOUT 600)
 endfunction()
 
@@ -45,7 +61,7 @@ endfunction()
 
 if(VELM_TESTS AND NOT TARGET velm_gtest_main_gui)
   add_library(velm_gtest_main_gui STATIC "${CMAKE_CURRENT_LIST_DIR}/gtest_main_gui.cpp")
-  target_link_libraries(velm_gtest_main_gui PUBLIC GTest::gtest Qt6::Widgets)
+  target_link_libraries(velm_gtest_main_gui PUBLIC GTest::gtest Qt6::Widgets Qt6::Test)
   add_library(velm_gtest_main_core STATIC "${CMAKE_CURRENT_LIST_DIR}/gtest_main_core.cpp")
   target_link_libraries(velm_gtest_main_core PUBLIC GTest::gtest Qt6::Core)
 endif()

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Test main for widget tests: one QApplication on the offscreen platform for the whole run.
+// Test main for widget tests: one QApplication for the whole run, on the platform the environment names
+// (xcb on the display CTest starts for each GUI test), offscreen when it names none.
 #include <QApplication>
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 || name == u'.')
                 fuzzsupport::Fail("archive: a member with a folder or no name was written");
     } catch (const EProjectArchive& e) {
-        if (!e.Message().contains(archive) && e.Message() != QStringLiteral("code 145"))
+        if (!e.Message().contains(archive))
             fuzzsupport::Fail("archive: an error that does not name the archive");
     }
     // Nothing lands beside the target folder, and the target holds no folders.

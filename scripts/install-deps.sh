@@ -20,7 +20,9 @@ packages=(
   clang libclang-rt-14-dev
   # programs tests call: compound-file and PDF checks, the German locale of the number tests
   libgsf-bin poppler-utils locales
-  xvfb
+  # the display of the GUI tests (scripts/run-on-display.sh): X server, window manager, xprop to
+  # see the window manager ready, and the fonts the windows are measured with
+  xvfb openbox x11-utils fonts-dejavu-core
 )
 
 if [ "${1:-}" = "--list" ]; then

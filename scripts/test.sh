@@ -28,6 +28,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELM_BENCHMARKS=ON
 bash scripts/check-deps.sh "$build"
 cmake --build "$build" --parallel "$jobs"
 
+# GUI tests run on a display of their own each (scripts/run-on-display.sh: Xvfb, openbox, xcb); what
+# runs without one stays off any screen.
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}

@@ -177,7 +177,9 @@ void Daten_Typ::OpenV5P(const QString& fileName)
     try {
         ClearWorkFolder();
         if (!IsZipFile(fileName))
-            throw EProjectArchive(QStringLiteral("code 145"));
+            throw EProjectArchive(
+                QStringLiteral("%1: the file is no VELM project archive (it is not a ZIP archive)")
+                    .arg(fileName));
         const QString folder = WorkFolder();
         ExtractArchive(fileName, folder);
         if (CurrentGlobalSettings().superUserMode != 2 && !VerifyChecksum())
@@ -279,11 +281,18 @@ int Daten_Typ::Save(bool ask, QString* error)
     const QString fileName = context.projectFileName;
     const QString folder = WorkFolder();
     {
+        // A project file that cannot be written (a full or read-only work folder) is a failed save the
+        // caller reports, never an exception that ends the program with the user's edits.
         ScopedFilerSlot slot;
         try {
             OpenFiler(QDir(folder).filePath(m_state.projectXmlName), fkXML, fmCreate, ProjectRootName);
             m_current->Save();
             CloseFiler();
+        } catch (const std::exception& e) {
+            AbandonFiler();
+            if (error)
+                *error = QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(e.what()));
+            return 3;
         } catch (...) {
             AbandonFiler();
             throw;

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,14 +20,18 @@
 
 namespace {
 
-// Unix file-type bits of a member's external attributes (made by a Unix packer, upper 16 bits).
+// Unix file-type bits of a member's external attributes (made by a Unix packer, upper 16 bits). Packers
+// that write only the permission bits (Python's zipfile, for one) leave the type out: such a member is a
+// plain file. Links, devices, pipes and folders are refused.
 bool IsRegularMember(const unz_file_info64& info)
 {
     const int madeBy = int(info.version >> 8);
     if (madeBy != 3) // not Unix: only the directory flag of the DOS attributes says anything
         return (info.external_fa & 0x10u) == 0;
     const uint32_t mode = uint32_t(info.external_fa >> 16);
-    return mode == 0 || S_ISREG(mode);
+    if ((mode & S_IFMT) == 0)
+        return (info.external_fa & 0x10u) == 0;
+    return S_ISREG(mode);
 }
 
 QString MemberNameProblem(const QString& name)
@@ -119,6 +125,33 @@ int AddFile(zipFile zip, const QString& path, const QString& name)
     return status != ZIP_OK ? status : closed;
 }
 
+// Marks the temporary file of a save in progress: "<archive>.velm-save-XXXXXX" beside the archive.
+const QString TemporaryArchiveMark = QStringLiteral(".velm-save-");
+
+// Removes the temporary files that saves of this archive left when they were killed. A save still running
+// in another program writes its file continuously; one untouched for ten minutes is left over.
+void RemoveStaleTemporaryArchives(const QFileInfo& target)
+{
+    const QDir folder = target.absoluteDir();
+    const QDateTime limit = QDateTime::currentDateTimeUtc().addSecs(-600);
+    for (const QFileInfo& left :
+        folder.entryInfoList({ target.fileName() + TemporaryArchiveMark + QStringLiteral("??????") },
+            QDir::Files | QDir::Hidden))
+        if (left.lastModified().toUTC() < limit)
+            QFile::remove(left.absoluteFilePath());
+}
+
+// Why a member of `size` unpacked bytes from `packed` bytes is refused; empty when it is not.
+QString ArchiveSizeProblem(qint64 size, qint64 packed)
+{
+    if (size > kMaxArchiveMemberBytes)
+        return QStringLiteral("it unpacks to more than %1 MiB").arg(kMaxArchiveMemberBytes >> 20);
+    if (size > kArchiveRatioCheckBytes && size > kMaxArchivePackingRatio * std::max<qint64>(packed, 1))
+        return QStringLiteral("it unpacks to %1 times its packed size")
+            .arg(size / std::max<qint64>(packed, 1));
+    return {};
+}
+
 } // namespace
 
 EProjectArchive::EProjectArchive(const QString& message)
@@ -156,9 +189,23 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
                 names << name;
             }
 
-    // The temporary file lies in the target folder, so that the rename replaces the old archive at once.
-    const QFileInfo target(archiveFile);
-    QTemporaryFile temporary(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    // Saving through a symbolic link writes the file it points to and keeps the link.
+    QString targetFile = archiveFile;
+    if (const QFileInfo link(archiveFile); link.isSymLink()) {
+        const QString resolved = link.symLinkTarget();
+        if (!resolved.isEmpty())
+            targetFile = resolved;
+    }
+    // The permissions of the file replaced are kept; a new file gets rw-r--r--.
+    const QFileDevice::Permissions kept
+        = QFileInfo::exists(targetFile) ? QFile::permissions(targetFile) : QFileDevice::Permissions();
+
+    // The temporary file lies in the target folder, so that the rename replaces the old archive at once. Its
+    // name marks it as a save in progress; one left by a save that was killed is removed by the next.
+    const QFileInfo target(targetFile);
+    RemoveStaleTemporaryArchives(target);
+    QTemporaryFile temporary(
+        target.absoluteDir().filePath(target.fileName() + TemporaryArchiveMark + QStringLiteral("XXXXXX")));
     if (!temporary.open()) {
         error = QStringLiteral("%1: no temporary file can be made in its folder (%2)")
                     .arg(archiveFile, temporary.errorString());
@@ -167,6 +214,7 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
     temporary.close();
     const QString temporaryName = temporary.fileName();
 
+    errno = 0;
     zipFile zip = zipOpen64(QFile::encodeName(temporaryName).constData(), APPEND_STATUS_CREATE);
     if (!zip) {
         error = QStringLiteral("%1: the archive cannot be written").arg(archiveFile);
@@ -185,11 +233,14 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
     if (status == ZIP_OK)
         status = closed;
     if (status != ZIP_OK) {
+        // The packer's codes say little; the system's error (a full disk, say) says what went wrong.
+        const QString cause = status == ZIP_ERRNO && errno != 0
+            ? QString::fromLocal8Bit(std::strerror(errno))
+            : QStringLiteral("the packer failed (code %1)").arg(status);
         error = failedMember.isEmpty()
-            ? QStringLiteral("%1: the archive cannot be completed (code %2)").arg(archiveFile).arg(status)
-            : QStringLiteral("%1: the file \"%2\" cannot be packed (code %3)")
-                  .arg(archiveFile, failedMember)
-                  .arg(status);
+            ? QStringLiteral("%1: the archive cannot be completed: %2").arg(archiveFile, cause)
+            : QStringLiteral("%1: the file \"%2\" cannot be packed: %3")
+                  .arg(archiveFile, failedMember, cause);
         return status;
     }
     if (beforeRename && !beforeRename()) {
@@ -197,15 +248,17 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
         return ZIP_ERRNO;
     }
     // Replaces the old archive in one step (rename(2)); until here it is untouched.
-    if (std::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(archiveFile).constData())
+    QFile::setPermissions(temporaryName,
+        kept ? kept
+             : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                | QFileDevice::ReadOther);
+    if (std::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(targetFile).constData())
         != 0) {
         error = QStringLiteral("%1: the archive cannot replace the old file (%2)")
                     .arg(archiveFile, QString::fromLocal8Bit(std::strerror(errno)));
         return ZIP_ERRNO;
     }
     temporary.setAutoRemove(false);
-    QFile::setPermissions(archiveFile,
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
     return 0;
 }
 
@@ -231,8 +284,32 @@ QStringList ExtractArchive(const QString& archiveFile, const QString& folder)
             throw EProjectArchive(QStringLiteral("%1: the member \"%2\" is refused: %3")
                                       .arg(archiveFile, member.name, problem));
     }
+    // Sizes as the directory states them, checked before anything is written; what is read is checked
+    // again below, since a directory can understate them.
+    qint64 declaredTotal = 0;
+    for (const Member& member : members) {
+        const qint64 size = qint64(std::min<ZPOS64_T>(member.info.uncompressed_size, ZPOS64_T(1) << 62));
+        declaredTotal += size;
+        const QString problem = ArchiveSizeProblem(size, qint64(member.info.compressed_size));
+        if (!problem.isEmpty())
+            throw EProjectArchive(QStringLiteral("%1: the member \"%2\" is refused: %3")
+                                      .arg(archiveFile, member.name, problem));
+    }
+    if (declaredTotal > kMaxArchiveTotalBytes)
+        throw EProjectArchive(
+            QStringLiteral("%1: the archive is refused: it unpacks to %2 MiB, more than any project")
+                .arg(archiveFile)
+                .arg(declaredTotal >> 20));
+    if (const QStorageInfo disk(folder);
+        disk.isValid() && disk.bytesAvailable() >= 0 && declaredTotal > disk.bytesAvailable())
+        throw EProjectArchive(QStringLiteral("%1: the archive needs %2 MiB in %3, where %4 MiB are free")
+                                  .arg(archiveFile)
+                                  .arg((declaredTotal >> 20) + 1)
+                                  .arg(folder)
+                                  .arg(disk.bytesAvailable() >> 20));
     const QDir target(folder);
     QStringList written;
+    qint64 total = 0;
     int status = unzGoToFirstFile(zip.get());
     for (const Member& member : members) {
         if (status != UNZ_OK || unzOpenCurrentFile(zip.get()) != UNZ_OK)
@@ -246,11 +323,31 @@ QStringList ExtractArchive(const QString& archiveFile, const QString& folder)
         }
         char block[65536];
         int n = 0;
-        while ((n = unzReadCurrentFile(zip.get(), block, sizeof block)) > 0)
-            out.write(block, n);
+        qint64 size = 0;
+        while ((n = unzReadCurrentFile(zip.get(), block, sizeof block)) > 0) {
+            size += n;
+            total += n;
+            const QString problem = ArchiveSizeProblem(size, qint64(member.info.compressed_size));
+            if (!problem.isEmpty() || total > kMaxArchiveTotalBytes) {
+                unzCloseCurrentFile(zip.get());
+                throw EProjectArchive(
+                    QStringLiteral("%1: the member \"%2\" is refused: %3")
+                        .arg(archiveFile, member.name,
+                            problem.isEmpty() ? QStringLiteral("the archive unpacks to more than any project")
+                                              : problem));
+            }
+            if (out.write(block, n) != n) {
+                unzCloseCurrentFile(zip.get());
+                throw EProjectArchive(QStringLiteral("%1: the member \"%2\" cannot be written to %3: %4")
+                                          .arg(archiveFile, member.name, folder, out.errorString()));
+            }
+        }
         // A damaged member fails here: a read error, or the CRC of what was read.
         const int closed = unzCloseCurrentFile(zip.get());
-        if (n < 0 || closed != UNZ_OK || out.error() != QFile::NoError)
+        if (!out.flush() || (out.error() != QFile::NoError))
+            throw EProjectArchive(QStringLiteral("%1: the member \"%2\" cannot be written to %3: %4")
+                                      .arg(archiveFile, member.name, folder, out.errorString()));
+        if (n < 0 || closed != UNZ_OK)
             throw EProjectArchive(
                 QStringLiteral("%1: the member \"%2\" is damaged").arg(archiveFile, member.name));
         written << member.name;

@@ -33,6 +33,13 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
 // name holding "/", "\" or a drive ("x:"), and anything but a regular file are refused with an
 // EProjectArchive naming the member, and nothing is written. A corrupt archive or member raises an
 // EProjectArchive with the archive's name.
+// Sizes no project reaches (a ten-year film of a fine grid stays far below) bound what a hostile archive
+// can write: a member, the whole archive, and the packing ratio of a large member (deflate packs a year of
+// results a few times, a run of one byte a thousand times).
+inline constexpr qint64 kMaxArchiveMemberBytes = qint64(4) << 30;
+inline constexpr qint64 kMaxArchiveTotalBytes = qint64(16) << 30;
+inline constexpr qint64 kArchiveRatioCheckBytes = qint64(64) << 20;
+inline constexpr qint64 kMaxArchivePackingRatio = 200;
 QStringList ExtractArchive(const QString& archiveFile, const QString& folder);
 
 // The names of the archive's members in their order (EProjectArchive when it cannot be read).

@@ -3,11 +3,14 @@
 #include "LocalChannel.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QtEndian>
+#include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -35,19 +38,44 @@ QString PostProcExchangeFolder()
     return QDir(base).filePath(QStringLiteral("VELM/Temp"));
 }
 
-QString LocalChannelName(const QString& windowClassName)
+QString PrivateFolder(const QString& path, bool create)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (create && ::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // lstat: a link is refused rather than followed to a folder someone else chose.
+    struct stat info { };
+    if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid()
+        || (info.st_mode & 077) != 0)
+        return {};
+    return path;
+}
+
+QString LocalChannelFolder()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists())
-        return QDir(runtime).filePath(QStringLiteral("velm-") + windowClassName);
-    return QDir(QDir::tempPath())
-        .filePath(QStringLiteral("velm-%1-%2").arg(windowClassName).arg(quint64(::getuid())));
+    if (!runtime.isEmpty())
+        if (QString folder = PrivateFolder(runtime, false); !folder.isEmpty())
+            return folder;
+    return PrivateFolder(
+        QDir(QDir::tempPath()).filePath(QStringLiteral("velm-%1").arg(quint64(::getuid()))), true);
+}
+
+QString LocalChannelName(const QString& windowClassName)
+{
+    const QString folder = LocalChannelFolder();
+    if (folder.isEmpty())
+        return {};
+    return QDir(folder).filePath(QStringLiteral("velm-") + windowClassName);
 }
 
 bool SendLocalText(const QString& windowClassName, const QString& text, uint32_t code, int timeoutMs)
 {
+    const QString name = LocalChannelName(windowClassName);
+    if (name.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(LocalChannelName(windowClassName));
+    socket.connectToServer(name);
     if (!socket.waitForConnected(ConnectTimeoutMs))
         return false;
     const QByteArray bytes = text.toUtf8();
@@ -82,6 +110,8 @@ bool LocalChannelServer::Listen(const QString& windowClassName)
 {
     Close();
     const QString name = LocalChannelName(windowClassName);
+    if (name.isEmpty())
+        return false;
     // Someone answering there is a live instance. A socket file nobody answers on was left by a crash and is
     // removed; listening would otherwise replace it silently (the server binds to a new file and renames it).
     if (LiveInstanceAt(name))
@@ -173,8 +203,9 @@ InstanceRole ClaimSingleInstance(
             return InstanceRole::Independent;
     if (server.Listen(windowClassName))
         return InstanceRole::Primary;
-    // Listening failed without a live instance (say, no writable socket folder): run without the rule.
-    if (!LiveInstanceAt(LocalChannelName(windowClassName)))
+    // Listening failed without a live instance (say, no private socket folder): run without the rule.
+    const QString name = LocalChannelName(windowClassName);
+    if (name.isEmpty() || !LiveInstanceAt(name))
         return InstanceRole::Independent;
     const QString text = ForwardedInstructionText(arguments);
     if (!text.isEmpty())

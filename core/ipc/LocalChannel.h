@@ -20,8 +20,16 @@ QString PostProcExchangeFolder();
 // The code of the instruction texts the programs exchange ("/CaseID=... /Action=...").
 constexpr uint32_t InstructionCode = 101;
 
-// The socket of a window class, per user: "<runtime folder>/velm-<class>" with the user's runtime folder
-// (XDG_RUNTIME_DIR), else "<temporary folder>/velm-<class>-<user id>".
+// `path` when it is a folder of this user that nobody else may enter (not a link, owner this user, no
+// group or other rights), made with mode 0700 first when `create` is set; empty otherwise.
+QString PrivateFolder(const QString& path, bool create);
+
+// The folder of the programs' sockets: the user's runtime folder (XDG_RUNTIME_DIR) when it is private,
+// else "<temporary folder>/velm-<user id>", made private; empty when neither can be had (someone else
+// made the folder first): the programs then run without the channel.
+QString LocalChannelFolder();
+
+// The socket of a window class, per user: "<channel folder>/velm-<class>"; empty without a private folder.
 QString LocalChannelName(const QString& windowClassName);
 
 // Sends one text with its code to the program listening under the window class and waits, up to

@@ -178,7 +178,10 @@ bool TBauteil_LSR::CheckInputs()
         return Fail(surfaceMessage);
 
     // 7. Constant initial conditions.
-    if (GetSmallInt(fInitialTempID) == 0 && !Parse(*this, fInitialTemperature, InitialTemperature, -100, 100))
+    // The range is -100..100 °C whatever the unit system: in IP the text is in °F and converted first.
+    if (GetSmallInt(fInitialTempID) == 0
+        && (!Parse(*this, fInitialTemperature, InitialTemperature, -1e30, 1e30)
+            || std::abs(CurrentToSI(kQuantityTemperature, InitialTemperature)) > 100))
         return Fail(TranslateText("Invalid input for Initial Temperature"));
     if (GetSmallInt(fInitialRHID) == 0 && !Parse(*this, fInitialRH, InitialRH, 0, 1))
         return Fail(TranslateText("Invalid input for Initial Moisture."));

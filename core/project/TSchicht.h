@@ -123,9 +123,12 @@ public:
 
     // ".Thickness" within [1e-30, 1e30] into ThicknessValue; on failure ErrorText names the layer.
     bool CheckThickness();
-    // CheckThickness, ".InitialWC" within [0, 1000] when asked, then the material's tables and
-    // validation (moisture checks when the current case transports moisture).
+    // CheckThickness, a material with data, ".InitialWC" within [0, 1000] when asked, then the material's
+    // tables and validation (moisture checks when the current case transports moisture).
     bool CheckLayer(bool withWaterContent);
+    // Whether the layer's material has any of its basic values (bulk density to diffusion resistance); a
+    // new layer has none.
+    bool HasMaterialData() const;
     // ".InitialWC" := the material's water content at the relative humidity (fraction), or empty.
     void SetInitialWaterContent(double relativeHumidity);
     // The texts of the layer, its material, subdivisions, monitor positions and sources from the other
@@ -153,7 +156,13 @@ public:
 
 class TlistaSchicht : public TypedRecordList<TSchicht> {
 public:
-    using TypedRecordList::TypedRecordList;
+    // Each layer carries its material's tables; a component of more layers than this is no wall.
+    static constexpr int kMaxLayers = 500;
+    TlistaSchicht(const QString& listName, const QString& itemName)
+        : TypedRecordList(listName, itemName)
+    {
+        SetMaxItems(kMaxLayers);
+    }
     void SaveItem(TLS_Typ& item) override { item.Save(); }
     bool ItemsEqual(const TLS_Typ& item, const TLS_Typ& other) const override { return item.IsEqual(other); }
 

@@ -11,6 +11,10 @@
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <cerrno>
+#include <csignal>
+#include <limits>
+#include <sys/types.h>
 
 namespace {
 
@@ -102,6 +106,36 @@ bool ClearWorkFolder()
         }
     }
     return true;
+}
+
+int RemoveStaleWorkFolders()
+{
+    const WorkFolderSettings& settings = CurrentWorkFolderSettings();
+    if (settings.localDataFolder.isEmpty() || QDir::isRelativePath(settings.localDataFolder))
+        return 0;
+    QDir base(QDir(settings.localDataFolder).filePath(kProgramFolder));
+    int removed = 0;
+    for (const QString& name : base.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const qlonglong pid = name.toLongLong(&number);
+        if (!number || pid <= 0 || pid > std::numeric_limits<pid_t>::max() || name == settings.processIdText)
+            continue;
+        // kill(pid, 0) sends nothing; ESRCH says no process has the id. A process that runs, or that this
+        // user may not signal, keeps its folder.
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        if (QDir(base.filePath(name)).removeRecursively())
+            ++removed;
+    }
+    return removed;
+}
+
+void RemoveEmptyWorkFolder()
+{
+    const WorkFolderSettings& settings = CurrentWorkFolderSettings();
+    if (settings.localDataFolder.isEmpty() || QDir::isRelativePath(settings.localDataFolder))
+        return;
+    QDir(QDir(settings.localDataFolder).filePath(kProgramFolder)).rmdir(settings.processIdText);
 }
 
 void ImportResultStreams(TDocFile& document, int caseCount)

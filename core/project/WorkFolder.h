@@ -56,6 +56,12 @@ QString ResultFileName(QChar letter);
 // again 100 ms later, 21 attempts in all, and then left. False, with nothing deleted, when the work folder
 // cannot be named.
 bool ClearWorkFolder();
+// Removes the work folders that programs which ended without cleaning up (killed, crashed) left beside
+// this one: folders named by the id of a process that no longer runs. Folders of running processes and
+// anything not named by a number stay. Returns how many were removed.
+int RemoveStaleWorkFolders();
+// Removes this process's work folder once it is empty (at the end of the program).
+void RemoveEmptyWorkFolder();
 // ClearWorkFolder, then for every case position below caseCount and the letters V, P, M and F the stream
 // "<letter>_<position>" of the open compound document, where it exists, into CaseResultFileName.
 void ImportResultStreams(TDocFile& document, int caseCount);

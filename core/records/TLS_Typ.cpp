@@ -530,6 +530,7 @@ void TLista_Typ::ReadFromFile(QIODevice& file)
     if (count < 0 || int64_t(count) * 4 > file.size() - file.pos())
         throw ERecordError(
             QStringLiteral("List \"%1\": stored count %2 does not fit the file").arg(m_listName).arg(count));
+    CheckRoomForItem(count - 1);
     for (int32_t i = 0; i < count; ++i)
         Add(ReadItemFromFile(file));
 }
@@ -542,8 +543,17 @@ void TLista_Typ::ReadFromDocFile(TDocFile& source)
         throw ERecordError(QStringLiteral("List \"%1\": stored count %2 does not fit the stream")
                                .arg(m_listName)
                                .arg(count));
+    CheckRoomForItem(count - 1);
     for (int32_t i = 0; i < count; ++i)
         Add(LoadItem(&source));
+}
+
+void TLista_Typ::CheckRoomForItem(qsizetype loaded) const
+{
+    if (loaded >= m_maxItems)
+        throw ERecordError(QStringLiteral("List \"%1\" holds more than %2 items, more than any project")
+                               .arg(m_listName)
+                               .arg(m_maxItems));
 }
 
 void TLista_Typ::Load(TDocFile* source)
@@ -567,6 +577,7 @@ void TLista_Typ::Load(TDocFile* source)
                                    .arg(m_listName)
                                    .arg(index)
                                    .arg(count));
+        CheckRoomForItem(qsizetype(found.size()));
         std::unique_ptr<TLS_Typ> item = LoadItem(nullptr);
         filer.EndSection();
         found.emplace_back(index, std::move(item));

@@ -165,6 +165,10 @@ public:
     void Delete(int index) { m_items.Take(index); }
     TLS_Typ* LastItem() const { return m_items.Last(); }
     void ClearItems() { m_items.Clear(); }
+    // Loading refuses a file whose list holds more items: a bound far above any real project, so that a
+    // small hostile file cannot make the program build records until memory runs out.
+    int MaxItems() const { return m_maxItems; }
+    void SetMaxItems(int maxItems) { m_maxItems = maxItems; }
 
     void Save();
     void WriteToFile(QIODevice& file);
@@ -188,9 +192,13 @@ protected:
     // A new, empty item of the list's class (for loading).
     virtual std::unique_ptr<TLS_Typ> NewItem() const = 0;
 
+    // Throws when an item beyond MaxItems is about to be loaded.
+    void CheckRoomForItem(qsizetype loaded) const;
+
 private:
     QString m_listName, m_itemName;
     OwningList<TLS_Typ> m_items;
+    int m_maxItems = 100000;
 };
 
 // One quantity written as the attributes "id", "name", "unit" and "value"; the value belongs to the

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QXmlStreamReader>
 #include <cstring>
 #include <zlib.h>
 
@@ -534,10 +535,27 @@ void TXMLFiler::EndSection()
 // ---------------------------------------------------------------------------------------------------
 // TXMLReader
 
-TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName)
+TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName)
     : TXMLFiler(std::move(stream), fileName)
 {
     const QByteArray content = m_stream->readAll();
+    // A streaming pass measures the nesting before the document is built: the tree builder's work grows
+    // with the square of the depth.
+    {
+        QXmlStreamReader scan(content);
+        int depth = 0;
+        while (!scan.atEnd()) {
+            const QXmlStreamReader::TokenType token = scan.readNext();
+            if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
+                throw EFilerError(
+                    QStringLiteral("File \"%1\" nests its elements deeper than %2 levels (line %3)")
+                        .arg(fileName)
+                        .arg(kMaxXmlDepth)
+                        .arg(scan.lineNumber()));
+            if (token == QXmlStreamReader::EndElement)
+                --depth;
+        }
+    }
     QString message;
     int line = 0, column = 0;
     if (!m_doc.setContent(content, &message, &line, &column))
@@ -548,6 +566,10 @@ TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileNam
     m_current = m_doc.documentElement();
     if (m_current.isNull())
         throw EFilerError(QStringLiteral("File \"%1\" holds no XML root element").arg(fileName));
+    if (!rootName.isEmpty() && m_current.tagName().compare(rootName, Qt::CaseInsensitive) != 0)
+        throw EFilerError(
+            QStringLiteral("File \"%1\" is not of this kind: its root element is <%2>, not <%3>")
+                .arg(fileName, m_current.tagName(), rootName));
 }
 
 bool TXMLReader::BeginSection(const QString& rawName)
@@ -816,7 +838,7 @@ void OpenFiler(const QString& fileName, int kind, uint32_t mode, const QString& 
         break;
     case fkXML:
         if (IsReadMode(mode)) {
-            slot.Set(std::make_unique<TXMLReader>(OpenBuffer(ReadWholeFile(fileName)), fileName));
+            slot.Set(std::make_unique<TXMLReader>(OpenBuffer(ReadWholeFile(fileName)), fileName, rootName));
         } else {
             slot.Set(std::make_unique<TXMLWriter>(OpenSaveFile(fileName), fileName, rootName));
         }

@@ -216,6 +216,8 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
     // 10. Unit system of the program's options; 11. a new project takes the program's options.
     UnitSystemScope units(m_state->Options().GetLongInt(TOptionen::fUnitsID));
     units.Keep();
+    // Work folders that killed or crashed runs left behind go before this one is used.
+    RemoveStaleWorkFolders();
     m_document->NewProjectData();
     m_document->CreateClipboard();
     m_state->Options().KopiujNaP(m_document->Current().Options());
@@ -232,6 +234,7 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
     // options are saved; then the project, the climate module and the connection go.
     if (m_started && !m_startUpFailed) {
         ClearWorkFolder();
+        RemoveEmptyWorkFolder();
         m_state->SaveConfiguration(this, false);
     }
     m_nodes.clear();
@@ -642,6 +645,7 @@ bool TForm_Hauptfenster::OpenProject(bool dialog)
         if (m_context.currentInputPage)
             m_context.currentInputPage->Hide();
         m_context.currentInputPage = nullptr;
+        ClearProjectTree();
         try {
             m_document->Open();
             opened = true;
@@ -686,6 +690,16 @@ bool TForm_Hauptfenster::OpenProject(bool dialog)
     return opened;
 }
 
+void TForm_Hauptfenster::ClearProjectTree()
+{
+    // The items point at the project's records: they go before the records do, so that a paint or a
+    // selection while a project is replaced (the busy state and message boxes run events) never reaches
+    // a freed record.
+    const QSignalBlocker blocker(m_tree);
+    m_tree->clear();
+    m_nodes.clear();
+}
+
 void TForm_Hauptfenster::RebuildProjectTree()
 {
     m_rebuilding = true;
@@ -709,11 +723,7 @@ void TForm_Hauptfenster::RebuildProjectTree()
     m_context.currentComponent = &variant->Component();
     variant->SetBoolean(TVariante_LSR::fIsActive, true);
 
-    {
-        const QSignalBlocker blocker(m_tree);
-        m_tree->clear();
-        m_nodes.clear();
-    }
+    ClearProjectTree();
     const TreeNodeHandle root
         = AddChild({}, TranslateText(QStringLiteral("Project")), 5, 5, &project.Characteristics());
     for (int i = 0; i < cases.Count(); ++i) {
@@ -750,6 +760,7 @@ void TForm_Hauptfenster::Neu1Click(bool interactive)
     if (m_context.currentInputPage)
         m_context.currentInputPage->Hide();
     m_context.currentInputPage = nullptr;
+    ClearProjectTree();
     ClearWorkFolder();
     m_document->FreeProjectData();
     m_document->NewProjectData();

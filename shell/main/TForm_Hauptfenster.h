@@ -220,6 +220,8 @@ public:
 
     // The project tree and status bar.
     void RebuildProjectTree();
+    // Empties the tree before the records its items point at are freed.
+    void ClearProjectTree();
     void UpdateStatusBar();
     QTreeWidget* TreeView_Project() const { return m_tree; }
     QLabel* StatusPanel(int index) const;

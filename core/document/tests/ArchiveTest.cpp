@@ -5,6 +5,7 @@
 #include "ProjectArchive.h"
 #include "TCheckSum.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -43,6 +44,23 @@ void WriteRawArchive(const QString& path, const QStringList& names)
         zipWriteInFileInZip(zip, "data", 4);
         zipCloseFileInZip(zip);
     }
+    zipClose(zip, nullptr);
+}
+
+// An archive of one member "velm1d.xml" made by a Unix packer with the given upper attribute bits (file
+// type and permissions), as other zip tools write them.
+void WriteUnixMemberArchive(const QString& path, uint32_t mode)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info {};
+    info.external_fa = uLong(mode) << 16;
+    ASSERT_EQ(zipOpenNewFileInZip4_64(zip, "velm1d.xml", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                  Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0,
+                  3 << 8 /* made by Unix */, 0, 0),
+        ZIP_OK);
+    zipWriteInFileInZip(zip, "<VELM1D/>", 9);
+    zipCloseFileInZip(zip);
     zipClose(zip, nullptr);
 }
 
@@ -209,6 +227,102 @@ TEST_F(ArchiveTest, MembersWithFoldersOrDrivesAreRefusedAndNothingIsWritten)
             QDir(target.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
         EXPECT_FALSE(QFile::exists(QDir(out.path()).filePath(QStringLiteral("x"))));
     }
+}
+
+TEST_F(ArchiveTest, MembersWithoutTypeBitsArePlainFilesAndLinksOrDevicesAreRefused)
+{
+    const struct {
+        const char* what;
+        uint32_t mode;
+        bool accepted;
+    } rows[] = {
+        { "regular file", 0100644, true },
+        { "permissions only (Python's zipfile)", 0600, true },
+        { "no bits at all", 0, true },
+        { "symbolic link", 0120777, false },
+        { "character device", 0020644, false },
+        { "named pipe", 0010644, false },
+        { "folder", 0040755, false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString archive = Out("typed.zip");
+        QFile::remove(archive);
+        WriteUnixMemberArchive(archive, row.mode);
+        QTemporaryDir target;
+        try {
+            EXPECT_EQ(ExtractArchive(archive, target.path()), QStringList { QStringLiteral("velm1d.xml") });
+            EXPECT_TRUE(row.accepted) << "extracted";
+            EXPECT_EQ(Read(QDir(target.path()).filePath(QStringLiteral("velm1d.xml"))), "<VELM1D/>");
+        } catch (const EProjectArchive& e) {
+            EXPECT_FALSE(row.accepted) << e.what();
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("no regular file"))) << e.what();
+        }
+    }
+}
+
+TEST_F(ArchiveTest, ASaveKeepsTheFilesPermissionsWritesThroughALinkAndClearsLeftOvers)
+{
+    FillWorkFolder();
+    QString error;
+    // A private project stays private.
+    const QString archive = Out("wall.v5p");
+    ASSERT_EQ(PackArchive(archive, work.path(), Masks(false, false), error), 0) << error.toStdString();
+    ASSERT_TRUE(QFile::setPermissions(archive, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_EQ(PackArchive(archive, work.path(), Masks(true, false), error), 0) << error.toStdString();
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFile::permissions(archive) & others);
+    EXPECT_TRUE(QFile::permissions(archive) & QFileDevice::WriteOwner);
+
+    // Saved through a link: the link stays and the file it points to is the new archive.
+    const QString link = Out("link.v5p");
+    ASSERT_TRUE(QFile::link(archive, link));
+    ASSERT_EQ(PackArchive(link, work.path(), Masks(true, true), error), 0) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(Methods(archive).count(QStringLiteral("F_0.tmp")));
+
+    // A temporary archive a killed save left behind goes with the next save; a fresh one (a save running
+    // now) stays.
+    const QString stale = Out("wall.v5p.velm-save-Ab12Cd");
+    const QString fresh = Out("wall.v5p.velm-save-Ef34Gh");
+    Write(stale, "left over");
+    Write(fresh, "being written");
+    {
+        QFile old(stale);
+        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(PackArchive(archive, work.path(), Masks(false, false), error), 0) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(fresh));
+}
+
+TEST_F(ArchiveTest, AMemberThatUnpacksFarBeyondItsPackedSizeIsRefusedBeforeItIsWritten)
+{
+    // 80 MiB of one byte pack to some 80 kB: a ratio no project's results reach.
+    const QString archive = Out("bomb.zip");
+    zipFile zip = zipOpen64(QFile::encodeName(archive).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    zip_fileinfo info {};
+    ASSERT_EQ(zipOpenNewFileInZip64(
+                  zip, "F_0.tmp", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_BEST_COMPRESSION, 1),
+        ZIP_OK);
+    const QByteArray block(1 << 20, '\0');
+    for (int i = 0; i < 80; ++i)
+        zipWriteInFileInZip(zip, block.constData(), unsigned(block.size()));
+    zipCloseFileInZip(zip);
+    zipClose(zip, nullptr);
+    QTemporaryDir target;
+    try {
+        ExtractArchive(archive, target.path());
+        ADD_FAILURE() << "extracted";
+    } catch (const EProjectArchive& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("F_0.tmp"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("times its packed size"))) << e.what();
+    }
+    EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(ArchiveTest, ForeignAndDamagedFilesFailNamingTheArchive)

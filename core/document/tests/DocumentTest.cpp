@@ -227,13 +227,13 @@ TEST_F(DocumentTest, FilesThatDoNotOpenLeaveANewProjectCurrent)
                 WriteFile(Path("out/x.v5p"), "no archive");
                 context.projectFileName = Path("out/x.v5p");
             },
-            "code 145" },
+            "is no VELM project archive" },
         { "an XML file of any name",
             [&] {
                 WriteFile(Path("out/x.dat"), "<?xml version=\"1.0\"?><VELM1D/>");
                 context.projectFileName = Path("out/x.dat");
             },
-            "code 145" },
+            "is no VELM project archive" },
         { "an edited project XML",
             [&] {
                 QTemporaryDir temp;
@@ -274,7 +274,8 @@ TEST_F(DocumentTest, FilesThatDoNotOpenLeaveANewProjectCurrent)
             EXPECT_STREQ(row.message, "") << "opened";
             EXPECT_EQ(document.Current().Cases().Count(), 2);
         } catch (const std::exception& e) {
-            EXPECT_STREQ(e.what(), row.message);
+            EXPECT_TRUE(*row.message && QString::fromUtf8(e.what()).contains(QString::fromUtf8(row.message)))
+                << e.what();
             // A new default project with its case current.
             EXPECT_EQ(document.Current().Cases().Count(), 1);
             EXPECT_TRUE(document.Current().Characteristics().GetString(TKenndaten::fProjectName).isEmpty());
@@ -303,6 +304,19 @@ TEST_F(DocumentTest, AFailedOrDeclinedSaveKeepsTheOldFileAndTheProjectModified)
     EXPECT_FALSE(document.Saved().IsEqual(document.Current()));
     EXPECT_TRUE(QFileInfo(Path("out/taken.v5p")).isDir());
     EXPECT_EQ(QDir(Path("out")).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+    // The project's XML cannot be written in the work folder (its name is taken by a folder, as a full disk
+    // refuses it): a failed save with the reason, not an exception out of the save.
+    const QString xml = QDir(WorkFolder()).filePath(state.projectXmlName);
+    QFile::remove(xml);
+    ASSERT_TRUE(QDir().mkpath(xml));
+    context.projectFileName = Path("out/blocked.v5p");
+    error.clear();
+    EXPECT_EQ(document.Save(false, &error), 3);
+    EXPECT_TRUE(error.contains(Path("out/blocked.v5p"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("out/blocked.v5p")));
+    EXPECT_TRUE(state.modified);
+    ASSERT_TRUE(QDir(xml).removeRecursively());
 
     // An existing file and the question answered with No.
     WriteFile(ProjectFile(), "old");

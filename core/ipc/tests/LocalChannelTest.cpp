@@ -4,15 +4,20 @@
 #include "LocalChannel.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -181,4 +186,52 @@ TEST_F(LocalChannel, StartRule)
     });
     EXPECT_EQ(role, InstanceRole::Forwarded);
     EXPECT_EQ(received, QStringList { QStringLiteral("\"x.xml\"") });
+}
+
+TEST_F(LocalChannel, WithoutARuntimeFolderTheSocketLiesInAPrivateFolderOrNowhere)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray previousTemp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    const QString folder = QDir(temp.path()).filePath(QStringLiteral("velm-%1").arg(quint64(::getuid())));
+
+    // Made private on first use, and used.
+    EXPECT_EQ(LocalChannelName(QStringLiteral("TFormMainX")),
+        QDir(folder).filePath(QStringLiteral("velm-TFormMainX")));
+    EXPECT_EQ(QFileInfo(folder).permissions() & 0x0077, QFileDevice::Permissions());
+    LocalChannelServer server;
+    EXPECT_TRUE(server.Listen(QStringLiteral("TFormMainX")));
+    server.Close();
+
+    // A folder that others may enter, or a link in its place (someone made it first), is not used: the
+    // programs run alone instead of talking through it.
+    const struct {
+        const char* what;
+        std::function<void()> prepare;
+    } rows[] = {
+        { "open to the group and others",
+            [&] { ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0); } },
+        { "a link to another folder",
+            [&] {
+                ASSERT_TRUE(QDir(folder).removeRecursively());
+                QDir().mkpath(QDir(temp.path()).filePath(QStringLiteral("elsewhere")));
+                ASSERT_TRUE(QFile::link(QDir(temp.path()).filePath(QStringLiteral("elsewhere")), folder));
+            } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        row.prepare();
+        EXPECT_TRUE(LocalChannelName(QStringLiteral("TFormMainX")).isEmpty());
+        LocalChannelServer refused;
+        EXPECT_FALSE(refused.Listen(QStringLiteral("TFormMainX")));
+        EXPECT_EQ(ClaimSingleInstance(QStringLiteral("TFormMainX"), { QStringLiteral("a.xml") }, refused),
+            InstanceRole::Independent);
+        EXPECT_FALSE(SendLocalText(QStringLiteral("TFormMainX"), QStringLiteral("x"), InstructionCode, 200));
+    }
+    if (previousTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previousTemp);
 }

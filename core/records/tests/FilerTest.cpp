@@ -567,7 +567,11 @@ INSTANTIATE_TEST_SUITE_P(Files, MalformedFiles,
             QByteArray("<R><Record><AI><Array count=\"2000000000\">'1'</Array></AI></Record></R>") },
         MalformedCase { "XmlArrayCountNotANumber", fkXML,
             QByteArray("<R><Record><AI><Array count=\"many\">'1'</Array></AI></Record></R>") },
-        MalformedCase { "XmlBadInteger", fkXML, QByteArray("<R><Record><I23>12x</I23></Record></R>") }),
+        MalformedCase { "XmlBadInteger", fkXML, QByteArray("<R><Record><I23>12x</I23></Record></R>") },
+        // Nesting far beyond any record tree, refused before the document is built.
+        MalformedCase { "XmlDeeplyNested", fkXML,
+            QByteArray("<R>") + QByteArray("<a>").repeated(200000) + QByteArray("</a>").repeated(200000)
+                + QByteArray("</R>") }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FilerFixture, EveryTruncationOfABinaryFileIsAnError)
@@ -609,3 +613,24 @@ TEST_F(FilerFixture, RandomlyDamagedBinaryFilesNeverCrash)
 }
 
 } // namespace
+
+TEST_F(FilerFixture, AReaderGivenARootNameRefusesAnotherRoot)
+{
+    WriteFile(Path("foreign.xml"), "<?xml version=\"1.0\"?><Invoice><Record/></Invoice>");
+    WriteFile(Path("project.xml"), "<?xml version=\"1.0\"?><velm1d><Record/></velm1d>");
+    try {
+        OpenFiler(Path("foreign.xml"), fkXML, fmOpenRead, QStringLiteral("VELM1D"));
+        FAIL() << "a foreign root was read";
+    } catch (const EFilerError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("<Invoice>"))) << e.what();
+        EXPECT_TRUE(e.Message().contains(Path("foreign.xml"))) << e.what();
+    }
+    AbandonFiler();
+    // The name compares without regard to case; no name given reads any root.
+    OpenFiler(Path("project.xml"), fkXML, fmOpenRead, QStringLiteral("VELM1D"));
+    EXPECT_TRUE(CurrentFiler()->BeginSection(QStringLiteral("Record")));
+    AbandonFiler();
+    OpenFiler(Path("foreign.xml"), fkXML, fmOpenRead);
+    EXPECT_TRUE(CurrentFiler()->BeginSection(QStringLiteral("Record")));
+    AbandonFiler();
+}

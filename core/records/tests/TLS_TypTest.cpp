@@ -336,6 +336,27 @@ INSTANTIATE_TEST_SUITE_P(Files, ListFiles,
     [](const auto& info) { return std::string(info.param.name); });
 #undef L
 
+TEST_F(FileFixture, AListLoadsNoMoreItemsThanItsBound)
+{
+    WriteText("many.xml",
+        "<R><Layers Count=\"4\">"
+        "<Layer Index=\"1\"/><Layer Index=\"2\"/><Layer Index=\"3\"/><Layer Index=\"4\"/></Layers></R>");
+    Layers layers;
+    layers.SetMaxItems(3);
+    OpenFiler(Path("many.xml"), fkXML, fmOpenRead);
+    try {
+        layers.Load();
+        FAIL() << "four items loaded into a list of at most three";
+    } catch (const ERecordError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("\"Layers\""))) << e.what();
+    }
+    AbandonFiler();
+    layers.SetMaxItems(4);
+    OpenFiler(Path("many.xml"), fkXML, fmOpenRead);
+    layers.Load();
+    EXPECT_EQ(layers.Count(), 4);
+}
+
 TEST_F(FileFixture, DotNamedRecordsAreNeitherSavedNorLoaded)
 {
     TLS_Typ hidden(QStringLiteral(".Filmparameter"));

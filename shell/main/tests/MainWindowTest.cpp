@@ -958,3 +958,39 @@ TEST_F(MainWindowTest, F1InTheTreeAndHelpToShowTheSelectedNodesTopic)
     window->CommandAction(QStringLiteral("Inhalt1"))->trigger();
     EXPECT_EQ(help.topics, (std::vector<int> { topic, topic, 0 }));
 }
+
+// Opening a project while the window is on the screen: the tree is painted while the old project is
+// replaced (the busy state and message boxes run events), so it must never hold the replaced records.
+// Opened through the tool bar's button, once into an unchanged new project and once over an open one.
+TEST_F(MainWindowTest, OpeningAProjectOnTheScreenPaintsOnlyTheNewTree)
+{
+    const QString file = WriteProject(2);
+    auto window = MakeWindow();
+    window->StartUp();
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The file dialog covered the tree: when it closes, the tree has to be painted again, which happens
+    // while the project is opened.
+    window->chooseOpenFileName = [&] {
+        QDialog cover(window.get());
+        cover.setGeometry(QRect(window->TreeView_Project()->mapToGlobal(QPoint(0, 0)), QSize(300, 300)));
+        cover.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&cover));
+        cover.hide();
+        return file;
+    };
+    QWidget* openButton
+        = window->ToolBar1()->widgetForAction(window->CommandAction(QStringLiteral("Laden1")));
+    ASSERT_NE(openButton, nullptr);
+    for (int pass = 0; pass < 2; ++pass) {
+        QTest::mouseClick(openButton, Qt::LeftButton);
+        QTest::qWait(50);
+        ASSERT_EQ(window->Document().Current().Cases().Count(), 2) << "pass " << pass;
+        EXPECT_EQ(window->Context().projectFileName, QFileInfo(file).absoluteFilePath());
+        // Every case is in the painted tree, under the project's root.
+        QTreeWidget* tree = window->TreeView_Project();
+        ASSERT_EQ(tree->topLevelItemCount(), 1);
+        EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2) << "pass " << pass;
+        tree->viewport()->repaint();
+    }
+}

@@ -8,9 +8,11 @@
 #include "RecordingShell.h"
 #include "TDocFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -174,4 +176,37 @@ TEST(WorkFolderDefaults, TheProcessIdBelowAnAbsoluteFolder)
     EXPECT_GT(defaults.processIdText.toLongLong(&number), 0);
     EXPECT_TRUE(number);
     EXPECT_FALSE(QDir::isRelativePath(defaults.localDataFolder));
+}
+
+TEST_F(WorkFolderTest, FoldersOfEndedProcessesAreRemovedThoseOfRunningOnesStay)
+{
+    // A process that surely ended: a child that has been waited for.
+    QProcess ended;
+    ended.start(QStringLiteral("true"));
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 endedId = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString endedPid = QString::number(endedId);
+    const QDir programs(base.filePath(QStringLiteral("VELM/VELM1D")));
+    const QString running = QString::number(QCoreApplication::applicationPid());
+    for (const QString& name : { endedPid, running, QStringLiteral("4711"), QStringLiteral("notes") }) {
+        ASSERT_TRUE(programs.mkpath(name));
+        WriteFile(programs.filePath(name + QStringLiteral("/V_0.tmp")), "course");
+    }
+    // An id no process can have is as good as ended.
+    ASSERT_TRUE(programs.mkpath(QStringLiteral("2147483000")));
+
+    RemoveStaleWorkFolders();
+    // This process's own folder ("4711" in the settings), a running process's and a folder not named by a
+    // number stay; the others go with their files.
+    EXPECT_TRUE(QFileInfo::exists(programs.filePath(running + QStringLiteral("/V_0.tmp"))));
+    EXPECT_TRUE(QFileInfo::exists(programs.filePath(QStringLiteral("4711/V_0.tmp"))));
+    EXPECT_TRUE(QFileInfo::exists(programs.filePath(QStringLiteral("notes/V_0.tmp"))));
+    EXPECT_FALSE(QFileInfo::exists(programs.filePath(QStringLiteral("2147483000"))));
+    EXPECT_FALSE(QFileInfo::exists(programs.filePath(endedPid)));
+
+    // At the end of the program its own folder goes once emptied.
+    ClearWorkFolder();
+    RemoveEmptyWorkFolder();
+    EXPECT_FALSE(QFileInfo::exists(programs.filePath(QStringLiteral("4711"))));
 }

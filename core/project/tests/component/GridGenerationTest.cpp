@@ -347,6 +347,17 @@ TEST_F(GridGenerationTest, InputCheck)
         }
     }
 
+    // In IP the initial temperature is in °F: 104 °F (40 °C) is a warm start, 213 °F lies above 100 °C.
+    for (const auto& [text, accepted] : { std::pair { "104", true }, std::pair { "213", false } }) {
+        SCOPED_TRACE(text);
+        auto c = MakeComponent({ "0.1", "0.05" }, Path::Library);
+        UnitSystemScope ip(1);
+        c->ConvertUnits();
+        MessageInfo().Reset(nullptr);
+        c->SetString(TBauteil_LS::fInitialTemperature, QString::fromLatin1(text));
+        EXPECT_EQ(c->CheckInputs(), accepted) << MessageInfo().Text().toStdString();
+    }
+
     // Without the grid library the check stops with the library's reason.
     {
         MessageInfo().Reset(nullptr);
