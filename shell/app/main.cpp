@@ -1,15 +1,16 @@
 // SPDX-License-Identifier: MIT
-// VELM, the main program: display platform, application object, then the program and its exit code.
+// VELM, the main program: command line and display checks, application object, then the program and its
+// exit code.
+#include "ProgramStart.h"
 #include "VelmProgram.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    PrepareVelmPlatform(arguments);
+    const QStringList arguments = ProgramArguments(argc, argv);
+    if (const int end = PrepareVelmStart(arguments); end >= 0)
+        return end;
     QApplication app(argc, argv);
     return RunVelm(arguments);
 }

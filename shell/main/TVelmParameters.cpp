@@ -76,3 +76,11 @@ bool HasBatchSwitch(const QStringList& arguments)
     }
     return false;
 }
+
+bool IsVelmSwitch(const QString& argument)
+{
+    if (argument.startsWith(QLatin1String("-v")))
+        return true;
+    return argument.size() == 2 && argument.front() == QLatin1Char('-')
+        && QStringLiteral("cCesf").contains(argument[1]);
+}

@@ -26,5 +26,8 @@ struct TVelmParameters {
 // to refuse a batch run that names no existing project file.
 bool HasBatchSwitch(const QStringList& arguments);
 
+// Whether the argument is one of the switches above ("-c", "-C", "-e", "-s", "-f", "-v" with its mask).
+bool IsVelmSwitch(const QString& argument);
+
 // The longest mask "-v" accepts.
 inline constexpr int kMaxAsciiMaskLength = 1000;

@@ -6,6 +6,7 @@
 #include "GlobalSettings.h"
 #include "GridLibrary.h"
 #include "MessageHost.h"
+#include "ProgramStart.h"
 #include "ProgramStartUp.h"
 #include "TForm_Hauptfenster.h"
 #include "TVELMDialog.h"
@@ -52,10 +53,40 @@ void WriteError(const QString& text)
 
 } // namespace
 
-void PrepareVelmPlatform(const QStringList& arguments)
+QString VelmUsage()
 {
-    if (HasBatchSwitch(arguments) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    return QStringLiteral(
+        "Usage: velm [project file [switches]]\n"
+        "Starts VELM and opens the project file. A run switch (-c, -C, -s or -f) makes an unattended run:\n"
+        "no window is shown and no display is needed, and VELM ends when the actions are done.\n"
+        "Switches (they count after an existing project file):\n"
+        "  -c          calculate the current case\n"
+        "  -C          calculate all cases (wins over -c)\n"
+        "  -e          take the end of the calculation from the outdoor climate\n"
+        "  -s          save the project after the run\n"
+        "  -f          export the film after the run\n"
+        "  -vMASK      export results as ASCII text; MASK is a row of 0 and 1 that selects the outputs\n"
+        "              and holds at least one 1\n"
+        "  -h, --help  show this text and end\n"
+        "Exit codes:\n"
+        "  0  done\n"
+        "  1  start-up failed (database, language file, or no display for the window)\n"
+        "  2  the command line cannot run: an unknown switch, or a run switch without an existing\n"
+        "     project file\n"
+        "  3  the project could not be opened\n"
+        "  4  a case was not calculated\n"
+        "  5  saving or exporting failed\n"
+        "Messages go to standard error; progress and the names of the written files to standard output.\n"
+        "User guide: %1\n")
+        .arg(QDir(ProgramFolderBeforeStart()).filePath(QStringLiteral("VELM_en.html")));
+}
+
+int PrepareVelmStart(const QStringList& arguments)
+{
+    const bool batch = HasBatchSwitch(arguments);
+    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    return CheckProgramStart(QStringLiteral("VELM"), arguments, VelmUsage(), IsVelmSwitch, !batch);
 }
 
 int RunVelm(const QStringList& arguments)

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
-// Plintor, the film viewer: single-instance rule, then the viewer.
+// Plintor, the film viewer: command line and display checks, single-instance rule, then the viewer.
 #include "LocalChannel.h"
 #include "PlintorProgram.h"
+#include "ProgramStart.h"
 #include "WidgetMessageHost.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    if (const int end = CheckPlintorStart(ProgramArguments(argc, argv)); end >= 0)
+        return end;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plintor"));
     QApplication::setApplicationVersion(QStringLiteral(VELM_VERSION));

@@ -3,9 +3,11 @@
 // instructions from the channel, the TCP command port, the splash and the event loop.
 #include "PlintorProgram.h"
 
+#include "CalvaneInstruction.h"
 #include "FilmParameterLibrary.h"
 #include "LocalChannel.h"
 #include "PostProc.h"
+#include "ProgramStart.h"
 #include "RegistryReader.h"
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
@@ -33,6 +35,24 @@ PlintorPaths DefaultPlintorPaths()
     paths.userPropertiesFile = QDir(data).filePath(QStringLiteral("VELM/VELM1D/Plintor.kfg"));
     paths.hostOptionsFile = QDir(data).filePath(QStringLiteral("VELM/VELM1D/VELM1.cfg"));
     return paths;
+}
+
+QString PlintorUsage()
+{
+    return QStringLiteral(
+        "Usage: plintor [film file ...] [/Action=open|newdata|closed] [/CaseID=ID] [/NOMUTEX]\n"
+        "Shows the films VELM writes. A viewer that runs already takes the films over and this start ends.\n"
+        "  /Action=    what to do with the film: open (default), newdata or closed\n"
+        "  /CaseID=    the case the film belongs to (VELM's process id, \"_\" and the case number)\n"
+        "  /NOMUTEX    start a viewer of its own even when one runs\n"
+        "  -h, --help  show this text and end\n"
+        "Exit codes: 0 done; 1 no display for the window; 2 an unknown switch.\n"
+        "The viewer is described in VELM's user guide (VELM_en.html beside the program velm).\n");
+}
+
+int CheckPlintorStart(const QStringList& arguments)
+{
+    return CheckProgramStart(QStringLiteral("Plintor"), arguments, PlintorUsage(), IsCalvaneSwitch, true);
 }
 
 int RunPlintor(const QStringList& arguments, LocalChannelServer& server)

@@ -12,6 +12,12 @@ class LocalChannelServer;
 struct PlintorPaths;
 PlintorPaths DefaultPlintorPaths();
 
+// Before the application object: the usage after "-h"/"--help" (exit code 0), an unknown switch (the usage on
+// standard error, exit code 2), no display for the window (a message, exit code 1). The exit code when the
+// program ends here, else -1.
+int CheckPlintorStart(const QStringList& arguments);
+QString PlintorUsage();
+
 // Runs the viewer; the exit code of the event loop. The TCP port comes from the setting "TcpPort" of
 // the viewer's settings group (default 6000).
 int RunPlintor(const QStringList& arguments, LocalChannelServer& server);

@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+// Test helper: a program of the suite as a process of its own on the test's X display, with a fresh home
+// and data folders; its top-level windows as the window manager lists them, what the screen shows in them,
+// and closing a window through the window manager, as its close button does.
+#pragma once
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <qguiapplication_platform.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace programwindows {
+
+// A top-level window of another process: its X id, title and the area of its contents on the screen.
+struct ShownWindow {
+    xcb_window_t id = 0;
+    QString title;
+    QRect area;
+};
+
+// The test process's own connection to the display (Qt's, on the xcb platform); null elsewhere.
+inline xcb_connection_t* Connection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+inline xcb_window_t RootWindow(xcb_connection_t* c)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+inline xcb_atom_t Atom(xcb_connection_t* c, const char* name)
+{
+    const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    free(reply);
+    return atom;
+}
+
+// The property's bytes (empty when the window has none).
+inline QByteArray Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    const xcb_get_property_cookie_t cookie = xcb_get_property(c, 0, window, property, type, 0, 1 << 16);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    QByteArray bytes;
+    if (reply != nullptr && reply->format != 0)
+        bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
+            xcb_get_property_value_length(reply)); // in bytes
+    free(reply);
+    return bytes;
+}
+
+// The viewable top-level windows whose owner process is `pid` (_NET_WM_PID), in the window manager's list.
+inline std::vector<ShownWindow> WindowsOfProcess(qint64 pid)
+{
+    std::vector<ShownWindow> windows;
+    xcb_connection_t* c = Connection();
+    if (c == nullptr)
+        return windows;
+    const xcb_window_t root = RootWindow(c);
+    const QByteArray list = Property(c, root, Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+    const xcb_atom_t nameAtom = Atom(c, "_NET_WM_NAME");
+    const xcb_atom_t utf8 = Atom(c, "UTF8_STRING");
+    for (qsizetype i = 0; i + 4 <= list.size(); i += 4) {
+        xcb_window_t id = 0;
+        memcpy(&id, list.constData() + i, 4);
+        const QByteArray owner = Property(c, id, pidAtom, XCB_ATOM_CARDINAL);
+        if (owner.size() != 4)
+            continue;
+        uint32_t ownerPid = 0;
+        memcpy(&ownerPid, owner.constData(), 4);
+        if (qint64(ownerPid) != pid)
+            continue;
+        xcb_get_window_attributes_reply_t* attributes
+            = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
+        const bool viewable = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+        free(attributes);
+        if (!viewable)
+            continue;
+        xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr);
+        xcb_translate_coordinates_reply_t* origin
+            = xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr);
+        if (geometry != nullptr && origin != nullptr) {
+            ShownWindow w;
+            w.id = id;
+            w.title = QString::fromUtf8(Property(c, id, nameAtom, utf8));
+            w.area = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+            windows.push_back(w);
+        }
+        free(geometry);
+        free(origin);
+    }
+    return windows;
+}
+
+// Asks the window manager to close the window (_NET_CLOSE_WINDOW, as a task bar or the title bar's close
+// button does); the manager sends the program WM_DELETE_WINDOW.
+inline bool CloseThroughWindowManager(xcb_window_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr)
+        return false;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, "_NET_CLOSE_WINDOW");
+    event.data.data32[0] = XCB_CURRENT_TIME;
+    event.data.data32[1] = 2; // a pager or task bar, which acts for the user
+    xcb_send_event(c, 0, RootWindow(c),
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&event));
+    return xcb_flush(c) > 0;
+}
+
+// What the screen shows in the area.
+inline QImage GrabScreenArea(const QRect& area)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage()
+                  : QImage();
+}
+
+// The number of distinct colours in the image, counted up to `limit`.
+inline int ColourCount(const QImage& image, int limit = 16)
+{
+    if (image.isNull())
+        return 0;
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+    std::vector<QRgb> seen;
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) {
+            const QRgb p = rgb.pixel(x, y);
+            if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
+                seen.push_back(p);
+                if (int(seen.size()) >= limit)
+                    return limit;
+            }
+        }
+    return int(seen.size());
+}
+
+// Waits until `done` holds, up to `ms`, letting the test's own events run (its display connection).
+inline bool WaitUntil(const std::function<bool()>& done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QTest::qWait(100);
+    }
+    return true;
+}
+
+// A program run to its end: exit code (-1 when it crashed or did not end) and its two outputs.
+struct Finished {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+inline Finished RunToEnd(const QString& program, const QStringList& arguments, const QProcessEnvironment& env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(program, arguments);
+    Finished f;
+    if (!process.waitForFinished(540000)) {
+        process.kill();
+        process.waitForFinished(10000);
+        f.err = QStringLiteral("did not end");
+        return f;
+    }
+    f.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    f.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    f.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return f;
+}
+
+// One command line and what it must give: exit code, texts on standard output and on standard error.
+struct CommandLineRow {
+    const char* what;
+    QStringList arguments;
+    const QProcessEnvironment* env;
+    int exitCode;
+    QStringList inOut;
+    QStringList inErr;
+};
+
+// Runs every row; a failure names its row. A refused command line always says why on standard error, and
+// never through Qt's abort, which names the platform plugin.
+inline void CheckCommandLines(const QString& program, const std::vector<CommandLineRow>& rows)
+{
+    for (const CommandLineRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        const Finished f = RunToEnd(program, row.arguments, *row.env);
+        EXPECT_EQ(f.exitCode, row.exitCode) << f.err.toStdString();
+        for (const QString& text : row.inOut)
+            EXPECT_TRUE(f.out.contains(text)) << text.toStdString() << " not in:\n" << f.out.toStdString();
+        for (const QString& text : row.inErr)
+            EXPECT_TRUE(f.err.contains(text)) << text.toStdString() << " not in:\n" << f.err.toStdString();
+        EXPECT_FALSE(f.err.contains(QStringLiteral("platform plugin"))) << f.err.toStdString();
+        if (row.exitCode != 0)
+            EXPECT_FALSE(f.err.trimmed().isEmpty());
+    }
+}
+
+// The environment without any display: no X, no Wayland, no platform named.
+inline QProcessEnvironment WithoutDisplay(QProcessEnvironment env)
+{
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE" })
+        env.remove(QLatin1String(name));
+    return env;
+}
+
+// A program started with a home, data, settings, cache and socket folder of its own; the display and the
+// platform (xcb) are the test's. The process is killed if it still runs when this ends.
+class ProgramProcess {
+public:
+    ProgramProcess()
+    {
+        for (const char* sub : { "home", "data", "config", "cache", "runtime", "work" })
+            QDir().mkpath(m_dir.filePath(QLatin1String(sub)));
+        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+    }
+    ~ProgramProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    bool Valid() const { return m_dir.isValid(); }
+    // A path in the process's own work folder.
+    QString WorkPath(const QString& name) const { return m_dir.filePath(QStringLiteral("work/") + name); }
+    QString FolderPath(const QString& name) const { return m_dir.filePath(name); }
+
+    bool Start(const QString& program, const QStringList& arguments)
+    {
+        process.setProcessEnvironment(environment);
+        // Files, not pipes: a program that writes much would otherwise wait for a reader.
+        process.setStandardOutputFile(m_dir.filePath(QStringLiteral("stdout.txt")));
+        process.setStandardErrorFile(m_dir.filePath(QStringLiteral("stderr.txt")));
+        process.start(program, arguments);
+        return process.waitForStarted(30000);
+    }
+    bool Running() const { return process.state() == QProcess::Running; }
+
+    // Waits for the process's largest shown window whose title contains `title`; empty when the process
+    // ended or none came within `ms`.
+    std::optional<ShownWindow> WaitForWindow(const QString& title, int ms = 120000)
+    {
+        std::optional<ShownWindow> found;
+        WaitUntil(
+            [&] {
+                if (!Running())
+                    return true;
+                for (const ShownWindow& w : WindowsOfProcess(process.processId()))
+                    if (w.title.contains(title)
+                        && (!found
+                            || w.area.width() * w.area.height() > found->area.width() * found->area.height()))
+                        found = w;
+                return found.has_value();
+            },
+            ms);
+        return Running() ? found : std::nullopt;
+    }
+
+    // The window's area as the screen shows it once the program painted more than one colour into it (up
+    // to `ms`); the last grab otherwise.
+    QImage GrabWhenPainted(xcb_window_t window, int ms = 60000)
+    {
+        QImage image;
+        WaitUntil(
+            [&] {
+                for (const ShownWindow& w : WindowsOfProcess(process.processId()))
+                    if (w.id == window)
+                        image = GrabScreenArea(w.area);
+                return ColourCount(image, 2) > 1;
+            },
+            ms);
+        return image;
+    }
+
+    // Closes the window through the window manager and answers the exit code, -1 when the process did not
+    // end normally within `ms`.
+    int CloseAndWait(xcb_window_t window, int ms = 120000)
+    {
+        if (!CloseThroughWindowManager(window))
+            return -1;
+        if (!WaitUntil([&] { return !Running(); }, ms))
+            return -1;
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    }
+
+    QString ErrorOutput() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("stderr.txt")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
+    }
+
+    QProcessEnvironment environment;
+    QProcess process;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace programwindows

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// The U-value tool as a process on the test's display: with a case handed over as VELM hands it (descriptor
+// and data file in the exchange folder) it loads the case, shows its window, still runs after start-up and
+// the first paint, paints more than one colour and ends with 0 when the window manager closes the window.
+// Command lines: help, unknown switches, a start without a display.
+#include "../../core/tests/ExchangeFiles.h"
+#include "ProgramWindows.h"
+
+#include <gtest/gtest.h>
+
+using namespace programwindows;
+
+namespace {
+
+QString HandOver(const ProgramProcess& home, const QString& prefix)
+{
+    const QString exchange = home.FolderPath(QStringLiteral("data/VELM/Temp"));
+    QDir().mkpath(exchange);
+    ExchangeDescriptor d;
+    d.deleteAfterLoad = QStringLiteral("true");
+    return WriteExchangeFiles(exchange, prefix, d, SteadyRecords(48, 0, 20, 5.0, 0.13, 0.04));
+}
+
+} // namespace
+
+TEST(CalvaneProcess, HandedOverCaseShowsItsWindowAndEndsWithZeroWhenClosed)
+{
+    ProgramProcess calvane;
+    ASSERT_TRUE(calvane.Valid());
+    ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
+    const QString descriptor = HandOver(calvane, QStringLiteral("Calvane_4711"));
+    ASSERT_TRUE(calvane.Start(QStringLiteral(CALVANE_PROGRAM),
+        { descriptor, QStringLiteral("/Action=open"), QStringLiteral("/CaseID=4711_1") }));
+
+    const std::optional<ShownWindow> window = calvane.WaitForWindow(QStringLiteral("Calvane"));
+    ASSERT_TRUE(window) << "no Calvane window; exit code " << calvane.process.exitCode() << "\n"
+                        << calvane.ErrorOutput().toStdString();
+    // The descriptor asks to be deleted once loaded.
+    EXPECT_TRUE(WaitUntil([&] { return !QFile::exists(descriptor); }, 60000)) << "the case was not loaded";
+    const QImage shown = calvane.GrabWhenPainted(window->id);
+    EXPECT_GT(ColourCount(shown), 1) << "the window shows one colour only";
+
+    QTest::qWait(2000);
+    ASSERT_TRUE(calvane.Running()) << calvane.ErrorOutput().toStdString();
+    // What the user sees once the start-up has settled.
+    const QImage settled = calvane.GrabWhenPainted(window->id);
+    EXPECT_GT(ColourCount(settled), 1);
+    settled.save(QStringLiteral("calvane_process_window.png"));
+    EXPECT_EQ(calvane.CloseAndWait(window->id), 0) << calvane.ErrorOutput().toStdString();
+}
+
+TEST(CalvaneProcess, CommandLines)
+{
+    ProgramProcess home;
+    ASSERT_TRUE(home.Valid());
+    const QProcessEnvironment noDisplay = WithoutDisplay(home.environment);
+    const QStringList usage { QStringLiteral("Usage: calvane"), QStringLiteral("/Action="),
+        QStringLiteral("/CaseID="), QStringLiteral("/NOMUTEX"), QStringLiteral("Exit codes"),
+        QStringLiteral("Calvane_en.html") };
+    CheckCommandLines(QStringLiteral(CALVANE_PROGRAM),
+        {
+            { "--help", { QStringLiteral("--help") }, &home.environment, 0, usage, {} },
+            { "-h without a display", { QStringLiteral("-h") }, &noDisplay, 0, usage, {} },
+            { "unknown dash switch", { QStringLiteral("-x") }, &home.environment, 2, {},
+                { QStringLiteral("Calvane: unknown switch \"-x\""), QStringLiteral("Usage: calvane") } },
+            { "misspelt slash switch", { QStringLiteral("/NOMUTECS") }, &home.environment, 2, {},
+                { QStringLiteral("unknown switch \"/NOMUTECS\"") } },
+            { "start without a display", { QStringLiteral("/NOMUTEX") }, &noDisplay, 1, {},
+                { QStringLiteral("Calvane: cannot open a window: no X display") } },
+        });
+}

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// The viewer as a process on the test's display: with a film written by VELM's film writer it shows its
+// window, still runs after start-up and the first paint, paints more than one colour and ends with 0 when
+// the window manager closes the window. Command lines: help, unknown switches, a start without a display.
+#include "ProgramWindows.h"
+#include "TOFBin2.h"
+#include "WriterSyntheticRun.h"
+
+#include <QTcpServer>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace programwindows;
+
+namespace {
+
+QString WriteFilm(const QString& path)
+{
+    writertest::SyntheticRun run({ 1, 1, 1, 2, 2, 2 });
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    {
+        TOFBin2 writer(run, &out);
+        writertest::DriveRun(writer, run, { 3600.0, 3600.0, 3600.0 });
+    }
+    return path;
+}
+
+// The viewer's command port on a free port of this test, so that parallel tests never meet.
+void ChooseFreePort(const ProgramProcess& viewer)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    const QString folder = viewer.FolderPath(QStringLiteral("config/QOR-Software"));
+    QDir().mkpath(folder);
+    QFile settings(QDir(folder).filePath(QStringLiteral("Plintor.conf")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write(QStringLiteral("[General]\nTcpPort=%1\n").arg(port).toUtf8());
+}
+
+} // namespace
+
+TEST(PlintorProcess, FilmShowsItsWindowAndEndsWithZeroWhenClosed)
+{
+    ProgramProcess viewer;
+    ASSERT_TRUE(viewer.Valid());
+    ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
+    ChooseFreePort(viewer);
+    const QString film = WriteFilm(viewer.WorkPath(QStringLiteral("Example_Wall.fid")));
+    ASSERT_TRUE(viewer.Start(QStringLiteral(PLINTOR_PROGRAM), { film }));
+
+    const std::optional<ShownWindow> window = viewer.WaitForWindow(QStringLiteral("Plintor"));
+    ASSERT_TRUE(window) << "no viewer window; exit code " << viewer.process.exitCode() << "\n"
+                        << viewer.ErrorOutput().toStdString();
+    const QImage shown = viewer.GrabWhenPainted(window->id);
+    EXPECT_GT(ColourCount(shown), 1) << "the window shows one colour only";
+
+    QTest::qWait(2000);
+    ASSERT_TRUE(viewer.Running()) << viewer.ErrorOutput().toStdString();
+    // What the user sees once the start-up has settled.
+    const QImage settled = viewer.GrabWhenPainted(window->id);
+    EXPECT_GT(ColourCount(settled), 1);
+    settled.save(QStringLiteral("plintor_process_window.png"));
+    EXPECT_EQ(viewer.CloseAndWait(window->id), 0) << viewer.ErrorOutput().toStdString();
+}
+
+TEST(PlintorProcess, CommandLines)
+{
+    ProgramProcess home;
+    ASSERT_TRUE(home.Valid());
+    const QString film = WriteFilm(home.WorkPath(QStringLiteral("Example_Wall.fid")));
+    const QProcessEnvironment noDisplay = WithoutDisplay(home.environment);
+    const QStringList usage { QStringLiteral("Usage: plintor"), QStringLiteral("/Action="),
+        QStringLiteral("/CaseID="), QStringLiteral("/NOMUTEX"), QStringLiteral("Exit codes") };
+    CheckCommandLines(QStringLiteral(PLINTOR_PROGRAM),
+        {
+            { "-h", { QStringLiteral("-h") }, &home.environment, 0, usage, {} },
+            { "--help after a film", { film, QStringLiteral("--help") }, &noDisplay, 0, usage, {} },
+            { "unknown dash switch", { film, QStringLiteral("--fullscreen") }, &home.environment, 2, {},
+                { QStringLiteral("Plintor: unknown switch \"--fullscreen\""),
+                    QStringLiteral("Usage: plintor") } },
+            { "misspelt slash switch", { film, QStringLiteral("/Actoin=open") }, &home.environment, 2, {},
+                { QStringLiteral("unknown switch \"/Actoin=open\"") } },
+            { "Qt's own option and help",
+                { QStringLiteral("-platform"), QStringLiteral("offscreen"), QStringLiteral("-h") },
+                &home.environment, 0, usage, {} },
+            { "start without a display", { film }, &noDisplay, 1, {},
+                { QStringLiteral("Plintor: cannot open a window: no X display") } },
+        });
+}
