@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -59,8 +60,9 @@ bool CheckMaterialFile(const QString& fileName, QString& error)
             TranslateText(QStringLiteral("the file is larger than %1 MB")).arg(kMaxImportFileSize >> 20));
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
-    // Read no further than the limit, even when the file grows meanwhile.
-    const QByteArray bytes = file.read(kMaxImportFileSize + 1);
+    // Read no further than the limit, even when the file grows meanwhile; the buffer follows the file's
+    // size (read() sets aside the whole amount asked for before it reads).
+    const QByteArray bytes = file.read(std::min(file.size(), kMaxImportFileSize) + 1);
     if (bytes.size() > kMaxImportFileSize)
         return fail(
             TranslateText(QStringLiteral("the file is larger than %1 MB")).arg(kMaxImportFileSize >> 20));
