@@ -58,7 +58,9 @@ bool QueryValue(QSqlDatabase& database, const QString& sql, QVariant& value, QSt
 }
 
 // The schema version of the file behind `schema` ("main" or "stock"); the file name in the message.
-bool CheckSchemaVersion(QSqlDatabase& database, const QString& schema, const QString& file, QString& error)
+// `unreadable`, when given, is set when the file could not be read at all (damaged, or no database).
+bool CheckSchemaVersion(QSqlDatabase& database, const QString& schema, const QString& file, QString& error,
+    bool* unreadable = nullptr)
 {
     QVariant version;
     QString reason;
@@ -66,6 +68,8 @@ bool CheckSchemaVersion(QSqlDatabase& database, const QString& schema, const QSt
             reason)) {
         error = TranslateFormat(
             QStringLiteral("The database file \"%s\" cannot be read: %s"), NativeName(file), reason);
+        if (unreadable)
+            *unreadable = true;
         return false;
     }
     const int found = version.toInt();
@@ -80,13 +84,15 @@ bool CheckSchemaVersion(QSqlDatabase& database, const QString& schema, const QSt
 }
 
 // The stock file must carry at least the accepted database version and stock number.
-bool CheckStockVersion(QSqlDatabase& database, const QString& schema, const QString& file, QString& error)
+bool CheckStockVersion(
+    QSqlDatabase& database, const QString& schema, const QString& file, QString& error, bool* unreadable)
 {
     QSqlQuery query(database);
     if (!query.exec(
             QStringLiteral("SELECT Version_Nr, Stock_Nr FROM ") + schema + QStringLiteral(".AA_Info"))) {
         error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be read: %s"),
             NativeName(file), query.lastError().text());
+        *unreadable = true;
         return false;
     }
     int version = -1;
@@ -241,10 +247,45 @@ bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, Q
     m_userFile = userInfo.absoluteFilePath();
     m_stockFile = userInfo.absoluteDir().filePath(StockDatabaseFileName());
     m_superUser = superUser;
+    m_notice.clear();
+    m_stockUnreadable = false;
     m_open = OpenChecked(error);
-    if (!m_open)
+    // The stock file holds only what the program ships: one that cannot be read is put aside and built
+    // again from the seed, and the user is told. (A stock file of another version is refused instead: it
+    // may belong to another installation.) The super-user maintains the stock file itself: never rebuilt.
+    if (!m_open && m_stockUnreadable && !m_superUser) {
         Close();
-    return m_open;
+        const QString kept = m_stockFile + QStringLiteral(".damaged");
+        QFile::remove(kept);
+        if (QFile::rename(m_stockFile, kept)) {
+            const QString reason = error;
+            m_stockUnreadable = false;
+            m_open = OpenChecked(error);
+            if (m_open)
+                m_notice = TranslateFormat(
+                    QStringLiteral("%s\nThe stock database was built again from the program's "
+                                   "data; the damaged file is kept as \"%s\"."),
+                    reason, NativeName(kept));
+        }
+    }
+    if (!m_open) {
+        Close();
+        return false;
+    }
+    // A user's file that cannot be written (read-only file or folder) still shows every material; what
+    // the user adds cannot be kept, and the user is told so now rather than at the first save.
+    if (!m_superUser) {
+        QSqlQuery probe(Database());
+        if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")))
+            m_notice += (m_notice.isEmpty() ? QString() : QStringLiteral("\n"))
+                + TranslateFormat(
+                    QStringLiteral("The database file \"%s\" cannot be written (%s): materials and "
+                                   "constructions you add or change cannot be saved."),
+                    NativeName(m_userFile), probe.lastError().text());
+        else
+            probe.exec(QStringLiteral("ROLLBACK"));
+    }
+    return true;
 }
 
 bool DatabaseConnection::OpenChecked(QString& error)
@@ -273,11 +314,13 @@ bool DatabaseConnection::OpenChecked(QString& error)
     if (!attach.exec()) {
         error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
             NativeName(m_stockFile), attach.lastError().text());
+        m_stockUnreadable = true;
         return false;
     }
     attach.finish();
-    return CheckSchemaVersion(database, QStringLiteral("stock"), m_stockFile, error)
-        && CheckStockVersion(database, QStringLiteral("stock"), m_stockFile, error) && CreateViews(error);
+    return CheckSchemaVersion(database, QStringLiteral("stock"), m_stockFile, error, &m_stockUnreadable)
+        && CheckStockVersion(database, QStringLiteral("stock"), m_stockFile, error, &m_stockUnreadable)
+        && CreateViews(error);
 }
 
 QString DatabaseConnection::WriteTable(const QString& table) const

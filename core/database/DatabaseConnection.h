@@ -45,7 +45,12 @@ public:
     // Opens the user's file and the stock file beside it, building whichever is missing. A file that is
     // not a database of this schema version, or a stock file older than the accepted version, is refused
     // with a message naming it; nothing is overwritten. Closes a connection that was open.
+    // A stock file that cannot be read at all is kept as "<stock file>.damaged" and built again from the
+    // seed (not in super-user mode); Notice() then says so.
     bool Open(const QString& userDatabaseFile, bool superUser, QString& error);
+    // What the user should hear about the last successful Open: a stock file built again, a user's file
+    // that cannot be written. Empty when there is nothing to tell.
+    const QString& Notice() const { return m_notice; }
     void Close();
     bool IsOpen() const { return m_open; }
     bool SuperUserMode() const { return m_superUser; }
@@ -79,6 +84,8 @@ private:
     QString m_stockFile;
     bool m_superUser = false;
     bool m_open = false;
+    bool m_stockUnreadable = false; // the last OpenChecked failed reading the stock file
+    QString m_notice;
 };
 
 // The connection in use; null until the application installs one.

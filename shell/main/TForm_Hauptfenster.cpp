@@ -364,6 +364,10 @@ void TForm_Hauptfenster::StartUp()
     QString error;
     bool ok = OpenDatabase(true, ProgramFileFolder(), databaseFile,
         settings.superUserMode == 2 || settings.databaseEditing, m_database, error, &m_databaseVersion);
+    // A stock file built again, a user's file that cannot be written: the program goes on, the user is told.
+    if (ok && !m_database.Notice().isEmpty())
+        ShowMessageBox(this, m_database.Notice(), TranslateText(QStringLiteral("Warning")),
+            MessageStyle::Ok | MessageStyle::IconWarning);
 
     // 4. The climate module, whatever the database result (its catalogue comes from the open connection's
     // stock file); then the texts of quantities and checks.

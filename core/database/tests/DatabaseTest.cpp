@@ -344,6 +344,30 @@ TEST_F(DatabaseFolder, FilesOfAnotherVersionAreRefusedAndLeftUnchanged)
     }
 }
 
+TEST_F(DatabaseFolder, AnUnreadableStockFileIsKeptAsideAndBuiltAgain)
+{
+    QString error;
+    ASSERT_TRUE(BuildStockDatabase(StockFile(), error)) << error.toStdString();
+    {
+        QFile file(StockFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("damaged: this is no database any more\n");
+    }
+    const QByteArray damaged = Bytes(StockFile());
+    {
+        DatabaseConnection db;
+        ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+        EXPECT_TRUE(db.Notice().contains(StockDatabaseFileName() + QStringLiteral(".damaged")))
+            << db.Notice().toStdString();
+        EXPECT_GT(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 0);
+    }
+    EXPECT_EQ(Bytes(StockFile() + QStringLiteral(".damaged")), damaged);
+    // Opened again, nothing more to tell.
+    DatabaseConnection again;
+    ASSERT_TRUE(again.Open(UserFile(), false, error)) << error.toStdString();
+    EXPECT_TRUE(again.Notice().isEmpty()) << again.Notice().toStdString();
+}
+
 TEST_F(DatabaseFolder, BuildNeverOverwrites)
 {
     QString error;
