@@ -13,6 +13,7 @@
 #include "TPTFiler.h"
 #include "UnitSystem.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -44,12 +45,21 @@ protected:
         s.beginGroup(group);
         s.setValue(name, value);
     }
+    // Writes the file. A rewrite always gets another modification time than the file had: QSettings keeps
+    // the files it has read in a cache of the process and reads one again only when its size or its
+    // modification time changed, and the file system's clock is coarse, so a rewrite of the same
+    // size soon after the last one would otherwise be read as the old contents.
     void WriteFile(const QString& name, const QByteArray& content)
     {
         QDir().mkpath(QFileInfo(name).absolutePath());
+        const QFileInfo before(name);
+        const QDateTime previous = before.exists() ? before.lastModified() : QDateTime();
         QFile f(name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
         f.write(content);
+        f.flush();
+        if (previous.isValid() && QFileInfo(name).lastModified().msecsTo(previous) > -1000)
+            ASSERT_TRUE(f.setFileTime(previous.addSecs(1), QFileDevice::FileModificationTime));
     }
     static QByteArray ReadFile(const QString& name)
     {
