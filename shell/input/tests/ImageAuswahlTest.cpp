@@ -20,6 +20,18 @@ QPoint At(QPoint centre, double theta, double radius)
         + QPoint(int(std::lround(radius * std::cos(theta))), int(std::lround(radius * std::sin(theta))));
 }
 
+// Moves the mouse over the picker as a user does and answers the hint once the move has arrived. On a real
+// display QTest moves the pointer itself (no button held), and the server delivers the motion a little
+// later, so the hint is read when it has changed from what it was, or after a second when it stays.
+QString HintAfterMove(TImageAuswahl& picker, QPoint to)
+{
+    const QString before = picker.HintText();
+    QTest::mouseMove(&picker, to);
+    for (int i = 0; i < 100 && picker.HintText() == before; ++i)
+        QTest::qWait(10);
+    return picker.HintText();
+}
+
 TEST(ImageAuswahlGeometry, CompassHitTable)
 {
     const PickerGeometry g = ComputePickerGeometry(orientation, 200, 200);
@@ -161,10 +173,8 @@ TEST(ImageAuswahl, CompassByComboAndMouse)
     EXPECT_EQ(target.GetLongInt(0), 0);
     EXPECT_EQ(changes, 2);
     // The hint names the direction under the mouse.
-    QTest::mouseMove(&picker, QPoint(80, 20));
-    EXPECT_EQ(picker.HintText(), QStringLiteral("N"));
-    QTest::mouseMove(&picker, At(QPoint(80, 80), kPi / 8, 60));
-    EXPECT_TRUE(picker.HintText().isEmpty());
+    EXPECT_EQ(HintAfterMove(picker, QPoint(80, 20)), QStringLiteral("N"));
+    EXPECT_TRUE(HintAfterMove(picker, At(QPoint(80, 80), kPi / 8, 60)).isEmpty());
 
     picker.grab().save(QStringLiteral("shell_input_compass.png"));
     picker.Bind(nullptr, 0);
@@ -202,8 +212,7 @@ TEST(ImageAuswahl, SlantWallWritesDegreesIntoTextAndEdit)
     EXPECT_EQ(changes, 1);
     QTest::mouseClick(&picker, Qt::LeftButton, {}, centre + QPoint(60, -60));
     EXPECT_EQ(target.GetString(1), QStringLiteral("45"));
-    QTest::mouseMove(&picker, centre + QPoint(60, -35));
-    EXPECT_EQ(picker.HintText(), QStringLiteral("30 °"));
+    EXPECT_EQ(HintAfterMove(picker, centre + QPoint(60, -35)), QStringLiteral("30 °"));
     EXPECT_EQ(target.GetString(1), QStringLiteral("45")); // hovering changes nothing
 
     // Typed into the partner edit (without a combo box): taken when it reads as 0..90 degrees.
