@@ -2,6 +2,7 @@
 // Layer records: subdivisions, grid elements, monitor positions and the layer with its checks.
 #include "TSchicht.h"
 
+#include "LayerThickness.h"
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "VELMTranslator.h"
@@ -108,7 +109,7 @@ TSchicht::TSchicht(int number)
 
 bool TSchicht::CheckThickness()
 {
-    ThicknessValid = qstr::ParseFloatRange(GetString(fThickness), ThicknessValue, 1e-30, 1e30);
+    ThicknessValid = ParseLayerThickness(GetString(fThickness), ThicknessValue);
     if (!ThicknessValid) {
         ErrorText = TranslateFormat(QStringLiteral("Layer: %s"), Material.GetString(TDB_Material::fName))
             + QStringLiteral("\r\n") + TranslateText(QStringLiteral("Invalid input for Thickness"));

@@ -113,14 +113,14 @@ TEST_F(DatabaseFolder, StockDatabaseBuildsFromTheSeed)
     EXPECT_FALSE(QFile::exists(StockFile() + QStringLiteral(".partial")));
     EXPECT_EQ(Value(db, QStringLiteral("SELECT Version_Nr FROM AA_Info")).toInt(), 24);
     EXPECT_EQ(Value(db, QStringLiteral("SELECT Stock_Nr FROM AA_Info")).toInt(), 76);
-    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 15);
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 16);
     EXPECT_EQ(Value(db, QStringLiteral("SELECT MIN(Material_Nr) FROM Material")).toInt(), 1);
     // Every material has its texts in every program language 0 to 13.
     for (int language = 0; language <= 13; ++language)
         EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material_Language WHERE Language_Nr = ?"),
                       { language })
                       .toInt(),
-            15)
+            16)
             << language;
     EXPECT_EQ(
         Value(db, QStringLiteral("SELECT COUNT(DISTINCT Language_Nr) FROM Language_Language")).toInt(), 14);
@@ -169,7 +169,7 @@ TEST_F(DatabaseFolder, StockFunctionsPassTheTableCheck)
         }
         ++checked;
     }
-    EXPECT_EQ(checked, 15);
+    EXPECT_EQ(checked, 16);
 }
 
 TEST_F(DatabaseFolder, ViewsShowStockAndUserRowsAndWritesGoToTheUserFile)
@@ -194,10 +194,10 @@ TEST_F(DatabaseFolder, ViewsShowStockAndUserRowsAndWritesGoToTheUserFile)
                     + QStringLiteral(" (Material_Nr, Language_Nr, Name) VALUES (?, ?, ?)"),
                 { -1, 1, QStringLiteral("My 'plaster'; \"lime\"") }, error))
             << error.toStdString();
-        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 16);
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 17);
         EXPECT_EQ(Value(db, QStringLiteral("SELECT MIN(Material_Nr) FROM Material")).toInt(), -1);
         EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM main.Material")).toInt(), 1);
-        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM stock.Material")).toInt(), 15);
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM stock.Material")).toInt(), 16);
         EXPECT_EQ(
             Value(db, QStringLiteral("SELECT Name FROM Material_Language WHERE Material_Nr = ?"), { -1 })
                 .toString(),
@@ -212,7 +212,7 @@ TEST_F(DatabaseFolder, ViewsShowStockAndUserRowsAndWritesGoToTheUserFile)
                                "s.Material_Nr AND s.Language_Nr = ?"),
                 { 1 })
                 .toInt(),
-            16);
+            17);
 
         ASSERT_TRUE(db.Execute(
             QStringLiteral("UPDATE ") + material + QStringLiteral(" SET Color = ? WHERE Material_Nr = ?"),
@@ -236,7 +236,7 @@ TEST_F(DatabaseFolder, ViewsShowStockAndUserRowsAndWritesGoToTheUserFile)
         ASSERT_TRUE(
             db.Execute(QStringLiteral("DELETE FROM ") + material + QStringLiteral(" WHERE Material_Nr = ?"),
                 { 2 }, error));
-        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 16);
+        EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 17);
 
         ASSERT_TRUE(
             db.Execute(QStringLiteral("DELETE FROM ") + material + QStringLiteral(" WHERE Material_Nr = ?"),
@@ -265,7 +265,7 @@ TEST_F(DatabaseFolder, FolderNamesWithUriCharacters)
     QString error;
     ASSERT_TRUE(db.Open(QDir(folder).filePath(QStringLiteral("mine.sqlite")), false, error))
         << error.toStdString();
-    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM stock.Material")).toInt(), 15);
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM stock.Material")).toInt(), 16);
     EXPECT_TRUE(QFile::exists(QDir(folder).filePath(StockDatabaseFileName())));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
 }
@@ -281,7 +281,7 @@ TEST_F(DatabaseFolder, SuperUserWritesTheStockFileAlone)
         EXPECT_EQ(db.WriteTable(QStringLiteral("Material")), QStringLiteral("Material"));
         ASSERT_TRUE(
             db.Execute(QStringLiteral("INSERT INTO Material (Material_Nr, Datasource_Nr) VALUES (?, ?)"),
-                { 16, 1 }, error))
+                { 17, 1 }, error))
             << error.toStdString();
         EXPECT_FALSE(
             db.Execute(QStringLiteral("SELECT * FROM stock.Material"), {}, error)); // nothing attached
@@ -289,7 +289,7 @@ TEST_F(DatabaseFolder, SuperUserWritesTheStockFileAlone)
     DatabaseConnection db;
     QString error;
     ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
-    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM stock.Material WHERE Material_Nr = ?"), { 16 })
+    EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM stock.Material WHERE Material_Nr = ?"), { 17 })
                   .toInt(),
         1);
 }

@@ -176,6 +176,74 @@ TEST_F(SeedConverterTest, ValidMaterialRunsAfterTheSchema)
     QSqlDatabase::removeDatabase(name);
 }
 
+// Materials made from a material of the data set: one changed in place (its name, and its liquid transport
+// tables divided by the calculation's temperature factor at 30 °C, 0.555 + 0.0208 × 30 + 9e-5 × 900 = 1.26),
+// one added beside it under a number of its own with the data set's tables unchanged.
+TEST_F(SeedConverterTest, MaterialVariantsDivideLiquidTablesAndAddMaterials)
+{
+    QByteArray lookups = ReadBytes(RepoData(QStringLiteral("sources/lookups.json")));
+    const qsizetype from = lookups.indexOf("\"material_variants\": [");
+    const qsizetype to = lookups.indexOf("],", from);
+    ASSERT_GE(from, 0);
+    ASSERT_GT(to, from);
+    lookups.replace(from, to + 2 - from,
+        "\"material_variants\": [\n"
+        "    { \"of\": \"hamstad-test\", \"name\": \"Test brick at 30\", \"liquid_transport_temperature_C\": "
+        "30 },\n"
+        "    { \"of\": \"hamstad-test\", \"material_nr\": 7, \"id\": \"hamstad-copy\", \"name\": \"Copy\" }\n"
+        "  ],");
+    const QString lookupsFile = m_dir.filePath(QStringLiteral("lookups.json"));
+    ASSERT_TRUE(WriteText(lookupsFile, lookups));
+    ASSERT_TRUE(QFile::copy(RepoData(QStringLiteral("sources/climate_map.png")),
+        m_dir.filePath(QStringLiteral("climate_map.png"))));
+    QByteArray material = kValidMaterial;
+    material.replace("{\"function\": 5,",
+        "{\"function\": 2, \"x\": [0, 280], \"y\": [1e-9, 1.26e-8]},\n    {\"function\": 5,");
+    ASSERT_TRUE(WriteText(Materials(), "[\n" + material + "\n]\n"));
+    QString seed;
+    QStringList errors;
+    ASSERT_TRUE(ConvertStockSeed({ Materials(), Notice(), lookupsFile }, seed, errors))
+        << errors.join('\n').toStdString();
+
+    const QString name = QStringLiteral("seed_variants");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(database.open());
+        QString error;
+        ASSERT_TRUE(RunSqlScript(database, DatabaseSchemaScript(), QStringLiteral("schema.sql"), error))
+            << error.toStdString();
+        ASSERT_TRUE(RunSqlScript(database, seed, QStringLiteral("seed.sql"), error)) << error.toStdString();
+        QSqlQuery query(database);
+        const auto liquid = [&query](int nr) {
+            std::vector<double> y;
+            EXPECT_TRUE(query.exec(QStringLiteral("SELECT Value_Y FROM Material_Materialfunction WHERE "
+                                                  "Material_Nr = %1 AND Function_Nr = 2 ORDER BY Value_X")
+                                       .arg(nr)));
+            while (query.next())
+                y.push_back(query.value(0).toDouble());
+            return y;
+        };
+        const std::vector<double> atThirty = liquid(1);
+        ASSERT_EQ(atThirty.size(), 2u);
+        EXPECT_NEAR(atThirty[0] * 1.26, 1e-9, 1e-15);
+        EXPECT_NEAR(atThirty[1] * 1.26, 1.26e-8, 1e-14);
+        EXPECT_EQ(liquid(7), (std::vector<double> { 1e-9, 1.26e-8 }));
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "SELECT Material_Nr, Name, Info_Text FROM Material_Language WHERE Language_Nr = 1 ORDER BY 1")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(1).toString(), QStringLiteral("Test brick at 30"));
+        EXPECT_TRUE(query.value(2).toString().contains(QStringLiteral("divided by 1.26")))
+            << query.value(2).toString().toStdString();
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 7);
+        EXPECT_EQ(query.value(1).toString(), QStringLiteral("Copy"));
+        EXPECT_FALSE(query.value(2).toString().contains(QStringLiteral("divided by")));
+        EXPECT_FALSE(query.next());
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 // The climate catalogue of the lookups: each case changes one thing of the committed lookups file (copied
 // with its map picture into a folder of the test) and expects the field named with what is wrong.
 struct ClimateLookupCase {

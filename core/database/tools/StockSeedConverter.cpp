@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
@@ -213,6 +214,26 @@ struct DataSource {
     QStringList idPrefixes;
 };
 
+// A stock material made from a material of the data set: without a number of its own it changes that
+// material, with one it is a further material beside it. Its liquid transport tables may be stored for one
+// temperature: the calculation multiplies every liquid transport coefficient by its temperature factor, so
+// a table of isothermal values (a benchmark's definition) is divided by that factor at the temperature of
+// the benchmark's case.
+struct MaterialVariant {
+    QString of; // id of the material in the data set
+    std::optional<int> nr; // a further material's number; none: the material itself
+    QString id; // a further material's id
+    QString name; // empty: the material's own
+    std::optional<double> liquidTemperature; // [°C]
+};
+
+// The calculation's temperature factor of liquid transport (viscosity of water against 20 °C):
+// 0.555 + 0.0208 θ + 9e-5 θ², at least 0.1.
+double LiquidFlowFactor(double theta)
+{
+    return std::max(0.1, 0.555 + 0.0208 * theta + 9e-5 * theta * theta);
+}
+
 struct Category {
     QString id;
     QString name;
@@ -255,7 +276,8 @@ private:
     bool ReadLookups(const LineJsonValue& root, Reporter& report);
     void WriteLookups();
     void WriteClimate();
-    void ConvertMaterial(const LineJsonValue& object, int index, Reporter& report);
+    void ConvertMaterial(
+        const LineJsonValue& object, int index, Reporter& report, const MaterialVariant* variant = nullptr);
 
     const StockSeedSources& m_sources;
     QStringList& m_errors;
@@ -263,6 +285,7 @@ private:
     std::vector<Language> m_languages;
     std::vector<DataSource> m_dataSources;
     std::vector<Category> m_categories;
+    std::vector<MaterialVariant> m_variants;
     int m_version = 0;
     int m_stock = 0;
     // (data source, category index) → catalogue number, numbered in key order once all materials are read.
@@ -311,6 +334,29 @@ bool Converter::ReadLookups(const LineJsonValue& root, Reporter& report)
             const Fields f(list->items[i], QStringLiteral("categories[%1]").arg(i), report);
             m_categories.push_back({ f.Text(QStringLiteral("id")).value_or(QString()),
                 f.Text(QStringLiteral("name"), 70).value_or(QString()) });
+        }
+    }
+    // Optional: stock materials made from materials of the data set.
+    if (root.Member(QStringLiteral("material_variants")) != nullptr) {
+        if (const LineJsonValue* list = top.Array(QStringLiteral("material_variants"))) {
+            for (std::size_t i = 0; i < list->items.size(); ++i) {
+                const LineJsonValue& item = list->items[i];
+                const Fields f(item, QStringLiteral("material_variants[%1]").arg(i), report);
+                MaterialVariant v;
+                v.of = f.Text(QStringLiteral("of")).value_or(QString());
+                if (item.Member(QStringLiteral("material_nr")) != nullptr) {
+                    v.nr = f.Integer(QStringLiteral("material_nr"), 1, 1000000000);
+                    v.id = f.Text(QStringLiteral("id")).value_or(QString());
+                }
+                if (item.Member(QStringLiteral("name")) != nullptr)
+                    v.name = f.Text(QStringLiteral("name"), 70).value_or(QString());
+                if (item.Member(QStringLiteral("liquid_transport_temperature_C")) != nullptr) {
+                    std::optional<double> theta;
+                    f.Number(QStringLiteral("liquid_transport_temperature_C"), -50, 100, false, theta);
+                    v.liquidTemperature = theta;
+                }
+                m_variants.push_back(v);
+            }
         }
     }
     m_lookups = &root;
@@ -685,7 +731,8 @@ void Converter::WriteClimate()
     }
 }
 
-void Converter::ConvertMaterial(const LineJsonValue& object, int index, Reporter& report)
+void Converter::ConvertMaterial(
+    const LineJsonValue& object, int index, Reporter& report, const MaterialVariant* variant)
 {
     const QString path = QStringLiteral("[%1]").arg(index);
     if (object.kind != Kind::Object) {
@@ -694,9 +741,24 @@ void Converter::ConvertMaterial(const LineJsonValue& object, int index, Reporter
     }
     const int errorsBefore = m_errors.size();
     const Fields f(object, path, report);
-    const std::optional<int> nr = f.Integer(QStringLiteral("material_nr"), 1, 1000000000);
-    const std::optional<QString> id = f.Text(QStringLiteral("id"));
-    const std::optional<QString> name = f.Text(QStringLiteral("name"), 70);
+    std::optional<int> nr = f.Integer(QStringLiteral("material_nr"), 1, 1000000000);
+    std::optional<QString> id = f.Text(QStringLiteral("id"));
+    std::optional<QString> name = f.Text(QStringLiteral("name"), 70);
+    // The material as the lookups change it, or the further material made from it.
+    const QString originalId = id.value_or(QString());
+    const int originalNr = nr.value_or(0);
+    if (variant == nullptr)
+        for (const MaterialVariant& v : m_variants)
+            if (!v.nr && id && v.of == *id)
+                variant = &v;
+    if (variant != nullptr) {
+        if (variant->nr) {
+            nr = variant->nr;
+            id = variant->id;
+        }
+        if (!variant->name.isEmpty())
+            name = variant->name;
+    }
     const std::optional<QString> category = f.Text(QStringLiteral("category"));
     const std::optional<int> colour = f.Integer(QStringLiteral("colour_int_bgr"), 0, 0xFFFFFF);
     const std::optional<QString> source = f.Text(QStringLiteral("source"));
@@ -733,6 +795,11 @@ void Converter::ConvertMaterial(const LineJsonValue& object, int index, Reporter
         const TQuantityInfo info = GetQuantityInfo(quantity);
         f.Number(QString::fromLatin1(s.member), info.m_minimum, info.m_maximum, true, scalars[i]);
     }
+
+    // Liquid transport tables stored for one temperature are divided by the calculation's factor there.
+    const std::optional<double> liquidTemperature
+        = variant != nullptr ? variant->liquidTemperature : std::optional<double>();
+    const double liquidDivisor = liquidTemperature ? LiquidFlowFactor(*liquidTemperature) : 1.0;
 
     // Functions: every table must pass the same check as the material editor's, with the material's limit.
     const std::optional<double>& porosity = scalars[1];
@@ -774,7 +841,10 @@ void Converter::ConvertMaterial(const LineJsonValue& object, int index, Reporter
                         numbers = false;
                     }
                 }
-                points.push_back({ NumberText(xs->items[p].number), NumberText(ys->items[p].number) });
+                const bool liquid = *number == 2 || *number == 3;
+                points.push_back({ NumberText(xs->items[p].number),
+                    liquid && liquidDivisor != 1.0 ? DerivedText(ys->items[p].number / liquidDivisor)
+                                                   : NumberText(ys->items[p].number) });
             }
             if (!numbers)
                 continue;
@@ -796,6 +866,18 @@ void Converter::ConvertMaterial(const LineJsonValue& object, int index, Reporter
         infoParts.append(QStringLiteral("Source: ") + *source);
     if (licence)
         infoParts.append(QStringLiteral("Licence: ") + *licence);
+    if (variant != nullptr && variant->nr)
+        infoParts.append(QStringLiteral("Made from stock material %1 (%2) with the same data, under a "
+                                        "number of its own, so that each benchmark case has its material.")
+                             .arg(originalNr)
+                             .arg(originalId));
+    if (liquidTemperature)
+        infoParts.append(QStringLiteral("Liquid transport: the tables of liquid transport (suction and "
+                                        "redistribution) are the source's isothermal values divided by %1, "
+                                        "the calculation's temperature factor of liquid transport at %2 °C, "
+                                        "so that a calculation at %2 °C reproduces the source's values. At "
+                                        "other temperatures the factor changes them as for any material.")
+                             .arg(DerivedText(liquidDivisor), NumberText(*liquidTemperature)));
     if (const LineJsonValue* doubts = f.Array(QStringLiteral("doubts"))) {
         QStringList doubtTexts;
         for (std::size_t k = 0; k < doubts->items.size(); ++k) {
@@ -873,6 +955,17 @@ bool Converter::Run(QString& seed)
     }
     for (std::size_t i = 0; i < materials.items.size(); ++i)
         ConvertMaterial(materials.items[i], static_cast<int>(i), materialReport);
+    // Further materials made from materials of the data set, after them (left out where the data set
+    // lacks the material).
+    for (const MaterialVariant& v : m_variants) {
+        if (!v.nr)
+            continue;
+        for (std::size_t i = 0; i < materials.items.size(); ++i) {
+            const LineJsonValue* id = materials.items[i].Member(QStringLiteral("id"));
+            if (id != nullptr && id->kind == Kind::String && id->string == v.of)
+                ConvertMaterial(materials.items[i], static_cast<int>(i), materialReport, &v);
+        }
+    }
     if (m_errors.size() != errorsBefore)
         return false;
 

@@ -307,7 +307,8 @@ TEST_F(ComponentTest, CheckThicknessAndLayerMessages)
         const char* thickness;
         bool ok;
     } cases[] = { { "0", false }, { "", false }, { "abc", false }, { "-0.1", false }, { "1e31", false },
-        { "0.1", true }, { "1e-30", true } };
+        { "1e11", false }, { "1e-30", false }, { "1e-12", false }, { "0.1", true }, { "1e-9", true },
+        { "1e10", true } };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.thickness);
         TSchicht layer(2);
