@@ -34,7 +34,8 @@ void TFilmMaster::Add(FilmPlayable* canvas)
     if (!canvas || std::find(m_canvases.begin(), m_canvases.end(), canvas) != m_canvases.end())
         return;
     m_canvases.push_back(canvas);
-    NotifyState(fsIdle);
+    // A film opened while a loop holds the films (course, mean, export) finds them locked as they are.
+    NotifyState(m_locked ? fslocked : fsIdle);
 }
 
 void TFilmMaster::Remove(FilmPlayable* canvas)
@@ -47,7 +48,7 @@ void TFilmMaster::Remove(FilmPlayable* canvas)
     if (m_canvases.empty() && Playing && m_timer.isActive())
         StopRequested = true;
     if (OnState)
-        OnState(nullptr, psBetween, fsIdle);
+        OnState(nullptr, psBetween, m_locked ? fslocked : fsIdle);
 }
 
 bool TFilmMaster::IsLive() const
@@ -222,6 +223,11 @@ FilmPositionState TFilmMaster::PositionState() const
 
 void TFilmMaster::NotifyState(FilmPlayState playState)
 {
+    // Locked from the loop's fslocked up to its fsIdle; playing leaves the lock as it is.
+    if (playState == fslocked)
+        m_locked = true;
+    else if (playState == fsIdle)
+        m_locked = false;
     const int position = playState == fsIdle || playState == fslocked ? PositionState() : psBetween;
     if (m_onButtons)
         m_onButtons(this, position, playState);

@@ -83,6 +83,7 @@ private:
 
     std::vector<FilmPlayable*> m_canvases; // not owned
     StateHandler m_onButtons;
+    bool m_locked = false; // a loop over the films runs (between its fslocked and its fsIdle)
     QTimer m_timer;
     int m_frameCounter = 0;
     int m_direction = 0;

@@ -9,6 +9,7 @@
 #include <QEventLoop>
 #include <QMouseEvent>
 #include <QToolTip>
+#include <vector>
 
 namespace {
 
@@ -17,6 +18,18 @@ const char* const CourseBuildMarker = "FilmCourseBuild";
 QObject* Registry()
 {
     return InstalledFilmMaster();
+}
+
+// The running picks among the registry's children. (FilmPicker has no meta-object of its own, so
+// findChildren<FilmPicker*> would take every child for one: the course-build marker and whatever else the
+// master owns.)
+std::vector<FilmPicker*> RunningPicks(QObject& registry)
+{
+    std::vector<FilmPicker*> picks;
+    for (QObject* child : registry.children())
+        if (auto* picker = dynamic_cast<FilmPicker*>(child))
+            picks.push_back(picker);
+    return picks;
 }
 
 } // namespace
@@ -39,7 +52,7 @@ bool FilmPicker::Busy()
     QObject* registry = Registry();
     if (!registry)
         return false;
-    return !registry->findChildren<FilmPicker*>(Qt::FindDirectChildrenOnly).isEmpty()
+    return !RunningPicks(*registry).empty()
         || registry->findChild<QObject*>(QLatin1String(CourseBuildMarker), Qt::FindDirectChildrenOnly);
 }
 
@@ -115,7 +128,7 @@ void FilmPicker::CancelPick(TFilmCanvas& canvas)
     QObject* registry = Registry();
     if (!registry)
         return;
-    for (FilmPicker* picker : registry->findChildren<FilmPicker*>(Qt::FindDirectChildrenOnly)) {
+    for (FilmPicker* picker : RunningPicks(*registry)) {
         if (picker->m_canvas != &canvas)
             continue;
         picker->m_cancelled = true;
@@ -128,7 +141,7 @@ void FilmPicker::CancelAllPicks()
     QObject* registry = Registry();
     if (!registry)
         return;
-    for (FilmPicker* picker : registry->findChildren<FilmPicker*>(Qt::FindDirectChildrenOnly)) {
+    for (FilmPicker* picker : RunningPicks(*registry)) {
         picker->m_cancelled = true;
         picker->Finish();
     }

@@ -116,8 +116,18 @@ TFormMainPlintor::TFormMainPlintor(const PlintorPaths& paths, TFilmMaster& maste
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
     setCentralWidget(m_mdi);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this,
-        [this](QMdiSubWindow*) { UpdateActions(&m_master, m_positionState, m_playState); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
+        // A pick waits for the mouse on the film window it began in: another film window becoming the
+        // active one ends it, so that no pick is left waiting on a window the user has left.
+        // (No active one while this window itself is still active: the film window was minimised or
+        // left; the program losing the focus to another keeps the pick.)
+        if (activated || isActiveWindow())
+            for (QMdiSubWindow* sub : m_mdi->subWindowList())
+                if (sub != activated)
+                    if (auto* child = dynamic_cast<TMDIChild*>(sub->widget()); child && child->Canvas)
+                        FilmPicker::CancelPick(*child->Canvas);
+        UpdateActions(&m_master, m_positionState, m_playState);
+    });
 
     const int widths[5] = { 230, 15, 120, 15, 50 };
     for (int i = 0; i < 5; ++i) {
@@ -266,7 +276,7 @@ void TFormMainPlintor::BuildMenus()
     MakeAction(edit, QStringLiteral("actProperties"), TranslateText("Prop&erties..."),
         QKeySequence(Qt::CTRL | Qt::Key_E), 2, [this] { ShowProperties(); });
 
-    QMenu* exportMenu = menuBar()->addMenu(TranslateText("Export"));
+    QMenu* exportMenu = menuBar()->addMenu(TranslateText("E&xport"));
     m_exportFilm = MakeAction(exportMenu, QStringLiteral("actExportFilm"), TranslateText("Export Film"),
         QKeySequence(Qt::CTRL | Qt::Key_X), 0, [this] {
             TMDIChild* child = ActiveChild();
@@ -288,7 +298,7 @@ void TFormMainPlintor::BuildMenus()
     MakeAction(exportMenu, QStringLiteral("actAviFilm"), TranslateText("&AVI-Film..."),
         QKeySequence(Qt::CTRL | Qt::Key_F), 2, [this] { ExportAviFilm(); });
 
-    QMenu* analysis = menuBar()->addMenu(TranslateText("Result Analysis"));
+    QMenu* analysis = menuBar()->addMenu(TranslateText("Result &Analysis"));
     m_resultAnalysis = analysis;
     analysis->setObjectName(QStringLiteral("mnuResultAnalysis"));
     MakeAction(analysis, QStringLiteral("actMoreInformation"), TranslateText("More Information..."),
@@ -539,9 +549,13 @@ TMDIChild* TFormMainPlintor::OpenFilmWindow(const QString& fileName, const QStri
         if (LoadFilmProperties(*c, candidate))
             break;
     }
-    m_master.NotifyState(fsIdle);
     if (!IsTmpFilm(fileName))
         m_recent->Add(QFileInfo(fileName).absoluteFilePath());
+    // An open that arrives while a course build, a mean or an export runs its loop leaves the film actions
+    // as the loop set them (it frees them when it ends) and the focus with its progress window.
+    if (m_playState == fslocked)
+        return child;
+    m_master.NotifyState(fsIdle);
     if (isMinimized())
         showNormal();
     raise();
@@ -552,7 +566,8 @@ TMDIChild* TFormMainPlintor::OpenFilmWindow(const QString& fileName, const QStri
 void TFormMainPlintor::CloseFilmWindow(const QString& /*fileName*/, const QString& caseId)
 {
     FilmPicker::CancelAllPicks();
-    if (m_master.Playing)
+    // Not while a film plays nor while a loop (course, mean, export) runs over one of the films.
+    if (m_master.Playing || m_playState == fslocked)
         return;
     if (TMDIChild* child = FindChildByCaseId(caseId))
         child->parentWidget()->close();

@@ -49,8 +49,12 @@ void TFormProgress::ShowProgress(double from, double to)
     m_cancelled = false;
     m_bar->setRange(BarPosition(from), std::max(BarPosition(from), BarPosition(to)));
     m_bar->setValue(BarPosition(from));
+    // Modal while the loop runs: the other windows take no input (they stay enabled and drawn as they
+    // are), and the focus stays here, so that Esc and Cancel reach the loop.
+    setWindowModality(Qt::ApplicationModal);
     show();
     raise();
+    activateWindow();
 }
 
 void TFormProgress::SetProgress(double position)
@@ -62,6 +66,7 @@ void TFormProgress::CloseProgress()
 {
     m_closingByProgram = true;
     hide();
+    setWindowModality(Qt::NonModal);
     m_closingByProgram = false;
 }
 

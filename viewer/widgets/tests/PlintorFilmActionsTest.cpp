@@ -13,6 +13,7 @@
 #include "TFormAviExport.h"
 #include "TFormCourse.h"
 #include "TFormMainPlintor.h"
+#include "TFormProgress.h"
 #include "TOFBin2.h"
 #include "VELMTranslator.h"
 #include "WriterSyntheticRun.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -34,6 +36,32 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A written film of `records` hourly records.
+void WriteFilm(const QString& path, int records)
+{
+    writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    TOFBin2 writer(run, &out);
+    writertest::DriveRun(writer, run, std::vector<double>(static_cast<std::size_t>(records), 3600.0));
+}
+
+// Watches for the course window and closes it; remembers its caption.
+struct CourseWindowCloser {
+    CourseWindowCloser()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto* form = dynamic_cast<TFormCourse*>(QApplication::activeModalWidget());
+            if (!form || !form->isVisible())
+                return;
+            captions << form->windowTitle();
+            form->close();
+        });
+        timer.start(20);
+    }
+    QTimer timer;
+    QStringList captions;
+};
 
 class PlintorFilmActions : public ::testing::Test {
 protected:
@@ -276,7 +304,7 @@ TEST(FilmTimestepAsc, TextByteForByte)
 
     const QByteArray expected = QString::fromUtf8(
         "Velm Export Timestep\r\n"
-        "01/01/01\t02:00\r\n"
+        "01/01/2001\t02:00\r\n"
         "Position\tTemperature\tRel. Humidity\tWater Content\tDewpoint\tRadiation\tRain\r\n"
         "[cm]\t[°C]\t[%]\t[kg/m³]\t[°C]\t[W/m²]\t[mm/h]\r\n"
         "(Boundary Cond. )\t21.5\t60\t\t\t250\t1.5\r\n"
@@ -321,4 +349,113 @@ TEST(FilmTimestepAsc, TextByteForByte)
     EXPECT_TRUE(lines[4].startsWith("(Boundary Cond. )\t70.7\t60\t\t\t")) << lines[4].toStdString();
     EXPECT_TRUE(lines[4].endsWith("\t0.059055\r")) << lines[4].toStdString();
     EXPECT_TRUE(lines[5].startsWith("0.19685\t57.2\t50\t")) << lines[5].toStdString();
+}
+
+TEST_F(PlintorFilmActions, ActivatingAnotherFilmWindowEndsAWaitingPick)
+{
+    const QString south = dir.filePath(QStringLiteral("Wall_South.fid"));
+    WriteFilm(south, 5);
+    TMDIChild* second = window->OpenFilmWindow(south, QString());
+    ASSERT_NE(second, nullptr);
+    window->Mdi()->tileSubWindows();
+    auto* firstSub = qobject_cast<QMdiSubWindow*>(child->parentWidget());
+    auto* secondSub = qobject_cast<QMdiSubWindow*>(second->parentWidget());
+    window->Mdi()->setActiveSubWindow(firstSub);
+    QApplication::processEvents();
+
+    // A pick waits on the first film; the user clicks into the second film window's title instead.
+    CourseWindowCloser closer;
+    bool clicked = false;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (!FilmPicker::Busy() || clicked)
+            return;
+        clicked = true;
+        QTest::mouseClick(secondSub, Qt::LeftButton, {}, QPoint(secondSub->width() / 2, 6));
+    });
+    clicker.start(20);
+    window->Action(QStringLiteral("actCreateCourse"))->trigger();
+    clicker.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(window->Mdi()->activeSubWindow(), secondSub);
+    EXPECT_FALSE(FilmPicker::Busy()) << "the pick on the film left behind still waits";
+    EXPECT_TRUE(closer.captions.isEmpty()) << "a course was built although nothing was picked";
+
+    // Create Course on the second film now picks there and shows its course.
+    TFilmCanvas& canvas = *second->Canvas;
+    const FilmFrame& frame = canvas.Frame();
+    const QPoint at(
+        frame.DepthToX(canvas.PlayedSource().ElementCentres[1]), frame.Graph0.Bounds.center().y());
+    QTimer::singleShot(0, &canvas, [&] {
+        QTest::mouseMove(&canvas, at);
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, at);
+    });
+    window->Action(QStringLiteral("actCreateCourse"))->trigger();
+    EXPECT_EQ(closer.captions, QStringList { canvas.PlayedSource().FileName });
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.front().text.toStdString();
+}
+
+TEST_F(PlintorFilmActions, AnOpenDuringACourseBuildLeavesTheActionsOffUntilItEnds)
+{
+    // A long film, so that the build's loop runs for a while; an open arrives in the middle of it.
+    const QString longFilm = dir.filePath(QStringLiteral("Wall_Long.fid"));
+    WriteFilm(longFilm, 4000);
+    const QString arriving = dir.filePath(QStringLiteral("Wall_East.fid"));
+    WriteFilm(arriving, 5);
+    TMDIChild* built = window->OpenFilmWindow(longFilm, QString());
+    ASSERT_NE(built, nullptr);
+    window->Mdi()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(built->parentWidget()));
+    QApplication::processEvents();
+    TFilmCanvas& canvas = *built->Canvas;
+    const FilmFrame& frame = canvas.Frame();
+    const QPoint at(
+        frame.DepthToX(canvas.PlayedSource().ElementCentres[1]), frame.Graph0.Bounds.center().y());
+    QTimer::singleShot(0, &canvas, [&] {
+        QTest::mouseMove(&canvas, at);
+        QTest::mouseClick(&canvas, Qt::LeftButton, {}, at);
+    });
+
+    struct During {
+        bool opened = false;
+        bool createCourseEnabled = true;
+        bool meanUpToEnabled = true;
+        bool progressModal = false;
+        bool progressActive = false;
+        int windows = 0;
+    } during;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        TFormProgress* progress = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = dynamic_cast<TFormProgress*>(w); p && p->isVisible())
+                progress = p;
+        if (!progress)
+            return;
+        if (!during.opened) {
+            during.opened = true;
+            window->OpenFilmWindow(arriving, QString()); // as an instruction from VELM does
+            return;
+        }
+        // Rounds later, still inside the loop.
+        during.createCourseEnabled = window->Action(QStringLiteral("actCreateCourse"))->isEnabled();
+        during.meanUpToEnabled = window->Action(QStringLiteral("actMeanUpTo"))->isEnabled();
+        during.progressModal = progress->windowModality() == Qt::ApplicationModal;
+        during.progressActive = during.progressActive || QApplication::activeWindow() == progress;
+        during.windows = int(window->Mdi()->subWindowList().size());
+    });
+    watcher.start(0);
+    CourseWindowCloser closer;
+    window->Action(QStringLiteral("actCreateCourse"))->trigger();
+    watcher.stop();
+
+    ASSERT_TRUE(during.opened) << "the build showed no progress window";
+    EXPECT_EQ(during.windows, 3) << "the arriving film was opened";
+    EXPECT_FALSE(during.createCourseEnabled) << "the open freed the actions in the middle of the loop";
+    EXPECT_FALSE(during.meanUpToEnabled);
+    EXPECT_TRUE(during.progressModal);
+    EXPECT_TRUE(during.progressActive) << "the progress window lost the focus";
+    EXPECT_EQ(closer.captions, QStringList { longFilm });
+    // The loop's end frees them.
+    EXPECT_TRUE(window->Action(QStringLiteral("actCreateCourse"))->isEnabled());
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.front().text.toStdString();
 }
