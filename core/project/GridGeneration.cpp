@@ -2,6 +2,7 @@
 // Grid generation of a component: the three ways to subdivide its layers, the element lists, the element
 // flags and the placement of the monitor positions.
 #include "GridSubdivision.h"
+#include "LayerThickness.h"
 #include "NumericText.h"
 #include "TBauteil_LSR.h"
 #include "VELMTranslator.h"
@@ -35,7 +36,7 @@ void AddRun(TkolUnterteilung_LS& list, const SubdivisionRun& run)
 
 bool ParseThickness(const TSchicht& layer, double& value)
 {
-    return qstr::ParseFloatRange(layer.GetString(TSchicht::fThickness), value, 1e-9, 1e10);
+    return ParseLayerThickness(layer.GetString(TSchicht::fThickness), value);
 }
 
 void LibraryPath(TBauteil_LSR& c, QString& libraryText)
@@ -188,7 +189,7 @@ void TSchicht::PlaceMonitorPositions(bool firstLayer, bool lastLayer)
     for (int e = 0; e < Elements.Count(); ++e)
         Elements.At(e)->SetBoolean(TunterteilungEl::fHasMonitorPosition, false);
     double thickness = 0;
-    const bool thicknessValid = qstr::ParseFloatRange(GetString(fThickness), thickness, 1e-30, 1e30);
+    const bool thicknessValid = ParseLayerThickness(GetString(fThickness), thickness);
     const int from = firstLayer ? 1 : 0;
     const int to = lastLayer ? Elements.Count() - 2 : Elements.Count() - 1;
     for (int i = 0; i < MonitorPositions.Count(); ++i) {

@@ -3,6 +3,7 @@
 # component of a case.
 target_sources(core_project PRIVATE
   GridGeneration.cpp
+  LayerThickness.cpp
   LayerSources.cpp
   TBauteil_LS.cpp
   TBauteil_LSR.cpp

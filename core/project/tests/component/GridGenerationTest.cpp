@@ -300,6 +300,11 @@ TEST_F(GridGenerationTest, InputCheck)
         { "thickness",
             [](TBauteil_LSR& c) { c.Layer(1)->SetString(TSchicht::fThickness, QStringLiteral("0")); },
             QStringLiteral("Layer: M2\r\nInvalid input for Thickness") },
+        // Thinner than the grid can divide: refused by the same reading as the grid's, with the layer's
+        // message rather than "Grid could not be defined".
+        { "thickness below a nanometre",
+            [](TBauteil_LSR& c) { c.Layer(1)->SetString(TSchicht::fThickness, QStringLiteral("1e-12")); },
+            QStringLiteral("Layer: M2\r\nInvalid input for Thickness") },
         { "initial temperature",
             [](TBauteil_LSR& c) { c.SetString(TBauteil_LS::fInitialTemperature, QStringLiteral("101")); },
             QStringLiteral("Invalid input for Initial Temperature") },
