@@ -117,10 +117,27 @@ bool TSchicht::CheckThickness()
     return ThicknessValid;
 }
 
+bool TSchicht::HasMaterialData() const
+{
+    for (int field = TDB_Material::fBulkDensity; field <= TDB_Material::fDiffusionResistance; ++field)
+        if (!Material.GetString(field).trimmed().isEmpty())
+            return true;
+    return false;
+}
+
 bool TSchicht::CheckLayer(bool withWaterContent)
 {
     if (!CheckThickness())
         return false;
+    // A new layer carries no material yet: say so instead of naming the first missing value.
+    if (!HasMaterialData()) {
+        ErrorText = TranslateFormat(QStringLiteral("Layer: %s"), Material.GetString(TDB_Material::fName))
+            + QStringLiteral("\r\n")
+            + TranslateText(QStringLiteral(
+                "The layer has no material. Assign one from the Material Database or enter its data "
+                "under Material Data."));
+        return false;
+    }
     if (withWaterContent) {
         InitialWCValid = qstr::ParseFloatRange(GetString(fInitialWC), InitialWCValue, 0, 1000);
         if (!InitialWCValid) {

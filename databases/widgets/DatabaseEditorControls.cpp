@@ -6,14 +6,29 @@
 #include "CatalogueAssignment.h"
 #include "DBLookups.h"
 #include "SqlHelpers.h"
+#include "TVELMDialog.h"
 #include "VELMTranslator.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+void ConnectContextHelp(QWidget* window, QAbstractButton* helpButton, std::function<int()> topic)
+{
+    auto show = [topic = std::move(topic)] {
+        if (ContextHelp* help = InstalledContextHelp())
+            help->ShowContext(topic());
+    };
+    if (helpButton != nullptr)
+        QObject::connect(helpButton, &QAbstractButton::clicked, window, show);
+    auto* key = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    QObject::connect(key, &QShortcut::activated, window, show);
+}
 
 QHBoxLayout* BuildNameRow(QWidget* owner, DatabaseEditorControls& controls)
 {

@@ -6,7 +6,9 @@
 #include <QListWidget>
 #include <QObject>
 #include <QPushButton>
+#include <functional>
 
+class QAbstractButton;
 class QComboBox;
 class QDialog;
 class QHBoxLayout;
@@ -15,6 +17,10 @@ class QTabWidget;
 class QWidget;
 class LookupList;
 class tedit_typ;
+
+// The window's "&Help" button and the F1 key open the user guide at the topic the window names at that
+// moment, through the installed context help (nothing without one).
+void ConnectContextHelp(QWidget* window, QAbstractButton* helpButton, std::function<int()> topic);
 
 // Child controls of one editor (not owned: their parents are the editor's widgets).
 struct DatabaseEditorControls {

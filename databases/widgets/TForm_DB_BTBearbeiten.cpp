@@ -98,7 +98,7 @@ void TForm_DB_BTBearbeiten::BuildControls()
     m_buttonMaterials->setAutoDefault(false);
 
     connect(m_controls.ok, &QPushButton::clicked, this, &TForm_DB_BTBearbeiten::OnOk);
-    connect(m_controls.help, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpContext); });
+    ConnectContextHelp(this, m_controls.help, [] { return kHelpContext; });
     connect(m_buttonMaterials, &QPushButton::clicked, this, [this] { m_editing.OpenMaterialBrowser(); });
     connect(m_insertMode, &QButtonGroup::idClicked, this,
         [this](int id) { m_editing.InsertMode = LayerInsertMode(id); });

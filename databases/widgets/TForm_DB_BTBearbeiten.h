@@ -62,10 +62,6 @@ public:
         pgDataSource = 3,
     };
 
-signals:
-    // "&Help" was pressed with the editor's help context.
-    void HelpRequested(int context);
-
 public slots:
     void done(int result) override;
 

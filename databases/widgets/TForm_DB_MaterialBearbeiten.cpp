@@ -7,6 +7,8 @@
 #include "DBLookups.h"
 #include "DatabaseEditorControls.h"
 #include "MaterialDataPanel.h"
+#include "MessageHost.h"
+#include "SqlHelpers.h"
 #include "TForm_Datenbank_Help_Materialien.h"
 #include "UnitSystem.h"
 #include "VELMTranslator.h"
@@ -84,7 +86,7 @@ void TForm_DB_MaterialBearbeiten::BuildControls()
     m_buttonDeleteThickness->setAutoDefault(false);
 
     connect(m_controls.ok, &QPushButton::clicked, this, &TForm_DB_MaterialBearbeiten::OnOk);
-    connect(m_controls.help, &QPushButton::clicked, this, [this] { emit HelpRequested(kHelpContext); });
+    ConnectContextHelp(this, m_controls.help, [] { return kHelpContext; });
     connect(
         m_controls.language, &QComboBox::activated, this, &TForm_DB_MaterialBearbeiten::ShowLanguageTexts);
     connect(m_controls.name, &tedit_typ::ValueWritten, this, [this] {
@@ -210,5 +212,22 @@ void EditDatabaseMaterial(TForm_Datenbank_Help_Materialien& browser, bool isNew,
     };
     TForm_DB_MaterialBearbeiten editor(std::move(hooks), &browser);
     editor.SetMaterial(isNew, n);
+    editor.exec();
+}
+
+void PasteIntoMaterialDatabase(const TDB_Material& material, QWidget* owner)
+{
+    // The new material goes into a catalogue of the user's; the first paste makes one.
+    try {
+        EnsureUserCatalog(MaterialEditing::kMaterialCatalogue);
+    } catch (const DatabaseError& error) {
+        ShowMessageBox(owner, TranslateText("Error writing database") + u'\n' + error.Text(),
+            TranslateText("Error"), MessageStyle::Ok | MessageStyle::IconError);
+        return;
+    }
+    MaterialEditorHooks hooks;
+    hooks.releaseAssignmentBrowser = [] { CurrentMaterialBrowserHost().Release(); };
+    TForm_DB_MaterialBearbeiten editor(std::move(hooks), owner);
+    editor.SetNewFromMaterial(material);
     editor.exec();
 }

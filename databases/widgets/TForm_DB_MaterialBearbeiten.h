@@ -61,9 +61,6 @@ public:
         pgDataSource = 4,
     };
 
-signals:
-    void HelpRequested(int context);
-
 public slots:
     void done(int result) override;
 
@@ -93,3 +90,6 @@ private:
 // Opens the editor for the browser's "New" or "Change" (modal, released afterwards): a save reloads the
 // browser and positions it on the material, and releases the kept assignment browser.
 void EditDatabaseMaterial(TForm_Datenbank_Help_Materialien& browser, bool isNew, int32_t n);
+// Opens the editor for a new material copied from a layer's ("Paste into Material Database"; modal,
+// released afterwards): a save releases the kept assignment browser, so that it lists the new material.
+void PasteIntoMaterialDatabase(const TDB_Material& material, QWidget* owner);

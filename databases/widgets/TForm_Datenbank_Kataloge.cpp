@@ -5,6 +5,7 @@
 #include "BoundEdits.h"
 #include "ConstructionEditing.h"
 #include "DBLookups.h"
+#include "DatabaseEditorControls.h"
 #include "VELMTranslator.h"
 
 #include <QComboBox>
@@ -71,7 +72,7 @@ TForm_Datenbank_Kataloge::TForm_Datenbank_Kataloge(QWidget* parent)
             ShowRow();
     });
     connect(m_buttonClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(HelpContext()); });
+    ConnectContextHelp(this, m_buttonHelp, [this] { return HelpContext(); });
     connect(m_sort, &QComboBox::activated, this, [this](int index) {
         if (m_state.ChooseSort(index))
             ShowRow();
@@ -200,7 +201,7 @@ TForm_DB_KatalogBearbeiten::TForm_DB_KatalogBearbeiten(
             QDialog::done(Accepted);
     });
     connect(m_buttonAbort, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_buttonHelp, &QPushButton::clicked, this, [this] { emit HelpRequested(m_helpContext); });
+    ConnectContextHelp(this, m_buttonHelp, [this] { return m_helpContext; });
     connect(m_comboLanguage, &QComboBox::activated, this, [this] { ShowLanguageName(); });
 }
 

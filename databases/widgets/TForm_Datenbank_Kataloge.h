@@ -40,9 +40,6 @@ public:
     // Runs the catalogue editor for "New" or "Change"; tests replace it to drive the editor themselves.
     std::function<void(bool isNew)> runEditor;
 
-signals:
-    void HelpRequested(int context);
-
 private:
     void OpenEditor(bool isNew);
     void ShowRow();
@@ -77,9 +74,6 @@ public:
     QWidget* Panel_Source() const { return m_sourcePanel; }
     QPushButton* Button_OK() const { return m_buttonOk; }
     QPushButton* Button_Abort() const { return m_buttonAbort; }
-
-signals:
-    void HelpRequested(int context);
 
 public slots:
     void done(int result) override;

@@ -196,10 +196,20 @@ double AssignmentThickness(const QString& text)
     return value;
 }
 
+void LoadLayerMaterial(TDB_Material& target, int number, const MaterialLoader& load)
+{
+    // Loaded into a record of its own: a load fills only what the database holds for the material, so
+    // loading over the layer's record would leave values and tables of the material it replaces.
+    TDB_Material loaded;
+    load(loaded, number);
+    // The layer keeps the name in the current language only.
+    loaded.Language.ClearItems();
+    loaded.KopiujNaP(target);
+}
+
 void AssignMaterial(TSchicht& layer, const MaterialRow& row, const MaterialLoader& load, const Question& ask)
 {
-    load(layer.Material, row.number);
-    layer.Material.Language.ClearItems();
+    LoadLayerMaterial(layer.Material, row.number, load);
 
     const QString layerText = layer.GetString(TSchicht::fThickness);
     const double t = AssignmentThickness(layerText);
@@ -233,8 +243,7 @@ void AssignConstruction(TBauteil_LS& component, const QString& name,
     int number = 1;
     for (const ConstructionLayer& row : layers) {
         auto layer = std::make_unique<TSchicht>(number++);
-        load(layer->Material, row.materialNumber);
-        layer->Material.Language.ClearItems();
+        LoadLayerMaterial(layer->Material, row.materialNumber, load);
         layer->SetString(TSchicht::fThickness, row.thickness);
         component.Layers.Add(std::move(layer));
     }

@@ -86,6 +86,9 @@ using MaterialLoader = std::function<void(TDB_Material& material, int number)>;
 // Asks a yes/no question; true for Yes.
 using Question = std::function<bool(const QString& text)>;
 
+// The whole record of material `number` (scalars, functions, name, colour) in place of `target`'s, without
+// its per-language texts.
+void LoadLayerMaterial(TDB_Material& target, int number, const MaterialLoader& load);
 // The layer's thickness as the assignment reads it: 0 for an empty text, 1 for a text that is not a
 // number from 0 to 5.
 double AssignmentThickness(const QString& text);

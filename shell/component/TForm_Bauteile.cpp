@@ -7,7 +7,9 @@
 #include "ColorTools.h"
 #include "LayerNameLabels.h"
 #include "LayerSources.h"
+#include "MessageHost.h"
 #include "SourceDialogs.h"
+#include "SqlHelpers.h"
 #include "TBauteil_LSR.h"
 #include "TDB_Material.h"
 #include "TForm_Datenbank_Help_Bauteile.h"
@@ -31,6 +33,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -140,23 +143,8 @@ TForm_Bauteile::TForm_Bauteile(QWidget* parent)
     editMaterial = [this](TBauteil_LSR& component, int layerIndex) {
         return EditLayerMaterials(component.Layers, layerIndex, this);
     };
-    // The kept browser instances call back into this form while they are shown for it; the hooks are
-    // taken away again when they close, so no browser holds on to the form.
-    showMaterialBrowser = [this] {
-        MaterialBrowserHost& host = CurrentMaterialBrowserHost();
-        host.hooks.assignToComponent = [this](const BrowserMaterialChoice& choice) {
-            AssignMaterialFromDatabase(ToMaterialRow(choice));
-        };
-        host.ShowMaterialBrowser(0);
-        host.hooks.assignToComponent = nullptr;
-    };
-    showConstructionBrowser = [this] {
-        ConstructionBrowserHost& host = CurrentConstructionBrowserHost();
-        host.assignConstruction
-            = [this](int32_t number, const QString& name) { AssignConstructionFromDatabase(number, name); };
-        host.ShowExampleCaseBrowser();
-        host.assignConstruction = nullptr;
-    };
+    showMaterialBrowser = [] { CurrentMaterialBrowserHost().ShowMaterialBrowser(0); };
+    showConstructionBrowser = [] { CurrentConstructionBrowserHost().ShowExampleCaseBrowser(); };
     // Each page has a child of the component's tree node at the same position; switching the page selects it.
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) {
         if (m_component == nullptr)
@@ -289,14 +277,8 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
         // The material's name may have changed.
         SyncLayerTables();
     });
-    connect(Button1, &QPushButton::clicked, this, [this] {
-        if (m_component != nullptr && showMaterialBrowser)
-            showMaterialBrowser();
-    });
-    connect(Button_Datenbank, &QPushButton::clicked, this, [this] {
-        if (m_component != nullptr && showConstructionBrowser)
-            showConstructionBrowser();
-    });
+    connect(Button1, &QPushButton::clicked, this, [this] { OpenMaterialBrowser(); });
+    connect(Button_Datenbank, &QPushButton::clicked, this, [this] { OpenConstructionBrowser(); });
     return page;
 }
 
@@ -781,7 +763,9 @@ void TForm_Bauteile::DrawAssembly()
             p.setPen(Qt::black);
             p.drawLine(r.bottomLeft(), r.bottomRight());
             p.drawLine(r.topRight(), r.bottomRight());
+            // Only the frame: the layer keeps the fill of its own material.
             p.setPen(Qt::gray);
+            p.setBrush(Qt::NoBrush);
             p.drawRect(r.adjusted(1, 1, -1, -1));
         }
         if (gridShown) {
@@ -982,14 +966,54 @@ void TForm_Bauteile::AfterLayerOperation()
     SyncLayerTables();
 }
 
+void TForm_Bauteile::OpenMaterialBrowser()
+{
+    if (m_component == nullptr || !showMaterialBrowser)
+        return;
+    // The kept browser calls back into this form while it is shown for it, whoever shows it; the hook is
+    // taken away again when it closes, so no browser holds on to the form.
+    MaterialBrowserHost& host = CurrentMaterialBrowserHost();
+    host.hooks.assignToComponent
+        = [this](const BrowserMaterialChoice& choice) { AssignMaterialFromDatabase(ToMaterialRow(choice)); };
+    const auto restore = qScopeGuard([&host] { host.hooks.assignToComponent = nullptr; });
+    showMaterialBrowser();
+}
+
+void TForm_Bauteile::OpenConstructionBrowser()
+{
+    if (m_component == nullptr || !showConstructionBrowser)
+        return;
+    ConstructionBrowserHost& host = CurrentConstructionBrowserHost();
+    host.assignConstruction
+        = [this](int32_t number, const QString& name) { AssignConstructionFromDatabase(number, name); };
+    const auto restore = qScopeGuard([&host] { host.assignConstruction = nullptr; });
+    showConstructionBrowser();
+}
+
 void TForm_Bauteile::AssignMaterialFromDatabase(const MaterialRow& row)
 {
     TSchicht* layer = CurrentLayer();
     if (layer == nullptr)
         return;
-    AssignMaterial(*layer, row, loadMaterial, askQuestion);
+    try {
+        AssignMaterial(*layer, row, loadMaterial, askQuestion);
+    } catch (const DatabaseError& error) {
+        // The layer keeps its material.
+        ShowMessageBox(this,
+            TranslateFormat(
+                QStringLiteral("Material %s cannot be read from the database:"), QString::number(row.number))
+                + u'\n' + error.Text(),
+            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
+        return;
+    }
+    // The grid once for the new material, then every view that shows the layer: picture, edits, the
+    // layer and subdivision tables and the initial conditions.
     RefreshAssembly();
     BindLayerEdits();
+    if (m_tableMode)
+        Tabela4->PaintRows();
+    tabela1->PaintRows();
+    SyncLayerTables();
 }
 
 void TForm_Bauteile::AssignConstructionFromDatabase(int constructionNumber, const QString& name)

@@ -73,6 +73,8 @@ public:
     // whether it was left with OK; the source list edits the copy and answers whether to take it.
     std::function<bool(TBauteil_LSR& component, int layerIndex)> editMaterial;
     std::function<bool(TSchicht& layer, Tlista_TSources& sourcesCopy)> editSources;
+    // The browsers' showing ("Material Database", "Example Cases"); while one is shown, the kept browser
+    // assigns its choice to this form.
     std::function<void()> showMaterialBrowser;
     std::function<void()> showConstructionBrowser;
 
@@ -121,6 +123,8 @@ public:
 
     // The browsers' chosen rows: a material (with the thickness shown, if any) for the current layer, or a
     // construction that replaces every layer.
+    void OpenMaterialBrowser();
+    void OpenConstructionBrowser();
     void AssignMaterialFromDatabase(const assembly::MaterialRow& row);
     void AssignConstructionFromDatabase(int constructionNumber, const QString& name);
     // Loads a material by its number (the database by default) and asks Yes/No questions (the message

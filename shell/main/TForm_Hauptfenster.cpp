@@ -179,7 +179,7 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
     SetDBLookups(m_lookups.get());
     SetMaterialBrowserHost(m_materialBrowser.get());
     m_materialBrowser->parent = this;
-    m_services.releaseDatabaseHelpWindows = [this] { m_materialBrowser->Release(); };
+    m_services.releaseDatabaseHelpWindows = [] { ReleaseKeptDatabaseBrowsers(); };
     m_climateSettingsScope = std::make_unique<ScopedClimateSettings>(*m_climateSettings);
 
     // 2. Installation settings; 4. the command line.
@@ -362,8 +362,10 @@ void TForm_Hauptfenster::StartUp()
         ? QDir(UserDataFolder()).filePath(DefaultUserDatabaseFileName())
         : settings.databaseFile;
     QString error;
-    bool ok = OpenDatabase(true, ProgramFileFolder(), databaseFile,
-        settings.superUserMode == 2 || settings.databaseEditing, m_database, error, &m_databaseVersion);
+    // Only the super-user mode writes the stock file; "DBEdit" merely offers a layer's material to the
+    // user's database.
+    bool ok = OpenDatabase(true, ProgramFileFolder(), databaseFile, settings.superUserMode == 2, m_database,
+        error, &m_databaseVersion);
     // A stock file built again, a user's file that cannot be written: the program goes on, the user is told.
     if (ok && !m_database.Notice().isEmpty())
         ShowMessageBox(this, m_database.Notice(), TranslateText(QStringLiteral("Warning")),

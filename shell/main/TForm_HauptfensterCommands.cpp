@@ -55,6 +55,9 @@
 
 namespace {
 
+// The user guide's topic of the result graphs window.
+constexpr int ResultGraphsHelpContext = 1007;
+
 void ShowHelpTopic(int topic)
 {
     if (ContextHelp* help = InstalledContextHelp())
@@ -330,7 +333,8 @@ void TForm_Hauptfenster::Grafik1Click()
         ShowStoredMessage();
         return;
     }
-    if (ShowResultGraphsWindow(*variant, m_document.get(), this))
+    if (ShowResultGraphsWindow(
+            *variant, m_document.get(), this, [] { ShowHelpTopic(ResultGraphsHelpContext); }))
         m_state->modified = true;
 }
 
@@ -487,15 +491,13 @@ void TForm_Hauptfenster::MaterialsClick()
     TForm_Datenbank_Help_Materialien browser(hooks, CurrentMaterialBrowserHost().settings, this);
     browser.hide();
     browser.SetMode(-1, false);
-    connect(&browser, &TForm_Datenbank_Help_Materialien::HelpRequested, this, &ShowHelpTopic);
     browser.exec();
 }
 
 void TForm_Hauptfenster::ConstructionsClick()
 {
     // Not modal: the browser disables this window until it closes and frees itself.
-    TForm_Datenbank_Help_Bauteile* browser = OpenConstructionBrowser(this);
-    connect(browser, &TForm_Datenbank_Help_Bauteile::HelpRequested, this, &ShowHelpTopic);
+    OpenConstructionBrowser(this);
 }
 
 // --------------------------------------------------------------------------------- result analysis, ?

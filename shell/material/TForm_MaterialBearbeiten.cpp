@@ -75,13 +75,7 @@ TForm_MaterialBearbeiten::TForm_MaterialBearbeiten(QWidget* parent)
             ? dialog.selectedFiles().first()
             : QString();
     };
-    pasteIntoDatabase = [this](const TDB_Material& material) {
-        if (!EnsureUserCatalog(0))
-            return;
-        TForm_DB_MaterialBearbeiten editor({}, this);
-        editor.SetNewFromMaterial(material);
-        editor.exec();
-    };
+    pasteIntoDatabase = [this](const TDB_Material& material) { PasteIntoMaterialDatabase(material, this); };
     openLink = [](const QString& link) { QDesktopServices::openUrl(QUrl(link)); };
     markProjectModified = [] { CurrentProgramContext().forcedModified = true; };
 }

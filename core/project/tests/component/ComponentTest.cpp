@@ -319,8 +319,18 @@ TEST_F(ComponentTest, CheckThicknessAndLayerMessages)
             EXPECT_EQ(layer.ErrorText, QStringLiteral("Layer: Layer2\r\nInvalid input for Thickness"));
     }
 
+    // A new layer has no material: the message says so and names the layer.
+    TSchicht empty(1);
+    empty.SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+    EXPECT_FALSE(empty.HasMaterialData());
+    EXPECT_FALSE(empty.CheckLayer(false));
+    EXPECT_EQ(empty.ErrorText,
+        QStringLiteral("Layer: Layer1\r\nThe layer has no material. Assign one from the Material Database or "
+                       "enter its data under Material Data."));
+
     TSchicht layer(1);
     MakeMaterial(layer.Material, QStringLiteral("Brick"), QString());
+    EXPECT_TRUE(layer.HasMaterialData());
     layer.SetString(TSchicht::fThickness, QStringLiteral("0.2"));
     layer.SetString(TSchicht::fInitialWC, QStringLiteral("2000"));
     EXPECT_FALSE(layer.CheckLayer(true));
