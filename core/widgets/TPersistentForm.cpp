@@ -95,10 +95,14 @@ void TPersistentForm::Apply(bool centred)
     const TConfigOptions& o = *m_options;
     // The record holds outer bounds; resize takes the inner size. The frame is known once shown.
     const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
+    // Before the window system has framed the window the frame counts as none; the bounds are applied
+    // again once it is known (see eventFilter), or a window would grow by its frame with every run.
+    m_frameUnknown = frameExtra.isNull();
     const QSize inner(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
     // Bounds are set in the normal state so that they become the place a maximised window returns to.
     m_window->setWindowState(m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     m_window->resize(inner);
+    m_appliedInner = inner;
     if (centred) {
         const QWidget* over = CentringWindow(m_window);
         QRect area = over ? over->frameGeometry() : QRect();
@@ -162,6 +166,14 @@ bool TPersistentForm::eventFilter(QObject* watched, QEvent* event)
             Restore();
         else if (event->type() == QEvent::Hide)
             Store();
+    }
+    if (watched == m_window && m_frameUnknown && m_window->isVisible()
+        && m_window->frameGeometry().size() != m_window->size()) {
+        // The frame has just become known: the stored outer bounds are applied with it, unless the window
+        // was sized meanwhile (a maximised window returns to the corrected normal place).
+        m_frameUnknown = false;
+        if (m_options->WindowState != 0 || m_window->size() == m_appliedInner)
+            Apply(m_centred);
     }
     return QObject::eventFilter(watched, event);
 }

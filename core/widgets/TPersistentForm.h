@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 class QWidget;
@@ -48,4 +49,6 @@ private:
     TConfig* m_config; // the user configuration in use at creation; not owned
     TConfigOptions* m_options; // registered in m_config and kept alive by it or by its registrar
     bool m_centred; // no stored place yet: centre on the main window
+    bool m_frameUnknown = false; // bounds applied before the window system framed the window
+    QSize m_appliedInner; // the inner size the last Apply set [px]
 };

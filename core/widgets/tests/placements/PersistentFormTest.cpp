@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Windows that remember their place, offscreen: the limits applied to stored
+// Windows that remember their place, on the display: the limits applied to stored
 // places, two windows that come back where they were closed, damaged files and a save that fails.
 #include "MessageHost.h"
 #include "TConfig.h"
@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -248,6 +249,12 @@ TEST_F(PersistentFormTest, TwoWindowsComeBackWhereTheyWereClosed)
         TForm_Other b;
         a.show();
         b.show();
+        EXPECT_EQ(Shown(a), placeA);
+        EXPECT_EQ(Shown(b), placeB);
+        // Also once the window manager has framed them: the outer bounds stay those stored.
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&a));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&b));
+        QTest::qWaitFor([&] { return Shown(a) == placeA && Shown(b) == placeB; }, 2000);
         EXPECT_EQ(Shown(a), placeA);
         EXPECT_EQ(Shown(b), placeB);
     }
