@@ -54,16 +54,6 @@ QString FixedText(double value, int decimals)
     return QString::fromLatin1(buffer.data(), int(result.ptr - buffer.data()));
 }
 
-// Layers of the component the run calculated: the current component, else the current case's first.
-int CurrentLayerCount()
-{
-    if (const TBauteil_LSR* component = CurrentProgramContext().currentComponent)
-        return component->Layers.Count();
-    if (TVariante_LSR* variant = CurrentCase())
-        return variant->Component().Layers.Count();
-    return 0;
-}
-
 class PageBuilder {
 public:
     explicit PageBuilder(G& grafika)
@@ -207,7 +197,7 @@ QString InParentheses(const char* text, const QString& inner, bool blank = true)
 } // namespace
 
 void CreateDefaultPages(TGrafika_TypLS& grafika, bool heatFluxes, bool monitorPositions, int sourceCurveCount,
-    int monitorCount, bool extendedRadiation, bool layerWaterContents)
+    int monitorCount, bool extendedRadiation, bool layerWaterContents, int layerCount)
 {
     grafika.Pages().ClearItems();
     grafika.CoursesPictures().ClearItems();
@@ -251,7 +241,7 @@ void CreateDefaultPages(TGrafika_TypLS& grafika, bool heatFluxes, bool monitorPo
     }
 
     if (heatFluxes && k < n) {
-        const int layers = CurrentLayerCount();
+        const int layers = std::max(layerCount, 0);
         const int last = k + 4 * layers; // the four curves of the interior surface
         b.BeginPage(TranslateText("Heat,Moisture Fluxes"));
         b.CourseGraph(TranslateText("Heat Fluxes"), "Heat Flux", kQuantityHeatFlux, { k, last },

@@ -27,9 +27,9 @@ bool Validate(TBildBlatt_TypLS& graph, bool askContinue);
 // monitor positions, water contents, in the order the calculation registers them) and the profile curves
 // (temperature, relative humidity and water content per profile time). Empties "Pages" and both picture
 // lists first; the user's pages stay. Clears both paste flags of the result services. The flux page takes
-// the layer count of the current component.
+// `layerCount`, the layers of the component the run calculated (whichever case is current meanwhile).
 void CreateDefaultPages(TGrafika_TypLS& grafika, bool heatFluxes, bool monitorPositions, int sourceCurveCount,
-    int monitorCount, bool extendedRadiation, bool layerWaterContents);
+    int monitorCount, bool extendedRadiation, bool layerWaterContents, int layerCount);
 
 // In every graph of "Pages" whose picture has two or more curves: the first curve red, the second blue.
 void SetDefaultCurveColors(TGrafika_TypLS& grafika);

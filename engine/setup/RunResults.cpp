@@ -162,7 +162,7 @@ bool RunResults::Finish(TGrafika_TypLS& grafika, double thickness, bool si, QStr
     grafika.SetDouble(G::fEndDateCalc, CurrentDateTime());
     CreateDefaultPages(grafika, m_plan.fluxes, m_plan.monitorPositions,
         int(m_plan.heatSources.size() + m_plan.moistureSources.size()), m_plan.monitorCount,
-        m_plan.explicitRadiation, m_plan.layerWaterContents);
+        m_plan.explicitRadiation, m_plan.layerWaterContents, int(m_plan.layerMaterials.size()));
     return error.isEmpty();
 }
 

@@ -214,7 +214,7 @@ TEST(ResultCurvesTest, DefaultPagesPickTheRegisteredCurves)
     const CourseRecordPlan plan = FullPlan(true);
     record.Register(g, plan);
     CreateDefaultPages(g, plan.fluxes, plan.monitorPositions, 2, plan.monitorCount, plan.explicitRadiation,
-        plan.layerWaterContents);
+        plan.layerWaterContents, int(plan.layerMaterials.size()));
     const auto curves = [&](int page, int graph) {
         QStringList names;
         const TBild_TypLS& picture = g.Pages().At(page)->Graphs().At(graph)->Picture();

@@ -89,7 +89,7 @@ protected:
     {
         Register(g, run);
         CreateDefaultPages(g, run.heatFluxes, run.monitorPositions, run.sources, run.monitors,
-            run.extendedRadiation, run.waterContents);
+            run.extendedRadiation, run.waterContents, run.layers);
     }
 
     // One line per page ("page|name|count") and per graph ("  picture|top|left|x title|curve names").
@@ -308,6 +308,24 @@ TEST_F(DefaultPagesTest, SolarPictureKeepsItsExtraCurvesPlain)
     EXPECT_EQ(solar.GetString(B::fStepY), QStringLiteral("200"));
 }
 
+TEST_F(DefaultPagesTest, TheFluxPageFollowsTheLayersOfTheRunNotOfTheCurrentCase)
+{
+    // A run of two layers (three interfaces: C14 to C25) while the current case has five layers: the
+    // flux graphs pair the exterior surface C14/C15 with the interior surface C22/C23 of the run.
+    G g;
+    const RunSwitches run { false, 0, true, 2, false, 0, false, 0 };
+    Register(g, run);
+    component.Layers.ClearItems();
+    for (int l = 0; l < 5; ++l)
+        component.Layers.Add(std::make_unique<TSchicht>(l + 1));
+    CreateDefaultPages(g, run.heatFluxes, false, 0, 0, false, false, run.layers);
+    QStringList fluxGraphs;
+    for (const QString& line : Describe(g))
+        if (line.contains(QStringLiteral("Flux")) && line.startsWith(QStringLiteral("  ")))
+            fluxGraphs << line.section(QLatin1Char('|'), 4);
+    EXPECT_EQ(fluxGraphs, QStringList({ QStringLiteral("C14,C22"), QStringLiteral("C15,C23") }));
+}
+
 TEST_F(DefaultPagesTest, ARebuildReplacesThePagesAndTheSetSurvivesTheXmlFiler)
 {
     G g;
@@ -315,7 +333,7 @@ TEST_F(DefaultPagesTest, ARebuildReplacesThePagesAndTheSetSurvivesTheXmlFiler)
     Create(g, run);
     const QStringList first = Describe(g);
     CreateDefaultPages(g, run.heatFluxes, run.monitorPositions, run.sources, run.monitors,
-        run.extendedRadiation, run.waterContents);
+        run.extendedRadiation, run.waterContents, run.layers);
     EXPECT_EQ(Describe(g), first);
 
     ScopedFilerSlot slot;
