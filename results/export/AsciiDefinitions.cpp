@@ -40,7 +40,62 @@ void StoreColumns(const std::vector<int>& columns, Tkol_pPozI_typ& list)
             list.Add(std::make_unique<TpozI_typ>(static_cast<int16_t>(c)));
 }
 
+std::vector<AsciiChoiceAcrossRun::Column> KeepColumns(
+    const Tkol_pPozI_typ& columns, const Tkol_pKurve_TypLS& curves)
+{
+    std::vector<AsciiChoiceAcrossRun::Column> kept;
+    for (const int index : Columns(columns)) {
+        AsciiChoiceAcrossRun::Column column { index, QString() };
+        if (index >= 0 && index < curves.Count())
+            if (const TKurve_TypLS* curve = curves.At(index))
+                column.curveName = curve->GetString(TKurve_TypLS::fName);
+        kept.push_back(column);
+    }
+    return kept;
+}
+
+std::vector<int> RestoredColumns(
+    const std::vector<AsciiChoiceAcrossRun::Column>& kept, const Tkol_pKurve_TypLS& curves)
+{
+    std::vector<int> columns;
+    // A run that registered no curves (it did not start) leaves the choice as it was.
+    if (curves.Count() == 0) {
+        for (const AsciiChoiceAcrossRun::Column& column : kept)
+            columns.push_back(column.index);
+        return columns;
+    }
+    for (const AsciiChoiceAcrossRun::Column& column : kept) {
+        if (column.curveName.isEmpty()) {
+            if (column.index >= 0 && column.index < curves.Count())
+                columns.push_back(column.index);
+            continue;
+        }
+        for (int i = 0; i < curves.Count(); ++i) {
+            const TKurve_TypLS* curve = curves.At(i);
+            if (curve && curve->GetString(TKurve_TypLS::fName) == column.curveName) {
+                columns.push_back(i);
+                break;
+            }
+        }
+    }
+    return columns;
+}
+
 } // namespace
+
+AsciiChoiceAcrossRun KeepAsciiChoice(const TGrafika_TypLS& g)
+{
+    const TAusgabeASCII_typ& a = g.AusgabeASCII();
+    return { KeepColumns(a.CoursesColumns(), g.CoursesCurves()),
+        KeepColumns(a.ProfilesColumns(), g.ProfilesCurves()) };
+}
+
+void RestoreAsciiChoice(const AsciiChoiceAcrossRun& choice, TGrafika_TypLS& g)
+{
+    TAusgabeASCII_typ& a = g.AusgabeASCII();
+    StoreColumns(RestoredColumns(choice.courses, g.CoursesCurves()), a.CoursesColumns());
+    StoreColumns(RestoredColumns(choice.profiles, g.ProfilesCurves()), a.ProfilesColumns());
+}
 
 ResultFilesLayout ResultLayoutOf(const TGrafika_TypLS& g)
 {

@@ -2,10 +2,13 @@
 // Connects the main window's run commands to the calculation window of the engine.
 #include "VelmCalculation.h"
 
+#include "AsciiDefinitions.h"
 #include "CaseLiveRun.h"
 #include "ProgramContext.h"
 #include "TCalculationForm.h"
 #include "TForm_Hauptfenster.h"
+#include "TGrafika_TypLS.h"
+#include "TVariante_LSR.h"
 #include "VELMTranslator.h"
 
 #include <algorithm>
@@ -42,9 +45,12 @@ CalculationOutcome RunCalculationWindow(const CalculationRequest& request)
         outcome.errorText = TranslateText(QStringLiteral("No case to calculate."));
         return outcome;
     }
+    // The export choice stored in the case holds for the export after the run (also the batch run's).
+    const AsciiChoiceAcrossRun exportChoice = KeepAsciiChoice(variant->Graphs());
     ReportingCalculationWindow window(request.owner, *variant, request.progress);
     window.SetMoreCases(request.moreCasesFollow);
     outcome.modalResult = window.ShowModal();
+    RestoreAsciiChoice(exportChoice, variant->Graphs());
     TRechObjectNew& run = window.Run();
     outcome.errorText = run.ErrorText().trimmed();
     // Complete: started, no preparation, file or step error, and the end of the period reached (a run
@@ -68,8 +74,10 @@ CalculationOutcome RunCalculationFilm(TForm_Hauptfenster& main, const Calculatio
         outcome.errorText = TranslateText(QStringLiteral("No case to calculate."));
         return outcome;
     }
+    const AsciiChoiceAcrossRun exportChoice = KeepAsciiChoice(variant->Graphs());
     const CaseFilmOutcome film
         = ShowCaseCalculationFilm(request.owner, main.FilmControl(), *variant, main.FilmPropertiesFile());
+    RestoreAsciiChoice(exportChoice, variant->Graphs());
     outcome.completed = film.completed;
     outcome.errorText = film.errorText.trimmed();
     return outcome;

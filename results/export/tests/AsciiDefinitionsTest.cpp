@@ -76,3 +76,38 @@ TEST(AsciiDefinitions, LayoutAndChoiceComeFromTheRecords)
     EXPECT_TRUE(
         ReadBytes(s.coursesFileName).startsWith("0.0000000E+0000   5.0000000E+0001   2.0000000E+0001\r\n"));
 }
+
+// A run registers its curves anew and empties the chosen columns: the choice taken before it comes back by
+// curve name, a column stored without a curve by its index, and a run that registered nothing leaves it.
+TEST(AsciiDefinitions, ChoiceOutlivesARun)
+{
+    TGrafika_TypLS g;
+    g.CoursesCurves().Add(Curve(QStringLiteral("T"), 18, false, 1, 1));
+    g.CoursesCurves().Add(Curve(QStringLiteral("RH"), 22, false, 1, 2));
+    g.CoursesCurves().Add(Curve(QStringLiteral("Gone"), 26, false, 1, 2));
+    // Profiles never calculated: the stored indexes refer to the curves the run will register.
+    StoreAsciiSelection(
+        { { 2, 1 }, { 1, 7 }, QStringLiteral("c.asc"), QStringLiteral("p.asc") }, g.AusgabeASCII());
+
+    const AsciiChoiceAcrossRun kept = KeepAsciiChoice(g);
+    g.Clear();
+    EXPECT_EQ(g.AusgabeASCII().ProfilesColumns().Count(), 0);
+    // The run registers the courses in another order and without "Gone", and two profiles.
+    g.CoursesCurves().Add(Curve(QStringLiteral("RH"), 18, false, 1, 2));
+    g.CoursesCurves().Add(Curve(QStringLiteral("T"), 22, false, 1, 1));
+    g.ProfilesCurves().Add(Curve(QStringLiteral("w"), 0, false, 1, 3));
+    g.ProfilesCurves().Add(Curve(QStringLiteral("RH"), 0, false, 1, 2));
+    RestoreAsciiChoice(kept, g);
+    const AsciiSelection back = AsciiSelectionOf(g.AusgabeASCII());
+    EXPECT_EQ(back.coursesColumns, std::vector<int>({ 0 })); // "RH" found again, "Gone" left out
+    EXPECT_EQ(back.profilesColumns, std::vector<int>({ 1 })); // 7 lies beyond the run's curves
+    EXPECT_EQ(back.coursesFileName, QStringLiteral("c.asc"));
+    EXPECT_EQ(back.profilesFileName, QStringLiteral("p.asc"));
+
+    // A run that did not start registers nothing: the choice stays as stored.
+    const AsciiChoiceAcrossRun again = KeepAsciiChoice(g);
+    g.Clear();
+    RestoreAsciiChoice(again, g);
+    EXPECT_EQ(AsciiSelectionOf(g.AusgabeASCII()).coursesColumns, std::vector<int>({ 0 }));
+    EXPECT_EQ(AsciiSelectionOf(g.AusgabeASCII()).profilesColumns, std::vector<int>({ 1 }));
+}
