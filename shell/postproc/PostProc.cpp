@@ -410,8 +410,7 @@ std::vector<PostProcElement> TQuenby::DescriptorElements(
     const std::optional<QString> layer = PickValue(pickList, QStringLiteral("LayerName"));
     e.push_back({ QStringLiteral("LayerName"),
         layer ? *layer
-              : m_owner.Host.lastLayerName + QStringLiteral(" ;")
-                + QCoreApplication::translate("PostProc", "Interior Surface") });
+              : m_owner.Host.lastLayerName + QStringLiteral(" ;") + TranslateText("Interior Surface") });
     const std::optional<QString> depth = PickValue(pickList, QStringLiteral("Depth"));
     e.push_back({ QStringLiteral("Depth"), depth ? *depth : FormatG(m_owner.Host.totalThickness, 4, sep) });
     return e;

@@ -2,6 +2,7 @@
 // Post-processor list, exchange files and the starts and notices across real processes.
 #include "PostProc.h"
 
+#include "../../../core/translation/tests/LanguageFileWriter.h"
 #include "AsciiExport.h"
 #include "LocalChannel.h"
 #include "MemoryFilmSource.h"
@@ -10,6 +11,7 @@
 #include "RegistryReader.h"
 #include "ResultFileWriter.h"
 #include "TOFBin2.h"
+#include "VELMTranslator.h"
 #include "WriterSyntheticRun.h"
 
 #include <QDir>
@@ -311,6 +313,20 @@ TEST_F(PostProcTest, QuenbyAndGeneralCourseDescriptors)
             (QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<Quenby version=\"1.0\">\r\n")
                 + head + c.tail + QStringLiteral("</Quenby>\r\n"))
                 .toLatin1());
+    }
+
+    // The text of the interior surface is the program's own, in the user's language.
+    {
+        QTemporaryDir dir;
+        const QString german = dir.filePath(QStringLiteral("VELM.ger"));
+        SetCollectMissing(false);
+        WriteLanguageFile(german, { QStringLiteral("Interior Surface\tInnenoberfläche") });
+        SetLanguageFile(german);
+        const QString descriptor = QString::fromLatin1(PostProcDescriptor(
+            quenby.Name, quenby.DescriptorElements(ThreeElements(), 3, nullptr), PostProcEscapes::Named));
+        SetLanguageFile(QString());
+        EXPECT_TRUE(descriptor.contains(QStringLiteral("<LayerName>Plaster ;Innenoberfl")))
+            << descriptor.toStdString();
     }
 
     TGeneralCourse general(list, 50);
