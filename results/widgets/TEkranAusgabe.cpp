@@ -4,6 +4,7 @@
 
 #include "MessageHost.h"
 #include "PainterCanvas.h"
+#include "PdfPrinting.h"
 #include "PrinterPage.h"
 #include "VELMTranslator.h"
 
@@ -52,8 +53,16 @@ public:
     bool HasPrinter() const override { return !QPrinterInfo::availablePrinters().isEmpty(); }
     void Refresh() override
     {
-        if (!m_painter.isActive())
-            m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        if (m_painter.isActive())
+            return;
+        // A new printer object lists the printers installed meanwhile; it keeps the page set-up.
+        std::optional<PrintSetup> setup;
+        if (m_printer)
+            setup = TakePrintSetup(*m_printer);
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        PreparePrinter(*m_printer);
+        if (setup)
+            ApplyPrintSetup(*m_printer, *setup);
     }
     void Setup(QWidget* parent) override
     {
@@ -79,6 +88,8 @@ public:
         choice.to = m_printer->toPage();
         choice.copies = m_printer->copyCount();
         choice.collate = m_printer->collateCopies();
+        m_fileChoice.copies = choice.copies;
+        m_fileChoice.collate = choice.collate;
         // The copies are printed sheet by sheet by the caller; the printer's own count would multiply them.
         m_printer->setCopyCount(1);
         return choice;
@@ -90,6 +101,19 @@ public:
         m_first = true;
         return m_painter.begin(m_printer.get());
     }
+    bool BeginPdfJob(const QString& title, const QString& fileName) override
+    {
+        if (m_painter.isActive())
+            return false;
+        DirectToPdf(*m_printer, fileName);
+        m_toFile = true;
+        if (BeginJob(title))
+            return true;
+        DirectToPaper(*m_printer);
+        m_toFile = false;
+        return false;
+    }
+    ReportPrintChoice FileChoice() const override { return m_fileChoice; }
     QPainter* NextSheet(int) override
     {
         if (!m_painter.isActive())
@@ -103,10 +127,15 @@ public:
     {
         if (m_painter.isActive())
             m_painter.end();
+        if (m_toFile)
+            DirectToPaper(*m_printer);
+        m_toFile = false;
     }
 
 private:
     std::unique_ptr<QPrinter> m_printer;
+    ReportPrintChoice m_fileChoice;
+    bool m_toFile = false;
     QPainter m_painter;
     bool m_first = true;
 };
@@ -412,15 +441,32 @@ void TEkranAusgabe::Print(const QString& title)
         return;
     const int from = choice->pageRange ? choice->from : 1;
     const int to = choice->pageRange ? choice->to : pageCount;
-    const std::vector<int> sheets = preview::PrintedSheets(from, to, choice->copies, choice->collate);
+    PrintSheets(preview::PrintedSheets(from, to, choice->copies, choice->collate),
+        [this, &title] { return m_printTarget->BeginJob(title); });
+}
 
+bool TEkranAusgabe::PrintToPdf(const QString& title, const QString& fileName)
+{
+    if (!m_printTarget)
+        return false;
+    const ReportPrintChoice choice = m_printTarget->FileChoice();
+    return PrintSheets(preview::PrintedSheets(1, std::max(1, m_highestPage), choice.copies, choice.collate),
+        [&] { return m_printTarget->BeginPdfJob(title, fileName); });
+}
+
+bool TEkranAusgabe::PrintSheets(const std::vector<int>& sheets, const std::function<bool()>& begin)
+{
+    bool ok = false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (m_printTarget->BeginJob(title)) {
+    if (begin()) {
+        ok = true;
         Trys_Objekt printing;
         for (int page : sheets) {
             QPainter* painter = m_printTarget->NextSheet(page);
-            if (!painter)
+            if (!painter) {
+                ok = false;
                 break;
+            }
             PainterCanvas canvas(*painter, true);
             printing.InitForPrinter(&canvas, page, true);
             if (m_composer)
@@ -430,4 +476,5 @@ void TEkranAusgabe::Print(const QString& title)
         m_printTarget->EndJob();
     }
     QApplication::restoreOverrideCursor();
+    return ok;
 }

@@ -42,6 +42,11 @@ public:
     virtual std::optional<ReportPrintChoice> Choose(QWidget* parent, int pageCount) = 0;
     // Begins a portrait job under the title; false when it cannot begin.
     virtual bool BeginJob(const QString& title) = 0;
+    // Begins a portrait job into a PDF file, with the page set-up of the printer; needs no printer. False
+    // when it cannot begin (the target cannot write files, or the file cannot be created).
+    virtual bool BeginPdfJob(const QString& /*title*/, const QString& /*fileName*/) { return false; }
+    // The copies and their collation a print to a file takes: those of the last print dialog.
+    virtual ReportPrintChoice FileChoice() const { return {}; }
     // The painter of the next sheet, which carries report page `page`: the job's first sheet, then a new
     // printer page each time (owned by the target, valid until the next call or EndJob). Null when the
     // printer stopped printing.
@@ -119,6 +124,9 @@ public:
     void ZoomChanged();
     void PrinterSetup();
     void Print(const QString& title);
+    // Every page of the report into a PDF file, with the copies of the page set-up; false when the file
+    // cannot be written.
+    bool PrintToPdf(const QString& title, const QString& fileName);
     // 0 up, 1 down.
     void PageButton(int tag);
 
@@ -162,6 +170,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Prints the sheets (report page numbers) after `begin` began the job; false when a sheet failed.
+    bool PrintSheets(const std::vector<int>& sheets, const std::function<bool()>& begin);
     void UpdateVerticalBar();
 
     Composer m_composer;

@@ -2,6 +2,9 @@
 // "VELM Output: ".
 #include "TForm_AusgabeFenster.h"
 
+#include "FileRoutines.h"
+#include "MessageHost.h"
+#include "PdfPrinting.h"
 #include "TBauteil_LSR.h"
 #include "TDane.h"
 #include "TEkranAusgabe.h"
@@ -46,6 +49,8 @@ TForm_AusgabeFenster::TForm_AusgabeFenster(
     m_printerButton->setObjectName(QStringLiteral("BitBtn1"));
     m_printButton = new QPushButton(TranslateText("Print"), top);
     m_printButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_pdfButton = new QPushButton(TranslateText("Print to PDF..."), top);
+    m_pdfButton->setObjectName(QStringLiteral("BitBtnPdf"));
     m_zoom = new QComboBox(top);
     m_zoom->setObjectName(QStringLiteral("ComboBox1"));
     m_zoom->setEditable(false);
@@ -58,6 +63,7 @@ TForm_AusgabeFenster::TForm_AusgabeFenster(
     m_closeButton->setAutoDefault(false);
     row->addWidget(m_printerButton);
     row->addWidget(m_printButton);
+    row->addWidget(m_pdfButton);
     row->addWidget(m_zoom);
     row->addStretch(1);
     row->addWidget(m_optionsButton);
@@ -74,6 +80,7 @@ TForm_AusgabeFenster::TForm_AusgabeFenster(
 
     connect(m_printerButton, &QPushButton::clicked, this, &TForm_AusgabeFenster::BitBtn1Click);
     connect(m_printButton, &QPushButton::clicked, this, &TForm_AusgabeFenster::BitBtn2Click);
+    connect(m_pdfButton, &QPushButton::clicked, this, &TForm_AusgabeFenster::PrintToPdfClick);
     connect(m_optionsButton, &QPushButton::clicked, this, &TForm_AusgabeFenster::ButtonOpcjeClick);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_zoom, &QComboBox::currentIndexChanged, this, &TForm_AusgabeFenster::ComboBox1Change);
@@ -95,9 +102,22 @@ void TForm_AusgabeFenster::SetPrintTarget(std::unique_ptr<ReportPrintTarget> tar
 
 void TForm_AusgabeFenster::UpdatePrintButtons()
 {
+    // Paper needs a printer; the page set-up and a PDF file do not.
     const bool printers = m_preview->PrintTarget() && m_preview->PrintTarget()->HasPrinter();
-    m_printerButton->setEnabled(printers);
+    m_printerButton->setEnabled(m_preview->PrintTarget() != nullptr);
     m_printButton->setEnabled(printers);
+    m_pdfButton->setEnabled(m_preview->PrintTarget() != nullptr);
+}
+
+void TForm_AusgabeFenster::PrintToPdfClick()
+{
+    const QString fileName = AskPdfFileName(this, TranslateText("Print to PDF"));
+    if (fileName.isEmpty())
+        return;
+    if (!m_preview->PrintToPdf(ReportPrintTitle(), fileName))
+        ShowMessageBox(this, CannotCreateFileMessage(fileName), TranslateText("Error"),
+            MessageStyle::IconError | MessageStyle::Ok);
+    m_paintBox->update();
 }
 
 void TForm_AusgabeFenster::BitBtn1Click()

@@ -27,12 +27,14 @@ public:
         OutputReportSource source, TForm_OpcjeAusgabeUmfang* displayOptions, QWidget* parent = nullptr);
     ~TForm_AusgabeFenster() override;
 
-    // Replaces the printers (tests: a recorder or a PDF file); "Printer" and "Print" follow its printers.
+    // Replaces the printers (tests: a recorder or a PDF file); "Print" follows its printers.
     void SetPrintTarget(std::unique_ptr<ReportPrintTarget> target);
 
     // The handlers of the buttons, the zoom list and the paint box.
     void BitBtn1Click();
     void BitBtn2Click();
+    // "Print to PDF...": every page into a PDF file chosen in a file dialog, with or without a printer.
+    void PrintToPdfClick();
     void ButtonOpcjeClick();
     void ComboBox1Change();
     void PaintBox1Paint();
@@ -42,6 +44,7 @@ public:
     QComboBox* ComboBox1() const { return m_zoom; }
     QPushButton* BitBtn1() const { return m_printerButton; }
     QPushButton* BitBtn2() const { return m_printButton; }
+    QPushButton* PdfButton() const { return m_pdfButton; }
     QPushButton* ButtonOpcje() const { return m_optionsButton; }
     QPushButton* BitBtn3() const { return m_closeButton; }
 
@@ -58,6 +61,7 @@ private:
     QComboBox* m_zoom;
     QPushButton* m_printerButton;
     QPushButton* m_printButton;
+    QPushButton* m_pdfButton;
     QPushButton* m_optionsButton;
     QPushButton* m_closeButton;
 };

@@ -3,6 +3,7 @@
 #include "TForm_GrafikAusgabe.h"
 
 #include "Daten_Typ.h"
+#include "FileRoutines.h"
 #include "GraphPages.h"
 #include "GraphSettingsDialogs.h"
 #include "MessageHost.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPageSetupDialog>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -94,12 +96,20 @@ QString QuantityName(int id)
 
 class SystemPrintTarget : public GraphPrintTarget {
 public:
-    bool HasPrinters() const override { return !QPrinterInfo::availablePrinters().isEmpty(); }
+    SystemPrintTarget() { PreparePrinter(m_printer); }
+    bool HasPrinters() const override { return PrinterInstalled(); }
     void Setup(QWidget* parent) override
     {
+        // Without a printer the page set-up alone: paper, orientation and margins of the PDF file.
+        if (!PrinterInstalled()) {
+            QPageSetupDialog dialog(&m_printer, parent);
+            dialog.exec();
+            return;
+        }
         QPrintDialog dialog(&m_printer, parent);
         dialog.exec();
     }
+    PrintSetup PageSetup() const override { return TakePrintSetup(m_printer); }
     QPaintDevice* BeginJob(const QString& title, bool portrait) override
     {
         m_printer.setDocName(title);
@@ -168,6 +178,9 @@ TForm_GrafikAusgabe::TForm_GrafikAusgabe(TGrafika_TypLS& caseGraphs, const TMess
     m_print->setEnabled(false);
     m_printer = new QPushButton(TranslateText("Printer"), m_leftPanel);
     m_printer->setObjectName(QStringLiteral("Button_Printer"));
+    m_printPdf = new QPushButton(TranslateText("Print to PDF..."), m_leftPanel);
+    m_printPdf->setObjectName(QStringLiteral("Button_PrintPdf"));
+    m_printPdf->setEnabled(false);
     auto* ok = new QPushButton(TranslateText("OK"), m_leftPanel);
     ok->setObjectName(QStringLiteral("BitBtn_OK"));
     auto* abort = new QPushButton(TranslateText("Abort"), m_leftPanel);
@@ -182,7 +195,7 @@ TForm_GrafikAusgabe::TForm_GrafikAusgabe(TGrafika_TypLS& caseGraphs, const TMess
     auto* settingLayout = new QHBoxLayout(setting);
     settingLayout->addWidget(save);
     settingLayout->addWidget(m_restore);
-    for (QPushButton* b : { m_print, m_printer, abort, help, save, m_restore })
+    for (QPushButton* b : { m_print, m_printer, m_printPdf, abort, help, save, m_restore })
         b->setAutoDefault(false);
 
     auto* left = new QVBoxLayout(m_leftPanel);
@@ -198,6 +211,7 @@ TForm_GrafikAusgabe::TForm_GrafikAusgabe(TGrafika_TypLS& caseGraphs, const TMess
     auto* printRow = new QHBoxLayout;
     printRow->addWidget(m_print);
     printRow->addWidget(m_printer);
+    printRow->addWidget(m_printPdf);
     left->addLayout(printRow);
     left->addWidget(setting);
     auto* closeRow = new QHBoxLayout;
@@ -219,7 +233,6 @@ TForm_GrafikAusgabe::TForm_GrafikAusgabe(TGrafika_TypLS& caseGraphs, const TMess
     m_renderer = std::make_unique<TGrafikAusgabeRysEkran>(m_timer);
     connect(m_timer, &QTimer::timeout, this, &TForm_GrafikAusgabe::TimerTick);
 
-    m_printer->setEnabled(m_printTarget->HasPrinters());
     // The working copy checked as a whole: bad graphs, stale result files, mixed curve kinds.
     MessageInfo().Reset(this);
     CheckPages(m_copy);
@@ -247,6 +260,12 @@ TForm_GrafikAusgabe::TForm_GrafikAusgabe(TGrafika_TypLS& caseGraphs, const TMess
         [this](const QPoint& p) { ShowContextMenu(mcPages, m_pages, p); });
     connect(m_print, &QPushButton::clicked, this, &TForm_GrafikAusgabe::Print);
     connect(m_printer, &QPushButton::clicked, this, [this] { m_printTarget->Setup(this); });
+    connect(m_printPdf, &QPushButton::clicked, this, [this] {
+        const QString fileName = AskPdfFileName(this, TranslateText("Print to PDF"));
+        if (!fileName.isEmpty() && !PrintToPdf(fileName))
+            ShowMessageBox(this, CannotCreateFileMessage(fileName), TranslateText("Error"),
+                MessageStyle::IconError | MessageStyle::Ok);
+    });
     connect(save, &QPushButton::clicked, this, &TForm_GrafikAusgabe::SaveParameters);
     connect(m_restore, &QPushButton::clicked, this, &TForm_GrafikAusgabe::Restore);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
@@ -269,8 +288,7 @@ TForm_GrafikAusgabe::~TForm_GrafikAusgabe()
 void TForm_GrafikAusgabe::SetPrintTarget(std::unique_ptr<GraphPrintTarget> target)
 {
     m_printTarget = std::move(target);
-    m_printer->setEnabled(m_printTarget->HasPrinters());
-    m_print->setEnabled(m_printer->isEnabled() && m_area->PageShown());
+    UpdatePrintButtons(m_area->PageShown());
 }
 
 TBlatt_TypLS* TForm_GrafikAusgabe::SelectedPage() const
@@ -333,7 +351,7 @@ void TForm_GrafikAusgabe::SelectPage(int index)
             FillCurves();
             m_drawingAllowed = false;
             m_area->ShowPage(false);
-            m_print->setEnabled(false);
+            UpdatePrintButtons(false);
         } else {
             m_area->ShowPage(true);
             {
@@ -430,13 +448,13 @@ void TForm_GrafikAusgabe::StartScreenDrawing()
     m_graphIndex = m_graphs->currentRow();
     TBlatt_TypLS* page = SelectedPage();
     if (!page || !SelectedGraph()) {
-        m_print->setEnabled(false);
+        UpdatePrintButtons(false);
         m_area->ShowPage(false);
         m_zoom->setEnabled(false);
         m_area->PaintBox()->update();
         return;
     }
-    m_print->setEnabled(m_printer->isEnabled());
+    UpdatePrintButtons(true);
     m_area->ShowPage(true);
     m_zoom->setEnabled(true);
     m_renderer->graphIndex = m_scope == scGraphs ? m_graphIndex : -10;
@@ -761,7 +779,7 @@ void TForm_GrafikAusgabe::DeletePage()
         FillCurves();
         m_drawingAllowed = false;
         m_area->ShowPage(false);
-        m_print->setEnabled(false);
+        UpdatePrintButtons(false);
     }
     Invalidate();
 }
@@ -775,13 +793,7 @@ void TForm_GrafikAusgabe::Print()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const int scope = m_scopeGroup->checkedId();
-    std::vector<TBlatt_TypLS*> pages;
-    if (scope == scAllPages) {
-        for (int i = 0; i < m_copy.Pages().Count(); ++i)
-            pages.push_back(m_copy.Pages().At(i));
-    } else if (TBlatt_TypLS* page = SelectedPage()) {
-        pages.push_back(page);
-    }
+    const std::vector<TBlatt_TypLS*> pages = ScopePages();
     const int graph = scope == scGraphs ? m_graphs->currentRow() : -1;
     for (TBlatt_TypLS* page : pages) {
         QPaintDevice* device = m_printTarget->BeginJob(
@@ -799,6 +811,65 @@ void TForm_GrafikAusgabe::Print()
         m_printTarget->EndJob();
     }
     QApplication::restoreOverrideCursor();
+}
+
+void TForm_GrafikAusgabe::UpdatePrintButtons(bool pageShown)
+{
+    m_print->setEnabled(pageShown && m_printTarget->HasPrinters());
+    m_printPdf->setEnabled(pageShown);
+}
+
+std::vector<TBlatt_TypLS*> TForm_GrafikAusgabe::ScopePages() const
+{
+    std::vector<TBlatt_TypLS*> pages;
+    if (m_scopeGroup->checkedId() == scAllPages) {
+        for (int i = 0; i < m_copy.Pages().Count(); ++i)
+            pages.push_back(m_copy.Pages().At(i));
+    } else if (TBlatt_TypLS* page = SelectedPage()) {
+        pages.push_back(page);
+    }
+    return pages;
+}
+
+bool TForm_GrafikAusgabe::PrintToPdf(const QString& fileName)
+{
+    const std::vector<TBlatt_TypLS*> pages = ScopePages();
+    if (pages.empty())
+        return false;
+    const int graph = m_scopeGroup->checkedId() == scGraphs ? m_graphs->currentRow() : -1;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    const PrintSetup setup = m_printTarget->PageSetup();
+    if (setup.layout.isValid())
+        ApplyPrintSetup(printer, setup);
+    printer.setDocName(TranslateText("Print from VELM"));
+    // A file has no copy count of its own: the copies are further sheets.
+    const std::vector<int> sheets = SheetOrder(int(pages.size()), setup.copies, setup.collate);
+    printer.setCopyCount(1);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QPainter painter;
+    bool ok = true;
+    for (size_t i = 0; ok && i < sheets.size(); ++i) {
+        TBlatt_TypLS& page = *pages[size_t(sheets[i] - 1)];
+        // Each page in its own orientation, set before the page begins.
+        printer.setPageOrientation(
+            page.GetBoolean(TBlatt_TypLS::fIsPortrait) ? QPageLayout::Portrait : QPageLayout::Landscape);
+        ok = i == 0 ? painter.begin(&printer) : printer.newPage();
+        if (!ok)
+            break;
+        painter.save();
+        PainterCanvas canvas(painter, true);
+        Trys_Objekt drawing;
+        drawing.InitForPrinter(&canvas, 1, m_area->Portrait());
+        DrawPageGraphs(graph, page, drawing, m_source, [] { QApplication::beep(); });
+        drawing.FinishDrawing();
+        painter.restore();
+    }
+    if (painter.isActive())
+        ok = painter.end() && ok;
+    QApplication::restoreOverrideCursor();
+    return ok;
 }
 
 void TForm_GrafikAusgabe::PasteToClipboard()

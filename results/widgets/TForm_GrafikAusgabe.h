@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GrafikAusgabe_Rys.h"
+#include "PdfPrinting.h"
 #include "TGrafika_TypLS.h"
 
 #include <QDialog>
@@ -38,6 +39,9 @@ public:
     // EndJob), or null when the job cannot begin.
     virtual QPaintDevice* BeginJob(const QString& title, bool portrait) = 0;
     virtual void EndJob() = 0;
+    // The page set-up chosen in "Printer" (paper, margins, copies), which a print to a PDF file keeps; an
+    // invalid layout: the defaults.
+    virtual PrintSetup PageSetup() const { return {}; }
 };
 
 // The system's printers through QPrinter; the printer chosen in "Printer" is kept for the window's life.
@@ -76,6 +80,9 @@ public:
 
     // "Print": one job per page of the scope. "Save Parameters" and "Restore".
     void Print();
+    // "Print to PDF...": the pages of the scope into one PDF file, each in its orientation, with the page
+    // set-up of "Printer"; needs no printer. False when the file cannot be written.
+    bool PrintToPdf(const QString& fileName);
     void SaveParameters();
     void Restore();
     // "Paste to Clipboard as EMF": the page recorded by the renderer, put on the clipboard as PNG and PDF
@@ -100,6 +107,7 @@ public:
     QComboBox* ComboBox1() const { return m_zoom; }
     QPushButton* Button_Print() const { return m_print; }
     QPushButton* Button_Printer() const { return m_printer; }
+    QPushButton* Button_PrintPdf() const { return m_printPdf; }
     QPushButton* Button_Restore() const { return m_restore; }
     QTimer* Timer1() const { return m_timer; }
     TEkranAusgabe_ScrollBox* ScrollBox() const { return m_area; }
@@ -112,6 +120,9 @@ protected:
     void done(int result) override;
 
 private:
+    // Print and Print to PDF follow whether a page is shown; Print also needs a printer.
+    void UpdatePrintButtons(bool pageShown);
+    std::vector<TBlatt_TypLS*> ScopePages() const;
     TBlatt_TypLS* SelectedPage() const;
     TBildBlatt_TypLS* SelectedGraph() const;
     TKurveBild_TypLS* SelectedCurve() const;
@@ -174,6 +185,7 @@ private:
     QButtonGroup* m_scopeGroup;
     QPushButton* m_print;
     QPushButton* m_printer;
+    QPushButton* m_printPdf;
     QPushButton* m_restore;
     TEkranAusgabe_ScrollBox* m_area;
 };

@@ -2,8 +2,10 @@
 // The result graphs window offscreen over small V and P files with a scripted message host: the page area's
 // zoom, selection and scope, the hit test, the list commands, printing one PDF per page, the clipboard copy,
 // the saved layout and closing. One screenshot lands in the build folder.
+#include "../../../core/widgets/tests/ModalDriver.h"
 #include "GraphPages.h"
 #include "MessageHost.h"
+#include "PdfPages.h"
 #include "ProgramContext.h"
 #include "RecordingCanvas.h"
 #include "ResultFileWriter.h"
@@ -22,11 +24,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPdfWriter>
+#include <QPrinterInfo>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -406,6 +413,64 @@ TEST_F(GraphsWindowTest, PrintsOnePdfPerPageAndCopiesThePage)
     ASSERT_NE(mime, nullptr);
     EXPECT_TRUE(mime->data(QStringLiteral("image/png")).startsWith("\x89PNG"));
     EXPECT_TRUE(mime->data(QStringLiteral("application/pdf")).startsWith("%PDF-"));
+}
+
+// On the system's printing, without a printer: Print to PDF writes the pages of the scope into one file,
+// each page in its own orientation, clicked as a user does.
+TEST_F(GraphsWindowTest, PrintToPdfWithoutAPrinter)
+{
+    auto w = Window();
+    w->SetPrintTarget(MakeSystemPrintTarget());
+    w->resize(1100, 800);
+    DrawAll(*w);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    EXPECT_EQ(w->Button_Print()->isEnabled(), !QPrinterInfo::availablePrinters().isEmpty());
+    EXPECT_TRUE(w->Button_Printer()->isEnabled()) << "the page set-up serves the PDF file too";
+    ASSERT_TRUE(w->Button_PrintPdf()->isEnabled());
+    QRadioButton* all = nullptr;
+    for (QRadioButton* b : w->findChildren<QRadioButton*>())
+        if (b->text() == QStringLiteral("All Pages"))
+            all = b;
+    ASSERT_NE(all, nullptr);
+    // On the button's circle: the button is as wide as the panel, its text much shorter.
+    QTest::mouseClick(all, Qt::LeftButton, {}, QPoint(8, all->height() / 2));
+    ASSERT_TRUE(all->isChecked());
+    const QString folder = QCoreApplication::applicationDirPath();
+    // An empty folder in the dialog, so that no completion of an older file answers the Return key.
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    const QString pdf = QDir(target.path()).filePath(QStringLiteral("result_graphs_print.pdf"));
+    for (const QString& old : QDir(folder).entryList({ QStringLiteral("result_graphs_print-*.png") }))
+        QFile::remove(QDir(folder).filePath(old));
+    DriveModal<QFileDialog>([&] { QTest::mouseClick(w->Button_PrintPdf(), Qt::LeftButton); },
+        [&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            dialog.setDirectory(target.path());
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("result_graphs_print.pdf"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    EXPECT_TRUE(m_host.messages.isEmpty()) << m_host.messages.value(0).text.toStdString();
+    ASSERT_TRUE(pdfpages::IsPdf(pdf));
+    QString message;
+    const pdfpages::Rendering rendering = pdfpages::RenderToPng(
+        pdf, QDir(folder).filePath(QStringLiteral("result_graphs_print")), 40, false, &message);
+    if (rendering == pdfpages::Rendering::NoRenderer)
+        GTEST_SKIP() << pdfpages::NoRendererText;
+    ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
+    QStringList pictures = QDir(folder).entryList({ QStringLiteral("result_graphs_print-*.png") });
+    pictures.sort();
+    ASSERT_EQ(pictures.size(), w->ListBoxBlatter()->count()) << "one page per listed page";
+    const QImage first(QDir(folder).filePath(pictures[0]));
+    const QImage second(QDir(folder).filePath(pictures[1]));
+    EXPECT_LT(first.width(), first.height()) << "\"Climate\" is a portrait page";
+    EXPECT_GT(second.width(), second.height()) << "\"Profiles\" is a landscape page";
+    int ink = 0;
+    for (int y = 0; y < first.height(); y += 2)
+        for (int x = 0; x < first.width(); x += 2)
+            ink += qGray(first.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 200) << "the graphs are on the page";
 }
 
 TEST_F(GraphsWindowTest, RestoreNeedsEveryCurveAndOkUnchangedLeavesTheCase)

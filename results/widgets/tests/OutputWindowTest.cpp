@@ -2,6 +2,7 @@
 // "VELM Output: " offscreen: the page picture of each zoom, page buttons, the status line, the wheel and
 // printing through a recorder of printed pages; the example project's report printed to PDF (PNG where
 // pdftoppm is installed) and one screenshot of the window, both in the build folder.
+#include "../../../core/widgets/tests/ModalDriver.h"
 #include "Daten_Typ.h"
 #include "LayerSources.h"
 #include "MessageHost.h"
@@ -28,8 +29,11 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinterInfo>
@@ -255,8 +259,9 @@ TEST_F(OutputWindowTest, WithoutAPrinterNothingIsPrinted)
     auto target = std::make_unique<RecordingPrintTarget>(ReportPrintChoice {}, false);
     RecordingPrintTarget& recorder = *target;
     window->SetPrintTarget(std::move(target));
-    EXPECT_FALSE(window->BitBtn1()->isEnabled());
+    EXPECT_TRUE(window->BitBtn1()->isEnabled()) << "the page set-up serves the PDF file too";
     EXPECT_FALSE(window->BitBtn2()->isEnabled());
+    EXPECT_TRUE(window->PdfButton()->isEnabled());
     window->BitBtn2Click();
     EXPECT_TRUE(recorder.sheets.empty());
     EXPECT_EQ(recorder.jobs, 0);
@@ -320,43 +325,52 @@ INSTANTIATE_TEST_SUITE_P(Choices, OutputWindowPrinting,
             "TwoUncollatedCopies", ReportPrintChoice { false, 0, 0, 2, false }, { 1, 1, 2, 2, 3, 3 } }),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OutputReportOfTheExample, PrintedToPdf)
-{
-    const QString example = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p");
-    if (!QFileInfo::exists(example))
-        GTEST_SKIP() << "the example project is missing";
+// The example project's report, composed as the main window's command does.
+class OutputReportOfTheExample : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString example = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p");
+        if (!QFileInfo::exists(example))
+            GTEST_SKIP() << "the example project is missing";
+        context.userDataFolder = home.filePath(QStringLiteral("data"));
+        context.commonDataFolder = home.filePath(QStringLiteral("common"));
+        state.ConnectContext(context);
+        document.ConnectContext(context, questions);
+        document.NewProjectData();
+        document.OpenV5P(example);
+        TDane& project = document.Current();
+        ASSERT_EQ(project.Cases().Count(), 1);
+        context.currentCase = project.Cases().At(0);
+        context.currentComponent = &context.currentCase->Component();
+        // As the main window's command does before it shows the window.
+        UpdateComponent(context.currentCase->Component());
+        PrepareLayerMaterials(context.currentCase->Component());
+        for (int i = 0; i < project.Options().OutputOptions().Count(); ++i)
+            project.Options().OutputOptions().At(i)->SetBoolean(TopcjaAusgabe::fIsShown, true);
+        source = CurrentOutputReportSource(project);
+        source.exterior = &exterior;
+        source.interior = &interior;
+    }
+
     QTemporaryDir home;
     ProgramContext context;
-    context.userDataFolder = home.filePath(QStringLiteral("data"));
-    context.commonDataFolder = home.filePath(QStringLiteral("common"));
-    ScopedProgramContext contextScope(context);
+    ScopedProgramContext contextScope { context };
     QuestionSwitches questions;
-    ScopedQuestionOptions questionScope(questions);
+    ScopedQuestionOptions questionScope { questions };
     ScriptedMessageHost host;
-    ScopedMessageHost hostScope(host);
-    ScopedDecimalSeparator point(QLatin1Char('.'));
-    UnitSystemScope si(0);
+    ScopedMessageHost hostScope { host };
+    ScopedDecimalSeparator point { QLatin1Char('.') };
+    UnitSystemScope si { 0 };
     Tstan state;
-    state.ConnectContext(context);
-    Daten_Typ document(state);
-    document.ConnectContext(context, questions);
-    document.NewProjectData();
-    document.OpenV5P(example);
-    TDane& project = document.Current();
-    ASSERT_EQ(project.Cases().Count(), 1);
-    context.currentCase = project.Cases().At(0);
-    context.currentComponent = &context.currentCase->Component();
-    // As the main window's command does before it shows the window.
-    UpdateComponent(context.currentCase->Component());
-    PrepareLayerMaterials(context.currentCase->Component());
-    for (int i = 0; i < project.Options().OutputOptions().Count(); ++i)
-        project.Options().OutputOptions().At(i)->SetBoolean(TopcjaAusgabe::fIsShown, true);
-    TClimateImpl exterior(0);
-    TClimateImpl interior(1, &exterior);
-    OutputReportSource source = CurrentOutputReportSource(project);
-    source.exterior = &exterior;
-    source.interior = &interior;
+    Daten_Typ document { state };
+    TClimateImpl exterior { 0 };
+    TClimateImpl interior { 1, &exterior };
+    OutputReportSource source;
+};
 
+TEST_F(OutputReportOfTheExample, PrintedToPdf)
+{
     TForm_AusgabeFenster window(source, nullptr);
     const QString folder = QCoreApplication::applicationDirPath();
     const QString pdf = QDir(folder).filePath(QStringLiteral("example_report.pdf"));
@@ -377,6 +391,56 @@ TEST(OutputReportOfTheExample, PrintedToPdf)
     if (rendering == pdfpages::Rendering::NoRenderer)
         GTEST_SKIP() << pdfpages::NoRendererText;
     EXPECT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
+}
+
+// "Print to PDF..." on the system's printing, which needs no printer: the file named in the dialog holds
+// every previewed page.
+TEST_F(OutputReportOfTheExample, PrintToPdfButtonWritesEveryPreviewedPage)
+{
+    TForm_AusgabeFenster window(source, nullptr);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.EkranAusgabe1()->Redraw(true);
+    const int pages = window.EkranAusgabe1()->HighestPage();
+    ASSERT_TRUE(window.PdfButton()->isEnabled());
+    EXPECT_EQ(window.BitBtn2()->isEnabled(), !QPrinterInfo::availablePrinters().isEmpty());
+    const QString folder = QCoreApplication::applicationDirPath();
+    // An empty folder in the dialog, so that no completion of an older file answers the Return key.
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    const QString pdf = QDir(target.path()).filePath(QStringLiteral("example_report_button.pdf"));
+    for (const QString& old : QDir(folder).entryList({ QStringLiteral("example_report_button-*.png") }))
+        QFile::remove(QDir(folder).filePath(old));
+    DriveModal<QFileDialog>([&] { QTest::mouseClick(window.PdfButton(), Qt::LeftButton); },
+        [&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            // The build folder, where the user would have gone; the name without the suffix, which the
+            // dialog adds.
+            dialog.setDirectory(target.path());
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("example_report_button"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.first().text.toStdString();
+    ASSERT_TRUE(pdfpages::IsPdf(pdf));
+    QString message;
+    const QString prefix = QDir(folder).filePath(QStringLiteral("example_report_button"));
+    const pdfpages::Rendering rendering = pdfpages::RenderToPng(pdf, prefix, 40, false, &message);
+    if (rendering == pdfpages::Rendering::NoRenderer)
+        GTEST_SKIP() << pdfpages::NoRendererText;
+    ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
+    // One picture per page, as many as the preview shows.
+    const QStringList pictures = QDir(folder).entryList({ QStringLiteral("example_report_button-*.png") });
+    EXPECT_EQ(pictures.size(), pages);
+    const QImage first(QDir(folder).filePath(pictures.value(0)));
+    ASSERT_FALSE(first.isNull());
+    EXPECT_LT(first.width(), first.height()) << "a portrait page";
+    int ink = 0;
+    for (int y = 0; y < first.height(); y += 2)
+        for (int x = 0; x < first.width(); x += 2)
+            ink += qGray(first.pixel(x, y)) < 128;
+    EXPECT_GT(ink, 50) << "the first page carries the report";
 }
 
 } // namespace
