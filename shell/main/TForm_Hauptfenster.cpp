@@ -235,7 +235,12 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
     if (m_started && !m_startUpFailed) {
         ClearWorkFolder();
         RemoveEmptyWorkFolder();
-        m_state->SaveConfiguration(this, false);
+        // The options are the last thing the program writes; a failure is said, not lost.
+        QString error;
+        if (!m_state->SaveConfiguration(this, false, &error) && !error.isEmpty())
+            ShowMessageBox(nullptr,
+                TranslateText(QStringLiteral("The options could not be saved:")) + QLatin1Char('\n') + error,
+                TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
     }
     m_nodes.clear();
     if (m_tree) {

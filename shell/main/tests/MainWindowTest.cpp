@@ -29,6 +29,7 @@
 #include "TSteuerParameter_LSR.h"
 #include "TVELMDialog.h"
 #include "TVariante_LSR.h"
+#include "Tstan.h"
 #include "VelmCalculation.h"
 #include "WorkFolder.h"
 
@@ -993,4 +994,25 @@ TEST_F(MainWindowTest, OpeningAProjectOnTheScreenPaintsOnlyTheNewTree)
         EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2) << "pass " << pass;
         tree->viewport()->repaint();
     }
+}
+
+// The options are written when the window goes; a file that cannot be written is reported.
+TEST_F(MainWindowTest, OptionsThatCannotBeSavedAtTheEndAreReported)
+{
+    auto window = MakeWindow();
+    window->StartUp();
+    ASSERT_TRUE(window->Started());
+    Tstan& state = window->ProgramState();
+    if (state.optionsFileName.isEmpty())
+        state.optionsFileName = m_home.filePath(QStringLiteral("data/VELM1.cfg"));
+    // A folder where the options file belongs.
+    QFile::remove(state.optionsFileName);
+    ASSERT_TRUE(QDir().mkpath(state.optionsFileName));
+    const QString file = state.optionsFileName;
+    m_host.messages.clear();
+    window.reset();
+    ASSERT_FALSE(m_host.messages.empty());
+    EXPECT_TRUE(m_host.messages.back().text.startsWith(QStringLiteral("The options could not be saved:")))
+        << m_host.messages.back().text.toStdString();
+    EXPECT_TRUE(m_host.messages.back().text.contains(file)) << m_host.messages.back().text.toStdString();
 }
