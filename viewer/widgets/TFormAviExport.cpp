@@ -93,18 +93,21 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
     m_compress->setObjectName(QStringLiteral("cbShowCompressOptions"));
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(TranslateText("Start of Avi-Film:"), this), 0, 0);
-    grid->addWidget(m_startDate, 0, 1);
-    grid->addWidget(m_startTime, 0, 2);
-    grid->addWidget(new QLabel(TranslateText("End of Avi-Film:"), this), 1, 0);
-    grid->addWidget(m_endDate, 1, 1);
-    grid->addWidget(m_endTime, 1, 2);
-    grid->addWidget(new QLabel(TranslateText("Frames per second"), this), 2, 0);
-    grid->addWidget(m_framesPerSecond, 2, 1);
-    grid->addWidget(new QLabel(TranslateText("Export every"), this), 3, 0);
-    grid->addWidget(m_every, 3, 1);
-    grid->addWidget(new QLabel(TranslateText("Picture"), this), 3, 2);
-    grid->addWidget(m_compress, 4, 0, 1, 3);
+    // The date and the time of the start and the end, under headings of their own.
+    grid->addWidget(new QLabel(TranslateText("Date"), this), 0, 1);
+    grid->addWidget(new QLabel(TranslateText("Time"), this), 0, 2);
+    grid->addWidget(new QLabel(TranslateText("Start of Avi-Film:"), this), 1, 0);
+    grid->addWidget(m_startDate, 1, 1);
+    grid->addWidget(m_startTime, 1, 2);
+    grid->addWidget(new QLabel(TranslateText("End of Avi-Film:"), this), 2, 0);
+    grid->addWidget(m_endDate, 2, 1);
+    grid->addWidget(m_endTime, 2, 2);
+    grid->addWidget(new QLabel(TranslateText("Frames per second"), this), 3, 0);
+    grid->addWidget(m_framesPerSecond, 3, 1);
+    grid->addWidget(new QLabel(TranslateText("Export every"), this), 4, 0);
+    grid->addWidget(m_every, 4, 1);
+    grid->addWidget(new QLabel(TranslateText("Picture"), this), 4, 2);
+    grid->addWidget(m_compress, 5, 0, 1, 3);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);

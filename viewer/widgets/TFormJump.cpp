@@ -74,8 +74,8 @@ TFormJump::TFormJump(const QString& caption, bool absoluteYears, double lastDate
     m_time->setObjectName(QStringLiteral("dtpTime"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_time->setTime(FilmDateTimeToQt(current).time());
-    form->addRow(m_date);
-    form->addRow(m_time);
+    form->addRow(TranslateText(QStringLiteral("Date:")), m_date);
+    form->addRow(TranslateText(QStringLiteral("Time:")), m_time);
     layout->addLayout(form);
 
     auto* row = new QHBoxLayout;
