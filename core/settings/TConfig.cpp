@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -157,6 +158,29 @@ bool TConfig::LoadOne(const QString& name, TConfigOptions& options) const
 
 void TConfig::SaveAll() const
 {
+    // The places of windows not registered in this run (not opened yet) stay in the file: each is read
+    // from the old file before it is replaced. A damaged old file or section keeps nothing of it.
+    std::vector<std::pair<QString, std::unique_ptr<TConfigOptions>>> kept;
+    try {
+        if (const std::unique_ptr<TXMLReader> reader = OpenForReading(m_fileName)) {
+            for (QDomElement e = reader->GetCurrentNode().firstChildElement(); !e.isNull();
+                 e = e.nextSiblingElement()) {
+                const QString section = e.tagName();
+                const bool registered
+                    = std::any_of(m_registered.begin(), m_registered.end(), [&](const Registration& r) {
+                          return ElementName(r.name).compare(section, Qt::CaseInsensitive) == 0;
+                      });
+                const bool seen = std::any_of(kept.begin(), kept.end(),
+                    [&](const auto& k) { return k.first.compare(section, Qt::CaseInsensitive) == 0; });
+                auto options = std::make_unique<TConfigOptions>();
+                if (!registered && !seen && ReadSection(*reader, section, *options))
+                    kept.emplace_back(section, std::move(options));
+            }
+        }
+    } catch (...) {
+        kept.clear();
+    }
+
     auto file = std::make_unique<QSaveFile>(m_fileName);
     if (!file->open(QIODevice::WriteOnly))
         throw EFilerError(
@@ -165,6 +189,11 @@ void TConfig::SaveAll() const
     for (const Registration& r : m_registered) {
         writer.BeginSection(ElementName(r.name));
         r.options->SaveFields(writer);
+        writer.EndSection();
+    }
+    for (const auto& [section, options] : kept) {
+        writer.BeginSection(section);
+        options->SaveFields(writer);
         writer.EndSection();
     }
     // The old file is replaced only here, by the complete new one.

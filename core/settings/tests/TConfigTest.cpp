@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Placement records and the placement file: registration by name, round trip through the XML filer,
-// damaged files that leave records unchanged, and a save that fails without touching the old file.
+// damaged files that leave records unchanged, sections of unregistered windows kept by a save, and a save
+// that fails without touching the old file.
 #include "TConfig.h"
 
 #include "ProgramContext.h"
@@ -200,4 +201,37 @@ TEST(ProgramDataFoldersTest, ContextFoldersAreMadeWhenMissing)
     ScopedFormConfigs scoped(configs);
     EXPECT_EQ(&UserConfig(), &configs.user);
     EXPECT_EQ(&CommonConfig(), &configs.common);
+}
+
+TEST_F(TConfigTest, ASaveKeepsThePlacesOfWindowsNotRegisteredInThisRun)
+{
+    // A first run stores two windows.
+    {
+        TConfigOptions main(640, 480, 10, 20, 0), browser(300, 200, 50, 60, 0);
+        m_config.RegisterOptions("TForm_Hauptfenster", &main);
+        m_config.RegisterOptions("TForm_Datenbank_Help_Materialien", &browser);
+        m_config.SaveAll();
+    }
+    // The next run closes the main window before the browser was ever opened: its place stays.
+    TConfig next(m_dir.path());
+    TConfigOptions main(800, 600, 1, 2, 2);
+    next.RegisterOptions("tform_hauptfenster", &main);
+    next.SaveAll();
+    TConfig third(m_dir.path());
+    TConfigOptions browser(0, 0, 0, 0, 0), readMain(0, 0, 0, 0, 0);
+    EXPECT_TRUE(third.LoadOne("TForm_Datenbank_Help_Materialien", browser));
+    EXPECT_TRUE((Of(browser) == Values { 300, 200, 50, 60, 0 }));
+    EXPECT_TRUE(third.LoadOne("TForm_Hauptfenster", readMain));
+    EXPECT_TRUE((Of(readMain) == Values { 800, 600, 1, 2, 2 }));
+    // Each section once: the registered one is written from its record, not kept as well.
+    const QByteArray file = ReadFile(m_config.FileName());
+    EXPECT_EQ(file.count("TForm_Hauptfenster>") + file.count("tform_hauptfenster>"), 2);
+    EXPECT_EQ(file.count("TForm_Datenbank_Help_Materialien>"), 2);
+
+    // A damaged section of an unregistered window is dropped; the save itself goes through.
+    WriteFile(m_config.FileName(),
+        "<?xml version=\"1.0\"?><CONFIG><TForm_Broken><Width>x</Width></TForm_Broken></CONFIG>");
+    next.SaveAll();
+    EXPECT_FALSE(ReadFile(m_config.FileName()).contains("TForm_Broken"));
+    EXPECT_TRUE(third.LoadOne("TForm_Hauptfenster", readMain));
 }
