@@ -30,6 +30,7 @@ struct ShownWindow {
     xcb_window_t id = 0;
     QString title;
     QRect area;
+    qint64 pid = -1; // the owner process
 };
 
 // The test process's own connection to the display (Qt's, on the xcb platform); null elsewhere.
@@ -48,7 +49,7 @@ inline xcb_atom_t Atom(xcb_connection_t* c, const char* name)
 {
     const xcb_intern_atom_cookie_t cookie = xcb_intern_atom(c, 0, uint16_t(qstrlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     free(reply);
     return atom;
 }
@@ -66,7 +67,8 @@ inline QByteArray Property(xcb_connection_t* c, xcb_window_t window, xcb_atom_t 
     return bytes;
 }
 
-// The viewable top-level windows whose owner process is `pid` (_NET_WM_PID), in the window manager's list.
+// The viewable top-level windows whose owner process is `pid` (_NET_WM_PID; every process's for a negative
+// `pid`), in the window manager's list.
 inline std::vector<ShownWindow> WindowsOfProcess(qint64 pid)
 {
     std::vector<ShownWindow> windows;
@@ -86,7 +88,7 @@ inline std::vector<ShownWindow> WindowsOfProcess(qint64 pid)
             continue;
         uint32_t ownerPid = 0;
         memcpy(&ownerPid, owner.constData(), 4);
-        if (qint64(ownerPid) != pid)
+        if (pid >= 0 && qint64(ownerPid) != pid)
             continue;
         xcb_get_window_attributes_reply_t* attributes
             = xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, id), nullptr);
@@ -100,6 +102,7 @@ inline std::vector<ShownWindow> WindowsOfProcess(qint64 pid)
         if (geometry != nullptr && origin != nullptr) {
             ShownWindow w;
             w.id = id;
+            w.pid = qint64(ownerPid);
             w.title = QString::fromUtf8(Property(c, id, nameAtom, utf8));
             w.area = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
             windows.push_back(w);
@@ -218,8 +221,9 @@ inline void CheckCommandLines(const QString& program, const std::vector<CommandL
         for (const QString& text : row.inErr)
             EXPECT_TRUE(f.err.contains(text)) << text.toStdString() << " not in:\n" << f.err.toStdString();
         EXPECT_FALSE(f.err.contains(QStringLiteral("platform plugin"))) << f.err.toStdString();
-        if (row.exitCode != 0)
+        if (row.exitCode != 0) {
             EXPECT_FALSE(f.err.trimmed().isEmpty());
+        }
     }
 }
 
