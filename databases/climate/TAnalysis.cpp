@@ -102,8 +102,9 @@ std::array<QPointF, kOrientations> TRainSum::PolarPoints() const
 {
     std::array<QPointF, kOrientations> points;
     for (int o = 0; o < kOrientations; ++o) {
-        // 180° − o·22.5° anticlockwise from the right is (o·22.5° + 270°) clockwise from the top.
-        const double angle = std::fmod(o * 22.5 + 270.0, 360.0);
+        // As on a compass: north at the top, clockwise. The azimuth o·22.5° from south, positive west,
+        // is the bearing o·22.5° + 180° clockwise from north.
+        const double angle = std::fmod(o * 22.5 + 180.0, 360.0);
         double radius = DrivingRain[static_cast<size_t>(o)];
         PQConvert(kQuantityRainSum, radius, kSystemSI, kFormDirect, GetUnitSystem(), kFormDirect, radius);
         points[static_cast<size_t>(o)] = QPointF(angle, radius);
@@ -142,8 +143,13 @@ QColor TRadiationSum::CellColour(int o, int n, const QColor& emptyColour) const
         return emptyColour;
     // d = round(min(v, 2400) / 2400 · 1020): four bands of 255 steps, black → red → yellow → green → cyan.
     // A negative sum cannot arise from radiation; it is drawn as 0.
-    const double v = std::clamp(CellValue(o, n), 0.0, 2400.0);
-    const int d = static_cast<int>(std::lround(v / 2400.0 * 1020.0));
+    return RadiationColour(CellValue(o, n));
+}
+
+QColor RadiationColour(double sum)
+{
+    const double v = std::clamp(sum, 0.0, kRadiationColourTop);
+    const int d = static_cast<int>(std::lround(v / kRadiationColourTop * 1020.0));
     if (d <= 255)
         return QColor(d, 0, 0);
     if (d <= 510)

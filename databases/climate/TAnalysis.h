@@ -59,8 +59,8 @@ public:
     void Clear() override;
     bool IsEmpty() const override { return !(NormalRain > 0); }
     // The 16 points of the rain rose: (angle [°] of a polar chart whose 0 is at the top and which runs
-    // clockwise, radius in the current unit system as quantity 41). Orientation o lies at the angle
-    // 180° − o·22.5° counted anticlockwise from the right, so south is on the left and west at the top.
+    // clockwise, radius in the current unit system as quantity 41). As on a compass and as in the
+    // radiation rose, north is at the top and east on the right: orientation o lies at o·22.5° + 180°.
     std::array<QPointF, kOrientations> PolarPoints() const;
 
     double NormalRain; // sum of the hourly rain on a horizontal surface [mm]
@@ -124,6 +124,12 @@ public:
 private:
     bool m_finished = false;
 };
+
+// The top of the radiation rose's colour scale [kW h/m²]: sums from there up take its last colour.
+inline constexpr double kRadiationColourTop = 2400.0;
+// The colour of an annual radiation sum [kW h/m²] on the rose's scale: black, red, yellow, green, cyan
+// over 0..2400 in four even bands; outside the range the colour of the nearer end.
+QColor RadiationColour(double sum);
 
 // Geometry of the radiation rose: a client area of 330 × 330 pixels, centre (165, 165), outer radius 135.
 // Inclination 0 is the centre and 90° the outer ring; azimuth 0 (south) points down, 90° (west) left,

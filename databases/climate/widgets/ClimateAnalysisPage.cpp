@@ -124,6 +124,8 @@ ClimateAnalysisPage::ClimateAnalysisPage(QWidget* parent, bool viewerVariant)
     m_rose = new TRadiationRose(this);
     m_rose->move(kLeft, kRoseTop);
     m_rose->SetSums(&m_analysis.RadiationSums);
+    m_roseScale = new TRadiationScale(this);
+    m_roseScale->move(kLeft + kRoseSize, kRoseTop);
 
     m_lblChart = new QLabel(this);
     m_lblChart->setObjectName(QStringLiteral("lblChart"));
@@ -328,8 +330,8 @@ void ClimateAnalysisPage::btnAnalyzeClick()
 
 void ClimateAnalysisPage::crtRainSumAfterDraw()
 {
-    // The eight directions at the angles π − i·π/4 (anticlockwise from the right), 13 pixels beyond the
-    // plot area's radii.
+    // The eight directions as on a compass, south at the bottom and west on the left: at the angles
+    // −π/2 − i·π/4 (anticlockwise from the right), 13 pixels beyond the plot area's radii.
     const QRectF area = m_chart->plotArea();
     const QPointF centre = area.center();
     const double rx = area.width() / 2 + 13;
@@ -338,7 +340,7 @@ void ClimateAnalysisPage::crtRainSumAfterDraw()
     for (int i = 0; i < 8; ++i) {
         QGraphicsSimpleTextItem* label = m_directionLabels[i];
         label->setText(labels[i]);
-        const double angle = kPi - i * kPi / 4;
+        const double angle = -kPi / 2 - i * kPi / 4;
         const QPointF at(centre.x() + rx * std::cos(angle), centre.y() - ry * std::sin(angle));
         const QRectF box = label->boundingRect();
         label->setPos(at - QPointF(box.width() / 2, box.height() / 2));

@@ -22,6 +22,7 @@ class QPushButton;
 class QValueAxis;
 class QXYSeries;
 class TRadiationRose;
+class TRadiationScale;
 
 // What the page needs of the side whose climate it analyses (the climate dialog and the connector).
 class ClimateAnalysisSide {
@@ -78,6 +79,7 @@ public:
 
     AnalysisPageSeams& Seams() { return m_seams; }
     TRadiationRose* Rose() const { return m_rose; }
+    TRadiationScale* RoseScale() const { return m_roseScale; }
     QMenu* PopupMenu() const { return m_popup; }
     QLabel* ValueLabel(int index) const; // 0..9 in the order of the page
     QLabel* DescriptionLabel(int index) const;
@@ -95,6 +97,7 @@ private:
     QLabel* m_values[10] {};
     QLabel* m_descriptions[10] {};
     TRadiationRose* m_rose = nullptr;
+    TRadiationScale* m_roseScale = nullptr;
     QLabel* m_lblRose = nullptr;
     QLabel* m_lblChart = nullptr;
     QPolarChart* m_chart = nullptr;

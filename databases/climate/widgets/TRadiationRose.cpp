@@ -2,6 +2,7 @@
 // The radiation rose.
 #include "TRadiationRose.h"
 
+#include "NumericHelpers.h"
 #include "TAnalysis.h"
 #include "TPQTable.h"
 #include "UnitSystem.h"
@@ -156,4 +157,55 @@ void TRadiationRose::mouseMoveEvent(QMouseEvent* event)
 void TRadiationRose::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
+}
+
+TRadiationScale::TRadiationScale(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("RoseScale"));
+    setFixedSize(Width, kRoseSize);
+}
+
+QRect TRadiationScale::Bar() const
+{
+    // As high as the rose's outer ring, so that the scale stands beside the rose's cells.
+    return QRect(2, kRoseCentre - kRoseRadius, 8, 2 * kRoseRadius);
+}
+
+std::vector<TRadiationScale::Tick> TRadiationScale::Ticks() const
+{
+    double top = kRadiationColourTop; // [kW h/m²]
+    PQConvert(kQuantityRadiationSum, top, kSystemSI, kFormDirect, GetUnitSystem(), kFormDirect, top);
+    const AxisScale scale = CalcAxisScale(4, 0.0, top);
+    const QRect bar = Bar();
+    std::vector<Tick> ticks;
+    for (double v = 0.0; v <= top * (1 + 1e-9); v += scale.step) {
+        const int y = bar.bottom() - static_cast<int>(std::lround(v / top * (bar.height() - 1)));
+        ticks.push_back({ v, y });
+    }
+    return ticks;
+}
+
+void TRadiationScale::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect bar = Bar();
+    // One line per pixel row in the colour of the sum at that height.
+    for (int row = 0; row < bar.height(); ++row) {
+        const double sum = kRadiationColourTop * (bar.height() - 1 - row) / std::max(1, bar.height() - 1);
+        painter.setPen(RadiationColour(sum));
+        painter.drawLine(bar.left(), bar.top() + row, bar.right(), bar.top() + row);
+    }
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(bar.adjusted(0, 0, -1, -1));
+    QFont font = painter.font();
+    font.setPixelSize(9);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    for (const Tick& tick : Ticks()) {
+        painter.drawLine(bar.right() + 1, tick.y, bar.right() + 3, tick.y);
+        const QString label = QString::number(static_cast<long long>(std::lround(tick.value)));
+        painter.drawText(QPoint(bar.right() + 5, tick.y + metrics.ascent() / 2 - 1), label);
+    }
 }

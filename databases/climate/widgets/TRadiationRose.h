@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 class TRadiationSum;
 
@@ -33,3 +34,21 @@ private:
 // The eight direction labels, south first, clockwise seen from above: "S", "SW", "W", "NW", "N", "NE",
 // "E", "SE" (translated).
 QStringList RoseDirectionLabels();
+
+// The colour scale of the radiation rose: a vertical bar of the rose's colours from 0 at the bottom to
+// kRadiationColourTop at the top, labelled on nice values in the current unit system.
+class TRadiationScale : public QWidget {
+public:
+    static constexpr int Width = 40; // [px]
+    explicit TRadiationScale(QWidget* parent = nullptr); // owned by the parent
+    // The labelled values [current unit] and their heights [px from the top of the widget].
+    struct Tick {
+        double value;
+        int y;
+    };
+    std::vector<Tick> Ticks() const;
+    QRect Bar() const; // the bar in widget coordinates
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};

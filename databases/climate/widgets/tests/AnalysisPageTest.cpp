@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
 
@@ -108,27 +109,29 @@ TEST(RadiationRose, HintShowsTheCellUnderTheMouseInTheCurrentUnits)
     EXPECT_EQ(rose.HintAt({ 165, 165 }), QString());
 }
 
-TEST(RainRose, SeriesAndDirectionLabelsPutSouthLeftAndWestOnTop)
+// Both roses read as a compass: north at the top, east on the right, south at the bottom, west on the left.
+TEST(RainRose, SeriesAndDirectionLabelsAsOnACompass)
 {
     TRainSum rain;
     for (int o = 0; o < kOrientations; ++o)
         rain.DrivingRain[o] = 10.0 * (o + 1);
     QLineSeries series;
     FillPolarSeries(rain, series);
-    // Orientation o at 180° − o·22.5° anticlockwise from the right: the chart's angle (o·22.5° + 270°)
-    // clockwise from the top. In angle order: o = 4 (west) at 0°, ..., o = 3 at 337.5°, then o = 4 again.
+    // Orientation o (azimuth o·22.5° from south, positive west) at the bearing o·22.5° + 180° clockwise
+    // from the top. In angle order: o = 8 (north) at 0°, o = 12 (east) at 90°, o = 0 (south) at 180°,
+    // o = 4 (west) at 270°, ..., o = 7 at 337.5°, then o = 8 again.
     const QList<QPointF> points = series.points();
     ASSERT_EQ(points.size(), 17);
     for (int k = 0; k < 16; ++k) {
-        const int o = (k + 4) % 16;
+        const int o = (k + 8) % 16;
         EXPECT_DOUBLE_EQ(points[k].x(), k * 22.5) << k;
         EXPECT_DOUBLE_EQ(points[k].y(), 10.0 * (o + 1)) << k;
     }
-    EXPECT_EQ(points[16], QPointF(360.0, 50.0));
+    EXPECT_EQ(points[16], QPointF(360.0, 90.0));
     {
         UnitSystemScope ip(1);
         FillPolarSeries(rain, series);
-        EXPECT_NEAR(series.points()[0].y(), 50.0 / 25.4, 1e-12); // mm → in
+        EXPECT_NEAR(series.points()[0].y(), 90.0 / 25.4, 1e-12); // mm → in
     }
 
     ClimateAnalysisPage page;
@@ -141,11 +144,54 @@ TEST(RainRose, SeriesAndDirectionLabelsPutSouthLeftAndWestOnTop)
         return label->pos() + label->boundingRect().center();
     };
     EXPECT_EQ(page.DirectionLabel(0)->text(), QStringLiteral("S"));
-    EXPECT_LT(middle(0).x(), centre.x() - 100); // S left
-    EXPECT_NEAR(middle(0).y(), centre.y(), 1.0);
-    EXPECT_LT(middle(2).y(), centre.y() - 100); // W on top
-    EXPECT_GT(middle(4).x(), centre.x() + 100); // N right
-    EXPECT_GT(middle(6).y(), centre.y() + 100); // E below
+    EXPECT_GT(middle(0).y(), centre.y() + 100); // S below
+    EXPECT_NEAR(middle(0).x(), centre.x(), 1.0);
+    EXPECT_LT(middle(2).x(), centre.x() - 100); // W left
+    EXPECT_LT(middle(4).y(), centre.y() - 100); // N on top
+    EXPECT_GT(middle(6).x(), centre.x() + 100); // E right
+    // Each orientation points the same way from the centre in both roses.
+    for (int o : { 0, 3, 4, 8, 12, 15 }) {
+        const QPointF chart
+            = page.RainChart()->mapToPosition(
+                  QPointF(std::fmod(o * 22.5 + 180.0, 360.0), 50.0), page.RainChart()->series().front())
+            - centre;
+        const QPointF rose = QPointF(PolarToClient(OrientationAzimuth(o), std::numbers::pi / 4))
+            - QPointF(kRoseCentre, kRoseCentre);
+        const double cosine = (chart.x() * rose.x() + chart.y() * rose.y())
+            / (std::hypot(chart.x(), chart.y()) * std::hypot(rose.x(), rose.y()));
+        EXPECT_GT(cosine, 0.99) << "orientation " << o;
+    }
+}
+
+// The radiation rose has its colour scale beside it: the bar runs from black at 0 to cyan at the top of
+// the scale, with labels on nice values in the current units.
+TEST(RadiationRose, ColourScaleBesideTheRose)
+{
+    ClimateAnalysisPage page;
+    page.resize(page.minimumSize());
+    page.show();
+    QApplication::processEvents();
+    TRadiationScale* scale = page.RoseScale();
+    ASSERT_NE(scale, nullptr);
+    EXPECT_TRUE(scale->isVisible());
+    EXPECT_FALSE(scale->geometry().intersects(page.Rose()->geometry()));
+    EXPECT_FALSE(
+        scale->geometry().intersects(page.findChild<QWidget*>(QStringLiteral("crtRainSum"))->geometry()));
+    const QImage image = scale->grab().toImage();
+    const QRect bar = scale->Bar();
+    EXPECT_LT(QColor(image.pixel(bar.center().x(), bar.bottom() - 1)).red(), 10) << "black at 0";
+    const QColor top = image.pixel(bar.center().x(), bar.top() + 1);
+    EXPECT_EQ(top.red(), 0);
+    EXPECT_GT(top.blue(), 240) << "cyan at the top";
+    EXPECT_GT(top.green(), 240);
+    const auto ticks = scale->Ticks();
+    ASSERT_GE(ticks.size(), 3u);
+    EXPECT_EQ(ticks.front().value, 0.0);
+    EXPECT_EQ(ticks.back().value, 2000.0);
+    for (size_t i = 1; i < ticks.size(); ++i)
+        EXPECT_LT(ticks[i].y, ticks[i - 1].y) << "values rise upwards";
+    UnitSystemScope ip(1);
+    EXPECT_LT(scale->Ticks().back().value, 2000.0) << "the labels follow the unit system";
 }
 
 TEST(ClimateAnalysisPage, DescriptionsFollowTheUnitSystemAndResetShowsDashes)
