@@ -116,6 +116,30 @@ void LeftRange(QuickPlot& plot)
 
 } // namespace
 
+std::vector<QuickPointClass> QuickPointClasses(const QuickSeries& series, int classes)
+{
+    std::vector<QuickPointClass> result;
+    const size_t n = series.points.size();
+    if (n == 0)
+        return result;
+    if (series.pointColours.size() != n || classes <= 1) {
+        result.push_back({ series.colour, series.points });
+        return result;
+    }
+    const size_t count = std::min(n, size_t(classes));
+    result.reserve(count);
+    for (size_t c = 0; c < count; ++c) {
+        const size_t begin = c * n / count;
+        const size_t end = (c + 1) * n / count;
+        QuickPointClass group;
+        group.colour = series.pointColours[(begin + end - 1) / 2];
+        group.points.assign(
+            series.points.begin() + std::ptrdiff_t(begin), series.points.begin() + std::ptrdiff_t(end));
+        result.push_back(std::move(group));
+    }
+    return result;
+}
+
 QuickAxisRange MassPercentAxisRange(const QuickAxisRange& left, bool massPercent, double density)
 {
     if (massPercent || !(density > 0))
@@ -132,6 +156,11 @@ QuickPlot BuildQuickPlot(TKurzGrafik& graph, const QuickPlotSettings& settings)
     if (graph.Curves.empty())
         return plot;
     plot.leftTitle = AxisTitle(graph.Curves.front().quantity);
+    // The total water content is kept in the quantity of the moisture balance, whose name would say
+    // "Balance": the axis says what the graph shows, in that quantity's unit.
+    if (plot.kind == kQuickTotalWaterContent)
+        plot.leftTitle
+            = graph.Title() + u' ' + PQUnitText(graph.Curves.front().quantity, IsIPUnits() ? 1 : 0, true);
     if (plot.kind == kQuickIsopleth) {
         plot.bottomTitle = AxisTitle(kQuantityTemperature);
         plot.dateTimeX = false;
@@ -230,6 +259,11 @@ QuickPlot BuildQuickPlot(TKurzGrafik& graph, const QuickPlotSettings& settings)
 
     LeftRange(plot);
     switch (plot.kind) {
+    case kQuickIsopleth:
+        // Relative humidity: the axis ends at 100 %, where the limit curves lead.
+        if (plot.left.maximum < 100)
+            plot.left = ScaleQuickGraphAxis(plot.left.minimum, 100);
+        break;
     case kQuickLayerWaterContent: {
         for (QuickSeries& s : plot.series)
             s.inLegend = false;

@@ -42,6 +42,21 @@ struct QuickPlot {
     std::vector<QuickSeries> series;
 };
 
+// Points of a scatter series that are drawn in one colour.
+struct QuickPointClass {
+    QColor colour;
+    std::vector<QPointF> points;
+};
+
+// How many colour classes a scatter series of a year is drawn in: enough for the colour to run smoothly
+// through the year, few enough for each to be one chart series.
+constexpr int kQuickScatterClasses = 24;
+
+// The points of a scatter series in at most `classes` consecutive runs of equal length (the last points
+// of the course last, so drawn on top), each with the colour of its middle point; a series without point
+// colours is one class of its own colour. No empty classes.
+std::vector<QuickPointClass> QuickPointClasses(const QuickSeries& series, int classes);
+
 // The settings a drawing takes.
 struct QuickPlotSettings {
     bool massPercent = false; // "Show in [M-%]" shown and checked, and the M-% switch on

@@ -270,34 +270,27 @@ void TForm_KurzGrafik::Fill()
     m_temperature->setTitleText(m_plot.bottomTitle);
     m_time->setVisible(m_plot.dateTimeX);
     m_temperature->setVisible(!m_plot.dateTimeX);
-    QAbstractAxis* bottom = m_plot.dateTimeX ? static_cast<QAbstractAxis*>(m_time) : m_temperature;
     for (const QuickSeries& s : m_plot.series) {
-        QXYSeries* series = nullptr;
         if (s.scatter) {
-            auto* scatter = new QScatterSeries;
-            scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-            scatter->setMarkerSize(4);
-            scatter->setPen(Qt::NoPen);
-            scatter->setColor(Qt::black);
-            series = scatter;
-        } else {
-            auto* line = new QLineSeries;
-            line->setPen(QPen(s.colour, s.width, s.style));
-            series = line;
+            // One colour per point, set point by point, redraws the whole series each time (minutes for a
+            // year of hours): the points go into a few series of one colour each, filled in one call.
+            for (const QuickPointClass& group : QuickPointClasses(s, kQuickScatterClasses)) {
+                auto* scatter = new QScatterSeries;
+                scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+                scatter->setMarkerSize(4);
+                scatter->setPen(Qt::NoPen);
+                scatter->setColor(group.colour);
+                scatter->setName(s.title);
+                scatter->replace(QList<QPointF>(group.points.begin(), group.points.end()));
+                AddSeries(scatter, s);
+            }
+            continue;
         }
-        series->setName(s.title);
-        QList<QPointF> points(s.points.begin(), s.points.end());
-        series->append(points);
-        m_chart->addSeries(series);
-        if (s.scatter) {
-            for (int i = 0; i < int(s.pointColours.size()); ++i)
-                series->setPointConfiguration(
-                    i, QXYSeries::PointConfiguration::Color, s.pointColours[size_t(i)]);
-        }
-        series->attachAxis(bottom);
-        series->attachAxis(s.rightAxis ? m_right : m_left);
-        for (QLegendMarker* marker : m_chart->legend()->markers(series))
-            marker->setVisible(s.inLegend);
+        auto* line = new QLineSeries;
+        line->setPen(QPen(s.colour, s.width, s.style));
+        line->setName(s.title);
+        line->replace(QList<QPointF>(s.points.begin(), s.points.end()));
+        AddSeries(line, s);
     }
     m_chart->legend()->setVisible(m_plot.legendVisible);
     m_chart->legend()->setAlignment(m_plot.kind == kQuickLayerWaterContent ? Qt::AlignTop : Qt::AlignRight);
@@ -311,6 +304,15 @@ void TForm_KurzGrafik::Fill()
         m_note->setVisible(false);
         CurrentProgramContext().helpContextId = HelpContextId;
     }
+}
+
+void TForm_KurzGrafik::AddSeries(QXYSeries* series, const QuickSeries& s)
+{
+    m_chart->addSeries(series);
+    series->attachAxis(m_plot.dateTimeX ? static_cast<QAbstractAxis*>(m_time) : m_temperature);
+    series->attachAxis(s.rightAxis ? m_right : m_left);
+    for (QLegendMarker* marker : m_chart->legend()->markers(series))
+        marker->setVisible(s.inLegend);
 }
 
 void TForm_KurzGrafik::UndoZoom()

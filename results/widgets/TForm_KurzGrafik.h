@@ -19,6 +19,7 @@ class QMenu;
 class QPlainTextEdit;
 class QRadioButton;
 class QValueAxis;
+class QXYSeries;
 class QuickGraphModule;
 class TKurzGrafik;
 
@@ -83,6 +84,7 @@ signals:
 private:
     QuickPlotSettings Settings() const;
     void Fill();
+    void AddSeries(QXYSeries* series, const QuickSeries& s); // takes the series into the chart
     void SetTimeLabels();
     void UpdateRightAxis();
     void AskMarker();

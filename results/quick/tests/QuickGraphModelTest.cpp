@@ -259,6 +259,8 @@ TEST_F(QuickGraphTest, SeriesOfEachKind)
     ASSERT_EQ(total.series.size(), 1u);
     EXPECT_DOUBLE_EQ(total.series[0].points[5].y(), 15);
     EXPECT_FALSE(total.rightAxisVisible);
+    EXPECT_TRUE(total.leftTitle.startsWith(QStringLiteral("Total Water Content [")))
+        << total.leftTitle.toStdString();
 
     // Monitor graph 2 (0.12 m): temperature is curve 5 (60 + k), humidity 80 + k.
     TKurzGrafik& conditions = *overview.MonitorGraphs().Item(1);
@@ -295,6 +297,8 @@ TEST_F(QuickGraphTest, SeriesOfEachKind)
         EXPECT_FALSE(plot.dateTimeX);
         EXPECT_EQ(plot.series[0].pointColours.size(), 6u);
         EXPECT_EQ(plot.legendVisible, i.series == 3);
+        EXPECT_EQ(plot.left.maximum, 100) << "relative humidity up to 100 %";
+        EXPECT_LE(plot.left.minimum, 80);
         if (i.series == 3) {
             EXPECT_EQ(plot.series[1].title, QStringLiteral("LIM B I"));
             EXPECT_EQ(plot.series[1].style, Qt::DashLine);
@@ -387,6 +391,45 @@ TEST_F(QuickGraphTest, AscExport)
     const QStringList rows = QuickAscText(withMarker, format, u'.').split(QStringLiteral("\r\n"));
     EXPECT_EQ(rows[0], QStringLiteral("0.00;20.00;18.00"));
     EXPECT_EQ(rows[2], QStringLiteral("2.00;22.00;"));
+}
+
+// The points of an isopleth go to the chart in a few series of one colour each: every point once, in
+// the order of the course, each class coloured like its middle point.
+TEST(QuickGraphRules, ScatterPointsInColourClasses)
+{
+    const struct {
+        int points, classes;
+        size_t expected;
+    } rows[]
+        = { { 8760, 24, 24 }, { 10, 24, 10 }, { 1, 24, 1 }, { 0, 24, 0 }, { 100, 1, 1 }, { 8761, 24, 24 } };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << r.points << " points in " << r.classes);
+        QuickSeries series;
+        series.scatter = true;
+        for (int i = 0; i < r.points; ++i)
+            series.points.emplace_back(i, 2 * i);
+        series.pointColours = IsoplethColors(r.points);
+        const std::vector<QuickPointClass> classes = QuickPointClasses(series, r.classes);
+        ASSERT_EQ(classes.size(), r.expected);
+        int next = 0;
+        for (const QuickPointClass& c : classes) {
+            ASSERT_FALSE(c.points.empty());
+            for (const QPointF& p : c.points)
+                EXPECT_EQ(p.x(), next++);
+            const int middle = int(c.points.front().x() + c.points.back().x()) / 2;
+            if (r.classes > 1)
+                EXPECT_EQ(c.colour, series.pointColours[size_t(middle)]);
+        }
+        EXPECT_EQ(next, r.points);
+    }
+    // Without colours per point: one class in the series' own colour.
+    QuickSeries plain;
+    plain.colour = Qt::red;
+    plain.points = { QPointF(0, 1), QPointF(1, 2) };
+    const std::vector<QuickPointClass> one = QuickPointClasses(plain, 24);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_EQ(one[0].colour, QColor(Qt::red));
+    EXPECT_EQ(one[0].points.size(), 2u);
 }
 
 TEST(QuickGraphRules, AxisLabelsColoursAndLimits)
