@@ -300,14 +300,19 @@ void InitGlobalSettings()
 
     // 4. Captions and the version.
     s.mainCaption = (product + u' ' + (s.superUserMode == 2 ? QStringLiteral("  (Super User)") : QString())
-        + u' ' + QString::fromLatin1(VersionText))
+        + u' ' + VersionText())
                         .left(40);
-    s.versionLabel = QStringLiteral("Ver. ") + QString::fromLatin1(VersionText);
+    s.versionLabel = QStringLiteral("Ver. ") + VersionText();
     s.printProductText = ProductName + u'^' + s.mainCaption.mid(ProductName.size());
     s.programVersion = GetFileVersionString(ProgramFileName());
 
     // 5. Climate map pictures.
     s.mapPictures = LoadMapPictures(s.databaseFile);
+}
+
+QString VersionText()
+{
+    return QStringLiteral(VELM_VERSION_TEXT);
 }
 
 QString GetFileVersionString(const QString& fileName)

@@ -24,7 +24,8 @@ inline constexpr char ProgramRegistryKey[] = "SOFTWARE\\QOR-Software\\VELM5";
 
 // The access code that, given as the default map number, switches the hidden super-user mode on.
 inline constexpr int SuperUserAccessCode = 563;
-inline constexpr char VersionText[] = "5.3";
+// The suite's version as shown in captions ("5.3"), from the project version in CMake.
+QString VersionText();
 
 // The process-wide installation settings. InitGlobalSettings fills them once at start; the options
 // (TOptionen::Apply) put the language, help file and default map into effect before that. The values start
