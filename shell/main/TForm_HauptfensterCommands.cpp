@@ -122,7 +122,7 @@ void TForm_Hauptfenster::BuildMenus()
     m_projectMenu->addSeparator();
     action(m_projectMenu, "Ende1", QStringLiteral("&Close"), [this] { close(); });
 
-    QMenu* inputs = menuBar()->addMenu(TranslateText(QStringLiteral("Inputs")));
+    QMenu* inputs = menuBar()->addMenu(TranslateText(QStringLiteral("&Inputs")));
     inputs->setObjectName(QStringLiteral("Eingaben1"));
     // Node actions of the current case's records: -1000 their first page, -999 the second, ...
     const auto pageOf = [this](int which, int page) {
@@ -147,7 +147,7 @@ void TForm_Hauptfenster::BuildMenus()
     action(inputs, "KlimaAussen1", QStringLiteral("Climate: &Outdoor (Left Side)"), pageOf(2, 0));
     action(inputs, "KlimaInnen1", QStringLiteral("Climate: &Indoor (Right Side)"), pageOf(2, 1));
 
-    QMenu* runMenu = menuBar()->addMenu(TranslateText(QStringLiteral("Run")));
+    QMenu* runMenu = menuBar()->addMenu(TranslateText(QStringLiteral("&Run")));
     runMenu->setObjectName(QStringLiteral("Rechnen1"));
     m_actRun = action(
         runMenu, "Rechnen2", QStringLiteral("&Run Calculation"), [this] { Rechnen2Click(true); },
@@ -188,7 +188,7 @@ void TForm_Hauptfenster::BuildMenus()
     action(
         outputs, "Filmexportieren1", QStringLiteral("Export Film"), [this] { Filmexportieren1Click(true); });
 
-    QMenu* options = menuBar()->addMenu(TranslateText(QStringLiteral("Options")));
+    QMenu* options = menuBar()->addMenu(TranslateText(QStringLiteral("Op&tions")));
     options->setObjectName(QStringLiteral("Optionen1"));
     action(options, "Einheiten1", QStringLiteral("Unit &System..."), [this] { UnitSystemClick(); });
     action(options, "Warnungen1", QStringLiteral("&Warnings..."), [this] { WarningsClick(); });
@@ -197,13 +197,13 @@ void TForm_Hauptfenster::BuildMenus()
     action(options, "N18", QStringLiteral("&Language"), [this] { N18Click(); });
 
     // The sixth menu stays out of EnableControls.
-    QMenu* database = menuBar()->addMenu(TranslateText(QStringLiteral("Database")));
+    QMenu* database = menuBar()->addMenu(TranslateText(QStringLiteral("&Database")));
     database->setObjectName(QStringLiteral("Datenbank1"));
     action(database, "Materialien1", QStringLiteral("Materials"), [this] { MaterialsClick(); });
     action(database, "Bauteile1", QStringLiteral("Constructions"), [this] { ConstructionsClick(); });
 
     // The post-processors' items go ahead of the separator and "More Information...".
-    m_resultAnalysisMenu = menuBar()->addMenu(TranslateText(QStringLiteral("Result Analysis")));
+    m_resultAnalysisMenu = menuBar()->addMenu(TranslateText(QStringLiteral("Result &Analysis")));
     m_resultAnalysisMenu->setObjectName(QStringLiteral("ResultAnalysis1"));
     m_resultAnalysisMenu->addSeparator();
     action(m_resultAnalysisMenu, "JointhePostProcComm1", QStringLiteral("More Information..."),
