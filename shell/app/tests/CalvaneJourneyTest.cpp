@@ -72,6 +72,8 @@ TEST(Journey, HandTheCalculatedCaseToCalvane)
     {
         SCOPED_TRACE("step 3: Result Analysis > Calvane starts Calvane as a process");
         ASSERT_TRUE(ClickMenu(window, { QStringLiteral("Result Analysis"), QStringLiteral("Calvane") }));
+        // VELM writes the hand-over before it starts the tool.
+        EXPECT_FALSE(HandOverFiles(exchange).isEmpty()) << "no hand-over file in " << exchange.toStdString();
         const qint64 own = QCoreApplication::applicationPid();
         ASSERT_TRUE(WaitFor(
             [&] {
@@ -95,6 +97,9 @@ TEST(Journey, HandTheCalculatedCaseToCalvane)
         for (const programwindows::ShownWindow& w : programwindows::WindowsOfProcess(calvane->pid))
             if (w.area.width() * w.area.height() > calvane->area.width() * calvane->area.height())
                 calvane = w;
+        // Calvane may come up behind VELM's window; the user brings it forward from the task bar.
+        programwindows::ActivateThroughWindowManager(calvane->id);
+        QTest::qWait(1000);
         const QImage shown = programwindows::GrabScreenArea(calvane->area);
         EXPECT_GT(programwindows::ColourCount(shown), 1);
         EXPECT_TRUE(shown.save(ScreenshotPath(QStringLiteral("journey_calvane"))));

@@ -133,6 +133,26 @@ inline bool CloseThroughWindowManager(xcb_window_t window)
     return xcb_flush(c) > 0;
 }
 
+// Asks the window manager to raise and activate the window (_NET_ACTIVE_WINDOW from a task bar, as a user's
+// click on its entry there does).
+inline bool ActivateThroughWindowManager(xcb_window_t window)
+{
+    xcb_connection_t* c = Connection();
+    if (c == nullptr)
+        return false;
+    xcb_client_message_event_t event {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = Atom(c, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 2; // a pager or task bar
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(c, 0, RootWindow(c),
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&event));
+    return xcb_flush(c) > 0;
+}
+
 // What the screen shows in the area.
 inline QImage GrabScreenArea(const QRect& area)
 {
