@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "TFormCourse.h"
 
+#include "AxisScaling.h"
 #include "ChartEditor.h"
 #include "DatePattern.h"
+#include "MessageHost.h"
 #include "NumericText.h"
+#include "PdfPrinting.h"
 #include "TFormJump.h"
 #include "VELMTranslator.h"
 
@@ -72,7 +75,7 @@ QScatterSeries* Points(const QString& objectName, const QString& title, const QC
 }
 
 // The value axis spans the points of every series attached to it (a flat course gets ±1 around it).
-void FitAxis(QValueAxis* axis, std::initializer_list<QXYSeries*> series)
+void FitAxis(QValueAxis* axis, std::initializer_list<QXYSeries*> series, bool humidity = false)
 {
     double low = std::numeric_limits<double>::infinity();
     double high = -low;
@@ -87,6 +90,11 @@ void FitAxis(QValueAxis* axis, std::initializer_list<QXYSeries*> series)
         low -= 1.0;
         high += 1.0;
     }
+    // Relative humidity ends at 100 %.
+    if (humidity) {
+        ScaleHumidityAxis(*axis, low, high);
+        return;
+    }
     axis->setRange(low, high);
     axis->applyNiceNumbers();
 }
@@ -95,9 +103,23 @@ void FitAxis(QValueAxis* axis, std::initializer_list<QXYSeries*> series)
 void AppendMeasured(
     QScatterSeries& points, const std::vector<double>& dates, const std::vector<double>& values)
 {
+    QList<QPointF> list;
     for (std::size_t i = 0; i < dates.size() && i < values.size(); ++i)
         if (values[i] != -9e9)
-            points.append(Ms(dates[i]), values[i]);
+            list.append(QPointF(Ms(dates[i]), values[i]));
+    points.replace(list);
+}
+
+// The points of a course over the film's dates (records without a date are left out), handed to the series
+// in one call: a series redraws after every change.
+void FillCourse(QXYSeries& series, const std::vector<double>& dates, const std::vector<double>& values)
+{
+    QList<QPointF> list;
+    list.reserve(qsizetype(dates.size()));
+    for (std::size_t i = 0; i < dates.size() && i < values.size(); ++i)
+        if (dates[i] != 0.0)
+            list.append(QPointF(Ms(dates[i]), values[i]));
+    series.replace(list);
 }
 
 } // namespace
@@ -119,6 +141,7 @@ TFormCourse::TFormCourse(const FilmCourse& course, QWidget* parent)
         v->setContextMenuPolicy(Qt::CustomContextMenu);
         layout->addWidget(v);
     }
+    PreparePrinter(m_printer);
     BuildHeat();
     BuildMoisture();
     connect(m_heatView, &QWidget::customContextMenuRequested, this,
@@ -171,12 +194,8 @@ void TFormCourse::BuildHeat()
     auto* dew = Line(QStringLiteral("Dew"), m_course.Names[3], m_course.Colours[3]);
     auto* mess = Points(QStringLiteral("TempMess"), m_course.ExtTemperatureTitle,
         m_course.ExtTemperatureColour, m_course.HasExternal());
-    for (std::size_t i = 0; i < m_course.Dates.size(); ++i) {
-        if (m_course.Dates[i] == 0.0)
-            continue;
-        temp->append(Ms(m_course.Dates[i]), m_course.Temperature[i]);
-        dew->append(Ms(m_course.Dates[i]), m_course.DewPoint[i]);
-    }
+    FillCourse(*temp, m_course.Dates, m_course.Temperature);
+    FillCourse(*dew, m_course.Dates, m_course.DewPoint);
     if (m_course.HasExternal())
         AppendMeasured(*mess, m_course.ExtDates, m_course.ExtTemperature);
     auto* x = new QDateTimeAxis;
@@ -200,13 +219,9 @@ void TFormCourse::BuildMoisture()
         m_course.Names[2] + QLatin1Char(' ') + TranslateText("(Mean)"), m_course.Colours[2].darker(150));
     auto* mess = Points(QStringLiteral("RHMess"), m_course.ExtHumidityTitle, m_course.ExtHumidityColour,
         m_course.HasExternal());
-    for (std::size_t i = 0; i < m_course.Dates.size(); ++i) {
-        if (m_course.Dates[i] == 0.0)
-            continue;
-        wc->append(Ms(m_course.Dates[i]), m_course.WaterContent[i]);
-        rh->append(Ms(m_course.Dates[i]), m_course.Humidity[i]);
-        mean->append(Ms(m_course.Dates[i]), m_course.LayerMean[i]);
-    }
+    FillCourse(*wc, m_course.Dates, m_course.WaterContent);
+    FillCourse(*rh, m_course.Dates, m_course.Humidity);
+    FillCourse(*mean, m_course.Dates, m_course.LayerMean);
     if (m_course.HasExternal())
         AppendMeasured(*mess, m_course.ExtDates, m_course.ExtHumidity);
     auto* x = new QDateTimeAxis;
@@ -226,7 +241,7 @@ void TFormCourse::BuildMoisture()
             s != mess || m_course.HasExternal());
     }
     FitAxis(left, { wc, mean });
-    FitAxis(right, { rh, mess });
+    FitAxis(right, { rh, mess }, m_course.Units[1] == QStringLiteral("%"));
 }
 
 void TFormCourse::SyncRange(QChart* from, QChart* to)
@@ -281,10 +296,23 @@ QMenu* TFormCourse::ContextMenu(bool heat)
     auto* menu = new QMenu(this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->addAction(TranslateText("&Print..."), this, [this] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
+        if (!PrinterInstalled()) {
+            ShowMessageBox(this, TranslateText("No printer installed."), TranslateText("Information"),
+                MessageStyle::IconInformation | MessageStyle::Ok);
+            return;
+        }
+        QPrintDialog dialog(&m_printer, this);
         if (dialog.exec() == QDialog::Accepted)
-            PrintTo(printer);
+            PrintTo(m_printer);
+    });
+    // A PDF file needs no printer; it keeps the page set-up of the last print.
+    menu->addAction(TranslateText("Print to PDF..."), this, [this] {
+        const QString fileName = AskPdfFileName(this, TranslateText("Print to PDF"));
+        if (fileName.isEmpty())
+            return;
+        DirectToPdf(m_printer, fileName);
+        PrintTo(m_printer);
+        DirectToPaper(m_printer);
     });
     QMenu* exportMenu = menu->addMenu(TranslateText("Export"));
     exportMenu->addAction(TranslateText("ASC-Course..."), this, [this] { ExportAsc(); });

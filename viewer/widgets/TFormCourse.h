@@ -6,6 +6,7 @@
 #include "FilmCourse.h"
 
 #include <QDialog>
+#include <QPrinter>
 #include <functional>
 
 class QAbstractAxis;
@@ -64,6 +65,7 @@ private:
     QChartView* m_moisView = nullptr;
     bool m_syncing = false;
     bool m_aligning = false;
+    QPrinter m_printer { QPrinter::HighResolution }; // the page set-up kept between prints
 };
 
 // The modal course window; the point texts go to the handler.
