@@ -170,9 +170,15 @@ bool IsZipFile(const QString& fileName)
 
 bool IsStoredMember(const QString& name)
 {
+    // Pictures are compressed already. The result files of a run (courses, profiles, film: "*.tmp") hold
+    // 4-byte floats that deflate by only about 17 %, at any level, while deflating them takes most of a
+    // save: for the example's year (9.8 MB of members) zlib level 6 gives 8.11 MB in 0.43-0.49 s, level 1
+    // 8.14 MB in 0.41-0.47 s, Huffman only 8.56 MB in 0.20 s; stored they make 9.66 MB (+19 %) in the
+    // time of the checksum. The project XML deflates twelvefold and stays deflated.
     const QString suffix = QFileInfo(name).suffix().toLower();
     return suffix == QStringLiteral("gif") || suffix == QStringLiteral("png")
-        || suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg");
+        || suffix == QStringLiteral("jpg") || suffix == QStringLiteral("jpeg")
+        || suffix == QStringLiteral("tmp");
 }
 
 int PackArchive(const QString& archiveFile, const QString& folder, const QStringList& masks, QString& error,

@@ -18,7 +18,8 @@ public:
 // cannot be read.
 bool IsZipFile(const QString& fileName);
 
-// Whether a member of this name is stored without compression (pictures) rather than deflated.
+// Whether a member of this name is stored without compression (pictures and the run's result files, which
+// deflate little) rather than deflated.
 bool IsStoredMember(const QString& name);
 
 // Packs the files of `folder` that match the masks (ignoring case), each once, in mask order, under their

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The checksum list and the project archive: CRC check values, the list's lines and order, packing with
-// pictures stored and the rest deflated, extraction back unchanged, refused member names, damaged and
-// foreign files, and failed saves that leave the old archive as it was.
+// pictures and result files stored and the rest deflated, extraction back unchanged, refused member names,
+// damaged and foreign files, and failed saves that leave the old archive as it was.
 #include "ProjectArchive.h"
 #include "TCheckSum.h"
 
@@ -158,7 +158,7 @@ TEST_F(ArchiveTest, TheChecksumListCoversTheXmlFilesSortedByNameIgnoringCase)
     EXPECT_EQ(progress, (std::vector<QString> { "a.xml", "b.xml", "C.XML" }));
 }
 
-TEST_F(ArchiveTest, PackedMembersComeBackUnchangedWithPicturesStoredAndTheRestDeflated)
+TEST_F(ArchiveTest, PackedMembersComeBackUnchangedWithPicturesAndResultFilesStoredAndTheRestDeflated)
 {
     FillWorkFolder();
     const QString archive = Out("wall.v5p");
@@ -170,7 +170,8 @@ TEST_F(ArchiveTest, PackedMembersComeBackUnchangedWithPicturesStoredAndTheRestDe
     const auto methods = Methods(archive);
     EXPECT_EQ(methods.at(QStringLiteral("k0.png")), 0);
     EXPECT_EQ(methods.at(QStringLiteral("K1.JPG")), 0);
-    EXPECT_EQ(methods.at(QStringLiteral("V_0.tmp")), Z_DEFLATED);
+    EXPECT_EQ(methods.at(QStringLiteral("V_0.tmp")), 0);
+    EXPECT_EQ(methods.at(QStringLiteral("F_0.tmp")), 0);
     EXPECT_EQ(methods.at(QStringLiteral("velm1d.xml")), Z_DEFLATED);
     // No temporary file is left beside the archive.
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), QStringList({ "wall.v5p" }));
