@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
@@ -207,7 +208,14 @@ InstanceRole ClaimSingleInstance(
     const QString name = LocalChannelName(windowClassName);
     if (name.isEmpty() || !LiveInstanceAt(name))
         return InstanceRole::Independent;
-    const QString text = ForwardedInstructionText(arguments);
+    // File names are the sender's: a relative one is made absolute here, in the folder the user started
+    // from, since the running instance works in another. Switches ("/Action=", "-x") go as they are.
+    QStringList forwarded;
+    for (const QString& a : arguments)
+        forwarded << (a.isEmpty() || a.startsWith(u'/') || a.startsWith(u'-')
+                ? a
+                : QFileInfo(a).absoluteFilePath());
+    const QString text = ForwardedInstructionText(forwarded);
     if (!text.isEmpty())
         SendLocalText(windowClassName, text, InstructionCode);
     return InstanceRole::Forwarded;

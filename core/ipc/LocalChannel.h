@@ -75,7 +75,8 @@ enum class InstanceRole {
 // The single-instance rule of a program start: with "/NOMUTEX" among the arguments (compared upper-cased) the
 // process is Independent. Otherwise it tries to listen under the class name; when a live instance holds it,
 // the arguments are forwarded as one text (the first argument in quotation marks, each further one after a
-// blank; nothing is sent without arguments) and the result is Forwarded.
+// blank; nothing is sent without arguments; a relative file name is first made absolute in this process's
+// current folder) and the result is Forwarded.
 InstanceRole ClaimSingleInstance(
     const QString& windowClassName, const QStringList& arguments, LocalChannelServer& server);
 

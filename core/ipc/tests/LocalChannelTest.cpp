@@ -185,7 +185,18 @@ TEST_F(LocalChannel, StartRule)
         return ClaimSingleInstance(QStringLiteral("TFormMainRule"), { QStringLiteral("x.xml") }, third);
     });
     EXPECT_EQ(role, InstanceRole::Forwarded);
-    EXPECT_EQ(received, QStringList { QStringLiteral("\"x.xml\"") });
+    // The file name as the sender's folder resolves it; switches unchanged.
+    EXPECT_EQ(received,
+        QStringList { QStringLiteral("\"") + QDir::current().absoluteFilePath(QStringLiteral("x.xml"))
+            + QStringLiteral("\"") });
+    received.clear();
+    SendWhileServing([&] {
+        LocalChannelServer fourth;
+        return ClaimSingleInstance(QStringLiteral("TFormMainRule"),
+            { QStringLiteral("/films/a.fid"), QStringLiteral("/Action=open"), QStringLiteral("/CaseID=7_1") },
+            fourth);
+    });
+    EXPECT_EQ(received, QStringList { QStringLiteral("\"/films/a.fid\" /Action=open /CaseID=7_1") });
 }
 
 TEST_F(LocalChannel, WithoutARuntimeFolderTheSocketLiesInAPrivateFolderOrNowhere)
