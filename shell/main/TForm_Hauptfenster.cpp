@@ -18,6 +18,7 @@
 #include "MessageHost.h"
 #include "PostProcMenus.h"
 #include "ProjectTreeImages.h"
+#include "RegistryReader.h"
 #include "SorvaneBinding.h"
 #include "TBauteil_LSR.h"
 #include "TClimateDataConnector.h"
@@ -45,6 +46,7 @@
 #include "TOberflacheUbergang_LSR.h"
 #include "TOptionen.h"
 #include "TPQTable.h"
+#include "TPersistentForm.h"
 #include "TReOpenList.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVELMDialog.h"
@@ -78,6 +80,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -145,6 +148,46 @@ private:
     const TForm_Hauptfenster& m_window;
 };
 
+// Draws the tabs of a page control with the main window's tab painter: the style draws the tab bar
+// (shapes, frames, scroll buttons) and every tab's inside is then filled and captioned by DrawPageTab.
+class PageTabPainter final : public QObject {
+public:
+    explicit PageTabPainter(QTabBar* bar)
+        : QObject(bar)
+        , m_bar(bar)
+    {
+        bar->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_bar || event->type() != QEvent::Paint)
+            return false;
+        // The tab bar's own painting first (its event handler, not the filters again).
+        static_cast<QObject*>(m_bar)->event(event);
+        QPainter painter(m_bar);
+        painter.setFont(m_bar->font());
+        const QPalette& palette = m_bar->palette();
+        for (int i = 0; i < m_bar->count(); ++i) {
+            // Inside the frame the style drew, which stays visible around each tab.
+            const QRect inside = m_bar->tabRect(i).adjusted(2, 2, -2, -1);
+            if (inside.isEmpty())
+                continue;
+            painter.save();
+            painter.setClipRect(inside);
+            TForm_Hauptfenster::DrawPageTab(painter, inside, m_bar->tabText(i).remove(QLatin1Char('&')),
+                i == m_bar->currentIndex(), palette.color(QPalette::Highlight),
+                palette.color(QPalette::Button));
+            painter.restore();
+        }
+        return true;
+    }
+
+private:
+    QTabBar* m_bar;
+};
+
 QString JoinSummaryLines(const QStringList& labels, const QStringList& values)
 {
     QStringList lines;
@@ -184,6 +227,13 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
 
     // 2. Installation settings; 4. the command line.
     InitGlobalSettings();
+    // The window placements of this run on the user's data folder, and the construction browser kept for
+    // the component editor, which stores its place there.
+    m_formConfigs = std::make_unique<FormConfigs>(UserDataFolder(), CommonDataFolder());
+    m_formConfigsScope = std::make_unique<ScopedFormConfigs>(*m_formConfigs);
+    m_constructionBrowser = std::make_unique<ConstructionBrowserHost>();
+    m_constructionBrowser->parent = this;
+    m_constructionBrowserScope = std::make_unique<ScopedConstructionBrowserHost>(*m_constructionBrowser);
     // The cases' quick graphs come from this module from the first project on; the film windows take the
     // machine's choice of plain unit texts.
     m_quickGraphs = std::make_unique<QuickGraphModule>();
@@ -193,6 +243,9 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
     RegisterClimateDialog();
     m_parameters = TVelmParameters::FromArguments(arguments);
     m_context.runMode = m_parameters.RunMode;
+    // 5. Outside a batch run the about form stands as the splash window until the start-up is done.
+    if (!m_parameters.IsBatch)
+        m_splash = ShowAboutForm(false, CurrentAboutInfo());
 
     // The program state loads the options file; the project document starts a new project.
     m_state = std::make_unique<Tstan>();
@@ -224,6 +277,12 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
     m_state->TakeProjectOptions(m_document->Current().Options());
     HasV5PName = false;
 
+    // 14. The installation's language flag on "&Language".
+    ShowLanguageFlag();
+    // The window comes back where it was left (a batch run shows no window and stores no place).
+    if (!m_parameters.IsBatch)
+        m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
+
     // 15. The start-up work follows once the window exists.
     QTimer::singleShot(10, this, [this] { StartUp(); });
 }
@@ -232,6 +291,14 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
 {
     // FormDestroy: every post-processor hears "Closed" for every case, the work folder is emptied, the
     // options are saved; then the project, the climate module and the connection go.
+    CloseAboutForm(m_splash);
+    // A window still shown (the program ended without the close box) stores its place now; then no
+    // window left open stores into the placements, which go with this window.
+    if (isVisible())
+        hide();
+    for (TPersistentForm* placement : findChildren<TPersistentForm*>())
+        delete placement;
+    m_placement = nullptr;
     if (m_started && !m_startUpFailed) {
         ClearWorkFolder();
         RemoveEmptyWorkFolder();
@@ -346,6 +413,15 @@ void TForm_Hauptfenster::BuildInputPages()
     }
     for (int k = 0; k < InputPageKindCount; ++k)
         m_nullPages.push_back(std::make_unique<NullInputPage>(InputPageKind(k)));
+    // The input pages with page controls draw their tabs with the main window's tab painter.
+    InstallPageTabPainter(m_componentEditor->PageControl1);
+    InstallPageTabPainter(m_controlPage->PageControl1);
+}
+
+void TForm_Hauptfenster::InstallPageTabPainter(QTabWidget* pages)
+{
+    if (pages && pages->tabBar())
+        new PageTabPainter(pages->tabBar());
 }
 
 // -------------------------------------------------------------------------------------------- start-up
@@ -400,12 +476,20 @@ void TForm_Hauptfenster::StartUp()
         });
         ok = StartDatabaseLookups(*m_lookups, settings.languageId);
     }
-    if (ok)
+    if (ok) {
+        // The machine's projects folder, when one is set, is where the file dialogs begin.
+        QString projects;
+        if (ReadRegistryString(
+                QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("Projects"), projects)
+            && !projects.trimmed().isEmpty() && QFileInfo(projects.trimmed()).isDir())
+            QDir::setCurrent(projects.trimmed());
         if (TBauteil_LSR* component = m_context.currentComponent)
             component->SetDefaultRainCoefficients();
+    }
 
     // 6-7.
     QApplication::restoreOverrideCursor();
+    CloseAboutForm(m_splash);
     if (!ok) {
         m_startUpFailed = true;
         SetExitCode(VelmExit::StartUpFailed);
@@ -467,6 +551,17 @@ bool TForm_Hauptfenster::LanguageFileAvailable(QString& languageFile) const
     if (languageFile.isEmpty())
         languageFile = CurrentGlobalSettings().languageFile;
     return !languageFile.isEmpty() && QFileInfo(languageFile).isFile();
+}
+
+void TForm_Hauptfenster::ShowLanguageFlag()
+{
+    if (!m_images)
+        m_images = std::make_unique<TDataModule1>();
+    const ImageList& flags = m_images->ImageList3();
+    const int language = CurrentGlobalSettings().languageId;
+    if (QAction* item = CommandAction(QStringLiteral("N18"));
+        item && language >= 0 && language < flags.Count())
+        item->setIcon(QIcon(flags.Pixmap(language)));
 }
 
 void TForm_Hauptfenster::BuildPostProcMenus()
@@ -649,10 +744,12 @@ bool TForm_Hauptfenster::OpenProject(bool dialog)
             return false;
         FileToOpen = chosen;
     }
-    HasV5PName = QFileInfo(FileToOpen).suffix().toUpper() == QStringLiteral("V5P");
-    m_context.projectFileName = QFileInfo(FileToOpen).absoluteFilePath();
     bool opened = false;
+    // Only a file that is there becomes the project file: after a missing one the open project keeps its
+    // own name, so that Save does not write it under the missing file's name.
     if (QFileInfo(FileToOpen).isFile()) {
+        HasV5PName = QFileInfo(FileToOpen).suffix().toUpper() == QStringLiteral("V5P");
+        m_context.projectFileName = QFileInfo(FileToOpen).absoluteFilePath();
         if (m_context.currentInputPage)
             m_context.currentInputPage->Hide();
         m_context.currentInputPage = nullptr;
@@ -676,15 +773,12 @@ bool TForm_Hauptfenster::OpenProject(bool dialog)
             UnitSystemScope units(m_document->Current().GetLongInt(TDane::fSystemUnitID));
             units.Keep();
             m_reopen->Add(m_context.projectFileName);
+            RebuildProjectTree();
         } else {
-            // Not a project: a new one stands in its place.
-            ClearWorkFolder();
-            m_document->FreeProjectData();
-            m_document->NewProjectData();
-            m_context.projectFileName.clear();
-            HasV5PName = false;
+            // Not a project: the project of Project > New stands in its place, with its defaults, options,
+            // unit system and caption.
+            Neu1Click(false);
         }
-        RebuildProjectTree();
     } else {
         ShowMessageBox(this,
             TranslateText(QStringLiteral("File: ")) + FileToOpen
@@ -1261,8 +1355,14 @@ void TForm_Hauptfenster::N18Click()
     const QStringList arguments = project.isEmpty() ? QStringList() : QStringList { project };
     const bool started = restartProgram ? restartProgram(ProgramFileName(), arguments, folder)
                                         : QProcess::startDetached(ProgramFileName(), arguments, folder);
-    if (!started)
+    if (!started) {
+        // The program goes on in the old language; the user learns why it did not start again.
+        ShowMessageBox(this,
+            TranslateText(QStringLiteral("The program could not be started again:")) + QLatin1Char('\n')
+                + ProgramFileName(),
+            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
         return;
+    }
     m_closing = true;
     Quit();
 }
@@ -1288,13 +1388,17 @@ bool TForm_Hauptfenster::FormCloseQuery()
             const int result = SaveProject();
             if (result == 0)
                 return true;
-            if (result == 2)
-                return false; // declined overwrite: the Save As dialog belongs to the project menu
-            ShowStoredMessage();
-            continue;
+            if (result != 2) {
+                // Not saved: the reason is shown and the question comes again.
+                ShowStoredMessage();
+                continue;
+            }
+            // The user would not overwrite the file: another name is asked for.
         }
-        // Without a project file name there is nowhere to save without the Save As dialog.
-        return false;
+        // A new project, or another name: a completed Save As lets the window close; a cancelled one
+        // brings the question back, whose Cancel keeps the window and the changes.
+        if (SaveProjectAs())
+            return true;
     }
 }
 

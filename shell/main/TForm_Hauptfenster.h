@@ -14,7 +14,9 @@
 #include "ProgramContext.h"
 #include "ResultServices.h"
 #include "TClimateDataConnector.h"
+#include "TConfig.h"
 #include "TFilmMaster.h"
+#include "TForm_Datenbank_Help_Bauteile.h"
 #include "TInfo.h"
 #include "TVelmParameters.h"
 
@@ -38,6 +40,7 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QScrollArea;
+class QTabWidget;
 class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -47,12 +50,14 @@ struct ExportFormat;
 class TDBdata;
 class TDataModule1;
 class TForm_Bauteile;
+class TForm_GHLogo;
 class TFilmControl;
 class TForm_Kenndaten;
 class TForm_KurzGrafik;
 class TForm_KlimaAuswahl;
 class TForm_Variante;
 class TForm_ZeitProfileVerlaufe;
+class TPersistentForm;
 class TReOpenList;
 class Tstan;
 class TVariante_LSR;
@@ -75,6 +80,9 @@ constexpr int SaveOrExportFailed = 5;
 class TForm_Hauptfenster : public QMainWindow, public ApplicationShell {
     Q_OBJECT
 public:
+    // The section of the window's placement (stored spelling; kept when the class is renamed).
+    static constexpr char PlacementKey[] = "TForm_Hauptfenster";
+
     // FormCreate: settings, command line, program state, project document, controls. The start-up work
     // follows 10 ms later on the event loop (StartUp), or when a caller runs StartUp itself.
     explicit TForm_Hauptfenster(const QStringList& arguments, QWidget* parent = nullptr);
@@ -209,7 +217,9 @@ public:
     // The user guide the help opens; "Help-File not found" when it is missing (start-up goes on).
     void StartHelpSystem();
     QString HelpFile() const;
-    // FormCloseQuery: whether the window may close (asks to save a modified project).
+    // FormCloseQuery: whether the window may close. A modified project is offered for saving: under its
+    // own name, or through Save As when it has none or the user declines to overwrite; a completed save
+    // lets the window close, a failed or cancelled one asks again.
     bool FormCloseQuery();
     // A notice without icon and with one OK button, over this window.
     void ShowNotice(const QString& text);
@@ -217,6 +227,11 @@ public:
     // Tells the running post-processors about a case.
     void NotifyPostProcs(const QString& action, int caseId);
     TPostProcs& PostProcs() { return m_postProcs; }
+
+    // The splash window shown from creation until the start-up is done (none in a batch run).
+    TForm_GHLogo* Splash() const { return m_splash.get(); }
+    // The window's placement (none in a batch run).
+    TPersistentForm* Placement() const { return m_placement; }
 
     // The project tree and status bar.
     void RebuildProjectTree();
@@ -273,6 +288,10 @@ private:
     // Builds the post-processor list for host 0 and fills the "Result Analysis" menu, `tbrPostProc` and the
     // state of "View Film" from it.
     void BuildPostProcMenus();
+    // The installation's language flag as the picture of "&Language" (none for a language without one).
+    void ShowLanguageFlag();
+    // The tabs of an input page's page control are drawn by DrawPageTab.
+    static void InstallPageTabPainter(QTabWidget* pages);
     void CenterLogo();
     AboutInfo CurrentAboutInfo() const;
     void RunBatchActions();
@@ -310,6 +329,10 @@ private:
     // Process-wide state installed for the window's lifetime (constructed first, released last).
     ProgramContext m_context;
     ScopedProgramContext m_contextScope { m_context };
+    // The window placements of this run, on the data folders of the settings; they outlive every window
+    // that stores its place in them.
+    std::unique_ptr<FormConfigs> m_formConfigs;
+    std::unique_ptr<ScopedFormConfigs> m_formConfigsScope;
     QuestionSwitches m_questions;
     ScopedQuestionOptions m_questionsScope { m_questions };
     DatabaseServices m_services;
@@ -319,6 +342,9 @@ private:
     std::unique_ptr<TDBdata> m_lookups;
     std::unique_ptr<TDataModule1> m_images;
     std::unique_ptr<MaterialBrowserHost> m_materialBrowser;
+    // The construction browser kept for the component editor's assignment.
+    std::unique_ptr<ConstructionBrowserHost> m_constructionBrowser;
+    std::unique_ptr<ScopedConstructionBrowserHost> m_constructionBrowserScope;
     std::unique_ptr<ClimateSettingsServices> m_climateSettings;
     std::unique_ptr<ScopedClimateSettings> m_climateSettingsScope;
     std::unique_ptr<ClimateModule> m_climateModule;
@@ -366,6 +392,8 @@ private:
     QLabel* m_statusComponent = nullptr;
     QLabel* m_projectName = nullptr;
     TReOpenList* m_reopen = nullptr;
+    std::unique_ptr<TForm_GHLogo> m_splash;
+    TPersistentForm* m_placement = nullptr; // child of the window
 
     // Input pages (owned by the page panel) and the shell's view of them.
     TForm_Variante* m_casePage = nullptr;
