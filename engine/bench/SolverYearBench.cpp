@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -38,22 +39,43 @@ struct YearResult {
     uint64_t stateSum = 0; // temperature, humidity and water content of every node at the end
     uint64_t fluxSum = 0; // heat, vapour and liquid flux of every face in the last step
     double surfaceT = 0.0, surfacePhi = 0.0, interiorT = 0.0, interiorPhi = 0.0; // nodes 2 and N
+    std::vector<double> waterCourse, surfaceTCourse; // after every step [kg/m²], [°C]
+    long long rainSolves = 0; // solves of the steps with rain
+    int rainSteps = 0;
 };
 
-YearResult RunYear()
+// One year; `plain` runs the coupled iteration without its acceleration.
+YearResult RunYear(bool plain)
 {
     harness::Harness h;
     harness::ThreeLayerWall(h, 80, 10); // 100 elements: 10 render, 80 brick, 10 plaster
+    h.numerics.plainIteration = plain;
     harness::SyntheticClimate climate;
+    YearResult r;
+    r.waterCourse.reserve(8760);
+    r.surfaceTCourse.reserve(8760);
+    bool raining = false;
+    long long solvesBefore = 0;
     h.boundary = [&](int k, StepBoundary& b) {
         if (k > 8760)
             return false;
         climate.Fill(k, b);
+        raining = b.exteriorRain > 0.0;
         return true;
+    };
+    h.stepDone = [&](TVELMCalc1D& s, const StepOutput& o, bool&, bool&) {
+        if (o.dt == 0.0)
+            return;
+        r.waterCourse.push_back(o.totalWaterContent);
+        r.surfaceTCourse.push_back(o.temperature[2]);
+        if (raining) {
+            r.rainSolves += s.TotalSolves() - solvesBefore;
+            ++r.rainSteps;
+        }
+        solvesBefore = s.TotalSolves();
     };
     const auto start = std::chrono::steady_clock::now();
     auto s = h.Run();
-    YearResult r;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.steps = h.steps;
     r.iterations = s->TotalSolves();
@@ -77,13 +99,23 @@ YearResult RunYear()
     return r;
 }
 
+double LargestDifference(const std::vector<double>& a, const std::vector<double>& b)
+{
+    double d = a.size() == b.size() ? 0.0 : 1e300;
+    for (std::size_t k = 0; k < std::min(a.size(), b.size()); ++k)
+        d = std::max(d, std::fabs(a[k] - b[k]));
+    return d;
+}
+
+// state.range(0): 1 the plain iteration, 0 the accelerated one (the solver's own).
 void BM_SolverYear(benchmark::State& state)
 {
+    const bool plain = state.range(0) != 0;
     // The fastest of the repetitions: on a shared machine the slower ones measure the neighbours.
     YearResult last;
     double fastest = 1e300;
     for (auto _ : state) {
-        last = RunYear();
+        last = RunYear(plain);
         fastest = std::min(fastest, last.seconds);
         benchmark::DoNotOptimize(last.iterations);
     }
@@ -91,12 +123,23 @@ void BM_SolverYear(benchmark::State& state)
     state.counters["s_per_year"] = last.seconds;
     state.counters["solves"] = double(last.iterations);
     state.counters["solves_per_step"] = double(last.iterations) / last.steps;
+    state.counters["solves_per_rain_step"]
+        = last.rainSteps > 0 ? double(last.rainSolves) / last.rainSteps : 0.0;
     state.counters["conv_failures"] = last.convergenceFailures;
     state.counters["rain_failures"] = last.rainFailures;
-    std::printf("one simulated year: %.3f s, %d steps, %lld solves (%.2f per step), %d convergence failures, "
-                "%d rain failures\n",
-        last.seconds, last.steps, last.iterations, double(last.iterations) / last.steps,
-        last.convergenceFailures, last.rainFailures);
+    std::printf(
+        "%s iteration, one simulated year: %.3f s, %d steps, %lld solves (%.2f per step, %.2f per rain "
+        "step), %d convergence failures, %d rain failures\n",
+        plain ? "plain" : "accelerated", last.seconds, last.steps, last.iterations,
+        double(last.iterations) / last.steps,
+        last.rainSteps > 0 ? double(last.rainSolves) / last.rainSteps : 0.0, last.convergenceFailures,
+        last.rainFailures);
+    // The other iteration once, for the largest differences of the courses: both stop on the same test.
+    const YearResult other = RunYear(!plain);
+    std::printf("against the %s iteration: total water content differs by at most %.3g kg/m2, exterior "
+                "surface temperature by at most %.3g K\n",
+        plain ? "accelerated" : "plain", LargestDifference(last.waterCourse, other.waterCourse),
+        LargestDifference(last.surfaceTCourse, other.surfaceTCourse));
     // The results, so that a change of the numerics shows how far they move (and a pure reshaping that they
     // do not move at all).
     const RunStatistics& s = last.stats;
@@ -115,6 +158,6 @@ void BM_SolverYear(benchmark::State& state)
         static_cast<unsigned long long>(last.fluxSum));
 }
 
-BENCHMARK(BM_SolverYear)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SolverYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -165,6 +165,8 @@ void TVELMCalc1D::SetUp()
         = m_balHeatE = m_balHeatI = 0.0;
     m_totalIterations = 0;
     m_totalSolves = 0;
+    m_lastStepDt = m_trendDt = 0.0;
+    m_hasTrend = false;
     m_diverged = false;
     m_retry = false;
     m_stepStatus = 0.0;
@@ -318,8 +320,18 @@ bool TVELMCalc1D::Step()
         if (m_hasSnapshot)
             RestoreSnapshot();
         m_start = Now();
+        // The previous step's start and length give the trend that the first iterate of this one follows.
+        m_trendT.swap(m_stepStartT);
+        m_trendPhi.swap(m_stepStartPhi);
+        m_stepStartT = T;
+        m_stepStartPhi = phi;
+        m_hasTrend = m_lastStepDt > 0.0 && !m_hasSnapshot && m_trendT.size() == T.size();
+        m_trendDt = m_lastStepDt;
+        m_lastStepDt = dt;
         const int32_t rainBefore = m_totalRainFailures;
+        m_extrapolate = true;
         Iterate();
+        m_extrapolate = false;
         AddStepFluxes(0.0);
         AddStepFluxes(1.0);
         m_stepHeatSource = m_stepMoistSource = 0.0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AdaptiveTimeStepControl.h"
+#include "AndersonMixing.h"
 #include "TWRITER1D.h"
 #include "WriterSolverAccess.h"
 #include "sources.h"
@@ -103,6 +104,9 @@ struct NumericsSettings {
     int32_t reserved = 0;
     double R0 = -1.0; // [m] cylinder radius; <= 0 plane geometry
     double startDate = 0.0; // day number
+    // Tests and benchmarks only (no project or user setting): the coupled iteration without its
+    // acceleration, the under-relaxed fixed-point iteration alone, to compare the two.
+    bool plainIteration = false;
 };
 
 // Boundary values of one time step (OnNextStep fills them).
@@ -294,6 +298,7 @@ struct TridiagonalArrays {
     std::vector<double> Rstore; // storage part of R (moisture)
     std::vector<double> Z; // moisture source coefficient per node
     std::vector<double> prevX; // the unknowns before the solve
+    std::vector<double> prevT; // [°C] the temperatures before the heat solve
 
     void Resize(std::size_t n);
 };
@@ -474,6 +479,9 @@ protected:
     void LimitSurfaceSaturation();
     void ComputeFluxes();
     void RestartIteration();
+    // Replaces the solves' temperatures and humidities by the accelerated next iterate (the solves are
+    // evaluations of the fixed-point map; the iterates they started from are in prevT and prevX).
+    void AccelerateIteration(double temperatureWeight);
     void SolveTridiagonal(std::vector<double>& X);
     // The same with each row assembled (assembleRow(i)) just before its elimination.
     template <class AssembleRow> void SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow);
@@ -543,6 +551,16 @@ private:
     double m_dT = 0.0, m_dPhi = 0.0, m_wTcur = 0.6, m_wPcur = 0.8;
     double m_rainOffered = 1.0, m_rainAbsorbed = 1.0, m_Kmax = 0.0;
     double m_srcBalance1 = 0.0, m_srcBalance2 = 0.0;
+    // Acceleration of the coupled iteration: the mixing and its vectors (humidities of nodes 2..N, then
+    // the temperatures with heat transport).
+    static constexpr int kMixingDepth = 2;
+    AndersonMixing m_mixing;
+    std::vector<double> m_mixF, m_mixG;
+    // The start value of a whole step: the state at its start carried on along the change of the previous
+    // step (the state at the previous step's start, and its length).
+    std::vector<double> m_stepStartT, m_stepStartPhi, m_trendT, m_trendPhi;
+    double m_trendDt = 0.0, m_lastStepDt = 0.0;
+    bool m_hasTrend = false, m_extrapolate = false;
 
     // counters and balances
     int32_t m_totalIterations = 0, m_totalConvFailures = 0, m_totalRainFailures = 0;

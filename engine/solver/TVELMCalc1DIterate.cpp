@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Coupled heat and moisture iteration of one step, its convergence control and the adaptive sub-steps.
+#include "SolverVectorMath.h"
 #include "TVELMCalc1D.h"
 
 #include <algorithm>
@@ -37,10 +38,28 @@ void TVELMCalc1D::Iterate()
     m_iterations = 0;
     m_convFailures = 0;
     double muPrev = 0.0;
+    // The coupled iteration is a fixed-point iteration x = G(x) on the temperatures and humidities, G being
+    // one heat and one moisture solve. Anderson acceleration reaches its fixed point in fewer solves; the
+    // stopping test (the change of a solve against the iterate it started from) and the state the step
+    // ends on (the last solve, unrelaxed) stay those of the plain iteration. Where the accelerated
+    // iterates stop making progress the call goes on as the plain, under-relaxed iteration.
+    // Not while rain is being absorbed: the absorption coefficient is adjusted within the same loop from the
+    // surface node's humidity, and a combined iterate at or above the wet surface's humidity would shut the
+    // absorption off for the rest of the step.
+    const bool raining = m_rainE > m_rainThreshold && T[1] > 0.0;
+    bool accelerate = moisture && !m_numerics.plainIteration && !(raining && capillary);
+    if (accelerate) {
+        const std::size_t size = std::size_t(heat ? 2 * (N - 1) : N - 1);
+        if (m_mixF.size() != size || m_mixing.Depth() != kMixingDepth) {
+            m_mixing.Reset(size, kMixingDepth);
+            m_mixF.assign(size, 0.0);
+            m_mixG.assign(size, 0.0);
+        }
+        m_mixing.Clear();
+    }
 
     // Rain on a surface above freezing wets it: the boundary humidity is 1 and the absorption coefficient
     // K(1) is adjusted until the absorbed amount matches the offered one (or reaches the cap K_max).
-    const bool raining = m_rainE > m_rainThreshold && T[1] > 0.0;
     const double kr = dt / (c[2] - c[1]);
     if (raining && capillary) {
         phi[1] = 1.0;
@@ -51,6 +70,26 @@ void TVELMCalc1D::Iterate()
         K[1] = 0.0;
         m_rainOffered = 1.0;
         m_rainAbsorbed = 1.0;
+    }
+
+    // A whole step starts from the state carried on along the previous step's change: where the climate
+    // moves steadily the first solve then has little left to change. A humidity at or beyond saturation, or
+    // carried out of [0, 1), keeps its value at the step start.
+    const bool extrapolated = accelerate && m_extrapolate && m_hasTrend;
+    if (extrapolated) {
+        const double g = dt / m_trendDt;
+        for (int i = 2; i <= N; ++i) {
+            const std::size_t u = std::size_t(i);
+            if (m_locked[u])
+                continue;
+            if (heat)
+                T[u] = m_start.T[u] + g * (m_start.T[u] - m_trendT[u]);
+            const double p = m_start.phi[u] + g * (m_start.phi[u] - m_trendPhi[u]);
+            if (m_start.phi[u] < 1.0 && p >= 0.0 && p < 1.0)
+                phi[u] = p;
+        }
+        solver_math::SaturationPressuresAndPowers(&T[2], &ps[2], &m_tkPow[2], N - 1);
+        UpdateMoistureState(true, 1.0);
     }
 
     // The iteration limit ends the loop without a retry when the change is already small, or after the
@@ -75,6 +114,7 @@ void TVELMCalc1D::Iterate()
                 break;
             }
             m_retry = true;
+            accelerate = false; // the retry from the step start is the plain iteration
             m_wPcur = m_wP0;
             m_wTcur = m_wT0;
             RestartIteration();
@@ -90,7 +130,16 @@ void TVELMCalc1D::Iterate()
             if (hooks && hooks->afterCoefficients && !heat)
                 hooks->afterCoefficients(*this);
             SolveMoisture();
-            if (m_iterations == 1 && std::fabs(m_dT) > 1e-25)
+            if (m_iterations == 1 && extrapolated && !m_retry) {
+                // The weight of the temperature change is that of the first solve from the step start.
+                double dPhi0 = 0.0, dT0 = 0.0;
+                for (int i = 2; i <= N; ++i) {
+                    dPhi0 = std::max(dPhi0, std::fabs(phi[std::size_t(i)] - m_start.phi[std::size_t(i)]));
+                    dT0 = std::max(dT0, std::fabs(T[std::size_t(i)] - m_start.T[std::size_t(i)]));
+                }
+                if (dT0 > 1e-25)
+                    rT = dPhi0 / dT0;
+            } else if (m_iterations == 1 && std::fabs(m_dT) > 1e-25)
                 rT = m_dPhi / m_dT; // the temperature change then counts like the humidity change
         }
         ++m_totalSolves;
@@ -101,6 +150,7 @@ void TVELMCalc1D::Iterate()
             mu += std::fabs(m_rainAbsorbed / m_rainOffered - 1.0) * 100.0;
         const double omegaPhi = m_wPcur; // this solve is relaxed with the factor it was made with
         if (m_iterations >= m_nRel && muOwn >= muPrev) {
+            accelerate = false; // the accelerated iterates stopped making progress: on as the plain iteration
             // The change no longer decreases: under-relax, and count the iterations afresh.
             if (!m_retry && m_wTcur > m_wTmin && 2.0 * m_wPcur < m_wP0) {
                 m_wTcur *= 0.9;
@@ -130,7 +180,9 @@ void TVELMCalc1D::Iterate()
         // stiff surface its fluxes (computed from the state) would no longer match the stored water.
         const bool ends = !(m_iterations < m_nMin || mu > m_eps || dt == 0.0)
             || (m_iterations >= m_nMax && leavesAtLimit(muOwn));
-        if (moisture)
+        if (moisture && accelerate && !ends)
+            AccelerateIteration(std::clamp(rT, 1e-3, 0.1));
+        else if (moisture)
             UpdateMoistureState(!ends, omegaPhi);
     } while (m_iterations < m_nMin || mu > m_eps || dt == 0.0);
 
@@ -147,6 +199,36 @@ void TVELMCalc1D::Iterate()
     m_diverged = false;
     if (hooks && hooks->afterIterate)
         hooks->afterIterate(*this);
+}
+
+void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
+{
+    // Residual f = G(x) - x and evaluation g = G(x): humidities first, then temperatures. The temperature
+    // residual is weighted as the stopping test weighs it (a kelvin counts like a humidity change of the
+    // weight), so that the mixing makes small what the test measures.
+    const std::size_t n = std::size_t(N - 1);
+    const bool heat = m_mixF.size() == 2 * n;
+    for (std::size_t k = 0; k < n; ++k) {
+        const std::size_t u = k + 2;
+        m_mixF[k] = phi[u] - prevX[u];
+        m_mixG[k] = phi[u];
+    }
+    if (heat)
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t u = k + 2;
+            m_mixF[n + k] = temperatureWeight * (T[u] - prevT[u]);
+            m_mixG[n + k] = T[u];
+        }
+    m_mixing.Mix(m_mixF, m_mixG);
+    for (std::size_t k = 0; k < n; ++k)
+        phi[k + 2] = m_mixG[k];
+    if (heat) {
+        for (std::size_t k = 0; k < n; ++k)
+            T[k + 2] = m_mixG[n + k];
+        // The heat solve's latent coefficient reads the saturation pressure of the iterate's temperature.
+        solver_math::SaturationPressuresAndPowers(&T[2], &ps[2], &m_tkPow[2], N - 1);
+    }
+    UpdateMoistureState(true, 1.0);
 }
 
 void TVELMCalc1D::SubSteps()

@@ -135,7 +135,7 @@ void MoistureArrays::Resize(std::size_t n)
 
 void TridiagonalArrays::Resize(std::size_t n)
 {
-    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX })
+    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &prevT })
         v->assign(n, 0.0);
 }
 
@@ -391,10 +391,12 @@ void TVELMCalc1D::PrepareConstants()
             st.n = 1;
             st.p[1] = TablePoint { A, 1.0105, -A / 1.0105 };
         } else {
-            // Complete the curve to (1.01, w_max). A last point at or above that water content would make the
-            // completed curve fall: w_max is first raised above it, as for a curve whose w(1) reaches w_max.
-            // A curve that starts above φ = 0 would be extrapolated below its first point to negative water
-            // contents: it begins at the dry state (0, 0) instead.
+            // Complete the curve to (1.01, w_max). A last point above that water content would make the
+            // completed curve fall: w_max is then the last point's value, and the curve ends flat there. The
+            // material's saturation is the larger of its pore volume and its own curve's end; no water
+            // content beyond both is ever made up (the curve does not rise past the pores' filling). A curve
+            // that starts above φ = 0 would be extrapolated below its first point to negative water contents:
+            // it begins at the dry state (0, 0) instead.
             if (st.p[1].x > 0.0 && st.p[1].y >= 0.0) {
                 st.p.insert(st.p.begin() + 1, TablePoint { 0.0, 0.0, 0.0 });
                 st.n += 1;
@@ -402,7 +404,7 @@ void TVELMCalc1D::PrepareConstants()
             const TablePoint lastPt = st.p[std::size_t(st.n)];
             if (lastPt.x < 1.01) {
                 if (lastPt.y >= mt.wMax)
-                    mt.wMax = 1.01 * lastPt.y + (lastPt.y == 0.0 ? 1e-9 : 0.0);
+                    mt.wMax = lastPt.y + (lastPt.y == 0.0 ? 1e-9 : 0.0);
                 st.n += 1;
                 st.p[std::size_t(st.n)] = TablePoint { 1.01, mt.wMax, 0.0 };
             }
@@ -429,8 +431,7 @@ void TVELMCalc1D::PrepareConstants()
                     = width != 0.0 ? 1.0 / width : 0.0; // equal x only in enthalpy tables
             }
         mt.wF = MoistureStorage(m, 1.0);
-        if (mt.wF >= mt.wMax)
-            mt.wMax = 1.01 * mt.wF;
+        mt.wMax = std::max(mt.wMax, mt.wF);
         if (st.n == 1)
             mt.wF = 0.7 * mt.wMax;
 

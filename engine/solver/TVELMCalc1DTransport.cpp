@@ -182,18 +182,49 @@ void TVELMCalc1D::SolveHeat()
         TR[u] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[u]);
         TD[u] += 4.0 * e * sigma * Tk * Tk * Tk;
     };
+    // A surface whose vapour conductance is stiff (its latent coefficient H Dv far above the heat transfer
+    // coefficient, as with a vapour resistance near zero) holds the surface node at the air's vapour
+    // pressure. Its vapour flux, the difference of two nearly equal pressures times a huge conductance, is
+    // then known only from the node's moisture balance: what the node stores and passes on. The latent heat
+    // of that face takes the flux from the balance, and the face's latent term is not linearised in the
+    // temperature: that linearisation would pin the node to any temperature at which its lagging humidity
+    // meets the air's vapour pressure, whatever its heat balance (a spurious warm or cool surface).
+    const std::size_t n = std::size_t(N);
+    // b(2) g_v(1) and a(N) g_v(N) from the balances of the surface nodes at the current iterate.
+    auto surfaceBalanceFlux = [&](int side) {
+        if (side == 0)
+            return V[2] * (w[2] - m_start.w[2]) * m_rdt + a[2] * (gv[2] + K[2] * r[2] * (phi[2] - phi[3]))
+                - b[2] * K[1] * r[1] * (phi[1] - phi[2]);
+        return b[n] * (gv[n - 1] + K[n - 1] * r[n - 1] * (phi[n - 1] - phi[n]))
+            - V[n] * (w[n] - m_start.w[n]) * m_rdt;
+    };
+    const bool stiffE
+        = m_numerics.moistureTransport && !m_locked[2] && H[2] > 0.0 && H[2] * Dv(1) > 10.0 * G(1);
+    const bool stiffI
+        = m_numerics.moistureTransport && !m_locked[n] && H[n] > 0.0 && H[n] * Dv(N) > 10.0 * G(N);
+    const double balanceE = stiffE ? surfaceBalanceFlux(0) : 0.0;
+    const double balanceI = stiffI ? surfaceBalanceFlux(1) : 0.0;
     auto row = [&](int i) __attribute__((always_inline))
     {
         const std::size_t u = std::size_t(i);
         double Li = hev[u - 1] * b[u] * gv[u - 1] - hev[u] * a[u] * gv[u];
         double s = -H[u], hw = H[u - 1], he = H[u + 1];
+        double dvw = Dv(i - 1), dve = Dv(i); // vapour conductances of the latent terms
         if (s > 0.0) {
             // A negative latent coefficient would weaken the diagonal: keep the term explicit and relax it.
             s = hw = he = 0.0;
             Li = Lprev[u] + m_wTcur * (Li - Lprev[u]);
+        } else {
+            if (i == 2 && stiffE) {
+                Li = hev[1] * balanceE - hev[2] * a[2] * gv[2];
+                dvw = 0.0;
+            }
+            if (i == N && stiffI) {
+                Li = hev[n - 1] * b[n] * gv[n - 1] - hev[n] * balanceI;
+                dve = 0.0;
+            }
         }
         L[u] = Li;
-        const double dvw = Dv(i - 1), dve = Dv(i);
         const double gw = G(i - 1), ge = G(i);
         TW[u] = b[u] * gw + hw * dvw;
         TE[u] = a[u] * ge + he * dve;
@@ -209,7 +240,7 @@ void TVELMCalc1D::SolveHeat()
         if (i == N && m_surface[1].explicitRadiation)
             emission(u, m_surface[1].longWaveEmissivity);
     };
-    std::copy(T.begin(), T.end(), prevX.begin());
+    std::copy(T.begin(), T.end(), prevT.begin());
     const bool sources = m_sourceMaster && !m_heatSources.empty();
     if (sources) {
         for (int i = 2; i <= N; ++i)
@@ -243,7 +274,7 @@ void TVELMCalc1D::SolveHeat()
     double dmax = 0.0;
     bool finite = true;
     for (int i = 2; i <= N; ++i) {
-        const double d = std::fabs(T[std::size_t(i)] - prevX[std::size_t(i)]);
+        const double d = std::fabs(T[std::size_t(i)] - prevT[std::size_t(i)]);
         finite = finite && std::isfinite(d);
         dmax = std::max(dmax, d);
     }
@@ -278,14 +309,17 @@ void TVELMCalc1D::MoistureCoefficients()
         const double th = T[u];
         const double rhoS = ps[u] / (m_Rv * (th + 273.15));
         const double epsA = mt.props.porosity - wi / 1000.0;
-        // Storage of the step: secant of the storage function between the step start and now.
-        const double pa = std::min(phi[u], 1.01), pb = std::min(m_start.phi[u], 1.01);
+        // Storage of the step: secant of the storage function between the step start and now, so that
+        // Cm (φ - φ°) is the change of the water content exactly. Beyond the end of the curve (φ > 1.01) the
+        // water content no longer changes and neither does the storage term: the secant takes the humidity
+        // as it is, not clamped to the curve's end, which would store water that the curve cannot hold.
+        const double pa = phi[u], pb = m_start.phi[u];
         const double stepSlope = pa != pb ? (wi - m_start.w[u]) / (pa - pb) : slope;
         Cm[u] = epsA * rhoS + stepSlope;
         double d = 1.968e-7 * m_tkPow[u] * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
         O[u] = wi > mt.wF;
         // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
-        if (O[u])
+        if (O[u]) // (w_max > w_f here: the water content never exceeds w_max)
             d *= (mt.wMax - wi) / (mt.wMax - mt.wF);
         dp[u] = d;
         // The liquid coefficient is looked up here, but its exponential is taken in the next loop.
@@ -442,7 +476,7 @@ void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
         // Under-relaxation φ := φ' + ω (φ_solve - φ') damps the way to the solution; it is not a solution.
-        if (relax)
+        if (relax && omega != 1.0)
             phi[u] = prevX[u] + omega * (phi[u] - prevX[u]);
         StorageBothAt(i, phi[u], w[u], m_storeW[u], m_storeSlope[u]);
         m_storePhi[u] = phi[u];

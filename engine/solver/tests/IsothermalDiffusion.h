@@ -5,6 +5,7 @@
 #include "SolverHarness.h"
 
 #include <cmath>
+#include <vector>
 
 namespace harness {
 
@@ -18,12 +19,15 @@ struct DiffusionRun {
     double tEnd = 864000.0; // [s]
     double mu = 5.0; // [-]
     bool increasedAccuracy = false;
+    bool plainIteration = false;
 };
 
 struct DiffusionResult {
     double error = 0.0; // largest humidity error over the nodes [-]
     double diffusivity = 0.0; // D [m²/s]
     RunStatistics stats;
+    std::vector<double> humidity; // [-] of nodes 0..N + 1 at the end
+    long long solves = 0; // coupled solves of the run
 };
 
 inline DiffusionResult RunDiffusion(const DiffusionRun& c)
@@ -33,6 +37,7 @@ inline DiffusionResult RunDiffusion(const DiffusionRun& c)
     h.numerics.heatTransport = false;
     h.numerics.capillaryTransport = false;
     h.numerics.increasedAccuracy = c.increasedAccuracy;
+    h.numerics.plainIteration = c.plainIteration;
     Material m = Material::Conductor(1.0, 1500.0, 1000.0, c.mu);
     m.porosity = porosity;
     m.tables[1] = { { 0.0, 0.0 }, { 1.0, slope } };
@@ -48,6 +53,8 @@ inline DiffusionResult RunDiffusion(const DiffusionRun& c)
     auto s = h.Run();
     DiffusionResult r;
     r.stats = h.stats;
+    r.humidity = s->Humidity();
+    r.solves = s->TotalSolves();
     const double ps = TVELMCalc1D::SaturationPressure(20.0);
     const double rhoS = ps / (462.0 * 293.15);
     r.diffusivity = TVELMCalc1D::VapourDiffusionInAir(20.0, 101325.0) / c.mu * ps / (slope + porosity * rhoS);

@@ -88,12 +88,11 @@ TEST_P(NearDirichletSurface, ReachesTheAirStateOrCountsTheStep)
         }
         if (failed)
             return;
-        // Within 0.3 K and 0.01 of the air: the heat flowing into the cold wall (some 200 W/m² in the first
-        // hour, tens later) needs 0.2 K at 1000 W/(m²K); the rest leaves room for the slow coupling of
-        // latent heat and vapour pressure at such a stiff surface, which the iteration's change criterion
-        // cannot see (the node may sit up to 0.2 K warm and 0.01 dry for a day).
+        // Within 0.3 K and 0.015 of the air: the heat flowing into the cold wall (some 200 W/m² in the first
+        // hour, tens later) needs 0.2 K at 1000 W/(m²K), and at the air's vapour pressure a surface 0.2 K
+        // below the air's temperature is 0.011 above its humidity.
         EXPECT_NEAR(o.temperature[2], tAir, 0.3) << "step " << h.steps;
-        EXPECT_NEAR(o.humidity[2], phiAir, 0.01) << "step " << h.steps;
+        EXPECT_NEAR(o.humidity[2], phiAir, 0.015) << "step " << h.steps;
         // The vapour pressures agree far more closely: the surface conductance forces them together.
         const double pvAir = phiAir * TVELMCalc1D::SaturationPressure(tAir);
         const double pvSurface = o.humidity[2] * TVELMCalc1D::SaturationPressure(o.temperature[2]);

@@ -84,8 +84,11 @@ TEST(SolverTables, StorageCompletionNeverFallsAndReadsOnlyItsPoints)
         harness::Points points;
         double wMax;
     } cases[] = {
-        { "w(1) above 1000 porosity", 0.05, { { 0.0, 0.0 }, { 1.0, 80.0 } }, 80.8 },
-        { "last point above w_max below 1", 0.05, { { 0.0, 0.0 }, { 0.8, 60.0 } }, 60.6 },
+        // A curve that reaches or passes the pore volume ends flat at its own last value: no water content
+        // beyond both is made up.
+        { "w(1) above 1000 porosity", 0.05, { { 0.0, 0.0 }, { 1.0, 80.0 } }, 80.0 },
+        { "last point above w_max below 1", 0.05, { { 0.0, 0.0 }, { 0.8, 60.0 } }, 60.0 },
+        { "w(1) at 1000 porosity", 0.146, { { 0.0, 0.0 }, { 0.5, 40.0 }, { 1.0, 146.0 } }, 146.0 },
         { "single point", 0.2, { { 0.5, 10.0 } }, 200.0 },
         { "curve starting above 0", 0.2, { { 0.3, 4.0 }, { 0.8, 30.0 } }, 200.0 },
     };

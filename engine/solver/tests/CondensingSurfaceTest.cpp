@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: MIT
+// A condensing surface: the EN 15026 wall at 20 °C under air of 30 °C and 95 % through a stiff surface, for
+// 30 days. The surface node must not hold more water than the material can, and the moisture balance must
+// close as for any other run.
+#include "En15026Case.h"
+
+#include <cmath>
+#include <cstdio>
+#include <gtest/gtest.h>
+
+using harness::Harness;
+
+namespace {
+
+struct SurfaceCase {
+    const char* name;
+    double alpha; // [W/(m²K)] exterior heat transfer
+    double sdEffective; // [m] exterior effective diffusion-equivalent thickness; 0: β = 1e-3 s/m
+    bool plain; // the plain iteration
+    bool condenses; // the surface falls below the air's dew point (a finite heat transfer)
+};
+
+class CondensingSurface : public ::testing::TestWithParam<SurfaceCase> { };
+
+TEST_P(CondensingSurface, StaysWithinSaturationAndBalances)
+{
+    const SurfaceCase& c = GetParam();
+    Harness h;
+    harness::En15026Wall(h, c.alpha, 1e-3);
+    if (c.sdEffective > 0.0)
+        h.surface[0].sd = -c.sdEffective;
+    h.numerics.plainIteration = c.plain;
+    h.boundary = harness::En15026Climate(30, c.alpha);
+    double wMax = 0.0, moved = 0.0, waterBefore = 0.0, failedResidual = 0.0;
+    int failed = 0;
+    h.stepDone = [&](TVELMCalc1D& s, const StepOutput& o, bool&, bool&) {
+        const int n = s.NodeCount();
+        if (o.dt > 0.0) {
+            for (int i = 2; i <= n; ++i)
+                wMax = std::max(wMax, o.waterContent[std::size_t(i)]);
+            const double in = o.vapourFlux[1] + o.liquidFlux[1];
+            const double out = o.vapourFlux[std::size_t(n)] + o.liquidFlux[std::size_t(n)];
+            moved += (std::fabs(in) + std::fabs(out)) * o.dt;
+            if ((int(o.StepStatus) & 2) != 0) {
+                ++failed;
+                failedResidual += o.totalWaterContent - waterBefore - (in - out) * o.dt;
+            }
+        }
+        waterBefore = o.totalWaterContent;
+    };
+    auto s = h.Run();
+    ASSERT_TRUE(s->Finished());
+    const RunStatistics& st = h.stats;
+    EXPECT_FALSE(st.diverged);
+    const double change = st.totalWaterCurrent - st.totalWaterInitial;
+    const double net = st.exteriorMoisture - st.interiorMoisture;
+    std::printf(
+        "%s: %d of %d steps unconverged, largest water content %.4f kg/m3, %.2f solves per step; "
+        "stored %.6f kg/m2, entered %.6f kg/m2: whole-run residual %.3g kg/m2 (%.3g of what entered), "
+        "%.3g of it in the unconverged steps\n",
+        c.name, failed, h.steps, wMax, double(s->TotalSolves()) / h.steps, change, net, change - net,
+        (change - net) / net, failedResidual);
+    EXPECT_EQ(st.convergenceFailures, failed); // every unconverged step is counted
+    // The material holds at most its saturation, the end of its storage curve (here its pore volume).
+    EXPECT_LE(wMax, harness::en15026::kWSat * (1.0 + 1e-12));
+    if (c.condenses) {
+        EXPECT_GT(wMax, 0.99 * harness::en15026::kWSat) << "the surface was meant to reach saturation";
+    }
+    // What entered is what the wall holds, as in the whole-run balance tests: the iteration's tolerance and
+    // the pore air's vapour leave below 5e-4 of the moisture moved; a step reported as unconverged carries
+    // no balance promise and its own residual is set aside.
+    EXPECT_TRUE(harness::Near(change - failedResidual, net, 0.0, 5e-4 * moved + 1e-4))
+        << "stored " << change << " kg/m², entered " << net << ", moved " << moved
+        << "; unconverged steps left " << failedResidual;
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, CondensingSurface,
+    ::testing::Values(SurfaceCase { "standard_coefficients", 25.0, 0.0, false, true },
+        SurfaceCase { "standard_coefficients_plain", 25.0, 0.0, true, true },
+        SurfaceCase { "sd_1e_7", 25.0, 1e-7, false, true },
+        // A surface held at the air's temperature does not condense; it must balance all the same.
+        SurfaceCase { "sd_1e_7_heat_1e_5", 1e5, 1e-7, false, false },
+        SurfaceCase { "beta_1e_3_heat_1e_5", 1e5, 0.0, false, false }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
