@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -99,7 +100,6 @@ void MaterialDataPanel::BuildControls()
     m_basic->horizontalHeader()->setVisible(false);
     m_basic->horizontalHeader()->setStretchLastSection(true);
     m_basic->horizontalHeader()->setMinimumSectionSize(90);
-    m_basic->verticalHeader()->setMaximumWidth(250);
     basicLayout->addWidget(m_basic);
 
     auto* approxBox = new QGroupBox(TranslateText("Approximation Parameter"), this);
@@ -109,13 +109,15 @@ void MaterialDataPanel::BuildControls()
     m_approximation->horizontalHeader()->setVisible(false);
     m_approximation->horizontalHeader()->setStretchLastSection(true);
     m_approximation->horizontalHeader()->setMinimumSectionSize(90);
-    m_approximation->verticalHeader()->setMaximumWidth(250);
     approxLayout->addWidget(m_approximation);
 
     m_functions = new QListWidget(this);
     m_functions->setObjectName(QStringLiteral("ListBox_Functions"));
     for (int f : kFunctionListOrder)
         m_functions->addItem(GetFunctionInfo(f).Title);
+    // The function names are read whole.
+    m_functions->setMinimumWidth(static_cast<QAbstractItemView*>(m_functions)->sizeHintForColumn(0)
+        + 2 * m_functions->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
 
     auto* generationBox = new QGroupBox(this);
     auto* generationLayout = new QHBoxLayout(generationBox);
@@ -242,6 +244,20 @@ void MaterialDataPanel::Reload()
     SelectFunction(m_function);
 }
 
+namespace {
+
+// A table of named values as wide as its row captions and a value column, so that both are read whole.
+void FitToCaptions(QTableWidget& table)
+{
+    int captions = 0;
+    for (int row = 0; row < table.rowCount(); ++row)
+        captions = std::max(captions, table.verticalHeader()->sectionSizeHint(row));
+    table.setMinimumWidth(captions + table.horizontalHeader()->minimumSectionSize() + 2 * table.frameWidth()
+        + table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table));
+}
+
+} // namespace
+
 void MaterialDataPanel::FillBasicValues()
 {
     m_filling = true;
@@ -252,6 +268,7 @@ void MaterialDataPanel::FillBasicValues()
             !m_editable || m_state.BasicValueReadOnly(row));
     }
     m_basic->setVerticalHeaderLabels(captions);
+    FitToCaptions(*m_basic);
     m_filling = false;
 }
 
@@ -266,6 +283,7 @@ void MaterialDataPanel::FillApproximation()
         PutCell(*m_approximation, int(i), 0, m_state.Material().GetString(rows[i].field), !m_editable);
     }
     m_approximation->setVerticalHeaderLabels(captions);
+    FitToCaptions(*m_approximation);
     m_filling = false;
 }
 
@@ -301,6 +319,12 @@ void MaterialDataPanel::ShowFunction()
     m_filling = true;
     const int current = std::max(0, m_points->currentRow());
     m_points->setHorizontalHeaderLabels({ TranslateText("No."), info.XLong, info.YLong });
+    // At least as wide as its titles, so that they are read whole.
+    int titles = m_points->columnWidth(0);
+    for (int c = 1; c < 3; ++c)
+        titles += m_points->horizontalHeader()->sectionSizeHint(c);
+    m_points->setMinimumWidth(titles + 2 * m_points->frameWidth()
+        + m_points->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_points));
     const TKolekcjaWartosci_Typ& table = m_state.ShownTable(m_function);
     m_points->setRowCount(table.Count());
     for (int row = 0; row < table.Count(); ++row) {

@@ -273,6 +273,8 @@ void TForm_Datenbank_Help_Bauteile::BuildControls()
     main->setMenuBar(m_toolBar);
     main->addLayout(middle, 1);
     main->addLayout(bottom);
+    // Never smaller than the layout needs, so that the assembly table and its picture do not overlap.
+    setMinimumSize(minimumSize().expandedTo(main->totalMinimumSize()));
 
     connect(m_comboSource, &QComboBox::activated, this, [this](int index) {
         if (m_state.ChooseSource(index)) {

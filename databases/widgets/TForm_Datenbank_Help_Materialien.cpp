@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -31,13 +32,16 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QSqlRecord>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -210,7 +214,12 @@ TForm_Datenbank_Help_Materialien::TForm_Datenbank_Help_Materialien(
     m_functionTable->setVisible(false);
     m_graph->setVisible(false);
     SetMode(-1, false);
-    resize(1000, 600);
+    // Room for the material names, the column titles and the function names side by side, within the
+    // screen.
+    QSize size(1400, 760);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size.expandedTo(minimumSize()));
     m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
 }
 
@@ -286,6 +295,9 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
         m_functionList->addItem(GetFunctionInfo(FunctionOfListIndex(i)).Title);
     m_functionList->setCurrentRow(0);
     m_functionList->setMaximumHeight(140);
+    // The function names are read whole.
+    m_functionList->setMinimumWidth(static_cast<QAbstractItemView*>(m_functionList)->sizeHintForColumn(0)
+        + 2 * m_functionList->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
     auto* listColumn = new QVBoxLayout;
     listColumn->addWidget(m_functionList);
     m_generated = new TcheckB(m_functionPanel);
@@ -554,6 +566,9 @@ void TForm_Datenbank_Help_Materialien::ArrangeGridColumns()
         if (c >= 0)
             m_grid->setColumnWidth(c, layout.widths[i]);
     }
+    // The material names are read whole: the name column is at least as wide as the longest shown name.
+    m_grid->setColumnWidth(
+        0, std::max(m_grid->columnWidth(0), static_cast<QAbstractItemView*>(m_grid)->sizeHintForColumn(0)));
     m_grid->verticalHeader()->setDefaultSectionSize(layout.rowHeight);
     m_grid->horizontalHeader()->setFixedHeight(layout.titleHeight);
 }

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -103,6 +104,10 @@ TForm_ASCIIAusgabe::TForm_ASCIIAusgabe(const ResultFilesLayout& layout, const As
         = group("Profiles", m_profiles, "clxProfile", m_profilesFile, "Edit_Profiles", "Button2");
     Fill(m_courses, m_layout.courseCurves, m_stored.coursesColumns);
     Fill(m_profiles, m_layout.profileCurves, m_stored.profilesColumns);
+    // Each list as wide as its longest name, so that the names are read without scrolling sideways.
+    for (QListWidget* list : { m_courses, m_profiles })
+        list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth()
+            + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list) + 4);
     m_coursesFile->setText(m_stored.coursesFileName);
     m_profilesFile->setText(m_stored.profilesFileName);
     if (m_courses->count() > 0) {

@@ -73,6 +73,9 @@ TFormOptionLanguage::TFormOptionLanguage(const QStringList& languageNames, TOpti
     coxLanguage->setCurrentIndex(m_current >= 0 && m_current < offered ? m_current : -1);
     lblRestart = new QLabel(TranslateText(QStringLiteral("Restart required")), this);
     lblRestart->setObjectName(QStringLiteral("lblRestart"));
+    auto* languageLabel = new QLabel(TranslateText(QStringLiteral("Language")) + u':', this);
+    languageLabel->setBuddy(coxLanguage);
+    top->addWidget(languageLabel);
     top->addWidget(coxLanguage);
     top->addWidget(lblRestart);
     auto* buttons = new QHBoxLayout;

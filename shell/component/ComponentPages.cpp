@@ -41,6 +41,15 @@
 
 namespace {
 
+// A value of one of the two surfaces, with the side in front: "Exterior (Left Side): Heat Resistance
+// [m²K/W]".
+QString SideCaption(bool exterior, const QString& caption)
+{
+    return TranslateText(
+               exterior ? QStringLiteral("Exterior (Left Side)") : QStringLiteral("Interior (Right Side)"))
+        + QStringLiteral(": ") + caption;
+}
+
 using Surf = TOberflacheUbergang_LSR;
 
 // Value indexes of the surface record (fields 0 to 6; selection, name and user flag at +7, +14, +22).
@@ -290,6 +299,14 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
         return e;
     };
 
+    // A list of stock values beside the value it fills in, named as such.
+    auto preset = [&](QComboBox* list) {
+        auto* box = new QHBoxLayout;
+        box->addWidget(new QLabel(TranslateText("Preset:"), page));
+        box->addWidget(list, 1);
+        return box;
+    };
+
     int row = 0;
     grid->addWidget(new QLabel(TranslateText("Component Kind"), page), row, 0);
     ComboBox_Auswahl_ArtBT = list("ComboBox_Auswahl_ArtBT");
@@ -327,21 +344,21 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     tedit_typ4 = edit(-1e30, 1e30);
     grid->addWidget(tedit_typ4, row, 1);
     ComboBox_Auswahl_SDA = list("ComboBox_Auswahl_SDA");
-    grid->addWidget(ComboBox_Auswahl_SDA, row, 2, 1, 2);
+    grid->addLayout(preset(ComboBox_Auswahl_SDA), row, 2, 1, 2);
     ++row;
     Label25 = new QLabel(page);
     grid->addWidget(Label25, row, 0);
     tedit_typ9 = edit(-1e30, 1e30);
     grid->addWidget(tedit_typ9, row, 1);
     ComboBox_Auswahl_SDI = list("ComboBox_Auswahl_SDI");
-    grid->addWidget(ComboBox_Auswahl_SDI, row, 2, 1, 2);
+    grid->addLayout(preset(ComboBox_Auswahl_SDI), row, 2, 1, 2);
     ++row;
     Label20 = new QLabel(page);
     grid->addWidget(Label20, row, 0);
     tedit_typ5 = edit(0, 1);
     grid->addWidget(tedit_typ5, row, 1);
     ComboBox_Auswahl_AbsorptionEmission = list("ComboBox_Auswahl_AbsorptionEmission");
-    grid->addWidget(ComboBox_Auswahl_AbsorptionEmission, row, 2, 1, 2);
+    grid->addLayout(preset(ComboBox_Auswahl_AbsorptionEmission), row, 2, 1, 2);
     ++row;
     Label22 = new QLabel(page);
     grid->addWidget(Label22, row, 0);
@@ -361,7 +378,7 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     ettSR = edit(0, 1);
     grid->addWidget(ettSR, row, 1);
     cba_TerrShortRefl = list("cba_TerrShortRefl");
-    grid->addWidget(cba_TerrShortRefl, row, 2, 1, 2);
+    grid->addLayout(preset(cba_TerrShortRefl), row, 2, 1, 2);
     ++row;
     Label18 = new QLabel(
         TranslateText("Note:") + u' ' + TranslateText("This setting does not affect rain absorption"), page);
@@ -372,7 +389,7 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     tedit_typ7 = edit(0, 1);
     grid->addWidget(tedit_typ7, row, 1);
     ComboBox_Auswahl_Reg = list("ComboBox_Auswahl_Reg");
-    grid->addWidget(ComboBox_Auswahl_Reg, row, 2, 1, 2);
+    grid->addLayout(preset(ComboBox_Auswahl_Reg), row, 2, 1, 2);
     ++row;
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(2, 1);
@@ -945,7 +962,9 @@ void TForm_Bauteile::UpdateEmissivityPlaceholder()
 {
     const bool balance = cbxExplicitRadBalance->isChecked();
     const bool cooling = nighttimeRadiationCooling && nighttimeRadiationCooling();
+    // The placeholder stands in the value's place: one of the two shows.
     Edit2->setVisible(!balance && !cooling);
+    tedit_typ6->setVisible(balance || cooling);
 }
 
 void TForm_Bauteile::SetExplRadGUI()
@@ -1056,7 +1075,8 @@ void TForm_Bauteile::UnitSystemChanged()
         for (const auto& [label, value] : surfaceLabels) {
             const SurfaceTransferLabel caption = SurfaceTransferCaption(value, coefficient);
             const QString unit = value == kSdExt || value == kSdInt ? SdUnit() : caption.unit;
-            label->setText(caption.caption.trimmed() + QStringLiteral(" [") + unit.trimmed() + u']');
+            const QString text = caption.caption.trimmed() + QStringLiteral(" [") + unit.trimmed() + u']';
+            label->setText(value == kSdExt || value == kSdInt ? SideCaption(value == kSdExt, text) : text);
         }
         Label14->setText(TranslateText("Inclination") + PQUnitBracket(43));
         FillLookupLists();
@@ -1073,13 +1093,13 @@ void TForm_Bauteile::UpdateHeatTransferCaptions()
         const QString caption = s->GetSmallInt(Surf::fHeatTransferForm) != 0
             ? TranslateText("Heat Resistance") + PQUnitBracket(10)
             : TranslateText("Heat Transfer Coefficient") + PQUnitBracket(13);
-        Label30->setText(caption);
-        Label24->setText(caption);
+        Label30->setText(SideCaption(true, caption));
+        Label24->setText(SideCaption(false, caption));
     } else {
         const SurfaceTransferLabel ext = SurfaceTransferCaption(kHeatExt, false);
         const SurfaceTransferLabel in = SurfaceTransferCaption(kHeatInt, false);
-        Label30->setText(ext.caption + QStringLiteral(" [") + ext.unit + u']');
-        Label24->setText(in.caption + QStringLiteral(" [") + in.unit + u']');
+        Label30->setText(SideCaption(true, ext.caption + QStringLiteral(" [") + ext.unit + u']'));
+        Label24->setText(SideCaption(false, in.caption + QStringLiteral(" [") + in.unit + u']'));
     }
     LabelLongRadParts->setText(TranslateText("includes long-wave radiation parts") + PQUnitBracket(13));
 }

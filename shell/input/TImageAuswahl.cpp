@@ -4,13 +4,16 @@
 
 #include "ColorTools.h"
 #include "NumericText.h"
+#include "VELMTranslator.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -409,6 +412,21 @@ void TImageAuswahl::BuildCompassRose()
     for (int k = 0; k < 16; ++k) {
         const double a = kPi / 16 + k * kPi / 8;
         painter.drawLine(c, c + QPointF(std::cos(a), std::sin(a)) * (0.5 * d - 0.5));
+    }
+    // The four main directions (up = north) in the outer ring, between the lines.
+    QFont letterFont = font();
+    letterFont.setBold(true);
+    letterFont.setPixelSize(std::max(8, int(0.065 * d)));
+    painter.setFont(letterFont);
+    painter.setPen(Qt::black);
+    const double ring = 0.4625 * d;
+    const double half = 0.05 * d;
+    const std::pair<const char*, QPointF> letters[]
+        = { { "N", { 0, -1 } }, { "E", { 1, 0 } }, { "S", { 0, 1 } }, { "W", { -1, 0 } } };
+    for (const auto& [letter, direction] : letters) {
+        const QPointF at = c + direction * ring;
+        painter.drawText(QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half), Qt::AlignCenter,
+            TranslateText(QString::fromLatin1(letter)));
     }
     painter.end();
     m_picture = rose;

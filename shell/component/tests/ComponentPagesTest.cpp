@@ -304,12 +304,13 @@ TEST_F(ComponentPages, SurfacePresetsRainAndCaptions)
         EXPECT_TRUE(loaded.Surface.IsExplicitRadiationBalance());
     }
 
-    // Captions: resistances when the record is in the resistance form.
-    EXPECT_EQ(form.Label30->text(), QStringLiteral("Heat Transfer Coefficient [W/m²K]"));
+    // Captions: resistances when the record is in the resistance form, each with its side.
+    EXPECT_EQ(
+        form.Label30->text(), QStringLiteral("Exterior (Left Side): Heat Transfer Coefficient [W/m²K]"));
     s.SetSmallInt(Surf::fHeatTransferForm, 1);
     form.UpdateHeatTransferCaptions();
-    EXPECT_EQ(form.Label30->text(), QStringLiteral("Heat Resistance [m²K/W]"));
-    EXPECT_EQ(form.Label24->text(), form.Label30->text());
+    EXPECT_EQ(form.Label30->text(), QStringLiteral("Exterior (Left Side): Heat Resistance [m²K/W]"));
+    EXPECT_EQ(form.Label24->text(), QStringLiteral("Interior (Right Side): Heat Resistance [m²K/W]"));
 }
 
 TEST_F(ComponentPages, PresetItemHintsInSIAndIP)
@@ -343,13 +344,13 @@ TEST_F(ComponentPages, PresetItemHintsInSIAndIP)
     form.ComboBox_Auswahl_SDA->hidePopup();
     EXPECT_FALSE(form.ItemHint()->IsShown());
 
-    EXPECT_EQ(form.Label19->text(), QStringLiteral("Sd-Value [m]"));
+    EXPECT_EQ(form.Label19->text(), QStringLiteral("Exterior (Left Side): Sd-Value [m]"));
     // A language change makes the lists again and keeps the component's choices.
     Choose(form, form.ComboBox_Auswahl_SDA, QStringLiteral("Acrylic dispersion paint"));
     QEvent languageChange(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&form, &languageChange);
     EXPECT_EQ(form.ComboBox_Auswahl_SDA->currentText(), QStringLiteral("Acrylic dispersion paint"));
-    EXPECT_EQ(form.Label19->text(), QStringLiteral("Sd-Value [m]"));
+    EXPECT_EQ(form.Label19->text(), QStringLiteral("Exterior (Left Side): Sd-Value [m]"));
 
     // IP: the lookups of the IP system give the permeance in its unit.
     UnitSystemScope ip { 1 };
@@ -360,7 +361,7 @@ TEST_F(ComponentPages, PresetItemHintsInSIAndIP)
     EXPECT_EQ(
         form.PresetItemHint(form.ComboBox_Auswahl_SDA, acrylicIP), QStringLiteral("Permeance = 6.56 perm"));
     EXPECT_EQ(form.Label32->text(), QStringLiteral("Building Height [ft]"));
-    EXPECT_EQ(form.Label19->text(), QStringLiteral("Permeance [perm]"));
+    EXPECT_EQ(form.Label19->text(), QStringLiteral("Exterior (Left Side): Permeance [perm]"));
 }
 
 TEST_F(ComponentPages, InitialConditions)
