@@ -3,6 +3,7 @@
 #include "AsciiExport.h"
 
 #include "DatePattern.h"
+#include "DecimalDigits.h"
 #include "FileRoutines.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtEndian>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -169,17 +171,88 @@ private:
     std::unique_ptr<QSaveFile> m_file;
 };
 
+} // namespace
+
+std::optional<ScientificPattern> ScientificPattern::Of(const QString& pattern)
+{
+    // "0." then zeros, then "#", then "E+" and zeros.
+    const qsizetype point = pattern.indexOf(QLatin1Char('.'));
+    const qsizetype e = pattern.indexOf(QLatin1Char('E'));
+    if (point != 1 || pattern[0] != QLatin1Char('0') || e < 0 || e + 2 >= pattern.size()
+        || pattern[e + 1] != QLatin1Char('+'))
+        return std::nullopt;
+    ScientificPattern p;
+    bool hashes = false;
+    for (qsizetype i = 2; i < e; ++i) {
+        if (pattern[i] == QLatin1Char('0') && !hashes)
+            ++p.m_fracMin;
+        else if (pattern[i] == QLatin1Char('#'))
+            hashes = true;
+        else
+            return std::nullopt;
+        ++p.m_fracMax;
+    }
+    for (qsizetype i = e + 2; i < pattern.size(); ++i) {
+        if (pattern[i] != QLatin1Char('0'))
+            return std::nullopt;
+        ++p.m_exponentDigits;
+    }
+    if (p.m_fracMax > 14 || p.m_exponentDigits > 8)
+        return std::nullopt;
+    return p;
+}
+
+QString ScientificPattern::Format(double value) const
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    // The digits as the pattern formatting takes them: 15 significant digits, then rounded half away from
+    // zero to the mantissa's.
+    DecimalDigits d = DecimalDigitsOf(value, 15);
+    RoundDecimalDigits(d, 1 + m_fracMax);
+    const int exponent = d.digits.empty() ? 0 : d.pointPos - 1;
+    char buffer[48];
+    char* out = buffer;
+    if (value < 0 && !d.digits.empty())
+        *out++ = '-';
+    *out++ = DecimalDigitAt(d, 0);
+    int decimals = m_fracMax;
+    while (decimals > m_fracMin && DecimalDigitAt(d, decimals) == '0')
+        --decimals;
+    if (decimals > 0) {
+        *out++ = '.';
+        for (int i = 1; i <= decimals; ++i)
+            *out++ = DecimalDigitAt(d, i);
+    }
+    *out++ = 'E';
+    *out++ = exponent < 0 ? '-' : '+';
+    char digits[12];
+    const auto written = std::to_chars(digits, digits + sizeof digits, exponent < 0 ? -exponent : exponent);
+    for (auto n = written.ptr - digits; n < m_exponentDigits; ++n)
+        *out++ = '0';
+    for (const char* c = digits; c < written.ptr; ++c)
+        *out++ = *c;
+    return QString::fromLatin1(buffer, out - buffer);
+}
+
+namespace {
+
 class Export {
 public:
     Export(const ResultFilesLayout& layout, const ExportFormat& format, const AsciiExportProgress& progress)
         : m_layout(layout)
         , m_format(format)
         , m_progress(progress)
+        , m_scientific(ScientificPattern::Of(format.valueFormat))
     {
     }
 
     QString Number(double value) const
     {
+        if (m_scientific)
+            return m_scientific->Format(value);
         return FormatNumberPattern(m_format.valueFormat, value, QLatin1Char('.'));
     }
 
@@ -274,6 +347,7 @@ public:
 private:
     const ResultFilesLayout& m_layout;
     const ExportFormat& m_format;
+    std::optional<ScientificPattern> m_scientific;
     const AsciiExportProgress& m_progress;
 };
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One result curve as the run registered it: where its values lie in the result temp file and how.
@@ -38,6 +39,20 @@ struct ExportFormat {
     QString dateFormat = QStringLiteral("hhhhh"); // "hhhhh": elapsed hours as a number
     QString valueFormat = QStringLiteral("0.0000000E+0000");
     QString separator = QStringLiteral("   ");
+};
+
+// A value pattern of the form "0.", zeros, "#", "E+" and zeros ("0.0000000E+0000", "0.00####E+00"), written
+// without parsing the pattern for every number: the same text as FormatNumberPattern with "." as decimal
+// separator, built with std::to_chars. Of() answers nothing for any other pattern.
+class ScientificPattern {
+public:
+    static std::optional<ScientificPattern> Of(const QString& pattern);
+    QString Format(double value) const;
+
+private:
+    int m_fracMin = 0; // decimals always written
+    int m_fracMax = 0; // decimals written at most
+    int m_exponentDigits = 0; // digits of the exponent at least
 };
 
 // The date/time patterns offered, entry 0 being the elapsed hours; the value formats offered; the column

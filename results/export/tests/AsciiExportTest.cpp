@@ -7,13 +7,17 @@
 #include "DayNumbers.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
+#include "NumberPattern.h"
 #include "ResultFileWriter.h"
 #include "UnitSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <limits>
+#include <random>
 
 using namespace testresults;
 
@@ -218,6 +222,37 @@ TEST_F(AsciiExportTest, OutputFilesAreAskedForAndNeverLeftHalfWritten)
     EXPECT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false), AsciiExportResult::ReadFailed);
     ASSERT_EQ(m_host.messages.size(), 1);
     EXPECT_FALSE(QFile::exists(m_selection.profilesFileName));
+}
+
+// The export writes scientific value patterns without parsing the pattern per number: the texts equal the
+// general pattern formatting for every offered scientific pattern, at rounding ties, carries into the
+// exponent, signs, zeros, the ends of the double range and values that are no numbers.
+TEST(ScientificPattern, WritesWhatThePatternFormattingWrites)
+{
+    for (const QString& pattern : ExportValueFormats()) {
+        const std::optional<ScientificPattern> fast = ScientificPattern::Of(pattern);
+        if (!pattern.contains(QLatin1Char('E'))) {
+            EXPECT_FALSE(fast) << pattern.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(fast) << pattern.toStdString();
+        std::vector<double> values = { 0.0, -0.0, 1.0, -1.0, 0.5, 1.23456785, 1.234567850000001, 9.99999995,
+            -9.99999995, 99999999.5, 1e-300, 4.9e-324, -2.2250738585072014e-308, 1.7976931348623157e308,
+            123.456, 20.0, 0.95, 1013.25, std::numeric_limits<double>::quiet_NaN(),
+            std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity() };
+        std::mt19937_64 random(7);
+        std::uniform_real_distribution<double> mantissa(-10.0, 10.0);
+        std::uniform_int_distribution<int> exponent(-40, 40);
+        for (int i = 0; i < 20000; ++i)
+            values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+        for (const float f : { 0.1f, 21.7f, 0.8f, 129.02f, -3.3e-7f })
+            values.push_back(double(f)); // values as the result files hold them
+        for (const double v : values)
+            ASSERT_EQ(fast->Format(v), FormatNumberPattern(pattern, v, QLatin1Char('.')))
+                << pattern.toStdString() << " " << v;
+    }
+    EXPECT_FALSE(ScientificPattern::Of(QStringLiteral("0.00E-00")));
+    EXPECT_FALSE(ScientificPattern::Of(QStringLiteral("#0.00E+00")));
 }
 
 TEST(AsciiSelection, WarningsInTheirOrder)
