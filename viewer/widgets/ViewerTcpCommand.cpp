@@ -84,10 +84,12 @@ void ViewerTcpServer::OnNewConnection()
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
+        // One deadline for the whole line: a client that trickles its bytes cannot keep the connection
+        // for long. It stops once the line is complete.
         auto* idle = new QTimer(socket);
+        idle->setObjectName(QStringLiteral("lineDeadline"));
         idle->setSingleShot(true);
         connect(idle, &QTimer::timeout, socket, [socket] { socket->abort(); });
-        connect(socket, &QTcpSocket::readyRead, idle, [idle, this] { idle->start(m_idleMs); });
         idle->start(m_idleMs);
         socket->write("#ACK#\r\n");
     }
@@ -118,17 +120,43 @@ void ViewerTcpServer::OnReadyRead(QTcpSocket* socket)
     if (line.endsWith('\r'))
         line.chop(1);
     socket->setProperty(DoneProperty, true);
+    if (auto* deadline = socket->findChild<QTimer*>(QStringLiteral("lineDeadline")))
+        deadline->stop();
     const ViewerTcpLine command = ParseTcpCommand(line);
     if (!command.error.isEmpty()) {
         Answer(socket, QStringLiteral("ERROR: ") + command.error);
         return;
     }
-    // The handler may run a local event loop (an open waits for a play to end): the connection may be
-    // gone when it returns.
-    QPointer<QTcpSocket> guard(socket);
-    const QString answer = m_handler ? m_handler(command.digit, command.file) : QString();
-    if (guard)
-        Answer(socket, answer);
+    if (int(m_waiting.size()) >= kMaxWaitingCommands) {
+        Answer(socket, QStringLiteral("ERROR: busy"));
+        return;
+    }
+    m_waiting.push_back({ socket, command });
+    HandleWaitingCommands();
+}
+
+void ViewerTcpServer::HandleWaitingCommands()
+{
+    // A command that arrives while the handler runs (in a loop of its own) waits here; the outer call
+    // handles it once the handler has returned, so handlers never nest.
+    if (m_handling)
+        return;
+    m_handling = true;
+    while (!m_waiting.empty()) {
+        Waiting next = m_waiting.front();
+        m_waiting.pop_front();
+        if (!next.socket)
+            continue;
+        // The handler may run a local event loop (an open waits for a play to end): the connection may
+        // be gone when it returns.
+        const QPointer<ViewerTcpServer> alive(this);
+        const QString answer = m_handler ? m_handler(next.command.digit, next.command.file) : QString();
+        if (!alive)
+            return; // the handler ended the server with its window
+        if (next.socket)
+            Answer(next.socket, answer);
+    }
+    m_handling = false;
 }
 
 void ViewerTcpServer::Answer(QTcpSocket* socket, const QString& answer)

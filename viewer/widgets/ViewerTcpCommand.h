@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -28,7 +30,10 @@ ViewerTcpLine ParseTcpCommand(const QByteArray& line);
 
 // The server, on 127.0.0.1 only and in the user-interface thread (no locks): each connection gets
 // "#ACK#" + CR LF, sends one line (LF or CR LF), gets the handler's answer (no line end added) and is
-// closed. A faulty line is answered "ERROR: " and the reason; a client silent for the idle time is closed.
+// closed. A faulty line is answered "ERROR: " and the reason; a client that has not sent its whole line
+// within the idle time is closed. The handler runs for one command at a time: a command that arrives while
+// it runs (the handler may show a window with a loop of its own) waits in a short queue and is handled
+// after it; beyond the queue a command is answered "ERROR: busy".
 class ViewerTcpServer : public QObject {
 public:
     // The answer to a valid command.
@@ -45,12 +50,23 @@ public:
     void SetHandler(Handler handler) { m_handler = std::move(handler); }
     void SetIdleTimeoutMs(int ms) { m_idleMs = ms; }
 
+    // Commands waiting for the handler at most; more are refused.
+    static constexpr int kMaxWaitingCommands = 16;
+
 private:
     void OnNewConnection();
     void OnReadyRead(QTcpSocket* socket);
     void Answer(QTcpSocket* socket, const QString& answer);
+    void HandleWaitingCommands();
+
+    struct Waiting {
+        QPointer<QTcpSocket> socket;
+        ViewerTcpLine command;
+    };
 
     std::unique_ptr<QTcpServer> m_server;
     Handler m_handler;
     int m_idleMs = 10000; // [ms]
+    std::deque<Waiting> m_waiting;
+    bool m_handling = false; // the handler runs (perhaps inside a loop of its own)
 };

@@ -212,6 +212,81 @@ TEST_F(PlintorWindow, SilentClientIsClosed)
     EXPECT_FALSE(second.Listen(server.Port()));
 }
 
+// A client that sends its line a byte at a time is closed once the time for the whole line has passed,
+// however often a byte comes.
+TEST_F(PlintorWindow, TricklingClientIsClosedAtTheLinesDeadline)
+{
+    ViewerTcpServer server;
+    server.SetIdleTimeoutMs(300);
+    ASSERT_TRUE(server.Listen(0));
+    QTcpSocket socket;
+    QEventLoop loop;
+    bool closed = false;
+    QObject::connect(&socket, &QTcpSocket::disconnected, &loop, [&] {
+        closed = true;
+        loop.quit();
+    });
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, &socket, [&] { socket.write("#"); });
+    trickle.start(50);
+    // Well beyond the deadline: a byte every 50 ms would have kept a restarted timer running for good.
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    socket.connectToHost(QHostAddress::LocalHost, server.Port());
+    loop.exec();
+    EXPECT_TRUE(closed);
+}
+
+// A handler that runs a loop of its own (as a message box does) while more commands arrive: each command
+// is handled once, one after the other, never inside another, and each client gets its own answer.
+TEST_F(PlintorWindow, CommandsArrivingWhileTheHandlerRunsWaitTheirTurn)
+{
+    ViewerTcpServer server;
+    ASSERT_TRUE(server.Listen(0));
+    int depth = 0;
+    int deepest = 0;
+    QStringList handled;
+    server.SetHandler([&](int, const QString& file) {
+        ++depth;
+        deepest = std::max(deepest, depth);
+        handled << file;
+        if (file == QStringLiteral("first")) {
+            // Meanwhile three more clients send their commands.
+            QEventLoop inner;
+            QTimer::singleShot(400, &inner, &QEventLoop::quit);
+            inner.exec();
+        }
+        --depth;
+        return QStringLiteral("done ") + file;
+    });
+    const quint16 port = server.Port();
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    std::vector<QByteArray> answers(4);
+    int finished = 0;
+    QEventLoop loop;
+    const char* files[] = { "first", "second", "third", "fourth" };
+    for (int i = 0; i < 4; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        QTcpSocket* s = socket.get();
+        QObject::connect(s, &QTcpSocket::readyRead, &loop, [&, s, i] { answers[size_t(i)] += s->readAll(); });
+        QObject::connect(s, &QTcpSocket::disconnected, &loop, [&] {
+            if (++finished == 4)
+                loop.quit();
+        });
+        QTimer::singleShot(i == 0 ? 0 : 100 + 20 * i, &loop, [s, port, i, &files] {
+            s->connectToHost(QHostAddress::LocalHost, port);
+            s->write(QByteArray("#0:") + files[i] + "\n");
+        });
+        clients.push_back(std::move(socket));
+    }
+    QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(finished, 4);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(handled.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(answers[size_t(i)], QByteArray("#ACK#\r\ndone ") + files[i]) << i;
+}
+
 TEST_F(PlintorWindow, Instructions)
 {
     const QString text = QStringLiteral("\"%1\" /CaseID=4711_1 /Action=open").arg(film);
