@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -170,8 +171,14 @@ void RecordCallbacks(TVELMCalc1D& solver, Recording& r)
     };
 }
 
-// The bare solver over the recorded answers: no set-up, no climate, no files.
-std::unique_ptr<TVELMCalc1D> BareRun(const Recording& r)
+// Courses of a bare run after every step: total water content [kg/m²] and exterior surface temperature [°C].
+struct BareCourses {
+    std::vector<double> water, surfaceT;
+};
+
+// The bare solver over the recorded answers: no set-up, no climate, no files. `plain` runs the coupled
+// iteration without its acceleration; `courses`, when given, receives the courses.
+std::unique_ptr<TVELMCalc1D> BareRun(const Recording& r, bool plain = false, BareCourses* courses = nullptr)
 {
     TVELMCalc1DCallbacks cb;
     cb.OnGetGridSize = [&r](TVELMCalc1D&, int32_t& n, int32_t& m) {
@@ -187,7 +194,10 @@ std::unique_ptr<TVELMCalc1D> BareRun(const Recording& r)
         std::tie(x, y) = r.points.at({ m, kind, j });
     };
     cb.OnGetSurface = [&r](TVELMCalc1D&, int32_t side, SurfaceParameters& s) { s = r.surfaces.at(side); };
-    cb.OnGetNumerics = [&r](TVELMCalc1D&, NumericsSettings& n) { n = r.numerics; };
+    cb.OnGetNumerics = [&r, plain](TVELMCalc1D&, NumericsSettings& n) {
+        n = r.numerics;
+        n.plainIteration = plain;
+    };
     cb.OnGetInitialState
         = [&r](TVELMCalc1D&, int32_t first, int32_t last, const std::function<double(int32_t, double)>&,
               std::vector<double>& t, std::vector<double>& phi) {
@@ -203,9 +213,13 @@ std::unique_ptr<TVELMCalc1D> BareRun(const Recording& r)
         b = r.boundaries[step++];
         return true;
     };
-    cb.OnStepDone = [](TVELMCalc1D&, const StepOutput&, bool& stop, bool& write) {
+    cb.OnStepDone = [courses](TVELMCalc1D&, const StepOutput& o, bool& stop, bool& write) {
         stop = false;
         write = true;
+        if (courses && o.dt > 0.0) {
+            courses->water.push_back(o.totalWaterContent);
+            courses->surfaceT.push_back(o.temperature[2]);
+        }
     };
     auto solver = std::make_unique<TVELMCalc1D>(true, std::move(cb));
     solver->Initialize();
@@ -376,6 +390,25 @@ void BM_CaseYear(benchmark::State& state)
         wholeSum == bareSum && wholeSum == windowSum ? "identical" : "DIFFER",
         static_cast<unsigned long long>(wholeSum), static_cast<unsigned long long>(bareSum),
         static_cast<unsigned long long>(windowSum));
+    // The same year with the plain iteration: both stop on the same test, so the courses may differ only
+    // within the iteration's tolerance (and where a step did not converge).
+    {
+        BareCourses accelerated, plainCourses;
+        const auto fast = BareRun(recording, false, &accelerated);
+        const auto slow = BareRun(recording, true, &plainCourses);
+        double dWater = 0.0, dT = 0.0;
+        for (std::size_t k = 0; k < std::min(accelerated.water.size(), plainCourses.water.size()); ++k) {
+            dWater = std::max(dWater, std::fabs(accelerated.water[k] - plainCourses.water[k]));
+            dT = std::max(dT, std::fabs(accelerated.surfaceT[k] - plainCourses.surfaceT[k]));
+        }
+        const double steps = double(recording.boundaries.size());
+        std::printf(
+            "  solves per step %.2f accelerated, %.2f plain; convergence failures %d / %d; largest "
+            "differences of the courses: total water %.3g kg/m2, exterior surface temperature %.3g K\n",
+            double(fast->TotalSolves()) / steps, double(slow->TotalSolves()) / steps,
+            fast->TotalConvergenceFailures(), slow->TotalConvergenceFailures(), dWater, dT);
+        state.counters["solves_per_step"] = double(fast->TotalSolves()) / steps;
+    }
     const Recording& r = recording;
     std::printf(
         "  recording run %.3f s: set-up and start %.3f s, boundary callbacks %.3f s, output callbacks "
