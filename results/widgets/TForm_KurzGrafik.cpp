@@ -8,6 +8,7 @@
 #include "InputPage.h"
 #include "MessageHost.h"
 #include "NumericText.h"
+#include "PdfPrinting.h"
 #include "ProgramContext.h"
 #include "TErgebniskurzubersicht.h"
 #include "TKurzGrafik.h"
@@ -24,6 +25,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsItem>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
@@ -43,6 +45,71 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <cmath>
+
+// The points of an isopleth drawn straight onto the plot area, class by class: a year of hours as scatter
+// series would be thousands of scene items (half a second to lay out and draw), here it is one item.
+class QuickPointLayer : public QGraphicsItem {
+public:
+    QuickPointLayer(QChart& chart, QValueAxis& x, QValueAxis& y)
+        : QGraphicsItem(&chart)
+        , m_chart(chart)
+        , m_x(x)
+        , m_y(y)
+    {
+        setZValue(20); // over the grid, under the legend
+        QObject::connect(&chart, &QChart::plotAreaChanged, [this] { Changed(); });
+        QObject::connect(&x, &QValueAxis::rangeChanged, [this] { Changed(); });
+        QObject::connect(&y, &QValueAxis::rangeChanged, [this] { Changed(); });
+    }
+    void SetClasses(std::vector<QuickPointClass> classes)
+    {
+        m_classes = std::move(classes);
+        Changed();
+    }
+    qsizetype PointCount() const
+    {
+        qsizetype n = 0;
+        for (const QuickPointClass& c : m_classes)
+            n += qsizetype(c.points.size());
+        return n;
+    }
+    QRectF boundingRect() const override { return m_chart.plotArea(); }
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        const QRectF area = m_chart.plotArea();
+        const double dx = m_x.max() - m_x.min();
+        const double dy = m_y.max() - m_y.min();
+        if (m_classes.empty() || !(dx > 0) || !(dy > 0) || area.isEmpty())
+            return;
+        painter->save();
+        painter->setClipRect(area);
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(Qt::NoPen);
+        const double sx = area.width() / dx;
+        const double sy = area.height() / dy;
+        // 4 × 4 px circles without frame.
+        for (const QuickPointClass& c : m_classes) {
+            painter->setBrush(c.colour);
+            for (const QPointF& p : c.points)
+                painter->drawEllipse(
+                    QPointF(area.left() + (p.x() - m_x.min()) * sx, area.bottom() - (p.y() - m_y.min()) * sy),
+                    2.0, 2.0);
+        }
+        painter->restore();
+    }
+
+private:
+    void Changed()
+    {
+        prepareGeometryChange();
+        update();
+    }
+
+    QChart& m_chart;
+    QValueAxis& m_x;
+    QValueAxis& m_y;
+    std::vector<QuickPointClass> m_classes;
+};
 
 namespace {
 
@@ -160,6 +227,7 @@ TForm_KurzGrafik::TForm_KurzGrafik(QuickGraphModule* module, QWidget* parent)
     m_chart->addAxis(m_right, Qt::AlignRight);
     m_chart->addAxis(m_time, Qt::AlignBottom);
     m_chart->addAxis(m_temperature, Qt::AlignBottom);
+    m_points = new QuickPointLayer(*m_chart, *m_temperature, *m_left);
     m_view = new QuickChartView(m_chart, *this, this);
     m_view->setObjectName(QStringLiteral("crt"));
     layout->addWidget(m_view, 1);
@@ -174,6 +242,9 @@ TForm_KurzGrafik::TForm_KurzGrafik(QuickGraphModule* module, QWidget* parent)
     m_note->setMaximumHeight(m_note->fontMetrics().lineSpacing() * 4 + 8);
     layout->addWidget(m_note);
 
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    PreparePrinter(*m_printer);
+    m_printer->setPageOrientation(QPageLayout::Landscape);
     m_popup = new QMenu(this);
     m_popup->addAction(TranslateText("Zoom Back"), this, [this] {
         m_chart->zoomReset();
@@ -181,6 +252,7 @@ TForm_KurzGrafik::TForm_KurzGrafik(QuickGraphModule* module, QWidget* parent)
         UpdateRightAxis();
     });
     m_popup->addAction(TranslateText("&Print..."), this, [this] { PrintChart(); });
+    m_popup->addAction(TranslateText("Print to PDF..."), this, [this] { PrintChartToPdf(); });
     QMenu* exportMenu = m_popup->addMenu(TranslateText("Export"));
     exportMenu->addAction(TranslateText("ASC-File..."), this, [this] { AskAscFile(); });
     exportMenu->addAction(TranslateText("Picture..."), this, [this] { AskPictureFile(); });
@@ -264,6 +336,7 @@ void TForm_KurzGrafik::Draw()
 
 void TForm_KurzGrafik::Fill()
 {
+    m_points->SetClasses({});
     m_chart->setTitle(m_plot.title);
     m_left->setTitleText(m_plot.leftTitle);
     m_right->setTitleText(m_plot.rightTitle);
@@ -272,18 +345,13 @@ void TForm_KurzGrafik::Fill()
     m_temperature->setVisible(!m_plot.dateTimeX);
     for (const QuickSeries& s : m_plot.series) {
         if (s.scatter) {
-            // One colour per point, set point by point, redraws the whole series each time (minutes for a
-            // year of hours): the points go into a few series of one colour each, filled in one call.
-            for (const QuickPointClass& group : QuickPointClasses(s, kQuickScatterClasses)) {
-                auto* scatter = new QScatterSeries;
-                scatter->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-                scatter->setMarkerSize(4);
-                scatter->setPen(Qt::NoPen);
-                scatter->setColor(group.colour);
-                scatter->setName(s.title);
-                scatter->replace(QList<QPointF>(group.points.begin(), group.points.end()));
-                AddSeries(scatter, s);
-            }
+            // One colour per point, set point by point, redrew the whole series each time (minutes for a
+            // year of hours): the points are drawn by the layer in a few classes of one colour; an empty
+            // series keeps the name and the axes for the zoom.
+            auto* scatter = new QScatterSeries;
+            scatter->setName(s.title);
+            AddSeries(scatter, s);
+            m_points->SetClasses(QuickPointClasses(s, kQuickScatterClasses));
             continue;
         }
         auto* line = new QLineSeries;
@@ -313,6 +381,11 @@ void TForm_KurzGrafik::AddSeries(QXYSeries* series, const QuickSeries& s)
     series->attachAxis(s.rightAxis ? m_right : m_left);
     for (QLegendMarker* marker : m_chart->legend()->markers(series))
         marker->setVisible(s.inLegend);
+}
+
+qsizetype TForm_KurzGrafik::DrawnScatterPoints() const
+{
+    return m_points->PointCount();
 }
 
 void TForm_KurzGrafik::UndoZoom()
@@ -472,23 +545,47 @@ void TForm_KurzGrafik::CopyToClipboard()
 
 void TForm_KurzGrafik::PrintChart()
 {
-    QPrinter printer;
-    printer.setPageOrientation(QPageLayout::Landscape);
-    QPrintDialog dialog(&printer, this);
+    if (!PrinterInstalled()) {
+        ShowMessageBox(this, TranslateText("No printer installed."), TranslateText("Information"),
+            MessageStyle::IconInformation | MessageStyle::Ok);
+        return;
+    }
+    QPrintDialog dialog(m_printer.get(), this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    QPainter painter;
-    if (!painter.begin(&printer))
+    PrintChartTo(*m_printer);
+}
+
+void TForm_KurzGrafik::PrintChartToPdf()
+{
+    const QString fileName = AskPdfFileName(this, TranslateText("Print to PDF"));
+    if (fileName.isEmpty())
         return;
-    // The footer (the print status line) appears only on paper.
-    const QRect page = painter.viewport();
-    const int footer = painter.fontMetrics().height() * 2;
+    if (!PrintToPdf(fileName))
+        ShowMessageBox(this, CannotCreateFileMessage(fileName), TranslateText("Error"),
+            MessageStyle::IconError | MessageStyle::Ok);
+}
+
+bool TForm_KurzGrafik::PrintToPdf(const QString& fileName)
+{
+    DirectToPdf(*m_printer, fileName);
+    const bool ok = PrintChartTo(*m_printer);
+    DirectToPaper(*m_printer);
+    return ok;
+}
+
+bool TForm_KurzGrafik::PrintChartTo(QPrinter& printer)
+{
     const QImage image = ChartImage();
-    const QSize fitted = image.size().scaled(page.size() - QSize(0, footer), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(page.topLeft(), fitted), image);
-    painter.drawText(
-        QRect(page.left(), page.bottom() - footer, page.width(), footer), Qt::AlignCenter, PrintStatusLine());
-    painter.end();
+    const QString status = PrintStatusLine();
+    return PrintPages(printer, 1, [&](QPainter& painter, const QRect& page, int) {
+        // The footer (the print status line) appears only on paper.
+        const int footer = painter.fontMetrics().height() * 2;
+        const QSize fitted = image.size().scaled(page.size() - QSize(0, footer), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(page.topLeft(), fitted), image);
+        painter.drawText(
+            QRect(page.left(), page.bottom() - footer, page.width(), footer), Qt::AlignCenter, status);
+    });
 }
 
 void TForm_KurzGrafik::AskAscFile()

@@ -9,14 +9,17 @@
 #include <QImage>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QCategoryAxis;
 class QChart;
 class QChartView;
 class QCheckBox;
 class QGroupBox;
+class QuickPointLayer;
 class QMenu;
 class QPlainTextEdit;
+class QPrinter;
 class QRadioButton;
 class QValueAxis;
 class QXYSeries;
@@ -53,6 +56,9 @@ public:
     // The exports; false when the file cannot be written.
     bool ExportAsc(const QString& fileName);
     bool SavePicture(const QString& fileName); // ".pdf": a PDF page; otherwise a bitmap
+    // "Print to PDF...": the chart with the print footer on a page of a PDF file, with the page set-up of
+    // the last print; needs no printer. False when the file cannot be written.
+    bool PrintToPdf(const QString& fileName);
     void CopyToClipboard();
     QImage ChartImage(); // the chart at its current size on white
 
@@ -63,6 +69,8 @@ public:
     QValueAxis* RightAxis() const { return m_right; }
     QCategoryAxis* TimeAxis() const { return m_time; }
     QValueAxis* TemperatureAxis() const { return m_temperature; }
+    // The points of the isopleth drawn on the plot area (the layer beside the chart's series).
+    qsizetype DrawnScatterPoints() const;
     QGroupBox* HumidityGroup() const { return m_humidity; }
     QRadioButton* RelativeHumidity() const { return m_relative; }
     QRadioButton* DewPoint() const { return m_dewPoint; }
@@ -89,6 +97,8 @@ private:
     void UpdateRightAxis();
     void AskMarker();
     void PrintChart();
+    void PrintChartToPdf();
+    bool PrintChartTo(QPrinter& printer);
     void AskAscFile();
     void AskPictureFile();
 
@@ -108,6 +118,7 @@ private:
     QValueAxis* m_right;
     QCategoryAxis* m_time;
     QValueAxis* m_temperature;
+    QuickPointLayer* m_points; // the isopleth's points, a child item of the chart
     QGroupBox* m_humidity;
     QRadioButton* m_relative;
     QRadioButton* m_dewPoint;
@@ -116,6 +127,7 @@ private:
     QPlainTextEdit* m_note;
     QMenu* m_popup;
     QAction* m_markerAction;
+    std::unique_ptr<QPrinter> m_printer; // the page set-up kept between prints
 };
 
 // Shows a quick graph in the panel: the input page shown before is hidden (and no longer current), the

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The quick-graph panel offscreen with a case whose V file holds two days of hourly records: the controls
 // of each kind, zoom and undo zoom, the popup rule, the exports; one screenshot per kind.
+#include "../../../core/widgets/tests/ModalDriver.h"
 #include "AsciiExport.h"
 #include "MessageHost.h"
 #include "NumericText.h"
@@ -26,11 +27,17 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QValueAxis>
 #include <QXYSeries>
 #include <QtEndian>
@@ -166,7 +173,7 @@ TEST_F(QuickGraphPanelTest, EachKindWithItsControls)
         { &Overview().TotalWaterContent(), 1, false, false, false, false, "quick_graph_total.png" },
         { Overview().LayerGraphs().Item(0), 1, false, true, true, false, "quick_graph_layer.png" },
         { Overview().MonitorGraphs().Item(0), 2, true, false, true, true, "quick_graph_monitor.png" },
-        { Overview().IsoplethGraphs().Item(1), size_t(kQuickScatterClasses) + 2, false, false, false, true,
+        { Overview().IsoplethGraphs().Item(1), 3, false, false, false, true,
             "quick_graph_isopleth.png" },
     };
     for (const auto& k : kinds) {
@@ -174,6 +181,8 @@ TEST_F(QuickGraphPanelTest, EachKindWithItsControls)
         ASSERT_NE(k.graph, nullptr);
         ShowQuickGraph(*k.graph, panel);
         EXPECT_EQ(panel.Chart()->series().size(), qsizetype(k.series));
+        // The isopleth's points are drawn by the panel's layer, every one of them.
+        EXPECT_EQ(panel.DrawnScatterPoints(), k.graph->Kind() == kQuickIsopleth ? Records : 0);
         EXPECT_EQ(panel.HumidityGroup()->isVisibleTo(&panel), k.humidity);
         EXPECT_EQ(panel.ShowInMassPercent()->isVisibleTo(&panel), k.massPercent);
         EXPECT_EQ(panel.MarkerAction()->isVisible(), k.massPercent);
@@ -282,4 +291,56 @@ TEST_F(QuickGraphPanelTest, MassPercentMarkerAndExports)
     ShowQuickGraph(Overview().TotalWaterContent(), panel);
     Overview().Rebuild();
     EXPECT_EQ(panel.Graph(), &Overview().TotalWaterContent()) << "the total graph is never rebuilt";
+}
+
+// The popup's "Print to PDF..." needs no printer: the chart goes on a landscape page of the file named in
+// the dialog. Driven as a user does: a right click on the chart, a click on the item, the name typed.
+TEST_F(QuickGraphPanelTest, PrintToPdfFromThePopupWithoutAPrinter)
+{
+    TForm_KurzGrafik panel(&m_module);
+    panel.resize(800, 560);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ShowQuickGraph(*Overview().IsoplethGraphs().Item(1), panel);
+    QWidget* viewport = panel.ChartView()->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Popup()->isVisible(); }, 5000));
+    QAction* item = nullptr;
+    for (QAction* a : panel.Popup()->actions())
+        if (a->text() == QStringLiteral("Print to PDF..."))
+            item = a;
+    ASSERT_NE(item, nullptr);
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    DriveModal<QFileDialog>(
+        [&] {
+            QTest::mouseClick(
+                panel.Popup(), Qt::LeftButton, {}, panel.Popup()->actionGeometry(item).center());
+        },
+        [&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            dialog.setDirectory(target.path());
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("isopleth"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    const QString pdf = QDir(target.path()).filePath(QStringLiteral("isopleth.pdf"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    EXPECT_TRUE(m_messages.messages.isEmpty());
+    const QString prefix
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quick_graph_print"));
+    QFile::remove(prefix + QStringLiteral("-1.png"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), pdf, prefix });
+    if (!render.waitForStarted(10000))
+        GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page(prefix + QStringLiteral("-1.png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("-2.png"))) << "one page";
+    EXPECT_GT(page.width(), page.height()) << "landscape";
 }
