@@ -5,6 +5,7 @@
 #include "IClimate.h"
 #include "MessageHost.h"
 #include "NumericText.h"
+#include "PdfPrinting.h"
 #include "TPQTable.h"
 #include "TRadiationRose.h"
 #include "UnitSystem.h"
@@ -171,6 +172,8 @@ ClimateAnalysisPage::ClimateAnalysisPage(QWidget* parent, bool viewerVariant)
     if (!viewerVariant) {
         m_popup = new QMenu(this);
         m_popup->addAction(TranslateText(QStringLiteral("&Print...")), this, [this] { Print1Click(); });
+        m_popup->addAction(
+            TranslateText(QStringLiteral("Print to PDF...")), this, [this] { PrintPdf1Click(); });
         QMenu* exportMenu = m_popup->addMenu(TranslateText(QStringLiteral("&Export")));
         exportMenu->addAction(
             TranslateText(QStringLiteral("&Picture...")), this, [this] { Picture1Click(); });
@@ -184,6 +187,9 @@ ClimateAnalysisPage::ClimateAnalysisPage(QWidget* parent, bool viewerVariant)
     m_seams.askPrinter = [](QPrinter& printer, QWidget* parent) {
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
+    };
+    m_seams.askPdfFile = [](QWidget* parent) {
+        return AskPdfFileName(parent, TranslateText(QStringLiteral("Print to PDF")));
     };
     m_seams.askPictureFile = [](QWidget* parent) {
         return QFileDialog::getSaveFileName(parent, QString(), QString(),
@@ -382,6 +388,25 @@ void ClimateAnalysisPage::Print1Click()
     // The page picture over the whole printable area.
     painter.drawImage(QRect(0, 0, printer.width(), printer.height()), image);
     painter.end();
+}
+
+void ClimateAnalysisPage::PrintPdf1Click()
+{
+    const QString fileName = m_seams.askPdfFile ? m_seams.askPdfFile(this) : QString();
+    if (fileName.isEmpty())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    DirectToPdf(printer, fileName);
+    const QImage image = AnalysisBitmap();
+    const bool ok = PrintPages(printer, 1, [&](QPainter& painter, const QRect& page, int) {
+        const QSize fitted = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(page.topLeft(), fitted), image);
+    });
+    if (!ok)
+        ShowMessageBox(this,
+            TranslateFormat(QStringLiteral("The picture \"%s\" cannot be written."), fileName), QString(),
+            MessageStyle::Ok | MessageStyle::IconError);
 }
 
 void ClimateAnalysisPage::Picture1Click()

@@ -41,6 +41,8 @@ struct AnalysisPageSeams {
     std::function<bool(QPrinter& printer, QWidget* parent)> askPrinter;
     // Asks for the picture file (a save dialog with the bitmap filter); empty when cancelled.
     std::function<QString(QWidget* parent)> askPictureFile;
+    // Asks for the PDF file of "Print to PDF..." (a save dialog with the PDF filter); empty when cancelled.
+    std::function<QString(QWidget* parent)> askPdfFile;
 };
 
 // Fills the rain rose: the series is cleared and takes the 16 walls' driving rain in the current unit
@@ -74,6 +76,8 @@ public:
     QImage AnalysisBitmap();
 
     void Print1Click();
+    // "Print to PDF...": the page picture on a landscape page of a PDF file; needs no printer.
+    void PrintPdf1Click();
     void Picture1Click();
     void copytoclipboard1Click();
 

@@ -377,6 +377,20 @@ TEST(ClimateAnalysisPage, AnalysesAYearOfRealWeatherPrintsAndExports)
     page.Print1Click();
     EXPECT_FALSE(QFileInfo::exists(second));
 
+    // Print to PDF needs no printer: the page picture on a landscape page of the chosen file.
+    const QString file = dir.filePath(QStringLiteral("analysis_file.pdf"));
+    page.Seams().askPdfFile = [&file](QWidget*) { return file; };
+    page.PrintPdf1Click();
+    QFile toFile(file);
+    ASSERT_TRUE(toFile.open(QIODevice::ReadOnly));
+    const QString content = QString::fromLatin1(toFile.readAll());
+    EXPECT_TRUE(content.startsWith(QStringLiteral("%PDF-")));
+    const QRegularExpressionMatch fileBox
+        = QRegularExpression(QStringLiteral(R"(/MediaBox \[\s*0\s+0\s+([0-9.]+)\s+([0-9.]+)\s*\])"))
+              .match(content);
+    ASSERT_TRUE(fileBox.hasMatch());
+    EXPECT_GT(fileBox.captured(1).toDouble(), fileBox.captured(2).toDouble()); // landscape
+
     page.copytoclipboard1Click();
     EXPECT_EQ(QGuiApplication::clipboard()->image().size(), bitmap.size());
     EXPECT_TRUE(messages.messages.isEmpty());
