@@ -168,13 +168,18 @@ protected:
         return *editor;
     }
 
+    // A click on a radio button's indicator (a wide button takes no click beyond its text).
+    static void ClickRadio(QRadioButton* radio)
+    {
+        QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(8, radio->height() / 2));
+    }
+
     // A click on row `row` (from 1) of the layer table, in table mode.
     static void ClickLayerRow(TForm_Bauteile& editor, int row)
     {
         QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-        QTest::mouseClick(editor.radioTable, Qt::LeftButton);
-        ASSERT_TRUE(editor.TableMode()) << editor.radioTable->isChecked() << editor.radioTable->isEnabled()
-                                        << editor.radioTable->isVisible();
+        ClickRadio(editor.radioTable);
+        ASSERT_TRUE(editor.TableMode());
         QApplication::processEvents();
         const QRect cell = editor.Tabela4->CellRect(row, 0);
         ASSERT_TRUE(cell.isValid());
@@ -302,7 +307,7 @@ TEST_F(DatabaseWindows, ThreeStockMaterialsInTurnOnTheMiddleLayer)
         SCOPED_TRACE(name.toStdString());
         const bool first = finalWater.isEmpty();
         ClickLayerRow(editor, 2);
-        QTest::mouseClick(editor.radioGraph, Qt::LeftButton);
+        ClickRadio(editor.radioGraph);
         ASSERT_FALSE(editor.TableMode());
         AssignThroughTheBrowser(editor, name, first);
         QApplication::processEvents();
@@ -344,6 +349,9 @@ TEST_F(DatabaseWindows, ThreeStockMaterialsInTurnOnTheMiddleLayer)
         if (first) {
             // The result graphs of the run (F9) and their Help: 1007.
             m_help.topics.clear();
+            window->activateWindow();
+            QApplication::setActiveWindow(window.get());
+            QTRY_VERIFY(QApplication::activeWindow() == window.get());
             DriveModal<TForm_GrafikAusgabe>([&] { QTest::keyClick(window.get(), Qt::Key_F9); },
                 [&](TForm_GrafikAusgabe& graphs) {
                     ASSERT_TRUE(QTest::qWaitForWindowExposed(&graphs));
