@@ -4,6 +4,7 @@
 #include "CalvaneStart.h"
 #include "LocalChannel.h"
 #include "ProgramStart.h"
+#include "TFormMainCalvane.h"
 #include "WidgetMessageHost.h"
 
 #include <QApplication>
@@ -17,7 +18,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(VELM_VERSION));
     const QStringList arguments = QApplication::arguments().mid(1);
     LocalChannelServer server;
-    if (ClaimSingleInstance(QStringLiteral("TFormMainCalvane"), arguments, server) == InstanceRole::Forwarded)
+    if (ClaimSingleInstance(QString::fromLatin1(TFormMainCalvane::InstanceName), arguments, server)
+        == InstanceRole::Forwarded)
         return 0;
     InstallWidgetMessageHost();
     return RunCalvane(arguments, server);

@@ -3,6 +3,7 @@
 #include "LocalChannel.h"
 #include "PlintorProgram.h"
 #include "ProgramStart.h"
+#include "TFormMainPlintor.h"
 #include "WidgetMessageHost.h"
 
 #include <QApplication>
@@ -16,7 +17,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(VELM_VERSION));
     const QStringList arguments = QApplication::arguments().mid(1);
     LocalChannelServer server;
-    if (ClaimSingleInstance(QStringLiteral("TFormMainPlintor"), arguments, server) == InstanceRole::Forwarded)
+    if (ClaimSingleInstance(QString::fromLatin1(TFormMainPlintor::InstanceName), arguments, server)
+        == InstanceRole::Forwarded)
         return 0;
     InstallWidgetMessageHost();
     return RunPlintor(arguments, server);
