@@ -591,12 +591,22 @@ void EPWClimate::readData(std::FILE* file)
     bool first = true;
     int64_t base = 0;
     int64_t previous = 0;
+    // The fields of a line as views into it, one list for all lines: a year of lines is read without
+    // a string per field.
+    std::vector<std::string_view> fields;
     for (const auto& [number, line] : lines) {
         if (line.empty())
             continue;
         const int fileLine = number + kHeaderLines;
-        std::vector<std::string> fields;
-        splitString(line, fields, ",");
+        fields.clear();
+        for (size_t start = 0;;) {
+            const size_t comma = line.find(',', start);
+            fields.emplace_back(std::string_view(line).substr(
+                start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
         // Empty fields are fields: every value keeps its index.
         auto has = [&](size_t i) { return i < fields.size() && i < n; };
         // A field read as a number (empty: 0); "nan", "inf" and numbers beyond the range are no data.
