@@ -249,9 +249,8 @@ namespace {
 // A table of named values as wide as its row captions and a value column, so that both are read whole.
 void FitToCaptions(QTableWidget& table)
 {
-    int captions = 0;
-    for (int row = 0; row < table.rowCount(); ++row)
-        captions = std::max(captions, table.verticalHeader()->sectionSizeHint(row));
+    // The row header's width for its longest caption.
+    const int captions = table.verticalHeader()->sizeHint().width();
     table.setMinimumWidth(captions + table.horizontalHeader()->minimumSectionSize() + 2 * table.frameWidth()
         + table.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &table));
 }
