@@ -7,8 +7,10 @@
 #include "ChartEditor.h"
 #include "ColorTools.h"
 #include "DayNumbers.h"
+#include "FileRoutines.h"
 #include "MessageHost.h"
 #include "MonthlyValues.h"
+#include "PdfPrinting.h"
 #include "VELMTranslator.h"
 
 #include <QApplication>
@@ -31,6 +33,7 @@
 #include <QLineSeries>
 #include <QMimeData>
 #include <QPainter>
+#include <QPrinter>
 #include <QScatterSeries>
 #include <QSplitter>
 #include <QStyle>
@@ -135,6 +138,21 @@ double ChartTime(double dateTime)
     return double(local.toMSecsSinceEpoch());
 }
 
+namespace {
+
+// The points of a curve on the chart's time axis, handed to a series in one call: a series redraws after
+// every change.
+QList<QPointF> ChartPoints(const TRealKurve& curve)
+{
+    QList<QPointF> points;
+    points.reserve(curve.Count());
+    for (const TRPoint& p : curve.Points())
+        points.append(QPointF(ChartTime(p.X), p.Y));
+    return points;
+}
+
+} // namespace
+
 double DateTimeOfChart(double chartTime)
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(qint64(chartTime));
@@ -200,6 +218,30 @@ void TFormMainCalvane::BuildWindow()
         { "btbExportASC", "Copy ASC-Results to Clipboard", QStyle::SP_FileDialogDetailedView,
             [this] { CopyResults(); } },
         { "btbExportPIC", "Copy Image to Clipboard", QStyle::SP_DesktopIcon, [this] { CopyImage(); } },
+        // The picture of the clipboard copy on a page of a PDF file; needs no printer.
+        { "btbPrintPDF", "Print to PDF...", QStyle::SP_DialogSaveButton,
+            [this] {
+                if (m_busy != Idle)
+                    return;
+                const QString fileName = AskPdfFileName(this, TranslateText("Print to PDF"));
+                if (fileName.isEmpty())
+                    return;
+                SetBusy(Exporting);
+                const QImage image = ComposedImage();
+                QPrinter printer(QPrinter::HighResolution);
+                printer.setPageOrientation(
+                    image.width() > image.height() ? QPageLayout::Landscape : QPageLayout::Portrait);
+                printer.setDocName(QStringLiteral("Calvane"));
+                DirectToPdf(printer, fileName);
+                const bool ok = PrintPages(printer, 1, [&](QPainter& painter, const QRect& page, int) {
+                    const QSize fitted = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+                    painter.drawImage(QRect(page.topLeft(), fitted), image);
+                });
+                SetBusy(Idle);
+                if (!ok)
+                    ShowMessageBox(this, CannotCreateFileMessage(fileName), TranslateText("Error"),
+                        MessageStyle::Ok | MessageStyle::IconError);
+            } },
         { "btbOptions", "Edit Calculation Options", QStyle::SP_FileDialogInfoView,
             [this] { EditCalculationOptions(); } },
         { "btbHelp", "Help", QStyle::SP_DialogHelpButton, [this] { OpenHelp(1); } },
@@ -545,10 +587,7 @@ void TFormMainCalvane::CalculateCase(int index)
     const QColor colour = ColorToQColor(entry.data->Colour);
     for (auto [series, curve] :
         { std::pair { entry.allR, &entry.data->RCurve }, std::pair { entry.allU, &entry.data->UCurve } }) {
-        series->clear();
-        if (options.Uinst)
-            for (const TRPoint& p : curve->Points())
-                series->append(ChartTime(p.X), p.Y);
+        series->replace(options.Uinst ? ChartPoints(*curve) : QList<QPointF>());
         series->setColor(colour);
         series->setBorderColor(colour.darker());
         series->setName(entry.data->CaseName);
@@ -625,15 +664,13 @@ void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
             const bool on = shown[i] && steady[i] > 0;
             if (on) {
                 const double value = isR ? steady[i] : SteadyStateU(steady[i], options);
-                line->append(ChartTime(first), value);
-                line->append(ChartTime(last), value);
+                line->replace({ QPointF(ChartTime(first), value), QPointF(ChartTime(last), value) });
             }
             chart->legend()->markers(line).value(0)->setVisible(on);
         }
         auto* points = static_cast<QScatterSeries*>(series[3]);
         if (options.Uinst)
-            for (const TRPoint& p : curve.Points())
-                points->append(ChartTime(p.X), p.Y);
+            points->replace(ChartPoints(curve));
         points->setColor(ColorToQColor(c.Colour));
         points->setBorderColor(ColorToQColor(c.Colour).darker());
         chart->legend()->markers(points).value(0)->setVisible(options.Uinst && !curve.IsEmpty());

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The U-value tool's window through its API: instructions, the tree's rules, deleting, options, the queue
 // while busy, and one screenshot of two cases on the U-value page.
+#include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../core/tests/ExchangeFiles.h"
 #include "CalvaneDialogs.h"
 #include "ChartEditor.h"
@@ -15,13 +16,18 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QXYSeries>
@@ -420,4 +426,55 @@ TEST_F(CalvaneWindow, ScreenshotOfTwoCasesOnTheUValuePage)
     EXPECT_EQ(composed.height(), window.ActiveUChart()->height() + window.AllUChart()->height());
     const QString shot = QDir::current().filePath(QStringLiteral("calvane_window.png"));
     EXPECT_TRUE(window.grab().save(shot));
+}
+
+// "Print to PDF..." needs no printer: the composed picture of the shown page goes on a page of the file
+// named in the dialog.
+TEST_F(CalvaneWindow, PrintToPdfWithoutAPrinter)
+{
+    TFormMainCalvane window(Paths());
+    window.Start({ CaseFile(QStringLiteral("insulated wall"), QStringLiteral("3_1"), 5.0) });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.CaseCount(), 1);
+    window.SelectCase(0);
+    auto* button = window.findChild<QToolButton*>(QStringLiteral("btbPrintPDF"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    DriveModal<QFileDialog>([&] { QTest::mouseClick(button, Qt::LeftButton); },
+        [&](QFileDialog& dialog) {
+            auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            dialog.setDirectory(target.path());
+            name->setFocus();
+            QTest::keyClicks(name, QStringLiteral("calvane"));
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+    EXPECT_TRUE(m_host.messages.isEmpty()) << m_host.messages.value(0).text.toStdString();
+    const QString pdf = QDir(target.path()).filePath(QStringLiteral("calvane.pdf"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+    // The page rendered as the user would see it; one page.
+    const QString prefix
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("calvane_print"));
+    QFile::remove(prefix + QStringLiteral("-1.png"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("50"), pdf, prefix });
+    if (!render.waitForStarted(10000))
+        GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QImage page(prefix + QStringLiteral("-1.png"));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("-2.png"))) << "one page";
+    EXPECT_GT(page.width(), page.height()) << "the wide picture on a landscape page";
+    int ink = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            ink += qGray(page.pixel(x, y)) < 160;
+    EXPECT_GT(ink, 100) << "the charts are on the page";
 }
