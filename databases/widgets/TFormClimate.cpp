@@ -2,6 +2,7 @@
 // The climate dialog module and its form.
 #include "TFormClimate.h"
 
+#include "AxisScaling.h"
 #include "ClimateAnalysisPage.h"
 #include "ClimateAnalysisSideImpl.h"
 #include "ClimateFileType.h"
@@ -805,8 +806,12 @@ void TFormClimate::FillCurveChart(ClimateCurveChart& c, const std::vector<double
             low = std::min(low, v);
             high = std::max(high, v);
         }
-        const double margin = std::max(1.0, (high - low) * 0.05);
-        c.axisY->setRange(std::floor(low - margin), std::ceil(high + margin));
+        // Ticks on nice steps (a range cut at whole degrees gave ticks such as 1.0, 9.8, 18.5, 27.3);
+        // relative humidity ends at 100 %.
+        if (&c == &m_crtRF)
+            ScaleHumidityAxis(*c.axisY, low, high);
+        else
+            ScaleValueAxis(*c.axisY, low, high);
     }
     SetTimeAxisMode(c);
 }

@@ -6,7 +6,7 @@ target_sources(databases_widgets PRIVATE
   TFormClimate.cpp
 )
 target_link_libraries(databases_widgets PUBLIC databases_climate_settings databases_climate_analysis_side
-  Qt6::Charts)
+  core_charts Qt6::Charts)
 
 find_package(Qt6 REQUIRED COMPONENTS Test)
 # The file selection (map and user-file pages, close query, sidecar) and the file details driven offscreen;

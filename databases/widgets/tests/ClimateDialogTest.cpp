@@ -42,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,6 +176,16 @@ TEST_F(ClimateDialog, TheInteriorUsesTheLeftClimate)
     EXPECT_FALSE(form.BrowseButton()->isEnabled());
     ASSERT_TRUE(form.CurvesLoaded());
     EXPECT_EQ(form.TemperatureChart().hourly->count(), 8760);
+    // Ticks on nice steps from a whole multiple of the step; relative humidity up to 100 %.
+    const QValueAxis& y = *form.TemperatureChart().axisY;
+    ASSERT_GE(y.tickCount(), 2);
+    const double step = (y.max() - y.min()) / (y.tickCount() - 1);
+    const double mantissa = step / std::pow(10.0, std::floor(std::log10(step)));
+    EXPECT_TRUE(std::abs(mantissa - 1) < 1e-9 || std::abs(mantissa - 2) < 1e-9
+        || std::abs(mantissa - 2.5) < 1e-9 || std::abs(mantissa - 5) < 1e-9)
+        << step;
+    EXPECT_NEAR(std::remainder(y.min(), step), 0.0, 1e-9);
+    EXPECT_EQ(form.HumidityChart().axisY->max(), 100.0);
     EXPECT_FALSE(form.AnalysisTabShown()); // the analysis belongs to the exterior side
 }
 
