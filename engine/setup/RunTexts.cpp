@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace {
 
@@ -73,6 +74,30 @@ CourseAxis CourseAxisFor(double elapsedHours)
     const double divisor = axis.unitId == 2 ? 8760 : axis.unitId == 1 ? 24 : 1;
     const double end = elapsedHours / divisor;
     axis.xMax = qstr::FloatToTrimmedText(end, 9, 1, false, false);
-    axis.xStep = qstr::FloatToTrimmedText(end / 6, 9, 1, false, false);
+    axis.xStep = qstr::FloatToTrimmedText(CourseAxisStep(axis.unitId, end), 9, 1, false, false);
     return axis;
+}
+
+double CourseAxisStep(int unitId, double end)
+{
+    // About eight steps at most, on steps a reader counts in: hours by the clock, days by weeks and
+    // months (a year of days in steps of 60), years by 1, 2, 5 × 10^n.
+    const double raw = end / 8;
+    if (unitId == 0 || unitId == 1) {
+        static constexpr double hours[] = { 1, 2, 3, 6, 12, 24, 48, 96 };
+        static constexpr double days[] = { 1, 2, 5, 7, 10, 15, 30, 60, 90, 180, 365, 730 };
+        const auto* first = unitId == 0 ? std::begin(hours) : std::begin(days);
+        const auto* last = unitId == 0 ? std::end(hours) : std::end(days);
+        for (const auto* step = first; step != last; ++step)
+            if (*step >= raw)
+                return *step;
+        return *(last - 1) * std::ceil(raw / *(last - 1));
+    }
+    if (!(raw > 0))
+        return 1;
+    const double decade = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double m : { 1.0, 2.0, 5.0 })
+        if (m * decade >= raw)
+            return m * decade;
+    return 10 * decade;
 }

@@ -14,11 +14,15 @@ QString ProfileDateText(double dateTime);
 QString ComputingTimeText(double elapsedDays);
 
 // Time axis of the default course pictures for a run of elapsedHours: the unit (0 hours, 1 days from
-// 192 h on, 2 years from 70080 h on), the axis end and a sixth of it in that unit with one decimal, both
-// empty for a run too long to write.
+// 192 h on, 2 years from 70080 h on), the axis end and its step (CourseAxisStep) in that unit with one
+// decimal, both empty for a run too long to write.
 struct CourseAxis {
     int unitId = 0;
     QString xMax;
     QString xStep;
 };
 CourseAxis CourseAxisFor(double elapsedHours);
+// The step of a course axis of `end` in the unit: the first step not below end / 8 of 1, 2, 3, 6, 12, 24,
+// 48, 96 hours; 1, 2, 5, 7, 10, 15, 30, 60, 90, 180, 365, 730 days (then whole multiples of 730); or 1, 2,
+// 5 × 10^n years.
+double CourseAxisStep(int unitId, double end);

@@ -57,10 +57,11 @@ TEST(RunTextsTest, CourseAxisUnits)
         int unit;
         const char *xMax, *xStep;
     } cases[] = {
-        { 120, 0, "120.0", "20.0" }, // 5 days
-        { 191.9, 0, "191.9", "32.0" }, { 192, 1, "8.0", "1.3" }, { 2400, 1, "100.0", "16.7" }, // 100 days
-        { 70079, 1, "2920.0", "486.7" }, { 87600, 2, "10.0", "1.7" }, // 10 years
-        { 6e7, 2, "", "" }, // a sixth of it beyond what the texts hold
+        { 120, 0, "120.0", "24.0" }, // 5 days in days' steps of hours
+        { 191.9, 0, "191.9", "24.0" }, { 192, 1, "8.0", "1.0" }, { 2400, 1, "100.0", "15.0" }, // 100 days
+        { 8760, 1, "365.0", "60.0" }, // a year: every second month, not 60.8 days
+        { 70079, 1, "2920.0", "365.0" }, { 87600, 2, "10.0", "2.0" }, // 10 years
+        { 6, 0, "6.0", "1.0" }, { 6e7, 2, "", "" }, // a sixth of it beyond what the texts hold
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hours);
