@@ -65,6 +65,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -75,6 +76,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QScopedValueRollback>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
@@ -208,6 +210,17 @@ QString WithV5PExtension(const QString& fileName)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral(".v5p"));
 }
 
+// The main window's title: the program's caption and, once the project has a file, its path. The
+// application display name stays unset, so that the platform adds nothing to this or any other window's
+// title.
+QString MainWindowTitle(const QString& projectFile)
+{
+    const QString caption = CurrentGlobalSettings().mainCaption.isEmpty()
+        ? QStringLiteral("VELM")
+        : CurrentGlobalSettings().mainCaption;
+    return projectFile.isEmpty() ? caption : caption + QStringLiteral("     ") + projectFile;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------- creation
@@ -261,10 +274,7 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
     BuildInputPages();
 
     // 8. Caption and application title.
-    const GlobalSettings& settings = CurrentGlobalSettings();
-    const QString title = settings.mainCaption.isEmpty() ? QStringLiteral("VELM") : settings.mainCaption;
-    setWindowTitle(title);
-    QApplication::setApplicationDisplayName(title);
+    setWindowTitle(MainWindowTitle(QString()));
 
     // 10. Unit system of the program's options; 11. a new project takes the program's options.
     UnitSystemScope units(m_state->Options().GetLongInt(TOptionen::fUnitsID));
@@ -344,7 +354,11 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
 
 void TForm_Hauptfenster::BuildControls()
 {
-    resize(1024, 720);
+    // Room for the project tree beside the widest input page, within the screen.
+    QSize size(1400, 880);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size() * 0.95);
+    resize(size);
     BuildMenus();
 
     auto* splitter = new QSplitter(this);
@@ -352,6 +366,9 @@ void TForm_Hauptfenster::BuildControls()
     m_tree->setObjectName(QStringLiteral("TreeView_Project"));
     m_tree->setHeaderHidden(true);
     m_tree->setMinimumWidth(220);
+    // The node texts are never shortened: the column is as wide as its longest text, and the tree scrolls.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_tree->setItemDelegate(new ProjectTreeDelegate(*this, m_tree));
     m_tree->installEventFilter(this);
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &TForm_Hauptfenster::SelectionChanged);
@@ -375,6 +392,7 @@ void TForm_Hauptfenster::BuildControls()
     m_logo->setObjectName(QStringLiteral("Image1"));
     m_logo->hide();
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ 380, size.width() - 380 });
     setCentralWidget(splitter);
 
     m_statusUnits = new QLabel(TranslateText(QStringLiteral("Units: ")), this);
@@ -766,10 +784,7 @@ bool TForm_Hauptfenster::OpenProject(bool dialog)
         }
         if (opened) {
             QDir::setCurrent(QFileInfo(m_context.projectFileName).absolutePath());
-            const QString title = CurrentGlobalSettings().mainCaption;
-            QApplication::setApplicationDisplayName(
-                title + QStringLiteral(" : ") + QFileInfo(FileToOpen).fileName());
-            setWindowTitle(title + QStringLiteral("     ") + m_context.projectFileName);
+            setWindowTitle(MainWindowTitle(m_context.projectFileName));
             UnitSystemScope units(m_document->Current().GetLongInt(TDane::fSystemUnitID));
             units.Keep();
             m_reopen->Add(m_context.projectFileName);
@@ -877,10 +892,7 @@ void TForm_Hauptfenster::Neu1Click(bool interactive)
     m_state->TakeProjectOptions(m_document->Current().Options());
     UnitSystemScope units(m_state->Options().GetLongInt(TOptionen::fUnitsID));
     units.Keep();
-    const QString title = CurrentGlobalSettings().mainCaption.isEmpty() ? QStringLiteral("VELM")
-                                                                        : CurrentGlobalSettings().mainCaption;
-    setWindowTitle(title);
-    QApplication::setApplicationDisplayName(title);
+    setWindowTitle(MainWindowTitle(QString()));
     m_context.projectFileName.clear();
     HasV5PName = false;
     RebuildProjectTree();
@@ -938,10 +950,7 @@ bool TForm_Hauptfenster::SaveProjectAs()
         if (SaveProject() == 0) {
             m_reopen->Add(m_context.projectFileName);
             HasV5PName = true;
-            const QString title = CurrentGlobalSettings().mainCaption;
-            setWindowTitle(title + QStringLiteral("     ") + m_context.projectFileName);
-            QApplication::setApplicationDisplayName(
-                title + QStringLiteral(" : ") + QFileInfo(chosen).fileName());
+            setWindowTitle(MainWindowTitle(m_context.projectFileName));
         }
         ShowStoredMessage();
     }
