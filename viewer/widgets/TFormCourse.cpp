@@ -28,6 +28,7 @@
 #include <QValueAxis>
 #include <QXYSeries>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -110,15 +111,26 @@ void AppendMeasured(
     points.replace(list);
 }
 
-// The points of a course over the film's dates (records without a date are left out), handed to the series
-// in one call: a series redraws after every change.
-void FillCourse(QXYSeries& series, const std::vector<double>& dates, const std::vector<double>& values)
+// The chart times of the film's dates, converted once for all courses (a conversion to local time is
+// dear; per series and point it took most of the window's start); records without a date stay NaN.
+std::vector<qreal> ChartTimes(const std::vector<double>& dates)
+{
+    std::vector<qreal> times(dates.size(), std::numeric_limits<qreal>::quiet_NaN());
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        if (dates[i] != 0.0)
+            times[i] = Ms(dates[i]);
+    return times;
+}
+
+// The points of a course over the chart times (records without a date are left out), handed to the
+// series in one call: a series redraws after every change.
+void FillCourse(QXYSeries& series, const std::vector<qreal>& times, const std::vector<double>& values)
 {
     QList<QPointF> list;
-    list.reserve(qsizetype(dates.size()));
-    for (std::size_t i = 0; i < dates.size() && i < values.size(); ++i)
-        if (dates[i] != 0.0)
-            list.append(QPointF(Ms(dates[i]), values[i]));
+    list.reserve(qsizetype(times.size()));
+    for (std::size_t i = 0; i < times.size() && i < values.size(); ++i)
+        if (!std::isnan(times[i]))
+            list.append(QPointF(times[i], values[i]));
     series.replace(list);
 }
 
@@ -194,8 +206,9 @@ void TFormCourse::BuildHeat()
     auto* dew = Line(QStringLiteral("Dew"), m_course.Names[3], m_course.Colours[3]);
     auto* mess = Points(QStringLiteral("TempMess"), m_course.ExtTemperatureTitle,
         m_course.ExtTemperatureColour, m_course.HasExternal());
-    FillCourse(*temp, m_course.Dates, m_course.Temperature);
-    FillCourse(*dew, m_course.Dates, m_course.DewPoint);
+    const std::vector<qreal> times = ChartTimes(m_course.Dates);
+    FillCourse(*temp, times, m_course.Temperature);
+    FillCourse(*dew, times, m_course.DewPoint);
     if (m_course.HasExternal())
         AppendMeasured(*mess, m_course.ExtDates, m_course.ExtTemperature);
     auto* x = new QDateTimeAxis;
@@ -219,9 +232,10 @@ void TFormCourse::BuildMoisture()
         m_course.Names[2] + QLatin1Char(' ') + TranslateText("(Mean)"), m_course.Colours[2].darker(150));
     auto* mess = Points(QStringLiteral("RHMess"), m_course.ExtHumidityTitle, m_course.ExtHumidityColour,
         m_course.HasExternal());
-    FillCourse(*wc, m_course.Dates, m_course.WaterContent);
-    FillCourse(*rh, m_course.Dates, m_course.Humidity);
-    FillCourse(*mean, m_course.Dates, m_course.LayerMean);
+    const std::vector<qreal> times = ChartTimes(m_course.Dates);
+    FillCourse(*wc, times, m_course.WaterContent);
+    FillCourse(*rh, times, m_course.Humidity);
+    FillCourse(*mean, times, m_course.LayerMean);
     if (m_course.HasExternal())
         AppendMeasured(*mess, m_course.ExtDates, m_course.ExtHumidity);
     auto* x = new QDateTimeAxis;

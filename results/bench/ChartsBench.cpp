@@ -1,0 +1,337 @@
+// SPDX-License-Identifier: MIT
+// Time to fill and draw each kind of chart with a year of hourly values (ten years for the result
+// courses), offscreen: the quick graphs of each kind (the isopleth with its 8760 coloured points), the
+// result graph pages of a ten-year run, a chart of hourly climate curves filled through the shared
+// filler, the climate analysis page with both roses, and the viewer's course window. Each must be ready
+// within 0.3 s.
+#include "ClimateAnalysisPage.h"
+#include "FilmCourse.h"
+#include "GrafikAusgabe_Rys.h"
+#include "MessageHost.h"
+#include "PainterCanvas.h"
+#include "ProgramContext.h"
+#include "QuickGraphData.h"
+#include "RecordingShell.h"
+#include "ResultFileWriter.h"
+#include "ResultServices.h"
+#include "RunResults.h"
+#include "SeriesFill.h"
+#include "TBauteil_LSR.h"
+#include "TDB_Material.h"
+#include "TErgebniskurzubersicht.h"
+#include "TFormCourse.h"
+#include "TForm_KurzGrafik.h"
+#include "TGrafika_TypLS.h"
+#include "TSchicht.h"
+#include "TVariante_LSR.h"
+#include "Trys_Objekt.h"
+#include "WorkFolder.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QImage>
+#include <QLineSeries>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QValueAxis>
+#include <QtEndian>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <memory>
+#include <numbers>
+
+using namespace testresults;
+
+namespace {
+
+constexpr int HoursOfYear = 8760;
+constexpr double Start = 45292.0; // 1 January 2024
+constexpr double Stamp = 45300.5;
+
+void AppendFloat(QByteArray& bytes, float value)
+{
+    char le[4];
+    qToLittleEndian(value, le);
+    bytes.append(le, 4);
+}
+
+// Lets the chart lay out its changes, then draws the widget on an image as the screen would.
+void Draw(QWidget& widget)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    widget.render(&painter);
+    benchmark::DoNotOptimize(image.bits());
+}
+
+// A case with a year of hourly results in its V file: the total water content, two layers, temperature
+// and humidity at both surfaces; the process state the quick graphs read it through.
+class QuickGraphYear {
+public:
+    QuickGraphYear()
+    {
+        m_context.userDataFolder = m_dir.path();
+        m_context.commonDataFolder = m_dir.path();
+        m_work.localDataFolder = m_dir.path();
+        m_work.processIdText = QStringLiteral("4713");
+        m_module.InstallInto(m_services);
+        m_case = std::make_unique<TVariante_LSR>();
+        TBauteil_LSR& component = m_case->Component();
+        TSchicht* brick = component.Layer(0);
+        brick->SetString(TSchicht::fThickness, QStringLiteral("0.24"));
+        brick->Material.SetString(TDB_Material::fBulkDensity, QStringLiteral("1800"));
+        auto plaster = std::make_unique<TSchicht>(2);
+        plaster->SetString(TSchicht::fThickness, QStringLiteral("0.015"));
+        plaster->Material.SetString(TDB_Material::fBulkDensity, QStringLiteral("1200"));
+        component.Layers.Add(std::move(plaster));
+        m_case->Node = m_shell.AddChild({}, QStringLiteral("Case"), 4, 4, m_case.get());
+        WriteResults();
+        Overview().Rebuild();
+        panel = std::make_unique<TForm_KurzGrafik>(&m_module);
+        panel->resize(1000, 700);
+    }
+
+    TErgebniskurzubersicht& Overview() { return dynamic_cast<TErgebniskurzubersicht&>(m_case->Overview()); }
+
+    std::unique_ptr<TForm_KurzGrafik> panel;
+
+private:
+    void WriteResults()
+    {
+        const double pi = std::numbers::pi;
+        struct Curve {
+            int type, position, unit;
+            std::function<double(double)> value; // of the hour
+        };
+        auto swing = [pi](double mean, double daily, double yearly) {
+            return [=](double h) {
+                return mean + daily * std::sin(2 * pi * h / 24) + yearly * std::cos(2 * pi * h / HoursOfYear);
+            };
+        };
+        const std::vector<Curve> curves = {
+            { kCurveTypeTotalWaterContent, 0, 0, swing(4.2, 0.05, 0.8) },
+            { kCurveTypeLayerWaterContent, 1, 3, swing(18, 0.2, 4) },
+            { kCurveTypeLayerWaterContent, 2, 3, swing(9, 0.1, 2) },
+            { kCurveTypeMonitorTemperature, 1, 1, swing(10, 5, -8) },
+            { kCurveTypeMonitorHumidity, 1, 2, swing(80, 10, 8) },
+            { kCurveTypeMonitorTemperature, 2, 1, swing(19.5, 0.5, -1) },
+            { kCurveTypeMonitorHumidity, 2, 2, swing(55, 5, 10) },
+        };
+        TGrafika_TypLS& g = m_case->Graphs();
+        const int records = HoursOfYear + 1;
+        g.SetLongInt(TGrafika_TypLS::fElementCountCourses, records);
+        g.SetSmallInt(TGrafika_TypLS::fStampByteCountCourses, 14);
+        g.SetSmallInt(TGrafika_TypLS::fBlockCountCourses, int16_t(4 * (1 + int(curves.size()))));
+        g.SetDouble(TGrafika_TypLS::fComputingDateStamp, Stamp);
+        g.SetDouble(TGrafika_TypLS::fStartDateCalc, Start);
+        for (size_t j = 0; j < curves.size(); ++j) {
+            auto curve = std::make_unique<TKurve_TypLS>();
+            curve->SetLongInt(TKurve_TypLS::fPosition, 14 + 4 * int(j + 1));
+            curve->SetLongInt(TKurve_TypLS::fCurveTypeID, curves[j].type);
+            curve->SetLongInt(TKurve_TypLS::fCurvePositionIndex, curves[j].position);
+            curve->SetSmallInt(TKurve_TypLS::fCurveUnitID, int16_t(curves[j].unit));
+            g.CoursesCurves().Add(std::move(curve));
+        }
+        QByteArray bytes = Head(Stamp);
+        for (int k = 0; k < records; ++k) {
+            AppendFloat(bytes, float(k));
+            for (const Curve& c : curves)
+                AppendFloat(bytes, float(c.value(k)));
+        }
+        WriteBytes(CaseResultFileName(CourseFileLetter, 0), bytes);
+    }
+
+    QTemporaryDir m_dir;
+    ProgramContext m_context;
+    ScopedProgramContext m_installedContext { m_context };
+    WorkFolderSettings m_work;
+    ScopedWorkFolderSettings m_installedWork { m_work };
+    ScriptedMessageHost m_messages;
+    ScopedMessageHost m_installedMessages { m_messages };
+    RecordingShell m_shell;
+    ScopedShell m_installedShell { m_shell };
+    QuickGraphModule m_module;
+    ResultServices m_services;
+    ScopedResultServices m_installedServices { m_services };
+    std::unique_ptr<TVariante_LSR> m_case;
+};
+
+QuickGraphYear& QuickYear()
+{
+    static QuickGraphYear year;
+    return year;
+}
+
+void BM_QuickGraph(benchmark::State& state)
+{
+    QuickGraphYear& year = QuickYear();
+    TErgebniskurzubersicht& overview = year.Overview();
+    TKurzGrafik* graphs[] = { &overview.TotalWaterContent(), overview.LayerGraphs().Item(0),
+        overview.MonitorGraphs().Item(0), overview.IsoplethGraphs().Item(1) };
+    TKurzGrafik* graph = graphs[state.range(0)];
+    for (auto _ : state) {
+        year.panel->SetGraph(nullptr);
+        ShowQuickGraph(*graph, *year.panel);
+        Draw(*year.panel);
+    }
+    state.SetLabel(graph->Title().toStdString());
+    state.counters["points"]
+        = double(year.panel->Plot().series.empty() ? 0 : year.panel->Plot().series.front().points.size());
+}
+BENCHMARK(BM_QuickGraph)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Ten years of hourly records written through the calculation's result writer, with its default pages.
+struct ResultYears {
+    ResultYears()
+    {
+        RunResultSetup setup;
+        setup.profileFileName = dir.filePath(QStringLiteral("run.p"));
+        setup.courseFileName = dir.filePath(QStringLiteral("run.v"));
+        setup.runStamp = Stamp;
+        setup.startDateTime = Start;
+        setup.elementPositions = { 0.5f, 2.0f, 4.0f, 6.0f, 8.0f, 9.5f }; // [cm]
+        setup.profileDays = { Start + 0.5, Start + 1.5 };
+        setup.plan.monitorPositions = true;
+        setup.plan.monitorCount = 1;
+        setup.plan.layerWaterContents = true;
+        setup.plan.layerMaterials = { QStringLiteral("Brick") };
+        RunResults run;
+        QString error;
+        if (!run.Prepare(grafika, setup, error))
+            throw std::runtime_error(error.toStdString());
+        const int count = grafika.CoursesCurves().Count();
+        for (int step = 0; step <= 10 * HoursOfYear; ++step) {
+            std::vector<double> values(static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i)
+                values[size_t(i)] = 10 + 5 * std::sin(2 * std::numbers::pi * step / 24) + i;
+            std::vector<double> t(8, 10.0), phi(8, 0.6), w(8, 12.0);
+            run.Step(grafika, step == 0 ? 0 : 3600, values, t, phi, w, 1, 6);
+        }
+        if (!run.Finish(grafika, 0.1, true, error))
+            throw std::runtime_error(error.toStdString());
+        source.grafika = &grafika;
+        source.computingDateStamp = Stamp;
+        source.courseFile = setup.courseFileName;
+        source.profileFile = setup.profileFileName;
+    }
+    QTemporaryDir dir;
+    TGrafika_TypLS grafika;
+    GraphResultSource source;
+};
+
+void BM_ResultGraphPage(benchmark::State& state)
+{
+    static ResultYears years;
+    TBlatt_TypLS* page = years.grafika.Pages().At(int(state.range(0)));
+    if (!page) {
+        state.SkipWithError("no such default page");
+        return;
+    }
+    // An A4 page at 150 dpi, as the screen shows it enlarged.
+    QImage image(1240, 1754, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        PainterCanvas canvas(painter, true);
+        Trys_Objekt drawing;
+        drawing.InitForPrinter(&canvas, 1, true);
+        DrawPageGraphs(-1, *page, drawing, years.source);
+        drawing.FinishDrawing();
+    }
+    state.SetLabel(page->GetString(TBlatt_TypLS::fName).toStdString() + ", ten years hourly");
+}
+BENCHMARK(BM_ResultGraphPage)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Hourly climate curves of a year (temperature and humidity) filled through the shared filler, with
+// their value axes on nice steps.
+void BM_ClimateCurves(benchmark::State& state)
+{
+    TVektor x;
+    TVektor temperature;
+    TVektor humidity;
+    for (int h = 0; h < HoursOfYear; ++h) {
+        x.Add(h);
+        temperature.Add(10 + 8 * std::sin(2 * std::numbers::pi * h / 24)
+            - 9 * std::cos(2 * std::numbers::pi * h / HoursOfYear));
+        humidity.Add(75 + 15 * std::sin(2 * std::numbers::pi * h / 24 + 2));
+    }
+    QChartView view;
+    view.resize(900, 350);
+    QChart* chart = view.chart();
+    auto* t = new QLineSeries;
+    auto* rh = new QLineSeries;
+    chart->addSeries(t);
+    chart->addSeries(rh);
+    chart->createDefaultAxes();
+    for (auto _ : state) {
+        FillSeries(x, temperature, *t, 0, 0);
+        FillSeries(x, humidity, *rh, 0, 0);
+        Draw(view);
+    }
+}
+BENCHMARK(BM_ClimateCurves)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The climate analysis page: the radiation rose with its scale, the rain rose and the values.
+void BM_ClimateAnalysisPage(benchmark::State& state)
+{
+    ClimateAnalysisPage page;
+    page.resize(page.minimumSize());
+    TAnalysis analysis;
+    for (int o = 0; o < kOrientations; ++o) {
+        analysis.RainSums.DrivingRain[size_t(o)] = 50.0 + 40.0 * o;
+        for (int n = 1; n <= kInclinations; ++n)
+            analysis.RadiationSums.Table[size_t(o)][size_t(n)] = 300.0 + 100.0 * n + 20.0 * o;
+    }
+    analysis.RainSums.NormalRain = 700;
+    analysis.RadiationSums.ShortWave = 1100;
+    for (auto _ : state) {
+        page.SetSide(nullptr, &analysis);
+        Draw(page);
+    }
+}
+BENCHMARK(BM_ClimateAnalysisPage)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The viewer's course window over a year of hourly film records.
+void BM_ViewerCourse(benchmark::State& state)
+{
+    FilmCourse course;
+    for (int h = 0; h < HoursOfYear; ++h) {
+        course.Dates.push_back(Start + h / 24.0);
+        const double day = std::sin(2 * std::numbers::pi * h / 24);
+        course.Temperature.push_back(10 + 5 * day);
+        course.DewPoint.push_back(5 + 3 * day);
+        course.Humidity.push_back(70 + 20 * day);
+        course.WaterContent.push_back(20 + 2 * day);
+        course.LayerMean.push_back(19 + day);
+    }
+    const QString names[] = { QStringLiteral("Temperature"), QStringLiteral("Rel. Humidity"),
+        QStringLiteral("Water Content"), QStringLiteral("Dew Point") };
+    const QString units[]
+        = { QStringLiteral("°C"), QStringLiteral("%"), QStringLiteral("kg/m³"), QStringLiteral("°C") };
+    for (int k = 0; k < 4; ++k) {
+        course.Names[k] = names[k];
+        course.Units[k] = units[k];
+        course.Colours[k] = QColor::fromHsv(90 * k, 200, 200);
+    }
+    course.DateFormat = QStringLiteral("dd.mm.yyyy");
+    for (auto _ : state) {
+        TFormCourse window(course);
+        Draw(window);
+    }
+}
+BENCHMARK(BM_ViewerCourse)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
