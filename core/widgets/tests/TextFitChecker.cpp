@@ -371,12 +371,13 @@ private:
                             .arg(logical)
                             .arg(need.height())
                             .arg(header->height()));
-            } else if (need.width() > header->width() + kTolerance) {
+            } else if (const int width = VisibleWidth(header, header->width());
+                       need.width() > width + kTolerance) {
                 Add(QStringLiteral("cut"), header, text,
                     QStringLiteral("row header %1 needs %2 px, has %3 px")
                         .arg(logical)
                         .arg(need.width())
-                        .arg(header->width()));
+                        .arg(width));
             }
         }
     }
