@@ -24,6 +24,7 @@
 #include "VelmPictures.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -186,16 +187,20 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     modeLayout->addWidget(radioGraph);
     modeLayout->addWidget(radioTable);
     side->addWidget(mode);
-    checkB_GitterAutom = new QComboBox(page);
+    // The grid controls, each under the name of the value it sets.
+    auto* gridBox = new QGroupBox(TranslateText(QStringLiteral("Grid")), page);
+    auto* gridForm = new QFormLayout(gridBox);
+    checkB_GitterAutom = new QComboBox(gridBox);
     for (const QString& item : GridListItems())
         checkB_GitterAutom->addItem(item);
-    side->addWidget(checkB_GitterAutom);
-    ComboBox2 = new QComboBox(page);
+    gridForm->addRow(TranslateText(QStringLiteral("Subdivision")), checkB_GitterAutom);
+    ComboBox2 = new QComboBox(gridBox);
     for (const char* item : { "Coarse", "Medium", "Fine", "User Defined" })
         ComboBox2->addItem(TranslateText(QLatin1String(item)));
-    side->addWidget(ComboBox2);
-    edit_NumEle = new QLineEdit(page);
-    side->addWidget(edit_NumEle);
+    gridForm->addRow(TranslateText(QStringLiteral("Density")), ComboBox2);
+    edit_NumEle = new QLineEdit(gridBox);
+    gridForm->addRow(TranslateText(QStringLiteral("Elements")), edit_NumEle);
+    side->addWidget(gridBox);
     auto button = [&](const char* caption) {
         auto* b = new QPushButton(TranslateText(QLatin1String(caption)), page);
         side->addWidget(b);
