@@ -214,6 +214,37 @@ std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_
         out = FloatToAutoText(converted, width, decimals, true, false, comma, 0.0, 0.0);
     if (!fits(out))
         return std::nullopt;
+    // A switch and a switch back must give the stored number again: the shortest text (up to six more
+    // decimals, still inside the field) whose conversion back, written with the same decimals, reads as
+    // the original value within a relative 1e-9 is taken; when none does, the first text stays.
+    auto returnsOriginal = [&](const std::string& t) {
+        double shown = 0.0;
+        if (!ReadNumberText(CommaToPoint(t), shown))
+            return false;
+        const double back = ConvertUnits(id, !IsSIUnits(), shown);
+        const std::string backText
+            = FloatToAutoText(back, width, decimals, true, keepDecimals, comma, 0.0001, 99999.99);
+        double again = 0.0;
+        if (!ReadNumberText(CommaToPoint(backText), again))
+            return false;
+        return std::abs(again - value) <= 1e-9 * std::max(std::abs(value), 1e-300);
+    };
+    if (!returnsOriginal(out)) {
+        for (int32_t d = decimals + 1; d <= decimals + 6; ++d) {
+            const std::string finer
+                = FloatToAutoText(converted, width, d, true, keepDecimals, comma, 0.0001, 99999.99);
+            if (!fits(finer))
+                break;
+            if (returnsOriginal(finer)) {
+                out = finer;
+                break;
+            }
+        }
+    }
+    // A whole number is written without decimals ("68", not "68.0"), as the stored texts are.
+    const std::string zeroDecimal = comma ? ",0" : ".0";
+    if (out.size() > 2 && out.ends_with(zeroDecimal) && out.find('E') == std::string::npos)
+        out.resize(out.size() - 2);
     return QString::fromStdString(out);
 }
 

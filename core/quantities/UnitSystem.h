@@ -63,7 +63,9 @@ double ConvertFromOtherSystem(int32_t id, double value);
 // field's width (its declared size), the given decimals, trailing zeros stripped, fixed notation between
 // 0.0001 and 99999.99 (outside them too for ids 7 and 47, else exponent notation) and the system's
 // decimal separator. When that text is longer than the width, fewer decimals and then the exponent form
-// are tried. Nothing when the text is no number or no form fits: the field keeps its text.
+// are tried. Up to six more decimals are written where fewer would not convert back to the same number
+// (a switch to the other system and back gives the stored text again); a whole number is written without
+// decimals. Nothing when the text is no number or no form fits: the field keeps its text.
 std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_t width, int32_t decimals);
 
 double MuToPermIn(double x); // 1e10 for x <= 1e-10, else 128.8 / x

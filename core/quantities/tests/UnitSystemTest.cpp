@@ -186,14 +186,15 @@ TEST_F(UnitSystem, ConvertNumberTextOfTextFields)
         bool converted;
         const char* expected;
     } cases[] = {
-        { 1, "0,5", 4, true, "0.0312" },
-        { 14, "100", 2, true, "212.0" },
+        { 1, "0,5", 4, true, "0.031214" }, // more decimals: back to 0.5, not 0.4994
+        { 14, "100", 2, true, "212" },
+        { 14, "100.0", 2, true, "212" }, // whole numbers without decimals
         { 0, "1000", 2, true, "39370.08" },
         { 0, "0.000001", 4, true, "3.9E-5" }, // below the fixed range: exponent form
         { 0, "abc", 4, false, "abc" },
         { 0, "", 4, false, "" },
         { 0, "1.5 m", 4, false, "1.5 m" },
-        { 7, "0.1", 4, true, "0.0001" }, // fixed form kept for the absorption coefficient
+        { 7, "0.1", 4, true, "0.0001422" }, // fixed form kept for the absorption coefficient
         // Fixed form with 4 decimals would need 12 characters: fewer decimals keep it inside the field.
         { 7, "1e9", 4, true, "1422334.24" },
     };
@@ -206,7 +207,48 @@ TEST_F(UnitSystem, ConvertNumberTextOfTextFields)
     }
     EXPECT_FALSE(ConvertNumberText(0, QStringLiteral("1"), 0, 2)); // a field without room
     SetSystemDecimalSeparator(QChar(','));
-    EXPECT_EQ(ConvertNumberText(1, QStringLiteral("0.5"), 10, 4), QStringLiteral("0,0312"));
+    EXPECT_EQ(ConvertNumberText(1, QStringLiteral("0.5"), 10, 4), QStringLiteral("0,031214"));
+    SetSystemDecimalSeparator(oldSeparator);
+}
+
+// A switch to IP and back gives the stored text again, also where the fixed decimals of the field would
+// lose it (6.5 W/m²K as 1.1447 came back as 6.4999); the IP text is still the value converted.
+TEST_F(UnitSystem, ConvertNumberTextRoundTripKeepsTheStoredText)
+{
+    const QChar oldSeparator = SystemDecimalSeparator();
+    SetSystemDecimalSeparator(QChar('.'));
+    const struct {
+        int32_t id;
+        const char* text;
+        int32_t decimals;
+    } cases[] = {
+        { 13, "6.5", 4 }, // heat transfer coefficient
+        { 13, "8", 4 },
+        { 10, "0.0588", 4 }, // heat resistance
+        { 10, "0.125", 4 },
+        { 14, "20", 4 }, // temperature
+        { 14, "-12.5", 4 },
+        { 0, "0.24", 5 }, // length
+        { 0, "0.015", 4 },
+        { 6, "35", 4 }, // water content
+        { 9, "0.5", 4 }, // sd value by formula
+        { 13, "0", 4 },
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromLatin1(c.text);
+        std::optional<QString> ip;
+        {
+            UnitSystemScope scope(1);
+            ip = ConvertNumberText(c.id, text, 10, c.decimals);
+        }
+        ASSERT_TRUE(ip.has_value()) << c.text;
+        double shown = 0.0;
+        ASSERT_TRUE(qstr::ParseFloatRange(*ip, shown, -1e30, 1e30)) << ip->toStdString();
+        const double expected = ConvertUnits(c.id, false, text.toDouble());
+        EXPECT_TRUE(Near(shown, expected, 1e-3, 1e-4)) << c.text << " shown as " << ip->toStdString();
+        const std::optional<QString> back = ConvertNumberText(c.id, *ip, 10, c.decimals);
+        EXPECT_EQ(back.value_or(QString()).toStdString(), c.text) << "via " << ip->toStdString();
+    }
     SetSystemDecimalSeparator(oldSeparator);
 }
 
