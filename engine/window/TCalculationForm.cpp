@@ -37,6 +37,16 @@ QLabel* Label(QWidget* parent, const QString& text,
     return label;
 }
 
+// True when `owner` is `window`'s parent, or its parent's parent and so on, across windows
+// (QWidget::isAncestorOf stops at a window's edge).
+bool Owns(const QWidget* owner, const QWidget* window)
+{
+    for (const QWidget* w = window ? window->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (w == owner)
+            return true;
+    return false;
+}
+
 } // namespace
 
 QString CurrentDateLabelText(const QString& dateText)
@@ -94,7 +104,7 @@ void TCalculationForm::SetModal(bool modal)
     setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
     if (modal) {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != this && w->isEnabled() && !isAncestorOf(w) && !w->isAncestorOf(this)) {
+            if (w != this && w->isEnabled() && !Owns(this, w) && !Owns(w, this)) {
                 w->setEnabled(false);
                 m_disabled.push_back(w);
             }
