@@ -1,0 +1,481 @@
+// SPDX-License-Identifier: MIT
+// The main window on the test's display over the example wall, as a user works it: Run Calculation (F5)
+// shows the calculation window usable while the rest of the program waits; its Abort button, Esc and the
+// window manager's close box each pause the run and ask in a real message box; No lets the run go on to its
+// end, Yes ends it with results that hold the steps done. Run Calculation with Film (F6), played to its end,
+// then View Film (F10) starts the viewer beside the program, which shows the run's film.
+#include "DatabaseConnection.h"
+#include "Daten_Typ.h"
+#include "ExampleWall.h"
+#include "GlobalSettings.h"
+#include "GridLibrary.h"
+#include "MessageHost.h"
+#include "ProgramWindows.h"
+#include "RegistryReader.h"
+#include "TCalculationForm.h"
+#include "TClimateImpl.h"
+#include "TDane.h"
+#include "TErgRechnung_LSR.h"
+#include "TFilmControl.h"
+#include "TFormFilm.h"
+#include "TForm_Hauptfenster.h"
+#include "TGrafika_TypLS.h"
+#include "TKlima_LSR.h"
+#include "TVariante_LSR.h"
+#include "VelmCalculation.h"
+#include "WidgetMessageHost.h"
+#include "WorkFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace programwindows;
+
+namespace {
+
+const QString kStockClimate
+    = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../data/climate/USA_CA_San_Francisco_TMY3.epw");
+const QString kQuestion
+    = QStringLiteral("You have activated \"Cancel\". Do you want to abort the calculation now?");
+
+// Real message boxes; the warning list before a run is passed (it is a list to read, not a question).
+class BoxHost final : public WidgetMessageHost {
+public:
+    int ShowMessage(const MessageRequest& request) override
+    {
+        texts << request.text;
+        return WidgetMessageHost::ShowMessage(request);
+    }
+    bool ShowWarnings(QObject*, const QStringList&) override { return true; }
+    QStringList texts;
+};
+
+// The steps of a user's journey, each waiting for what the screen shows before it acts. A step that acts
+// with a click that opens a modal loop (a message box) does so from a timer of its own, so that the next
+// steps keep running inside that loop.
+class Journey {
+public:
+    struct Step {
+        const char* what;
+        std::function<bool()> ready;
+        std::function<void()> act;
+    };
+    explicit Journey(std::vector<Step> steps)
+        : m_steps(std::move(steps))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(10);
+    }
+    ~Journey() { m_timer.stop(); }
+    bool Done() const { return m_next >= m_steps.size(); }
+    const char* Waiting() const { return Done() ? "nothing" : m_steps[m_next].what; }
+
+private:
+    void Tick()
+    {
+        if (!m_clock.isValid())
+            m_clock.start();
+        // A journey stuck on a window it does not expect fails and lets the program go on.
+        if (!Done() && m_clock.elapsed() > 120000) {
+            QWidget* modal = QApplication::activeModalWidget();
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ADD_FAILURE() << "stuck waiting for " << Waiting()
+                          << "; shown: " << (modal ? modal->metaObject()->className() : "nothing") << " "
+                          << (box ? box->text().toStdString() : std::string());
+            m_next = m_steps.size();
+            if (box)
+                box->done(QMessageBox::Yes);
+            else if (auto* form = qobject_cast<TForm_RechnenTimer*>(modal))
+                form->Abort();
+            else if (modal)
+                modal->close();
+            return;
+        }
+        if (Done() || !m_steps[m_next].ready())
+            return;
+        Step& step = m_steps[m_next++];
+        QTimer::singleShot(0, qApp, step.act);
+    }
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+TForm_RechnenTimer* ShownCalculationWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<TForm_RechnenTimer*>(w); form && form->isVisible())
+            return form;
+    return nullptr;
+}
+
+QMessageBox* Question(const QString& text)
+{
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box && box->isVisible() && box->text() == text ? box : nullptr;
+}
+
+void Click(QAbstractButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+// A dialog shown modally after the run (the status of the last calculation) is closed with Esc.
+bool OtherModalShown()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() && !qobject_cast<TForm_RechnenTimer*>(modal)
+        && !qobject_cast<QMessageBox*>(modal);
+}
+
+void Dismiss()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        QTest::keyClick(modal, Qt::Key_Escape);
+}
+
+class CalculationJourney : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_NE(Connection(), nullptr) << "the journey runs on the xcb platform of its own display";
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
+        // The viewer's single-instance channel in a folder of this test's own.
+        const QString runtime = m_home.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        m_settings.programFile = QStringLiteral(VELM_SORVANE_FOLDER "/velm");
+        m_registry
+            = std::make_unique<ScopedMachineRegistryFile>(m_home.filePath(QStringLiteral("machine.ini")));
+        m_settingsScope = std::make_unique<ScopedGlobalSettings>(m_settings);
+        // The start-up's notices (no help guide beside the test) go to a quiet host; the journey's to boxes.
+        m_quietScope = std::make_unique<ScopedMessageHost>(m_quiet);
+        m_grid = LoadGridLibrary(VELM_TESSIK_LIBRARY);
+        ASSERT_TRUE(m_grid.IsLoaded()) << m_grid.loadError;
+        m_gridScope = std::make_unique<ScopedGridLibrary>(m_grid);
+
+        m_window = std::make_unique<TForm_Hauptfenster>(QStringList {});
+        m_window->languageFileAvailable = [](QString& file) {
+            file = QStringLiteral("VELM_English.lan");
+            return true;
+        };
+        m_window->quitApplication = [](int) {};
+        m_window->standardOutput = [](const QString&) {};
+        InstallCalculationWindows(*m_window);
+        m_window->StartUp();
+        ASSERT_TRUE(m_window->Started());
+        // The example wall over a few days, its exterior climate the stock file.
+        TVariante_LSR& variant = *m_window->Document().Current().Cases().At(0);
+        BuildExampleCase(variant, kDays);
+        TClimateImpl exterior(0);
+        exterior.SetRecord(&variant.Climate());
+        exterior.SetClimateSelectTypeID(1);
+        exterior.SetClimateFileName(kStockClimate);
+        m_window->Context().projectFileName = m_home.filePath(QStringLiteral("wall.v5p"));
+        QString error;
+        ASSERT_EQ(m_window->Document().Save(false, &error), 0) << error.toStdString();
+        m_window->FileToOpen = m_window->Context().projectFileName;
+        ASSERT_TRUE(m_window->OpenProject(false));
+        m_window->resize(1100, 750);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        // The commands' keys reach the main window once it is the active one.
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        m_hostScope = std::make_unique<ScopedMessageHost>(m_host);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_gridScope.reset();
+        m_hostScope.reset();
+        m_quietScope.reset();
+        m_settingsScope.reset();
+        m_registry.reset();
+    }
+
+    TVariante_LSR& Case() { return *m_window->Context().currentCase; }
+
+    // Steps of the current run so far (0 without a calculation window).
+    static int Steps()
+    {
+        TForm_RechnenTimer* form = ShownCalculationWindow();
+        return form ? form->Run().StepCount() : 0;
+    }
+
+    // The question of the running calculation, answered by a click on its button.
+    static std::vector<Journey::Step> Ask(const char* how, std::function<void()> press,
+        QMessageBox::StandardButton answer, int* stepsAtQuestion, int* stepsAfterQuestion)
+    {
+        return {
+            { how,
+                [] {
+                    return ShownCalculationWindow() && Steps() >= 3
+                        && !qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                },
+                press },
+            { "the question", [] { return Question(kQuestion) != nullptr; },
+                [=] {
+                    // The run stands while the question is open.
+                    *stepsAtQuestion = Steps();
+                    QTest::qWait(150);
+                    *stepsAfterQuestion = Steps();
+                    Click(Question(kQuestion)->button(answer));
+                } },
+        };
+    }
+
+    static constexpr int kDays = 5;
+    QTemporaryDir m_home;
+    GlobalSettings m_settings;
+    std::unique_ptr<ScopedMachineRegistryFile> m_registry;
+    std::unique_ptr<ScopedGlobalSettings> m_settingsScope;
+    ScriptedMessageHost m_quiet;
+    std::unique_ptr<ScopedMessageHost> m_quietScope;
+    BoxHost m_host;
+    std::unique_ptr<ScopedMessageHost> m_hostScope;
+    GridLibraryBinding m_grid;
+    std::unique_ptr<ScopedGridLibrary> m_gridScope;
+    std::unique_ptr<TForm_Hauptfenster> m_window;
+};
+
+} // namespace
+
+TEST_F(CalculationJourney, AbortEscAndTheCloseBoxAskAndNoGoesOnYesEnds)
+{
+    const int allSteps = kDays * 24;
+    using G = TGrafika_TypLS;
+
+    // 1. F5: the calculation window is the one window that takes input, drawn enabled, its Abort live.
+    struct Seen {
+        bool windowEnabled = false;
+        bool abortEnabled = false;
+        bool modal = false;
+        bool mainBlocked = false;
+        QImage shot;
+    } seen;
+    int atQuestion[3] = {}, afterQuestion[3] = {}, resumedFrom[3] = {};
+    std::vector<Journey::Step> steps;
+    steps.push_back({ "the calculation window", [] { return ShownCalculationWindow() && Steps() >= 2; },
+        [&] {
+            TForm_RechnenTimer* form = ShownCalculationWindow();
+            seen.windowEnabled = form->isEnabled();
+            seen.abortEnabled = form->AbortButton()->isEnabled();
+            seen.modal = QApplication::activeModalWidget() == form;
+            seen.mainBlocked = QApplication::activeModalWidget() != m_window.get();
+            seen.shot = form->grab().toImage();
+        } });
+    // Abort, answered No.
+    for (auto& s : Ask(
+             "Abort",
+             [] {
+                 if (TForm_RechnenTimer* form = ShownCalculationWindow())
+                     Click(form->AbortButton());
+             },
+             QMessageBox::No, &atQuestion[0], &afterQuestion[0]))
+        steps.push_back(s);
+    steps.push_back(
+        { "the run going on after No", [&] { return afterQuestion[0] > 0 && Steps() > afterQuestion[0] + 2; },
+            [&] { resumedFrom[0] = Steps(); } });
+    // Esc, answered No.
+    for (auto& s : Ask(
+             "Esc",
+             [] {
+                 if (TForm_RechnenTimer* form = ShownCalculationWindow())
+                     QTest::keyClick(form, Qt::Key_Escape);
+             },
+             QMessageBox::No, &atQuestion[1], &afterQuestion[1]))
+        steps.push_back(s);
+    steps.push_back(
+        { "the run going on after No", [&] { return afterQuestion[1] > 0 && Steps() > afterQuestion[1] + 2; },
+            [&] { resumedFrom[1] = Steps(); } });
+    // The window manager's close box, answered No.
+    for (auto& s : Ask(
+             "the close box",
+             [] {
+                 if (TForm_RechnenTimer* form = ShownCalculationWindow())
+                     CloseThroughWindowManager(xcb_window_t(form->winId()));
+             },
+             QMessageBox::No, &atQuestion[2], &afterQuestion[2]))
+        steps.push_back(s);
+    steps.push_back({ "the status after the run",
+        [] { return !ShownCalculationWindow() && OtherModalShown(); }, [] { Dismiss(); } });
+    {
+        Journey journey(std::move(steps));
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        EXPECT_TRUE(journey.Done()) << "still waiting for " << journey.Waiting();
+    }
+    seen.shot.save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("calculation_journey.png")));
+    EXPECT_TRUE(seen.windowEnabled) << "the calculation window is drawn disabled";
+    EXPECT_TRUE(seen.abortEnabled);
+    EXPECT_TRUE(seen.modal);
+    EXPECT_TRUE(seen.mainBlocked);
+    EXPECT_TRUE(m_window->isEnabled());
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(afterQuestion[i], atQuestion[i]) << "the run went on while the question was open";
+    }
+    EXPECT_GT(resumedFrom[0], afterQuestion[0]);
+    EXPECT_GT(resumedFrom[1], afterQuestion[1]);
+    EXPECT_EQ(std::count(m_host.texts.begin(), m_host.texts.end(), kQuestion), 3);
+    // No three times: the run reached its end.
+    EXPECT_TRUE(Case().Statistics().GetString(TErgRechnung_LSR::fAbortDate).isEmpty());
+    EXPECT_EQ(Case().Graphs().GetLongInt(G::fElementCountCourses), allSteps + 1);
+
+    // 2. F5 again: overwrite the results, then Abort answered Yes ends the run where it stands.
+    m_host.texts.clear();
+    int stepsAtYes = 0, stepsAfterYes = 0;
+    std::vector<Journey::Step> second;
+    second.push_back({ "the overwrite question",
+        [] {
+            return Question(QStringLiteral("Results already exist for current case.\nOverwrite ?"))
+                != nullptr;
+        },
+        [] {
+            Click(Question(QStringLiteral("Results already exist for current case.\nOverwrite ?"))
+                      ->button(QMessageBox::Yes));
+        } });
+    for (auto& s : Ask(
+             "Abort",
+             [] {
+                 if (TForm_RechnenTimer* form = ShownCalculationWindow())
+                     Click(form->AbortButton());
+             },
+             QMessageBox::Yes, &stepsAtYes, &stepsAfterYes))
+        second.push_back(s);
+    second.push_back({ "the status after the run",
+        [] { return !ShownCalculationWindow() && OtherModalShown(); }, [] { Dismiss(); } });
+    {
+        Journey journey(std::move(second));
+        m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_F5);
+        EXPECT_TRUE(journey.Done()) << "still waiting for " << journey.Waiting();
+    }
+    EXPECT_EQ(ShownCalculationWindow(), nullptr);
+    EXPECT_FALSE(Case().Statistics().GetString(TErgRechnung_LSR::fAbortDate).isEmpty());
+    // The results hold time 0 and the steps done before the question, as whole records.
+    const TGrafika_TypLS& graphs = Case().Graphs();
+    const int records = graphs.GetLongInt(G::fElementCountCourses);
+    EXPECT_EQ(records, stepsAtYes + 1);
+    EXPECT_LT(records, allSteps + 1);
+    EXPECT_EQ(QFileInfo(graphs.GetString(G::fFileCourse)).size(),
+        14 + int64_t(records) * graphs.GetSmallInt(G::fBlockCountCourses));
+}
+
+TEST_F(CalculationJourney, ViewFilmShowsTheRunsFilmInTheViewer)
+{
+    QAction* viewFilm = m_window->CommandAction(QStringLiteral("Filmdarstellung1"));
+    ASSERT_NE(viewFilm, nullptr);
+    ASSERT_TRUE(viewFilm->isEnabled()) << "the viewer beside the program was not found";
+
+    // F6: the film of the run, played to its end, then closed; the status after it.
+    std::vector<Journey::Step> steps;
+    TFormFilm* filmWindow = nullptr;
+    steps.push_back({ "the film window",
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* film = dynamic_cast<TFormFilm*>(w); film && film->isVisible())
+                    filmWindow = film;
+            return filmWindow != nullptr;
+        },
+        [&] { Click(m_window->FilmControl().spbForward); } });
+    steps.push_back({ "the end of the run",
+        [&] {
+            return !m_window->FilmControl().spbForward->isChecked()
+                && QFileInfo(ResultFileName(FilmFileLetter)).size() > 0;
+        },
+        [&] {
+            for (QToolBar* bar : filmWindow->findChildren<QToolBar*>())
+                for (QAction* action : bar->actions())
+                    if (action->text() == QStringLiteral("Close"))
+                        Click(qobject_cast<QAbstractButton*>(bar->widgetForAction(action)));
+        } });
+    steps.push_back({ "the status after the run",
+        [] { return OtherModalShown() && !dynamic_cast<TFormFilm*>(QApplication::activeModalWidget()); },
+        [] { Dismiss(); } });
+    {
+        Journey journey(std::move(steps));
+        QTest::keyClick(m_window.get(), Qt::Key_F6);
+        for (int i = 0; i < 300 && !journey.Done(); ++i)
+            QTest::qWait(100);
+        ASSERT_TRUE(journey.Done()) << "still waiting for " << journey.Waiting();
+    }
+    const QString film = ResultFileName(FilmFileLetter);
+    ASSERT_GT(QFileInfo(film).size(), 0) << "no film of the run";
+
+    // F10: the viewer starts on that film and shows it.
+    ASSERT_TRUE(viewFilm->isEnabled());
+    QTest::keyClick(m_window.get(), Qt::Key_F10);
+    std::optional<ShownWindow> viewer;
+    const auto findViewer = [&] {
+        xcb_connection_t* c = Connection();
+        const QByteArray list = Property(c, RootWindow(c), Atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+        const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+        for (qsizetype i = 0; i + 4 <= list.size(); i += 4) {
+            xcb_window_t id = 0;
+            memcpy(&id, list.constData() + i, 4);
+            const QByteArray owner = Property(c, id, pidAtom, XCB_ATOM_CARDINAL);
+            uint32_t pid = 0;
+            if (owner.size() == 4)
+                memcpy(&pid, owner.constData(), 4);
+            if (pid == 0 || qint64(pid) == qint64(getpid()))
+                continue;
+            for (const ShownWindow& w : WindowsOfProcess(pid))
+                if (w.id == id && w.title.contains(QStringLiteral("Plintor")))
+                    viewer = w;
+        }
+        return viewer.has_value();
+    };
+    ASSERT_TRUE(WaitUntil(findViewer, 60000)) << "no viewer window appeared";
+    // The film's frame on the screen: the temperature curve's red and the humidity's green.
+    const auto count = [](const QImage& image, QColor colour) {
+        int n = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                n += std::abs(p.red() - colour.red()) + std::abs(p.green() - colour.green())
+                        + std::abs(p.blue() - colour.blue())
+                    < 60;
+            }
+        return n;
+    };
+    QImage shown;
+    const bool filmShown = WaitUntil(
+        [&] {
+            findViewer();
+            shown = GrabScreenArea(viewer->area);
+            return count(shown, QColor(255, 0, 0)) > 100 && count(shown, QColor(0, 128, 0)) > 100;
+        },
+        60000);
+    shown.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("view_film_viewer.png")));
+    EXPECT_TRUE(filmShown) << "the viewer shows no film";
+    EXPECT_TRUE(m_host.texts.isEmpty()) << m_host.texts.join(QLatin1Char('\n')).toStdString();
+    // The viewer ends when the window manager closes it.
+    CloseThroughWindowManager(viewer->id);
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            viewer.reset();
+            return !findViewer();
+        },
+        30000))
+        << "the viewer did not end";
+}
