@@ -202,9 +202,10 @@ TEST_F(StockDatabase, BrowserStartsOnDataSourceTwoAndAllCatalogs)
     const int benchmark = FindObjectByField(1, 0, state.DataSources);
     ASSERT_TRUE(state.ChooseSource(benchmark));
     EXPECT_EQ(state.CatalogueNames().first(), "All Catalogs");
-    EXPECT_EQ(state.RowCount(), 9);
+    // The nine benchmark materials and the first one's variant for its own benchmark case.
+    EXPECT_EQ(state.RowCount(), 10);
     ASSERT_TRUE(state.ChooseCatalogue(int(state.CatalogueNames().indexOf("Concrete"))));
-    EXPECT_EQ(state.RowCount(), 1);
+    EXPECT_EQ(state.RowCount(), 2);
 }
 
 TEST_F(StockDatabase, RowChangeLoadsOnlyTheNewestMaterial)

@@ -152,14 +152,15 @@ TEST(FilmFile, RoundTripOfTheFilmWriter)
     EXPECT_NEAR(film.CurrentDateTime(), film.StartDate(), 1e-9);
     EXPECT_EQ(film.HasConvergenceError(), false);
 
-    // Dates: the film starts in 2001 unless it shows absolute years; the end lies LengthHours later.
+    // Dates: a film shows its run's real dates; with relative years it starts in 2001. The end lies
+    // LengthHours later.
+    EXPECT_TRUE(film.AbsoluteYears);
+    EXPECT_EQ(film.StartDate(), film.StartDateTime);
+    film.AbsoluteYears = false;
     int year = 0, month = 0, day = 0;
     double hour = 0;
     ASSERT_TRUE(DecodeDateTime(film.StartDate(), year, month, day, hour));
     EXPECT_EQ(year, 2001);
-    film.AbsoluteYears = true;
-    EXPECT_EQ(film.StartDate(), film.StartDateTime);
-    film.AbsoluteYears = false;
     EXPECT_NEAR((film.EndDate() - film.StartDate()) * 24.0, 2.5, 1e-6);
     double start = 0.0, end = 0.0;
     film.StartAndEnd(start, end);
