@@ -146,8 +146,12 @@ TEST(Journey, EveryQuickGraphOfAYearDrawsAtOnce)
         TForm_KurzGrafik& panel = *window.QuickGraphPanel();
         ASSERT_TRUE(WaitFor([&] { return panel.DewPoint()->isVisible(); }, 10000));
         QTest::mouseClick(panel.DewPoint(), Qt::LeftButton, {}, QPoint(8, panel.DewPoint()->height() / 2));
-        EXPECT_TRUE(
-            WaitFor([&] { return panel.DewPoint()->isChecked() && !panel.RightAxis()->isVisible(); }, 10000))
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                return panel.DewPoint()->isChecked() && panel.Chart()->series().size() == 2
+                    && panel.Chart()->series().at(1)->attachedAxes().contains(panel.LeftAxis());
+            },
+            10000))
             << "the dew point drawn on the left axis within 10 s";
     }
     EXPECT_TRUE(nothingAsked.asked.isEmpty()) << nothingAsked.asked.join(QStringLiteral("; ")).toStdString();
