@@ -194,8 +194,9 @@ TEST_F(SeedConverterTest, MaterialVariantsDivideLiquidTablesAndAddMaterials)
         "  ],");
     const QString lookupsFile = m_dir.filePath(QStringLiteral("lookups.json"));
     ASSERT_TRUE(WriteText(lookupsFile, lookups));
-    ASSERT_TRUE(QFile::copy(RepoData(QStringLiteral("sources/climate_map.png")),
-        m_dir.filePath(QStringLiteral("climate_map.png"))));
+    for (const QString picture :
+        { QStringLiteral("climate_map.png"), QStringLiteral("climate_map_europe.png") })
+        ASSERT_TRUE(QFile::copy(RepoData(QStringLiteral("sources/") + picture), m_dir.filePath(picture)));
     QByteArray material = kValidMaterial;
     material.replace("{\"function\": 5,",
         "{\"function\": 2, \"x\": [0, 280], \"y\": [1e-9, 1.26e-8]},\n    {\"function\": 5,");
@@ -270,8 +271,9 @@ TEST_P(ClimateLookupsTest, NamesTheFieldAndWritesNoSeed)
     const QString notice = m_dir.filePath(QStringLiteral("NOTICE.txt"));
     const QString output = m_dir.filePath(QStringLiteral("seed.sql"));
     ASSERT_TRUE(WriteText(lookupsFile, lookups));
-    ASSERT_TRUE(QFile::copy(RepoData(QStringLiteral("sources/climate_map.png")),
-        m_dir.filePath(QStringLiteral("climate_map.png"))));
+    for (const QString picture :
+        { QStringLiteral("climate_map.png"), QStringLiteral("climate_map_europe.png") })
+        ASSERT_TRUE(QFile::copy(RepoData(QStringLiteral("sources/") + picture), m_dir.filePath(picture)));
     ASSERT_TRUE(WriteText(materials, QByteArray("[\n") + kValidMaterial + "\n]\n"));
     ASSERT_TRUE(WriteText(notice, "notice text\n"));
     ASSERT_TRUE(WriteText(output, "previous seed\n"));
@@ -289,9 +291,9 @@ const ClimateLookupCase kClimateLookupCases[] = {
     { "position_outside_the_picture", "\"pos_x\": 195", "\"pos_x\": 826",
         "\"climate.locations[0].pos_x\": expected an integer from 0 to 825" },
     { "unknown_map", "\"map\": 0,", "\"map\": 3,", "\"climate.locations[0].map\": not a map of" },
-    { "humidity_ratio_zero", "\"humidity_ratio\": null", "\"humidity_ratio\": 0",
-        "\"climate.locations[0].humidity_ratio\": outside" },
-    { "unknown_location", "\"location\": 1,", "\"location\": 2,",
+    { "humidity_ratio_zero", "\"utc_offset_h\": -8, \"humidity_ratio\": null",
+        "\"utc_offset_h\": -8, \"humidity_ratio\": 0", "\"climate.locations[0].humidity_ratio\": outside" },
+    { "unknown_location", "\"location\": 1,", "\"location\": 3,",
         "\"climate.files[0].location\": not a location of" },
     { "file_in_another_folder", "\"file_name\": \"USA_CA_San_Francisco_TMY3.epw\"",
         "\"file_name\": \"../USA_CA_San_Francisco_TMY3.epw\"",

@@ -60,67 +60,102 @@ protected:
     QString m_stock;
 };
 
-TEST_F(StockClimateCatalogue, ListsSanFranciscoWithItsFileWhichOpensThroughTheLibrary)
+// A stock location: its map, the map's area (degrees west, east, south, north, as the map picture was drawn
+// for) and the location's data as its climate file's header gives them.
+struct StockLocation {
+    int mapNumber;
+    const char* mapName;
+    double west, east, south, north;
+    int number;
+    const char* name;
+    double latitude, longitude, height, utcOffset;
+    int fileNumber;
+    const char* fileName;
+};
+
+const StockLocation kStockLocations[] = {
+    { 0, "California", -125, -114, 32, 42.5, 1, "San Francisco", 37.62, -122.40, 2.0, -8.0, 1,
+        "USA_CA_San_Francisco_TMY3.epw" },
+    { 1, "Europe", -12, 37.5, 35, 71, 2, "Aachen", 50.7983, 6.0244, 232.0, 1.0, 2,
+        "DEU_NW_Aachen.105010_TMYx.epw" },
+};
+
+TEST_F(StockClimateCatalogue, ListsEachLocationAtItsCoordinatesWithItsFileWhichOpensThroughTheLibrary)
 {
     const QString folder = ClimateFolderBesideTheProgram();
-    ASSERT_TRUE(QFileInfo::exists(folder + QStringLiteral("USA_CA_San_Francisco_TMY3.epw")))
-        << "the build places the stock climate file in " << folder.toStdString();
-
     ScriptedMessageHost messages;
     ScopedMessageHost scopedMessages(messages);
     TDBClimateAccess access;
     const TDBClimate tree(access, m_stock, 1, folder);
-    ASSERT_EQ(tree.Maps.size(), 1u);
-    const TDBClimateMap& map = tree.Maps[0];
-    // Number 0: the file selection falls back to the map with number 0.
-    EXPECT_EQ(map.Number, 0);
-    EXPECT_EQ(map.Name, QStringLiteral("California"));
-    ASSERT_EQ(map.Picture.size(), QSize(826, 1000));
-    EXPECT_EQ(map.Picture.pixel(0, 0), qRgb(0, 0, 0)); // the frame
-    EXPECT_NE(map.Picture.pixel(400, 500), qRgb(255, 255, 255)); // drawn, not the blank picture
-
-    ASSERT_EQ(map.Locations.size(), 1u);
-    const TDBClimateLoc& sf = map.Locations[0];
-    EXPECT_EQ(sf.Name, QStringLiteral("San Francisco"));
-    EXPECT_EQ(sf.Number, 1);
-    // The graticule spans 125° W to 114° W and 32° N to 42.5° N.
-    EXPECT_EQ(sf.PosX, 195);
-    EXPECT_EQ(sf.PosY, 465);
-    EXPECT_DOUBLE_EQ(sf.Latitude, 37.62);
-    EXPECT_DOUBLE_EQ(sf.Longitude, -122.40);
-    EXPECT_DOUBLE_EQ(sf.Height, 2.0);
-    EXPECT_DOUBLE_EQ(sf.UTCOffset, -8.0);
-    EXPECT_DOUBLE_EQ(sf.HumidityRatio, -1.0);
-    EXPECT_EQ(sf.FileKind, -1); // EPW is none of the kind classes
-    ASSERT_EQ(sf.Files.size(), 1u);
-    EXPECT_EQ(sf.Files[0].Number, 1);
-    EXPECT_EQ(sf.Files[0].FileName, QStringLiteral("USA_CA_San_Francisco_TMY3.epw"));
-    EXPECT_FALSE(sf.Files[0].Name.isEmpty());
+    ASSERT_EQ(tree.Maps.size(), std::size(kStockLocations));
     EXPECT_TRUE(messages.messages.isEmpty());
-
-    int m = -1, l = -1, f = -1;
-    ASSERT_TRUE(tree.FindFile(1, m, l, f));
-    EXPECT_EQ(tree.FindLocationByFileName(QStringLiteral("usa_ca_san_francisco_tmy3.EPW")), &sf);
-
-    // The file opens through the binding with the location's site data and starts at the file's first
-    // hour (dry-bulb temperature: column 7 of the first data row).
+    // The file selection falls back to the map with number 0.
+    EXPECT_NE(tree.FindMap(0), -1);
     ClimateModule module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026);
     ASSERT_TRUE(module.Binding().IsLoaded()) << module.Binding().loadError.toStdString();
-    ClimateFileSetup setup;
-    setup.startDate = EncodeDateTime(2026, 1, 1);
-    setup.geoData = [&sf](const QString&) {
-        return GeographicData { sf.Height, sf.Latitude, sf.Longitude, sf.UTCOffset, sf.HumidityRatio };
-    };
-    const QString fileName = tree.ClimateDirectory() + sf.Files[0].FileName;
-    const std::shared_ptr<IClimateDataExt> stream = OpenClimateFile(fileName, setup);
-    ASSERT_NE(stream, nullptr);
-    EXPECT_NEAR(stream->GetLatitude(), 37.62, 1e-9);
-    QFile epw(fileName);
-    ASSERT_TRUE(epw.open(QIODevice::ReadOnly));
-    QByteArray row;
-    for (int line = 0; line < 9; ++line)
-        row = epw.readLine();
-    EXPECT_NEAR(stream->GetTemperature(), row.split(',').at(6).toDouble(), 1e-5); // kept in single precision
+
+    for (const StockLocation& expected : kStockLocations) {
+        SCOPED_TRACE(expected.name);
+        ASSERT_TRUE(QFileInfo::exists(folder + QString::fromLatin1(expected.fileName)))
+            << "the build places the stock climate file in " << folder.toStdString();
+        const int m = tree.FindMap(expected.mapNumber);
+        ASSERT_NE(m, -1);
+        const TDBClimateMap& map = tree.Maps[m];
+        EXPECT_EQ(map.Name, QString::fromLatin1(expected.mapName));
+        ASSERT_EQ(map.Picture.size(), QSize(826, 1000));
+        EXPECT_EQ(map.Picture.pixel(0, 0), qRgb(0, 0, 0)); // the frame
+
+        ASSERT_EQ(map.Locations.size(), 1u);
+        const TDBClimateLoc& loc = map.Locations[0];
+        EXPECT_EQ(loc.Name, QString::fromLatin1(expected.name));
+        EXPECT_EQ(loc.Number, expected.number);
+        EXPECT_DOUBLE_EQ(loc.Latitude, expected.latitude);
+        EXPECT_DOUBLE_EQ(loc.Longitude, expected.longitude);
+        EXPECT_DOUBLE_EQ(loc.Height, expected.height);
+        EXPECT_DOUBLE_EQ(loc.UTCOffset, expected.utcOffset);
+        EXPECT_DOUBLE_EQ(loc.HumidityRatio, -1.0);
+        EXPECT_EQ(loc.FileKind, -1); // EPW is none of the kind classes
+        // The position on the picture is the location's coordinates in the map's plate carree.
+        EXPECT_NEAR(
+            loc.PosX, (expected.longitude - expected.west) / (expected.east - expected.west) * 826, 1.0);
+        EXPECT_NEAR(
+            loc.PosY, (expected.north - expected.latitude) / (expected.north - expected.south) * 1000, 1.0);
+        // Both places lie on land, a few pixels from the coast at most: the land colour is near the dot.
+        bool land = false;
+        for (int dy = -12; dy <= 12 && !land; ++dy)
+            for (int dx = -12; dx <= 12 && !land; ++dx)
+                land = map.Picture.pixel(loc.PosX + dx, loc.PosY + dy) == qRgb(0xE4, 0xEA, 0xD2);
+        EXPECT_TRUE(land) << "no land drawn around the location";
+
+        ASSERT_EQ(loc.Files.size(), 1u);
+        EXPECT_EQ(loc.Files[0].Number, expected.fileNumber);
+        EXPECT_EQ(loc.Files[0].FileName, QString::fromLatin1(expected.fileName));
+        EXPECT_FALSE(loc.Files[0].Name.isEmpty());
+        int fm = -1, fl = -1, ff = -1;
+        ASSERT_TRUE(tree.FindFile(expected.fileNumber, fm, fl, ff));
+        EXPECT_EQ(fm, m);
+        EXPECT_EQ(tree.FindLocationByFileName(QString::fromLatin1(expected.fileName).toUpper()), &loc);
+
+        // The file opens through the binding with the location's site data and starts at the file's first
+        // hour (dry-bulb temperature: column 7 of the first data row).
+        ClimateFileSetup setup;
+        setup.startDate = EncodeDateTime(2026, 1, 1);
+        setup.geoData = [&loc](const QString&) {
+            return GeographicData { loc.Height, loc.Latitude, loc.Longitude, loc.UTCOffset,
+                loc.HumidityRatio };
+        };
+        const QString fileName = tree.ClimateDirectory() + loc.Files[0].FileName;
+        const std::shared_ptr<IClimateDataExt> stream = OpenClimateFile(fileName, setup);
+        ASSERT_NE(stream, nullptr);
+        EXPECT_NEAR(stream->GetLatitude(), expected.latitude, 1e-9);
+        QFile epw(fileName);
+        ASSERT_TRUE(epw.open(QIODevice::ReadOnly));
+        QByteArray row;
+        for (int line = 0; line < 9; ++line)
+            row = epw.readLine();
+        EXPECT_NEAR(
+            stream->GetTemperature(), row.split(',').at(6).toDouble(), 1e-5); // kept in single precision
+    }
 }
 
 TEST_F(StockClimateCatalogue, NamesInEveryLanguageAndTheEN15026Functions)

@@ -110,9 +110,11 @@ TEST_F(StockDatabaseFixture, StartBuildsTheCatalogueFunctionsTextsAndCaptionInTh
 
             const TDBClimate& tree = CurrentDBClimate();
             EXPECT_EQ(&tree, &climate.Catalogue());
-            ASSERT_EQ(tree.Maps.size(), 1u);
-            ASSERT_EQ(tree.Maps[0].Locations.size(), 1u);
-            EXPECT_EQ(tree.Maps[0].Locations[0].Name, QStringLiteral("San Francisco"));
+            ASSERT_EQ(tree.Maps.size(), 2u);
+            const int california = tree.FindMap(0);
+            ASSERT_NE(california, -1);
+            ASSERT_EQ(tree.Maps[california].Locations.size(), 1u);
+            EXPECT_EQ(tree.Maps[california].Locations[0].Name, QStringLiteral("San Francisco"));
 
             // A database file of a side resolves into the climate folder.
             TKlima_LSR record;

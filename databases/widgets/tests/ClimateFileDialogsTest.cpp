@@ -369,7 +369,7 @@ TEST(ClimateFileSelectionOnTheStockMap, ALocationPickedOnTheMap)
     ClimateSettingsServices climate;
     ScopedClimateSettings scopedClimate(climate);
     climate.InitClimateModule(services);
-    ASSERT_EQ(CurrentDBClimate().Maps.size(), 1u);
+    ASSERT_EQ(CurrentDBClimate().Maps.size(), 2u);
 
     TKlima_LSR record;
     TClimateImpl& side = *climate.Exterior();
@@ -382,7 +382,7 @@ TEST(ClimateFileSelectionOnTheStockMap, ALocationPickedOnTheMap)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     EXPECT_EQ(form.MapList()->currentText(), QStringLiteral("California"));
     TPictureEdit& map = *form.Map();
-    const TDBClimateLoc& sf = CurrentDBClimate().Maps[0].Locations[0];
+    const TDBClimateLoc& sf = CurrentDBClimate().Maps[CurrentDBClimate().FindMap(0)].Locations[0];
     QTest::mouseClick(&map, Qt::LeftButton, {}, map.PictureToClient(QPointF(sf.PosX, sf.PosY)));
     EXPECT_EQ(form.Locations()->currentItem()->text(), QStringLiteral("San Francisco"));
     EXPECT_EQ(form.Files()->currentRow(), 0);
