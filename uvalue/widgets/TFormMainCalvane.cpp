@@ -675,9 +675,9 @@ void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
         points->setBorderColor(ColorToQColor(c.Colour).darker());
         chart->legend()->markers(points).value(0)->setVisible(options.Uinst && !curve.IsEmpty());
         auto* x = static_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
-        // A margin of half a month either side keeps the points off the frame.
-        x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(ChartTime(first - 15))),
-            QDateTime::fromMSecsSinceEpoch(qint64(ChartTime(last + 15))));
+        // From the first to the last point (the monthly points stand on the 15th).
+        x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(ChartTime(first))),
+            QDateTime::fromMSecsSinceEpoch(qint64(ChartTime(last))));
         FitValueAxis(chart);
         QChart* all = (isR ? m_allR : m_allU)->chart();
         auto* allX = static_cast<QDateTimeAxis*>(all->axes(Qt::Horizontal).value(0));

@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
+#include <QDateTimeAxis>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
@@ -477,4 +478,21 @@ TEST_F(CalvaneWindow, PrintToPdfWithoutAPrinter)
         for (int x = 0; x < page.width(); x += 2)
             ink += qGray(page.pixel(x, y)) < 160;
     EXPECT_GT(ink, 100) << "the charts are on the page";
+}
+
+TEST_F(CalvaneWindow, TheTimeAxesRunFromTheFirstToTheLastMonthlyPoint)
+{
+    TFormMainCalvane window(Paths());
+    window.Start({ CaseFile(QStringLiteral("year"), QStringLiteral("1_1"), 2.0) });
+    ASSERT_EQ(window.CaseCount(), 1);
+    const TUValueData& c = window.Case(0);
+    ASSERT_GT(c.RCurve.Count(), 1);
+    for (QChartView* view : { window.ActiveRChart(), window.ActiveUChart() }) {
+        auto* x = static_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_NE(x, nullptr);
+        // The points stand on the 15th of their months; the axis ends there, no half month beyond.
+        EXPECT_EQ(x->min().date().day(), 15) << x->min().toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(x->max().date().day(), 15) << x->max().toString(Qt::ISODate).toStdString();
+        EXPECT_LT(x->min(), x->max());
+    }
 }
