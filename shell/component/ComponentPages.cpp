@@ -1080,7 +1080,15 @@ void TForm_Bauteile::UnitSystemChanged()
         }
         Label14->setText(TranslateText("Inclination") + PQUnitBracket(43));
         FillLookupLists();
+        const bool converted = m_appliedUnitSystem >= 0;
         m_appliedUnitSystem = system;
+        // The component's texts have been converted into the new system: every page shows them again,
+        // with the same layer current.
+        if (converted && m_component != nullptr) {
+            const int layer = m_currentIndex;
+            SetComponent(m_component);
+            SetCurrentLayer(layer);
+        }
     }
     UpdateHeatTransferCaptions();
     Label32->setText(

@@ -13,6 +13,7 @@
 #include "TPTFiler.h"
 #include "TSchicht.h"
 #include "TTabela.h"
+#include "UnitSystem.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -362,6 +363,71 @@ TEST_F(ComponentPages, PresetItemHintsInSIAndIP)
         form.PresetItemHint(form.ComboBox_Auswahl_SDA, acrylicIP), QStringLiteral("Permeance = 6.56 perm"));
     EXPECT_EQ(form.Label32->text(), QStringLiteral("Building Height [ft]"));
     EXPECT_EQ(form.Label19->text(), QStringLiteral("Exterior (Left Side): Permeance [perm]"));
+}
+
+// The unit switch with the component shown: every edit shows its stored value converted into IP, and
+// the switch back shows and stores the original texts again.
+TEST_F(ComponentPages, UnitSwitchShowsConvertedValuesAndComesBack)
+{
+    TBauteil_LSR c;
+    c.Layer(0)->Material.LoadFromDB(1);
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.24"));
+    c.SetString(TBauteil_LS::fInitialTemperature, QStringLiteral("20"));
+    c.SetSmallInt(TBauteil_LS::fInitialTempID, 0);
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    // The surface values are those of the chosen construction kind, as the page shows them.
+    const QString ext = c.Surface.GetString(Surf::fHeatTransferExt);
+    const QString in = c.Surface.GetString(Surf::fHeatTransferInt);
+    const QString longWave = c.Surface.GetString(Surf::fLongWavePartNotWind);
+    const std::string texts[] = { "0.24", "20", ext.toStdString(), in.toStdString(), longWave.toStdString() };
+    const struct {
+        QLineEdit* edit;
+        int32_t quantity;
+        const char* stored;
+    } shownValues[] = {
+        { form.edit_dicke, 0, texts[0].c_str() },
+        { form.tedit_T, 14, texts[1].c_str() },
+        { form.tedit_typ1, 13, texts[2].c_str() },
+        { form.tedit_typ8, 13, texts[3].c_str() },
+        { form.tedit_typ10, 13, texts[4].c_str() },
+    };
+    for (const auto& v : shownValues)
+        ASSERT_EQ(v.edit->text().toStdString(), v.stored);
+    {
+        UnitSystemScope ip { 1 };
+        m_lookups.LoadComponentLookups();
+        c.ConvertUnits();
+        form.UnitSystemChanged();
+        for (int page = 0; page < form.PageControl1->count(); ++page) {
+            form.PageControl1->setCurrentIndex(page);
+            QCoreApplication::processEvents();
+        }
+        for (const auto& v : shownValues) {
+            double value = 0;
+            ASSERT_TRUE(qstr::ParseFloatRange(v.edit->text(), value, -1e9, 1e9)) << v.stored;
+            const double expected = ConvertUnits(v.quantity, false, QString::fromLatin1(v.stored).toDouble());
+            EXPECT_NEAR(value, expected, 1e-3 * std::abs(expected)) << v.stored;
+        }
+        Save(form, "component_units_ip.png");
+    }
+    m_lookups.LoadComponentLookups();
+    c.ConvertUnits();
+    form.UnitSystemChanged();
+    // Typed values come back as they were stored; the surface values are written again from the
+    // construction kind's preset of the lookups, which hold four decimals in IP (6.5 comes back as 6.4999),
+    // so they are compared as numbers.
+    EXPECT_EQ(form.edit_dicke->text(), QStringLiteral("0.24"));
+    EXPECT_EQ(form.tedit_T->text(), QStringLiteral("20"));
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness), QStringLiteral("0.24"));
+    EXPECT_EQ(c.GetString(TBauteil_LS::fInitialTemperature), QStringLiteral("20"));
+    for (const auto& v : shownValues) {
+        double value = 0;
+        ASSERT_TRUE(qstr::ParseFloatRange(v.edit->text(), value, -1e9, 1e9)) << v.stored;
+        EXPECT_NEAR(value, QString::fromLatin1(v.stored).toDouble(), 1e-4 * std::abs(value)) << v.stored;
+    }
 }
 
 TEST_F(ComponentPages, InitialConditions)
