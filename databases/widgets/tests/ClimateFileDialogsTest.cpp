@@ -397,3 +397,96 @@ TEST(ClimateFileSelectionOnTheStockMap, ALocationPickedOnTheMap)
 }
 
 } // namespace
+
+namespace {
+
+// The colours of the map pictures: land, sea; the marker of a location of an EPW file is white.
+const QRgb kLand = qRgb(0xE4, 0xEA, 0xD2);
+const QRgb kSea = qRgb(0xF4, 0xF7, 0xFA);
+
+bool Near(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b))
+        <= 12;
+}
+
+} // namespace
+
+// The map of Europe chosen with the keyboard: its land outlines drawn, Aachen's marker at its coordinates
+// (the map spans 12° W to 37.5° E and 35° N to 71° N) and picked by a click.
+TEST(ClimateFileSelectionOnTheStockMap, EuropeShowsLandAndAachenAtItsCoordinates)
+{
+    QTemporaryDir dir;
+    QString error;
+    ASSERT_TRUE(BuildStockDatabase(dir.filePath(StockDatabaseFileName()), error)) << error.toStdString();
+    GlobalSettings settings;
+    settings.databaseFile = dir.filePath(DefaultUserDatabaseFileName());
+    settings.climateFolder
+        = QDir::cleanPath(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../data/climate")) + QLatin1Char('/');
+    ScopedGlobalSettings scopedSettings(settings);
+    ScriptedMessageHost messages;
+    ScopedMessageHost scopedMessages(messages);
+    DatabaseServices services;
+    ClimateSettingsServices climate;
+    ScopedClimateSettings scopedClimate(climate);
+    climate.InitClimateModule(services);
+
+    TKlima_LSR record;
+    TClimateImpl& side = *climate.Exterior();
+    side.SetRecord(&record);
+    side.SetClimateSelectTypeID(0);
+    side.SetClimateFileID(0);
+    TFormClimateFileSelect form(side, climate.Connector());
+    form.resize(900, 640);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ASSERT_EQ(form.MapList()->currentText(), QStringLiteral("California"));
+    form.MapList()->setFocus();
+    QTest::keyClick(form.MapList(), Qt::Key_Down);
+    ASSERT_EQ(form.MapList()->currentText(), QStringLiteral("Europe"));
+
+    TPictureEdit& map = *form.Map();
+    const auto client = [&map](double longitude, double latitude) {
+        return map.PictureToClient(QPointF((longitude + 12) / 49.5 * 826, (71 - latitude) / 36 * 1000));
+    };
+    const TDBClimate& tree = CurrentDBClimate();
+    const TDBClimateMap& europe = tree.Maps[tree.FindMap(1)];
+    ASSERT_EQ(europe.Locations.size(), 1u);
+    const TDBClimateLoc& aachen = europe.Locations[0];
+    const QPoint dot = map.PictureToClient(QPointF(aachen.PosX, aachen.PosY));
+    EXPECT_LE((dot - client(6.0244, 50.7983)).manhattanLength(), 2);
+
+    const QImage shown = map.grab().toImage();
+    ASSERT_TRUE(shown.rect().contains(dot));
+    // Land and sea where they are: southern Germany, the Bay of Biscay, the North Sea; the marker over the
+    // land.
+    struct Place {
+        const char* name;
+        double longitude, latitude;
+        QRgb colour;
+    };
+    const Place places[] = {
+        { "Bavaria", 11.6, 48.4, kLand },
+        { "Bay of Biscay", -5.6, 45.4, kSea },
+        { "North Sea", 3.4, 55.6, kSea },
+        { "Aachen's marker", 6.0244, 50.7983, qRgb(255, 255, 255) },
+    };
+    for (const Place& place : places) {
+        const QPoint p = client(place.longitude, place.latitude);
+        ASSERT_TRUE(shown.rect().contains(p)) << place.name;
+        EXPECT_TRUE(Near(shown.pixel(p), place.colour))
+            << place.name << ": " << std::hex << shown.pixel(p) << " at " << p.x() << "," << p.y();
+    }
+
+    QTest::mouseClick(&map, Qt::LeftButton, {}, dot);
+    ASSERT_NE(form.Locations()->currentItem(), nullptr);
+    EXPECT_EQ(form.Locations()->currentItem()->text(), QStringLiteral("Aachen"));
+    EXPECT_EQ(form.Files()->currentRow(), 0);
+    EXPECT_TRUE(form.grab().save(ShotPath("climate_file_select_europe.png"), "PNG"));
+    ASSERT_TRUE(form.CloseQuery());
+    form.StoreChoice();
+    EXPECT_EQ(side.GetClimateFileID(), 2);
+    EXPECT_EQ(
+        GetClimateFileName(side), settings.climateFolder + QStringLiteral("DEU_NW_Aachen.105010_TMYx.epw"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
