@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QtEndian>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 bool RewriteBinaryFile(QFile& file)
@@ -84,4 +85,20 @@ QString LocateFile(const QString& fileName, const QString& folder)
             return programCandidate;
     }
     return fileName;
+}
+
+bool CopyFileReplacing(const QString& source, const QString& target)
+{
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    if (!QFile::copy(source, partial)) {
+        QFile::remove(partial);
+        return false;
+    }
+    // rename(2) replaces the target in one step.
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
 }

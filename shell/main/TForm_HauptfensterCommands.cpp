@@ -4,6 +4,7 @@
 #include "AsciiDefinitions.h"
 #include "AsciiExport.h"
 #include "Daten_Typ.h"
+#include "FileRoutines.h"
 #include "FilmSourceOpen.h"
 #include "GlobalSettings.h"
 #include "GraphPages.h"
@@ -51,7 +52,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QUrl>
-#include <filesystem>
 
 namespace {
 
@@ -416,21 +416,11 @@ bool TForm_Hauptfenster::Filmexportieren1Click(bool interactive)
     }
     // The copy replaces an existing file (the dialog has asked before), but only once it is whole: a copy
     // that fails half-way leaves the earlier file as it was.
-    if (QFileInfo(target).absoluteFilePath() != QFileInfo(film).absoluteFilePath()) {
-        const QString partial = target + QStringLiteral(".part");
-        QFile::remove(partial);
-        std::error_code replaced;
-        if (QFile::copy(film, partial))
-            std::filesystem::rename(
-                QFile::encodeName(partial).constData(), QFile::encodeName(target).constData(), replaced);
-        else
-            replaced = std::make_error_code(std::errc::io_error);
-        if (replaced) {
-            QFile::remove(partial);
-            ShowError(TranslateText(QStringLiteral("File: ")) + target
-                + TranslateText(QStringLiteral(" can not be written.")));
-            return false;
-        }
+    if (QFileInfo(target).absoluteFilePath() != QFileInfo(film).absoluteFilePath()
+        && !CopyFileReplacing(film, target)) {
+        ShowError(TranslateText(QStringLiteral("File: ")) + target
+            + TranslateText(QStringLiteral(" can not be written.")));
+        return false;
     }
     if (m_parameters.IsBatch)
         WriteOutput(target);

@@ -4,6 +4,7 @@
 #include "TFormMainPlintor.h"
 
 #include "CalvaneInstruction.h"
+#include "FileRoutines.h"
 #include "FilmAviExport.h"
 #include "FilmCanvasProperties.h"
 #include "FilmCourse.h"
@@ -704,16 +705,21 @@ void TFormMainPlintor::ShowProperties()
         ShowFilmProperties(*child->Canvas);
 }
 
-void TFormMainPlintor::ExportFilm(const QString& target)
+void TFormMainPlintor::ExportFilm(const QString& chosen)
 {
     TMDIChild* child = ActiveChild();
     if (!child)
         return;
+    // A name without a suffix is a film document.
+    const QString target = QFileInfo(chosen).suffix().isEmpty() ? chosen + QStringLiteral(".fid") : chosen;
     const QString properties = WithExtension(target, QStringLiteral(".kfg"));
     try {
-        if (QFileInfo::exists(target) && !QFile::remove(target))
-            throw FilmError(QStringLiteral("%1 cannot be replaced").arg(target));
-        if (!QFile::copy(child->FileName, target))
+        // A film being shown is never the target: replacing it would pull the file from under its window.
+        for (TMDIChild* open : Children())
+            if (QFileInfo(open->FileName).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+                throw FilmError(QStringLiteral("%1 is a film being shown; choose another file").arg(target));
+        // The earlier file is replaced only by a whole copy.
+        if (!CopyFileReplacing(child->FileName, target))
             throw FilmError(QStringLiteral("%1 cannot be written").arg(target));
         WriteFilmProperties(*child->Canvas, properties, child->parentWidget());
     } catch (const FilmError& error) {

@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -110,6 +112,29 @@ TEST(LocateFile, ProgramFolderIsTheLastFallback)
     EXPECT_EQ(LocateFile(QStringLiteral("/nonexistent/velm_locate_probe.txt"), dir.path()),
         dir.filePath(QStringLiteral("velm_locate_probe.txt")));
     QFile::remove(programFile);
+}
+
+TEST(CopyFileReplacing, AnEarlierFileGoesOnlyForAWholeCopy)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("film.tmp"));
+    const QString target = dir.filePath(QStringLiteral("export.fid"));
+    WriteFile(source, "the new film");
+    WriteFile(target, "the earlier export");
+    ASSERT_TRUE(CopyFileReplacing(source, target));
+    QFile copied(target);
+    ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copied.readAll(), QByteArray("the new film"));
+    copied.close();
+
+    // A copy that cannot be made leaves the earlier file and no partial one.
+    EXPECT_FALSE(CopyFileReplacing(dir.filePath(QStringLiteral("missing.tmp")), target));
+    QFile kept(target);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the new film"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_FALSE(CopyFileReplacing(source, dir.filePath(QStringLiteral("no/such/folder.fid"))));
+    EXPECT_TRUE(QFileInfo::exists(source));
 }
 
 } // namespace

@@ -400,3 +400,28 @@ TEST_F(PlintorWindow, PrintToPdfAndTwoTiledFilms)
         = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plintor_two_films.png"));
     EXPECT_TRUE(window->grab().save(png));
 }
+
+// Export Film: the film being shown is never the target (replacing it would pull the file from under its
+// window), and a name without a suffix becomes a film document.
+TEST_F(PlintorWindow, ExportFilmRefusesTheOpenFilmAndAddsTheSuffix)
+{
+    ASSERT_NE(window->OpenFilmWindow(film, QString()), nullptr);
+    window->Mdi()->setActiveSubWindow(window->Mdi()->subWindowList().front());
+    QFile original(film);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    original.close();
+    host.answers = { MessageAnswer::Ok, MessageAnswer::Ok };
+    window->ExportFilm(film);
+    QFile after(film);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before);
+    ASSERT_FALSE(host.messages.empty());
+    EXPECT_TRUE(host.messages.back().text.contains(QStringLiteral("film being shown")))
+        << host.messages.back().text.toStdString();
+
+    const QString plain = dir.filePath(QStringLiteral("copy"));
+    window->ExportFilm(plain);
+    EXPECT_TRUE(QFileInfo::exists(plain + QStringLiteral(".fid")));
+    EXPECT_FALSE(QFileInfo::exists(plain));
+}
