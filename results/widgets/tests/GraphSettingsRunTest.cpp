@@ -13,6 +13,7 @@
 #include "TVariante_LSR.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -28,10 +29,12 @@ protected:
 
 void DrawAll(TForm_GrafikAusgabe& w)
 {
+    // On a display the pages are drawn once the window is exposed, a step per timer tick.
     w.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.ScrollBox()->PaintBox()->repaint();
-    for (int i = 0; i < 2000 && !(w.Renderer().Finished() && !w.Timer1()->isActive()); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int i = 0; i < 1000 && !(w.Renderer().Finished() && !w.Timer1()->isActive()); ++i)
+        QTest::qWait(10);
 }
 
 TEST_F(GraphSettingsRunTest, AnEditedCourseGraphOfTheDefaultPagesIsDrawnAgain)
