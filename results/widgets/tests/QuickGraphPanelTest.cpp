@@ -173,8 +173,7 @@ TEST_F(QuickGraphPanelTest, EachKindWithItsControls)
         { &Overview().TotalWaterContent(), 1, false, false, false, false, "quick_graph_total.png" },
         { Overview().LayerGraphs().Item(0), 1, false, true, true, false, "quick_graph_layer.png" },
         { Overview().MonitorGraphs().Item(0), 2, true, false, true, true, "quick_graph_monitor.png" },
-        { Overview().IsoplethGraphs().Item(1), 3, false, false, false, true,
-            "quick_graph_isopleth.png" },
+        { Overview().IsoplethGraphs().Item(1), 3, false, false, false, true, "quick_graph_isopleth.png" },
     };
     for (const auto& k : kinds) {
         SCOPED_TRACE(k.shot);
