@@ -194,12 +194,14 @@ protected:
     }
 
     // Serves the event queue until the renderer has drawn its request.
+    // On a display the pages are drawn once the window is exposed, a step per timer tick.
     static void DrawAll(TForm_GrafikAusgabe& w)
     {
         w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.ScrollBox()->PaintBox()->repaint();
-        for (int i = 0; i < 2000 && !(w.Renderer().Finished() && !w.Timer1()->isActive()); ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        for (int i = 0; i < 1000 && !(w.Renderer().Finished() && !w.Timer1()->isActive()); ++i)
+            QTest::qWait(10);
     }
 
     QTemporaryDir m_dir;
@@ -405,8 +407,8 @@ TEST_F(GraphsWindowTest, PrintsOnePdfPerPageAndCopiesThePage)
     // "Paste to Clipboard as EMF": the page recorded, then PNG and PDF on the clipboard.
     w->show();
     w->RunMenuCommand(TForm_GrafikAusgabe::mcPages, 6);
-    for (int i = 0; i < 2000 && w->MetafileRunning(); ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (int i = 0; i < 1000 && w->MetafileRunning(); ++i)
+        QTest::qWait(10);
     ASSERT_FALSE(w->MetafileRunning());
     EXPECT_FALSE(w->Recording().isNull());
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
