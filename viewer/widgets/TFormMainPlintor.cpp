@@ -423,9 +423,27 @@ bool TFormMainPlintor::StartTcp(quint16 port, int idleTimeoutMs)
 QString TFormMainPlintor::HandleTcpCommand(int digit, const QString& fileName)
 {
     switch (digit) {
-    case 0:
-        OpenFilmWindow(fileName, QString());
-        return QString();
+    case 0: {
+        // A command from the port opens no window of its own while it is handled: what the open would
+        // show is collected, answered on the connection and shown once after the command has ended.
+        ScriptedMessageHost collected;
+        TMDIChild* opened = nullptr;
+        {
+            ScopedMessageHost quiet(collected);
+            opened = OpenFilmWindow(fileName, QString());
+        }
+        if (opened || collected.messages.isEmpty())
+            return QString();
+        const QString text = collected.messages.front().text;
+        if (!m_tcpErrorPending) {
+            m_tcpErrorPending = true;
+            QTimer::singleShot(0, this, [this, text] {
+                Message(this, text, MessageStyle::Ok | MessageStyle::IconError);
+                m_tcpErrorPending = false;
+            });
+        }
+        return QStringLiteral("ERROR: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
     case 1:
         if (!m_master.Playing) {
             if (TMDIChild* child = FindChildByFile(fileName))

@@ -151,4 +151,5 @@ private:
     FilmPlayState m_playState = fsIdle;
     int m_positionState = psBetween;
     bool m_firstShow = true;
+    bool m_tcpErrorPending = false; // an open from the port failed; its message waits to be shown
 };

@@ -24,6 +24,7 @@
 #include <QSettings>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <fstream>
@@ -424,4 +425,21 @@ TEST_F(PlintorWindow, ExportFilmRefusesTheOpenFilmAndAddsTheSuffix)
     window->ExportFilm(plain);
     EXPECT_TRUE(QFileInfo::exists(plain + QStringLiteral(".fid")));
     EXPECT_FALSE(QFileInfo::exists(plain));
+}
+
+// A film that cannot be opened by a command of the port: the error goes back on the connection, and the
+// message is shown once, after the command, not inside it.
+TEST_F(PlintorWindow, AFailedOpenFromThePortIsAnsweredAndShownAfterwards)
+{
+    ASSERT_TRUE(window->StartTcp(0));
+    const quint16 port = window->TcpServer()->Port();
+    const QString missing = dir.filePath(QStringLiteral("missing.fid"));
+    host.messages.clear();
+    const Exchange e = Talk(port, "#0:" + missing.toUtf8() + "\n");
+    EXPECT_TRUE(e.answer.startsWith("ERROR: ")) << e.answer.toStdString();
+    EXPECT_TRUE(e.answer.contains("missing.fid")) << e.answer.toStdString();
+    EXPECT_EQ(WindowCount(), 0);
+    QTest::qWait(50);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.front().text.contains(QStringLiteral("missing.fid")));
 }
