@@ -12,6 +12,9 @@ packages=(
   # Qt 6: the Charts CMake package needs the OpenGL development files, which
   # qt6-charts-dev only recommends
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
+  # Qt's Gui CMake package looks for Vulkan; named here so a fresh machine never depends on what
+  # qt6-base-dev happens to pull in
+  libvulkan-dev
   libminizip-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # the climate library's Java interface and its test
