@@ -4,7 +4,7 @@
 // also goes to the decoder. Texts are then translated and format texts filled with their translations.
 #include "FuzzSupport.h"
 #include "TPropTrans.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QByteArray>
 #include <QString>

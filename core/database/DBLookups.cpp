@@ -5,8 +5,8 @@
 #include "DatabaseConnection.h"
 #include "MaterialDescriptors.h"
 #include "TInfo.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <algorithm>
 

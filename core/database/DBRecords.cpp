@@ -3,7 +3,7 @@
 #include "DBRecords.h"
 
 #include "DatabaseConnection.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

@@ -3,7 +3,7 @@
 #include "DatabaseConnection.h"
 
 #include "SqlScript.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QAtomicInt>
 #include <QDir>

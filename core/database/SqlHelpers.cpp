@@ -8,8 +8,8 @@
 #include "MaterialDescriptors.h"
 #include "NumericText.h"
 #include "Tdicke.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QCoreApplication>
 #include <QCursor>

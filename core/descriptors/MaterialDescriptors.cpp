@@ -5,7 +5,7 @@
 #include "NumericHelpers.h"
 #include "NumericText.h"
 #include "TPQTable.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <cmath>
 

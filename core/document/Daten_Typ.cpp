@@ -20,9 +20,9 @@
 #include "TSchicht.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "Tstan.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WorkFolder.h"
 
 #include <QCursor>

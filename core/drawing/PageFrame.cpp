@@ -2,8 +2,8 @@
 // The page header and footer of printed pages and the settings they show.
 #include "PageFrame.h"
 
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
-#include "VELMTranslator.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "NumericText.h"
 #include "PageFrame.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
-#include "VELMTranslator.h"
 
 TTabelaRys::TTabelaRys(
     const QString& title, double x, double y, double headingHeight, double rowHeight, Trys_Objekt& drawing)

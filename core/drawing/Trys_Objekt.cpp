@@ -3,7 +3,7 @@
 #include "Trys_Objekt.h"
 
 #include "SymbolFont.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // Initial temperature or water-content profile over the component depth, read from a two-column point file.
 #include "TIterObjekt.h"
 
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -9,8 +9,8 @@
 #include "TDB_Material.h"
 #include "TDocFile.h"
 #include "TPTFiler.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QDomDocument>
 #include <QSqlError>

@@ -4,8 +4,8 @@
 
 #include "NumericText.h"
 #include "ProgramContext.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "TInfo.h"
 
 #include "MessageHost.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 namespace {
 

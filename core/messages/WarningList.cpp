@@ -4,7 +4,7 @@
 
 #include "MessageHost.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // File routines that create or probe output files, and the lookup of a file in fallback folders.
 #include "FileRoutines.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

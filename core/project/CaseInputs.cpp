@@ -10,7 +10,7 @@
 #include "TKlima_LSR.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WarningList.h"
 
 #include <array>

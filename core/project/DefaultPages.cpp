@@ -6,8 +6,8 @@
 #include "TBauteil_LSR.h"
 #include "TGrafika_TypLS.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <array>
 #include <charconv>

@@ -7,7 +7,7 @@
 #include "ProgramContext.h"
 #include "RegistryReader.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>

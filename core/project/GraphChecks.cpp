@@ -5,7 +5,7 @@
 #include "GraphPages.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WorkFolder.h"
 
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "LayerThickness.h"
 #include "NumericText.h"
 #include "TBauteil_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <cmath>
 #include <limits>

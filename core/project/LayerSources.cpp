@@ -5,9 +5,9 @@
 #include "NumericText.h"
 #include "SourceTexts.h"
 #include "TTabelaRys.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QFile>
 #include <QFileInfo>

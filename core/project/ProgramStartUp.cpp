@@ -3,8 +3,8 @@
 #include "ProgramStartUp.h"
 
 #include "TPQTable.h"
+#include "TextTranslation.h"
 #include "Tstan.h"
-#include "VELMTranslator.h"
 
 void RunProgramStartUp(const std::function<void()>& moduleInitialisations)
 {

@@ -6,8 +6,8 @@
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "TInfo.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WarningList.h"
 
 #include <QFileInfo>

@@ -8,9 +8,9 @@
 #include "TBauteil_LS.h"
 #include "TSteuerParameter_LSR.h"
 #include "TTabelaRys.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include "MaterialDescriptors.h"
 #include "NumericText.h"
 #include "TPTFiler.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "DatePattern.h"
 #include "DayNumbers.h"
 #include "ProgramContext.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
-#include "VELMTranslator.h"
 
 #include <QDate>
 

@@ -11,8 +11,8 @@
 #include "SqlHelpers.h"
 #include "TPTFiler.h"
 #include "TVELMModule.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QDomElement>
 

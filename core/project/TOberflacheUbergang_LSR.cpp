@@ -7,9 +7,9 @@
 #include "SqlHelpers.h"
 #include "TPQTable.h"
 #include "TTabelaRys.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WarningList.h"
 
 #include <algorithm>

@@ -6,7 +6,7 @@
 #include "RegistryReader.h"
 #include "TPQTable.h"
 #include "TPTFiler.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QFileInfo>
 #include <limits>

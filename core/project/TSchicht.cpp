@@ -5,7 +5,7 @@
 #include "LayerThickness.h"
 #include "NumericText.h"
 #include "ProgramContext.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 namespace {
 

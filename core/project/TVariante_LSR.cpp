@@ -12,7 +12,7 @@
 #include "TKlima_LSR.h"
 #include "TPTFiler.h"
 #include "TSteuerParameter_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDomElement>
 

@@ -10,7 +10,7 @@
 #include "TInfo.h"
 #include "TOptionen.h"
 #include "TPTFiler.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDir>
 #include <QFile>

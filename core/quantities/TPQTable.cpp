@@ -3,8 +3,8 @@
 #include "TPQTable.h"
 
 #include "NumericText.h"
+#include "TextTranslation.h"
 #include "UnitTexts.h"
-#include "VELMTranslator.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // Compound-file access of the import of older projects: a stack of open storages, one current stream.
 #include "TDocFile.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 
 #include "ProgramContext.h"
 #include "TLS_Typ.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <algorithm>
 

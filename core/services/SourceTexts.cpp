@@ -2,7 +2,7 @@
 // The source texts translated once per process and the source editor's caption table.
 #include "SourceTexts.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <mutex>
 

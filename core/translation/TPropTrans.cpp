@@ -4,7 +4,7 @@
 
 #include "RegistryReader.h"
 #include "TVELMTranslator.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -327,7 +327,8 @@ QString TPropTrans::Translate(const QString& text)
 
 bool TPropTrans::IsTranslatableObject(const QObject* object) const
 {
-    return object && !object->inherits("TVELMTranslator") && !object->property("velmNoTranslation").toBool();
+    return object && !qobject_cast<const TVELMTranslator*>(object)
+        && !object->property("velmNoTranslation").toBool();
 }
 
 void TPropTrans::TranslateComponent(QObject* component)

@@ -3,7 +3,7 @@
 #include "TVELMTranslator.h"
 
 #include "TPropTrans.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QFileInfo>
 

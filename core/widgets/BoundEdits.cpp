@@ -4,7 +4,7 @@
 
 #include "NumericHelpers.h"
 #include "NumericText.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -2,7 +2,7 @@
 // Combo boxes of the database pages and dialogs.
 #include "DBCombos.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

@@ -3,7 +3,7 @@
 #include "GuideViewer.h"
 
 #include "MessageHost.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDesktopServices>
 #include <QDir>

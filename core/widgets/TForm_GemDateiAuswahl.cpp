@@ -3,7 +3,7 @@
 #include "TForm_GemDateiAuswahl.h"
 
 #include "TVELMDialog.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

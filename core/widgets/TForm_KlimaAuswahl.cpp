@@ -3,7 +3,7 @@
 #include "TForm_KlimaAuswahl.h"
 
 #include "ApplicationShell.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QTabBar>
 #include <QTabWidget>

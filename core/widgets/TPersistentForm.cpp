@@ -4,7 +4,7 @@
 
 #include "MessageHost.h"
 #include "TConfig.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QEvent>

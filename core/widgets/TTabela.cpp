@@ -3,7 +3,7 @@
 #include "TTabela.h"
 
 #include "DayNumbers.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QFocusEvent>

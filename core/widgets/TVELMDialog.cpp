@@ -3,7 +3,7 @@
 #include "TVELMDialog.h"
 
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QCloseEvent>

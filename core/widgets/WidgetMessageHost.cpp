@@ -5,7 +5,7 @@
 #include "TForm_Warning.h"
 #include "TPropTrans.h"
 #include "TVELMDialog.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QAbstractButton>
 #include <QApplication>

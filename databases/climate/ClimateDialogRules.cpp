@@ -6,8 +6,8 @@
 #include "SorvaneBinding.h"
 #include "TClimateDataConnector.h"
 #include "TPQTable.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QDate>
 #include <QLocale>

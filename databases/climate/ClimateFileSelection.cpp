@@ -9,7 +9,7 @@
 #include "TClimateDataConnector.h"
 #include "TClimateImpl.h"
 #include "TPQTable.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDate>
 #include <QFile>

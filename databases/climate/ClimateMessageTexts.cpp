@@ -2,7 +2,7 @@
 // The climate module's English texts and the installed set.
 #include "ClimateMessageTexts.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <algorithm>
 #include <array>

@@ -5,8 +5,8 @@
 #include "SorvaneBinding.h"
 #include "TClimateDataConnector.h"
 #include "TPQTable.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QFile>
 #include <charconv>

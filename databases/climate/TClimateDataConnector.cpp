@@ -11,8 +11,8 @@
 #include "TDBClimate.h"
 #include "TDBClimateAccess.h"
 #include "TPQTable.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "DatePattern.h"
 #include "DayNumbers.h"
 #include "SorvaneBinding.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QDate>
 #include <QFile>

@@ -7,7 +7,7 @@
 #include "DatabaseTransaction.h"
 #include "MessageHost.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "DBLookups.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include "DatabaseTransaction.h"
 #include "NumericText.h"
 #include "SqlHelpers.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "DatabaseTransaction.h"
 #include "MessageHost.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QSqlRecord>
 

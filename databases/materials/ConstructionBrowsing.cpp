@@ -8,7 +8,7 @@
 #include "MaterialBrowsing.h"
 #include "MessageHost.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QSqlRecord>
 #include <cmath>

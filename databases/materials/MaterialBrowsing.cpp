@@ -8,8 +8,8 @@
 #include "MaterialDescriptors.h"
 #include "NumericText.h"
 #include "TInfo.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -10,8 +10,8 @@
 #include "NumericHelpers.h"
 #include "NumericText.h"
 #include "TInfo.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QFile>
 #include <QRegularExpression>

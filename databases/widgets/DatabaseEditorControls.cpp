@@ -7,7 +7,7 @@
 #include "DBLookups.h"
 #include "SqlHelpers.h"
 #include "TVELMDialog.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -8,8 +8,8 @@
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
 #include "NumericText.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -18,8 +18,8 @@
 #include "TFormClimateFileSelect.h"
 #include "TFunction.h"
 #include "TPQTable.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "ValidatingEdits.h"
 
 #include <QApplication>

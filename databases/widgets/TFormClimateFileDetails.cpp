@@ -6,8 +6,8 @@
 #include "TClimateDataConnector.h"
 #include "TClimateImpl.h"
 #include "TPQTable.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "ValidatingEdits.h"
 
 #include <QButtonGroup>

@@ -11,8 +11,8 @@
 #include "TDBClimate.h"
 #include "TPQTable.h"
 #include "TPictureEdit.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "ValidatingEdits.h"
 
 #include <QComboBox>

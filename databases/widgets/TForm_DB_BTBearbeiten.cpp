@@ -6,8 +6,8 @@
 #include "DBLookups.h"
 #include "DatabaseEditorControls.h"
 #include "TTabela.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -10,8 +10,8 @@
 #include "MessageHost.h"
 #include "SqlHelpers.h"
 #include "TForm_Datenbank_Help_Materialien.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -10,8 +10,8 @@
 #include "TForm_Datenbank_Help_Materialien.h"
 #include "TForm_Datenbank_Kataloge.h"
 #include "TPersistentForm.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QAction>
 #include <QApplication>

@@ -14,8 +14,8 @@
 #include "TForm_Datenbank_Help_Bauteile.h"
 #include "TPersistentForm.h"
 #include "TTabela.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "ConstructionEditing.h"
 #include "DBLookups.h"
 #include "DatabaseEditorControls.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

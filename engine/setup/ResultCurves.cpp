@@ -4,7 +4,7 @@
 
 #include "ResultTempFile.h"
 #include "TGrafika_TypLS.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <algorithm>
 #include <limits>

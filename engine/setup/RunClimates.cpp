@@ -3,7 +3,7 @@
 #include "RunClimates.h"
 
 #include "DatabaseServices.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <exception>
 

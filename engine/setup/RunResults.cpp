@@ -7,7 +7,7 @@
 #include "NumericText.h"
 #include "RunTexts.h"
 #include "TGrafika_TypLS.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QFileInfo>
 #include <algorithm>

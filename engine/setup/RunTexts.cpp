@@ -4,7 +4,7 @@
 
 #include "DatePattern.h"
 #include "NumericText.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <cmath>
 #include <cstdint>

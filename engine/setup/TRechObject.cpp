@@ -8,7 +8,7 @@
 #include "TErgRechnung_LSR.h"
 #include "TFilmParameter_LSR.h"
 #include "TSource.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDateTime>
 #include <cmath>

@@ -20,8 +20,8 @@
 #include "TKlima_LSR.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WorkFolder.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QCloseEvent>

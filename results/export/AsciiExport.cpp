@@ -8,8 +8,8 @@
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
 #include "NumberPattern.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WorkFolder.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "FilmValues.h"
 #include "NumericText.h"
 #include "TDATFile.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QFontMetrics>
 #include <QPainter>

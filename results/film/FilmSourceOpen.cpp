@@ -6,7 +6,7 @@
 #include "TDATFile.h"
 #include "TFEXFile.h"
 #include "TFIDFile.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QFile>
 #include <QFileInfo>

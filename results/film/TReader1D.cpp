@@ -2,7 +2,7 @@
 // Reader of the film file: header, grid and materials at opening, then one step record at a time.
 #include "TReader1D.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "Windows1252.h"
 
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "TFilmParameter_LSR.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QtEndian>
 #include <bit>

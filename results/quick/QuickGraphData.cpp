@@ -14,8 +14,8 @@
 #include "TGrafika_TypLS.h"
 #include "TPQTable.h"
 #include "TSchicht.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WorkFolder.h"
 
 #include <QFileInfo>

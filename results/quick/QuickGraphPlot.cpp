@@ -18,8 +18,8 @@
 #include "TPQTable.h"
 #include "TSchicht.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <algorithm>
 #include <limits>

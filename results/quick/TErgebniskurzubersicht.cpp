@@ -9,7 +9,7 @@
 #include "TGrafika_TypLS.h"
 #include "TSchicht.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "TOptionen.h"
 #include "TSchicht.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
-#include "VELMTranslator.h"
 
 namespace {
 

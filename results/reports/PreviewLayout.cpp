@@ -3,7 +3,7 @@
 #include "PreviewLayout.h"
 
 #include "NumericHelpers.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,9 +10,9 @@
 #include "TOberflacheUbergang_LSR.h"
 #include "TSchicht.h"
 #include "TSource.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "VelmPictures.h"
 
 namespace sheets {

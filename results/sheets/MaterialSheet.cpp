@@ -8,9 +8,9 @@
 #include "TSchicht.h"
 #include "TTabelaRys.h"
 #include "TWykres.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include "ProgramContext.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QCheckBox>
 #include <QComboBox>

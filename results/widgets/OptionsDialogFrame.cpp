@@ -3,7 +3,7 @@
 #include "OptionsDialogFrame.h"
 
 #include "TVELMDialog.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCheckBox>
 #include <QDialog>

@@ -6,7 +6,7 @@
 #include "PainterCanvas.h"
 #include "PdfPrinting.h"
 #include "PrinterPage.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QComboBox>

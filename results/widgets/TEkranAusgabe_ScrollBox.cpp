@@ -3,7 +3,7 @@
 #include "TEkranAusgabe_ScrollBox.h"
 
 #include "PrinterPage.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QComboBox>
 #include <QMouseEvent>

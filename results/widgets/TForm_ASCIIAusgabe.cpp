@@ -5,7 +5,7 @@
 #include "MessageHost.h"
 #include "TForm_TimerASCIIAusgabe.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QFileDialog>
 #include <QGroupBox>

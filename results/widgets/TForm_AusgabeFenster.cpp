@@ -11,7 +11,7 @@
 #include "TForm_OpcjeAusgabeUmfang.h"
 #include "TOptionen.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QComboBox>

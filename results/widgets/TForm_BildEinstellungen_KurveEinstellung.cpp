@@ -6,7 +6,7 @@
 #include "ColorTools.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>

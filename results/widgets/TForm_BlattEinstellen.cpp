@@ -4,7 +4,7 @@
 
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

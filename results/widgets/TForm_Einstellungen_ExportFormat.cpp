@@ -5,7 +5,7 @@
 #include "DatePattern.h"
 #include "DayNumbers.h"
 #include "ProgramContext.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

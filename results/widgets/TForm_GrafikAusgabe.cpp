@@ -19,8 +19,8 @@
 #include "TForm_KurvenEinfuegen.h"
 #include "TInfo.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WorkFolder.h"
 
 #include <QApplication>

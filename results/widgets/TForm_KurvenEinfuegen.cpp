@@ -6,7 +6,7 @@
 #include "MaterialDescriptors.h"
 #include "TFilmParameter_LSR.h"
 #include "TGrafika_TypLS.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>

@@ -14,7 +14,7 @@
 #include "TKurzGrafik.h"
 #include "TVELMDialog.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QCategoryAxis>

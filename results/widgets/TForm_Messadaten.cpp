@@ -8,7 +8,7 @@
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WorkFolder.h"
 
 #include <QFileDialog>

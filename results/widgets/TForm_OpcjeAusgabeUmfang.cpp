@@ -8,7 +8,7 @@
 #include "TGrafika_TypLS.h"
 #include "TOptionen.h"
 #include "TSchicht.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCheckBox>
 #include <QDrag>

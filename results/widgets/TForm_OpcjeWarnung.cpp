@@ -5,7 +5,7 @@
 #include "BoundEdits.h"
 #include "OutputOptionsEditing.h"
 #include "TOptionen.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>

@@ -10,8 +10,8 @@
 #include "TErgRechnung_LSR.h"
 #include "TVELMDialog.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
-#include "VELMTranslator.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "TForm_TimerASCIIAusgabe.h"
 
 #include "MessageHost.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

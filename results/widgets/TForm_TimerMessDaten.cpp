@@ -2,7 +2,7 @@
 // " Import Measured Data": the progress window of the measured-data import.
 #include "TForm_TimerMessDaten.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -2,7 +2,7 @@
 // The partner form.
 #include "TFormCooperations.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "ImageLists.h"
 #include "LanguageChoice.h"
 #include "TOptionen.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QComboBox>
 #include <QDir>

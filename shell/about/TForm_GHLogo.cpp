@@ -3,7 +3,7 @@
 #include "TForm_GHLogo.h"
 
 #include "TFormCooperations.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>

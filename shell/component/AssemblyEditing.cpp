@@ -8,8 +8,8 @@
 #include "TDB_Material.h"
 #include "TPQTable.h"
 #include "TSchicht.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QLocale>
 #include <cmath>

@@ -22,8 +22,8 @@
 #include "TPQTable.h"
 #include "TSchicht.h"
 #include "TTabela.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -19,8 +19,8 @@
 #include "TPQTable.h"
 #include "TSchicht.h"
 #include "TTabela.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "VelmPictures.h"
 
 #include <QComboBox>

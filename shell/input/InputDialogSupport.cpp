@@ -3,7 +3,7 @@
 #include "InputDialogSupport.h"
 
 #include "TVELMDialog.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -14,9 +14,9 @@
 #include "TPQTable.h"
 #include "TSchicht.h"
 #include "TSource.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
 #include "UnitTexts.h"
-#include "VELMTranslator.h"
 #include "VelmPictures.h"
 
 #include <QApplication>

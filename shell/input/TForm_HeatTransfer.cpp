@@ -5,9 +5,9 @@
 #include "BoundEdits.h"
 #include "InputDialogSupport.h"
 #include "NumericText.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
 #include "UnitTexts.h"
-#include "VELMTranslator.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

@@ -7,7 +7,7 @@
 #include "TInfo.h"
 #include "TIterObjekt.h"
 #include "TLS_Typ.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QChart>
 #include <QChartView>

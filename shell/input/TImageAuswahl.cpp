@@ -4,7 +4,7 @@
 
 #include "ColorTools.h"
 #include "NumericText.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QLineEdit>
 #include <QMouseEvent>

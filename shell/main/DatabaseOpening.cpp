@@ -3,7 +3,7 @@
 #include "DatabaseOpening.h"
 
 #include "DatabaseConnection.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDir>
 #include <QFileInfo>

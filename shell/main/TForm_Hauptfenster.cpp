@@ -53,9 +53,9 @@
 #include "TSteuerParameter_LSR.h"
 #include "TVELMDialog.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "Tstan.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WarningList.h"
 #include "WorkFolder.h"
 

@@ -35,8 +35,8 @@
 #include "TSteuerParameter_LSR.h"
 #include "TVELMDialog.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "Tstan.h"
-#include "VELMTranslator.h"
 #include "WorkFolder.h"
 
 #include <QApplication>

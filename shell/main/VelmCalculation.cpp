@@ -9,7 +9,7 @@
 #include "TForm_Hauptfenster.h"
 #include "TGrafika_TypLS.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <algorithm>
 

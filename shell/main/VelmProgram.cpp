@@ -11,7 +11,7 @@
 #include "ProgramStartUp.h"
 #include "TForm_Hauptfenster.h"
 #include "TVELMDialog.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "VelmCalculation.h"
 #include "WidgetMessageHost.h"
 

@@ -3,7 +3,7 @@
 
 #include "DatePattern.h"
 #include "TDB_Material.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDir>
 #include <QFileInfo>

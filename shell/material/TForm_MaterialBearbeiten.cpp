@@ -14,8 +14,8 @@
 #include "TForm_DB_MaterialBearbeiten.h"
 #include "TInfo.h"
 #include "TPQTable.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QComboBox>
 #include <QDesktopServices>

@@ -11,9 +11,9 @@
 #include "TOptionen.h"
 #include "TPQTable.h"
 #include "TVELMDialog.h"
+#include "TextTranslation.h"
 #include "Tstan.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

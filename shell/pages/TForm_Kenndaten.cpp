@@ -9,7 +9,7 @@
 #include "ProgramContext.h"
 #include "TInfo.h"
 #include "TKenndaten.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WorkFolder.h"
 
 #include <QDateEdit>

@@ -5,7 +5,7 @@
 #include "BoundEdits.h"
 #include "CaseCopyOver.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCheckBox>
 #include <QFont>

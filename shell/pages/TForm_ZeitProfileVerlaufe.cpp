@@ -7,8 +7,8 @@
 #include "TInfo.h"
 #include "TSteuerParameter_LSR.h"
 #include "TTabela.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QComboBox>
 #include <QFont>

@@ -10,7 +10,7 @@
 #include "NumericText.h"
 #include "RegistryReader.h"
 #include "TFilmDataSource.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "TBauteil_LSR.h"
 #include "TGrafika_TypLS.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WorkFolder.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "CaseFile.h"
 
 #include "DayNumbers.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -2,7 +2,7 @@
 // Progress window and options dialog of the U-value tool.
 #include "CalvaneDialogs.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "LocalChannel.h"
 #include "TFormMainCalvane.h"
 #include "TPropTrans.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "MessageHost.h"
 #include "MonthlyValues.h"
 #include "PdfPrinting.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QChart>

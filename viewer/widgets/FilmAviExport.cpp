@@ -7,7 +7,7 @@
 #include "TFilmMaster.h"
 #include "TFormAviExport.h"
 #include "TFormProgress.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -9,7 +9,7 @@
 #include "NumericText.h"
 #include "TFilmCanvas.h"
 #include "TFormProgress.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <algorithm>

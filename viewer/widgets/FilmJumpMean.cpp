@@ -5,7 +5,7 @@
 #include "TFilmCanvas.h"
 #include "TFormJump.h"
 #include "TFormProgress.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "FilmValues.h"
 #include "NumericText.h"
 #include "TFilmCanvas.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

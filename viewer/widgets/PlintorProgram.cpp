@@ -13,7 +13,7 @@
 #include "TFilmMaster.h"
 #include "TFormMainPlintor.h"
 #include "TForm_GHLogo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "ViewerPostProc.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 #include "TFormAviExport.h"
 
 #include "TFormJump.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

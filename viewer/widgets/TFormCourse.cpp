@@ -8,7 +8,7 @@
 #include "NumericText.h"
 #include "PdfPrinting.h"
 #include "TFormJump.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QChart>

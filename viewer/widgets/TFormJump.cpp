@@ -2,7 +2,7 @@
 #include "TFormJump.h"
 
 #include "FilmValues.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDateEdit>
 #include <QDateTime>

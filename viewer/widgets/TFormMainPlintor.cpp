@@ -21,7 +21,7 @@
 #include "TPQTable.h"
 #include "TReOpenList.h"
 #include "TVELMDialog.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "ViewerTcpCommand.h"
 
 #include <QAction>

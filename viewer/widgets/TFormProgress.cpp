@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TFormProgress.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -3,8 +3,8 @@
 #include "../../translation/tests/LanguageFileWriter.h"
 #include "RecordingCanvas.h"
 #include "TTabelaRys.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
-#include "VELMTranslator.h"
 
 #include <QSet>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 #include "../../translation/tests/LanguageFileWriter.h"
 #include "MessageHost.h"
 #include "TInfo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WarningList.h"
 
 #include <QTemporaryDir>

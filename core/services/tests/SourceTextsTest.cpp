@@ -3,7 +3,7 @@
 #include "SourceTexts.h"
 
 #include "../../translation/tests/LanguageFileWriter.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

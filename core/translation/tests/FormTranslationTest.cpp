@@ -3,7 +3,7 @@
 #include "LanguageFileWriter.h"
 #include "TPropTrans.h"
 #include "TVELMTranslator.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 // Language files, lookup fallbacks, the ".missing" list and the search for the language file.
 #include "LanguageFileWriter.h"
 #include "TPropTrans.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Texts without a loaded language come back unchanged, literals read as UTF-8.
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "TDBClimate.h"
 #include "TKlima_LSR.h"
 #include "TPQTable.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QDate>
 #include <QFile>

@@ -23,8 +23,8 @@
 #include "TOptionen.h"
 #include "TPQTable.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 #include "WarningList.h"
 
 #include <QDir>

@@ -8,8 +8,8 @@
 #include "PdfPrinting.h"
 #include "TPQTable.h"
 #include "TRadiationRose.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QChartView>
 #include <QClipboard>

@@ -5,8 +5,8 @@
 #include "NumericHelpers.h"
 #include "TAnalysis.h"
 #include "TPQTable.h"
+#include "TextTranslation.h"
 #include "UnitSystem.h"
-#include "VELMTranslator.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -4,7 +4,7 @@
 #include "FilmFrame.h"
 #include "FilmSourceOpen.h"
 #include "TOFBin2.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WriterSyntheticRun.h"
 
 #include <QCoreApplication>

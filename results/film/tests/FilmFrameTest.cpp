@@ -5,7 +5,7 @@
 
 #include "../../../core/translation/tests/LanguageFileWriter.h"
 #include "MemoryFilmSource.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>

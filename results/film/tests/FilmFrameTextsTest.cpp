@@ -9,7 +9,7 @@
 #include "FilmFrame.h"
 #include "FilmValues.h"
 #include "TFilmDataSource.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "FilmPropertiesFile.h"
 
 #include "MemoryFilmSource.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QFile>
 #include <QTemporaryDir>

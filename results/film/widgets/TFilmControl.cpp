@@ -2,7 +2,7 @@
 // The dockable panel of play buttons and the speed bar that drives the program's film master.
 #include "TFilmControl.h"
 
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QDockWidget>
 #include <QLabel>

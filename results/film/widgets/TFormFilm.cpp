@@ -9,7 +9,7 @@
 #include "TFilmControl.h"
 #include "TFormFilmProperties.h"
 #include "TVELMDialog.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 #include "MessageHost.h"
 #include "TFilmCanvas.h"
 #include "TFilmMaster.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -13,7 +13,7 @@
 #include "TGrafika_TypLS.h"
 #include "TSchicht.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QFile>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include "TSchicht.h"
 #include "TSource.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "Tstan.h"
-#include "VELMTranslator.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -19,7 +19,7 @@
 #include "TGrafika_TypLS.h"
 #include "TSchicht.h"
 #include "TVariante_LSR.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WorkFolder.h"
 
 #include <QCategoryAxis>

@@ -13,7 +13,7 @@
 #include "TForm_KurzGrafik.h"
 #include "TForm_RechenVerlauf.h"
 #include "TRechObjectNew.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QChart>
 #include <QCoreApplication>

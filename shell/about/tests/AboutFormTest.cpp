@@ -6,7 +6,7 @@
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "TFormCooperations.h"
 #include "TForm_GHLogo.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>

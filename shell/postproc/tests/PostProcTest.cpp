@@ -11,7 +11,7 @@
 #include "RegistryReader.h"
 #include "ResultFileWriter.h"
 #include "TOFBin2.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WriterSyntheticRun.h"
 
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "PostProcMenus.h"
 
 #include "PostProc.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QAction>
 #include <QIcon>

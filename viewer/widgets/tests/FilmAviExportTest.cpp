@@ -13,7 +13,7 @@
 #include "TFormAviExport.h"
 #include "TFormJump.h"
 #include "TFormProgress.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QCheckBox>

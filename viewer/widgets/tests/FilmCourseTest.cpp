@@ -12,7 +12,7 @@
 #include "TFormCourse.h"
 #include "TFormProgress.h"
 #include "TObxConnector.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QChart>

@@ -11,7 +11,7 @@
 #include "TFormJump.h"
 #include "TFormProgress.h"
 #include "TOFBin2.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WriterSyntheticRun.h"
 
 #include <QDateEdit>

@@ -8,7 +8,7 @@
 #include "TFilmCanvas.h"
 #include "TFilmMaster.h"
 #include "TOFBin2.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WriterSyntheticRun.h"
 
 #include <QTemporaryDir>

@@ -15,7 +15,7 @@
 #include "TFormMainPlintor.h"
 #include "TFormProgress.h"
 #include "TOFBin2.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WriterSyntheticRun.h"
 
 #include <QAction>

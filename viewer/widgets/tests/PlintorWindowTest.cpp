@@ -8,7 +8,7 @@
 #include "TFormMainPlintor.h"
 #include "TOFBin2.h"
 #include "TReOpenList.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "ViewerTcpCommand.h"
 #include "WriterSyntheticRun.h"
 

@@ -14,7 +14,7 @@
 #include "TFilmMaster.h"
 #include "TFormMainPlintor.h"
 #include "TOFBin2.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WriterSyntheticRun.h"
 
 #include <QAction>

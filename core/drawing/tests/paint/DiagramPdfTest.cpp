@@ -3,8 +3,8 @@
 // coefficient on a logarithmic axis.
 #include "PdfPages.h"
 #include "TWykres.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
-#include "VELMTranslator.h"
 
 #include <QDir>
 #include <QImage>

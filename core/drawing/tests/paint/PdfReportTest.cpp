@@ -3,8 +3,8 @@
 #include "PainterCanvas.h"
 #include "PdfPages.h"
 #include "TTabelaRys.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
-#include "VELMTranslator.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A scrolling page preview on a widget: two stacked pages and the separator between them.
 #include "PainterCanvas.h"
+#include "TextTranslation.h"
 #include "Trys_Objekt.h"
-#include "VELMTranslator.h"
 
 #include <QImage>
 #include <QPainter>

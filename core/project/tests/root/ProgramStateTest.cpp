@@ -9,8 +9,8 @@
 #include "TOptionen.h"
 #include "TPQTable.h"
 #include "TVariante_LSR.h"
+#include "TextTranslation.h"
 #include "Tstan.h"
-#include "VELMTranslator.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "TInfo.h"
 #include "TVELMDialog.h"
 #include "TVELMTranslator.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 #include "WarningList.h"
 #include "WidgetMessageHost.h"
 

@@ -8,7 +8,7 @@
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
 #include "TRechObjectNew.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QAction>
 #include <QTimer>

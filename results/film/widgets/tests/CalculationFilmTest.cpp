@@ -9,7 +9,7 @@
 #include "TFilmControl.h"
 #include "TFormFilm.h"
 #include "TVELMCalc1D.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QAction>
 #include <QCoreApplication>

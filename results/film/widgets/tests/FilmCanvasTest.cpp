@@ -3,7 +3,7 @@
 // information texts, and the film master's notice on release.
 #include "../../tests/MemoryFilmSource.h"
 #include "TFilmCanvas.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QMouseEvent>

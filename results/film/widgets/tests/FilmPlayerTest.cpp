@@ -6,7 +6,7 @@
 #include "TFilmCanvas.h"
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QApplication>
 #include <QFile>

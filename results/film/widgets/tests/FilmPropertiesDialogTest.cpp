@@ -5,7 +5,7 @@
 #include "MessageHost.h"
 #include "TFilmCanvas.h"
 #include "TFormFilmProperties.h"
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Translation of user-visible texts: free functions over the process-wide engine and the format filler.
-#include "VELMTranslator.h"
+#include "TextTranslation.h"
 
 #include "TPropTrans.h"
 
