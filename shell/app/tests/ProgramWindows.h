@@ -7,6 +7,7 @@
 // The screen grabs shared with the widget tests; by its path, so that every test that includes this file
 // finds it.
 #include "../../../core/widgets/tests/ScreenGrab.h"
+#include "ProgramSandbox.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,7 +17,6 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
-#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -229,17 +229,8 @@ inline QProcessEnvironment WithoutDisplay(QProcessEnvironment env)
 class ProgramProcess {
 public:
     ProgramProcess()
+        : environment(m_sandbox.environment)
     {
-        for (const char* sub : { "home", "data", "config", "cache", "runtime", "work" })
-            QDir().mkpath(m_dir.filePath(QLatin1String(sub)));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
     }
     ~ProgramProcess()
     {
@@ -251,17 +242,17 @@ public:
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-    bool Valid() const { return m_dir.isValid(); }
+    bool Valid() const { return m_sandbox.Valid(); }
     // A path in the process's own work folder.
-    QString WorkPath(const QString& name) const { return m_dir.filePath(QStringLiteral("work/") + name); }
-    QString FolderPath(const QString& name) const { return m_dir.filePath(name); }
+    QString WorkPath(const QString& name) const { return m_sandbox.WorkPath(name); }
+    QString FolderPath(const QString& name) const { return m_sandbox.FolderPath(name); }
 
     bool Start(const QString& program, const QStringList& arguments)
     {
         process.setProcessEnvironment(environment);
         // Files, not pipes: a program that writes much would otherwise wait for a reader.
-        process.setStandardOutputFile(m_dir.filePath(QStringLiteral("stdout.txt")));
-        process.setStandardErrorFile(m_dir.filePath(QStringLiteral("stderr.txt")));
+        process.setStandardOutputFile(m_sandbox.FolderPath(QStringLiteral("stdout.txt")));
+        process.setStandardErrorFile(m_sandbox.FolderPath(QStringLiteral("stderr.txt")));
         process.start(program, arguments);
         return process.waitForStarted(30000);
     }
@@ -316,15 +307,16 @@ public:
 
     QString ErrorOutput() const
     {
-        QFile file(m_dir.filePath(QStringLiteral("stderr.txt")));
+        QFile file(m_sandbox.FolderPath(QStringLiteral("stderr.txt")));
         return file.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(file.readAll()) : QString();
     }
 
+private:
+    ProgramSandbox m_sandbox;
+
+public:
     QProcessEnvironment environment;
     QProcess process;
-
-private:
-    QTemporaryDir m_dir;
 };
 
 } // namespace programwindows

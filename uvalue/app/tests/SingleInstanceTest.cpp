@@ -2,15 +2,12 @@
 // The program's single-instance rule with real processes: a second start forwards its file and ends with 0,
 // "/NOMUTEX" opens a second window, and after the first is killed the next start becomes the one instance.
 #include "../../core/tests/ExchangeFiles.h"
+#include "ProgramSandbox.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -20,20 +17,10 @@ class CalvaneProcesses : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        // Own home, data, configuration and socket folders: nothing of the user's and no other test's
-        // channel.
-        for (const char* sub : { "home", "data", "config", "runtime" })
-            QDir().mkpath(m_dir.filePath(QLatin1String(sub)));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        ASSERT_TRUE(m_sandbox.Valid());
+        m_env = m_sandbox.environment;
         m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        m_exchange = m_dir.filePath(QStringLiteral("data/VELM/Temp"));
+        m_exchange = m_sandbox.FolderPath(QStringLiteral("data/VELM/Temp"));
         QDir().mkpath(m_exchange);
     }
 
@@ -65,20 +52,7 @@ protected:
         return probe.waitForConnected(1000);
     }
 
-    QString Socket() const { return m_dir.filePath(QStringLiteral("runtime/velm-TFormMainCalvane")); }
-
-    // Waits until `done` holds, up to 60 s (sanitizer builds start slowly).
-    static bool WaitFor(const std::function<bool()>& done)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!done()) {
-            if (t.elapsed() > 60000)
-                return false;
-            QThread::msleep(50);
-        }
-        return true;
-    }
+    QString Socket() const { return m_sandbox.FolderPath(QStringLiteral("runtime/velm-TFormMainCalvane")); }
 
     // A descriptor the first instance deletes once it has loaded it.
     QString HandOver(const QString& prefix)
@@ -88,7 +62,7 @@ protected:
         return WriteExchangeFiles(m_exchange, prefix, d, SteadyRecords(48, 0, 20, 5.0, 0.13, 0.04));
     }
 
-    QTemporaryDir m_dir;
+    ProgramSandbox m_sandbox;
     QProcessEnvironment m_env;
     QString m_exchange;
     std::vector<std::unique_ptr<QProcess>> m_processes;
@@ -99,7 +73,7 @@ protected:
 TEST_F(CalvaneProcesses, SecondStartForwardsNomutexOpensAKilledInstanceIsReplaced)
 {
     QProcess& first = Start({});
-    ASSERT_TRUE(WaitFor([&] { return Answers(); })) << "the first start never listened";
+    ASSERT_TRUE(SleepUntil([&] { return Answers(); })) << "the first start never listened";
 
     // A second start hands its file to the first and ends with 0; the first loads it (and deletes the pair).
     const QString xml = HandOver(QStringLiteral("Calvane_100"));
@@ -107,7 +81,8 @@ TEST_F(CalvaneProcesses, SecondStartForwardsNomutexOpensAKilledInstanceIsReplace
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(xml); })) << "the first instance did not load the file";
+    EXPECT_TRUE(SleepUntil([&] { return !QFile::exists(xml); }))
+        << "the first instance did not load the file";
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // "/NOMUTEX": a second window that stays.
@@ -122,12 +97,12 @@ TEST_F(CalvaneProcesses, SecondStartForwardsNomutexOpensAKilledInstanceIsReplace
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_TRUE(QFile::exists(Socket()));
     QProcess& heir = Start({});
-    ASSERT_TRUE(WaitFor([&] { return Answers(); })) << "the next start did not take the socket over";
+    ASSERT_TRUE(SleepUntil([&] { return Answers(); })) << "the next start did not take the socket over";
     EXPECT_EQ(heir.state(), QProcess::Running);
     const QString next = HandOver(QStringLiteral("Calvane_101"));
     QProcess& later = Start({ next, QStringLiteral("/Action=open") });
     ASSERT_TRUE(later.waitForFinished(60000));
     EXPECT_EQ(later.exitCode(), 0);
-    EXPECT_TRUE(WaitFor([&] { return !QFile::exists(next); })) << "the new instance did not load the file";
+    EXPECT_TRUE(SleepUntil([&] { return !QFile::exists(next); })) << "the new instance did not load the file";
     EXPECT_EQ(heir.state(), QProcess::Running);
 }

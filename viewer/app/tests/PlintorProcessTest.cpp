@@ -2,19 +2,16 @@
 // The program with real processes: a second start forwards its film to the first and ends with 0, the
 // first opens it (the film reaches its recent list), "/NOMUTEX" starts an instance that stays, and "#2:"
 // on the TCP port ends the first.
+#include "ProgramSandbox.h"
 #include "TOFBin2.h"
 #include "WriterSyntheticRun.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
-#include <QThread>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,40 +30,20 @@ QString WriteFilm(const QString& path)
     return path;
 }
 
-// Waits until `done` holds, up to 60 s (sanitizer builds start slowly).
-bool WaitFor(const std::function<bool()>& done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 60000)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 class PlintorProcesses : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        for (const char* sub : { "home", "data", "config/QOR-Software", "runtime" })
-            QDir().mkpath(m_dir.filePath(QLatin1String(sub)));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        m_env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
-        m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
+        ASSERT_TRUE(m_sandbox.Valid());
+        QDir().mkpath(m_sandbox.FolderPath(QStringLiteral("config/QOR-Software")));
+        m_env = m_sandbox.environment;
         m_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // A free port for this test's viewer.
         QTcpServer probe;
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
         m_port = probe.serverPort();
         probe.close();
-        QFile settings(m_dir.filePath(QStringLiteral("config/QOR-Software/Plintor.conf")));
+        QFile settings(m_sandbox.FolderPath(QStringLiteral("config/QOR-Software/Plintor.conf")));
         ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
         settings.write(QStringLiteral("[General]\nTcpPort=%1\n").arg(m_port).toUtf8());
     }
@@ -94,7 +71,7 @@ protected:
     bool Listens() const
     {
         QLocalSocket probe;
-        probe.connectToServer(m_dir.filePath(QStringLiteral("runtime/velm-TFormMainPlintor")));
+        probe.connectToServer(m_sandbox.FolderPath(QStringLiteral("runtime/velm-TFormMainPlintor")));
         return probe.waitForConnected(1000);
     }
 
@@ -117,11 +94,11 @@ protected:
 
     QString RecentList() const
     {
-        QFile file(m_dir.filePath(QStringLiteral("config/QOR-Software.conf")));
+        QFile file(m_sandbox.FolderPath(QStringLiteral("config/QOR-Software.conf")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
 
-    QTemporaryDir m_dir;
+    ProgramSandbox m_sandbox;
     QProcessEnvironment m_env;
     quint16 m_port = 0;
     std::vector<std::unique_ptr<QProcess>> m_processes;
@@ -131,19 +108,19 @@ protected:
 
 TEST_F(PlintorProcesses, ForwardingNomutexAndQuitByTcp)
 {
-    const QString first = WriteFilm(m_dir.filePath(QStringLiteral("First_Wall.fid")));
-    const QString second = WriteFilm(m_dir.filePath(QStringLiteral("Second_Wall.fid")));
+    const QString first = WriteFilm(m_sandbox.FolderPath(QStringLiteral("First_Wall.fid")));
+    const QString second = WriteFilm(m_sandbox.FolderPath(QStringLiteral("Second_Wall.fid")));
     QProcess& viewer = Start({ first });
-    ASSERT_TRUE(WaitFor([&] { return Listens(); })) << "the first start never listened";
-    ASSERT_TRUE(WaitFor([&] { return Command("#1:x\n") == "OK"; })) << "no TCP port";
-    ASSERT_TRUE(WaitFor([&] { return RecentList().contains(QStringLiteral("First_Wall.fid")); }));
+    ASSERT_TRUE(SleepUntil([&] { return Listens(); })) << "the first start never listened";
+    ASSERT_TRUE(SleepUntil([&] { return Command("#1:x\n") == "OK"; })) << "no TCP port";
+    ASSERT_TRUE(SleepUntil([&] { return RecentList().contains(QStringLiteral("First_Wall.fid")); }));
 
     // A second start hands its film to the first and ends with 0.
     QProcess& forwarder = Start({ second, QStringLiteral("/Action=open"), QStringLiteral("/CaseID=9_1") });
     ASSERT_TRUE(forwarder.waitForFinished(60000));
     EXPECT_EQ(forwarder.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(forwarder.exitCode(), 0);
-    EXPECT_TRUE(WaitFor([&] { return RecentList().contains(QStringLiteral("Second_Wall.fid")); }))
+    EXPECT_TRUE(SleepUntil([&] { return RecentList().contains(QStringLiteral("Second_Wall.fid")); }))
         << "the first instance did not open the forwarded film";
 
     // "/NOMUTEX": an instance of its own that stays (its TCP port is taken, which it survives).
