@@ -57,15 +57,14 @@ QString WithUnit(const QString& name, const QString& unit)
     return name + QStringLiteral(" [") + unit + QStringLiteral("]");
 }
 
+// Decimals of a converted table value, more where fewer would not give the entered text back on a switch
+// to the other unit system and back.
+constexpr int32_t kTableDecimals = 4;
+
 // Functions whose y spans decades: ranges count positive values only and the axis is logarithmic.
 bool IsLogFunction(int32_t function)
 {
     return function == 2 || function == 3 || function == 5;
-}
-
-bool IsTemperatureXFunction(int32_t function)
-{
-    return function == 6 || function == 7 || function == 10;
 }
 
 struct ParameterRow {
@@ -100,37 +99,6 @@ QString ReferenceTemperatureText()
         return QStringLiteral("10") + LookupUnitText(QStringLiteral("SI_TE"));
     return QString::fromStdString(FloatToFixedText(CelsiusToFahrenheit(10.0), 4, 0, true, false))
         + LookupUnitText(QStringLiteral("IP_TE"));
-}
-
-// Number text of a converted table value: the text field's width, 4 decimals, fixed form between 0.01 and
-// 99999.99. A text longer than the field is tried with fewer decimals, then in exponent form.
-QString ConvertedText(double value, int32_t width)
-{
-    const bool comma = SystemDecimalComma();
-    const auto fits
-        = [width](const std::string& t) { return !t.empty() && static_cast<int32_t>(t.size()) <= width; };
-    std::string text = FloatToAutoText(value, width, 4, true, false, comma, 0.01, 99999.99);
-    for (int32_t d = 3; !fits(text) && d >= 0; --d)
-        text = FloatToAutoText(value, width, d, true, false, comma, 0.01, 99999.99);
-    if (!fits(text))
-        text = FloatToAutoText(value, width, 4, true, false, comma, 0.0, 0.0);
-    return QString::fromStdString(text);
-}
-
-// One number text converted from the other unit system into the current one; texts that are no numbers
-// stay. `byFormula` marks the quantities converted by formula (μ ↔ perm, °C ↔ °F).
-void ConvertText(QString& text, int32_t quantity, bool byFormula, int32_t width)
-{
-    double value = 0.0;
-    if (!ParseFloatComma(text, value))
-        return;
-    const bool toSI = IsSIUnits();
-    double converted = 0.0;
-    if (byFormula)
-        converted = ConvertUnits(quantity, toSI, value);
-    else
-        converted = value * QuantityFactor(toSI, quantity);
-    text = ConvertedText(converted, width);
 }
 
 } // namespace
@@ -291,11 +259,9 @@ void ConvertFunctionTableUnits(int32_t function, std::span<FunctionTextPoint> po
     const FunctionRow* row = FindFunction(function);
     if (row == nullptr)
         return;
-    const bool xByFormula = IsTemperatureXFunction(function);
-    const bool yByFormula = function == kFunctionDiffusionResistance;
     for (FunctionTextPoint& point : points) {
-        ConvertText(point.x, row->xQuantity, xByFormula, width);
-        ConvertText(point.y, row->yQuantity, yByFormula, width);
+        point.x = ConvertNumberText(row->xQuantity, point.x, width, kTableDecimals).value_or(point.x);
+        point.y = ConvertNumberText(row->yQuantity, point.y, width, kTableDecimals).value_or(point.y);
     }
 }
 

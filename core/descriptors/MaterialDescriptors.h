@@ -82,8 +82,9 @@ bool ValidateFunctionTable(int32_t function, std::span<const FunctionTextPoint> 
     double waterContentLimit, TFunctionCalcData& data, QString& message);
 
 // Rewrites every number text of the points from the other unit system into the current one (y of
-// function 5 and the temperature x of 6, 7 and 10 by formula, all others by the quantity's factor); a
-// text that is no number stays as it is. `width` is the size of the point's text fields.
+// function 5 and the temperature x of 6, 7 and 10 by formula, all others by the quantity's factor) as
+// ConvertNumberText writes a field (four decimals, more where a switch and back would not give the text
+// again); a text that is no number stays as it is. `width` is the size of the point's text fields.
 void ConvertFunctionTableUnits(int32_t function, std::span<FunctionTextPoint> points, int32_t width = 15);
 
 // Unit of a result quantity kind (1 to 13) of the course and profile graphs, in the current system.

@@ -7,8 +7,10 @@
 #include "UnitTexts.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -193,50 +195,96 @@ double ConvertFromOtherSystem(int32_t id, double value)
     return ConvertUnits(id, IsSIUnits(), value);
 }
 
+namespace {
+
+// How finely a number text is written: its decimals, or for the exponent form its mantissa decimals.
+struct TextPrecision {
+    bool exponent = false;
+    int32_t decimals = 0;
+};
+
+TextPrecision PrecisionOf(const std::string& text)
+{
+    TextPrecision p;
+    const std::size_t e = text.find_first_of("eE");
+    p.exponent = e != std::string::npos;
+    const std::string mantissa = text.substr(0, e);
+    const std::size_t point = mantissa.find_first_of(".,");
+    p.decimals = point == std::string::npos ? 0 : static_cast<int32_t>(mantissa.size() - point - 1);
+    return p;
+}
+
+// The value as a text of the given precision would hold it.
+double RoundedTo(double value, const TextPrecision& p)
+{
+    char buffer[64];
+    const auto result = p.exponent
+        ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, p.decimals)
+        : std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, p.decimals);
+    if (result.ec != std::errc())
+        return value;
+    double rounded = value;
+    std::from_chars(buffer, result.ptr, rounded);
+    return rounded;
+}
+
+} // namespace
+
 std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_t width, int32_t decimals)
 {
+    const std::string original = CommaToPoint(text.toStdString());
     double value = 0.0;
-    if (!ReadNumberText(CommaToPoint(text.toStdString()), value))
+    if (!ReadNumberText(original, value))
         return std::nullopt;
     const double converted = ConvertFromOtherSystem(id, value);
     width = std::clamp<int32_t>(width, 0, 4096);
+    decimals = std::clamp<int32_t>(decimals, 0, 16);
     const bool keepDecimals = id == 7 || id == 47;
     const bool comma = SystemDecimalComma();
     auto fits
         = [width](const std::string& t) { return !t.empty() && static_cast<int32_t>(t.size()) <= width; };
-    std::string out
-        = FloatToAutoText(converted, width, decimals, true, keepDecimals, comma, 0.0001, 99999.99);
+    auto fixedOrAuto = [&](int32_t d) {
+        return FloatToAutoText(converted, width, d, true, keepDecimals, comma, 0.0001, 99999.99);
+    };
+    // The exponent form with the given mantissa decimals (the width's own rule leaves room for four
+    // exponent digits, of which the written text keeps only those needed).
+    auto exponentForm = [&](int32_t mantissa) {
+        return FloatToAutoText(converted, mantissa + 9, decimals, true, false, comma, 0.0, 0.0);
+    };
+    std::string out = fixedOrAuto(decimals);
     // A text longer than the field would be cut into another number: fewer decimals, then the exponent
     // form, are tried.
     for (int32_t d = std::min(decimals, width) - 1; !fits(out) && d >= 0; --d)
-        out = FloatToAutoText(converted, width, d, true, keepDecimals, comma, 0.0001, 99999.99);
+        out = fixedOrAuto(d);
     if (!fits(out))
         out = FloatToAutoText(converted, width, decimals, true, false, comma, 0.0, 0.0);
     if (!fits(out))
         return std::nullopt;
-    // A switch and a switch back must give the stored number again: the shortest text (up to six more
-    // decimals, still inside the field) whose conversion back, written with the same decimals, reads as
-    // the original value within a relative 1e-9 is taken; when none does, the first text stays.
+    // A switch to the other system and back must give the stored number again. A text is taken when its
+    // value converted back, held as finely as the original text is written (at least with the field's
+    // decimals), is the original number. The first text is tried, then up to six more decimals, then the
+    // exponent form with more and more mantissa digits, each only while it fits the field: where fixed
+    // decimals cannot hold the value finely enough (an absorption coefficient of 7.2E-5 lb/in²s^0.5 in a
+    // field of ten characters), the exponent form can. When none does, the first text stays.
+    TextPrecision wanted = PrecisionOf(original);
+    if (!wanted.exponent)
+        wanted.decimals = std::max(wanted.decimals, decimals);
     auto returnsOriginal = [&](const std::string& t) {
         double shown = 0.0;
         if (!ReadNumberText(CommaToPoint(t), shown))
             return false;
-        const double back = ConvertUnits(id, !IsSIUnits(), shown);
-        const std::string backText
-            = FloatToAutoText(back, width, decimals, true, keepDecimals, comma, 0.0001, 99999.99);
-        double again = 0.0;
-        if (!ReadNumberText(CommaToPoint(backText), again))
-            return false;
+        const double again = RoundedTo(ConvertUnits(id, !IsSIUnits(), shown), wanted);
         return std::abs(again - value) <= 1e-9 * std::max(std::abs(value), 1e-300);
     };
     if (!returnsOriginal(out)) {
-        for (int32_t d = decimals + 1; d <= decimals + 6; ++d) {
-            const std::string finer
-                = FloatToAutoText(converted, width, d, true, keepDecimals, comma, 0.0001, 99999.99);
-            if (!fits(finer))
-                break;
-            if (returnsOriginal(finer)) {
-                out = finer;
+        std::vector<std::string> finer;
+        for (int32_t d = decimals + 1; d <= decimals + 6; ++d)
+            finer.push_back(fixedOrAuto(d));
+        for (int32_t m = 1; m <= 16; ++m)
+            finer.push_back(exponentForm(m));
+        for (const std::string& candidate : finer) {
+            if (fits(candidate) && returnsOriginal(candidate)) {
+                out = candidate;
                 break;
             }
         }

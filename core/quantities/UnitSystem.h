@@ -63,9 +63,11 @@ double ConvertFromOtherSystem(int32_t id, double value);
 // field's width (its declared size), the given decimals, trailing zeros stripped, fixed notation between
 // 0.0001 and 99999.99 (outside them too for ids 7 and 47, else exponent notation) and the system's
 // decimal separator. When that text is longer than the width, fewer decimals and then the exponent form
-// are tried. Up to six more decimals are written where fewer would not convert back to the same number
-// (a switch to the other system and back gives the stored text again); a whole number is written without
-// decimals. Nothing when the text is no number or no form fits: the field keeps its text.
+// are tried. Where that text would not convert back to the same number (held as finely as the given text
+// is written, at least with the given decimals), up to six more decimals and then the exponent form with
+// more mantissa digits are tried, each only inside the field: a switch to the other system and back gives
+// the stored text again. A whole number is written without decimals. Nothing when the text is no number
+// or no form fits: the field keeps its text.
 std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_t width, int32_t decimals);
 
 double MuToPermIn(double x); // 1e10 for x <= 1e-10, else 128.8 / x

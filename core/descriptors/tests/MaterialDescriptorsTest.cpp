@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -140,7 +141,8 @@ TEST(ValidateFunctionTable, TemperatureRangeInFahrenheit)
     }
 }
 
-// SI → IP → SI gives the entered values back (to the 4 decimals of the texts).
+// SI → IP → SI gives the entered values back exactly, also where four decimals in IP would not hold them
+// (36.7709 kg/m³ is 2.29556 lb/ft³; with 2.2956 it came back as 36.7716).
 TEST(ConvertFunctionTableUnits, RoundTrip)
 {
     struct Case {
@@ -148,34 +150,44 @@ TEST(ConvertFunctionTableUnits, RoundTrip)
         Points points;
     };
     const std::vector<Case> cases = {
-        { 1, { { "0", "0" }, { "0.8", "79.2" }, { "1", "146" } } },
+        { 1, { { "0", "0" }, { "0.8", "79.2" }, { "0.9", "36.7709" }, { "1", "146" } } },
         { 2, { { "10", "1e-9" }, { "146", "2.5e-7" } } },
         { 4, { { "0", "1.5" }, { "146", "2.1" } } },
         { 5, { { "0", "200" }, { "0.95", "50" } } },
         { 6, { { "-20", "0.04" }, { "10", "0.042" }, { "80", "0.05" } } },
         { 7, { { "0", "0" }, { "20", "18000" } } },
-        { 10, { { "20", "1.5" } } },
+        { 10, { { "20", "1.5" }, { "21.3", "0.0437" } } },
+    };
+    auto number = [](const QString& text) {
+        double value = std::nan("");
+        EXPECT_TRUE(ParseFloatComma(text, value)) << text.toStdString();
+        return value;
     };
     for (const Case& c : cases) {
         Points table = c.points;
         {
             UnitSystemScope ip(kSystemIP);
             ConvertFunctionTableUnits(c.function, table);
-            for (std::size_t i = 0; i < table.size(); ++i)
-                EXPECT_NE(table[i].x + table[i].y, c.points[i].x + c.points[i].y)
-                    << "function " << c.function << " point " << i << " unchanged in IP";
+            const TFunctionInfo info = GetFunctionInfo(c.function);
+            for (std::size_t i = 0; i < table.size(); ++i) {
+                for (const auto& [got, si, quantity] :
+                    { std::tuple { table[i].x, c.points[i].x, info.XQuantity },
+                        std::tuple { table[i].y, c.points[i].y, info.YQuantity } }) {
+                    const double expected = ConvertUnits(quantity, false, number(si));
+                    EXPECT_NEAR(
+                        number(got), expected, 0.5e-4 + 1e-4 * std::abs(expected)) // four decimals at least
+                        << "function " << c.function << ": " << si.toStdString() << " in IP "
+                        << got.toStdString();
+                    EXPECT_LE(got.size(), 15);
+                }
+            }
         }
         ConvertFunctionTableUnits(c.function, table);
         for (std::size_t i = 0; i < table.size(); ++i) {
             for (const auto& [got, want] :
                 { std::pair { table[i].x, c.points[i].x }, std::pair { table[i].y, c.points[i].y } }) {
-                double a = 0;
-                double b = 0;
-                ASSERT_TRUE(ParseFloatComma(got, a)) << got.toStdString();
-                ASSERT_TRUE(ParseFloatComma(want, b));
-                EXPECT_LE(std::abs(a - b), 2e-4 * std::abs(b) + 1e-4)
+                EXPECT_NEAR(number(got), number(want), 1e-12 * std::abs(number(want)))
                     << "function " << c.function << ": " << got.toStdString() << " vs " << want.toStdString();
-                EXPECT_LE(got.size(), 15);
             }
         }
     }
@@ -196,7 +208,7 @@ TEST(ConvertFunctionTableUnits, FormulaCommaAndText)
     EXPECT_EQ(table[1].y, QString());
     Points temperatures { { "50", "1" } };
     ConvertFunctionTableUnits(6, temperatures); // SI current: from °F
-    EXPECT_EQ(temperatures[0].x, QStringLiteral("10,0"));
+    EXPECT_EQ(temperatures[0].x, QStringLiteral("10"));
     SetSystemDecimalSeparator(previous);
 }
 

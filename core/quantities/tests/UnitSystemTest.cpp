@@ -223,16 +223,20 @@ TEST_F(UnitSystem, ConvertNumberTextRoundTripKeepsTheStoredText)
         int32_t decimals;
     } cases[] = {
         { 13, "6.5", 4 }, // heat transfer coefficient
-        { 13, "8", 4 },
-        { 10, "0.0588", 4 }, // heat resistance
-        { 10, "0.125", 4 },
-        { 14, "20", 4 }, // temperature
-        { 14, "-12.5", 4 },
-        { 0, "0.24", 5 }, // length
-        { 0, "0.015", 4 },
-        { 6, "35", 4 }, // water content
+        { 13, "8", 4 }, { 10, "0.0588", 4 }, // heat resistance
+        { 10, "0.125", 4 }, { 14, "20", 4 }, // temperature
+        { 14, "-12.5", 4 }, { 0, "0.24", 5 }, // length
+        { 0, "0.015", 4 }, { 6, "35", 4 }, // water content
         { 9, "0.5", 4 }, // sd value by formula
         { 13, "0", 4 },
+        // A field of ten characters whose fixed decimals cannot hold the IP value finely enough: the
+        // absorption coefficient 0.0506 kg/m²s^0.5 is 7.2E-5 lb/in²s^0.5 (0.0000720 came back as 0.050621).
+        { 7, "0.0506", 7 }, { 7, "0.00012", 7 },
+        { 6, "36.7709", 4 }, // a point of the moisture storage function
+        { 1, "1900", 4 }, // bulk density
+        { 3, "850", 4 }, // heat capacity
+        { 4, "0.6", 4 }, // conductivity
+        { 0, "1.5E-7", 4 }, // in exponent form
     };
     for (const auto& c : cases) {
         const QString text = QString::fromLatin1(c.text);
@@ -248,6 +252,7 @@ TEST_F(UnitSystem, ConvertNumberTextRoundTripKeepsTheStoredText)
         EXPECT_TRUE(Near(shown, expected, 1e-3, 1e-4)) << c.text << " shown as " << ip->toStdString();
         const std::optional<QString> back = ConvertNumberText(c.id, *ip, 10, c.decimals);
         EXPECT_EQ(back.value_or(QString()).toStdString(), c.text) << "via " << ip->toStdString();
+        EXPECT_LE(ip->size(), 10) << ip->toStdString();
     }
     SetSystemDecimalSeparator(oldSeparator);
 }
