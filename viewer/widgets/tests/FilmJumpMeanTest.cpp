@@ -5,6 +5,7 @@
 
 #include "FilmDayNumbers.h"
 #include "MessageHost.h"
+#include "PlintorTestFiles.h"
 #include "RampFilmSource.h"
 #include "TFilmCanvas.h"
 #include "TFilmMaster.h"
@@ -12,7 +13,6 @@
 #include "TFormProgress.h"
 #include "TOFBin2.h"
 #include "TextTranslation.h"
-#include "WriterSyntheticRun.h"
 
 #include <QDateEdit>
 #include <QProgressBar>
@@ -26,17 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString WriteFilm(const QString& path, int steps)
-{
-    writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
-    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-    {
-        TOFBin2 writer(run, &out);
-        writertest::DriveRun(writer, run, std::vector<double>(static_cast<std::size_t>(steps), 3600.0));
-    }
-    return path;
-}
 
 class FilmJumpMean : public ::testing::Test {
 protected:
@@ -102,7 +91,7 @@ TEST_F(FilmJumpMean, JumpDialogButtonsAndDateRange)
 TEST_F(FilmJumpMean, EndOfFilmShowsTheLastRecordOfAWrittenFilm)
 {
     QTemporaryDir dir;
-    const QString film = WriteFilm(dir.filePath(QStringLiteral("Wall.fid")), 4);
+    const QString film = plintortest::WriteFilm(dir.filePath(QStringLiteral("Wall.fid")), 4);
     // The last record as the film reads it step by step.
     TFilmCanvas reference(film);
     while (!reference.PlayedSource().AtEnd(false))

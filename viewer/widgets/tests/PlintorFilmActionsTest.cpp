@@ -6,6 +6,7 @@
 #include "FilmPicker.h"
 #include "FilmPictureExport.h"
 #include "MessageHost.h"
+#include "PlintorTestFiles.h"
 #include "RampFilmSource.h"
 #include "TFilmCanvas.h"
 #include "TFilmControl.h"
@@ -16,7 +17,6 @@
 #include "TFormProgress.h"
 #include "TOFBin2.h"
 #include "TextTranslation.h"
-#include "WriterSyntheticRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,15 +37,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A written film of `records` hourly records.
-void WriteFilm(const QString& path, int records)
-{
-    writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
-    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-    TOFBin2 writer(run, &out);
-    writertest::DriveRun(writer, run, std::vector<double>(static_cast<std::size_t>(records), 3600.0));
-}
 
 // Watches for the course window and closes it; remembers its caption.
 struct CourseWindowCloser {
@@ -69,23 +60,11 @@ protected:
     void SetUp() override
     {
         SetCollectMissing(false);
-        PlintorPaths paths;
-        paths.programFolder = dir.path();
-        paths.installFolder = dir.path();
-        paths.programPropertiesFile = dir.filePath(QStringLiteral("plintor.kfg"));
-        paths.userPropertiesFile = dir.filePath(QStringLiteral("user/Plintor.kfg"));
-        paths.hostOptionsFile = dir.filePath(QStringLiteral("VELM1.cfg"));
-        window = std::make_unique<TFormMainPlintor>(paths, master, control,
-            std::make_unique<QSettings>(dir.filePath(QStringLiteral("recent.ini")), QSettings::IniFormat));
+        window = plintortest::MakeWindow(dir, master, control);
         window->resize(1400, 900);
         window->show();
         film = dir.filePath(QStringLiteral("Wall_North.fid"));
-        {
-            writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
-            std::ofstream out(film.toStdString(), std::ios::binary | std::ios::trunc);
-            TOFBin2 writer(run, &out);
-            writertest::DriveRun(writer, run, std::vector<double>(5, 3600.0));
-        }
+        plintortest::WriteFilm(film, 5);
         child = window->OpenFilmWindow(film, QString());
         ASSERT_NE(child, nullptr);
         window->Mdi()->setActiveSubWindow(window->Mdi()->subWindowList().front());
@@ -368,7 +347,7 @@ TEST(FilmTimestepAsc, TextByteForByte)
 TEST_F(PlintorFilmActions, ActivatingAnotherFilmWindowEndsAWaitingPick)
 {
     const QString south = dir.filePath(QStringLiteral("Wall_South.fid"));
-    WriteFilm(south, 5);
+    plintortest::WriteFilm(south, 5);
     TMDIChild* second = window->OpenFilmWindow(south, QString());
     ASSERT_NE(second, nullptr);
     window->Mdi()->tileSubWindows();
@@ -413,9 +392,9 @@ TEST_F(PlintorFilmActions, AnOpenDuringACourseBuildLeavesTheActionsOffUntilItEnd
 {
     // A long film, so that the build's loop runs for a while; an open arrives in the middle of it.
     const QString longFilm = dir.filePath(QStringLiteral("Wall_Long.fid"));
-    WriteFilm(longFilm, 4000);
+    plintortest::WriteFilm(longFilm, 4000);
     const QString arriving = dir.filePath(QStringLiteral("Wall_East.fid"));
-    WriteFilm(arriving, 5);
+    plintortest::WriteFilm(arriving, 5);
     TMDIChild* built = window->OpenFilmWindow(longFilm, QString());
     ASSERT_NE(built, nullptr);
     window->Mdi()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(built->parentWidget()));

@@ -5,12 +5,12 @@
 // (TextFit_Plintor.txt, TextFit_Plintor_*.png).
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "MessageHost.h"
+#include "PlintorTestFiles.h"
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
 #include "TFormMainPlintor.h"
 #include "TOFBin2.h"
 #include "TextFitChecker.h"
-#include "WriterSyntheticRun.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -25,17 +25,6 @@ namespace {
 // Windows whose faults are still open: their faults are printed as known faults and do not fail the test.
 const QStringList kKnownFaultyWindows = {};
 
-QString WriteFilm(const QString& path, int steps)
-{
-    writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
-    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-    {
-        TOFBin2 writer(run, &out);
-        writertest::DriveRun(writer, run, std::vector<double>(static_cast<std::size_t>(steps), 3600.0));
-    }
-    return path;
-}
-
 TEST(PlintorTextFit, EveryWindowAtItsDefaultSize)
 {
     QTemporaryDir dir;
@@ -44,15 +33,9 @@ TEST(PlintorTextFit, EveryWindowAtItsDefaultSize)
     TFilmMaster master;
     ScopedFilmMaster installed { master };
     TFilmControl control { master };
-    PlintorPaths paths;
-    paths.programFolder = dir.path();
-    paths.installFolder = dir.path();
-    paths.programPropertiesFile = dir.filePath(QStringLiteral("plintor.kfg"));
-    paths.userPropertiesFile = dir.filePath(QStringLiteral("user/Plintor.kfg"));
-    paths.hostOptionsFile = dir.filePath(QStringLiteral("VELM1.cfg"));
-    const QString film = WriteFilm(dir.filePath(QStringLiteral("Wall_North.fid")), 4);
-    TFormMainPlintor window(paths, master, control,
-        std::make_unique<QSettings>(dir.filePath(QStringLiteral("recent.ini")), QSettings::IniFormat));
+    const QString film = plintortest::WriteFilm(dir.filePath(QStringLiteral("Wall_North.fid")), 4);
+    const std::unique_ptr<TFormMainPlintor> shown = plintortest::MakeWindow(dir, master, control);
+    TFormMainPlintor& window = *shown;
     // The AVI export asks for its file first.
     window.Dialogs.saveFile = [&](QWidget*, const QString&, const QString&, const QString&, const QString&) {
         return dir.filePath(QStringLiteral("film.avi"));

@@ -2,6 +2,7 @@
 // The viewer's main window in the test process: the TCP command table over loopback sockets, the
 // instructions from VELM, the actions per state, printing to PDF and one PNG of two tiled films.
 #include "MessageHost.h"
+#include "PlintorTestFiles.h"
 #include "TFilmCanvas.h"
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
@@ -10,7 +11,6 @@
 #include "TReOpenList.h"
 #include "TextTranslation.h"
 #include "ViewerTcpCommand.h"
-#include "WriterSyntheticRun.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,17 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString WriteFilm(const QString& path, int steps)
-{
-    writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
-    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-    {
-        TOFBin2 writer(run, &out);
-        writertest::DriveRun(writer, run, std::vector<double>(static_cast<std::size_t>(steps), 3600.0));
-    }
-    return path;
-}
 
 // One client: waits for the greeting, sends the bytes (or stops after them when `hangUp`), and collects
 // what comes after the greeting until the server closes.
@@ -91,17 +80,10 @@ protected:
     void SetUp() override
     {
         SetCollectMissing(false);
-        PlintorPaths paths;
-        paths.programFolder = dir.path();
-        paths.installFolder = dir.path();
-        paths.programPropertiesFile = dir.filePath(QStringLiteral("plintor.kfg"));
-        paths.userPropertiesFile = dir.filePath(QStringLiteral("user/Plintor.kfg"));
-        paths.hostOptionsFile = dir.filePath(QStringLiteral("VELM1.cfg"));
-        window = std::make_unique<TFormMainPlintor>(paths, master, control,
-            std::make_unique<QSettings>(dir.filePath(QStringLiteral("recent.ini")), QSettings::IniFormat));
+        window = plintortest::MakeWindow(dir, master, control);
         window->resize(1400, 900);
         window->show();
-        film = WriteFilm(dir.filePath(QStringLiteral("Wall_North.fid")), 4);
+        film = plintortest::WriteFilm(dir.filePath(QStringLiteral("Wall_North.fid")), 4);
     }
     void TearDown() override { window.reset(); }
 
@@ -308,7 +290,7 @@ TEST_F(PlintorWindow, Instructions)
     EXPECT_EQ(WindowCount(), 0);
 
     // A film temp file stays off the recent list and is captioned by its title.
-    const QString tmp = WriteFilm(dir.filePath(QStringLiteral("F12.tmp")), 2);
+    const QString tmp = plintortest::WriteFilm(dir.filePath(QStringLiteral("F12.tmp")), 2);
     window->ProcessInstructionText(QStringLiteral("\"%1\" /CaseID=4711_2").arg(tmp));
     ASSERT_EQ(WindowCount(), 1);
     TMDIChild* child = window->Children().front();
@@ -379,7 +361,7 @@ TEST_F(PlintorWindow, ActionsPerState)
 
 TEST_F(PlintorWindow, PrintToPdfAndTwoTiledFilms)
 {
-    const QString second = WriteFilm(dir.filePath(QStringLiteral("wall_south.fid")), 3);
+    const QString second = plintortest::WriteFilm(dir.filePath(QStringLiteral("wall_south.fid")), 3);
     window->Start({ film, second });
     ASSERT_EQ(WindowCount(), 2);
     const QList<QMdiSubWindow*> subs = window->Mdi()->subWindowList();

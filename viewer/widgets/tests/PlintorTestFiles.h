@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+// Test helper for the viewer's window tests: a small film of a synthetic two-material wall, and the viewer's
+// main window with all its files (properties, host options, recent list) in the test's own folder.
+#pragma once
+
+#include "TFilmControl.h"
+#include "TFilmMaster.h"
+#include "TFormMainPlintor.h"
+#include "TOFBin2.h"
+#include "WriterSyntheticRun.h"
+
+#include <QSettings>
+#include <QString>
+#include <QTemporaryDir>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace plintortest {
+
+// A film of ten elements (four of one material, six of another) with `steps` hourly records; the path back.
+inline QString WriteFilm(const QString& path, int steps)
+{
+    writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    {
+        TOFBin2 writer(run, &out);
+        writertest::DriveRun(writer, run, std::vector<double>(static_cast<std::size_t>(steps), 3600.0));
+    }
+    return path;
+}
+
+// The viewer's main window (not shown yet) with every file of its own in `dir`.
+inline std::unique_ptr<TFormMainPlintor> MakeWindow(
+    const QTemporaryDir& dir, TFilmMaster& master, TFilmControl& control)
+{
+    PlintorPaths paths;
+    paths.programFolder = dir.path();
+    paths.installFolder = dir.path();
+    paths.programPropertiesFile = dir.filePath(QStringLiteral("plintor.kfg"));
+    paths.userPropertiesFile = dir.filePath(QStringLiteral("user/Plintor.kfg"));
+    paths.hostOptionsFile = dir.filePath(QStringLiteral("VELM1.cfg"));
+    return std::make_unique<TFormMainPlintor>(paths, master, control,
+        std::make_unique<QSettings>(dir.filePath(QStringLiteral("recent.ini")), QSettings::IniFormat));
+}
+
+} // namespace plintortest
