@@ -4,12 +4,15 @@
 #include "PainterCanvas.h"
 #include "Trys_Objekt.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace pdfpages {
 
@@ -53,6 +56,29 @@ Rendering RenderToPng(
         *message = finished ? QString::fromLocal8Bit(process.readAllStandardError())
                             : QStringLiteral("pdftoppm timed out");
     return Rendering::Failed;
+}
+
+std::vector<QImage> RenderPages(
+    const QString& pdfPath, const QString& prefix, int dpi, Rendering& rendering, QString* message)
+{
+    const QFileInfo prefixInfo(prefix);
+    QDir folder = prefixInfo.absoluteDir();
+    const QString pattern = prefixInfo.fileName() + QStringLiteral("-*.png");
+    for (const QString& old : folder.entryList({ pattern }, QDir::Files))
+        folder.remove(old);
+    rendering = RenderToPng(pdfPath, prefix, dpi, false, message);
+    std::vector<QImage> pages;
+    if (rendering != Rendering::Done)
+        return pages;
+    // pdftoppm pads the page numbers to the width of the last one ("-01" .. "-12").
+    QStringList names = folder.entryList({ pattern }, QDir::Files);
+    const qsizetype numberFrom = prefixInfo.fileName().size() + 1;
+    std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) {
+        return a.mid(numberFrom).chopped(4).toInt() < b.mid(numberFrom).chopped(4).toInt();
+    });
+    for (const QString& name : names)
+        pages.emplace_back(folder.filePath(name));
+    return pages;
 }
 
 } // namespace pdfpages

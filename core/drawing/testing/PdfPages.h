@@ -3,8 +3,10 @@
 // can look at the ink on a real page and a person can look at the picture.
 #pragma once
 
+#include <QImage>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class Trys_Objekt;
 
@@ -23,6 +25,12 @@ enum class Rendering { Done, NoRenderer, Failed };
 // "<prefix>-<page>.png". NoRenderer where pdftoppm is not installed; Failed with the tool's message.
 Rendering RenderToPng(
     const QString& pdfPath, const QString& prefix, int dpi, bool singleFile, QString* message = nullptr);
+
+// Renders every page at `dpi` into "<prefix>-<page>.png" (pictures of an earlier run with that prefix removed
+// first) and reads them back in page order. `rendering` tells whether it was done; the list is empty when
+// not.
+std::vector<QImage> RenderPages(
+    const QString& pdfPath, const QString& prefix, int dpi, Rendering& rendering, QString* message = nullptr);
 
 inline constexpr const char* NoRendererText
     = "pdftoppm is not installed; the PDF was written but not rendered";

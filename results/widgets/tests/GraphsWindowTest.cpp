@@ -456,16 +456,15 @@ TEST_F(GraphsWindowTest, PrintToPdfWithoutAPrinter)
     EXPECT_TRUE(m_host.messages.isEmpty()) << m_host.messages.value(0).text.toStdString();
     ASSERT_TRUE(pdfpages::IsPdf(pdf));
     QString message;
-    const pdfpages::Rendering rendering = pdfpages::RenderToPng(
-        pdf, QDir(folder).filePath(QStringLiteral("result_graphs_print")), 40, false, &message);
+    pdfpages::Rendering rendering {};
+    const std::vector<QImage> pictures = pdfpages::RenderPages(
+        pdf, QDir(folder).filePath(QStringLiteral("result_graphs_print")), 40, rendering, &message);
     if (rendering == pdfpages::Rendering::NoRenderer)
         GTEST_SKIP() << pdfpages::NoRendererText;
     ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
-    QStringList pictures = QDir(folder).entryList({ QStringLiteral("result_graphs_print-*.png") });
-    pictures.sort();
-    ASSERT_EQ(pictures.size(), w->ListBoxBlatter()->count()) << "one page per listed page";
-    const QImage first(QDir(folder).filePath(pictures[0]));
-    const QImage second(QDir(folder).filePath(pictures[1]));
+    ASSERT_EQ(static_cast<int>(pictures.size()), w->ListBoxBlatter()->count()) << "one page per listed page";
+    const QImage& first = pictures[0];
+    const QImage& second = pictures[1];
     EXPECT_LT(first.width(), first.height()) << "\"Climate\" is a portrait page";
     EXPECT_GT(second.width(), second.height()) << "\"Profiles\" is a landscape page";
     int ink = 0;

@@ -434,14 +434,14 @@ TEST_F(OutputReportOfTheExample, PrintToPdfButtonWritesEveryPreviewedPage)
     ASSERT_TRUE(pdfpages::IsPdf(pdf));
     QString message;
     const QString prefix = QDir(folder).filePath(QStringLiteral("example_report_button"));
-    const pdfpages::Rendering rendering = pdfpages::RenderToPng(pdf, prefix, 40, false, &message);
+    pdfpages::Rendering rendering {};
+    const std::vector<QImage> pictures = pdfpages::RenderPages(pdf, prefix, 40, rendering, &message);
     if (rendering == pdfpages::Rendering::NoRenderer)
         GTEST_SKIP() << pdfpages::NoRendererText;
     ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
     // One picture per page, as many as the preview shows.
-    const QStringList pictures = QDir(folder).entryList({ QStringLiteral("example_report_button-*.png") });
-    EXPECT_EQ(pictures.size(), pages);
-    const QImage first(QDir(folder).filePath(pictures.value(0)));
+    ASSERT_EQ(static_cast<int>(pictures.size()), pages);
+    const QImage& first = pictures.front();
     ASSERT_FALSE(first.isNull());
     EXPECT_LT(first.width(), first.height()) << "a portrait page";
     int ink = 0;

@@ -292,14 +292,13 @@ TEST_F(QuickGraphPanelTest, PrintToPdfFromThePopupWithoutAPrinter)
     EXPECT_TRUE(m_env.messages.messages.isEmpty());
     const QString prefix
         = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quick_graph_print"));
-    QFile::remove(prefix + QStringLiteral("-1.png"));
     QString message;
-    const pdfpages::Rendering rendering = pdfpages::RenderToPng(pdf, prefix, 50, false, &message);
+    pdfpages::Rendering rendering {};
+    const std::vector<QImage> pages = pdfpages::RenderPages(pdf, prefix, 50, rendering, &message);
     if (rendering == pdfpages::Rendering::NoRenderer)
         GTEST_SKIP() << pdfpages::NoRendererText;
     ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
-    const QImage page(prefix + QStringLiteral("-1.png"));
-    ASSERT_FALSE(page.isNull());
-    EXPECT_FALSE(QFileInfo::exists(prefix + QStringLiteral("-2.png"))) << "one page";
+    ASSERT_EQ(pages.size(), 1u) << "one page";
+    const QImage& page = pages.front();
     EXPECT_GT(page.width(), page.height()) << "landscape";
 }
