@@ -6,6 +6,7 @@
 #include "LayerSources.h"
 #include "MessageHost.h"
 #include "NumericText.h"
+#include "OutputReportFixture.h"
 #include "PreviewLayout.h"
 #include "ProgramContext.h"
 #include "RecordingCanvas.h"
@@ -27,35 +28,8 @@
 
 namespace {
 
-class OutputReportTest : public ::testing::Test {
+class OutputReportTest : public OutputReportFixture {
 protected:
-    void SetUp() override
-    {
-        m_exterior.SetRecord(&m_variant.Climate());
-        m_interior.SetRecord(&m_variant.Climate());
-        m_exterior.SetClimateTypeID(0);
-        m_exterior.SetClimateSelectTypeID(1);
-        m_exterior.SetClimateFileName(QStringLiteral("/data/site.epw"));
-        m_interior.SetClimateTypeID(3);
-        m_source.characteristics = &m_characteristics;
-        m_source.outputs = &m_outputs;
-        m_source.variant = &m_variant;
-        m_source.exterior = &m_exterior;
-        m_source.interior = &m_interior;
-        ShowOnly({});
-    }
-
-    // The output list with the given ids shown, in this order, followed by every other id hidden.
-    void ShowOnly(std::initializer_list<int> ids)
-    {
-        m_outputs.ClearItems();
-        for (int id : ids)
-            m_outputs.Add(std::make_unique<TopcjaAusgabe>(BuiltInOutputOptionName(id), true, id));
-        for (int id = 1; id <= BuiltInOutputOptionCount; ++id)
-            if (std::find(ids.begin(), ids.end(), id) == ids.end())
-                m_outputs.Add(std::make_unique<TopcjaAusgabe>(BuiltInOutputOptionName(id), false, id));
-    }
-
     // The texts of every page of the report, page by page (one composition per page, as when printing).
     std::vector<QStringList> Pages()
     {
@@ -81,21 +55,6 @@ protected:
         ComposeOutputPage(drawing, m_source);
         drawing.FinishDrawing();
     }
-
-    ScopedDecimalSeparator m_point { QLatin1Char('.') };
-    UnitSystemScope m_si { 0 };
-    ProgramContext m_context;
-    ScopedProgramContext m_scopedContext { m_context };
-    ScriptedMessageHost m_host;
-    ScopedMessageHost m_scopedHost { m_host };
-    TSourceData m_sourceData;
-    ScopedSourceData m_scopedSourceData { m_sourceData };
-    TVariante_LSR m_variant;
-    TKenndaten m_characteristics;
-    TLista_TopcjaAusgabe m_outputs;
-    TClimateImpl m_exterior { 0 };
-    TClimateImpl m_interior { 1, &m_exterior };
-    OutputReportSource m_source;
 };
 
 TEST_F(OutputReportTest, EveryPartHiddenGivesOneEmptyPage)

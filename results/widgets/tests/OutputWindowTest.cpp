@@ -3,6 +3,7 @@
 // printing through a recorder of printed pages; the example project's report printed to PDF (PNG where
 // pdftoppm is installed) and one screenshot of the window, both in the build folder.
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../reports/tests/OutputReportFixture.h"
 #include "Daten_Typ.h"
 #include "LayerSources.h"
 #include "MessageHost.h"
@@ -134,26 +135,16 @@ private:
     bool m_first = true;
 };
 
-class OutputWindowTest : public ::testing::Test {
+class OutputWindowTest : public OutputReportFixture {
 protected:
     void SetUp() override
     {
-        m_exterior.SetRecord(&m_variant.Climate());
-        m_exterior.SetClimateTypeID(0);
-        m_exterior.SetClimateSelectTypeID(1);
-        m_exterior.SetClimateFileName(QStringLiteral("/data/site.epw"));
-        m_interior.SetRecord(&m_variant.Climate());
-        m_interior.SetClimateTypeID(3);
+        OutputReportFixture::SetUp();
         m_variant.SetString(TVariante_LSR::fName, QStringLiteral("Brick wall 240 mm"));
         // Three pages: project data, boundary conditions, status of the last calculation.
         m_outputs.ClearItems();
         for (int id : { 1, 4, 6 })
             m_outputs.Add(std::make_unique<TopcjaAusgabe>(BuiltInOutputOptionName(id), true, id));
-        m_source.characteristics = &m_characteristics;
-        m_source.outputs = &m_outputs;
-        m_source.variant = &m_variant;
-        m_source.exterior = &m_exterior;
-        m_source.interior = &m_interior;
     }
 
     // The window shown offscreen and painted once.
@@ -166,21 +157,6 @@ protected:
         window->EkranAusgabe1()->Redraw(true);
         return window;
     }
-
-    ScopedDecimalSeparator m_point { QLatin1Char('.') };
-    UnitSystemScope m_si { 0 };
-    ProgramContext m_context;
-    ScopedProgramContext m_scopedContext { m_context };
-    ScriptedMessageHost m_host;
-    ScopedMessageHost m_scopedHost { m_host };
-    TSourceData m_sourceData;
-    ScopedSourceData m_scopedSourceData { m_sourceData };
-    TVariante_LSR m_variant;
-    TKenndaten m_characteristics;
-    TLista_TopcjaAusgabe m_outputs;
-    TClimateImpl m_exterior { 0 };
-    TClimateImpl m_interior { 1, &m_exterior };
-    OutputReportSource m_source;
 };
 
 TEST_F(OutputWindowTest, PagePictureOfTheZoomsAndTheStatus)
