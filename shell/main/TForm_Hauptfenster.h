@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// VELM's main window: start-up in a fixed order, the database connection, the program state, the project
-// document and the project tree, the menus and tool bars with the project, case, output, option and help
-// commands, the run commands Run, Run all and Run with Film, unattended (batch) runs from the command
-// line, and an orderly close.
+// VELM's main window: the database connection, the program state, the project document, the menus, tool
+// bars, input pages and status bar, the output, option, database and help commands, and an orderly close.
+// The start-up and batch run, the project commands, the project tree and the run commands are classes of
+// their own that the window owns and hands its commands to.
 #pragma once
 
 #include "ApplicationShell.h"
@@ -13,12 +13,14 @@
 #include "PostProc.h"
 #include "ProgramContext.h"
 #include "ResultServices.h"
+#include "RunCommands.h"
 #include "TClimateDataConnector.h"
 #include "TConfig.h"
 #include "TFilmMaster.h"
 #include "TForm_Datenbank_Help_Bauteile.h"
 #include "TInfo.h"
 #include "TVelmParameters.h"
+#include "VelmStartUp.h"
 
 #include <QColor>
 #include <QFont>
@@ -29,7 +31,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 
 struct AboutInfo;
 class ClimateModule;
@@ -45,6 +46,8 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QUrl;
+class ProjectCommands;
+class ProjectTree;
 class QuickGraphModule;
 struct ExportFormat;
 class TDBdata;
@@ -61,16 +64,6 @@ class TPersistentForm;
 class TReOpenList;
 class Tstan;
 class TVariante_LSR;
-
-// Exit codes of the program; the first failure sets the code, later actions still run.
-namespace VelmExit {
-constexpr int Done = 0;
-constexpr int StartUpFailed = 1; // database or language file
-constexpr int NoProjectFile = 2; // a batch switch without an existing project file
-constexpr int ProjectNotOpened = 3;
-constexpr int CaseNotCalculated = 4; // blocked, stopped by the input check, run error, divergence, aborted
-constexpr int SaveOrExportFailed = 5;
-} // namespace VelmExit
 
 // Owns the program state, the project document, the database connection, the climate module and the
 // input pages, and installs itself as the application shell and its context, services, connection and
@@ -91,10 +84,10 @@ public:
     // The start-up timer's work; runs once (a second call does nothing). A failed start or the end of a
     // batch run quits the application.
     void StartUp();
-    bool Started() const { return m_started; }
+    bool Started() const;
 
     const TVelmParameters& Parameters() const { return m_parameters; }
-    int ExitCode() const { return m_exitCode; }
+    int ExitCode() const;
     // Records a failure; only the first one counts.
     void SetExitCode(int code);
 
@@ -124,7 +117,7 @@ public:
     bool OpenProject(bool dialog);
     // The project commands. `interactive`: called from the menu (asks to save a modified project first).
     void Neu1Click(bool interactive);
-    void Laden1Click() { OpenProject(true); }
+    void Laden1Click();
     void Speichern1Click();
     // Asks for a name until the project is saved or the dialog is cancelled; true when saved. The project
     // is stamped with version 0, file version 53 and the release text.
@@ -285,6 +278,9 @@ private:
     void BuildControls();
     void BuildMenus();
     void BuildInputPages();
+    // The window's parts of its own: the project tree, the project and run commands and the start-up, each
+    // with the services it uses of the window.
+    void BuildParts();
     // Builds the post-processor list for host 0 and fills the "Result Analysis" menu, `tbrPostProc` and the
     // state of "View Film" from it.
     void BuildPostProcMenus();
@@ -294,37 +290,13 @@ private:
     static void InstallPageTabPainter(QTabWidget* pages);
     void CenterLogo();
     AboutInfo CurrentAboutInfo() const;
-    void RunBatchActions();
-    // One calculation of the current case through `window`; shared by Run and Run with Film.
-    void RunCurrentCase(bool interactive, const CalculationWindow& window);
-    CalculationOutcome CallCalculation(const CalculationWindow& window, bool moreCasesFollow);
-    void ReportCaseFailure(const QString& reason);
-    void WriteOutput(const QString& line);
-    bool LanguageFileAvailable(QString& languageFile) const;
     void ShowStoredMessage();
-    // Saves under the project file name, asking before it overwrites; the result of the project document's
-    // save. A failure other than a declined overwrite is stored in the message object.
-    int SaveProject();
     void SelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
-    void TreeItemCollapsed(QTreeWidgetItem* item);
     // A selected sub-page node of another case's record makes that case the current one.
     void MakeCaseOfSubPageCurrent(QTreeWidgetItem* item);
-    // The case whose subtree holds the item (its nearest ancestor, or itself, carrying a case record).
-    TVariante_LSR* CaseOfItem(const QTreeWidgetItem* item) const;
-    void ShowError(const QString& text);
-    // The result file of a letter of the current case; empty when the work folder cannot be named.
-    QString CurrentResultFile(QChar letter) const;
     // The export format of the ASCII exports as the program state holds it.
     ExportFormat CurrentExportFormat() const;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    QTreeWidgetItem* Item(TreeNodeHandle node) const;
-    static int ItemImage(const QTreeWidgetItem* item);
-    static void SetItemImages(QTreeWidgetItem* item, int imageIndex, int selectedImageIndex);
-    TVariante_LSR* CaseAt(int position) const;
-    // The case at `position` (which must exist) becomes the active and current one; the others inactive.
-    TVariante_LSR* MakeCaseCurrent(int position);
-    int CaseCount() const;
-    void Quit();
 
     // Process-wide state installed for the window's lifetime (constructed first, released last).
     ProgramContext m_context;
@@ -349,6 +321,11 @@ private:
     std::unique_ptr<ScopedClimateSettings> m_climateSettingsScope;
     std::unique_ptr<ClimateModule> m_climateModule;
     ScopedShell m_shellScope { *this };
+    // The window's parts (made once the controls exist; they go after every member declared below them).
+    std::unique_ptr<ProjectTree> m_projectTree;
+    std::unique_ptr<ProjectCommands> m_projectCommands;
+    std::unique_ptr<RunCommands> m_runCommands;
+    std::unique_ptr<VelmStartUp> m_startUp;
     // The quick graphs' shared settings, installed as the maker of the cases' overviews before any
     // project exists; the film master of the film windows.
     ResultServices m_resultServices;
@@ -362,9 +339,6 @@ private:
     std::unique_ptr<Daten_Typ> m_document;
     TPostProcs m_postProcs;
     DatabaseVersion m_databaseVersion;
-    int m_exitCode = VelmExit::Done;
-    bool m_started = false;
-    bool m_startUpFailed = false;
     bool m_closing = false;
 
     // Controls (owned by the window through Qt parents).
@@ -406,17 +380,8 @@ private:
     std::unique_ptr<InputPage> m_componentPage;
     std::vector<std::unique_ptr<NullInputPage>> m_nullPages;
 
-    // Tree nodes by handle id; the handle lives in the item's data.
-    std::unordered_map<quint64, QTreeWidgetItem*> m_nodes;
-    quint64 m_nextNode = 1;
-    bool m_rebuilding = false;
     bool m_activating = false; // a node's record is acting on its activation
 };
-
-// The target of a batch film export: the project file's name with "_" and the case position before the
-// extension ".fid" (".fex" for a film of the older layout), in the project's folder; a dot in a folder name
-// stays where it is.
-QString BatchFilmFileName(const QString& projectFileName, int casePosition, bool fexLayout);
 
 // Rewrites a mouse-wheel notch over a data grid (a view whose object name starts with "DBGrid", or that
 // carries the property "velmDataGrid") into one press of the arrow key: down for a turn towards the user,

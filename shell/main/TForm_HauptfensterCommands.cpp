@@ -1,37 +1,27 @@
 // SPDX-License-Identifier: MIT
-// VELM's main window: the menus and tool bars and the commands of the Outputs, Options, Database, Result
-// Analysis and "?" menus.
-#include "AsciiDefinitions.h"
+// VELM's main window: the menus and tool bars and the commands of the Options, Database and "?" menus and
+// the input data summary; the project, run and result commands go to the window's parts.
 #include "AsciiExport.h"
 #include "Daten_Typ.h"
-#include "FileRoutines.h"
-#include "FilmSourceOpen.h"
 #include "GlobalSettings.h"
-#include "GraphPages.h"
 #include "MessageHost.h"
-#include "PostProcCase.h"
+#include "ProjectTree.h"
 #include "TBauteil_LSR.h"
 #include "TDane.h"
 #include "TErgebniskurzubersicht.h"
 #include "TFilmControl.h"
-#include "TForm_ASCIIAusgabe.h"
 #include "TForm_AusgabeFenster.h"
 #include "TForm_Bauteile.h"
 #include "TForm_Datenbank_Help_Bauteile.h"
 #include "TForm_Datenbank_Help_Materialien.h"
 #include "TForm_Einstellungen.h"
 #include "TForm_Einstellungen_ExportFormat.h"
-#include "TForm_GrafikAusgabe.h"
 #include "TForm_Hauptfenster.h"
 #include "TForm_KurzGrafik.h"
-#include "TForm_Messadaten.h"
 #include "TForm_OpcjeSpeichern.h"
 #include "TForm_OpcjeWarnung.h"
-#include "TForm_RechenVerlauf.h"
-#include "TGrafika_TypLS.h"
 #include "TKlima_LSR.h"
 #include "TOptionen.h"
-#include "TReOpenList.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVELMDialog.h"
 #include "TVariante_LSR.h"
@@ -42,8 +32,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -56,16 +44,6 @@
 #include <QUrl>
 
 namespace {
-
-// The user guide's topic of the result graphs window.
-constexpr int ResultGraphsHelpContext = 1007;
-// How long the status bar names the files an export wrote [ms].
-constexpr int WrittenMessageMs = 30000;
-
-QString WrittenText(const QStringList& fileNames)
-{
-    return TranslateText(QStringLiteral("File written: ")) + fileNames.join(QStringLiteral(", "));
-}
 
 void ShowHelpTopic(int topic)
 {
@@ -271,33 +249,6 @@ QAction* TForm_Hauptfenster::CommandAction(const QString& objectName) const
     return findChild<QAction*>(objectName);
 }
 
-void TForm_Hauptfenster::ShowError(const QString& text)
-{
-    ShowMessageBox(
-        this, text, TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
-}
-
-QString TForm_Hauptfenster::CurrentResultFile(QChar letter) const
-{
-    try {
-        return ResultFileName(letter);
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
-ExportFormat TForm_Hauptfenster::CurrentExportFormat() const
-{
-    ExportFormat format;
-    format.includeHeader = m_state->includeHeader;
-    if (!m_state->dateFormat.isEmpty())
-        format.dateFormat = m_state->dateFormat;
-    if (!m_state->valueFormat.isEmpty())
-        format.valueFormat = m_state->valueFormat;
-    format.separator = m_state->columnSeparator.isEmpty() ? QStringLiteral("   ") : m_state->columnSeparator;
-    return format;
-}
-
 // ------------------------------------------------------------------------------------------- outputs
 
 void TForm_Hauptfenster::Eingabedaten1Click()
@@ -305,144 +256,6 @@ void TForm_Hauptfenster::Eingabedaten1Click()
     ShowInputDataSummary(m_document->Current(), m_state.get(), this);
     if (m_componentEditor->isVisible())
         m_componentEditor->RefreshAssembly();
-}
-
-void TForm_Hauptfenster::LetzterRechenverlauf1Click()
-{
-    ShowRunStatus(this);
-    // Locking the calculation there changes how the case's nodes are drawn.
-    m_tree->viewport()->update();
-}
-
-void TForm_Hauptfenster::QuickGraph1Click()
-{
-    const TVariante_LSR* variant = m_context.currentCase;
-    const std::vector<TreeNodeHandle> children
-        = variant ? Children(variant->Node) : std::vector<TreeNodeHandle> {};
-    QTreeWidgetItem* last = children.empty() ? nullptr : Item(children.back());
-    if (!last || !IsQuickGraphImage(ItemImage(last))) {
-        ShowError(TranslateText(QStringLiteral("No calculation results available.")));
-        return;
-    }
-    m_tree->setCurrentItem(last);
-    m_tree->scrollToItem(last);
-}
-
-void TForm_Hauptfenster::Grafik1Click()
-{
-    TVariante_LSR* variant = m_context.currentCase;
-    if (!variant)
-        return;
-    const QString course = CurrentResultFile(CourseFileLetter);
-    const QString profiles = CurrentResultFile(ProfileFileLetter);
-    if (course.isEmpty() || !QFileInfo(course).isFile() || !QFileInfo(profiles).isFile()) {
-        ShowError(TranslateText(QStringLiteral("No calculation results available.")));
-        return;
-    }
-    MessageInfo().Reset(this);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool pagesOk = CheckPages(variant->Graphs());
-    QApplication::restoreOverrideCursor();
-    if (!pagesOk) {
-        ShowStoredMessage();
-        return;
-    }
-    if (ShowResultGraphsWindow(
-            *variant, m_document.get(), this, [] { ShowHelpTopic(ResultGraphsHelpContext); }, true))
-        m_state->modified = true;
-}
-
-void TForm_Hauptfenster::Filmdarstellung1Click()
-{
-    // Entry 0 of the post-processors is the film viewer beside the program.
-    if (m_postProcs.Count() > 0 && m_postProcs.Entry(0).IsEnabled())
-        PostprocessingClick(0);
-}
-
-void TForm_Hauptfenster::PostprocessingClick(int index)
-{
-    if (TVariante_LSR* variant = m_context.currentCase; variant && index >= 0 && index < m_postProcs.Count())
-        StartPostProcForCase(m_postProcs, index, *variant);
-}
-
-void TForm_Hauptfenster::MeasuredDataClick()
-{
-    if (TVariante_LSR* variant = m_context.currentCase)
-        if (ShowMeasuredDataDialog(*variant, this, &ShowHelpTopic))
-            m_state->modified = true;
-}
-
-bool TForm_Hauptfenster::ASCIIAusgabe1Click(bool interactive)
-{
-    if (!interactive)
-        return ExportAsciiUnattended();
-    TVariante_LSR* variant = m_context.currentCase;
-    if (!variant)
-        return false;
-    TGrafika_TypLS& graphs = variant->Graphs();
-    const ResultFilesLayout layout = ResultLayoutOf(graphs);
-    if (layout.courseCurves.empty() && layout.profileCurves.empty()) {
-        ShowError(TranslateText(QStringLiteral("No calculation results available.")));
-        return false;
-    }
-    TForm_ASCIIAusgabe dialog(layout, AsciiSelectionOf(graphs.AusgabeASCII()), CurrentExportFormat(),
-        graphs.GetDouble(TGrafika_TypLS::fStartDateCalc), this);
-    connect(&dialog, &TForm_ASCIIAusgabe::HelpRequested, this, &ShowHelpTopic);
-    connect(&dialog, &TForm_ASCIIAusgabe::FilesWritten, this,
-        [this](const QStringList& files) { statusBar()->showMessage(WrittenText(files), WrittenMessageMs); });
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    StoreAsciiSelection(dialog.Selection(), graphs.AusgabeASCII());
-    return true;
-}
-
-bool TForm_Hauptfenster::Filmexportieren1Click(bool interactive)
-{
-    TVariante_LSR* variant = m_context.currentCase;
-    const QString film = CurrentResultFile(FilmFileLetter);
-    if (!variant || film.isEmpty() || !QFileInfo(film).isFile()
-        || variant->Graphs().GetLongInt(TGrafika_TypLS::fElementCountCourses) <= 0) {
-        ShowError(TranslateText(QStringLiteral("Export Movie: No calculation results available.")));
-        return false;
-    }
-    // The film's layout decides the target's kind.
-    const bool fex = IsFexLayout(film);
-    const QString suffix = fex ? QStringLiteral("fex") : QStringLiteral("fid");
-    QString target;
-    if (interactive) {
-        const QString filter = fex
-            ? TranslateText(QStringLiteral("VELM 3.x Film-Export")) + QStringLiteral(" (*.fex)")
-            : TranslateText(QStringLiteral("VELM-Film.Document")) + QStringLiteral(" (*.fid)");
-        if (chooseFilmExportFileName) {
-            target = chooseFilmExportFileName(filter, suffix);
-        } else {
-            QFileDialog dialog(this, TranslateText(QStringLiteral("Export Film")), QString(), filter);
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setDefaultSuffix(suffix);
-            if (!m_context.projectFileName.isEmpty())
-                dialog.selectFile(
-                    BatchFilmFileName(m_context.projectFileName, m_context.currentCaseIndex, fex));
-            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-                target = dialog.selectedFiles().front();
-        }
-        if (target.isEmpty())
-            return false;
-    } else {
-        target = BatchFilmFileName(m_context.projectFileName, m_context.currentCaseIndex, fex);
-    }
-    // The copy replaces an existing file (the dialog has asked before), but only once it is whole: a copy
-    // that fails half-way leaves the earlier file as it was.
-    if (QFileInfo(target).absoluteFilePath() != QFileInfo(film).absoluteFilePath()
-        && !CopyFileReplacing(film, target)) {
-        ShowError(TranslateText(QStringLiteral("File: ")) + target
-            + TranslateText(QStringLiteral(" can not be written.")));
-        return false;
-    }
-    if (m_parameters.IsBatch)
-        WriteOutput(target);
-    else
-        statusBar()->showMessage(WrittenText({ target }), WrittenMessageMs);
-    return true;
 }
 
 // ------------------------------------------------------------------------------------------- options
@@ -543,9 +356,9 @@ bool TForm_Hauptfenster::OpenDocument(const QUrl& url)
 void TForm_Hauptfenster::ShowNodeHelp()
 {
     const TreeNodeHandle node = SelectedNode();
-    const QTreeWidgetItem* item = Item(node);
+    const QTreeWidgetItem* item = m_projectTree->Item(node);
     // A quick graph keeps the help context it set when it was shown.
-    if (!item || !IsQuickGraphImage(ItemImage(item)))
+    if (!item || !IsQuickGraphImage(ProjectTree::ItemImage(item)))
         m_context.helpContextId = UpdateNodeHelpContext(*this, node);
     ShowHelpTopic(m_context.helpContextId);
 }
@@ -563,16 +376,8 @@ void TForm_Hauptfenster::ShowQuickGraphNode()
             m_tree->setCurrentItem(item->child(0));
         return;
     }
-    TVariante_LSR& variant = graph->GetCase();
-    if (&variant != m_context.currentCase) {
-        const TLista_TVariante_LSR& cases = m_document->Current().Cases();
-        for (int i = 0; i < cases.Count(); ++i)
-            if (cases.At(i) == &variant) {
-                MakeCaseCurrent(i);
-                RefreshCaseNodes();
-                break;
-            }
-    }
+    if (m_projectTree->MakeCaseCurrent(graph->GetCase()))
+        RefreshCaseNodes();
     UpdateStatusBar();
     m_logo->hide();
     ShowQuickGraph(*graph, *m_quickGraphPanel);
