@@ -363,6 +363,8 @@ void ClimateSettingsServices::InitClimateModule(DatabaseServices& services)
     // Filled in when the shift is shown: "Temperature Shift 2 K".
     m_tempShiftCaption = TranslateText(QStringLiteral("Temperature Shift")) + QStringLiteral(" %s ")
         + PQUnitText(kTemperatureDifference, GetUnitSystem(), false);
+
+    m_installedFileCache.emplace(m_fileCache);
 }
 
 ClimateSettingsServices* CurrentClimateSettings()

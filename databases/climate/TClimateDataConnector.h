@@ -4,6 +4,7 @@
 // texts of a side and the process-wide climate settings objects it installs.
 #pragma once
 
+#include "ClimateFileCache.h"
 #include "ScopedInstall.h"
 #include "TClimateConfigImpl.h"
 #include "TClimateDataExt.h"
@@ -91,7 +92,8 @@ public:
 
 // The process-wide climate objects of the climate module and its connector, owned by the application:
 // the configuration, the exterior and the interior settings objects (made in this order), the connector,
-// and from InitClimateModule on the climate catalogue and the temperature-shift caption.
+// and from InitClimateModule on the climate catalogue, the temperature-shift caption and the cache of
+// climate files read (so that the input check and the run read each file once).
 class ClimateSettingsServices {
 public:
     ClimateSettingsServices();
@@ -112,7 +114,8 @@ public:
     //    installs it as the current one until this object goes;
     // 3. fills the EN 15026 functions of the running climate module from the same database;
     // 4. translates the module's message texts and builds the temperature-shift caption in the unit
-    //    system in use at this moment.
+    //    system in use at this moment;
+    // 5. installs its climate file cache as the current one until this object goes.
     // Nothing is reported: a database that cannot be read leaves the catalogue and the functions empty.
     void InitClimateModule(DatabaseServices& services);
     // Into the installed database services.
@@ -124,6 +127,9 @@ public:
     // The translated "Temperature Shift" with the place of the shift and the unit of a temperature
     // difference, "Temperature Shift %s K" in SI; empty before InitClimateModule.
     const QString& TempShiftCaption() const { return m_tempShiftCaption; }
+    // The climates read from files and not in use, kept for the next opening (installed from
+    // InitClimateModule on).
+    ClimateFileCache& FileCache() { return m_fileCache; }
 
 private:
     TClimateConfigImpl m_config;
@@ -135,6 +141,9 @@ private:
     // Declared after the catalogue: it puts the previous catalogue back before the catalogue goes.
     std::optional<ScopedDBClimate> m_installedCatalogue;
     QString m_tempShiftCaption;
+    ClimateFileCache m_fileCache;
+    // Declared after the cache: it puts the previous cache back before the cache goes.
+    std::optional<ScopedClimateFileCache> m_installedFileCache;
     bool m_initialised = false;
 };
 

@@ -255,8 +255,16 @@ TClimateDataExt::~TClimateDataExt()
 {
     // Finalise our own climate before Parent is released: the library must not lose an outdoor climate
     // while a climate derived from it is still registered.
-    if (ClimateId > 0)
-        ClimLibFinalizeClimateS(ClimateId);
+    if (ClimateId > 0) {
+        if (KeepAs && !Stepped)
+            ClimateFileCache::KeepOrRelease(KeepIn, *KeepAs, ClimateId);
+        else
+            ClimLibFinalizeClimateS(ClimateId);
+    }
+    // A run that stepped a derived climate is done with its parent as well.
+    if (Stepped && Parent)
+        if (auto* parent = dynamic_cast<TClimateDataExt*>(Parent.get()))
+            parent->Stepped = true;
 }
 
 double TClimateDataExt::ValueOr(int which, double fallback) const
@@ -388,6 +396,8 @@ QString TClimateDataExt::GetDateText() const
 
 bool TClimateDataExt::NextStep(double hours)
 {
+    if (hours != 0.0)
+        Stepped = true;
     ClimLibNextTimeStepS(ClimateId, hours, 0);
     Temperature = -1.0;
     ClimLibGetClimateData(ClimateId, &Pressure, &Temperature, &RelativeHumidity);
@@ -545,11 +555,43 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
             stream->FileType == ClimateFileVac && IsClimateRangeError(result) ? QStringLiteral("data line")
                                                                               : QString());
     };
-    raiseOnFailure(ClimLibSetClimateFile(&stream->ClimateId, name.constData(), count, values.data()));
     const StartHour start = SplitStart(setup.startDate);
+    // With a cache installed, a climate already read from the unchanged file with the same set-up and start
+    // is started again instead of being read anew; a later start only repositions within its rows.
+    ClimateFileCache* cache = CurrentClimateFileCache();
+    std::optional<ClimateFileKey> key;
+    if (cache) {
+        std::optional<ClimateFileStamp> stamp = StatClimateFile(fileName);
+        if (stamp && ReadDigest(*stamp))
+            key = ClimateFileKey { std::move(*stamp), values, setup.startDate, setup.keepRole };
+    }
+    auto keepFrom = [&] {
+        stream->KeepAs = key;
+        stream->KeepIn = cache->Handle();
+    };
+    if (key) {
+        stream->ClimateId = cache->Take(*key);
+        if (stream->ClimateId > 0) {
+            // A climate that fails to start again is finalised with the stream, not kept.
+            raiseOnFailure(
+                ClimLibStartCalcS(stream->ClimateId, start.year, start.month, start.day, start.hour));
+            stream->NextStep(0.0);
+            keepFrom();
+            return stream;
+        }
+    }
+    raiseOnFailure(ClimLibSetClimateFile(&stream->ClimateId, name.constData(), count, values.data()));
+    if (cache)
+        cache->CountRead();
     raiseOnFailure(ClimLibStartCalcS(stream->ClimateId, start.year, start.month, start.day, start.hour));
     // The first step after a start only clears the library's fresh state and loads the first values.
     stream->NextStep(0.0);
+    // Kept only when the file did not change while the library read it.
+    if (key) {
+        const std::optional<ClimateFileStamp> after = StatClimateFile(fileName);
+        if (after && after->SameMetadata(key->stamp))
+            keepFrom();
+    }
     return stream;
 }
 
@@ -572,6 +614,8 @@ std::shared_ptr<IClimateDataExt> OpenDerivedClimate(IClimate& climate, const QSt
         setup.geoData = geoData;
         setup.tempShift = tempShift;
         setup.wetConstRH = QStringLiteral("0");
+        // Some derived climates change their parent's set-up: a kept parent serves only its own type.
+        setup.keepRole = type;
         stream->Parent = OpenClimateFile(outdoorFile, setup);
         parentId = stream->Parent->GetClimateId();
     }

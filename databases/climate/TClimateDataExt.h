@@ -3,12 +3,14 @@
 // class that answers from the library, and the program's messages for the library's result codes.
 #pragma once
 
+#include "ClimateFileCache.h"
 #include "IClimate.h"
 #include "Sorvane.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 // The failure of a climate operation; carries the translated text shown to the user.
@@ -48,12 +50,17 @@ struct ClimateFileSetup {
     QString wetConstRH; // [%] as typed; "," accepted as decimal separator
     int wetWestRadiation = 0;
     int wetDrivingRain = 0;
+    // What the climate read from the file may be kept for in the installed ClimateFileCache: 0 a stream
+    // of its own, n > 0 the parent of derived climates of climate type n (such a parent serves no other).
+    int keepRole = 0;
 };
 
 // One climate registered in the climate library, stepped and read through the binding in use. The stream
 // owns its library climate (its ClimateId) and, for a derived climate, a reference to the outdoor stream it
 // was derived from; destroying the stream finalises its climate first and then lets the outdoor stream go,
-// so a derived climate always ends before its parent.
+// so a derived climate always ends before its parent. A file climate opened while a ClimateFileCache is
+// installed goes back to that cache instead when the stream ends without having been stepped on (only
+// opened and asked, as by the input check); a derived climate that was stepped on takes its parent along.
 class TClimateDataExt final : public IClimateDataExt {
 public:
     explicit TClimateDataExt(const QString& fileName);
@@ -116,6 +123,9 @@ private:
     OrientedClimate KeepOriented(const double* out);
 
     int32_t ClimateId = -1; // the library's id; -1 while nothing is registered
+    std::optional<ClimateFileKey> KeepAs; // set: the climate goes back to the cache KeepIn at the end
+    std::weak_ptr<ClimateFileCache::Shared> KeepIn;
+    bool Stepped = false; // stepped on by more than the opening's empty step
     std::shared_ptr<IClimateDataExt> Parent; // derived climates: the outdoor stream, kept open
     QString FileName;
     int FileType = 0; // ClimateFileTypeId of FileName
