@@ -2,20 +2,31 @@
 // The second example (a construction of the stock catalogue under the Aachen climate) written by the
 // example generator and calculated unattended by VELM over one year, as the README's run command does: the
 // run ends with 0, with no convergence failure, every layer's water content within its material's free
-// saturation and the moisture balance of the inner part closed.
+// saturation and the moisture balance of the inner part closed. The same holds for the shipped wall
+// (render, solid brick and plaster) under the Aachen climate from 1 October, whose autumn rain brings the
+// render to its free saturation.
+#include "DBLookups.h"
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
+#include "DayNumbers.h"
+#include "ExampleWall.h"
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "TBauteil_LSR.h"
+#include "TClimateImpl.h"
 #include "TDB_Material.h"
 #include "TDane.h"
 #include "TErgRechnung_LSR.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
+#include "TKenndaten.h"
+#include "TOberflacheUbergang_LSR.h"
+#include "TOptionen.h"
 #include "TSchicht.h"
+#include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
 #include "Tstan.h"
+#include "UnitSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -58,16 +69,11 @@ double Number(const QString& text)
     return value;
 }
 
-TEST(CatalogueExample, OneYearInAachenRunsUnattended)
+// Calculates `project` unattended over its period and checks the saved results: no convergence failure,
+// an hourly course over the year, each layer between dry and its material's free saturation and the
+// balance of the inner part closed.
+void RunAndCheckYear(const QTemporaryDir& home, const QString& project)
 {
-    QTemporaryDir home;
-    ASSERT_TRUE(home.isValid());
-    const QString project = home.filePath(QStringLiteral("run.d/aachen.v5p"));
-    QDir().mkpath(QFileInfo(project).absolutePath());
-    const Result made
-        = RunProgram(home, QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--catalogue"), project });
-    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-
     const Result run = RunProgram(
         home, QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C"), QStringLiteral("-s") });
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
@@ -117,6 +123,71 @@ TEST(CatalogueExample, OneYearInAachenRunsUnattended)
     const double stored = Number(results.GetString(TErgRechnung_LSR::fBalance1));
     const double crossed = Number(results.GetString(TErgRechnung_LSR::fBalance2));
     EXPECT_NEAR(stored, crossed, 0.0101 + 0.01 * std::max(std::abs(stored), std::abs(crossed)));
+}
+
+TEST(CatalogueExample, OneYearInAachenRunsUnattended)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = home.filePath(QStringLiteral("run.d/aachen.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    const Result made
+        = RunProgram(home, QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--catalogue"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    RunAndCheckYear(home, project);
+}
+
+// The shipped wall under the Aachen climate from 1 October: the autumn's driving rain wets the render to
+// its free saturation, and the wetting front crosses several of its elements within an hourly step.
+TEST(CatalogueExample, RenderedBrickWallInAachenFromOctoberConverges)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString project = home.filePath(QStringLiteral("run.d/october.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    {
+        ProgramContext context;
+        context.clock = ExampleClock;
+        context.userDataFolder = home.filePath(QStringLiteral("make/data"));
+        context.commonDataFolder = home.filePath(QStringLiteral("make/common"));
+        ScopedProgramContext contextScope(context);
+        QuestionSwitches questions;
+        ScopedQuestionOptions questionScope(questions);
+        UnitSystemScope si(0);
+        DatabaseConnection database;
+        QString error;
+        ASSERT_TRUE(
+            database.Open(QDir(UserDataFolder()).filePath(DefaultUserDatabaseFileName()), false, error))
+            << error.toStdString();
+        ScopedDatabaseConnection databaseScope(database);
+        TDBdata lookups;
+        ScopedDBLookups lookupsScope(lookups);
+        ASSERT_TRUE(StartDatabaseLookups(lookups, 1));
+        Tstan state;
+        state.ConnectContext(context);
+        state.LoadConfiguration();
+        Daten_Typ document(state);
+        document.ConnectContext(context, questions);
+        document.NewProjectData();
+        TDane& data = document.Current();
+        data.Options().SetBoolean(TOptionen::fIsCourseAndProfileSaved, true);
+        TVariante_LSR& variant = *data.Cases().At(0);
+        BuildExampleCase(variant);
+        // The rain absorption factor as the component page computes it for a vertical exterior wall (the
+        // stored preset "GN" is resolved there, not by the run).
+        variant.Component().Surface.SetString(TOberflacheUbergang_LSR::fRainFactor, QStringLiteral("0.7"));
+        // Aachen outside, from 1 October for a year.
+        TClimateImpl exterior(0);
+        exterior.SetRecord(&variant.Climate());
+        exterior.SetClimateFileID(kAachenClimateFileId);
+        TZeitProfileKolekcja_LSR& profiles = variant.ControlParameters().Profiles();
+        const double first = EncodeDateTime(kExampleYear, 10, 1);
+        profiles.Profile(0)->SetDouble(TZeitProfil_LSR::fDate, first);
+        profiles.Profile(profiles.Count() - 1)->SetDouble(TZeitProfil_LSR::fDate, first + 366);
+        context.projectFileName = project;
+        ASSERT_EQ(document.Save(false, &error), 0) << error.toStdString();
+    }
+    RunAndCheckYear(home, project);
 }
 
 } // namespace

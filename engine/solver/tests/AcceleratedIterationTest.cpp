@@ -5,6 +5,7 @@
 #include "AndersonMixing.h"
 #include "En15026Case.h"
 #include "IsothermalDiffusion.h"
+#include "SolverTestAccess.h"
 #include "SyntheticClimate.h"
 
 #include <cmath>
@@ -25,7 +26,7 @@ struct Courses {
     long long solves = 0;
     int steps = 0;
     int failures = 0;
-    int firstFailure = 0; // the first step that did not converge (1-based; 0 none)
+    int firstFailure = 0; // the first step that did not converge as a whole (1-based; 0 none)
     double balanceResidual = 0.0; // [kg/m²] change of the stored water minus what entered
 };
 
@@ -51,7 +52,16 @@ Courses RunCase(const Case& c, bool plain)
         if ((int(o.StepStatus) & 2) != 0 && r.firstFailure == 0)
             r.firstFailure = int(r.water.size());
     };
-    auto s = h.Run();
+    auto s = h.Start();
+    // A whole step that did not converge is taken again in sub-steps: from there on the run follows
+    // shorter steps, which the other iteration need not take.
+    SolverTestHooks hooks;
+    hooks.beforeIterate = [&](TVELMCalc1D& sv) {
+        if (r.firstFailure == 0 && sv.Dt() < sv.Boundary().dt)
+            r.firstFailure = int(r.water.size()) + 1;
+    };
+    SolverTestAccess::InstallHooks(*s, &hooks);
+    s->Resume();
     EXPECT_TRUE(s->Finished());
     const int n = s->NodeCount();
     r.T.assign(s->Temperature().begin() + 2, s->Temperature().begin() + n + 1);
@@ -148,8 +158,9 @@ TEST_P(AcceleratedIteration, GivesThePlainResultsInFewerSolves)
     const Courses plain = RunCase(c, true);
     const Courses fast = RunCase(c, false);
     ASSERT_EQ(plain.steps, fast.steps);
-    // A step that did not converge carries no promise, and the runs part from there: the courses are
-    // compared up to the first such step of either run, the final profiles only when there is none.
+    // A step that did not converge as a whole carries no promise (it is taken again in sub-steps, or
+    // counted as a failure), and the runs part from there: the courses are compared up to the first such
+    // step of either run, the final profiles only when there is none.
     const int failure = std::min(plain.firstFailure > 0 ? plain.firstFailure : plain.steps + 1,
         fast.firstFailure > 0 ? fast.firstFailure : fast.steps + 1);
     const std::size_t compared = std::size_t(failure - 1);
@@ -174,7 +185,7 @@ TEST_P(AcceleratedIteration, GivesThePlainResultsInFewerSolves)
     EXPECT_LT(dSurfacePhi, 1e-4);
     EXPECT_LT(dSurfaceT, 2e-3);
     EXPECT_LT(dWater, 1e-4);
-    if (plain.failures == 0 && fast.failures == 0) {
+    if (plain.firstFailure == 0 && fast.firstFailure == 0) {
         EXPECT_LT(dPhi, 1e-4);
         EXPECT_LT(dT, 2e-3);
     }

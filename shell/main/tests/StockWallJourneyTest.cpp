@@ -440,17 +440,10 @@ TEST_F(StockWallJourney, NewProjectExampleCaseAachenOneYear)
     ASSERT_FALSE(results.GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
     EXPECT_TRUE(results.GetString(TErgRechnung_LSR::fAbortDate).isEmpty())
         << results.GetString(TErgRechnung_LSR::fAbortDate).toStdString();
-    // Known fault, reported until it is mended: from the new case's October start the rain-soaked render
-    // comes within 1 kg/m³ of its free saturation, and there the coupled iteration fails to converge in a
-    // few steps (the shipped example, the same wall from January, has none). A run without a failure ends
-    // the known fault and fails here, so that the check is made strict again.
-    const QString failures = results.GetString(TErgRechnung_LSR::fConvFailureCount);
-    if (failures != QStringLiteral("0"))
-        std::cout << "[ KNOWN FAULT ] convergence failures near the render's free saturation: "
-                  << failures.toStdString() << " (rain failures "
-                  << results.GetString(TErgRechnung_LSR::fRainFailureCount).toStdString() << ")\n";
-    else
-        ADD_FAILURE() << "the year ran without a convergence failure: expect \"0\" here again";
+    // From the new case's October start the rain-soaked render comes to its free saturation; the year still
+    // runs without a convergence failure.
+    EXPECT_EQ(results.GetString(TErgRechnung_LSR::fConvFailureCount).toStdString(), "0")
+        << "rain failures " << results.GetString(TErgRechnung_LSR::fRainFailureCount).toStdString();
     // Each layer between dry and its material's free saturation, the wall's total within theirs.
     double totalLimit = 0; // [kg/m²]
     ASSERT_EQ(results.LayerResults().Count(), 3);
