@@ -631,10 +631,8 @@ void TDB_Material::LoadFromXMLFile(const QString& fileName)
 
 void TDB_Material::ReadFromFile(QIODevice& file)
 {
+    // The base reads the fields and then as many stored tables as field 23 says.
     TLS_Typ::ReadFromFile(file);
-    const int count = std::clamp<int>(GetSmallInt(fFunctionCount), 0, 7);
-    for (int f = 1; f <= count; ++f)
-        UserTables[f].ReadFromFile(file);
     SetSmallInt(fFunctionCount, 7);
     EnsureFunctionTables();
 }
@@ -645,22 +643,17 @@ void TDB_Material::WriteToFile(QIODevice& file)
     // records that follow it.
     SetSmallInt(fFunctionCount, 7);
     TLS_Typ::WriteToFile(file);
-    for (int f = 1; f <= 7; ++f)
-        UserTables[f].WriteToFile(file);
 }
 
 void TDB_Material::SaveChildren()
 {
     SetSmallInt(fFunctionCount, 7);
-    for (int f = 1; f <= 7; ++f)
-        UserTables[f].Save();
+    TLS_Typ::SaveChildren();
 }
 
 void TDB_Material::LoadChildren(TDocFile* source)
 {
-    const int count = std::clamp<int>(GetSmallInt(fFunctionCount), 0, 7);
-    for (int f = 1; f <= count; ++f)
-        UserTables[f].Load(source);
+    TLS_Typ::LoadChildren(source);
     SetSmallInt(fFunctionCount, 7);
     EnsureFunctionTables();
 }

@@ -163,6 +163,14 @@ TDB_Material::TDB_Material()
     SetDouble(fEntryDate, -1.0);
     SetDouble(fUpdateDate, -1.0);
     SetString(fTemperatureSupplement, QStringLiteral("0"));
+
+    // The stored tables after the language texts of the base: saved, compared and copied; in the older
+    // block layout as many as field 23 says. The generated tables are only copied.
+    for (int f = 1; f <= 7; ++f)
+        AddChild(UserTables[f], kChildEverywhere,
+            [this, f] { return f <= std::clamp<int>(GetSmallInt(fFunctionCount), 0, 7); });
+    for (int f = 1; f <= 7; ++f)
+        AddChild(GeneratedTables[f], kChildCopied);
 }
 
 bool TDB_Material::IsFunctionGenerated(int function) const
@@ -700,12 +708,7 @@ QString TDB_Material::DisplayName() const
 bool TDB_Material::IsEqual(const TLS_Typ& other) const
 {
     const auto* material = dynamic_cast<const TDB_Material*>(&other);
-    if (material == nullptr || !TLS_Typ::IsEqual(other) || !Language.IsEqual(material->Language))
-        return false;
-    for (int f = 1; f <= 7; ++f)
-        if (!UserTables[f].IsEqual(material->UserTables[f]))
-            return false;
-    return MoistureLocked == material->MoistureLocked;
+    return material != nullptr && TLS_Typ::IsEqual(other) && MoistureLocked == material->MoistureLocked;
 }
 
 void TDB_Material::KopiujNaP(TLS_Typ& destination) const
@@ -713,14 +716,8 @@ void TDB_Material::KopiujNaP(TLS_Typ& destination) const
     if (&destination == this)
         return;
     TLS_Typ::KopiujNaP(destination);
-    auto* material = dynamic_cast<TDB_Material*>(&destination);
-    if (material == nullptr)
-        return;
-    Language.CopyTo(material->Language);
-    for (int f = 1; f <= 7; ++f) {
-        UserTables[f].CopyTo(material->UserTables[f]);
-        GeneratedTables[f].CopyTo(material->GeneratedTables[f]);
+    if (auto* material = dynamic_cast<TDB_Material*>(&destination)) {
+        material->MoistureLocked = MoistureLocked;
+        material->IsCalcDataValid = false;
     }
-    material->MoistureLocked = MoistureLocked;
-    material->IsCalcDataValid = false;
 }

@@ -535,7 +535,7 @@ TEST(MaterialOlderFormat, ReadsTheTablesFieldTwentyThreeCounts)
         source.SetSmallInt(TDB_Material::fFunctionCount, count);
         QBuffer buffer;
         ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
-        source.TLS_Typ::WriteToFile(buffer);
+        source.Fields().WriteToFile(buffer);
         for (int f = 1; f <= count; ++f)
             source.UserTables[f].WriteToFile(buffer);
         buffer.seek(0);
