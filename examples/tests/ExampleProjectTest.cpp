@@ -127,7 +127,7 @@ TEST_F(ExampleProjects, WallEqualsAFreshOne)
 }
 
 // The second example: the catalogue construction with its stock materials, the IEA Annex 24 concrete
-// behind the render, under the Aachen climate.
+// behind the Portland stucco render, under the Aachen climate.
 TEST_F(ExampleProjects, CatalogueConstructionInAachenEqualsAFreshOne)
 {
     const TDane& project = Shipped(QStringLiteral("aachen/aachen.v5p"),
@@ -140,7 +140,7 @@ TEST_F(ExampleProjects, CatalogueConstructionInAachenEqualsAFreshOne)
         double thickness; // [m]
     };
     const Layer layers[] = {
-        { "HAMSTAD BM4 finishing material (inside plaster)", 0.015 },
+        { "Portland stucco 1985 kg/m³ (ASHRAE/Kumaran 2002)", 0.015 },
         { "Concrete (IEA Annex 24 data)", 0.2 },
         { "HAMSTAD BM5 mortar (glue layer)", 0.01 },
         { "HAMSTAD BM5 capillary-active inside insulation", 0.06 },

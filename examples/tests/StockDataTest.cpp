@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -78,7 +80,7 @@ protected:
 TEST_F(StockData, EveryMaterialValidatesWithSoundFunctions)
 {
     const std::map<int, QString> materials = Materials();
-    EXPECT_EQ(materials.size(), 17u);
+    EXPECT_EQ(materials.size(), 37u);
     for (const auto& [nr, name] : materials) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(nr).arg(name).toStdString());
         TDB_Material material;
@@ -129,6 +131,16 @@ TEST_F(StockData, EveryMaterialValidatesWithSoundFunctions)
         // Diffusion resistance: no material lets vapour through faster than still air.
         for (const TXYR& p : material.CalcTables[5].Points)
             EXPECT_GE(p.y, 1.0) << p.x;
+        // Liquid transport generated from the water absorption coefficient has a positive coefficient at the
+        // free saturation.
+        for (int function : { 2, 3 })
+            if (material.IsFunctionGenerated(function)) {
+                const std::vector<TXYR>& liquid = material.CalcTables[function].Points;
+                const auto atWf = std::find_if(liquid.begin(), liquid.end(),
+                    [wf](const TXYR& p) { return std::abs(p.x - wf) <= 0.01 * wf; });
+                ASSERT_NE(atWf, liquid.end()) << function;
+                EXPECT_GT(atWf->y, 0.0) << function;
+            }
         // Liquid transport: coefficients are not negative and lie within the pore volume.
         for (int function : { 2, 3 })
             for (const TXYR& p : material.CalcTables[function].Points) {

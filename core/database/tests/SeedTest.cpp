@@ -139,6 +139,16 @@ const MalformedCase kMalformed[] = {
         "Content greater than allowed (See Porosity)." },
     { "unknown_function", "{\"function\": 5,", "{\"function\": 9,",
         "materials.json, line 25, field \"[0].functions[1].function\": expected an integer from 1 to 7" },
+    { "generated_function_not_generable", "\"doubts\": []", "\"doubts\": [], \"generated_functions\": [2, 5]",
+        "materials.json, line 29, field \"[0].generated_functions[1]\": expected 1, 2, 3, 4 or 6" },
+    { "generated_liquid_transport_without_a_value", "\"water_absorption_coefficient_kg_m2s05\": 0.2,",
+        "\"water_absorption_coefficient_kg_m2s05\": null, \"generated_functions\": [3],",
+        "materials.json, line 17, field \"[0].generated_functions[0]\": needs the water absorption "
+        "coefficient" },
+    { "generated_storage_with_w80_above_free_saturation", "\"reference_water_content_w80_kg_m3\": 5,",
+        "\"reference_water_content_w80_kg_m3\": 290, \"generated_functions\": [1],",
+        "materials.json, line 15, field \"[0].generated_functions[0]\": needs w80 below the free "
+        "saturation" },
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SeedConverterTest, ::testing::ValuesIn(kMalformed),
@@ -167,11 +177,48 @@ TEST_F(SeedConverterTest, ValidMaterialRunsAfterTheSchema)
         EXPECT_EQ(query.value(0).toInt(), 3);
         EXPECT_EQ(query.value(1).toDouble(), 0.0);
         EXPECT_EQ(query.value(2).toDouble(), 280.0);
-        ASSERT_TRUE(
-            query.exec(QStringLiteral("SELECT Velm_Mat, Datasource_Nr FROM Material WHERE Material_Nr = 1")));
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT Velm_Mat, Datasource_Nr, Gener_F1, Gener_F2, Gener_F3, "
+                                              "Gener_F4, Gener_F6 FROM Material WHERE Material_Nr = 1")));
         ASSERT_TRUE(query.next());
         EXPECT_EQ(query.value(0).toInt(), 1);
         EXPECT_EQ(query.value(1).toInt(), 1);
+        for (int column = 2; column <= 6; ++column)
+            EXPECT_EQ(query.value(column).toInt(), 0) << column; // nothing generated unless the file says so
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A material whose liquid transport the material record generates from its scalars: the flags of exactly
+// those functions are set, and the stored tables of the other functions are kept.
+TEST_F(SeedConverterTest, GeneratedFunctionsSetTheirFlags)
+{
+    QByteArray text = QByteArray("[\n") + kValidMaterial + "\n]\n";
+    text.replace("\"doubts\": []", "\"doubts\": [], \"generated_functions\": [2, 3]");
+    ASSERT_TRUE(WriteText(Materials(), text));
+    QStringList errors;
+    ASSERT_TRUE(WriteStockSeed(Sources(), Output(), errors)) << errors.join('\n').toStdString();
+    const QString name = QStringLiteral("seed_generated_test");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(database.open());
+        QString error;
+        ASSERT_TRUE(RunSqlScript(database, DatabaseSchemaScript(), QStringLiteral("schema.sql"), error))
+            << error.toStdString();
+        ASSERT_TRUE(
+            RunSqlScript(database, QString::fromUtf8(ReadBytes(Output())), QStringLiteral("seed.sql"), error))
+            << error.toStdString();
+        QSqlQuery query(database);
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "SELECT Gener_F1, Gener_F2, Gener_F3, Gener_F4, Gener_F6 FROM Material WHERE Material_Nr = 1")));
+        ASSERT_TRUE(query.next());
+        const int expected[] = { 0, 1, 1, 0, 0 };
+        for (int column = 0; column < 5; ++column)
+            EXPECT_EQ(query.value(column).toInt(), expected[column]) << column;
+        ASSERT_TRUE(query.exec(QStringLiteral("SELECT COUNT(*) FROM Material_Materialfunction WHERE "
+                                              "Material_Nr = 1 AND Function_Nr IN (1, 5)")));
+        ASSERT_TRUE(query.next());
+        EXPECT_EQ(query.value(0).toInt(), 5);
     }
     QSqlDatabase::removeDatabase(name);
 }

@@ -864,6 +864,42 @@ void Converter::ConvertMaterial(
         }
     }
 
+    // Functions the material record generates from its scalars (storage from w80 and the free saturation,
+    // liquid transport also from the water absorption coefficient): each needs its scalars, and the
+    // storage function needs w80 below the free saturation.
+    std::array<bool, 7> generated {};
+    if (object.Member(QStringLiteral("generated_functions")) != nullptr) {
+        if (const LineJsonValue* list = f.Array(QStringLiteral("generated_functions"))) {
+            const std::optional<double>& w80 = scalars[5];
+            const std::optional<double>& wf = scalars[6];
+            for (std::size_t k = 0; k < list->items.size(); ++k) {
+                const LineJsonValue& item = list->items[k];
+                const QString itemPath = f.Path(QStringLiteral("generated_functions[%1]").arg(k));
+                const int number = item.kind == Kind::Number ? static_cast<int>(item.number) : 0;
+                if (item.kind != Kind::Number || item.number != number || number < 1 || number > 6
+                    || number == 5) {
+                    report.Add(item.line, itemPath, QStringLiteral("expected 1, 2, 3, 4 or 6"));
+                    continue;
+                }
+                QString missing;
+                if (number <= 3 && (!w80 || !wf))
+                    missing = QStringLiteral("needs w80 and the free saturation");
+                else if (number <= 3 && *w80 >= *wf)
+                    missing = QStringLiteral("needs w80 below the free saturation");
+                else if ((number == 2 || number == 3) && !scalars[7])
+                    missing = QStringLiteral("needs the water absorption coefficient");
+                else if (number == 4 && !scalars[8])
+                    missing = QStringLiteral("needs the moisture supplement of conductivity");
+                else if (number == 6 && !scalars[9])
+                    missing = QStringLiteral("needs the temperature supplement of conductivity");
+                if (!missing.isEmpty())
+                    report.Add(item.line, itemPath, missing);
+                else
+                    generated[static_cast<std::size_t>(number)] = true;
+            }
+        }
+    }
+
     QStringList infoParts;
     if (source)
         infoParts.append(QStringLiteral("Source: ") + *source);
@@ -920,14 +956,16 @@ void Converter::ConvertMaterial(
     for (std::size_t i = 0; i < 5; ++i)
         calculable = calculable && scalars[i].has_value();
 
+    const auto flag = [&generated](int function) {
+        return generated[static_cast<std::size_t>(function)] ? QStringLiteral("1") : QStringLiteral("0");
+    };
     QString& sql = m_materialSql;
     sql += QStringLiteral("\n-- ") + *id + QStringLiteral("\n");
     sql += Insert(QStringLiteral("Material"),
-        { QString::number(*nr), QString::number(dataSource), QString::number(*colour), QStringLiteral("0"),
-            QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-            QStringLiteral("0"), QStringLiteral("NULL"), QStringLiteral("NULL"), QStringLiteral("NULL"),
-            QStringLiteral("NULL"), calculable ? QStringLiteral("1") : QStringLiteral("0"),
-            QStringLiteral("1") });
+        { QString::number(*nr), QString::number(dataSource), QString::number(*colour), flag(1), flag(2),
+            flag(3), flag(4), flag(6), QStringLiteral("0"), QStringLiteral("NULL"), QStringLiteral("NULL"),
+            QStringLiteral("NULL"), QStringLiteral("NULL"),
+            calculable ? QStringLiteral("1") : QStringLiteral("0"), QStringLiteral("1") });
     const QString info = infoParts.join(QLatin1Char('\n')).left(5000);
     for (const Language& language : m_languages)
         sql += Insert(QStringLiteral("Material_Language"),

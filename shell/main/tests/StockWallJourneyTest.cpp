@@ -425,8 +425,8 @@ TEST_F(StockWallJourney, NewProjectExampleCaseAachenOneYear)
 
     // The catalogue's wall: render, brick, plaster.
     const TBauteil_LSR& component = Case().Component();
-    const char* const materials[] = { "HAMSTAD BM4 finishing material (inside plaster)",
-        "HAMSTAD BM4 load-bearing material (brick)", "HAMSTAD BM4 finishing material (inside plaster)" };
+    const char* const materials[] = { "Portland stucco 1985 kg/m³ (ASHRAE/Kumaran 2002)",
+        "Clay brick 1980 kg/m³ (ASHRAE/Kumaran 2002)", "HAMSTAD BM4 finishing material (inside plaster)" };
     const double thicknesses[] = { 0.015, 0.24, 0.015 };
     ASSERT_EQ(component.Layers.Count(), 3);
     for (int k = 0; k < 3; ++k) {
