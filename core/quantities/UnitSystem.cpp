@@ -228,17 +228,13 @@ double RoundedTo(double value, const TextPrecision& p)
     return rounded;
 }
 
-} // namespace
-
-std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_t width, int32_t decimals)
+// The number text `original` (read as `value`) converted towards SI (`toSI`) or IP as a field of the
+// given width shows it: the rules of ConvertNumberText without the search for a shorter text that
+// converts to it. Nothing when no form fits.
+std::optional<std::string> ShownText(
+    int32_t id, const std::string& original, double value, bool toSI, int32_t width, int32_t decimals)
 {
-    const std::string original = CommaToPoint(text.toStdString());
-    double value = 0.0;
-    if (!ReadNumberText(original, value))
-        return std::nullopt;
-    const double converted = ConvertFromOtherSystem(id, value);
-    width = std::clamp<int32_t>(width, 0, 4096);
-    decimals = std::clamp<int32_t>(decimals, 0, 16);
+    const double converted = ConvertUnits(id, toSI, value);
     const bool keepDecimals = id == 7 || id == 47;
     const bool comma = SystemDecimalComma();
     auto fits
@@ -260,20 +256,21 @@ std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_
         out = FloatToAutoText(converted, width, decimals, true, false, comma, 0.0, 0.0);
     if (!fits(out))
         return std::nullopt;
-    // A switch to the other system and back must give the stored number again. A text is taken when its
-    // value converted back, held as finely as the original text is written (at least with the field's
-    // decimals), is the original number. The first text is tried, then up to six more decimals, then the
-    // exponent form with more and more mantissa digits, each only while it fits the field: where fixed
-    // decimals cannot hold the value finely enough (an absorption coefficient of 7.2E-5 lb/in²s^0.5 in a
-    // field of ten characters), the exponent form can. When none does, the first text stays.
+    // A text is taken when its value converted back, held one decimal finer than the original text is
+    // written (at least with the field's decimals; in the exponent form mantissa decimals), is the
+    // original number: the shown text then tells the original from its neighbours (4.90999 and 4.91 kg/m³
+    // would both be 0.306521 lb/ft³), so that the way back finds it. The first text is tried, then up to
+    // six more decimals, then the exponent form with more and more mantissa digits, each only while it
+    // fits the field: where fixed decimals cannot hold the value finely enough (an absorption coefficient
+    // of 7.2E-5 lb/in²s^0.5 in a field of ten characters), the exponent form can. When none does, the
+    // first text stays.
     TextPrecision wanted = PrecisionOf(original);
-    if (!wanted.exponent)
-        wanted.decimals = std::max(wanted.decimals, decimals);
+    wanted.decimals = std::max(wanted.decimals + 1, decimals);
     auto returnsOriginal = [&](const std::string& t) {
         double shown = 0.0;
         if (!ReadNumberText(CommaToPoint(t), shown))
             return false;
-        const double again = RoundedTo(ConvertUnits(id, !IsSIUnits(), shown), wanted);
+        const double again = RoundedTo(ConvertUnits(id, !toSI, shown), wanted);
         return std::abs(again - value) <= 1e-9 * std::max(std::abs(value), 1e-300);
     };
     if (!returnsOriginal(out)) {
@@ -293,7 +290,53 @@ std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_
     const std::string zeroDecimal = comma ? ",0" : ".0";
     if (out.size() > 2 && out.ends_with(zeroDecimal) && out.find('E') == std::string::npos)
         out.resize(out.size() - 2);
-    return QString::fromStdString(out);
+    return out;
+}
+
+} // namespace
+
+std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_t width, int32_t decimals)
+{
+    const std::string original = CommaToPoint(text.toStdString());
+    double value = 0.0;
+    if (!ReadNumberText(original, value))
+        return std::nullopt;
+    width = std::clamp<int32_t>(width, 0, 4096);
+    decimals = std::clamp<int32_t>(decimals, 0, 16);
+    const bool toSI = IsSIUnits();
+    const std::optional<std::string> shown = ShownText(id, original, value, toSI, width, decimals);
+    if (!shown)
+        return std::nullopt;
+    // A text that a switch made from a shorter one of this system becomes that one again: the shortest
+    // text of the converted value shorter than the one shown (fewer decimals first, then the exponent form)
+    // that the opposite switch would show as this text is taken. So 0.141 kg/m²s^0.5, shown as 0.0002005
+    // lb/in²s^0.5, comes back as 0.141, not as 0.1409655, which the ten characters of the field would
+    // otherwise give.
+    const double converted = ConvertUnits(id, toSI, value);
+    const bool keepDecimals = id == 7 || id == 47;
+    const bool comma = SystemDecimalComma();
+    std::vector<std::string> shorter;
+    for (int32_t d = 0; d <= decimals + 6; ++d)
+        shorter.push_back(FloatToAutoText(converted, width, d, true, keepDecimals, comma, 0.0001, 99999.99));
+    for (int32_t m = 1; m <= 16; ++m)
+        shorter.push_back(FloatToAutoText(converted, m + 9, decimals, true, false, comma, 0.0, 0.0));
+    const std::string zeroDecimal = comma ? ",0" : ".0";
+    for (std::string candidate : shorter) {
+        if (candidate.size() > 2 && candidate.ends_with(zeroDecimal)
+            && candidate.find('E') == std::string::npos)
+            candidate.resize(candidate.size() - 2);
+        if (candidate.empty() || candidate.size() >= shown->size())
+            continue;
+        const std::string plain = CommaToPoint(candidate);
+        double candidateValue = 0.0;
+        if (!ReadNumberText(plain, candidateValue))
+            continue;
+        const std::optional<std::string> back = ShownText(id, plain, candidateValue, !toSI, width, decimals);
+        double backValue = 0.0;
+        if (back && ReadNumberText(CommaToPoint(*back), backValue) && backValue == value)
+            return QString::fromStdString(candidate);
+    }
+    return QString::fromStdString(*shown);
 }
 
 double MuToPermIn(double x)

@@ -211,8 +211,9 @@ TEST_F(UnitSystem, ConvertNumberTextOfTextFields)
     SetSystemDecimalSeparator(oldSeparator);
 }
 
-// A switch to IP and back gives the stored text again, also where the fixed decimals of the field would
-// lose it (6.5 W/m²K as 1.1447 came back as 6.4999); the IP text is still the value converted.
+// A switch to IP and back gives the stored number again, also where the fixed decimals of the field would
+// lose it (6.5 W/m²K as 1.1447 came back as 6.4999); the IP text is still the value converted. The texts
+// of function tables have fifteen characters.
 TEST_F(UnitSystem, ConvertNumberTextRoundTripKeepsTheStoredText)
 {
     const QChar oldSeparator = SystemDecimalSeparator();
@@ -221,6 +222,7 @@ TEST_F(UnitSystem, ConvertNumberTextRoundTripKeepsTheStoredText)
         int32_t id;
         const char* text;
         int32_t decimals;
+        int32_t width = 10;
     } cases[] = {
         { 13, "6.5", 4 }, // heat transfer coefficient
         { 13, "8", 4 }, { 10, "0.0588", 4 }, // heat resistance
@@ -230,9 +232,11 @@ TEST_F(UnitSystem, ConvertNumberTextRoundTripKeepsTheStoredText)
         { 9, "0.5", 4 }, // sd value by formula
         { 13, "0", 4 },
         // A field of ten characters whose fixed decimals cannot hold the IP value finely enough: the
-        // absorption coefficient 0.0506 kg/m²s^0.5 is 7.2E-5 lb/in²s^0.5 (0.0000720 came back as 0.050621).
-        { 7, "0.0506", 7 }, { 7, "0.00012", 7 },
-        { 6, "36.7709", 4 }, // a point of the moisture storage function
+        // absorption coefficient 0.0506 kg/m²s^0.5 is 7.2E-5 lb/in²s^0.5 (0.0000720 came back as 0.050621),
+        // 0.141 is 0.0002005 (back as 0.1409655).
+        { 7, "0.0506", 7 }, { 7, "0.141", 7 }, { 7, "0.05062", 7 }, { 7, "0.00012", 7 },
+        { 6, "36.7709", 4, 15 }, // points of material functions
+        { 12, "9.75137E-9", 4, 15 }, { 12, "1.9658E-5", 4, 15 }, { 6, "4.90999", 4, 15 },
         { 1, "1900", 4 }, // bulk density
         { 3, "850", 4 }, // heat capacity
         { 4, "0.6", 4 }, // conductivity
@@ -243,16 +247,18 @@ TEST_F(UnitSystem, ConvertNumberTextRoundTripKeepsTheStoredText)
         std::optional<QString> ip;
         {
             UnitSystemScope scope(1);
-            ip = ConvertNumberText(c.id, text, 10, c.decimals);
+            ip = ConvertNumberText(c.id, text, c.width, c.decimals);
         }
         ASSERT_TRUE(ip.has_value()) << c.text;
         double shown = 0.0;
         ASSERT_TRUE(qstr::ParseFloatRange(*ip, shown, -1e30, 1e30)) << ip->toStdString();
         const double expected = ConvertUnits(c.id, false, text.toDouble());
         EXPECT_TRUE(Near(shown, expected, 1e-3, 1e-4)) << c.text << " shown as " << ip->toStdString();
-        const std::optional<QString> back = ConvertNumberText(c.id, *ip, 10, c.decimals);
-        EXPECT_EQ(back.value_or(QString()).toStdString(), c.text) << "via " << ip->toStdString();
-        EXPECT_LE(ip->size(), 10) << ip->toStdString();
+        EXPECT_LE(ip->size(), c.width) << ip->toStdString();
+        const std::optional<QString> back = ConvertNumberText(c.id, *ip, c.width, c.decimals);
+        ASSERT_TRUE(back.has_value()) << c.text;
+        EXPECT_EQ(back->toDouble(), text.toDouble())
+            << c.text << " came back as " << back->toStdString() << " via " << ip->toStdString();
     }
     SetSystemDecimalSeparator(oldSeparator);
 }

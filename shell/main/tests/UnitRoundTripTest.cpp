@@ -217,10 +217,9 @@ TEST_F(UnitRoundTripTest, IPShowsConvertedValuesAndTheSwitchBackRestoresEverySto
     ExpectSameStoredValues(original, back, false);
 }
 
-// Known to fail: the layers' materials are converted with their quantities' fixed digits, so some values
-// drift on a switch and back (a water absorption coefficient 0.0506 comes back as 0.050621, the moisture
-// storage function's 36.7709 as 36.7704). Run with --gtest_also_run_disabled_tests.
-TEST_F(UnitRoundTripTest, DISABLED_LayerMaterialsComeBackAfterASwitchAndBack)
+// The layers' materials too: parameters in fields of ten characters (an absorption coefficient of 0.0506
+// came back as 0.050621) and the points of their functions (36.7709 came back as 36.7704).
+TEST_F(UnitRoundTripTest, LayerMaterialsComeBackAfterASwitchAndBack)
 {
     QByteArray original, back;
     RoundTrip(original, back);
