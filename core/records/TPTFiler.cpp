@@ -7,8 +7,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cstring>
 #include <zlib.h>
 
@@ -723,9 +725,47 @@ void TXMLWriter::WriteArray(const DynArray& array, uint16_t)
     m_arrayElement.appendChild(arrayElement);
 }
 
+namespace {
+
+// The DOM writes a tag's attributes in the order of its hash table, which changes from process to process:
+// the same project saved twice gave other bytes. Every start tag's attributes go in the order of their
+// names. In the DOM's text a value holds no quote and no '<' (both are written as references), so every
+// '<' that is followed by a name opens a start tag and every attribute reads name="value".
+QString WithAttributesInNameOrder(const QString& xml)
+{
+    static const QRegularExpression startTag(
+        QStringLiteral(R"(<([A-Za-z_][\w.:-]*)((?:\s+[\w.:-]+="[^"]*"){2,})(\s*/?>))"));
+    static const QRegularExpression attribute(QStringLiteral(R"(([\w.:-]+)="[^"]*")"));
+    QString out;
+    out.reserve(xml.size());
+    qsizetype done = 0;
+    for (auto tags = startTag.globalMatch(xml); tags.hasNext();) {
+        const QRegularExpressionMatch tag = tags.next();
+        std::vector<std::pair<QString, QString>> attributes; // name, name="value"
+        for (auto it = attribute.globalMatch(tag.capturedView(2)); it.hasNext();) {
+            const QRegularExpressionMatch a = it.next();
+            attributes.emplace_back(a.captured(1), a.captured(0));
+        }
+        std::sort(attributes.begin(), attributes.end());
+        out += QStringView(xml).mid(done, tag.capturedStart(0) - done);
+        out += QLatin1Char('<');
+        out += tag.capturedView(1);
+        for (const auto& a : attributes) {
+            out += QLatin1Char(' ');
+            out += a.second;
+        }
+        out += tag.capturedView(3);
+        done = tag.capturedEnd(0);
+    }
+    out += QStringView(xml).mid(done);
+    return out;
+}
+
+} // namespace
+
 QByteArray TXMLWriter::SerializedText() const
 {
-    QString text = m_doc.toString(2);
+    QString text = WithAttributesInNameOrder(m_doc.toString(2));
     // CR LF and LF are the same line end for an XML parser; normalise before splitting into lines.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));

@@ -634,3 +634,57 @@ TEST_F(FilerFixture, AReaderGivenARootNameRefusesAnotherRoot)
     EXPECT_TRUE(CurrentFiler()->BeginSection(QStringLiteral("Record")));
     AbandonFiler();
 }
+
+// The same record gives the same bytes in every process: a tag's attributes are written in the order of
+// their names, whatever order they were set in, and texts that look like tags or values with quotes and
+// line ends come back unchanged.
+TEST_F(FilerFixture, XmlWritesEveryTagsAttributesInTheOrderOfTheirNames)
+{
+    const QStringList names = { QStringLiteral("zeta"), QStringLiteral("Index"), QStringLiteral("x"),
+        QStringLiteral("xunit"), QStringLiteral("y"), QStringLiteral("Count"), QStringLiteral("a.b"),
+        QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("unit"), QStringLiteral("value"),
+        QStringLiteral("version") };
+    const QString awkward = QStringLiteral("say \"<b c=\"1\" d=\"2\">\" & go\nnext\tline > end");
+    const auto write = [&](const QString& file, bool reversed) {
+        OpenFiler(Path(file.toLatin1().constData()), fkXML, fmCreate, QStringLiteral("VELM1D"));
+        TPTFiler& filer = RequireCurrentFiler();
+        filer.BeginSection(QStringLiteral("Item"));
+        QDomElement item = filer.GetCurrentNode();
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString& name = names[reversed ? names.size() - 1 - i : i];
+            item.setAttribute(name, name == QStringLiteral("value") ? awkward : name.toUpper());
+        }
+        QDomDocument& document = dynamic_cast<TXMLFiler&>(filer).Document();
+        QDomElement text = document.createElement(QStringLiteral("Text"));
+        text.appendChild(document.createTextNode(awkward));
+        item.appendChild(text);
+        filer.EndSection();
+        CloseFiler();
+    };
+    write(QStringLiteral("forward.xml"), false);
+    write(QStringLiteral("backward.xml"), true);
+    const QByteArray bytes = ReadFile(Path("forward.xml"));
+    EXPECT_EQ(bytes, ReadFile(Path("backward.xml")));
+
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    const QString xml = QString::fromUtf8(bytes);
+    qsizetype previous = xml.indexOf(QStringLiteral("<Item "));
+    ASSERT_GE(previous, 0) << bytes.toStdString();
+    for (const QString& name : sorted) {
+        const qsizetype at = xml.indexOf(QLatin1Char(' ') + name + QStringLiteral("=\""), previous);
+        ASSERT_GT(at, previous) << name.toStdString() << "\n" << bytes.toStdString();
+        previous = at;
+    }
+
+    OpenFiler(Path("forward.xml"), fkXML, fmOpenRead, QStringLiteral("VELM1D"));
+    TPTFiler& filer = RequireCurrentFiler();
+    ASSERT_TRUE(filer.BeginSection(QStringLiteral("Item")));
+    const QDomElement item = filer.GetCurrentNode();
+    EXPECT_EQ(item.attributes().count(), names.size());
+    for (const QString& name : names)
+        EXPECT_EQ(item.attribute(name), name == QStringLiteral("value") ? awkward : name.toUpper())
+            << name.toStdString();
+    EXPECT_EQ(item.firstChildElement(QStringLiteral("Text")).text(), awkward);
+    AbandonFiler();
+}
