@@ -61,12 +61,17 @@ bool ReadDigest(ClimateFileStamp& stamp)
     QFile file(stamp.path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFile::NoError)
+    // Block by block, each block's digest seeded with the one before; the size goes in first. Reading a
+    // weather file and taking its digest costs a small part of what the library's reading of it costs.
+    constexpr qint64 kBlock = 1 << 20;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    size_t digest = size_t(stamp.size);
+    qint64 total = 0;
+    for (qint64 n; (n = file.read(block.data(), kBlock)) > 0; total += n)
+        digest = qHashBits(block.constData(), size_t(n), digest);
+    if (file.error() != QFile::NoError || total != stamp.size)
         return false;
-    // Size and bytes together: a file that grew by what it lost elsewhere still differs. Reading a weather
-    // file and taking its digest costs a small part of what the library's reading of it costs.
-    stamp.digest = uint64_t(qHashBits(bytes.constData(), size_t(bytes.size()), size_t(bytes.size())));
+    stamp.digest = uint64_t(digest);
     return true;
 }
 

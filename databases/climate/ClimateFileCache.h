@@ -30,7 +30,8 @@ struct ClimateFileStamp {
 
 // The stamp of a file from its metadata (no digest yet); nullopt when it does not exist or is no file.
 std::optional<ClimateFileStamp> StatClimateFile(const QString& fileName);
-// Reads the file and sets the digest of `stamp`; false when the file cannot be read.
+// Reads the file and sets the digest of `stamp`; false when the file cannot be read or its size is no
+// longer the stamp's.
 bool ReadDigest(ClimateFileStamp& stamp);
 
 // One climate read by the library: the file it was read from, the set-up it was registered with (its
