@@ -63,7 +63,6 @@ class TForm_ZeitProfileVerlaufe;
 class TPersistentForm;
 class TReOpenList;
 class Tstan;
-class TVariante_LSR;
 
 // Owns the program state, the project document, the database connection, the climate module and the
 // input pages, and installs itself as the application shell and its context, services, connection and

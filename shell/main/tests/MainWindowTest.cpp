@@ -3,7 +3,7 @@
 // one case or all the rest, the exports and the save that follow in a batch run, a run with every case
 // locked, closing with a scripted host, a failed start; a real run with the film window and the windows of
 // the output, option, database and about commands; the tree's current and locked cases, the caption, the
-// project commands, and screenshots.
+// project commands, a case part closed by a click on its arrow, and screenshots.
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "ExampleWall.h"
@@ -1069,4 +1069,67 @@ TEST_F(MainWindowTest, OptionsThatCannotBeSavedAtTheEndAreReported)
     EXPECT_TRUE(m_host.messages.back().text.startsWith(QStringLiteral("The options could not be saved:")))
         << m_host.messages.back().text.toStdString();
     EXPECT_TRUE(m_host.messages.back().text.contains(file)) << m_host.messages.back().text.toStdString();
+}
+
+// A click on a case part's arrow closes it: a selection hidden inside moves to the part's parent (the
+// case), whose page then shows; a part closed around nothing selected leaves the selection where it is.
+TEST_F(MainWindowTest, ClosingACasePartTakesAHiddenSelectionUpToItsCase)
+{
+    const QString file = WriteProject(2);
+    auto window = MakeWindow();
+    window->StartUp();
+    window->FileToOpen = file;
+    ASSERT_TRUE(window->OpenProject(false));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QTreeWidget* tree = window->TreeView_Project();
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_EQ(root->childCount(), 2);
+    QTreeWidgetItem* secondCase = root->child(1);
+    QTreeWidgetItem* component = secondCase->child(0);
+    ASSERT_NE(component, nullptr);
+    const auto clickItem = [&](QTreeWidgetItem* item) {
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+        QTest::qWait(20);
+    };
+    const auto clickArrow = [&](QTreeWidgetItem* item) {
+        tree->scrollToItem(item);
+        const QRect rect = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+            QPoint(rect.left() - tree->indentation() / 2, rect.center().y()));
+        QTest::qWait(20);
+    };
+
+    // Open the second case's component and pick its second page.
+    if (!component->isExpanded())
+        clickArrow(component);
+    ASSERT_TRUE(component->isExpanded());
+    ASSERT_GE(component->childCount(), 2);
+    QTreeWidgetItem* page = component->child(1);
+    clickItem(page);
+    ASSERT_EQ(tree->currentItem(), page);
+    EXPECT_EQ(window->Context().currentCaseIndex, 1);
+
+    clickArrow(component);
+    EXPECT_FALSE(component->isExpanded());
+    EXPECT_EQ(tree->currentItem(), secondCase);
+    EXPECT_EQ(window->Context().currentCaseIndex, 1);
+    EXPECT_TRUE(window->Panel_ProjectName()->text().contains(QStringLiteral("Case")))
+        << window->Panel_ProjectName()->text().toStdString();
+
+    // The first case's component closes around nothing selected.
+    QTreeWidgetItem* firstComponent = root->child(0)->child(0);
+    if (!firstComponent->isExpanded())
+        clickArrow(firstComponent);
+    ASSERT_TRUE(firstComponent->isExpanded());
+    clickArrow(firstComponent);
+    EXPECT_FALSE(firstComponent->isExpanded());
+    EXPECT_EQ(tree->currentItem(), secondCase);
+
+    const QImage shot = window->grab().toImage();
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(shot.save(QDir(QCoreApplication::applicationDirPath())
+                              .filePath(QStringLiteral("MainWindowClosedCasePart.png"))));
 }
