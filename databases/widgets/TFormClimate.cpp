@@ -14,6 +14,7 @@
 #include "MessageHost.h"
 #include "TClimateDataConnector.h"
 #include "TClimateImpl.h"
+#include "TDBClimateAccess.h"
 #include "TFormClimateFileDetails.h"
 #include "TFormClimateFileSelect.h"
 #include "TFunction.h"
@@ -71,6 +72,22 @@ QString Unit(int quantity)
 QString NameWithUnit(int quantity)
 {
     return PQName(quantity) + QLatin1Char(' ') + Unit(quantity);
+}
+
+// Points of quantities held in SI (indexes of the quantity table, -1 for a value without unit, such as
+// relative humidity in %) in the current unit system, as the chart's axes name them.
+std::vector<std::pair<double, double>> InCurrentUnits(
+    std::vector<std::pair<double, double>> points, int xQuantity, int yQuantity)
+{
+    if (IsIPUnits()) {
+        for (auto& [x, y] : points) {
+            if (xQuantity >= 0)
+                x = ConvertFromSI(xQuantity, x);
+            if (yQuantity >= 0)
+                y = ConvertFromSI(yQuantity, y);
+        }
+    }
+    return points;
 }
 
 QString Number(double value, int decimals = -1)
@@ -857,6 +874,37 @@ void TFormClimate::PlaceDateLabels(ClimateCurveChart& c)
     }
 }
 
+std::vector<std::pair<double, double>> TFormClimate::EN15026Points(int type)
+{
+    // Read from the database, not taken from the climate module: the module converts its copies into the
+    // unit system in force when it started, which a later switch of the project's units leaves behind.
+    if (!m_en15026Read) {
+        m_en15026Read = true;
+        if (ClimateSettingsServices* services = CurrentClimateSettings()) {
+            TDBClimateAccess access;
+            if (access.Open(services->Config().GetDatabasePath())) {
+                for (int t = 0; t < 3; ++t) {
+                    std::vector<std::pair<QString, QString>> texts;
+                    if (access.SelectMoistureFunction(t)) {
+                        do {
+                            QString temperature, value;
+                            if (access.GetMoistureFunctionPoint(temperature, value))
+                                texts.emplace_back(temperature, value);
+                        } while (access.Next());
+                    }
+                    m_en15026SI[size_t(t)] = AscendingPoints(texts);
+                }
+                access.Close();
+            }
+        }
+    }
+    if (type < 0 || type > 2)
+        return {};
+    // The temperature function holds temperatures on both axes, the humidity functions relative humidity
+    // in % over the outdoor temperature.
+    return InCurrentUnits(m_en15026SI[size_t(type)], kTemperature, type == 0 ? kTemperature : -1);
+}
+
 void TFormClimate::FillFunctionChart(
     QChart* chart, const std::vector<std::pair<double, double>>& points, const QColor& colour)
 {
@@ -969,10 +1017,7 @@ void TFormClimate::ShowTemperatureSettings()
         m_wedCENTemp->setText(m_climate->GetEN13788Temp());
         break;
     case 3: {
-        std::vector<std::pair<double, double>> points;
-        if (ClimateModule* module = CurrentClimateModule())
-            points = AscendingPoints(TextsOf(module->EN15026TemperatureFunction()));
-        FillFunctionChart(m_crtTTC89, points, Qt::red);
+        FillFunctionChart(m_crtTTC89, EN15026Points(0), Qt::red);
         const auto axes = m_crtTTC89->axes();
         for (QAbstractAxis* axis : axes)
             axis->setTitleText(axis->orientation() == Qt::Vertical
@@ -1028,7 +1073,9 @@ void TFormClimate::ShowHumiditySettings()
         if (choice == 4)
             points = AscendingPoints(TextsOf(moistureLoad));
         else if (ClimateModule* module = CurrentClimateModule(); module && choice >= 0 && choice < 4)
-            points = AscendingPoints(TextsOf(module->HumidityClassFunction(choice)));
+            // The humidity classes are made in SI; the user's table is kept in the project's units.
+            points = InCurrentUnits(
+                AscendingPoints(TextsOf(module->HumidityClassFunction(choice))), kTemperature, kMoistureLoad);
         FillFunctionChart(m_crtCEN, points, Qt::darkGreen);
         for (QAbstractAxis* axis : m_crtCEN->axes()) {
             if (axis->orientation() == Qt::Vertical) {
@@ -1057,10 +1104,10 @@ void TFormClimate::ShowHumiditySettings()
     case 3: {
         const int choice = m_climate->GetEN15026MoistureLoadID();
         m_coxTC89MoistureLoad->setCurrentIndex(choice);
-        std::vector<std::pair<double, double>> points;
-        if (ClimateModule* module = CurrentClimateModule(); module && (choice == 0 || choice == 1))
-            points = AscendingPoints(TextsOf(module->EN15026MoistureFunction(choice)));
-        FillFunctionChart(m_crtTC89, points, Qt::blue);
+        FillFunctionChart(m_crtTC89,
+            choice == 0 || choice == 1 ? EN15026Points(choice + 1)
+                                       : std::vector<std::pair<double, double>> {},
+            Qt::blue);
         for (QAbstractAxis* axis : m_crtTC89->axes())
             axis->setTitleText(axis->orientation() == Qt::Vertical
                     ? TranslateText("Indoor rel. Humidity") + QLatin1Char(' ') + Unit(kRelativeHumidity)

@@ -10,6 +10,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class ClimateAnalysisPage;
 class IClimate;
@@ -141,6 +143,8 @@ private:
     void PlaceDateLabels(ClimateCurveChart& chart);
     void FillWTATable(bool temperature);
     void StoreWTACell(bool temperature, int row, const QString& text);
+    // The EN 15026 function `type` (0 temperature, 1 and 2 humidity) in the current unit system.
+    std::vector<std::pair<double, double>> EN15026Points(int type);
     void FillFunctionChart(
         QChart* chart, const std::vector<std::pair<double, double>>& points, const QColor& colour);
     void ShowClimateEdit();
@@ -198,6 +202,10 @@ private:
     std::array<QPushButton*, 3> m_cenRowActions {};
     QComboBox* m_coxTC89MoistureLoad = nullptr;
     QChart* m_crtTC89 = nullptr;
+    // The EN 15026 functions as the climate database holds them (°C, relative humidity in %), read once:
+    // the indoor temperature, the indoor humidity of a normal and of a high moisture load.
+    std::array<std::vector<std::pair<double, double>>, 3> m_en15026SI;
+    bool m_en15026Read = false;
     QLabel* m_lblASHVolume = nullptr;
     TVELMEdit* m_wedASHVolume = nullptr;
     QLabel* m_lblASHBedrooms = nullptr;

@@ -2,6 +2,7 @@
 // The unit switch on the example as a user makes it, through Options > Unit System and its dialog on the
 // display: in IP the component editor's pages show the stored SI values converted, and after the switch
 // back to SI every stored text of the project is the original (compared in the saved project XML).
+#include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "BoundEdits.h"
@@ -11,14 +12,20 @@
 #include "ProjectArchive.h"
 #include "TBauteil_LSR.h"
 #include "TDane.h"
+#include "TFormClimate.h"
 #include "TForm_Bauteile.h"
 #include "TSchicht.h"
 #include "TSource.h"
 #include "TVariante_LSR.h"
 #include "UnitSystem.h"
 
+#include <QAbstractButton>
+#include <QChartView>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLineSeries>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -26,6 +33,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -90,6 +98,68 @@ double Number(const QString& text)
     return ok ? value : std::nan("");
 }
 
+// The first number of a text ("Thickness: 0.27 m"), "," read as "."; NaN without one.
+double FirstNumber(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("-?\\d+([.,]\\d+)?([eE][-+]?\\d+)?"));
+    const QRegularExpressionMatch m = number.match(text);
+    return m.hasMatch() ? Number(m.captured()) : std::nan("");
+}
+
+// The component editor of the main window (it builds a page's controls when the page is shown, so its
+// edits are looked up each time).
+TForm_Bauteile* ComponentEditor(TForm_Hauptfenster& window)
+{
+    for (QWidget* w : window.findChildren<QWidget*>())
+        if (auto* e = dynamic_cast<TForm_Bauteile*>(w); e && e->isVisible())
+            return e;
+    return nullptr;
+}
+
+// The indoor climate page through Input > Climate: Indoor, with the EN 15026 model chosen by a click on its
+// button; the points of its temperature and humidity charts.
+struct IndoorCharts {
+    QList<QPointF> temperature;
+    QList<QPointF> humidity;
+    QString temperatureAxis; // the vertical axis's title
+};
+
+IndoorCharts ShowEN15026Indoor(TForm_Hauptfenster& window)
+{
+    IndoorCharts charts;
+    ClickMenuItem(window, window.CommandAction(QStringLiteral("KlimaInnen1")));
+    TFormClimate* form = nullptr;
+    for (int i = 0; i < 100 && form == nullptr; ++i) {
+        QTest::qWait(10);
+        for (TFormClimate* f : window.findChildren<TFormClimate*>())
+            if (f->isVisible())
+                form = f;
+    }
+    EXPECT_NE(form, nullptr) << "no indoor climate page";
+    if (form == nullptr)
+        return charts;
+    QAbstractButton* en15026 = form->KindButton(3);
+    EXPECT_NE(en15026, nullptr);
+    if (en15026 == nullptr)
+        return charts;
+    if (!en15026->isChecked())
+        QTest::mouseClick(en15026, Qt::LeftButton);
+    QTest::qWait(50);
+    auto points = [&](const char* name, QString* verticalTitle) {
+        auto* view = form->findChild<QChartView*>(QLatin1String(name));
+        EXPECT_NE(view, nullptr) << name;
+        if (view == nullptr || view->chart()->series().isEmpty())
+            return QList<QPointF>();
+        if (verticalTitle)
+            for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical))
+                *verticalTitle = axis->titleText();
+        return static_cast<QLineSeries*>(view->chart()->series().front())->points();
+    };
+    charts.temperature = points("crtTTC89", &charts.temperatureAxis);
+    charts.humidity = points("crtTC89", nullptr);
+    return charts;
+}
+
 // The lines of the saved project that differ other than in how a number is written ("790.0" and "790"),
 // inside the layers' materials or outside them; the first few are named.
 void ExpectSameStoredValues(const QByteArray& original, const QByteArray& back, bool materials)
@@ -149,54 +219,87 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         window->SelectNode(page);
         QTest::qWait(20);
     }
-    const QString before = m_home.filePath(QStringLiteral("before.v5p"));
-    window->chooseSaveFileName = [&](const QString&) { return before; };
-    ASSERT_TRUE(window->SaveProjectAs());
-
-    // The SI values the pages show: heat transfer outside, its long-wave part, inside, the initial
-    // temperature, each with its quantity and the edit that shows it.
+    // What the pages show in SI, each value with its quantity and the edit that shows it: the layer's
+    // thickness in the assembly's graph view, heat transfer outside, its long-wave part, inside, the
+    // initial temperature.
     TBauteil_LSR& component = variant.Component();
     const int32_t heatTransfer = component.Surface.IsCoefficientForm() ? 13 : 10;
     struct Shown {
         const char* name;
         int32_t quantity;
-        int field; // of the surface record; -1 the initial temperature
-        tedit_typ* TForm_Bauteile::*edit;
         int page;
+        std::function<QString(TForm_Bauteile&)> text;
+        double tolerance = 1e-4; // relative; a total is rounded for its label
         double si = 0;
     };
-    Shown shown[] = {
-        { "exterior heat transfer", heatTransfer, TOberflacheUbergang_LSR::fHeatTransferExt,
-            &TForm_Bauteile::tedit_typ1, 2 },
-        { "long-wave part", 13, TOberflacheUbergang_LSR::fLongWavePartNotWind, &TForm_Bauteile::tedit_typ10,
-            2 },
-        { "interior heat transfer", heatTransfer, TOberflacheUbergang_LSR::fHeatTransferInt,
-            &TForm_Bauteile::tedit_typ8, 2 },
-        { "initial temperature", 14, -1, &TForm_Bauteile::tedit_T, 3 },
+    auto edit = [](tedit_typ* TForm_Bauteile::*member) {
+        return [member](TForm_Bauteile& e) { return e.*member ? (e.*member)->text() : QString(); };
     };
-    for (Shown& s : shown)
-        s.si = Number(s.field >= 0 ? component.Surface.GetString(s.field)
-                                   : component.GetString(TBauteil_LS::fInitialTemperature));
+    Shown shown[] = {
+        { "brick thickness", 0, 0, [](TForm_Bauteile& e) { return e.edit_dicke->text(); } },
+        { "wall thickness", 0, 0, [](TForm_Bauteile& e) { return e.lblThickness->text(); }, 5e-3 },
+        { "exterior heat transfer", heatTransfer, 2, edit(&TForm_Bauteile::tedit_typ1) },
+        { "long-wave part", 13, 2, edit(&TForm_Bauteile::tedit_typ10) },
+        { "interior heat transfer", heatTransfer, 2, edit(&TForm_Bauteile::tedit_typ8) },
+        { "initial temperature", 14, 3, edit(&TForm_Bauteile::tedit_T) },
+    };
+    // The brick made the current layer by a click on it in the assembly's graph view.
+    auto showPage = [&](int page) {
+        window->SelectNode(pages[size_t(page)]);
+        QTest::qWait(20);
+        TForm_Bauteile* editor = ComponentEditor(*window);
+        EXPECT_NE(editor, nullptr);
+        if (editor && page == 0) {
+            QWidget* picture = editor->PaintBox_Aufbau;
+            QTest::mouseClick(
+                picture, Qt::LeftButton, {}, QPoint(picture->width() / 2, picture->height() / 4));
+            QTest::qWait(20);
+        }
+        return editor;
+    };
+    for (Shown& s : shown) {
+        TForm_Bauteile* editor = showPage(s.page);
+        ASSERT_NE(editor, nullptr);
+        const QString text = s.text(*editor);
+        s.si = FirstNumber(text);
+        ASSERT_FALSE(std::isnan(s.si)) << s.name << " shows " << text.toStdString();
+    }
+    const IndoorCharts indoorSI = ShowEN15026Indoor(*window);
+    EXPECT_EQ(shown[0].si, 0.24) << "the brick is not the current layer";
+    ASSERT_FALSE(indoorSI.temperature.isEmpty()) << "no EN 15026 indoor temperature";
+    ASSERT_FALSE(indoorSI.humidity.isEmpty()) << "no EN 15026 indoor humidity";
+    const QString before = m_home.filePath(QStringLiteral("before.v5p"));
+    window->chooseSaveFileName = [&](const QString&) { return before; };
+    ASSERT_TRUE(window->SaveProjectAs());
 
     SwitchUnits(*window, m_host, true);
     for (const Shown& s : shown) {
-        // The editor builds a page's controls when it is shown: the edit is looked up each time.
-        window->SelectNode(pages[size_t(s.page)]);
-        QTest::qWait(20);
-        TForm_Bauteile* editor = nullptr;
-        for (QWidget* w : window->findChildren<QWidget*>())
-            if (auto* e = dynamic_cast<TForm_Bauteile*>(w))
-                editor = e;
+        TForm_Bauteile* editor = showPage(s.page);
         ASSERT_NE(editor, nullptr);
-        const tedit_typ* edit = editor->*s.edit;
-        ASSERT_NE(edit, nullptr) << s.name;
+        const QString text = s.text(*editor);
         const double expected = ConvertUnits(s.quantity, false, s.si);
-        EXPECT_NEAR(Number(edit->text()), expected, 1e-4 * std::max(1.0, std::abs(expected)))
-            << s.name << " shows " << edit->text().toStdString() << " for SI " << s.si;
+        EXPECT_NEAR(FirstNumber(text), expected, s.tolerance * std::max(1.0, std::abs(expected)))
+            << s.name << " shows " << text.toStdString() << " for SI " << s.si;
     }
-    window->SelectNode(pages[2]);
+    showPage(0);
     QTest::qWait(100);
-    SaveScreenshot(*window, QStringLiteral("velm_surface_page_in_ip"));
+    SaveScreenshot(*window, QStringLiteral("velm_assembly_graph_in_ip"));
+    // The indoor charts: temperatures on both axes of the first, over the humidity in % of the second.
+    const IndoorCharts indoorIP = ShowEN15026Indoor(*window);
+    EXPECT_TRUE(indoorIP.temperatureAxis.contains(QStringLiteral("°F")))
+        << indoorIP.temperatureAxis.toStdString();
+    ASSERT_EQ(indoorIP.temperature.size(), indoorSI.temperature.size());
+    ASSERT_EQ(indoorIP.humidity.size(), indoorSI.humidity.size());
+    for (qsizetype i = 0; i < indoorSI.temperature.size(); ++i) {
+        EXPECT_NEAR(indoorIP.temperature[i].x(), ConvertUnits(14, false, indoorSI.temperature[i].x()), 1e-6);
+        EXPECT_NEAR(indoorIP.temperature[i].y(), ConvertUnits(14, false, indoorSI.temperature[i].y()), 1e-6);
+    }
+    for (qsizetype i = 0; i < indoorSI.humidity.size(); ++i) {
+        EXPECT_NEAR(indoorIP.humidity[i].x(), ConvertUnits(14, false, indoorSI.humidity[i].x()), 1e-6);
+        EXPECT_DOUBLE_EQ(indoorIP.humidity[i].y(), indoorSI.humidity[i].y());
+    }
+    QTest::qWait(100);
+    SaveScreenshot(*window, QStringLiteral("velm_indoor_en15026_in_ip"));
 
     SwitchUnits(*window, m_host, false);
     const QString after = m_home.filePath(QStringLiteral("after.v5p"));
