@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The unit switch on the example as a user makes it, through Options > Unit System and its dialog on the
-// display: in IP the component editor's pages show the stored SI values converted, and after the switch
-// back to SI every stored text of the project is the original (compared in the saved project XML).
+// display: in IP the component editor's pages and the indoor climate's charts show the SI values converted,
+// after the switch back to SI every stored text of the project is the original (compared in the saved
+// project XML), and a value typed in IP is stored as its SI value.
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
@@ -188,14 +189,17 @@ protected:
     // The example with a monitor position and a source, saved in SI; switched to IP through the menu, where
     // the pages' values are checked; switched back and saved again. The two saved project XMLs.
     void RoundTrip(QByteArray& original, QByteArray& back);
+    // The main window shown with the example, a monitor position and a source added, in SI.
+    std::unique_ptr<TForm_Hauptfenster> StartExample();
+    // The assembly page in graph view with the brick made the current layer by a click on it.
+    TForm_Bauteile* ShowBrick(TForm_Hauptfenster& window);
 };
 
-void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
+std::unique_ptr<TForm_Hauptfenster> UnitRoundTripTest::StartExample()
 {
-    UnitSystemScope si(0);
     auto window = NewWindow();
     window->StartUp();
-    ASSERT_TRUE(window->Started());
+    EXPECT_TRUE(window->Started());
     TVariante_LSR& variant = *window->Context().currentCase;
     BuildExampleCase(variant, 2);
     // What the example leaves out: a monitor position and a source with a depth.
@@ -210,7 +214,30 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
     brick.Sources.Add(std::move(source));
     window->Document().AssignResultFileNames();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
+
+TForm_Bauteile* UnitRoundTripTest::ShowBrick(TForm_Hauptfenster& window)
+{
+    window.SelectNode(window.Children(window.Context().currentCase->Component().Node).front());
+    QTest::qWait(20);
+    TForm_Bauteile* editor = ComponentEditor(window);
+    EXPECT_NE(editor, nullptr);
+    if (editor) {
+        QWidget* picture = editor->PaintBox_Aufbau;
+        QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(picture->width() / 2, picture->height() / 4));
+        QTest::qWait(20);
+    }
+    return editor;
+}
+
+void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
+{
+    UnitSystemScope si(0);
+    auto window = StartExample();
+    ASSERT_TRUE(window->Started());
+    TVariante_LSR& variant = *window->Context().currentCase;
     // The component's pages once shown in SI: what showing them derives (the monitor position placed on its
     // element, the rain factor of the construction kind) is in the project before it is saved.
     const std::vector<TreeNodeHandle> pages = window->Children(variant.Component().Node);
@@ -219,9 +246,9 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         window->SelectNode(page);
         QTest::qWait(20);
     }
-    // What the pages show in SI, each value with its quantity and the edit that shows it: the layer's
-    // thickness in the assembly's graph view, heat transfer outside, its long-wave part, inside, the
-    // initial temperature.
+    // What the pages show in SI, each value with its quantity and the control that shows it: the brick's
+    // and the wall's thickness in the assembly's graph view, heat transfer outside, its long-wave part,
+    // inside, the initial temperature.
     TBauteil_LSR& component = variant.Component();
     const int32_t heatTransfer = component.Surface.IsCoefficientForm() ? 13 : 10;
     struct Shown {
@@ -243,18 +270,13 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         { "interior heat transfer", heatTransfer, 2, edit(&TForm_Bauteile::tedit_typ8) },
         { "initial temperature", 14, 3, edit(&TForm_Bauteile::tedit_T) },
     };
-    // The brick made the current layer by a click on it in the assembly's graph view.
     auto showPage = [&](int page) {
+        if (page == 0)
+            return ShowBrick(*window);
         window->SelectNode(pages[size_t(page)]);
         QTest::qWait(20);
         TForm_Bauteile* editor = ComponentEditor(*window);
         EXPECT_NE(editor, nullptr);
-        if (editor && page == 0) {
-            QWidget* picture = editor->PaintBox_Aufbau;
-            QTest::mouseClick(
-                picture, Qt::LeftButton, {}, QPoint(picture->width() / 2, picture->height() / 4));
-            QTest::qWait(20);
-        }
         return editor;
     };
     for (Shown& s : shown) {
@@ -327,4 +349,28 @@ TEST_F(UnitRoundTripTest, LayerMaterialsComeBackAfterASwitchAndBack)
     QByteArray original, back;
     RoundTrip(original, back);
     ExpectSameStoredValues(original, back, true);
+}
+
+// A user who corrects a value while in IP stores the right one: the brick's thickness typed as 10 in is
+// 0.254 m after the switch back, in the record and on the page.
+TEST_F(UnitRoundTripTest, AThicknessTypedInIPIsTheSIValueAfterTheSwitchBack)
+{
+    UnitSystemScope si(0);
+    auto window = StartExample();
+    ASSERT_TRUE(window->Started());
+    TSchicht& brick = *window->Context().currentCase->Component().Layers.At(1);
+    ASSERT_NE(ShowBrick(*window), nullptr);
+    SwitchUnits(*window, m_host, true);
+    TForm_Bauteile* editor = ShowBrick(*window);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->edit_dicke->text(), brick.GetString(TSchicht::fThickness));
+    QTest::mouseClick(editor->edit_dicke, Qt::LeftButton);
+    QTest::keyClick(editor->edit_dicke, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor->edit_dicke, QStringLiteral("10"));
+    EXPECT_EQ(brick.GetString(TSchicht::fThickness), QStringLiteral("10"));
+    SwitchUnits(*window, m_host, false);
+    EXPECT_EQ(Number(brick.GetString(TSchicht::fThickness)), 0.254);
+    editor = ShowBrick(*window);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Number(editor->edit_dicke->text()), 0.254);
 }
