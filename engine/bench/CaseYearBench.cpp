@@ -2,6 +2,7 @@
 // One year of a render-brick-plaster wall under a real weather file: the whole case run (set-up, climate
 // connector, result files) against the bare solver fed the same values from memory, and the same run
 // driven by the calculation window offscreen.
+#include "CaseRecording.h"
 #include "ClimateModule.h"
 #include "RunFixture.h"
 #include "SolverHarness.h"
@@ -28,6 +29,12 @@
 
 namespace {
 
+using caserecording::BareCourses;
+using caserecording::BareRun;
+using caserecording::RecordCallbacks;
+using caserecording::Recording;
+using caserecording::Seconds;
+
 constexpr int kRepetitions
     = 5; // the fastest counts: on a shared machine the slower ones measure the neighbours
 
@@ -47,11 +54,6 @@ uint64_t StateChecksum(const TVELMCalc1D& solver)
             }
         }
     return h;
-}
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 // Number text of a value for a record field (C locale, shortest form that reads back exactly).
@@ -94,137 +96,6 @@ void MakeProjectMaterial(TDB_Material& m, const harness::Material& source)
         for (const auto& [x, y] : source.tables[kind])
             table.AddPoint(Text(x), Text(y));
     }
-}
-
-// Everything the solver asked the whole run for, as the set-up answered it, and the boundary values of
-// every step: the bare run replays these from memory.
-struct Recording {
-    int32_t nodes = 0, materials = 0;
-    std::map<int32_t, std::pair<double, int32_t>> elements;
-    std::map<int32_t, std::array<int32_t, 8>> sizes;
-    std::map<int32_t, MaterialProperties> properties;
-    std::map<std::tuple<int32_t, int32_t, int32_t>, std::pair<double, double>> points;
-    std::map<int32_t, SurfaceParameters> surfaces;
-    NumericsSettings numerics;
-    std::vector<double> temperature, humidity; // the initial state as the set-up filled it
-    std::vector<StepBoundary> boundaries;
-    // Where the whole run's time goes, by simple timers around the callbacks [s].
-    double boundarySeconds = 0; // OnNextStep: climate streams, boundary values
-    double outputSeconds = 0; // OnStepDone: course values, course and profile files, progress
-    double setupSeconds = 0; // construction and Start (grid, records, streams, files, Initialize)
-    double totalSeconds = 0;
-};
-
-// Wraps the run's callbacks so that every answer is also kept in `r`.
-void RecordCallbacks(TVELMCalc1D& solver, Recording& r)
-{
-    TVELMCalc1DCallbacks& cb = solver.Callbacks();
-    cb.OnGetGridSize = [f = cb.OnGetGridSize, &r](TVELMCalc1D& s, int32_t& n, int32_t& m) {
-        f(s, n, m);
-        r.nodes = n;
-        r.materials = m;
-    };
-    cb.OnGetElement = [f = cb.OnGetElement, &r](TVELMCalc1D& s, int32_t i, double& x, int32_t& m) {
-        f(s, i, x, m);
-        r.elements[i] = { x, m };
-    };
-    cb.OnGetTableSizes = [f = cb.OnGetTableSizes, &r](TVELMCalc1D& s, int32_t m, std::array<int32_t, 8>& c) {
-        f(s, m, c);
-        r.sizes[m] = c;
-    };
-    cb.OnGetMaterial = [f = cb.OnGetMaterial, &r](TVELMCalc1D& s, int32_t m, MaterialProperties& p) {
-        f(s, m, p);
-        r.properties[m] = p;
-    };
-    cb.OnGetFunctionPoint = [f = cb.OnGetFunctionPoint, &r](
-                                TVELMCalc1D& s, int32_t m, int32_t kind, int32_t j, double& x, double& y) {
-        f(s, m, kind, j, x, y);
-        r.points[{ m, kind, j }] = { x, y };
-    };
-    cb.OnGetSurface = [f = cb.OnGetSurface, &r](TVELMCalc1D& s, int32_t side, SurfaceParameters& p) {
-        f(s, side, p);
-        r.surfaces[side] = p;
-    };
-    cb.OnGetNumerics = [f = cb.OnGetNumerics, &r](TVELMCalc1D& s, NumericsSettings& n) {
-        f(s, n);
-        r.numerics = n;
-    };
-    cb.OnGetInitialState = [f = cb.OnGetInitialState, &r](TVELMCalc1D& s, int32_t first, int32_t last,
-                               const std::function<double(int32_t, double)>& converter,
-                               std::vector<double>& t, std::vector<double>& phi) {
-        f(s, first, last, converter, t, phi);
-        r.temperature = t;
-        r.humidity = phi;
-    };
-    cb.OnNextStep = [f = cb.OnNextStep, &r](TVELMCalc1D& s, StepBoundary& b) {
-        const auto start = std::chrono::steady_clock::now();
-        const bool more = f(s, b);
-        r.boundarySeconds += Seconds(start);
-        if (more)
-            r.boundaries.push_back(b);
-        return more;
-    };
-    cb.OnStepDone = [f = cb.OnStepDone, &r](TVELMCalc1D& s, const StepOutput& out, bool& stop, bool& write) {
-        const auto start = std::chrono::steady_clock::now();
-        f(s, out, stop, write);
-        r.outputSeconds += Seconds(start);
-    };
-}
-
-// Courses of a bare run after every step: total water content [kg/m²] and exterior surface temperature [°C].
-struct BareCourses {
-    std::vector<double> water, surfaceT;
-};
-
-// The bare solver over the recorded answers: no set-up, no climate, no files. `plain` runs the coupled
-// iteration without its acceleration; `courses`, when given, receives the courses.
-std::unique_ptr<TVELMCalc1D> BareRun(const Recording& r, bool plain = false, BareCourses* courses = nullptr)
-{
-    TVELMCalc1DCallbacks cb;
-    cb.OnGetGridSize = [&r](TVELMCalc1D&, int32_t& n, int32_t& m) {
-        n = r.nodes;
-        m = r.materials;
-    };
-    cb.OnGetElement
-        = [&r](TVELMCalc1D&, int32_t i, double& x, int32_t& m) { std::tie(x, m) = r.elements.at(i); };
-    cb.OnGetTableSizes
-        = [&r](TVELMCalc1D&, int32_t m, std::array<int32_t, 8>& counts) { counts = r.sizes.at(m); };
-    cb.OnGetMaterial = [&r](TVELMCalc1D&, int32_t m, MaterialProperties& p) { p = r.properties.at(m); };
-    cb.OnGetFunctionPoint = [&r](TVELMCalc1D&, int32_t m, int32_t kind, int32_t j, double& x, double& y) {
-        std::tie(x, y) = r.points.at({ m, kind, j });
-    };
-    cb.OnGetSurface = [&r](TVELMCalc1D&, int32_t side, SurfaceParameters& s) { s = r.surfaces.at(side); };
-    cb.OnGetNumerics = [&r, plain](TVELMCalc1D&, NumericsSettings& n) {
-        n = r.numerics;
-        n.plainIteration = plain;
-    };
-    cb.OnGetInitialState
-        = [&r](TVELMCalc1D&, int32_t first, int32_t last, const std::function<double(int32_t, double)>&,
-              std::vector<double>& t, std::vector<double>& phi) {
-              for (int32_t i = first; i <= last; ++i) {
-                  t[std::size_t(i)] = r.temperature[std::size_t(i)];
-                  phi[std::size_t(i)] = r.humidity[std::size_t(i)];
-              }
-          };
-    std::size_t step = 0;
-    cb.OnNextStep = [&r, step](TVELMCalc1D&, StepBoundary& b) mutable {
-        if (step >= r.boundaries.size())
-            return false;
-        b = r.boundaries[step++];
-        return true;
-    };
-    cb.OnStepDone = [courses](TVELMCalc1D&, const StepOutput& o, bool& stop, bool& write) {
-        stop = false;
-        write = true;
-        if (courses && o.dt > 0.0) {
-            courses->water.push_back(o.totalWaterContent);
-            courses->surfaceT.push_back(o.temperature[2]);
-        }
-    };
-    auto solver = std::make_unique<TVELMCalc1D>(true, std::move(cb));
-    solver->Initialize();
-    solver->Resume();
-    return solver;
 }
 
 // The fixture's case made into a year of the solver benchmark's wall under the weather file outside and
