@@ -15,10 +15,12 @@
 #include "TDane.h"
 #include "TFormClimate.h"
 #include "TForm_Bauteile.h"
+#include "TPQTable.h"
 #include "TSchicht.h"
 #include "TSource.h"
 #include "TVariante_LSR.h"
 #include "UnitSystem.h"
+#include "ValidatingEdits.h"
 
 #include <QAbstractButton>
 #include <QChartView>
@@ -32,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableWidget>
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -117,17 +120,10 @@ TForm_Bauteile* ComponentEditor(TForm_Hauptfenster& window)
     return nullptr;
 }
 
-// The indoor climate page through Input > Climate: Indoor, with the EN 15026 model chosen by a click on its
-// button; the points of its temperature and humidity charts.
-struct IndoorCharts {
-    QList<QPointF> temperature;
-    QList<QPointF> humidity;
-    QString temperatureAxis; // the vertical axis's title
-};
-
-IndoorCharts ShowEN15026Indoor(TForm_Hauptfenster& window)
+// The indoor climate page through Inputs > Climate: Indoor, with the indoor model `kind` (1 sine curves,
+// 2 EN 13788, 3 EN 15026, 4 ASHRAE 160) chosen by a click on its button.
+TFormClimate* ShowIndoor(TForm_Hauptfenster& window, int kind)
 {
-    IndoorCharts charts;
     ClickMenuItem(window, window.CommandAction(QStringLiteral("KlimaInnen1")));
     TFormClimate* form = nullptr;
     for (int i = 0; i < 100 && form == nullptr; ++i) {
@@ -137,29 +133,54 @@ IndoorCharts ShowEN15026Indoor(TForm_Hauptfenster& window)
                 form = f;
     }
     EXPECT_NE(form, nullptr) << "no indoor climate page";
-    if (form == nullptr)
-        return charts;
-    QAbstractButton* en15026 = form->KindButton(3);
-    EXPECT_NE(en15026, nullptr);
-    if (en15026 == nullptr)
-        return charts;
-    if (!en15026->isChecked())
-        QTest::mouseClick(en15026, Qt::LeftButton);
+    QAbstractButton* button = form ? form->KindButton(kind) : nullptr;
+    EXPECT_NE(button, nullptr) << kind;
+    if (button == nullptr)
+        return nullptr;
+    if (!button->isChecked())
+        QTest::mouseClick(button, Qt::LeftButton);
     QTest::qWait(50);
-    auto points = [&](const char* name, QString* verticalTitle) {
-        auto* view = form->findChild<QChartView*>(QLatin1String(name));
-        EXPECT_NE(view, nullptr) << name;
-        if (view == nullptr || view->chart()->series().isEmpty())
-            return QList<QPointF>();
-        if (verticalTitle)
-            for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical))
-                *verticalTitle = axis->titleText();
-        return static_cast<QLineSeries*>(view->chart()->series().front())->points();
-    };
-    charts.temperature = points("crtTTC89", &charts.temperatureAxis);
-    charts.humidity = points("crtTC89", nullptr);
-    return charts;
+    return form;
 }
+
+// The points of a chart of the form and the title of its vertical axis.
+struct ChartPoints {
+    QList<QPointF> points;
+    QString verticalTitle;
+};
+
+ChartPoints PointsOf(TFormClimate& form, const char* chart)
+{
+    ChartPoints result;
+    auto* view = form.findChild<QChartView*>(QLatin1String(chart));
+    EXPECT_NE(view, nullptr) << chart;
+    if (view == nullptr || view->chart()->series().isEmpty())
+        return result;
+    for (QAbstractAxis* axis : view->chart()->axes(Qt::Vertical))
+        result.verticalTitle = axis->titleText();
+    result.points = static_cast<QLineSeries*>(view->chart()->series().front())->points();
+    return result;
+}
+
+// What the indoor page shows of each model: typed values with their quantity, and the function charts
+// with the quantities of their axes (-1: relative humidity, the same in both systems; 27 the moisture
+// load of the quantity table, which the charts convert by its factor).
+struct IndoorValue {
+    const char* name;
+    int kind;
+    int32_t quantity;
+    std::function<QString(TFormClimate&)> text;
+    double si = 0;
+};
+
+struct IndoorChart {
+    const char* name;
+    int kind;
+    const char* chart;
+    int32_t xQuantity;
+    int32_t yQuantity;
+    ChartPoints si;
+};
 
 // The lines of the saved project that differ other than in how a number is written ("790.0" and "790"),
 // inside the layers' materials or outside them; the first few are named.
@@ -286,10 +307,34 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         s.si = FirstNumber(text);
         ASSERT_FALSE(std::isnan(s.si)) << s.name << " shows " << text.toStdString();
     }
-    const IndoorCharts indoorSI = ShowEN15026Indoor(*window);
-    EXPECT_EQ(shown[0].si, 0.24) << "the brick is not the current layer";
-    ASSERT_FALSE(indoorSI.temperature.isEmpty()) << "no EN 15026 indoor temperature";
-    ASSERT_FALSE(indoorSI.humidity.isEmpty()) << "no EN 15026 indoor humidity";
+    IndoorValue indoorValues[] = {
+        { "sine curve mean temperature", 1, 14,
+            [](TFormClimate& f) { return f.WTATemperatureTable()->item(0, 1)->text(); } },
+        { "EN 13788 indoor temperature", 2, 14,
+            [](TFormClimate& f) { return f.EN13788Temperature()->text(); } },
+        { "ASHRAE heating set point", 4, 14,
+            [](TFormClimate& f) { return f.findChild<QLineEdit*>(QStringLiteral("wedASHSPHeat"))->text(); } },
+    };
+    IndoorChart indoorCharts[] = {
+        { "EN 13788 moisture load", 2, "crtCEN", 14, 27, {} },
+        { "EN 15026 indoor temperature", 3, "crtTTC89", 14, 14, {} },
+        { "EN 15026 indoor humidity", 3, "crtTC89", 14, -1, {} },
+    };
+    // Each model once, the last one EN 15026, which the project keeps.
+    for (int kind : { 1, 2, 4, 3 }) {
+        TFormClimate* form = ShowIndoor(*window, kind);
+        ASSERT_NE(form, nullptr);
+        for (IndoorValue& v : indoorValues)
+            if (v.kind == kind)
+                v.si = FirstNumber(v.text(*form));
+        for (IndoorChart& c : indoorCharts)
+            if (c.kind == kind)
+                c.si = PointsOf(*form, c.chart);
+    }
+    for (const IndoorValue& v : indoorValues)
+        ASSERT_FALSE(std::isnan(v.si)) << v.name;
+    for (const IndoorChart& c : indoorCharts)
+        ASSERT_FALSE(c.si.points.isEmpty()) << c.name;
     const QString before = m_home.filePath(QStringLiteral("before.v5p"));
     window->chooseSaveFileName = [&](const QString&) { return before; };
     ASSERT_TRUE(window->SaveProjectAs());
@@ -306,19 +351,39 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
     showPage(0);
     QTest::qWait(100);
     SaveScreenshot(*window, QStringLiteral("velm_assembly_graph_in_ip"));
-    // The indoor charts: temperatures on both axes of the first, over the humidity in % of the second.
-    const IndoorCharts indoorIP = ShowEN15026Indoor(*window);
-    EXPECT_TRUE(indoorIP.temperatureAxis.contains(QStringLiteral("°F")))
-        << indoorIP.temperatureAxis.toStdString();
-    ASSERT_EQ(indoorIP.temperature.size(), indoorSI.temperature.size());
-    ASSERT_EQ(indoorIP.humidity.size(), indoorSI.humidity.size());
-    for (qsizetype i = 0; i < indoorSI.temperature.size(); ++i) {
-        EXPECT_NEAR(indoorIP.temperature[i].x(), ConvertUnits(14, false, indoorSI.temperature[i].x()), 1e-6);
-        EXPECT_NEAR(indoorIP.temperature[i].y(), ConvertUnits(14, false, indoorSI.temperature[i].y()), 1e-6);
-    }
-    for (qsizetype i = 0; i < indoorSI.humidity.size(); ++i) {
-        EXPECT_NEAR(indoorIP.humidity[i].x(), ConvertUnits(14, false, indoorSI.humidity[i].x()), 1e-6);
-        EXPECT_DOUBLE_EQ(indoorIP.humidity[i].y(), indoorSI.humidity[i].y());
+    // The indoor page: each model's values and charts, the charts' axes in °F.
+    auto convert = [](int32_t quantity, double value) {
+        return quantity == 27 ? ConvertFromSI(27, value)
+            : quantity < 0    ? value
+                              : ConvertUnits(quantity, false, value);
+    };
+    for (int kind : { 1, 2, 4, 3 }) {
+        TFormClimate* form = ShowIndoor(*window, kind);
+        ASSERT_NE(form, nullptr);
+        for (const IndoorValue& v : indoorValues) {
+            if (v.kind != kind)
+                continue;
+            const QString text = v.text(*form);
+            EXPECT_NEAR(FirstNumber(text), ConvertUnits(v.quantity, false, v.si), 1e-3)
+                << v.name << " shows " << text.toStdString() << " for SI " << v.si;
+        }
+        for (const IndoorChart& c : indoorCharts) {
+            if (c.kind != kind)
+                continue;
+            const ChartPoints ip = PointsOf(*form, c.chart);
+            ASSERT_EQ(ip.points.size(), c.si.points.size()) << c.name;
+            if (c.yQuantity == 14)
+                EXPECT_TRUE(ip.verticalTitle.contains(QStringLiteral("°F")))
+                    << ip.verticalTitle.toStdString();
+            for (qsizetype i = 0; i < ip.points.size(); ++i) {
+                const double x = convert(c.xQuantity, c.si.points[i].x());
+                const double y = convert(c.yQuantity, c.si.points[i].y());
+                EXPECT_NEAR(ip.points[i].x(), x, 1e-6 * std::max(1.0, std::abs(x)))
+                    << c.name << " point " << i;
+                EXPECT_NEAR(ip.points[i].y(), y, 1e-6 * std::max(1.0, std::abs(y)))
+                    << c.name << " point " << i;
+            }
+        }
     }
     QTest::qWait(100);
     SaveScreenshot(*window, QStringLiteral("velm_indoor_en15026_in_ip"));
