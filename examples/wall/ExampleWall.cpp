@@ -103,16 +103,21 @@ void BuildExampleCase(TVariante_LSR& variant, int days)
 
 void BuildCatalogueExampleCase(TVariante_LSR& variant, int days)
 {
+    BuildCatalogueCase(variant, kCatalogueConstruction, days);
+    variant.SetString(TVariante_LSR::fName, QStringLiteral("Concrete wall in Aachen"));
+}
+
+void BuildCatalogueCase(TVariante_LSR& variant, int constructionNr, int days)
+{
     if (!IsSIUnits())
         throw std::runtime_error("the example is built in SI units");
     TDB_BT construction;
-    construction.LoadFromDB(kCatalogueConstruction, false, false);
+    construction.LoadFromDB(constructionNr, false, false);
     const QString name = construction.GetString(TDB_BT::fName);
-    const std::vector<assembly::ConstructionLayer> layers
-        = assembly::ReadConstructionLayers(kCatalogueConstruction);
+    const std::vector<assembly::ConstructionLayer> layers = assembly::ReadConstructionLayers(constructionNr);
     if (name.isEmpty() || layers.empty())
         throw std::runtime_error("the catalogue construction of the example is not in the database");
-    variant.SetString(TVariante_LSR::fName, QStringLiteral("Concrete wall in Aachen"));
+    variant.SetString(TVariante_LSR::fName, name);
     TBauteil_LSR& component = variant.Component();
     assembly::AssignConstruction(
         component, name, layers, [](TDB_Material& material, int number) { material.LoadFromDB(number); });

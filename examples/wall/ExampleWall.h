@@ -45,6 +45,8 @@ inline constexpr int kAachenClimateFileId = 2;
 // As BuildExampleCase with the layers and name of catalogue construction kCatalogueConstruction read from
 // the open database and the Aachen climate outside.
 void BuildCatalogueExampleCase(TVariante_LSR& variant, int days = 365);
+// The same for any construction of the stock catalogue, the case named after it.
+void BuildCatalogueCase(TVariante_LSR& variant, int constructionNr, int days = 365);
 
 // The document's project becomes the example project (one case, courses and profiles saved) and is
 // saved under `fileName` through the project document. Returns the document's save result (0 saved);
