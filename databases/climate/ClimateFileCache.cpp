@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <bit>
 #include <sys/stat.h>
+#include <time.h>
 
 namespace {
 
@@ -30,8 +31,8 @@ void Release(int32_t id)
 
 bool ClimateFileStamp::SameMetadata(const ClimateFileStamp& other) const
 {
-    return path == other.path && size == other.size && modified == other.modified && device == other.device
-        && inode == other.inode;
+    return path == other.path && size == other.size && modified == other.modified && changed == other.changed
+        && device == other.device && inode == other.inode;
 }
 
 bool ClimateFileStamp::operator==(const ClimateFileStamp& other) const
@@ -51,6 +52,7 @@ std::optional<ClimateFileStamp> StatClimateFile(const QString& fileName)
     stamp.path = path;
     stamp.size = int64_t(status.st_size);
     stamp.modified = int64_t(status.st_mtim.tv_sec) * 1000000000 + int64_t(status.st_mtim.tv_nsec);
+    stamp.changed = int64_t(status.st_ctim.tv_sec) * 1000000000 + int64_t(status.st_ctim.tv_nsec);
     stamp.device = uint64_t(status.st_dev);
     stamp.inode = uint64_t(status.st_ino);
     return stamp;
@@ -61,8 +63,7 @@ bool ReadDigest(ClimateFileStamp& stamp)
     QFile file(stamp.path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    // Block by block, each block's digest seeded with the one before; the size goes in first. Reading a
-    // weather file and taking its digest costs a small part of what the library's reading of it costs.
+    // Block by block, each block's digest seeded with the one before; the size goes in first.
     constexpr qint64 kBlock = 1 << 20;
     QByteArray block(kBlock, Qt::Uninitialized);
     size_t digest = size_t(stamp.size);
@@ -82,7 +83,12 @@ bool ClimateFileKey::operator==(const ClimateFileKey& other) const
 }
 
 ClimateFileCache::ClimateFileCache()
-    : m_shared(std::make_shared<Shared>())
+    : Now([] {
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return int64_t(now.tv_sec) * 1000000000 + int64_t(now.tv_nsec);
+    })
+    , m_shared(std::make_shared<Shared>())
 {
 }
 
@@ -91,6 +97,16 @@ ClimateFileCache::~ClimateFileCache()
     Clear();
     if (g_cache == this)
         g_cache = nullptr;
+}
+
+std::optional<ClimateFileStamp> ClimateFileCache::StampOf(const QString& fileName) const
+{
+    std::optional<ClimateFileStamp> stamp = StatClimateFile(fileName);
+    // Reading the whole file for its digest costs a good part of what the library's reading of it costs:
+    // only a file changed just now needs one. A clock set back makes files look recent, which is safe.
+    if (stamp && std::max(stamp->modified, stamp->changed) > Now() - kRecentChange && !ReadDigest(*stamp))
+        return std::nullopt;
+    return stamp;
 }
 
 int32_t ClimateFileCache::Take(const ClimateFileKey& key)

@@ -8,27 +8,31 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
-// What identifies the contents of a climate file on disk: its canonical path, size, modification time,
-// file number and a digest of its bytes. Two stamps are equal only when the file was not changed or
-// replaced in between (the digest also catches a change within one tick of the file system's clock).
+// What identifies the contents of a climate file on disk: its canonical path, size, modification and
+// status-change times, file number and, for a file changed just now, a digest of its bytes. Two stamps are
+// equal only when the file was not changed or replaced in between: every write and every replacement sets
+// the status-change time anew (also when the modification time is put back), and the digest catches a
+// change within the same tick of the file system's clock.
 struct ClimateFileStamp {
     QString path; // canonical
     int64_t size = 0; // [byte]
     int64_t modified = 0; // [ns since 1970]
+    int64_t changed = 0; // status change [ns since 1970]
     uint64_t device = 0;
     uint64_t inode = 0;
-    uint64_t digest = 0; // of the bytes; 0 until ReadDigest
+    uint64_t digest = 0; // of the bytes; 0 when not taken
 
-    // Path, size, time and file number (what stat tells, without reading the file).
+    // Path, size, times and file number (what stat tells, without reading the file).
     bool SameMetadata(const ClimateFileStamp& other) const;
     bool operator==(const ClimateFileStamp& other) const;
 };
 
-// The stamp of a file from its metadata (no digest yet); nullopt when it does not exist or is no file.
+// The stamp of a file from its metadata (no digest); nullopt when it does not exist or is no file.
 std::optional<ClimateFileStamp> StatClimateFile(const QString& fileName);
 // Reads the file and sets the digest of `stamp`; false when the file cannot be read or its size is no
 // longer the stamp's.
@@ -61,6 +65,9 @@ struct ClimateFileCacheStatistics {
 class ClimateFileCache {
 public:
     static constexpr int kKeptLimit = 4;
+    // A file changed less than this before it is stamped gets a digest: a second change within the same
+    // tick of the file system's clock would leave its times as they are. [ns]
+    static constexpr int64_t kRecentChange = 2'000'000'000;
 
     ClimateFileCache();
     // Gives every kept climate back to the library; streams still lent out give theirs back themselves.
@@ -68,6 +75,9 @@ public:
     ClimateFileCache(const ClimateFileCache&) = delete;
     ClimateFileCache& operator=(const ClimateFileCache&) = delete;
 
+    // The stamp of a file as keys of this cache hold it: its metadata, and its digest when it was changed
+    // recently; nullopt when the file cannot be stamped (its climates are then not kept).
+    std::optional<ClimateFileStamp> StampOf(const QString& fileName) const;
     // The library id of a kept climate for `key`, which the caller now owns; -1 when none is kept. Kept
     // climates of the same path whose file has changed are given back to the library on the way.
     int32_t Take(const ClimateFileKey& key);
@@ -80,6 +90,9 @@ public:
 
     int KeptCount() const { return int(m_shared->kept.size()); }
     const ClimateFileCacheStatistics& Statistics() const { return m_shared->statistics; }
+
+    // The clock StampOf compares the file's times with [ns since 1970]; tests put their own here.
+    std::function<int64_t()> Now;
 
     struct Entry {
         ClimateFileKey key;

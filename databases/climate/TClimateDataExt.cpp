@@ -561,8 +561,7 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
     ClimateFileCache* cache = CurrentClimateFileCache();
     std::optional<ClimateFileKey> key;
     if (cache) {
-        std::optional<ClimateFileStamp> stamp = StatClimateFile(fileName);
-        if (stamp && ReadDigest(*stamp))
+        if (std::optional<ClimateFileStamp> stamp = cache->StampOf(fileName))
             key = ClimateFileKey { std::move(*stamp), values, setup.startDate, setup.keepRole };
     }
     auto keepFrom = [&] {

@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <cmath>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <numbers>
@@ -206,20 +207,25 @@ TEST_F(ClimateFileReading, AKeptClimateStepsTheYearAsOneReadAfresh)
 }
 
 // A user edits the file or puts another in its place, also with the old size and modification time: the
-// next opening reads what is on disk now, between two runs as between the check and its run.
+// next opening reads what is on disk now, between two runs as between the check and its run, whether the
+// cache looks at the file just after the change (times and digest) or long after it (times only).
 TEST_F(ClimateFileReading, AFileChangedOnDiskIsReadAgain)
 {
     struct Case {
         const char* name;
         bool afterARun; // else between the check and the run
         bool replaced; // else edited in place
+        bool longAfter; // the cache's clock a day ahead of the file's times
     };
     const Case cases[] = {
-        { "edited between two runs", true, false },
-        { "replaced between two runs", true, true },
-        { "edited between the check and the run", false, false },
-        { "replaced between the check and the run", false, true },
+        { "edited between two runs", true, false, false },
+        { "replaced between two runs", true, true, false },
+        { "edited between the check and the run", false, false, false },
+        { "replaced between the check and the run", false, true, false },
+        { "edited between the check and the run, seen long after", false, false, true },
+        { "replaced between the check and the run, seen long after", false, true, true },
     };
+    const std::function<int64_t()> clock = Cache().Now;
     const QByteArray edited = EditedTemperatures(m_original);
     ASSERT_EQ(edited.size(), m_original.size());
     ASSERT_NE(edited, m_original);
@@ -227,6 +233,9 @@ TEST_F(ClimateFileReading, AFileChangedOnDiskIsReadAgain)
         SCOPED_TRACE(test.name);
         WriteWeatherFile(m_original);
         Cache().Clear();
+        Cache().Now = test.longAfter
+            ? std::function<int64_t()>([clock] { return clock() + 86'400'000'000'000; })
+            : clock;
         ASSERT_TRUE(CheckCaseInputs()) << MessageInfo().Text().toStdString();
         if (test.afterARun) {
             RunClimates run = OpenForRun();
@@ -283,6 +292,7 @@ TEST_F(ClimateFileReading, AFileChangedOnDiskIsReadAgain)
         }
         EXPECT_TRUE(changed) << "the edited temperatures do not show";
     }
+    Cache().Now = clock;
 }
 
 // The cache alone, over a recording library: the oldest kept climate goes when the limit is passed, a
