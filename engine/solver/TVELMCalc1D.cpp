@@ -64,15 +64,18 @@ void TVELMCalc1D::SetUpNumerics()
     if (m_cb.OnGetNumerics)
         m_cb.OnGetNumerics(*this, m_numerics);
     m_atsc.reset();
+    m_ownSubSteps = false;
     if (m_numerics.adaptiveStepControl && m_numerics.maxStageCount > 0)
         m_atsc = std::make_unique<TATSC>(m_numerics.stepsPerLevel, m_numerics.maxStageCount);
-    else if (m_numerics.moistureTransport)
+    else if (m_numerics.moistureTransport) {
         // Without the step control a step whose moisture iteration does not converge is still taken again
         // in sub-steps (thirds, down to five levels): a wetting front that crosses several elements of a
         // fine layer within one step (rain on a render near its free saturation) keeps the coupled
         // iteration switching between neighbouring states, which a shorter step resolves. Only a step
         // that fails at the deepest level counts as a convergence failure.
         m_atsc = std::make_unique<TATSC>(kSubStepsPerLevel, kSubStepLevels);
+        m_ownSubSteps = true;
+    }
 }
 
 void TVELMCalc1D::SetUpSurfaces()

@@ -530,8 +530,9 @@ private:
     NumericsSettings m_numerics;
     SurfaceParameters m_surface[2];
     std::unique_ptr<TATSC> m_atsc;
-    // The sub-steps of a failed step when the run has no step control of its own.
+    // The sub-steps of a failed step when the run has no step control of its own (m_ownSubSteps).
     static constexpr int kSubStepsPerLevel = 3, kSubStepLevels = 5;
+    bool m_ownSubSteps = false;
 
     // constants
     double m_rhoW = 1000.0, m_cW = 4180.0, m_hFusion = 0.0, m_Rv = 462.0, m_hEvap = 1.0, m_hEvapSlope = 0.0;

@@ -100,8 +100,11 @@ void TVELMCalc1D::Iterate()
     }
 
     // The iteration limit ends the loop without a retry when the change is already small, or after the
-    // one retry from the step start.
-    auto leavesAtLimit = [&](double muLast) { return 50.0 * m_eps >= muLast || m_retry; };
+    // one retry from the step start. A whole step that the solver splits by itself on failure (the run has
+    // no step control of its own) goes to its sub-steps at once: the retry would take the same step again.
+    auto leavesAtLimit = [&](double muLast) {
+        return 50.0 * m_eps >= muLast || m_retry || (m_ownSubSteps && m_extrapolate);
+    };
     double mu = 0.0;
     do {
         ++m_iterations;
