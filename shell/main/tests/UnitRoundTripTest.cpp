@@ -11,6 +11,7 @@
 #include "ExampleWall.h"
 #include "MainWindowFixture.h"
 #include "ProjectArchive.h"
+#include "SourceDialogs.h"
 #include "TBauteil_LSR.h"
 #include "TDane.h"
 #include "TFormClimate.h"
@@ -18,6 +19,7 @@
 #include "TPQTable.h"
 #include "TSchicht.h"
 #include "TSource.h"
+#include "TTabela.h"
 #include "TVariante_LSR.h"
 #include "UnitSystem.h"
 #include "ValidatingEdits.h"
@@ -118,6 +120,52 @@ TForm_Bauteile* ComponentEditor(TForm_Hauptfenster& window)
         if (auto* e = dynamic_cast<TForm_Bauteile*>(w); e && e->isVisible())
             return e;
     return nullptr;
+}
+
+// The first source's depth as its dialog shows it: Sources, Sinks on the assembly page, then Edit on the
+// list's current source; the dialogs are left with Cancel and Abort.
+QString SourceDepthShown(TForm_Bauteile& editor)
+{
+    QString depth;
+    const bool listShown
+        = DriveModal<TForm_SourceList>([&] { QTest::mouseClick(editor.btnSources, Qt::LeftButton); },
+            [&](TForm_SourceList& list) {
+                const bool sourceShown
+                    = DriveModal<TForm_Source>([&] { QTest::mouseClick(list.EditButton(), Qt::LeftButton); },
+                        [&](TForm_Source& form) {
+                            depth = form.DepthEdit(0)->text();
+                            QTest::mouseClick(form.CancelButton(), Qt::LeftButton);
+                        });
+                EXPECT_TRUE(sourceShown) << "no source dialog";
+                for (QPushButton* button : list.findChildren<QPushButton*>())
+                    if (button->text() == QStringLiteral("Abort"))
+                        QTest::mouseClick(button, Qt::LeftButton);
+            });
+    EXPECT_TRUE(listShown) << "no source list";
+    return depth;
+}
+
+// The current layer's first monitor position's depth as the assembly page's table shows it: Table, then
+// Monitor Positions, a click in the cell of the depth in the layer; back to the graph afterwards.
+QString MonitorDepthShown(TForm_Bauteile& editor)
+{
+    QTest::qWait(50);
+    // A radio button takes a click on its circle or its text, not anywhere in its width.
+    auto onCircle = [](QWidget* radio) { return QPoint(8, radio->height() / 2); };
+    QTest::mouseClick(editor.radioTable, Qt::LeftButton, {}, onCircle(editor.radioTable));
+    QTest::qWait(20);
+    EXPECT_TRUE(editor.radioTable->isChecked()) << "no table view";
+    QTest::mouseClick(editor.radioMonitors, Qt::LeftButton, {}, onCircle(editor.radioMonitors));
+    QTest::qWait(20);
+    EXPECT_TRUE(editor.Tabela6->isVisible()) << "no monitor position table";
+    TTabela& table = *editor.Tabela6;
+    QTest::mouseClick(&table, Qt::LeftButton, {}, table.CellRect(1, 1).center());
+    QTest::qWait(20);
+    const QString depth = table.EditFeld->isVisible() ? table.EditFeld->text() : QString();
+    QTest::keyClick(table.EditFeld, Qt::Key_Escape);
+    QTest::mouseClick(editor.radioGraph, Qt::LeftButton, {}, onCircle(editor.radioGraph));
+    QTest::qWait(20);
+    return depth;
 }
 
 // The indoor climate page through Inputs > Climate: Indoor, with the indoor model `kind` (1 sine curves,
@@ -286,6 +334,8 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
     Shown shown[] = {
         { "brick thickness", 0, 0, [](TForm_Bauteile& e) { return e.edit_dicke->text(); } },
         { "wall thickness", 0, 0, [](TForm_Bauteile& e) { return e.lblThickness->text(); }, 5e-3 },
+        { "source depth", 0, 0, SourceDepthShown },
+        { "monitor position depth", 0, 0, MonitorDepthShown },
         { "exterior heat transfer", heatTransfer, 2, edit(&TForm_Bauteile::tedit_typ1) },
         { "long-wave part", 13, 2, edit(&TForm_Bauteile::tedit_typ10) },
         { "interior heat transfer", heatTransfer, 2, edit(&TForm_Bauteile::tedit_typ8) },
