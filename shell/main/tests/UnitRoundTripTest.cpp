@@ -145,27 +145,29 @@ QString SourceDepthShown(TForm_Bauteile& editor)
     return depth;
 }
 
-// The current layer's first monitor position's depth as the assembly page's table shows it: Table, then
-// Monitor Positions, a click in the cell of the depth in the layer; back to the graph afterwards.
-QString MonitorDepthShown(TForm_Bauteile& editor)
+// A cell of the first row of one of the assembly page's tables for the current layer, as the cell's edit
+// shows it (an editable cell): Table, then the table's radio button, a click in the cell; back to the graph
+// afterwards.
+QString TableCellShown(TForm_Bauteile& editor, QRadioButton* TForm_Bauteile::*radio,
+    TTabela* TForm_Bauteile::*tableMember, int column)
 {
     QTest::qWait(50);
     // A radio button takes a click on its circle or its text, not anywhere in its width.
-    auto onCircle = [](QWidget* radio) { return QPoint(8, radio->height() / 2); };
+    auto onCircle = [](QWidget* button) { return QPoint(8, button->height() / 2); };
     QTest::mouseClick(editor.radioTable, Qt::LeftButton, {}, onCircle(editor.radioTable));
     QTest::qWait(20);
     EXPECT_TRUE(editor.radioTable->isChecked()) << "no table view";
-    QTest::mouseClick(editor.radioMonitors, Qt::LeftButton, {}, onCircle(editor.radioMonitors));
+    QTest::mouseClick(editor.*radio, Qt::LeftButton, {}, onCircle(editor.*radio));
     QTest::qWait(20);
-    EXPECT_TRUE(editor.Tabela6->isVisible()) << "no monitor position table";
-    TTabela& table = *editor.Tabela6;
-    QTest::mouseClick(&table, Qt::LeftButton, {}, table.CellRect(1, 1).center());
+    TTabela& table = *(editor.*tableMember);
+    EXPECT_TRUE(table.isVisible()) << table.LabelText().toStdString();
+    QTest::mouseClick(&table, Qt::LeftButton, {}, table.CellRect(1, column).center());
     QTest::qWait(20);
-    const QString depth = table.EditFeld->isVisible() ? table.EditFeld->text() : QString();
+    const QString text = table.EditFeld->isVisible() ? table.EditFeld->text() : QString();
     QTest::keyClick(table.EditFeld, Qt::Key_Escape);
     QTest::mouseClick(editor.radioGraph, Qt::LeftButton, {}, onCircle(editor.radioGraph));
     QTest::qWait(20);
-    return depth;
+    return text;
 }
 
 // The indoor climate page through Inputs > Climate: Indoor, with the indoor model `kind` (1 sine curves,
@@ -335,7 +337,10 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         { "brick thickness", 0, 0, [](TForm_Bauteile& e) { return e.edit_dicke->text(); } },
         { "wall thickness", 0, 0, [](TForm_Bauteile& e) { return e.lblThickness->text(); }, 5e-3 },
         { "source depth", 0, 0, SourceDepthShown },
-        { "monitor position depth", 0, 0, MonitorDepthShown },
+        { "monitor position depth", 0, 0,
+            [](TForm_Bauteile& e) {
+                return TableCellShown(e, &TForm_Bauteile::radioMonitors, &TForm_Bauteile::Tabela6, 1);
+            } },
         { "exterior heat transfer", heatTransfer, 2, edit(&TForm_Bauteile::tedit_typ1) },
         { "long-wave part", 13, 2, edit(&TForm_Bauteile::tedit_typ10) },
         { "interior heat transfer", heatTransfer, 2, edit(&TForm_Bauteile::tedit_typ8) },
