@@ -1000,6 +1000,10 @@ TEST_F(MainWindowTest, F1InTheTreeAndHelpToShowTheSelectedNodesTopic)
             break;
         }
     ASSERT_NE(input, nullptr) << "no input on the page";
+    // The window's shortcut answers only in the active window (on a loaded machine the window manager
+    // may not have activated it yet).
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     input->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(input, Qt::Key_F1);
     // The menu's "Content", chosen with the mouse, is the guide's first page.
