@@ -63,11 +63,13 @@ double ConvertFromOtherSystem(int32_t id, double value);
 // field's width (its declared size), the given decimals, trailing zeros stripped, fixed notation between
 // 0.0001 and 99999.99 (outside them too for ids 7 and 47, else exponent notation) and the system's
 // decimal separator. When that text is longer than the width, fewer decimals and then the exponent form
-// are tried. Where that text would not convert back to the same number (held as finely as the given text
-// is written, at least with the given decimals), up to six more decimals and then the exponent form with
-// more mantissa digits are tried, each only inside the field: a switch to the other system and back gives
-// the stored text again. A whole number is written without decimals. Nothing when the text is no number
-// or no form fits: the field keeps its text.
+// are tried. Where that text would not convert back to the same number (held one decimal finer than the
+// given text is written, at least with the given decimals), up to six more decimals and then the
+// exponent form with more mantissa digits are tried, each only inside the field. A text shorter than the
+// one so found that the opposite switch would write as the given text is taken instead (the given text
+// was made from it by a switch): a switch to the other system and back gives the stored number again. A
+// whole number is written without decimals. Nothing when the text is no number or no form fits: the field
+// keeps its text.
 std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_t width, int32_t decimals);
 
 double MuToPermIn(double x); // 1e10 for x <= 1e-10, else 128.8 / x
