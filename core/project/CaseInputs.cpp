@@ -77,13 +77,14 @@ ExteriorData OpenClimates(TVariante_LSR& variant)
 
 // Without wind data a wind-dependent exterior heat transfer keeps only its convective part:
 // h_c = h_e - h_r (h_r only counts when the radiation balance is explicit); it must not be negative.
-void CheckConvectivePart(S& surface)
+void CheckConvectivePart(TBauteil_LSR& component)
 {
+    S& surface = component.Surface;
     double radiative = 0;
     // A text that is no number reads as 1.0, as the range parser answers.
     if (!qstr::ParseFloatRange(surface.GetString(S::fLongWavePart), radiative, 0, kHuge))
         radiative = 1.0;
-    surface.PrepareCalcData();
+    surface.PrepareCalcData(component.GetString(TBauteil_LS::fInclination));
     double convective = surface.SurfaceValues[0].value;
     if (surface.IsExplicitRadiationBalance())
         convective -= radiative;
@@ -134,9 +135,12 @@ void AddWarnings(TBauteil_LSR& component, const ExteriorData& data)
         AddWarning(FormatText(texts[5], cloud));
     }
 
+    // The factor the calculation reads: a "GN" computed from the construction kind and the inclination.
     double rainFactor = 0;
     if (!surface.GetBoolean(S::fNoRainAbsorption)
-        && qstr::ParseFloatRange(surface.GetString(S::fRainFactor), rainFactor, -kHuge, kHuge)
+        && qstr::ParseFloatRange(
+            surface.CalculationRainFactorText(component.GetString(TBauteil_LS::fInclination)), rainFactor,
+            -kHuge, kHuge)
         && rainFactor > 0 && !data.rain)
         AddWarning(texts[4]);
 }
@@ -164,7 +168,7 @@ bool CheckCaseInputs()
 
     const ExteriorData data = OpenClimates(*variant);
     if (!data.wind && component.Surface.GetBoolean(S::fWindDependent))
-        CheckConvectivePart(component.Surface);
+        CheckConvectivePart(component);
     if (info.Stopped())
         return false;
 

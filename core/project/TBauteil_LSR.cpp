@@ -89,7 +89,7 @@ void UpdateComponent(TBauteil_LSR& c)
         QString ignored;
         GenerateGrid(c, ignored);
     }
-    c.Surface.PrepareCalcData();
+    c.Surface.PrepareCalcData(c.GetString(TBauteil_LS::fInclination));
     const auto& values = c.Surface.SurfaceValues;
     c.ExteriorCoating = values[1].valid && values[1].value > 0;
     c.InteriorCoating = values[6].valid && values[6].value > 0;
@@ -174,7 +174,7 @@ bool TBauteil_LSR::CheckInputs()
 
     // 6. Surfaces.
     QString surfaceMessage;
-    if (!Surface.Validate(surfaceMessage))
+    if (!Surface.Validate(surfaceMessage, GetString(fInclination)))
         return Fail(surfaceMessage);
 
     // 7. Constant initial conditions.

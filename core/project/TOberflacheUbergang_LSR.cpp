@@ -13,6 +13,7 @@
 #include "WarningList.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -95,6 +96,60 @@ SurfaceTransferLabel SurfaceTransferCaption(int valueIndex, bool coefficientForm
     default:
         return {};
     }
+}
+
+std::vector<PresetItem> PresetItemsOf(const LookupList& list)
+{
+    std::vector<PresetItem> items;
+    for (int i = 0; i < list.Count(); ++i) {
+        PresetItem item;
+        item.name = list.Text(i);
+        if (const TLS_Typ* record = list.Record(i))
+            for (int f = 0; f < record->FieldCount(); ++f)
+                item.fields.append(record->GetString(f));
+        items.push_back(std::move(item));
+    }
+    return items;
+}
+
+PresetSelection SelectPresetItem(const std::vector<PresetItem>& items, const QString& storedName,
+    const std::vector<PresetValue>& values, int defaultPosition)
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].name == storedName)
+            return { int(i), false };
+    auto matches = [&](const PresetItem& item) {
+        for (const PresetValue& v : values) {
+            const QString field = item.fields.value(v.field);
+            double a = 0;
+            double b = 0;
+            if (ParseIn(field, a, -1e10, 1e10) && ParseIn(v.value, b, -1e10, 1e10)) {
+                if (std::abs(a - b) >= 1e-8)
+                    return false;
+            } else if (field != v.value) {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (size_t i = 0; i < items.size(); ++i)
+        if (matches(items[i]))
+            return { int(i), false };
+    if (defaultPosition < 0)
+        return { -1, true };
+    return { defaultPosition, false };
+}
+
+QString RainAbsorptionText(bool kindChosen, bool rainRelevant, const QString& inclinationText)
+{
+    if (!kindChosen)
+        return QStringLiteral("GN");
+    if (!rainRelevant)
+        return QStringLiteral("---");
+    double inclination = 0;
+    if (!ParseIn(inclinationText, inclination, 0, 90))
+        return QString();
+    return inclination == 90 ? QStringLiteral("0.7") : QStringLiteral("1");
 }
 
 TOberflacheUbergang_LSR::TOberflacheUbergang_LSR()
@@ -214,10 +269,37 @@ void TOberflacheUbergang_LSR::ReadTerrainAndWind()
     }
 }
 
-void TOberflacheUbergang_LSR::PrepareCalcData()
+int TOberflacheUbergang_LSR::ConstructionKindPosition() const
+{
+    // The heat transfer texts are matched in the form they are written in: resistances in fields 0 and 1
+    // of the kind's record, coefficients in fields 3 and 4.
+    const int k = IsCoefficientForm() ? 3 : 0;
+    return SelectPresetItem(PresetItemsOf(DBLookups().ConstructionKinds),
+        GetString(fNameFirst + fHeatTransferExt),
+        { { k, GetString(fHeatTransferExt) }, { k + 1, GetString(fHeatTransferInt) } }, -1)
+        .position;
+}
+
+QString TOberflacheUbergang_LSR::CalculationRainFactorText(const QString& inclinationText) const
+{
+    const QString stored = GetString(fRainFactor);
+    if (stored.trimmed() != QStringLiteral("GN") || GetBoolean(fNoRainAbsorption)
+        || GetBoolean(fUserDefinedFirst + fRainFactor))
+        return stored;
+    const TLS_Typ* kind = DBLookups().ConstructionKinds.Record(ConstructionKindPosition());
+    return RainAbsorptionText(
+        kind != nullptr, kind != nullptr && kind->GetBoolean(kKindRainRelevant), inclinationText);
+}
+
+void TOberflacheUbergang_LSR::PrepareCalcData(const QString& inclinationText)
 {
     const bool coefficients = IsCoefficientForm();
     auto fieldOf = [](int entry) { return entry == 7 ? int(fLongWavePartNotWind) : entry; };
+    // A rain factor still to be computed ("GN") is read as the component gives it; one that stays "GN" (no
+    // construction kind) or comes out as "---" does not parse and below counts as no absorption.
+    auto textOf = [&](int entry) {
+        return entry == fRainFactor ? CalculationRainFactorText(inclinationText) : GetString(fieldOf(entry));
+    };
     auto isHeatTransfer = [](int entry) { return entry == 0 || entry == 5 || entry == 7; };
     auto isSd = [](int entry) { return entry == 1 || entry == 6; };
     for (int entry = 0; entry < 8; ++entry) {
@@ -227,7 +309,7 @@ void TOberflacheUbergang_LSR::PrepareCalcData()
             lower = -1e-30;
         const double upper = entry >= 2 && entry <= 4 ? 1.0 : kHuge;
         SurfaceValue& s = SurfaceValues[size_t(entry)];
-        s.valid = ParseIn(GetString(fieldOf(entry)), s.value, lower, upper);
+        s.valid = ParseIn(textOf(entry), s.value, lower, upper);
     }
     if (!coefficients) {
         // Resistance to coefficient; the floor keeps a resistance of 0 from dividing by zero.
@@ -259,7 +341,7 @@ void TOberflacheUbergang_LSR::PrepareCalcData()
     ReadTerrainAndWind();
 }
 
-bool TOberflacheUbergang_LSR::Validate(QString& message)
+bool TOberflacheUbergang_LSR::Validate(QString& message, const QString& inclinationText)
 {
     message.clear();
     double v = 0;
@@ -283,7 +365,7 @@ bool TOberflacheUbergang_LSR::Validate(QString& message)
         }
     }
 
-    PrepareCalcData();
+    PrepareCalcData(inclinationText);
     const bool coefficients = IsCoefficientForm();
     for (int entry = 0; entry < ValueCount; ++entry) {
         if (SurfaceValues[size_t(entry)].valid)

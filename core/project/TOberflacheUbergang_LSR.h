@@ -7,9 +7,12 @@
 #include "TLS_Typ.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
+class LookupList;
 class TDBdata;
 class Trys_Objekt;
 
@@ -27,6 +30,36 @@ struct SurfaceTransferLabel {
 
 // Value index 0 to 6 and whether heat transfer is written as coefficients. Translated.
 SurfaceTransferLabel SurfaceTransferCaption(int valueIndex, bool coefficientForm);
+
+// One item of a preset list: its text and the field texts of its lookup record.
+struct PresetItem {
+    QString name;
+    QStringList fields;
+};
+// A value to match: the field position in the lookup record and the text the component holds.
+struct PresetValue {
+    int field = 0;
+    QString value;
+};
+struct PresetSelection {
+    int position = -1; // -1: no item selected
+    bool editable = false; // the list shows the stored name as free text
+};
+// The items of a lookup list with the texts of all fields of their records.
+std::vector<PresetItem> PresetItemsOf(const LookupList& list);
+// The stored name first, then the first item matching every value (numbers within 1e-8, else equal
+// texts), then the default position (-1: none, the list becomes editable).
+PresetSelection SelectPresetItem(const std::vector<PresetItem>& items, const QString& storedName,
+    const std::vector<PresetValue>& values, int defaultPosition);
+
+// Field of a construction kind's lookup record: whether driving rain reaches a component of that kind.
+constexpr int kKindRainRelevant = 2;
+
+// The rain water absorption factor of the option "calculated from the component": "GN" without a
+// construction kind, "---" (no absorption) for a kind that is not rain-relevant, else 0.7 at exactly 90°
+// inclination (a wall: part of the drops splashes off) and 1 at any other (0 to 90); empty when the
+// inclination does not parse.
+QString RainAbsorptionText(bool kindChosen, bool rainRelevant, const QString& inclinationText);
 
 class TOberflacheUbergang_LSR : public TLS_Typ {
 public:
@@ -69,10 +102,20 @@ public:
     void LoadDefaults();
     // Writes both heat transfer texts in the form of field 40 when `HTCForm` differs from it.
     void SyncForm();
-    // `SurfaceValues`, `SIValues`, `TerrainValues` and `WindValues` from the texts.
-    void PrepareCalcData();
-    // Input check before a calculation; stops at the first failure with its message.
-    bool Validate(QString& message);
+    // `SurfaceValues`, `SIValues`, `TerrainValues` and `WindValues` from the texts; the rain factor as
+    // `CalculationRainFactorText` gives it for the component's inclination (empty: none given).
+    void PrepareCalcData(const QString& inclinationText = QString());
+    // Input check before a calculation; stops at the first failure with its message. The inclination as
+    // for `PrepareCalcData`.
+    bool Validate(QString& message, const QString& inclinationText = QString());
+    // Position in `DBLookups().ConstructionKinds` of the kind the heat transfer preset came from, found as
+    // the component page finds it (the stored name, else the first kind with the same heat transfer
+    // texts); -1 when none.
+    int ConstructionKindPosition() const;
+    // The rain factor text the calculation reads: the stored text, except that a stored "GN" that is
+    // neither the user's nor marked as no absorption stands for `RainAbsorptionText` of the surface's
+    // construction kind and the component's inclination. The stored text itself is left as it is.
+    QString CalculationRainFactorText(const QString& inclinationText) const;
     // The unit-dependent texts from the other unit system into the current one.
     void ConvertUnits();
     bool IsCoefficientForm() const { return GetSmallInt(fHeatTransferForm) == 0; }

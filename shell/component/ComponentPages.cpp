@@ -74,8 +74,8 @@ int UserField(int value)
     return Surf::fUserDefinedFirst + value;
 }
 
-// Fields of the component-kind lookup record.
-constexpr int kKindRainRelevant = 2;
+// Field of the component-kind lookup record holding the radiative part (its rain flag is
+// kKindRainRelevant of the surface record).
 constexpr int kKindLongWave = 7;
 
 // The building heights' positions on the height picture, in picture pixels; a database with more rows
@@ -90,20 +90,6 @@ constexpr double kHorizontalInclination = 89.999999; // [°] below it the wall c
 QString SdUnit()
 {
     return PQUnitText(9, GetUnitSystem(), false, IsIPUnits());
-}
-
-std::vector<pages::PresetItem> PresetItems(const LookupList& list)
-{
-    std::vector<pages::PresetItem> items;
-    for (int i = 0; i < list.Count(); ++i) {
-        pages::PresetItem item;
-        item.name = list.Text(i);
-        if (const TLS_Typ* record = list.Record(i))
-            for (int f = 0; f < record->FieldCount(); ++f)
-                item.fields.append(record->GetString(f));
-        items.push_back(std::move(item));
-    }
-    return items;
 }
 
 void FillList(QComboBox* combo, const LookupList& list)
@@ -1245,7 +1231,7 @@ void TForm_Bauteile::LoadPages()
     auto select = [](QComboBox* list, const LookupList& items, const QString& name,
                       const std::vector<pages::PresetValue>& values, int defaultPosition) {
         const pages::PresetSelection sel
-            = pages::SelectPresetItem(PresetItems(items), name, values, defaultPosition);
+            = pages::SelectPresetItem(PresetItemsOf(items), name, values, defaultPosition);
         const QSignalBlocker block(list);
         list->setEditable(sel.editable);
         list->setCurrentIndex(sel.position);

@@ -87,49 +87,9 @@ bool HeightChoiceIsStale(bool pictureShown, bool heightFound, const QString& hei
     return differs(heightR1, r1) || differs(heightR2, r2);
 }
 
-QString RainAbsorptionText(bool kindChosen, bool rainRelevant, const QString& inclinationText)
-{
-    if (!kindChosen)
-        return QStringLiteral("GN");
-    if (!rainRelevant)
-        return QStringLiteral("---");
-    double inclination = 0;
-    if (!ParseRange(inclinationText, inclination, 0, 90))
-        return QString();
-    return inclination == 90 ? QStringLiteral("0.7") : QStringLiteral("1");
-}
-
 bool IsNoRainAbsorptionValue(const QString& value)
 {
     return value.trimmed().endsWith(u'-');
-}
-
-PresetSelection SelectPresetItem(const std::vector<PresetItem>& items, const QString& storedName,
-    const std::vector<PresetValue>& values, int defaultPosition)
-{
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].name == storedName)
-            return { int(i), false };
-    auto matches = [&](const PresetItem& item) {
-        for (const PresetValue& v : values) {
-            const QString field = item.fields.value(v.field);
-            double a = 0;
-            double b = 0;
-            if (ParseRange(field, a, -1e10, 1e10) && ParseRange(v.value, b, -1e10, 1e10)) {
-                if (std::abs(a - b) >= 1e-8)
-                    return false;
-            } else if (field != v.value) {
-                return false;
-            }
-        }
-        return true;
-    };
-    for (size_t i = 0; i < items.size(); ++i)
-        if (matches(items[i]))
-            return { int(i), false };
-    if (defaultPosition < 0)
-        return { -1, true };
-    return { defaultPosition, false };
 }
 
 QString ComboHintText(const QString& caption1, const QString& value1, const QString& caption2,

@@ -4,6 +4,8 @@
 // choice of a preset item, the text of a preset item's hint and the constant initial moisture.
 #pragma once
 
+#include "TOberflacheUbergang_LSR.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -39,31 +41,16 @@ DepositionChoice DepositionFactorText(int position);
 bool HeightChoiceIsStale(bool pictureShown, bool heightFound, const QString& heightR1,
     const QString& heightR2, const QString& r1, const QString& r2);
 
-// The rain water absorption factor: "GN" without a component kind, "---" for a kind that is not
-// rain-relevant, else 0.7 at exactly 90° inclination and 1 at any other (0 to 90); empty when the
-// inclination does not parse.
-QString RainAbsorptionText(bool kindChosen, bool rainRelevant, const QString& inclinationText);
 // A rain preset value ending in "-" means no rain absorption.
 bool IsNoRainAbsorptionValue(const QString& value);
 
-// One item of a preset list: its text and the field texts of its lookup record.
-struct PresetItem {
-    QString name;
-    QStringList fields;
-};
-// A value to match: the field position in the lookup record and the text the component holds.
-struct PresetValue {
-    int field = 0;
-    QString value;
-};
-struct PresetSelection {
-    int position = -1; // -1: no item selected
-    bool editable = false; // the list shows the stored name as free text
-};
-// The stored name first, then the first item matching every value (numbers within 1e-8, else equal
-// texts), then the default position (-1: none, the list becomes editable).
-PresetSelection SelectPresetItem(const std::vector<PresetItem>& items, const QString& storedName,
-    const std::vector<PresetValue>& values, int defaultPosition);
+// The rain water absorption factor computed from the component and the choice of a preset item are
+// rules of the surface transfer record, shared with the calculation.
+using ::PresetItem;
+using ::PresetSelection;
+using ::PresetValue;
+using ::RainAbsorptionText;
+using ::SelectPresetItem;
 
 // The hint of a preset item: "caption = value unit", for two lines a second line with the second
 // caption and value. Empty for an empty value or "---".

@@ -605,3 +605,78 @@ TEST_F(SurfaceTransferTest, ReportBlockOnTheRecordingCanvas)
             texts.indexOf(QStringLiteral("Explicit Radiation Balance")));
     }
 }
+
+namespace {
+
+// A construction kind's lookup row as the database fills it: resistances (0, 1), whether rain reaches it
+// (2), coefficients (3, 4).
+std::unique_ptr<TLS_Typ> KindRecord(const char* re, const char* ri, bool rain, const char* he, const char* hi)
+{
+    auto record = std::make_unique<TLS_Typ>(QStringLiteral("DB_Konstr"));
+    for (TLSOKind kind : { lkText, lkText, lkBoolean, lkText, lkText })
+        record->AddUnnamedTypedField(kind, kind == lkText ? 10 : 1);
+    record->SetString(0, QLatin1String(re));
+    record->SetString(1, QLatin1String(ri));
+    record->SetBoolean(kKindRainRelevant, rain);
+    record->SetString(3, QLatin1String(he));
+    record->SetString(4, QLatin1String(hi));
+    return record;
+}
+
+} // namespace
+
+// The option "calculated from the component" ("GN") is resolved for the calculation by the construction
+// kind and the inclination, as the component page shows it, without changing the stored text.
+TEST_F(SurfaceTransferTest, RainFactorFromTheComponentIsResolvedForTheCalculation)
+{
+    TDBdata db;
+    db.ConstructionKinds.Add(QStringLiteral("User Defined"), KindRecord("", "", true, "", ""));
+    db.ConstructionKinds.Add(QStringLiteral("Exterior wall"), KindRecord("0.0588", "0.125", true, "17", "8"));
+    db.ConstructionKinds.Add(
+        QStringLiteral("Interior wall"), KindRecord("0.13", "0.13", false, "7.7", "7.7"));
+    ScopedDBLookups scoped(db);
+    struct Case {
+        const char* name;
+        const char* kindName; // the stored name of the heat transfer preset
+        const char *ext, *in; // the heat transfer coefficients
+        const char* inclination;
+        const char* stored;
+        bool userDefined, noAbsorption;
+        const char* wantText; // what the calculation reads
+        double wantFactor;
+    } cases[] = {
+        { "vertical wall", "Exterior wall", "17", "8", "90", "GN", false, false, "0.7", 0.7 },
+        { "pitched roof", "Exterior wall", "17", "8", "45", "GN", false, false, "1", 1.0 },
+        { "flat roof", "Exterior wall", "17", "8", "0", "GN", false, false, "1", 1.0 },
+        { "kind found by its values", "Old name", "17", "8", "90", "GN", false, false, "0.7", 0.7 },
+        { "user-defined kind", "User Defined", "20", "9", "90", "GN", false, false, "0.7", 0.7 },
+        { "kind without rain", "Interior wall", "7.7", "7.7", "90", "GN", false, false, "---", 0.0 },
+        { "no kind", "", "20", "9", "90", "GN", false, false, "GN", 0.0 },
+        { "user's factor", "Exterior wall", "17", "8", "90", "0.4", true, false, "0.4", 0.4 },
+        { "preset factor", "Exterior wall", "17", "8", "45", "0.7", false, false, "0.7", 0.7 },
+        { "no absorption", "Exterior wall", "17", "8", "90", "GN", false, true, "GN", 0.0 },
+        { "inclination not a number", "Exterior wall", "17", "8", "x", "GN", false, false, "", 0.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        S s;
+        FillValid(s);
+        s.SetString(S::fNameFirst + S::fHeatTransferExt, QLatin1String(c.kindName));
+        s.SetString(S::fHeatTransferExt, QLatin1String(c.ext));
+        s.SetString(S::fHeatTransferInt, QLatin1String(c.in));
+        s.SetString(S::fRainFactor, QLatin1String(c.stored));
+        s.SetBoolean(S::fUserDefinedFirst + S::fRainFactor, c.userDefined);
+        s.SetBoolean(S::fNoRainAbsorption, c.noAbsorption);
+        const QString inclination = QLatin1String(c.inclination);
+        EXPECT_EQ(s.CalculationRainFactorText(inclination), QLatin1String(c.wantText));
+        QString message;
+        ASSERT_TRUE(s.Validate(message, inclination)) << message.toStdString();
+        EXPECT_TRUE(s.SurfaceValues[S::fRainFactor].valid);
+        EXPECT_DOUBLE_EQ(s.SIValues[S::fRainFactor], c.wantFactor);
+        EXPECT_EQ(s.GetString(S::fRainFactor), QLatin1String(c.stored)) << "the stored choice stays";
+        // Without the component's inclination a "GN" is not resolved: no absorption.
+        s.PrepareCalcData();
+        EXPECT_DOUBLE_EQ(
+            s.SIValues[S::fRainFactor], QLatin1String(c.stored) == QStringLiteral("GN") ? 0.0 : c.wantFactor);
+    }
+}

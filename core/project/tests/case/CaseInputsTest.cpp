@@ -4,6 +4,7 @@
 #include "CaseInputs.h"
 
 #include "../component/ComponentFixture.h"
+#include "DBLookups.h"
 #include "DatabaseServices.h"
 #include "FakeClimateConnector.h"
 #include "LayerSources.h"
@@ -62,6 +63,7 @@ public:
         connector.interior = {};
         connector.exterior.stream = FakeClimateConnector::Stream(true, true, true);
         connector.interior.stream = FakeClimateConnector::Stream(true, true, true);
+        lookups.ConstructionKinds.Clear();
         variant = std::make_unique<TVariante_LSR>();
         MakeValidComponent(*variant);
         context.currentCase = variant.get();
@@ -83,6 +85,26 @@ public:
     DatabaseServices services;
     ScopedDatabaseServices scopedServices { services };
     std::unique_ptr<TVariante_LSR> variant;
+    TDBdata lookups;
+    ScopedDBLookups scopedLookups { lookups };
+
+    // The rain factor "calculated from the component" on a vertical wall whose heat transfer is that of a
+    // construction kind with or without rain.
+    void RainFactorFromTheKind(bool rainRelevant)
+    {
+        auto kind = std::make_unique<TLS_Typ>(QStringLiteral("DB_Konstr"));
+        for (TLSOKind k : { lkText, lkText, lkBoolean, lkText, lkText })
+            kind->AddUnnamedTypedField(k, k == lkText ? 10 : 1);
+        kind->SetBoolean(kKindRainRelevant, rainRelevant);
+        kind->SetString(3, QStringLiteral("17"));
+        kind->SetString(4, QStringLiteral("8"));
+        lookups.ConstructionKinds.Add(QStringLiteral("Wall"), std::move(kind));
+        TBauteil_LSR& c = variant->Component();
+        c.SetString(TBauteil_LS::fInclination, QStringLiteral("90"));
+        c.Surface.SetString(S::fNameFirst + S::fHeatTransferExt, QStringLiteral("Wall"));
+        c.Surface.SetString(S::fRainFactor, QStringLiteral("GN"));
+        c.Surface.SetBoolean(S::fUserDefinedFirst + S::fRainFactor, false);
+    }
 };
 
 } // namespace
@@ -179,6 +201,18 @@ TEST_F(CaseInputsTest, ErrorsAndWarningsOfTheClimates)
         { "no rain data without rain absorption",
             [](CaseInputsTest& t) {
                 t.variant->Component().Surface.SetBoolean(S::fNoRainAbsorption, true);
+                t.connector.exterior.stream = FakeClimateConnector::Stream(true, true, false);
+            },
+            true, {}, {}, { texts[4] } },
+        { "no rain data, the factor computed from a wall",
+            [](CaseInputsTest& t) {
+                t.RainFactorFromTheKind(true);
+                t.connector.exterior.stream = FakeClimateConnector::Stream(true, true, false);
+            },
+            true, {}, { texts[4] }, {} },
+        { "no rain data, a kind without rain",
+            [](CaseInputsTest& t) {
+                t.RainFactorFromTheKind(false);
                 t.connector.exterior.stream = FakeClimateConnector::Stream(true, true, false);
             },
             true, {}, {}, { texts[4] } },
