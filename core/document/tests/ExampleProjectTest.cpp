@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The example project opened and saved again: the archive holds the same members, each byte for byte (the
-// XML up to the order of a tag's attributes), so that nothing of the project is lost, added or written in
-// another form on its way through the records.
+// The example project opened and saved again: the archive holds the same members, each byte for byte, so
+// that nothing of the project is lost, added or written in another form on its way through the records.
 #include "Daten_Typ.h"
 #include "DocumentFixture.h"
 #include "ProjectArchive.h"
@@ -11,34 +10,10 @@
 #include "Tstan.h"
 #include "WorkFolder.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 class ExampleProjectTest : public DocumentFixture {
 protected:
-    // The XML with the attributes of every start tag in the order of their names: the DOM writes a
-    // tag's attributes in the order of its hash, which differs from process to process, so two saves of
-    // one project may differ in that order only.
-    static QByteArray SortedAttributes(const QByteArray& xml)
-    {
-        static const QRegularExpression tag(
-            QStringLiteral(R"(^(\s*<[\w.:-]+)((?:\s+[\w.:-]+="[^"]*")+)(\s*/?>.*)$)"));
-        static const QRegularExpression attribute(QStringLiteral(R"(\s+[\w.:-]+="[^"]*")"));
-        QStringList lines = QString::fromUtf8(xml).split(u'\n');
-        for (QString& line : lines) {
-            const QRegularExpressionMatch m = tag.match(line);
-            if (!m.hasMatch())
-                continue;
-            QStringList attributes;
-            for (auto it = attribute.globalMatch(m.captured(2)); it.hasNext();)
-                attributes << it.next().captured(0).trimmed();
-            attributes.sort();
-            line = m.captured(1) + u' ' + attributes.join(u' ') + m.captured(3);
-        }
-        return lines.join(u'\n').toUtf8();
-    }
-
     // The first line in which two texts differ, with its number, for a readable failure.
     static std::string FirstDifference(const QByteArray& expected, const QByteArray& actual)
     {
@@ -81,16 +56,12 @@ TEST_F(ExampleProjectTest, OpenedAndSavedAgainEveryMemberIsTheSameByteForByte)
     ExtractArchive(saved, Path("after"));
     for (const QString& member : members) {
         SCOPED_TRACE(member.toStdString());
-        QByteArray before = ReadFile(Path("before/") + member);
-        QByteArray after = ReadFile(Path("after/") + member);
+        const QByteArray before = ReadFile(Path("before/") + member);
+        const QByteArray after = ReadFile(Path("after/") + member);
         ASSERT_FALSE(before.isEmpty());
         // The checksum list follows the XML's bytes; the reopening below checks it.
         if (member == QStringLiteral("~Checksum"))
             continue;
-        if (member.endsWith(QStringLiteral(".xml"))) {
-            before = SortedAttributes(before);
-            after = SortedAttributes(after);
-        }
         EXPECT_TRUE(before == after) << FirstDifference(before, after);
     }
 
