@@ -23,6 +23,24 @@ PERMEANCE_RH = [0.1, 0.3, 0.5, 0.7, 0.9]
 FIRST_NUMBER = 18  # materials 18 and on, in the order of the list
 HANDBOOK = "2021 ASHRAE Handbook - Fundamentals (SI), Chapter 26"
 
+# Densities of the solids of the insulations [kg/m3], each with its public source: the pore volume of such a
+# material is 1 - density / solid density.
+POLYSTYRENE = dict(rho=1050, what="solid polystyrene",
+                   source="encyclopedia article \"Polystyrene\" (https://www.fact-archive.com/encyclopedia/"
+                          "Polystyrene): density 1050 kg/m3")
+POLYURETHANE = dict(rho=1200, what="solid rigid polyurethane",
+                    source="MakeItFrom.com, \"Rigid Thermoset Polyurethane (RPU)\" (https://www.makeitfrom.com/"
+                           "material-properties/Rigid-Thermoset-Polyurethane-RPU): density 1.2 g/cm3")
+GLASS = dict(rho=2500, what="glass",
+             source="2021 ASHRAE Handbook - Fundamentals (SI), Chapter 26, Table 1: architectural (soda-lime "
+                    "float) glass, 2500 kg/m3")
+STONE_WOOL = dict(rho=2800, what="stone (basalt) fibre",
+                  source="basalt fibre data sheet of Dost Kimya (http://dostkimya.com/en/product-browser/"
+                         "staple-chopped-basalt-fiber/26): density 2600/2800 kg/m3, the upper value taken")
+CELLULOSE = dict(rho=1500, what="cellulose",
+                 source="Wikipedia, \"Cellulose\" (https://sco.wikipedia.org/wiki/Cellulose, infobox): density "
+                        "1.5 g/cm3")
+
 # One row per material. rho: dry density of the measured sample [kg/m3] (Table 6/7 row); t1: the Table 1
 # row taken for conductivity and heat capacity (k [W/(m K)] or R [m2 K/W] for thickness t1_mm, cp
 # [kJ/(kg K)]) and its reference; t6: thickness [mm], permeances [ng/(Pa s m2)] at 10..90 % RH (None where
@@ -226,11 +244,120 @@ MATERIALS = [
                  ref="Kumaran (2002)"),
          doubts=["Table 7 gives no density for its spruce; the mass ratios are converted with the 400 kg/m3 "
                  "of the transverse spruce of Tables 1 and 6."]),
+
+    # The insulations: Table 7 gives no saturation for them and Table 6 (except for cellulose) no water
+    # absorption coefficient. Their pore volume comes from the density of the material and that of its solid
+    # (`solid`: density [kg/m3], what it is, and the public source of the figure); they are stored without
+    # liquid transport.
+    dict(id="ashrae-eps", name="Expanded polystyrene 14.8 kg/m³ (ASHRAE/Kumaran 2002)",
+         category="insulation", colour="#F4F4F0", rho=14.8,
+         t1=dict(row="Expanded polystyrene, molded beads, 16 to 24 kg/m3", k=0.037, k_range="0.035 to 0.037",
+                 ref="Independent test reports (2008)",
+                 cp=1.5, cp_row="Expanded polystyrene, molded beads (Kumaran 1996)"),
+         t6=dict(row="Polystyrene, expanded, 14.8 kg/m3", mm=24.3, perm=[120, 140, 160, 190, 230], A=None,
+                 ref="Kumaran (2002)"),
+         t7=dict(row="Polystyrene, expanded, 14.8 kg/m3", points=[(0.4, 50.4), (0.3, 68.3), (0.2, 88.3)],
+                 ref="Kumaran (2002)"),
+         solid=POLYSTYRENE,
+         doubts=["Table 1's nearest row of moulded expanded polystyrene is 16 to 24 kg/m3 (0.035 to 0.037 "
+                 "W/(m K)); the measured board of 14.8 kg/m3 lies below it, and the upper conductivity is "
+                 "taken. The sorption points fall with RH (0.4, 0.3 and 0.2 % at 50.4, 68.3 and 88.3 %): "
+                 "the uptake is at the limit of the measurement."]),
+    dict(id="ashrae-xps", name="Extruded polystyrene 28.6 kg/m³ (ASHRAE/Kumaran 2002)",
+         category="insulation", colour="#9DC3E6", rho=28.6,
+         t1=dict(row="Extruded polystyrene, smooth skin, aged per CAN/ULC S770-2003, 22 to 58 kg/m3",
+                 k=0.029, k_range="0.026 to 0.029", ref="Four manufacturers (2011)",
+                 cp=1.5, cp_row="Extruded polystyrene, smooth skin (Kumaran 1996)"),
+         t6=dict(row="Polystyrene, extruded, 28.6 kg/m3", mm=25.4, perm=[48, 48, 48, 48, 48], A=None,
+                 ref="Kumaran (2002)"),
+         t7=dict(row="Polystyrene, extruded, 28.6 kg/m3", points=[(0.6, 50.4), (0.5, 68.3), (0.4, 88.3)],
+                 ref="Kumaran (2002)"),
+         solid=POLYSTYRENE,
+         doubts=["The sorption points fall with RH (0.6, 0.5 and 0.4 % at 50.4, 68.3 and 88.3 %): the "
+                 "uptake is at the limit of the measurement."]),
+    dict(id="ashrae-glass-fibre-batt", name="Glass fibre batt 11.5 kg/m³ (ASHRAE/Kumaran 2002)",
+         category="insulation", colour="#F2D16B", rho=11.5,
+         t1=dict(row="Glass-fiber batts, 9.8 to 12 kg/m3", k=0.043, k_range="0.040 to 0.043",
+                 ref="Four manufacturers (2011)", cp=0.8, cp_row="Glass-fiber batts (Kumaran 2002)"),
+         t6=dict(row="Glass fiber batt, 11.5 kg/m3", mm=88, perm=[1960, 1960, 1960, 1960, 1960], A=None,
+                 ref="Kumaran (2002)"),
+         t7=dict(row="Glass fiber batt, 11.5 kg/m3", points=[(0.21, 50.6), (0.34, 71.5), (0.75, 88.1)],
+                 ref="Kumaran (2002)"),
+         solid=GLASS),
+    dict(id="ashrae-mineral-fibre", name="Mineral fibre insulation 40 kg/m³ (ASHRAE/Kumaran 1996)",
+         category="insulation", colour="#C9B458", rho=40,
+         t1=dict(row="Mineral wool, felted, 16 to 48 kg/m3", k=0.040, ref="CIBSE (2006), NIST (2000)",
+                 cp=0.8, cp_row="Rock and slag wool batts (Kumaran 1996)"),
+         t6=dict(row="Mineral fiber insulation, 148 to 172 kg/m3", mm=25, perm=[5080, 5080, 5080, 5080, 5080],
+                 A=None, ref="Kumaran (1996)"),
+         t7=dict(row="Mineral fiber, 40 kg/m3",
+                 desorption=[(1.1, 94.7), (1.6, 97.8)],
+                 points=[(0.5, 20.1), (0.55, 45.4), (0.59, 65), (0.7, 85.2), (0.76, 94.5), (0.8, 97.5)],
+                 ref="Kumaran (1996)"),
+         solid=STONE_WOOL,
+         doubts=["Table 6 gives the permeance of a denser mineral fibre board (148 to 172 kg/m3, Kumaran "
+                 "1996), not of the 40 kg/m3 material of Table 7; a lighter fibre mat is, if anything, more "
+                 "open to vapour. The tables do not say whether the fibre is stone or glass; the pore volume "
+                 "is that of stone wool fibre, within 0.1 % of what glass fibre gives."]),
+    dict(id="ashrae-spray-pu-closed", name="Sprayed polyurethane foam 39 kg/m³ (ASHRAE/Kumaran 2002)",
+         category="insulation", colour="#E8C872", rho=39,
+         t1=dict(row="Polyurethane foam, spray-applied, medium density, closed cell, aged 180 days, 30 to 51 "
+                     "kg/m3", k=0.029, k_range="0.020 to 0.029", ref="Five manufacturers (2011)",
+                 cp=1.5, cp_row="Polyurethane foam, spray-applied (Kumaran 2002)"),
+         t6=dict(row="Polyurethane, sprayed foam, 39.0 kg/m3", mm=25, perm=[94, 100, 110, 120, 130], A=None,
+                 ref="Kumaran (2002)"),
+         t7=dict(row="Polyurethane, sprayed foam, 39 kg/m3", points=[(1.3, 50.4), (1.7, 68.3), (2, 88.4)],
+                 ref="Kumaran (2002)"),
+         solid=POLYURETHANE),
+    dict(id="ashrae-spray-pu-open", name="Sprayed polyurethane foam 6.5 to 8.5 kg/m³ (ASHRAE/Kumaran 2002)",
+         category="insulation", colour="#F5E3A8", rho=7.5,
+         t1=dict(row="Polyurethane foam, spray-applied, low density, open cell, 7.2 to 10 kg/m3", k=0.042,
+                 k_range="0.037 to 0.042", ref="Three manufacturers (2011)",
+                 cp=1.5, cp_row="Polyurethane foam, spray-applied (Kumaran 2002)"),
+         t6=dict(row="Polyurethane, sprayed foam, 6.5 to 8.5 kg/m3", mm=25,
+                 perm=[3500, 3500, 3500, 3500, 3500], A=None, ref="Kumaran (2002)"),
+         t7=dict(row="Polyurethane, sprayed foam, 6.5 to 8.5 kg/m3", points=[(0.5, 50.4), (1, 70.2), (1.6, 90.3)],
+                 ref="Kumaran (2002)"),
+         solid=POLYURETHANE,
+         doubts=["The tables give this foam's density as 6.5 to 8.5 kg/m3; the middle of that range, 7.5 "
+                 "kg/m3, is the density here and converts the mass ratios."]),
+    dict(id="ashrae-polyisocyanurate", name="Polyisocyanurate 26.5 kg/m³ (ASHRAE/Kumaran 2002)",
+         category="insulation", colour="#E0B94F", rho=26.5,
+         t1=dict(row="Polyisocyanurate, unfaced, aged per CAN/ULC S770-2003, 26 to 37 kg/m3", k=0.025,
+                 k_range="0.023 to 0.025", ref="Seven manufacturers (2011)",
+                 cp=1.5, cp_row="Polyisocyanurate (Kumaran 1996)"),
+         t6=dict(row="Polyisocyanurate insulation, 26.5 kg/m3", mm=25, perm=[160, 180, 210, 230, 260], A=None,
+                 ref="Kumaran (2002)"),
+         t7=dict(row="Polyisocyanurate, 26.5 kg/m3", points=[(1.3, 50.4), (1.7, 68.3), (2.1, 88.3)],
+                 ref="Kumaran (2002)"),
+         solid=POLYURETHANE,
+         doubts=["Polyisocyanurate is a polyurethane-type foam; its solid is taken with the density of rigid "
+                 "polyurethane."]),
+    dict(id="ashrae-cellulose", name="Cellulose insulation, dry-blown 30 kg/m³ (ASHRAE/Kumaran 2002)",
+         category="insulation", colour="#B8A88A", rho=30,
+         t1=dict(row="Cellulose fiber, loose fill, attic application > 100 mm, 19 to 26 kg/m3", k=0.040,
+                 k_range="0.039 to 0.040", ref="Four manufacturers (2011)",
+                 cp=1.4, cp_row="Cellulose fiber, loose fill (NIST 2000, Kumaran 1996)"),
+         t6=dict(row="Cellulose, dry blown, 30 kg/m3", mm=64.5, perm=[1740, 2170, 2420, 2600, 2760], A=None,
+                 A_given=0.10, ref="Kumaran (2002)"),
+         t7=dict(row="Cellulose, dry-blown, 30 kg/m3", points=[(6.1, 50.5), (9.6, 71.5), (24, 88.1)],
+                 ref="Kumaran (2002)"),
+         solid=CELLULOSE,
+         doubts=["Table 1's loose-fill cellulose rows (19 to 26 kg/m3 and 56 kg/m3, both 0.039 to 0.040 W/(m "
+                 "K)) bracket the measured 30 kg/m3; the upper conductivity is taken. The fibre holds fire "
+                 "retardant salts besides cellulose; the pore volume is that of pure cellulose fibre."]),
 ]
 
 
 def round_to(value, digits):
     return float(f"{value:.{digits}g}")
+
+
+def round_water(value):
+    """A water content [kg/m3] to 0.01 kg/m3, and to 3 significant digits where it is smaller than 1."""
+    if 0.0 < abs(value) < 1.0:
+        return round_to(value, 3)
+    return round(value, 2)
 
 
 # Above this RH only the desorption branch was measured (the over-hygroscopic range).
@@ -244,7 +371,7 @@ def storage_points(m, wf):
     notes = []
     points = []
     for mass_pct, rh_pct in t7["points"]:
-        w = round(mass_pct / 100.0 * rho, 2)
+        w = round_water(mass_pct / 100.0 * rho)
         if w <= 0.0:
             notes.append(f"the sorption point {mass_pct:g} % at {rh_pct:g} % RH (no uptake measured) is left out")
             continue
@@ -257,7 +384,7 @@ def storage_points(m, wf):
     sorption_end = points[-1][0]
     taken = []
     for mass_pct, rh_pct in t7.get("desorption", []):
-        w = round(mass_pct / 100.0 * rho, 2)
+        w = round_water(mass_pct / 100.0 * rho)
         if rh_pct <= OVER_HYGROSCOPIC_RH or rh_pct / 100.0 <= points[-1][0]:
             continue
         if w >= wf:
@@ -278,17 +405,24 @@ def build(m, nr):
     t1, t6, t7 = m["t1"], m["t6"], m["t7"]
     total = t7.get("t")
     capillary = t7.get("c")
-    wf = round((capillary if capillary is not None else total) / 100.0 * rho, 2)
-    if total is not None:
-        porosity = round_to(total / 100.0 * rho / 1000.0, 4)
+    solid = m.get("solid")
+    if solid is not None:
+        # No saturation measured: the pore volume from the solid's density; full pores are the upper bound
+        # of the free saturation, as the total saturation is for the materials that have one.
+        porosity = round_to(1.0 - rho / solid["rho"], 4)
+        wf = round(porosity * 1000.0, 2)
     else:
-        porosity = round_to(wf / 1000.0, 4)
+        wf = round((capillary if capillary is not None else total) / 100.0 * rho, 2)
+        if total is not None:
+            porosity = round_to(total / 100.0 * rho / 1000.0, 4)
+        else:
+            porosity = round_to(wf / 1000.0, 4)
     measured, sorption_end, desorption_taken, left_out = storage_points(m, wf)
     storage = [(0.0, 0.0)] + measured + [(1.0, wf)]
     # w80: linear between the storage points on either side of 80 % RH.
     for (x0, y0), (x1, y1) in zip(storage, storage[1:]):
         if x0 <= 0.8 <= x1:
-            w80 = round(y0 + (y1 - y0) * (0.8 - x0) / (x1 - x0), 2)
+            w80 = round_water(y0 + (y1 - y0) * (0.8 - x0) / (x1 - x0))
             w80_between = (x0, x1)
             break
     if "k" in t1:
@@ -314,6 +448,14 @@ def build(m, nr):
         saturation_parts.append(f"capillary saturation {capillary:g} %")
     if total is not None:
         saturation_parts.append(f"total saturation {total:g} %")
+    if not saturation_parts:
+        saturation_parts.append("no saturation")
+    if t6["A"] is not None:
+        absorption_text = f"water absorption coefficient {t6['A']:g} kg/(m2 s^0.5)"
+    elif "A_given" in t6:
+        absorption_text = f"water absorption coefficient {t6['A_given']:g} kg/(m2 s^0.5) (not used, see below)"
+    else:
+        absorption_text = "no water absorption coefficient"
     cp_source = t1.get("cp_row", t1["row"])
     source = (
         f"{HANDBOOK}. Table 1 ({t1['row']}, {t1['ref']}): conductivity {k_note}"
@@ -321,7 +463,7 @@ def build(m, nr):
         + f"; specific heat {t1['cp']:g} kJ/(kg K)"
         + ("" if cp_source == t1["row"] else f" (Table 1, {cp_source})")
         + f". Table 6 ({t6['row']}, {t6['ref']}): water vapour permeance of {t6['mm']:g} mm at 10, 30, 50, 70, "
-        f"90 % RH {perm_text} ng/(Pa s m2); water absorption coefficient {t6['A']:g} kg/(m2 s^0.5). "
+        f"90 % RH {perm_text} ng/(Pa s m2); {absorption_text}. "
         f"Table 7 ({t7['row']}, {t7['ref']}): sorption {sorption_text} RH (mass %); "
         + (f"desorption above 95 % RH {desorption_text} RH; " if desorption_text else "")
         + " and ".join(saturation_parts) + "."
@@ -336,7 +478,13 @@ def build(m, nr):
         "measurement"
         + ("; " + "; ".join(left_out) if left_out else "") + ".",
     ]
-    if capillary is not None:
+    if solid is not None:
+        notes.append(f"Free saturation: the source gives no saturation; the pore volume is 1 - {rho:g} / "
+                     f"{solid['rho']:g} = {porosity:g} m3/m3 from the density of {solid['what']}, "
+                     f"{solid['rho']:g} kg/m3 ({solid['source']}), and the free saturation that volume full of "
+                     f"water, {wf:g} kg/m3: an upper bound, as the total saturation is for materials that have "
+                     "one.")
+    elif capillary is not None:
         notes.append(f"Free saturation: the capillary saturation {capillary:g} % ({wf:g} kg/m3)"
                      + (f"; porosity from the total saturation {total:g} %." if total is not None else
                         "; no total saturation is given, so the porosity is the free saturation's water "
@@ -351,10 +499,18 @@ def build(m, nr):
         "(1.968e-7 T^0.81 / p = 1.951e-10 kg/(m s Pa) at 101325 Pa) divided by the permeability, permeance "
         f"times the {t6['mm']:g} mm thickness, at each RH; the value at the lowest RH is also the dry value.",
         "Conductivity does not change with water content here (one point): the source gives none.",
-        "The liquid transport functions (suction and redistribution) are generated by the material record "
-        "from the water absorption coefficient, w80 and the free saturation (generation switched on); they "
-        "are not measurements.",
     ]
+    if t6["A"] is not None:
+        notes.append("The liquid transport functions (suction and redistribution) are generated by the material "
+                     "record from the water absorption coefficient, w80 and the free saturation (generation "
+                     "switched on); they are not measurements.")
+    else:
+        notes.append("Not capillary active here: no water absorption coefficient and no liquid transport "
+                     "(suction and redistribution are left empty); water moves through it as vapour only."
+                     + (f" Table 6 gives a water absorption coefficient of {t6['A_given']:g} kg/(m2 s^0.5) for "
+                        "this loose fill, but without a measured free saturation the liquid transport cannot be "
+                        "generated from it soundly (the pore volume is only an upper bound), so it is not used."
+                        if "A_given" in t6 else ""))
     doubts = list(m.get("doubts", []))
     return {
         "material_nr": nr,
@@ -380,7 +536,7 @@ def build(m, nr):
         "thermal_conductivity_design_W_mK": None,
         "drying_factor": None,
         "typical_built_in_moisture_kg_m3": None,
-        "generated_functions": [2, 3],
+        "generated_functions": [2, 3] if t6["A"] is not None else [],
         "functions": [
             {"function": 1, "x_unit": "RH [-]", "y_unit": "water content [kg/m3]",
              "x": [p[0] for p in storage], "y": [p[1] for p in storage]},

@@ -208,8 +208,8 @@ void WriteYearCase(const QTemporaryDir& home, const QString& project, Build buil
 
 // Every construction of the stock catalogue, as Example Cases assigns it, calculates a year of the Aachen
 // climate with driving rain from 1 January without a convergence failure, each layer within its free
-// saturation and the balance closed. The two timber frame walls (plywood sheathing and plasterboard of the
-// EnergyPlus samples around glass fibre or cellulose) still have convergence failures in that year.
+// saturation and the balance closed; the timber frame walls too, their plywood sheathing, gypsum board and
+// glass fibre or cellulose all measured materials.
 struct ConstructionCase {
     int nr;
     const char* knownFault; // null: checked strictly
@@ -243,8 +243,8 @@ const ConstructionCase kStockConstructions[] = {
     { 4, nullptr },
     { 5, nullptr },
     { 6, nullptr },
-    { 7, "timber frame wall, glass fibre between plywood sheathings" },
-    { 8, "timber frame wall with cellulose insulation" },
+    { 7, nullptr },
+    { 8, nullptr },
     { 9, nullptr },
 };
 

@@ -80,7 +80,7 @@ protected:
 TEST_F(StockData, EveryMaterialValidatesWithSoundFunctions)
 {
     const std::map<int, QString> materials = Materials();
-    EXPECT_EQ(materials.size(), 37u);
+    EXPECT_EQ(materials.size(), 45u);
     for (const auto& [nr, name] : materials) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(nr).arg(name).toStdString());
         TDB_Material material;
@@ -140,6 +140,18 @@ TEST_F(StockData, EveryMaterialValidatesWithSoundFunctions)
                     [wf](const TXYR& p) { return std::abs(p.x - wf) <= 0.01 * wf; });
                 ASSERT_NE(atWf, liquid.end()) << function;
                 EXPECT_GT(atWf->y, 0.0) << function;
+            }
+        // A material without a water absorption coefficient has no generated liquid transport; without a
+        // stored table either (a non-capillary insulation) it carries none at all.
+        if (material.GetString(TDB_Material::fWaterAbsorption).trimmed().isEmpty())
+            for (int function : { 2, 3 }) {
+                EXPECT_FALSE(material.IsFunctionGenerated(function)) << function;
+                bool stored = false;
+                for (int i = 0; i < material.UserTables[function].Count(); ++i)
+                    stored = stored || material.UserTables[function].Point(i)->Y().toDouble() > 0.0;
+                if (!stored)
+                    for (const TXYR& p : material.CalcTables[function].Points)
+                        EXPECT_EQ(p.y, 0.0) << function << " at " << p.x;
             }
         // Liquid transport: coefficients are not negative and lie within the pore volume.
         for (int function : { 2, 3 })

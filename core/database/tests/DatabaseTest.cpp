@@ -17,7 +17,7 @@ namespace {
 
 // The stock seed: materials of the shared data set, the variant made from one of them and the materials kept
 // with the programs; the typical constructions.
-constexpr int kStockMaterials = 37;
+constexpr int kStockMaterials = 45;
 constexpr int kStockConstructions = 9;
 
 struct SplitCase {
