@@ -505,7 +505,7 @@ def build(m, nr):
                      "record from the water absorption coefficient, w80 and the free saturation (generation "
                      "switched on); they are not measurements.")
     else:
-        notes.append("Not capillary active here: no water absorption coefficient and no liquid transport "
+        notes.append("Treated as not capillary active: no water absorption coefficient and no liquid transport "
                      "(suction and redistribution are left empty); water moves through it as vapour only."
                      + (f" Table 6 gives a water absorption coefficient of {t6['A_given']:g} kg/(m2 s^0.5) for "
                         "this loose fill, but without a measured free saturation the liquid transport cannot be "
