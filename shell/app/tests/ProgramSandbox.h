@@ -44,16 +44,22 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Waits until `done` holds, up to `ms` (sanitizer builds start slowly), without running events: for tests
-// that talk to the processes through blocking calls only.
-inline bool SleepUntil(const std::function<bool()>& done, int ms = 60000)
+// Waits until `done` holds, up to `ms`, calling `pause` between two looks; false when the time ran out.
+inline bool WaitLooking(const std::function<bool()>& done, int ms, const std::function<void()>& pause)
 {
     QElapsedTimer t;
     t.start();
     while (!done()) {
         if (t.elapsed() > ms)
             return false;
-        QThread::msleep(50);
+        pause();
     }
     return true;
+}
+
+// Waits until `done` holds, up to `ms` (sanitizer builds start slowly), without running events: for tests
+// that talk to the processes through blocking calls only.
+inline bool SleepUntil(const std::function<bool()>& done, int ms = 60000)
+{
+    return WaitLooking(done, ms, [] { QThread::msleep(50); });
 }

@@ -10,7 +10,6 @@
 #include "ProgramSandbox.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -152,14 +151,7 @@ inline bool ActivateThroughWindowManager(xcb_window_t window)
 // Waits until `done` holds, up to `ms`, letting the test's own events run (its display connection).
 inline bool WaitUntil(const std::function<bool()>& done, int ms)
 {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(100);
-    }
-    return true;
+    return WaitLooking(done, ms, [] { QTest::qWait(100); });
 }
 
 // A program run to its end: exit code (-1 when it crashed or did not end) and its two outputs.
