@@ -7,6 +7,8 @@
 // the moisture balance and the time.
 #include "CaseRecording.h"
 #include "ClimateModule.h"
+#include "DBLookups.h"
+#include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "DayNumbers.h"
 #include "RunFixture.h"
@@ -15,11 +17,11 @@
 #include "TClimateImpl.h"
 #include "TDane.h"
 #include "TKlima_LSR.h"
-#include "TOberflacheUbergang_LSR.h"
 #include "TRechObjectNew.h"
 #include "Tstan.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -47,9 +49,23 @@ public:
         : module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026)
     {
         climate.InitClimateModule(services);
+        // The stock database as the program opens it at start-up: the run takes the presets it refers to
+        // (the construction kind a rain factor "calculated from the component" is computed from) from its
+        // lookups.
+        context.userDataFolder = dir.filePath(QStringLiteral("data"));
+        context.commonDataFolder = dir.filePath(QStringLiteral("common"));
+        QString error;
+        lookupsReady
+            = database.Open(QDir(UserDataFolder()).filePath(DefaultUserDatabaseFileName()), false, error)
+            && StartDatabaseLookups(lookups, 1);
     }
     ClimateModule module;
     ClimateSettingsServices climate;
+    DatabaseConnection database;
+    ScopedDatabaseConnection databaseScope { database };
+    TDBdata lookups;
+    ScopedDBLookups lookupsScope { lookups };
+    bool lookupsReady = false;
 };
 
 // What a bare replay of a case gives.
@@ -109,6 +125,11 @@ void RunRealCase(benchmark::State& state, const char* project, int month, int da
         return;
     }
     RealCase c;
+    if (!c.lookupsReady) {
+        state.SkipWithError("the stock database cannot be opened");
+        for (auto _ : state) { }
+        return;
+    }
     Tstan tstan;
     tstan.ConnectContext(c.context);
     QuestionSwitches questions;
@@ -136,11 +157,6 @@ void RunRealCase(benchmark::State& state, const char* project, int month, int da
     interior.SetUseClimateFileLink(true);
     interior.SetClimateTypeID(3);
     interior.SetEN15026MoistureLoadID(0);
-    // The rain absorption factor as the component page computes it for a vertical exterior wall (the
-    // stored preset "GN" is resolved there, not by the run).
-    TOberflacheUbergang_LSR& surface = variant.Component().Surface;
-    if (surface.GetString(TOberflacheUbergang_LSR::fRainFactor).trimmed() == QStringLiteral("GN"))
-        surface.SetString(TOberflacheUbergang_LSR::fRainFactor, QStringLiteral("0.7"));
     if (month > 0) {
         TZeitProfileKolekcja_LSR& profiles = variant.ControlParameters().Profiles();
         const double projectStart = profiles.Profile(0)->GetDouble(TZeitProfil_LSR::fDate);

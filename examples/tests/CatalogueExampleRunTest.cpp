@@ -20,7 +20,6 @@
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
 #include "TKenndaten.h"
-#include "TOberflacheUbergang_LSR.h"
 #include "TOptionen.h"
 #include "TSchicht.h"
 #include "TSteuerParameter_LSR.h"
@@ -162,7 +161,8 @@ TEST(CatalogueExample, OneYearInAachenRunsUnattended)
 }
 
 // Writes a case built by `build` (in SI units, with the stock database of the seed open) under `project`,
-// with the rain absorption factor of a vertical exterior wall, outside Aachen from `first` for a year.
+// with the rain option of the presets (computed by the run from the kind and inclination), outside Aachen
+// from `first` for a year.
 template <typename Build>
 void WriteYearCase(const QTemporaryDir& home, const QString& project, Build build, double first)
 {
@@ -193,9 +193,6 @@ void WriteYearCase(const QTemporaryDir& home, const QString& project, Build buil
     data.Options().SetBoolean(TOptionen::fIsCourseAndProfileSaved, true);
     TVariante_LSR& variant = *data.Cases().At(0);
     build(variant);
-    // The rain absorption factor as the component page computes it for a vertical exterior wall (the
-    // stored preset "GN" is resolved there, not by the run).
-    variant.Component().Surface.SetString(TOberflacheUbergang_LSR::fRainFactor, QStringLiteral("0.7"));
     TClimateImpl exterior(0);
     exterior.SetRecord(&variant.Climate());
     exterior.SetClimateFileID(kAachenClimateFileId);
@@ -287,9 +284,6 @@ TEST(CatalogueExample, RenderedBrickWallInAachenFromOctoberConverges)
         data.Options().SetBoolean(TOptionen::fIsCourseAndProfileSaved, true);
         TVariante_LSR& variant = *data.Cases().At(0);
         BuildExampleCase(variant);
-        // The rain absorption factor as the component page computes it for a vertical exterior wall (the
-        // stored preset "GN" is resolved there, not by the run).
-        variant.Component().Surface.SetString(TOberflacheUbergang_LSR::fRainFactor, QStringLiteral("0.7"));
         // Aachen outside, from 1 October for a year.
         TClimateImpl exterior(0);
         exterior.SetRecord(&variant.Climate());

@@ -4,11 +4,14 @@
 // row per output step; and the exit codes of command lines that cannot run.
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
+#include "NumericText.h"
 #include "ProgramContext.h"
+#include "TBauteil_LSR.h"
 #include "TDane.h"
 #include "TErgRechnung_LSR.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
+#include "TOberflacheUbergang_LSR.h"
 #include "TVariante_LSR.h"
 #include "Tstan.h"
 
@@ -18,6 +21,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,8 +56,40 @@ protected:
         return r;
     }
 
+    // Opens the saved project as the program does, hands its first case to `use` and saves the project
+    // again when asked to.
+    template <typename Use> void WithFirstCase(const QString& project, bool save, Use use)
+    {
+        ProgramContext context;
+        context.userDataFolder = m_home.filePath(QStringLiteral("data/VELM/VELM1D"));
+        context.commonDataFolder = m_home.filePath(QStringLiteral("common"));
+        ScopedProgramContext contextScope(context);
+        QuestionSwitches questions;
+        ScopedQuestionOptions questionScope(questions);
+        Tstan state;
+        state.ConnectContext(context);
+        state.LoadConfiguration();
+        Daten_Typ document(state);
+        document.ConnectContext(context, questions);
+        document.NewProjectData();
+        document.OpenV5P(project);
+        use(*document.Current().Cases().At(0));
+        if (save) {
+            context.projectFileName = project;
+            QString error;
+            ASSERT_EQ(document.Save(false, &error), 0) << error.toStdString();
+        }
+    }
+
     QTemporaryDir m_home;
 };
+
+double Number(const QString& text)
+{
+    double value = NAN;
+    EXPECT_TRUE(qstr::ParseFloatRange(text.trimmed(), value, -1e30, 1e30)) << text.toStdString();
+    return value;
+}
 
 TEST_F(BatchRunTest, ExampleRunAllSaveAndExport)
 {
@@ -99,6 +136,68 @@ TEST_F(BatchRunTest, ExampleRunAllSaveAndExport)
     const auto dataRows
         = std::count_if(rows.begin(), rows.end(), [](const QByteArray& r) { return !r.trimmed().isEmpty(); });
     EXPECT_EQ(dataRows, steps);
+}
+
+// The catalogue example keeps the rain option "calculated from the component" as the preset stores it
+// ("GN"). An unattended run, which never shows the component page, must still absorb the driving rain on
+// its vertical wall: against the same wall that absorbs none, more water enters at the exterior surface
+// and more is held at the end, and the extra water stored is what entered in addition.
+TEST_F(BatchRunTest, TheExampleAbsorbsDrivingRainWithoutThePageShown)
+{
+    struct Run {
+        const char* name;
+        bool rain;
+        double entered = 0; // at the exterior surface [kg/m²]
+        double start = 0, end = 0, interiorOut = 0; // total water, left at the interior surface [kg/m²]
+    } runs[] = { { "as stored", true }, { "no absorption", false } };
+    for (Run& r : runs) {
+        SCOPED_TRACE(r.name);
+        const QString project = m_home.filePath(QStringLiteral("rain.d/%1.v5p").arg(r.rain ? 1 : 0));
+        QDir().mkpath(QFileInfo(project).absolutePath());
+        const Result made = this->Run(QStringLiteral(VELM_MAKE_EXAMPLE),
+            { QStringLiteral("--catalogue"), QStringLiteral("--days"), QStringLiteral("45"), project });
+        ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+        WithFirstCase(project, !r.rain, [&](TVariante_LSR& variant) {
+            TOberflacheUbergang_LSR& surface = variant.Component().Surface;
+            EXPECT_EQ(surface.GetString(TOberflacheUbergang_LSR::fRainFactor), QStringLiteral("GN"));
+            if (!r.rain) {
+                surface.SetString(TOberflacheUbergang_LSR::fRainFactor, QStringLiteral("0"));
+                surface.SetBoolean(
+                    TOberflacheUbergang_LSR::fUserDefinedFirst + TOberflacheUbergang_LSR::fRainFactor, true);
+            }
+        });
+        const Result run = this->Run(
+            QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C"), QStringLiteral("-s") });
+        ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+        WithFirstCase(project, false, [&](TVariante_LSR& variant) {
+            const TErgRechnung_LSR& statistics = variant.Statistics();
+            ASSERT_FALSE(statistics.GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
+            EXPECT_EQ(statistics.GetString(TErgRechnung_LSR::fConvFailureCount), QStringLiteral("0"));
+            r.entered = Number(statistics.GetString(TErgRechnung_LSR::fMoisFluxLeft));
+            r.interiorOut = Number(statistics.GetString(TErgRechnung_LSR::fMoisFluxRight));
+            r.start = Number(statistics.GetString(TErgRechnung_LSR::fTotalWCStart));
+            r.end = Number(statistics.GetString(TErgRechnung_LSR::fTotalWCEnd));
+            // The run read the stored choice and saved it back unchanged.
+            EXPECT_EQ(variant.Component().Surface.GetString(TOberflacheUbergang_LSR::fRainFactor),
+                r.rain ? QStringLiteral("GN") : QStringLiteral("0"));
+        });
+        std::printf("%s: entered outside %.2f, left inside %.2f, total water %.2f -> %.2f kg/m2\n", r.name,
+            r.entered, r.interiorOut, r.start, r.end);
+    }
+    const Run& wet = runs[0];
+    const Run& dry = runs[1];
+    EXPECT_EQ(wet.start, dry.start);
+    // Six weeks of an Aachen winter bring well over half a kilogram of driving rain into a square metre of
+    // the wall.
+    EXPECT_GT(wet.entered - dry.entered, 0.5);
+    EXPECT_GT(wet.end - dry.end, 0.1);
+    // Each run's storage change is what entered outside less what left inside (to the 0.01 kg/m² the
+    // statistics keep, and 1 %).
+    for (const Run* r : { &wet, &dry }) {
+        const double change = r->end - r->start;
+        const double net = r->entered - r->interiorOut;
+        EXPECT_NEAR(change, net, 0.03 + 0.01 * std::abs(net)) << r->name;
+    }
 }
 
 TEST_F(BatchRunTest, CommandLinesThatCannotRun)
