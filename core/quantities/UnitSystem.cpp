@@ -315,9 +315,18 @@ std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_
     const double converted = ConvertUnits(id, toSI, value);
     const bool keepDecimals = id == 7 || id == 47;
     const bool comma = SystemDecimalComma();
+    // Each number of decimals also with its trailing zeros: they say how finely the text was written, and
+    // the opposite switch writes the finer text only for them (0.00750 m of a grid, shown as 0.29528 in,
+    // comes back as 0.00750: 0.0075 would be shown as 0.2953, and without the zeros it would come back as
+    // 0.0075001).
     std::vector<std::string> shorter;
-    for (int32_t d = 0; d <= decimals + 6; ++d)
+    for (int32_t d = 0; d <= decimals + 6; ++d) {
         shorter.push_back(FloatToAutoText(converted, width, d, true, keepDecimals, comma, 0.0001, 99999.99));
+        std::string zeros
+            = FloatToAutoText(converted, width, d, false, keepDecimals, comma, 0.0001, 99999.99);
+        if (zeros != shorter.back())
+            shorter.push_back(std::move(zeros));
+    }
     for (int32_t m = 1; m <= 16; ++m)
         shorter.push_back(FloatToAutoText(converted, m + 9, decimals, true, false, comma, 0.0, 0.0));
     const std::string zeroDecimal = comma ? ",0" : ".0";

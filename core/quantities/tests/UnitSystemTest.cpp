@@ -225,22 +225,36 @@ TEST_F(UnitSystem, ConvertNumberTextRoundTripKeepsTheStoredText)
         int32_t width = 10;
     } cases[] = {
         { 13, "6.5", 4 }, // heat transfer coefficient
-        { 13, "8", 4 }, { 10, "0.0588", 4 }, // heat resistance
-        { 10, "0.125", 4 }, { 14, "20", 4 }, // temperature
-        { 14, "-12.5", 4 }, { 0, "0.24", 5 }, // length
-        { 0, "0.015", 4 }, { 6, "35", 4 }, // water content
+        { 13, "8", 4 },
+        { 10, "0.0588", 4 }, // heat resistance
+        { 10, "0.125", 4 },
+        { 14, "20", 4 }, // temperature
+        { 14, "-12.5", 4 },
+        { 0, "0.24", 5 }, // length
+        { 0, "0.015", 4 },
+        { 6, "35", 4 }, // water content
         { 9, "0.5", 4 }, // sd value by formula
         { 13, "0", 4 },
         // A field of ten characters whose fixed decimals cannot hold the IP value finely enough: the
         // absorption coefficient 0.0506 kg/m²s^0.5 is 7.2E-5 lb/in²s^0.5 (0.0000720 came back as 0.050621),
         // 0.141 is 0.0002005 (back as 0.1409655).
-        { 7, "0.0506", 7 }, { 7, "0.141", 7 }, { 7, "0.05062", 7 }, { 7, "0.00012", 7 },
+        { 7, "0.0506", 7 },
+        { 7, "0.141", 7 },
+        { 7, "0.05062", 7 },
+        { 7, "0.00012", 7 },
         { 6, "36.7709", 4, 15 }, // points of material functions
-        { 12, "9.75137E-9", 4, 15 }, { 12, "1.9658E-5", 4, 15 }, { 6, "4.90999", 4, 15 },
+        { 12, "9.75137E-9", 4, 15 },
+        { 12, "1.9658E-5", 4, 15 },
+        { 6, "4.90999", 4, 15 },
         { 1, "1900", 4 }, // bulk density
         { 3, "850", 4 }, // heat capacity
         { 4, "0.6", 4 }, // conductivity
         { 0, "1.5E-7", 4 }, // in exponent form
+        // Trailing zeros that say how finely a length was written (a grid's 0.00750 m is 0.29528 in, and
+        // came back as 0.0075001).
+        { 0, "0.00750", 4 },
+        { 0, "0.0120", 4 },
+        { 0, "0.100", 4 },
     };
     for (const auto& c : cases) {
         const QString text = QString::fromLatin1(c.text);
