@@ -13,12 +13,16 @@
 #include "ProjectArchive.h"
 #include "SourceDialogs.h"
 #include "TBauteil_LSR.h"
+#include "TClimateImpl.h"
 #include "TDane.h"
 #include "TFormClimate.h"
+#include "TFormClimateFileDetails.h"
 #include "TForm_Bauteile.h"
+#include "TForm_ZeitProfileVerlaufe.h"
 #include "TPQTable.h"
 #include "TSchicht.h"
 #include "TSource.h"
+#include "TSteuerParameter_LSR.h"
 #include "TTabela.h"
 #include "TVariante_LSR.h"
 #include "UnitSystem.h"
@@ -42,6 +46,9 @@
 #include <functional>
 
 namespace {
+
+const QString kStockClimate
+    = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../data/climate/USA_CA_San_Francisco_TMY3.epw");
 
 // Options > Unit System, the system's radio button and OK, each clicked; the question about rounding is
 // answered Yes.
@@ -145,29 +152,116 @@ QString SourceDepthShown(TForm_Bauteile& editor)
     return depth;
 }
 
-// A cell of the first row of one of the assembly page's tables for the current layer, as the cell's edit
-// shows it (an editable cell): Table, then the table's radio button, a click in the cell; back to the graph
-// afterwards.
-QString TableCellShown(TForm_Bauteile& editor, QRadioButton* TForm_Bauteile::*radio,
-    TTabela* TForm_Bauteile::*tableMember, int column)
+// A radio button takes a click on its circle or its text, not anywhere in its width.
+QPoint OnCircle(QWidget* button)
+{
+    return QPoint(8, button->height() / 2);
+}
+
+// The assembly page's tables: Table, then the table's radio button, each clicked.
+TTabela& ShowTable(
+    TForm_Bauteile& editor, QRadioButton* TForm_Bauteile::*radio, TTabela* TForm_Bauteile::*tableMember)
 {
     QTest::qWait(50);
-    // A radio button takes a click on its circle or its text, not anywhere in its width.
-    auto onCircle = [](QWidget* button) { return QPoint(8, button->height() / 2); };
-    QTest::mouseClick(editor.radioTable, Qt::LeftButton, {}, onCircle(editor.radioTable));
+    QTest::mouseClick(editor.radioTable, Qt::LeftButton, {}, OnCircle(editor.radioTable));
     QTest::qWait(20);
     EXPECT_TRUE(editor.radioTable->isChecked()) << "no table view";
-    QTest::mouseClick(editor.*radio, Qt::LeftButton, {}, onCircle(editor.*radio));
+    QTest::mouseClick(editor.*radio, Qt::LeftButton, {}, OnCircle(editor.*radio));
     QTest::qWait(20);
     TTabela& table = *(editor.*tableMember);
     EXPECT_TRUE(table.isVisible()) << table.LabelText().toStdString();
+    return table;
+}
+
+void BackToGraph(TForm_Bauteile& editor)
+{
+    QTest::mouseClick(editor.radioGraph, Qt::LeftButton, {}, OnCircle(editor.radioGraph));
+    QTest::qWait(20);
+}
+
+// A cell of the first row of one of the assembly page's tables for the current layer, as the cell's edit
+// shows it (an editable cell): a click in the cell; back to the graph afterwards.
+QString TableCellShown(TForm_Bauteile& editor, QRadioButton* TForm_Bauteile::*radio,
+    TTabela* TForm_Bauteile::*tableMember, int column)
+{
+    TTabela& table = ShowTable(editor, radio, tableMember);
     QTest::mouseClick(&table, Qt::LeftButton, {}, table.CellRect(1, column).center());
     QTest::qWait(20);
     const QString text = table.EditFeld->isVisible() ? table.EditFeld->text() : QString();
     QTest::keyClick(table.EditFeld, Qt::Key_Escape);
-    QTest::mouseClick(editor.radioGraph, Qt::LeftButton, {}, onCircle(editor.radioGraph));
-    QTest::qWait(20);
+    BackToGraph(editor);
     return text;
+}
+
+// A read-only cell of the grid table's first row (the widths of the first and the last element, which
+// the table draws as their texts stand in the subdivision): no edit opens there.
+QString GridCellDrawn(TForm_Bauteile& editor, int field)
+{
+    TTabela& table = ShowTable(editor, &TForm_Bauteile::radioSubdivision, &TForm_Bauteile::Tabela5);
+    const TLS_Typ* row = table.DatenListe() ? table.DatenListe()->Item(0) : nullptr;
+    const QString text = row ? row->GetString(field) : QString();
+    BackToGraph(editor);
+    return text;
+}
+
+// The grid made manual as a user makes it: the grid table, then "Copy Auto. Grid Def. for Manual Editing",
+// which copies the automatic subdivisions for editing and switches to them.
+void MakeGridManual(TForm_Bauteile& editor)
+{
+    ShowTable(editor, &TForm_Bauteile::radioSubdivision, &TForm_Bauteile::Tabela5);
+    ASSERT_TRUE(editor.Button_Aut_Man->isEnabled());
+    QTest::mouseClick(editor.Button_Aut_Man, Qt::LeftButton);
+    QTest::qWait(20);
+    BackToGraph(editor);
+}
+
+// The first page of the main window's control page after its menu item (calculation period or numerics).
+TForm_ZeitProfileVerlaufe* ShowControlPage(TForm_Hauptfenster& window, const char* item)
+{
+    ClickMenuItem(window, window.CommandAction(QLatin1String(item)));
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(10);
+        for (auto* page : window.findChildren<TForm_ZeitProfileVerlaufe*>())
+            if (page->isVisible())
+                return page;
+    }
+    ADD_FAILURE() << "no page after " << item;
+    return nullptr;
+}
+
+// The outdoor climate page through Inputs > Climate: Outdoor.
+TFormClimate* ShowOutdoor(TForm_Hauptfenster& window)
+{
+    ClickMenuItem(window, window.CommandAction(QStringLiteral("KlimaAussen1")));
+    for (int i = 0; i < 100; ++i) {
+        QTest::qWait(10);
+        for (TFormClimate* f : window.findChildren<TFormClimate*>())
+            if (f->isVisible())
+                return f;
+    }
+    ADD_FAILURE() << "no outdoor climate page";
+    return nullptr;
+}
+
+// The outdoor temperature shift as the climate file's Detailed Options show it (left with Cancel).
+QString TemperatureShiftShown(TForm_Hauptfenster& window)
+{
+    TFormClimate* form = ShowOutdoor(window);
+    if (form == nullptr)
+        return {};
+    QString shift;
+    EXPECT_TRUE(form->DetailsButton()->isEnabled()) << "no details for the climate file";
+    const bool shown = DriveModal<TFormClimateFileDetails>(
+        [&] { QTest::mouseClick(form->DetailsButton(), Qt::LeftButton); },
+        [&](TFormClimateFileDetails& details) {
+            EXPECT_TRUE(details.TempShift()->isVisible());
+            shift = details.TempShift()->text();
+            for (QPushButton* button : details.findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Cancel"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+    EXPECT_TRUE(shown) << "no detailed options of the climate file";
+    return shift;
 }
 
 // The indoor climate page through Inputs > Climate: Indoor, with the indoor model `kind` (1 sine curves,
@@ -283,6 +377,15 @@ std::unique_ptr<TForm_Hauptfenster> UnitRoundTripTest::StartExample()
     source->SetString(TSource::fFraction, QStringLiteral("3"));
     source->SetString(TSource::fDepthInLayer1, QStringLiteral("0.01"));
     brick.Sources.Add(std::move(source));
+    // Outside the stock weather file by its name (the test's database has no climate catalogue), with a
+    // temperature shift (a difference: 2 K is 3.6 °F, without the 32 of a temperature); a distance to the
+    // symmetry axis, which the example has none of.
+    TClimateImpl exterior(0);
+    exterior.SetRecord(&variant.Climate());
+    exterior.SetClimateSelectTypeID(1);
+    exterior.SetClimateFileName(kStockClimate);
+    exterior.SetTempShift(QStringLiteral("2"));
+    variant.ControlParameters().Numerik().SetString(TNumerik_LSR::fR0, QStringLiteral("0.5"));
     window->Document().AssignResultFileNames();
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -317,34 +420,28 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         window->SelectNode(page);
         QTest::qWait(20);
     }
-    // What the pages show in SI, each value with its quantity and the control that shows it: the brick's
-    // and the wall's thickness in the assembly's graph view, heat transfer outside, its long-wave part,
-    // inside, the initial temperature.
+    // The grid made manual, so that the grid table's cells are the user's to edit.
+    {
+        TForm_Bauteile* editor = ShowBrick(*window);
+        ASSERT_NE(editor, nullptr);
+        MakeGridManual(*editor);
+        ASSERT_FALSE(variant.Component().GetBoolean(TBauteil_LS::fIsAutoGrid)) << "the grid is not manual";
+    }
+    // What the pages show in SI, each value with its quantity (-1: the same number in both systems) and the
+    // control that shows it: on the assembly page the brick's and the wall's thickness in the graph view,
+    // the source's depth, the monitor position's depth, the manual grid's subdivision (thickness, width of
+    // its first and last element); inclination and the driving rain coefficients (kept in fixed units)
+    // beside the building height; heat transfer outside, its long-wave part, inside; the initial
+    // temperature; the outdoor temperature shift; the time step (hours in both systems) and the distance
+    // to the symmetry axis.
     TBauteil_LSR& component = variant.Component();
     const int32_t heatTransfer = component.Surface.IsCoefficientForm() ? 13 : 10;
     struct Shown {
         const char* name;
         int32_t quantity;
-        int page;
-        std::function<QString(TForm_Bauteile&)> text;
+        std::function<QString()> text;
         double tolerance = 1e-4; // relative; a total is rounded for its label
         double si = 0;
-    };
-    auto edit = [](tedit_typ* TForm_Bauteile::*member) {
-        return [member](TForm_Bauteile& e) { return e.*member ? (e.*member)->text() : QString(); };
-    };
-    Shown shown[] = {
-        { "brick thickness", 0, 0, [](TForm_Bauteile& e) { return e.edit_dicke->text(); } },
-        { "wall thickness", 0, 0, [](TForm_Bauteile& e) { return e.lblThickness->text(); }, 5e-3 },
-        { "source depth", 0, 0, SourceDepthShown },
-        { "monitor position depth", 0, 0,
-            [](TForm_Bauteile& e) {
-                return TableCellShown(e, &TForm_Bauteile::radioMonitors, &TForm_Bauteile::Tabela6, 1);
-            } },
-        { "exterior heat transfer", heatTransfer, 2, edit(&TForm_Bauteile::tedit_typ1) },
-        { "long-wave part", 13, 2, edit(&TForm_Bauteile::tedit_typ10) },
-        { "interior heat transfer", heatTransfer, 2, edit(&TForm_Bauteile::tedit_typ8) },
-        { "initial temperature", 14, 3, edit(&TForm_Bauteile::tedit_T) },
     };
     auto showPage = [&](int page) {
         if (page == 0)
@@ -355,10 +452,58 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         EXPECT_NE(editor, nullptr);
         return editor;
     };
+    // A value of one of the component editor's pages.
+    auto onPage = [&](int page, std::function<QString(TForm_Bauteile&)> text) {
+        return [&showPage, page, text] {
+            TForm_Bauteile* editor = showPage(page);
+            return editor ? text(*editor) : QString();
+        };
+    };
+    auto edit = [](QLineEdit* TForm_Bauteile::*member) {
+        return [member](TForm_Bauteile& e) { return e.*member ? (e.*member)->text() : QString(); };
+    };
+    auto subdivisionCell = [](int column) {
+        return [column](TForm_Bauteile& e) {
+            return TableCellShown(e, &TForm_Bauteile::radioSubdivision, &TForm_Bauteile::Tabela5, column);
+        };
+    };
+    auto subdivisionWidth
+        = [](int field) { return [field](TForm_Bauteile& e) { return GridCellDrawn(e, field); }; };
+    auto controlPage = [&](const char* item, tedit_typ* TForm_ZeitProfileVerlaufe::*member) {
+        return [&window, item, member] {
+            TForm_ZeitProfileVerlaufe* page = ShowControlPage(*window, item);
+            return page ? (page->*member)->text() : QString();
+        };
+    };
+    Shown shown[] = {
+        { "brick thickness", 0, onPage(0, [](TForm_Bauteile& e) { return e.edit_dicke->text(); }) },
+        { "wall thickness", 0, onPage(0, [](TForm_Bauteile& e) { return e.lblThickness->text(); }), 5e-3 },
+        { "source depth", 0, onPage(0, SourceDepthShown) },
+        { "monitor position depth", 0,
+            onPage(0,
+                [](TForm_Bauteile& e) {
+                    return TableCellShown(e, &TForm_Bauteile::radioMonitors, &TForm_Bauteile::Tabela6, 1);
+                }) },
+        { "manual grid thickness", 0, onPage(0, subdivisionCell(1)) },
+        { "manual grid expansion factor", -1, onPage(0, subdivisionCell(3)) },
+        { "manual grid first element", 0,
+            onPage(0, subdivisionWidth(Tunterteilung::fThicknessFirstElement)) },
+        { "manual grid last element", 0, onPage(0, subdivisionWidth(Tunterteilung::fThicknessLastElement)) },
+        { "inclination", 43, onPage(1, edit(&TForm_Bauteile::edit1)) },
+        { "driving rain R1", -1, onPage(1, [](TForm_Bauteile& e) { return e.tedit_typ2->text(); }) },
+        { "driving rain R2", -1, onPage(1, [](TForm_Bauteile& e) { return e.tedit_typ3->text(); }) },
+        { "exterior heat transfer", heatTransfer,
+            onPage(2, [](TForm_Bauteile& e) { return e.tedit_typ1->text(); }) },
+        { "long-wave part", 13, onPage(2, [](TForm_Bauteile& e) { return e.tedit_typ10->text(); }) },
+        { "interior heat transfer", heatTransfer,
+            onPage(2, [](TForm_Bauteile& e) { return e.tedit_typ8->text(); }) },
+        { "initial temperature", 14, onPage(3, [](TForm_Bauteile& e) { return e.tedit_T->text(); }) },
+        { "outdoor temperature shift", 17, [&window] { return TemperatureShiftShown(*window); } },
+        { "time step", -1, controlPage("Zeitraum1", &TForm_ZeitProfileVerlaufe::tedit_typ2) },
+        { "distance to the symmetry axis", 0, controlPage("Numerik1", &TForm_ZeitProfileVerlaufe::ettR0) },
+    };
     for (Shown& s : shown) {
-        TForm_Bauteile* editor = showPage(s.page);
-        ASSERT_NE(editor, nullptr);
-        const QString text = s.text(*editor);
+        const QString text = s.text();
         s.si = FirstNumber(text);
         ASSERT_FALSE(std::isnan(s.si)) << s.name << " shows " << text.toStdString();
     }
@@ -394,24 +539,38 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
     window->chooseSaveFileName = [&](const QString&) { return before; };
     ASSERT_TRUE(window->SaveProjectAs());
 
-    SwitchUnits(*window, m_host, true);
-    for (const Shown& s : shown) {
-        TForm_Bauteile* editor = showPage(s.page);
-        ASSERT_NE(editor, nullptr);
-        const QString text = s.text(*editor);
-        const double expected = ConvertUnits(s.quantity, false, s.si);
-        EXPECT_NEAR(FirstNumber(text), expected, s.tolerance * std::max(1.0, std::abs(expected)))
-            << s.name << " shows " << text.toStdString() << " for SI " << s.si;
-    }
-    showPage(0);
-    QTest::qWait(100);
-    SaveScreenshot(*window, QStringLiteral("velm_assembly_graph_in_ip"));
-    // The indoor page: each model's values and charts, the charts' axes in °F.
     auto convert = [](int32_t quantity, double value) {
         return quantity == 27 ? ConvertFromSI(27, value)
             : quantity < 0    ? value
                               : ConvertUnits(quantity, false, value);
     };
+    SwitchUnits(*window, m_host, true);
+    for (const Shown& s : shown) {
+        const QString text = s.text();
+        const double expected = convert(s.quantity, s.si);
+        EXPECT_NEAR(FirstNumber(text), expected, s.tolerance * std::max(1.0, std::abs(expected)))
+            << s.name << " shows " << text.toStdString() << " for SI " << s.si;
+    }
+    // The units named beside them.
+    TForm_Bauteile* editor = showPage(1);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Label32->text().endsWith(QStringLiteral("[ft]")))
+        << editor->Label32->text().toStdString();
+    QTest::qWait(100);
+    SaveScreenshot(*window, QStringLiteral("velm_orientation_in_ip"));
+    editor = ShowBrick(*window);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->Tabela5->OpisKolumn().value(1).contains(QStringLiteral("[in]")))
+        << editor->Tabela5->OpisKolumn().value(1).toStdString();
+    QTest::qWait(100);
+    SaveScreenshot(*window, QStringLiteral("velm_assembly_graph_in_ip"));
+    if (TForm_ZeitProfileVerlaufe* numerics = ShowControlPage(*window, "Numerik1")) {
+        EXPECT_EQ(numerics->lblR0->text(), QStringLiteral("R0 [in]"));
+    }
+    ShowOutdoor(*window);
+    QTest::qWait(200);
+    SaveScreenshot(*window, QStringLiteral("velm_outdoor_climate_in_ip"));
+    // The indoor page: each model's values and charts, the charts' axes in °F.
     for (int kind : { 1, 2, 4, 3 }) {
         TFormClimate* form = ShowIndoor(*window, kind);
         ASSERT_NE(form, nullptr);
@@ -427,9 +586,10 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
                 continue;
             const ChartPoints ip = PointsOf(*form, c.chart);
             ASSERT_EQ(ip.points.size(), c.si.points.size()) << c.name;
-            if (c.yQuantity == 14)
+            if (c.yQuantity == 14) {
                 EXPECT_TRUE(ip.verticalTitle.contains(QStringLiteral("°F")))
                     << ip.verticalTitle.toStdString();
+            }
             for (qsizetype i = 0; i < ip.points.size(); ++i) {
                 const double x = convert(c.xQuantity, c.si.points[i].x());
                 const double y = convert(c.yQuantity, c.si.points[i].y());
