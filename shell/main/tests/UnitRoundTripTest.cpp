@@ -507,6 +507,12 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         s.si = FirstNumber(text);
         ASSERT_FALSE(std::isnan(s.si)) << s.name << " shows " << text.toStdString();
     }
+    // The outdoor page's hourly temperatures of the weather file with the shift added.
+    TFormClimate* outdoor = ShowOutdoor(*window);
+    ASSERT_NE(outdoor, nullptr);
+    QTest::qWait(50);
+    const ChartPoints outdoorSI = PointsOf(*outdoor, "crtTemp");
+    ASSERT_FALSE(outdoorSI.points.isEmpty()) << "no outdoor temperatures";
     IndoorValue indoorValues[] = {
         { "sine curve mean temperature", 1, 14,
             [](TFormClimate& f) { return f.WTATemperatureTable()->item(0, 1)->text(); } },
@@ -567,8 +573,18 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
     if (TForm_ZeitProfileVerlaufe* numerics = ShowControlPage(*window, "Numerik1")) {
         EXPECT_EQ(numerics->lblR0->text(), QStringLiteral("R0 [in]"));
     }
-    ShowOutdoor(*window);
+    outdoor = ShowOutdoor(*window);
+    ASSERT_NE(outdoor, nullptr);
     QTest::qWait(200);
+    const ChartPoints outdoorIP = PointsOf(*outdoor, "crtTemp");
+    EXPECT_TRUE(outdoorIP.verticalTitle.contains(QStringLiteral("°F")))
+        << outdoorIP.verticalTitle.toStdString();
+    ASSERT_EQ(outdoorIP.points.size(), outdoorSI.points.size());
+    for (qsizetype i = 0; i < outdoorIP.points.size(); ++i) {
+        const double expected = ConvertUnits(14, false, outdoorSI.points[i].y());
+        ASSERT_NEAR(outdoorIP.points[i].y(), expected, 1e-3) << "outdoor temperature, hour " << i;
+        ASSERT_EQ(outdoorIP.points[i].x(), outdoorSI.points[i].x()) << "outdoor temperature, hour " << i;
+    }
     SaveScreenshot(*window, QStringLiteral("velm_outdoor_climate_in_ip"));
     // The indoor page: each model's values and charts, the charts' axes in °F.
     for (int kind : { 1, 2, 4, 3 }) {
