@@ -19,6 +19,7 @@
 #include "TFormClimateFileDetails.h"
 #include "TForm_Bauteile.h"
 #include "TForm_ZeitProfileVerlaufe.h"
+#include "TKlima_LSR.h"
 #include "TPQTable.h"
 #include "TSchicht.h"
 #include "TSource.h"
@@ -669,4 +670,78 @@ TEST_F(UnitRoundTripTest, AThicknessTypedInIPIsTheSIValueAfterTheSwitchBack)
     editor = ShowBrick(*window);
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(Number(editor->edit_dicke->text()), 0.254);
+}
+
+// Values typed in IP on the other pages, each through its control: after the switch back each stored text is
+// its SI value. The temperature shift is a difference (9 °F is 5 K; as a temperature it would be -12.8).
+TEST_F(UnitRoundTripTest, ValuesTypedInIPOnTheOtherPagesAreTheirSIValuesAfterTheSwitchBack)
+{
+    UnitSystemScope si(0);
+    auto window = StartExample();
+    ASSERT_TRUE(window->Started());
+    TVariante_LSR& variant = *window->Context().currentCase;
+    TSchicht& brick = *variant.Component().Layers.At(1);
+    TForm_Bauteile* editor = ShowBrick(*window);
+    ASSERT_NE(editor, nullptr);
+    MakeGridManual(*editor);
+    ASSERT_GT(brick.ManualSubdivisions.Count(), 0);
+    SwitchUnits(*window, m_host, true);
+
+    // Selects the text of an edit by keys and types over it.
+    auto typeOver = [](QLineEdit* edit, const QString& text) {
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    };
+    struct Typed {
+        const char* name;
+        std::function<void()> type;
+        std::function<QString()> stored;
+        double si;
+    };
+    const Typed typed[] = {
+        { "temperature shift",
+            [&] {
+                TFormClimate* form = ShowOutdoor(*window);
+                ASSERT_NE(form, nullptr);
+                const bool shown = DriveModal<TFormClimateFileDetails>(
+                    [&] { QTest::mouseClick(form->DetailsButton(), Qt::LeftButton); },
+                    [&](TFormClimateFileDetails& details) {
+                        typeOver(details.TempShift(), QStringLiteral("9"));
+                        for (QPushButton* button : details.findChildren<QPushButton*>())
+                            if (button->text() == QStringLiteral("OK"))
+                                QTest::mouseClick(button, Qt::LeftButton);
+                    });
+                EXPECT_TRUE(shown) << "no detailed options of the climate file";
+            },
+            [&] { return variant.Climate().GetString(TKlima_LSR::fTempShift); }, 5 },
+        { "manual grid thickness",
+            [&] {
+                TForm_Bauteile* e = ShowBrick(*window);
+                ASSERT_NE(e, nullptr);
+                TTabela& table = ShowTable(*e, &TForm_Bauteile::radioSubdivision, &TForm_Bauteile::Tabela5);
+                QTest::mouseClick(&table, Qt::LeftButton, {}, table.CellRect(1, 1).center());
+                QTest::qWait(20);
+                ASSERT_TRUE(table.EditFeld->isVisible()) << "the manual grid's cell takes no input";
+                QTest::keyClick(table.EditFeld, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(table.EditFeld, QStringLiteral("1"));
+                QTest::keyClick(table.EditFeld, Qt::Key_Return);
+                QTest::qWait(20);
+                BackToGraph(*e);
+            },
+            [&] { return brick.ManualSubdivisions.At(0)->GetString(Tunterteilung::fThickness); }, 0.0254 },
+        { "distance to the symmetry axis",
+            [&] {
+                TForm_ZeitProfileVerlaufe* page = ShowControlPage(*window, "Numerik1");
+                ASSERT_NE(page, nullptr);
+                typeOver(page->ettR0, QStringLiteral("12"));
+                QTest::keyClick(page->ettR0, Qt::Key_Tab);
+            },
+            [&] { return variant.ControlParameters().Numerik().GetString(TNumerik_LSR::fR0); }, 0.3048 },
+    };
+    for (const Typed& t : typed)
+        t.type();
+    SwitchUnits(*window, m_host, false);
+    for (const Typed& t : typed)
+        EXPECT_NEAR(Number(t.stored()), t.si, 1e-9) << t.name << " stored as " << t.stored().toStdString();
 }
