@@ -571,6 +571,10 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         << editor->Tabela5->OpisKolumn().value(1).toStdString();
     QTest::qWait(100);
     SaveScreenshot(*window, QStringLiteral("velm_assembly_graph_in_ip"));
+    ShowTable(*editor, &TForm_Bauteile::radioSubdivision, &TForm_Bauteile::Tabela5);
+    QTest::qWait(100);
+    SaveScreenshot(*window, QStringLiteral("velm_manual_grid_in_ip"));
+    BackToGraph(*editor);
     if (TForm_ZeitProfileVerlaufe* numerics = ShowControlPage(*window, "Numerik1")) {
         EXPECT_EQ(numerics->lblR0->text(), QStringLiteral("R0 [in]"));
     }
