@@ -46,6 +46,9 @@ using namespace assembly;
 namespace {
 
 constexpr int32_t kGreyBgr = 8421504;
+// Least height of the assembly picture in graph mode and beside the tables [pixels].
+constexpr int kGraphPictureHeight = 300;
+constexpr int kTablePictureHeight = 150;
 constexpr int32_t kHeatBgr = 6467839;
 constexpr int32_t kMoistureBgr = 16502158;
 
@@ -191,7 +194,7 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     grid->addWidget(Panel4, 0, 0);
 
     PaintBox_Aufbau = new AssemblyPaintBox(*this, page);
-    PaintBox_Aufbau->setMinimumSize(560, 300);
+    PaintBox_Aufbau->setMinimumSize(560, kGraphPictureHeight);
     for (QWidget* edge : std::initializer_list<QWidget*> { Panel4, tedit_typSchichtName, edit_dicke })
         edge->installEventFilter(this);
     grid->addWidget(PaintBox_Aufbau, 1, 0);
@@ -368,9 +371,12 @@ QWidget* TForm_Bauteile::BuildTablePanel(QWidget* page)
     }
     const int buttonColumn = std::max(kind->sizeHint().width(), Button_Aut_Man->sizeHint().width());
     layout->setColumnMinimumWidth(1, buttonColumn);
-    for (TTabela* t : { Tabela4, Tabela5, Tabela6 })
+    for (TTabela* t : { Tabela4, Tabela5, Tabela6 }) {
         for (int k = TTabela::bkNew; k <= TTabela::bkInsert; ++k)
             t->SetButtonShown(k, false);
+        // Every row in sight: a squeezed table would cut its rows in half.
+        t->setMinimumHeight(t->sizeHint().height());
+    }
 
     Tabela4->OnGetAdres_pC = [](TTabela& t) {
         auto* layer = static_cast<TSchicht*>(t.pEl);
@@ -479,6 +485,21 @@ bool TForm_Bauteile::AutomaticGrid() const
 
 void TForm_Bauteile::SyncLayerTables()
 {
+    // Each column at least as wide as its heading in the heading's font: the units in the headings change
+    // with the unit system ("Thickn. [in]" is wider than "Thickn. [m]").
+    for (TTabela* t : { Tabela4, Tabela5, Tabela6 }) {
+        const QFontMetrics titles(t->FontTitel());
+        for (int c = 1; c <= t->ileSpalten(); ++c)
+            for (const QString& line : t->HeadingLines(c))
+                t->SetszerSpalte(c, std::max(t->szerSpalte(c), titles.horizontalAdvance(line) + 10));
+        // The row-caption column as wide as the copy row's caption, which the table writes 16 pixels high.
+        if (t->KopierZeile()) {
+            QFont copyFont = t->FontEdit();
+            copyFont.setPixelSize(16);
+            const int copyWidth = QFontMetrics(copyFont).horizontalAdvance(u' ' + t->OpisKopierZeile()) + 10;
+            t->SetszerSpalte(0, std::max(t->szerSpalte(0), copyWidth));
+        }
+    }
     TSchicht* layer = CurrentLayer();
     const bool monitors = radioMonitors->isChecked();
     Tabela5->setVisible(!monitors);
@@ -690,6 +711,9 @@ void TForm_Bauteile::SetTableMode(bool on)
     radioTable->setChecked(on);
     Panel4->setVisible(!on);
     Panel2_2->setVisible(on);
+    // Beside the tables the picture is a strip of the layers: it gives up height, so that every row of the
+    // tables stays in sight on a screen of ordinary height.
+    PaintBox_Aufbau->setMinimumHeight(on ? kTablePictureHeight : kGraphPictureHeight);
     Tabela4->SetDataList(on && m_component ? &m_component->Layers : nullptr);
     if (on && m_component != nullptr)
         Tabela4->ScrollToRow(m_currentIndex);

@@ -571,9 +571,21 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         << editor->Tabela5->OpisKolumn().value(1).toStdString();
     QTest::qWait(100);
     SaveScreenshot(*window, QStringLiteral("velm_assembly_graph_in_ip"));
-    ShowTable(*editor, &TForm_Bauteile::radioSubdivision, &TForm_Bauteile::Tabela5);
-    QTest::qWait(100);
-    SaveScreenshot(*window, QStringLiteral("velm_manual_grid_in_ip"));
+    {
+        // Every row of the tables in sight and the wider IP headings whole.
+        ShowTable(*editor, &TForm_Bauteile::radioSubdivision, &TForm_Bauteile::Tabela5);
+        QTest::qWait(100);
+        for (TTabela* table : { editor->Tabela4, editor->Tabela5 }) {
+            EXPECT_GE(table->height(), table->sizeHint().height())
+                << table->OpisKolumn().join(u' ').toStdString();
+            const QFontMetrics titles(table->FontTitel());
+            for (int c = 1; c <= table->ileSpalten(); ++c)
+                for (const QString& line : table->HeadingLines(c))
+                    EXPECT_GE(table->CellRect(0, c).width(), titles.horizontalAdvance(line))
+                        << line.toStdString();
+        }
+        SaveScreenshot(*window, QStringLiteral("velm_manual_grid_in_ip"));
+    }
     BackToGraph(*editor);
     if (TForm_ZeitProfileVerlaufe* numerics = ShowControlPage(*window, "Numerik1")) {
         EXPECT_EQ(numerics->lblR0->text(), QStringLiteral("R0 [in]"));
