@@ -391,12 +391,13 @@ TEST_F(ComponentPages, PresetItemHintsInSIAndIP)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->window()));
     const QRect item = view->visualRect(view->model()->index(acrylic, 0));
     QTest::mouseMove(view->viewport(), item.center());
-    ASSERT_TRUE(form.ItemHint()->IsShown());
+    // The pointer reaches the list through the display server: its move arrives a moment later.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.ItemHint()->IsShown(); }, 5000));
     EXPECT_EQ(form.ItemHint()->ShownText(), QStringLiteral("Sd-Value = 0.5 m"));
     const QPoint global = view->viewport()->mapToGlobal(item.center());
     EXPECT_EQ(form.ItemHint()->ShownGeometry().topLeft(), global + QPoint(16, 16));
     form.ComboBox_Auswahl_SDA->hidePopup();
-    EXPECT_FALSE(form.ItemHint()->IsShown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.ItemHint()->IsShown(); }, 5000));
 
     EXPECT_EQ(form.Label19->text(), QStringLiteral("Exterior (Left Side): Sd-Value [m]"));
     // A language change makes the lists again and keeps the component's choices.
