@@ -5,6 +5,7 @@
 // saturation and the moisture balance of the inner part closed. The same holds for the shipped wall
 // (render, solid brick and plaster) under the Aachen climate from 1 October, whose autumn rain brings the
 // render to its free saturation, and for every construction of the stock catalogue under the Aachen rain.
+#include "../../core/document/tests/SavedProject.h"
 #include "DBLookups.h"
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
@@ -84,20 +85,8 @@ void RunAndCheckYear(const QTemporaryDir& home, const QString& project, const ch
     ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_TRUE(run.out.contains(QStringLiteral("  100 %"))) << run.out.toStdString();
 
-    ProgramContext context;
-    context.userDataFolder = home.filePath(QStringLiteral("data/VELM/VELM1D"));
-    context.commonDataFolder = home.filePath(QStringLiteral("common"));
-    ScopedProgramContext contextScope(context);
-    QuestionSwitches questions;
-    ScopedQuestionOptions questionScope(questions);
-    Tstan state;
-    state.ConnectContext(context);
-    state.LoadConfiguration();
-    Daten_Typ document(state);
-    document.ConnectContext(context, questions);
-    document.NewProjectData();
-    document.OpenV5P(project);
-    const TVariante_LSR& variant = *document.Current().Cases().At(0);
+    SavedProject opened(home.path(), project);
+    const TVariante_LSR& variant = opened.FirstCase();
     const TErgRechnung_LSR& results = variant.Statistics();
     ASSERT_FALSE(results.GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
     EXPECT_TRUE(results.GetString(TErgRechnung_LSR::fAbortDate).isEmpty());
@@ -255,46 +244,11 @@ TEST(CatalogueExample, RenderedBrickWallInAachenFromOctoberConverges)
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString project = home.filePath(QStringLiteral("run.d/october.v5p"));
-    QDir().mkpath(QFileInfo(project).absolutePath());
-    {
-        ProgramContext context;
-        context.clock = ExampleClock;
-        context.userDataFolder = home.filePath(QStringLiteral("make/data"));
-        context.commonDataFolder = home.filePath(QStringLiteral("make/common"));
-        ScopedProgramContext contextScope(context);
-        QuestionSwitches questions;
-        ScopedQuestionOptions questionScope(questions);
-        UnitSystemScope si(0);
-        DatabaseConnection database;
-        QString error;
-        ASSERT_TRUE(
-            database.Open(QDir(UserDataFolder()).filePath(DefaultUserDatabaseFileName()), false, error))
-            << error.toStdString();
-        ScopedDatabaseConnection databaseScope(database);
-        TDBdata lookups;
-        ScopedDBLookups lookupsScope(lookups);
-        ASSERT_TRUE(StartDatabaseLookups(lookups, 1));
-        Tstan state;
-        state.ConnectContext(context);
-        state.LoadConfiguration();
-        Daten_Typ document(state);
-        document.ConnectContext(context, questions);
-        document.NewProjectData();
-        TDane& data = document.Current();
-        data.Options().SetBoolean(TOptionen::fIsCourseAndProfileSaved, true);
-        TVariante_LSR& variant = *data.Cases().At(0);
-        BuildExampleCase(variant);
-        // Aachen outside, from 1 October for a year.
-        TClimateImpl exterior(0);
-        exterior.SetRecord(&variant.Climate());
-        exterior.SetClimateFileID(kAachenClimateFileId);
-        TZeitProfileKolekcja_LSR& profiles = variant.ControlParameters().Profiles();
-        const double first = EncodeDateTime(kExampleYear, 10, 1);
-        profiles.Profile(0)->SetDouble(TZeitProfil_LSR::fDate, first);
-        profiles.Profile(profiles.Count() - 1)->SetDouble(TZeitProfil_LSR::fDate, first + 366);
-        context.projectFileName = project;
-        ASSERT_EQ(document.Save(false, &error), 0) << error.toStdString();
-    }
+    WriteYearCase(
+        home, project, [](TVariante_LSR& variant) { BuildExampleCase(variant); },
+        EncodeDateTime(kExampleYear, 10, 1));
+    if (HasFatalFailure())
+        return;
     RunAndCheckYear(home, project);
 }
 

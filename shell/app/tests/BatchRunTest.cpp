@@ -2,6 +2,7 @@
 // The program run unattended as the README's run command does, on a short copy of the example project in
 // folders of its own: exit code, the lines on standard output, results in the saved project and one text
 // row per output step; and the exit codes of command lines that cannot run.
+#include "../../core/document/tests/SavedProject.h"
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "NumericText.h"
@@ -60,24 +61,12 @@ protected:
     // again when asked to.
     template <typename Use> void WithFirstCase(const QString& project, bool save, Use use)
     {
-        ProgramContext context;
-        context.userDataFolder = m_home.filePath(QStringLiteral("data/VELM/VELM1D"));
-        context.commonDataFolder = m_home.filePath(QStringLiteral("common"));
-        ScopedProgramContext contextScope(context);
-        QuestionSwitches questions;
-        ScopedQuestionOptions questionScope(questions);
-        Tstan state;
-        state.ConnectContext(context);
-        state.LoadConfiguration();
-        Daten_Typ document(state);
-        document.ConnectContext(context, questions);
-        document.NewProjectData();
-        document.OpenV5P(project);
-        use(*document.Current().Cases().At(0));
+        SavedProject opened(m_home.path(), project);
+        use(opened.FirstCase());
         if (save) {
-            context.projectFileName = project;
+            opened.Context().projectFileName = project;
             QString error;
-            ASSERT_EQ(document.Save(false, &error), 0) << error.toStdString();
+            ASSERT_EQ(opened.Document().Save(false, &error), 0) << error.toStdString();
         }
     }
 
@@ -111,20 +100,8 @@ TEST_F(BatchRunTest, ExampleRunAllSaveAndExport)
     EXPECT_EQ(run.out.last(), project);
 
     // The saved project holds the results of its case.
-    ProgramContext context;
-    context.userDataFolder = m_home.filePath(QStringLiteral("data/VELM/VELM1D"));
-    context.commonDataFolder = m_home.filePath(QStringLiteral("common"));
-    ScopedProgramContext contextScope(context);
-    QuestionSwitches questions;
-    ScopedQuestionOptions questionScope(questions);
-    Tstan state;
-    state.ConnectContext(context);
-    state.LoadConfiguration();
-    Daten_Typ document(state);
-    document.ConnectContext(context, questions);
-    document.NewProjectData();
-    document.OpenV5P(project);
-    const TVariante_LSR& variant = *document.Current().Cases().At(0);
+    SavedProject opened(m_home.path(), project);
+    const TVariante_LSR& variant = opened.FirstCase();
     EXPECT_FALSE(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
     const int steps = variant.Graphs().GetLongInt(TGrafika_TypLS::fElementCountCourses);
     EXPECT_GE(steps, 48);
