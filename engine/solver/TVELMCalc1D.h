@@ -545,6 +545,7 @@ private:
     double dt = 0.0, m_rdt = 0.0, m_dtH = 0.0;
     double m_alphaE = 0.0, m_alphaI = 0.0; // heat transfer used in the step [W/(m²K)]
     double m_sdE = 0.0, m_sdI = 0.0; // effective diffusion-equivalent thickness [m]
+    double m_dfSurfaceE = 0.0, m_dfSurfaceI = 0.0; // vapour conductances of the surface faces in a step
     double m_rainE = 0.0, m_rainI = 0.0; // rain load after the absorption factor [kg/(m²h)]
     double m_qrE = 0.0, m_qrI = 0.0; // absorbed radiation [W/m²]
 

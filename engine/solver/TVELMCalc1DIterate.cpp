@@ -34,6 +34,9 @@ void TVELMCalc1D::Iterate()
     const bool retryNoted = m_retry;
     ps[1] = SaturationPressure(T[1]);
     ps[n1] = SaturationPressure(T[n1]);
+    // Vapour conductances of the surface faces [kg/(m s Pa)], the same in every solve of the step.
+    m_dfSurfaceE = VapourDiffusionInAir(T[1], m_p) * 0.5 * (x[2] - x[1]) / m_sdE;
+    m_dfSurfaceI = VapourDiffusionInAir(T[n1], m_p) * 0.5 * (x[n1 - 1] - x[n1 - 2]) / m_sdI;
     m_wPcur = m_wP0;
     m_wTcur = m_wT0;
     m_iterations = 0;

@@ -31,6 +31,32 @@ inline double InterfaceMean(double lw, double le, double f)
     return lw * le / den;
 }
 
+// The largest |a_i - b_i| for i in [lo, hi], or infinity where a difference is not a finite number. Four
+// running maxima take alternate nodes, so that their comparisons do not wait for each other; the maximum does
+// not depend on the order, so the result is the one of a single running maximum.
+inline double LargestChange(const double* a, const double* b, int lo, int hi)
+{
+    constexpr double kMax = std::numeric_limits<double>::max();
+    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
+    bool finite = true;
+    int i = lo;
+    for (; i + 3 <= hi; i += 4) {
+        const double d0 = std::fabs(a[i] - b[i]), d1 = std::fabs(a[i + 1] - b[i + 1]);
+        const double d2 = std::fabs(a[i + 2] - b[i + 2]), d3 = std::fabs(a[i + 3] - b[i + 3]);
+        finite = finite & (d0 <= kMax) & (d1 <= kMax) & (d2 <= kMax) & (d3 <= kMax);
+        m0 = std::max(m0, d0);
+        m1 = std::max(m1, d1);
+        m2 = std::max(m2, d2);
+        m3 = std::max(m3, d3);
+    }
+    for (; i <= hi; ++i) {
+        const double d = std::fabs(a[i] - b[i]);
+        finite = finite & (d <= kMax);
+        m0 = std::max(m0, d);
+    }
+    return finite ? std::max(std::max(m0, m1), std::max(m2, m3)) : std::numeric_limits<double>::infinity();
+}
+
 } // namespace
 
 void TVELMCalc1D::SurfaceTransfer(int side)
@@ -281,15 +307,8 @@ void TVELMCalc1D::SolveHeat()
         SolveTridiagonal(T, row);
     // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
     std::swap(L, Lprev);
-    double dmax = 0.0;
-    bool finite = true;
-    for (int i = 2; i <= N; ++i) {
-        const double d = std::fabs(T[std::size_t(i)] - prevT[std::size_t(i)]);
-        finite = finite && std::isfinite(d);
-        dmax = std::max(dmax, d);
-    }
     // A non-finite state is reported as an infinite change, which the iteration treats as divergence.
-    m_dT = finite ? dmax : std::numeric_limits<double>::infinity();
+    m_dT = LargestChange(T.data(), prevT.data(), 2, N);
 }
 
 void TVELMCalc1D::MoistureCoefficients()
@@ -386,8 +405,8 @@ void TVELMCalc1D::MoistureCoefficients()
     const std::size_t n = std::size_t(N);
     psf[1] = (ps[1] + ps[2]) / 2.0;
     psf[n] = (ps[n + 1] + ps[n]) / 2.0;
-    df[1] = VapourDiffusionInAir(T[1], m_p) * 0.5 * (x[2] - x[1]) / m_sdE;
-    df[n] = VapourDiffusionInAir(T[n + 1], m_p) * 0.5 * (x[n] - x[n - 1]) / m_sdI;
+    df[1] = m_dfSurfaceE; // the air's temperatures and the surfaces' resistances are those of the step
+    df[n] = m_dfSurfaceI;
     K[n] = 0.0;
 }
 
@@ -516,14 +535,7 @@ void TVELMCalc1D::SolveMoisture()
     }
     // The largest change of the solve against the previous iterate; φ keeps the solve until Iterate has
     // decided whether the iteration goes on (relaxed) or ends on it (UpdateMoistureState).
-    double dmax = 0.0;
-    bool finite = true;
-    for (int i = 2; i <= N; ++i) {
-        const double d = std::fabs(phi[std::size_t(i)] - prevX[std::size_t(i)]);
-        finite = finite && std::isfinite(d);
-        dmax = std::max(dmax, d);
-    }
-    m_dPhi = finite ? dmax : std::numeric_limits<double>::infinity();
+    m_dPhi = LargestChange(phi.data(), prevX.data(), 2, N);
 }
 
 void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
