@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -156,6 +157,28 @@ void BM_SolverYear(benchmark::State& state)
         s.interiorHeat * 1e-6);
     std::printf("checksums: state %016llx fluxes %016llx\n", static_cast<unsigned long long>(last.stateSum),
         static_cast<unsigned long long>(last.fluxSum));
+    // VELM_BENCH_COURSES=<file>: the courses of this run, for comparing two builds.
+    if (const char* path = std::getenv("VELM_BENCH_COURSES"); path && !plain)
+        if (FILE* out = std::fopen(path, "wb")) {
+            for (const std::vector<double>* v : { &last.waterCourse, &last.surfaceTCourse })
+                std::fwrite(v->data(), sizeof(double), v->size(), out);
+            std::fclose(out);
+        }
+    // VELM_BENCH_COMPARE=<file>: the largest differences of this run's courses against a file written above.
+    if (const char* path = std::getenv("VELM_BENCH_COMPARE"); path && !plain)
+        if (FILE* in = std::fopen(path, "rb")) {
+            std::vector<double> water(last.waterCourse.size()), surfaceT(last.surfaceTCourse.size());
+            const bool complete = std::fread(water.data(), sizeof(double), water.size(), in) == water.size()
+                && std::fread(surfaceT.data(), sizeof(double), surfaceT.size(), in) == surfaceT.size();
+            std::fclose(in);
+            if (complete)
+                std::printf("against %s: total water content differs by at most %.3g kg/m2, exterior surface "
+                            "temperature by at most %.3g K\n",
+                    path, LargestDifference(last.waterCourse, water),
+                    LargestDifference(last.surfaceTCourse, surfaceT));
+            else
+                std::printf("against %s: the file holds fewer steps than this run\n", path);
+        }
 }
 
 BENCHMARK(BM_SolverYear)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
