@@ -253,4 +253,45 @@ TEST(CoupledIteration, NonFiniteStateIsDivergence)
     }
 }
 
+TEST(CoupledIteration, ANonFiniteValueAtAnyNodeIsDivergence)
+{
+    // The largest change of a solve is gathered over groups of nodes: a non-finite value is found wherever
+    // it stands, first, last or in between.
+    for (const bool humidity : { false, true })
+        for (int node = 2; node <= 8; ++node) {
+            SCOPED_TRACE(
+                std::string(humidity ? "humidity" : "temperature") + " at node " + std::to_string(node));
+            Harness h;
+            // One transport at a time: the spoiled value then reaches only the change of its own solve.
+            h.numerics.moistureTransport = humidity;
+            h.numerics.heatTransport = !humidity;
+            h.materials = { Material::Conductor(1.0, 1000.0, 1000.0) };
+            h.layers = { { 0.1, 7, 1 } }; // nodes 2..8
+            h.boundary = [](int k, StepBoundary& b) {
+                if (k > 5)
+                    return false;
+                b = StepBoundary {};
+                b.dt = 3600.0;
+                return true;
+            };
+            auto s = h.Start();
+            ASSERT_EQ(s->NodeCount(), 8);
+            SolverTestHooks hooks;
+            SolverTestAccess::InstallHooks(*s, &hooks);
+            hooks.afterCoefficients = [&](TVELMCalc1D& sv) {
+                if (h.steps != 2)
+                    return;
+                if (humidity)
+                    SolverTestAccess::Humidity(sv)[std::size_t(node)]
+                        = std::numeric_limits<double>::quiet_NaN();
+                else
+                    SolverTestAccess::Temperature(sv)[std::size_t(node)]
+                        = std::numeric_limits<double>::infinity();
+            };
+            s->Resume();
+            EXPECT_TRUE(h.stats.diverged);
+            EXPECT_EQ(h.steps, 2);
+        }
+}
+
 } // namespace
