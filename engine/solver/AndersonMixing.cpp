@@ -5,26 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// a · b in four partial sums over alternate elements: their additions do not wait for each other.
-double Dot(const double* a, const double* b, std::size_t n)
-{
-    double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-    std::size_t k = 0;
-    for (; k + 4 <= n; k += 4) {
-        s0 += a[k] * b[k];
-        s1 += a[k + 1] * b[k + 1];
-        s2 += a[k + 2] * b[k + 2];
-        s3 += a[k + 3] * b[k + 3];
-    }
-    for (; k < n; ++k)
-        s0 += a[k] * b[k];
-    return (s0 + s1) + (s2 + s3);
-}
-
-} // namespace
-
 void AndersonMixing::Reset(std::size_t size, int depth)
 {
     m_size = size;
@@ -76,24 +56,34 @@ int AndersonMixing::Mix(const std::vector<double>& f, std::vector<double>& g)
         const int slot = ((m_newest - j) % m_depth + m_depth) % m_depth;
         const double* col = &m_dF[std::size_t(slot) * n];
         double* q = &m_q[std::size_t(j) * n];
-        std::copy(col, col + n, q);
-        const double norm0 = Dot(col, col, n);
+        double norm0 = 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
+            q[k] = col[k];
+            norm0 += col[k] * col[k];
+        }
         for (int i = 0; i < j; ++i) {
             const double* qi = &m_q[std::size_t(i) * n];
-            const double d = Dot(qi, q, n);
+            double d = 0.0;
+            for (std::size_t k = 0; k < n; ++k)
+                d += qi[k] * q[k];
             R[i][j] = d;
             for (std::size_t k = 0; k < n; ++k)
                 q[k] -= d * qi[k];
         }
-        double norm = Dot(q, q, n);
+        double norm = 0.0;
+        for (std::size_t k = 0; k < n; ++k)
+            norm += q[k] * q[k];
         if (!(norm > 1e-16 * norm0) || !(norm0 > 0.0) || !std::isfinite(norm))
             break;
         norm = std::sqrt(norm);
         R[j][j] = norm;
         const double rn = 1.0 / norm;
-        for (std::size_t k = 0; k < n; ++k)
+        double d = 0.0;
+        for (std::size_t k = 0; k < n; ++k) {
             q[k] *= rn;
-        qf[j] = Dot(q, f.data(), n);
+            d += q[k] * f[k];
+        }
+        qf[j] = d;
         used = j + 1;
     }
     m_count = used;
