@@ -114,6 +114,22 @@ protected:
         return window;
     }
 
+    // The window started as the program starts it, with `file` opened as Project > Open opens it (the
+    // calculation windows installed first when `calculation`); null, with a failure, when it did not open.
+    std::unique_ptr<TForm_Hauptfenster> OpenedWindow(const QString& file, bool calculation = false)
+    {
+        auto window = MakeWindow();
+        if (calculation)
+            InstallCalculationWindows(*window);
+        window->StartUp();
+        window->FileToOpen = file;
+        if (!window->OpenProject(false)) {
+            ADD_FAILURE() << "the project did not open: " << file.toStdString();
+            return nullptr;
+        }
+        return window;
+    }
+
     // A project of `cases` example walls of two days each, the exterior climate the stock file by name,
     // saved under `fileName`. Some cases may be locked.
     QString WriteProject(int cases, const std::vector<int>& locked = {})
@@ -259,10 +275,8 @@ TEST_F(MainWindowTest, EveryCaseLockedAsksNothing)
 TEST_F(MainWindowTest, ClosingAsksToSaveAModifiedProject)
 {
     const QString file = WriteProject(1);
-    auto window = MakeWindow();
-    window->StartUp();
-    window->FileToOpen = file;
-    ASSERT_TRUE(window->OpenProject(false));
+    auto window = OpenedWindow(file);
+    ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->HasV5PName);
     const QString question = QStringLiteral("Input has changed.\n\nDo you want to save?");
 
@@ -320,10 +334,8 @@ TEST_F(MainWindowTest, AFailedStartEndsTheProgram)
 TEST_F(MainWindowTest, ScreenshotAfterStartUp)
 {
     const QString file = WriteProject(2);
-    auto window = MakeWindow();
-    window->StartUp();
-    window->FileToOpen = file;
-    ASSERT_TRUE(window->OpenProject(false));
+    auto window = OpenedWindow(file);
+    ASSERT_NE(window, nullptr);
     window->resize(1100, 760);
     window->show();
     QApplication::processEvents();
@@ -384,10 +396,8 @@ TEST(WheelToArrowKeysTest, OneRowPerNotchOverADataGrid)
 TEST_F(MainWindowTest, RemovingTheFirstOfThreeCasesMovesTheFilesOfTheOthers)
 {
     const QString file = WriteProject(3);
-    auto window = MakeWindow();
-    window->StartUp();
-    window->FileToOpen = file;
-    ASSERT_TRUE(window->OpenProject(false));
+    auto window = OpenedWindow(file);
+    ASSERT_NE(window, nullptr);
     TLista_TVariante_LSR& cases = window->Document().Current().Cases();
     ASSERT_EQ(cases.Count(), 3);
     EXPECT_TRUE(window->RemoveCaseAction()->isEnabled());
@@ -527,11 +537,8 @@ private:
 TEST_F(MainWindowTest, RunWithFilmThenEveryOutputCommandOpensItsWindow)
 {
     const QString file = WriteProject(2);
-    auto window = MakeWindow();
-    InstallCalculationWindows(*window);
-    window->StartUp();
-    window->FileToOpen = file;
-    ASSERT_TRUE(window->OpenProject(false));
+    auto window = OpenedWindow(file, true);
+    ASSERT_NE(window, nullptr);
     window->show();
     ModalCloser closer(*window);
 
@@ -638,11 +645,8 @@ TEST_F(MainWindowTest, RunWithFilmThenEveryOutputCommandOpensItsWindow)
 TEST_F(MainWindowTest, ResultGraphsOfACaseWithSourcesAndMeasuredDataOpenWithoutAWarning)
 {
     const QString file = WriteProject(1);
-    auto window = MakeWindow();
-    InstallCalculationWindows(*window);
-    window->StartUp();
-    window->FileToOpen = file;
-    ASSERT_TRUE(window->OpenProject(false));
+    auto window = OpenedWindow(file, true);
+    ASSERT_NE(window, nullptr);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     TVariante_LSR& variant = *window->Document().Current().Cases().At(0);
@@ -728,10 +732,8 @@ TEST_F(MainWindowTest, EnableControlsKeepsTagsAndTheDatabaseMenu)
 TEST_F(MainWindowTest, SubPageOfAnotherCaseMakesItCurrentAndBold)
 {
     const QString file = WriteProject(2);
-    auto window = MakeWindow();
-    window->StartUp();
-    window->FileToOpen = file;
-    ASSERT_TRUE(window->OpenProject(false));
+    auto window = OpenedWindow(file);
+    ASSERT_NE(window, nullptr);
     TLista_TVariante_LSR& cases = window->Document().Current().Cases();
     TVariante_LSR* first = cases.At(0);
     TVariante_LSR* second = cases.At(1);
@@ -766,10 +768,8 @@ TEST_F(MainWindowTest, SubPageOfAnotherCaseMakesItCurrentAndBold)
 TEST_F(MainWindowTest, TreeNodesShowThePicturesOfTheirImageIndexes)
 {
     const QString file = WriteProject(2);
-    auto window = MakeWindow();
-    window->StartUp();
-    window->FileToOpen = file;
-    ASSERT_TRUE(window->OpenProject(false));
+    auto window = OpenedWindow(file);
+    ASSERT_NE(window, nullptr);
     const auto picture = [](const QIcon& icon, QIcon::Mode mode) {
         return icon.pixmap(ProjectTreeImages::kSize, mode)
             .toImage()
@@ -1080,10 +1080,8 @@ TEST_F(MainWindowTest, OptionsThatCannotBeSavedAtTheEndAreReported)
 TEST_F(MainWindowTest, ClosingACasePartTakesAHiddenSelectionUpToItsCase)
 {
     const QString file = WriteProject(2);
-    auto window = MakeWindow();
-    window->StartUp();
-    window->FileToOpen = file;
-    ASSERT_TRUE(window->OpenProject(false));
+    auto window = OpenedWindow(file);
+    ASSERT_NE(window, nullptr);
     window->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     QTreeWidget* tree = window->TreeView_Project();
