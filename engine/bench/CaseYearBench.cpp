@@ -159,8 +159,10 @@ QApplication& Application()
     static char* argv[] = { name, nullptr };
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own global objects (the SQL drivers' registry among them) may be gone
+    // before a static application object, whose destructor still reaches them.
+    static QApplication* const app = new QApplication(argc, argv);
+    return *app;
 }
 
 void BM_CaseYear(benchmark::State& state)
