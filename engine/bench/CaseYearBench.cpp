@@ -2,6 +2,7 @@
 // One year of a render-brick-plaster wall under a real weather file: the whole case run (set-up, climate
 // connector, result files) against the bare solver fed the same values from memory, and the same run
 // driven by the calculation window offscreen.
+#include "BenchApplication.h"
 #include "CaseRecording.h"
 #include "ClimateModule.h"
 #include "RunFixture.h"
@@ -13,7 +14,6 @@
 #include "TKlima_LSR.h"
 #include "TRechObjectNew.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -152,22 +152,9 @@ public:
     ClimateSettingsServices climate;
 };
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_case_year";
-    static char* argv[] = { name, nullptr };
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: at exit Qt's own global objects (the SQL drivers' registry among them) may be gone
-    // before a static application object, whose destructor still reaches them.
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
-
 void BM_CaseYear(benchmark::State& state)
 {
-    Application();
+    BenchApplication("bench_case_year");
     const QString epw = QString::fromUtf8(kWeatherFile);
     if (!QFileInfo::exists(epw)) {
         std::printf("bench_case_year skipped: shared climate data not found: %s\n", kWeatherFile);

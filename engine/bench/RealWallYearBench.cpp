@@ -5,6 +5,7 @@
 // connector) and recorded; the bare solver then replays it with the accelerated and with the plain
 // iteration: solves per step on dry and rain steps, convergence failures, steps taken again in sub-steps,
 // the moisture balance and the time.
+#include "BenchApplication.h"
 #include "CaseRecording.h"
 #include "ClimateModule.h"
 #include "DBLookups.h"
@@ -20,7 +21,6 @@
 #include "TRechObjectNew.h"
 #include "Tstan.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
@@ -31,19 +31,6 @@
 namespace {
 
 const char* const kWeatherFile = VELM_SHARED_DATA_DIR "/climate/DEU_NW_Aachen.105010_TMYx.epw";
-
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "bench_real_wall_year";
-    static char* argv[] = { name, nullptr };
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: at exit Qt's own global objects (the SQL drivers' registry among them) may be gone
-    // before a static application object, whose destructor still reaches them.
-    static QApplication* const app = new QApplication(argc, argv);
-    return *app;
-}
 
 class RealCase : public runtest::RunFixture {
 public:
@@ -120,7 +107,7 @@ Replay ReplayCase(const caserecording::Recording& recording, bool plain)
 // run and replays it.
 void RunRealCase(benchmark::State& state, const char* project, int month, int day)
 {
-    Application();
+    BenchApplication("bench_real_wall_year");
     if (!QFileInfo::exists(QString::fromUtf8(kWeatherFile))) {
         state.SkipWithError("shared climate data not found");
         for (auto _ : state) { }
