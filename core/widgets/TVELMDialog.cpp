@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -95,6 +96,17 @@ int TVELMDialog::ShowIn(QObject* parent)
         return ShowModal();
     form->setParent(widget, Qt::Widget); // no border
     form->move(0, 0);
+    // A form laid out by a layout of its own fills the page and follows its size; a form of placed
+    // controls keeps the size of its controls (FitToControls).
+    if (form->layout()) {
+        QLayout* page = widget->layout();
+        if (!page) {
+            page = new QVBoxLayout(widget);
+            page->setContentsMargins(0, 0, 0, 0);
+        }
+        if (page->indexOf(form) < 0)
+            page->addWidget(form);
+    }
     HandOver(*form);
     form->show();
     return 0;
@@ -242,7 +254,7 @@ int TVELMDialogForm::ControlsBottom() const
 void TVELMDialogForm::FitToControls()
 {
     QWidget* parent = parentWidget();
-    if (!parent)
+    if (!parent || layout()) // a laid-out form takes the size its page gives it
         return;
     resize(ControlsRight(), ControlsBottom());
     parent->resize(width() + 10, height() + 10);

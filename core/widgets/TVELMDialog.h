@@ -102,8 +102,9 @@ public:
     // Keeps the data, also in the dialog; descendants load their controls from it.
     virtual void SetData(const ModuleData& data);
     virtual void AfterTranslate() { }
-    // Only with a parent: the form's size becomes the largest right and bottom edge of its visible
-    // controls, the parent's the form's plus 10 pixels.
+    // Only with a parent and without a layout of the form's own: the form's size becomes the largest right
+    // and bottom edge of its visible controls, the parent's the form's plus 10 pixels. A laid-out form
+    // fills its page instead (TVELMDialog::ShowIn).
     virtual void FitToControls();
     virtual void SpareHook() { }
     // Shows the help context number as a message, then opens the context help of that number.

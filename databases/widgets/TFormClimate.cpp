@@ -32,6 +32,7 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QEvent>
+#include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -922,6 +923,11 @@ void TFormClimate::FillFunctionChart(
     series->setPen(QPen(colour, 2));
     chart->addSeries(series);
     chart->createDefaultAxes();
+    // The function charts sit in the narrow column beside the curves: no frame margins, so that the
+    // turned title of the value axis has the plot's whole height.
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
     for (QAbstractAxis* axis : chart->axes())
         axis->setTitleFont(AxisTitleFont());
 }

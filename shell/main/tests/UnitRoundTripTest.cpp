@@ -531,6 +531,10 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
     for (int kind : { 1, 2, 4, 3 }) {
         TFormClimate* form = ShowIndoor(*window, kind);
         ASSERT_NE(form, nullptr);
+        // Embedded in the main window, the form fills its page: its layout is never squeezed below its
+        // least size (which cut the charts and their axis titles).
+        EXPECT_GE(form->height(), form->minimumSizeHint().height()) << "indoor model " << kind;
+        EXPECT_GE(form->width(), form->minimumSizeHint().width()) << "indoor model " << kind;
         for (IndoorValue& v : indoorValues)
             if (v.kind == kind)
                 v.si = FirstNumber(v.text(*form));

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +46,7 @@ public:
     DemoDialog() { SetHelpContext(777); }
     using TVELMDialog::SetCloseInsteadOfHide;
     bool makesForm = true;
+    bool laidOut = false; // the form arranges its controls by a layout
     int formsMade = 0;
 
 protected:
@@ -53,7 +55,12 @@ protected:
         if (!makesForm)
             return nullptr;
         ++formsMade;
-        return std::make_unique<DemoForm>(this);
+        auto form = std::make_unique<DemoForm>(this);
+        if (laidOut) {
+            auto* layout = new QVBoxLayout(form.get());
+            layout->addWidget(new QLabel(QStringLiteral("laid out"), form.get()));
+        }
+        return form;
     }
 };
 
@@ -217,6 +224,36 @@ TEST(DialogModuleTest, CloseHidesOrClosesAndDetaches)
     formless.makesForm = false;
     formless.Close(0, 0);
     formless.Update();
+}
+
+// A form with a layout of its own (the climate form) is not cut down to its controls' places: it fills the
+// page it is shown in and follows the page's size, and it leaves the page's layout when it is closed.
+TEST(DialogModuleTest, ALaidOutFormFillsItsPageAndFollowsItsSize)
+{
+    DemoDialog dialog;
+    dialog.laidOut = true;
+    dialog.SetData(ModuleData(std::make_shared<int>(1)));
+    QWidget page;
+    page.resize(800, 600);
+    page.show();
+    ASSERT_EQ(dialog.ShowIn(&page), 0);
+    TVELMDialogForm* form = dialog.Form();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(page.layout(), nullptr);
+    page.layout()->activate();
+    EXPECT_EQ(page.size(), QSize(800, 600)) << "the page keeps its size";
+    EXPECT_EQ(form->geometry(), page.rect());
+    page.resize(900, 650);
+    page.layout()->activate();
+    EXPECT_EQ(form->geometry(), page.rect());
+
+    dialog.Close(0, 0);
+    EXPECT_EQ(page.layout()->count(), 0);
+    dialog.ShowIn(&page);
+    dialog.ShowIn(&page);
+    EXPECT_EQ(page.layout()->count(), 1) << "shown again, the form is in the page's layout once";
+    page.layout()->activate();
+    EXPECT_EQ(form->geometry(), page.rect());
 }
 
 TEST(DialogModuleTest, APageThatDeletesTheEmbeddedFormLeavesTheDialogWithoutOne)
