@@ -5,6 +5,7 @@
 // saturation and the moisture balance of the inner part closed. The same holds for the shipped wall
 // (render, solid brick and plaster) under the Aachen climate from 1 October, whose autumn rain brings the
 // render to its free saturation, and for every construction of the stock catalogue under the Aachen rain.
+#include "../../core/document/tests/NewStockProject.h"
 #include "../../core/document/tests/SavedProject.h"
 #include "DBLookups.h"
 #include "DatabaseConnection.h"
@@ -160,24 +161,10 @@ void WriteYearCase(const QTemporaryDir& home, const QString& project, Build buil
     context.clock = ExampleClock;
     context.userDataFolder = home.filePath(QStringLiteral("make/data"));
     context.commonDataFolder = home.filePath(QStringLiteral("make/common"));
-    ScopedProgramContext contextScope(context);
-    QuestionSwitches questions;
-    ScopedQuestionOptions questionScope(questions);
-    UnitSystemScope si(0);
-    DatabaseConnection database;
+    NewStockProject made(context);
     QString error;
-    ASSERT_TRUE(database.Open(QDir(UserDataFolder()).filePath(DefaultUserDatabaseFileName()), false, error))
-        << error.toStdString();
-    ScopedDatabaseConnection databaseScope(database);
-    TDBdata lookups;
-    ScopedDBLookups lookupsScope(lookups);
-    ASSERT_TRUE(StartDatabaseLookups(lookups, 1));
-    Tstan state;
-    state.ConnectContext(context);
-    state.LoadConfiguration();
-    Daten_Typ document(state);
-    document.ConnectContext(context, questions);
-    document.NewProjectData();
+    ASSERT_TRUE(made.Start(error)) << error.toStdString();
+    Daten_Typ& document = made.Document();
     TDane& data = document.Current();
     data.Options().SetBoolean(TOptionen::fIsCourseAndProfileSaved, true);
     TVariante_LSR& variant = *data.Cases().At(0);
@@ -188,7 +175,7 @@ void WriteYearCase(const QTemporaryDir& home, const QString& project, Build buil
     TZeitProfileKolekcja_LSR& profiles = variant.ControlParameters().Profiles();
     profiles.Profile(0)->SetDouble(TZeitProfil_LSR::fDate, first);
     profiles.Profile(profiles.Count() - 1)->SetDouble(TZeitProfil_LSR::fDate, first + 366);
-    context.projectFileName = project;
+    made.Context().projectFileName = project;
     ASSERT_EQ(document.Save(false, &error), 0) << error.toStdString();
 }
 

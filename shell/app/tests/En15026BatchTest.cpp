@@ -4,6 +4,7 @@
 // no exterior surface resistance, a sealed adiabatic interior, hourly steps for a year and profiles at 7, 30
 // and 365 days, run by the batch program with the profiles chosen for export in the project. The water
 // content profiles that the same call writes are checked against the standard's results.
+#include "../../../core/document/tests/NewStockProject.h"
 #include "AssemblyEditing.h"
 #include "DBLookups.h"
 #include "DatabaseConnection.h"
@@ -196,26 +197,10 @@ TEST(En15026BatchTest, StockMaterialThroughTheBatchProgram)
         ProgramContext context;
         context.userDataFolder = QDir(dataHome).filePath(QStringLiteral("VELM/VELM1D"));
         context.commonDataFolder = home.filePath(QStringLiteral("common"));
-        ScopedProgramContext contextScope(context);
-        QuestionSwitches questions;
-        ScopedQuestionOptions questionScope(questions);
-        UnitSystemScope si(0);
-        ASSERT_TRUE(QDir().mkpath(context.userDataFolder));
-        DatabaseConnection database;
+        NewStockProject made(context);
         QString error;
-        ASSERT_TRUE(
-            database.Open(QDir(context.userDataFolder).filePath(DefaultUserDatabaseFileName()), false, error))
-            << error.toStdString();
-        ScopedDatabaseConnection databaseScope(database);
-        TDBdata lookups;
-        ScopedDBLookups lookupsScope(lookups);
-        ASSERT_TRUE(StartDatabaseLookups(lookups, 1));
-        Tstan state;
-        state.ConnectContext(context);
-        state.LoadConfiguration();
-        Daten_Typ document(state);
-        document.ConnectContext(context, questions);
-        document.NewProjectData();
+        ASSERT_TRUE(made.Start(error)) << error.toStdString();
+        Daten_Typ& document = made.Document();
         int result = -1;
         WriteEn15026Project(document, project, climate, profiles, error, result);
         ASSERT_EQ(result, 0) << error.toStdString();
