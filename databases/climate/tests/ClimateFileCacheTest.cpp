@@ -147,10 +147,7 @@ TEST_F(ClimateFileReading, TheCheckTwiceAndTheRunReadTheFileOnceForEachClimate)
     RecordingForm form;
     {
         TRechObjectNew run(*variant, &form);
-        ASSERT_TRUE(run.Start()) << run.ErrorText().toStdString();
-        run.Resume();
-        ASSERT_TRUE(run.Finished());
-        ASSERT_TRUE(run.Ok()) << run.ErrorText().toStdString();
+        ASSERT_TRUE(RunsToItsEnd(run));
     }
     EXPECT_EQ(Reads(), 2);
     EXPECT_EQ(Cache().Statistics().reads, 2);

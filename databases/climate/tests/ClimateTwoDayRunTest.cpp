@@ -45,10 +45,7 @@ TEST_F(ClimateTwoDayRun, TheCourseFilesExteriorTemperatureIsTheEpwStepByStep)
     RecordingForm form;
     {
         TRechObjectNew run(*variant, &form);
-        ASSERT_TRUE(run.Start()) << run.ErrorText().toStdString();
-        run.Resume();
-        ASSERT_TRUE(run.Finished());
-        ASSERT_TRUE(run.Ok()) << run.ErrorText().toStdString();
+        ASSERT_TRUE(RunsToItsEnd(run));
     }
 
     // The course file: records of the time [h] and every curve's value; the outdoor air temperature is

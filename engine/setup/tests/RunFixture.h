@@ -15,6 +15,7 @@
 #include "RecordClimate.h"
 #include "TBauteil_LSR.h"
 #include "TInfo.h"
+#include "TRechObjectNew.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVELMCalc1D.h"
 #include "TVariante_LSR.h"
@@ -24,10 +25,26 @@
 
 #include <QTemporaryDir>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace runtest {
+
+// Starts the run and steps it to its end; the failure names the run's error text when it does not start,
+// stops before its end or ends in an error.
+inline ::testing::AssertionResult RunsToItsEnd(TRechObjectNew& run)
+{
+    if (!run.Start())
+        return ::testing::AssertionFailure() << "the run did not start: " << run.ErrorText().toStdString();
+    run.Resume();
+    if (!run.Finished())
+        return ::testing::AssertionFailure() << "the run stopped before its end";
+    if (!run.Ok())
+        return ::testing::AssertionFailure()
+            << "the run ended in an error: " << run.ErrorText().toStdString();
+    return ::testing::AssertionSuccess();
+}
 
 // A mineral material with generated storage, liquid transport and conductivity functions and a
 // constant diffusion resistance table.

@@ -45,10 +45,7 @@ TEST_F(CalculationExportTest, OneCourseRowPerRecordOfTheRun)
     ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
     {
         TRechObjectNew run(*variant, nullptr);
-        ASSERT_TRUE(run.Start()) << run.ErrorText().toStdString();
-        run.Resume();
-        ASSERT_TRUE(run.Finished());
-        ASSERT_TRUE(run.Ok()) << run.ErrorText().toStdString();
+        ASSERT_TRUE(runtest::RunsToItsEnd(run));
     }
     const TGrafika_TypLS& g = variant->Graphs();
     const ResultFilesLayout layout = ResultLayoutOf(g);

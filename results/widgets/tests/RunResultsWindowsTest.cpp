@@ -42,10 +42,7 @@ protected:
         variant->Node = m_shell.AddChild({}, QStringLiteral("Wall"), 4, 4, variant.get());
         ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
         TRechObjectNew run(*variant, nullptr);
-        ASSERT_TRUE(run.Start()) << run.ErrorText().toStdString();
-        run.Resume();
-        ASSERT_TRUE(run.Finished());
-        ASSERT_TRUE(run.Ok()) << run.ErrorText().toStdString();
+        ASSERT_TRUE(runtest::RunsToItsEnd(run));
     }
 
     RecordingShell m_shell;
