@@ -533,8 +533,15 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
         ASSERT_NE(form, nullptr);
         // Embedded in the main window, the form fills its page: its layout is never squeezed below its
         // least size (which cut the charts and their axis titles).
-        EXPECT_GE(form->height(), form->minimumSizeHint().height()) << "indoor model " << kind;
-        EXPECT_GE(form->width(), form->minimumSizeHint().width()) << "indoor model " << kind;
+        const auto whole = [form] {
+            const QSize least = form->minimumSizeHint();
+            return form->height() >= least.height() && form->width() >= least.width();
+        };
+        for (int i = 0; i < 100 && !whole(); ++i)
+            QTest::qWait(20); // the page's layout places the form once the event loop runs
+        EXPECT_TRUE(whole()) << "indoor model " << kind << ": " << form->width() << " x " << form->height()
+                             << " below " << form->minimumSizeHint().width() << " x "
+                             << form->minimumSizeHint().height();
         for (IndoorValue& v : indoorValues)
             if (v.kind == kind)
                 v.si = FirstNumber(v.text(*form));
