@@ -43,12 +43,15 @@ protected:
                 auto* window = qobject_cast<TForm_TimerMessDaten*>(w);
                 if (window && window->isVisible() && window->Import().EndMark() == 1) {
                     QCoreApplication::processEvents();
-                    m_importShot = window->grab().toImage();
-                    m_finalStatus = window->Label_Status()->text();
-                    // The closing summary stands whole in the window.
+                    // The closing summary stands whole in the window, once the window's layout has taken
+                    // in its text (on a busy machine a few ticks later).
                     const QLabel* line = window->findChild<QLabel*>(QStringLiteral("Label2"));
                     m_summaryFits = line && !line->text().isEmpty()
                         && line->height() >= line->heightForWidth(line->width());
+                    if (!m_summaryFits && ++m_settleTicks < 200)
+                        return;
+                    m_importShot = window->grab().toImage();
+                    m_finalStatus = window->Label_Status()->text();
                     m_finalButton = window->BitBtn1()->text();
                     window->BitBtn1()->click();
                 }
@@ -69,6 +72,7 @@ protected:
     QTimer m_presser;
     QImage m_importShot;
     bool m_summaryFits = false;
+    int m_settleTicks = 0; // timer ticks waited for the summary's layout
     QString m_finalStatus;
     QString m_finalButton;
 };
