@@ -270,6 +270,7 @@ struct HeatArrays {
     std::vector<double> L, Lprev; // [W/m²] explicit latent term of this and of the previous iteration
     std::vector<double> H; // [J Pa/(kg K)] latent coefficient h_ev φ dp_sat/dθ (times the vapour conductance)
     std::vector<double> hev; // [J/kg] latent heat of evaporation per node
+    std::vector<double> dps; // [Pa/K] slope of the saturation pressure per node
     std::vector<double> qh; // [W/m²] heat flux per face, positive towards the interior
 
     void Resize(std::size_t n);
@@ -279,6 +280,9 @@ struct HeatArrays {
 struct MoistureArrays {
     std::vector<double> xi; // [kg/m³] storage slope dw/dφ
     std::vector<double> Cm; // [kg/m³] moisture capacity of the step (pore air plus storage secant)
+    // [kg/m³] with the tangent as capacity: the step's storage change at the iterate beyond Cm (φ - φ°), so
+    // that the solve stores w(φ') - w° + Cm (φ - φ') for the iterate φ'; 0 with the secant
+    std::vector<double> CmOffset;
     std::vector<double> Dw; // [m²/s] liquid transport coefficient
     std::vector<double> dp; // [kg/(m s Pa)] vapour permeability per node
     std::vector<double> K; // [kg/(m s)] liquid conductivity per face; K(1) rain absorption
@@ -303,6 +307,10 @@ struct TridiagonalArrays {
     std::vector<double> Z; // moisture source coefficient per node
     std::vector<double> prevX; // the unknowns before the solve
     std::vector<double> prevT; // [°C] the temperatures before the heat solve
+    // The coupled solve of temperatures and humidities: the moisture rows (W, E, D, R), per node the 2 x 2
+    // blocks D, W and E (row-major), the right-hand side R (temperature, humidity), the latent terms'
+    // humidity coefficients of the heat rows (west, own, east) and the elimination's blocks P and Q.
+    std::vector<double> MW, ME, MD, MR, BD, BW, BE, BR, BH, BP, BQ;
 
     void Resize(std::size_t n);
 };
@@ -474,14 +482,26 @@ protected:
     // one iteration
     void SurfaceTransfer(int side);
     void HeatCoefficients();
+    // Row assemblers: the returned callable fills the heat row of node i (TW, TE, TD, TR; with coupled also
+    // the latent terms' humidity coefficients BH), or the moisture row into the given arrays.
+    auto HeatRows(bool coupled);
+    auto MoistureRows(double* W, double* E, double* D, double* R);
     void SolveHeat();
     void MoistureCoefficients();
     // Solves for the humidities and leaves the unrelaxed solution in φ (its change in m_dPhi).
     void SolveMoisture();
+    // Solves for temperatures and humidities at once (their changes in m_dT and m_dPhi).
+    void SolveCoupled();
+    // After a moisture solve: holds the exterior surface node at saturation where its balance asks for it,
+    // and takes the humidity change of the solve.
+    void HoldSaturatedSurface(bool held, double heldRunoff, bool coupled);
+    // The vapour fluxes of the current humidities, saturation pressures and permeabilities.
+    void VapourFluxes();
     // Water content, kept storage and vapour fluxes of the humidities; relax first under-relaxes them with
     // omega. Without relaxing (the iteration ends on this solve) it also takes the source balance terms.
     void UpdateMoistureState(bool relax, double omega);
-    void LimitSurfaceSaturation();
+    // Adds the vapour inflow limit of the exterior surface node to its moisture row (W, D, R).
+    void LimitSurfaceSaturation(double* W, double* D, double* R);
     double SurfaceSaturationHumidity() const;
     double SurfaceRunoff() const;
     void ComputeFluxes();
@@ -492,6 +512,10 @@ protected:
     void SolveTridiagonal(std::vector<double>& X);
     // The same with each row assembled (assembleRow(i)) just before its elimination.
     template <class AssembleRow> void SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow);
+    // The coupled system in 2 x 2 blocks (BD, BW, BE, BR) for T and φ, the blocks as they are, or each block
+    // row assembled just before its elimination.
+    void SolveBlockTridiagonal();
+    template <class AssembleRow> void SolveBlockTridiagonal(AssembleRow&& assembleRow);
 
     // lookups with the interval memory of node i
     double StorageAt(int i, double phi);
@@ -570,6 +594,13 @@ private:
     // Acceleration of the coupled iteration: the mixing and its vectors (humidities of nodes 2..N, then
     // the temperatures with heat transport).
     static constexpr int kMixingDepth = 2;
+    // How many solves of a step (an Iterate call) are coupled solves (SolveCoupled).
+    static constexpr long long kCoupledSolves = 2;
+    // The last heat rows (HeatRows) had a surface whose vapour exchange is stiff.
+    bool m_stiffSurface = false;
+    // The step's iteration stalled: its further solves store water along the tangent of the storage curve
+    // at the iterate where that is steeper than the step's secant (MoistureCoefficients).
+    bool m_robustStorage = false;
     AndersonMixing m_mixing;
     std::vector<double> m_mixF, m_mixG;
     // The start value of a whole step: the state at its start carried on along the change of the previous

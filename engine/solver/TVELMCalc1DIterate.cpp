@@ -43,11 +43,12 @@ void TVELMCalc1D::Iterate()
     m_convFailures = 0;
     m_runoffReleases = 0;
     double muPrev = 0.0;
+    m_robustStorage = false;
     // The coupled iteration is a fixed-point iteration x = G(x) on the temperatures and humidities, G being
-    // one heat and one moisture solve. Anderson acceleration reaches its fixed point in fewer solves; the
-    // stopping test (the change of a solve against the iterate it started from) and the state the step
-    // ends on (the last solve, unrelaxed) stay those of the plain iteration. Where the accelerated
-    // iterates stop making progress the call goes on as the plain, under-relaxed iteration.
+    // one heat and one moisture solve (or one coupled solve, below). Anderson acceleration reaches its fixed
+    // point in fewer solves; the stopping test (the change of a solve against the iterate it started from)
+    // and the state the step ends on (the last solve, unrelaxed) stay those of the plain iteration. Where
+    // the accelerated iterates stop making progress the call goes on as the plain, under-relaxed iteration.
     // While rain is being absorbed, the absorption coefficient is adjusted within the same loop from the
     // surface node's humidity: a combined iterate at or above the wet surface's humidity would shut the
     // absorption off for the rest of the step, so the surface node keeps its solved humidity then
@@ -66,6 +67,18 @@ void TVELMCalc1D::Iterate()
         m_mixing.Clear();
     }
 
+    // The first solves of a step take temperatures and humidities in one coupled solve: the latent heat of
+    // the vapour flux follows the humidities and the vapour pressures follow the temperatures within the
+    // solve, where the two scalar solves take up that coupling only from one solve to the next (at a surface
+    // exchanging vapour with the air, about one solve a step). A coupled solve costs about a third more;
+    // its gain lies in the first solves, which take up the step's change, so the further solves of a step
+    // are the two scalar ones. Steps absorbing rain, whose absorption coefficient is adjusted from solve to
+    // solve, and runs with sources (their rates follow the iterate inside each scalar solve) keep the scalar
+    // solves throughout, and so does the plain iteration.
+    const bool coupled = heat && moisture && !m_numerics.plainIteration && !(raining && capillary)
+        && !(m_sourceMaster && (!m_heatSources.empty() || !m_moistureSources.empty()));
+    const long long solvesBefore = m_totalSolves;
+    bool coupledSolve = false; // the last solve was a coupled one
     // Rain on a surface above freezing wets it: the boundary humidity is 1 and the absorption coefficient
     // K(1) is adjusted until the absorbed amount matches the offered one (or reaches the cap K_max).
     const double kr = dt / (c[2] - c[1]);
@@ -132,17 +145,29 @@ void TVELMCalc1D::Iterate()
             m_wTcur = m_wT0;
             RestartIteration();
         }
-        if (heat) {
+        coupledSolve = coupled && m_totalSolves - solvesBefore < kCoupledSolves;
+        if (coupledSolve) {
+            MoistureCoefficients();
+            VapourFluxes();
             HeatCoefficients();
             if (hooks && hooks->afterCoefficients)
                 hooks->afterCoefficients(*this);
-            SolveHeat();
+            SolveCoupled();
+        } else {
+            if (heat) {
+                HeatCoefficients();
+                if (hooks && hooks->afterCoefficients)
+                    hooks->afterCoefficients(*this);
+                SolveHeat();
+            }
+            if (moisture) {
+                MoistureCoefficients();
+                if (hooks && hooks->afterCoefficients && !heat)
+                    hooks->afterCoefficients(*this);
+                SolveMoisture();
+            }
         }
         if (moisture) {
-            MoistureCoefficients();
-            if (hooks && hooks->afterCoefficients && !heat)
-                hooks->afterCoefficients(*this);
-            SolveMoisture();
             if (m_iterations == 1 && extrapolated && !m_retry) {
                 // The weight of the temperature change is that of the first solve from the step start.
                 double dPhi0 = 0.0, dT0 = 0.0;
@@ -164,6 +189,8 @@ void TVELMCalc1D::Iterate()
         const double omegaPhi = m_wPcur; // this solve is relaxed with the factor it was made with
         if (m_iterations >= m_nRel && muOwn >= muPrev) {
             accelerate = false; // the accelerated iterates stopped making progress: on as the plain iteration
+            // with the storage along the curve's tangent where it bends (MoistureCoefficients)
+            m_robustStorage = !m_numerics.plainIteration;
             // The change no longer decreases: under-relax, and count the iterations afresh.
             if (!m_retry && m_wTcur > m_wTmin && 2.0 * m_wPcur < m_wP0) {
                 m_wTcur *= 0.9;

@@ -119,13 +119,14 @@ void NodeState::Resize(std::size_t n)
 
 void HeatArrays::Resize(std::size_t n)
 {
-    for (auto* v : { &C, &lambda, &lambdaF, &L, &Lprev, &H, &hev, &qh })
+    for (auto* v : { &C, &lambda, &lambdaF, &L, &Lprev, &H, &hev, &dps, &qh })
         v->assign(n, 0.0);
 }
 
 void MoistureArrays::Resize(std::size_t n)
 {
-    for (auto* v : { &xi, &Cm, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_storeW, &m_storeSlope })
+    for (auto* v :
+        { &xi, &Cm, &CmOffset, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_storeW, &m_storeSlope })
         v->assign(n, 0.0);
     // No humidity equals NaN: the kept storage is unused until a moisture solve has filled it.
     m_storePhi.assign(n, std::numeric_limits<double>::quiet_NaN());
@@ -135,8 +136,13 @@ void MoistureArrays::Resize(std::size_t n)
 
 void TridiagonalArrays::Resize(std::size_t n)
 {
-    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &prevT })
+    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &prevT, &MW, &ME, &MD, &MR })
         v->assign(n, 0.0);
+    for (auto* v : { &BD, &BW, &BE, &BP })
+        v->assign(4 * n, 0.0);
+    for (auto* v : { &BR, &BQ })
+        v->assign(2 * n, 0.0);
+    BH.assign(3 * n, 0.0);
 }
 
 void StepFluxes::Resize(std::size_t n)

@@ -15,6 +15,10 @@ constexpr double kRunoffSettled = 0.01;
 // [kg/(m² s)] and only once its balance asks for this much more water than reaches it: a surface at the
 // edge of drying would otherwise flip between held and free from one solve to the next
 constexpr double kRunoffRelease = 1e-10;
+// [K] the largest temperature change of a coupled solve whose humidities are kept: the saturation pressure
+// linearised over it falls short of the curve by about 1e-4 of itself (half the curvature, 0.0045 / K², times
+// the change squared), four times as much at twice the change
+constexpr double kLinearisedTemperatureChange = 0.2;
 // how often one step's iteration may let a held surface go: a surface at the very edge of drying comes back
 // to saturation as often as it is let go, and then stays held
 constexpr int kRunoffReleases = 6;
@@ -197,25 +201,139 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
     SolveTridiagonal(X, [](int) {});
 }
 
-void TVELMCalc1D::SolveHeat()
+namespace {
+
+// 2 x 2 blocks of the coupled solve, row-major, and pairs.
+struct Block2 {
+    double a, b, c, d;
+};
+struct Pair2 {
+    double x, y;
+};
+
+[[gnu::always_inline]] inline Block2 LoadBlock(const double* p)
+{
+    return { p[0], p[1], p[2], p[3] };
+}
+[[gnu::always_inline]] inline Block2 Times(Block2 m, Block2 n)
+{
+    return { m.a * n.a + m.b * n.c, m.a * n.b + m.b * n.d, m.c * n.a + m.d * n.c, m.c * n.b + m.d * n.d };
+}
+[[gnu::always_inline]] inline Pair2 Times(Block2 m, Pair2 v)
+{
+    return { m.a * v.x + m.b * v.y, m.c * v.x + m.d * v.y };
+}
+[[gnu::always_inline]] inline Block2 Inverse(Block2 m)
+{
+    const double id = 1.0 / (m.a * m.d - m.b * m.c);
+    return { m.d * id, -m.b * id, -m.c * id, m.a * id };
+}
+
+// One elimination step: the node's block row D X - A X_near - B X_far = R, with X_near = P X + Q already
+// known from the side eliminated so far, becomes X = P' X_far + Q'.
+[[gnu::always_inline]] inline void EliminateBlock(
+    const double* D, const double* A, const double* B, const double* R, Block2& P, Pair2& Q)
+{
+    const Block2 a = LoadBlock(A);
+    const Block2 ap = Times(a, P);
+    const Block2 m = Inverse({ D[0] - ap.a, D[1] - ap.b, D[2] - ap.c, D[3] - ap.d });
+    const Pair2 aq = Times(a, Q);
+    P = Times(m, LoadBlock(B));
+    Q = Times(m, Pair2 { R[0] + aq.x, R[1] + aq.y });
+}
+
+[[gnu::always_inline]] inline void StoreElimination(double* p, double* q, const Block2& P, const Pair2& Q)
+{
+    p[0] = P.a;
+    p[1] = P.b;
+    p[2] = P.c;
+    p[3] = P.d;
+    q[0] = Q.x;
+    q[1] = Q.y;
+}
+
+} // namespace
+
+template <class AssembleRow> void TVELMCalc1D::SolveBlockTridiagonal(AssembleRow&& assembleRow)
+{
+    // The block form of the tridiagonal elimination for X_i = (θ_i, φ_i): from both ends at once, meeting in
+    // the middle, each block row assembled just before it is eliminated. X_1 and X_N+1 are given.
+    const int mid = (N + 2) / 2;
+    Block2 pt { 0.0, 0.0, 0.0, 0.0 }, pb { 0.0, 0.0, 0.0, 0.0 };
+    Pair2 qt { T[1], phi[1] }, qb { T[std::size_t(N + 1)], phi[std::size_t(N + 1)] };
+    const int pairs = N - mid;
+    for (int k = 0; k < pairs; ++k) {
+        const std::size_t i = std::size_t(2 + k), j = std::size_t(N - k);
+        assembleRow(int(i));
+        assembleRow(int(j));
+        EliminateBlock(&BD[4 * i], &BW[4 * i], &BE[4 * i], &BR[2 * i], pt, qt);
+        EliminateBlock(&BD[4 * j], &BE[4 * j], &BW[4 * j], &BR[2 * j], pb, qb);
+        StoreElimination(&BP[4 * i], &BQ[2 * i], pt, qt);
+        StoreElimination(&BP[4 * j], &BQ[2 * j], pb, qb);
+    }
+    const std::size_t m = std::size_t(mid);
+    if (2 + pairs <= mid) {
+        assembleRow(mid);
+        EliminateBlock(&BD[4 * m], &BW[4 * m], &BE[4 * m], &BR[2 * m], pt, qt);
+        StoreElimination(&BP[4 * m], &BQ[2 * m], pt, qt);
+    }
+    // Meeting point: X_mid = P X_mid+1 + Q and X_mid+1 = P' X_mid + Q', so (I - P P') X_mid = P Q' + Q.
+    Pair2 xt, xb;
+    const Block2 p1 = LoadBlock(&BP[4 * m]);
+    const Pair2 q1 { BQ[2 * m], BQ[2 * m + 1] };
+    if (mid + 1 <= N) {
+        const Block2 p2 = LoadBlock(&BP[4 * m + 4]);
+        const Pair2 q2 { BQ[2 * m + 2], BQ[2 * m + 3] };
+        const Block2 pp = Times(p1, p2);
+        const Pair2 pq = Times(p1, q2);
+        xt = Times(Inverse({ 1.0 - pp.a, -pp.b, -pp.c, 1.0 - pp.d }), Pair2 { pq.x + q1.x, pq.y + q1.y });
+        const Pair2 x2 = Times(p2, xt);
+        xb = { x2.x + q2.x, x2.y + q2.y };
+        T[m + 1] = xb.x;
+        phi[m + 1] = xb.y;
+    } else {
+        const Pair2 x1 = Times(p1, qb);
+        xt = { x1.x + q1.x, x1.y + q1.y };
+        xb = qb;
+    }
+    T[m] = xt.x;
+    phi[m] = xt.y;
+    auto back = [&](int k, Pair2& x) __attribute__((always_inline))
+    {
+        const std::size_t u = std::size_t(k);
+        const Pair2 px = Times(LoadBlock(&BP[4 * u]), x);
+        x = { px.x + BQ[2 * u], px.y + BQ[2 * u + 1] };
+        T[u] = x.x;
+        phi[u] = x.y;
+    };
+    int k = mid - 1, l = mid + 2;
+    for (; k >= 2 && l <= N; --k, ++l) {
+        back(k, xt);
+        back(l, xb);
+    }
+    for (; k >= 2; --k)
+        back(k, xt);
+    for (; l <= N; ++l)
+        back(l, xb);
+}
+
+void TVELMCalc1D::SolveBlockTridiagonal()
+{
+    SolveBlockTridiagonal([](int) {});
+}
+
+auto TVELMCalc1D::HeatRows(bool coupled)
 {
     // Latent heat carried by vapour: H = h_ev φ dp_sat/dθ linearises the vapour pressure in θ.
     for (int i = 1; i <= N + 1; ++i) {
         const double th = T[std::size_t(i)];
         hev[std::size_t(i)] = LatentHeatAt(i, th, w[std::size_t(i)]);
-        H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)]
-            * solver_math::SaturationPressureSlope(ps[std::size_t(i)], th);
+        dps[std::size_t(i)] = solver_math::SaturationPressureSlope(ps[std::size_t(i)], th);
+        H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * dps[std::size_t(i)];
     }
     // r(j) = 1 / (c(j + 1) - c(j)): the conductances multiply by it instead of dividing by the distance.
-    auto Dv = [&](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
-    auto G = [&](int j) { return lambdaF[std::size_t(j)] * r[std::size_t(j)]; };
-    constexpr double sigma = 5.67e-8;
-    // Explicit long-wave emission ε σ T⁴ of a surface node, linearised about its current temperature.
-    auto emission = [&](std::size_t u, double e) {
-        const double Tk = T[u] + 273.15;
-        TR[u] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[u]);
-        TD[u] += 4.0 * e * sigma * Tk * Tk * Tk;
-    };
+    auto Dv = [this](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
+    auto G = [this](int j) { return lambdaF[std::size_t(j)] * r[std::size_t(j)]; };
     // A surface whose vapour conductance is stiff (its latent coefficient H Dv far above the heat transfer
     // coefficient, as with a vapour resistance near zero) holds the surface node at the air's vapour
     // pressure. Its vapour flux, the difference of two nearly equal pressures times a huge conductance, is
@@ -238,10 +356,12 @@ void TVELMCalc1D::SolveHeat()
         && H[2] * Dv(1) > 10.0 * G(1);
     const bool stiffI
         = m_numerics.moistureTransport && !m_locked[n] && H[n] > 0.0 && H[n] * Dv(N) > 10.0 * G(N);
+    m_stiffSurface = stiffE || stiffI;
     const double balanceE = stiffE ? surfaceBalanceFlux(0) : 0.0;
     const double balanceI = stiffI ? surfaceBalanceFlux(1) : 0.0;
-    auto row = [&](int i) __attribute__((always_inline))
+    return [ this, coupled, stiffE, stiffI, balanceE, balanceI, Dv, G ](int i) __attribute__((always_inline))
     {
+        const std::size_t n = std::size_t(N);
         const std::size_t u = std::size_t(i);
         double Li = hev[u - 1] * b[u] * gv[u - 1] - hev[u] * a[u] * gv[u];
         double s = -H[u], hw = H[u - 1], he = H[u + 1];
@@ -261,6 +381,20 @@ void TVELMCalc1D::SolveHeat()
             }
         }
         L[u] = Li;
+        if (coupled) {
+            // The latent terms' change with the humidities of the node and its neighbours (a face whose
+            // latent heat is explicit or taken from a balance, or that carries no vapour, has none).
+            double cw = 0.0, ce = 0.0;
+            if (H[u] >= 0.0 && !m_locked[u]) {
+                if (dvw != 0.0 && !m_locked[u - 1])
+                    cw = hev[u - 1] * b[u] * dvw;
+                if (dve != 0.0 && !m_locked[u + 1])
+                    ce = hev[u] * a[u] * dve;
+            }
+            BH[3 * u] = cw * ps[u - 1];
+            BH[3 * u + 1] = -(cw + ce) * ps[u];
+            BH[3 * u + 2] = ce * ps[u + 1];
+        }
         const double gw = G(i - 1), ge = G(i);
         TW[u] = b[u] * gw + hw * dvw;
         TE[u] = a[u] * ge + he * dve;
@@ -271,11 +405,21 @@ void TVELMCalc1D::SolveHeat()
             TR[u] += m_qrE;
         if (i == N)
             TR[u] += m_qrI;
-        if (i == 2 && m_surface[0].explicitRadiation)
-            emission(u, m_surface[0].longWaveEmissivity);
-        if (i == N && m_surface[1].explicitRadiation)
-            emission(u, m_surface[1].longWaveEmissivity);
+        // Explicit long-wave emission ε σ T⁴ of a surface node, linearised about its current temperature.
+        const int side = i == 2 ? 0 : i == N ? 1 : -1;
+        if (side >= 0 && m_surface[side].explicitRadiation) {
+            constexpr double sigma = 5.67e-8;
+            const double e = m_surface[side].longWaveEmissivity;
+            const double Tk = T[u] + 273.15;
+            TR[u] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[u]);
+            TD[u] += 4.0 * e * sigma * Tk * Tk * Tk;
+        }
     };
+}
+
+void TVELMCalc1D::SolveHeat()
+{
+    auto row = HeatRows(false);
     std::copy(T.begin(), T.end(), prevT.begin());
     const bool sources = m_sourceMaster && !m_heatSources.empty();
     if (sources) {
@@ -344,7 +488,18 @@ void TVELMCalc1D::MoistureCoefficients()
         // as it is, not clamped to the curve's end, which would store water that the curve cannot hold.
         const double pa = phi[u], pb = m_start.phi[u];
         const double stepSlope = pa != pb ? (wi - m_start.w[u]) / (pa - pb) : slope;
-        Cm[u] = epsA * rhoS + stepSlope;
+        // Where the storage curve bends sharply (a steep branch beyond a table point), the secant of a node
+        // just past the bend is far below the curve's slope there, and the iteration swings across the bend
+        // from solve to solve however much it is relaxed. Once a step's iteration has stalled, the storage is
+        // taken along the tangent at the iterate where that is steeper: w(φ') + dw/dφ (φ - φ') stores the
+        // same water at the solution, and its steps near the bend are those of Newton's method.
+        if (m_robustStorage && slope > stepSlope) {
+            Cm[u] = epsA * rhoS + slope;
+            CmOffset[u] = (wi - m_start.w[u]) - slope * (pa - pb);
+        } else {
+            Cm[u] = epsA * rhoS + stepSlope;
+            CmOffset[u] = 0.0;
+        }
         double d = 1.968e-7 * m_tkPow[u] * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
         O[u] = wi > mt.wF;
         // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
@@ -410,7 +565,7 @@ void TVELMCalc1D::MoistureCoefficients()
     K[n] = 0.0;
 }
 
-void TVELMCalc1D::LimitSurfaceSaturation()
+void TVELMCalc1D::LimitSurfaceSaturation(double* W, double* D, double* R)
 {
     // Vapour inflow beyond saturation of the surface node becomes a source fading as φ(2) nears 1.01.
     const double G = b[2] * df[1] * r[1];
@@ -418,11 +573,11 @@ void TVELMCalc1D::LimitSurfaceSaturation()
     if (d > 0.0) {
         const double e = G * d;
         if (phi[1] > 0.0)
-            TW[2] -= e / phi[1];
+            W[2] -= e / phi[1];
         if (1.01 - phi[2] > 1e-8) {
             const double z = e / (1.01 - phi[2]);
-            TD[2] += z;
-            TR[2] += 1.01 * z;
+            D[2] += z;
+            R[2] += 1.01 * z;
         }
     }
 }
@@ -441,18 +596,28 @@ double TVELMCalc1D::SurfaceSaturationHumidity() const
     return std::min(tb.p[std::size_t(k)].x, 1.01);
 }
 
-void TVELMCalc1D::SolveMoisture()
+void TVELMCalc1D::VapourFluxes()
 {
-    std::copy(phi.begin(), phi.end(), prevX.begin());
     auto locked = [&](int i) { return m_locked[std::size_t(i)] != 0; };
-    auto row = [&](int i) __attribute__((always_inline))
+    for (int i = 2; i <= N + 1; ++i) {
+        const std::size_t u = std::size_t(i);
+        gv[u - 1] = locked(i) || locked(i - 1)
+            ? 0.0
+            : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) * r[u - 1];
+    }
+}
+
+auto TVELMCalc1D::MoistureRows(double* W, double* E, double* D, double* R)
+{
+    return [ this, W, E, D, R ](int i) __attribute__((always_inline))
     {
+        auto locked = [this](int k) { return m_locked[std::size_t(k)] != 0; };
         const std::size_t u = std::size_t(i);
         Z[u] = 0.0;
         if (locked(i)) {
-            TW[u] = TE[u] = 0.0;
-            TD[u] = 1.0;
-            TR[u] = m_start.phi[u];
+            W[u] = E[u] = 0.0;
+            D[u] = 1.0;
+            R[u] = m_start.phi[u];
             Rstore[u] = m_start.phi[u];
             return;
         }
@@ -462,14 +627,20 @@ void TVELMCalc1D::SolveMoisture()
         double Gv2 = df[u] * r[u], Gl2 = K[u] * r[u];
         if (locked(i + 1))
             Gv2 = Gl2 = 0.0;
-        TW[u] = (Gv * ps[u - 1] + Gl) * b[u];
-        TE[u] = (Gv2 * ps[u + 1] + Gl2) * a[u];
+        W[u] = (Gv * ps[u - 1] + Gl) * b[u];
+        E[u] = (Gv2 * ps[u + 1] + Gl2) * a[u];
         const double S = Cm[u] * V[u] * m_rdt;
-        TR[u] = Rstore[u] = S * m_start.phi[u];
-        TD[u] = (Gv2 * ps[u] + Gl2) * a[u] + (Gv * ps[u] + Gl) * b[u] + S;
+        R[u] = Rstore[u] = S * m_start.phi[u] - CmOffset[u] * V[u] * m_rdt;
+        D[u] = (Gv2 * ps[u] + Gl2) * a[u] + (Gv * ps[u] + Gl) * b[u] + S;
         if (i == 2 && w[2] > m_materials[std::size_t(mat[2])].wF)
-            LimitSurfaceSaturation();
+            LimitSurfaceSaturation(W, D, R);
     };
+}
+
+void TVELMCalc1D::SolveMoisture()
+{
+    std::copy(phi.begin(), phi.end(), prevX.begin());
+    auto row = MoistureRows(TW.data(), TE.data(), TD.data(), TR.data());
     // The runoff of a held surface node at the iterate, before the solve moves it (a state restored from
     // an earlier attempt may have left the node below saturation: it is no longer held then).
     const bool held = m_runoffActive && phi[2] >= SurfaceSaturationHumidity();
@@ -505,6 +676,78 @@ void TVELMCalc1D::SolveMoisture()
         SolveTridiagonal(phi);
     else
         SolveTridiagonal(phi, row);
+    HoldSaturatedSurface(held, heldRunoff, false);
+}
+
+void TVELMCalc1D::SolveCoupled()
+{
+    auto heatRow = HeatRows(true);
+    std::copy(T.begin(), T.end(), prevT.begin());
+    if (m_stiffSurface) {
+        // A stiff surface's vapour flux is known only from its node's balance; the coupled rows would take it
+        // from the linearised vapour pressure times the face's huge conductance. The two scalar solves then.
+        SolveTridiagonal(T, heatRow);
+        std::swap(L, Lprev);
+        m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+        MoistureCoefficients();
+        SolveMoisture();
+        return;
+    }
+    std::copy(phi.begin(), phi.end(), prevX.begin());
+    auto moistureRow = MoistureRows(MW.data(), ME.data(), MD.data(), MR.data());
+    const bool held = m_runoffActive && phi[2] >= SurfaceSaturationHumidity();
+    const double heldRunoff = held ? SurfaceRunoff() : 0.0;
+    // Block row i of the coupled system: the heat row with its latent terms linearised in the humidities,
+    // the moisture row with its vapour pressures linearised in the temperatures (p = φ p_sat(θ)).
+    auto row = [&](int i) __attribute__((always_inline))
+    {
+        heatRow(i);
+        moistureRow(i);
+        const std::size_t u = std::size_t(i);
+        const double* h = &BH[3 * u];
+        double mw = 0.0, mc = 0.0, me = 0.0;
+        if (!m_locked[u]) {
+            const double gw = m_locked[u - 1] ? 0.0 : b[u] * df[u - 1] * r[u - 1];
+            const double ge = m_locked[u + 1] ? 0.0 : a[u] * df[u] * r[u];
+            mw = gw * phi[u - 1] * dps[u - 1];
+            mc = -(gw + ge) * phi[u] * dps[u];
+            me = ge * phi[u + 1] * dps[u + 1];
+        }
+        double* d = &BD[4 * u];
+        double* w = &BW[4 * u];
+        double* e = &BE[4 * u];
+        d[0] = TD[u];
+        d[1] = -h[1];
+        d[2] = -mc;
+        d[3] = MD[u];
+        w[0] = TW[u];
+        w[1] = h[0];
+        w[2] = mw;
+        w[3] = MW[u];
+        e[0] = TE[u];
+        e[1] = h[2];
+        e[2] = me;
+        e[3] = ME[u];
+        BR[2 * u] = TR[u] - (h[0] * phi[u - 1] + h[1] * phi[u] + h[2] * phi[u + 1]);
+        BR[2 * u + 1] = MR[u] - (mw * T[u - 1] + mc * T[u] + me * T[u + 1]);
+    };
+    SolveBlockTridiagonal(row);
+    std::swap(L, Lprev);
+    m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+    if (m_dT > kLinearisedTemperatureChange) {
+        // A large temperature change leaves the linearised saturation pressure well below the curve (it is
+        // convex): the humidities come from a moisture solve at the solved temperatures instead.
+        std::copy(prevX.begin(), prevX.end(), phi.begin());
+        MoistureCoefficients();
+        SolveMoisture();
+        return;
+    }
+    HoldSaturatedSurface(held, heldRunoff, true);
+}
+
+void TVELMCalc1D::HoldSaturatedSurface(bool held, double heldRunoff, bool coupled)
+{
+    auto locked = [&](int i) { return m_locked[std::size_t(i)] != 0; };
     // Runoff: where the balance of the exterior surface node asks for more water than its storage curve can
     // hold (the solve puts it beyond the curve's end), the node is held at saturation and the condensate
     // it cannot take runs off the surface (ComputeFluxes). The unlimited solve above decides: it exceeds
@@ -526,10 +769,20 @@ void TVELMCalc1D::SolveMoisture()
             ++m_runoffReleases;
         if (phi[2] > phiSat || (held && keep)) {
             m_runoffActive = true;
-            TW[2] = TE[2] = 0.0;
-            TD[2] = 1.0;
-            TR[2] = phiSat;
-            SolveTridiagonal(phi);
+            if (coupled) {
+                // The moisture part of block row 2 becomes φ(2) = φ_sat.
+                for (std::size_t k = 10; k <= 11; ++k)
+                    BD[k] = BW[k] = BE[k] = 0.0;
+                BD[11] = 1.0;
+                BR[5] = phiSat;
+                SolveBlockTridiagonal();
+                m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+            } else {
+                TW[2] = TE[2] = 0.0;
+                TD[2] = 1.0;
+                TR[2] = phiSat;
+                SolveTridiagonal(phi);
+            }
             phi[2] = phiSat;
         }
     }

@@ -34,6 +34,11 @@ struct Case {
     const char* name;
     // Builds the run; the master is there for the cases with sources.
     std::function<void(Harness&, TSourceMaster&)> build;
+    // [kg/m²] how far the two total water courses may part. A step absorbing rain ends with the nodes behind
+    // the surface near saturation, where the storage curve rises by thousands of kg/m³ per unit of humidity:
+    // there the tolerance of 1e-5 in humidity is some 5e-5 kg/m² of water per node, and the two iterations
+    // may stop on either side of the solution.
+    double waterTolerance = 1e-4;
 };
 
 Courses RunCase(const Case& c, bool plain)
@@ -184,7 +189,7 @@ TEST_P(AcceleratedIteration, GivesThePlainResultsInFewerSolves)
     // diffusion of the next steps damps what a step leaves.
     EXPECT_LT(dSurfacePhi, 1e-4);
     EXPECT_LT(dSurfaceT, 2e-3);
-    EXPECT_LT(dWater, 1e-4);
+    EXPECT_LT(dWater, c.waterTolerance);
     if (plain.firstFailure == 0 && fast.firstFailure == 0) {
         EXPECT_LT(dPhi, 1e-4);
         EXPECT_LT(dT, 2e-3);
@@ -193,8 +198,8 @@ TEST_P(AcceleratedIteration, GivesThePlainResultsInFewerSolves)
 
 INSTANTIATE_TEST_SUITE_P(PhysicsCases, AcceleratedIteration,
     ::testing::Values(Case { "dry_weather", ClimateRun(20, false, false) },
-        Case { "rain_and_sun", ClimateRun(30, true, false) },
-        Case { "with_sources", ClimateRun(20, true, true) },
+        Case { "rain_and_sun", ClimateRun(30, true, false), 2e-4 },
+        Case { "with_sources", ClimateRun(20, true, true), 2e-4 },
         Case { "refinement_one_hour", RefinementRun(3600.0) },
         Case { "refinement_quarter_hour", RefinementRun(900.0) },
         Case { "en15026_no_surface_resistance", En15026Run(60, 1e5, -1.0) }),

@@ -4,6 +4,7 @@
 
 #include "TVELMCalc1D.h"
 
+#include <array>
 #include <vector>
 
 // The solver's friend for the tests; nothing outside the tests includes this header.
@@ -14,4 +15,20 @@ public:
     static std::vector<double>& Temperature(TVELMCalc1D& s) { return s.T; } // [°C] per node
     static std::vector<double>& Humidity(TVELMCalc1D& s) { return s.phi; } // [-] per node
     static std::vector<double>& FaceConductivity(TVELMCalc1D& s) { return s.lambdaF; } // [W/(m K)] per face
+    // Solves the coupled solve's block system D X_i - W X_i-1 - E X_i+1 = R of the nodes 2..N (blocks
+    // row-major, [k] for node k + 2) for X = (T, φ), with the air nodes' T and φ as they are.
+    static void SolveBlocks(TVELMCalc1D& s, const std::vector<std::array<double, 4>>& D,
+        const std::vector<std::array<double, 4>>& W, const std::vector<std::array<double, 4>>& E,
+        const std::vector<std::array<double, 2>>& R)
+    {
+        for (std::size_t k = 0; k < D.size(); ++k)
+            for (std::size_t j = 0; j < 4; ++j) {
+                s.BD[4 * (k + 2) + j] = D[k][j];
+                s.BW[4 * (k + 2) + j] = W[k][j];
+                s.BE[4 * (k + 2) + j] = E[k][j];
+                if (j < 2)
+                    s.BR[2 * (k + 2) + j] = R[k][j];
+            }
+        s.SolveBlockTridiagonal();
+    }
 };

@@ -2,9 +2,13 @@
 // Heat and moisture transport against physics: steady series resistance, erfc solutions, symmetry, no drift.
 #include "IsothermalDiffusion.h"
 #include "SolverHarness.h"
+#include "SolverTestAccess.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <vector>
 
 using harness::Constant;
 using harness::Harness;
@@ -340,6 +344,116 @@ TEST(Transport, AbsorbedRadiationFollowsTheSurfaceModel)
             b.exteriorLongWave = c.longWave;
         });
         EXPECT_DOUBLE_EQ(s->ExteriorAbsorbedRadiation(), c.expected);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// ---- the coupled solve's block elimination
+// ---------------------------------------------------------------------------------------
+
+// Dense Gaussian elimination with partial pivoting: the reference for the block elimination.
+std::vector<double> DenseSolve(std::vector<std::vector<double>> a, std::vector<double> b)
+{
+    const std::size_t n = b.size();
+    for (std::size_t k = 0; k < n; ++k) {
+        std::size_t p = k;
+        for (std::size_t i = k + 1; i < n; ++i)
+            if (std::fabs(a[i][k]) > std::fabs(a[p][k]))
+                p = i;
+        std::swap(a[k], a[p]);
+        std::swap(b[k], b[p]);
+        for (std::size_t i = k + 1; i < n; ++i) {
+            const double f = a[i][k] / a[k][k];
+            for (std::size_t j = k; j < n; ++j)
+                a[i][j] -= f * a[k][j];
+            b[i] -= f * b[k];
+        }
+    }
+    std::vector<double> x(n);
+    for (std::size_t k = n; k-- > 0;) {
+        double s = b[k];
+        for (std::size_t j = k + 1; j < n; ++j)
+            s -= a[k][j] * x[j];
+        x[k] = s / a[k][k];
+    }
+    return x;
+}
+
+// The elimination runs from both ends and meets in the middle: grids of two to nine unknown nodes take
+// both ways of meeting (an odd and an even count). Blocks of the magnitudes of a solve: heat rows
+// of order 100 W/(m² K), humidity rows of order 1e-7 kg/(m² s); a humidity change moves the heat row by about
+// half its conductance (latent heat), a kelvin the humidity row by a few percent (vapour pressure).
+TEST(CoupledSolve, BlockEliminationMatchesADenseSolve)
+{
+    uint64_t seed = 12345;
+    auto uniform = [&seed]() {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / double(1ull << 53);
+    };
+    for (int cells = 2; cells <= 9; ++cells) {
+        Harness h;
+        h.materials = { Brick() };
+        h.layers = { Layer { 0.1, cells, 1 } };
+        h.initial = [](int, double, double& T, double& phi) {
+            T = 10.0;
+            phi = 0.5;
+        };
+        auto s = h.Start();
+        const int n = s->NodeCount();
+        const std::size_t m = std::size_t(n - 1); // unknown nodes 2..N
+        ASSERT_EQ(m, std::size_t(cells));
+        std::vector<std::array<double, 4>> D(m), W(m), E(m);
+        std::vector<std::array<double, 2>> R(m);
+        const double scale[2] = { 100.0, 1e-7 }; // heat row, humidity row
+        for (std::size_t k = 0; k < m; ++k)
+            for (int r = 0; r < 2; ++r) {
+                const double sc = scale[r];
+                for (int c = 0; c < 2; ++c) {
+                    const double unit = r == c ? 1.0 : (r == 0 ? 0.5 : 0.04);
+                    W[k][std::size_t(2 * r + c)] = sc * unit * uniform();
+                    E[k][std::size_t(2 * r + c)] = sc * unit * uniform();
+                    D[k][std::size_t(2 * r + c)] = r == c ? sc * (4.0 + uniform()) : -sc * unit * uniform();
+                }
+                R[k][std::size_t(r)] = sc * (uniform() - 0.5) * (r == 0 ? 20.0 : 1.0);
+            }
+        auto& T = SolverTestAccess::Temperature(*s);
+        auto& phi = SolverTestAccess::Humidity(*s);
+        T[1] = -5.0;
+        phi[1] = 0.9;
+        T[std::size_t(n + 1)] = 20.0;
+        phi[std::size_t(n + 1)] = 0.5;
+        // The dense system: unknowns (T, φ) of node k + 2 at 2k and 2k + 1; the air nodes on the right side.
+        std::vector<std::vector<double>> a(2 * m, std::vector<double>(2 * m, 0.0));
+        std::vector<double> b(2 * m);
+        const double x1[2] = { T[1], phi[1] }, xn[2] = { T[std::size_t(n + 1)], phi[std::size_t(n + 1)] };
+        for (std::size_t k = 0; k < m; ++k)
+            for (std::size_t r = 0; r < 2; ++r) {
+                b[2 * k + r] = R[k][r];
+                for (std::size_t c = 0; c < 2; ++c) {
+                    a[2 * k + r][2 * k + c] = D[k][2 * r + c];
+                    if (k > 0)
+                        a[2 * k + r][2 * (k - 1) + c] = -W[k][2 * r + c];
+                    else
+                        b[2 * k + r] += W[k][2 * r + c] * x1[c];
+                    if (k + 1 < m)
+                        a[2 * k + r][2 * (k + 1) + c] = -E[k][2 * r + c];
+                    else
+                        b[2 * k + r] += E[k][2 * r + c] * xn[c];
+                }
+            }
+        const std::vector<double> x = DenseSolve(a, b);
+        SolverTestAccess::SolveBlocks(*s, D, W, E, R);
+        for (std::size_t k = 0; k < m; ++k) {
+            EXPECT_NEAR(T[k + 2], x[2 * k], 1e-10 * (1.0 + std::fabs(x[2 * k])))
+                << cells << " nodes, node " << k + 2;
+            EXPECT_NEAR(phi[k + 2], x[2 * k + 1], 1e-10 * (1.0 + std::fabs(x[2 * k + 1])))
+                << cells << " nodes, node " << k + 2;
+        }
+        EXPECT_EQ(T[1], -5.0);
+        EXPECT_EQ(phi[std::size_t(n + 1)], 0.5);
     }
 }
 
