@@ -493,13 +493,10 @@ void TVELMCalc1D::MoistureCoefficients()
         // from solve to solve however much it is relaxed. Once a step's iteration has stalled, the storage is
         // taken along the tangent at the iterate where that is steeper: w(φ') + dw/dφ (φ - φ') stores the
         // same water at the solution, and its steps near the bend are those of Newton's method.
-        if (m_robustStorage && slope > stepSlope) {
-            Cm[u] = epsA * rhoS + slope;
-            CmOffset[u] = (wi - m_start.w[u]) - slope * (pa - pb);
-        } else {
-            Cm[u] = epsA * rhoS + stepSlope;
-            CmOffset[u] = 0.0;
-        }
+        const bool tangent = m_robustStorage && slope > stepSlope;
+        Cm[u] = epsA * rhoS + (tangent ? slope : stepSlope);
+        if (m_robustStorage)
+            CmOffset[u] = tangent ? (wi - m_start.w[u]) - slope * (pa - pb) : 0.0;
         double d = 1.968e-7 * m_tkPow[u] * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
         O[u] = wi > mt.wF;
         // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
@@ -630,7 +627,9 @@ auto TVELMCalc1D::MoistureRows(double* W, double* E, double* D, double* R)
         W[u] = (Gv * ps[u - 1] + Gl) * b[u];
         E[u] = (Gv2 * ps[u + 1] + Gl2) * a[u];
         const double S = Cm[u] * V[u] * m_rdt;
-        R[u] = Rstore[u] = S * m_start.phi[u] - CmOffset[u] * V[u] * m_rdt;
+        R[u] = Rstore[u] = S * m_start.phi[u];
+        if (m_robustStorage)
+            R[u] = Rstore[u] = R[u] - CmOffset[u] * V[u] * m_rdt;
         D[u] = (Gv2 * ps[u] + Gl2) * a[u] + (Gv * ps[u] + Gl) * b[u] + S;
         if (i == 2 && w[2] > m_materials[std::size_t(mat[2])].wF)
             LimitSurfaceSaturation(W, D, R);
