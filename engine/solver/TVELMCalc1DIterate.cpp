@@ -74,8 +74,10 @@ void TVELMCalc1D::Iterate()
     // its gain lies in the first solves, which take up the step's change, so the further solves of a step
     // are the two scalar ones. Steps absorbing rain, whose absorption coefficient is adjusted from solve to
     // solve, and runs with sources (their rates follow the iterate inside each scalar solve) keep the scalar
-    // solves throughout, and so does the plain iteration.
+    // solves throughout, and so does the plain iteration. Where a step takes more solves than the coupled
+    // ones in any case (the least number of solves at increased accuracy), they would only cost.
     const bool coupled = heat && moisture && !m_numerics.plainIteration && !(raining && capillary)
+        && m_nMin <= kCoupledSolves
         && !(m_sourceMaster && (!m_heatSources.empty() || !m_moistureSources.empty()));
     const long long solvesBefore = m_totalSolves;
     bool coupledSolve = false; // the last solve was a coupled one
