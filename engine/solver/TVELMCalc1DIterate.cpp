@@ -80,7 +80,6 @@ void TVELMCalc1D::Iterate()
         && m_nMin <= kCoupledSolves
         && !(m_sourceMaster && (!m_heatSources.empty() || !m_moistureSources.empty()));
     const long long solvesBefore = m_totalSolves;
-    bool coupledSolve = false; // the last solve was a coupled one
     // Rain on a surface above freezing wets it: the boundary humidity is 1 and the absorption coefficient
     // K(1) is adjusted until the absorbed amount matches the offered one (or reaches the cap K_max).
     const double kr = dt / (c[2] - c[1]);
@@ -147,8 +146,7 @@ void TVELMCalc1D::Iterate()
             m_wTcur = m_wT0;
             RestartIteration();
         }
-        coupledSolve = coupled && m_totalSolves - solvesBefore < kCoupledSolves;
-        if (coupledSolve) {
+        if (coupled && m_totalSolves - solvesBefore < kCoupledSolves) {
             MoistureCoefficients();
             VapourFluxes();
             HeatCoefficients();
