@@ -495,7 +495,13 @@ protected:
     // After a moisture solve: holds the exterior surface node at saturation where its balance asks for it,
     // and takes the humidity change of the solve.
     void HoldSaturatedSurface(bool held, double heldRunoff, bool coupled);
-    // The vapour fluxes of the current humidities, saturation pressures and permeabilities.
+    // The vapour flux of face j at the current humidities, saturation pressures and permeabilities (none
+    // beside a moisture-locked node), and those of all faces.
+    double FaceVapourFlux(std::size_t j) const
+    {
+        return m_locked[j] || m_locked[j + 1] ? 0.0
+                                              : df[j] * (phi[j] * ps[j] - phi[j + 1] * ps[j + 1]) * r[j];
+    }
     void VapourFluxes();
     // Water content, kept storage and vapour fluxes of the humidities; relax first under-relaxes them with
     // omega. Without relaxing (the iteration ends on this solve) it also takes the source balance terms.

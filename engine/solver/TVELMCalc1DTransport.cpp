@@ -595,13 +595,8 @@ double TVELMCalc1D::SurfaceSaturationHumidity() const
 
 void TVELMCalc1D::VapourFluxes()
 {
-    auto locked = [&](int i) { return m_locked[std::size_t(i)] != 0; };
-    for (int i = 2; i <= N + 1; ++i) {
-        const std::size_t u = std::size_t(i);
-        gv[u - 1] = locked(i) || locked(i - 1)
-            ? 0.0
-            : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) * r[u - 1];
-    }
+    for (int j = 1; j <= N; ++j)
+        gv[std::size_t(j)] = FaceVapourFlux(std::size_t(j));
 }
 
 auto TVELMCalc1D::MoistureRows(double* W, double* E, double* D, double* R)
@@ -792,7 +787,6 @@ void TVELMCalc1D::HoldSaturatedSurface(bool held, double heldRunoff, bool couple
 
 void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
 {
-    auto locked = [&](int i) { return m_locked[std::size_t(i)] != 0; };
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
         // Under-relaxation φ := φ' + ω (φ_solve - φ') damps the way to the solution; it is not a solution.
@@ -801,12 +795,10 @@ void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
             phi[u] = prevX[u] + omega * (phi[u] - prevX[u]);
         StorageBothAt(i, phi[u], w[u], m_storeW[u], m_storeSlope[u]);
         m_storePhi[u] = phi[u];
-        gv[u - 1] = locked(i) || locked(i - 1)
-            ? 0.0
-            : df[u - 1] * (phi[u - 1] * ps[u - 1] - phi[u] * ps[u]) * r[u - 1];
+        gv[u - 1] = FaceVapourFlux(u - 1);
     }
     const std::size_t n = std::size_t(N);
-    gv[n] = locked(N) ? 0.0 : df[n] * (phi[n] * ps[n] - phi[n + 1] * ps[n + 1]) * r[n];
+    gv[n] = FaceVapourFlux(n);
     if (relax)
         return;
 
