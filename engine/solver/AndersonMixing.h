@@ -31,5 +31,4 @@ private:
     bool m_hasPrevious = false;
     std::vector<double> m_prevF, m_prevG; // f and g of the previous iteration
     std::vector<double> m_dF, m_dG; // m_depth columns of m_size entries each (ring)
-    std::vector<double> m_q; // orthonormalised columns of the least-squares problem
 };

@@ -146,7 +146,8 @@ void TVELMCalc1D::Iterate()
             m_wTcur = m_wT0;
             RestartIteration();
         }
-        if (coupled && m_totalSolves - solvesBefore < kCoupledSolves) {
+        const bool coupledSolve = coupled && m_totalSolves - solvesBefore < kCoupledSolves;
+        if (coupledSolve) {
             MoistureCoefficients();
             VapourFluxes();
             HeatCoefficients();
@@ -220,6 +221,11 @@ void TVELMCalc1D::Iterate()
         // stiff surface its fluxes (computed from the state) would no longer match the stored water.
         const bool ends = !(m_iterations < m_nMin || mu > m_eps || dt == 0.0)
             || (m_iterations >= m_nMax && leavesAtLimit(muOwn));
+        // The first scalar solve after the coupled ones starts a new mixing history: the differences of the
+        // coupled solves describe another map, and mixed with those of the scalar solves they carry the
+        // iterate off (its temperatures moved more in the next solves than in the first scalar one).
+        if (coupled && !coupledSolve && m_totalSolves - solvesBefore == kCoupledSolves + 1)
+            m_mixing.Clear();
         if (moisture && accelerate && !ends)
             AccelerateIteration(std::clamp(rT, 1e-3, 0.1));
         else if (moisture)

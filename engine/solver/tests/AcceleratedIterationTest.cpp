@@ -255,4 +255,29 @@ TEST(AndersonMixingTest, SolvesALinearFixedPointInFewSteps)
     }
 }
 
+// In one dimension every second difference lies along the first: the older one must be dropped (a singular
+// least-squares problem would give no number), and the newest alone is the secant step, exact on a line.
+TEST(AndersonMixingTest, DropsADifferenceAlongTheNewerOne)
+{
+    for (int depth : { 1, 2, 4 }) {
+        SCOPED_TRACE(depth);
+        AndersonMixing mixing;
+        mixing.Reset(1, depth);
+        std::vector<double> x = { 0.0 }, f(1), g(1);
+        int steps = 0;
+        for (; steps < 50; ++steps) {
+            g[0] = 0.9 * x[0] + 1.0; // fixed point 10
+            f[0] = g[0] - x[0];
+            if (std::fabs(f[0]) < 1e-12)
+                break;
+            mixing.Mix(f, g);
+            EXPECT_LE(mixing.Columns(), 1);
+            x = g;
+            ASSERT_TRUE(std::isfinite(x[0]));
+        }
+        EXPECT_NEAR(x[0], 10.0, 1e-10);
+        EXPECT_LE(steps, 3);
+    }
+}
+
 } // namespace
