@@ -20,8 +20,8 @@ namespace solver_math {
 // The logarithm and the exponential of a node form one long chain of dependent operations; taken in
 // separate loops over a block of nodes, the processor overlaps many nodes instead of one or two.
 VELM_VECTOR_CLONES
-void SaturationPressuresAndPowers(
-    const double* __restrict theta, double* __restrict ps, double* __restrict tkPow, int count)
+void SaturationPressuresAndPowers(const double* __restrict theta, double rv, double* __restrict ps,
+    double* __restrict tkPow, double* __restrict rhoSat, int count)
 {
     constexpr int kBlock = 64;
     double lnTk[kBlock], magnus[kBlock];
@@ -34,8 +34,11 @@ void SaturationPressuresAndPowers(
         }
         for (int k = 0; k < n; ++k)
             tkPow[start + k] = PowerFromLog(th[k] + 273.15, 0.81, lnTk[k]);
-        for (int k = 0; k < n; ++k)
-            ps[start + k] = SaturationPressureFromExponent(th[k], magnus[k]);
+        for (int k = 0; k < n; ++k) {
+            const double p = SaturationPressureFromExponent(th[k], magnus[k]);
+            ps[start + k] = p;
+            rhoSat[start + k] = p / (rv * (th[k] + 273.15));
+        }
     }
 }
 
@@ -44,6 +47,14 @@ void SaturationPressures(const double* __restrict theta, double* __restrict ps, 
 {
     for (int k = 0; k < count; ++k)
         ps[k] = SaturationPressureFromExponent(theta[k], MagnusExponent(theta[k]));
+}
+
+VELM_VECTOR_CLONES
+void SaturationPressureSlopes(
+    const double* __restrict theta, const double* __restrict ps, double* __restrict slope, int count)
+{
+    for (int k = 0; k < count; ++k)
+        slope[k] = SaturationPressureSlope(ps[k], theta[k]);
 }
 
 VELM_VECTOR_CLONES

@@ -5,11 +5,16 @@
 
 namespace solver_math {
 
-// ps[k] := SaturationPressure(theta[k]) and tkPow[k] := PowerPositive(theta[k] + 273.15, 0.81), k < count.
-void SaturationPressuresAndPowers(const double* theta, double* ps, double* tkPow, int count);
+// ps[k] := SaturationPressure(theta[k]), tkPow[k] := PowerPositive(theta[k] + 273.15, 0.81) and the
+// saturation vapour density rhoSat[k] := ps[k] / (rv (theta[k] + 273.15)), k < count.
+void SaturationPressuresAndPowers(
+    const double* theta, double rv, double* ps, double* tkPow, double* rhoSat, int count);
 
 // ps[k] := SaturationPressure(theta[k]), k < count (the same values as above, without the powers).
 void SaturationPressures(const double* theta, double* ps, int count);
+
+// slope[k] := SaturationPressureSlope(ps[k], theta[k]), k < count (ps the saturation pressures of theta).
+void SaturationPressureSlopes(const double* theta, const double* ps, double* slope, int count);
 
 // y[k] := Exp(x[k]), k < count.
 void Exponentials(const double* x, double* y, int count);

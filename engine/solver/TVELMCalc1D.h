@@ -290,6 +290,7 @@ struct MoistureArrays {
     std::vector<double> gl; // [kg/(m² s)] liquid flux per face, positive towards the interior
     std::vector<double> m_dwExp; // e^x of the liquid coefficient exponents (nodes whose kind is 2)
     std::vector<double> m_tkPow; // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
+    std::vector<double> m_rhoSat; // [kg/m³] saturation vapour density of the current iterate
     // StorageWithSlopeAt of the humidity the last moisture solve left in each node, taken with the storage
     // that solve needs anyway; the next coefficient pass reuses it while φ is still that value (NaN: none).
     std::vector<double> m_storePhi, m_storeW, m_storeSlope;
@@ -307,10 +308,9 @@ struct TridiagonalArrays {
     std::vector<double> Z; // moisture source coefficient per node
     std::vector<double> prevX; // the unknowns before the solve
     std::vector<double> prevT; // [°C] the temperatures before the heat solve
-    // The coupled solve of temperatures and humidities: the moisture rows (W, E, D, R), per node the 2 x 2
-    // blocks D, W and E (row-major), the right-hand side R (temperature, humidity), the latent terms'
-    // humidity coefficients of the heat rows (west, own, east) and the elimination's blocks P and Q.
-    std::vector<double> MW, ME, MD, MR, BD, BW, BE, BR, BH, BP, BQ;
+    // The coupled solve of temperatures and humidities: per node the 2 x 2 blocks D, W and E (row-major),
+    // the right-hand side R (temperature, humidity) and the elimination's blocks P and Q.
+    std::vector<double> BD, BW, BE, BR, BP, BQ;
 
     void Resize(std::size_t n);
 };
@@ -482,10 +482,21 @@ protected:
     // one iteration
     void SurfaceTransfer(int side);
     void HeatCoefficients();
-    // Row assemblers: the returned callable fills the heat row of node i (TW, TE, TD, TR; with coupled also
-    // the latent terms' humidity coefficients BH), or the moisture row into the given arrays.
+    // One row of a tridiagonal system: d X_i - w X_i-1 - e X_i+1 = r.
+    struct RowCoefficients {
+        double w = 0.0, e = 0.0, d = 0.0, r = 0.0;
+    };
+    // A heat row and, for the coupled solve, its latent terms' coefficients of φ_i-1, φ_i and φ_i+1.
+    struct HeatRow {
+        RowCoefficients row;
+        double hw = 0.0, hc = 0.0, he = 0.0;
+    };
+    // Row assemblers: the returned callable gives the heat row (with coupled also the latent terms'
+    // humidity coefficients) or the moisture row of node i.
     auto HeatRows(bool coupled);
-    auto MoistureRows(double* W, double* E, double* D, double* R);
+    auto MoistureRows();
+    // Row i of the scalar system (TW, TE, TD, TR).
+    void StoreRow(int i, const RowCoefficients& row);
     void SolveHeat();
     void MoistureCoefficients();
     // Solves for the humidities and leaves the unrelaxed solution in φ (its change in m_dPhi).
@@ -506,8 +517,10 @@ protected:
     // Water content, kept storage and vapour fluxes of the humidities; relax first under-relaxes them with
     // omega. Without relaxing (the iteration ends on this solve) it also takes the source balance terms.
     void UpdateMoistureState(bool relax, double omega);
-    // Adds the vapour inflow limit of the exterior surface node to its moisture row (W, D, R).
-    void LimitSurfaceSaturation(double* W, double* D, double* R);
+    // The saturation pressures of the faces beside the surface nodes (psf) from those of the nodes.
+    void FaceSaturationPressures();
+    // Adds the vapour inflow limit of the exterior surface node to its moisture row.
+    void LimitSurfaceSaturation(RowCoefficients& row);
     double SurfaceSaturationHumidity() const;
     double SurfaceRunoff() const;
     void ComputeFluxes();
@@ -515,9 +528,14 @@ protected:
     // Replaces the solves' temperatures and humidities by the accelerated next iterate (the solves are
     // evaluations of the fixed-point map; the iterates they started from are in prevT and prevX).
     void AccelerateIteration(double temperatureWeight);
+    // Solves the assembled rows (TW, TE, TD, TR) for X; X_1 and X_N+1 are given.
     void SolveTridiagonal(std::vector<double>& X);
     // The same with each row assembled (assembleRow(i)) just before its elimination.
     template <class AssembleRow> void SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow);
+    // The plain elimination of the assembled rows, which also takes rows with a vanishing pivot.
+    void SolvePlainTridiagonal(std::vector<double>& X);
+    // X from the eliminated rows (TP, TQ) of both sweeps.
+    void BackSubstitute(std::vector<double>& X);
     // The coupled system in 2 x 2 blocks (BD, BW, BE, BR) for T and φ, the blocks as they are, or each block
     // row assembled just before its elimination.
     void SolveBlockTridiagonal();

@@ -125,8 +125,8 @@ void HeatArrays::Resize(std::size_t n)
 
 void MoistureArrays::Resize(std::size_t n)
 {
-    for (auto* v :
-        { &xi, &Cm, &CmOffset, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_storeW, &m_storeSlope })
+    for (auto* v : { &xi, &Cm, &CmOffset, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_rhoSat, &m_storeW,
+             &m_storeSlope })
         v->assign(n, 0.0);
     // No humidity equals NaN: the kept storage is unused until a moisture solve has filled it.
     m_storePhi.assign(n, std::numeric_limits<double>::quiet_NaN());
@@ -136,13 +136,12 @@ void MoistureArrays::Resize(std::size_t n)
 
 void TridiagonalArrays::Resize(std::size_t n)
 {
-    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &prevT, &MW, &ME, &MD, &MR })
+    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &prevT })
         v->assign(n, 0.0);
     for (auto* v : { &BD, &BW, &BE, &BP })
         v->assign(4 * n, 0.0);
     for (auto* v : { &BR, &BQ })
         v->assign(2 * n, 0.0);
-    BH.assign(3 * n, 0.0);
 }
 
 void StepFluxes::Resize(std::size_t n)

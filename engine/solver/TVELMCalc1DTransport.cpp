@@ -5,6 +5,8 @@
 #include "TVELMCalc1DLookups.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -127,33 +129,119 @@ void TVELMCalc1D::HeatCoefficients()
     m_qrI = absorbed(m_surface[1], m_bc.interiorShortWave, m_bc.interiorLongWave);
 }
 
+namespace {
+
+// One sweep of the tridiagonal elimination in the form of the leading minors of the rows swept so far:
+// θ_i = d_i θ_i-1 - w_i e_i-1 θ_i-2 and ψ_i = r_i θ_i-1 + w_i ψ_i-1 give the pivot d'_i = θ_i / θ_i-1 and
+// Q_i = ψ_i / θ_i of X_i = P_i X_i+1 + Q_i. The recurrences need no division: the divisions of P and Q stand
+// beside the chain, where the plain recurrence of the pivots waits for one division a row. The minors grow
+// or shrink by about a pivot a row; they are brought back near one by a power of two every few rows (their
+// ratios are exact under it).
+struct MinorSweep {
+    double theta = 1.0; // θ_i-1
+    double thetaPrev = 0.0; // θ_i-2 (0 at the first row: its neighbour is given)
+    double psi = 0.0; // ψ_i-1 = Q_i-1 θ_i-1
+    double farPrev = 0.0; // the previous row's coefficient of this row
+    bool degenerate = false; // a pivot vanished (or is no number)
+
+    // Row d X - near X_near - far X_far = rhs, X_near being the neighbour eliminated before.
+    [[gnu::always_inline]] void Row(double d, double near, double far, double rhs, double& p, double& q)
+    {
+        const double th = d * theta - (near * farPrev) * thetaPrev;
+        const double ps = rhs * theta + near * psi;
+        degenerate = degenerate || !(std::fabs(th) >= 1e-25 * std::fabs(theta));
+        const double rt = 1.0 / th;
+        p = far * theta * rt;
+        q = ps * rt;
+        thetaPrev = theta;
+        theta = th;
+        psi = ps;
+        farPrev = far;
+    }
+
+    void Rescale()
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &theta, sizeof bits);
+        const int biased = int((bits >> 52) & 0x7ff);
+        if (biased == 0 || biased == 0x7ff)
+            return; // zero, subnormal or no number: left to the pivot test
+        const std::uint64_t scaleBits = std::uint64_t(2046 - biased) << 52; // 2^-(biased - 1023)
+        double scale;
+        std::memcpy(&scale, &scaleBits, sizeof scale);
+        theta *= scale;
+        thetaPrev *= scale;
+        psi *= scale;
+    }
+};
+
+constexpr int kRescaleRows = 4;
+
+} // namespace
+
 template <class AssembleRow>
 void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow)
 {
-    // Thomas algorithm for D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given; no allocation.
-    // The elimination runs from both ends at once and meets in the middle: the two recurrences are
-    // independent, so their divisions overlap instead of forming one chain of N dependent divisions.
-    // Each row is assembled (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated: the
-    // assembly of the next rows does not wait for the elimination and fills the gaps of its chain.
-    // A vanishing pivot is replaced by a large reciprocal of its sign instead of dividing by zero.
-    auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
+    // D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given, no allocation. The elimination runs from both
+    // ends at once and meets in the middle: the two sweeps are independent and overlap. Each row is assembled
+    // (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated, so that the assembly of the
+    // next rows fills the gaps of the sweeps' chains. Where a pivot vanishes, the rows (all assembled by
+    // then) are solved again by the plain elimination, which stands in for it.
     const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
-    // Top: X_i = P_i X_i+1 + Q_i.   Bottom: X_i = TP_i X_i-1 + TQ_i (stored in the same arrays).
     double* const tp = TP.data();
     double* const tq = TQ.data();
     const double* const tw = TW.data();
     const double* const te = TE.data();
     const double* const td = TD.data();
     const double* const tr = TR.data();
-    double* const xs = X.data();
-    double pt = 0.0, qt = xs[1];
-    double pb = 0.0, qb = xs[N + 1];
-    // The top sweep has mid - 1 rows, the bottom one N - mid: equal, or one more at the top.
+    MinorSweep top, bottom;
+    top.psi = X[1];
+    bottom.psi = X[std::size_t(N + 1)];
     const int pairs = N - mid;
     for (int k = 0; k < pairs; ++k) {
         const int i = 2 + k, j = N - k;
         assembleRow(i);
         assembleRow(j);
+        top.Row(td[i], tw[i], te[i], tr[i], tp[i], tq[i]);
+        bottom.Row(td[j], te[j], tw[j], tr[j], tp[j], tq[j]);
+        if (k % kRescaleRows == kRescaleRows - 1) {
+            top.Rescale();
+            bottom.Rescale();
+        }
+    }
+    if (2 + pairs <= mid) {
+        assembleRow(mid);
+        top.Row(td[mid], tw[mid], te[mid], tr[mid], tp[mid], tq[mid]);
+    }
+    if (top.degenerate || bottom.degenerate)
+        SolvePlainTridiagonal(X);
+    else
+        BackSubstitute(X);
+}
+
+void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
+{
+    SolveTridiagonal(X, [](int) {});
+}
+
+void TVELMCalc1D::SolvePlainTridiagonal(std::vector<double>& X)
+{
+    // The plain elimination of the assembled rows, from both ends: X_i = P_i X_i+1 + Q_i from the top,
+    // X_i = P_i X_i-1 + Q_i from the bottom (in the same arrays). A vanishing pivot is replaced by a large
+    // reciprocal of its sign instead of dividing by zero.
+    auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
+    const int mid = (N + 2) / 2;
+    double* const tp = TP.data();
+    double* const tq = TQ.data();
+    const double* const tw = TW.data();
+    const double* const te = TE.data();
+    const double* const td = TD.data();
+    const double* const tr = TR.data();
+    double pt = 0.0, qt = X[1];
+    double pb = 0.0, qb = X[std::size_t(N + 1)];
+    const int pairs = N - mid;
+    for (int k = 0; k < pairs; ++k) {
+        const int i = 2 + k, j = N - k;
         const double rt = reciprocal(td[i] - tw[i] * pt);
         const double rb = reciprocal(td[j] - te[j] * pb);
         pt = te[i] * rt;
@@ -167,11 +255,20 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembl
     }
     if (2 + pairs <= mid) {
         const int i = mid;
-        assembleRow(i);
         const double rt = reciprocal(td[i] - tw[i] * pt);
         tp[i] = te[i] * rt;
         tq[i] = (tr[i] + tw[i] * qt) * rt;
     }
+    BackSubstitute(X);
+}
+
+void TVELMCalc1D::BackSubstitute(std::vector<double>& X)
+{
+    auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
+    const int mid = (N + 2) / 2;
+    const double* const tp = TP.data();
+    const double* const tq = TQ.data();
+    double* const xs = X.data();
     // Meeting point: X_mid = P X_mid+1 + Q and X_mid+1 = P' X_mid + Q'.
     if (mid + 1 <= N) {
         const double p1 = tp[mid], q1 = tq[mid], p2 = tp[mid + 1], q2 = tq[mid + 1];
@@ -180,8 +277,8 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembl
     } else {
         xs[mid] = tp[mid] * xs[mid + 1] + tq[mid];
     }
-    // Back substitution outwards from the meeting point, both halves in one loop so their chains overlap;
-    // the running values stay in registers instead of being read back from X.
+    // Outwards from the meeting point, both halves in one loop so their chains overlap; the running values
+    // stay in registers instead of being read back from X.
     int k = mid - 1, l = mid + 2;
     double xt = xs[mid], xb = xs[mid + 1];
     for (; k >= 2 && l <= N; --k, ++l) {
@@ -194,11 +291,6 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembl
         xs[k] = xt = tp[k] * xt + tq[k];
     for (; l <= N; ++l)
         xs[l] = xb = tp[l] * xb + tq[l];
-}
-
-void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
-{
-    SolveTridiagonal(X, [](int) {});
 }
 
 namespace {
@@ -325,12 +417,11 @@ void TVELMCalc1D::SolveBlockTridiagonal()
 auto TVELMCalc1D::HeatRows(bool coupled)
 {
     // Latent heat carried by vapour: H = h_ev φ dp_sat/dθ linearises the vapour pressure in θ.
-    for (int i = 1; i <= N + 1; ++i) {
-        const double th = T[std::size_t(i)];
-        hev[std::size_t(i)] = LatentHeatAt(i, th, w[std::size_t(i)]);
-        dps[std::size_t(i)] = solver_math::SaturationPressureSlope(ps[std::size_t(i)], th);
+    for (int i = 1; i <= N + 1; ++i)
+        hev[std::size_t(i)] = LatentHeatAt(i, T[std::size_t(i)], w[std::size_t(i)]);
+    solver_math::SaturationPressureSlopes(&T[1], &ps[1], &dps[1], N + 1);
+    for (int i = 1; i <= N + 1; ++i)
         H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * dps[std::size_t(i)];
-    }
     // r(j) = 1 / (c(j + 1) - c(j)): the conductances multiply by it instead of dividing by the distance.
     auto Dv = [this](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
     auto G = [this](int j) { return lambdaF[std::size_t(j)] * r[std::size_t(j)]; };
@@ -363,6 +454,7 @@ auto TVELMCalc1D::HeatRows(bool coupled)
     {
         const std::size_t n = std::size_t(N);
         const std::size_t u = std::size_t(i);
+        HeatRow row;
         double Li = hev[u - 1] * b[u] * gv[u - 1] - hev[u] * a[u] * gv[u];
         double s = -H[u], hw = H[u - 1], he = H[u + 1];
         double dvw = Dv(i - 1), dve = Dv(i); // vapour conductances of the latent terms
@@ -391,35 +483,50 @@ auto TVELMCalc1D::HeatRows(bool coupled)
                 if (dve != 0.0 && !m_locked[u + 1])
                     ce = hev[u] * a[u] * dve;
             }
-            BH[3 * u] = cw * ps[u - 1];
-            BH[3 * u + 1] = -(cw + ce) * ps[u];
-            BH[3 * u + 2] = ce * ps[u + 1];
+            row.hw = cw * ps[u - 1];
+            row.hc = -(cw + ce) * ps[u];
+            row.he = ce * ps[u + 1];
         }
         const double gw = G(i - 1), ge = G(i);
-        TW[u] = b[u] * gw + hw * dvw;
-        TE[u] = a[u] * ge + he * dve;
+        RowCoefficients& t = row.row;
+        t.w = b[u] * gw + hw * dvw;
+        t.e = a[u] * ge + he * dve;
         const double S = C[u] * V[u] * m_rdt;
-        TD[u] = b[u] * gw + a[u] * ge + S - (dvw + dve) * s;
-        TR[u] = S * m_start.T[u] + Li - (dvw + dve) * s * T[u] - hw * dvw * T[u - 1] - he * dve * T[u + 1];
+        t.d = b[u] * gw + a[u] * ge + S - (dvw + dve) * s;
+        t.r = S * m_start.T[u] + Li - (dvw + dve) * s * T[u] - hw * dvw * T[u - 1] - he * dve * T[u + 1];
         if (i == 2)
-            TR[u] += m_qrE;
+            t.r += m_qrE;
         if (i == N)
-            TR[u] += m_qrI;
+            t.r += m_qrI;
         // Explicit long-wave emission ε σ T⁴ of a surface node, linearised about its current temperature.
         const int side = i == 2 ? 0 : i == N ? 1 : -1;
         if (side >= 0 && m_surface[side].explicitRadiation) {
             constexpr double sigma = 5.67e-8;
             const double e = m_surface[side].longWaveEmissivity;
             const double Tk = T[u] + 273.15;
-            TR[u] -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[u]);
-            TD[u] += 4.0 * e * sigma * Tk * Tk * Tk;
+            t.r -= e * sigma * (Tk * Tk * Tk * Tk - 4.0 * Tk * Tk * Tk * T[u]);
+            t.d += 4.0 * e * sigma * Tk * Tk * Tk;
         }
+        return row;
     };
+}
+
+void TVELMCalc1D::StoreRow(int i, const RowCoefficients& row)
+{
+    const std::size_t u = std::size_t(i);
+    TW[u] = row.w;
+    TE[u] = row.e;
+    TD[u] = row.d;
+    TR[u] = row.r;
 }
 
 void TVELMCalc1D::SolveHeat()
 {
-    auto row = HeatRows(false);
+    auto heatRow = HeatRows(false);
+    auto row = [&](int i) __attribute__((always_inline))
+    {
+        StoreRow(i, heatRow(i).row);
+    };
     std::copy(T.begin(), T.end(), prevT.begin());
     const bool sources = m_sourceMaster && !m_heatSources.empty();
     if (sources) {
@@ -459,7 +566,7 @@ void TVELMCalc1D::MoistureCoefficients()
 {
     // Only the temperature is read here: one vector loop over the nodes. The air nodes 1 and N + 1 keep
     // their step values: their saturation pressure was set by Iterate.
-    solver_math::SaturationPressuresAndPowers(&T[2], &ps[2], &m_tkPow[2], N - 1);
+    solver_math::SaturationPressuresAndPowers(&T[2], m_Rv, &ps[2], &m_tkPow[2], &m_rhoSat[2], N - 1);
     O[1] = 0;
     dp[1] = 0.0;
     Dw[1] = 0.0;
@@ -480,8 +587,8 @@ void TVELMCalc1D::MoistureCoefficients()
         w[u] = wi;
         xi[u] = slope;
         const double th = T[u];
-        const double rhoS = ps[u] / (m_Rv * (th + 273.15));
-        const double epsA = mt.props.porosity - wi / 1000.0;
+        const double rhoS = m_rhoSat[u];
+        const double epsA = mt.props.porosity - wi * 0.001; // the air-filled pore fraction
         // Storage of the step: secant of the storage function between the step start and now, so that
         // Cm (φ - φ°) is the change of the water content exactly. Beyond the end of the curve (φ > 1.01) the
         // water content no longer changes and neither does the storage term: the secant takes the humidity
@@ -532,9 +639,6 @@ void TVELMCalc1D::MoistureCoefficients()
         {
             const std::size_t j = u - 1;
             const double fj = f[j];
-            // The face saturation pressure is needed only where the surface saturation limit reads it.
-            if (j == 2)
-                psf[j] = SaturationPressure(fj * T[j] + (1.0 - fj) * th);
             if (mat[j] == mat[u]) {
                 const double qa = std::min(phi[u], 1.01), qb = std::min(phi[j], 1.01);
                 const double s = qa != qb ? (w[u] - w[j]) / (qa - qb) : xi[u];
@@ -554,15 +658,24 @@ void TVELMCalc1D::MoistureCoefficients()
                 df[j] = InterfaceMean(dp[j], dp[u], fj);
         }
     }
+    FaceSaturationPressures();
     const std::size_t n = std::size_t(N);
-    psf[1] = (ps[1] + ps[2]) / 2.0;
-    psf[n] = (ps[n + 1] + ps[n]) / 2.0;
     df[1] = m_dfSurfaceE; // the air's temperatures and the surfaces' resistances are those of the step
     df[n] = m_dfSurfaceI;
     K[n] = 0.0;
 }
 
-void TVELMCalc1D::LimitSurfaceSaturation(double* W, double* D, double* R)
+void TVELMCalc1D::FaceSaturationPressures()
+{
+    // Needed only where the surface saturation limit reads them (the faces beside the exterior surface node).
+    const std::size_t n = std::size_t(N);
+    psf[1] = (ps[1] + ps[2]) / 2.0;
+    if (N >= 3)
+        psf[2] = SaturationPressure(f[2] * T[2] + (1.0 - f[2]) * T[3]);
+    psf[n] = (ps[n + 1] + ps[n]) / 2.0;
+}
+
+void TVELMCalc1D::LimitSurfaceSaturation(RowCoefficients& row)
 {
     // Vapour inflow beyond saturation of the surface node becomes a source fading as φ(2) nears 1.01.
     const double G = b[2] * df[1] * r[1];
@@ -570,11 +683,11 @@ void TVELMCalc1D::LimitSurfaceSaturation(double* W, double* D, double* R)
     if (d > 0.0) {
         const double e = G * d;
         if (phi[1] > 0.0)
-            W[2] -= e / phi[1];
+            row.w -= e / phi[1];
         if (1.01 - phi[2] > 1e-8) {
             const double z = e / (1.01 - phi[2]);
-            D[2] += z;
-            R[2] += 1.01 * z;
+            row.d += z;
+            row.r += 1.01 * z;
         }
     }
 }
@@ -599,19 +712,20 @@ void TVELMCalc1D::VapourFluxes()
         gv[std::size_t(j)] = FaceVapourFlux(std::size_t(j));
 }
 
-auto TVELMCalc1D::MoistureRows(double* W, double* E, double* D, double* R)
+auto TVELMCalc1D::MoistureRows()
 {
-    return [ this, W, E, D, R ](int i) __attribute__((always_inline))
+    return [this](int i) __attribute__((always_inline))
     {
         auto locked = [this](int k) { return m_locked[std::size_t(k)] != 0; };
         const std::size_t u = std::size_t(i);
+        RowCoefficients row;
         Z[u] = 0.0;
         if (locked(i)) {
-            W[u] = E[u] = 0.0;
-            D[u] = 1.0;
-            R[u] = m_start.phi[u];
+            row.w = row.e = 0.0;
+            row.d = 1.0;
+            row.r = m_start.phi[u];
             Rstore[u] = m_start.phi[u];
-            return;
+            return row;
         }
         double Gv = df[u - 1] * r[u - 1], Gl = K[u - 1] * r[u - 1];
         if (locked(i - 1))
@@ -619,22 +733,28 @@ auto TVELMCalc1D::MoistureRows(double* W, double* E, double* D, double* R)
         double Gv2 = df[u] * r[u], Gl2 = K[u] * r[u];
         if (locked(i + 1))
             Gv2 = Gl2 = 0.0;
-        W[u] = (Gv * ps[u - 1] + Gl) * b[u];
-        E[u] = (Gv2 * ps[u + 1] + Gl2) * a[u];
+        row.w = (Gv * ps[u - 1] + Gl) * b[u];
+        row.e = (Gv2 * ps[u + 1] + Gl2) * a[u];
         const double S = Cm[u] * V[u] * m_rdt;
-        R[u] = Rstore[u] = S * m_start.phi[u];
+        row.r = S * m_start.phi[u];
         if (m_robustStorage)
-            R[u] = Rstore[u] = R[u] - CmOffset[u] * V[u] * m_rdt;
-        D[u] = (Gv2 * ps[u] + Gl2) * a[u] + (Gv * ps[u] + Gl) * b[u] + S;
+            row.r = row.r - CmOffset[u] * V[u] * m_rdt;
+        Rstore[u] = row.r;
+        row.d = (Gv2 * ps[u] + Gl2) * a[u] + (Gv * ps[u] + Gl) * b[u] + S;
         if (i == 2 && w[2] > m_materials[std::size_t(mat[2])].wF)
-            LimitSurfaceSaturation(W, D, R);
+            LimitSurfaceSaturation(row);
+        return row;
     };
 }
 
 void TVELMCalc1D::SolveMoisture()
 {
     std::copy(phi.begin(), phi.end(), prevX.begin());
-    auto row = MoistureRows(TW.data(), TE.data(), TD.data(), TR.data());
+    auto moistureRow = MoistureRows();
+    auto row = [&](int i) __attribute__((always_inline))
+    {
+        StoreRow(i, moistureRow(i));
+    };
     // The runoff of a held surface node at the iterate, before the solve moves it (a state restored from
     // an earlier attempt may have left the node below saturation: it is no longer held then).
     const bool held = m_runoffActive && phi[2] >= SurfaceSaturationHumidity();
@@ -680,7 +800,8 @@ void TVELMCalc1D::SolveCoupled()
     if (m_stiffSurface) {
         // A stiff surface's vapour flux is known only from its node's balance; the coupled rows would take it
         // from the linearised vapour pressure times the face's huge conductance. The two scalar solves then.
-        SolveTridiagonal(T, heatRow);
+        SolveTridiagonal(
+            T, [&](int i) __attribute__((always_inline)) { StoreRow(i, heatRow(i).row); });
         std::swap(L, Lprev);
         m_dT = LargestChange(T.data(), prevT.data(), 2, N);
         MoistureCoefficients();
@@ -688,17 +809,16 @@ void TVELMCalc1D::SolveCoupled()
         return;
     }
     std::copy(phi.begin(), phi.end(), prevX.begin());
-    auto moistureRow = MoistureRows(MW.data(), ME.data(), MD.data(), MR.data());
+    auto moistureRow = MoistureRows();
     const bool held = m_runoffActive && phi[2] >= SurfaceSaturationHumidity();
     const double heldRunoff = held ? SurfaceRunoff() : 0.0;
     // Block row i of the coupled system: the heat row with its latent terms linearised in the humidities,
     // the moisture row with its vapour pressures linearised in the temperatures (p = φ p_sat(θ)).
     auto row = [&](int i) __attribute__((always_inline))
     {
-        heatRow(i);
-        moistureRow(i);
+        const HeatRow heat = heatRow(i);
+        const RowCoefficients moist = moistureRow(i);
         const std::size_t u = std::size_t(i);
-        const double* h = &BH[3 * u];
         double mw = 0.0, mc = 0.0, me = 0.0;
         if (!m_locked[u]) {
             const double gw = m_locked[u - 1] ? 0.0 : b[u] * df[u - 1] * r[u - 1];
@@ -710,29 +830,32 @@ void TVELMCalc1D::SolveCoupled()
         double* d = &BD[4 * u];
         double* w = &BW[4 * u];
         double* e = &BE[4 * u];
-        d[0] = TD[u];
-        d[1] = -h[1];
+        d[0] = heat.row.d;
+        d[1] = -heat.hc;
         d[2] = -mc;
-        d[3] = MD[u];
-        w[0] = TW[u];
-        w[1] = h[0];
+        d[3] = moist.d;
+        w[0] = heat.row.w;
+        w[1] = heat.hw;
         w[2] = mw;
-        w[3] = MW[u];
-        e[0] = TE[u];
-        e[1] = h[2];
+        w[3] = moist.w;
+        e[0] = heat.row.e;
+        e[1] = heat.he;
         e[2] = me;
-        e[3] = ME[u];
-        BR[2 * u] = TR[u] - (h[0] * phi[u - 1] + h[1] * phi[u] + h[2] * phi[u + 1]);
-        BR[2 * u + 1] = MR[u] - (mw * T[u - 1] + mc * T[u] + me * T[u + 1]);
+        e[3] = moist.e;
+        BR[2 * u] = heat.row.r - (heat.hw * phi[u - 1] + heat.hc * phi[u] + heat.he * phi[u + 1]);
+        BR[2 * u + 1] = moist.r - (mw * T[u - 1] + mc * T[u] + me * T[u + 1]);
     };
     SolveBlockTridiagonal(row);
     std::swap(L, Lprev);
     m_dT = LargestChange(T.data(), prevT.data(), 2, N);
     if (m_dT > kLinearisedTemperatureChange) {
         // A large temperature change leaves the linearised saturation pressure well below the curve (it is
-        // convex): the humidities come from a moisture solve at the solved temperatures instead.
+        // convex): the humidities come from a moisture solve at the solved saturation pressures instead. Its
+        // other coefficients are those of the coupled solve: the humidities they follow are back at the
+        // iterate, and their slow change with the temperature is taken up by the next solve.
         std::copy(prevX.begin(), prevX.end(), phi.begin());
-        MoistureCoefficients();
+        solver_math::SaturationPressures(&T[2], &ps[2], N - 1);
+        FaceSaturationPressures();
         SolveMoisture();
         return;
     }

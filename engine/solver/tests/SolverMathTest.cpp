@@ -143,8 +143,12 @@ TEST(SolverMath, VectorLoopsGiveTheScalarValuesBitForBit)
             x[std::size_t(k * 5 % count)] = specials[k];
         }
         std::vector<double> ps(std::size_t(count) + 1, -1.0), tkPow(std::size_t(count) + 1, -1.0),
-            y(std::size_t(count) + 1, -1.0);
-        solver_math::SaturationPressuresAndPowers(theta.data(), ps.data(), tkPow.data(), count);
+            y(std::size_t(count) + 1, -1.0), slope(std::size_t(count) + 1, -1.0),
+            rhoSat(std::size_t(count) + 1, -1.0);
+        const double rv = 461.5;
+        solver_math::SaturationPressuresAndPowers(
+            theta.data(), rv, ps.data(), tkPow.data(), rhoSat.data(), count);
+        solver_math::SaturationPressureSlopes(theta.data(), ps.data(), slope.data(), count);
         solver_math::Exponentials(x.data(), y.data(), count);
         for (int k = 0; k < count; ++k) {
             const std::size_t u = std::size_t(k);
@@ -152,11 +156,16 @@ TEST(SolverMath, VectorLoopsGiveTheScalarValuesBitForBit)
             EXPECT_TRUE(SameBits(tkPow[u], solver_math::PowerPositive(theta[u] + 273.15, 0.81)))
                 << "theta " << theta[u];
             EXPECT_TRUE(SameBits(y[u], solver_math::Exp(x[u]))) << "x " << x[u];
+            EXPECT_TRUE(SameBits(slope[u], solver_math::SaturationPressureSlope(ps[u], theta[u])))
+                << "theta " << theta[u];
+            EXPECT_TRUE(SameBits(rhoSat[u], ps[u] / (rv * (theta[u] + 273.15)))) << "theta " << theta[u];
         }
         // Nothing written past the end.
         EXPECT_EQ(ps[std::size_t(count)], -1.0);
         EXPECT_EQ(tkPow[std::size_t(count)], -1.0);
         EXPECT_EQ(y[std::size_t(count)], -1.0);
+        EXPECT_EQ(slope[std::size_t(count)], -1.0);
+        EXPECT_EQ(rhoSat[std::size_t(count)], -1.0);
     }
 }
 

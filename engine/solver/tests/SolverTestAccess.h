@@ -15,6 +15,23 @@ public:
     static std::vector<double>& Temperature(TVELMCalc1D& s) { return s.T; } // [°C] per node
     static std::vector<double>& Humidity(TVELMCalc1D& s) { return s.phi; } // [-] per node
     static std::vector<double>& FaceConductivity(TVELMCalc1D& s) { return s.lambdaF; } // [W/(m K)] per face
+    // Solves the scalar system d X_i - w X_i-1 - e X_i+1 = r of the nodes 2..N (rows {w, e, d, r}, [k] for
+    // node k + 2) into X, with X_1 and X_N+1 as they are: by the elimination the solves use, or the plain
+    // one.
+    static void SolveRows(
+        TVELMCalc1D& s, const std::vector<std::array<double, 4>>& rows, std::vector<double>& X, bool plain)
+    {
+        for (std::size_t k = 0; k < rows.size(); ++k) {
+            s.TW[k + 2] = rows[k][0];
+            s.TE[k + 2] = rows[k][1];
+            s.TD[k + 2] = rows[k][2];
+            s.TR[k + 2] = rows[k][3];
+        }
+        if (plain)
+            s.SolvePlainTridiagonal(X);
+        else
+            s.SolveTridiagonal(X);
+    }
     // Solves the coupled solve's block system D X_i - W X_i-1 - E X_i+1 = R of the nodes 2..N (blocks
     // row-major, [k] for node k + 2) for X = (T, φ), with the air nodes' T and φ as they are.
     static void SolveBlocks(TVELMCalc1D& s, const std::vector<std::array<double, 4>>& D,

@@ -382,6 +382,83 @@ std::vector<double> DenseSolve(std::vector<std::vector<double>> a, std::vector<d
     return x;
 }
 
+// The scalar elimination (from both ends, in the form of the rows' leading minors, brought back near one
+// every few rows) against a dense solve: few and many unknowns, rows of the magnitudes of heat rows, of
+// humidity rows and far larger ones (the minors of many such rows would leave the range of doubles), and
+// small and large rows side by side as at a layer boundary. A vanishing pivot goes to the plain elimination,
+// whose stand-in reciprocal it keeps.
+TEST(ScalarSolve, EliminationMatchesADenseSolve)
+{
+    struct Case {
+        const char* name;
+        int cells;
+        double scaleA, scaleB; // row magnitudes of the first and second half
+    };
+    const Case cases[] = {
+        { "two unknowns", 2, 100.0, 100.0 },
+        { "three unknowns", 3, 100.0, 100.0 },
+        { "heat rows", 9, 100.0, 100.0 },
+        { "many large rows", 80, 1e9, 1e9 },
+        { "many humidity rows", 80, 1e-9, 1e-9 },
+        { "humidity beside heat rows", 81, 1e-9, 1e3 },
+    };
+    uint64_t seed = 99;
+    auto uniform = [&seed]() {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return double(seed >> 11) / double(1ull << 53);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.materials = { Brick() };
+        h.layers = { Layer { 0.1, c.cells, 1 } };
+        auto s = h.Start();
+        const int n = s->NodeCount();
+        const std::size_t m = std::size_t(n - 1); // unknown nodes 2..N
+        std::vector<std::array<double, 4>> rows(m);
+        for (std::size_t k = 0; k < m; ++k) {
+            const double sc = k < m / 2 ? c.scaleA : c.scaleB;
+            const double w = sc * (0.5 + uniform()), e = sc * (0.5 + uniform());
+            rows[k] = { w, e, w + e + sc * 0.1 * uniform(), sc * (uniform() - 0.5) * 20.0 };
+        }
+        std::vector<double> x(std::size_t(n + 2), 0.0);
+        x[1] = -5.0;
+        x[std::size_t(n + 1)] = 20.0;
+        std::vector<std::vector<double>> a(m, std::vector<double>(m, 0.0));
+        std::vector<double> b(m);
+        for (std::size_t k = 0; k < m; ++k) {
+            a[k][k] = rows[k][2];
+            b[k] = rows[k][3];
+            if (k > 0)
+                a[k][k - 1] = -rows[k][0];
+            else
+                b[k] += rows[k][0] * x[1];
+            if (k + 1 < m)
+                a[k][k + 1] = -rows[k][1];
+            else
+                b[k] += rows[k][1] * x[std::size_t(n + 1)];
+        }
+        const std::vector<double> dense = DenseSolve(a, b);
+        std::vector<double> plain = x;
+        SolverTestAccess::SolveRows(*s, rows, x, false);
+        SolverTestAccess::SolveRows(*s, rows, plain, true);
+        for (std::size_t k = 0; k < m; ++k) {
+            EXPECT_NEAR(x[k + 2], dense[k], 1e-10 * (1.0 + std::fabs(dense[k]))) << "node " << k + 2;
+            EXPECT_NEAR(plain[k + 2], dense[k], 1e-10 * (1.0 + std::fabs(dense[k]))) << "node " << k + 2;
+        }
+        EXPECT_EQ(x[1], -5.0);
+        EXPECT_EQ(x[std::size_t(n + 1)], 20.0);
+
+        // A vanishing pivot in the top sweep (row 2 without a diagonal): both eliminations give the same.
+        rows[0] = { 0.0, rows[0][1], 0.0, rows[0][3] };
+        std::vector<double> y = x, yPlain = x;
+        SolverTestAccess::SolveRows(*s, rows, y, false);
+        SolverTestAccess::SolveRows(*s, rows, yPlain, true);
+        for (std::size_t k = 0; k < m; ++k)
+            EXPECT_EQ(y[k + 2], yPlain[k + 2]) << "node " << k + 2;
+    }
+}
+
 // The elimination runs from both ends and meets in the middle: grids of two to nine unknown nodes take
 // both ways of meeting (an odd and an even count). Blocks of the magnitudes of a solve: heat rows
 // of order 100 W/(m² K), humidity rows of order 1e-7 kg/(m² s); a humidity change moves the heat row by about
