@@ -617,7 +617,11 @@ private:
     double m_srcBalance1 = 0.0, m_srcBalance2 = 0.0;
     // Acceleration of the coupled iteration: the mixing and its vectors (humidities of nodes 2..N, then
     // the temperatures with heat transport).
-    static constexpr int kMixingDepth = 2;
+    // How many differences the mixing keeps: one where a step may end after its coupled solves (their
+    // remaining error is the slow lag of the material functions, which one difference describes; older ones
+    // reach back to the step's first, strongly nonlinear solves), two where every step takes at least four
+    // scalar solves.
+    static constexpr int kMixingDepth = 2, kMixingDepthWithCoupledSolves = 1;
     // How many solves of a step (an Iterate call) are coupled solves (SolveCoupled).
     static constexpr long long kCoupledSolves = 2;
     // The last heat rows (HeatRows) had a surface whose vapour exchange is stiff.

@@ -59,8 +59,9 @@ void TVELMCalc1D::Iterate()
         = moisture && !m_numerics.plainIteration && !(raining && capillary && !m_moistureSources.empty());
     if (accelerate) {
         const std::size_t size = std::size_t(heat ? 2 * (N - 1) : N - 1);
-        if (m_mixF.size() != size || m_mixing.Depth() != kMixingDepth) {
-            m_mixing.Reset(size, kMixingDepth);
+        const int depth = m_nMin <= kCoupledSolves ? kMixingDepthWithCoupledSolves : kMixingDepth;
+        if (m_mixF.size() != size || m_mixing.Depth() != depth) {
+            m_mixing.Reset(size, depth);
             m_mixF.assign(size, 0.0);
             m_mixG.assign(size, 0.0);
         }
