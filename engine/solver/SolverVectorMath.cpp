@@ -58,6 +58,14 @@ void SaturationPressureSlopes(
 }
 
 VELM_VECTOR_CLONES
+void FaceVapourFluxes(const double* __restrict df, const double* __restrict phi, const double* __restrict ps,
+    const double* __restrict r, double* __restrict g, int count)
+{
+    for (int k = 0; k < count; ++k)
+        g[k] = df[k] * (phi[k] * ps[k] - phi[k + 1] * ps[k + 1]) * r[k];
+}
+
+VELM_VECTOR_CLONES
 void Exponentials(const double* __restrict x, double* __restrict y, int count)
 {
     for (int k = 0; k < count; ++k)

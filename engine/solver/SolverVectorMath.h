@@ -16,6 +16,11 @@ void SaturationPressures(const double* theta, double* ps, int count);
 // slope[k] := SaturationPressureSlope(ps[k], theta[k]), k < count (ps the saturation pressures of theta).
 void SaturationPressureSlopes(const double* theta, const double* ps, double* slope, int count);
 
+// The vapour flux of face k between the nodes k and k + 1: g[k] := df[k] (phi[k] ps[k] - phi[k + 1] ps[k +
+// 1]) r[k], k < count (phi and ps hold count + 1 entries).
+void FaceVapourFluxes(
+    const double* df, const double* phi, const double* ps, const double* r, double* g, int count);
+
 // y[k] := Exp(x[k]), k < count.
 void Exponentials(const double* x, double* y, int count);
 

@@ -246,6 +246,7 @@ struct SolverGrid {
     std::vector<double> a, b; // [-] cylinder factors of the east and west face conductances (1 when plane)
     std::vector<std::array<int32_t, 9>> m_hint; // per node, the last table interval per kind
     std::vector<char> m_locked; // per node: its material is MoistureLocked (0 for the air nodes)
+    bool m_anyLocked = false; // some node is
 
     void Resize(std::size_t n);
 };

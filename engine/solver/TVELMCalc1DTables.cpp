@@ -302,9 +302,11 @@ void TVELMCalc1D::SetUpGeometry()
     }
     for (int i = 2; i <= N; ++i)
         t[std::size_t(mat[std::size_t(i)])] += V[std::size_t(i)];
+    m_anyLocked = false;
     for (int i = 0; i <= N + 1; ++i) {
         const int m = mat[std::size_t(i)];
         m_locked[std::size_t(i)] = m > 0 && m <= M && m_materials[std::size_t(m)].props.MoistureLocked;
+        m_anyLocked = m_anyLocked || m_locked[std::size_t(i)];
     }
     const double R0 = m_numerics.R0;
     std::fill(a.begin(), a.end(), 1.0);

@@ -708,6 +708,10 @@ double TVELMCalc1D::SurfaceSaturationHumidity() const
 
 void TVELMCalc1D::VapourFluxes()
 {
+    if (!m_anyLocked) { // the same values in one vector loop
+        solver_math::FaceVapourFluxes(&df[1], &phi[1], &ps[1], &r[1], &gv[1], N);
+        return;
+    }
     for (int j = 1; j <= N; ++j)
         gv[std::size_t(j)] = FaceVapourFlux(std::size_t(j));
 }
@@ -918,10 +922,8 @@ void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
             phi[u] = prevX[u] + omega * (phi[u] - prevX[u]);
         StorageBothAt(i, phi[u], w[u], m_storeW[u], m_storeSlope[u]);
         m_storePhi[u] = phi[u];
-        gv[u - 1] = FaceVapourFlux(u - 1);
     }
-    const std::size_t n = std::size_t(N);
-    gv[n] = FaceVapourFlux(n);
+    VapourFluxes();
     if (relax)
         return;
 

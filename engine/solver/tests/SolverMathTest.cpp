@@ -160,6 +160,20 @@ TEST(SolverMath, VectorLoopsGiveTheScalarValuesBitForBit)
                 << "theta " << theta[u];
             EXPECT_TRUE(SameBits(rhoSat[u], ps[u] / (rv * (theta[u] + 273.15)))) << "theta " << theta[u];
         }
+        // Face fluxes of the humidities x at the pressures ps (count - 1 faces).
+        if (count >= 2) {
+            std::vector<double> df(static_cast<std::size_t>(count)), r(static_cast<std::size_t>(count)),
+                g(static_cast<std::size_t>(count), -1.0);
+            for (int k = 0; k < count; ++k) {
+                df[std::size_t(k)] = 1e-10 * (1.0 + temperature(random) / 100.0);
+                r[std::size_t(k)] = 100.0 + temperature(random);
+            }
+            solver_math::FaceVapourFluxes(df.data(), x.data(), ps.data(), r.data(), g.data(), count - 1);
+            for (std::size_t k = 0; k + 1 < std::size_t(count); ++k)
+                EXPECT_TRUE(SameBits(g[k], df[k] * (x[k] * ps[k] - x[k + 1] * ps[k + 1]) * r[k]))
+                    << "face " << k;
+            EXPECT_EQ(g[std::size_t(count - 1)], -1.0);
+        }
         // Nothing written past the end.
         EXPECT_EQ(ps[std::size_t(count)], -1.0);
         EXPECT_EQ(tkPow[std::size_t(count)], -1.0);
