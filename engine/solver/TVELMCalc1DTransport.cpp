@@ -142,14 +142,16 @@ struct MinorSweep {
     double thetaPrev = 0.0; // θ_i-2 (0 at the first row: its neighbour is given)
     double psi = 0.0; // ψ_i-1 = Q_i-1 θ_i-1
     double farPrev = 0.0; // the previous row's coefficient of this row
-    bool degenerate = false; // a pivot vanished (or is no number)
+    bool degenerate = false; // a pivot vanished, or a minor left the range of doubles
 
     // Row d X - near X_near - far X_far = rhs, X_near being the neighbour eliminated before.
     [[gnu::always_inline]] void Row(double d, double near, double far, double rhs, double& p, double& q)
     {
         const double th = d * theta - (near * farPrev) * thetaPrev;
         const double ps = rhs * theta + near * psi;
-        degenerate = degenerate || !(std::fabs(th) >= 1e-25 * std::fabs(theta));
+        constexpr double kLargest = std::numeric_limits<double>::max();
+        degenerate = degenerate || !(std::fabs(th) >= 1e-25 * std::fabs(theta))
+            || !(std::fabs(th) <= kLargest) || !(std::fabs(ps) <= kLargest);
         const double rt = 1.0 / th;
         p = far * theta * rt;
         q = ps * rt;
@@ -185,8 +187,9 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembl
     // D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given, no allocation. The elimination runs from both
     // ends at once and meets in the middle: the two sweeps are independent and overlap. Each row is assembled
     // (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated, so that the assembly of the
-    // next rows fills the gaps of the sweeps' chains. Where a pivot vanishes, the rows (all assembled by
-    // then) are solved again by the plain elimination, which stands in for it.
+    // next rows fills the gaps of the sweeps' chains. Where a pivot vanishes or the minors leave the range of
+    // doubles, the rows (all assembled by then) are solved again by the plain elimination, which stands in
+    // for a vanishing pivot and needs no minors.
     const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
     double* const tp = TP.data();
     double* const tq = TQ.data();

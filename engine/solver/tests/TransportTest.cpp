@@ -385,8 +385,8 @@ std::vector<double> DenseSolve(std::vector<std::vector<double>> a, std::vector<d
 // The scalar elimination (from both ends, in the form of the rows' leading minors, brought back near one
 // every few rows) against a dense solve: few and many unknowns, rows of the magnitudes of heat rows, of
 // humidity rows and far larger ones (the minors of many such rows would leave the range of doubles), and
-// small and large rows side by side as at a layer boundary. A vanishing pivot goes to the plain elimination,
-// whose stand-in reciprocal it keeps.
+// small and large rows side by side as at a layer boundary. A vanishing pivot, and minors beyond the range of
+// doubles, go to the plain elimination, whose stand-in reciprocal it keeps.
 TEST(ScalarSolve, EliminationMatchesADenseSolve)
 {
     struct Case {
@@ -401,6 +401,7 @@ TEST(ScalarSolve, EliminationMatchesADenseSolve)
         { "many large rows", 80, 1e9, 1e9 },
         { "many humidity rows", 80, 1e-9, 1e-9 },
         { "humidity beside heat rows", 81, 1e-9, 1e3 },
+        { "rows whose minors overflow between rescalings", 12, 1e100, 1e100 },
     };
     uint64_t seed = 99;
     auto uniform = [&seed]() {
