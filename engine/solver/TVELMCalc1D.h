@@ -535,6 +535,10 @@ protected:
     template <class AssembleRow> void SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow);
     // The plain elimination of the assembled rows, which also takes rows with a vanishing pivot.
     void SolvePlainTridiagonal(std::vector<double>& X);
+    // Eliminates the rows from both ends with the given kind of sweep, each row assembled just before (into
+    // TP, TQ); false where a sweep could not take the rows.
+    template <class Sweep, class AssembleRow>
+    bool EliminateRows(std::vector<double>& X, AssembleRow&& assembleRow);
     // X from the eliminated rows (TP, TQ) of both sweeps.
     void BackSubstitute(std::vector<double>& X);
     // The coupled system in 2 x 2 blocks (BD, BW, BE, BR) for T and φ, the blocks as they are, or each block

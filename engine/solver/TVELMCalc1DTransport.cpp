@@ -177,19 +177,36 @@ struct MinorSweep {
     }
 };
 
+// 1 / d, where a vanishing d stands in a large reciprocal of its sign instead of a division by zero.
+inline double GuardedReciprocal(double d)
+{
+    return std::fabs(d) < 1e-25 ? (d >= 0.0 ? 1e9 : -1e9) : 1.0 / d;
+}
+
+// One sweep of the plain elimination: the pivot d'_i = d_i - w_i P_i-1 and its (guarded) reciprocal in each
+// row.
+struct PlainSweep {
+    double pPrev = 0.0; // P_i-1 (0 at the first row: its neighbour is given)
+    double psi = 0.0; // Q_i-1
+    bool degenerate = false; // never: the stand-in reciprocal takes a vanishing pivot
+
+    [[gnu::always_inline]] void Row(double d, double near, double far, double rhs, double& p, double& q)
+    {
+        const double rt = GuardedReciprocal(d - near * pPrev);
+        p = pPrev = far * rt;
+        q = psi = (rhs + near * psi) * rt;
+    }
+
+    void Rescale() { }
+};
+
 constexpr int kRescaleRows = 4;
 
 } // namespace
 
-template <class AssembleRow>
-void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow)
+template <class Sweep, class AssembleRow>
+bool TVELMCalc1D::EliminateRows(std::vector<double>& X, AssembleRow&& assembleRow)
 {
-    // D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given, no allocation. The elimination runs from both
-    // ends at once and meets in the middle: the two sweeps are independent and overlap. Each row is assembled
-    // (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated, so that the assembly of the
-    // next rows fills the gaps of the sweeps' chains. Where a pivot vanishes or the minors leave the range of
-    // doubles, the rows (all assembled by then) are solved again by the plain elimination, which stands in
-    // for a vanishing pivot and needs no minors.
     const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
     double* const tp = TP.data();
     double* const tq = TQ.data();
@@ -197,7 +214,8 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembl
     const double* const te = TE.data();
     const double* const td = TD.data();
     const double* const tr = TR.data();
-    MinorSweep top, bottom;
+    // Top: X_i = P_i X_i+1 + Q_i.   Bottom: X_i = P_i X_i-1 + Q_i (in the same arrays).
+    Sweep top, bottom;
     top.psi = X[1];
     bottom.psi = X[std::size_t(N + 1)];
     const int pairs = N - mid;
@@ -216,10 +234,22 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembl
         assembleRow(mid);
         top.Row(td[mid], tw[mid], te[mid], tr[mid], tp[mid], tq[mid]);
     }
-    if (top.degenerate || bottom.degenerate)
-        SolvePlainTridiagonal(X);
-    else
+    return !top.degenerate && !bottom.degenerate;
+}
+
+template <class AssembleRow>
+void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow)
+{
+    // D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given, no allocation. The elimination runs from both
+    // ends at once and meets in the middle: the two sweeps are independent and overlap. Each row is assembled
+    // (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated, so that the assembly of the
+    // next rows fills the gaps of the sweeps' chains. Where a pivot vanishes or the minors leave the range of
+    // doubles, the rows (all assembled by then) are solved again by the plain elimination, which stands in
+    // for a vanishing pivot and needs no minors.
+    if (EliminateRows<MinorSweep>(X, assembleRow))
         BackSubstitute(X);
+    else
+        SolvePlainTridiagonal(X);
 }
 
 void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
@@ -229,45 +259,12 @@ void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
 
 void TVELMCalc1D::SolvePlainTridiagonal(std::vector<double>& X)
 {
-    // The plain elimination of the assembled rows, from both ends: X_i = P_i X_i+1 + Q_i from the top,
-    // X_i = P_i X_i-1 + Q_i from the bottom (in the same arrays). A vanishing pivot is replaced by a large
-    // reciprocal of its sign instead of dividing by zero.
-    auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
-    const int mid = (N + 2) / 2;
-    double* const tp = TP.data();
-    double* const tq = TQ.data();
-    const double* const tw = TW.data();
-    const double* const te = TE.data();
-    const double* const td = TD.data();
-    const double* const tr = TR.data();
-    double pt = 0.0, qt = X[1];
-    double pb = 0.0, qb = X[std::size_t(N + 1)];
-    const int pairs = N - mid;
-    for (int k = 0; k < pairs; ++k) {
-        const int i = 2 + k, j = N - k;
-        const double rt = reciprocal(td[i] - tw[i] * pt);
-        const double rb = reciprocal(td[j] - te[j] * pb);
-        pt = te[i] * rt;
-        qt = (tr[i] + tw[i] * qt) * rt;
-        pb = tw[j] * rb;
-        qb = (tr[j] + te[j] * qb) * rb;
-        tp[i] = pt;
-        tq[i] = qt;
-        tp[j] = pb;
-        tq[j] = qb;
-    }
-    if (2 + pairs <= mid) {
-        const int i = mid;
-        const double rt = reciprocal(td[i] - tw[i] * pt);
-        tp[i] = te[i] * rt;
-        tq[i] = (tr[i] + tw[i] * qt) * rt;
-    }
+    EliminateRows<PlainSweep>(X, [](int) {});
     BackSubstitute(X);
 }
 
 void TVELMCalc1D::BackSubstitute(std::vector<double>& X)
 {
-    auto reciprocal = [](double d) { return std::fabs(d) < 1e-25 ? Sign(d) * 1e9 : 1.0 / d; };
     const int mid = (N + 2) / 2;
     const double* const tp = TP.data();
     const double* const tq = TQ.data();
@@ -275,7 +272,7 @@ void TVELMCalc1D::BackSubstitute(std::vector<double>& X)
     // Meeting point: X_mid = P X_mid+1 + Q and X_mid+1 = P' X_mid + Q'.
     if (mid + 1 <= N) {
         const double p1 = tp[mid], q1 = tq[mid], p2 = tp[mid + 1], q2 = tq[mid + 1];
-        xs[mid] = (p1 * q2 + q1) * reciprocal(1.0 - p1 * p2);
+        xs[mid] = (p1 * q2 + q1) * GuardedReciprocal(1.0 - p1 * p2);
         xs[mid + 1] = p2 * xs[mid] + q2;
     } else {
         xs[mid] = tp[mid] * xs[mid + 1] + tq[mid];
