@@ -52,7 +52,7 @@ void DifferencesAndProducts(std::size_t n, const double* f, const double* g, dou
     for (int i = 0; i < C; ++i) {
         fProducts[i] = fp[i];
         for (int j = i; j < C; ++j)
-            gram[i][j] = gram[j][i] = gr[i][j];
+            gram[i][j] = gr[i][j]; // the upper triangle is all that is read
     }
 }
 
@@ -144,23 +144,11 @@ int AndersonMixing::Mix(const std::vector<double>& f, std::vector<double>& g)
             Clear();
             return 0;
         }
-    double* gOut = g.data();
-    if (used == 1) {
-        const double c0 = gamma[0];
+    for (int j = 0; j < used; ++j) {
+        const double c = gamma[j];
+        const double* dg = &m_dG[std::size_t(slot[j]) * n];
         for (std::size_t k = 0; k < n; ++k)
-            gOut[k] -= c0 * dG0[k];
-    } else if (used == 2) {
-        const double c0 = gamma[0], c1 = gamma[1];
-        const double* dG1 = &m_dG[std::size_t(slot[1]) * n];
-        for (std::size_t k = 0; k < n; ++k)
-            gOut[k] -= c0 * dG0[k] + c1 * dG1[k];
-    } else {
-        for (int j = 0; j < used; ++j) {
-            const double c = gamma[j];
-            const double* dg = &m_dG[std::size_t(slot[j]) * n];
-            for (std::size_t k = 0; k < n; ++k)
-                gOut[k] -= c * dg[k];
-        }
+            g[k] -= c * dg[k];
     }
     return used;
 }

@@ -395,7 +395,6 @@ public:
     static double SaturationPressure(double theta) { return ::SaturationPressure(theta); }
     static double VapourDiffusionInAir(double theta, double p);
     static double PowerReal(double b, double a) { return solver_math::PowerPositive(b, a); }
-    static double Sign(double v) { return v >= 0.0 ? 1.0 : -1.0; }
     static double LiquidFlowFactor(double theta);
 
     // ---- state, read by writers, hosts and tests (node arrays 0..N + 1, nodes 1..N + 1 used) ----
@@ -491,6 +490,12 @@ protected:
     struct HeatRow {
         RowCoefficients row;
         double hw = 0.0, hc = 0.0, he = 0.0;
+    };
+    // A moisture row and the vapour conductances of its faces towards the neighbours, b Dv and a Dv (0 at or
+    // beside a moisture-locked node), which carry the row's vapour pressures.
+    struct MoistureRow {
+        RowCoefficients row;
+        double vw = 0.0, ve = 0.0;
     };
     // Row assemblers: the returned callable gives the heat row (with coupled also the latent terms'
     // humidity coefficients) or the moisture row of node i.

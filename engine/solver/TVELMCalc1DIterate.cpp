@@ -225,7 +225,7 @@ void TVELMCalc1D::Iterate()
         // The first scalar solve after the coupled ones starts a new mixing history: the differences of the
         // coupled solves describe another map, and mixed with those of the scalar solves they carry the
         // iterate off (its temperatures moved more in the next solves than in the first scalar one).
-        if (coupled && !coupledSolve && m_totalSolves - solvesBefore == kCoupledSolves + 1)
+        if (coupled && m_totalSolves - solvesBefore == kCoupledSolves + 1)
             m_mixing.Clear();
         if (moisture && accelerate && !ends)
             AccelerateIteration(std::clamp(rT, 1e-3, 0.1));

@@ -131,6 +131,9 @@ void TVELMCalc1D::HeatCoefficients()
 
 namespace {
 
+// A pivot below this is taken as vanishing.
+constexpr double kVanishingPivot = 1e-25;
+
 // One sweep of the tridiagonal elimination in the form of the leading minors of the rows swept so far:
 // θ_i = d_i θ_i-1 - w_i e_i-1 θ_i-2 and ψ_i = r_i θ_i-1 + w_i ψ_i-1 give the pivot d'_i = θ_i / θ_i-1 and
 // Q_i = ψ_i / θ_i of X_i = P_i X_i+1 + Q_i. The recurrences need no division: the divisions of P and Q stand
@@ -150,7 +153,7 @@ struct MinorSweep {
         const double th = d * theta - (near * farPrev) * thetaPrev;
         const double ps = rhs * theta + near * psi;
         constexpr double kLargest = std::numeric_limits<double>::max();
-        degenerate = degenerate || !(std::fabs(th) >= 1e-25 * std::fabs(theta))
+        degenerate = degenerate || !(std::fabs(th) >= kVanishingPivot * std::fabs(theta))
             || !(std::fabs(th) <= kLargest) || !(std::fabs(ps) <= kLargest);
         const double rt = 1.0 / th;
         p = far * theta * rt;
@@ -180,7 +183,7 @@ struct MinorSweep {
 // 1 / d, where a vanishing d stands in a large reciprocal of its sign instead of a division by zero.
 inline double GuardedReciprocal(double d)
 {
-    return std::fabs(d) < 1e-25 ? (d >= 0.0 ? 1e9 : -1e9) : 1.0 / d;
+    return std::fabs(d) < kVanishingPivot ? (d >= 0.0 ? 1e9 : -1e9) : 1.0 / d;
 }
 
 // One sweep of the plain elimination: the pivot d'_i = d_i - w_i P_i-1 and its (guarded) reciprocal in each
@@ -722,14 +725,15 @@ auto TVELMCalc1D::MoistureRows()
     {
         auto locked = [this](int k) { return m_locked[std::size_t(k)] != 0; };
         const std::size_t u = std::size_t(i);
-        RowCoefficients row;
+        MoistureRow result;
+        RowCoefficients& row = result.row;
         Z[u] = 0.0;
         if (locked(i)) {
             row.w = row.e = 0.0;
             row.d = 1.0;
             row.r = m_start.phi[u];
             Rstore[u] = m_start.phi[u];
-            return row;
+            return result;
         }
         double Gv = df[u - 1] * r[u - 1], Gl = K[u - 1] * r[u - 1];
         if (locked(i - 1))
@@ -737,6 +741,8 @@ auto TVELMCalc1D::MoistureRows()
         double Gv2 = df[u] * r[u], Gl2 = K[u] * r[u];
         if (locked(i + 1))
             Gv2 = Gl2 = 0.0;
+        result.vw = Gv * b[u];
+        result.ve = Gv2 * a[u];
         row.w = (Gv * ps[u - 1] + Gl) * b[u];
         row.e = (Gv2 * ps[u + 1] + Gl2) * a[u];
         const double S = Cm[u] * V[u] * m_rdt;
@@ -747,7 +753,7 @@ auto TVELMCalc1D::MoistureRows()
         row.d = (Gv2 * ps[u] + Gl2) * a[u] + (Gv * ps[u] + Gl) * b[u] + S;
         if (i == 2 && w[2] > m_materials[std::size_t(mat[2])].wF)
             LimitSurfaceSaturation(row);
-        return row;
+        return result;
     };
 }
 
@@ -757,7 +763,7 @@ void TVELMCalc1D::SolveMoisture()
     auto moistureRow = MoistureRows();
     auto row = [&](int i) __attribute__((always_inline))
     {
-        StoreRow(i, moistureRow(i));
+        StoreRow(i, moistureRow(i).row);
     };
     // The runoff of a held surface node at the iterate, before the solve moves it (a state restored from
     // an earlier attempt may have left the node below saturation: it is no longer held then).
@@ -821,16 +827,12 @@ void TVELMCalc1D::SolveCoupled()
     auto row = [&](int i) __attribute__((always_inline))
     {
         const HeatRow heat = heatRow(i);
-        const RowCoefficients moist = moistureRow(i);
+        const MoistureRow m = moistureRow(i);
+        const RowCoefficients& moist = m.row;
         const std::size_t u = std::size_t(i);
-        double mw = 0.0, mc = 0.0, me = 0.0;
-        if (!m_locked[u]) {
-            const double gw = m_locked[u - 1] ? 0.0 : b[u] * df[u - 1] * r[u - 1];
-            const double ge = m_locked[u + 1] ? 0.0 : a[u] * df[u] * r[u];
-            mw = gw * phi[u - 1] * dps[u - 1];
-            mc = -(gw + ge) * phi[u] * dps[u];
-            me = ge * phi[u + 1] * dps[u + 1];
-        }
+        const double mw = m.vw * phi[u - 1] * dps[u - 1];
+        const double mc = -(m.vw + m.ve) * phi[u] * dps[u];
+        const double me = m.ve * phi[u + 1] * dps[u + 1];
         double* d = &BD[4 * u];
         double* w = &BW[4 * u];
         double* e = &BE[4 * u];
@@ -891,11 +893,11 @@ void TVELMCalc1D::HoldSaturatedSurface(bool held, double heldRunoff, bool couple
         if (phi[2] > phiSat || (held && keep)) {
             m_runoffActive = true;
             if (coupled) {
-                // The moisture part of block row 2 becomes φ(2) = φ_sat.
-                for (std::size_t k = 10; k <= 11; ++k)
-                    BD[k] = BW[k] = BE[k] = 0.0;
-                BD[11] = 1.0;
-                BR[5] = phiSat;
+                // The moisture part of block row 2 (its second row, entries 2 and 3) becomes φ(2) = φ_sat.
+                constexpr std::size_t k = 4 * 2 + 2;
+                BD[k] = BW[k] = BE[k] = BD[k + 1] = BW[k + 1] = BE[k + 1] = 0.0;
+                BD[k + 1] = 1.0;
+                BR[2 * 2 + 1] = phiSat;
                 SolveBlockTridiagonal();
                 m_dT = LargestChange(T.data(), prevT.data(), 2, N);
             } else {

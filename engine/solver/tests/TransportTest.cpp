@@ -383,16 +383,18 @@ std::vector<double> DenseSolve(std::vector<std::vector<double>> a, std::vector<d
 }
 
 // The scalar elimination (from both ends, in the form of the rows' leading minors, brought back near one
-// every few rows) against a dense solve: few and many unknowns, rows of the magnitudes of heat rows, of
-// humidity rows and far larger ones (the minors of many such rows would leave the range of doubles), and
-// small and large rows side by side as at a layer boundary. A vanishing pivot, and minors beyond the range of
-// doubles, go to the plain elimination, whose stand-in reciprocal it keeps.
+// every few rows) against a dense solve and against the plain elimination: few and many unknowns, rows of the
+// magnitudes of heat rows, of humidity rows and far larger ones (the minors of many such rows would leave the
+// range of doubles), and small and large rows side by side as at a layer boundary. Minors beyond the range of
+// doubles, and a vanishing pivot, go to the plain elimination, whose stand-in reciprocal it keeps.
 TEST(ScalarSolve, EliminationMatchesADenseSolve)
 {
     struct Case {
         const char* name;
         int cells;
         double scaleA, scaleB; // row magnitudes of the first and second half
+        double coupling = 1.0; // of the neighbours against the diagonal
+        double tolerance = 1e-10; // against the dense solve, relative
     };
     const Case cases[] = {
         { "two unknowns", 2, 100.0, 100.0 },
@@ -400,8 +402,11 @@ TEST(ScalarSolve, EliminationMatchesADenseSolve)
         { "heat rows", 9, 100.0, 100.0 },
         { "many large rows", 80, 1e9, 1e9 },
         { "many humidity rows", 80, 1e-9, 1e-9 },
-        { "humidity beside heat rows", 81, 1e-9, 1e3 },
-        { "rows whose minors overflow between rescalings", 12, 1e100, 1e100 },
+        // The dense reference itself loses digits at the jump of twelve orders of magnitude.
+        { "humidity beside heat rows", 81, 1e-9, 1e3, 1.0, 1e-8 },
+        { "large rows whose minors overflow", 12, 1e100, 1e100 },
+        // The minor of a sweep's last row overflows while the neighbours' term stays finite: no NaN shows it.
+        { "large rows whose last minor overflows to infinity", 8, 1e100, 1e100, 1e-100 },
     };
     uint64_t seed = 99;
     auto uniform = [&seed]() {
@@ -419,8 +424,8 @@ TEST(ScalarSolve, EliminationMatchesADenseSolve)
         std::vector<std::array<double, 4>> rows(m);
         for (std::size_t k = 0; k < m; ++k) {
             const double sc = k < m / 2 ? c.scaleA : c.scaleB;
-            const double w = sc * (0.5 + uniform()), e = sc * (0.5 + uniform());
-            rows[k] = { w, e, w + e + sc * 0.1 * uniform(), sc * (uniform() - 0.5) * 20.0 };
+            const double w = sc * c.coupling * (0.5 + uniform()), e = sc * c.coupling * (0.5 + uniform());
+            rows[k] = { w, e, w + e + sc * (0.05 + 0.1 * uniform()), sc * (uniform() - 0.5) * 20.0 };
         }
         std::vector<double> x(std::size_t(n + 2), 0.0);
         x[1] = -5.0;
@@ -444,8 +449,8 @@ TEST(ScalarSolve, EliminationMatchesADenseSolve)
         SolverTestAccess::SolveRows(*s, rows, x, false);
         SolverTestAccess::SolveRows(*s, rows, plain, true);
         for (std::size_t k = 0; k < m; ++k) {
-            EXPECT_NEAR(x[k + 2], dense[k], 1e-10 * (1.0 + std::fabs(dense[k]))) << "node " << k + 2;
-            EXPECT_NEAR(plain[k + 2], dense[k], 1e-10 * (1.0 + std::fabs(dense[k]))) << "node " << k + 2;
+            EXPECT_NEAR(x[k + 2], dense[k], c.tolerance * (1.0 + std::fabs(dense[k]))) << "node " << k + 2;
+            EXPECT_NEAR(x[k + 2], plain[k + 2], 1e-12 * (1.0 + std::fabs(plain[k + 2]))) << "node " << k + 2;
         }
         EXPECT_EQ(x[1], -5.0);
         EXPECT_EQ(x[std::size_t(n + 1)], 20.0);
