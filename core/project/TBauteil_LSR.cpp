@@ -245,7 +245,9 @@ void TBauteil_LSR::BuildTreeNode(int nodeIndex, TreeNodeHandle parent)
 void TBauteil_LSR::ShowInputPage()
 {
     InputPage& editor = Shell().InputPageOf(InputPageKind::Component);
-    if (editor.IsVisible())
+    // Shown already for this component: its sub-page changes only. Shown for another case's component, it
+    // is bound to this one.
+    if (editor.IsVisible() && editor.BoundRecord() == this)
         return;
     ProgramContext& context = CurrentProgramContext();
     if (context.currentInputPage)

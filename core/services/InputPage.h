@@ -26,6 +26,8 @@ public:
     // Binds the page to the record it edits (a case, a component, control parameters, the characteristics or
     // a climate record; not owned) and refreshes it; null unbinds.
     virtual void Bind(TLS_Typ* record) = 0;
+    // The record the page is bound to (null: none).
+    virtual TLS_Typ* BoundRecord() const = 0;
     virtual bool IsVisible() const = 0;
     virtual void Show() = 0;
     virtual void Hide() = 0;
@@ -46,6 +48,7 @@ public:
     }
     InputPageKind Kind() const override { return m_kind; }
     void Bind(TLS_Typ*) override { }
+    TLS_Typ* BoundRecord() const override { return nullptr; }
     bool IsVisible() const override { return false; }
     void Show() override { }
     void Hide() override { }

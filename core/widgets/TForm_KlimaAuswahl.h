@@ -22,6 +22,7 @@ public:
     InputPageKind Kind() const override { return InputPageKind::ClimateHost; }
     // SetRecord: the record whose sides the pages show (null unbinds).
     void Bind(TLS_Typ* record) override;
+    TLS_Typ* BoundRecord() const override { return m_record; }
     void SetRecord(TLS_Typ* record) { Bind(record); }
     TLS_Typ* Record() const { return m_record; }
     bool IsVisible() const override { return isVisible(); }

@@ -695,9 +695,16 @@ void TForm_Datenbank_Help_Materialien::done(int result)
 void TForm_Datenbank_Help_Materialien::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The list is filled when the form is first shown; a kept instance shows what it had.
-    if (!m_listLoaded)
+    // The list is read from the database at each showing: a kept instance may have been away while
+    // materials were added or deleted elsewhere. The material the user was on stays current.
+    if (!m_listLoaded) {
         LoadList();
+    } else {
+        const int32_t current = m_state.SelectedNumber();
+        LoadList();
+        if (current > 0)
+            LocateMaterial(current);
+    }
     m_functionPanel->setVisible(m_showFunctions->isChecked());
 }
 

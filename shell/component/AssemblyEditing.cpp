@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "AssemblyEditing.h"
 
+#include "LayerThickness.h"
 #include "NumericHelpers.h"
 #include "NumericText.h"
 #include "TBauteil_LS.h"
@@ -183,6 +184,25 @@ void CopyAutoGridToManual(TBauteil_LS& component)
     for (int i = 0; i < component.Layers.Count(); ++i) {
         TSchicht* layer = component.Layer(i);
         layer->AutoSubdivisions.CopyTo(layer->ManualSubdivisions);
+        // The copied thicknesses are texts rounded for the table, and a manual grid must fill its layer
+        // within 1e-7: the last run takes what the others' texts leave of the layer, so that the copy
+        // runs unchanged.
+        TkolUnterteilung_LS& runs = layer->ManualSubdivisions;
+        double thickness = 0;
+        if (runs.Count() == 0 || !ParseLayerThickness(layer->GetString(TSchicht::fThickness), thickness))
+            continue;
+        double others = 0;
+        bool read = true;
+        for (int j = 0; j + 1 < runs.Count() && read; ++j) {
+            double t = 0;
+            read = qstr::ParseFloatRange(runs.At(j)->GetString(Tunterteilung::fThickness), t, 0, 1e10);
+            others += t;
+        }
+        const double last = thickness - others;
+        if (read && last > 0)
+            runs.At(runs.Count() - 1)
+                ->SetString(Tunterteilung::fThickness,
+                    qstr::FloatToTrimmedText(last, 14, 9, true, SystemDecimalComma()));
     }
 }
 

@@ -627,6 +627,8 @@ void TForm_Bauteile::SetComponent(TBauteil_LSR* component)
     UnbindTables();
     UnbindPages();
     m_component = component;
+    // A component bound while the form was hidden replaces the one it let go of when it was hidden.
+    m_remembered = nullptr;
     m_currentIndex = 0;
     // The lookup lists may have been loaded since the last showing.
     FillLookupLists();
@@ -872,13 +874,15 @@ void TForm_Bauteile::DrawAssembly()
             for (int i = 0; i < n; ++i) {
                 const TSchicht& layer = *m_component->Layer(i);
                 const LayerExtent& e = m_layers[size_t(i)];
+                // The grid's lines in light gray on a gray material, where gray lines would not show.
                 const int32_t bgr = layer.Material.GetLongInt(TDB_Material::fColour);
-                p.setPen(bgr == kGreyBgr ? QColor(Qt::lightGray) : QColor(Qt::gray));
+                const QColor lines = bgr == kGreyBgr ? QColor(Qt::lightGray) : QColor(Qt::gray);
+                p.setPen(lines);
                 p.drawLine(e.left, b.stripTop, e.right, b.stripTop);
                 for (size_t k = 0; k < e.elements.size(); ++k) {
                     const ElementExtent& el = e.elements[k];
                     if (k + 1 < e.elements.size()) {
-                        p.setPen(Qt::gray);
+                        p.setPen(lines);
                         p.drawLine(el.right, b.stripTop, el.right, b.stripBottom);
                     }
                     const TunterteilungEl* flags = layer.Elements.At(int(k));

@@ -59,6 +59,8 @@ public:
     // Binds the form to the component (none: unbound) and refreshes the page.
     void SetComponent(TBauteil_LSR* component);
     TBauteil_LSR* Component() const { return m_component; }
+    // The component the form is bound to, also while it is hidden (when it lets go of its controls).
+    TBauteil_LSR* BoundComponent() const { return m_component ? m_component : m_remembered; }
     void LoadComponent();
     // Regenerates the grid, lays out and redraws the assembly.
     void RefreshAssembly();

@@ -67,15 +67,14 @@ void ProjectCommands::ShowNotice(const QString& text)
     ShowMessageBox(&m_services.window, text, m_services.window.windowTitle(), MessageStyle::Ok);
 }
 
-void ProjectCommands::LeaveInputPages(bool unbind)
+void ProjectCommands::LeaveInputPages()
 {
     ProgramContext& context = m_services.context;
     if (context.currentInputPage)
         context.currentInputPage->Hide();
     context.currentInputPage = nullptr;
-    if (unbind)
-        for (int k = 0; k < InputPageKindCount; ++k)
-            m_services.shell.InputPageOf(InputPageKind(k)).Bind(nullptr);
+    for (int k = 0; k < InputPageKindCount; ++k)
+        m_services.shell.InputPageOf(InputPageKind(k)).Bind(nullptr);
 }
 
 bool ProjectCommands::Open(bool dialog)
@@ -108,7 +107,7 @@ bool ProjectCommands::Open(bool dialog)
     if (QFileInfo(fileToOpen).isFile()) {
         m_services.hasV5PName = QFileInfo(fileToOpen).suffix().toUpper() == QStringLiteral("V5P");
         context.projectFileName = QFileInfo(fileToOpen).absoluteFilePath();
-        LeaveInputPages(false);
+        LeaveInputPages();
         m_services.tree.Clear();
         try {
             m_services.document.Open();
@@ -162,7 +161,7 @@ void ProjectCommands::New(bool interactive)
         if (save && (!m_services.hasV5PName || SaveUnderItsName() != 0))
             SaveAs();
     }
-    LeaveInputPages(false);
+    LeaveInputPages();
     m_services.tree.Clear();
     ClearWorkFolder();
     document.FreeProjectData();
@@ -337,7 +336,7 @@ void ProjectCommands::RemoveCurrentCase()
         return;
     RemoveCaseResultFiles(removed, count);
     TVariante_LSR* variant = cases.At(removed);
-    LeaveInputPages(true);
+    LeaveInputPages();
     {
         const QSignalBlocker blocker(&tree.Widget());
         tree.DeleteNode(variant->Node);

@@ -74,8 +74,8 @@ public:
 
 private:
     void ShowNotice(const QString& text);
-    // Hides the input page in view; `unbind` lets every page go of its record too.
-    void LeaveInputPages(bool unbind);
+    // Hides the input page in view and lets every page go of its record, before the records change.
+    void LeaveInputPages();
 
     Services m_services;
 };

@@ -47,6 +47,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <algorithm>
@@ -202,9 +203,15 @@ CalculationOutcome RunCommands::CallCalculation(const CalculationWindow& window,
     return window(request);
 }
 
+void RunCommands::SetExitCode(int code)
+{
+    if (m_unattended)
+        m_services.setExitCode(code);
+}
+
 void RunCommands::ReportCaseFailure(const QString& reason)
 {
-    m_services.setExitCode(VelmExit::CaseNotCalculated);
+    SetExitCode(VelmExit::CaseNotCalculated);
     if (m_services.parameters.IsBatch && !reason.isEmpty())
         ShowError(reason);
 }
@@ -274,12 +281,12 @@ void RunCommands::RunAll(bool interactive)
                     TranslateText(QStringLiteral("Calculation of current case is locked."))
                         + QStringLiteral(" ") + variant->CaseName(),
                     TranslateText(QStringLiteral("Warning")), MessageStyle::Ok);
-            m_services.setExitCode(VelmExit::CaseNotCalculated);
+            SetExitCode(VelmExit::CaseNotCalculated);
             continue;
         }
         if (!CheckRun(false)) {
             ShowStoredMessage();
-            m_services.setExitCode(VelmExit::CaseNotCalculated);
+            SetExitCode(VelmExit::CaseNotCalculated);
             break;
         }
         anyChecked = true;
@@ -319,7 +326,7 @@ void RunCommands::RunAll(bool interactive)
                 + variant->CaseName());
         if (!checked) {
             ShowStoredMessage();
-            m_services.setExitCode(VelmExit::CaseNotCalculated);
+            SetExitCode(VelmExit::CaseNotCalculated);
             continue;
         }
         const CalculationOutcome outcome = CallCalculation(m_services.calculationWindow, i < last);
@@ -330,15 +337,15 @@ void RunCommands::RunAll(bool interactive)
             ReportCaseFailure(aborted ? QString() : outcome.errorText);
         if (!aborted) {
             if (!parameters.AsciiMask.isEmpty() && !ExportAsciiUnattended())
-                m_services.setExitCode(VelmExit::SaveOrExportFailed);
+                SetExitCode(VelmExit::SaveOrExportFailed);
             if (parameters.ExportFilmAfterRun && !ExportFilmUnattended())
-                m_services.setExitCode(VelmExit::SaveOrExportFailed);
+                SetExitCode(VelmExit::SaveOrExportFailed);
         }
         if (outcome.modalResult == kCalculationAbortedAll)
             break;
     }
     if (parameters.SaveAfterRun && !m_services.project.SaveAfterRun())
-        m_services.setExitCode(VelmExit::SaveOrExportFailed);
+        SetExitCode(VelmExit::SaveOrExportFailed);
     if (m_services.context.currentInputPage)
         if (auto* widget = dynamic_cast<QWidget*>(m_services.context.currentInputPage))
             widget->update();
@@ -346,6 +353,7 @@ void RunCommands::RunAll(bool interactive)
 
 void RunCommands::RunBatchActions()
 {
+    const QScopedValueRollback<bool> unattended(m_unattended, true);
     const TVelmParameters& parameters = m_services.parameters;
     if (parameters.RunMode == 2) {
         RunAll(false);
@@ -356,11 +364,11 @@ void RunCommands::RunBatchActions()
     if (parameters.RunMode == 1)
         Run(false);
     if (parameters.SaveAfterRun && !m_services.project.SaveAfterRun())
-        m_services.setExitCode(VelmExit::SaveOrExportFailed);
+        SetExitCode(VelmExit::SaveOrExportFailed);
     if (!parameters.AsciiMask.isEmpty() && !ExportAsciiUnattended())
-        m_services.setExitCode(VelmExit::SaveOrExportFailed);
+        SetExitCode(VelmExit::SaveOrExportFailed);
     if (parameters.ExportFilmAfterRun && !ExportFilmUnattended())
-        m_services.setExitCode(VelmExit::SaveOrExportFailed);
+        SetExitCode(VelmExit::SaveOrExportFailed);
 }
 
 bool RunCommands::SetEndFromClimateFile()

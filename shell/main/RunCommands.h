@@ -37,7 +37,8 @@ public:
         const CalculationWindow& filmWindow;
         // The target of Export Film, when set (see the main window).
         const std::function<QString(const QString& filter, const QString& suffix)>& chooseFilmExportFileName;
-        // Records a failure (only the first one counts) and writes a line of a batch run's output.
+        // Records a failure of an unattended run as the exit code (only the first one counts); writes a
+        // line of a batch run's output.
         std::function<void(int exitCode)> setExitCode;
         std::function<void(const QString& line)> writeOutput;
         // After a run of the current case: the status bar and the pages that show results.
@@ -81,10 +82,14 @@ private:
     void RunCurrentCase(bool interactive, const CalculationWindow& window);
     CalculationOutcome CallCalculation(const CalculationWindow& window, bool moreCasesFollow);
     void ReportCaseFailure(const QString& reason);
+    // A failure of the command line's actions becomes the exit code; what the user runs in the window
+    // reports through its messages only, and the window program that the user closes ends with 0.
+    void SetExitCode(int code);
     void NotifyNewData(int caseId);
     void ShowError(const QString& text);
 
     Services m_services;
+    bool m_unattended = false; // the command line's actions are running
 };
 
 // The target of a batch film export: the project file's name with "_" and the case position before the

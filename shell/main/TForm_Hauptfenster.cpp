@@ -88,6 +88,7 @@ public:
     }
     InputPageKind Kind() const override { return InputPageKind::Component; }
     void Bind(TLS_Typ* record) override { m_form.SetComponent(dynamic_cast<TBauteil_LSR*>(record)); }
+    TLS_Typ* BoundRecord() const override;
     bool IsVisible() const override { return m_form.isVisible(); }
     void Show() override { m_form.show(); }
     void Hide() override { m_form.hide(); }
@@ -108,6 +109,11 @@ public:
 private:
     TForm_Bauteile& m_form;
 };
+
+TLS_Typ* ComponentInputPage::BoundRecord() const
+{
+    return m_form.BoundComponent();
+}
 
 // Draws the tabs of a page control with the main window's tab painter: the style draws the tab bar
 // (shapes, frames, scroll buttons) and every tab's inside is then filled and captioned by DrawPageTab.

@@ -151,6 +151,11 @@ void TForm_Kenndaten::Bind(TLS_Typ* record)
     SetRecord(dynamic_cast<TKenndaten*>(record));
 }
 
+TLS_Typ* TForm_Kenndaten::BoundRecord() const
+{
+    return m_record;
+}
+
 void TForm_Kenndaten::SetRecord(TKenndaten* record)
 {
     m_record = record;

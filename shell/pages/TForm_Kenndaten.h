@@ -39,6 +39,7 @@ public:
     // InputPage: binds a TKenndaten (another record or null unbinds); one page without tabs.
     InputPageKind Kind() const override { return InputPageKind::Characteristics; }
     void Bind(TLS_Typ* record) override;
+    TLS_Typ* BoundRecord() const override;
     bool IsVisible() const override { return isVisible(); }
     void Show() override { show(); }
     void Hide() override { hide(); }

@@ -2,8 +2,10 @@
 // The case input page.
 #include "TForm_Variante.h"
 
+#include "ApplicationShell.h"
 #include "BoundEdits.h"
 #include "CaseCopyOver.h"
+#include "TBauteil_LSR.h"
 #include "TVariante_LSR.h"
 #include "TextTranslation.h"
 
@@ -81,6 +83,11 @@ void TForm_Variante::Bind(TLS_Typ* record)
     SetCase(dynamic_cast<TVariante_LSR*>(record));
 }
 
+TLS_Typ* TForm_Variante::BoundRecord() const
+{
+    return m_case;
+}
+
 void TForm_Variante::SetCase(TVariante_LSR* variant)
 {
     m_binding = true;
@@ -144,6 +151,14 @@ void TForm_Variante::CopyOver()
     for (int i = 0; i < checkBoxes.size(); ++i)
         groups[size_t(i)] = checkBoxes[i]->isChecked();
     CopyCaseInputs(*source, *m_case, groups);
+    // The copy replaced records of the case (the layers among them): the other pages, hidden while this one
+    // is shown, let go of what they were bound to and bind the case's records anew when they are shown.
+    ApplicationShell& shell = Shell();
+    for (int k = 0; k < InputPageKindCount; ++k)
+        if (InputPageKind(k) != InputPageKind::Case)
+            shell.InputPageOf(InputPageKind(k)).Bind(nullptr);
+    // The component's node names the copied component.
+    m_case->Component().NodeAction(1);
 }
 
 void TForm_Variante::OnNameWritten()

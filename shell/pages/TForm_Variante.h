@@ -30,6 +30,7 @@ public:
     // InputPage: binds a TVariante_LSR (another record or null unbinds).
     InputPageKind Kind() const override { return InputPageKind::Case; }
     void Bind(TLS_Typ* record) override;
+    TLS_Typ* BoundRecord() const override;
     bool IsVisible() const override { return isVisible(); }
     void Show() override { show(); }
     void Hide() override { hide(); }

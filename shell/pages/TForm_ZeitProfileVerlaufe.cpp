@@ -272,6 +272,11 @@ void TForm_ZeitProfileVerlaufe::Bind(TLS_Typ* record)
     SetControlParameters(dynamic_cast<TSteuerParameter_LSR*>(record));
 }
 
+TLS_Typ* TForm_ZeitProfileVerlaufe::BoundRecord() const
+{
+    return m_control;
+}
+
 int TForm_ZeitProfileVerlaufe::ActivePageIndex() const
 {
     return PageControl1->currentIndex();

@@ -29,6 +29,7 @@ public:
     // InputPage: binds a TSteuerParameter_LSR (another record or null unbinds).
     InputPageKind Kind() const override { return InputPageKind::ControlParameters; }
     void Bind(TLS_Typ* record) override;
+    TLS_Typ* BoundRecord() const override;
     bool IsVisible() const override { return isVisible(); }
     void Show() override { show(); }
     void Hide() override { hide(); }

@@ -25,7 +25,7 @@ public:
     // The sub-page's holder for 0 <= index < page count, else null.
     QObject* PageParent(int index) override;
 
-    TLS_Typ* BoundRecord() const { return m_record; }
+    TLS_Typ* BoundRecord() const override { return m_record; }
     int BindCount() const { return m_bindCount; }
 
 private:

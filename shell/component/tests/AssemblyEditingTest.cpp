@@ -5,6 +5,7 @@
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "TBauteil_LS.h"
+#include "TBauteil_LSR.h"
 #include "TDB_Material.h"
 #include "TPTFiler.h"
 #include "TSchicht.h"
@@ -302,4 +303,58 @@ TEST_F(AssemblyEditingTest, EditedComponentRoundTripsThroughTheProjectFile)
     ASSERT_EQ(loaded.Layer(0)->MonitorPositions.Count(), 1);
     EXPECT_EQ(loaded.Layer(0)->MonitorPositions.At(0)->GetString(Tmonitorpos::fDepthInLayer),
         QStringLiteral("0.05"));
+}
+
+// "Copy Auto. Grid Def. for Manual Editing" gives a manual grid that runs unchanged: the copied runs fill
+// each layer within the grid's tolerance, whatever the rounding of their texts, in both unit systems.
+TEST_F(AssemblyEditingTest, CopiedAutomaticGridIsAValidManualGrid)
+{
+    struct Row {
+        const char* name;
+        int units;
+        std::vector<const char*> thicknesses;
+        int gridClass; // fGridID: 1 coarse .. 3 fine
+    };
+    const Row rows[] = {
+        { "rendered brick wall", 0, { "0.015", "0.24", "0.015" }, 1 },
+        { "odd thicknesses", 0, { "0.0123", "0.3333", "0.07" }, 3 },
+        { "thin membrane", 0, { "0.1", "0.0002", "0.1" }, 2 },
+        { "inches", 1, { "0.59", "9.45", "0.59" }, 1 },
+        { "fine inches", 1, { "1.1811", "3.937", "0.3" }, 3 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        UnitSystemScope units(row.units);
+        TBauteil_LSR component;
+        component.Layers.ClearItems();
+        int n = 1;
+        for (const char* t : row.thicknesses) {
+            auto layer = std::make_unique<TSchicht>(n++);
+            layer->SetString(TSchicht::fThickness, QLatin1String(t));
+            component.Layers.Add(std::move(layer));
+        }
+        component.SetSmallInt(TBauteil_LS::fGridID, int16_t(row.gridClass));
+        component.SetBoolean(TBauteil_LS::fIsAutoGrid, true);
+        QString error;
+        ASSERT_TRUE(GenerateGrid(component, error)) << error.toStdString();
+        const int automaticElements = component.ElementCount;
+        CopyAutoGridToManual(component);
+        component.SetBoolean(TBauteil_LS::fIsAutoGrid, false);
+        ASSERT_TRUE(GenerateGrid(component, error)) << error.toStdString();
+        EXPECT_EQ(component.ElementCount, automaticElements);
+        for (int l = 0; l < component.Layers.Count(); ++l) {
+            const TSchicht& layer = *component.Layer(l);
+            ASSERT_EQ(layer.ManualSubdivisions.Count(), layer.AutoSubdivisions.Count()) << "layer " << l;
+            // Every run but the last keeps the text it was shown with.
+            for (int j = 0; j + 1 < layer.ManualSubdivisions.Count(); ++j)
+                EXPECT_EQ(layer.ManualSubdivisions.At(j)->GetString(Tunterteilung::fThickness),
+                    layer.AutoSubdivisions.At(j)->GetString(Tunterteilung::fThickness));
+            double sum = 0;
+            for (int e = 0; e < layer.Elements.Count(); ++e)
+                sum += layer.Elements.At(e)->Size;
+            double thickness = 0;
+            ASSERT_TRUE(qstr::ParseFloatRange(layer.GetString(TSchicht::fThickness), thickness, 0, 1e10));
+            EXPECT_NEAR(sum, thickness, 1e-7) << "layer " << l;
+        }
+    }
 }

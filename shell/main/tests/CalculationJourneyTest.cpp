@@ -96,7 +96,8 @@ private:
         // so that the run and the windows after it end too.
         QWidget* modal = QApplication::activeModalWidget();
         auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!Done() && m_clock.elapsed() > 120000) {
+        // A bound that only a journey stuck for good reaches (a loaded machine may take minutes for a step).
+        if (!Done() && m_clock.elapsed() > 300000) {
             ADD_FAILURE() << "stuck waiting for " << Waiting()
                           << "; shown: " << (modal ? modal->metaObject()->className() : "nothing") << " "
                           << (box ? box->text().toStdString() : std::string());

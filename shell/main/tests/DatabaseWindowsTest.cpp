@@ -3,6 +3,7 @@
 // turn to a layer of the example wall through the component editor and its kept browser, each followed by
 // a short run; a new empty layer; the machine's "DBEdit" setting; the Help buttons and F1 of the database
 // windows; a material pasted from the layer editor into the kept browser's list.
+#include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "ColorTools.h"
 #include "DatabaseConnection.h"
@@ -73,11 +74,14 @@ public:
         // A layer editor left with Abort after its material was unlocked.
         if (request.text.endsWith(QStringLiteral("Shall these changes be ignored?")))
             return MessageAnswer::Yes;
+        if (answerDelete && request.text.contains(QStringLiteral("remove this material")))
+            return MessageAnswer::Yes;
         messages.append(request.text);
         return MessageAnswer::No;
     }
     bool ShowWarnings(QObject*, const QStringList&) override { return true; }
     QStringList messages;
+    bool answerDelete = false; // the question before a material is deleted gets Yes
 };
 
 struct RecordingHelp final : ContextHelp {
@@ -607,6 +611,36 @@ TEST_F(DatabaseWindows, KeptBrowsersShowAPastedMaterialAndGoWithTheUnitSystem)
     DriveModal<TForm_Datenbank_Help_Materialien>([&] { QTest::mouseClick(editor.Button1, Qt::LeftButton); },
         [&](TForm_Datenbank_Help_Materialien& browser) {
             EXPECT_TRUE(listed(browser, pasted));
+            QTest::mouseClick(browser.Button_Close(), Qt::LeftButton);
+        });
+
+    // Deleted again through Database > Materials, the material is gone from the kept browser too.
+    m_host.answerDelete = true;
+    DriveModal<TForm_Datenbank_Help_Materialien>(
+        [&] { ClickMenuItem(*window, window->CommandAction(QStringLiteral("Materialien1"))); },
+        [&](TForm_Datenbank_Help_Materialien& browser) {
+            ASSERT_TRUE(listed(browser, pasted));
+            QTableView* grid = browser.DBGrid_M();
+            ASSERT_NE(grid, nullptr);
+            int row = -1;
+            for (int r = 0; r < browser.State().RowCount() && row < 0; ++r)
+                if (browser.State().Value(r, QStringLiteral("Name")).toString() == pasted)
+                    row = r;
+            ASSERT_GE(row, 0);
+            grid->scrollTo(grid->model()->index(row, 0));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                grid->visualRect(grid->model()->index(row, 0)).center());
+            QWidget* deleteButton = browser.ToolBar()->widgetForAction(browser.Action_Delete());
+            ASSERT_NE(deleteButton, nullptr);
+            ASSERT_TRUE(deleteButton->isEnabled());
+            QTest::mouseClick(deleteButton, Qt::LeftButton);
+            EXPECT_FALSE(listed(browser, pasted)) << "the browser still lists the deleted material";
+            QTest::mouseClick(browser.Button_Close(), Qt::LeftButton);
+        });
+    m_host.answerDelete = false;
+    DriveModal<TForm_Datenbank_Help_Materialien>([&] { QTest::mouseClick(editor.Button1, Qt::LeftButton); },
+        [&](TForm_Datenbank_Help_Materialien& browser) {
+            EXPECT_FALSE(listed(browser, pasted)) << "the kept browser still offers the deleted material";
             QTest::mouseClick(browser.Button_Close(), Qt::LeftButton);
         });
 

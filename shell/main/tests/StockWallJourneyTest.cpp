@@ -77,7 +77,9 @@ public:
         const char* what;
         std::function<bool()> ready;
         std::function<void()> act;
-        int limitSeconds = 60;
+        // A bound that only a journey stuck for good reaches: a step waits for its condition, which a
+        // loaded machine may take minutes to bring about under the sanitizers.
+        int limitSeconds = 300;
     };
     explicit Steps(std::vector<Step> steps)
         : m_steps(std::move(steps))

@@ -1,0 +1,725 @@
+// SPDX-License-Identifier: MIT
+// What the pages show is what is saved and calculated: sequences of a user's steps on the main window of the
+// test's display (Open, Reopen, New Case, Copy Over, cases chosen in the tree, a unit switch, edits on the
+// component pages, Save, Save As, Run), driven through input events only. After every save the saved file is
+// read back and each case's pages, visited through the tree, must show what the file holds; a case the file
+// holds results of was calculated with the layers its pages show.
+#include "../../../core/widgets/tests/MenuClicks.h"
+#include "Daten_Typ.h"
+#include "GlobalSettings.h"
+#include "GridLibrary.h"
+#include "MessageHost.h"
+#include "NumericText.h"
+#include "ProjectArchive.h"
+#include "ProjectTree.h"
+#include "RegistryReader.h"
+#include "ScreenGrab.h"
+#include "TBauteil_LSR.h"
+#include "TCalculationForm.h"
+#include "TDane.h"
+#include "TForm_Bauteile.h"
+#include "TForm_Hauptfenster.h"
+#include "TForm_RechenVerlauf.h"
+#include "TForm_Variante.h"
+#include "TImageAuswahl.h"
+#include "TTabela.h"
+#include "TVariante_LSR.h"
+#include "UnitSystem.h"
+#include "VelmCalculation.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kExamples = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples");
+
+// Answers the program's questions as the user of these sequences does: a save overwrites its file, a
+// project about to be left is not saved first, a run of all cases goes ahead, an abort is confirmed. Every
+// text is kept, so that a refusal ("Grid could not be defined", overlapping sources) fails the sequence.
+class AnsweringHost final : public MessageHost {
+public:
+    int ShowMessage(const MessageRequest& request) override
+    {
+        texts << request.text;
+        const QString& t = request.text;
+        if (t.contains(QStringLiteral("Overwrite Project-File")))
+            return MessageAnswer::Yes;
+        if (t.contains(QStringLiteral("Do you want to save?")))
+            return MessageAnswer::No;
+        if (t.contains(QStringLiteral("Continue ?")) || t.contains(QStringLiteral("abort the calculation"))
+            || t.startsWith(QStringLiteral("Results already exist for current case.")))
+            return MessageAnswer::Yes;
+        if ((request.style & MessageStyle::ButtonMask) == MessageStyle::Ok)
+            return MessageAnswer::Ok;
+        unanswered << t;
+        return MessageAnswer::Cancel;
+    }
+    bool ShowWarnings(QObject*, const QStringList&) override { return true; }
+    QStringList texts;
+    QStringList unanswered;
+};
+
+// What a case's pages show, as the user reads them.
+struct LayerShown {
+    QString name;
+    double thickness = NAN; // in the unit system shown
+};
+struct CaseShown {
+    QString componentNode; // the caption of the component's tree node
+    QString orientation; // the orientation page's choice
+    bool automaticGrid = true;
+    std::vector<LayerShown> layers;
+};
+
+// What the saved project holds of a case.
+struct LayerSaved {
+    QString name;
+    double thickness = NAN;
+    int manualSubdivisions = 0;
+    int monitorPositions = 0;
+    int sources = 0;
+};
+struct ResultSaved {
+    QString name;
+    double waterStart = NAN; // the layer's mean water content at the start [kg/m³]
+};
+struct CaseSaved {
+    QString component;
+    int orientation = -1;
+    bool automaticGrid = true;
+    std::vector<LayerSaved> layers;
+    double totalWaterStart = NAN; // [kg/m²]
+    std::vector<ResultSaved> results; // the layers of the last run
+};
+struct ProjectSaved {
+    int unitSystem = 0;
+    std::vector<CaseSaved> cases;
+};
+
+double Number(const QString& text)
+{
+    double value = NAN;
+    if (!qstr::ParseFloatRange(text.trimmed(), value, -1e300, 1e300))
+        return NAN;
+    return value;
+}
+
+// The scalar of a record's "Scalars" list by its stored name.
+QString ScalarValue(const QDomElement& record, const QString& name)
+{
+    const QDomNodeList scalars = record.firstChildElement(QStringLiteral("Scalars")).childNodes();
+    for (int i = 0; i < scalars.size(); ++i) {
+        const QDomElement s = scalars.at(i).toElement();
+        if (s.attribute(QStringLiteral("name")) == name)
+            return s.attribute(QStringLiteral("value"));
+    }
+    return {};
+}
+
+int ListCount(const QDomElement& record, const char* list)
+{
+    return record.firstChildElement(QLatin1String(list)).attribute(QStringLiteral("Count")).toInt();
+}
+
+ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
+{
+    ProjectSaved project;
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ExtractArchive(archive, folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("velm1d.xml")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << archive.toStdString();
+    QDomDocument xml;
+    EXPECT_TRUE(bool(xml.setContent(&file))) << archive.toStdString();
+    const QDomElement root = xml.documentElement();
+    project.unitSystem = root.firstChildElement(QStringLiteral("SystemUnitID")).text().toInt();
+    const QDomNodeList cases = root.firstChildElement(QStringLiteral("Cases")).childNodes();
+    for (int c = 0; c < cases.size(); ++c) {
+        const QDomElement variant = cases.at(c).toElement();
+        const QDomElement component = variant.firstChildElement(QStringLiteral("Component"));
+        CaseSaved saved;
+        saved.component = component.firstChildElement(QStringLiteral("Name")).text();
+        saved.orientation = component.firstChildElement(QStringLiteral("OrientationID")).text().toInt();
+        saved.automaticGrid
+            = component.firstChildElement(QStringLiteral("IsAutoGrid")).text() == QStringLiteral("TRUE");
+        const QDomNodeList layers = component.firstChildElement(QStringLiteral("Layers")).childNodes();
+        for (int l = 0; l < layers.size(); ++l) {
+            const QDomElement layer = layers.at(l).toElement();
+            LayerSaved s;
+            s.name = layer.firstChildElement(QStringLiteral("Material"))
+                         .firstChildElement(QStringLiteral("Name"))
+                         .text();
+            s.thickness = Number(ScalarValue(layer, QStringLiteral("Thickness")));
+            s.manualSubdivisions = ListCount(layer, "GridSubdivisionsManual");
+            s.monitorPositions = ListCount(layer, "MonitorPositions");
+            s.sources = ListCount(layer, "Sources");
+            saved.layers.push_back(s);
+        }
+        const QDomElement statistic = variant.firstChildElement(QStringLiteral("ResultStatistic"));
+        saved.totalWaterStart = Number(ScalarValue(statistic, QStringLiteral("TotalWCStart")));
+        const QDomNodeList results = statistic.firstChildElement(QStringLiteral("LayerResults")).childNodes();
+        for (int l = 0; l < results.size(); ++l) {
+            const QDomElement result = results.at(l).toElement();
+            saved.results.push_back({ result.firstChildElement(QStringLiteral("LayerName")).text(),
+                Number(ScalarValue(result, QStringLiteral("WCStart"))) });
+        }
+        project.cases.push_back(saved);
+    }
+    return project;
+}
+
+void Click(QWidget* widget, QPoint at = QPoint(-1, -1))
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.x() < 0 ? widget->rect().center() : at);
+}
+
+// A radio button takes a click on its circle or its text, not anywhere in its width.
+void ClickRadio(QRadioButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    QTest::qWait(20);
+}
+
+// Selects the edit's text with the keyboard, types over it and leaves the edit with Tab.
+void TypeOver(QLineEdit* edit, const QString& text)
+{
+    ASSERT_NE(edit, nullptr);
+    Click(edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QTest::qWait(20);
+}
+
+// Opens the combo box's list with a click, moves to the entry with the arrow keys and takes it with Enter.
+void ChooseInCombo(QComboBox* combo, const QString& text)
+{
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    Click(combo);
+    QAbstractItemView* list = combo->view();
+    for (int i = 0; i < 200 && !list->isVisible(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(list->isVisible()) << "the list of " << combo->objectName().toStdString();
+    QTest::qWait(50);
+    for (int i = 0; i < 100 && list->currentIndex().row() != index; ++i)
+        QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    for (int i = 0; i < 200 && list->isVisible(); ++i)
+        QTest::qWait(10);
+    ASSERT_EQ(combo->currentText().toStdString(), text.toStdString());
+}
+
+// The shown form of its class inside the window (looked up each time: pages build their controls when shown;
+// some forms carry no meta-object of their own, hence the dynamic cast).
+template <class Form> Form* ShownChild(QWidget& window)
+{
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (auto* form = dynamic_cast<Form*>(widget); form && form->isVisible())
+            return form;
+    return nullptr;
+}
+
+// The table's rows call the steps from outside the fixture: everything is public.
+class PageStateTest : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "the sequences run on the xcb platform of their own display";
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
+        m_settings.programFile = QStringLiteral(VELM_PROGRAM_FOLDER "/velm");
+        m_registry
+            = std::make_unique<ScopedMachineRegistryFile>(m_home.filePath(QStringLiteral("machine.ini")));
+        m_settingsScope = std::make_unique<ScopedGlobalSettings>(m_settings);
+        m_quietScope = std::make_unique<ScopedMessageHost>(m_quiet);
+        m_grid = LoadGridLibrary(VELM_TESSIK_LIBRARY);
+        ASSERT_TRUE(m_grid.IsLoaded()) << m_grid.loadError;
+        m_gridScope = std::make_unique<ScopedGridLibrary>(m_grid);
+
+        m_window = std::make_unique<TForm_Hauptfenster>(QStringList {});
+        m_window->languageFileAvailable = [](QString& file) {
+            file = QStringLiteral("VELM_English.lan");
+            return true;
+        };
+        m_window->quitApplication = [](int) {};
+        m_window->standardOutput = [](const QString&) {};
+        InstallCalculationWindows(*m_window);
+        m_window->StartUp();
+        ASSERT_TRUE(m_window->Started());
+        m_window->resize(1400, 900);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        m_hostScope = std::make_unique<ScopedMessageHost>(m_host);
+    }
+    void TearDown() override
+    {
+        if (m_window) {
+            // The window closes as the user closes it: nothing is asked, and it ends with 0.
+            m_window->Document().IsProjectModified();
+            m_window.reset();
+        }
+        m_gridScope.reset();
+        m_hostScope.reset();
+        m_quietScope.reset();
+        m_settingsScope.reset();
+        m_registry.reset();
+    }
+
+    TForm_Hauptfenster& Window() { return *m_window; }
+    TLista_TVariante_LSR& Cases() { return m_window->Document().Current().Cases(); }
+
+    // ---- steps of the user ----------------------------------------------------------------------------
+
+    // A copy of a shipped example opened through Project > Open.
+    void OpenCopy(const char* example)
+    {
+        const QString source = kExamples + QLatin1Char('/') + QLatin1String(example);
+        m_file = m_home.filePath(QFileInfo(source).fileName());
+        QFile::remove(m_file);
+        ASSERT_TRUE(QFile::copy(source, m_file));
+        QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        m_window->chooseOpenFileName = [this] { return m_file; };
+        ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("Laden1")));
+        QTest::qWait(50);
+        ASSERT_EQ(m_window->Context().projectFileName, QFileInfo(m_file).absoluteFilePath());
+    }
+
+    // Project > Reopen > the first (the latest) file.
+    void Reopen()
+    {
+        QMenu* project = m_window->ProjectMenu();
+        auto* reopen = project->findChild<QMenu*>(QStringLiteral("Reopen1"));
+        ASSERT_NE(reopen, nullptr);
+        QMenuBar* bar = m_window->menuBar();
+        Click(bar, bar->actionGeometry(project->menuAction()).center());
+        for (int i = 0; i < 200 && !project->isVisible(); ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(project->isVisible());
+        Click(project, project->actionGeometry(reopen->menuAction()).center());
+        for (int i = 0; i < 200 && !reopen->isVisible(); ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(reopen->isVisible()) << "no Reopen list";
+        ASSERT_FALSE(reopen->actions().isEmpty());
+        QAction* latest = reopen->actions().front();
+        ASSERT_TRUE(latest->text().contains(QFileInfo(m_file).fileName())) << latest->text().toStdString();
+        Click(reopen, reopen->actionGeometry(latest).center());
+        QTest::qWait(50);
+    }
+
+    void NewCase()
+    {
+        const int before = Cases().Count();
+        ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("NeueVariante1")));
+        QTest::qWait(50);
+        ASSERT_EQ(Cases().Count(), before + 1);
+    }
+
+    // The case node's own page: every input group ticked, the first case chosen, "Copy Over".
+    void CopyOverFromFirst(int into)
+    {
+        ClickNode(Cases().At(into)->Node);
+        auto* page = ShownChild<TForm_Variante>(*m_window);
+        ASSERT_NE(page, nullptr) << "no case page";
+        for (QCheckBox* box : page->checkBoxes)
+            if (!box->isChecked())
+                Click(box);
+        QListWidget* list = page->ListBox1;
+        ASSERT_GT(list->count(), 0);
+        Click(list->viewport(), list->visualItemRect(list->item(0)).center());
+        ASSERT_TRUE(page->Button1->isEnabled()) << "Copy Over stays disabled";
+        Click(page->Button1);
+        QTest::qWait(50);
+    }
+
+    // A node of the project tree clicked as the user does (its case part opened first).
+    void ClickNode(TreeNodeHandle node)
+    {
+        QTreeWidget* tree = m_window->TreeView_Project();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+            if (ProjectTree::HandleOf(*it) == node)
+                item = *it;
+        ASSERT_NE(item, nullptr) << "no tree item for the node";
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(item);
+        QTest::qWait(20);
+        const QRect rect = tree->visualItemRect(item);
+        ASSERT_FALSE(rect.isEmpty());
+        Click(tree->viewport(), rect.center());
+        QTest::qWait(30);
+        ASSERT_EQ(tree->currentItem(), item) << item->text(0).toStdString();
+    }
+
+    // A sub-page of a case's component (0 assembly, 1 orientation, 2 surface transfer, 3 initial
+    // conditions) through its tree node; the component editor that shows it.
+    TForm_Bauteile* ShowComponentPage(int casePosition, int page)
+    {
+        const std::vector<TreeNodeHandle> pages
+            = m_window->Children(Cases().At(casePosition)->Component().Node);
+        EXPECT_GT(pages.size(), size_t(page));
+        if (pages.size() <= size_t(page))
+            return nullptr;
+        ClickNode(pages[size_t(page)]);
+        TForm_Bauteile* editor = nullptr;
+        for (int i = 0; i < 200 && !(editor = ShownChild<TForm_Bauteile>(*m_window)); ++i)
+            QTest::qWait(10);
+        EXPECT_NE(editor, nullptr)
+            << "no component editor; current page "
+            << (m_window->Context().currentInputPage ? int(m_window->Context().currentInputPage->Kind()) : -1)
+            << " visible "
+            << (m_window->Context().currentInputPage ? m_window->Context().currentInputPage->IsVisible()
+                                                     : false)
+            << " selected " << m_window->TreeView_Project()->currentItem()->text(0).toStdString() << " menu "
+            << m_window->ProjectMenu()->isEnabled() << " pages " << [this] {
+                   std::string out;
+                   for (int k = 0; k < InputPageKindCount; ++k)
+                       out += std::to_string(m_window->InputPageOf(InputPageKind(k)).IsVisible());
+                   for (QWidget* w : m_window->Panel_E()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                       out += std::string(" ") + w->metaObject()->className() + ":"
+                           + std::to_string(w->isVisible()) + "/" + std::to_string(w->isHidden());
+                   return out;
+               }();
+        if (editor && editor->radioGraph && page == 0 && !editor->radioGraph->isChecked())
+            ClickRadio(editor->radioGraph);
+        return editor;
+    }
+
+    // The layer clicked in the assembly picture.
+    void ClickLayer(TForm_Bauteile& editor, int layer)
+    {
+        const auto& extents = editor.LayerExtents();
+        ASSERT_GT(extents.size(), size_t(layer));
+        const assembly::Bands& bands = editor.CurrentBands();
+        const auto& e = extents[size_t(layer)];
+        Click(editor.PaintBox_Aufbau, QPoint((e.left + e.right) / 2, (bands.rowTop + bands.rowBottom) / 2));
+        QTest::qWait(20);
+        ASSERT_EQ(editor.CurrentLayerIndex(), layer);
+    }
+
+    void TypeLayerThickness(int casePosition, int layer, const QString& text)
+    {
+        TForm_Bauteile* editor = ShowComponentPage(casePosition, 0);
+        ASSERT_NE(editor, nullptr);
+        ClickLayer(*editor, layer);
+        TypeOver(editor->edit_dicke, text);
+        ASSERT_EQ(editor->edit_dicke->text(), text);
+    }
+
+    void ChooseOrientation(int casePosition, const QString& direction)
+    {
+        TForm_Bauteile* editor = ShowComponentPage(casePosition, 1);
+        ASSERT_NE(editor, nullptr);
+        ChooseInCombo(editor->ComboBox_Orient, direction);
+    }
+
+    // The assembly's tables: Table, the grid table, "Copy Auto. Grid Def. for Manual Editing"; back to
+    // the graph.
+    void CopyAutomaticGridForEditing(int casePosition)
+    {
+        TForm_Bauteile* editor = ShowComponentPage(casePosition, 0);
+        ASSERT_NE(editor, nullptr);
+        ClickRadio(editor->radioTable);
+        ClickRadio(editor->radioSubdivision);
+        ASSERT_TRUE(editor->Button_Aut_Man->isEnabled());
+        Click(editor->Button_Aut_Man);
+        QTest::qWait(20);
+        ClickRadio(editor->radioGraph);
+    }
+
+    void Save()
+    {
+        m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        ExpectSavedAsShown(m_file);
+    }
+
+    void SaveAs(const char* name)
+    {
+        const QString target = m_home.filePath(QLatin1String(name));
+        m_window->chooseSaveFileName = [target](const QString&) { return target; };
+        ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("Speichernals1")));
+        QTest::qWait(50);
+        m_file = target;
+        ExpectSavedAsShown(m_file);
+    }
+
+    // A run through its menu key; the calculation window is waited for and the run status shown after it
+    // is closed. `all`: Run All Cases from the menu.
+    // `abort`: the calculation window's Abort button is clicked once the run is under way, and the
+    // question confirmed.
+    void Run(bool all, bool abort = false)
+    {
+        bool running = true;
+        bool aborted = false;
+        QTimer watcher;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* status = qobject_cast<TForm_RechenVerlauf*>(modal)) {
+                status->close();
+                return;
+            }
+            auto* form = qobject_cast<TForm_RechnenTimer*>(modal);
+            if (abort && !aborted && form && form->Run().StepCount() > 10) {
+                aborted = true;
+                QTest::mouseClick(form->AbortButton(), Qt::LeftButton);
+                return;
+            }
+            if (clock.elapsed() > 600000 && modal) {
+                ADD_FAILURE() << "the run did not end: " << modal->metaObject()->className();
+                if (auto* form = qobject_cast<TForm_RechnenTimer*>(modal))
+                    form->Abort();
+                else
+                    modal->close();
+            }
+        });
+        watcher.start(20);
+        if (all) {
+            ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("mniRunAll")));
+        } else {
+            m_window->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+            QTest::keyClick(m_window.get(), Qt::Key_F5);
+        }
+        running = false;
+        watcher.stop();
+        QTest::qWait(50);
+        static_cast<void>(running);
+        EXPECT_EQ(aborted, abort) << "the run ended before it could be aborted";
+    }
+
+    // ---- what the pages show against what the file holds ---------------------------------------------
+
+    // The grid strip as the screen shows it: in each layer of more than two elements, the lines between its
+    // elements (a layer drawn without its grid, or with lines in its own colour, has none).
+    void ExpectGridDrawn(TForm_Bauteile& editor)
+    {
+        QWidget* box = editor.PaintBox_Aufbau;
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        const QImage screen = GrabScreenArea(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
+        const assembly::Bands& bands = editor.CurrentBands();
+        const int y = bands.stripBottom - 3;
+        ASSERT_GT(y, bands.stripTop);
+        const auto& layers = editor.LayerExtents();
+        for (size_t l = 0; l < layers.size(); ++l) {
+            const auto& e = layers[l];
+            if (e.elements.size() < 3 || e.right - e.left < 3 * int(e.elements.size()))
+                continue;
+            // A line is drawn where the strip's colour changes and changes back.
+            int changes = 0;
+            for (int x = e.left + 2; x < e.right - 1; ++x)
+                if (screen.pixel(x, y) != screen.pixel(x - 1, y))
+                    ++changes;
+            const int lines = changes / 2;
+            EXPECT_GE(lines, int(e.elements.size()) - 2)
+                << "layer " << l << ": " << e.elements.size() << " elements, " << lines << " lines drawn";
+            if (lines < int(e.elements.size()) - 2)
+                screen.save(ScreenshotPath(QStringLiteral("page_state_grid_not_drawn")));
+        }
+    }
+
+    CaseShown Shown(int casePosition)
+    {
+        CaseShown shown;
+        TVariante_LSR& variant = *Cases().At(casePosition);
+        shown.componentNode = m_window->NodeCaption(variant.Component().Node);
+        TForm_Bauteile* editor = ShowComponentPage(casePosition, 0);
+        if (editor == nullptr)
+            return shown;
+        shown.automaticGrid = editor->checkB_GitterAutom->currentIndex() != 0;
+        ExpectGridDrawn(*editor);
+        for (size_t l = 0; l < editor->LayerExtents().size(); ++l) {
+            ClickLayer(*editor, int(l));
+            shown.layers.push_back(
+                { editor->tedit_typSchichtName->text(), Number(editor->edit_dicke->text()) });
+        }
+        editor = ShowComponentPage(casePosition, 1);
+        if (editor)
+            shown.orientation = editor->ComboBox_Orient->currentText();
+        return shown;
+    }
+
+    void ExpectSavedAsShown(const QString& file)
+    {
+        ASSERT_TRUE(m_host.unanswered.isEmpty()) << m_host.unanswered.join(u'\n').toStdString();
+        ASSERT_FALSE(m_window->Document().IsProjectModified()) << "the save left the project modified";
+        const ProjectSaved saved = ReadSavedProject(file, m_home.filePath(QStringLiteral("saved")));
+        ASSERT_EQ(int(saved.cases.size()), Cases().Count());
+        const bool ip = IsIPUnits();
+        ASSERT_EQ(saved.unitSystem, ip ? 1 : 0);
+        static const char* const kDirections[]
+            = { "South", "South-East", "South-West", "East", "West", "North-East", "North-West", "North" };
+        for (int c = 0; c < Cases().Count(); ++c) {
+            SCOPED_TRACE("case " + std::to_string(c + 1));
+            const CaseShown shown = Shown(c);
+            const CaseSaved& s = saved.cases[size_t(c)];
+            EXPECT_EQ(shown.componentNode.toStdString(), ("Component: " + s.component).toStdString());
+            ASSERT_GE(s.orientation, 0);
+            ASSERT_LT(s.orientation, 8);
+            EXPECT_EQ(shown.orientation.toStdString(), kDirections[s.orientation]);
+            EXPECT_EQ(shown.automaticGrid, s.automaticGrid);
+            ASSERT_EQ(shown.layers.size(), s.layers.size());
+            for (size_t l = 0; l < s.layers.size(); ++l) {
+                EXPECT_EQ(shown.layers[l].name.toStdString(), s.layers[l].name.toStdString())
+                    << "layer " << l;
+                EXPECT_NEAR(shown.layers[l].thickness, s.layers[l].thickness, 1e-9) << "layer " << l;
+            }
+            // A case with results was calculated with these layers: their names, and the water at the
+            // start that the layers' mean water contents give over the thicknesses shown.
+            if (s.results.empty())
+                continue;
+            ASSERT_EQ(s.results.size(), s.layers.size()) << "the run had another number of layers";
+            double total = 0;
+            for (size_t l = 0; l < s.results.size(); ++l) {
+                EXPECT_EQ(s.results[l].name.toStdString(), s.layers[l].name.toStdString()) << "layer " << l;
+                const double metres
+                    = ip ? ConvertUnits(0, true, shown.layers[l].thickness) : shown.layers[l].thickness;
+                total += s.results[l].waterStart * metres;
+            }
+            // The total is stored rounded to 0.01 kg/m².
+            EXPECT_NEAR(total, s.totalWaterStart, 0.006)
+                << "the run's water at the start is not that of the layers shown";
+        }
+    }
+
+    QTemporaryDir m_home;
+    GlobalSettings m_settings;
+    std::unique_ptr<ScopedMachineRegistryFile> m_registry;
+    std::unique_ptr<ScopedGlobalSettings> m_settingsScope;
+    ScriptedMessageHost m_quiet;
+    std::unique_ptr<ScopedMessageHost> m_quietScope;
+    AnsweringHost m_host;
+    std::unique_ptr<ScopedMessageHost> m_hostScope;
+    GridLibraryBinding m_grid;
+    std::unique_ptr<ScopedGridLibrary> m_gridScope;
+    std::unique_ptr<TForm_Hauptfenster> m_window;
+    QString m_file; // the project file the window saves to
+};
+
+// A row of the table: the user's steps in order; every Save and Save As compares the file with the pages.
+struct Sequence {
+    const char* name;
+    std::function<void(PageStateTest&)> steps;
+};
+
+class PageStateSequences : public PageStateTest, public ::testing::WithParamInterface<Sequence> { };
+
+TEST_P(PageStateSequences, SavedAndCalculatedAsShown)
+{
+    GetParam().steps(*this);
+    SaveScreenshot(Window(), QStringLiteral("page_state_") + QLatin1String(GetParam().name));
+}
+
+// The layer of the wall example's brick and of the aachen example's concrete.
+constexpr int kBrick = 1;
+constexpr int kConcrete = 1;
+
+INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
+    ::testing::Values(
+        // An edit after Reopen goes into the reopened project, not the one before it.
+        Sequence { "EditAfterReopen",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.TypeLayerThickness(0, kBrick, QStringLiteral("0.3"));
+                t.Save();
+                t.Reopen();
+                t.TypeLayerThickness(0, kBrick, QStringLiteral("0.25"));
+                t.Save();
+            } },
+        // Reopen twice, each time an edit and a run.
+        Sequence { "RunAfterReopen",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.Reopen();
+                t.TypeLayerThickness(0, kBrick, QStringLiteral("0.2"));
+                t.Run(false);
+                t.Save();
+                t.Reopen();
+                t.TypeLayerThickness(0, kBrick, QStringLiteral("0.3"));
+                t.Run(false);
+                t.Save();
+            } },
+        // Case 2's pages edit case 2: a copy of case 1, then its own thickness and orientation, Run All.
+        Sequence { "SecondCaseEditsItself",
+            [](PageStateTest& t) {
+                t.OpenCopy("aachen/aachen.v5p");
+                t.NewCase();
+                t.CopyOverFromFirst(1);
+                t.TypeLayerThickness(1, kConcrete, QStringLiteral("0.3"));
+                t.ChooseOrientation(1, QStringLiteral("North"));
+                t.TypeLayerThickness(0, kConcrete, QStringLiteral("0.15"));
+                t.ChooseOrientation(0, QStringLiteral("East"));
+                t.Run(true);
+                t.SaveAs("two_cases.v5p");
+            } },
+        // The first case's pages shown first, then case 2 chosen in the tree while the editor is shown.
+        Sequence { "CasesInTurnAfterReopen",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.NewCase();
+                t.CopyOverFromFirst(1);
+                t.Save();
+                t.Reopen();
+                t.TypeLayerThickness(0, kBrick, QStringLiteral("0.2"));
+                t.TypeLayerThickness(1, kBrick, QStringLiteral("0.35"));
+                t.ChooseOrientation(1, QStringLiteral("West"));
+                t.Save();
+            } },
+        // A manual grid copied from the automatic one runs as it is.
+        Sequence { "ManualGridRuns",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.Reopen();
+                t.CopyAutomaticGridForEditing(0);
+                t.Run(false);
+                t.Save();
+            } },
+        // A run aborted in the window, and one refused, leave the window program's exit code at 0.
+        Sequence { "AbortedAndRefusedRunsEndWithZero",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.Run(false, true);
+                t.TypeLayerThickness(0, kBrick, QStringLiteral("0"));
+                t.Run(false);
+                EXPECT_FALSE(t.m_host.texts.isEmpty())
+                    << "the run of a layer without thickness was not refused";
+                t.TypeLayerThickness(0, kBrick, QStringLiteral("0.24"));
+                t.Save();
+                EXPECT_EQ(t.Window().ExitCode(), 0);
+            } }),
+    [](const ::testing::TestParamInfo<Sequence>& info) { return std::string(info.param.name); });
+
+} // namespace
