@@ -149,7 +149,8 @@ TSchichtErg::TSchichtErg()
 TScalarList TSchichtErg::Scalars()
 {
     TScalarList list;
-    const QString unit = QuantityUnitText(kQuantityWaterContent);
+    // The layers' water contents are kept in SI in either unit system (the pages convert them for showing).
+    const QString unit = QuantityUnitTextSI(kQuantityWaterContent);
     const char* names[] = { "WCStart", "WCEnd", "WCMin", "WCMax" };
     for (int i = 0; i < 4; ++i)
         list.Add(std::make_unique<TScalar>(

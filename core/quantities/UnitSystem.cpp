@@ -174,6 +174,16 @@ QString QuantityUnitText(int32_t id)
     return GetQuantityInfo(id).m_unitText;
 }
 
+QString QuantityUnitTextSI(int32_t id)
+{
+    const QuantityInfoRow* entry = FindInfo(id);
+    if (entry == nullptr)
+        return {};
+    const bool reduced = ReducedUnits();
+    const QString text = UnitTextByKey(QString::fromLatin1(entry->siKey));
+    return reduced ? PlainUnitText(text) : text;
+}
+
 QString PQUnitBracket(int32_t index)
 {
     return QStringLiteral(" [") + PQUnitText(index, GetUnitSystem(), false) + u']';

@@ -48,6 +48,8 @@ double ConvertUnits(int32_t id, bool toSI, double value);
 double CurrentToSI(int32_t id, double value);
 double QuantityFactor(bool toSI, int32_t id);
 QString QuantityUnitText(int32_t id);
+// The quantity's unit text in SI, whatever the current system (for values kept in SI).
+QString QuantityUnitTextSI(int32_t id);
 // " [unit]" of row `index` of the quantity table (PQUnitText) in the current system, to follow a caption.
 QString PQUnitBracket(int32_t index);
 QString LookupUnitText(const QString& key);

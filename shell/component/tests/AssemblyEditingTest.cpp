@@ -321,6 +321,9 @@ TEST_F(AssemblyEditingTest, CopiedAutomaticGridIsAValidManualGrid)
         { "thin membrane", 0, { "0.1", "0.0002", "0.1" }, 2 },
         { "inches", 1, { "0.59", "9.45", "0.59" }, 1 },
         { "fine inches", 1, { "1.1811", "3.937", "0.3" }, 3 },
+        // Thicknesses converted to inches keep five decimals: halves and thirds of them do not.
+        { "converted inches", 1, { "0.59055", "7.87402", "0.31496", "2.95276" }, 1 },
+        { "five decimals", 0, { "0.01235", "0.17777", "0.00803" }, 2 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -350,8 +353,8 @@ TEST_F(AssemblyEditingTest, CopiedAutomaticGridIsAValidManualGrid)
                 EXPECT_EQ(layer.ManualSubdivisions.At(j)->GetString(Tunterteilung::fThickness),
                     layer.AutoSubdivisions.At(j)->GetString(Tunterteilung::fThickness));
             double sum = 0;
-            for (int e = 0; e < layer.Elements.Count(); ++e)
-                sum += layer.Elements.At(e)->Size;
+            for (int j = 0; j < layer.ManualSubdivisions.Count(); ++j)
+                sum += layer.ManualSubdivisions.At(j)->GetDouble(Tunterteilung::fThicknessDouble);
             double thickness = 0;
             ASSERT_TRUE(qstr::ParseFloatRange(layer.GetString(TSchicht::fThickness), thickness, 0, 1e10));
             EXPECT_NEAR(sum, thickness, 1e-7) << "layer " << l;

@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QDomDocument>
 #include <QElapsedTimer>
@@ -44,10 +45,12 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -67,7 +70,8 @@ public:
         if (t.contains(QStringLiteral("Do you want to save?")))
             return MessageAnswer::No;
         if (t.contains(QStringLiteral("Continue ?")) || t.contains(QStringLiteral("abort the calculation"))
-            || t.startsWith(QStringLiteral("Results already exist for current case.")))
+            || t.startsWith(QStringLiteral("Results already exist for current case."))
+            || t.contains(QStringLiteral("Rounding errors are possible.")))
             return MessageAnswer::Yes;
         if ((request.style & MessageStyle::ButtonMask) == MessageStyle::Ok)
             return MessageAnswer::Ok;
@@ -94,21 +98,22 @@ struct CaseShown {
 // What the saved project holds of a case.
 struct LayerSaved {
     QString name;
-    double thickness = NAN;
+    double thickness = NAN; // in the project's unit system
+    double thicknessSI = NAN; // [m]
     int manualSubdivisions = 0;
     int monitorPositions = 0;
     int sources = 0;
 };
 struct ResultSaved {
     QString name;
-    double waterStart = NAN; // the layer's mean water content at the start [kg/m³]
+    double waterStartSI = NAN; // the layer's mean water content at the start [kg/m³]
 };
 struct CaseSaved {
     QString component;
     int orientation = -1;
     bool automaticGrid = true;
     std::vector<LayerSaved> layers;
-    double totalWaterStart = NAN; // [kg/m²]
+    double totalWaterStartSI = NAN; // [kg/m²]
     std::vector<ResultSaved> results; // the layers of the last run
 };
 struct ProjectSaved {
@@ -134,6 +139,26 @@ QString ScalarValue(const QDomElement& record, const QString& name)
             return s.attribute(QStringLiteral("value"));
     }
     return {};
+}
+
+// A scalar of a record's "Scalars" list in SI, from its value and stored unit; NaN for a unit not listed.
+double ScalarSI(const QDomElement& record, const QString& name)
+{
+    const QDomNodeList scalars = record.firstChildElement(QStringLiteral("Scalars")).childNodes();
+    for (int i = 0; i < scalars.size(); ++i) {
+        const QDomElement s = scalars.at(i).toElement();
+        if (s.attribute(QStringLiteral("name")) != name)
+            continue;
+        static const std::map<QString, double> kToSI = { { QStringLiteral("m"), 1.0 },
+            { QStringLiteral("in"), 0.0254 }, { QStringLiteral("ft"), 0.3048 },
+            { QStringLiteral("kg/m³"), 1.0 }, { QStringLiteral("lb/ft³"), 16.018463 },
+            { QStringLiteral("kg/m²"), 1.0 }, { QStringLiteral("lb/ft²"), 4.8824276 } };
+        const auto factor = kToSI.find(s.attribute(QStringLiteral("unit")).trimmed());
+        EXPECT_NE(factor, kToSI.end())
+            << name.toStdString() << " in " << s.attribute(QStringLiteral("unit")).toStdString();
+        return factor == kToSI.end() ? NAN : factor->second * Number(s.attribute(QStringLiteral("value")));
+    }
+    return NAN;
 }
 
 int ListCount(const QDomElement& record, const char* list)
@@ -170,18 +195,19 @@ ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
                          .firstChildElement(QStringLiteral("Name"))
                          .text();
             s.thickness = Number(ScalarValue(layer, QStringLiteral("Thickness")));
+            s.thicknessSI = ScalarSI(layer, QStringLiteral("Thickness"));
             s.manualSubdivisions = ListCount(layer, "GridSubdivisionsManual");
             s.monitorPositions = ListCount(layer, "MonitorPositions");
             s.sources = ListCount(layer, "Sources");
             saved.layers.push_back(s);
         }
         const QDomElement statistic = variant.firstChildElement(QStringLiteral("ResultStatistic"));
-        saved.totalWaterStart = Number(ScalarValue(statistic, QStringLiteral("TotalWCStart")));
+        saved.totalWaterStartSI = ScalarSI(statistic, QStringLiteral("TotalWCStart"));
         const QDomNodeList results = statistic.firstChildElement(QStringLiteral("LayerResults")).childNodes();
         for (int l = 0; l < results.size(); ++l) {
             const QDomElement result = results.at(l).toElement();
             saved.results.push_back({ result.firstChildElement(QStringLiteral("LayerName")).text(),
-                Number(ScalarValue(result, QStringLiteral("WCStart"))) });
+                ScalarSI(result, QStringLiteral("WCStart")) });
         }
         project.cases.push_back(saved);
     }
@@ -455,6 +481,33 @@ public:
         ClickRadio(editor->radioGraph);
     }
 
+    // Options > Unit System, the system's radio button and OK, each clicked.
+    void SwitchUnits(bool ip)
+    {
+        auto* options = m_window->findChild<QMenu*>(QStringLiteral("Optionen1"));
+        ASSERT_NE(options, nullptr);
+        QTimer driver;
+        bool answered = false;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || answered)
+                return;
+            auto* radio = dialog->findChild<QRadioButton*>(
+                ip ? QStringLiteral("RadioButton_IP") : QStringLiteral("RadioButton_SI"));
+            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("BitBtn_OK"));
+            if (radio == nullptr || ok == nullptr)
+                return;
+            answered = true;
+            ClickRadio(radio);
+            Click(ok);
+        });
+        driver.start(20);
+        ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("Einheiten1")));
+        driver.stop();
+        ASSERT_TRUE(answered) << "no unit system dialog";
+        ASSERT_EQ(IsIPUnits(), ip);
+    }
+
     void Save()
     {
         m_window->activateWindow();
@@ -605,12 +658,10 @@ public:
             double total = 0;
             for (size_t l = 0; l < s.results.size(); ++l) {
                 EXPECT_EQ(s.results[l].name.toStdString(), s.layers[l].name.toStdString()) << "layer " << l;
-                const double metres
-                    = ip ? ConvertUnits(0, true, shown.layers[l].thickness) : shown.layers[l].thickness;
-                total += s.results[l].waterStart * metres;
+                total += s.results[l].waterStartSI * s.layers[l].thicknessSI;
             }
-            // The total is stored rounded to 0.01 kg/m².
-            EXPECT_NEAR(total, s.totalWaterStart, 0.006)
+            // The total is stored rounded to two decimals (0.01 lb/ft² is 0.05 kg/m²).
+            EXPECT_NEAR(total, s.totalWaterStartSI, ip ? 0.03 : 0.006)
                 << "the run's water at the start is not that of the layers shown";
         }
     }
@@ -698,11 +749,18 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                 t.ChooseOrientation(1, QStringLiteral("West"));
                 t.Save();
             } },
-        // A manual grid copied from the automatic one runs as it is.
-        Sequence { "ManualGridRuns",
+        // A manual grid copied from the automatic one runs as it is, in IP and in SI.
+        Sequence { "ManualGridRunsInBothSystems",
             [](PageStateTest& t) {
-                t.OpenCopy("wall/wall.v5p");
+                t.OpenCopy("aachen/aachen.v5p");
                 t.Reopen();
+                t.SwitchUnits(true);
+                t.CopyAutomaticGridForEditing(0);
+                t.Run(false);
+                t.Save();
+                t.SwitchUnits(false);
+                t.OpenCopy("aachen/aachen.v5p");
+                t.TypeLayerThickness(0, kConcrete, QStringLiteral("0.1777"));
                 t.CopyAutomaticGridForEditing(0);
                 t.Run(false);
                 t.Save();
