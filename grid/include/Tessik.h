@@ -19,6 +19,9 @@ enum TessikResult {
     TessikComputeError = 2 // the distribution could not be completed
 };
 
+// Largest target number of elements n0 that generate and regenerate accept.
+enum TessikLimits { TessikMaxElements = 1000000 };
+
 // Both computing functions take the same arguments. Every array belongs to the caller, which allocates it
 // with the stated length; the library neither keeps nor frees it. Lengths: wj n, dmj 2n, nj n, ej 2n,
 // kj n, grid n0. Per layer i, entries 2i and 2i+1 of dmj and ej belong to its left and right side.
