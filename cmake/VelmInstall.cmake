@@ -9,6 +9,7 @@
 #   lib/                 libSorvane.so.X.Y.Z and libTessik.so.X.Y.Z with their soname and linker links
 #   include/             Sorvane.h, SorvaneSurface.h, Tessik.h
 #   lib/pkgconfig/       sorvane.pc, tessik.pc (relocatable)
+#   lib/cmake/VelmLibraries/  the CMake package of the two libraries (Velm::Sorvane, Velm::Tessik)
 #   share/java/          sorvane.jar (the class ext.libSorvane)
 #   share/doc/velm/      the user guides, the libraries' page and its examples
 #
@@ -19,8 +20,20 @@ include(GNUInstallDirs)
 set(VELM_PROGRAM_DIR "${CMAKE_INSTALL_LIBDIR}/velm")
 
 # ---- libraries, headers, pkg-config, jar ------------------------------------------------------------------
-install(TARGETS Sorvane Tessik
+install(TARGETS Sorvane Tessik EXPORT VelmLibraries
   LIBRARY DESTINATION "${CMAKE_INSTALL_LIBDIR}")
+# A CMake package as well: find_package(VelmLibraries) gives the imported targets Velm::Sorvane and
+# Velm::Tessik.
+include(CMakePackageConfigHelpers)
+set(_velm_cmake_dir "${CMAKE_INSTALL_LIBDIR}/cmake/VelmLibraries")
+install(EXPORT VelmLibraries NAMESPACE Velm:: DESTINATION "${_velm_cmake_dir}" FILE VelmLibrariesTargets.cmake)
+file(WRITE "${PROJECT_BINARY_DIR}/VelmLibrariesConfig.cmake"
+  "# The libraries Sorvane and Tessik of the VELM suite: imported targets Velm::Sorvane, Velm::Tessik.\n"
+  "include(\"\${CMAKE_CURRENT_LIST_DIR}/VelmLibrariesTargets.cmake\")\n")
+write_basic_package_version_file("${PROJECT_BINARY_DIR}/VelmLibrariesConfigVersion.cmake"
+  VERSION "${PROJECT_VERSION}" COMPATIBILITY SameMajorVersion)
+install(FILES "${PROJECT_BINARY_DIR}/VelmLibrariesConfig.cmake"
+  "${PROJECT_BINARY_DIR}/VelmLibrariesConfigVersion.cmake" DESTINATION "${_velm_cmake_dir}")
 install(FILES
   "${PROJECT_SOURCE_DIR}/climate/include/Sorvane.h"
   "${PROJECT_SOURCE_DIR}/climate/include/SorvaneSurface.h"
@@ -87,12 +100,12 @@ install(FILES
   "${PROJECT_SOURCE_DIR}/docs/help/velm/VELM_en.html"
   "${PROJECT_SOURCE_DIR}/docs/help/calvane/Calvane_en.html"
   "${PROJECT_SOURCE_DIR}/docs/libraries/README.md"
-  DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/velm")
 install(FILES
   "${PROJECT_SOURCE_DIR}/docs/libraries/examples/climate_means.c"
   "${PROJECT_SOURCE_DIR}/docs/libraries/examples/grid_layers.c"
   "${PROJECT_SOURCE_DIR}/docs/libraries/examples/ClimateMeans.java"
-  DESTINATION "${CMAKE_INSTALL_DOCDIR}/examples")
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/velm/examples")
 
 # ---- the test of the installation ------------------------------------------------------------------------
 # Installs this build into a temporary prefix, builds the C examples there through pkg-config against the

@@ -5,6 +5,7 @@
 #   - the C examples of docs/libraries, as installed, built through pkg-config and run;
 #   - the Java example built against the installed jar and run with the installed library;
 #   - versioned sonames, and only the documented functions exported;
+#   - the CMake package VelmLibraries used by another project;
 #   - the installed velm (started through bin/) calculating a two-day copy of the example project with
 #     the stock climate it finds beside itself.
 # Arguments: build folder, cmake, C compiler, C flags of the build type, javac, java, the example maker,
@@ -57,7 +58,7 @@ export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
 [ "$(pkg-config --modversion sorvane)" = "$version" ] || fail "pkg-config --modversion sorvane"
 [ "$(pkg-config --modversion tessik)" = "$version" ] || fail "pkg-config --modversion tessik"
 examples="$prefix/share/doc/velm/examples"
-[ -d "$examples" ] || examples=$(dirname "$(find "$prefix" -name climate_means.c | head -1)")
+[ -f "$examples/climate_means.c" ] || fail "the examples are not in share/doc/velm/examples"
 cd "$work"
 # shellcheck disable=SC2046,SC2086 # the flags are lists of words
 "$cc" $cflags -std=c11 -Wall -Wextra -Werror "$examples/climate_means.c" $(pkg-config --cflags --libs sorvane) \
@@ -82,6 +83,21 @@ env "${java_env[@]}" "$java" -cp "$prefix/share/java/sorvane.jar:classes" \
   -Djava.library.path="$(pkg-config --variable=libdir sorvane)" ClimateMeans "$stock/USA_CA_San_Francisco_TMY3.epw" >java.txt \
   || { cat java.txt; fail "the Java example ended with $?"; }
 cmp c.txt java.txt || fail "the Java example printed other lines than the C example"
+
+# The CMake package: another project's find_package(VelmLibraries) and the imported target Velm::Tessik.
+mkdir -p "$work/cmake-user"
+cat >"$work/cmake-user/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(GridUser LANGUAGES C)
+find_package(VelmLibraries $major REQUIRED)
+add_executable(grid_layers "$examples/grid_layers.c")
+target_link_libraries(grid_layers PRIVATE Velm::Tessik)
+EOF
+"$cmake" -S "$work/cmake-user" -B "$work/cmake-user/build" -G Ninja -DCMAKE_C_COMPILER="$cc" \
+  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_PREFIX_PATH="$prefix" >"$work/cmake-user.log" 2>&1 \
+  && "$cmake" --build "$work/cmake-user/build" >>"$work/cmake-user.log" 2>&1 \
+  || { cat "$work/cmake-user.log"; fail "a CMake project cannot use find_package(VelmLibraries)"; }
+"$work/cmake-user/build/grid_layers" | cmp - grid.txt || fail "grid_layers through the CMake package printed other lines"
 
 # ---- the installed program -----------------------------------------------------------------------------
 home="$work/home"

@@ -20,7 +20,8 @@
 // time and the row, whatever its length; from the second call on each call moves the clock by its
 // length and the data with it. A caller that starts at 0:00 and calls nextTimeStepS(id, 1.0, 0)
 // before each hour's queries thus reads hour 0:00 twice: call it with 0 h once after the start (as
-// VELM does), or query before the first step. The sun position belongs to the current row's time.
+// VELM does), or query before the first step. The sun position (and with it the direct radiation on
+// a surface) is computed for the clock time at which the current row became current.
 //
 // Results: every function that returns int returns 0 for success or a ClimateErrorCode (decodeError
 // gives its English text); no C++ exception leaves the library. Every output pointer must point to
@@ -44,7 +45,8 @@
 #define SORVANE_API __attribute__((visibility("default")))
 
 // A registered climate. Valid ids are positive; -1 in the caller's variable means "nothing registered".
-// Signed 32 bits on every platform. Ids are not reused while the library is loaded.
+// Signed 32 bits on every platform. An id is valid from its registration until finalizeClimateS or
+// finalizeClimate; a later registration may receive the same number.
 typedef int32_t ClimateId;
 
 // Kind of a climate file, as getClimateType() reports it from the file name's extension.
@@ -110,7 +112,7 @@ enum ClimateSetupParamId {
 //    p4 [19] mean temperature [°C], p5 [20] its amplitude [K], p6 [21] its peak day (days of the year
 //    counted from 0). Only variant 4 reads p1..p6 (and needs them: fewer than 7 values give -96).
 //
-// 1 TC89: EN 15026 (Annex C) indoor climate: relative humidity and temperature as piecewise-linear
+// 1 TC89: EN 15026 indoor climate: relative humidity and temperature as piecewise-linear
 //    tables over the 24-hour running mean of the outdoor temperature, constant beyond the ends.
 //    p0 [15] variant: 1 normal moisture load (30 % at -10 °C up to 60 % at 20 °C), 2 high moisture
 //       load (40 % .. 70 %); both 20 °C up to 10 °C outdoors rising to 25 °C at 20 °C; 4 the caller's
@@ -163,7 +165,7 @@ enum DerivedClimateType {
 //   16 ILAH atmospheric counter-radiation on the horizontal [W/m²]
 //   17 ILTH long-wave emission of the terrain [W/m²]
 //   18 ILM  long-wave radiation measured on the surface [W/m²]
-//   19 RN   rain on the horizontal [mm per hour] (EPW: liquid precipitation depth over its quantity)
+//   19 RN   rain on the horizontal [mm per hour] (EPW: precipitation depth over its period in hours)
 //   20 RM   driving rain measured on the surface, as the file gives it
 //   21 WD   wind direction [degrees from north, the direction the wind comes from]
 //   22 WS   wind speed [m/s]; 23 WV wind speed used by the surface terms [m/s]
@@ -232,7 +234,7 @@ enum ClimateErrorCode {
     ClimateUndefinedValue = 21, // getValue: the value is not defined for this climate
     ClimateNoParamInfo = 25, // getInfoToParam: no such information for the file
     ClimateInitError = 30, // not returned
-    ClimateSeekError = 40, // the start row cannot be placed in the data
+    ClimateSeekError = 40, // a row of the data cannot be reached
     // Dates (startCalcS, DateToVJD, VJDToDate, setManualMonth).
     ClimateInvalidHour = 101, // hour outside 0..24 or not a number
     ClimateNegativeYear = 102,

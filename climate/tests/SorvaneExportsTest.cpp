@@ -74,8 +74,12 @@ TEST_F(SorvaneExports, EveryExportResolvesByName)
     EXPECT_EQ(std::size(kExportNames), 37u);
     for (const char* name : kExportNames)
         EXPECT_NE(dlsym(Library::Get().Handle(), name), nullptr) << name;
-    // Internal classes and helpers stay hidden.
+    // Internal classes and helpers stay hidden, also what the C++ standard library's headers mark for
+    // export.
     EXPECT_EQ(dlsym(Library::Get().Handle(), "_Z14tryFileYearPKc"), nullptr);
+    for (const char* internal : { "_ZZNSt8__detail18__to_chars_10_implIjEEvPcjT_E8__digits",
+             "_ZZNSt8__detail18__to_chars_10_implImEEvPcjT_E8__digits" })
+        EXPECT_EQ(dlsym(Library::Get().Handle(), internal), nullptr) << internal;
 }
 
 TEST_F(SorvaneExports, UnknownIdsAreRejected)

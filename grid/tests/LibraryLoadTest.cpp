@@ -21,8 +21,9 @@ TEST(LibraryLoad, ResolvesTheThreeExportsByName)
     ASSERT_NE(generateFn, nullptr);
     ASSERT_NE(regenerateFn, nullptr);
     ASSERT_NE(errorFn, nullptr);
-    // Internal functions are hidden.
+    // Internal functions are hidden, also what the C++ standard library's headers mark for export.
     EXPECT_EQ(dlsym(library, "_ZN6tessik6IntPowEdl"), nullptr);
+    EXPECT_EQ(dlsym(library, "_ZZNSt8__detail18__to_chars_10_implImEEvPcjT_E8__digits"), nullptr);
 
     const double widths[2] = { 0.1, 0.02 };
     std::vector<double> dmj(4, 0.0), ej(4, 0.0), grid(30, 0.0);

@@ -8,7 +8,6 @@
  *   ./climate_means USA_CA_San_Francisco_TMY3.epw
  */
 #include <Sorvane.h>
-
 #include <stdio.h>
 
 /* Prints the library's text for a code that is not 0 and tells the caller to stop. */
@@ -81,7 +80,8 @@ int main(int argc, char** argv)
         getValue(id, 11, &isgh); /* ISGH, global horizontal radiation [W/m2] */
         double onWall[2] = { 0.0, 0.0 };
         if (failed("getClimateDataExt",
-                getClimateDataExt(id, SORVANE_KIND_SHORT_WAVE, eastWall[0], eastWall[1], 0.0, 0.0, 2, which, onWall)))
+                getClimateDataExt(
+                    id, SORVANE_KIND_SHORT_WAVE, eastWall[0], eastWall[1], 0.0, 0.0, 2, which, onWall)))
             return 1;
         sumT += temperature;
         sumRh += relHumidity;

@@ -6,7 +6,6 @@
  *      -Wl,-rpath,$(pkg-config --variable=libdir tessik) -o grid_layers
  */
 #include <Tessik.h>
-
 #include <math.h>
 #include <stdio.h>
 
