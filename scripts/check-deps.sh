@@ -24,7 +24,7 @@ cache="$build/CMakeCache.txt"
 
 # Programs called by tests and scripts; a test that needs a missing one skips, which would hide
 # the gap, so they are checked here.
-programs=(java javac pdftoppm gsf localedef clang-format Xvfb openbox xprop)
+programs=(java javac jar pkg-config nm objdump pdftoppm gsf localedef clang-format Xvfb openbox xprop)
 
 mapfile -t listed < <(bash "$root/scripts/install-deps.sh" --list)
 

@@ -36,8 +36,9 @@ enum SorvaneSurfaceQuantity {
     SORVANE_Q_REFLECTED = 5, /* short-wave reflected by the ground [W/m2] */
     SORVANE_Q_COUNTER_RADIATION = 6, /* atmospheric long-wave (kind 2 only) [W/m2] */
     SORVANE_Q_TERRESTRIAL_EMISSION = 7, /* long-wave emitted by the ground (kind 2 only) [W/m2] */
-    SORVANE_Q_REFLECTED_COUNTER_RADIATION = 8, /* counter-radiation reflected by the ground (kind 2) */
-    SORVANE_Q_DRIVING_RAIN = 9, /* driving rain on the surface */
+    SORVANE_Q_REFLECTED_COUNTER_RADIATION = 8, /* counter-radiation reflected by the ground (kind 2)
+                                                  [W/m2] */
+    SORVANE_Q_DRIVING_RAIN = 9, /* driving rain on the surface [mm/h = kg/(m2 h)], see r1, r2 */
     SORVANE_Q_HEAT_TRANSFER = 10, /* outside heat-transfer coefficient [W/(m2 K)], -1 without wind */
     SORVANE_Q_COS_INCIDENCE = 11, /* cosine of the sun's angle of incidence */
     SORVANE_Q_WIND_FACTOR = 12, /* -cos(azimuth - wind direction): > 0 windward */

@@ -34,9 +34,14 @@ int localTimeOffset()
     return g_localTimeOffset;
 }
 
-int dateTimeToCTime(double dateTime)
+bool dateTimeToCTime(double dateTime, int* t)
 {
-    return static_cast<int>((dateTime - 25569.0) * 86400.0) - g_localTimeOffset;
+    // Only values whose seconds an int holds convert; NaN fails the range test as well.
+    const double s = (dateTime - 25569.0) * 86400.0 - static_cast<double>(g_localTimeOffset);
+    if (!(s > -2147483648.0 && s < 2147483648.0))
+        return false;
+    *t = static_cast<int>(s);
+    return true;
 }
 
 double cTimeToDateTime(int t)

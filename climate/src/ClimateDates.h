@@ -18,6 +18,7 @@ int secondsToDate(int64_t seconds, bool historical, int* day, int* month, int* y
 
 // Distance of the local zone east of UTC at library load [s].
 int localTimeOffset();
-// Host date-time (days since 30.12.1899) <-> calendar time of the C library [s].
-int dateTimeToCTime(double dateTime);
+// Host date-time (days since 30.12.1899) <-> calendar time of the C library [s]. dateTimeToCTime is
+// false (and leaves *t) for a value that is not a number or whose seconds an int does not hold.
+bool dateTimeToCTime(double dateTime, int* t);
 double cTimeToDateTime(int t);

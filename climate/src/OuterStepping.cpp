@@ -225,8 +225,9 @@ int VBClimate::startCalc(int startYear, int startMonth, int startDay, double sta
 
 int VBClimate::nextTimeStep(double dtHours, bool average)
 {
+    const bool first = isFresh;
     if (isFresh) {
-        isFresh = false; // the time stays; the step still counts against the current row below
+        isFresh = false; // the first step after a start keeps the start time
     } else {
         const int rc = Climate::nextTimeStep(dtHours, average);
         if (rc != 0) {
@@ -312,7 +313,9 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
         updateSunPosition();
         return 0;
     }
-    if (dtHours < 1.0 / 3600.0) {
+    if (first || dtHours < 1.0 / 3600.0) {
+        // The first step after a start keeps the start row as well as the start time, whatever its
+        // length: the clock and the row stay together, and the row's countdown begins with the next step.
         return 0;
     }
     int64_t n64 = 0;

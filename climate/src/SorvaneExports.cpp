@@ -615,6 +615,8 @@ SORVANE_API int nextTimeStepS(ClimateId id, double dtHours, int flag)
         Climate* c = checkedClimate(id);
         if (c == nullptr)
             return ClimateIndexOutOfBounds;
+        if (!(dtHours >= 0.0))
+            return ClimateInvalidParameter; // a step back in time, or no number
         return c->nextTimeStep(dtHours, flag != 0);
     });
 }
@@ -624,6 +626,8 @@ SORVANE_API int nextTimeStep(double dtHours, int flag)
     return Guarded([&]() -> int {
         if (Log().Level() >= 2)
             Log().Write("nextTimeStep " + FormatFixed(dtHours) + " " + FormatInt(flag) + "\n");
+        if (!(dtHours >= 0.0))
+            return ClimateInvalidParameter; // a step back in time, or no number
         int sum = 0;
         for (auto& entry : Registry().Entries())
             if (entry.second)
@@ -640,6 +644,8 @@ SORVANE_API int setManualMonth(ClimateId id, int month)
         Climate* c = checkedClimate(id);
         if (c == nullptr)
             return ClimateIndexOutOfBounds;
+        if (month < 1 || month > 12)
+            return ClimateInvalidMonth;
         c->manualMonth = month;
         return 0;
     } catch (...) {
@@ -973,7 +979,8 @@ SORVANE_API double printCDate(double dateTime, int32_t seconds)
         // Diagnostic report: written to the debug log (the library never writes to standard output).
         DebugLog& log = Log();
         const std::time_t given = seconds;
-        const int converted = dateTimeToCTime(dateTime);
+        int converted = 0;
+        const bool convertible = dateTimeToCTime(dateTime, &converted);
         const std::time_t convertedT = converted;
         const std::time_t now = std::time(nullptr);
         const double nowDateTime = cTimeToDateTime(static_cast<int>(now));
@@ -984,7 +991,10 @@ SORVANE_API double printCDate(double dateTime, int32_t seconds)
         const std::time_t back = std::mktime(&utcCopy);
         log.Write("dateTime " + FormatExp(dateTime) + "\n");
         log.Write("seconds " + FormatInt(seconds) + " " + ctimeText(given) + "\n");
-        log.Write("dateTimeToCTime " + FormatInt(converted) + " " + ctimeText(convertedT) + "\n");
+        log.Write("dateTimeToCTime "
+            + (convertible ? FormatInt(converted) + " " + ctimeText(convertedT)
+                           : std::string("no calendar time"))
+            + "\n");
         log.Write("time " + FormatInt(static_cast<int64_t>(now)) + " " + ctimeText(now) + "\n");
         log.Write("cTimeToDateTime " + FormatExp(nowDateTime) + "\n");
         log.Write("localtime " + tmText(local) + "\n");
@@ -1014,21 +1024,26 @@ SORVANE_API double printCDate1(double dateTime)
 {
     try {
         DebugLog& log = Log();
-        const std::time_t converted = dateTimeToCTime(dateTime);
-        std::tm local {}, utc {};
-        localtime_r(&converted, &local);
-        gmtime_r(&converted, &utc);
-        std::tm utcCopy = utc;
-        const std::time_t back = std::mktime(&utcCopy);
+        int seconds = 0;
+        if (dateTimeToCTime(dateTime, &seconds)) {
+            const std::time_t converted = seconds;
+            std::tm local {}, utc {};
+            localtime_r(&converted, &local);
+            gmtime_r(&converted, &utc);
+            std::tm utcCopy = utc;
+            const std::time_t back = std::mktime(&utcCopy);
+            log.Write("local " + tmText(local) + "\n");
+            log.Write("ctime " + ctimeText(converted) + "\n");
+            log.Write("utc " + tmText(utc) + "\n");
+            log.Write("ctime(mktime(utc)) " + ctimeText(back) + "\n");
+        } else {
+            log.Write("local no calendar time\n");
+        }
         const std::time_t now = std::time(nullptr);
         std::tm nowLocal {};
         localtime_r(&now, &nowLocal);
         std::tm nowCopy = nowLocal;
         const std::time_t nowBack = std::mktime(&nowCopy);
-        log.Write("local " + tmText(local) + "\n");
-        log.Write("ctime " + ctimeText(converted) + "\n");
-        log.Write("utc " + tmText(utc) + "\n");
-        log.Write("ctime(mktime(utc)) " + ctimeText(back) + "\n");
         log.Write("now " + tmText(nowLocal) + " given " + FormatExp(dateTime) + "\n");
         log.Write("ctime(mktime(now)) " + ctimeText(nowBack) + "\n");
         return cTimeToDateTime(static_cast<int>(nowBack));

@@ -114,13 +114,13 @@ TEST_P(SteppingThroughRows, LoadsTheRowsThatBelongToTheClock)
 }
 
 const StepCase kStepCases[] = {
-    // The fresh call counts its 1800 s against the first row; the second call moves to 0:30 and, with
-    // less than one step left in the row, loads the second row.
-    { "half_hours_fresh_call_counts", 0.5, 0.5,
-        { { 0.5, 2 }, { 1.0, 2 }, { 1.5, 3 }, { 2.0, 3 }, { 2.5, 4 } } },
-    // A first call of 0 h only ends the fresh state: row k + 1 is current from k:00 on.
+    // The first call after a start only ends the fresh state, whatever its length: it keeps the row as
+    // it keeps the time, and row k + 1 is current from k:00 on.
     { "half_hours_after_zero_call", 0.0, 0.5, { { 0.5, 1 }, { 1.0, 2 }, { 1.5, 2 }, { 2.0, 3 } } },
+    { "half_hours_after_half_hour_call", 0.5, 0.5, { { 0.5, 1 }, { 1.0, 2 }, { 1.5, 2 }, { 2.0, 3 } } },
     { "hours_after_zero_call", 0.0, 1.0, { { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 } } },
+    { "hours_after_hour_call", 1.0, 1.0, { { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 } } },
+    { "hours_after_two_hour_call", 2.0, 1.0, { { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 } } },
     // Steps of two rows advance two rows, so the data keep pace with the clock: the row current at
     // the clock time t is the one that ends with the coming step, as with hourly steps.
     { "two_hours_after_zero_call", 0.0, 2.0, { { 2, 4 }, { 4, 6 }, { 6, 8 }, { 8, 10 } } },

@@ -2,6 +2,8 @@
 // Loads the built libSorvane.so with dlopen and checks its exports by name: ids, registry, helpers.
 #include "Sorvane.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <dlfcn.h>
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -71,8 +74,12 @@ TEST_F(SorvaneExports, EveryExportResolvesByName)
     EXPECT_EQ(std::size(kExportNames), 37u);
     for (const char* name : kExportNames)
         EXPECT_NE(dlsym(Library::Get().Handle(), name), nullptr) << name;
-    // Internal classes and helpers stay hidden.
+    // Internal classes and helpers stay hidden, also what the C++ standard library's headers mark for
+    // export.
     EXPECT_EQ(dlsym(Library::Get().Handle(), "_Z14tryFileYearPKc"), nullptr);
+    for (const char* internal : { "_ZZNSt8__detail18__to_chars_10_implIjEEvPcjT_E8__digits",
+             "_ZZNSt8__detail18__to_chars_10_implImEEvPcjT_E8__digits" })
+        EXPECT_EQ(dlsym(Library::Get().Handle(), internal), nullptr) << internal;
 }
 
 TEST_F(SorvaneExports, UnknownIdsAreRejected)
@@ -312,3 +319,186 @@ TEST_F(SorvaneExports, DateExportsAndDiagnostics)
 }
 
 } // namespace
+
+namespace {
+
+// The stock climate files of the repository.
+std::string StockClimate(const char* name)
+{
+    return std::string(VELM_TEST_SOURCE_DIR) + "/../data/climate/" + name;
+}
+
+// What a caller reads at the current time: the clock, the sun and the beam and diffuse radiation on
+// an east and a west wall and on a roof.
+struct Reading {
+    double hourOfYear = 0.0;
+    double temperature = 0.0;
+    double sunHeight = 0.0;
+    double sunAzimuth = 0.0;
+    double loads[3][2] = {}; // east, west, roof: direct, diffuse [W/m2]
+};
+
+} // namespace
+
+// A caller that starts a climate and steps it by whole hours from the start (no zero-length first step)
+// reads at every clock time what a caller reads that starts the climate at that time: the weather row
+// and the clock stay together, so the beam on an east or a west wall is taken with the sun of its hour.
+// (The first step after a start keeps the time and the row, whatever its length.)
+TEST_F(SorvaneExports, SteppingFromTheStartKeepsTheRowWithTheClock)
+{
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
+    auto value = Fn<int (*)(ClimateId, int, double*)>("getValue");
+    auto data = Fn<int (*)(ClimateId, double*, double*, double*)>("getClimateData");
+    auto sun = Fn<int (*)(ClimateId, double*, double*)>("getSunAngles");
+    auto ext = Fn<int (*)(ClimateId, int, double, double, double, double, int, const int*, double*)>(
+        "getClimateDataExt");
+    auto fromVjd = Fn<int (*)(double, int, int*, int*, int*, double*)>("VJDToDate");
+    auto toVjd = Fn<int (*)(int, int, int, double, int, double*)>("DateToVJD");
+
+    auto read = [&](ClimateId id) {
+        Reading r;
+        EXPECT_EQ(value(id, ValueHourOfYear, &r.hourOfYear), 0);
+        double p = 0.0, rh = 0.0;
+        EXPECT_EQ(data(id, &p, &r.temperature, &rh), 0);
+        EXPECT_EQ(sun(id, &r.sunHeight, &r.sunAzimuth), 0);
+        const int which[2] = { SORVANE_Q_DIRECT, SORVANE_Q_DIFFUSE };
+        const double surfaces[3][2] = { { -M_PI / 2, M_PI / 2 }, { M_PI / 2, M_PI / 2 }, { 0.0, 0.0 } };
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(ext(id, 0, surfaces[s][0], surfaces[s][1], 0.0, 0.0, 2, which, r.loads[s]), 0);
+        return r;
+    };
+
+    for (const char* name : { "USA_CA_San_Francisco_TMY3.epw", "DEU_NW_Aachen.105010_TMYx.epw" }) {
+        SCOPED_TRACE(name);
+        const std::string file = StockClimate(name);
+        ASSERT_TRUE(std::filesystem::exists(file)) << file;
+        int count = 0;
+        int ids[36] = {};
+        paramInfo(file.c_str(), &count, ids);
+        ASSERT_GT(count, 0);
+        const std::vector<double> params(static_cast<size_t>(count), 0.0);
+        ClimateId stepped = -1, started = -1;
+        ASSERT_EQ(setFile(&stepped, file.c_str(), count, params.data()), 0);
+        ASSERT_EQ(setFile(&started, file.c_str(), count, params.data()), 0);
+
+        double vjd0 = 0.0;
+        ASSERT_EQ(toVjd(1, 1, 2010, 0.0, 0, &vjd0), 0);
+        ASSERT_EQ(start(stepped, 2010, 1, 1, 0.0), 0);
+        double eastBeam = 0.0, westBeam = 0.0, eastBeamStarted = 0.0, westBeamStarted = 0.0;
+        int mismatches = 0;
+        for (int hour = 0; hour < 8760; ++hour) {
+            if (hour > 0) {
+                ASSERT_EQ(step(stepped, 1.0, 0), 0) << "hour " << hour;
+            }
+            // Every seventh hour is compared: over the year that meets every hour of the day on many
+            // days of every month.
+            if (hour % 7 != 0)
+                continue;
+            const Reading a = read(stepped);
+            // The second climate starts at the clock time of the first (the first step after a start
+            // keeps the time, so after k steps of 1 h the clock stands k - 1 hours after the start).
+            double dayNumber = 0.0;
+            ASSERT_EQ(value(stepped, ValueDayNumber, &dayNumber), 0);
+            EXPECT_NEAR(dayNumber, vjd0 + std::max(hour - 1, 0) / 24.0, 1e-9);
+            int d = 0, m = 0, y = 0;
+            double h = 0.0;
+            ASSERT_EQ(fromVjd(dayNumber + 1e-7, 0, &d, &m, &y, &h), 0);
+            ASSERT_EQ(start(started, y, m, d, std::round(h)), 0) << "hour " << hour;
+            const Reading b = read(started);
+            eastBeam += a.loads[0][0];
+            westBeam += a.loads[1][0];
+            eastBeamStarted += b.loads[0][0];
+            westBeamStarted += b.loads[1][0];
+            const bool same = a.hourOfYear == b.hourOfYear && a.temperature == b.temperature
+                && a.sunHeight == b.sunHeight && a.sunAzimuth == b.sunAzimuth
+                && std::equal(&a.loads[0][0], &a.loads[0][0] + 6, &b.loads[0][0]);
+            if (!same && mismatches++ < 3)
+                ADD_FAILURE() << "hour " << hour << ": stepped reads hour " << a.hourOfYear << ", "
+                              << a.temperature << " C, beam east " << a.loads[0][0] << " west "
+                              << a.loads[1][0] << "; started reads hour " << b.hourOfYear << ", "
+                              << b.temperature << " C, beam east " << b.loads[0][0] << " west "
+                              << b.loads[1][0];
+        }
+        EXPECT_EQ(mismatches, 0);
+        // The beam summed over the compared hours is the same on both walls for both callers.
+        EXPECT_NEAR(eastBeam, eastBeamStarted, 1e-9 * eastBeamStarted);
+        EXPECT_NEAR(westBeam, westBeamStarted, 1e-9 * westBeamStarted);
+        EXPECT_GT(eastBeam, 0.0);
+
+        // A zero-length first step (as VELM makes it) reads the same as no such step.
+        ASSERT_EQ(start(stepped, 2010, 3, 1, 0.0), 0);
+        ASSERT_EQ(step(stepped, 0.0, 0), 0);
+        ASSERT_EQ(step(stepped, 1.0, 0), 0);
+        ASSERT_EQ(step(stepped, 1.0, 0), 0);
+        ASSERT_EQ(start(started, 2010, 3, 1, 2.0), 0);
+        const Reading a = read(stepped), b = read(started);
+        EXPECT_EQ(a.hourOfYear, b.hourOfYear);
+        EXPECT_EQ(a.temperature, b.temperature);
+        EXPECT_EQ(a.loads[1][0], b.loads[1][0]);
+
+        Fn<int (*)(ClimateId)>("finalizeClimateS")(stepped);
+        Fn<int (*)(ClimateId)>("finalizeClimateS")(started);
+    }
+}
+
+// Arguments outside their ranges are refused with the library's codes and leave the climate as it was.
+TEST_F(SorvaneExports, OutOfRangeStepsMonthsAndDateTimesAreRefused)
+{
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
+    auto stepAll = Fn<int (*)(double, int)>("nextTimeStep");
+    auto manualMonth = Fn<int (*)(ClimateId, int)>("setManualMonth");
+    auto value = Fn<int (*)(ClimateId, int, double*)>("getValue");
+
+    const std::string file = StockClimate("DEU_NW_Aachen.105010_TMYx.epw");
+    int count = 0;
+    int ids[36] = {};
+    paramInfo(file.c_str(), &count, ids);
+    const std::vector<double> params(static_cast<size_t>(count), 0.0);
+    ClimateId id = -1;
+    ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
+    ASSERT_EQ(start(id, 2010, 1, 1, 0.0), 0);
+    ASSERT_EQ(step(id, 0.0, 0), 0);
+    ASSERT_EQ(step(id, 5.0, 0), 0);
+    double hour = 0.0;
+    ASSERT_EQ(value(id, ValueHourOfYear, &hour), 0);
+    ASSERT_EQ(hour, 6.0);
+
+    // Steps back in time or without a number.
+    for (double dt : { -1.0, -1e-9, -double(INFINITY), double(NAN) }) {
+        EXPECT_EQ(step(id, dt, 0), ClimateInvalidParameter) << dt;
+        EXPECT_EQ(step(id, dt, 1), ClimateInvalidParameter) << dt;
+        EXPECT_EQ(stepAll(dt, 0), ClimateInvalidParameter) << dt;
+        ASSERT_EQ(value(id, ValueHourOfYear, &hour), 0);
+        EXPECT_EQ(hour, 6.0) << dt;
+    }
+
+    // The manual month of the ground temperatures: 1..12 only; a refused month keeps the last one.
+    ASSERT_EQ(manualMonth(id, 7), 0);
+    double july = 0.0;
+    ASSERT_EQ(value(id, ValueGroundTemperatureManualMonth, &july), 0);
+    for (int month : { 0, 13, -1, INT_MAX, INT_MIN }) {
+        EXPECT_EQ(manualMonth(id, month), ClimateInvalidMonth) << month;
+        double v = 0.0;
+        ASSERT_EQ(value(id, ValueGroundTemperatureManualMonth, &v), 0);
+        EXPECT_EQ(v, july) << month;
+    }
+    EXPECT_EQ(manualMonth(12345, 7), ClimateIndexOutOfBounds);
+    // Start dates with such months are refused as well.
+    for (int month : { 0, 13, -1, INT_MAX })
+        EXPECT_EQ(start(id, 2010, month, 1, 0.0), ClimateInvalidMonth) << month;
+
+    // The diagnostic takes any date-time value, also one that is no calendar time.
+    auto printDate = Fn<double (*)(double, int32_t)>("printCDate");
+    auto printDate1 = Fn<double (*)(double)>("_Z11printCDate1d");
+    for (double dateTime : { double(NAN), double(INFINITY), -double(INFINITY), 1e300, -1e300 }) {
+        EXPECT_GT(printDate(dateTime, 0), 40000.0) << dateTime;
+        EXPECT_GT(printDate1(dateTime), 40000.0) << dateTime;
+    }
+    Fn<int (*)(ClimateId)>("finalizeClimateS")(id);
+}

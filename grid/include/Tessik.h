@@ -1,5 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Public interface of the grid library libTessik.so: divides the layers of a 1D component into elements.
+// Public interface of the grid library libTessik.so: divides the layers of a 1D component into elements
+// whose widths grow in geometric progressions from each side of a layer toward its middle, fine at the
+// interfaces and coarse inside. It opens no files, starts no threads and keeps no state between calls
+// except the last error text. Link with `pkg-config --cflags --libs tessik`, or load the library at
+// run time with dlopen and dlsym by the names below (TessikGridFunction, TessikErrorFunction).
 #ifndef TESSIK_H
 #define TESSIK_H
 
@@ -15,33 +19,58 @@ extern "C" {
 // Return codes of generate and regenerate.
 enum TessikResult {
     TessikOk = 0, // success; every output array was written
-    TessikArgumentError = 1, // an argument check failed, or an unexpected internal failure
-    TessikComputeError = 2 // the distribution could not be completed
+    TessikArgumentError = 1, // an argument check failed (a missing array, a count, width, size, factor or
+                             // profile out of range), or an unexpected internal failure
+    TessikComputeError = 2 // the distribution could not be completed (too few or too many elements for
+                           // the layers, a layer whose given values cannot fill it)
 };
+
+// Largest target number of elements n0 that generate and regenerate accept.
+enum TessikLimits { TessikMaxElements = 1000000 };
 
 // Both computing functions take the same arguments. Every array belongs to the caller, which allocates it
 // with the stated length; the library neither keeps nor frees it. Lengths: wj n, dmj 2n, nj n, ej 2n,
 // kj n, grid n0. Per layer i, entries 2i and 2i+1 of dmj and ej belong to its left and right side.
-//   wj    width of each layer, left to right (any consistent length unit); read only
-//   dmj   outer element sizes: 0 = to be chosen, > 0 = given, < 0 = adiabatic side (no refinement)
-//   nj    element counts: 0 = to be chosen (generate only), > 0 = given
-//   ej    growth factors from each side inward: 0 = to be chosen, otherwise >= 1
-//   kj    asymmetry: elements of the left progression minus those of the right one
-//   grid  output: the width of every element, layer by layer from the left boundary
-// On success the function returns 0 and writes dmj, ej, kj and grid (generate also nj). On failure it
-// returns 1 or 2, leaves every array untouched, and getErrorString() tells why.
-// Not reentrant: the last error text is one process-wide buffer.
+//   n       number of layers, 1 .. n0
+//   wj      width of each layer, left to right, > 1e-10 (any consistent length unit, e.g. m); read only
+//   n0      total number of elements, n .. TessikMaxElements; generate needs at least 3 per layer whose
+//           count it chooses
+//   profile 0 or 1: the growth factors the library chooses go up to 1.7 (profile 0) or up to 2.1
+//           (profile 1, coarser inside the layers); any other value is refused with code 1
+//   dmj     outer element sizes (the element at each side of a layer), in the unit of wj: 0 = to be
+//           chosen, > 0 = given, < 0 = adiabatic side (no refinement toward it; not on both sides of a
+//           layer). A given size is kept where the layer's count and factors allow; where they do not, it
+//           is changed to fit the layer without an error: compare dmj on return with what was passed.
+//           Across an interface a chosen size takes the smaller neighbour's size; the component's two
+//           outer surfaces get smaller elements still.
+//   nj      element counts: 0 = to be chosen (generate only), > 0 = given
+//   ej      growth factors from each side inward (ratio of neighbouring elements): 0 = to be chosen,
+//           otherwise >= 1 (1 = equal elements)
+//   kj      asymmetry: elements of the left progression minus those of the right one (-nj .. nj, with
+//           nj - kj even); a layer of nj elements has (nj + kj) / 2 elements growing from its left side
+//           and (nj - kj) / 2 from its right side
+//   grid    output: the width of every element, layer by layer from the left boundary; the widths of
+//           each layer sum to its width
+// On success the function returns 0 and writes dmj, ej, kj and grid (generate also nj): the sizes,
+// factors and asymmetries used. On failure it returns 1 or 2, leaves every array untouched, and
+// getErrorString() tells why (naming the layer or array concerned).
+// Not reentrant: the last error text is one process-wide buffer; call from one thread at a time.
 
-// Chooses every count, outer size, growth factor and asymmetry that is not given (kj is not read).
+// Chooses every count, outer size, growth factor and asymmetry that is not given (kj is not read), then
+// the element widths; the counts sum to n0.
 TESSIK_API int32_t generate(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj,
     int32_t* nj, double* ej, int32_t* kj, double* grid);
 
-// Completes layers whose counts (summing to n0) and asymmetries are given; nj is not written.
+// Completes layers whose counts (all > 0, summing to n0, else code 2) are given; nj is not written. Per
+// layer: both factors >= 1 and both outer sizes 0: the sizes follow from the factors and the given kj;
+// both factors and both sizes given: taken as they are, with the given kj; otherwise the factors not
+// given are fitted to the outer sizes, which must then both be non-zero (else code 2), and kj is
+// computed. So every layer needs its two factors or its two outer sizes.
 TESSIK_API int32_t regenerate(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj,
     int32_t* nj, double* ej, int32_t* kj, double* grid);
 
-// Zero-terminated text of the last failure (at most 255 characters); empty after a successful call.
-// Valid until the next call of generate or regenerate.
+// Zero-terminated English text of the last failure (at most 255 characters); empty after a successful
+// call. Valid until the next call of generate or regenerate.
 TESSIK_API const char* getErrorString(void);
 
 // Pointer types for callers that bind the library at run time with dlopen/dlsym.

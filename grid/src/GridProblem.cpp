@@ -181,6 +181,10 @@ GridProblem::GridProblem(int32_t n, const double* wj, int32_t n0, int32_t profil
         Fail(TessikArgumentError, "n may not be smaller than 1");
     if (n0 < n)
         Fail(TessikArgumentError, "n0 may not be smaller than n");
+    // Every element costs working memory and time; a count beyond any component's need is refused
+    // before anything is allocated.
+    if (n0 > TessikMaxElements)
+        Fail(TessikArgumentError, "n0 may not be larger than %d", { int32_t(TessikMaxElements) });
     const int64_t widthCount = wj != nullptr ? n : 0;
     if (widthCount != n)
         Fail(TessikArgumentError, "The length of the wj array is %d, must be %d", { widthCount, n });

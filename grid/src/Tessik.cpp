@@ -48,8 +48,7 @@ TESSIK_API int32_t generate(int32_t n, const double* wj, int32_t n0, int32_t pro
     int32_t* nj, double* ej, int32_t* kj, double* grid)
 {
     g_lastErrorText[0] = '\0';
-    if (wj == nullptr)
-        return TessikArgumentError;
+    // A missing width array is refused by the work record's check, with its text.
     return RunGuarded([&] {
         tessik::GridProblem problem(n, wj, n0, profile);
         problem.TakeOuterSizes(dmj);
@@ -66,9 +65,6 @@ TESSIK_API int32_t regenerate(int32_t n, const double* wj, int32_t n0, int32_t p
     int32_t* nj, double* ej, int32_t* kj, double* grid)
 {
     g_lastErrorText[0] = '\0';
-    // A missing width array is answered as in generate.
-    if (wj == nullptr)
-        return TessikArgumentError;
     return RunGuarded([&] {
         tessik::GridProblem problem(n, wj, n0, profile);
         problem.TakeOuterSizes(dmj);

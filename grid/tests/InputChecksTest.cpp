@@ -55,6 +55,14 @@ const FailureCase kFailures[] = {
     { "n0 = n - 1", Export::Generate, [](GridCall& c) { c.n0 = 1; }, 1, "n0 may not be smaller than n" },
     { "n0 = n - 1 (regenerate)", Export::Regenerate, [](GridCall& c) { c.n0 = 1; }, 1,
         "n0 may not be smaller than n" },
+    // Counts beyond the stated limit are refused before anything is allocated (the grid array of the
+    // fixture stays short: it is never reached).
+    { "n0 = INT_MAX", Export::Generate, [](GridCall& c) { c.n0 = INT32_MAX; }, 1,
+        "n0 may not be larger than 1000000" },
+    { "n0 = INT_MAX (regenerate)", Export::Regenerate, [](GridCall& c) { c.n0 = INT32_MAX; }, 1,
+        "n0 may not be larger than 1000000" },
+    { "n0 one past the limit", Export::Generate, [](GridCall& c) { c.n0 = TessikMaxElements + 1; }, 1,
+        "n0 may not be larger than 1000000" },
     { "width exactly 1e-10", Export::Generate, [](GridCall& c) { c.wj[0] = 1e-10; }, 1,
         "Width of layer 0  may not 0.0 or less" },
     { "negative width of the second layer", Export::Regenerate, [](GridCall& c) { c.wj[1] = -0.1; }, 1,
@@ -267,16 +275,16 @@ TEST(ExportArguments, BaseCallsSucceed)
     EXPECT_EQ(r.Regenerate(), 0) << getErrorString();
 }
 
-TEST(ExportArguments, MissingWidthsGiveCodeOneWithoutText)
+TEST(ExportArguments, MissingWidthsGiveCodeOneWithItsText)
 {
     for (Export function : { Export::Generate, Export::Regenerate }) {
         GridCall call = BaseCall(function);
-        call.ej[0] = 0.5; // would fail later with a text
+        call.ej[0] = 0.5; // would fail later with another text
         call.nullWj = true;
         const GridCall before = call;
         const int32_t rc = function == Export::Generate ? call.Generate() : call.Regenerate();
         EXPECT_EQ(rc, 1);
-        EXPECT_STREQ(getErrorString(), "");
+        EXPECT_STREQ(getErrorString(), "The length of the wj array is 0, must be 2");
         EXPECT_EQ(call.grid, before.grid);
         EXPECT_EQ(call.dmj, before.dmj);
     }

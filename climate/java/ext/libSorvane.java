@@ -3,11 +3,19 @@
 package ext;
 
 /**
- * The native methods of libSorvane.so. A buffer argument is a triple: a primitive array (isDirect
- * false) or a direct NIO buffer (isDirect true), a byte offset into it, and the isDirect flag. Ids are
- * 32-bit in the library; only the low 32 bits of a long id reach it. Results are the library's codes
- * (0 success). Calls must come from one thread at a time. Give every output its own array: the JVM may
- * hand the library a copy of an array, and two copies of one array overwrite each other on return.
+ * The native methods of libSorvane.so. Each one calls the C function of the same name without the
+ * trailing "1" (Sorvane.h documents arguments, units, codes and the time convention). A buffer argument
+ * is a triple: a primitive array (isDirect false) or a direct NIO buffer (isDirect true), a byte offset
+ * into it, and the isDirect flag. The element type follows the C argument: int[] (or an IntBuffer) for
+ * int values such as counts, parameter ids, the ids of getValueExt1 and the new climate id of
+ * setClimateFile1 and setClimateDerivated1 (int[1]); double[] (or a DoubleBuffer) for double values;
+ * byte[] holding a NUL-terminated text for the file names of getClimateType1 and getInfoToParam1. A
+ * buffer that is too short, misaligned or of the wrong type throws IllegalArgumentException and the
+ * library is not called. Ids are 32-bit in the library; only the low 32 bits of a long id reach it.
+ * Results are the library's codes (0 success). Calls must come from one thread at a time. Give every
+ * output its own array: the JVM may hand the library a copy of an array, and two copies of one array
+ * overwrite each other on return. The class loads the library with System.loadLibrary("Sorvane"): start
+ * Java with -Djava.library.path naming the folder of libSorvane.so.
  */
 public final class libSorvane {
     static {
