@@ -107,6 +107,10 @@ struct NumericsSettings {
     // Tests and benchmarks only (no project or user setting): the coupled iteration without its
     // acceleration, the under-relaxed fixed-point iteration alone, to compare the two.
     bool plainIteration = false;
+    // Tests and benchmarks only, for references converged beyond the run's own test: the tolerance of the
+    // stopping test (0: the run's own) and the least number of solves of every step (0: the run's own).
+    double tolerance = 0.0;
+    int32_t leastSolves = 0;
 };
 
 // Boundary values of one time step (OnNextStep fills them).

@@ -375,6 +375,10 @@ void TVELMCalc1D::PrepareConstants()
         m_nRel *= 3;
         m_eps = 1e-6;
     }
+    if (nu.tolerance > 0.0)
+        m_eps = nu.tolerance;
+    if (nu.leastSolves > m_nMin)
+        m_nMin = std::min(nu.leastSolves, m_nMax);
     m_rainThreshold = 0.1;
 
     for (int32_t m = 1; m <= M; ++m) {
