@@ -9,7 +9,8 @@
 // humidity of both surface nodes, and from the same hourly steps converged beyond the run's test (the
 // iteration's own error); the reference's own uncertainty (6 against 1 minute); the hours at which the
 // plain iteration came closer to the reference than the default one. The benchmark fails where the default
-// iteration's deviation from the reference exceeds its bound (kCaseYearBound and beside it).
+// iteration's deviation from the reference or from the converged hourly steps exceeds its bound
+// (kCaseYearBounds and beside it).
 //
 // VELM_STEP_REFERENCE_CSV=<folder> also writes the hourly courses of every run into that folder.
 #include "BenchApplication.h"
@@ -78,6 +79,8 @@ struct Comparison {
     std::array<int, kQuantities> plainCloser {};
     std::array<double, kQuantities> worstExcess {};
     std::array<std::size_t, kQuantities> worstHour {};
+    // The hours at which the plain iteration lies closer to the converged hourly steps in the same way.
+    std::array<int, kQuantities> plainCloserIteration {};
 };
 
 Comparison Compare(const Runs& runs)
@@ -97,6 +100,8 @@ Comparison Compare(const Runs& runs)
             c.acceleratedIteration[q] = std::max(c.acceleratedIteration[q], std::fabs(a[k] - t[k]));
             c.plainIteration[q] = std::max(c.plainIteration[q], std::fabs(p[k] - t[k]));
             c.reference[q] = std::max(c.reference[q], std::fabs(r6[k] - r[k]));
+            if (std::fabs(a[k] - t[k]) > std::fabs(p[k] - t[k]) + kSameWithin[q])
+                ++c.plainCloserIteration[q];
             if (da > dp + kSameWithin[q]) {
                 ++c.plainCloser[q];
                 if (da - dp > c.worstExcess[q]) {
@@ -140,16 +145,38 @@ void WriteCsv(const std::string& name, const std::vector<std::pair<const char*, 
 // run's is 1e-5, or 1e-6 at increased accuracy) and after 6 solves at least, so that a step does not stop on
 // the small change of a short step's first solves; and the hourly steps converged beyond the run's test (the
 // accelerated iteration, at 1e-8 and 6 solves at least), from which the two iterations' own errors are read.
-// (That one is no reference where a node sits on a kink of its enthalpy: in the catalogue example the
-// exterior surface node stays at -4.798 °C for ten hours of frost there; the deviations printed from it show
-// this.)
 constexpr double kReferenceTolerance = 1e-7, kConvergedTolerance = 1e-8;
 constexpr int kReferenceLeastSolves = 6;
 
+// The bounds of the default iteration's largest deviations, in the order of kNames: from the 1 minute
+// reference, and from the converged hourly steps (its own error). Each is the deviation measured when the
+// comparison was set up, raised by a quarter and rounded up, and no less than kSameWithin (what the stopping
+// test leaves open): a change of the solver that moves a year's course further from the converged or the
+// step-refined solution fails, one of rounding that moves single steps a little does not (the runs are
+// deterministic). Measured, accelerated | plain, from the reference and (in brackets) from the converged
+// hourly steps:
+// - case year: 0.619 | 0.932 (0.195 | 0.925) kg/m², 1.91 | 1.85 (0.72 | 0.73) K, 0.257 | 0.247 (0.18 |
+//   0.15), 1.57 | 1.80 (0.48 | 1.64) K, 0.230 | 0.360 (0.11 | 0.33). Its reference is the least certain: 6
+//   against 1 minute steps differ by up to 0.22 kg/m² and 1.1 K inside, where the plain iteration leaves 18
+//   and 69 of its short steps unconverged (pores freezing, rain on a saturated surface).
+// - rendered wall: 0.117 | 0.116 (0.0005 | 0.099) kg/m², 0.65 | 0.65 (0.0003 | 0.195) K, 0.068 | 0.068
+//   (5e-5 | 0.011), 0.074 | 0.074 (6e-5 | 0.011) K, 0.026 | 0.026 (6e-6 | 9e-4).
+// - catalogue example: 0.106 | 0.107 (0.017 | 0.017) kg/m², 0.48 | 0.48 (0.050 | 0.050) K, 0.114 | 0.114
+//   (0.002 | 0.014), 0.174 | 0.174 (0.002 | 0.010) K, 0.026 | 0.026 (2e-5 | 2e-4).
+// The deviations from the reference are mostly the hourly step's own time error, the same for both
+// iterations; the deviation from the converged hourly steps is what tells the two apart.
+struct Bounds {
+    std::array<double, kQuantities> reference, iteration;
+};
+constexpr Bounds kCaseYearBounds { { 0.78, 2.4, 0.33, 2.0, 0.29 }, { 0.25, 0.91, 0.23, 0.61, 0.14 } };
+constexpr Bounds kRealWallBounds { { 0.15, 0.81, 0.086, 0.093, 0.033 }, { 0.01, 0.01, 6.6e-5, 0.01, 1e-5 } };
+constexpr Bounds kCatalogueBounds { { 0.14, 0.61, 0.15, 0.22, 0.033 },
+    { 0.021, 0.063, 0.0028, 0.01, 2.2e-5 } };
+
 // Replays a recorded case with both iterations and the references, prints the deviations and fails past
 // the bounds.
-void CompareWithReference(benchmark::State& state, const char* name, const Recording& recording,
-    const std::array<double, kQuantities>& bound)
+void CompareWithReference(
+    benchmark::State& state, const char* name, const Recording& recording, const Bounds& bounds)
 {
     Runs runs;
     int failures[5] = {};
@@ -178,15 +205,21 @@ void CompareWithReference(benchmark::State& state, const char* name, const Recor
         name, recording.boundaries.size(), failures[0], failures[1], failures[2], failures[3], failures[4]);
     std::printf(
         "  largest deviation from the 1 min reference: accelerated | plain || from the converged hourly "
-        "steps: accelerated | plain || 6 against 1 min || hours the plain one is closer to the "
-        "reference (by more than), worst || bound of the accelerated one\n");
+        "steps: accelerated | plain || 6 against 1 min || hours the plain one is closer by more than "
+        "the margin to the reference, worst, | to the converged hourly steps || bounds of the "
+        "accelerated one: from the reference | from the converged hourly steps\n");
     std::string failure;
     for (int q = 0; q < kQuantities; ++q) {
-        std::printf("  %-34s %9.4g | %9.4g || %9.4g | %9.4g || %9.4g || %5d (%g), %.3g at hour %zu || %g\n",
+        std::printf(
+            "  %-34s %9.4g | %9.4g || %9.4g | %9.4g || %9.4g || %5d (%g), %.3g at hour %zu | %5d || %g | "
+            "%g\n",
             kNames[q], c.accelerated[q], c.plain[q], c.acceleratedIteration[q], c.plainIteration[q],
-            c.reference[q], c.plainCloser[q], kSameWithin[q], c.worstExcess[q], c.worstHour[q], bound[q]);
-        if (!(c.accelerated[q] <= bound[q]))
-            failure += std::string(" ") + kNames[q] + " past its bound;";
+            c.reference[q], c.plainCloser[q], kSameWithin[q], c.worstExcess[q], c.worstHour[q],
+            c.plainCloserIteration[q], bounds.reference[q], bounds.iteration[q]);
+        if (!(c.accelerated[q] <= bounds.reference[q]))
+            failure += std::string(" ") + kNames[q] + " past its bound from the reference;";
+        if (!(c.acceleratedIteration[q] <= bounds.iteration[q]))
+            failure += std::string(" ") + kNames[q] + " past its bound from the converged hourly steps;";
     }
     state.counters["water_dev"] = c.accelerated[kWater];
     state.counters["surfaceT_dev"] = c.accelerated[kSurfaceT];
@@ -195,20 +228,6 @@ void CompareWithReference(benchmark::State& state, const char* name, const Recor
         state.SkipWithError(failure.c_str());
     }
 }
-
-// The bounds of the default iteration's largest deviation from the 1 minute reference, in the order of
-// kNames: the deviations measured when the comparison was set up, raised by a quarter and rounded up, so
-// that a change of the solver that moves a year's course further from the step-refined solution fails,
-// while a change of rounding that moves single steps a little does not (the runs are deterministic).
-// Measured (accelerated | plain): the case year 0.635 | 0.669 kg/m², 1.90 | 1.90 K, 0.257 | 0.253,
-// 1.31 | 2.25 K, 0.217 | 0.384; its reference is the least certain (6 against 1 minute steps 0.24 kg/m²,
-// 1.1 K inside: the plain iteration leaves 23 and 68 of its short steps unconverged where pores freeze and
-// where rain meets a saturated surface). The rendered wall 0.202 | 0.116 kg/m², 0.83 | 0.65 K, 0.068 |
-// 0.068, 0.074 | 0.074 K, 0.026 | 0.026. The catalogue example 0.106 | 0.107 kg/m², 0.48 | 0.48 K, 0.114 |
-// 0.114, 0.174 | 0.174 K, 0.026 | 0.026.
-constexpr std::array<double, kQuantities> kCaseYearBound = { 0.8, 2.4, 0.33, 1.7, 0.28 };
-constexpr std::array<double, kQuantities> kRealWallBound = { 0.26, 1.1, 0.086, 0.093, 0.033 };
-constexpr std::array<double, kQuantities> kCatalogueBound = { 0.14, 0.61, 0.15, 0.22, 0.033 };
 
 void BM_CaseYear(benchmark::State& state)
 {
@@ -226,11 +245,11 @@ void BM_CaseYear(benchmark::State& state)
         for (auto _ : state) { }
         return;
     }
-    CompareWithReference(state, "case year (solver benchmark wall)", recording, kCaseYearBound);
+    CompareWithReference(state, "case year (solver benchmark wall)", recording, kCaseYearBounds);
 }
 
-void RealCase(benchmark::State& state, const char* name, const char* project, int month, int day,
-    const std::array<double, kQuantities>& bound)
+void RealCase(
+    benchmark::State& state, const char* name, const char* project, int month, int day, const Bounds& bounds)
 {
     BenchApplication("bench_step_reference");
     if (!benchcases::WeatherFileFound()) {
@@ -247,17 +266,17 @@ void RealCase(benchmark::State& state, const char* name, const char* project, in
         for (auto _ : state) { }
         return;
     }
-    CompareWithReference(state, name, recording, bound);
+    CompareWithReference(state, name, recording, bounds);
 }
 
 void BM_RenderedBrickWallFromOctober(benchmark::State& state)
 {
-    RealCase(state, "rendered brick wall from 1 October", "wall/wall.v5p", 10, 1, kRealWallBound);
+    RealCase(state, "rendered brick wall from 1 October", "wall/wall.v5p", 10, 1, kRealWallBounds);
 }
 
 void BM_CatalogueExample(benchmark::State& state)
 {
-    RealCase(state, "catalogue example", "aachen/aachen.v5p", 0, 0, kCatalogueBound);
+    RealCase(state, "catalogue example", "aachen/aachen.v5p", 0, 0, kCatalogueBounds);
 }
 
 BENCHMARK(BM_CaseYear)->Unit(benchmark::kSecond)->Iterations(1);
