@@ -6,6 +6,7 @@
 #include "SolverTestAccess.h"
 #include "TVELMCalc1D.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <functional>
@@ -97,19 +98,30 @@ inline void RecordCallbacks(TVELMCalc1D& solver, Recording& r)
     };
 }
 
-// Courses of a bare run after every step: total water content [kg/m²] and exterior surface temperature [°C].
-// With `watch` set, every step's output is also handed to it with the step's recorded boundary; with
-// `hooks` set, they are installed before the run (they must outlive it).
+// Courses of a bare run after every recorded step: total water content [kg/m²], temperature [°C] and
+// relative humidity [-] of the exterior (node 2) and the interior surface node (node N). With `watch` set,
+// every recorded step's output is also handed to it with the step's recorded boundary; with `hooks` set,
+// they are installed before the run (they must outlive it).
 struct BareCourses {
-    std::vector<double> water, surfaceT;
+    std::vector<double> water, surfaceT, surfacePhi, interiorT, interiorPhi;
     std::function<void(TVELMCalc1D&, const StepOutput&, const StepBoundary&)> watch;
     SolverTestHooks* hooks = nullptr;
 };
 
-// The bare solver over the recorded answers: no set-up, no climate, no files. `plain` runs the coupled
-// iteration without its acceleration; `courses`, when given, receives the courses.
+// How the bare solver replays a recording.
+struct ReplayOptions {
+    bool plain = false; // the coupled iteration without its acceleration
+    // Each recorded step is taken in this many equal steps of the same boundary values (the courses and
+    // `watch` still see the end of every recorded step only).
+    int stepsPerRecord = 1;
+    double tolerance = 0; // of the iteration's stopping test; 0: the run's own
+    int leastSolves = 0; // solves of every step at least; 0: the run's own
+};
+
+// The bare solver over the recorded answers: no set-up, no climate, no files. `courses`, when given,
+// receives the courses.
 inline std::unique_ptr<TVELMCalc1D> BareRun(
-    const Recording& r, bool plain = false, BareCourses* courses = nullptr)
+    const Recording& r, const ReplayOptions& options, BareCourses* courses = nullptr)
 {
     TVELMCalc1DCallbacks cb;
     cb.OnGetGridSize = [&r](TVELMCalc1D&, int32_t& n, int32_t& m) {
@@ -125,9 +137,11 @@ inline std::unique_ptr<TVELMCalc1D> BareRun(
         std::tie(x, y) = r.points.at({ m, kind, j });
     };
     cb.OnGetSurface = [&r](TVELMCalc1D&, int32_t side, SurfaceParameters& s) { s = r.surfaces.at(side); };
-    cb.OnGetNumerics = [&r, plain](TVELMCalc1D&, NumericsSettings& n) {
+    cb.OnGetNumerics = [&r, options](TVELMCalc1D&, NumericsSettings& n) {
         n = r.numerics;
-        n.plainIteration = plain;
+        n.plainIteration = options.plain;
+        n.tolerance = options.tolerance;
+        n.leastSolves = options.leastSolves;
     };
     cb.OnGetInitialState
         = [&r](TVELMCalc1D&, int32_t first, int32_t last, const std::function<double(int32_t, double)>&,
@@ -137,29 +151,48 @@ inline std::unique_ptr<TVELMCalc1D> BareRun(
                   phi[std::size_t(i)] = r.humidity[std::size_t(i)];
               }
           };
-    std::size_t step = 0;
-    cb.OnNextStep = [&r, step](TVELMCalc1D&, StepBoundary& b) mutable {
-        if (step >= r.boundaries.size())
+    const int parts = std::max(options.stepsPerRecord, 1);
+    std::size_t step = 0; // steps handed out, of all records
+    cb.OnNextStep = [&r, step, parts](TVELMCalc1D&, StepBoundary& b) mutable {
+        const std::size_t record = step / std::size_t(parts);
+        if (record >= r.boundaries.size())
             return false;
-        b = r.boundaries[step++];
+        b = r.boundaries[record];
+        b.dt /= parts;
+        ++step;
         return true;
     };
-    cb.OnStepDone = [courses, &r](TVELMCalc1D& s, const StepOutput& o, bool& stop, bool& write) {
-        stop = false;
-        write = true;
-        if (courses && o.dt > 0.0) {
-            courses->water.push_back(o.totalWaterContent);
-            courses->surfaceT.push_back(o.temperature[2]);
-            if (courses->watch)
-                courses->watch(s, o, r.boundaries[courses->water.size() - 1]);
-        }
-    };
+    std::size_t done = 0; // steps done
+    cb.OnStepDone
+        = [courses, &r, done, parts](TVELMCalc1D& s, const StepOutput& o, bool& stop, bool& write) mutable {
+              stop = false;
+              write = true;
+              if (!courses || !(o.dt > 0.0) || ++done % std::size_t(parts) != 0)
+                  return;
+              const std::size_t n = o.temperature.size() - 2; // node N
+              courses->water.push_back(o.totalWaterContent);
+              courses->surfaceT.push_back(o.temperature[2]);
+              courses->surfacePhi.push_back(o.humidity[2]);
+              courses->interiorT.push_back(o.temperature[n]);
+              courses->interiorPhi.push_back(o.humidity[n]);
+              if (courses->watch)
+                  courses->watch(s, o, r.boundaries[courses->water.size() - 1]);
+          };
     auto solver = std::make_unique<TVELMCalc1D>(true, std::move(cb));
     solver->Initialize();
     if (courses && courses->hooks)
         SolverTestAccess::InstallHooks(*solver, courses->hooks);
     solver->Resume();
     return solver;
+}
+
+// The same with the given iteration at the recorded steps.
+inline std::unique_ptr<TVELMCalc1D> BareRun(
+    const Recording& r, bool plain = false, BareCourses* courses = nullptr)
+{
+    ReplayOptions options;
+    options.plain = plain;
+    return BareRun(r, options, courses);
 }
 
 } // namespace caserecording

@@ -3,16 +3,9 @@
 // connector, result files) against the bare solver fed the same values from memory, and the same run
 // driven by the calculation window offscreen.
 #include "BenchApplication.h"
+#include "BenchCases.h"
 #include "CaseRecording.h"
-#include "ClimateModule.h"
-#include "RunFixture.h"
-#include "SolverHarness.h"
-#include "SorvaneBinding.h"
-#include "SyntheticClimate.h"
 #include "TCalculationForm.h"
-#include "TClimateDataConnector.h"
-#include "TKlima_LSR.h"
-#include "TRechObjectNew.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -38,7 +31,8 @@ using caserecording::Seconds;
 constexpr int kRepetitions
     = 5; // the fastest counts: on a shared machine the slower ones measure the neighbours
 
-const char* const kWeatherFile = VELM_SHARED_DATA_DIR "/climate/DEU_NW_Aachen.105010_TMYx.epw";
+using benchcases::CaseYear;
+using benchcases::kWeatherFile;
 
 // FNV-1a over the bytes of the node arrays: equal checksums mean bit-identical states.
 uint64_t StateChecksum(const TVELMCalc1D& solver)
@@ -55,102 +49,6 @@ uint64_t StateChecksum(const TVELMCalc1D& solver)
         }
     return h;
 }
-
-// Number text of a value for a record field (C locale, shortest form that reads back exactly).
-QString Text(double value)
-{
-    char buffer[32];
-    const auto end = std::snprintf(buffer, sizeof buffer, "%.17g", value);
-    return QString::fromLatin1(buffer, end);
-}
-
-// A project material whose stored function tables are the solver harness's tables (no generated
-// functions); the scalars are read off the tables.
-void MakeProjectMaterial(TDB_Material& m, const harness::Material& source)
-{
-    m.SetString(TDB_Material::fName, QString::fromStdString(source.name));
-    m.SetString(TDB_Material::fBulkDensity, Text(source.rho));
-    m.SetString(TDB_Material::fPorosity, Text(source.porosity));
-    m.SetString(TDB_Material::fHeatCapacity, Text(source.c));
-    m.SetString(TDB_Material::fConductivityDry, Text(source.tables[6].front().second));
-    m.SetString(TDB_Material::fDiffusionResistance, Text(source.tables[5].front().second));
-    const harness::Points& storage = source.tables[1];
-    double w80 = 0;
-    for (std::size_t k = 1; k < storage.size(); ++k)
-        if (storage[k].first >= 0.8) {
-            const auto& [x0, y0] = storage[k - 1];
-            const auto& [x1, y1] = storage[k];
-            w80 = y0 + (0.8 - x0) / (x1 - x0) * (y1 - y0);
-            break;
-        }
-    m.SetString(TDB_Material::fReferenceWaterContent, Text(w80));
-    m.SetString(TDB_Material::fFreeSaturation, Text(storage.back().second));
-    m.SetString(TDB_Material::fWaterAbsorption, QStringLiteral("0.1"));
-    m.SetString(TDB_Material::fConductivitySupplement, QStringLiteral("8"));
-    m.SetString(TDB_Material::fBuiltInMoisture, Text(w80));
-    for (int f : { 1, 2, 3, 4, 6 })
-        m.SetFunctionGenerated(f, false);
-    for (int kind = 1; kind <= 6; ++kind) {
-        TKolekcjaWartosci_Typ& table = m.UserTables[kind];
-        table.ClearItems();
-        for (const auto& [x, y] : source.tables[kind])
-            table.AddPoint(Text(x), Text(y));
-    }
-}
-
-// The fixture's case made into a year of the solver benchmark's wall under the weather file outside and
-// an EN 15026 interior derived from it.
-class CaseYear : public runtest::RunFixture {
-public:
-    explicit CaseYear(const QString& epw)
-        : module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026)
-    {
-        climate.InitClimateModule(services);
-        TKlima_LSR& record = variant->Climate();
-        TClimateImpl& exterior = *climate.Exterior();
-        TClimateImpl& interior = *climate.Interior();
-        exterior.SetRecord(&record);
-        interior.SetRecord(&record);
-        exterior.SetClimateTypeID(0);
-        exterior.SetClimateSelectTypeID(1);
-        exterior.SetClimateFileName(epw);
-        exterior.SetTempShift(QStringLiteral("0"));
-        interior.SetUseClimateFileLink(true);
-        interior.SetClimateTypeID(3);
-        interior.SetEN15026MoistureLoadID(0);
-
-        // The layers, materials and element counts of the solver benchmark: 10 render, 80 brick,
-        // 10 plaster, each layer evenly divided.
-        harness::Harness h;
-        harness::ThreeLayerWall(h, 80, 10);
-        TBauteil_LSR& c = variant->Component();
-        c.SetBoolean(TBauteil_LS::fIsAutoGrid, false);
-        for (int k = 0; k < c.Layers.Count(); ++k) {
-            TSchicht& layer = *c.Layer(k);
-            const harness::Layer& l = h.layers[std::size_t(k)];
-            layer.SetString(TSchicht::fThickness, Text(l.thickness));
-            MakeProjectMaterial(layer.Material, h.materials[std::size_t(l.material - 1)]);
-            layer.ManualSubdivisions.ClearItems();
-            auto& sub = static_cast<Tunterteilung&>(
-                layer.ManualSubdivisions.Add(std::make_unique<Tunterteilung>()));
-            sub.SetString(Tunterteilung::fThickness, Text(l.thickness));
-            sub.SetString(Tunterteilung::fElementCount, QString::number(l.cells));
-            sub.SetString(Tunterteilung::fExpFactor, QStringLiteral("1"));
-        }
-        TSteuerParameter_LSR& control = variant->ControlParameters();
-        control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2027, 1, 1));
-    }
-
-    // The input check the main window runs before every run.
-    bool Check()
-    {
-        MessageInfo().Reset(nullptr);
-        return CheckCaseInputs();
-    }
-
-    ClimateModule module;
-    ClimateSettingsServices climate;
-};
 
 void BM_CaseYear(benchmark::State& state)
 {

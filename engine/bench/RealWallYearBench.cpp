@@ -6,22 +6,9 @@
 // iteration: solves per step on dry and rain steps, convergence failures, steps taken again in sub-steps,
 // the moisture balance and the time.
 #include "BenchApplication.h"
+#include "BenchCases.h"
 #include "CaseRecording.h"
-#include "ClimateModule.h"
-#include "DBLookups.h"
-#include "DatabaseConnection.h"
-#include "Daten_Typ.h"
-#include "DayNumbers.h"
-#include "RunFixture.h"
-#include "SorvaneBinding.h"
-#include "TClimateDataConnector.h"
-#include "TClimateImpl.h"
-#include "TDane.h"
-#include "TKlima_LSR.h"
-#include "TRechObjectNew.h"
-#include "Tstan.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -29,33 +16,6 @@
 #include <string>
 
 namespace {
-
-const char* const kWeatherFile = VELM_SHARED_DATA_DIR "/climate/DEU_NW_Aachen.105010_TMYx.epw";
-
-class RealCase : public runtest::RunFixture {
-public:
-    RealCase()
-        : module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026)
-    {
-        climate.InitClimateModule(services);
-        // The stock database as the program opens it at start-up: the run takes the presets it refers to
-        // (the construction kind a rain factor "calculated from the component" is computed from) from its
-        // lookups.
-        context.userDataFolder = dir.filePath(QStringLiteral("data"));
-        context.commonDataFolder = dir.filePath(QStringLiteral("common"));
-        QString error;
-        lookupsReady
-            = database.Open(QDir(UserDataFolder()).filePath(DefaultUserDatabaseFileName()), false, error)
-            && StartDatabaseLookups(lookups, 1);
-    }
-    ClimateModule module;
-    ClimateSettingsServices climate;
-    DatabaseConnection database;
-    ScopedDatabaseConnection databaseScope { database };
-    TDBdata lookups;
-    ScopedDBLookups lookupsScope { lookups };
-    bool lookupsReady = false;
-};
 
 // What a bare replay of a case gives.
 struct Replay {
@@ -108,65 +68,23 @@ Replay ReplayCase(const caserecording::Recording& recording, bool plain)
 void RunRealCase(benchmark::State& state, const char* project, int month, int day)
 {
     BenchApplication("bench_real_wall_year");
-    if (!QFileInfo::exists(QString::fromUtf8(kWeatherFile))) {
+    if (!benchcases::WeatherFileFound()) {
         state.SkipWithError("shared climate data not found");
         for (auto _ : state) { }
         return;
     }
-    RealCase c;
-    if (!c.lookupsReady) {
-        state.SkipWithError("the stock database cannot be opened");
-        for (auto _ : state) { }
-        return;
-    }
-    Tstan tstan;
-    tstan.ConnectContext(c.context);
-    QuestionSwitches questions;
-    ScopedQuestionOptions questionScope(questions);
-    Daten_Typ document(tstan);
-    document.ConnectContext(c.context, questions);
-    document.NewProjectData();
-    document.OpenV5P(QStringLiteral(VELM_EXAMPLES_DIR "/") + QString::fromUtf8(project));
-    if (document.Current().Cases().Count() < 1) {
-        state.SkipWithError("the example project cannot be opened");
-        for (auto _ : state) { }
-        return;
-    }
-    TVariante_LSR& variant = *document.Current().Cases().At(0);
-    c.context.currentCase = &variant;
-    c.context.currentComponent = &variant.Component();
-    TClimateImpl& exterior = *c.climate.Exterior();
-    TClimateImpl& interior = *c.climate.Interior();
-    exterior.SetRecord(&variant.Climate());
-    interior.SetRecord(&variant.Climate());
-    exterior.SetClimateTypeID(0);
-    exterior.SetClimateSelectTypeID(1);
-    exterior.SetClimateFileName(QString::fromUtf8(kWeatherFile));
-    exterior.SetTempShift(QStringLiteral("0"));
-    interior.SetUseClimateFileLink(true);
-    interior.SetClimateTypeID(3);
-    interior.SetEN15026MoistureLoadID(0);
-    if (month > 0) {
-        TZeitProfileKolekcja_LSR& profiles = variant.ControlParameters().Profiles();
-        const double projectStart = profiles.Profile(0)->GetDouble(TZeitProfil_LSR::fDate);
-        int year = 0, m = 0, d = 0;
-        double hour = 0;
-        DecodeDateTime(projectStart, year, m, d, hour);
-        const double first = EncodeDateTime(year, month, day);
-        profiles.Profile(0)->SetDouble(TZeitProfil_LSR::fDate, first);
-        profiles.Profile(profiles.Count() - 1)
-            ->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(year + 1, month, day));
-    }
-    MessageInfo().Reset(nullptr);
-    if (!CheckCaseInputs()) {
-        state.SkipWithError(("input check: " + MessageInfo().Text().toStdString()).c_str());
+    benchcases::ExampleCase c;
+    std::string error;
+    TVariante_LSR* const variant = c.Open(project, month, day, error);
+    if (!variant) {
+        state.SkipWithError(error.c_str());
         for (auto _ : state) { }
         return;
     }
     caserecording::Recording recording;
     Replay fast, slow;
     for (auto _ : state) {
-        TRechObjectNew run(variant, nullptr);
+        TRechObjectNew run(*variant, nullptr);
         caserecording::RecordCallbacks(*run.Solver(), recording);
         if (!run.Start()) {
             state.SkipWithError(("start: " + run.ErrorText().toStdString()).c_str());
@@ -188,7 +106,7 @@ void RunRealCase(benchmark::State& state, const char* project, int month, int da
             r.rainFailures, r.subStepCalls, r.residual, r.surfaceWaterMax);
     };
     std::printf("%s under %s%s, %zu steps:\n", project,
-        QFileInfo(QString::fromUtf8(kWeatherFile)).fileName().toUtf8().constData(),
+        QFileInfo(QString::fromUtf8(benchcases::kWeatherFile)).fileName().toUtf8().constData(),
         month > 0 ? " from 1 October" : "", recording.boundaries.size());
     print("accelerated", fast);
     print("plain      ", slow);

@@ -9,6 +9,7 @@
 #include "FilmRecords.h"
 #include "LayerSources.h"
 #include "MessageHost.h"
+#include "NumericText.h"
 #include "ProgramContext.h"
 #include "RunCaseSetup.h"
 #include "RunFormulas.h"
@@ -600,7 +601,34 @@ bool TRechObjectNew::Start()
         CloseFiles();
         return false;
     }
+    ReportLimitedInitialWaterContents();
     return true;
+}
+
+void TRechObjectNew::ReportLimitedInitialWaterContents() const
+{
+    const std::vector<double>& limited = m_solver->LimitedInitialWaterContents();
+    const QString unit = QuantityUnitText(kQuantityWaterContent);
+    const auto text = [&](double si) {
+        return qstr::FloatToGeneralText(IsIPUnits() ? ConvertUnits(kQuantityWaterContent, false, si) : si, 6)
+            + QLatin1Char(' ') + unit;
+    };
+    QStringList lines;
+    for (std::size_t m = 1; m < limited.size(); ++m) {
+        if (!(limited[m] > 0.0))
+            continue;
+        const int material = int(m);
+        const TSchicht* layer = m_component.Layer(material - 1);
+        lines << TranslateFormat(
+            QStringLiteral("Layer %d (%s): the initial water content %s reaches the end of "
+                           "the material's moisture storage function at %s; the "
+                           "calculation starts from %s."),
+            material, layer ? layer->Material.DisplayName() : QString(), text(limited[m]),
+            text(m_solver->StorageCurveEnd(material)), text(m_solver->InitialWaterContentLimit(material)));
+    }
+    if (!lines.isEmpty())
+        ShowMessageBox(
+            nullptr, lines.join(QLatin1Char('\n')), QString(), MessageStyle::Ok | MessageStyle::IconWarning);
 }
 
 void TRechObjectNew::Resume()

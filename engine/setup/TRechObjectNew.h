@@ -97,6 +97,9 @@ private:
     void StepClimate(IClimateDataExt& stream, double hours);
     // Ends a run whose step raised: statistics and files as after an abort.
     void EndAfterFailure();
+    // Tells the user of each layer whose initial water content the solver had to limit (at or beyond the
+    // end of its material's storage curve) what the run starts from instead.
+    void ReportLimitedInitialWaterContents() const;
 
     TVariante_LSR& m_variant; // not owned
     TBauteil_LSR& m_component; // not owned

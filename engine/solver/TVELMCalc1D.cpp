@@ -93,9 +93,14 @@ void TVELMCalc1D::SetUpInitialState()
 {
     std::fill(T.begin(), T.end(), 0.0);
     std::fill(phi.begin(), phi.end(), 0.0);
+    m_limitedInitial.assign(std::size_t(M + 1), 0.0);
     if (m_cb.OnGetInitialState) {
-        const std::function<double(int32_t, double)> converter
-            = [this](int32_t m, double wv) { return InitElementState(m, wv); };
+        // The converter notes the water contents it had to limit, so that the host can tell the user.
+        const std::function<double(int32_t, double)> converter = [this](int32_t m, double wv) {
+            if (m >= 1 && m <= M && wv > 0.0 && wv >= StorageCurveEnd(m))
+                m_limitedInitial[std::size_t(m)] = std::max(m_limitedInitial[std::size_t(m)], wv);
+            return InitElementState(m, wv);
+        };
         m_cb.OnGetInitialState(*this, 2, N, converter, T, phi);
     }
     if (T.size() != std::size_t(N + 2) || phi.size() != std::size_t(N + 2))

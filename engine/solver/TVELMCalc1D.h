@@ -107,6 +107,10 @@ struct NumericsSettings {
     // Tests and benchmarks only (no project or user setting): the coupled iteration without its
     // acceleration, the under-relaxed fixed-point iteration alone, to compare the two.
     bool plainIteration = false;
+    // Tests and benchmarks only, for references converged beyond the run's own test: the tolerance of the
+    // stopping test (0: the run's own) and the least number of solves of every step (0: the run's own).
+    double tolerance = 0.0;
+    int32_t leastSolves = 0;
 };
 
 // Boundary values of one time step (OnNextStep fills them).
@@ -391,7 +395,20 @@ public:
     double EnthalpySlope(int m, double theta) const;
     double InterpolateTable(int m, double w) const;
     double LatentHeatOfEvaporation(int m, double theta, double w) const;
+    // The relative humidity of an initial water content w [kg/m³] of material m: the inverse of the storage
+    // curve the run uses, so that the run starts from w itself. Only a water content at or beyond the end of
+    // the curve (StorageCurveEnd), where the curve no longer tells a humidity, is limited to
+    // InitialWaterContentLimit.
     double InitElementState(int m, double w) const;
+    // [kg/m³] The end of material m's storage curve: its largest water content, the pores filled (w_f where
+    // the curve reaches the pore volume at saturation, w_max where it rises beyond w_f up to φ = 1.01).
+    double StorageCurveEnd(int m) const;
+    // [kg/m³] What an initial water content at or beyond the curve's end is limited to: just below the end.
+    double InitialWaterContentLimit(int m) const { return kInitialWaterLimitFraction * StorageCurveEnd(m); }
+    static constexpr double kInitialWaterLimitFraction = 0.999;
+    // Per material 1..M ([0] unused): the largest initial water content [kg/m³] the host asked the set-up to
+    // start from that was limited (at or beyond the curve's end), 0 where none was.
+    const std::vector<double>& LimitedInitialWaterContents() const { return m_limitedInitial; }
     static double SaturationPressure(double theta) { return ::SaturationPressure(theta); }
     static double VapourDiffusionInAir(double theta, double p);
     static double PowerReal(double b, double a) { return solver_math::PowerPositive(b, a); }
@@ -668,4 +685,5 @@ private:
 
     RunStatistics m_stats;
     std::vector<double> m_phiOut; // clamped humidity copy for the output
+    std::vector<double> m_limitedInitial; // see LimitedInitialWaterContents
 };

@@ -80,24 +80,34 @@ double TVELMCalc1D::LiquidFlowFactor(double theta)
     return v < 0.1 ? 0.1 : v;
 }
 
+double TVELMCalc1D::StorageCurveEnd(int m) const
+{
+    if (m <= 0 || m > M)
+        return 0.0;
+    const FunctionTable& tb = m_materials[std::size_t(m)].tables[kStorage];
+    if (tb.n == 1)
+        return MoistureStorage(m, 1.01); // the hyperbola reaches w_max there
+    return tb.n < 1 ? 0.0 : tb.p[std::size_t(tb.n)].y;
+}
+
 double TVELMCalc1D::InitElementState(int m, double wv) const
 {
     if (m <= 0 || m > M || wv <= 0.0)
         return 0.0;
-    const SolverMaterial& mt = m_materials[std::size_t(m)];
-    const double wc = std::min(wv, 0.99 * mt.wMax);
-    const FunctionTable& tb = mt.tables[kStorage];
+    const FunctionTable& tb = m_materials[std::size_t(m)].tables[kStorage];
+    if (tb.n < 1)
+        return 0.0;
+    // At the curve's end (and on its flat last part) the curve gives no single humidity: from there on the
+    // start is the stated limit just below it. Any water content below the end is kept as it is.
+    const double end = StorageCurveEnd(m);
+    const double wc = wv < end ? wv : InitialWaterContentLimit(m);
     const TablePoint* p = tb.p.data();
     if (tb.n == 1)
         return p[1].y - p[1].x / (wc - p[1].z); // inverse of the hyperbola
-    if (tb.n < 1)
-        return 0.0;
-    if (wc >= p[tb.n].y)
-        return 1.01;
     for (int k = 1; k < tb.n; ++k)
         if (p[k].y <= wc && wc < p[k + 1].y)
             return p[k].x + (p[k + 1].x - p[k].x) * (wc - p[k].y) / (p[k + 1].y - p[k].y);
-    return p[1].x; // below the first point of the curve
+    return wc >= p[tb.n].y ? p[tb.n].x : p[1].x; // at the end (a curve that falls there), or below its start
 }
 
 // ---- set-up --------------------------------------------------------------------------------------------
@@ -365,6 +375,10 @@ void TVELMCalc1D::PrepareConstants()
         m_nRel *= 3;
         m_eps = 1e-6;
     }
+    if (nu.tolerance > 0.0)
+        m_eps = nu.tolerance;
+    if (nu.leastSolves > m_nMin)
+        m_nMin = std::min(nu.leastSolves, m_nMax);
     m_rainThreshold = 0.1;
 
     for (int32_t m = 1; m <= M; ++m) {

@@ -100,9 +100,12 @@ void TVELMCalc1D::HeatCoefficients()
             cap = w[std::size_t(i)] * m_cW
                 + mt.props.bulkDensity * (EnthalpyAt(i, th) - EnthalpyAt(i, th0)) / (th - th0);
         if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0) {
-            // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change releases h_fusion.
+            // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change with the temperature
+            // releases h_fusion. Both ends are taken at the iterate's humidity: a change of the water content
+            // where no ice forms is no heat capacity (divided by a small temperature change it would hold the
+            // node's temperature as if the node froze).
             const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[std::size_t(i)]);
-            const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, m_start.phi[std::size_t(i)]);
+            const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, phi[std::size_t(i)]);
             cap += std::fabs(StorageAt(i, p1) - StorageAt(i, p2)) / std::fabs(th - th0) * m_hFusion;
         }
         C[std::size_t(i)] = cap;

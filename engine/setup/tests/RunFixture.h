@@ -78,6 +78,8 @@ public:
             initialTemperature.assign(progress.step->temperature.begin(), progress.step->temperature.end());
             initialHumidity.assign(progress.step->humidity.begin(), progress.step->humidity.end());
             initialWater.assign(progress.step->waterContent.begin(), progress.step->waterContent.end());
+            initialLayerWater.assign(
+                progress.step->layerWaterContent.begin(), progress.step->layerWaterContent.end());
         }
         ++outputs;
         lastElapsedHours = progress.elapsedHours;
@@ -97,6 +99,7 @@ public:
     bool stopped = false;
     double lastElapsedHours = 0;
     std::vector<double> initialTemperature, initialHumidity, initialWater;
+    std::vector<double> initialLayerWater; // [kg/m³] per layer 1..M ([0] unused)
     RunStatistics statistics;
     std::function<void(TVELMCalc1D&)> onProgress;
 };

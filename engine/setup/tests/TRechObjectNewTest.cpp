@@ -122,6 +122,55 @@ TEST_F(TRechObjectNewTest, StepsNumericsAndInitialState)
     }
 }
 
+// Each layer's initial water content is what the run starts from, up to the end of the material's storage
+// curve; one at or beyond the end starts just below it, and the run says so. The render's curve ends at its
+// free saturation, which fills its pores (210 kg/m³ at a porosity of 0.21).
+TEST_F(TRechObjectNewTest, InitialWaterContentsAreKeptUpToTheStorageCurvesEnd)
+{
+    const struct Row {
+        double fraction; // of the render's free saturation
+        bool limited;
+    } rows[] = { { 0.5, false }, { 0.95, false }, { 0.993, false }, { 1.0, true }, { 1.05, true } };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.fraction);
+        MakeCase();
+        TBauteil_LSR& c = variant->Component();
+        c.Layer(0)->Material.SetString(TDB_Material::fPorosity, QStringLiteral("0.21"));
+        c.SetSmallInt(TBauteil_LS::fInitialRHID, 1);
+        const double given = row.fraction * 210;
+        c.Layer(0)->SetString(TSchicht::fInitialWC, QString::number(given, 'g', 17));
+        c.Layer(1)->SetString(TSchicht::fInitialWC, QStringLiteral("30"));
+        c.Layer(2)->SetString(TSchicht::fInitialWC, QStringLiteral("10"));
+        ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+        host.messages.clear();
+
+        RecordingForm form;
+        TRechObjectNew run(*variant, &form);
+        ASSERT_TRUE(run.Start()) << run.ErrorText().toStdString();
+        const TVELMCalc1D& solver = *run.Solver();
+        ASSERT_NEAR(solver.StorageCurveEnd(1), 210.0, 1e-9)
+            << "the render's curve ends at its free saturation";
+        const double expected = row.limited ? solver.InitialWaterContentLimit(1) : given;
+        ASSERT_EQ(form.initialLayerWater.size(), 4u);
+        EXPECT_NEAR(form.initialLayerWater[1], expected, 1e-9 * expected);
+        EXPECT_NEAR(form.initialLayerWater[2], 30.0, 1e-9 * 30.0);
+        EXPECT_NEAR(form.initialLayerWater[3], 10.0, 1e-9 * 10.0);
+        if (row.limited) {
+            EXPECT_LT(expected, 210.0);
+            EXPECT_GE(expected, 0.999 * 210.0);
+            ASSERT_EQ(host.messages.size(), 1);
+            const QString& text = host.messages.front().text;
+            EXPECT_TRUE(text.startsWith(QStringLiteral("Layer 1 (*Render): the initial water content ")))
+                << text.toStdString();
+            EXPECT_TRUE(text.contains(QStringLiteral(" at 210 ")) && text.contains(QStringLiteral("209.79 ")))
+                << text.toStdString();
+        } else {
+            EXPECT_TRUE(host.messages.isEmpty()) << host.messages.front().text.toStdString();
+        }
+        run.Terminate();
+    }
+}
+
 TEST(RunInitialStateTest, ProfileIsNotInterpolatedAcrossLayerBoundaries)
 {
     // Two layers of 0.1 m and 0.2 m; element faces on the layer boundary, the surface elements half

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Material table completion and look-up rules, geometry, constants and the initial state of the solver.
+#include "En15026Case.h"
 #include "SolverHarness.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using harness::Harness;
@@ -209,7 +211,7 @@ TEST(SolverTables, InitialStateFromWaterContent)
     EXPECT_DOUBLE_EQ(s->InitElementState(1, 2.5), 0.25);
     EXPECT_DOUBLE_EQ(s->InitElementState(0, 2.5), 0.0);
     EXPECT_DOUBLE_EQ(s->InitElementState(1, 0.0), 0.0);
-    EXPECT_DOUBLE_EQ(s->InitElementState(1, 1000.0), 1.01 - 0.01 * (300.0 - 0.99 * 300.0) / 200.0);
+    EXPECT_DOUBLE_EQ(s->InitElementState(1, 1000.0), 1.01 - 0.01 * (300.0 - 0.999 * 300.0) / 200.0);
     const int n = s->NodeCount();
     for (int i = 2; i <= n; ++i) {
         EXPECT_DOUBLE_EQ(s->Temperature()[std::size_t(i)], 5.0);
@@ -220,6 +222,70 @@ TEST(SolverTables, InitialStateFromWaterContent)
     EXPECT_DOUBLE_EQ(s->WaterContent()[1], 0.0);
     EXPECT_NEAR(s->TotalWaterContent(), 2.5 * 0.1, 1e-12);
     EXPECT_NEAR(s->LayerWaterContents()[1], 2.5, 1e-12);
+}
+
+// An initial water content is kept as given up to the end of the storage curve, also just below it, and
+// only one at or beyond the end is limited, to the stated value just below it; the solver names what it
+// limited. Checked on the run's own first output: the layer's water content and the total water.
+TEST(SolverTables, InitialWaterContentsAreKeptUpToTheCurvesEnd)
+{
+    // The EN 15026 material ends its curve at the pore volume at saturation (w_f = w_max = 146 kg/m³);
+    // the brick-like one rises beyond its w_f of 150 kg/m³ up to its pore volume, 300 kg/m³ at φ = 1.01.
+    Material brick = Base();
+    brick.name = "brick-like";
+    brick.porosity = 0.3;
+    brick.tables[1] = { { 0.0, 0.0 }, { 0.8, 5.0 }, { 1.0, 150.0 } };
+    const Material en15026 = harness::En15026Material();
+    const struct Row {
+        const Material* material;
+        double wF; // [kg/m³]
+        double fraction; // of w_f
+        bool limited;
+    } rows[] = {
+        { &en15026, 146.0, 0.5, false }, { &en15026, 146.0, 0.95, false },
+        { &en15026, 146.0, 0.993, false }, // above the 99 % of w_max that used to be the start's cap
+        { &en15026, 146.0, 0.99999, false }, { &en15026, 146.0, 1.0, true }, { &en15026, 146.0, 1.05, true },
+        { &brick, 150.0, 1.5, false }, // over-capillary, on the curve's rise beyond w_f
+        { &brick, 150.0, 2.0, true }, // its end at the pore volume
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.material->name + " at " + std::to_string(row.fraction) + " w_f");
+        Harness h;
+        h.materials = { *row.material };
+        h.layers = { { 0.02, 4, 1 }, { 0.08, 16, 1 } };
+        const double given = row.fraction * row.wF;
+        TVELMCalc1DCallbacks cb = h.Callbacks();
+        cb.OnGetInitialState = [given](TVELMCalc1D&, int32_t first, int32_t last,
+                                   const std::function<double(int32_t, double)>& converter,
+                                   std::vector<double>& T, std::vector<double>& phi) {
+            for (int i = first; i <= last; ++i) {
+                T[std::size_t(i)] = 20.0;
+                phi[std::size_t(i)] = converter(1, given);
+            }
+        };
+        double layer = NAN, total = NAN;
+        cb.OnStepDone = [&](TVELMCalc1D&, const StepOutput& o, bool& stop, bool& write) {
+            stop = false;
+            write = false;
+            if (std::isnan(layer)) {
+                layer = o.layerWaterContent[1];
+                total = o.totalWaterContent;
+            }
+        };
+        TVELMCalc1D s(true, std::move(cb));
+        s.Initialize();
+        const double end = row.material == &en15026 ? 146.0 : 300.0;
+        EXPECT_DOUBLE_EQ(s.StorageCurveEnd(1), end);
+        const double expected = row.limited ? s.InitialWaterContentLimit(1) : given;
+        if (row.limited) {
+            EXPECT_DOUBLE_EQ(expected, 0.999 * end);
+            EXPECT_EQ(s.LimitedInitialWaterContents()[1], given);
+        } else {
+            EXPECT_EQ(s.LimitedInitialWaterContents()[1], 0.0);
+        }
+        EXPECT_NEAR(layer, expected, 1e-9 * expected);
+        EXPECT_NEAR(total, 0.1 * expected, 1e-9 * 0.1 * expected);
+    }
 }
 
 TEST(SolverTables, GeometryOfTheGrid)

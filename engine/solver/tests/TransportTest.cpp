@@ -233,6 +233,43 @@ TEST(Transport, MirrorSymmetricWallGivesMirroredProfiles)
     }
 }
 
+// Below 0 °C but far below the humidity in equilibrium with ice (1 + 0.01 θ) no water freezes: the heat
+// capacity is that of the material and its water, also while moisture moves in at an almost constant
+// temperature. (The freezing term once took the change of the water content as freezing, divided by the
+// tiny temperature change, and held the node's temperature as if it froze.)
+TEST(Transport, MoistureUptakeBelowZeroWithoutIceAddsNoLatentCapacity)
+{
+    Harness h;
+    h.materials = { Material::PorousBrick() };
+    h.layers = { { 0.05, 10, 1 } };
+    h.numerics.latentHeatOfEvaporation = false;
+    h.initial = [](int, double, double& T, double& phi) {
+        T = -2.0;
+        phi = 0.5;
+    };
+    h.boundary = Constant(24, 3600.0, -2.001, 0.9, -2.0, 0.5);
+    SolverTestHooks hooks;
+    double worst = 0.0, movedPhi = 0.0;
+    hooks.afterCoefficients = [&](TVELMCalc1D& s) {
+        for (int i = 2; i <= s.NodeCount(); ++i) {
+            const std::size_t u = std::size_t(i);
+            if (s.Humidity()[u] >= 1.0 + 0.01 * s.Temperature()[u] - 0.05)
+                continue; // near the ice line: freezing may be under way
+            const double sensible = s.WaterContent()[u] * 4180.0 + 1800.0 * 850.0;
+            worst = std::max(worst, s.HeatCapacity()[u] / sensible);
+        }
+    };
+    auto s = h.Start();
+    SolverTestAccess::InstallHooks(*s, &hooks);
+    s->Resume();
+    ASSERT_TRUE(s->Finished());
+    for (int i = 2; i <= s->NodeCount(); ++i)
+        movedPhi = std::max(movedPhi, s->Humidity()[std::size_t(i)] - 0.5);
+    EXPECT_GT(movedPhi, 0.05) << "moisture was meant to move in";
+    EXPECT_LT(worst, 1.0 + 1e-9) << "a latent capacity without ice";
+    EXPECT_NEAR(s->Temperature()[2], -2.001, 1e-3);
+}
+
 TEST(Transport, MoistureLockedLayerKeepsItsHumidity)
 {
     Harness h;

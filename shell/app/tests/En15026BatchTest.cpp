@@ -176,6 +176,25 @@ double At(const std::vector<std::vector<double>>& rows, int column, double depth
     return rows.back()[size_t(column)];
 }
 
+// Runs the batch program with its own data, configuration and cache folders below `home`; its exit code.
+int RunBatch(const QTemporaryDir& home, const QString& dataHome, const QStringList& arguments, QString& out,
+    QString& err)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    QProcess velm;
+    velm.setProcessEnvironment(env);
+    velm.start(QStringLiteral(VELM_PROGRAM), arguments);
+    if (!velm.waitForFinished(300000))
+        return -1;
+    out = QString::fromLocal8Bit(velm.readAllStandardOutput());
+    err = QString::fromLocal8Bit(velm.readAllStandardError());
+    return velm.exitStatus() == QProcess::NormalExit ? velm.exitCode() : -1;
+}
+
 TEST(En15026BatchTest, StockMaterialThroughTheBatchProgram)
 {
     QTemporaryDir home;
@@ -207,19 +226,11 @@ TEST(En15026BatchTest, StockMaterialThroughTheBatchProgram)
     }
 
     // One call runs, saves and exports.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome);
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    QProcess velm;
-    velm.setProcessEnvironment(env);
-    velm.start(QStringLiteral(VELM_PROGRAM),
-        { project, QStringLiteral("-C"), QStringLiteral("-s"), QStringLiteral("-v1") });
-    ASSERT_TRUE(velm.waitForFinished(300000));
-    const QString out = QString::fromLocal8Bit(velm.readAllStandardOutput());
-    const QString err = QString::fromLocal8Bit(velm.readAllStandardError());
-    ASSERT_EQ(velm.exitCode(), 0) << err.toStdString() << out.toStdString();
+    QString out, err;
+    ASSERT_EQ(RunBatch(home, dataHome,
+                  { project, QStringLiteral("-C"), QStringLiteral("-s"), QStringLiteral("-v1") }, out, err),
+        0)
+        << err.toStdString() << out.toStdString();
     EXPECT_TRUE(out.split(QLatin1Char('\n')).contains(profiles)) << out.toStdString();
 
     // Depth and the water content at 7, 30 and 365 days.
@@ -260,6 +271,81 @@ TEST(En15026BatchTest, StockMaterialThroughTheBatchProgram)
         "fronts at half-way: %.4f m (7 d), %.4f m (30 d), %.4f m (365 d)\n", fronts[0], fronts[1], fronts[2]);
     for (double x : { 0.0, 0.005, 0.01, 0.015, 0.02, 0.03, 0.04, 0.05, 0.06, 0.08, 0.1, 0.12, 0.15 })
         std::printf("x %.3f m: %.2f %.2f %.2f kg/m3\n", x, At(rows, 1, x), At(rows, 2, x), At(rows, 3, x));
+}
+
+// Initial water contents near saturation as a user enters them per layer: two 5 cm layers of the stock
+// material, the first at 99.3 % of its free saturation (146 kg/m³, the pore volume), the second at 105 %.
+// The batch run's first course record holds the first as given and the second just below the end of the
+// storage curve (99.9 % of it), and the run's message on standard error names the second layer only. The
+// result file keeps 4-byte reals, so the values are compared to a float's rounding.
+TEST(En15026BatchTest, InitialWaterContentsNearSaturation)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString folder = home.filePath(QStringLiteral("wet"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString project = QDir(folder).filePath(QStringLiteral("wet.v5p"));
+    const QString climate = QDir(folder).filePath(QStringLiteral("constant.vac"));
+    const QString courses = QDir(folder).filePath(QStringLiteral("courses.asc"));
+    {
+        QFile file(climate);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(ConstantClimate(48));
+    }
+    const double given[] = { 144.98, 153.3 }; // 99.3 % and 105 % in the six characters the field keeps
+    const QString dataHome = home.filePath(QStringLiteral("data"));
+    {
+        ProgramContext context;
+        context.userDataFolder = QDir(dataHome).filePath(QStringLiteral("VELM/VELM1D"));
+        context.commonDataFolder = home.filePath(QStringLiteral("common"));
+        NewStockProject made(context);
+        QString error;
+        ASSERT_TRUE(made.Start(error)) << error.toStdString();
+        TVariante_LSR& variant = *made.Document().Current().Cases().At(0);
+        TBauteil_LSR& component = variant.Component();
+        assembly::AssignConstruction(component, QStringLiteral("Two wet layers"),
+            { { kStockEn15026, QStringLiteral("0.05") }, { kStockEn15026, QStringLiteral("0.05") } },
+            [](TDB_Material& material, int number) { material.LoadFromDB(number); });
+        component.SetString(TBauteil_LS::fInitialTemperature, QStringLiteral("20"));
+        component.SetSmallInt(TBauteil_LS::fInitialTempID, 0);
+        component.SetSmallInt(TBauteil_LS::fInitialRHID, 1);
+        for (int k = 0; k < 2; ++k)
+            component.Layer(k)->SetString(TSchicht::fInitialWC, QString::number(given[k], 'g', 6));
+        TZeitProfileKolekcja_LSR& profiles = variant.ControlParameters().Profiles();
+        while (profiles.Count() < 2)
+            profiles.Add(std::make_unique<TZeitProfil_LSR>());
+        profiles.Profile(0)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(kYear, 1, 1));
+        profiles.Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(kYear, 1, 2));
+        TClimateImpl exterior(0);
+        TClimateImpl interior(1, &exterior);
+        for (TClimateImpl* side : { &exterior, &interior }) {
+            side->SetRecord(&variant.Climate());
+            side->SetClimateTypeID(0);
+            side->SetClimateSelectTypeID(1);
+            side->SetClimateFileName(climate);
+            side->SetTempShift(QStringLiteral("0"));
+        }
+        variant.Graphs().AusgabeASCII().SetString(TAusgabeASCII_typ::fCoursesFileName, courses);
+        CurrentProgramContext().projectFileName = project;
+        ASSERT_EQ(made.Document().Save(false, &error), 0) << error.toStdString();
+    }
+
+    // The last three courses: the two layers' water contents and the total water.
+    QString out, err;
+    ASSERT_EQ(RunBatch(home, dataHome,
+                  { project, QStringLiteral("-C"), QStringLiteral("-s"), QStringLiteral("-v111") }, out, err),
+        0)
+        << err.toStdString() << out.toStdString();
+    const std::vector<std::vector<double>> rows = ReadRows(courses);
+    ASSERT_GE(rows.size(), 2u) << out.toStdString();
+    ASSERT_EQ(rows.front().size(), 4u);
+    EXPECT_EQ(rows.front()[0], 0.0) << "the first record is the start";
+    const double limit = 0.999 * 146;
+    EXPECT_NEAR(rows.front()[1], given[0], 2e-7 * given[0]);
+    EXPECT_NEAR(rows.front()[2], limit, 2e-7 * limit);
+    EXPECT_TRUE(err.contains(QStringLiteral("Layer 2 (EN 15026 Annex A): the initial water content 153.3 ")))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("Layer 1 ("))) << err.toStdString();
 }
 
 } // namespace

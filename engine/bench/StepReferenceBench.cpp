@@ -1,0 +1,286 @@
+// SPDX-License-Identifier: MIT
+// Which iteration is right on a real year: the three cases under the real Aachen weather file (the solver
+// benchmark's wall as a case, the rendered brick wall of examples/wall from 1 October and the catalogue
+// example of examples/aachen) are run once as a whole and recorded; the bare solver then replays each with
+// the accelerated (default) and the plain iteration at the recorded hourly steps, and against them a
+// reference: the same boundary values at steps of 6 and of 1 minute, plain iteration, the tolerance tightened
+// to 1e-7 and 6 solves a step at least (kReferenceTolerance). Printed per case: each
+// iteration's largest deviation from the reference in the total water and in the temperature and relative
+// humidity of both surface nodes, and from the same hourly steps converged beyond the run's test (the
+// iteration's own error); the reference's own uncertainty (6 against 1 minute); the hours at which the
+// plain iteration came closer to the reference than the default one. The benchmark fails where the default
+// iteration's deviation from the reference or from the converged hourly steps exceeds its bound
+// (kCaseYearBounds and beside it).
+//
+// VELM_STEP_REFERENCE_CSV=<folder> also writes the hourly courses of every run into that folder.
+#include "BenchApplication.h"
+#include "BenchCases.h"
+#include "CaseRecording.h"
+
+#include <QDir>
+#include <algorithm>
+#include <array>
+#include <benchmark/benchmark.h>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using caserecording::BareCourses;
+using caserecording::Recording;
+using caserecording::ReplayOptions;
+
+// The compared quantities.
+enum Quantity { kWater, kSurfaceT, kSurfacePhi, kInteriorT, kInteriorPhi, kQuantities };
+const char* const kNames[kQuantities] = { "total water [kg/m2]", "exterior surface temperature [K]",
+    "exterior surface humidity [-]", "interior surface temperature [K]", "interior surface humidity [-]" };
+
+const std::vector<double>& Course(const BareCourses& c, int q)
+{
+    switch (q) {
+    case kWater:
+        return c.water;
+    case kSurfaceT:
+        return c.surfaceT;
+    case kSurfacePhi:
+        return c.surfacePhi;
+    case kInteriorT:
+        return c.interiorT;
+    default:
+        return c.interiorPhi;
+    }
+}
+
+// How far an hourly course may lie from the reference at an hour and still count as no farther than
+// another: what the iteration's stopping test leaves open within one step (a humidity change of the
+// tolerance 1e-5, a temperature change of 1e-5 / weight with a weight of at least 1e-3 K^-1, i.e. 0.01 K),
+// and for the total water what a humidity change of 1e-5 stores in the steepest part of a storage curve
+// across the wall (about 0.01 kg/m² for these walls).
+constexpr std::array<double, kQuantities> kSameWithin = { 0.01, 0.01, 1e-5, 0.01, 1e-5 };
+
+// The runs of one case: the hourly steps with the accelerated (default) and the plain iteration, the
+// hourly steps with the tolerance tightened, and the references at 6 and 1 minute steps.
+struct Runs {
+    BareCourses fast, slow, tight, ref6, ref1;
+};
+
+struct Comparison {
+    // Largest deviation from the 1 minute reference of the accelerated and the plain iteration.
+    std::array<double, kQuantities> accelerated {}, plain {};
+    // Largest deviation from the hourly steps with the tightened tolerance (the iteration's own error).
+    std::array<double, kQuantities> acceleratedIteration {}, plainIteration {};
+    // The reference's own uncertainty: 6 against 1 minute steps.
+    std::array<double, kQuantities> reference {};
+    // Hours at which the plain iteration lies closer to the reference than the default one by more than
+    // kSameWithin, and the largest such excess with its hour.
+    std::array<int, kQuantities> plainCloser {};
+    std::array<double, kQuantities> worstExcess {};
+    std::array<std::size_t, kQuantities> worstHour {};
+    // The hours at which the plain iteration lies closer to the converged hourly steps in the same way.
+    std::array<int, kQuantities> plainCloserIteration {};
+};
+
+Comparison Compare(const Runs& runs)
+{
+    Comparison c;
+    for (int q = 0; q < kQuantities; ++q) {
+        const auto& a = Course(runs.fast, q);
+        const auto& p = Course(runs.slow, q);
+        const auto& t = Course(runs.tight, q);
+        const auto& r6 = Course(runs.ref6, q);
+        const auto& r = Course(runs.ref1, q);
+        const std::size_t n = std::min({ a.size(), p.size(), t.size(), r6.size(), r.size() });
+        for (std::size_t k = 0; k < n; ++k) {
+            const double da = std::fabs(a[k] - r[k]), dp = std::fabs(p[k] - r[k]);
+            c.accelerated[q] = std::max(c.accelerated[q], da);
+            c.plain[q] = std::max(c.plain[q], dp);
+            c.acceleratedIteration[q] = std::max(c.acceleratedIteration[q], std::fabs(a[k] - t[k]));
+            c.plainIteration[q] = std::max(c.plainIteration[q], std::fabs(p[k] - t[k]));
+            c.reference[q] = std::max(c.reference[q], std::fabs(r6[k] - r[k]));
+            if (std::fabs(a[k] - t[k]) > std::fabs(p[k] - t[k]) + kSameWithin[q])
+                ++c.plainCloserIteration[q];
+            if (da > dp + kSameWithin[q]) {
+                ++c.plainCloser[q];
+                if (da - dp > c.worstExcess[q]) {
+                    c.worstExcess[q] = da - dp;
+                    c.worstHour[q] = k + 1;
+                }
+            }
+        }
+    }
+    return c;
+}
+
+void WriteCsv(const std::string& name, const std::vector<std::pair<const char*, const BareCourses*>>& runs)
+{
+    const QByteArray folder = qgetenv("VELM_STEP_REFERENCE_CSV");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    std::ofstream out(folder.toStdString() + "/" + name + ".csv");
+    out << "hour";
+    for (const auto& [label, courses] : runs)
+        for (const char* q : { "water", "Te", "phie", "Ti", "phii" })
+            out << ',' << label << '_' << q;
+    out << '\n';
+    std::size_t n = SIZE_MAX;
+    for (const auto& run : runs)
+        n = std::min(n, run.second->water.size());
+    char buffer[40];
+    for (std::size_t k = 0; k < n; ++k) {
+        out << k + 1;
+        for (const auto& run : runs)
+            for (int q = 0; q < kQuantities; ++q) {
+                std::snprintf(buffer, sizeof buffer, ",%.9g", Course(*run.second, q)[k]);
+                out << buffer;
+            }
+        out << '\n';
+    }
+}
+
+// The references: the plain iteration at steps of 6 and of 1 minute, stopped at a tolerance of 1e-7 (the
+// run's is 1e-5, or 1e-6 at increased accuracy) and after 6 solves at least, so that a step does not stop on
+// the small change of a short step's first solves; and the hourly steps converged beyond the run's test (the
+// accelerated iteration, at 1e-8 and 6 solves at least), from which the two iterations' own errors are read.
+constexpr double kReferenceTolerance = 1e-7, kConvergedTolerance = 1e-8;
+constexpr int kReferenceLeastSolves = 6;
+
+// The bounds of the default iteration's largest deviations, in the order of kNames: from the 1 minute
+// reference, and from the converged hourly steps (its own error). Each is the deviation measured when the
+// comparison was set up, raised by a quarter and rounded up, and no less than kSameWithin (what the stopping
+// test leaves open): a change of the solver that moves a year's course further from the converged or the
+// step-refined solution fails, one of rounding that moves single steps a little does not (the runs are
+// deterministic). Measured, accelerated | plain, from the reference and (in brackets) from the converged
+// hourly steps:
+// - case year: 0.619 | 0.932 (0.195 | 0.925) kg/m², 1.91 | 1.85 (0.72 | 0.73) K, 0.257 | 0.247 (0.18 |
+//   0.15), 1.57 | 1.80 (0.48 | 1.64) K, 0.230 | 0.360 (0.11 | 0.33). Its reference is the least certain: 6
+//   against 1 minute steps differ by up to 0.22 kg/m² and 1.1 K inside, where the plain iteration leaves 18
+//   and 69 of its short steps unconverged (pores freezing, rain on a saturated surface).
+// - rendered wall: 0.117 | 0.116 (0.0005 | 0.099) kg/m², 0.65 | 0.65 (0.0003 | 0.195) K, 0.068 | 0.068
+//   (5e-5 | 0.011), 0.074 | 0.074 (6e-5 | 0.011) K, 0.026 | 0.026 (6e-6 | 9e-4).
+// - catalogue example: 0.106 | 0.107 (0.017 | 0.017) kg/m², 0.48 | 0.48 (0.050 | 0.050) K, 0.114 | 0.114
+//   (0.002 | 0.014), 0.174 | 0.174 (0.002 | 0.010) K, 0.026 | 0.026 (2e-5 | 2e-4).
+// The deviations from the reference are mostly the hourly step's own time error, the same for both
+// iterations; the deviation from the converged hourly steps is what tells the two apart.
+struct Bounds {
+    std::array<double, kQuantities> reference, iteration;
+};
+constexpr Bounds kCaseYearBounds { { 0.78, 2.4, 0.33, 2.0, 0.29 }, { 0.25, 0.91, 0.23, 0.61, 0.14 } };
+constexpr Bounds kRealWallBounds { { 0.15, 0.81, 0.086, 0.093, 0.033 }, { 0.01, 0.01, 6.6e-5, 0.01, 1e-5 } };
+constexpr Bounds kCatalogueBounds { { 0.14, 0.61, 0.15, 0.22, 0.033 },
+    { 0.021, 0.063, 0.0028, 0.01, 2.2e-5 } };
+
+// Replays a recorded case with both iterations and the references, prints the deviations and fails past
+// the bounds.
+void CompareWithReference(
+    benchmark::State& state, const char* name, const Recording& recording, const Bounds& bounds)
+{
+    Runs runs;
+    int failures[5] = {};
+    const auto replay = [&](BareCourses& courses, bool plain, int parts, double tolerance, int slot) {
+        ReplayOptions o;
+        o.plain = plain;
+        o.stepsPerRecord = parts;
+        o.tolerance = tolerance;
+        o.leastSolves = tolerance > 0 ? kReferenceLeastSolves : 0;
+        const auto solver = caserecording::BareRun(recording, o, &courses);
+        failures[slot] = solver->TotalConvergenceFailures();
+    };
+    for (auto _ : state) {
+        replay(runs.fast, false, 1, 0, 0);
+        replay(runs.slow, true, 1, 0, 1);
+        replay(runs.tight, false, 1, kConvergedTolerance, 2);
+        replay(runs.ref6, true, 10, kReferenceTolerance, 3);
+        replay(runs.ref1, true, 60, kReferenceTolerance, 4);
+    }
+    WriteCsv(name,
+        { { "accelerated", &runs.fast }, { "plain", &runs.slow }, { "converged", &runs.tight },
+            { "ref6min", &runs.ref6 }, { "ref1min", &runs.ref1 } });
+    const Comparison c = Compare(runs);
+    std::printf("%s, %zu hourly steps; convergence failures: accelerated %d, plain %d, hourly converged %d, "
+                "6 min %d, 1 min %d\n",
+        name, recording.boundaries.size(), failures[0], failures[1], failures[2], failures[3], failures[4]);
+    std::printf(
+        "  largest deviation from the 1 min reference: accelerated | plain || from the converged hourly "
+        "steps: accelerated | plain || 6 against 1 min || hours the plain one is closer by more than "
+        "the margin to the reference, worst, | to the converged hourly steps || bounds of the "
+        "accelerated one: from the reference | from the converged hourly steps\n");
+    std::string failure;
+    for (int q = 0; q < kQuantities; ++q) {
+        std::printf(
+            "  %-34s %9.4g | %9.4g || %9.4g | %9.4g || %9.4g || %5d (%g), %.3g at hour %zu | %5d || %g | "
+            "%g\n",
+            kNames[q], c.accelerated[q], c.plain[q], c.acceleratedIteration[q], c.plainIteration[q],
+            c.reference[q], c.plainCloser[q], kSameWithin[q], c.worstExcess[q], c.worstHour[q],
+            c.plainCloserIteration[q], bounds.reference[q], bounds.iteration[q]);
+        if (!(c.accelerated[q] <= bounds.reference[q]))
+            failure += std::string(" ") + kNames[q] + " past its bound from the reference;";
+        if (!(c.acceleratedIteration[q] <= bounds.iteration[q]))
+            failure += std::string(" ") + kNames[q] + " past its bound from the converged hourly steps;";
+    }
+    state.counters["water_dev"] = c.accelerated[kWater];
+    state.counters["surfaceT_dev"] = c.accelerated[kSurfaceT];
+    if (!failure.empty()) {
+        std::printf("  FAILED:%s\n", failure.c_str());
+        state.SkipWithError(failure.c_str());
+    }
+}
+
+void BM_CaseYear(benchmark::State& state)
+{
+    BenchApplication("bench_step_reference");
+    if (!benchcases::WeatherFileFound()) {
+        state.SkipWithError("shared climate data not found");
+        for (auto _ : state) { }
+        return;
+    }
+    benchcases::CaseYear bench(QString::fromUtf8(benchcases::kWeatherFile));
+    Recording recording;
+    std::string error;
+    if (!bench.Check() || !benchcases::RecordWholeRun(*bench.variant, recording, error)) {
+        state.SkipWithError(error.empty() ? "input check failed" : error.c_str());
+        for (auto _ : state) { }
+        return;
+    }
+    CompareWithReference(state, "case year (solver benchmark wall)", recording, kCaseYearBounds);
+}
+
+void RealCase(
+    benchmark::State& state, const char* name, const char* project, int month, int day, const Bounds& bounds)
+{
+    BenchApplication("bench_step_reference");
+    if (!benchcases::WeatherFileFound()) {
+        state.SkipWithError("shared climate data not found");
+        for (auto _ : state) { }
+        return;
+    }
+    benchcases::ExampleCase c;
+    std::string error;
+    TVariante_LSR* const variant = c.Open(project, month, day, error);
+    Recording recording;
+    if (!variant || !benchcases::RecordWholeRun(*variant, recording, error)) {
+        state.SkipWithError(error.c_str());
+        for (auto _ : state) { }
+        return;
+    }
+    CompareWithReference(state, name, recording, bounds);
+}
+
+void BM_RenderedBrickWallFromOctober(benchmark::State& state)
+{
+    RealCase(state, "rendered brick wall from 1 October", "wall/wall.v5p", 10, 1, kRealWallBounds);
+}
+
+void BM_CatalogueExample(benchmark::State& state)
+{
+    RealCase(state, "catalogue example", "aachen/aachen.v5p", 0, 0, kCatalogueBounds);
+}
+
+BENCHMARK(BM_CaseYear)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_RenderedBrickWallFromOctober)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_CatalogueExample)->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
