@@ -3,6 +3,7 @@
 #include "DBRecords.h"
 
 #include "DatabaseConnection.h"
+#include "SqlHelpers.h"
 #include "TextTranslation.h"
 
 #include <QSqlDatabase>
@@ -20,7 +21,9 @@ public:
         : m_database(db.Database())
     {
         if (!m_database.transaction())
-            throw DatabaseError(QStringLiteral("transaction: ") + m_database.lastError().text());
+            throw DatabaseError(IsDatabaseBusy(m_database.lastError())
+                    ? DatabaseBusyText(m_database.databaseName())
+                    : QStringLiteral("transaction: ") + m_database.lastError().text());
     }
     ~Transaction()
     {
@@ -30,7 +33,9 @@ public:
     void Commit()
     {
         if (!m_database.commit())
-            throw DatabaseError(QStringLiteral("commit: ") + m_database.lastError().text());
+            throw DatabaseError(IsDatabaseBusy(m_database.lastError())
+                    ? DatabaseBusyText(m_database.databaseName())
+                    : QStringLiteral("commit: ") + m_database.lastError().text());
         m_done = true;
     }
 

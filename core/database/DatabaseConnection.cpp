@@ -2,6 +2,7 @@
 // The material database connection: building, opening and checking the stock and user files.
 #include "DatabaseConnection.h"
 
+#include "SqlHelpers.h"
 #include "SqlScript.h"
 #include "TextTranslation.h"
 
@@ -275,13 +276,17 @@ bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, Q
     // A user's file that cannot be written (read-only file or folder) still shows every material; what
     // the user adds cannot be kept, and the user is told so now rather than at the first save.
     if (!m_superUser) {
+        // A file that another program is writing just now (its lock outlasts the driver's wait) can be
+        // written once it has finished: the user hears that it is busy, not that it cannot be written.
         QSqlQuery probe(Database());
         if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")))
             m_notice += (m_notice.isEmpty() ? QString() : QStringLiteral("\n"))
-                + TranslateFormat(
-                    QStringLiteral("The database file \"%s\" cannot be written (%s): materials and "
-                                   "constructions you add or change cannot be saved."),
-                    NativeName(m_userFile), probe.lastError().text());
+                + (IsDatabaseBusy(probe.lastError())
+                        ? DatabaseBusyText(m_userFile)
+                        : TranslateFormat(
+                            QStringLiteral("The database file \"%s\" cannot be written (%s): materials and "
+                                           "constructions you add or change cannot be saved."),
+                            NativeName(m_userFile), probe.lastError().text()));
         else
             probe.exec(QStringLiteral("ROLLBACK"));
     }

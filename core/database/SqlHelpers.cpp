@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QDir>
 #include <QGuiApplication>
 #include <QSqlError>
 #include <QSqlQueryModel>
@@ -474,4 +475,25 @@ bool EnsureUserCatalog(int kind)
     if (!ok)
         throw DatabaseError(catalogue.ErrorText);
     return true;
+}
+
+bool IsDatabaseBusy(const QSqlError& error)
+{
+    // SQLite's primary codes 5 (SQLITE_BUSY) and 6 (SQLITE_LOCKED); extended codes keep them in the low
+    // byte.
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    if (number && ((code & 0xFF) == 5 || (code & 0xFF) == 6))
+        return true;
+    return error.databaseText().contains(QLatin1String("database is locked"), Qt::CaseInsensitive)
+        || error.databaseText().contains(QLatin1String("database table is locked"), Qt::CaseInsensitive);
+}
+
+QString DatabaseBusyText(const QString& file)
+{
+    return TranslateFormat(
+        QStringLiteral("The database file \"%s\" is busy: another program is writing to it. Materials and "
+                       "constructions can be saved once it has finished; if it does not finish, close the "
+                       "other program, then save again."),
+        QDir::toNativeSeparators(file));
 }

@@ -5,6 +5,7 @@
 
 #include "TLS_Typ.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,13 @@ public:
 private:
     QString m_text;
 };
+
+// Whether the database refused a statement because another connection (another program) holds its lock:
+// SQLite's "database is locked" (busy) and "database table is locked".
+bool IsDatabaseBusy(const QSqlError& error);
+// What the user is told when the database file is busy: that another program is writing to it, and what to
+// do (wait for it or close it, then try again); `file` names the database file.
+QString DatabaseBusyText(const QString& file);
 
 // A catalogue kind other than 0 (materials) or 1 (constructions) where one is required.
 class NoSuchCatalogue : public std::invalid_argument {

@@ -7,6 +7,7 @@
 #include "MessageHost.h"
 #include "ProgramContext.h"
 #include "ProjectArchive.h"
+#include "ProjectXmlLimits.h"
 #include "TBauteil_LSR.h"
 #include "TCheckSum.h"
 #include "TDane.h"
@@ -181,7 +182,10 @@ void Daten_Typ::OpenV5P(const QString& fileName)
                 QStringLiteral("%1: the file is no VELM project archive (it is not a ZIP archive)")
                     .arg(fileName));
         const QString folder = WorkFolder();
-        ExtractArchive(fileName, folder);
+        // The project XML is bounded before it is unpacked, and its lists before the document tree and
+        // the records are built: a small archive cannot make the program fill memory.
+        ExtractArchive(fileName, folder, { { m_state.projectXmlName.toLower(), kMaxProjectXmlBytes } });
+        CheckProjectXmlLimits(QDir(folder).filePath(m_state.projectXmlName), fileName);
         if (CurrentGlobalSettings().superUserMode != 2 && !VerifyChecksum())
             throw EProjectArchive(QStringLiteral("checksum mismatch"));
         // A filer of its own: nothing else is open for saving or loading meanwhile.
@@ -280,6 +284,12 @@ int Daten_Typ::Save(bool ask, QString* error)
     ProgramContext& context = CurrentProgramContext();
     const QString fileName = context.projectFileName;
     const QString folder = WorkFolder();
+    // A project file this user may not write is refused before anything is written or asked.
+    if (const QString problem = ProjectFileWriteProblem(fileName); !problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return 3;
+    }
     {
         // A project file that cannot be written (a full or read-only work folder) is a failed save the
         // caller reports, never an exception that ends the program with the user's edits.

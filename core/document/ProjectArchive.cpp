@@ -15,7 +15,9 @@
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unzip.h>
+#include <vector>
 #include <zip.h>
 
 namespace {
@@ -141,11 +143,13 @@ void RemoveStaleTemporaryArchives(const QFileInfo& target)
             QFile::remove(left.absoluteFilePath());
 }
 
-// Why a member of `size` unpacked bytes from `packed` bytes is refused; empty when it is not.
-QString ArchiveSizeProblem(qint64 size, qint64 packed)
+// Why a member of `size` unpacked bytes from `packed` bytes is refused; empty when it is not. `limit` is
+// the member's own bound.
+QString ArchiveSizeProblem(qint64 size, qint64 packed, qint64 limit = kMaxArchiveMemberBytes)
 {
-    if (size > kMaxArchiveMemberBytes)
-        return QStringLiteral("it unpacks to more than %1 MiB").arg(kMaxArchiveMemberBytes >> 20);
+    if (size > limit)
+        return limit >= (qint64(1) << 20) ? QStringLiteral("it unpacks to more than %1 MiB").arg(limit >> 20)
+                                          : QStringLiteral("it unpacks to more than %1 bytes").arg(limit);
     if (size > kArchiveRatioCheckBytes && size > kMaxArchivePackingRatio * std::max<qint64>(packed, 1))
         return QStringLiteral("it unpacks to %1 times its packed size")
             .arg(size / std::max<qint64>(packed, 1));
@@ -181,6 +185,41 @@ bool IsStoredMember(const QString& name)
         || suffix == QStringLiteral("tmp");
 }
 
+QString ProjectFileWriteProblem(const QString& fileName)
+{
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat status { };
+    if (::stat(path.constData(), &status) != 0)
+        return {}; // no file yet (or none that stat reaches): the save makes it
+    if (!S_ISREG(status.st_mode))
+        return QStringLiteral("%1: the project file cannot be replaced: it is no regular file").arg(fileName);
+    // The permission bits as they apply to this user, without the super-user's exemption.
+    const uid_t user = ::geteuid();
+    mode_t writeBit = S_IWOTH;
+    if (status.st_uid == user) {
+        writeBit = S_IWUSR;
+    } else {
+        bool member = status.st_gid == ::getegid();
+        if (!member) {
+            const int count = ::getgroups(0, nullptr);
+            std::vector<gid_t> groups(size_t(std::max(count, 0)));
+            if (count > 0 && ::getgroups(count, groups.data()) == count)
+                member = std::find(groups.begin(), groups.end(), status.st_gid) != groups.end();
+        }
+        if (member)
+            writeBit = S_IWGRP;
+    }
+    if ((status.st_mode & writeBit) == 0)
+        return QStringLiteral("%1: the project file is read-only (its permissions do not let you write it); "
+                              "save the project under another name or make the file writable")
+            .arg(fileName);
+    if (::access(path.constData(), W_OK) != 0)
+        return QStringLiteral("%1: the project file may not be written (%2); save the project under another "
+                              "name")
+            .arg(fileName, QString::fromLocal8Bit(std::strerror(errno)));
+    return {};
+}
+
 int PackArchive(const QString& archiveFile, const QString& folder, const QStringList& masks, QString& error,
     const std::function<bool()>& beforeRename)
 {
@@ -201,6 +240,10 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
         const QString resolved = link.symLinkTarget();
         if (!resolved.isEmpty())
             targetFile = resolved;
+    }
+    if (const QString problem = ProjectFileWriteProblem(targetFile); !problem.isEmpty()) {
+        error = problem;
+        return ZIP_ERRNO;
     }
     // The permissions of the file replaced are kept; a new file gets rw-r--r--.
     const QFileDevice::Permissions kept
@@ -277,8 +320,12 @@ QStringList ArchiveMembers(const QString& archiveFile)
     return names;
 }
 
-QStringList ExtractArchive(const QString& archiveFile, const QString& folder)
+QStringList ExtractArchive(
+    const QString& archiveFile, const QString& folder, const ArchiveMemberLimits& limits)
 {
+    auto limitOf = [&](const QString& name) {
+        return std::min(kMaxArchiveMemberBytes, limits.value(name.toLower(), kMaxArchiveMemberBytes));
+    };
     UnzipHandle zip = OpenUnzip(archiveFile);
     const std::vector<Member> members = ReadDirectory(zip.get(), archiveFile);
     // Every name is checked before anything is written.
@@ -296,7 +343,8 @@ QStringList ExtractArchive(const QString& archiveFile, const QString& folder)
     for (const Member& member : members) {
         const qint64 size = qint64(std::min<ZPOS64_T>(member.info.uncompressed_size, ZPOS64_T(1) << 62));
         declaredTotal += size;
-        const QString problem = ArchiveSizeProblem(size, qint64(member.info.compressed_size));
+        const QString problem
+            = ArchiveSizeProblem(size, qint64(member.info.compressed_size), limitOf(member.name));
         if (!problem.isEmpty())
             throw EProjectArchive(QStringLiteral("%1: the member \"%2\" is refused: %3")
                                       .arg(archiveFile, member.name, problem));
@@ -330,12 +378,16 @@ QStringList ExtractArchive(const QString& archiveFile, const QString& folder)
         char block[65536];
         int n = 0;
         qint64 size = 0;
+        const qint64 limit = limitOf(member.name);
         while ((n = unzReadCurrentFile(zip.get(), block, sizeof block)) > 0) {
             size += n;
             total += n;
-            const QString problem = ArchiveSizeProblem(size, qint64(member.info.compressed_size));
+            const QString problem = ArchiveSizeProblem(size, qint64(member.info.compressed_size), limit);
             if (!problem.isEmpty() || total > kMaxArchiveTotalBytes) {
                 unzCloseCurrentFile(zip.get());
+                // What was written of a refused member does not stay in the folder.
+                out.close();
+                out.remove();
                 throw EProjectArchive(
                     QStringLiteral("%1: the member \"%2\" is refused: %3")
                         .arg(archiveFile, member.name,

@@ -2,6 +2,7 @@
 // The ZIP archive of a project: packing the matching files of a folder and extracting all members back.
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -22,9 +23,19 @@ bool IsZipFile(const QString& fileName);
 // deflate little) rather than deflated.
 bool IsStoredMember(const QString& name);
 
+// Why the existing file `fileName` (through a link: the file it points to) may not be replaced by a save of
+// this user; empty when it may, or when there is no such file. A save writes a new file and renames it over
+// the old one, which the folder's rights alone allow: the file's own rights are checked here. Refused is a
+// file whose permission bits grant this user no write (the owner's bit for the owner, the group's for a
+// member of its group, the others' bit for anyone else), so a file its owner made read-only stays
+// protected also from the super-user, who may write anything; and a file the system refuses to this user
+// (access(2): access lists, a read-only mount).
+QString ProjectFileWriteProblem(const QString& fileName);
+
 // Packs the files of `folder` that match the masks (ignoring case), each once, in mask order, under their
 // plain names. The archive is written as a temporary file beside `archiveFile` and renamed over it once
-// complete; on any failure the old archive stays untouched and the temporary file is removed. Result 0 on
+// complete; on any failure the old archive stays untouched and the temporary file is removed. An existing
+// archive that ProjectFileWriteProblem refuses is not replaced. Result 0 on
 // success, otherwise non-zero with `error` naming the archive and the cause. `beforeRename` (tests) may
 // fail the step before the rename by returning false.
 int PackArchive(const QString& archiveFile, const QString& folder, const QStringList& masks, QString& error,
@@ -41,7 +52,12 @@ inline constexpr qint64 kMaxArchiveMemberBytes = qint64(4) << 30;
 inline constexpr qint64 kMaxArchiveTotalBytes = qint64(16) << 30;
 inline constexpr qint64 kArchiveRatioCheckBytes = qint64(64) << 20;
 inline constexpr qint64 kMaxArchivePackingRatio = 200;
-QStringList ExtractArchive(const QString& archiveFile, const QString& folder);
+// Members bounded more tightly than any member: the member's name in lower case and its largest unpacked
+// size [byte]. The bound holds for the size the directory states (checked before anything is written) and
+// for the bytes actually unpacked (a directory can understate them).
+using ArchiveMemberLimits = QHash<QString, qint64>;
+QStringList ExtractArchive(
+    const QString& archiveFile, const QString& folder, const ArchiveMemberLimits& limits = {});
 
 // The names of the archive's members in their order (EProjectArchive when it cannot be read).
 QStringList ArchiveMembers(const QString& archiveFile);

@@ -90,7 +90,13 @@ void TCheckSum::Run()
     QByteArray text;
     for (const QString& line : lines)
         text += line.toUtf8() + '\n';
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+    // The list is small enough to stay in the file's buffer until the commit, whose own flush takes a
+    // failed write (a full disk) for success and would put an empty list in place: flushed and checked
+    // here first.
+    bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
+    if (!written)
+        file.cancelWriting();
+    if (!file.commit() || !written)
         throw std::runtime_error(
             QStringLiteral("%1: the checksum list cannot be written").arg(m_checksumFile).toStdString());
 }

@@ -187,6 +187,12 @@ void TClimateDataConnector::ConnectClimate(IClimate& climate, std::shared_ptr<IC
     ClimateFileSetup setup;
     setup.geoData = geoData;
     setup.tempShift = tempShift;
+    // A calculation's sides read their files as one version each (the outdoor side and the indoor side
+    // derived from the same file): a file replaced between their readings stops the opening. The exterior
+    // side is opened first and begins the opening.
+    std::optional<SameClimateFileScope> sameFile;
+    if (mode == 0)
+        sameFile.emplace(!interior);
     if (mode == 2) {
         setup.radiationMode = 2;
         setup.startDate = ClimateDialogYearStart();

@@ -451,6 +451,71 @@ RadiationSums TClimateDataExt::GetRadiationSums(const OrientedClimateQuery& quer
         o.heatTransfer };
 }
 
+namespace {
+
+int g_sameFileScopes = 0;
+// The streams opened under a scope that still exist, each with the stamp of the file it was read from.
+std::vector<std::weak_ptr<TClimateDataExt>>& ScopedReadings()
+{
+    static std::vector<std::weak_ptr<TClimateDataExt>> readings;
+    return readings;
+}
+
+[[noreturn]] void RaiseFileChangedWhileRead(const QString& fileName)
+{
+    throw ClimateError(ClimateText(ClimateMessage::ClimateFile) + QStringLiteral(" ") + fileName + LF
+        + TranslateText(QStringLiteral("The file was changed or replaced while the calculation read it: its "
+                                       "climates would not come from one file. Start the calculation again "
+                                       "once the file stays as it is.")));
+}
+
+} // namespace
+
+SameClimateFileScope::SameClimateFileScope(bool begins)
+{
+    if (begins)
+        ScopedReadings().clear();
+    ++g_sameFileScopes;
+}
+
+SameClimateFileScope::~SameClimateFileScope()
+{
+    --g_sameFileScopes;
+}
+
+// Under a scope: the stamp of the file before the library reads it, compared with the readings of the same
+// file that streams of a scope still hold; throws when they differ. Nothing outside a scope.
+std::optional<ClimateFileStamp> StampBeforeReading(const QString& fileName)
+{
+    if (g_sameFileScopes == 0)
+        return std::nullopt;
+    std::optional<ClimateFileStamp> stamp = StatClimateFile(fileName);
+    if (!stamp)
+        return std::nullopt; // the library reports the file it cannot read
+    auto& readings = ScopedReadings();
+    std::erase_if(readings, [](const std::weak_ptr<TClimateDataExt>& r) { return r.expired(); });
+    for (const std::weak_ptr<TClimateDataExt>& weak : readings) {
+        const std::shared_ptr<TClimateDataExt> other = weak.lock();
+        const std::optional<ClimateFileStamp> read = other ? other->ReadStampOf() : std::nullopt;
+        if (read && read->path == stamp->path && !read->SameMetadata(*stamp))
+            RaiseFileChangedWhileRead(fileName);
+    }
+    return stamp;
+}
+
+// Under a scope: the file must still be the one stamped before the reading; the stream joins the readings.
+void RecordReading(const std::shared_ptr<TClimateDataExt>& stream,
+    const std::optional<ClimateFileStamp>& before, const QString& fileName)
+{
+    if (!before)
+        return;
+    const std::optional<ClimateFileStamp> after = StatClimateFile(fileName);
+    if (!after || !after->SameMetadata(*before))
+        RaiseFileChangedWhileRead(fileName);
+    stream->SetReadStamp(*before);
+    ScopedReadings().push_back(stream);
+}
+
 std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const ClimateFileSetup& setup)
 {
     if (fileName.isEmpty())
@@ -547,6 +612,10 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
     auto raiseOnFailure = [&](int result) {
         if (result == 0)
             return;
+        // The library's "unspecified" refusal: its line, where it names one, and what the file shows.
+        if (result == ClimateUnspecifiedError)
+            throw ClimateError(UnspecifiedClimateFault(fileName, stream->FileType,
+                stream->ClimateId > 0 ? ClimLibGetFaultyLineNumber(stream->ClimateId) : 0));
         const int line = result == ClimateColumnsDoNotMatch || IsClimateRangeError(result)
             ? ClimLibGetFaultyLineNumber(stream->ClimateId)
             : 0;
@@ -568,6 +637,7 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
         stream->KeepAs = key;
         stream->KeepIn = cache->Handle();
     };
+    const std::optional<ClimateFileStamp> before = StampBeforeReading(fileName);
     if (key) {
         stream->ClimateId = cache->Take(*key);
         if (stream->ClimateId > 0) {
@@ -576,6 +646,7 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
                 ClimLibStartCalcS(stream->ClimateId, start.year, start.month, start.day, start.hour));
             stream->NextStep(0.0);
             keepFrom();
+            RecordReading(stream, before, fileName);
             return stream;
         }
     }
@@ -591,6 +662,7 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
         if (after && after->SameMetadata(key->stamp))
             keepFrom();
     }
+    RecordReading(stream, before, fileName);
     return stream;
 }
 
@@ -636,6 +708,88 @@ std::shared_ptr<IClimateDataExt> OpenDerivedClimate(IClimate& climate, const QSt
     return stream;
 }
 
+namespace {
+
+// The data period and the hourly records of an EPW file: the eighth line "DATA PERIODS,n,records an
+// hour,name,weekday,from,to" and the data lines after it. False when the file cannot be read.
+struct EpwOutline {
+    QString perHour, from, to;
+    qint64 records = 0;
+};
+bool ReadEpwOutline(const QString& fileName, EpwOutline& outline)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    // Lines of any length are read in pieces; only the line count and the eighth line matter.
+    qint64 line = 1;
+    QByteArray periods;
+    bool lineHasText = false;
+    char block[65536];
+    for (qint64 n; (n = file.read(block, sizeof block)) > 0;) {
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = block[i];
+            if (c == '\n' || c == '\r') {
+                if (line > 8 && lineHasText)
+                    ++outline.records;
+                if (c == '\n' || (i + 1 < n && block[i + 1] != '\n'))
+                    ++line;
+                lineHasText = false;
+                continue;
+            }
+            lineHasText = lineHasText || (c != ' ' && c != '\t');
+            if (line == 8 && periods.size() < 1024)
+                periods += c;
+        }
+    }
+    if (line > 8 && lineHasText)
+        ++outline.records;
+    const QList<QByteArray> fields = periods.split(',');
+    auto field
+        = [&](int i) { return i < fields.size() ? QString::fromLatin1(fields[i]).trimmed() : QString(); };
+    outline.perHour = field(2);
+    outline.from = field(5);
+    outline.to = field(6);
+    return true;
+}
+
+} // namespace
+
+QString UnspecifiedClimateFault(const QString& fileName, int fileType, int line)
+{
+    const QString head = ClimateText(ClimateMessage::ClimateFile) + QStringLiteral(" ") + fileName + LF;
+    if (line > 0)
+        return head
+            + TranslateText(
+                QStringLiteral("line %1: a value is missing, is the format's missing-value code or "
+                               "is not a number."))
+                  .arg(line);
+    if (fileType == ClimateFileEpw) {
+        EpwOutline outline;
+        if (ReadEpwOutline(fileName, outline)) {
+            if (outline.perHour.isEmpty() || outline.from.isEmpty() || outline.to.isEmpty())
+                return head
+                    + TranslateText(
+                        QStringLiteral("Line 8 holds no data period (DATA PERIODS): the file is no "
+                                       "complete EPW file."));
+            if (outline.perHour != QLatin1String("1") || outline.from.isEmpty() || outline.to.isEmpty()
+                || outline.from.remove(u' ') != QLatin1String("1/1")
+                || outline.to.remove(u' ') != QLatin1String("12/31"))
+                return head
+                    + TranslateText(
+                        QStringLiteral("The file holds %1 records (data period %2 to %3, %4 an hour) "
+                                       "where a whole year is needed: one record an hour from 1/1 "
+                                       "to 12/31."))
+                          .arg(outline.records)
+                          .arg(outline.from, outline.to, outline.perHour);
+        }
+    }
+    return head
+        + TranslateText(
+            QStringLiteral("The file does not have the layout of its kind (its header or its data "
+                           "cannot be read)."));
+}
+
 bool IsClimateRangeError(int code)
 {
     return code == ClimateTemperatureOutOfRange || code == ClimateHumidityOutOfRange
@@ -655,6 +809,8 @@ QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
     case -31:
         return ClimateText(ClimateMessage::ColumnsDoNotMatch) + LF + f + QStringLiteral(",") + LF
             + QStringLiteral("data line ") + QString::number(n) + QStringLiteral(".");
+    case ClimateUnspecifiedError:
+        return UnspecifiedClimateFault(f, ClimateFileType(f.toStdString()), n);
     case ClimateTemperatureOutOfRange:
         return head + lineWord + QString::number(n)
             + QStringLiteral(": a temperature outside -100 to 100 °C.");

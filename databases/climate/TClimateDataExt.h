@@ -108,6 +108,10 @@ public:
     const IClimateData* GetImplementation() const override { return this; }
     int GetClimateId() const override { return ClimateId; }
 
+    // The file as it was read, for a reading under a SameClimateFileScope; nullopt otherwise.
+    const std::optional<ClimateFileStamp>& ReadStampOf() const { return ReadStamp; }
+    void SetReadStamp(const ClimateFileStamp& stamp) { ReadStamp = stamp; }
+
     // The outdoor stream of a derived climate; null for a file climate.
     const std::shared_ptr<IClimateDataExt>& GetParent() const { return Parent; }
 
@@ -124,6 +128,7 @@ private:
 
     int32_t ClimateId = -1; // the library's id; -1 while nothing is registered
     std::optional<ClimateFileKey> KeepAs; // set: the climate goes back to the cache KeepIn at the end
+    std::optional<ClimateFileStamp> ReadStamp; // the file as it was read, for a reading under a scope
     std::weak_ptr<ClimateFileCache::Shared> KeepIn;
     bool Stepped = false; // stepped on by more than the opening's empty step
     std::shared_ptr<IClimateDataExt> Parent; // derived climates: the outdoor stream, kept open
@@ -136,6 +141,21 @@ private:
     // Outputs 1-6 and 8 of the last oriented question [W/m2], [W/(m2 K)].
     double Oriented1 = 0, Oriented2 = 0, Oriented3 = 0, Oriented4 = 0, Oriented5 = 0, Oriented6 = 0;
     double Oriented8 = 0;
+};
+
+// While one exists (the connector holds one while it opens a side for a calculation or its input check),
+// the climate files read are of one version each: every reading records the file's stamp (path, size,
+// times, file number) taken before the library reads it, and a reading whose file was changed or replaced
+// since a stream of the same opening read it, or while the library read it, is refused with a ClimateError
+// naming the file. So the outdoor side and the indoor side derived from the same file can never come from
+// two different files. A scope that begins an opening (`begins`: the exterior side, opened first) forgets
+// the readings of earlier openings. Scopes nest; user-interface thread only.
+class SameClimateFileScope {
+public:
+    explicit SameClimateFileScope(bool begins);
+    ~SameClimateFileScope();
+    SameClimateFileScope(const SameClimateFileScope&) = delete;
+    SameClimateFileScope& operator=(const SameClimateFileScope&) = delete;
 };
 
 // Opens a climate file in the library with the set-up values it asks for, starts it at the whole hour of
@@ -160,6 +180,10 @@ QString ClimateErrorMessage(int code, const QString& fileName, int number = 0, c
 // True for the library's codes of a value outside the physical range of its quantity (the file's line is
 // then known).
 bool IsClimateRangeError(int code);
+// The message for the library's unspecified refusal (code -99) of a climate file: the file, and the line
+// the library names (`line` > 0), or what the file itself shows (an EPW file of another data period than a
+// whole year: its records and period), or that its layout cannot be read.
+QString UnspecifiedClimateFault(const QString& fileName, int fileType, int line);
 // Throws ClimateError with ClimateErrorMessage.
 [[noreturn]] void RaiseClimateError(
     int code, const QString& fileName, int number = 0, const QString& text = {});

@@ -170,21 +170,44 @@ public:
         return AsciiExportResult::Written;
     }
 
-    void Line(const QString& text) { m_file->write((text + QStringLiteral("\r\n")).toUtf8()); }
+    void Line(const QString& text)
+    {
+        const QByteArray bytes = (text + QStringLiteral("\r\n")).toUtf8();
+        if (m_file->write(bytes) != bytes.size())
+            m_failed = true;
+        m_bytes += bytes.size();
+    }
 
+    // A file that cannot be written whole (a full disk) is removed and reported, never left cut short. The
+    // save file's own commit takes a failed write of the last buffered block for success and renames the
+    // shortened file into place: the buffer is flushed and checked first, and the size checked after.
     AsciiExportResult Commit()
     {
         const QString name = m_file->fileName();
-        const bool ok = m_file->commit();
+        bool ok = !m_failed && m_file->flush() && m_file->error() == QFileDevice::NoError;
+        QString reason = ok ? QString() : m_file->errorString();
+        if (!ok)
+            m_file->cancelWriting();
+        ok = m_file->commit() && ok;
+        if (!ok && reason.isEmpty())
+            reason = m_file->errorString();
         m_file.reset();
+        if (ok && QFileInfo(name).size() != m_bytes) {
+            QFile::remove(name);
+            ok = false;
+        }
         if (ok)
             return AsciiExportResult::Written;
-        ShowError(CannotCreateFileMessage(name));
+        ShowError(TranslateText(QStringLiteral("File: ")) + name + QLatin1Char('\n')
+            + TranslateText(QStringLiteral("cannot be written completely; nothing of it is kept."))
+            + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
         return AsciiExportResult::CannotCreate;
     }
 
 private:
     std::unique_ptr<QSaveFile> m_file;
+    qint64 m_bytes = 0; // written into the file
+    bool m_failed = false;
 };
 
 } // namespace
@@ -481,18 +504,17 @@ AsciiExportResult ExportAscii(const ResultFilesLayout& layout, const AsciiSelect
             != AsciiExportResult::Written)
         return result;
 
+    // Both files are written before either replaces anything: a profile file that ends before its values
+    // leaves the old course file as it was.
     const Export run(layout, format, progress);
-    if (wantCourses) {
-        if (!run.Courses(v, courses, startDateTime, courseOut))
-            return AsciiExportResult::Aborted;
-        if ((result = courseOut.Commit()) != AsciiExportResult::Written)
-            return result;
-    }
-    if (wantProfiles) {
-        if (!run.Profiles(p, profiles, !wantCourses, profileOut, result))
-            return result;
+    if (wantCourses && !run.Courses(v, courses, startDateTime, courseOut))
+        return AsciiExportResult::Aborted;
+    if (wantProfiles && !run.Profiles(p, profiles, !wantCourses, profileOut, result))
+        return result;
+    if (wantCourses && (result = courseOut.Commit()) != AsciiExportResult::Written)
+        return result;
+    if (wantProfiles)
         return profileOut.Commit();
-    }
     return AsciiExportResult::Written;
 }
 

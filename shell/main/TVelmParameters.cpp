@@ -79,8 +79,14 @@ bool HasBatchSwitch(const QStringList& arguments)
 
 bool IsVelmSwitch(const QString& argument)
 {
-    if (argument.startsWith(QLatin1String("-v")))
+    // A mask of other characters than 0 and 1 is no mask: the command line is refused with the usage
+    // rather than run without the export it asked for.
+    if (argument.startsWith(QLatin1String("-v"))) {
+        for (qsizetype i = 2; i < argument.size(); ++i)
+            if (argument[i] != QLatin1Char('0') && argument[i] != QLatin1Char('1'))
+                return false;
         return true;
+    }
     return argument.size() == 2 && argument.front() == QLatin1Char('-')
         && QStringLiteral("cCesf").contains(argument[1]);
 }

@@ -26,7 +26,8 @@ struct TVelmParameters {
 // to refuse a batch run that names no existing project file.
 bool HasBatchSwitch(const QStringList& arguments);
 
-// Whether the argument is one of the switches above ("-c", "-C", "-e", "-s", "-f", "-v" with its mask).
+// Whether the argument is one of the switches above ("-c", "-C", "-e", "-s", "-f", "-v" with a mask of only
+// '0' and '1'); "-v" with any other character is not.
 bool IsVelmSwitch(const QString& argument);
 
 // The longest mask "-v" accepts.

@@ -432,16 +432,23 @@ QString TFormMainPlintor::HandleTcpCommand(int digit, const QString& fileName)
     switch (digit) {
     case 0: {
         // A command from the port opens no window of its own while it is handled: what the open would
-        // show is collected, answered on the connection and shown once after the command has ended.
+        // show is collected, answered on the connection and shown once after the command has ended. Only
+        // a regular file is opened; every refusal is answered alike (the server answers it after a fixed
+        // time), so the port tells no one which files exist.
         ScriptedMessageHost collected;
         TMDIChild* opened = nullptr;
-        {
+        QString text;
+        if (const QString problem = TcpOpenProblem(fileName); !problem.isEmpty()) {
+            text = QStringLiteral("%1: %2").arg(fileName, problem);
+        } else {
             ScopedMessageHost quiet(collected);
             opened = OpenFilmWindow(fileName, QString());
+            if (opened)
+                return QString();
+            if (collected.messages.isEmpty())
+                return TcpOpenRefusal(fileName);
+            text = collected.messages.front().text;
         }
-        if (opened || collected.messages.isEmpty())
-            return QString();
-        const QString text = collected.messages.front().text;
         if (!m_tcpErrorPending) {
             m_tcpErrorPending = true;
             QTimer::singleShot(0, this, [this, text] {
@@ -449,7 +456,7 @@ QString TFormMainPlintor::HandleTcpCommand(int digit, const QString& fileName)
                 m_tcpErrorPending = false;
             });
         }
-        return QStringLiteral("ERROR: ") + QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return TcpOpenRefusal(fileName);
     }
     case 1:
         if (!m_master.Playing) {

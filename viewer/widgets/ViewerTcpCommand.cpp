@@ -2,12 +2,18 @@
 // The viewer's loopback TCP command port: a greeting, one command line, the answer, disconnect.
 #include "ViewerTcpCommand.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QPointer>
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr char BufferProperty[] = "viewerLine";
@@ -45,10 +51,31 @@ ViewerTcpLine ParseTcpCommand(const QByteArray& line)
     return result;
 }
 
+QString TcpOpenProblem(const QString& fileName)
+{
+    // O_NONBLOCK: opening a pipe without a writer returns at once instead of waiting for one.
+    const int fd
+        = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat status { };
+    const bool statted = ::fstat(fd, &status) == 0;
+    ::close(fd);
+    if (!statted || !S_ISREG(status.st_mode))
+        return QStringLiteral("not a regular file");
+    return {};
+}
+
+QString TcpOpenRefusal(const QString& fileName)
+{
+    return QStringLiteral("ERROR: %1: no film can be opened from this file").arg(fileName);
+}
+
 ViewerTcpServer::ViewerTcpServer(QObject* parent)
     : QObject(parent)
     , m_server(std::make_unique<QTcpServer>())
 {
+    m_clock.start();
     connect(m_server.get(), &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
 }
 
@@ -131,7 +158,7 @@ void ViewerTcpServer::OnReadyRead(QTcpSocket* socket)
         Answer(socket, QStringLiteral("ERROR: busy"));
         return;
     }
-    m_waiting.push_back({ socket, command });
+    m_waiting.push_back({ socket, command, m_clock.elapsed() });
     HandleWaitingCommands();
 }
 
@@ -153,8 +180,17 @@ void ViewerTcpServer::HandleWaitingCommands()
         const QString answer = m_handler ? m_handler(next.command.digit, next.command.file) : QString();
         if (!alive)
             return; // the handler ended the server with its window
-        if (next.socket)
-            Answer(next.socket, answer);
+        if (!next.socket)
+            continue;
+        const qint64 due = next.arrived + m_refusalDelayMs - m_clock.elapsed();
+        if (next.command.digit == 0 && answer.startsWith(QLatin1String("ERROR: ")) && due > 0) {
+            // Held back without holding the window: the connection waits, the next command is handled.
+            QTcpSocket* socket = next.socket;
+            socket->setProperty(DoneProperty, true);
+            QTimer::singleShot(int(due), socket, [this, socket, answer] { Answer(socket, answer); });
+            continue;
+        }
+        Answer(next.socket, answer);
     }
     m_handling = false;
 }

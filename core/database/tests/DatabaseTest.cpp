@@ -2,13 +2,16 @@
 // Tests of the script runner and of the database connection: stock and user files, views, versions.
 #include "DatabaseConnection.h"
 #include "MaterialDescriptors.h"
+#include "SqlHelpers.h"
 #include "SqlScript.h"
 #include "TPQTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -391,6 +394,40 @@ TEST_F(DatabaseFolder, AnUnreadableStockFileIsKeptAsideAndBuiltAgain)
     DatabaseConnection again;
     ASSERT_TRUE(again.Open(UserFile(), false, error)) << error.toStdString();
     EXPECT_TRUE(again.Notice().isEmpty()) << again.Notice().toStdString();
+}
+
+// Another program in the middle of writing the user's file (a write transaction that outlasts the driver's
+// wait): the user hears that the file is busy and what to do, not that materials cannot be saved; once the
+// other program has finished, the notice is gone and writes go through.
+TEST_F(DatabaseFolder, AUserFileLockedByAnotherWriterIsReportedAsBusy)
+{
+    QString error;
+    {
+        DatabaseConnection first;
+        ASSERT_TRUE(first.Open(UserFile(), false, error)) << error.toStdString();
+    }
+    const QString other = QStringLiteral("another program");
+    {
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        writer.setDatabaseName(UserFile());
+        ASSERT_TRUE(writer.open());
+        QSqlQuery lock(writer);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE"))) << lock.lastError().text().toStdString();
+        {
+            DatabaseConnection db;
+            ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+            EXPECT_EQ(db.Notice(), DatabaseBusyText(UserFile()));
+            EXPECT_TRUE(db.Notice().contains(QLatin1String("is busy: another program is writing to it")))
+                << db.Notice().toStdString();
+            EXPECT_FALSE(db.Notice().contains(QLatin1String("cannot be saved"))) << db.Notice().toStdString();
+        }
+        lock.exec(QStringLiteral("ROLLBACK"));
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+    DatabaseConnection after;
+    ASSERT_TRUE(after.Open(UserFile(), false, error)) << error.toStdString();
+    EXPECT_TRUE(after.Notice().isEmpty()) << after.Notice().toStdString();
 }
 
 TEST_F(DatabaseFolder, BuildNeverOverwrites)

@@ -11,7 +11,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unzip.h>
 #include <zip.h>
 
@@ -137,6 +139,38 @@ TEST(ChecksumTest, CrcCheckValuesAndTheLineOfOneFile)
     EXPECT_EQ(TCheckSum::Line(QStringLiteral("a.xml"), "abc"), QStringLiteral("a.xml=9B73448C"));
     // No leading zeros.
     EXPECT_EQ(TCheckSum::Line(QStringLiteral("n.xml"), "123456789"), QStringLiteral("n.xml=376E6E7"));
+}
+
+// A disk that is full when the checksum list is written (here: a file size limit of the process, which fails
+// writes as a full disk does): the list is not replaced by a shortened one and the save learns of it.
+TEST(ChecksumTest, AListTheDiskCannotHoldFailsAndKeepsTheOldList)
+{
+    QTemporaryDir dir;
+    const QString list = QDir(dir.path()).filePath(QStringLiteral("~Checksum"));
+    Write(QDir(dir.path()).filePath(QStringLiteral("velm1d.xml")), "<VELM1D/>");
+    Write(list, "old list\n");
+    TCheckSum sum({}, list);
+    sum.AddMask(QStringLiteral("*.xml"));
+    bool failed = false;
+    {
+        rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = 5;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        try {
+            sum.Run();
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(Read(list), QByteArray("old list\n"));
+    sum.Run();
+    EXPECT_EQ(Read(list), TCheckSum::Line(QStringLiteral("velm1d.xml"), "<VELM1D/>").toUtf8() + '\n');
 }
 
 TEST_F(ArchiveTest, TheChecksumListCoversTheXmlFilesSortedByNameIgnoringCase)

@@ -14,7 +14,10 @@
 #include "TVariante_LSR.h"
 #include "UnitSystem.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +79,69 @@ TEST(ClimateRunOpeningTest, TheRunsClimatesComeThroughTheInstalledConnector)
     interior.SetClimateFileName(QString());
     EXPECT_FALSE(OpenRunClimates(record, streams, error));
     EXPECT_EQ(error, QStringLiteral("No Climate File selected; Interior (Right Side)"));
+}
+
+// A climate file replaced between the readings of one opening (here: right after the outdoor side read it,
+// before the EN 15026 indoor side derived from it reads it again) would give a run of two climates: the
+// opening stops with a message naming the file. Opened again, both sides come from the new file.
+TEST(ClimateRunOpeningTest, AFileReplacedBetweenTheSidesReadingsStopsTheOpening)
+{
+    const QString first = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/USA_CA_San_Francisco_TMY3.epw");
+    const QString second = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/DEU_NW_Aachen.105010_TMYx.epw");
+    if (!QFileInfo::exists(first) || !QFileInfo::exists(second))
+        GTEST_SKIP() << "shared climate data not found";
+    ClimateModule module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026);
+    ASSERT_TRUE(module.Binding().IsLoaded());
+    UnitSystemScope si(0);
+    QTemporaryDir dir;
+    const QString site = dir.filePath(QStringLiteral("site.epw"));
+    const QString replacement = dir.filePath(QStringLiteral("other.epw"));
+    ASSERT_TRUE(QFile::copy(first, site));
+
+    TVariante_LSR variant;
+    TZeitProfil_LSR& start = *variant.ControlParameters().Profiles().Profile(0);
+    start.SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2026, 1, 1));
+    start.SetDouble(TZeitProfil_LSR::fTime, 0.0);
+    ProgramContext context;
+    context.currentCase = &variant;
+    ScopedProgramContext scopedContext(context);
+    DatabaseServices services;
+    ScopedDatabaseServices scopedServices(services);
+    ClimateSettingsServices climate;
+    climate.InitClimateModule(services);
+    TKlima_LSR& record = variant.Climate();
+    climatetest::UseFileOutsideEn15026Inside(climate, record, site);
+
+    // The seam: once the outdoor side has read the file, another climate is renamed over it.
+    int readings = 0;
+    climate.Connector().OpenFile = [&](const QString& name, const ClimateFileSetup& setup) {
+        auto stream = OpenClimateFile(name, setup);
+        if (++readings == 1) {
+            EXPECT_TRUE(QFile::copy(second, replacement));
+            EXPECT_EQ(
+                std::rename(QFile::encodeName(replacement).constData(), QFile::encodeName(site).constData()),
+                0);
+        }
+        return stream;
+    };
+    RunClimates streams;
+    QString error;
+    EXPECT_FALSE(OpenRunClimates(record, streams, error)) << "a run of two climates";
+    EXPECT_TRUE(error.contains(site)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("changed or replaced"))) << error.toStdString();
+    EXPECT_EQ(streams.exterior, nullptr);
+    EXPECT_EQ(streams.interior, nullptr);
+
+    // The file stays as it is now: both sides open, the outside as the new file opened directly.
+    ASSERT_TRUE(OpenRunClimates(record, streams, error)) << error.toStdString();
+    ClimateFileSetup direct;
+    direct.startDate = start.CombinedDateTime();
+    const auto opened = OpenClimateFile(second, direct);
+    for (int hour = 0; hour < 24; ++hour) {
+        ASSERT_NEAR(streams.exterior->GetTemperature(), opened->GetTemperature(), 1e-9) << "hour " << hour;
+        streams.exterior->NextStep(1.0);
+        opened->NextStep(1.0);
+    }
 }
 
 } // namespace

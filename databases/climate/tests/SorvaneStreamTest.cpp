@@ -218,7 +218,11 @@ TEST_F(SorvaneStreamTest, CodesWithoutTheirOwnMessageReadWithTheLibrarysText)
         int code;
         QString message;
     } cases[] = {
-        { -99, head + QStringLiteral("Unspecified error (code -99).") },
+        // The library's unspecified refusal reads as what the file shows (here: no file at all).
+        { -99,
+            head
+                + QStringLiteral("The file does not have the layout of its kind (its header or its data "
+                                 "cannot be read).") },
         { -98, head + QStringLiteral("Index out of bounds (code -98).") },
         { -14, head + QStringLiteral("Invalid moisture load (code -14).") },
         { 20, head + QStringLiteral("File not found (code 20).") },
@@ -239,6 +243,58 @@ TEST_F(SorvaneStreamTest, CodesWithoutTheirOwnMessageReadWithTheLibrarysText)
     }
     // The codes with a message of their own keep it.
     EXPECT_EQ(ClimateErrorMessage(6, f), head + QStringLiteral("Invalid date of VELM-Climate"));
+}
+
+// Files the library refuses without a reason of its own: the message names the file and says what is wrong
+// (a data period shorter than a year with its records, a line with a value that cannot be read, a header
+// without its data period), never an unspecified error.
+TEST_F(SorvaneStreamTest, RefusedFilesNameTheFileAndTheReason)
+{
+    const QString tenDays
+        = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/Aachen-Orsbach_2022-01-01_10days.epw");
+    if (!QFileInfo::exists(tenDays))
+        GTEST_SKIP() << "shared climate data not found: " << tenDays.toStdString();
+    QFile year(kEpw);
+    ASSERT_TRUE(year.open(QIODevice::ReadOnly));
+    QList<QByteArray> lines = year.readAll().split('\n');
+    // Line 20 (a data line): the station pressure as the format's missing-value code.
+    QList<QByteArray> fields = lines[19].split(',');
+    ASSERT_GT(fields.size(), 10);
+    fields[9] = "999999";
+    lines[19] = fields.join(',');
+    const QString missingPressure = QDir(m_dir.path()).filePath(QStringLiteral("pressure.epw"));
+    const QString cut = QDir(m_dir.path()).filePath(QStringLiteral("cut.epw"));
+    for (const auto& [name, content] :
+        { std::pair { missingPressure, lines.join('\n') }, std::pair { cut, lines.mid(0, 3).join('\n') } }) {
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    const struct {
+        QString file;
+        QString reason;
+    } rows[] = {
+        { tenDays,
+            QStringLiteral(
+                "The file holds 216 records (data period 01/01 to 01/10, 1 an hour) where a whole year is "
+                "needed: one record an hour from 1/1 to 12/31.") },
+        { missingPressure,
+            QStringLiteral(
+                "line 20: a value is missing, is the format's missing-value code or is not a number.") },
+        { cut,
+            QStringLiteral("Line 8 holds no data period (DATA PERIODS): the file is no complete EPW file.") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        ClimateFileSetup setup;
+        setup.startDate = EncodeDateTime(2026, 1, 1);
+        try {
+            OpenClimateFile(row.file, setup);
+            ADD_FAILURE() << "opened";
+        } catch (const ClimateError& e) {
+            EXPECT_EQ(e.Text(), QStringLiteral("Climate File ") + row.file + QLatin1Char('\n') + row.reason);
+        }
+    }
 }
 
 TEST_F(SorvaneStreamTest, ReleasedStreamsLeaveTheLibrarysRegistry)

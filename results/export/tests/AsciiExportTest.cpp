@@ -15,9 +15,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <sys/resource.h>
 
 using namespace testresults;
 
@@ -255,6 +257,44 @@ TEST_F(AsciiExportTest, OutputFilesAreAskedForAndNeverLeftHalfWritten)
     EXPECT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false), AsciiExportResult::ReadFailed);
     ASSERT_EQ(m_host.messages.size(), 1);
     EXPECT_FALSE(QFile::exists(m_selection.profilesFileName));
+}
+
+// A disk that fills up while the export is written (here: a file size limit of the process, which fails
+// the writes as a full disk does) leaves no file cut short in the output's place, also when only the last
+// block of the file fails to go out, and the export is not reported as written: the old file stays and
+// the message names the file.
+TEST_F(AsciiExportTest, AFileTheDiskCannotHoldIsNotLeftCutShort)
+{
+    m_selection.coursesColumns = { 0, 1 };
+    ASSERT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false), AsciiExportResult::Written);
+    const qint64 whole = ReadBytes(m_selection.coursesFileName).size();
+    ASSERT_GT(whole, 20);
+    for (const qint64 room : { qint64(0), qint64(10), whole - 1 }) {
+        SCOPED_TRACE(room);
+        WriteBytes(m_selection.coursesFileName, "old courses");
+        m_host.messages.clear();
+        AsciiExportResult result = AsciiExportResult::Written;
+        {
+            rlimit old {};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+            const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limited = old;
+            limited.rlim_cur = rlim_t(room);
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+            result = ExportAscii(m_layout, m_selection, m_format, 0, false);
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, previous);
+        }
+        EXPECT_EQ(result, AsciiExportResult::CannotCreate);
+        EXPECT_EQ(ReadBytes(m_selection.coursesFileName), QByteArray("old courses"));
+        EXPECT_EQ(QDir(m_dir.path()).entryList({ QStringLiteral("courses*") }, QDir::Files | QDir::Hidden),
+            QStringList { QStringLiteral("courses.asc") });
+        ASSERT_EQ(m_host.messages.size(), 1);
+        EXPECT_TRUE(m_host.messages[0].text.contains(m_selection.coursesFileName))
+            << m_host.messages[0].text.toStdString();
+        EXPECT_TRUE(m_host.messages[0].text.contains(QLatin1String("cannot be written completely")))
+            << m_host.messages[0].text.toStdString();
+    }
 }
 
 // The export writes scientific value patterns without parsing the pattern per number: the texts equal the

@@ -192,16 +192,46 @@ TEST_F(BatchRunTest, CommandLinesThatCannotRun)
         { { m_home.filePath(QStringLiteral("missing.v5p")), QStringLiteral("-C") }, 2 },
         { { QStringLiteral("-s") }, 2 },
         { { notAProject, QStringLiteral("-C"), QStringLiteral("-s") }, 3 },
+        // An export mask of other characters than 0 and 1 is refused with the usage, not run without export.
+        { { notAProject, QStringLiteral("-C"), QStringLiteral("-v1x1") }, 2 },
+        { { notAProject, QStringLiteral("-vabc") }, 2 },
     };
     for (const Row& row : rows) {
         const Result r = Run(QStringLiteral(VELM_PROGRAM), row.arguments);
         EXPECT_EQ(r.exitCode, row.exitCode) << row.arguments.join(QLatin1Char(' ')).toStdString() << "\n"
                                             << r.err.toStdString();
         EXPECT_FALSE(r.err.isEmpty());
+        if (row.arguments.last().startsWith(QLatin1String("-v")))
+            EXPECT_TRUE(r.err.contains(QLatin1String("Usage:"))) << r.err.toStdString();
     }
     // The file that was no project is left as it was.
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("these are notes, not a project archive"));
+}
+
+// A project file made read-only is not replaced by the save of a run: exit 5 with the file and the reason on
+// standard error, and the file byte for byte as it was (the super-user, who may write it, included).
+TEST_F(BatchRunTest, AReadOnlyProjectFileIsNotReplaced)
+{
+    const QString project = m_home.filePath(QStringLiteral("locked.d/wall.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(QFile::setPermissions(project,
+        QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const Result r = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") });
+    EXPECT_EQ(r.exitCode, 5) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(project)) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("read-only"))) << r.err.toStdString();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(QFileInfo(project).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+        QStringList { QStringLiteral("wall.v5p") });
 }
 
 } // namespace

@@ -27,8 +27,14 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -424,4 +430,58 @@ TEST_F(PlintorWindow, AFailedOpenFromThePortIsAnsweredAndShownAfterwards)
     QTest::qWait(50);
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.front().text.contains(QStringLiteral("missing.fid")));
+}
+
+// A pipe named over the port is not opened (opening one waits for a writer in the kernel, and the window
+// with it): the command is refused and the window goes on answering. Every refused open gets the same
+// answer, whether the file is missing, a pipe or a regular file that holds no film, so that the answer does
+// not tell which files exist (nor does its time: the server holds every refusal back to a fixed delay).
+TEST_F(PlintorWindow, APipeNamedOverThePortIsRefusedAndTheWindowGoesOnAnswering)
+{
+    ASSERT_TRUE(window->StartTcp(0));
+    const quint16 port = window->TcpServer()->Port();
+    const QString pipe = dir.filePath(QStringLiteral("pipe.fid"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Should the window open the pipe after all, a writer set up here after a while lets it go again, so
+    // that the fault fails the test instead of hanging it.
+    std::atomic<bool> answered { false };
+    std::atomic<bool> released { false };
+    std::thread guard([&] {
+        for (int i = 0; i < 500 && !answered; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // A writer that comes and goes lets every blocked open of the pipe return.
+        while (!answered) {
+            const int fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                released = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const Exchange e = Talk(port, "#0:" + pipe.toUtf8() + "\n");
+    answered = true;
+    guard.join();
+    EXPECT_FALSE(released) << "the window waited in the pipe's open";
+    EXPECT_EQ(e.answer, "ERROR: " + pipe.toUtf8() + ": no film can be opened from this file");
+    EXPECT_TRUE(e.closedByServer);
+    EXPECT_EQ(Talk(port, "#1:x\n").answer, QByteArray("OK")) << "the port answers the next command";
+    EXPECT_EQ(WindowCount(), 0);
+
+    // A missing file and a file that is no film are answered alike.
+    const QString notFilm = dir.filePath(QStringLiteral("notes.fid"));
+    {
+        QFile file(notFilm);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("these are notes, not a film");
+    }
+    for (const QString& name : { dir.filePath(QStringLiteral("missing.fid")), notFilm, dir.path() }) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(Talk(port, "#0:" + name.toUtf8() + "\n").answer,
+            "ERROR: " + name.toUtf8() + ": no film can be opened from this file");
+    }
+    EXPECT_EQ(WindowCount(), 0);
+    // The film itself still opens.
+    EXPECT_EQ(Talk(port, "#0:" + film.toUtf8() + "\n").answer, QByteArray());
+    EXPECT_EQ(WindowCount(), 1);
 }
