@@ -105,7 +105,13 @@ TEST_P(OrientationLine, OnlyForAFileClimateThatIsNotKli)
     EXPECT_EQ(line != nullptr, c.listed);
     if (line) {
         EXPECT_EQ(line->textAlign & TextAlign::HorizontalMask, TextAlign::Right);
-        EXPECT_TRUE(canvas.FindText(OrientationText(m_variant.Component())));
+        const DrawOp* value = canvas.FindText(OrientationText(m_variant.Component()));
+        ASSERT_TRUE(value);
+        // The long label starts within the left margin (2.5 cm at 100 px/cm) and ends before its value.
+        const int width = int(line->text.size()) * line->font.height / 2;
+        EXPECT_GE(line->p1.x() - width, 250) << "the label sticks out past the left margin";
+        EXPECT_LT(line->p1.x(), value->p1.x());
+        EXPECT_EQ(line->p1.y(), value->p1.y());
     }
     // The interior side never gets one: at most one such line on the page.
     int count = 0;

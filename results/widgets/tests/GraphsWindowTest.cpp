@@ -3,6 +3,8 @@
 // zoom, selection and scope, the hit test, the list commands, printing one PDF per page, the clipboard copy,
 // the saved layout and closing. One screenshot lands in the build folder.
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
+#include "CurveInk.h"
 #include "GraphPages.h"
 #include "MessageHost.h"
 #include "PdfPages.h"
@@ -29,6 +31,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -129,6 +132,69 @@ std::unique_ptr<TBlatt_TypLS> Page(const char* name, bool portrait)
     return page;
 }
 
+// The fixture's curves as the V and P files hold them: course curves by their byte position over the hours
+// 0..48, the profile curve over the depths 1, 5 and 9 cm.
+std::vector<QPointF> CourseData(int position)
+{
+    std::vector<QPointF> data;
+    for (int t = 0; t <= 48; ++t)
+        data.emplace_back(t, position == 18 ? 10 + t % 12 : position == 22 ? 20 - t % 7 : 15);
+    return data;
+}
+const std::vector<QPointF> ProfileData { { 1, 18 }, { 5, 14 }, { 9, 11 } };
+// The curve colours of the fixture's graphs (0x0000FF, 0xFF0000 and 0x008000 as BGR colour values).
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+const QColor Green(0, 128, 0);
+
+// Where a graph's plot lies on a PDF page printed without a page set-up of the user's, rendered at `dpi`:
+// the drawing's centimetres stretch over the printable width of the page as over the paper's width.
+curveink::PlotArea PdfPlotArea(bool portrait, const QRectF& frameCm, int dpi, QRectF ranges)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    const QRectF paper = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+    const double pxPerMm = dpi / 25.4;
+    const double drawingCmToPx = paint.width() / (paper.width() / 10.0) * pxPerMm;
+    curveink::PlotArea area;
+    area.pixels = curveink::CmToPixels(frameCm, drawingCmToPx, paint.topLeft() * pxPerMm);
+    area.xMin = ranges.left();
+    area.xMax = ranges.right();
+    area.yMin = ranges.top();
+    area.yMax = ranges.bottom();
+    return area;
+}
+
+// Where the renderer put graph `index` of the shown page, over the paint box as the screen shows it.
+curveink::PlotArea ScreenPlotArea(TForm_GrafikAusgabe& w, int index, QRectF ranges)
+{
+    curveink::PlotArea area;
+    if (const auto frame = w.Renderer().GraphFrame(index))
+        area.pixels = QRectF(frame->topLeft(), frame->bottomRight());
+    area.xMin = ranges.left();
+    area.xMax = ranges.right();
+    area.yMin = ranges.top();
+    area.yMax = ranges.bottom();
+    return area;
+}
+
+QImage PaintBoxOnScreen(TForm_GrafikAusgabe& w)
+{
+    QWidget* box = w.ScrollBox()->PaintBox();
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    return GrabScreenArea(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()), w.screen());
+}
+
+void ExpectCurve(const QImage& picture, const curveink::PlotArea& area, const std::vector<QPointF>& data,
+    const QColor& colour, const char* what)
+{
+    const curveink::CurveCheck check = curveink::CheckCurve(picture, area, data, colour);
+    EXPECT_TRUE(check.AllFound()) << what << ": " << check.Describe().toStdString();
+}
+
 class GraphsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -185,10 +251,11 @@ protected:
         m_host.messages.clear();
     }
 
-    std::unique_ptr<TForm_GrafikAusgabe> Window()
+    // As the main window opens it: the pages checked by the caller just before (SetUp validated them).
+    std::unique_ptr<TForm_GrafikAusgabe> Window(bool pagesChecked = true)
     {
-        auto w = std::make_unique<TForm_GrafikAusgabe>(
-            m_case, &m_measured, m_source, GraphClipboard { &m_clipGraph, &m_clipPage });
+        auto w = std::make_unique<TForm_GrafikAusgabe>(m_case, &m_measured, m_source,
+            GraphClipboard { &m_clipGraph, &m_clipPage }, nullptr, pagesChecked);
         w->SetPrintTarget(std::make_unique<PdfPrintTarget>(m_dir.path()));
         return w;
     }
@@ -288,6 +355,38 @@ TEST_F(GraphsWindowTest, SelectionScopeAndHitTest)
     EXPECT_EQ(w->ListBox_Kurven()->count(), 0);
     EXPECT_FALSE(w->ScrollBox()->PageShown());
     EXPECT_FALSE(w->Button_Print()->isEnabled());
+}
+
+// Opened as the main window opens it (the pages checked just before), each graph of the page shows its curves
+// in their own colours where the axes put the data, on the course page and on the profile page picked in
+// the page list with the mouse.
+TEST_F(GraphsWindowTest, TheCurvesAreDrawnWhereTheDataPutThem)
+{
+    auto w = Window();
+    w->resize(1100, 800);
+    DrawAll(*w);
+    ASSERT_TRUE(w->Renderer().GraphFrame(1).has_value());
+    const QImage page = PaintBoxOnScreen(*w);
+    page.save(ScreenshotPath(QStringLiteral("result_graphs_curves")));
+    const QRectF hours(0, 0, 48, 30);
+    const curveink::PlotArea first = ScreenPlotArea(*w, 0, hours);
+    ExpectCurve(page, first, CourseData(18), Red, "Temperatures, curve 1");
+    ExpectCurve(page, first, CourseData(22), Blue, "Temperatures, curve 2");
+    ExpectCurve(page, first, CourseData(26), Green, "Temperatures, curve 3");
+    ExpectCurve(page, ScreenPlotArea(*w, 1, hours), CourseData(18), Red, "Interior");
+    // The curve stays inside its frame.
+    const QRect frame = w->Renderer().GraphFrame(0)->adjusted(-2, -2, 2, 2);
+    EXPECT_EQ(curveink::CountInkOutside(page, frame.united(*w->Renderer().GraphFrame(1)), Blue), 0);
+
+    QListWidget* pages = w->ListBoxBlatter();
+    QTest::mouseClick(
+        pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
+    ASSERT_EQ(pages->currentRow(), 1);
+    DrawAll(*w);
+    ASSERT_TRUE(w->Renderer().GraphFrame(0).has_value());
+    const QImage profiles = PaintBoxOnScreen(*w);
+    profiles.save(ScreenshotPath(QStringLiteral("result_graphs_profile")));
+    ExpectCurve(profiles, ScreenPlotArea(*w, 0, QRectF(0, 0, 10, 30)), ProfileData, Red, "Profile");
 }
 
 TEST_F(GraphsWindowTest, ListCommands)
@@ -457,8 +556,9 @@ TEST_F(GraphsWindowTest, PrintToPdfWithoutAPrinter)
     ASSERT_TRUE(pdfpages::IsPdf(pdf));
     QString message;
     pdfpages::Rendering rendering {};
+    constexpr int Dpi = 100;
     const std::vector<QImage> pictures = pdfpages::RenderPages(
-        pdf, QDir(folder).filePath(QStringLiteral("result_graphs_print")), 40, rendering, &message);
+        pdf, QDir(folder).filePath(QStringLiteral("result_graphs_print")), Dpi, rendering, &message);
     if (rendering == pdfpages::Rendering::NoRenderer)
         GTEST_SKIP() << pdfpages::NoRendererText;
     ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
@@ -467,11 +567,17 @@ TEST_F(GraphsWindowTest, PrintToPdfWithoutAPrinter)
     const QImage& second = pictures[1];
     EXPECT_LT(first.width(), first.height()) << "\"Climate\" is a portrait page";
     EXPECT_GT(second.width(), second.height()) << "\"Profiles\" is a landscape page";
-    int ink = 0;
-    for (int y = 0; y < first.height(); y += 2)
-        for (int x = 0; x < first.width(); x += 2)
-            ink += qGray(first.pixel(x, y)) < 128;
-    EXPECT_GT(ink, 200) << "the graphs are on the page";
+    // The curves on paper where the axes put the data: graphs at 3 cm from the left, 2 and 14 cm from the
+    // top, 15 x 9 cm.
+    const QRectF hours(0, 0, 48, 30);
+    const curveink::PlotArea climate = PdfPlotArea(true, QRectF(3, 2, 15, 9), Dpi, hours);
+    ExpectCurve(first, climate, CourseData(18), Red, "Temperatures, curve 1 on paper");
+    ExpectCurve(first, climate, CourseData(22), Blue, "Temperatures, curve 2 on paper");
+    ExpectCurve(first, climate, CourseData(26), Green, "Temperatures, curve 3 on paper");
+    ExpectCurve(first, PdfPlotArea(true, QRectF(3, 14, 15, 9), Dpi, hours), CourseData(18), Red,
+        "Interior on paper");
+    ExpectCurve(second, PdfPlotArea(false, QRectF(3, 2, 15, 9), Dpi, QRectF(0, 0, 10, 30)), ProfileData, Red,
+        "Profile on paper");
 }
 
 TEST_F(GraphsWindowTest, RestoreNeedsEveryCurveAndOkUnchangedLeavesTheCase)

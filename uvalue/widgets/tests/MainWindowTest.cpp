@@ -6,6 +6,7 @@
 #include "../../core/tests/ExchangeFiles.h"
 #include "CalvaneDialogs.h"
 #include "ChartEditor.h"
+#include "ChartInk.h"
 #include "MessageHost.h"
 #include "PdfPages.h"
 #include "TFormMainCalvane.h"
@@ -429,6 +430,28 @@ TEST_F(CalvaneWindow, ScreenshotOfTwoCasesOnTheUValuePage)
     EXPECT_EQ(composed.height(), window.ActiveUChart()->height() + window.AllUChart()->height());
     const QString shot = QDir::current().filePath(QStringLiteral("calvane_window.png"));
     EXPECT_TRUE(window.grab().save(shot));
+
+    // As the screen shows them: each line and each monthly point of both charts in its series' colour where
+    // the chart's axes put its values.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    const QImage shown = GrabOnScreen(window).copy(
+        QRect(window.mapToGlobal(QPoint(0, 0)) - window.frameGeometry().topLeft(), window.size()));
+    shown.save(ScreenshotPath(QStringLiteral("calvane_window_screen")));
+    int looked = 0;
+    for (QChartView* view : { window.ActiveUChart(), window.AllUChart() })
+        for (QAbstractSeries* s : view->chart()->series()) {
+            auto* xy = qobject_cast<QXYSeries*>(s);
+            if (!xy || xy->points().isEmpty() || !xy->isVisible())
+                continue;
+            const auto area = chartink::SeriesArea(*view, *xy, window);
+            ASSERT_TRUE(area.has_value()) << xy->name().toStdString();
+            const std::vector<QPointF> points(xy->points().begin(), xy->points().end());
+            const curveink::CurveCheck check = curveink::CheckCurve(shown, *area, points, xy->color());
+            EXPECT_TRUE(check.AllFound()) << xy->name().toStdString() << ": " << check.Describe().toStdString();
+            ++looked;
+        }
+    EXPECT_EQ(looked, 6);
 }
 
 // "Print to PDF..." needs no printer: the composed picture of the shown page goes on a page of the file
