@@ -78,6 +78,9 @@ void TCalculator::AttachRun(std::unique_ptr<LiveCalculationRun> run)
         if (i < e)
             elementLayer[i] = std::clamp(layer, 1, std::max(LayerCount, 1));
     }
+    // The layers' thicknesses are taken from the node coordinates as the run has them: the bounds moved
+    // below for the drawing would add half an element to the outer layers.
+    const std::vector<float> nodeBounds = ElementBounds;
     if (e >= 1) {
         ElementBounds[0] = 0.0f;
         const float before
@@ -104,7 +107,7 @@ void TCalculator::AttachRun(std::unique_ptr<LiveCalculationRun> run)
         if (!closes || LayerCount == 0)
             continue;
         TFilmLayer& l = Layers[static_cast<std::size_t>(layer - 1)];
-        l.Thickness = ElementBounds[j + 1] - ElementBounds[start];
+        l.Thickness = nodeBounds[j + 1] - nodeBounds[start];
         l.ElementCount = static_cast<int32_t>(j + 1 - start);
         // Element j is node j + 2; its east face is face j + 2.
         BoundaryIndex[static_cast<std::size_t>(layer)] = static_cast<int32_t>(j) + 2;

@@ -43,7 +43,8 @@ inline std::optional<curveink::PlotArea> SeriesArea(QChartView& view, QAbstractS
     const QPoint topLeft = view.mapFromScene(plot.topLeft());
     const QPoint bottomRight = view.mapFromScene(plot.bottomRight());
     curveink::PlotArea area;
-    area.pixels = QRectF(view.viewport()->mapTo(&shown, topLeft), view.viewport()->mapTo(&shown, bottomRight));
+    area.pixels
+        = QRectF(view.viewport()->mapTo(&shown, topLeft), view.viewport()->mapTo(&shown, bottomRight));
     area.xMin = xRange->first;
     area.xMax = xRange->second;
     area.yMin = yRange->first;

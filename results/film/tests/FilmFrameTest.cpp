@@ -100,7 +100,8 @@ TEST(FilmFrame, ProfilesLabelsNamesAndArrowsWhereTheFilmPutsThem)
     f.Set(16 + 27, -40);
     f.frame.CanvasResize(1000, 800);
     const QImage& image = f.frame.Image();
-    image.save(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("film_frame_content.png")));
+    image.save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("film_frame_content.png")));
     std::vector<QPointF> temperature;
     std::vector<QPointF> water;
     for (int i = 0; i < 9; ++i) {

@@ -12,20 +12,21 @@ namespace graphink {
 
 namespace {
 
-using B = TBild_TypLS;
-using K = TKurve_TypLS;
+    using B = TBild_TypLS;
+    using K = TKurve_TypLS;
 
-constexpr int WaterContentKind = 3;
+    constexpr int WaterContentKind = 3;
 
-QString GraphName(const TBildBlatt_TypLS& graph, int index)
-{
-    const QString name = graph.Picture().GetString(B::fName);
-    return name.isEmpty() ? QStringLiteral("graph %1").arg(index + 1) : name;
-}
+    QString GraphName(const TBildBlatt_TypLS& graph, int index)
+    {
+        const QString name = graph.Picture().GetString(B::fName);
+        return name.isEmpty() ? QStringLiteral("graph %1").arg(index + 1) : name;
+    }
 
 } // namespace
 
-std::vector<QPointF> PlottedPoints(const TBildBlatt_TypLS& graph, int curveIndex, const GraphResultSource& source)
+std::vector<QPointF> PlottedPoints(
+    const TBildBlatt_TypLS& graph, int curveIndex, const GraphResultSource& source)
 {
     std::vector<QPointF> points;
     const TBild_TypLS& picture = graph.Picture();

@@ -126,5 +126,6 @@ TEST(RunPage, CourseAndProfileGraphsOfARunOnAPdfPage)
         QImage(QDir(folder).filePath(QStringLiteral("result_graph_page_blank.png"))), page,
         [&](int g) { return std::optional<QRectF>(graphink::FrameOnPage(*page.Graphs().At(g), pxPerCm)); },
         source);
-    EXPECT_FALSE(blankCheck.Passed()) << "a page without curves passed: " << blankCheck.Describe().toStdString();
+    EXPECT_FALSE(blankCheck.Passed())
+        << "a page without curves passed: " << blankCheck.Describe().toStdString();
 }

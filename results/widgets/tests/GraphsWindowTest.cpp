@@ -379,8 +379,7 @@ TEST_F(GraphsWindowTest, TheCurvesAreDrawnWhereTheDataPutThem)
     EXPECT_EQ(curveink::CountInkOutside(page, frame.united(*w->Renderer().GraphFrame(1)), Blue), 0);
 
     QListWidget* pages = w->ListBoxBlatter();
-    QTest::mouseClick(
-        pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
     ASSERT_EQ(pages->currentRow(), 1);
     DrawAll(*w);
     ASSERT_TRUE(w->Renderer().GraphFrame(0).has_value());
@@ -574,8 +573,8 @@ TEST_F(GraphsWindowTest, PrintToPdfWithoutAPrinter)
     ExpectCurve(first, climate, CourseData(18), Red, "Temperatures, curve 1 on paper");
     ExpectCurve(first, climate, CourseData(22), Blue, "Temperatures, curve 2 on paper");
     ExpectCurve(first, climate, CourseData(26), Green, "Temperatures, curve 3 on paper");
-    ExpectCurve(first, PdfPlotArea(true, QRectF(3, 14, 15, 9), Dpi, hours), CourseData(18), Red,
-        "Interior on paper");
+    ExpectCurve(
+        first, PdfPlotArea(true, QRectF(3, 14, 15, 9), Dpi, hours), CourseData(18), Red, "Interior on paper");
     ExpectCurve(second, PdfPlotArea(false, QRectF(3, 2, 15, 9), Dpi, QRectF(0, 0, 10, 30)), ProfileData, Red,
         "Profile on paper");
 }

@@ -170,7 +170,8 @@ TEST_F(QuickGraphPanelTest, TheLinesAreDrawnWhereTheAxesPutThem)
     const struct {
         TKurzGrafik* graph;
         double low, high; // the course's range
-    } kinds[] = { { Overview().MonitorGraphs().Item(0), -2, 10 }, { Overview().LayerGraphs().Item(1), 8, 10 } };
+    } kinds[]
+        = { { Overview().MonitorGraphs().Item(0), -2, 10 }, { Overview().LayerGraphs().Item(1), 8, 10 } };
     for (const auto& k : kinds) {
         ASSERT_NE(k.graph, nullptr);
         ShowQuickGraph(*k.graph, panel);
@@ -195,7 +196,8 @@ TEST_F(QuickGraphPanelTest, TheLinesAreDrawnWhereTheAxesPutThem)
             }
             const curveink::CurveCheck check
                 = curveink::CheckCurve(shown, *area, curveink::Samples(points, 12), series->pen().color());
-            EXPECT_TRUE(check.AllFound()) << series->name().toStdString() << ": " << check.Describe().toStdString();
+            EXPECT_TRUE(check.AllFound())
+                << series->name().toStdString() << ": " << check.Describe().toStdString();
             ++lines;
         }
         EXPECT_GE(lines, 1);

@@ -17,9 +17,9 @@
 #include "TCalculationForm.h"
 #include "TClimateImpl.h"
 #include "TDane.h"
+#include "TEkranAusgabe_ScrollBox.h"
 #include "TErgRechnung_LSR.h"
 #include "TFilmControl.h"
-#include "TEkranAusgabe_ScrollBox.h"
 #include "TFormFilm.h"
 #include "TForm_GrafikAusgabe.h"
 #include "TForm_Hauptfenster.h"
@@ -253,8 +253,8 @@ int ExpectEveryResultPageDrawn(TForm_Hauptfenster& main, const QString& what)
                 EXPECT_EQ(list->currentRow(), p);
                 QWidget* box = w->ScrollBox()->PaintBox();
                 box->repaint();
-                EXPECT_TRUE(WaitUntil(
-                    [&] { return w->Renderer().Finished() && !w->Timer1()->isActive(); }, 60000));
+                EXPECT_TRUE(
+                    WaitUntil([&] { return w->Renderer().Finished() && !w->Timer1()->isActive(); }, 60000));
                 QTest::qWait(50);
                 const QImage shown
                     = GrabScreenArea(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()), w->screen());
@@ -649,7 +649,8 @@ TEST_F(CalculationJourney, ResultGraphsOfBothCasesOfARunAllShowTheirCurves)
     ASSERT_NE(button, nullptr);
     QTimer answers;
     QObject::connect(&answers, &QTimer::timeout, [] {
-        const QString confirm = QStringLiteral("existing results of all cases my be overwritten.\nContinue ?");
+        const QString confirm
+            = QStringLiteral("existing results of all cases my be overwritten.\nContinue ?");
         if (QMessageBox* box = Question(confirm))
             box->button(QMessageBox::Yes)->click();
         else if (!ShownCalculationWindow() && OtherModalShown())
@@ -658,7 +659,8 @@ TEST_F(CalculationJourney, ResultGraphsOfBothCasesOfARunAllShowTheirCurves)
     answers.start(100);
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     Click(button);
-    ASSERT_TRUE(WaitUntil([] { return !ShownCalculationWindow() && !QApplication::activeModalWidget(); }, 600000));
+    ASSERT_TRUE(
+        WaitUntil([] { return !ShownCalculationWindow() && !QApplication::activeModalWidget(); }, 600000));
     answers.stop();
     for (int i = 0; i < 2; ++i) {
         const TVariante_LSR& variant = *m_window->Document().Current().Cases().At(i);

@@ -448,7 +448,8 @@ TEST_F(CalvaneWindow, ScreenshotOfTwoCasesOnTheUValuePage)
             ASSERT_TRUE(area.has_value()) << xy->name().toStdString();
             const std::vector<QPointF> points(xy->points().begin(), xy->points().end());
             const curveink::CurveCheck check = curveink::CheckCurve(shown, *area, points, xy->color());
-            EXPECT_TRUE(check.AllFound()) << xy->name().toStdString() << ": " << check.Describe().toStdString();
+            EXPECT_TRUE(check.AllFound())
+                << xy->name().toStdString() << ": " << check.Describe().toStdString();
             ++looked;
         }
     EXPECT_EQ(looked, 6);
