@@ -75,6 +75,38 @@ int CountInkOutside(const QImage& image, const QRect& area, const QColor& colour
     return CountInk(image, image.rect(), colour) - CountInk(image, area, colour);
 }
 
+std::optional<QRectF> FindFrame(const QImage& image, const QRectF& approx, int search)
+{
+    const auto dark
+        = [&image](int x, int y) { return image.rect().contains(x, y) && qGray(image.pixel(x, y)) < 100; };
+    // Along a side from `from` to `to` (exclusive of a tenth at either end, where the other sides cross).
+    const auto best = [&](bool vertical, double at, double from, double to) -> std::optional<double> {
+        const int a = int(from + (to - from) / 10);
+        const int b = int(to - (to - from) / 10);
+        int bestCount = 0;
+        double bestAt = 0;
+        for (int k = int(at) - search; k <= int(at) + search; ++k) {
+            int count = 0;
+            for (int t = a; t <= b; ++t)
+                count += vertical ? dark(k, t) : dark(t, k);
+            if (count > bestCount) {
+                bestCount = count;
+                bestAt = k;
+            }
+        }
+        if (bestCount * 2 < b - a + 1)
+            return std::nullopt;
+        return bestAt;
+    };
+    const auto left = best(true, approx.left(), approx.top(), approx.bottom());
+    const auto right = best(true, approx.right(), approx.top(), approx.bottom());
+    const auto top = best(false, approx.top(), approx.left(), approx.right());
+    const auto bottom = best(false, approx.bottom(), approx.left(), approx.right());
+    if (!left || !right || !top || !bottom)
+        return std::nullopt;
+    return QRectF(QPointF(*left, *top), QPointF(*right, *bottom));
+}
+
 QString CurveCheck::Describe() const
 {
     return QStringLiteral("%1 of %2 sample points have the curve's colour near them%3")

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace curveink {
@@ -44,6 +45,12 @@ int CountInk(const QImage& image, const QRect& area, const QColor& colour);
 
 // The pixels of the colour in the picture outside the area.
 int CountInkOutside(const QImage& image, const QRect& area, const QColor& colour);
+
+// The dark frame of a plot near where it is expected (within `search` pixels of each edge of `approx`): each
+// edge is the row or column with the most dark pixels along the frame's side. None where an edge has dark
+// pixels along less than half of its side. For pictures whose page offset is only known roughly (a printer's
+// margins).
+std::optional<QRectF> FindFrame(const QImage& image, const QRectF& approx, int search = 15);
 
 struct CurveCheck {
     int samples = 0; // data points inside the axis ranges that were looked at

@@ -138,7 +138,8 @@ TEST(Table, LongClippedCellTextIsWrittenSmallerToFit)
     AddLayerColumns(table);
     table.BeginTable(3, 0);
     const QString shortName = QStringLiteral("Brick");
-    // 8 cm less 0.4 cm offsets hold 25 characters at 0.3 cm (0.15 cm each on the recording canvas).
+    // 8 cm less 0.4 cm offsets hold about 32 characters of the cell font (half a font height each on the
+    // recording canvas).
     const QString longName = QStringLiteral("Portland stucco HAMSTAD BM4 Kumaran 2"); // 37 characters
     const QString endless = QString(80, QLatin1Char('x'));
     for (const QString& name : { shortName, longName, endless }) {
@@ -148,7 +149,7 @@ TEST(Table, LongClippedCellTextIsWrittenSmallerToFit)
     }
     const auto drawn = [&](const QString& text) {
         for (const DrawOp& op : p.canvas.ops)
-            if (op.kind == DrawOp::Kind::ClippedText && op.text == text)
+            if ((op.kind == DrawOp::Kind::Text || op.kind == DrawOp::Kind::ClippedText) && op.text == text)
                 return &op;
         return static_cast<const DrawOp*>(nullptr);
     };
@@ -156,12 +157,15 @@ TEST(Table, LongClippedCellTextIsWrittenSmallerToFit)
     const DrawOp* l = drawn(longName);
     const DrawOp* e = drawn(endless);
     ASSERT_TRUE(s && l && e);
-    EXPECT_EQ(s->font.height, 30);
+    const int cellFont = s->font.height; // the short name keeps the cell font
     const int longWidth = int(longName.size()) * l->font.height / 2;
-    EXPECT_LT(l->font.height, 30);
-    EXPECT_LE(l->p1.x() + longWidth, l->rect.right() + 1) << "the long name fits its cell whole";
-    EXPECT_EQ(e->font.height, 18) << "no smaller than 0.6 of the cell font";
-    EXPECT_EQ(e->rect, l->rect.translated(0, e->rect.top() - l->rect.top())) << "cut at the cell's edge";
+    EXPECT_LT(l->font.height, cellFont);
+    EXPECT_EQ(l->kind, DrawOp::Kind::Text) << "the long name is not cut";
+    EXPECT_LE(l->p1.x() + longWidth, 350 + 800) << "the long name fits its cell whole";
+    EXPECT_NEAR(e->font.height, 0.6 * cellFont, 1) << "no smaller than 0.6 of the cell font";
+    ASSERT_EQ(e->kind, DrawOp::Kind::ClippedText);
+    EXPECT_EQ(e->rect.left(), 350) << "cut at the cell's edges (3.5 cm to 11.5 cm)";
+    EXPECT_EQ(e->rect.width(), 800);
 }
 
 TEST(Table, ValuesInFixedNotation)
