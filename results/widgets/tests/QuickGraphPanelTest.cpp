@@ -186,7 +186,8 @@ TEST_F(QuickGraphPanelTest, TheLinesAreDrawnWhereTheAxesPutThem)
                 continue;
             const auto area = chartink::SeriesArea(*panel.ChartView(), *series, panel);
             ASSERT_TRUE(area.has_value()) << series->name().toStdString();
-            const std::vector<QPointF> points(series->points().begin(), series->points().end());
+            const QList<QPointF> list = series->points();
+            const std::vector<QPointF> points(list.begin(), list.end());
             if (lines == 0) {
                 // The first line is the course of the file: its range is the course's.
                 const auto [low, high] = std::minmax_element(points.begin(), points.end(),

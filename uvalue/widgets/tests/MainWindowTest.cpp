@@ -446,7 +446,8 @@ TEST_F(CalvaneWindow, ScreenshotOfTwoCasesOnTheUValuePage)
                 continue;
             const auto area = chartink::SeriesArea(*view, *xy, window);
             ASSERT_TRUE(area.has_value()) << xy->name().toStdString();
-            const std::vector<QPointF> points(xy->points().begin(), xy->points().end());
+            const QList<QPointF> list = xy->points();
+            const std::vector<QPointF> points(list.begin(), list.end());
             const curveink::CurveCheck check = curveink::CheckCurve(shown, *area, points, xy->color());
             EXPECT_TRUE(check.AllFound())
                 << xy->name().toStdString() << ": " << check.Describe().toStdString();
