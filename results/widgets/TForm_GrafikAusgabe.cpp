@@ -122,8 +122,9 @@ private:
     QPrinter m_printer;
 };
 
-// The copy of the pages takes their fields only: the numbers the caller's check parsed (and found valid
-// or not) are carried over to the same graphs of the copy, which the renderer draws only when valid.
+// The copy of the pages takes their fields only, not the numbers parsed from them: each graph of the copy
+// parses its own numbers again (its place, axes and its curves' line widths and dashes; quietly) and takes
+// the verdict of the caller's check on the same graph, as the renderer draws only graphs found valid.
 void CarryCheckedValues(const TGrafika_TypLS& checked, TGrafika_TypLS& copy)
 {
     const int pages = std::min(checked.Pages().Count(), copy.Pages().Count());
@@ -134,8 +135,11 @@ void CarryCheckedValues(const TGrafika_TypLS& checked, TGrafika_TypLS& copy)
             continue;
         const int graphs = std::min(from->Graphs().Count(), to->Graphs().Count());
         for (int g = 0; g < graphs; ++g)
-            if (const TBildBlatt_TypLS* graph = from->Graphs().At(g); graph && to->Graphs().At(g))
-                to->Graphs().At(g)->Values = graph->Values;
+            if (const TBildBlatt_TypLS* graph = from->Graphs().At(g); graph && to->Graphs().At(g)) {
+                TBildBlatt_TypLS& own = *to->Graphs().At(g);
+                own.ParseValues();
+                own.Values.valid = graph->Values.valid;
+            }
     }
 }
 

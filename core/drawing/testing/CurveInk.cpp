@@ -123,8 +123,11 @@ CurveCheck CheckCurve(const QImage& image, const PlotArea& area, const std::vect
     for (const QPointF& d : data) {
         if (!area.Holds(d.x(), d.y()))
             continue;
-        ++check.samples;
+        // A point on the frame is hidden by the frame, which is drawn over the curves.
         const QPointF at = area.ToPixel(d.x(), d.y());
+        if (!area.pixels.adjusted(2, 2, -2, -2).contains(at))
+            continue;
+        ++check.samples;
         if (InkNear(image, at, colour, radius)) {
             ++check.found;
         } else if (listed++ < 5) {

@@ -61,7 +61,8 @@ struct CurveCheck {
     QString Describe() const;
 };
 
-// Looks near the place of each data point (points outside the axis ranges are left out) for the colour.
+// Looks near the place of each data point for the colour; points outside the axis ranges and points on the
+// frame (within 2 pixels of it) are left out.
 CurveCheck CheckCurve(const QImage& image, const PlotArea& area, const std::vector<QPointF>& data,
     const QColor& colour, int radius = 4);
 

@@ -138,7 +138,7 @@ std::vector<QPointF> CourseData(int position)
 {
     std::vector<QPointF> data;
     for (int t = 0; t <= 48; ++t)
-        data.emplace_back(t, position == 18 ? 10 + t % 12 : position == 22 ? 20 - t % 7 : 15);
+        data.emplace_back(t, position == 18 ? 10 + t % 12 : position == 22 ? 20 - t % 7 : 16);
     return data;
 }
 const std::vector<QPointF> ProfileData { { 1, 18 }, { 5, 14 }, { 9, 11 } };
@@ -213,7 +213,7 @@ protected:
         // V: 49 hourly records of the time and three temperatures; P: three depths and one block.
         QByteArray v = Head(Stamp);
         for (int t = 0; t <= 48; ++t)
-            v += Floats({ float(t), float(10 + t % 12), float(20 - t % 7), float(15) });
+            v += Floats({ float(t), float(10 + t % 12), float(20 - t % 7), float(16) });
         WriteBytes(CaseResultFileName(CourseFileLetter, 0), v);
         WriteBytes(CaseResultFileName(ProfileFileLetter, 0), Head(Stamp) + Floats({ 1, 5, 9, 18, 14, 11 }));
         m_case.SetDouble(TGrafika_TypLS::fComputingDateStamp, Stamp);
