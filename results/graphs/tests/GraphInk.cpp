@@ -129,19 +129,34 @@ PageCheck CheckPage(const QImage& picture, const TBlatt_TypLS& page,
                 continue;
             const QColor colour = ColorToQColor(curvePicture->GetLongInt(TKurveBild_TypLS::fColor));
             const std::vector<QPointF> points = PlottedPoints(*graph, c, source);
+            // The grid and the frame are drawn over the curves: points on a grid line are left out.
+            const auto onGrid = [](double value, double from, double step, double pixelsPerUnit) {
+                if (!(step > 0) || !(pixelsPerUnit > 0))
+                    return false;
+                const double k = std::round((value - from) / step);
+                return std::abs(value - (from + k * step)) * pixelsPerUnit < 2;
+            };
+            const GraphValues& v = graph->Values;
+            const double xPixels = pixels->width() / (v.xMax.value - v.xMin.value);
+            const double yPixels = pixels->height() / (v.yMax.value - v.yMin.value);
             std::vector<QPointF> inside;
             for (const QPointF& p : points)
-                if (area.Holds(p.x(), p.y()))
+                if (area.Holds(p.x(), p.y()) && !onGrid(p.y(), v.yMin.value, v.stepY.value, yPixels)
+                    && !onGrid(p.x(), v.xMin.value, v.stepX.value, xPixels))
                     inside.push_back(p);
             const bool pale = std::min({ colour.red(), colour.green(), colour.blue() }) > 215;
             if (graph->Values.averaging || pale || inside.empty()) {
                 ++check.skipped;
                 continue;
             }
-            ++check.curves;
             const curveink::CurveCheck found
                 = curveink::CheckCurve(picture, area, curveink::Samples(inside, samples), colour);
-            if (found.samples == 0 || found.found < share * found.samples)
+            if (found.samples == 0) { // every point on the frame
+                ++check.skipped;
+                continue;
+            }
+            ++check.curves;
+            if (found.found < share * found.samples)
                 check.failures << GraphName(*graph, g) + QStringLiteral(" / ")
                         + curvePicture->Curve().GetString(K::fLegendName) + QStringLiteral(": ")
                         + found.Describe();

@@ -34,14 +34,15 @@ QRectF FrameOnPage(const TBildBlatt_TypLS& graph, double pixelsPerCm, QPointF or
 struct PageCheck {
     int curves = 0; // curves looked at
     int skipped = 0; // curves not looked at: measured, averaged, too pale to tell from the paper, no points
+                     // off the frame and the grid lines (both are drawn over the curves)
     QStringList failures; // "<graph> / <curve>: <what was missing>"
     bool Passed() const { return curves > 0 && failures.isEmpty(); }
     QString Describe() const;
 };
 
 // Each curve of each valid graph of the page: `samples` of its points (spread over the curve, those inside
-// the axis ranges) looked for in its colour; at least `share` of them must have it. `frame` gives the frame
-// of graph i in the picture's pixels (none: the graph was not drawn, which fails).
+// the axis ranges and off the grid lines) looked for in its colour; at least `share` of them must have it.
+// `frame` gives the frame of graph i in the picture's pixels (none: the graph was not drawn, which fails).
 PageCheck CheckPage(const QImage& picture, const TBlatt_TypLS& page,
     const std::function<std::optional<QRectF>(int)>& frame, const GraphResultSource& source, int samples = 12,
     double share = 1.0);

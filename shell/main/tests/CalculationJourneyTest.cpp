@@ -268,7 +268,9 @@ int ExpectEveryResultPageDrawn(TForm_Hauptfenster& main, const QString& what)
                         return frame ? std::optional<QRectF>(QRectF(frame->topLeft(), frame->bottomRight()))
                                      : std::nullopt;
                     },
-                    source);
+                    // Curves of a real run meet (two profiles alike where the wall did not change): a later
+                    // one hides some points of an earlier one, so three in four points are enough.
+                    source, 12, 0.75);
                 EXPECT_TRUE(check.Passed()) << check.Describe().toStdString();
                 ++pages;
             }
