@@ -447,7 +447,15 @@ TEST_F(CalvaneWindow, ScreenshotOfTwoCasesOnTheUValuePage)
             const auto area = chartink::SeriesArea(*view, *xy, window);
             ASSERT_TRUE(area.has_value()) << xy->name().toStdString();
             const QList<QPointF> list = xy->points();
-            const std::vector<QPointF> points(list.begin(), list.end());
+            std::vector<QPointF> points(list.begin(), list.end());
+            // A line of two points runs from frame to frame: it is looked for between its ends.
+            if (xy->type() == QAbstractSeries::SeriesTypeLine) {
+                std::vector<QPointF> along;
+                for (std::size_t i = 0; i + 1 < points.size(); ++i)
+                    for (double f : { 0.25, 0.5, 0.75 })
+                        along.push_back(points[i] + f * (points[i + 1] - points[i]));
+                points = along;
+            }
             const curveink::CurveCheck check = curveink::CheckCurve(shown, *area, points, xy->color());
             EXPECT_TRUE(check.AllFound())
                 << xy->name().toStdString() << ": " << check.Describe().toStdString();
