@@ -144,6 +144,33 @@ TEST(FilmFrame, ProfilesLabelsNamesAndArrowsWhereTheFilmPutsThem)
         << "an arrow sticks out of the frame";
 }
 
+// Long layer names in a small frame: shortened and put in rows where they do not fit side by side, never
+// drawn over each other or past the frame's sides.
+TEST(FilmFrame, LongLayerNamesStandApart)
+{
+    for (const QSize size : { QSize(1000, 800), QSize(640, 480), QSize(420, 360) }) {
+        Frame f(size.width(), size.height());
+        f.source.Layers[0].Name
+            = QStringLiteral("Portland stucco 1985 kg/m\u00B3 exterior render of the wall");
+        f.source.Layers[1].Name = QStringLiteral("HAMSTAD BM4 finishing material inside plaster Kumaran 2");
+        f.frame.CanvasResize(size.width(), size.height());
+        std::vector<QRect> names;
+        for (const FilmDrawnText& d : f.frame.DrawnTexts())
+            if (d.text.startsWith(QStringLiteral("Portland")) || d.text.startsWith(QStringLiteral("HAMSTAD")))
+                names.push_back(d.rect);
+        ASSERT_EQ(names.size(), 2u) << size.width();
+        EXPECT_FALSE(names[0].intersects(names[1])) << "the layer names overlap at " << size.width();
+        for (const QRect& r : names) {
+            EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(r)) << size.width();
+            // Nor do they run into the other texts under the graphs (thickness labels, axis title).
+            for (const FilmDrawnText& d : f.frame.DrawnTexts())
+                if (d.rect != names[0] && d.rect != names[1] && !d.picture)
+                    EXPECT_FALSE(r.intersects(d.rect))
+                        << "a layer name over \"" << d.text.toStdString() << "\" at " << size.width();
+        }
+    }
+}
+
 TEST(FilmFrame, TrailsStayUntilTheLayoutChanges)
 {
     Frame f;
