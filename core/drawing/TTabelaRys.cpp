@@ -7,6 +7,8 @@
 #include "TextTranslation.h"
 #include "Trys_Objekt.h"
 
+#include <algorithm>
+
 TTabelaRys::TTabelaRys(
     const QString& title, double x, double y, double headingHeight, double rowHeight, Trys_Objekt& drawing)
     : m_rys(&drawing)
@@ -179,10 +181,21 @@ void TTabelaRys::CellText(int column, const QString& text, int alignment, bool c
         return;
     m_rys->SetTextAlignment(alignment, 1);
     const double x = AlignedX(*c, alignment);
-    if (clip)
-        m_rys->DrawTextInBox(text, x, m_rowBaseline, c->left, m_rowTop, c->width, m_rowHeight);
-    else
+    if (!clip) {
         m_rys->TextOut(text, x, m_rowBaseline);
+        return;
+    }
+    // A text wider than its cell is written smaller (down to kSmallestCellText of the cell font) rather
+    // than cut, so that a long name stays readable; only what still does not fit is cut at the cell's edge.
+    constexpr double kSmallestCellText = 0.6;
+    const double room = c->rightTextX - c->textX;
+    const double width = m_rys->TextWidth(text);
+    const bool shrink = room > 0 && width > room;
+    if (shrink)
+        m_rys->SetFontSize(cellFontSize * std::max(room / width, kSmallestCellText));
+    m_rys->DrawTextInBox(text, x, m_rowBaseline, c->left, m_rowTop, c->width, m_rowHeight);
+    if (shrink)
+        m_rys->SetFontSize(cellFontSize);
 }
 
 void TTabelaRys::SpanText(int firstColumn, int lastColumn, const QString& text, int alignment, bool clip)

@@ -329,15 +329,21 @@ void FilmFrame::CanvasResize(int width, int height)
     LayerNames.clear();
     LayerNameRows = 0;
     if (Options.ShowLayerNames && !m_source->Layers.empty()) {
-        const QFontMetrics metrics(Font(false));
         std::vector<QString> names;
         for (const TFilmLayer& l : m_source->Layers)
             names.push_back(l.Name);
-        LayerNameRows = CalcLayerNamePositions(
-            names, LayerSpans(), Layout.graphLeft, Layout.graphWidth, 4,
-            [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, LayerNames);
+        const auto place = [&](int maxRows) {
+            const QFontMetrics metrics(Font(false));
+            return CalcLayerNamePositions(
+                names, LayerSpans(), Layout.graphLeft, Layout.graphWidth, maxRows,
+                [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, LayerNames);
+        };
+        LayerNameRows = place(4);
         in.layerNameRows = LayerNameRows;
         Layout = CalcFilmLayout(in);
+        // The rows taken from the graph change its width and the font: the names are placed again in the
+        // final layout, within the rows it keeps for them, so that they are drawn where they were measured.
+        LayerNameRows = place(LayerNameRows);
     }
     Graph0.Top = Layout.graph[0].top;
     Graph0.Height = Layout.graph[0].height;
@@ -734,6 +740,8 @@ void FilmFrame::DrawFlux(const TFilmGraph& /*graph*/, TFilmKurve& curve)
         return;
     QPainter painter(&m_image);
     painter.fillRect(row, Qt::white);
+    // The arrows stay inside their row: an arrow at the outer surfaces pointing outwards ends at the frame.
+    painter.setClipRect(row);
     painter.setPen(QPen(Qt::black, 1));
     painter.drawLine(row.left(), row.top(), row.right(), row.top());
     painter.drawLine(row.left(), row.bottom(), row.right(), row.bottom());

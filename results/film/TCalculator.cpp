@@ -64,8 +64,9 @@ void TCalculator::AttachRun(std::unique_ptr<LiveCalculationRun> run)
         Layers[i].Density = density;
     }
 
-    // Bounds from the node coordinates [m → cm]; the first bound is 0, the last lies half the last
-    // interval beyond the one before it.
+    // Bounds from the node coordinates [m → cm]. The outer nodes lie half a surface element outside the
+    // component: the first bound is 0 and the last lies midway between the last two nodes, so that the outer
+    // layers are as thick as the component's layers.
     const auto e = static_cast<std::size_t>(ElementCount);
     ElementBounds.assign(e + 1, 0.0f);
     ElementDensity.assign(e, 0.0f);
@@ -80,9 +81,7 @@ void TCalculator::AttachRun(std::unique_ptr<LiveCalculationRun> run)
     }
     if (e >= 1) {
         ElementBounds[0] = 0.0f;
-        const float before
-            = e >= 2 ? ElementBounds[e - 1] - ElementBounds[e - 2] : ElementBounds[e] - ElementBounds[0];
-        ElementBounds[e] = ElementBounds[e - 1] + before / 2;
+        ElementBounds[e] = (ElementBounds[e - 1] + ElementBounds[e]) / 2;
     }
     ElementCentres.assign(e, 0.0f);
     for (std::size_t j = 0; j < e; ++j)

@@ -58,6 +58,14 @@ void TFIDFile::Build()
     for (int32_t i = 0; i < n; ++i)
         ElementCentres[i] = (x[i] + x[i + 1]) * 50.0f;
 
+    // The outer coordinates lie half a surface element outside the component: the component runs from 0 to
+    // midway between the last two coordinates, and the outer layers' thicknesses are taken between these.
+    ElementBounds.front() = 0.0f;
+    ElementCentres.front() = 0.0f;
+    const float last = (x[n - 1] + x[n]) * 50.0f;
+    ElementBounds.back() = last;
+    ElementCentres.back() = last;
+
     // Layers by the change of the elements' layer numbers. More changes than materials would write past the
     // layer list: such a film is damaged.
     const auto& numbers = r.ElementLayers();
@@ -83,11 +91,6 @@ void TFIDFile::Build()
     }
     closeLayer(n);
 
-    ElementBounds.front() = 0.0f;
-    ElementCentres.front() = 0.0f;
-    const float last = (x[n - 1] + x[n]) * 50.0f;
-    ElementBounds.back() = last;
-    ElementCentres.back() = last;
     SetDefaultAxes(ElementBounds.back(), 10.0);
     AllocateRecord();
 }

@@ -48,20 +48,24 @@ void PageStart(Trys_Objekt& drawing, const QString& title)
     drawing.TextOut(title, 0, y);
 }
 
-// Label column right-aligned at 4.5 cm, values from 5.0 cm, one line each 0.5 cm.
+// Label column right-aligned at 4.5 cm, values 0.5 cm right of it, one line each 0.5 cm. A label wider than
+// the column moves the column (and the values with it) right, so that no label starts left of the margin.
 void DrawLinePairs(Trys_Objekt& drawing, const QStringList& labels, const QStringList& values)
 {
     constexpr double kLabelRight = 4.5; // [cm]
-    constexpr double kValueLeft = 5.0; // [cm]
+    constexpr double kValueGap = 0.5; // [cm]
     drawing.SetFontStyle(3, false);
+    double labelRight = kLabelRight;
+    for (const QString& label : labels)
+        labelRight = std::max(labelRight, drawing.TextWidth(LabelWithColon(label)));
     double y = drawing.Y();
     const qsizetype count = std::max(labels.size(), values.size());
     for (qsizetype i = 0; i < count; ++i) {
         drawing.NewLine(0.5, 6, y);
         drawing.SetTextAlignment(2, 1);
-        drawing.TextOut(LabelWithColon(labels.value(i)), kLabelRight, y);
+        drawing.TextOut(LabelWithColon(labels.value(i)), labelRight, y);
         drawing.SetTextAlignment(0, 1);
-        drawing.TextOut(values.value(i), kValueLeft, y);
+        drawing.TextOut(values.value(i), labelRight + kValueGap, y);
     }
 }
 

@@ -122,6 +122,27 @@ private:
     QPrinter m_printer;
 };
 
+// The copy of the pages takes their fields only, not the numbers parsed from them: each graph of the copy
+// parses its own numbers again (its place, axes and its curves' line widths and dashes; quietly) and takes
+// the verdict of the caller's check on the same graph, as the renderer draws only graphs found valid.
+void CarryCheckedValues(const TGrafika_TypLS& checked, TGrafika_TypLS& copy)
+{
+    const int pages = std::min(checked.Pages().Count(), copy.Pages().Count());
+    for (int p = 0; p < pages; ++p) {
+        const TBlatt_TypLS* from = checked.Pages().At(p);
+        TBlatt_TypLS* to = copy.Pages().At(p);
+        if (!from || !to)
+            continue;
+        const int graphs = std::min(from->Graphs().Count(), to->Graphs().Count());
+        for (int g = 0; g < graphs; ++g)
+            if (const TBildBlatt_TypLS* graph = from->Graphs().At(g); graph && to->Graphs().At(g)) {
+                TBildBlatt_TypLS& own = *to->Graphs().At(g);
+                own.ParseValues();
+                own.Values.valid = graph->Values.valid;
+            }
+    }
+}
+
 } // namespace
 
 std::unique_ptr<GraphPrintTarget> MakeSystemPrintTarget()
@@ -245,6 +266,8 @@ TForm_GrafikAusgabe::TForm_GrafikAusgabe(TGrafika_TypLS& caseGraphs, const TMess
         MessageInfo().Reset(this);
         CheckPages(m_copy);
         MessageInfo().Show();
+    } else {
+        CarryCheckedValues(m_case, m_copy);
     }
 
     m_area->AttachZoomBox(m_zoom);
@@ -813,7 +836,7 @@ void TForm_GrafikAusgabe::Print()
             QPainter painter(device);
             PainterCanvas canvas(painter, true);
             Trys_Objekt drawing;
-            drawing.InitForPrinter(&canvas, 1, m_area->Portrait());
+            drawing.InitForPrinter(&canvas, 1, page->GetBoolean(TBlatt_TypLS::fIsPortrait));
             DrawPageGraphs(graph, *page, drawing, m_source, [] { QApplication::beep(); });
             drawing.FinishDrawing();
         }
@@ -870,7 +893,8 @@ bool TForm_GrafikAusgabe::PrintToPdf(const QString& fileName)
         painter.save();
         PainterCanvas canvas(painter, true);
         Trys_Objekt drawing;
-        drawing.InitForPrinter(&canvas, 1, m_area->Portrait());
+        // The drawing in the sheet's own orientation: the page shown may be another one.
+        drawing.InitForPrinter(&canvas, 1, page.GetBoolean(TBlatt_TypLS::fIsPortrait));
         DrawPageGraphs(graph, page, drawing, m_source, [] { QApplication::beep(); });
         drawing.FinishDrawing();
         painter.restore();

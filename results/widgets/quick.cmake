@@ -6,7 +6,8 @@ target_link_libraries(results_widgets PUBLIC results_quick Qt6::Charts Qt6::Prin
 
 # The panel with each kind of graph offscreen; one screenshot per kind lands in the build folder.
 velm_add_gtest(results_widgets_QuickGraphPanelTest SOURCES tests/QuickGraphPanelTest.cpp
-  LIBS results_widgets results_export_testing core_services_testing core_drawing_testing Qt6::Test ZLIB::ZLIB GUI)
+  LIBS results_widgets results_export_testing core_services_testing core_drawing_testing core_charts_testing Qt6::Test
+  ZLIB::ZLIB GUI)
 
 # The status window and the quick graphs of a calculation run through the run object and the solver; one
 # screenshot of each lands in the build folder.

@@ -73,4 +73,15 @@ SideLabels PlaceSideTexts(
     return out;
 }
 
+void FitNamesUnderStrip(Bands& bands, int pictureHeight, const QFontMetrics& metrics, bool tableMode)
+{
+    if (!tableMode)
+        return;
+    bands.nameBaseline = std::min(bands.nameBaseline, pictureHeight - 1 - metrics.descent());
+    bands.tickY = bands.nameBaseline - 4;
+    const int namesTop = bands.nameBaseline - metrics.ascent();
+    bands.stripBottom
+        = std::max(std::min(bands.stripBottom, namesTop - kNameGap), bands.stripTop + kMinStripHeight);
+}
+
 } // namespace assembly

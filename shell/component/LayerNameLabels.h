@@ -36,4 +36,12 @@ struct SideLabels {
 SideLabels PlaceSideTexts(
     const QString& exterior, const QString& interior, Horizontal h, const QFontMetrics& metrics);
 
+// In table mode the names stand under the element strip at the picture's bottom: their baseline is raised
+// so that their descent stays inside the picture (`pictureHeight` pixels high), the boundary ticks follow
+// it, and the strip ends kNameGap pixels above the names' ascent (but keeps at least kMinStripHeight
+// pixels below its top). Graph mode, whose names stand at the top, keeps its bands.
+inline constexpr int kNameGap = 2; // [pixels]
+inline constexpr int kMinStripHeight = 6; // [pixels]
+void FitNamesUnderStrip(Bands& bands, int pictureHeight, const QFontMetrics& metrics, bool tableMode);
+
 } // namespace assembly

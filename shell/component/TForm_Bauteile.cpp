@@ -763,6 +763,7 @@ void TForm_Bauteile::DrawAssembly()
 {
     const QSize size = PaintBox_Aufbau->size();
     m_bands = ComputeBands(size.height(), fontMetrics().height(), m_tableMode);
+    assembly::FitNamesUnderStrip(m_bands, size.height(), fontMetrics(), m_tableMode);
     m_picture = QImage(size, QImage::Format_RGB32);
     m_picture.fill(PaintBox_Aufbau->palette().color(QPalette::Window));
     m_drawnTexts.clear();

@@ -129,6 +129,45 @@ TEST(Table, RowsAndCellsLandOnTheirBaselines)
     EXPECT_DOUBLE_EQ(p.rys.Y(), 1.5);
 }
 
+// A name longer than its clipped cell is written smaller so that it fits whole (a short one keeps the cell
+// font); a name beyond the smallest size is cut at the cell's edge.
+TEST(Table, LongClippedCellTextIsWrittenSmallerToFit)
+{
+    Page p;
+    TTabelaRys table(QStringLiteral("Layers"), 2, 0, 1.0, 0.5, p.rys);
+    AddLayerColumns(table);
+    table.BeginTable(3, 0);
+    const QString shortName = QStringLiteral("Brick");
+    // 8 cm less 0.4 cm offsets hold about 32 characters of the cell font (half a font height each on the
+    // recording canvas).
+    const QString longName = QStringLiteral("Portland stucco HAMSTAD BM4 Kumaran 2"); // 37 characters
+    const QString endless = QString(80, QLatin1Char('x'));
+    for (const QString& name : { shortName, longName, endless }) {
+        table.NewRow();
+        table.CellText(1, name, 0, true);
+        table.RowLine();
+    }
+    const auto drawn = [&](const QString& text) {
+        for (const DrawOp& op : p.canvas.ops)
+            if ((op.kind == DrawOp::Kind::Text || op.kind == DrawOp::Kind::ClippedText) && op.text == text)
+                return &op;
+        return static_cast<const DrawOp*>(nullptr);
+    };
+    const DrawOp* s = drawn(shortName);
+    const DrawOp* l = drawn(longName);
+    const DrawOp* e = drawn(endless);
+    ASSERT_TRUE(s && l && e);
+    const int cellFont = s->font.height; // the short name keeps the cell font
+    const int longWidth = int(longName.size()) * l->font.height / 2;
+    EXPECT_LT(l->font.height, cellFont);
+    EXPECT_EQ(l->kind, DrawOp::Kind::Text) << "the long name is not cut";
+    EXPECT_LE(l->p1.x() + longWidth, 350 + 800) << "the long name fits its cell whole";
+    EXPECT_NEAR(e->font.height, 0.6 * cellFont, 1) << "no smaller than 0.6 of the cell font";
+    ASSERT_EQ(e->kind, DrawOp::Kind::ClippedText);
+    EXPECT_EQ(e->rect.left(), 350) << "cut at the cell's edges (3.5 cm to 11.5 cm)";
+    EXPECT_EQ(e->rect.width(), 800);
+}
+
 TEST(Table, ValuesInFixedNotation)
 {
     Page p;

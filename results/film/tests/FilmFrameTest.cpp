@@ -4,6 +4,7 @@
 #include "FilmFrame.h"
 
 #include "../../../core/translation/tests/LanguageFileWriter.h"
+#include "CurveInk.h"
 #include "MemoryFilmSource.h"
 #include "TextTranslation.h"
 
@@ -87,6 +88,87 @@ TEST(FilmFrame, CurvesAndBackgroundsInTheirColours)
     EXPECT_EQ(image.pixelColor(inside), expected);
     EXPECT_NE(expected, brick);
     EXPECT_GT(expected.lightness(), brick.lightness());
+}
+
+// What the frame shows against what the film holds: the temperature and water content profiles in their
+// colours where the axes put the elements' values, the thickness labels equal to the layers' thicknesses,
+// the layer names apart, and the heat flux arrows inside their row.
+TEST(FilmFrame, ProfilesLabelsNamesAndArrowsWhereTheFilmPutsThem)
+{
+    Frame f;
+    // An outward heat flux at the exterior surface: its arrow points left, towards the frame's edge.
+    f.Set(16 + 27, -40);
+    f.frame.CanvasResize(1000, 800);
+    const QImage& image = f.frame.Image();
+    image.save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("film_frame_content.png")));
+    std::vector<QPointF> temperature;
+    std::vector<QPointF> water;
+    for (int i = 0; i < 9; ++i) {
+        temperature.emplace_back(f.source.ElementCentres[std::size_t(i)], 20 - 2 * i);
+        water.emplace_back(f.source.ElementCentres[std::size_t(i)], 30 + i);
+    }
+    const auto area = [&](const TFilmGraph& g, const TAxis& axis) {
+        curveink::PlotArea a;
+        a.pixels = QRectF(g.Bounds);
+        a.xMin = f.frame.XAxis.Min;
+        a.xMax = f.frame.XAxis.Max;
+        a.yMin = axis.Min;
+        a.yMax = axis.Max;
+        return a;
+    };
+    const curveink::CurveCheck t
+        = curveink::CheckCurve(image, area(f.frame.Graph0, f.frame.Graph0.LeftAxis), temperature, Qt::red);
+    EXPECT_TRUE(t.AllFound()) << "temperature: " << t.Describe().toStdString();
+    const curveink::CurveCheck w = curveink::CheckCurve(
+        image, area(f.frame.Graph1, f.frame.Graph1.LeftAxis), water, QColor(0, 0, 128));
+    EXPECT_TRUE(w.AllFound()) << "water content: " << w.Describe().toStdString();
+
+    QStringList texts;
+    std::vector<QRect> names;
+    for (const FilmDrawnText& d : f.frame.DrawnTexts()) {
+        texts << d.text;
+        if (d.text.startsWith(QStringLiteral("Brick")) || d.text.startsWith(QStringLiteral("Mineral")))
+            names.push_back(d.rect);
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("10")) && texts.contains(QStringLiteral("8")))
+        << "the layers are 10 and 8 cm thick: " << texts.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_EQ(names.size(), 2u) << texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(names[0].intersects(names[1])) << "the layer names overlap";
+
+    const TFilmFlux& heat = *f.frame.Graph0.Curve1.Flux;
+    const QRect row = heat.Bounds;
+    const QRect leftOfFrame(0, row.top() + 1, row.left() - 1, row.height() - 2);
+    EXPECT_GT(curveink::CountInk(image, row, f.frame.Graph0.Curve1.TrailColour), 0) << "the arrows are drawn";
+    EXPECT_EQ(curveink::CountInk(image, leftOfFrame, f.frame.Graph0.Curve1.TrailColour), 0)
+        << "an arrow sticks out of the frame";
+}
+
+// Long layer names in a small frame: shortened and put in rows where they do not fit side by side, never
+// drawn over each other or past the frame's sides.
+TEST(FilmFrame, LongLayerNamesStandApart)
+{
+    for (const QSize size : { QSize(1000, 800), QSize(640, 480), QSize(420, 360) }) {
+        Frame f(size.width(), size.height());
+        f.source.Layers[0].Name
+            = QStringLiteral("Portland stucco 1985 kg/m\u00B3 exterior render of the wall");
+        f.source.Layers[1].Name = QStringLiteral("HAMSTAD BM4 finishing material inside plaster Kumaran 2");
+        f.frame.CanvasResize(size.width(), size.height());
+        std::vector<QRect> names;
+        for (const FilmDrawnText& d : f.frame.DrawnTexts())
+            if (d.text.startsWith(QStringLiteral("Portland")) || d.text.startsWith(QStringLiteral("HAMSTAD")))
+                names.push_back(d.rect);
+        ASSERT_EQ(names.size(), 2u) << size.width();
+        EXPECT_FALSE(names[0].intersects(names[1])) << "the layer names overlap at " << size.width();
+        for (const QRect& r : names) {
+            EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(r)) << size.width();
+            // Nor do they run into the other texts under the graphs (thickness labels, axis title).
+            for (const FilmDrawnText& d : f.frame.DrawnTexts())
+                if (d.rect != names[0] && d.rect != names[1] && !d.picture)
+                    EXPECT_FALSE(r.intersects(d.rect))
+                        << "a layer name over \"" << d.text.toStdString() << "\" at " << size.width();
+        }
+    }
 }
 
 TEST(FilmFrame, TrailsStayUntilTheLayoutChanges)

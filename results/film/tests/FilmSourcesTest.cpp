@@ -111,8 +111,10 @@ TEST(FilmFile, RoundTripOfTheFilmWriter)
             film.ElementCentres[i], (static_cast<float>(x[i + 1]) + static_cast<float>(x[i + 2])) * 50.0f);
     }
     EXPECT_FLOAT_EQ(film.ElementBounds[6], (static_cast<float>(x[6]) + static_cast<float>(x[7])) * 50.0f);
-    // Layer thicknesses are taken before the last bound moves to the last element's middle.
-    EXPECT_FLOAT_EQ(film.Layers[0].Thickness + film.Layers[1].Thickness, static_cast<float>(x[7]) * 100.0f);
+    // Layer thicknesses are taken between the moved outer bounds: the layers fill the component from 0 to
+    // the last bound, the first layer from 0 to its last element's bound.
+    EXPECT_FLOAT_EQ(film.Layers[0].Thickness + film.Layers[1].Thickness, film.ElementBounds[6]);
+    EXPECT_FLOAT_EQ(film.Layers[0].Thickness, film.ElementBounds[3]);
     EXPECT_EQ(film.ElementDensity[0], 1601.0f);
     EXPECT_EQ(film.Axes[TFilmDataSource::DepthAxis].Max, film.ElementBounds[6]);
 

@@ -3,6 +3,7 @@
 // calculation set-up, drawn at once on the recording canvas and on an A4 PDF page, which is rendered to PNG
 // in the build folder where pdftoppm is installed.
 #include "GrafikAusgabe_Rys.h"
+#include "GraphInk.h"
 #include "GraphPages.h"
 #include "MessageHost.h"
 #include "PdfPages.h"
@@ -93,9 +94,38 @@ TEST(RunPage, CourseAndProfileGraphsOfARunOnAPdfPage)
     pdfpages::WriteSinglePage(pdf, [&](Trys_Objekt& d) { DrawPageGraphs(-1, page, d, source); });
     ASSERT_TRUE(pdfpages::IsPdf(pdf));
     QString message;
+    constexpr int Dpi = 150;
     const auto rendered = pdfpages::RenderToPng(
-        pdf, QDir(folder).filePath(QStringLiteral("result_graph_page")), 100, true, &message);
+        pdf, QDir(folder).filePath(QStringLiteral("result_graph_page")), Dpi, true, &message);
     if (rendered == pdfpages::Rendering::NoRenderer)
         GTEST_SKIP() << pdfpages::NoRendererText;
-    EXPECT_EQ(rendered, pdfpages::Rendering::Done) << message.toStdString();
+    ASSERT_EQ(rendered, pdfpages::Rendering::Done) << message.toStdString();
+
+    // On the page rendered back, each curve in its colour where the axes put the points of the files (the
+    // page has no margins: its centimetres start at the paper's corner).
+    const QImage picture(QDir(folder).filePath(QStringLiteral("result_graph_page.png")));
+    ASSERT_FALSE(picture.isNull());
+    const double pxPerCm = Dpi / 2.54;
+    const graphink::PageCheck check = graphink::CheckPage(
+        picture, page,
+        [&](int g) { return std::optional<QRectF>(graphink::FrameOnPage(*page.Graphs().At(g), pxPerCm)); },
+        source);
+    EXPECT_TRUE(check.Passed()) << check.Describe().toStdString();
+    EXPECT_GE(check.curves, 2);
+
+    // A page drawn without its curves (the files of another run) fails the same check.
+    source.computingDateStamp += 1;
+    const QString blank = QDir(folder).filePath(QStringLiteral("result_graph_page_blank.pdf"));
+    pdfpages::WriteSinglePage(blank, [&](Trys_Objekt& d) { DrawPageGraphs(-1, page, d, source); });
+    ASSERT_EQ(pdfpages::RenderToPng(blank, QDir(folder).filePath(QStringLiteral("result_graph_page_blank")),
+                  Dpi, true, &message),
+        pdfpages::Rendering::Done)
+        << message.toStdString();
+    source.computingDateStamp -= 1;
+    const graphink::PageCheck blankCheck = graphink::CheckPage(
+        QImage(QDir(folder).filePath(QStringLiteral("result_graph_page_blank.png"))), page,
+        [&](int g) { return std::optional<QRectF>(graphink::FrameOnPage(*page.Graphs().At(g), pxPerCm)); },
+        source);
+    EXPECT_FALSE(blankCheck.Passed())
+        << "a page without curves passed: " << blankCheck.Describe().toStdString();
 }

@@ -3,10 +3,12 @@
 // lines with their orientation rule and colons, the sources page and the result-graph pages of a run.
 #include "OutputReport.h"
 
+#include "GraphInk.h"
 #include "LayerSources.h"
 #include "MessageHost.h"
 #include "NumericText.h"
 #include "OutputReportFixture.h"
+#include "PdfPages.h"
 #include "PreviewLayout.h"
 #include "ProgramContext.h"
 #include "RecordingCanvas.h"
@@ -23,6 +25,8 @@
 #include "Trys_Objekt.h"
 #include "UnitSystem.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -105,7 +109,13 @@ TEST_P(OrientationLine, OnlyForAFileClimateThatIsNotKli)
     EXPECT_EQ(line != nullptr, c.listed);
     if (line) {
         EXPECT_EQ(line->textAlign & TextAlign::HorizontalMask, TextAlign::Right);
-        EXPECT_TRUE(canvas.FindText(OrientationText(m_variant.Component())));
+        const DrawOp* value = canvas.FindText(OrientationText(m_variant.Component()));
+        ASSERT_TRUE(value);
+        // The long label starts within the left margin (2.5 cm at 100 px/cm) and ends before its value.
+        const int width = int(line->text.size()) * line->font.height / 2;
+        EXPECT_GE(line->p1.x() - width, 250) << "the label sticks out past the left margin";
+        EXPECT_LT(line->p1.x(), value->p1.x());
+        EXPECT_EQ(line->p1.y(), value->p1.y());
     }
     // The interior side never gets one: at most one such line on the page.
     int count = 0;
@@ -211,6 +221,30 @@ TEST_F(OutputReportTest, GraphPagesOnlyWithAValidGraphAndUntranslatedNames)
         EXPECT_NE(text, QStringLiteral("Broken graphs"));
         EXPECT_NE(text, QStringLiteral("Empty page"));
     }
+
+    // The report's page on paper, rendered back: each curve of the shown page in its colour where the
+    // graph's axes put the points of the run's files.
+    const QString pdf
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("report_graphs.pdf"));
+    pdfpages::WriteSinglePage(pdf, [&](Trys_Objekt& d) { ComposeOutputPage(d, m_source); });
+    constexpr int Dpi = 150;
+    QString message;
+    const QString prefix
+        = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("report_graphs"));
+    const auto rendered = pdfpages::RenderToPng(pdf, prefix, Dpi, true, &message);
+    if (rendered == pdfpages::Rendering::NoRenderer)
+        GTEST_SKIP() << pdfpages::NoRendererText;
+    ASSERT_EQ(rendered, pdfpages::Rendering::Done) << message.toStdString();
+    const QImage picture(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(picture.isNull());
+    const TBlatt_TypLS& shown = *pages.At(0);
+    const graphink::PageCheck check = graphink::CheckPage(
+        picture, shown,
+        [&](int g) {
+            return std::optional<QRectF>(graphink::FrameOnPage(*shown.Graphs().At(g), Dpi / 2.54));
+        },
+        m_source.results);
+    EXPECT_TRUE(check.Passed()) << check.Describe().toStdString();
 }
 
 TEST(OutputWindowTitle, NamesTheCaseOrElseTheProject)

@@ -3,6 +3,8 @@
 // zoom, selection and scope, the hit test, the list commands, printing one PDF per page, the clipboard copy,
 // the saved layout and closing. One screenshot lands in the build folder.
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
+#include "CurveInk.h"
 #include "GraphPages.h"
 #include "MessageHost.h"
 #include "PdfPages.h"
@@ -29,6 +31,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QRadioButton>
@@ -129,6 +132,75 @@ std::unique_ptr<TBlatt_TypLS> Page(const char* name, bool portrait)
     return page;
 }
 
+// The fixture's curves as the V and P files hold them: course curves by their byte position over the hours
+// 0..48, the profile curve over the depths 1, 5 and 9 cm.
+std::vector<QPointF> CourseData(int position)
+{
+    std::vector<QPointF> data;
+    for (int t = 0; t <= 48; ++t)
+        data.emplace_back(t, position == 18 ? 10 + t % 12 : position == 22 ? 20 - t % 7 : 16);
+    return data;
+}
+const std::vector<QPointF> ProfileData { { 1, 18 }, { 5, 14 }, { 9, 11 } };
+// The curve colours of the fixture's graphs (0x0000FF, 0xFF0000 and 0x008000 as BGR colour values).
+const QColor Red(255, 0, 0);
+const QColor Blue(0, 0, 255);
+const QColor Green(0, 128, 0);
+
+// Where a graph's plot lies on a PDF page printed without a page set-up of the user's, rendered at `dpi`:
+// the drawing's centimetres from the printable area's corner; the frame is then looked for near that place.
+curveink::PlotArea PdfPlotArea(
+    const QImage& picture, bool portrait, const QRectF& frameCm, int dpi, QRectF ranges)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageOrientation(portrait ? QPageLayout::Portrait : QPageLayout::Landscape);
+    const QRectF paint = printer.pageLayout().paintRect(QPageLayout::Millimeter);
+    const double pxPerMm = dpi / 25.4;
+    curveink::PlotArea area;
+    area.pixels = curveink::CmToPixels(frameCm, 10 * pxPerMm, paint.topLeft() * pxPerMm);
+    // The printer's margins are known roughly only: the frame drawn near there.
+    if (const auto found = curveink::FindFrame(picture, area.pixels))
+        area.pixels = *found;
+    area.xMin = ranges.left();
+    area.xMax = ranges.right();
+    area.yMin = ranges.top();
+    area.yMax = ranges.bottom();
+    return area;
+}
+
+// Where the renderer put graph `index` of the shown page, over the paint box as the screen shows it.
+curveink::PlotArea ScreenPlotArea(TForm_GrafikAusgabe& w, int index, QRectF ranges)
+{
+    curveink::PlotArea area;
+    if (const auto frame = w.Renderer().GraphFrame(index))
+        area.pixels = QRectF(frame->topLeft(), frame->bottomRight());
+    area.xMin = ranges.left();
+    area.xMax = ranges.right();
+    area.yMin = ranges.top();
+    area.yMax = ranges.bottom();
+    return area;
+}
+
+QImage PaintBoxOnScreen(TForm_GrafikAusgabe& w)
+{
+    QWidget* box = w.ScrollBox()->PaintBox();
+    QTest::qWait(20);
+    QCoreApplication::processEvents();
+    return GrabScreenArea(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()), w.screen());
+}
+
+// The curve's colour near its points; where later curves of the same graph cross it, those may hide some of
+// them, so a share of them is enough there.
+void ExpectCurve(const QImage& picture, const curveink::PlotArea& area, const std::vector<QPointF>& data,
+    const QColor& colour, const char* what, double share = 1.0)
+{
+    const curveink::CurveCheck check = curveink::CheckCurve(picture, area, data, colour);
+    EXPECT_TRUE(check.samples > 0 && check.found >= share * check.samples)
+        << what << ": " << check.Describe().toStdString() << "; plot at " << area.pixels.left() << ","
+        << area.pixels.top() << " " << area.pixels.width() << "x" << area.pixels.height();
+}
+
 class GraphsWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -141,7 +213,7 @@ protected:
         // V: 49 hourly records of the time and three temperatures; P: three depths and one block.
         QByteArray v = Head(Stamp);
         for (int t = 0; t <= 48; ++t)
-            v += Floats({ float(t), float(10 + t % 12), float(20 - t % 7), float(15) });
+            v += Floats({ float(t), float(10 + t % 12), float(20 - t % 7), float(16) });
         WriteBytes(CaseResultFileName(CourseFileLetter, 0), v);
         WriteBytes(CaseResultFileName(ProfileFileLetter, 0), Head(Stamp) + Floats({ 1, 5, 9, 18, 14, 11 }));
         m_case.SetDouble(TGrafika_TypLS::fComputingDateStamp, Stamp);
@@ -185,10 +257,11 @@ protected:
         m_host.messages.clear();
     }
 
-    std::unique_ptr<TForm_GrafikAusgabe> Window()
+    // As the main window opens it: the pages checked by the caller just before (SetUp validated them).
+    std::unique_ptr<TForm_GrafikAusgabe> Window(bool pagesChecked = true)
     {
-        auto w = std::make_unique<TForm_GrafikAusgabe>(
-            m_case, &m_measured, m_source, GraphClipboard { &m_clipGraph, &m_clipPage });
+        auto w = std::make_unique<TForm_GrafikAusgabe>(m_case, &m_measured, m_source,
+            GraphClipboard { &m_clipGraph, &m_clipPage }, nullptr, pagesChecked);
         w->SetPrintTarget(std::make_unique<PdfPrintTarget>(m_dir.path()));
         return w;
     }
@@ -288,6 +361,38 @@ TEST_F(GraphsWindowTest, SelectionScopeAndHitTest)
     EXPECT_EQ(w->ListBox_Kurven()->count(), 0);
     EXPECT_FALSE(w->ScrollBox()->PageShown());
     EXPECT_FALSE(w->Button_Print()->isEnabled());
+}
+
+// Opened as the main window opens it (the pages checked just before), each graph of the page shows its curves
+// in their own colours where the axes put the data, on the course page and on the profile page picked in
+// the page list with the mouse.
+TEST_F(GraphsWindowTest, TheCurvesAreDrawnWhereTheDataPutThem)
+{
+    auto w = Window();
+    w->resize(1100, 800);
+    DrawAll(*w);
+    ASSERT_TRUE(w->Renderer().GraphFrame(1).has_value());
+    const QImage page = PaintBoxOnScreen(*w);
+    page.save(ScreenshotPath(QStringLiteral("result_graphs_curves")));
+    const QRectF hours(0, 0, 48, 30);
+    const curveink::PlotArea first = ScreenPlotArea(*w, 0, hours);
+    // Curve 3 is drawn last, over the others where they cross it.
+    ExpectCurve(page, first, CourseData(18), Red, "Temperatures, curve 1", 0.5);
+    ExpectCurve(page, first, CourseData(22), Blue, "Temperatures, curve 2", 0.5);
+    ExpectCurve(page, first, CourseData(26), Green, "Temperatures, curve 3");
+    ExpectCurve(page, ScreenPlotArea(*w, 1, hours), CourseData(18), Red, "Interior");
+    // The curve stays inside its frame.
+    const QRect frame = w->Renderer().GraphFrame(0)->adjusted(-2, -2, 2, 2);
+    EXPECT_EQ(curveink::CountInkOutside(page, frame.united(*w->Renderer().GraphFrame(1)), Blue), 0);
+
+    QListWidget* pages = w->ListBoxBlatter();
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(pages->item(1)).center());
+    ASSERT_EQ(pages->currentRow(), 1);
+    DrawAll(*w);
+    ASSERT_TRUE(w->Renderer().GraphFrame(0).has_value());
+    const QImage profiles = PaintBoxOnScreen(*w);
+    profiles.save(ScreenshotPath(QStringLiteral("result_graphs_profile")));
+    ExpectCurve(profiles, ScreenPlotArea(*w, 0, QRectF(0, 0, 10, 30)), ProfileData, Red, "Profile");
 }
 
 TEST_F(GraphsWindowTest, ListCommands)
@@ -457,8 +562,9 @@ TEST_F(GraphsWindowTest, PrintToPdfWithoutAPrinter)
     ASSERT_TRUE(pdfpages::IsPdf(pdf));
     QString message;
     pdfpages::Rendering rendering {};
+    constexpr int Dpi = 100;
     const std::vector<QImage> pictures = pdfpages::RenderPages(
-        pdf, QDir(folder).filePath(QStringLiteral("result_graphs_print")), 40, rendering, &message);
+        pdf, QDir(folder).filePath(QStringLiteral("result_graphs_print")), Dpi, rendering, &message);
     if (rendering == pdfpages::Rendering::NoRenderer)
         GTEST_SKIP() << pdfpages::NoRendererText;
     ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
@@ -467,11 +573,17 @@ TEST_F(GraphsWindowTest, PrintToPdfWithoutAPrinter)
     const QImage& second = pictures[1];
     EXPECT_LT(first.width(), first.height()) << "\"Climate\" is a portrait page";
     EXPECT_GT(second.width(), second.height()) << "\"Profiles\" is a landscape page";
-    int ink = 0;
-    for (int y = 0; y < first.height(); y += 2)
-        for (int x = 0; x < first.width(); x += 2)
-            ink += qGray(first.pixel(x, y)) < 128;
-    EXPECT_GT(ink, 200) << "the graphs are on the page";
+    // The curves on paper where the axes put the data: graphs at 3 cm from the left, 2 and 14 cm from the
+    // top, 15 x 9 cm.
+    const QRectF hours(0, 0, 48, 30);
+    const curveink::PlotArea climate = PdfPlotArea(first, true, QRectF(3, 2, 15, 9), Dpi, hours);
+    ExpectCurve(first, climate, CourseData(18), Red, "Temperatures, curve 1 on paper", 0.5);
+    ExpectCurve(first, climate, CourseData(22), Blue, "Temperatures, curve 2 on paper", 0.5);
+    ExpectCurve(first, climate, CourseData(26), Green, "Temperatures, curve 3 on paper");
+    ExpectCurve(first, PdfPlotArea(first, true, QRectF(3, 14, 15, 9), Dpi, hours), CourseData(18), Red,
+        "Interior on paper");
+    ExpectCurve(second, PdfPlotArea(second, false, QRectF(3, 2, 15, 9), Dpi, QRectF(0, 0, 10, 30)),
+        ProfileData, Red, "Profile on paper");
 }
 
 TEST_F(GraphsWindowTest, RestoreNeedsEveryCurveAndOkUnchangedLeavesTheCase)

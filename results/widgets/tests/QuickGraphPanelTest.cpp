@@ -2,8 +2,10 @@
 // The quick-graph panel offscreen with a case whose V file holds two days of hourly records: the controls
 // of each kind, zoom and undo zoom, the popup rule, the exports; one screenshot per kind.
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../quick/tests/QuickGraphEnvironment.h"
 #include "AsciiExport.h"
+#include "ChartInk.h"
 #include "MessageHost.h"
 #include "NumericText.h"
 #include "PdfPages.h"
@@ -154,6 +156,53 @@ TEST_F(QuickGraphPanelTest, EachKindWithItsControls)
     EXPECT_EQ(m_env.module.humidityStyle, 1);
     EXPECT_TRUE(panel.Chart()->series().at(1)->attachedAxes().contains(panel.LeftAxis()));
     panel.RelativeHumidity()->setChecked(true);
+}
+
+// The panel as the screen shows it: each line of the monitor graph (temperature on the left axis, humidity on
+// the right) and the layer's water content in its pen's colour where the chart's axes put its points, and
+// the points are the course the V file holds.
+TEST_F(QuickGraphPanelTest, TheLinesAreDrawnWhereTheAxesPutThem)
+{
+    TForm_KurzGrafik panel(&m_env.module);
+    panel.resize(800, 560);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    const struct {
+        TKurzGrafik* graph;
+        double low, high; // the course's range
+    } kinds[]
+        = { { Overview().MonitorGraphs().Item(0), -2, 10 }, { Overview().LayerGraphs().Item(1), 8, 10 } };
+    for (const auto& k : kinds) {
+        ASSERT_NE(k.graph, nullptr);
+        ShowQuickGraph(*k.graph, panel);
+        QTest::qWait(50);
+        const QImage shown = GrabOnScreen(panel).copy(
+            QRect(panel.mapToGlobal(QPoint(0, 0)) - panel.frameGeometry().topLeft(), panel.size()));
+        shown.save(ScreenshotPath(QStringLiteral("quick_graph_lines")));
+        int lines = 0;
+        for (QAbstractSeries* s : panel.Chart()->series()) {
+            auto* series = qobject_cast<QXYSeries*>(s);
+            if (!series || series->points().isEmpty() || !series->isVisible())
+                continue;
+            const auto area = chartink::SeriesArea(*panel.ChartView(), *series, panel);
+            ASSERT_TRUE(area.has_value()) << series->name().toStdString();
+            const QList<QPointF> list = series->points();
+            const std::vector<QPointF> points(list.begin(), list.end());
+            if (lines == 0) {
+                // The first line is the course of the file: its range is the course's.
+                const auto [low, high] = std::minmax_element(points.begin(), points.end(),
+                    [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+                EXPECT_NEAR(low->y(), k.low, 0.05);
+                EXPECT_NEAR(high->y(), k.high, 0.05);
+            }
+            const curveink::CurveCheck check
+                = curveink::CheckCurve(shown, *area, curveink::Samples(points, 12), series->pen().color());
+            EXPECT_TRUE(check.AllFound())
+                << series->name().toStdString() << ": " << check.Describe().toStdString();
+            ++lines;
+        }
+        EXPECT_GE(lines, 1);
+    }
 }
 
 TEST_F(QuickGraphPanelTest, ZoomTimeLabelsAndPopup)

@@ -444,6 +444,22 @@ TEST_F(ComponentFormTest, AssemblyTextsStayApartAndInsideThePicture)
             Save(form.Picture(), "assembly_texts_wall.png");
         if (c.name == std::string("thin layers, narrow"))
             Save(form.grab().toImage(), "assembly_texts_thin_narrow.png");
+
+        // Beside the tables the names stand under the element strip: whole inside the picture, below it.
+        QTest::mouseClick(form.radioTable, Qt::LeftButton, {}, QPoint(8, form.radioTable->height() / 2));
+        ASSERT_TRUE(form.radioTable->isChecked());
+        QTest::qWait(50);
+        const QRect strip = form.Picture().rect();
+        const assembly::Bands& bands = form.CurrentBands();
+        int names = 0;
+        for (const auto& t : form.DrawnTexts()) {
+            EXPECT_TRUE(strip.contains(t.rect)) << "cut: " << t.text.toStdString();
+            EXPECT_GT(t.rect.top(), bands.stripBottom) << "on the strip: " << t.text.toStdString();
+            ++names;
+        }
+        EXPECT_GT(names, 0);
+        if (c.name == std::string("wall, default"))
+            Save(form.Picture(), "assembly_texts_wall_table.png");
         form.hide();
         form.SetComponent(nullptr);
     }

@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+using assembly::Bands;
+using assembly::ComputeBands;
+using assembly::FitNamesUnderStrip;
+using assembly::kMinStripHeight;
 using assembly::LayerExtent;
 
 namespace {
@@ -120,5 +124,25 @@ TEST(LayerNameLabelsTest, SideTextsShareTheFirstLine)
             EXPECT_LE(extRight + assembly::kSideGap, labels.interior.left);
         EXPECT_LE(extRight, h.right);
         EXPECT_GE(labels.interior.left, h.left);
+    }
+}
+
+// Under the strip (table mode) a name's descent stays inside the picture and its ascent below the strip;
+// the bands of graph mode stay as they are.
+TEST(LayerNameLabelsTest, NamesUnderTheStripStandWhole)
+{
+    const QFontMetrics metrics(QApplication::font());
+    for (const int height : { 150, 120, 300 }) {
+        Bands table = ComputeBands(height, metrics.height(), true);
+        FitNamesUnderStrip(table, height, metrics, true);
+        EXPECT_LE(table.nameBaseline + metrics.descent(), height - 1) << height;
+        EXPECT_LT(table.stripBottom, table.nameBaseline - metrics.ascent()) << height;
+        EXPECT_GE(table.stripBottom - table.stripTop, kMinStripHeight) << height;
+        EXPECT_EQ(table.tickY, table.nameBaseline - 4);
+        Bands graph = ComputeBands(height, metrics.height(), false);
+        const Bands before = graph;
+        FitNamesUnderStrip(graph, height, metrics, false);
+        EXPECT_EQ(graph.nameBaseline, before.nameBaseline);
+        EXPECT_EQ(graph.stripBottom, before.stripBottom);
     }
 }

@@ -8,6 +8,7 @@
 #include "Daten_Typ.h"
 #include "ExampleWall.h"
 #include "GlobalSettings.h"
+#include "GraphInk.h"
 #include "GridLibrary.h"
 #include "MessageHost.h"
 #include "ModalDriver.h"
@@ -16,9 +17,11 @@
 #include "TCalculationForm.h"
 #include "TClimateImpl.h"
 #include "TDane.h"
+#include "TEkranAusgabe_ScrollBox.h"
 #include "TErgRechnung_LSR.h"
 #include "TFilmControl.h"
 #include "TFormFilm.h"
+#include "TForm_GrafikAusgabe.h"
 #include "TForm_Hauptfenster.h"
 #include "TGrafika_TypLS.h"
 #include "TKlima_LSR.h"
@@ -31,6 +34,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -39,6 +43,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -222,6 +227,62 @@ void Dismiss()
         WaitUntilActive(modal);
         QTest::keyClick(modal, Qt::Key_Escape);
     }
+}
+
+// F9 on the main window, then in the result graphs window every page, picked in the page list with the
+// mouse, as the screen shows it: each curve of its graphs in its colour where the graph's axes put the
+// points of the current case's result files. Closed with Esc. Returns the pages looked at.
+int ExpectEveryResultPageDrawn(TForm_Hauptfenster& main, const QString& what)
+{
+    int pages = 0;
+    std::vector<Journey::Step> steps;
+    steps.push_back({ "the result graphs window",
+        [] {
+            auto* w = qobject_cast<TForm_GrafikAusgabe*>(QApplication::activeModalWidget());
+            return w && w->isVisible();
+        },
+        [&] {
+            auto* w = qobject_cast<TForm_GrafikAusgabe*>(QApplication::activeModalWidget());
+            WaitUntilActive(w);
+            const GraphResultSource source = CurrentCaseResultSource();
+            QListWidget* list = w->ListBoxBlatter();
+            for (int p = 0; p < list->count(); ++p) {
+                SCOPED_TRACE(what.toStdString() + ", page " + list->item(p)->text().toStdString());
+                list->scrollToItem(list->item(p));
+                QTest::mouseClick(
+                    list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(p)).center());
+                EXPECT_EQ(list->currentRow(), p);
+                QWidget* box = w->ScrollBox()->PaintBox();
+                box->repaint();
+                EXPECT_TRUE(
+                    WaitUntil([&] { return w->Renderer().Finished() && !w->Timer1()->isActive(); }, 60000));
+                QTest::qWait(50);
+                const QImage shown
+                    = GrabScreenArea(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()), w->screen());
+                if (p == 0)
+                    shown.save(ScreenshotPath(QStringLiteral("journey_result_graphs_") + what));
+                const TBlatt_TypLS& page = *w->WorkingCopy().Pages().At(p);
+                const graphink::PageCheck check = graphink::CheckPage(
+                    shown, page,
+                    [&](int g) -> std::optional<QRectF> {
+                        const auto frame = w->Renderer().GraphFrame(g);
+                        return frame ? std::optional<QRectF>(QRectF(frame->topLeft(), frame->bottomRight()))
+                                     : std::nullopt;
+                    },
+                    // Curves of a real run meet (two profiles alike where the wall did not change): a later
+                    // one hides some points of an earlier one, so three in four points are enough.
+                    source, 12, 0.75);
+                EXPECT_TRUE(check.Passed()) << check.Describe().toStdString();
+                ++pages;
+            }
+            QTest::keyClick(w, Qt::Key_Escape);
+        } });
+    Journey journey(std::move(steps));
+    main.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_F9);
+    EXPECT_TRUE(journey.Done()) << "still waiting for " << journey.Waiting();
+    return pages;
 }
 
 class CalculationJourney : public ::testing::Test {
@@ -432,6 +493,8 @@ TEST_F(CalculationJourney, AbortEscAndTheCloseBoxAskAndNoGoesOnYesEnds)
     // No three times: the run reached its end.
     EXPECT_TRUE(Case().Statistics().GetString(TErgRechnung_LSR::fAbortDate).isEmpty());
     EXPECT_EQ(Case().Graphs().GetLongInt(G::fElementCountCourses), allSteps + 1);
+    // F9: every result page of the example shows its curves.
+    EXPECT_GT(ExpectEveryResultPageDrawn(*m_window, QStringLiteral("example")), 1);
 
     // 2. F5 again: overwrite the results, then Abort answered Yes ends the run where it stands.
     m_host.texts.clear();
@@ -557,4 +620,64 @@ TEST_F(CalculationJourney, ViewFilmShowsTheRunsFilmInTheViewer)
     // The viewer ends when the window manager closes it.
     CloseThroughWindowManager(viewer->id);
     EXPECT_TRUE(WaitUntil([&] { return !findViewer(); }, 30000)) << "the viewer did not end";
+}
+
+// A second case of the example wall, both run with "Run All", then F9 on each case: every result page of
+// either case shows its curves.
+TEST_F(CalculationJourney, ResultGraphsOfBothCasesOfARunAllShowTheirCurves)
+{
+    TDane& project = m_window->Document().Current();
+    auto owned = std::make_unique<TVariante_LSR>();
+    project.AddCase(*owned);
+    project.Cases().Add(std::move(owned));
+    TVariante_LSR& second = *project.Cases().At(1);
+    BuildExampleCase(second, 2);
+    TClimateImpl exterior(0);
+    exterior.SetRecord(&second.Climate());
+    exterior.SetClimateSelectTypeID(1);
+    exterior.SetClimateFileName(kStockClimate);
+    QString error;
+    ASSERT_EQ(m_window->Document().Save(false, &error), 0) << error.toStdString();
+    m_window->FileToOpen = m_window->Context().projectFileName;
+    ASSERT_TRUE(m_window->OpenProject(false));
+    ASSERT_EQ(m_window->Document().Current().Cases().Count(), 2);
+
+    // "Run All" on the tool bar; its question answered Yes, the status after the runs closed.
+    QAction* runAll = m_window->CommandAction(QStringLiteral("mniRunAll"));
+    ASSERT_NE(runAll, nullptr);
+    QAbstractButton* button = nullptr;
+    for (QToolBar* bar : m_window->findChildren<QToolBar*>())
+        if (auto* b = qobject_cast<QAbstractButton*>(bar->widgetForAction(runAll)))
+            button = b;
+    ASSERT_NE(button, nullptr);
+    QTimer answers;
+    QObject::connect(&answers, &QTimer::timeout, [] {
+        const QString confirm
+            = QStringLiteral("existing results of all cases my be overwritten.\nContinue ?");
+        if (QMessageBox* box = Question(confirm))
+            box->button(QMessageBox::Yes)->click();
+        else if (!ShownCalculationWindow() && OtherModalShown())
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+    });
+    answers.start(100);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    Click(button);
+    ASSERT_TRUE(
+        WaitUntil([] { return !ShownCalculationWindow() && !QApplication::activeModalWidget(); }, 600000));
+    answers.stop();
+    for (int i = 0; i < 2; ++i) {
+        const TVariante_LSR& variant = *m_window->Document().Current().Cases().At(i);
+        EXPECT_GT(variant.Graphs().GetLongInt(TGrafika_TypLS::fElementCountCourses), 1) << "case " << i + 1;
+    }
+
+    // The case made current last, then the first one picked in the project tree.
+    EXPECT_GT(ExpectEveryResultPageDrawn(*m_window, QStringLiteral("second_case")), 1);
+    QTreeWidget* tree = m_window->TreeView_Project();
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    QTreeWidgetItem* first = tree->topLevelItem(0)->child(0);
+    ASSERT_NE(first, nullptr);
+    tree->scrollToItem(first);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first).center());
+    ASSERT_EQ(m_window->Context().currentCase, m_window->Document().Current().Cases().At(0));
+    EXPECT_GT(ExpectEveryResultPageDrawn(*m_window, QStringLiteral("first_case")), 1);
 }

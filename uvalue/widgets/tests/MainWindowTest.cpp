@@ -6,6 +6,7 @@
 #include "../../core/tests/ExchangeFiles.h"
 #include "CalvaneDialogs.h"
 #include "ChartEditor.h"
+#include "ChartInk.h"
 #include "MessageHost.h"
 #include "PdfPages.h"
 #include "TFormMainCalvane.h"
@@ -429,6 +430,38 @@ TEST_F(CalvaneWindow, ScreenshotOfTwoCasesOnTheUValuePage)
     EXPECT_EQ(composed.height(), window.ActiveUChart()->height() + window.AllUChart()->height());
     const QString shot = QDir::current().filePath(QStringLiteral("calvane_window.png"));
     EXPECT_TRUE(window.grab().save(shot));
+
+    // As the screen shows them: each line and each monthly point of both charts in its series' colour where
+    // the chart's axes put its values.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(50);
+    const QImage shown = GrabOnScreen(window).copy(
+        QRect(window.mapToGlobal(QPoint(0, 0)) - window.frameGeometry().topLeft(), window.size()));
+    shown.save(ScreenshotPath(QStringLiteral("calvane_window_screen")));
+    int looked = 0;
+    for (QChartView* view : { window.ActiveUChart(), window.AllUChart() })
+        for (QAbstractSeries* s : view->chart()->series()) {
+            auto* xy = qobject_cast<QXYSeries*>(s);
+            if (!xy || xy->points().isEmpty() || !xy->isVisible())
+                continue;
+            const auto area = chartink::SeriesArea(*view, *xy, window);
+            ASSERT_TRUE(area.has_value()) << xy->name().toStdString();
+            const QList<QPointF> list = xy->points();
+            std::vector<QPointF> points(list.begin(), list.end());
+            // A line of two points runs from frame to frame: it is looked for between its ends.
+            if (xy->type() == QAbstractSeries::SeriesTypeLine) {
+                std::vector<QPointF> along;
+                for (std::size_t i = 0; i + 1 < points.size(); ++i)
+                    for (double f : { 0.25, 0.5, 0.75 })
+                        along.push_back(points[i] + f * (points[i + 1] - points[i]));
+                points = along;
+            }
+            const curveink::CurveCheck check = curveink::CheckCurve(shown, *area, points, xy->color());
+            EXPECT_TRUE(check.AllFound())
+                << xy->name().toStdString() << ": " << check.Describe().toStdString();
+            ++looked;
+        }
+    EXPECT_GE(looked, 5) << "the dry and u80 lines, the monthly points and both cases of the all-cases chart";
 }
 
 // "Print to PDF..." needs no printer: the composed picture of the shown page goes on a page of the file

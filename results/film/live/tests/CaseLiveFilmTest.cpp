@@ -3,14 +3,18 @@
 // connector): the first step waits, "Step Forward" computes exactly one step, play runs to the end, and
 // reset ends the run.
 #include "CaseLiveRun.h"
+#include "FilmFrame.h"
 #include "RunFixture.h"
+#include "TFIDFile.h"
 #include "TFilmCanvas.h"
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
 #include "TRechObjectNew.h"
 #include "TextTranslation.h"
+#include "WorkFolder.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -58,7 +62,53 @@ protected:
     TCalculator* calculator = nullptr;
 };
 
+// The thickness labels of the frame's cross-section, left to right.
+QStringList ThicknessLabels(const FilmFrame& frame)
+{
+    std::vector<FilmDrawnText> labels;
+    const int lower = frame.Graph1.Top + frame.Graph1.Height;
+    for (const FilmDrawnText& t : frame.DrawnTexts()) {
+        bool number = false;
+        t.text.toDouble(&number);
+        if (number && t.rect.top() >= lower && t.rect.top() < lower + 3 * t.rect.height())
+            labels.push_back(t);
+    }
+    std::sort(labels.begin(), labels.end(),
+        [](const FilmDrawnText& a, const FilmDrawnText& b) { return a.rect.left() < b.rect.left(); });
+    QStringList texts;
+    for (const FilmDrawnText& t : labels)
+        texts << t.text;
+    return texts;
+}
+
+const QStringList WallLayers { QStringLiteral("1.5"), QStringLiteral("24"), QStringLiteral("1.5") };
+
 } // namespace
+
+// The cross-section under the profiles names the layers' thicknesses of the case (1.5, 24 and 1.5 cm), in
+// the live film of the run and in the film file the run writes, which the viewer shows.
+TEST_F(CaseLiveFilm, TheCrossSectionLabelsAreTheLayersThicknesses)
+{
+    ASSERT_EQ(calculator->Layers.size(), 3u);
+    const double thickness[] = { 1.5, 24, 1.5 };
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(calculator->Layers[i].Thickness, thickness[i], 1e-4) << "live film, layer " << i + 1;
+    EXPECT_EQ(ThicknessLabels(form->Canvas()->Frame()), WallLayers);
+
+    control.spbForward->click();
+    ASSERT_TRUE(calculator->Finished);
+    form->close();
+    const QString film = CaseResultFileName(FilmFileLetter, variant->Position);
+    ASSERT_TRUE(QFileInfo(film).size() > 0) << film.toStdString();
+    FilmFrame frame(std::make_unique<TFIDFile>(nullptr, film));
+    ASSERT_EQ(frame.Source().Layers.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NEAR(frame.Source().Layers[i].Thickness, thickness[i], 1e-4) << "film file, layer " << i + 1;
+    frame.Reset();
+    frame.CanvasResize(1000, 800);
+    frame.Step(true, 2);
+    EXPECT_EQ(ThicknessLabels(frame), WallLayers);
+}
 
 TEST_F(CaseLiveFilm, FirstStepWaitsAndStepForwardComputesOne)
 {
