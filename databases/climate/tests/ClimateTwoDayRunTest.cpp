@@ -113,6 +113,7 @@ TEST_F(ClimateTwoDayRun, ALinkedInteriorKeepsTheOutsideFileWhenTheOutsideTurnsTo
     // Linked to a file outside: nothing to say.
     MessageInfo().Reset(nullptr);
     ClearWarningList();
+    SetWarningContext(0);
     ASSERT_TRUE(CheckCaseInputs()) << MessageInfo().Text().toStdString();
     const auto linkWarnings = [] {
         QStringList found;
@@ -128,6 +129,7 @@ TEST_F(ClimateTwoDayRun, ALinkedInteriorKeepsTheOutsideFileWhenTheOutsideTurnsTo
     climate.Exterior()->SetWTAMoistureLoadID(3);
     MessageInfo().Reset(nullptr);
     ClearWarningList();
+    SetWarningContext(0);
     ASSERT_TRUE(CheckCaseInputs()) << MessageInfo().Text().toStdString();
     const QStringList warned = linkWarnings();
     ASSERT_EQ(warned.size(), 1) << WarningLines().join(u'\n').toStdString();

@@ -79,19 +79,26 @@ protected:
     TlistaSchicht layers { QStringLiteral("Layers"), QStringLiteral("Layer") };
 };
 
-// Types `text` into a cell of the table as a user does: a double click opens the cell's editor, the old
-// text is selected and replaced, Enter takes it.
+// Types `text` into a cell of the table as a user does: a click selects the cell, F2 opens its editor, the
+// old text is selected and replaced, Enter takes it.
 void TypeIntoCell(QTableWidget& table, int row, int column, const QString& text)
 {
+    QApplication::processEvents();
     table.scrollToItem(table.item(row, column));
     const QPoint at = table.visualItemRect(table.item(row, column)).center();
     QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, at);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_EQ(table.currentRow(), row);
+    ASSERT_EQ(table.currentColumn(), column);
+    QTest::keyClick(table.viewport(), Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : table.viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
     ASSERT_NE(editor, nullptr) << "no cell editor opened at row " << row << ", column " << column;
-    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
 }
 
 // Chooses function `function` in the panel's list with a click on its entry.
@@ -213,6 +220,7 @@ TEST_F(LayerMaterialEditor, AStorageValueOutOfOrderIsRefusedWithItsRow)
     const TKolekcjaWartosci_Typ& entered
         = form.Editing().CurrentMaterial()->UserTables[kFunctionMoistureStorage];
     ASSERT_EQ(entered.Point(2)->Y(), QStringLiteral("10"));
+    ASSERT_EQ(entered.Point(3)->Y(), QStringLiteral("40"));
 
     const struct {
         int row;
@@ -295,11 +303,22 @@ TEST_F(LayerMaterialEditor, ExportAndImportThroughTheFileDialogs)
     const TDB_Material& arrived = other.At(0)->Material;
     for (int f = 0; f < expected.FieldCount(); ++f)
         EXPECT_EQ(arrived.GetString(f), expected.GetString(f)) << "field " << f;
-    for (int function = 1; function <= 7; ++function)
-        EXPECT_EQ(arrived.UserTables[function].TextPoints().size(),
-            expected.UserTables[function].TextPoints().size())
+    for (int function = 1; function <= 7; ++function) {
+        EXPECT_TRUE(arrived.UserTables[function].IsEqual(expected.UserTables[function]))
             << "function " << function;
-    EXPECT_TRUE(arrived.IsEqual(expected));
+        EXPECT_EQ(arrived.GeneratedTables[function].TextPoints().size(),
+            expected.GeneratedTables[function].TextPoints().size())
+            << "function " << function;
+    }
+    // Written again, the two give the same file (the database's names in other languages are no part of a
+    // material file).
+    const QString again = m_dir.filePath(QStringLiteral("again.xml"));
+    const QString sent = m_dir.filePath(QStringLiteral("sent.xml"));
+    TDB_Material::SaveToXMLFile(arrived, again);
+    TDB_Material::SaveToXMLFile(expected, sent);
+    QFile a(again), b(sent);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
     EXPECT_EQ(other.At(0)->GetString(TSchicht::fThickness), QStringLiteral("0.1"));
 }
 
