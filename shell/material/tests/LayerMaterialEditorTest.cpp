@@ -284,10 +284,12 @@ TEST_F(LayerMaterialEditor, ExportAndImportThroughTheFileDialogs)
     form.SetLayers(other, 0);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-    // A locked database material takes no file until it is unlocked.
+    // A locked database material takes no file until it is unlocked; the disabled button says so.
     EXPECT_FALSE(form.Button_Import->isEnabled());
+    EXPECT_TRUE(form.Button_Import->toolTip().contains(QStringLiteral("Unlock")));
     QTest::mouseClick(form.spbUserMat, Qt::LeftButton);
     ASSERT_TRUE(form.Button_Import->isEnabled());
+    EXPECT_TRUE(form.Button_Import->toolTip().isEmpty());
     DriveModal<QFileDialog>([&] { QTest::mouseClick(form.Button_Import, Qt::LeftButton); },
         [&](QFileDialog& dialog) { AnswerFileDialog(dialog, file); });
     EXPECT_TRUE(m_host.messages.isEmpty()) << m_host.messages.value(0).text.toStdString();
