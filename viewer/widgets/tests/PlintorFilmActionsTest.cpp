@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -233,7 +234,8 @@ TEST_F(PlintorFilmActions, TheMeanStaysThroughThePropertiesApply)
     }
     EXPECT_EQ(Canvas().Frame().Title, QStringLiteral("Mean of the wall"));
     const QImage shot = Canvas().grab().toImage();
-    EXPECT_TRUE(shot.save(dir.filePath(QStringLiteral("mean_after_apply.png"))));
+    EXPECT_TRUE(shot.save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mean_after_apply.png"))));
 }
 
 // "More Information..." is hidden while there is nothing to open; it opens the suite's guide at the viewer's
