@@ -597,6 +597,9 @@ void TDB_Material::Load(TDocFile* source)
 
 void TDB_Material::SaveToXMLFile(const TDB_Material& material, const QString& fileName)
 {
+    // A filer slot of its own: a material file is written whole while the program has no file open, and
+    // a project file open for saving or loading is not disturbed.
+    ScopedFilerSlot slot;
     OpenFiler(fileName, 3, fmOpenWrite, QStringLiteral("VELMMaterial"));
     try {
         RequireCurrentFiler().GetCurrentNode().setAttribute(QStringLiteral("UnitSystem"), GetUnitSystem());
@@ -610,6 +613,7 @@ void TDB_Material::SaveToXMLFile(const TDB_Material& material, const QString& fi
 
 void TDB_Material::LoadFromXMLFile(const QString& fileName)
 {
+    ScopedFilerSlot slot;
     OpenFiler(fileName, 3, fmOpenRead);
     try {
         TPTFiler& filer = RequireCurrentFiler();

@@ -13,6 +13,7 @@
 #include "TextTranslation.h"
 #include "WarningList.h"
 
+#include <QFileInfo>
 #include <array>
 #include <cmath>
 #include <exception>
@@ -145,6 +146,24 @@ void AddWarnings(TBauteil_LSR& component, const ExteriorData& data)
         AddWarning(texts[4]);
 }
 
+// A linked interior takes the left side's climate file even when the left side itself uses a kind that
+// is no file (sine curves or a derived model): the run then derives the interior from that file.
+void AddLinkedFileWarning(const TKlima_LSR& climate)
+{
+    const int exteriorKind = climate.GetLongInt(TKlima_LSR::fClimateTypeID);
+    const int interiorKind = climate.GetLongInt(TKlima_LSR::fClimateTypeID + 1);
+    if (!climate.GetBoolean(TKlima_LSR::fUseClimateFileLink) || exteriorKind == 0 || interiorKind == 1)
+        return;
+    static const char* const kinds[] = { "Map/File", "Sine Curves", "EN 13788", "EN 15026", "ASHRAE 160" };
+    const QString kind = exteriorKind > 0 && exteriorKind < 5 ? TranslateText(kinds[exteriorKind])
+                                                              : QString::number(exteriorKind);
+    const QString file = QFileInfo(ExteriorClimate().GetClimateFileName()).fileName();
+    AddWarning(
+        TranslateFormat(QStringLiteral("The exterior climate uses %s, but the interior climate is derived "
+                                       "from the exterior's climate file%s (Use Left Climate)."),
+            kind, file.isEmpty() ? QString() : QLatin1Char(' ') + file));
+}
+
 } // namespace
 
 bool CheckCaseInputs()
@@ -173,5 +192,6 @@ bool CheckCaseInputs()
         return false;
 
     AddWarnings(component, data);
+    AddLinkedFileWarning(variant->Climate());
     return true;
 }

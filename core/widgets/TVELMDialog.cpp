@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -273,6 +274,15 @@ void TVELMDialogForm::showEvent(QShowEvent* event)
 {
     FitToControls();
     QDialog::showEvent(event);
+}
+
+void TVELMDialogForm::keyPressEvent(QKeyEvent* event)
+{
+    if (!isWindow() && event->matches(QKeySequence::Cancel)) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TVELMDialogForm::closeEvent(QCloseEvent* event)

@@ -128,6 +128,9 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape closes a form shown as a dialog of its own; a form embedded in a page is no window to close,
+    // so the key goes on to the page instead of hiding the form and leaving the page empty.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TVELMDialog;

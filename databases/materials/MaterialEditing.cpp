@@ -265,7 +265,7 @@ FunctionTableRules MaterialPanelState::Rules(int function) const
     return rules;
 }
 
-bool MaterialPanelState::SetCell(int function, int row, int column, const QString& text)
+bool MaterialPanelState::SetCell(int function, int row, int column, const QString& text, QString* refusal)
 {
     if (Rules(function).CellReadOnly(row, column))
         return false;
@@ -278,6 +278,32 @@ bool MaterialPanelState::SetCell(int function, int row, int column, const QStrin
     double value = 0.0;
     if (!qstr::ParseFloatRange(text, value, minimum, maximum))
         return false;
+    // x rises strictly in every function and y in moisture storage and enthalpy, as the function check
+    // before a calculation asks: a value out of order against its numeric neighbours is refused here,
+    // with the row named, instead of leaving a table whose graph and calculation fall back to other data.
+    const TKolekcjaWartosci_Typ& table = m_material.UserTables[function];
+    if (column == 1 || function == kFunctionMoistureStorage || function == kFunctionEnthalpyTemperature) {
+        const auto neighbour = [&](int r, double& v) {
+            const TXY* p = table.Point(r);
+            return p != nullptr && qstr::ParseFloatRange(column == 1 ? p->X() : p->Y(), v, -1e300, 1e300);
+        };
+        double before = 0.0;
+        double after = 0.0;
+        const bool risesFromBefore = !neighbour(row - 1, before) || value > before;
+        const bool risesToAfter = !neighbour(row + 1, after) || value < after;
+        if (!risesFromBefore || !risesToAfter) {
+            if (refusal != nullptr) {
+                const TFunctionInfo info = GetFunctionInfo(function);
+                *refusal = TranslateText(QStringLiteral("Material Function: ")) + info.Title
+                    + QStringLiteral(".\n") + TranslateText(QStringLiteral("Row")) + QLatin1Char(' ')
+                    + QString::number(row + 1) + QStringLiteral(": ")
+                    + TranslateFormat(
+                        QStringLiteral("%s not ascending"), column == 1 ? info.XShort : info.YShort)
+                    + QLatin1Char('.');
+            }
+            return false;
+        }
+    }
     if (column == 1)
         point->SetX(text);
     else

@@ -114,8 +114,10 @@ public:
     // The table shown for a function: the generated points while generated (never for 5 and 7).
     TKolekcjaWartosci_Typ& ShownTable(int function);
     FunctionTableRules Rules(int function) const;
-    // A cell edit (row from 0, column 1 or 2): range checked, then stored.
-    bool SetCell(int function, int row, int column, const QString& text);
+    // A cell edit (row from 0, column 1 or 2): range checked, then checked to rise against the numeric
+    // cells above and below it (x always, y for functions 1 and 7), then stored. A value out of order
+    // leaves `refusal` (when given) with a message naming the function and the row.
+    bool SetCell(int function, int row, int column, const QString& text, QString* refusal = nullptr);
     // New (append), Insert (before `row`), Delete (asks ConfirmDelete with "this row "). Function 6's
     // reference row follows deletions above it and insertions at or above it; function 7 recomputes the
     // heat-capacity flag. Each answers whether the table changed.

@@ -317,7 +317,12 @@ void MaterialDataPanel::ShowFunction()
 
     m_filling = true;
     const int current = std::max(0, m_points->currentRow());
-    m_points->setHorizontalHeaderLabels({ TranslateText("No."), info.XLong, info.YLong });
+    // The table holds what is stored: functions 2, 3 and 4 keep water content in the unit of the current
+    // system, though their graph draws it divided by the maximum water content.
+    const QString xTitle = m_function >= kFunctionLiquidSuction && m_function <= kFunctionConductivityMoisture
+        ? info.XShort + QStringLiteral(" [") + info.XInfo.m_unitText + QStringLiteral("]")
+        : info.XLong;
+    m_points->setHorizontalHeaderLabels({ TranslateText("No."), xTitle, info.YLong });
     // At least as wide as its titles, so that they are read whole.
     int titles = m_points->columnWidth(0);
     for (int c = 1; c < 3; ++c)
@@ -387,9 +392,13 @@ void MaterialDataPanel::OnPointEdited(int row, int column)
 {
     if (m_filling)
         return;
-    const bool accepted = m_state.SetCell(m_function, row, column, m_points->item(row, column)->text());
+    QString refusal;
+    const bool accepted
+        = m_state.SetCell(m_function, row, column, m_points->item(row, column)->text(), &refusal);
     const bool heatCapacityWas = m_state.HeatCapacityUnused();
-    ShowFunction();
+    ShowFunction(); // a refused text goes back to the stored one
+    if (!refusal.isEmpty())
+        ShowMessageBox(this, refusal, TranslateText("Error"), MessageStyle::IconError | MessageStyle::Ok);
     if (accepted) {
         if (m_function == 7 && m_state.UpdateHeatCapacityFlag() != heatCapacityWas)
             FillBasicValues();

@@ -270,7 +270,10 @@ void TFormClimate::BuildControls()
     m_nbTop = new QStackedWidget(this);
     auto* mapFile = new QWidget(m_nbTop);
     mapFile->setObjectName(QStringLiteral("ctMapFile"));
-    auto* fileRow = new QHBoxLayout(mapFile);
+    auto* mapFileRows = new QVBoxLayout(mapFile);
+    mapFileRows->setContentsMargins(0, 0, 0, 0);
+    auto* fileRow = new QHBoxLayout;
+    mapFileRows->addLayout(fileRow);
     m_lblSource = new QLabel(ClimateText(ClimateMessage::ClimateFile), mapFile);
     m_lblSource->setObjectName(QStringLiteral("lblSource"));
     m_edtClimate = new QLineEdit(mapFile);
@@ -288,6 +291,14 @@ void TFormClimate::BuildControls()
     fileRow->addWidget(m_btnClimateFileSelect);
     fileRow->addWidget(m_btnDetails);
     fileRow->addWidget(m_chxClimateLinked);
+    m_lblLinkNote = new QLabel(mapFile);
+    m_lblLinkNote->setObjectName(QStringLiteral("lblLinkNote"));
+    m_lblLinkNote->setWordWrap(true);
+    m_lblLinkNote->hide();
+    QPalette note = m_lblLinkNote->palette();
+    note.setColor(QPalette::WindowText, QColor(0x80, 0, 0));
+    m_lblLinkNote->setPalette(note);
+    mapFileRows->addWidget(m_lblLinkNote);
     m_nbTop->addWidget(mapFile);
     auto* wta = new QWidget(m_nbTop);
     wta->setObjectName(QStringLiteral("ctWTA"));
@@ -697,8 +708,30 @@ void TFormClimate::ShowClimateEdit()
     m_edtClimate->setToolTip(EffectiveClimate(*m_climate).GetClimateSelectTypeID() == 1
             ? GetClimateFileName(*m_climate)
             : QString());
+    // A linked interior takes the left side's file, whatever kind the left side itself now uses: said here
+    // when that kind is no file, as the input check says it before a run.
+    const QString linkNote = LinkedFileNote(*m_climate);
+    m_lblLinkNote->setText(linkNote);
+    m_lblLinkNote->setVisible(!linkNote.isEmpty());
     if (IsNoSelection(display))
         m_climate->SetClimateFileID(0);
+}
+
+QString LinkedFileNote(TClimateImpl& side)
+{
+    if (side.GetSide() != 1 || !side.GetUseClimateFileLink() || side.GetClimateTypeID() == 1)
+        return {};
+    IClimate* exterior = side.GetExteriorClimate();
+    if (exterior == nullptr || exterior->GetClimateTypeID() == 0)
+        return {};
+    static const char* const kinds[] = { "Map/File", "Sine Curves", "EN 13788", "EN 15026", "ASHRAE 160" };
+    const int kind = exterior->GetClimateTypeID();
+    const QString kindText = kind > 0 && kind < 5 ? TranslateText(kinds[kind]) : QString::number(kind);
+    QString file = ClimateDisplayName(side);
+    file = file.mid(std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\'))) + 1);
+    return TranslateFormat(QStringLiteral("The left side now uses %s; this side still takes the left side's "
+                                          "climate file %s."),
+        kindText, file);
 }
 
 void TFormClimate::spbClimateTypeClick(int tag)

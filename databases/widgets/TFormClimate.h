@@ -53,6 +53,10 @@ private:
     bool m_viewerVariant = false;
 };
 
+// The note of a linked interior side whose left side uses a kind other than a file: that kind and the
+// left side's file the interior still takes; empty otherwise.
+QString LinkedFileNote(TClimateImpl& side);
+
 // Registers TClimateDialog with the module factory in use under "TClimateDialog".
 void RegisterClimateDialog();
 
@@ -111,6 +115,7 @@ public:
     QPushButton* BrowseButton() const { return m_btnClimateFileSelect; }
     QPushButton* DetailsButton() const { return m_btnDetails; }
     QCheckBox* LinkedBox() const { return m_chxClimateLinked; }
+    QLabel* LinkNote() const { return m_lblLinkNote; }
     QComboBox* WTAMoistureLoad() const { return m_coxWTAMoistureLoad; }
     QTabWidget* PageControl() const { return m_pageControl; }
     bool AnalysisTabShown() const;
@@ -173,6 +178,7 @@ private:
     QPushButton* m_btnClimateFileSelect = nullptr;
     QPushButton* m_btnDetails = nullptr;
     QCheckBox* m_chxClimateLinked = nullptr;
+    QLabel* m_lblLinkNote = nullptr; // a linked interior whose left side uses no file
     QComboBox* m_coxWTAMoistureLoad = nullptr;
     QTabWidget* m_pageControl = nullptr;
     QWidget* m_curvesPage = nullptr;

@@ -18,6 +18,7 @@
 #include "TForm_HeatTransfer.h"
 #include "TForm_IniFiles.h"
 #include "TImageAuswahl.h"
+#include "TInfo.h"
 #include "TOberflacheUbergang_LSR.h"
 #include "TPQTable.h"
 #include "TSchicht.h"
@@ -990,11 +991,26 @@ void TForm_Bauteile::AssignTypicalMoisture()
 {
     if (m_component == nullptr)
         return;
+    // A material without a typical value leaves its layer's water content as it was; the layers are named.
+    QStringList without;
     for (int i = 0; i < m_component->Layers.Count(); ++i) {
         TSchicht& layer = *m_component->Layer(i);
-        layer.SetString(TSchicht::fInitialWC, layer.Material.GetString(TDB_Material::fBuiltInMoisture));
+        const QString typical = layer.Material.GetString(TDB_Material::fBuiltInMoisture).trimmed();
+        if (typical.isEmpty())
+            without << QString::number(i + 1) + QStringLiteral(": ") + layer.Material.DisplayName();
+        else
+            layer.SetString(TSchicht::fInitialWC, typical);
     }
     tabela1->PaintRows();
+    if (!without.isEmpty()) {
+        MessageInfo().Reset(this);
+        MessageInfo().SetMessage(10,
+            TranslateText("These layers' materials give no typical built-in moisture; their initial water "
+                          "content is kept:")
+                + QLatin1Char('\n') + without.join(QLatin1Char('\n')),
+            false);
+        MessageInfo().Show();
+    }
 }
 
 void TForm_Bauteile::ChooseInitialFile(int kind)

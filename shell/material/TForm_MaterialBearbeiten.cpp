@@ -264,6 +264,10 @@ void TForm_MaterialBearbeiten::ShowLayer(int index)
 
     Button1->setEnabled(CurrentGlobalSettings().databaseEditing && editable);
     Button_Import->setEnabled(!material.IsLocked());
+    // A database material takes a file only once unlocked: the disabled button says so.
+    Button_Import->setToolTip(material.IsLocked()
+            ? TranslateText("Unlock the layer's material to import a material file into it.")
+            : QString());
     Button_Export->setEnabled(true);
 
     Memo_Info->AttachData(&material, TDB_Material::fInfo);

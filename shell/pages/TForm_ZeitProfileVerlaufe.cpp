@@ -119,7 +119,14 @@ void TForm_ZeitProfileVerlaufe::BuildProfilesTab()
     tedit_typ2->setObjectName(QStringLiteral("tedit_typ2"));
     tedit_typ2->SetRange(ckFloat, 1e-10, 1000);
     stepRow->addWidget(tedit_typ2);
-    stepRow->addStretch(1);
+    // The run divides each interval of the climate data into whole steps: a longer step has no effect.
+    lblTimeStepNote = new QLabel(
+        TranslateText(QStringLiteral("Steps longer than the climate data's interval (1 h for hourly data) "
+                                     "are run at that interval; shorter ones divide it into whole steps.")),
+        TabSheet1);
+    lblTimeStepNote->setObjectName(QStringLiteral("lblTimeStepNote"));
+    lblTimeStepNote->setWordWrap(true);
+    stepRow->addWidget(lblTimeStepNote, 1);
     layout->addLayout(stepRow);
     layout->addStretch(1);
     PageControl1->addTab(TabSheet1, TranslateText(QStringLiteral("Calculation Period / Profiles")));

@@ -54,6 +54,7 @@ public:
     QWidget* TabSheet3 = nullptr;
     TTabela* tabela1 = nullptr;
     tedit_typ* tedit_typ2 = nullptr; // time step [h]
+    QLabel* lblTimeStepNote = nullptr; // what a step longer than the climate data's interval does
     TcheckB* checkB7 = nullptr; // heat transport
     TcheckB* checkB8 = nullptr; // moisture transport
     TcheckB* checkB9 = nullptr;

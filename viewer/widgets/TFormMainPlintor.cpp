@@ -8,10 +8,12 @@
 #include "FilmAviExport.h"
 #include "FilmCanvasProperties.h"
 #include "FilmCourse.h"
+#include "FilmFrame.h"
 #include "FilmJumpMean.h"
 #include "FilmPicker.h"
 #include "FilmPictureExport.h"
 #include "FilmSourceOpen.h"
+#include "GuideViewer.h"
 #include "MessageHost.h"
 #include "TFilmCanvas.h"
 #include "TFilmControl.h"
@@ -276,8 +278,17 @@ void TFormMainPlintor::BuildMenus()
         });
     m_meanUpTo = MakeAction(edit, QStringLiteral("actMeanUpTo"), TranslateText("Mean Up To ..."),
         QKeySequence(Qt::CTRL | Qt::Key_M), 2, [this] {
-            if (TMDIChild* child = ActiveChild())
-                MeanUpToAsk(*child->Canvas);
+            TMDIChild* child = ActiveChild();
+            if (!child)
+                return;
+            // Kept so that a change of the properties can build the same mean again.
+            TFilmDataSource& source = child->Canvas->PlayedSource();
+            const double from = source.CurrentDateTime();
+            child->MeanBuilt = MeanUpToAsk(*child->Canvas);
+            if (child->MeanBuilt) {
+                child->MeanFrom = from;
+                child->MeanTo = source.CurrentDateTime();
+            }
         });
     MakeAction(edit, QStringLiteral("actDeleteHistory"), TranslateText("&Delete History"),
         QKeySequence(Qt::CTRL | Qt::Key_D), 2, [this] { DeleteHistory(); });
@@ -309,14 +320,29 @@ void TFormMainPlintor::BuildMenus()
     QMenu* analysis = menuBar()->addMenu(TranslateText("Result &Analysis"));
     m_resultAnalysis = analysis;
     analysis->setObjectName(QStringLiteral("mnuResultAnalysis"));
-    MakeAction(analysis, QStringLiteral("actMoreInformation"), TranslateText("More Information..."),
-        QKeySequence(), 0, [this] {
-            const QString pdf
-                = QDir(m_paths.installFolder).filePath(QStringLiteral("Doc/ResultAnalysis_in_VELM.pdf"));
-            if (!QFileInfo::exists(pdf) || !QDesktopServices::openUrl(QUrl::fromLocalFile(pdf)))
-                Message(this, QStringLiteral("File: \"%1\" can not be opened.").arg(pdf),
-                    MessageStyle::Ok | MessageStyle::IconError);
+    QAction* moreInformation = MakeAction(analysis, QStringLiteral("actMoreInformation"),
+        TranslateText("More Information..."), QKeySequence(), 0, [this] {
+            QString anchor;
+            const QString file = MoreInformationFile(m_paths, anchor);
+            if (file.isEmpty())
+                return;
+            if (Dialogs.openDocument) {
+                Dialogs.openDocument(this, file, anchor);
+            } else if (anchor.isEmpty()) {
+                if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+                    Message(this, QStringLiteral("File: \"%1\" can not be opened.").arg(file),
+                        MessageStyle::Ok | MessageStyle::IconError);
+            } else {
+                OpenGuideSection(this, file, anchor, QStringLiteral("Plintor"));
+            }
         });
+    // Shown only while there is something to open; the files may come or go while the viewer runs.
+    const auto showMoreInformation = [this, moreInformation] {
+        QString anchor;
+        moreInformation->setVisible(!MoreInformationFile(m_paths, anchor).isEmpty());
+    };
+    showMoreInformation();
+    connect(analysis, &QMenu::aboutToShow, this, showMoreInformation);
 
     QMenu* window = menuBar()->addMenu(TranslateText("&Window"));
     m_showControl = MakeAction(window, QStringLiteral("actShowFilmControl"),
@@ -733,8 +759,38 @@ void TFormMainPlintor::DeleteHistory()
 
 void TFormMainPlintor::ShowProperties()
 {
-    if (TMDIChild* child = ActiveChild())
-        ShowFilmProperties(*child->Canvas);
+    TMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    TFilmCanvas& canvas = *child->Canvas;
+    // A mean still on show (nothing has moved the film or laid it out since) is built again after every
+    // Apply, in the units and with the curves the properties now give; the new layout alone would show the
+    // current record.
+    const bool meanShown = child->MeanBuilt && canvas.Frame().MeanStart == child->MeanFrom
+        && canvas.PlayedSource().CurrentDateTime() == child->MeanTo;
+    TFormFilmProperties dialog(canvas);
+    if (meanShown)
+        dialog.applied = [&canvas, child] {
+            if (JumpToDate(canvas, child->MeanFrom))
+                MeanUpTo(canvas, child->MeanTo);
+        };
+    dialog.exec();
+}
+
+QString MoreInformationFile(const PlintorPaths& paths, QString& anchor)
+{
+    anchor.clear();
+    const QString pdf = QDir(paths.installFolder).filePath(QStringLiteral("Doc/ResultAnalysis_in_VELM.pdf"));
+    if (QFileInfo::exists(pdf))
+        return pdf;
+    for (const QString& folder : { paths.programFolder, paths.installFolder }) {
+        const QString guide = QDir(folder).filePath(QStringLiteral("VELM_en.html"));
+        if (!folder.isEmpty() && QFileInfo::exists(guide)) {
+            anchor = QStringLiteral("plintor");
+            return guide;
+        }
+    }
+    return {};
 }
 
 void TFormMainPlintor::ExportFilm(const QString& chosen)

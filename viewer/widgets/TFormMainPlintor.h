@@ -40,6 +40,10 @@ public:
     QString CaseID;
     QString FileName;
     TFilmCanvas* Canvas = nullptr;
+    // The last mean built by "Mean Up To ...": from the record it started at to the record it reached.
+    bool MeanBuilt = false;
+    double MeanFrom = 0;
+    double MeanTo = 0;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -55,7 +59,14 @@ struct PlintorDialogs {
     std::function<QString(QWidget* parent, const QString& caption, const QString& proposed,
         const QString& filter, const QString& suffix)>
         saveFile;
+    // Opens a document of "More Information...": a PDF as it is, the user guide at a section (`anchor`).
+    std::function<void(QWidget* parent, const QString& file, const QString& anchor)> openDocument;
 };
+
+// What "More Information..." opens: the result-analysis PDF of the installation when it is there, else the
+// suite's user guide (VELM_en.html beside the program or in the installation folder) at its viewer section
+// (`anchor`); empty when neither is there, and the menu item is then hidden.
+QString MoreInformationFile(const PlintorPaths& paths, QString& anchor);
 
 // The viewer's main window. The film master and the film control (not owned) outlive it.
 class TFormMainPlintor : public QMainWindow {

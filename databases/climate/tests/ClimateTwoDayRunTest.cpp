@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Two days of a three-layer wall calculated through the climate module's connector: the stock EPW outside,
 // an EN 15026 interior derived from it. The course file's exterior air temperature is the file stepped
-// directly through the binding, hour by hour, and those are the EPW's own dry-bulb values.
+// directly through the binding, hour by hour, and those are the EPW's own dry-bulb values. An interior linked
+// to the outside file keeps deriving from that file when the outside turns to sine curves: the input check
+// says so, and the run's interior stream has that file as its parent.
 #include "ClimateModule.h"
 #include "EpwCaseClimates.h"
 #include "ResultFileBytes.h"
@@ -12,6 +14,7 @@
 #include "TGrafika_TypLS.h"
 #include "TKlima_LSR.h"
 #include "TRechObjectNew.h"
+#include "WarningList.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -93,6 +96,59 @@ TEST_F(ClimateTwoDayRun, TheCourseFilesExteriorTemperatureIsTheEpwStepByStep)
         EXPECT_NEAR(written, dryBulb[size_t(k - 1)], 1e-4);
         opened->NextStep(1.0);
     }
+}
+
+TEST_F(ClimateTwoDayRun, ALinkedInteriorKeepsTheOutsideFileWhenTheOutsideTurnsToSineCurves)
+{
+    const QString epw = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/USA_CA_San_Francisco_TMY3.epw");
+    if (!QFileInfo::exists(epw))
+        GTEST_SKIP() << "shared climate data not found: " << epw.toStdString();
+    ClimateModule module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026);
+    ASSERT_TRUE(module.Binding().IsLoaded()) << module.Binding().loadError.toStdString();
+    ClimateSettingsServices climate;
+    climate.InitClimateModule(services);
+    TKlima_LSR& record = variant->Climate();
+    climatetest::UseFileOutsideEn15026Inside(climate, record, epw);
+
+    // Linked to a file outside: nothing to say.
+    MessageInfo().Reset(nullptr);
+    ClearWarningList();
+    SetWarningContext(0);
+    ASSERT_TRUE(CheckCaseInputs()) << MessageInfo().Text().toStdString();
+    const auto linkWarnings = [] {
+        QStringList found;
+        for (const QString& line : WarningLines())
+            if (line.contains(QStringLiteral("Use Left Climate")))
+                found << line;
+        return found;
+    };
+    EXPECT_TRUE(linkWarnings().isEmpty()) << linkWarnings().join(u'\n').toStdString();
+
+    // The outside turns to sine curves of the outdoor class.
+    climate.Exterior()->SetClimateTypeID(1);
+    climate.Exterior()->SetWTAMoistureLoadID(3);
+    MessageInfo().Reset(nullptr);
+    ClearWarningList();
+    SetWarningContext(0);
+    ASSERT_TRUE(CheckCaseInputs()) << MessageInfo().Text().toStdString();
+    const QStringList warned = linkWarnings();
+    ASSERT_EQ(warned.size(), 1) << WarningLines().join(u'\n').toStdString();
+    EXPECT_TRUE(warned.first().contains(QStringLiteral("Sine Curves"))) << warned.first().toStdString();
+    EXPECT_TRUE(warned.first().contains(QFileInfo(epw).fileName())) << warned.first().toStdString();
+
+    // The run derives the interior from the file the warning names.
+    RecordingForm form;
+    TRechObjectNew run(*variant, &form);
+    ASSERT_TRUE(run.Start()) << run.ErrorText().toStdString();
+    auto* interior = dynamic_cast<TClimateDataExt*>(run.Climates().interior.get());
+    ASSERT_NE(interior, nullptr);
+    ASSERT_NE(interior->GetParent(), nullptr);
+    EXPECT_EQ(QFileInfo(interior->GetParent()->GetFileName()).canonicalFilePath(),
+        QFileInfo(epw).canonicalFilePath());
+    ASSERT_NE(run.Climates().exterior, nullptr);
+    run.Resume();
+    EXPECT_TRUE(run.Finished());
+    EXPECT_TRUE(run.Ok()) << run.ErrorText().toStdString();
 }
 
 } // namespace

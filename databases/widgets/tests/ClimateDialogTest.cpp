@@ -3,6 +3,7 @@
 // climate module started on a stock database: the five kinds (one picture each), the linked interior,
 // a KLI climate, the EN 13788 temperature, the shift warning, the ASHRAE 160 air change rate, a file the
 // catalogue does not know, and the viewer's variant.
+#include "../../../core/widgets/tests/ScreenGrab.h"
 #include "ApplicationShell.h"
 #include "ClimateAnalysisPage.h"
 #include "ClimateDialogRules.h"
@@ -25,6 +26,7 @@
 #include "ValidatingEdits.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -32,6 +34,7 @@
 #include <QDir>
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
@@ -462,6 +465,75 @@ TEST_F(ClimateDialog, TheClimatePageOfACaseShowsBothSides)
     ScopedContextHelp scopedHelp(help);
     climate.Config().ShowHelp(3);
     EXPECT_EQ(help.topics, (std::vector<int> { 5020 }));
+}
+
+// Escape in a cell of the sine curves' adjustment table of the page leaves the page as it was: the form is
+// part of the page, no window Escape could close.
+TEST_F(ClimateDialog, EscapeInTheAdjustmentsTableKeepsThePage)
+{
+    TVELMModuleFactory factory;
+    ScopedModuleFactory scopedFactory(factory);
+    RegisterClimateDialog();
+    ClimatePageShell shell;
+    ScopedShell scopedShell(shell);
+    shell.host.resize(1200, 860);
+    shell.host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.host));
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(1);
+    Interior().SetWTAMoistureLoadID(4);
+    record.ShowSidePage(1);
+    shell.host.PageControl()->setCurrentIndex(1);
+    TVELMModule* module = factory.GetModule(QLatin1String(ClimateDialogClassName));
+    ASSERT_NE(module, nullptr);
+    auto* form = dynamic_cast<TFormClimate*>(dynamic_cast<TClimateDialog*>(module)->Form());
+    ASSERT_NE(form, nullptr);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->isVisible());
+    for (QTableWidget* table : { form->WTATemperatureTable(), form->WTAHumidityTable() }) {
+        ASSERT_TRUE(table->isVisible());
+        const QPoint cell = table->visualItemRect(table->item(0, 1)).center();
+        // A click on a cell, then Escape; a double click that opens the cell's editor, then Escape.
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(table->isVisible());
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, cell);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(table->isVisible());
+    }
+    EXPECT_EQ(form->parent(), shell.host.PageParent(1));
+    EXPECT_FALSE(SaveScreenshot(shell.host, QStringLiteral("climate_page_after_escape")).isEmpty());
+    factory.ReleaseModule(module);
+}
+
+// An interior linked to the left side says on its page when the left side uses no file any more, and which
+// file it still derives from.
+TEST_F(ClimateDialog, ALinkedInteriorSaysWhenTheLeftSideUsesNoFile)
+{
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(4);
+    {
+        TFormClimate& form = FormFor(dialog, 1);
+        EXPECT_TRUE(form.LinkNote()->isHidden());
+    }
+    Exterior().SetClimateTypeID(1);
+    Exterior().SetWTAMoistureLoadID(3);
+    TClimateDialog again;
+    TFormClimate& form = FormFor(again, 1);
+    ASSERT_TRUE(form.LinkNote()->isVisible());
+    const QString note = form.LinkNote()->text();
+    EXPECT_TRUE(note.contains(QStringLiteral("Sine Curves"))) << note.toStdString();
+    EXPECT_TRUE(note.contains(QStringLiteral("USA_CA_San_Francisco_TMY3.epw"))) << note.toStdString();
+    EXPECT_TRUE(form.LinkedBox()->isChecked());
+    EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("climate_linked_interior_note")).isEmpty());
+    // The interior's own sine curves take no file: nothing to say.
+    Interior().SetClimateTypeID(1);
+    TClimateDialog third;
+    EXPECT_TRUE(FormFor(third, 1).LinkNote()->isHidden());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -179,6 +180,42 @@ TEST_F(CalculationWindowTest, LabelsAndScreenshot)
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("calculation_window.png"))));
+}
+
+// A period of years: the end label shows the last profile's date, whole, beside the start's; the window's
+// labels read as the page's profiles.
+TEST_F(CalculationWindowTest, TheEndLabelShowsThePeriodsEnd)
+{
+    TSteuerParameter_LSR& control = variant->ControlParameters();
+    control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2036, 1, 1));
+    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+    TForm_RechnenTimer window(nullptr, *variant, [this] { return clock; });
+    ASSERT_FALSE(window.StartFailed());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const struct {
+        QLabel* label;
+        const char* text;
+    } shown[] = {
+        { window.StartDateLabel(), "2026-01-01 00:00:00" },
+        { window.EndDateLabel(), "2036-01-01 00:00:00" },
+    };
+    for (const auto& s : shown) {
+        SCOPED_TRACE(s.text);
+        EXPECT_EQ(s.label->text(), QLatin1String(s.text));
+        EXPECT_TRUE(s.label->isVisible());
+        // Read whole: the label is as wide as its text and lies inside the window.
+        EXPECT_GE(s.label->contentsRect().width(), s.label->fontMetrics().horizontalAdvance(s.label->text()));
+        EXPECT_TRUE(window.rect().contains(QRect(s.label->mapTo(&window, QPoint(0, 0)), s.label->size())));
+    }
+    // The end's value sits under its caption, right of the start's.
+    EXPECT_GT(
+        window.EndDateLabel()->x(), window.StartDateLabel()->x() + window.StartDateLabel()->width() / 2);
+    EXPECT_EQ(window.PeriodLabel()->text(), QStringLiteral("/87600.0"));
+    EXPECT_TRUE(window.grab().save(QDir(QCoreApplication::applicationDirPath())
+                                       .filePath(QStringLiteral("calculation_window_years.png"))));
+    window.hide();
 }
 
 TEST_F(CalculationWindowTest, FailedPreparationShowsItsErrorAndReturns)

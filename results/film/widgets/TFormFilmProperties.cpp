@@ -573,6 +573,8 @@ void TFormFilmProperties::Apply()
         m_canvas.resize(spnWidth->value(), spnHeight->value());
     }
     m_canvas.CanvasResize();
+    if (applied)
+        applied();
 }
 
 void TFormFilmProperties::OkClicked()

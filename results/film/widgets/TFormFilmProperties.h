@@ -33,6 +33,8 @@ public:
     // dialog).
     bool CheckInput();
     void Apply();
+    // Called at the end of every Apply (also OK's), after the canvas was laid out anew.
+    std::function<void()> applied;
     // OK: the checks, then Apply, then close with acceptance.
     void OkClicked();
 

@@ -534,6 +534,50 @@ TEST_F(ComponentPages, InitialConditions)
     EXPECT_TRUE(form.pnlTFile->isVisible());
 }
 
+// "Assign Typical Build-In Moisture" takes each layer's typical value; a layer whose material has none keeps
+// its initial water content, and a message names it.
+TEST_F(ComponentPages, TypicalMoistureKeepsAndNamesTheLayersWithoutOne)
+{
+    TBauteil_LSR c;
+    const char* const typical[] = { "35", "", "  " };
+    for (int k = 0; k < 3; ++k) {
+        if (k > 0)
+            c.Layers.Add(std::make_unique<TSchicht>(k + 1));
+        TSchicht& layer = *c.Layer(k);
+        layer.Material.LoadFromDB(k + 1);
+        layer.Material.SetString(TDB_Material::fBuiltInMoisture, QLatin1String(typical[k]));
+        layer.SetString(TSchicht::fThickness, QStringLiteral("0.1"));
+        layer.SetString(TSchicht::fInitialWC, QStringLiteral("%1.5").arg(k + 1));
+    }
+    c.SetSmallInt(TBauteil_LS::fInitialRHID, 1);
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.PageControl1->setCurrentIndex(3);
+    ASSERT_TRUE(form.Button_TypicalMoisture->isVisible());
+    m_host.messages.clear();
+    QTest::mouseClick(form.Button_TypicalMoisture, Qt::LeftButton);
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fInitialWC), QStringLiteral("35"));
+    EXPECT_EQ(c.Layer(1)->GetString(TSchicht::fInitialWC), QStringLiteral("2.5"));
+    EXPECT_EQ(c.Layer(2)->GetString(TSchicht::fInitialWC), QStringLiteral("3.5"));
+    ASSERT_EQ(m_host.messages.size(), 1);
+    const QString text = m_host.messages.first().text;
+    EXPECT_FALSE(text.contains(QStringLiteral("1: "))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2: ") + c.Layer(1)->Material.DisplayName()))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("3: ") + c.Layer(2)->Material.DisplayName()))
+        << text.toStdString();
+
+    // Every layer with a value: no message.
+    for (int k = 1; k < 3; ++k)
+        c.Layer(k)->Material.SetString(TDB_Material::fBuiltInMoisture, QStringLiteral("12"));
+    m_host.messages.clear();
+    QTest::mouseClick(form.Button_TypicalMoisture, Qt::LeftButton);
+    EXPECT_TRUE(m_host.messages.isEmpty());
+    EXPECT_EQ(c.Layer(2)->GetString(TSchicht::fInitialWC), QStringLiteral("12"));
+}
+
 TEST_F(ComponentPages, FirstShowingOfTheSurfacePageInANewProjectAppliesTheFirstKind)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "ExampleWall.h"
+#include "FieldText.h"
 #include "GlobalSettings.h"
 #include "GraphInk.h"
 #include "GridLibrary.h"
@@ -25,6 +26,7 @@
 #include "TForm_Hauptfenster.h"
 #include "TGrafika_TypLS.h"
 #include "TKlima_LSR.h"
+#include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
 #include "VelmCalculation.h"
 #include "WidgetMessageHost.h"
@@ -34,6 +36,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
@@ -418,6 +421,7 @@ TEST_F(CalculationJourney, AbortEscAndTheCloseBoxAskAndNoGoesOnYesEnds)
         bool modal = false;
         bool mainBlocked = false;
         QImage shot;
+        QString start, end;
     } seen;
     int atQuestion[3] = {}, afterQuestion[3] = {}, resumedFrom[3] = {};
     std::vector<Journey::Step> steps;
@@ -429,6 +433,8 @@ TEST_F(CalculationJourney, AbortEscAndTheCloseBoxAskAndNoGoesOnYesEnds)
             seen.modal = QApplication::activeModalWidget() == form;
             seen.mainBlocked = QApplication::activeModalWidget() != m_window.get();
             seen.shot = form->grab().toImage();
+            seen.start = form->StartDateLabel()->text();
+            seen.end = form->EndDateLabel()->text();
         } });
     // Abort, answered No.
     for (auto& s : Ask(
@@ -482,6 +488,11 @@ TEST_F(CalculationJourney, AbortEscAndTheCloseBoxAskAndNoGoesOnYesEnds)
     EXPECT_TRUE(seen.abortEnabled);
     EXPECT_TRUE(seen.modal);
     EXPECT_TRUE(seen.mainBlocked);
+    // The window's start and end are the case's first and last profiles.
+    const TZeitProfileKolekcja_LSR& profiles = Case().ControlParameters().Profiles();
+    EXPECT_EQ(seen.start, DateTimeToText(profiles.Profile(0)->CombinedDateTime()));
+    EXPECT_EQ(seen.end, DateTimeToText(profiles.Profile(profiles.Count() - 1)->CombinedDateTime()));
+    EXPECT_NE(seen.start, seen.end);
     EXPECT_TRUE(m_window->isEnabled());
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);

@@ -1,21 +1,36 @@
 // SPDX-License-Identifier: MIT
-// The layer material editor driven offscreen on two layers of stock materials of the seed: locked and
-// unlocked, function choice across layers, OK with and without a change, import; a screenshot per page.
+// The layer material editor on the display over two layers of stock materials of the seed: locked and
+// unlocked, function choice across layers, OK with and without a change, import; the function table's
+// heading and the values typed into it; a material file exported and imported through the file dialogs into
+// another project; a screenshot per page. No filer slot is installed, as the program installs none.
+#include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../../databases/materials/tests/StockDatabaseFixture.h"
 #include "BoundEdits.h"
 #include "GlobalSettings.h"
 #include "MaterialDataPanel.h"
+#include "MaterialDescriptors.h"
 #include "ProgramContext.h"
 #include "TDB_Material.h"
 #include "TForm_MaterialBearbeiten.h"
 #include "TInfo.h"
 #include "TPTFiler.h"
 #include "TSchicht.h"
+#include "UnitSystem.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -59,13 +74,255 @@ protected:
     ScopedGlobalSettings m_settingsScope { settings };
     ProgramContext context;
     ScopedProgramContext m_contextScope { context };
-    ScopedFilerSlot m_slot;
     QuestionSwitches switches;
     ScopedQuestionOptions m_questions { switches };
     TlistaSchicht layers { QStringLiteral("Layers"), QStringLiteral("Layer") };
 };
 
+// Types `text` into a cell of the table as a user does: a click selects the cell, F2 opens its editor, the
+// old text is selected and replaced, Enter takes it.
+void TypeIntoCell(QTableWidget& table, int row, int column, const QString& text)
+{
+    QApplication::processEvents();
+    table.scrollToItem(table.item(row, column));
+    const QPoint at = table.visualItemRect(table.item(row, column)).center();
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(table.currentRow(), row);
+    ASSERT_EQ(table.currentColumn(), column);
+    QTest::keyClick(table.viewport(), Qt::Key_F2);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : table.viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    ASSERT_NE(editor, nullptr) << "no cell editor opened at row " << row << ", column " << column;
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+// Chooses function `function` in the panel's list with a click on its entry.
+void ClickFunction(MaterialDataPanel& panel, int function)
+{
+    QListWidget& list = *panel.ListBox_Functions();
+    for (int i = 0; i < list.count(); ++i)
+        if (FunctionOfListIndex(i) == function) {
+            list.scrollToItem(list.item(i));
+            QTest::mouseClick(
+                list.viewport(), Qt::LeftButton, {}, list.visualItemRect(list.item(i)).center());
+        }
+    ASSERT_EQ(panel.SelectedFunction(), function);
+}
+
+// Answers the shown file dialog as a user does: the name typed into its name field, then its accept button.
+void AnswerFileDialog(QFileDialog& dialog, const QString& file)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->clear();
+    QTest::keyClicks(name, file);
+    if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
+        completer->popup()->hide();
+    auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* accept = buttons->button(
+        dialog.acceptMode() == QFileDialog::AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+    ASSERT_NE(accept, nullptr);
+    QTest::mouseClick(accept, Qt::LeftButton);
+}
+
 } // namespace
+
+// The x column of the liquid transport and conductivity tables holds water content in the unit of the
+// current system, and is headed so; what is typed there is what the layer's material stores.
+TEST_F(LayerMaterialEditor, FunctionTableHeadsWhatItHoldsAndStoresTypedValues)
+{
+    for (const int system : { 0, 1 }) {
+        SCOPED_TRACE(system == 0 ? "SI" : "IP");
+        UnitSystemScope units { system };
+        // The suction table as entered: its first point only.
+        TDB_Material& material = layers.At(1)->Material;
+        material.SetBoolean(TDB_Material::fGenerateSuction, false);
+        material.UserTables[kFunctionLiquidSuction].ClearItems();
+        material.UserTables[kFunctionLiquidSuction].AddPoint(QStringLiteral("0"), QStringLiteral("1E-10"));
+        TForm_MaterialBearbeiten form;
+        form.resize(1200, 760);
+        form.SetLayers(layers, 1);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.spbUserMat, Qt::LeftButton);
+        MaterialDataPanel* panel = form.DataPanel();
+        const QString waterContent = QStringLiteral("Water Content [") + QuantityUnitText(6) + u']';
+        for (const int function :
+            { kFunctionLiquidSuction, kFunctionLiquidRedistribution, kFunctionConductivityMoisture }) {
+            SCOPED_TRACE(function);
+            ClickFunction(*panel, function);
+            QTableWidget& table = *panel->Tabela4();
+            EXPECT_EQ(table.horizontalHeaderItem(1)->text(), waterContent);
+            EXPECT_EQ(table.horizontalHeader()->isVisible(), true);
+        }
+        // The graph keeps its normalized axis; the table is what a user types into.
+        ClickFunction(*panel, kFunctionLiquidSuction);
+        ASSERT_FALSE(panel->CheckBox_Generate()->isChecked());
+        QTableWidget& table = *panel->Tabela4();
+        ASSERT_EQ(table.rowCount(), 1);
+        QTest::mouseClick(panel->Button_New(), Qt::LeftButton);
+        QTest::mouseClick(panel->Button_New(), Qt::LeftButton);
+        ASSERT_EQ(table.rowCount(), 3);
+        const int last = 2;
+        const QString x = system == 0 ? QStringLiteral("150") : QStringLiteral("9.3");
+        TypeIntoCell(table, 1, 1, QStringLiteral("1"));
+        TypeIntoCell(table, 1, 2, QStringLiteral("1E-9"));
+        TypeIntoCell(table, last, 1, x);
+        TypeIntoCell(table, last, 2, QStringLiteral("1E-8"));
+        EXPECT_EQ(table.item(last, 1)->text(), x);
+        if (system == 0)
+            EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("layer_material_liquid_table")).isEmpty());
+        QTest::mouseClick(form.Button_OK, Qt::LeftButton);
+        ASSERT_EQ(form.result(), QDialog::Accepted);
+        const TKolekcjaWartosci_Typ& stored = layers.At(1)->Material.UserTables[kFunctionLiquidSuction];
+        ASSERT_EQ(stored.Count(), last + 1);
+        EXPECT_EQ(stored.Point(last)->X(), x);
+        EXPECT_EQ(stored.Point(last)->Y(), QStringLiteral("1E-8"));
+    }
+}
+
+// A moisture storage value typed out of order is refused with a message naming the row, and the table keeps
+// what it held, instead of a table the graph and the run would replace by the approximation.
+TEST_F(LayerMaterialEditor, AStorageValueOutOfOrderIsRefusedWithItsRow)
+{
+    // The storage table as entered: its first point only, no approximation.
+    TDB_Material& material = layers.At(0)->Material;
+    material.SetBoolean(TDB_Material::fGenerateStorage, false);
+    material.UserTables[kFunctionMoistureStorage].ClearItems();
+    material.UserTables[kFunctionMoistureStorage].AddPoint(QStringLiteral("0"), QStringLiteral("0"));
+    TForm_MaterialBearbeiten form;
+    form.resize(1200, 760);
+    form.SetLayers(layers, 0);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::mouseClick(form.spbUserMat, Qt::LeftButton);
+    MaterialDataPanel* panel = form.DataPanel();
+    ClickFunction(*panel, kFunctionMoistureStorage);
+    ASSERT_FALSE(panel->CheckBox_Generate()->isChecked());
+    QTableWidget& table = *panel->Tabela4();
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(panel->Button_New(), Qt::LeftButton);
+    ASSERT_EQ(table.rowCount(), 4);
+    // A rising table first: relative humidity and water content.
+    const char* const rising[][2] = { { "0.5", "5" }, { "0.8", "10" }, { "0.95", "40" } };
+    for (int row = 1; row < 4; ++row) {
+        TypeIntoCell(table, row, 1, QLatin1String(rising[row - 1][0]));
+        TypeIntoCell(table, row, 2, QLatin1String(rising[row - 1][1]));
+    }
+    ASSERT_TRUE(m_host.messages.isEmpty());
+    const TKolekcjaWartosci_Typ& entered
+        = form.Editing().CurrentMaterial()->UserTables[kFunctionMoistureStorage];
+    ASSERT_EQ(entered.Point(2)->Y(), QStringLiteral("10"));
+    ASSERT_EQ(entered.Point(3)->Y(), QStringLiteral("40"));
+
+    const struct {
+        int row;
+        int column;
+        const char* text;
+        const char* keeps;
+    } faults[] = {
+        { 2, 2, "50", "10" }, // water content above the next row's
+        { 3, 2, "8", "40" }, // below the row above
+        { 2, 1, "0.4", "0.8" }, // relative humidity below the row above
+    };
+    for (const auto& f : faults) {
+        SCOPED_TRACE(f.text);
+        m_host.messages.clear();
+        TypeIntoCell(table, f.row, f.column, QLatin1String(f.text));
+        ASSERT_EQ(m_host.messages.size(), 1);
+        const QString message = m_host.messages.first().text;
+        EXPECT_TRUE(message.contains(QStringLiteral("Moisture Storage Function"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Row %1:").arg(f.row + 1))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("not ascending"))) << message.toStdString();
+        const TXY* point = entered.Point(f.row);
+        EXPECT_EQ(f.column == 1 ? point->X() : point->Y(), QLatin1String(f.keeps));
+        EXPECT_EQ(table.item(f.row, f.column)->text(), QLatin1String(f.keeps));
+    }
+    // In order, the value is taken without a word.
+    m_host.messages.clear();
+    TypeIntoCell(table, 2, 2, QStringLiteral("12"));
+    EXPECT_TRUE(m_host.messages.isEmpty());
+    EXPECT_EQ(entered.Point(2)->Y(), QStringLiteral("12"));
+}
+
+// A layer's material written to a file through the export dialog and read into a layer of another project
+// through the import dialog: the record that arrives equals the one that left, but for what an import always
+// sets (a free, unlocked material of no database).
+TEST_F(LayerMaterialEditor, ExportAndImportThroughTheFileDialogs)
+{
+    ASSERT_EQ(InstalledFilerSlot(), nullptr);
+    const QString file = m_dir.filePath(QStringLiteral("exchanged.xml"));
+    {
+        TForm_MaterialBearbeiten form;
+        form.resize(1000, 700);
+        form.SetLayers(layers, 0);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        ASSERT_TRUE(form.Button_Export->isEnabled());
+        DriveModal<QFileDialog>([&] { QTest::mouseClick(form.Button_Export, Qt::LeftButton); },
+            [&](QFileDialog& dialog) { AnswerFileDialog(dialog, file); });
+        EXPECT_TRUE(m_host.messages.isEmpty()) << m_host.messages.value(0).text.toStdString();
+        ASSERT_TRUE(QFileInfo::exists(file));
+        QTest::mouseClick(form.Button_Abort, Qt::LeftButton);
+    }
+
+    // Another project: one layer of another stock material.
+    TlistaSchicht other { QStringLiteral("Layers"), QStringLiteral("Layer") };
+    auto layer = std::make_unique<TSchicht>(1);
+    layer->Material.LoadFromDB(2);
+    layer->SetString(TSchicht::fThickness, QStringLiteral("0.1"));
+    other.Add(std::move(layer));
+    TForm_MaterialBearbeiten form;
+    form.resize(1000, 700);
+    form.SetLayers(other, 0);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // A locked database material takes no file until it is unlocked; the disabled button says so.
+    EXPECT_FALSE(form.Button_Import->isEnabled());
+    EXPECT_TRUE(form.Button_Import->toolTip().contains(QStringLiteral("Unlock")));
+    QTest::mouseClick(form.spbUserMat, Qt::LeftButton);
+    ASSERT_TRUE(form.Button_Import->isEnabled());
+    EXPECT_TRUE(form.Button_Import->toolTip().isEmpty());
+    DriveModal<QFileDialog>([&] { QTest::mouseClick(form.Button_Import, Qt::LeftButton); },
+        [&](QFileDialog& dialog) { AnswerFileDialog(dialog, file); });
+    EXPECT_TRUE(m_host.messages.isEmpty()) << m_host.messages.value(0).text.toStdString();
+    QTest::mouseClick(form.Button_OK, Qt::LeftButton);
+    ASSERT_EQ(form.result(), QDialog::Accepted);
+
+    TDB_Material expected;
+    layers.At(0)->Material.KopiujNaP(expected);
+    expected.SetBoolean(TDB_Material::fIsProduct, false);
+    expected.SetLongInt(TDB_Material::fMaterialNr, 0);
+    expected.SetLongInt(TDB_Material::fManufacturerNr, -1);
+    expected.SetBoolean(TDB_Material::fLocked, false);
+    const TDB_Material& arrived = other.At(0)->Material;
+    for (int f = 0; f < expected.FieldCount(); ++f)
+        EXPECT_EQ(arrived.GetString(f), expected.GetString(f)) << "field " << f;
+    for (int function = 1; function <= 7; ++function) {
+        EXPECT_TRUE(arrived.UserTables[function].IsEqual(expected.UserTables[function]))
+            << "function " << function;
+        EXPECT_EQ(arrived.GeneratedTables[function].TextPoints().size(),
+            expected.GeneratedTables[function].TextPoints().size())
+            << "function " << function;
+    }
+    // Written again, the two give the same file (the database's names in other languages are no part of a
+    // material file).
+    const QString again = m_dir.filePath(QStringLiteral("again.xml"));
+    const QString sent = m_dir.filePath(QStringLiteral("sent.xml"));
+    TDB_Material::SaveToXMLFile(arrived, again);
+    TDB_Material::SaveToXMLFile(expected, sent);
+    QFile a(again), b(sent);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(other.At(0)->GetString(TSchicht::fThickness), QStringLiteral("0.1"));
+}
 
 TEST_F(LayerMaterialEditor, LockedUnlockedAndOk)
 {

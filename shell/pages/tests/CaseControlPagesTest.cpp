@@ -128,6 +128,39 @@ TEST_F(PagesTest, CaseNameEditRenamesTheRecordAndItsNode)
     page.SetCase(nullptr);
 }
 
+// Beside "Time Steps[h]" the page says what a step longer than the climate data's interval does: the run
+// divides each data interval into whole steps, so 6 h with hourly data runs hourly.
+TEST_F(PagesTest, TheTimeStepFieldSaysWhatALongerStepDoes)
+{
+    TForm_ZeitProfileVerlaufe page;
+    TVariante_LSR& c = AddCase(QStringLiteral("Wall A"));
+    TSteuerParameter_LSR& control = c.ControlParameters();
+    page.Bind(&control);
+    page.resize(760, 560);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.tedit_typ2->setFocus();
+    page.tedit_typ2->selectAll();
+    QTest::keyClicks(page.tedit_typ2, QStringLiteral("6"));
+    EXPECT_EQ(control.Numerik().GetString(TNumerik_LSR::fTimestep), QStringLiteral("6"));
+
+    auto* note = page.findChild<QLabel*>(QStringLiteral("lblTimeStepNote"));
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_TRUE(note->text().contains(QStringLiteral("interval"))) << note->text().toStdString();
+    // Beside the field, on its row, and read whole.
+    const QRect field = page.tedit_typ2->geometry();
+    const QRect text = note->geometry();
+    EXPECT_GE(text.left(), field.right());
+    EXPECT_LT(text.top(), field.bottom());
+    EXPECT_LE(note->heightForWidth(note->width()), note->height());
+    EXPECT_TRUE(page.rect().contains(note->mapTo(&page, note->rect().bottomRight())));
+    EXPECT_TRUE(page.grab().save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("time_step_note.png"))));
+}
+
 TEST_F(PagesTest, ControlPageBindsNumericsAndRenumbersProfiles)
 {
     TForm_ZeitProfileVerlaufe page;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The viewer's film commands through the main window's actions on a written film: "Create Course..." picked
 // with the mouse up to its course window, "&Picture..", "To Clipboard", "ASC-Profile..." and "&AVI-Film...";
-// and the ASC profile of an in-memory film byte for byte.
+// and the ASC profile of an in-memory film byte for byte; a mean of "Mean Up To ..." kept through the
+// properties' Apply; what "More Information..." opens, and that it is hidden with nothing to open.
+#include "../../../core/widgets/tests/MenuClicks.h"
 #include "DatePattern.h"
 #include "FilmPicker.h"
 #include "FilmPictureExport.h"
@@ -13,6 +15,8 @@
 #include "TFilmMaster.h"
 #include "TFormAviExport.h"
 #include "TFormCourse.h"
+#include "TFormFilmProperties.h"
+#include "TFormJump.h"
 #include "TFormMainPlintor.h"
 #include "TFormProgress.h"
 #include "TOFBin2.h"
@@ -22,10 +26,14 @@
 #include <QApplication>
 #include <QChart>
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
@@ -99,6 +107,32 @@ protected:
     TMDIChild* child = nullptr;
 };
 
+// Calls `open`, which runs a modal loop, and runs `act` on the modal dialog of type Form once it shows; a
+// dialog `act` leaves open is rejected (the viewer's dialogs are found by their C++ type).
+template <class Form>
+void DriveShown(const std::function<void()>& open, const std::function<void(Form&)>& act)
+{
+    bool acted = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* form = dynamic_cast<Form*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        timer.stop();
+        acted = true;
+        act(*form);
+        if (form->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            form->reject();
+        }
+    });
+    timer.start();
+    open();
+    timer.stop();
+    EXPECT_TRUE(acted) << "the dialog was never shown";
+}
+
 int SeriesPoints(QChart* chart, const char* name)
 {
     for (QAbstractSeries* s : chart->series())
@@ -153,6 +187,108 @@ TEST_F(PlintorFilmActions, CreateCourseFromTheMenuShowsTheCourseWindow)
     EXPECT_EQ(source.Record[0], shownHours);
     EXPECT_FALSE(FilmPicker::Busy());
     EXPECT_TRUE(window->Action(QStringLiteral("actMeanUpTo"))->isEnabled());
+}
+
+// "Mean Up To ..." to the end of the film, then Properties with Apply (once as it stands, once with another
+// title): the film still shows the mean, not the record the mean ended at.
+TEST_F(PlintorFilmActions, TheMeanStaysThroughThePropertiesApply)
+{
+    const auto values = [this] {
+        const FilmFrame& frame = Canvas().Frame();
+        std::vector<double> v = frame.Graph0.Curve1.Values;
+        v.insert(v.end(), frame.Graph1.Curve1.Values.begin(), frame.Graph1.Curve1.Values.end());
+        return v;
+    };
+    const std::vector<double> first = values();
+    DriveShown<TFormJump>([&] { ClickMenuItem(*window, window->Action(QStringLiteral("actMeanUpTo"))); },
+        [](TFormJump& jump) {
+            for (QPushButton* b : jump.findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("...End of Film")) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    return;
+                }
+            ADD_FAILURE() << "no \"...End of Film\"";
+        });
+    QApplication::processEvents();
+    const std::vector<double> mean = values();
+    ASSERT_FALSE(mean.empty());
+    ASSERT_NE(mean, first) << "the film's records do not differ";
+
+    for (const char* title : { "", "Mean of the wall" }) {
+        SCOPED_TRACE(title);
+        DriveShown<TFormFilmProperties>(
+            [&] { ClickMenuItem(*window, window->Action(QStringLiteral("actProperties"))); },
+            [&](TFormFilmProperties& properties) {
+                if (*title != 0) {
+                    properties.edtTitle->selectAll();
+                    QTest::keyClicks(properties.edtTitle, QLatin1String(title));
+                }
+                QTest::mouseClick(properties.btnApply, Qt::LeftButton);
+                QApplication::processEvents();
+                const std::vector<double> shown = values();
+                ASSERT_EQ(shown.size(), mean.size());
+                for (std::size_t k = 0; k < mean.size(); ++k)
+                    EXPECT_NEAR(shown[k], mean[k], 1e-9 * std::max(1.0, std::abs(mean[k]))) << k;
+                QTest::mouseClick(properties.btnCancel, Qt::LeftButton);
+            });
+    }
+    EXPECT_EQ(Canvas().Frame().Title, QStringLiteral("Mean of the wall"));
+    const QImage shot = Canvas().grab().toImage();
+    EXPECT_TRUE(shot.save(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("mean_after_apply.png"))));
+}
+
+// "More Information..." is hidden while there is nothing to open; it opens the suite's guide at the viewer's
+// section, or the installation's result-analysis PDF when that is there.
+TEST_F(PlintorFilmActions, MoreInformationOpensTheGuideOrIsHidden)
+{
+    QAction* item = window->Action(QStringLiteral("actMoreInformation"));
+    ASSERT_NE(item, nullptr);
+    QMenu* menu = nullptr;
+    for (QAction* title : window->menuBar()->actions())
+        if (title->menu() && title->menu()->actions().contains(item))
+            menu = title->menu();
+    ASSERT_NE(menu, nullptr);
+    const auto openMenu = [&] {
+        QMenuBar* bar = window->menuBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+        for (int i = 0; i < 200 && !menu->isVisible(); ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(menu->isVisible());
+    };
+    openMenu();
+    EXPECT_FALSE(item->isVisible());
+    QTest::keyClick(menu, Qt::Key_Escape);
+
+    // The guide as the build places it beside the program.
+    QFile guide(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../docs/help/velm/VELM_en.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QByteArray text = guide.readAll();
+    // The section it is opened at is there.
+    EXPECT_TRUE(text.contains("id=\"plintor\"")) << "no section \"plintor\" in the guide";
+    QFile copy(dir.filePath(QStringLiteral("VELM_en.html")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(text);
+    copy.close();
+    QStringList opened;
+    window->Dialogs.openDocument = [&](QWidget*, const QString& file, const QString& anchor) {
+        opened << QFileInfo(file).fileName() + u'#' + anchor;
+    };
+    openMenu();
+    ASSERT_TRUE(item->isVisible());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    EXPECT_EQ(opened, QStringList { QStringLiteral("VELM_en.html#plintor") });
+
+    // The installation's own PDF goes first.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Doc")));
+    QFile pdf(dir.filePath(QStringLiteral("Doc/ResultAnalysis_in_VELM.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n");
+    pdf.close();
+    opened.clear();
+    ClickMenuItem(*window, item);
+    EXPECT_EQ(opened, QStringList { QStringLiteral("ResultAnalysis_in_VELM.pdf#") });
+    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 TEST_F(PlintorFilmActions, PictureClipboardAndAscProfileFromTheMenu)

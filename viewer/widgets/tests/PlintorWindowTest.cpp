@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPrinter>
 #include <QSettings>
 #include <QTcpSocket>
@@ -355,6 +356,22 @@ TEST_F(PlintorWindow, ActionsPerState)
     });
     ASSERT_TRUE(tool && item);
     EXPECT_TRUE(tool->isEnabled() && item->isEnabled());
+    // "More Information..." shows while the suite's guide is beside the program, whatever the film does.
+    {
+        QFile guide(dir.filePath(QStringLiteral("VELM_en.html")));
+        ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
+        guide.write("<html><body><h2 id=\"plintor\">Plintor</h2></body></html>\n");
+    }
+    QMenu* analysis = window->findChild<QMenu*>(QStringLiteral("mnuResultAnalysis"));
+    ASSERT_NE(analysis, nullptr);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QMenuBar* bar = window->menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(analysis->menuAction()).center());
+    for (int i = 0; i < 200 && !analysis->isVisible(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(analysis->isVisible());
+    QTest::keyClick(analysis, Qt::Key_Escape);
     window->UpdateActions(&master, psBetween, fsForward);
     EXPECT_FALSE(tool->isEnabled() || item->isEnabled());
     EXPECT_TRUE(enabled("actMoreInformation"));
