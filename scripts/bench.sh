@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the benchmarks in Release and runs each of them.
+# Builds the benchmarks in Release and runs each of them to its end. A benchmark that fails or crashes
+# is named at the end and makes the script fail, after every other benchmark has run.
+#   VELM_BENCH_BUILD_DIR  build folder (build/release)
+#   VELM_BENCH_JOBS       parallel build jobs (all cores)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -9,12 +12,32 @@ bash scripts/install-deps.sh
 
 build=${VELM_BENCH_BUILD_DIR:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELM_BENCHMARKS=ON
-cmake --build "$build" --parallel "$(nproc)"
+# Only the benchmarks and what they need (the tests are built by the test build).
+mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\(bench_[A-Za-z0-9_]*\):.*/\1/p' | sort -u)
+if [ "${#targets[@]}" = 0 ]; then
+  echo "no benchmarks built"
+  exit 0
+fi
+cmake --build "$build" --parallel "${VELM_BENCH_JOBS:-$(nproc)}" --target "${targets[@]}"
 
-found=0
-while IFS= read -r -d '' exe; do
-  found=1
-  echo "== $(basename "$exe")"
-  "$exe"
-done < <(find "$build" -type f -executable -name 'bench_*' -print0 | sort -z)
-[ "$found" = 1 ] || echo "no benchmarks built"
+failed=()
+for name in "${targets[@]}"; do
+  exe=$(find "$build" -type f -executable -name "$name" -print -quit)
+  echo "== $name"
+  if [ -z "$exe" ]; then
+    echo "$name: not built"
+    failed+=("$name")
+    continue
+  fi
+  status=0
+  "$exe" || status=$?
+  if [ "$status" != 0 ]; then
+    echo "$name: ended with status $status"
+    failed+=("$name")
+  fi
+done
+if [ "${#failed[@]}" != 0 ]; then
+  echo "failed: ${failed[*]}"
+  exit 1
+fi
+echo "all ${#targets[@]} benchmarks ran to their end"

@@ -13,6 +13,7 @@
 #include <QSqlError>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 namespace {
 
@@ -113,8 +114,10 @@ bool CheckStockVersion(
     return true;
 }
 
+// Writes a new database file through `write`, which fills the file it is given (a temporary name beside
+// `file`, removed first) and says why it failed in `error`.
 bool BuildDatabase(
-    const QString& file, const QStringList& scripts, const QStringList& scriptNames, QString& error)
+    const QString& file, const std::function<bool(const QString&, QString&)>& write, QString& error)
 {
     if (QFileInfo::exists(file)) {
         error = TranslateFormat(
@@ -122,43 +125,11 @@ bool BuildDatabase(
             NativeName(file));
         return false;
     }
-    for (const QString& script : scripts) {
-        if (script.isEmpty()) {
-            error = TranslateFormat(
-                QStringLiteral("The database file \"%s\" cannot be built: its scripts are missing."),
-                NativeName(file));
-            return false;
-        }
-    }
     // Written under a temporary name (a leftover of an interrupted build is ours to replace) and renamed
     // at the end, so that a failed build leaves no file that would be taken for a database.
     const QString partial = file + QStringLiteral(".partial");
     QFile::remove(partial);
-    const QString name = NewConnectionName();
-    bool ok = false;
-    {
-        QSqlDatabase database = QSqlDatabase::addDatabase(kDriver, name);
-        database.setDatabaseName(partial);
-        if (!database.open()) {
-            error = database.lastError().text();
-        } else {
-            for (qsizetype i = 0; i < scripts.size(); ++i) {
-                if (!RunSqlScript(database, scripts[i], scriptNames[i], error))
-                    break;
-                if (i + 1 == scripts.size())
-                    ok = true;
-            }
-            if (ok) {
-                QSqlQuery query(database);
-                ok = query.exec(
-                    QStringLiteral("PRAGMA user_version = ") + QString::number(kDatabaseSchemaVersion));
-                if (!ok)
-                    error = query.lastError().text();
-            }
-            database.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
+    bool ok = write(partial, error);
     if (ok && !QFile::rename(partial, file)) {
         ok = false;
         error = TranslateFormat(QStringLiteral("cannot be renamed from \"%s\""), NativeName(partial));
@@ -169,6 +140,14 @@ bool BuildDatabase(
             QStringLiteral("The database file \"%s\" cannot be built: %s"), NativeName(file), error);
     }
     return ok;
+}
+
+bool MissingScripts(const QString& file, QString& error)
+{
+    error = TranslateFormat(
+        QStringLiteral("The database file \"%s\" cannot be built: its scripts are missing."),
+        NativeName(file));
+    return false;
 }
 
 } // namespace
@@ -188,20 +167,40 @@ QString DatabaseSchemaScript()
     return ReadResource(QStringLiteral(":/database/schema.sql"));
 }
 
-QString StockSeedScript()
-{
-    return ReadResource(QStringLiteral(":/database/stock_seed.sql"));
-}
-
 bool BuildStockDatabase(const QString& file, QString& error)
 {
-    return BuildDatabase(file, { DatabaseSchemaScript(), StockSeedScript() },
-        { QStringLiteral("schema.sql"), QStringLiteral("stock_seed.sql") }, error);
+    // The stock file was built from the schema and the seed when the program was built: a first start
+    // copies it. The copy is the user's to write (the super-user maintains it).
+    const QString builtIn = QStringLiteral(":/database/") + StockDatabaseFileName();
+    if (!QFileInfo::exists(builtIn))
+        return MissingScripts(file, error);
+    return BuildDatabase(
+        file,
+        [&builtIn](const QString& partial, QString& reason) {
+            QFile source(builtIn);
+            if (!source.copy(partial)) {
+                reason = source.errorString();
+                return false;
+            }
+            return QFile::setPermissions(partial,
+                QFile::permissions(partial) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                    | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        },
+        error);
 }
 
 bool BuildUserDatabase(const QString& file, QString& error)
 {
-    return BuildDatabase(file, { DatabaseSchemaScript() }, { QStringLiteral("schema.sql") }, error);
+    const QString schema = DatabaseSchemaScript();
+    if (schema.isEmpty())
+        return MissingScripts(file, error);
+    return BuildDatabase(
+        file,
+        [&schema](const QString& partial, QString& reason) {
+            return WriteDatabaseFile(
+                partial, { schema }, { QStringLiteral("schema.sql") }, kDatabaseSchemaVersion, reason);
+        },
+        error);
 }
 
 DatabaseConnection::DatabaseConnection()

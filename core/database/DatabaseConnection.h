@@ -3,30 +3,24 @@
 // user's own file (built from the schema) in one folder, reached through one process-wide connection.
 #pragma once
 
+#include "DatabaseVersion.h"
 #include "ScopedInstall.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
-#include <cstdint>
-
-// Schema version kept in PRAGMA user_version of both files; a file with another one is refused.
-inline constexpr int32_t kDatabaseSchemaVersion = 1;
-// The least database version and stock number (table AA_Info) the programs accept in the stock file.
-inline constexpr int32_t kMinimumDatabaseVersion = 24;
-inline constexpr int32_t kMinimumStockNumber = 76;
 
 // Fixed name of the stock file beside the user's file, and the user's file name when none is set.
 QString StockDatabaseFileName();
 QString DefaultUserDatabaseFileName();
 
-// The schema and the stock seed as built into the program.
+// The schema as built into the program.
 QString DatabaseSchemaScript();
-QString StockSeedScript();
 
-// Writes a new database file from the schema (and, for the stock file, the seed) in one transaction and
-// sets its schema version. The file is written under a temporary name and renamed at the end: an
+// Writes a new database file: the stock file is a copy of the one built from the schema and the stock seed
+// when the program was built (built into it), the user's file is made from the schema in one transaction.
+// Both carry the schema version. The file is written under a temporary name and renamed at the end: an
 // existing file is never overwritten and a failed build leaves no file.
 bool BuildStockDatabase(const QString& file, QString& error);
 bool BuildUserDatabase(const QString& file, QString& error);

@@ -4,6 +4,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <atomic>
 
 namespace {
 
@@ -129,4 +130,32 @@ bool RunSqlScript(QSqlDatabase& database, const QString& script, const QString& 
         return false;
     }
     return true;
+}
+
+bool WriteDatabaseFile(const QString& file, const QStringList& scripts, const QStringList& scriptNames,
+    int userVersion, QString& error)
+{
+    static std::atomic<int> counter { 0 };
+    const QString name = QStringLiteral("velm_database_file_") + QString::number(++counter);
+    bool ok = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(file);
+        if (!database.open()) {
+            error = database.lastError().text();
+        } else {
+            ok = true;
+            for (qsizetype i = 0; ok && i < scripts.size(); ++i)
+                ok = RunSqlScript(database, scripts[i], scriptNames.value(i), error);
+            if (ok) {
+                QSqlQuery query(database);
+                ok = query.exec(QStringLiteral("PRAGMA user_version = ") + QString::number(userVersion));
+                if (!ok)
+                    error = query.lastError().text();
+            }
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // One statement of a script and the line (from 1) on which it begins.
@@ -19,3 +20,9 @@ std::vector<SqlStatement> SplitSqlStatements(const QString& script);
 // Runs the statements one by one inside one transaction on the open database. On the first failure the
 // transaction is rolled back and `error` names the script, the line and the database's message.
 bool RunSqlScript(QSqlDatabase& database, const QString& script, const QString& scriptName, QString& error);
+
+// Creates the database file `file` (SQLite; it must not exist yet), runs the scripts on it in order, each
+// in one transaction (their names for the messages), and sets PRAGMA user_version to `userVersion`. False
+// with the database's message in `error` on failure; the file may then be left partly written.
+bool WriteDatabaseFile(const QString& file, const QStringList& scripts, const QStringList& scriptNames,
+    int userVersion, QString& error);

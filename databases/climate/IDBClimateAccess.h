@@ -3,9 +3,8 @@
 // through typed getters.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-
-class QImage;
 
 // The select methods close the current query, run theirs and answer whether it has rows, standing on the
 // first one; Next moves on. Every method answers False (or nothing) without an open database, and a row
@@ -24,9 +23,8 @@ public:
     // number, then those named by their name type, by number. True when either list has rows.
     virtual bool SelectFiles(int location, int lan) = 0;
     virtual bool Next() = 0;
-    // The map's picture is made 826 × 1000 pixels: a stored picture of another size keeps its pixels at
-    // the top left and is cut or widened with white; a blob that is no picture gives a white one.
-    virtual bool GetMap(int& number, QImage& picture, QString& name) = 0;
+    // The map's picture as stored (see TDBClimateMap::Picture for the picture made of it).
+    virtual bool GetMap(int& number, QByteArray& picture, QString& name) = 0;
     // A humidity ratio stored as 0 (not given) is answered as -1.
     virtual bool GetLocation(int& number, int& map, int& posX, int& posY, double& longitude, double& latitude,
         double& height, double& utcOffset, double& humidityRatio, QString& name)

@@ -4,6 +4,7 @@
 
 #include "ClimateFileType.h"
 #include "IDBClimateAccess.h"
+#include "TDBClimateAccess.h"
 
 #include <QFileInfo>
 
@@ -30,6 +31,18 @@ int ClimateFileKindClass(const QString& fileName)
     }
 }
 
+const QImage& TDBClimateMap::Picture() const
+{
+    if (m_picture.isNull()) {
+        QImage stored;
+        // A blob that is no picture leaves `stored` null: the map gets a white picture.
+        if (!StoredPicture.isEmpty())
+            stored.loadFromData(StoredPicture);
+        m_picture = ClimateMapPicture(stored);
+    }
+    return m_picture;
+}
+
 TDBClimate::TDBClimate(
     IDBClimateAccess& access, const QString& databasePath, int language, const QString& climateDirectory)
     : m_climateDirectory(climateDirectory)
@@ -40,7 +53,7 @@ TDBClimate::TDBClimate(
     if (access.SelectMaps(language)) {
         do {
             TDBClimateMap map;
-            if (access.GetMap(map.Number, map.Picture, map.Name))
+            if (access.GetMap(map.Number, map.StoredPicture, map.Name))
                 Maps.push_back(std::move(map));
         } while (access.Next());
     }

@@ -5,6 +5,7 @@
 
 #include "ScopedInstall.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 #include <vector>
@@ -39,8 +40,18 @@ struct TDBClimateLoc {
 struct TDBClimateMap {
     int Number = 0; // Map_Nr
     QString Name;
-    QImage Picture;
+    // The picture as the database stores it (any format QImage reads); empty when none is stored.
+    QByteArray StoredPicture;
     std::vector<TDBClimateLoc> Locations;
+
+    // The map's picture (see ClimateMapPicture), made from the stored one the first time it is asked for:
+    // a run that shows no map decodes no picture.
+    const QImage& Picture() const;
+    // Gives the map a picture of its own in place of the stored one.
+    void SetPicture(const QImage& picture) { m_picture = picture; }
+
+private:
+    mutable QImage m_picture; // null until made or given
 };
 
 // The kind class of a climate file name: .TRY and .DAT 3, .WET 2, .VBC 1, .VAC 4, any other -1.

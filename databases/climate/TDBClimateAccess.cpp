@@ -210,15 +210,12 @@ bool TDBClimateAccess::Next()
     return RunMain(sql, values);
 }
 
-bool TDBClimateAccess::GetMap(int& number, QImage& picture, QString& name)
+bool TDBClimateAccess::GetMap(int& number, QByteArray& picture, QString& name)
 {
     if (!OnRow(1))
         return false;
     number = m_query->value(0).toInt();
-    QImage stored;
-    // A blob that is no picture leaves `stored` null: the map gets a white picture.
-    stored.loadFromData(m_query->value(1).toByteArray());
-    picture = ClimateMapPicture(stored);
+    picture = m_query->value(1).toByteArray();
     name = m_query->value(2).toString();
     return true;
 }

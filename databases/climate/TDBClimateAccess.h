@@ -26,7 +26,7 @@ public:
     bool SelectLocations(int map, int lan) override;
     bool SelectFiles(int location, int lan) override;
     bool Next() override;
-    bool GetMap(int& number, QImage& picture, QString& name) override;
+    bool GetMap(int& number, QByteArray& picture, QString& name) override;
     bool GetLocation(int& number, int& map, int& posX, int& posY, double& longitude, double& latitude,
         double& height, double& utcOffset, double& humidityRatio, QString& name) override;
     bool GetFile(int& number, int& location, QString& fileName, QString& name, QString& comment) override;

@@ -331,7 +331,7 @@ void TFormClimateFileSelect::SelectMap(int index)
         m_coxMap->setCurrentIndex(index);
     }
     const TDBClimateMap& map = tree.Maps[size_t(index)];
-    m_map->SetBackground(map.Picture);
+    m_map->SetBackground(map.Picture());
     m_map->ResetView();
     const QSignalBlocker block(m_lbxLocations);
     for (const TDBClimateLoc& location : map.Locations) {

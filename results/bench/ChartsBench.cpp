@@ -85,8 +85,6 @@ public:
 
     TErgebniskurzubersicht& Overview() { return dynamic_cast<TErgebniskurzubersicht&>(m_case->Overview()); }
 
-    std::unique_ptr<TForm_KurzGrafik> panel;
-
 private:
     void WriteResults()
     {
@@ -110,12 +108,29 @@ private:
 
     QuickGraphEnvironment m_env { QStringLiteral("4713") };
     std::unique_ptr<TVariante_LSR> m_case;
+
+public:
+    // Declared last, so that it goes first: the case's graphs let go of a panel that still exists.
+    std::unique_ptr<TForm_KurzGrafik> panel;
 };
+
+struct ResultYears;
+
+// The fixtures the benchmarks share, made on first use. They are owned by main() and go before its
+// application object: their widgets and charts must not outlive it.
+struct SharedFixtures {
+    std::unique_ptr<QuickGraphYear> quickYear;
+    std::unique_ptr<ResultYears> resultYears;
+    ~SharedFixtures();
+};
+
+SharedFixtures* g_fixtures = nullptr;
 
 QuickGraphYear& QuickYear()
 {
-    static QuickGraphYear year;
-    return year;
+    if (!g_fixtures->quickYear)
+        g_fixtures->quickYear = std::make_unique<QuickGraphYear>();
+    return *g_fixtures->quickYear;
 }
 
 void BM_QuickGraph(benchmark::State& state)
@@ -175,9 +190,18 @@ struct ResultYears {
     GraphResultSource source;
 };
 
+SharedFixtures::~SharedFixtures() = default;
+
+ResultYears& TenResultYears()
+{
+    if (!g_fixtures->resultYears)
+        g_fixtures->resultYears = std::make_unique<ResultYears>();
+    return *g_fixtures->resultYears;
+}
+
 void BM_ResultGraphPage(benchmark::State& state)
 {
-    static ResultYears years;
+    ResultYears& years = TenResultYears();
     TBlatt_TypLS* page = years.grafika.Pages().At(int(state.range(0)));
     if (!page) {
         state.SkipWithError("no such default page");
@@ -283,8 +307,11 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    SharedFixtures fixtures;
+    g_fixtures = &fixtures;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    g_fixtures = nullptr;
     return 0;
 }

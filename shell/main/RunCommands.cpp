@@ -346,9 +346,9 @@ void RunCommands::RunAll(bool interactive)
     }
     if (parameters.SaveAfterRun && !m_services.project.SaveAfterRun())
         SetExitCode(VelmExit::SaveOrExportFailed);
+    // The page shown is drawn again (it lies inside the window).
     if (m_services.context.currentInputPage)
-        if (auto* widget = dynamic_cast<QWidget*>(m_services.context.currentInputPage))
-            widget->update();
+        m_services.window.update();
 }
 
 void RunCommands::RunBatchActions()

@@ -346,28 +346,71 @@ void TForm_Hauptfenster::BuildControls()
 
 void TForm_Hauptfenster::BuildInputPages()
 {
-    m_casePage = new TForm_Variante(m_pagePanel);
-    m_characteristicsPage = new TForm_Kenndaten(m_pagePanel);
-    m_controlPage = new TForm_ZeitProfileVerlaufe(m_pagePanel);
-    m_climatePage = new TForm_KlimaAuswahl(m_pagePanel);
-    m_componentEditor = new TForm_Bauteile(m_pagePanel);
-    m_componentEditor->showMaterialBrowser = [] { ShowMaterialBrowser(0); };
-    m_componentPage = std::make_unique<ComponentInputPage>(*m_componentEditor);
-    m_quickGraphPanel = new TForm_KurzGrafik(m_quickGraphs.get(), m_pagePanel);
-    m_quickGraphPanel->exportFormat = [this] { return CurrentExportFormat(); };
     // The film control of the film windows, docked by them while they show.
     m_filmControl = new TFilmControl(m_filmMaster, this);
     m_filmControl->hide();
-    for (QWidget* page : std::initializer_list<QWidget*> { m_casePage, m_characteristicsPage, m_controlPage,
-             m_climatePage, m_componentEditor, m_quickGraphPanel }) {
-        m_pagePanel->layout()->addWidget(page);
-        page->hide();
+    for (int k = 0; k < InputPageKindCount; ++k) {
+        const auto kind = InputPageKind(k);
+        m_inputPages.push_back(std::make_unique<LazyInputPage>(
+            kind, [this, kind]() -> InputPage& { return BuildInputPage(kind); }));
+        m_nullPages.push_back(std::make_unique<NullInputPage>(kind));
     }
-    for (int k = 0; k < InputPageKindCount; ++k)
-        m_nullPages.push_back(std::make_unique<NullInputPage>(InputPageKind(k)));
-    // The input pages with page controls draw their tabs with the main window's tab painter.
-    InstallPageTabPainter(m_componentEditor->PageControl1);
-    InstallPageTabPainter(m_controlPage->PageControl1);
+}
+
+InputPage& TForm_Hauptfenster::BuildInputPage(InputPageKind kind)
+{
+    switch (kind) {
+    case InputPageKind::Case:
+        m_casePage = new TForm_Variante(m_pagePanel);
+        AddToPagePanel(m_casePage);
+        return *m_casePage;
+    case InputPageKind::Characteristics:
+        m_characteristicsPage = new TForm_Kenndaten(m_pagePanel);
+        AddToPagePanel(m_characteristicsPage);
+        return *m_characteristicsPage;
+    case InputPageKind::ControlParameters:
+        m_controlPage = new TForm_ZeitProfileVerlaufe(m_pagePanel);
+        AddToPagePanel(m_controlPage);
+        // The input pages with page controls draw their tabs with the main window's tab painter.
+        InstallPageTabPainter(m_controlPage->PageControl1);
+        return *m_controlPage;
+    case InputPageKind::ClimateHost:
+        m_climatePage = new TForm_KlimaAuswahl(m_pagePanel);
+        AddToPagePanel(m_climatePage);
+        return *m_climatePage;
+    case InputPageKind::Component:
+        ComponentEditor();
+        return *m_componentPage;
+    }
+    return *m_nullPages.at(size_t(kind));
+}
+
+TForm_Bauteile& TForm_Hauptfenster::ComponentEditor()
+{
+    if (!m_componentEditor) {
+        m_componentEditor = new TForm_Bauteile(m_pagePanel);
+        m_componentEditor->showMaterialBrowser = [] { ShowMaterialBrowser(0); };
+        m_componentPage = std::make_unique<ComponentInputPage>(*m_componentEditor);
+        AddToPagePanel(m_componentEditor);
+        InstallPageTabPainter(m_componentEditor->PageControl1);
+    }
+    return *m_componentEditor;
+}
+
+TForm_KurzGrafik& TForm_Hauptfenster::BuiltQuickGraphPanel()
+{
+    if (!m_quickGraphPanel) {
+        m_quickGraphPanel = new TForm_KurzGrafik(m_quickGraphs.get(), m_pagePanel);
+        m_quickGraphPanel->exportFormat = [this] { return CurrentExportFormat(); };
+        AddToPagePanel(m_quickGraphPanel);
+    }
+    return *m_quickGraphPanel;
+}
+
+void TForm_Hauptfenster::AddToPagePanel(QWidget* page)
+{
+    m_pagePanel->layout()->addWidget(page);
+    page->hide();
 }
 
 void TForm_Hauptfenster::InstallPageTabPainter(QTabWidget* pages)
@@ -413,7 +456,7 @@ void TForm_Hauptfenster::BuildParts()
         .caseRun =
             [this] {
                 UpdateStatusBar();
-                if (m_componentEditor->isVisible())
+                if (m_componentEditor && m_componentEditor->isVisible())
                     m_componentEditor->RefreshAssembly();
             },
     });
@@ -937,8 +980,11 @@ void TForm_Hauptfenster::UnitSystemChanged()
     m_lookups->LoadComponentLookups();
     m_document->UpdateSurfaceTransfer();
     m_document->ApplyUnitSystem();
-    m_componentEditor->UnitSystemChanged();
-    m_controlPage->UpdateUnitCaptions();
+    // A page built later takes the unit system when it is built.
+    if (m_componentEditor)
+        m_componentEditor->UnitSystemChanged();
+    if (m_controlPage)
+        m_controlPage->UpdateUnitCaptions();
     UpdateStatusBar();
 }
 
@@ -952,7 +998,8 @@ bool TForm_Hauptfenster::ActivateSelectedNode()
         ShowQuickGraphNode();
         return false;
     }
-    m_quickGraphPanel->hide();
+    if (m_quickGraphPanel)
+        m_quickGraphPanel->hide();
     {
         const QScopedValueRollback<bool> activating(m_activating, true);
         ActivateNode(*this, node);
@@ -964,7 +1011,7 @@ bool TForm_Hauptfenster::ActivateSelectedNode()
         ProjectTree::SetItemImages(item, 8, 8);
         MakeCaseOfSubPageCurrent(item);
     }
-    m_logo->setVisible(!m_context.currentInputPage && !m_quickGraphPanel->isVisible());
+    m_logo->setVisible(!m_context.currentInputPage && !(m_quickGraphPanel && m_quickGraphPanel->isVisible()));
     UpdateProjectCaption();
     return true;
 }
@@ -979,25 +1026,17 @@ void TForm_Hauptfenster::UpdateProjectCaption()
 
 InputPage& TForm_Hauptfenster::InputPageOf(InputPageKind kind)
 {
-    switch (kind) {
-    case InputPageKind::Case:
-        return *m_casePage;
-    case InputPageKind::Characteristics:
-        return *m_characteristicsPage;
-    case InputPageKind::ControlParameters:
-        return *m_controlPage;
-    case InputPageKind::ClimateHost:
-        return *m_climatePage;
-    case InputPageKind::Component:
-        return *m_componentPage;
-    }
-    return *m_nullPages.at(size_t(kind));
+    const auto k = size_t(kind);
+    if (k < m_inputPages.size())
+        return *m_inputPages[k];
+    return *m_nullPages.at(k);
 }
 
 void TForm_Hauptfenster::DockInputPage(InputPage& page)
 {
     m_logo->hide();
-    m_quickGraphPanel->hide();
+    if (m_quickGraphPanel)
+        m_quickGraphPanel->hide();
     page.Show();
 }
 

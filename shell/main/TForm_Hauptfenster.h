@@ -10,6 +10,7 @@
 #include "DatabaseConnection.h"
 #include "DatabaseOpening.h"
 #include "DatabaseServices.h"
+#include "LazyInputPage.h"
 #include "PostProc.h"
 #include "ProgramContext.h"
 #include "ResultServices.h"
@@ -277,6 +278,12 @@ private:
     void BuildControls();
     void BuildMenus();
     void BuildInputPages();
+    // The input pages and the quick-graph panel are built on their first use (a batch run shows none and
+    // builds none); each joins the page panel hidden.
+    InputPage& BuildInputPage(InputPageKind kind);
+    TForm_Bauteile& ComponentEditor();
+    TForm_KurzGrafik& BuiltQuickGraphPanel();
+    void AddToPagePanel(QWidget* page);
     // The window's parts of its own: the project tree, the project and run commands and the start-up, each
     // with the services it uses of the window.
     void BuildParts();
@@ -368,7 +375,7 @@ private:
     std::unique_ptr<TForm_GHLogo> m_splash;
     TPersistentForm* m_placement = nullptr; // child of the window
 
-    // Input pages (owned by the page panel) and the shell's view of them.
+    // Input pages (owned by the page panel; null until first used) and the shell's view of them.
     TForm_Variante* m_casePage = nullptr;
     TForm_Kenndaten* m_characteristicsPage = nullptr;
     TForm_ZeitProfileVerlaufe* m_controlPage = nullptr;
@@ -377,6 +384,7 @@ private:
     TForm_KurzGrafik* m_quickGraphPanel = nullptr;
     TFilmControl* m_filmControl = nullptr; // deleted by the window (a closed film window unparents it)
     std::unique_ptr<InputPage> m_componentPage;
+    std::vector<std::unique_ptr<LazyInputPage>> m_inputPages; // by kind
     std::vector<std::unique_ptr<NullInputPage>> m_nullPages;
 
     bool m_activating = false; // a node's record is acting on its activation

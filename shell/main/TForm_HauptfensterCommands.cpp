@@ -254,7 +254,7 @@ QAction* TForm_Hauptfenster::CommandAction(const QString& objectName) const
 void TForm_Hauptfenster::Eingabedaten1Click()
 {
     ShowInputDataSummary(m_document->Current(), m_state.get(), this);
-    if (m_componentEditor->isVisible())
+    if (m_componentEditor && m_componentEditor->isVisible())
         m_componentEditor->RefreshAssembly();
 }
 
@@ -380,7 +380,7 @@ void TForm_Hauptfenster::ShowQuickGraphNode()
         RefreshCaseNodes();
     UpdateStatusBar();
     m_logo->hide();
-    ShowQuickGraph(*graph, *m_quickGraphPanel);
+    ShowQuickGraph(*graph, BuiltQuickGraphPanel());
     m_context.helpContextId = TForm_KurzGrafik::HelpContextId;
     UpdateProjectCaption();
     m_tree->viewport()->update();

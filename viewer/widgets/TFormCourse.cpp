@@ -48,9 +48,25 @@ QString QtDateFormat(const QString& pattern)
     return format;
 }
 
-qreal Ms(double dateTime)
+constexpr qint64 kMsPerDay = 86400000;
+
+// The chart time of a film date-time: milliseconds since the epoch of the date read as local time.
+qint64 Ms(double dateTime)
 {
-    return static_cast<qreal>(FilmDateTimeToQt(dateTime).toMSecsSinceEpoch());
+    return FilmDateTimeToQt(dateTime).toMSecsSinceEpoch();
+}
+
+// The film date-time as the clock on the wall reads it, in milliseconds from 1 January 1970 0:00 of that
+// clock: the day and the rounding of FilmDateTimeToQt without asking the time zone.
+qint64 WallMs(double dateTime)
+{
+    constexpr qint64 kDayZeroToEpoch = 25569; // [d] from 30 December 1899 to 1 January 1970
+    const bool finite = std::isfinite(dateTime);
+    const double day = finite ? std::floor(dateTime) : 0.0;
+    const qint64 ms
+        = std::min<qint64>(finite ? std::llround((dateTime - day) * double(kMsPerDay)) : 0, kMsPerDay - 1);
+    const qint64 days = finite && std::abs(dateTime) <= 3.0e6 ? qint64(day) : 0;
+    return (days - kDayZeroToEpoch) * kMsPerDay + ms;
 }
 
 QLineSeries* Line(const QString& objectName, const QString& title, const QColor& colour)
@@ -149,26 +165,73 @@ void MakeColoursDistinct(std::initializer_list<QXYSeries*> series)
     }
 }
 
+// The chart times of the film's dates; records without a date stay NaN. A conversion to local time asks
+// the time zone (and the C library reads its zone file again each time): only a few dates are converted,
+// and between two of them not more than a day apart, in order and at the same offset from UTC, every date
+// keeps that offset. Where the offset changes, the dates around the change are converted one by one.
+std::vector<qreal> ChartTimes(const std::vector<double>& dates)
+{
+    std::vector<qreal> times(dates.size(), std::numeric_limits<qreal>::quiet_NaN());
+    std::vector<std::size_t> dated;
+    std::vector<qint64> wall;
+    dated.reserve(dates.size());
+    wall.reserve(dates.size());
+    for (std::size_t i = 0; i < dates.size(); ++i)
+        if (dates[i] != 0.0) {
+            dated.push_back(i);
+            wall.push_back(WallMs(dates[i]));
+        }
+    if (dated.empty())
+        return times;
+    // Converts the k-th dated record and gives its offset from UTC.
+    const auto convert = [&](std::size_t k) {
+        const qint64 ms = Ms(dates[dated[k]]);
+        times[dated[k]] = qreal(ms);
+        return wall[k] - ms;
+    };
+    const auto inOrder = [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = a; k < b; ++k)
+            if (wall[k] > wall[k + 1])
+                return false;
+        return true;
+    };
+    struct Span {
+        std::size_t a, b; // both ends converted
+        qint64 offsetA, offsetB;
+    };
+    const std::size_t last = dated.size() - 1;
+    const qint64 first = convert(0);
+    std::vector<Span> open;
+    if (last > 0)
+        open.push_back({ 0, last, first, convert(last) });
+    while (!open.empty()) {
+        const Span s = open.back();
+        open.pop_back();
+        if (s.b - s.a < 2)
+            continue;
+        if (s.offsetA == s.offsetB && wall[s.b] - wall[s.a] <= kMsPerDay && inOrder(s.a, s.b)) {
+            for (std::size_t k = s.a + 1; k < s.b; ++k)
+                times[dated[k]] = qreal(wall[k] - s.offsetA);
+            continue;
+        }
+        const std::size_t m = s.a + (s.b - s.a) / 2;
+        const qint64 offsetM = convert(m);
+        open.push_back({ s.a, m, s.offsetA, offsetM });
+        open.push_back({ m, s.b, offsetM, s.offsetB });
+    }
+    return times;
+}
+
 // The measured values that are present (-9e9 marks a missing one) as points over their dates.
 void AppendMeasured(
     QScatterSeries& points, const std::vector<double>& dates, const std::vector<double>& values)
 {
+    const std::vector<qreal> times = ChartTimes(dates);
     QList<QPointF> list;
     for (std::size_t i = 0; i < dates.size() && i < values.size(); ++i)
         if (values[i] != -9e9)
-            list.append(QPointF(Ms(dates[i]), values[i]));
+            list.append(QPointF(dates[i] != 0.0 ? times[i] : qreal(Ms(0.0)), values[i]));
     points.replace(list);
-}
-
-// The chart times of the film's dates, converted once for all courses (a conversion to local time is
-// dear; per series and point it took most of the window's start); records without a date stay NaN.
-std::vector<qreal> ChartTimes(const std::vector<double>& dates)
-{
-    std::vector<qreal> times(dates.size(), std::numeric_limits<qreal>::quiet_NaN());
-    for (std::size_t i = 0; i < dates.size(); ++i)
-        if (dates[i] != 0.0)
-            times[i] = Ms(dates[i]);
-    return times;
 }
 
 // The points of a course over the chart times (records without a date are left out), handed to the
@@ -203,8 +266,10 @@ TFormCourse::TFormCourse(const FilmCourse& course, QWidget* parent)
         layout->addWidget(v);
     }
     PreparePrinter(m_printer);
-    BuildHeat();
-    BuildMoisture();
+    // The film's dates are converted to chart times once for both charts.
+    const std::vector<qreal> times = ChartTimes(m_course.Dates);
+    BuildHeat(times);
+    BuildMoisture(times);
     connect(m_heatView, &QWidget::customContextMenuRequested, this,
         [this](const QPoint& at) { ContextMenu(true)->popup(m_heatView->mapToGlobal(at)); });
     connect(m_moisView, &QWidget::customContextMenuRequested, this,
@@ -247,7 +312,7 @@ void TFormCourse::AddSeries(
     });
 }
 
-void TFormCourse::BuildHeat()
+void TFormCourse::BuildHeat(const std::vector<qreal>& times)
 {
     QChart* chart = HeatChart();
     chart->setTitle(m_course.Title());
@@ -255,7 +320,6 @@ void TFormCourse::BuildHeat()
     auto* dew = Line(QStringLiteral("Dew"), m_course.Names[3], m_course.Colours[3]);
     auto* mess = Points(QStringLiteral("TempMess"), m_course.ExtTemperatureTitle,
         m_course.ExtTemperatureColour, m_course.HasExternal());
-    const std::vector<qreal> times = ChartTimes(m_course.Dates);
     FillCourse(*temp, times, m_course.Temperature);
     FillCourse(*dew, times, m_course.DewPoint);
     if (m_course.HasExternal())
@@ -273,7 +337,7 @@ void TFormCourse::BuildHeat()
     MakeColoursDistinct({ temp, dew, mess });
 }
 
-void TFormCourse::BuildMoisture()
+void TFormCourse::BuildMoisture(const std::vector<qreal>& times)
 {
     QChart* chart = MoistureChart();
     auto* wc = Line(QStringLiteral("WC"), m_course.Names[2], m_course.Colours[2]);
@@ -286,7 +350,6 @@ void TFormCourse::BuildMoisture()
     mean->setPen(meanPen);
     auto* mess = Points(QStringLiteral("RHMess"), m_course.ExtHumidityTitle, m_course.ExtHumidityColour,
         m_course.HasExternal());
-    const std::vector<qreal> times = ChartTimes(m_course.Dates);
     FillCourse(*wc, times, m_course.WaterContent);
     FillCourse(*rh, times, m_course.Humidity);
     FillCourse(*mean, times, m_course.LayerMean);

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QPrinter>
 #include <functional>
+#include <vector>
 
 class QAbstractAxis;
 class QChart;
@@ -56,8 +57,9 @@ private:
     // Adds the series to the chart on the axes, shown or hidden, with its hint on hovered points.
     void AddSeries(QChart* chart, QXYSeries* series, QAbstractAxis* x, QAbstractAxis* y, const QString& unit,
         bool visible);
-    void BuildHeat();
-    void BuildMoisture();
+    // Both charts over the chart times of the film's dates (NaN for records without a date).
+    void BuildHeat(const std::vector<qreal>& times);
+    void BuildMoisture(const std::vector<qreal>& times);
     void SyncRange(QChart* from, QChart* to);
 
     FilmCourse m_course;

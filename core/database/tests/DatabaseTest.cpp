@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -428,6 +429,66 @@ TEST_F(DatabaseFolder, AUserFileLockedByAnotherWriterIsReportedAsBusy)
     DatabaseConnection after;
     ASSERT_TRUE(after.Open(UserFile(), false, error)) << error.toStdString();
     EXPECT_TRUE(after.Notice().isEmpty()) << after.Notice().toStdString();
+}
+
+// The stock file a first start copies holds exactly what the schema and the committed seed give, row by
+// row and table by table, with the schema version; it is the user's to write.
+TEST_F(DatabaseFolder, TheCopiedStockFileIsTheSchemaAndTheCommittedSeed)
+{
+    QFile seedFile(QStringLiteral(VELM_REPO_DATA_DIR "/stock_seed.sql"));
+    ASSERT_TRUE(seedFile.open(QIODevice::ReadOnly));
+    const QString reference = m_dir.filePath(QStringLiteral("reference.sqlite"));
+    QString error;
+    ASSERT_TRUE(WriteDatabaseFile(reference,
+        { DatabaseSchemaScript(), QString::fromUtf8(seedFile.readAll()) },
+        { QStringLiteral("schema.sql"), QStringLiteral("stock_seed.sql") }, kDatabaseSchemaVersion, error))
+        << error.toStdString();
+    ASSERT_TRUE(BuildStockDatabase(StockFile(), error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(StockFile()).isWritable());
+
+    const QString name = QStringLiteral("compare_stock");
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(StockFile());
+        ASSERT_TRUE(database.open());
+        QSqlQuery query(database);
+        ASSERT_TRUE(query.exec(QStringLiteral("ATTACH DATABASE '") + reference + QStringLiteral("' AS ref")));
+        const auto value = [&query](const QString& sql) {
+            EXPECT_TRUE(query.exec(sql))
+                << sql.toStdString() << ": " << query.lastError().text().toStdString();
+            return query.next() ? query.value(0) : QVariant();
+        };
+        EXPECT_EQ(value(QStringLiteral("PRAGMA main.user_version")).toInt(), kDatabaseSchemaVersion);
+        const QString schemaDiffers = QStringLiteral("SELECT COUNT(*) FROM (SELECT type, name, sql FROM "
+                                                     "%1.sqlite_master EXCEPT SELECT type, name, sql "
+                                                     "FROM %2.sqlite_master)");
+        EXPECT_EQ(value(schemaDiffers.arg(QStringLiteral("main"), QStringLiteral("ref"))).toInt(), 0);
+        EXPECT_EQ(value(schemaDiffers.arg(QStringLiteral("ref"), QStringLiteral("main"))).toInt(), 0);
+        QStringList tables;
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "SELECT name FROM ref.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'")));
+        while (query.next())
+            tables.append(query.value(0).toString());
+        EXPECT_GT(tables.size(), 10);
+        int rows = 0;
+        for (const QString& table : tables) {
+            const int count = value(QStringLiteral("SELECT COUNT(*) FROM ref.\"%1\"").arg(table)).toInt();
+            rows += count;
+            EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM main.\"%1\"").arg(table)).toInt(), count)
+                << table.toStdString();
+            EXPECT_EQ(
+                value(QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM ref.\"%1\" EXCEPT SELECT * FROM "
+                                     "main.\"%1\")")
+                          .arg(table))
+                    .toInt(),
+                0)
+                << table.toStdString();
+        }
+        EXPECT_GT(rows, 1000);
+        query.finish();
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(name);
 }
 
 TEST_F(DatabaseFolder, BuildNeverOverwrites)

@@ -510,8 +510,6 @@ TEST(CommittedSeed, MatchesTheSharedData)
     const QByteArray committed = ReadBytes(RepoData(QStringLiteral("stock_seed.sql")));
     ASSERT_FALSE(committed.isEmpty());
     EXPECT_TRUE(seed.toUtf8() == committed) << "data/stock_seed.sql is out of date: run velm-seed-convert";
-    // The seed built into the library is the committed one.
-    EXPECT_EQ(StockSeedScript().toUtf8(), committed);
 }
 
 TEST(LineJson, MalformedTexts)

@@ -102,8 +102,8 @@ TEST_F(StockClimateCatalogue, ListsEachLocationAtItsCoordinatesWithItsFileWhichO
         ASSERT_NE(m, -1);
         const TDBClimateMap& map = tree.Maps[m];
         EXPECT_EQ(map.Name, QString::fromLatin1(expected.mapName));
-        ASSERT_EQ(map.Picture.size(), QSize(826, 1000));
-        EXPECT_EQ(map.Picture.pixel(0, 0), qRgb(0, 0, 0)); // the frame
+        ASSERT_EQ(map.Picture().size(), QSize(826, 1000));
+        EXPECT_EQ(map.Picture().pixel(0, 0), qRgb(0, 0, 0)); // the frame
 
         ASSERT_EQ(map.Locations.size(), 1u);
         const TDBClimateLoc& loc = map.Locations[0];
@@ -124,7 +124,7 @@ TEST_F(StockClimateCatalogue, ListsEachLocationAtItsCoordinatesWithItsFileWhichO
         bool land = false;
         for (int dy = -12; dy <= 12 && !land; ++dy)
             for (int dx = -12; dx <= 12 && !land; ++dx)
-                land = map.Picture.pixel(loc.PosX + dx, loc.PosY + dy) == qRgb(0xE4, 0xEA, 0xD2);
+                land = map.Picture().pixel(loc.PosX + dx, loc.PosY + dy) == qRgb(0xE4, 0xEA, 0xD2);
         EXPECT_TRUE(land) << "no land drawn around the location";
 
         ASSERT_EQ(loc.Files.size(), 1u);
@@ -166,7 +166,7 @@ TEST_F(StockClimateCatalogue, NamesInEveryLanguageAndTheEN15026Functions)
         int number = -1, map = -1, x = 0, y = 0;
         double lon = 0, lat = 0, height = 0, utc = 0, ratio = 0;
         QString name, fileName, comment;
-        QImage picture;
+        QByteArray picture;
         ASSERT_TRUE(access.SelectMaps(lan)) << lan;
         ASSERT_TRUE(access.GetMap(number, picture, name));
         EXPECT_EQ(name, QStringLiteral("California"));
@@ -374,13 +374,13 @@ TEST_F(ClimateFixture, PicturesAreCutOrWidenedNeverScaled)
     TDBClimateAccess access;
     const TDBClimate tree(access, s_database, 1, s_folder);
     ASSERT_EQ(tree.Maps.size(), 2u);
-    const QImage& cut = tree.Maps[0].Picture; // 10 × 2000 red stored
+    const QImage& cut = tree.Maps[0].Picture(); // 10 × 2000 red stored
     ASSERT_EQ(cut.size(), QSize(826, 1000));
     EXPECT_EQ(cut.pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_EQ(cut.pixel(9, 999), qRgb(255, 0, 0));
     EXPECT_EQ(cut.pixel(10, 0), qRgb(255, 255, 255));
     EXPECT_EQ(cut.pixel(825, 999), qRgb(255, 255, 255));
-    const QImage& blank = tree.Maps[1].Picture; // no picture stored
+    const QImage& blank = tree.Maps[1].Picture(); // no picture stored
     ASSERT_EQ(blank.size(), QSize(826, 1000));
     EXPECT_EQ(blank.pixel(0, 0), qRgb(255, 255, 255));
     EXPECT_EQ(blank.pixel(825, 999), qRgb(255, 255, 255));

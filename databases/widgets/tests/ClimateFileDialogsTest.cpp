@@ -49,8 +49,9 @@ TDBClimate MakeCatalogue()
     TDBClimateMap map;
     map.Number = 0;
     map.Name = QStringLiteral("Test map");
-    map.Picture = QImage(826, 1000, QImage::Format_RGB32);
-    map.Picture.fill(QColor(180, 210, 240));
+    QImage picture(826, 1000, QImage::Format_RGB32);
+    picture.fill(QColor(180, 210, 240));
+    map.SetPicture(picture);
     auto location = [](int number, int x, int y, int kind, const char* name) {
         TDBClimateLoc l;
         l.Number = number;

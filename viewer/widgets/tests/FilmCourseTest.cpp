@@ -10,6 +10,7 @@
 #include "TFilmCanvas.h"
 #include "TFilmMaster.h"
 #include "TFormCourse.h"
+#include "TFormJump.h"
 #include "TFormProgress.h"
 #include "TObxConnector.h"
 #include "TextTranslation.h"
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -328,6 +330,99 @@ TEST_F(FilmCourseFill, CourseShowsTheCalculatedYearsWithFourDigits)
         emit wc->hovered(wc->at(0), true);
         EXPECT_TRUE(when.contains(QStringLiteral("2023"))) << when.toStdString();
         EXPECT_TRUE(CourseAscText(course).contains("2023"));
+    }
+}
+
+// Sets the process's time zone (a POSIX TZ text, read by the C library at each local-time conversion) for
+// the lifetime of the object.
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone)
+        : m_had(qEnvironmentVariableIsSet("TZ"))
+        , m_previous(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_previous);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had;
+    QByteArray m_previous;
+};
+
+// Every record sits at its own local time on both charts, also around the clock changes of a zone with
+// summer time (the hour that does not exist in spring, the hour that comes twice in autumn): over a whole
+// year in order, and with records out of order and without a date (left out); measured points likewise.
+TEST(FilmCourseWindow, EveryRecordAtItsLocalTimeAcrossTheClockChanges)
+{
+    const ScopedTimeZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    // The zone does change its offset within the year: the test sees summer time.
+    ASSERT_NE(FilmDateTimeToQt(EncodeDateTime(2023, 1, 1, 12.0)).offsetFromUtc(),
+        FilmDateTimeToQt(EncodeDateTime(2023, 7, 1, 12.0)).offsetFromUtc());
+    // A point reads on the local clock what the record's date converted by itself reads: in the hour that
+    // comes twice either of its instants does (the C library picks one by what it converted before).
+    const auto expectAtLocalTimes = [](const QXYSeries& series, const std::vector<double>& dates) {
+        std::vector<QDateTime> expected;
+        for (double date : dates)
+            if (date != 0.0)
+                expected.push_back(FilmDateTimeToQt(date));
+        ASSERT_EQ(series.count(), qsizetype(expected.size())) << series.objectName().toStdString();
+        int wrong = 0;
+        for (qsizetype i = 0; i < series.count(); ++i) {
+            const QDateTime got = QDateTime::fromMSecsSinceEpoch(qint64(series.at(i).x()));
+            const QDateTime& want = expected[size_t(i)];
+            // A time in the hour that does not exist has no reading: its instant is the one Qt gives.
+            const bool right = want.isValid() ? got.date() == want.date() && got.time() == want.time()
+                                              : qint64(series.at(i).x()) == want.toMSecsSinceEpoch();
+            if (!right && ++wrong <= 3)
+                ADD_FAILURE() << series.objectName().toStdString() << " point " << i << ": "
+                              << got.toString(Qt::ISODate).toStdString() << " instead of "
+                              << want.toString(Qt::ISODate).toStdString();
+        }
+        EXPECT_EQ(wrong, 0) << series.objectName().toStdString();
+    };
+    for (bool disorder : { false, true }) {
+        SCOPED_TRACE(disorder ? "records out of order and without a date" : "a year in order");
+        FilmCourse course;
+        const double start = EncodeDateTime(2023, 1, 1, 0.0);
+        const auto add = [&course](double date, double value) {
+            course.Dates.push_back(date);
+            for (std::vector<double>* values : { &course.Temperature, &course.DewPoint, &course.Humidity,
+                     &course.WaterContent, &course.LayerMean })
+                values->push_back(value);
+        };
+        for (int h = 0; h < 8760; ++h)
+            add(AddHours(h + 0.25, start), h);
+        if (disorder) {
+            add(EncodeDateTime(2023, 3, 26, 2.5), 1);
+            add(0.0, 2);
+            add(EncodeDateTime(2023, 10, 29, 2.5), 3);
+            add(EncodeDateTime(2022, 12, 31, 23.0), 4);
+        }
+        course.ExtDates = { EncodeDateTime(2023, 1, 2, 12.0), EncodeDateTime(2023, 3, 26, 1.5),
+            EncodeDateTime(2023, 3, 26, 3.5), EncodeDateTime(2023, 10, 29, 2.0),
+            EncodeDateTime(2023, 12, 30, 12.0) };
+        course.ExtTemperature = { 1, 2, 3, 4, 5 };
+        course.ExtHumidity = { 50, 60, 70, 80, 90 };
+        course.DateFormat = QStringLiteral("dd.mm.yyyy");
+
+        TFormCourse form(course);
+        for (QChart* chart : { form.HeatChart(), form.MoistureChart() })
+            for (QAbstractSeries* s : chart->series()) {
+                auto* series = qobject_cast<QXYSeries*>(s);
+                ASSERT_NE(series, nullptr);
+                const bool measured = series->objectName() == QStringLiteral("TempMess")
+                    || series->objectName() == QStringLiteral("RHMess");
+                expectAtLocalTimes(*series, measured ? course.ExtDates : course.Dates);
+            }
     }
 }
 
