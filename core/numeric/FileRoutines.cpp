@@ -5,7 +5,9 @@
 #include "TextTranslation.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <cstdint>
 #include <cstdio>
@@ -89,16 +91,26 @@ QString LocateFile(const QString& fileName, const QString& folder)
 
 bool CopyFileReplacing(const QString& source, const QString& target)
 {
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
-    if (!QFile::copy(source, partial)) {
-        QFile::remove(partial);
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
         return false;
-    }
+    // A new file of a unique name beside the target: never a file of the user's.
+    QTemporaryFile partial(QFileInfo(target).absoluteDir().filePath(
+        QStringLiteral(".") + QFileInfo(target).fileName() + QStringLiteral(".XXXXXX")));
+    if (!partial.open())
+        return false;
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty())
+        if (partial.write(chunk) != chunk.size())
+            return false;
+    if (in.error() != QFileDevice::NoError || !partial.flush())
+        return false;
+    partial.setPermissions(in.permissions());
     // rename(2) replaces the target in one step.
-    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(partial);
+    const QString partialName = partial.fileName();
+    partial.close();
+    if (std::rename(QFile::encodeName(partialName).constData(), QFile::encodeName(target).constData()) != 0)
         return false;
-    }
+    partial.setAutoRemove(false);
     return true;
 }

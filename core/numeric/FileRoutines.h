@@ -18,9 +18,10 @@ bool CreateTextFile(const QString& fileName, QFile& file, QString& message);
 QString CannotCreateFileMessage(const QString& fileName);
 // Writes the value as a 4-byte little-endian single-precision float; true when all 4 bytes were written.
 bool WriteSingleValue(QFile& file, double value);
-// Copies `source` to `target`. An existing target is replaced only once the copy is whole ("<target>.part"
-// renamed over it), so a copy that fails half-way leaves the earlier file as it was. False when the copy
-// could not be made; the source is never touched.
+// Copies `source` to `target`. An existing target is replaced only once the copy is whole (a new file of a
+// unique hidden name beside it, renamed over it), so a copy that fails half-way leaves the earlier file as
+// it was, and no other file of the folder is touched. False when the copy could not be made; the source is
+// never touched.
 bool CopyFileReplacing(const QString& source, const QString& target);
 
 // The name itself when that file exists; else `folder` + the name's file part when that exists; else the

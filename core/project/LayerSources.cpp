@@ -83,14 +83,19 @@ int ElementAtDepth(const TkolUnterteilungEl_LS& elements, double depth)
 
 bool CheckSourcePosition(TSource& source, const TkolUnterteilungEl_LS& elements, double thickness)
 {
-    const std::array<FormatArg, 1> args { thickness };
-    const QString range = FormatText(QStringLiteral(" [0..%.6f])"), args);
+    // The fields as the source dialog labels them, the limit as a number field shows it, with its unit.
+    const SourceTexts& texts = ProcessSourceTexts();
+    QString limit = qstr::FloatToGeneralText(thickness, 6);
+    if (SystemDecimalSeparator() == QLatin1Char(','))
+        limit.replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString range = QStringLiteral(" [0..") + limit + QLatin1Char(' ')
+        + QuantityUnitText(kQuantityLength) + QStringLiteral("])");
     const QString invalid = TranslateText("invalid input") + QStringLiteral(" (");
     double start = 0, end = 0;
     switch (source.Spread()) {
     case 0:
         if (!Parse(source, TSource::fDepthInLayer1, start, 0, thickness)) {
-            source.ErrorText = invalid + TranslateText("Depth") + range;
+            source.ErrorText = invalid + texts.depthInLayer + range;
             return false;
         }
         source.FirstElementInLayer = source.LastElementInLayer = ElementAtDepth(elements, start);
@@ -99,17 +104,17 @@ bool CheckSourcePosition(TSource& source, const TkolUnterteilungEl_LS& elements,
         bool ok = true;
         const bool endOk = Parse(source, TSource::fDepthInLayer2, end, 0, thickness);
         if (!endOk) {
-            source.ErrorText = invalid + TranslateText("End Depth") + range;
+            source.ErrorText = invalid + texts.endDepthInLayer + range;
             ok = false;
         }
         const bool startOk = Parse(source, TSource::fDepthInLayer1, start, 0, thickness);
         if (!startOk) {
-            source.ErrorText = invalid + TranslateText("Start Depth") + range;
+            source.ErrorText = invalid + texts.startDepthInLayer + range;
             ok = false;
         }
         if (startOk && endOk && end < start) {
-            source.ErrorText = invalid + TranslateText("End Depth") + QStringLiteral(" < ")
-                + TranslateText("Start Depth") + QLatin1Char(')');
+            source.ErrorText = invalid + texts.endDepthInLayer + QStringLiteral(" < ")
+                + texts.startDepthInLayer + QLatin1Char(')');
             ok = false;
         }
         if (ok) {

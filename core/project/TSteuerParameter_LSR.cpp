@@ -150,7 +150,9 @@ bool TNumerik_LSR::Validate()
             ok = false;
         }
     } else {
-        ReportError(TranslateText(QStringLiteral("Invalid input for Time Step (Numerics)")));
+        // Named with the page the time step is edited on.
+        ReportError(TranslateText(QStringLiteral("Invalid input for Time Step")) + QStringLiteral(" (")
+            + TranslateText(QStringLiteral("Calculation Period/Profiles")) + QLatin1Char(')'));
         ok = false;
     }
 
@@ -250,13 +252,14 @@ bool TSteuerParameter_LSR::Validate()
         }
         profile->DayNumber = DateTimeToJulianValue(profile->DateTime);
         if (i > 0) {
-            if (step > (profile->DateTime - previous) * 24 + kOneSecond) {
+            if (ascending && !(profile->DateTime > previous))
+                ascending = false;
+            // A date at or before the one above is told as such, not as a short interval.
+            if (ascending && step > (profile->DateTime - previous) * 24 + kOneSecond) {
                 ReportError(TranslateFormat(QStringLiteral("time intervall smaller than time step.%s (%s)."),
                     lineBreak + name, period));
                 ok = false;
             }
-            if (ascending && !(profile->DateTime > previous))
-                ascending = false;
             if (!ascending) {
                 ReportError(TranslateFormat(QStringLiteral("time not ascending.%s %s : %s (%s)."), lineBreak,
                     TranslateText(QStringLiteral("Profile")), name, period));

@@ -3,6 +3,7 @@
 #include "TTabela.h"
 
 #include "DayNumbers.h"
+#include "MessageHost.h"
 #include "TextTranslation.h"
 
 #include <QApplication>
@@ -136,6 +137,7 @@ TTabela::TTabela(QWidget* parent)
     , m_scrollBar(new QScrollBar(Qt::Vertical, this))
     , m_listBox(new TComboBox_Auswahl_Edit(this))
     , m_kalendar(new QDateTimeEdit(this))
+    , m_dateEdit(new TypedDateEdit(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
@@ -179,8 +181,24 @@ TTabela::TTabela(QWidget* parent)
     m_kalendar->setFrame(false);
     m_kalendar->setDateRange(FirstDate, LastDate);
     connect(m_kalendar, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
-        if (!m_placing && m_shownKind == 2)
+        if (!m_placing && m_shownKind == 2 && m_shownAlternativ)
             WriteDateTime(value);
+    });
+    m_dateEdit->setObjectName(QStringLiteral("TKalendarDate"));
+    m_dateEdit->LineEdit()->setFrame(false);
+    m_dateEdit->SetDateRange(FirstDate, LastDate);
+    connect(m_dateEdit, &TypedDateEdit::DateTaken, this, [this](const QDate& date) {
+        if (!m_placing && m_shownKind == 2 && !m_shownAlternativ)
+            WriteDateTime(QDateTime(date, QTime(0, 0)));
+    });
+    // Enter closes the field once its date is taken; the table keeps the focus and draws the cell.
+    connect(m_dateEdit, &TypedDateEdit::EnterTaken, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (m_shownKind != 2 || m_shownAlternativ)
+                return;
+            ParkEditControls();
+            PaintRows();
+        });
     });
 
     m_autoScroll.setInterval(AutoScrollMs);
@@ -249,6 +267,7 @@ void TTabela::SetFontEdit(const QFont& font)
     EditFeld->setFont(controls);
     m_listBox->setFont(controls);
     m_kalendar->setFont(controls);
+    m_dateEdit->setFont(controls);
     Relayout();
 }
 
@@ -353,6 +372,9 @@ void TTabela::SetDataRecord(TLS_Typ* record)
 // data changed.
 void TTabela::Bind(bool listMode, TLista_Typ* list, TLS_Typ* record, int count, bool startOver)
 {
+    // The owner may have changed the list behind the table: a typed date is not written to a cell that
+    // may be gone.
+    m_shownCell = {};
     ParkEditControls();
     if (startOver) {
         m_zeileOffset = 0;
@@ -518,7 +540,7 @@ void TTabela::PlaceSubControls()
     m_scrollBar->setVisible(!m_layout.scrollBar.isNull());
     QWidget* shown = m_shownKind == 0 ? static_cast<QWidget*>(EditFeld)
         : m_shownKind == 1            ? static_cast<QWidget*>(m_listBox)
-        : m_shownKind == 2            ? static_cast<QWidget*>(m_kalendar)
+        : m_shownKind == 2            ? ShownPicker()
                                       : nullptr;
     if (shown != nullptr) {
         QRect rect = CellRect(m_aktZeile, m_aktSpalte);
@@ -712,8 +734,31 @@ bool TTabela::HasTableFocus() const
     return focus != nullptr && (focus == this || isAncestorOf(focus));
 }
 
+QWidget* TTabela::ShownPicker() const
+{
+    return m_shownAlternativ ? static_cast<QWidget*>(m_kalendar) : static_cast<QWidget*>(m_dateEdit);
+}
+
+void TTabela::TakeTypedDate()
+{
+    if (m_shownKind != 2 || m_shownAlternativ || m_placing)
+        return;
+    const TypedDateEdit::TextCheck check = m_dateEdit->Commit(false);
+    if (check == TypedDateEdit::TextCheck::Taken)
+        return;
+    // Refused: the cell keeps its date, and the field shows it again. The message waits until the focus
+    // has settled.
+    const QString text = m_dateEdit->RefusalText(check) + QLatin1Char('\n')
+        + TranslateText(QStringLiteral("The cell keeps its date."));
+    m_dateEdit->SetDate(m_dateEdit->Date());
+    QTimer::singleShot(0, this, [this, text] {
+        ShowMessageBox(this, text, window()->windowTitle(), MessageStyle::Ok | MessageStyle::IconError);
+    });
+}
+
 void TTabela::ParkEditControls()
 {
+    TakeTypedDate();
     const bool hadFocus = HasTableFocus() && QApplication::focusWidget() != this;
     m_placing = true;
     // Keep the focus inside the table while its control is taken away.
@@ -721,7 +766,7 @@ void TTabela::ParkEditControls()
         setFocus(Qt::OtherFocusReason);
     EditFeld->AttachData(nullptr);
     for (QWidget* control : { static_cast<QWidget*>(EditFeld), static_cast<QWidget*>(m_listBox),
-             static_cast<QWidget*>(m_kalendar) }) {
+             static_cast<QWidget*>(m_kalendar), static_cast<QWidget*>(m_dateEdit) }) {
         control->hide();
         control->move(control->x(), ParkedTop);
     }
@@ -785,18 +830,24 @@ void TTabela::UpdateEditControls(bool focus)
         Q_ASSERT(!info.cell.IsSet() || bound);
         if (!bound)
             m_shownCell = {};
-        m_kalendar->setCalendarPopup(!info.alternativ);
-        m_kalendar->setDisplayFormat(info.alternativ ? ShortTimeFormat() : ShortDateFormat());
         QDateTime value = bound ? ToQDateTime(info.cell.record->GetDouble(info.cell.index)) : QDateTime();
         if (!value.isValid())
             value = QDateTime(FirstDate, QTime(0, 0));
-        if (info.alternativ)
+        if (info.alternativ) {
+            m_kalendar->setCalendarPopup(false);
+            m_kalendar->setDisplayFormat(ShortTimeFormat());
             m_kalendar->setTime(value.time());
-        else
-            m_kalendar->setDate(value.date());
-        m_kalendar->setEnabled(bound);
-        SetTextColours(*m_kalendar, editBack, editText);
-        control = m_kalendar;
+            m_kalendar->setEnabled(bound);
+            SetTextColours(*m_kalendar, editBack, editText);
+            control = m_kalendar;
+        } else {
+            m_dateEdit->SetDisplayFormat(ShortDateFormat());
+            m_dateEdit->SetDate(value.date());
+            m_dateEdit->SetFieldName(HeadingLines(m_aktSpalte).join(QLatin1Char(' ')));
+            m_dateEdit->setEnabled(bound);
+            SetTextColours(*m_dateEdit->LineEdit(), editBack, editText);
+            control = m_dateEdit;
+        }
         break;
     }
     default: {
@@ -833,6 +884,8 @@ void TTabela::UpdateEditControls(bool focus)
         control->setFocus(Qt::OtherFocusReason);
         if (control == EditFeld)
             EditFeld->selectAll();
+        else if (control == m_dateEdit)
+            m_dateEdit->LineEdit()->selectAll();
         else if (control == m_listBox && info.alternativ)
             m_listBox->lineEdit()->selectAll();
     }
@@ -942,6 +995,8 @@ void TTabela::OnScrollPosition(int position)
 
 void TTabela::ButtonAction(int kind)
 {
+    // The buttons take no focus: a date still being typed is taken before the rows change.
+    TakeTypedDate();
     switch (kind) {
     case bkNew: {
         ClipView();
@@ -1470,8 +1525,46 @@ void TTabela::OnFocusChanged(QWidget* old, QWidget* now)
         EditFeld->setEnabled(false);
         m_listBox->setEnabled(false);
         m_kalendar->setEnabled(false);
+        m_dateEdit->setEnabled(false);
     }
     PaintRows();
+}
+
+void TTabela::keyPressEvent(QKeyEvent* event)
+{
+    // The table holds the focus without an in-place control after Enter closed the date field: the arrows
+    // move on, Enter or F2 opens the cell again, and typing opens it with the typed text. Keys that the
+    // in-place controls pass on are theirs (the edit forwards its own).
+    if (QApplication::focusWidget() != this) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        NavigationKey(event->key());
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        UpdateEditControls(true);
+        return;
+    default:
+        break;
+    }
+    if (!event->text().isEmpty() && event->text().at(0).isPrint() && m_shownKind < 0) {
+        UpdateEditControls(true);
+        if (QWidget* focus = QApplication::focusWidget(); focus != nullptr && focus != this) {
+            if (auto* line = qobject_cast<QLineEdit*>(focus))
+                line->clear();
+            QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+            QApplication::sendEvent(focus, &copy);
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool TTabela::eventFilter(QObject* watched, QEvent* event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BoundEdits.h"
+#include "TypedDateEdit.h"
 #include "ValidatingEdits.h"
 
 #include <QColor>
@@ -139,7 +140,12 @@ public:
     QPushButton* Button(int kind) const; // nullptr outside 1..4
     QScrollBar* ScrollBar() const { return m_scrollBar; }
     TComboBox_Auswahl_Edit* ListBox() const { return m_listBox; }
+    // The time-of-day picker of `Alternativ` date cells.
     QDateTimeEdit* Kalendar() const { return m_kalendar; }
+    // The date field of date cells: a typed date is taken with Enter (which closes the field and leaves the
+    // focus on the table) or by leaving the cell; an impossible one is refused with a message and the cell
+    // keeps its date.
+    TypedDateEdit* DateEditor() const { return m_dateEdit; }
     bool RowMarked() const;
     // The heading's lines of a column (its caption split at a backslash; "Sp. " and the number without one)
     // and the caption of an absolute row (its number, its OpisZeilen entry, or "Line " and the number).
@@ -285,6 +291,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -320,6 +327,9 @@ private:
     void UpdateScrollRange();
     void ClipView();
     void ParkEditControls();
+    QWidget* ShownPicker() const;
+    // Takes the date typed into the shown date field; a refused one is told in a message.
+    void TakeTypedDate();
     void Bind(bool listMode, TLista_Typ* list, TLS_Typ* record, int count, bool startOver);
     void FireRowChange();
     void OnScrollPosition(int position);
@@ -375,6 +385,7 @@ private:
     QScrollBar* m_scrollBar;
     TComboBox_Auswahl_Edit* m_listBox;
     QDateTimeEdit* m_kalendar;
+    TypedDateEdit* m_dateEdit;
     QTimer m_autoScroll;
 
     // Properties.

@@ -9,7 +9,9 @@
 #include "UnitSystem.h"
 
 #include <QFile>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 
 namespace {
 
@@ -58,6 +60,28 @@ QString EN15026ChoiceName(int choice)
 {
     static const char* const names[] = { "Normal Moisture Load", "High Moisture Load" };
     return choice >= 0 && choice < 2 ? TranslateText(names[choice]) : QString();
+}
+
+QString ShownQuantityText(int32_t id, const QString& stored)
+{
+    double value = 0.0;
+    if (!PQTable().Contains(id) || !ParseFloatComma(stored.trimmed(), value) || !std::isfinite(value))
+        return stored;
+    const TPQDataSet& row = PQTable().Row(id);
+    const int digits = IsIPUnits() ? row.m_ipDigits : row.m_siDigits;
+    // Decimals for the significant digits; the whole number always stays.
+    const int whole = value != 0.0 ? int(std::floor(std::log10(std::abs(value)))) + 1 : 1;
+    const int decimals = std::clamp(digits - whole, 0, 8);
+    QString text = QString::number(value, 'f', decimals);
+    if (decimals > 0) {
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+    }
+    if (stored.contains(QLatin1Char(',')))
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
 }
 
 QString MoistureRateText(int bedrooms, bool jettedTub)
@@ -141,7 +165,8 @@ void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& val
         };
         add(QString(),
             quantity(kMoistureRate, rate) + QStringLiteral("; ") + quantity(kAirChangeRate, airChange)
-                + QStringLiteral("; ") + quantity(kVolume, climate.GetASH160Volume()));
+                + QStringLiteral("; ")
+                + quantity(kVolume, ShownQuantityText(kVolume, climate.GetASH160Volume())));
         const double ratio = impl ? impl->GetASH160HumidityRatio() : 0.0;
         add(QString(),
             PQName(kHumidityRatio) + QStringLiteral(" Wo ") + QString::number(ratio, 'f', 4)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 
 class IClimate;
 
@@ -17,6 +18,11 @@ QString EN15026ChoiceName(int choice);
 // The design moisture generation rate of a dwelling by its bedrooms and a jetted tub without exhaust fan,
 // as text in the current units: SI kg/s in exponent form with 3 significant digits, IP with 2 decimals.
 QString MoistureRateText(int bedrooms, bool jettedTub);
+
+// A stored number of quantity `id` as the fields show it: the quantity's significant digits of the current
+// unit system, never fewer than the whole number ("17657.3334" ft³ shows as "17657"); a text that is no
+// number is returned as it is.
+QString ShownQuantityText(int32_t id, const QString& stored);
 
 // Label and value lines describing the side's climate by its climate type, in the current units.
 // Derived indoor climates of the interior side without file link name the file they derive from.

@@ -69,6 +69,13 @@ void BrowserFilters::LoadFilterLists(int kind)
     Remember();
 }
 
+void BrowserFilters::StartWithSource(int index)
+{
+    SourceIndex = index;
+    RefilterCatalogues();
+    Remember();
+}
+
 void BrowserFilters::ReloadCatalogues(int kind)
 {
     Catalogues = LoadCatalogueList(false, kind);

@@ -42,6 +42,8 @@ protected:
     // The catalogues of kind `kind` again from the database (after the catalogue list changed them), the
     // first one of the source chosen, and the list reloaded.
     void ReloadCatalogues(int kind);
+    // The data source the filter lists start with (its first catalogue), without loading the list.
+    void StartWithSource(int index);
 
 private:
     void RefilterCatalogues();

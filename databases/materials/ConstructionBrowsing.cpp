@@ -47,6 +47,22 @@ ConstructionBrowserState::ConstructionBrowserState(ConstructionBrowserHooks hook
 void ConstructionBrowserState::LoadFilters()
 {
     LoadFilterLists(kConstructionCatalogue);
+    auto holdsConstructions = [this](int index) {
+        if (index < 0 || index >= DataSources.Count())
+            return false;
+        ConstructionListFilter filter;
+        filter.dataSource = GetObjectField(index, 0, DataSources);
+        QSqlQueryModel model;
+        LoadConstructionList(filter, model);
+        return model.rowCount() > 0;
+    };
+    int start = m_hooks.lastSource >= 0 ? FindObjectByField(m_hooks.lastSource, 0, DataSources) : -1;
+    if (!holdsConstructions(start))
+        start = SourceIndex;
+    for (int i = 0; i < DataSources.Count() && !holdsConstructions(start); ++i)
+        start = i;
+    if (holdsConstructions(start))
+        StartWithSource(start);
 }
 
 ConstructionListFilter ConstructionBrowserState::CurrentFilter() const

@@ -39,6 +39,8 @@ struct ConstructionBrowserHooks {
     std::function<void(bool isNew, int32_t n)> editConstruction;
     // The catalogue list of construction catalogues; true when it reports a change.
     std::function<bool()> editCatalogues;
+    // The data source the browser was last used with (−1 none): it opens there when it holds constructions.
+    int32_t lastSource = -1;
 };
 
 // The state behind one construction browser.
@@ -51,6 +53,8 @@ public:
     // Filters (BrowserFilters): data sources, construction catalogues of every source, sort "None"/"Name".
     bool ShowAssembly = true;
 
+    // The filter lists; the browser opens on a data source that holds constructions: the one used last,
+    // else the default source, else the first that holds any (an empty list would show nothing to assign).
     void LoadFilters();
     ConstructionListFilter CurrentFilter() const;
 

@@ -1172,7 +1172,8 @@ void TFormClimate::ShowHumiditySettings()
         m_coxASHACH->setCurrentIndex(construction);
         m_wedASHACH->SetReadOnly(!AirChangeRateEditable(construction));
         m_wedASHACH->setText(AirChangeRateText(construction, m_climate->GetASH160AirChangeRate()));
-        m_wedASHVolume->setText(m_climate->GetASH160Volume());
+        // Shown to the volume's precision; the stored text stays until the user types another.
+        m_wedASHVolume->setText(ShownQuantityText(kVolume, m_climate->GetASH160Volume()));
         break;
     }
     default:
@@ -1221,7 +1222,8 @@ void TFormClimate::AshraeChanged(bool both)
     if (AirChangeRateEditable(m_coxASHACH->currentIndex()) && c.GetASH160ConstructionID() == 0)
         text(c.GetASH160AirChangeRate(), m_wedASHACH->text(),
             [&](const QString& t) { c.SetASH160AirChangeRate(t); });
-    text(c.GetASH160Volume(), m_wedASHVolume->text(), [&](const QString& t) { c.SetASH160Volume(t); });
+    if (m_wedASHVolume->text() != ShownQuantityText(kVolume, c.GetASH160Volume()))
+        text(c.GetASH160Volume(), m_wedASHVolume->text(), [&](const QString& t) { c.SetASH160Volume(t); });
     if (!changed)
         return;
     LoadCurves();

@@ -135,6 +135,7 @@ public:
     QComboBox* ASHRAESystem() const { return m_coxASHACSystem; }
     QComboBox* ASHRAEConstruction() const { return m_coxASHACH; }
     TVELMEdit* ASHRAEAirChange() const { return m_wedASHACH; }
+    TVELMEdit* ASHRAEVolume() const { return m_wedASHVolume; }
     TVELMEdit* ASHRAEMoistureRate() const { return m_wedASHMRate; }
     ClimateAnalysisPage* AnalysisPage() const { return m_analysisPage; }
 

@@ -230,7 +230,9 @@ void TFormClimateFileSelect::BuildControls()
     const QString siteCaptions[] = {
         TranslateText("Geographic Longitude") + QStringLiteral(" [°]:"),
         TranslateText("Geographic Latitude") + QStringLiteral(" [°]:"),
-        TranslateText("Height AMSL") + QStringLiteral(" [m]:"),
+        // The height is shown in the current unit system, like the map page's.
+        TranslateText("Height AMSL") + QLatin1Char(' ') + PQUnitText(kHeight, GetUnitSystem(), true)
+            + QLatin1Char(':'),
         TranslateText(QStringLiteral("Time Zone [hours from UTC]")) + QLatin1Char(':'),
     };
     const char* editNames[] = { "wedLongitude", "wedLatitude", "wedHeight", "wedTimeZone" };

@@ -422,11 +422,14 @@ void ConstructionBrowserHost::ShowExampleCaseBrowser()
             if (assignConstruction)
                 assignConstruction(n, name);
         };
+        hooks.lastSource = m_lastSource;
         m_instance = std::make_unique<TForm_Datenbank_Help_Bauteile>(hooks, parent);
         m_instance->SetAssignment(true);
     }
     m_instance->hide();
     m_instance->exec();
+    if (m_instance)
+        m_lastSource = m_instance->State().ChosenDataSource();
 }
 
 ConstructionBrowserHost& CurrentConstructionBrowserHost()

@@ -110,7 +110,11 @@ public:
     std::function<void(int32_t n, const QString& name)> assignConstruction;
     QWidget* parent = nullptr; // of the instance (not owned)
 
+    // Opens the kept instance (built on the data source used last, see ConstructionBrowserState).
     void ShowExampleCaseBrowser();
+
+private:
+    int32_t m_lastSource = -1; // data source number the browser was last closed on
 };
 
 ConstructionBrowserHost& CurrentConstructionBrowserHost();

@@ -2,6 +2,7 @@
 // The language table of the language dialog.
 #include "LanguageChoice.h"
 
+#include "DBLookups.h"
 #include "RegistryReader.h"
 #include "TOptionen.h"
 
@@ -64,4 +65,19 @@ bool ApplyLanguageChoice(TOptionen& options, int position, const QString& progra
         store.sync();
     }
     return true;
+}
+
+QStringList LanguageNamesByNumber(const TDBdata& lookups)
+{
+    QStringList names;
+    for (int i = 0; i < lookups.Languages.Count(); ++i) {
+        const int32_t number = lookups.LanguageNumber(i);
+        // Numbers far beyond the dialog's 14 positions are no languages of the programs.
+        if (number < 0 || number > 1000)
+            continue;
+        while (names.size() <= number)
+            names.append(QString::number(names.size()));
+        names[number] = lookups.Languages.Item(i)->GetString(1);
+    }
+    return names;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct LanguageSettings {
     QString extension; // of the program's language file ("Eng")
@@ -24,6 +25,12 @@ QString LanguageFileFor(const QString& programFileName, int position);
 int OfferedLanguageCount(int count, bool hasChineseFile, bool hasKoreanFile);
 
 class TOptionen;
+class TDBdata;
+
+// The language dialog's list, one item per language number: the name of the database language of that
+// number, "n" where the database has none. The database lists its languages sorted by name; the dialog's
+// positions are language numbers (the flag, the language file and the option's LanID all go by them).
+QStringList LanguageNamesByNumber(const TDBdata& lookups);
 
 // The dialog's OK for list position p: false (Cancel) when p is the current `LanID`; otherwise the options
 // get `LanID`, `LanFile` (from the program's file name), `ReducedUnits` and, when "VELM_PRO_" + the help

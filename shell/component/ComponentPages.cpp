@@ -668,13 +668,15 @@ void TForm_Bauteile::ConnectPageHandlers()
         dialog.SetForm(coefficientForm);
         const int fields[]
             = { Surf::fConvectivePart, Surf::fLongWavePart, Surf::fLuvFactor, Surf::fLeeFactor };
-        tedit_typ* edits[] = { dialog.edit_b, dialog.edit_b1, dialog.edit_a_Luv, dialog.edit_a_Lee };
+        std::array<QString, 4> stored;
         for (int i = 0; i < 4; ++i)
-            edits[i]->setText(surface.GetString(fields[i]));
+            stored[std::size_t(i)] = surface.GetString(fields[i]);
+        dialog.ShowParts(stored);
         if (dialog.exec() != QDialog::Accepted)
             return false;
+        stored = dialog.PartsToStore();
         for (int i = 0; i < 4; ++i)
-            surface.SetString(fields[i], edits[i]->text());
+            surface.SetString(fields[i], stored[std::size_t(i)]);
         return true;
     };
     editRadiation = [this](Surf& surface) {

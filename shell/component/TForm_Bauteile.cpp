@@ -578,7 +578,8 @@ void TForm_Bauteile::DeleteTableRow()
         + QLatin1Char(' ') + RowCaption(m_currentIndex + 1, index + 1);
     if (monitors)
         what += QStringLiteral(" (") + TranslateText(QStringLiteral("depth")) + QLatin1Char(' ')
-            + current->GetString(Tmonitorpos::fDepthInLayer) + QLatin1Char(')');
+            + current->GetString(Tmonitorpos::fDepthInLayer).trimmed() + QLatin1Char(' ')
+            + QuantityUnitText(0) + QLatin1Char(')');
     if (!ConfirmDelete(this, what))
         return;
     list->Delete(index);

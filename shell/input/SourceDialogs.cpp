@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -438,7 +439,15 @@ void TForm_Source::BuildControls()
     });
 
     ReadFileIntoChart(false);
-    resize(560, 560);
+    resize(FittingSize());
+}
+
+QSize TForm_Source::FittingSize() const
+{
+    // Every field of the tallest page and the buttons below the scroll box (see PlaceButtons).
+    const QSize button = m_ok->sizeHint().expandedTo(m_cancel->sizeHint()).expandedTo(m_help->sizeHint());
+    const QSize content = m_scroll->widget()->sizeHint();
+    return { std::max(560, content.width()), content.height() + button.height() + 8 + 6 };
 }
 
 void TForm_Source::ShowTypePage(int typeId)
@@ -571,15 +580,17 @@ void TForm_Source::resizeEvent(QResizeEvent* event)
 void TForm_Source::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // At most the main window's height; the width grows by a scroll bar while one is shown.
-    if (const QWidget* main = parentWidget() ? parentWidget()->window() : QApplication::activeWindow()) {
-        if (main != this) {
-            int w = width();
-            if (m_scroll->verticalScrollBar()->isVisible())
-                w += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-            resize(std::min(w, main->width()), std::min(height(), main->height()));
-        }
+    // Large enough for all fields, within the available screen (not the main window's height: a smaller
+    // main window would hide fields again); the width grows by a scroll bar while one is needed.
+    QSize size = FittingSize().expandedTo(this->size());
+    if (const QScreen* screen = this->screen()) {
+        const QSize frame = (frameGeometry().size() - this->size()).expandedTo(QSize(8, 40));
+        const QSize room = screen->availableGeometry().size() - frame;
+        if (size.height() > room.height())
+            size.rwidth() += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        size = size.boundedTo(room);
     }
+    resize(size);
     CentreOnMainWindow(*this);
     PlaceButtons();
 }

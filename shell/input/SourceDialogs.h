@@ -103,6 +103,8 @@ private:
     void ShowTypePage(int typeId);
     void UpdateAxes();
     void PlaceButtons();
+    // The size that shows every field of the tallest page and the buttons.
+    QSize FittingSize() const;
 
     TSource& m_source;
     TSchicht& m_layer;

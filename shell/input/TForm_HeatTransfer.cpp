@@ -75,6 +75,21 @@ QString Bracketed(const QString& unit)
     return QStringLiteral("[") + unit + QStringLiteral("]");
 }
 
+bool ReadNumber(const QString& text, double& value)
+{
+    return qstr::ParseFloatRange(qstr::CommaToPoint(text.trimmed()), value, -1e30, 1e30);
+}
+
+// A number as the edits show numbers: up to six significant digits, the decimal separator of the user
+// interface.
+QString NumberText(double value)
+{
+    QString text = qstr::FloatToGeneralText(value, 6);
+    if (SystemDecimalSeparator() == QLatin1Char(','))
+        text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return text;
+}
+
 } // namespace
 
 TForm_HeatTransfer::TForm_HeatTransfer(QWidget* parent)
@@ -114,8 +129,10 @@ TForm_HeatTransfer::TForm_HeatTransfer(QWidget* parent)
     edit_a_Lee->setObjectName(QStringLiteral("edit_a_Lee"));
     edit_a_Lee->setToolTip(TranslateText(QStringLiteral("factor lee")));
     edit_a_Lee->SetRange(ckFloat, 0, 10);
+    // Room for a value of six digits and its decimal point, so that no digit is cut off.
     for (tedit_typ* edit : { edit_b, edit_b1, edit_a_Luv, edit_a_Lee })
-        edit->setFixedSize(40, edit->sizeHint().height());
+        edit->setFixedSize(edit->fontMetrics().horizontalAdvance(QStringLiteral("00.00000")) + 12,
+            edit->sizeHint().height());
     const QString partUnit = Bracketed(UnitTextByKey(QStringLiteral("SI_HTRA")));
     for (int i = 0; i < 2; ++i) {
         m_partUnit[std::size_t(i)] = new QLabel(partUnit, m_formula);
@@ -198,6 +215,38 @@ void TForm_HeatTransfer::SetForm(bool isCoefficient)
     const int needed = m_label19->geometry().right() + 8;
     if (needed > designWidth)
         place(needed);
+}
+
+void TForm_HeatTransfer::ShowParts(const std::array<QString, 4>& stored)
+{
+    m_stored = stored;
+    tedit_typ* edits[] = { edit_b, edit_b1, edit_a_Luv, edit_a_Lee };
+    for (std::size_t i = 0; i < 4; ++i) {
+        QString shown = stored[i];
+        double value = 0.0;
+        // The parts in the current unit system, shown in SI; the factors are SI already.
+        if (i < 2 && IsIPUnits() && ReadNumber(shown, value))
+            shown = NumberText(CurrentToSI(kQCoefficient, value));
+        m_shown[i] = shown;
+        edits[i]->setText(shown);
+    }
+}
+
+std::array<QString, 4> TForm_HeatTransfer::PartsToStore() const
+{
+    const tedit_typ* edits[] = { edit_b, edit_b1, edit_a_Luv, edit_a_Lee };
+    std::array<QString, 4> texts;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QString typed = edits[i]->text();
+        double value = 0.0;
+        if (typed == m_shown[i])
+            texts[i] = m_stored[i];
+        else if (i < 2 && IsIPUnits() && ReadNumber(typed, value))
+            texts[i] = NumberText(ConvertUnits(kQCoefficient, false, value));
+        else
+            texts[i] = typed;
+    }
+    return texts;
 }
 
 void TForm_HeatTransfer::LayOutFormula()

@@ -24,6 +24,15 @@ public:
     void SetForm(bool isCoefficient);
     bool IsCoefficient() const { return m_coefficient; }
 
+    // The surface record's texts of the convective part, the radiant part and the windward and leeward
+    // factors, in this order. The record keeps the two parts in the current unit system and the factors in
+    // W/(m²K) per m/s; the dialog shows all four in SI under SI units, so that the formula, with the factor
+    // of the IP form in front of it, gives the value the calculation uses. Call after SetForm.
+    void ShowParts(const std::array<QString, 4>& stored);
+    // The texts to store: a part left as shown keeps its stored text, a changed part goes back to the
+    // current unit system.
+    std::array<QString, 4> PartsToStore() const;
+
     tedit_typ* edit_b; // convective part; children of the form
     tedit_typ* edit_b1; // radiant part
     tedit_typ* edit_a_Luv; // windward factor
@@ -45,6 +54,8 @@ protected:
 private:
     void LayOutFormula();
 
+    std::array<QString, 4> m_stored; // as handed to ShowParts
+    std::array<QString, 4> m_shown; // the texts the edits showed then
     bool m_coefficient = true;
     QWidget* m_frame; // children of the form
     QLabel* m_panel5;

@@ -10,6 +10,7 @@
 #include "FilmParameterLibrary.h"
 #include "GlobalSettings.h"
 #include "ImageLists.h"
+#include "LanguageChoice.h"
 #include "MessageHost.h"
 #include "PostProcMenus.h"
 #include "ProjectCommands.h"
@@ -812,7 +813,7 @@ void TForm_Hauptfenster::N18Click()
     if (!m_images)
         m_images = std::make_unique<TDataModule1>();
     TFormOptionLanguage dialog(
-        m_lookups->LanguageNames(), m_state->Options(), *m_images, ProgramFileName(), this);
+        LanguageNamesByNumber(*m_lookups), m_state->Options(), *m_images, ProgramFileName(), this);
     if (dialog.exec() != QDialog::Accepted || !FormCloseQuery())
         return;
     m_state->SaveConfiguration(this, false);

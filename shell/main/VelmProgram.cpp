@@ -9,6 +9,7 @@
 #include "MessageHost.h"
 #include "ProgramStart.h"
 #include "ProgramStartUp.h"
+#include "ScreenKeeper.h"
 #include "TForm_Hauptfenster.h"
 #include "TVELMDialog.h"
 #include "TextTranslation.h"
@@ -103,6 +104,7 @@ int RunVelm(const QStringList& arguments)
     ScopedContextHelp helpScope(help);
     WheelToArrowKeys wheel;
     qApp->installEventFilter(&wheel);
+    ScreenKeeper screen;
 
     TForm_Hauptfenster window(arguments);
     InstallCalculationWindows(window);

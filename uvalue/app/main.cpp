@@ -4,6 +4,7 @@
 #include "CalvaneStart.h"
 #include "LocalChannel.h"
 #include "ProgramStart.h"
+#include "ScreenKeeper.h"
 #include "TFormMainCalvane.h"
 #include "WidgetMessageHost.h"
 
@@ -22,5 +23,6 @@ int main(int argc, char** argv)
         == InstanceRole::Forwarded)
         return 0;
     InstallWidgetMessageHost();
+    ScreenKeeper screen;
     return RunCalvane(arguments, server);
 }

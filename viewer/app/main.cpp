@@ -3,6 +3,7 @@
 #include "LocalChannel.h"
 #include "PlintorProgram.h"
 #include "ProgramStart.h"
+#include "ScreenKeeper.h"
 #include "TFormMainPlintor.h"
 #include "WidgetMessageHost.h"
 
@@ -21,5 +22,6 @@ int main(int argc, char** argv)
         == InstanceRole::Forwarded)
         return 0;
     InstallWidgetMessageHost();
+    ScreenKeeper screen;
     return RunPlintor(arguments, server);
 }

@@ -162,9 +162,13 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
     QPointer<TFormProgress> progress = services.Progress;
     bool locked = false;
     bool current = false; // the frame image shows the current record with its curves
-    // 7. In every case: the file closed, the progress window closed, the master idle, the canvas drawn.
+    bool started = false; // the file was created
+    // 7. In every case: the file closed, the progress window closed, the master idle, the canvas drawn. A
+    // cancelled export leaves no partial film behind.
     const auto finish = qScopeGuard([&] {
         avi.CloseAvi();
+        if (started && result.Status == AviExportStatus::Cancelled)
+            QFile::remove(fileName);
         if (progress)
             progress->CloseProgress();
         else
@@ -198,6 +202,7 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
     switch (avi.StartAvi(
         fileName, settings.ShowCompressOptions, image.width(), framesPerSecond, image.height())) {
     case FilmAviFile::Started:
+        started = true;
         break;
     case FilmAviFile::OptionsCancelled:
         result.Status = AviExportStatus::OptionsCancelled;

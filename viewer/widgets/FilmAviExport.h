@@ -86,7 +86,7 @@ enum class AviExportStatus {
     OptionsCancelled, // the compression question was cancelled: no file
     CannotCreate, // no file
     Finished, // up to the end date or the film's end
-    Cancelled, // the progress window was cancelled or the film closed: the frames so far
+    Cancelled, // the progress window was cancelled or the film closed: the partial file is removed
     SizeLimit, // the file reached its size limit: the frames so far
     WriteFailed, // a frame or the closing index could not be written: the file closed with the frames before
 };

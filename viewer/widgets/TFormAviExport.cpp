@@ -3,9 +3,9 @@
 
 #include "TFormJump.h"
 #include "TextTranslation.h"
+#include "TypedDateEdit.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,12 +62,11 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
     const QDateTime filmEnd = FilmDateTimeToQt(end);
 
     auto makeDate = [&](const QString& name, const QDate& from, const QDate& value) {
-        auto* edit = new QDateEdit(this);
+        auto* edit = new TypedDateEdit(this);
         edit->setObjectName(name);
-        edit->setDisplayFormat(format);
-        edit->setCalendarPopup(true);
-        edit->setDateRange(from, lastDay);
-        edit->setDate(value);
+        edit->SetDisplayFormat(format);
+        edit->SetDateRange(from, lastDay);
+        edit->SetDate(value);
         return edit;
     };
     auto makeTime = [&](const QString& name, const QTime& value) {
@@ -82,10 +81,12 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
     m_endDate = makeDate(QStringLiteral("dtpEndDate"), now.date(), filmEnd.date());
     m_endTime = makeTime(QStringLiteral("dtpEndTime"), filmEnd.time());
     // Linked limits: the end never before the start day, the start never after the end day.
-    connect(m_startDate, &QDateEdit::dateChanged, this,
-        [this](const QDate& date) { m_endDate->setMinimumDate(date); });
-    connect(m_endDate, &QDateEdit::dateChanged, this,
-        [this](const QDate& date) { m_startDate->setMaximumDate(date); });
+    connect(m_startDate, &TypedDateEdit::DateTaken, this,
+        [this](const QDate& date) { m_endDate->SetMinimumDate(date); });
+    connect(m_endDate, &TypedDateEdit::DateTaken, this,
+        [this](const QDate& date) { m_startDate->SetMaximumDate(date); });
+    m_startDate->SetFieldName(TranslateText("Start of Avi-Film:"));
+    m_endDate->SetFieldName(TranslateText("End of Avi-Film:"));
 
     m_framesPerSecond = AtLeastOne(this, QStringLiteral("seFramesPerSecond"), 20, 1000);
     m_every = AtLeastOne(this, QStringLiteral("seExportEvery"), 1, 99999);
@@ -114,11 +115,20 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
     layout->addLayout(Buttons(this));
 }
 
+void TFormAviExport::accept()
+{
+    // The end's earliest date follows the start, so the start is read first.
+    if (m_startDate->Commit() != TypedDateEdit::TextCheck::Taken
+        || m_endDate->Commit() != TypedDateEdit::TextCheck::Taken)
+        return;
+    QDialog::accept();
+}
+
 AviExportSettings TFormAviExport::Settings() const
 {
     AviExportSettings s;
-    s.Start = QtToFilmDateTime(m_startDate->date(), m_startTime->time());
-    s.End = QtToFilmDateTime(m_endDate->date(), m_endTime->time());
+    s.Start = QtToFilmDateTime(m_startDate->Date(), m_startTime->time());
+    s.End = QtToFilmDateTime(m_endDate->Date(), m_endTime->time());
     s.FramesPerSecond = std::max(1, m_framesPerSecond->value());
     s.Step = std::max(1, m_every->value());
     s.ShowCompressOptions = m_compress->isChecked();

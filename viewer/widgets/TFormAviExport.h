@@ -8,34 +8,38 @@
 #include <QDialog>
 
 class QCheckBox;
-class QDateEdit;
 class QRadioButton;
 class QSpinBox;
 class QTimeEdit;
+class TypedDateEdit;
 
-// Date-times are days since 30 December 1899, the fraction the time of day. The start pickers allow the
-// whole first day of the film up to its last day + 1 and begin at the current date-time; the end pickers
-// allow the current day up to the last day + 1 and begin at the film's end. A new start date is the end's
-// earliest date, a new end date the start's latest one. A "0" typed into either number becomes "1".
+// Date-times are days since 30 December 1899, the fraction the time of day. The start date takes the whole
+// first day of the film up to its last day + 1 and begins at the current date-time; the end date takes the
+// current day up to the last day + 1 and begins at the film's end. A new start date is the end's earliest
+// date, a new end date the start's latest one. Typed dates are read as the fields show them; OK refuses a
+// text that is no date or lies outside its range with a message and keeps the dialog open. A "0" typed
+// into either number becomes "1".
 class TFormAviExport : public QDialog {
 public:
     TFormAviExport(double start, double end, double current, bool absoluteYears, QWidget* parent = nullptr);
 
     // What the controls hold.
     AviExportSettings Settings() const;
+    // OK: both dates are read; a refused one keeps the dialog open.
+    void accept() override;
 
-    QDateEdit* StartDate() const { return m_startDate; }
+    TypedDateEdit* StartDate() const { return m_startDate; }
     QTimeEdit* StartTime() const { return m_startTime; }
-    QDateEdit* EndDate() const { return m_endDate; }
+    TypedDateEdit* EndDate() const { return m_endDate; }
     QTimeEdit* EndTime() const { return m_endTime; }
     QSpinBox* FramesPerSecond() const { return m_framesPerSecond; }
     QSpinBox* ExportEvery() const { return m_every; }
     QCheckBox* ShowCompressOptions() const { return m_compress; }
 
 private:
-    QDateEdit* m_startDate = nullptr;
+    TypedDateEdit* m_startDate = nullptr;
     QTimeEdit* m_startTime = nullptr;
-    QDateEdit* m_endDate = nullptr;
+    TypedDateEdit* m_endDate = nullptr;
     QTimeEdit* m_endTime = nullptr;
     QSpinBox* m_framesPerSecond = nullptr;
     QSpinBox* m_every = nullptr;

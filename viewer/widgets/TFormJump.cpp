@@ -3,8 +3,8 @@
 
 #include "FilmValues.h"
 #include "TextTranslation.h"
+#include "TypedDateEdit.h"
 
-#include <QDateEdit>
 #include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -64,12 +64,12 @@ TFormJump::TFormJump(const QString& caption, bool absoluteYears, double lastDate
     setWindowTitle(caption);
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    m_date = new QDateEdit(this);
+    m_date = new TypedDateEdit(this);
     m_date->setObjectName(QStringLiteral("dtpDate"));
-    m_date->setDisplayFormat(PickerFormat(absoluteYears));
-    m_date->setCalendarPopup(true);
-    m_date->setDateRange(DayOf(firstDate), DayOf(lastDate).addDays(1));
-    m_date->setDate(DayOf(current));
+    m_date->SetDisplayFormat(PickerFormat(absoluteYears));
+    m_date->SetDateRange(DayOf(firstDate), DayOf(lastDate).addDays(1));
+    m_date->SetDate(DayOf(current));
+    m_date->SetFieldName(TranslateText(QStringLiteral("Date")));
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QStringLiteral("dtpTime"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
@@ -91,7 +91,9 @@ TFormJump::TFormJump(const QString& caption, bool absoluteYears, double lastDate
     row->addWidget(cancel);
     layout->addLayout(row);
     connect(ok, &QPushButton::clicked, this, [this] {
-        m_chosen = QtToFilmDateTime(m_date->date(), m_time->time());
+        if (m_date->Commit() != TypedDateEdit::TextCheck::Taken)
+            return;
+        m_chosen = QtToFilmDateTime(m_date->Date(), m_time->time());
         accept();
     });
     connect(end, &QPushButton::clicked, this, [this] {

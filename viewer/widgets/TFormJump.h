@@ -5,27 +5,28 @@
 #include <QDateTime>
 #include <QDialog>
 
-class QDateEdit;
+class TypedDateEdit;
 class QTimeEdit;
 
 // Date-times are days since 30 December 1899, the fraction the time of day.
 class TFormJump : public QDialog {
 public:
-    // The date picker allows the whole first day to the last day + 1 and starts at the current date; the
-    // time picker starts at the current time of day.
+    // The date field takes the days from the whole first day to the last day + 1 and starts at the current
+    // date; a typed date outside them, or no date, is refused with a message and OK does nothing. The time
+    // picker starts at the current time of day.
     TFormJump(const QString& caption, bool absoluteYears, double lastDate, double firstDate, double current,
         QWidget* parent = nullptr);
 
     // After exec: the chosen date-time, 1e20 for "...End of Film", 0 for "Cancel".
     double Chosen() const { return m_chosen; }
-    QDateEdit* DateEdit() const { return m_date; }
+    TypedDateEdit* DateEdit() const { return m_date; }
     QTimeEdit* TimeEdit() const { return m_time; }
 
     // The picker's format: the film's short date format with "mm" and then "m" written "MM" and "M".
     static QString PickerFormat(bool absoluteYears);
 
 private:
-    QDateEdit* m_date = nullptr;
+    TypedDateEdit* m_date = nullptr;
     QTimeEdit* m_time = nullptr;
     double m_chosen = 0.0;
 };

@@ -805,10 +805,11 @@ void TFormMainPlintor::ExportFilm(const QString& chosen)
         // A film being shown is never the target: replacing it would pull the file from under its window.
         for (TMDIChild* open : Children())
             if (QFileInfo(open->FileName).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
-                throw FilmError(QStringLiteral("%1 is a film being shown; choose another file").arg(target));
+                throw FilmError(
+                    TranslateFormat(QStringLiteral("%s is a film being shown; choose another file"), target));
         // The earlier file is replaced only by a whole copy.
         if (!CopyFileReplacing(child->FileName, target))
-            throw FilmError(QStringLiteral("%1 cannot be written").arg(target));
+            throw FilmError(TranslateFormat(QStringLiteral("%s cannot be written"), target));
         WriteFilmProperties(*child->Canvas, properties, child->parentWidget());
     } catch (const FilmError& error) {
         Message(this, error.Message(), MessageStyle::Ok | MessageStyle::IconError);
@@ -848,7 +849,7 @@ void TFormMainPlintor::ExportAscProfile()
     if (ExportTimestepAsc(*child->Canvas, target))
         ShowWritten(target);
     else
-        Message(this, QStringLiteral("%1 cannot be written").arg(target),
+        Message(this, TranslateFormat(QStringLiteral("%s cannot be written"), target),
             MessageStyle::Ok | MessageStyle::IconError);
 }
 
@@ -868,7 +869,7 @@ void TFormMainPlintor::ExportPictureFile()
     if (ExportPicture(*child->Canvas, target))
         ShowWritten(target);
     else
-        Message(this, QStringLiteral("%1 cannot be written").arg(target),
+        Message(this, TranslateFormat(QStringLiteral("%s cannot be written"), target),
             MessageStyle::Ok | MessageStyle::IconError);
 }
 

@@ -121,18 +121,27 @@ TEST(CopyFileReplacing, AnEarlierFileGoesOnlyForAWholeCopy)
     const QString target = dir.filePath(QStringLiteral("export.fid"));
     WriteFile(source, "the new film");
     WriteFile(target, "the earlier export");
+    // A file of the user's named like the target with ".part" is no scratch file of the copy.
+    const QString users = target + QStringLiteral(".part");
+    WriteFile(users, "the user's own file");
     ASSERT_TRUE(CopyFileReplacing(source, target));
     QFile copied(target);
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("the new film"));
     copied.close();
+    QFile own(users);
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), QByteArray("the user's own file"));
+    own.close();
+    // Nothing else is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 
     // A copy that cannot be made leaves the earlier file and no partial one.
     EXPECT_FALSE(CopyFileReplacing(dir.filePath(QStringLiteral("missing.tmp")), target));
     QFile kept(target);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), QByteArray("the new film"));
-    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral(".part")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     EXPECT_FALSE(CopyFileReplacing(source, dir.filePath(QStringLiteral("no/such/folder.fid"))));
     EXPECT_TRUE(QFileInfo::exists(source));
 }

@@ -9,6 +9,7 @@
 #include "ClimateDialogRules.h"
 #include "ClimateFileType.h"
 #include "ClimateModule.h"
+#include "ClimateSummary.h"
 #include "DatabaseConnection.h"
 #include "DatabaseServices.h"
 #include "FakeClimate.h"
@@ -359,6 +360,26 @@ TEST_F(ClimateDialog, TheAirChangeRateOfTheConstructions)
     form.ASHRAEConstruction()->setCurrentIndex(0);
     EXPECT_EQ(form.ASHRAEAirChange()->text(), QStringLiteral("0.35"));
     EXPECT_FALSE(form.ASHRAEAirChange()->ReadOnly());
+}
+
+// The dwelling's volume converted to ft³ keeps four decimals in the project; the field shows it to the
+// quantity's precision, and the stored value stays until the user types another.
+TEST_F(ClimateDialog, TheVolumeShowsToItsPrecision)
+{
+    UnitSystemScope ip(1);
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(4);
+    Interior().SetASH160Volume(QStringLiteral("17657.3334"));
+    TFormClimate& form = FormFor(dialog, 1);
+    EXPECT_EQ(form.ASHRAEVolume()->text(), QStringLiteral("17657"));
+    EXPECT_EQ(Interior().GetASH160Volume(), QStringLiteral("17657.3334"));
+    form.ASHRAEVolume()->setFocus();
+    form.ASHRAEVolume()->selectAll();
+    QTest::keyClicks(form.ASHRAEVolume(), QStringLiteral("20000"));
+    EXPECT_EQ(Interior().GetASH160Volume(), QStringLiteral("20000"));
+    EXPECT_EQ(ShownQuantityText(26, QStringLiteral("0.12346")), QStringLiteral("0.1235"));
+    EXPECT_EQ(ShownQuantityText(26, QStringLiteral("500")), QStringLiteral("500"));
+    EXPECT_EQ(ShownQuantityText(26, QStringLiteral("abc")), QStringLiteral("abc"));
 }
 
 TEST_F(ClimateDialog, AFileTheCatalogueDoesNotKnowIsNoSelection)

@@ -346,7 +346,7 @@ TEST_F(ComponentFormTest, TableModeRowsAndButtons)
     QTest::mouseClick(form.ButtonUnterteilung_Entfernen, Qt::LeftButton);
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_EQ(host.messages[0].text,
-        QStringLiteral("Do you really want to delete monitor position 2.1 (depth 0.05) ?"));
+        QStringLiteral("Do you really want to delete monitor position 2.1 (depth 0.05 m) ?"));
     EXPECT_EQ(c.Layer(1)->MonitorPositions.Count(), 1);
     host.answers = { MessageAnswer::Yes };
     QTest::mouseClick(form.ButtonUnterteilung_Entfernen, Qt::LeftButton);

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 // The heat transfer dialog in both forms and unit systems, and the radiation dialog; screenshots.
+#include "../../../core/widgets/tests/ScreenGrab.h"
 #include "BoundEdits.h"
 #include "NumericText.h"
 #include "TForm_HeatTransfer.h"
+#include "TOberflacheUbergang_LSR.h"
 #include "UnitSystem.h"
+#include "UnitTexts.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -69,6 +74,94 @@ TEST_F(HeatTransferTest, FormsBySystem)
         if (c.system == 1)
             form.grab().save(c.coefficient ? QStringLiteral("shell_input_heat_transfer_coefficient.png")
                                            : QStringLiteral("shell_input_heat_transfer_resistance.png"));
+    }
+}
+
+// The wind-dependent dialog over a surface record written in SI and converted to IP: in both systems the
+// parts show in SI under SI units, every digit fits its edit, and the resistance (coefficient) worked out
+// from what the dialog shows, with the factor it shows, is the one the calculation takes from the record;
+// a part the user types goes back into the record in the record's unit system.
+TEST_F(HeatTransferTest, WhatTheDialogShowsIsWhatTheCalculationUses)
+{
+    using Surf = TOberflacheUbergang_LSR;
+    const double wind = 3.0; // [m/s]
+    auto number = [](const QString& text) {
+        double v = 0;
+        EXPECT_TRUE(qstr::ParseFloatRange(text, v, -1e30, 1e30)) << text.toStdString();
+        return v;
+    };
+    for (const int system : { 0, 1 }) {
+        for (const bool coefficient : { false, true }) {
+            SCOPED_TRACE(testing::Message()
+                << (system ? "IP " : "SI ") << (coefficient ? "coefficient" : "resistance"));
+            std::unique_ptr<Surf> surface;
+            {
+                UnitSystemScope si(0);
+                surface = std::make_unique<Surf>();
+            }
+            UnitSystemScope units(system);
+            if (system == 1)
+                surface->ConvertUnits(); // the record as a switch to IP leaves it (".7925", "1.14472")
+            const int fields[]
+                = { Surf::fConvectivePart, Surf::fLongWavePart, Surf::fLuvFactor, Surf::fLeeFactor };
+            std::array<QString, 4> stored;
+            for (int i = 0; i < 4; ++i)
+                stored[std::size_t(i)] = surface->GetString(fields[i]);
+
+            TForm_HeatTransfer form;
+            form.SetForm(coefficient);
+            form.ShowParts(stored);
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+            // SI parts under SI units, whatever the system; the result in the system's unit.
+            const QString siPart
+                = QStringLiteral("[") + UnitTextByKey(QStringLiteral("SI_HTRA")) + QStringLiteral("]");
+            EXPECT_EQ(form.PartUnit(0)->text(), siPart);
+            EXPECT_EQ(form.PartUnit(1)->text(), siPart);
+            EXPECT_NEAR(number(form.edit_b->text()), 4.5, 1e-3);
+            EXPECT_NEAR(number(form.edit_b1->text()), 6.5, 1e-3);
+            for (tedit_typ* edit : { form.edit_b, form.edit_b1, form.edit_a_Luv, form.edit_a_Lee })
+                EXPECT_LE(
+                    edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width() - 4)
+                    << edit->text().toStdString() << " is cut";
+
+            // Worked out from the dialog: factor × (b + b1 + f × V), or factor / (b + b1 + f × V).
+            const double sum = number(form.edit_b->text()) + number(form.edit_b1->text())
+                + number(form.edit_a_Luv->text()) * wind;
+            double shown = 0;
+            if (coefficient) {
+                const QString left = form.LeftPart()->text().remove(QLatin1Char('*')).trimmed();
+                shown = (left.isEmpty() ? 1.0 : number(left)) * sum;
+            } else {
+                shown = number(form.Numerator()->text()) / sum;
+            }
+            // What the calculation takes: the record's values in SI, shown in the current system.
+            surface->PrepareCalcData();
+            const double siSum
+                = surface->WindValues[0] + surface->WindValues[1] + surface->WindValues[2] * wind;
+            const int quantity = coefficient ? 13 : 10;
+            const double used = system == 1 ? ConvertUnits(quantity, false, coefficient ? siSum : 1.0 / siSum)
+                                            : (coefficient ? siSum : 1.0 / siSum);
+            EXPECT_NEAR(shown, used, 1e-4 * used);
+            EXPECT_EQ(form.ResultUnit()->text(),
+                QStringLiteral("[") + QuantityUnitText(quantity) + QStringLiteral("]"));
+            if (system == 1 && !coefficient)
+                EXPECT_FALSE(
+                    SaveScreenshot(form, QStringLiteral("shell_input_wind_resistance_ip")).isEmpty());
+
+            // Untouched parts keep their stored texts; a typed part is stored in the record's system.
+            EXPECT_EQ(form.PartsToStore(), stored);
+            QTest::mouseClick(form.edit_b, Qt::LeftButton);
+            form.edit_b->selectAll();
+            QTest::keyClicks(form.edit_b, QStringLiteral("5"));
+            const std::array<QString, 4> written = form.PartsToStore();
+            for (int i = 0; i < 4; ++i)
+                surface->SetString(fields[i], written[std::size_t(i)]);
+            surface->PrepareCalcData();
+            EXPECT_NEAR(surface->WindValues[1], 5.0, 1e-4);
+            EXPECT_EQ(written[1], stored[1]);
+        }
     }
 }
 

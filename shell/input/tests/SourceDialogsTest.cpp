@@ -15,14 +15,20 @@
 #include "TSource.h"
 #include "UnitSystem.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCategoryAxis>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -352,3 +358,58 @@ TEST_F(SourceDialogsTest, UnreadableFileWarnsWithTheReadersText)
 }
 
 } // namespace
+
+// Each source dialog opens large enough to show every field of its page without scrolling, inside the
+// screen: the heat source's fraction, the moisture source's infiltration and load pages, the air changes.
+TEST_F(SourceDialogsTest, EveryFieldShowsWithoutScrolling)
+{
+    struct Case {
+        const char* what;
+        int kind;
+        int type; // .TypeID (heat and moisture)
+        int transient; // .TransientID (air change)
+    };
+    const Case cases[] = {
+        { "heat, fraction", 0, 1, 0 },
+        { "heat, from file", 0, 0, 0 },
+        { "moisture, fraction", 1, 1, 0 },
+        { "moisture, infiltration", 1, 2, 0 },
+        { "moisture, load", 1, 3, 0 },
+        { "air change, constant", 2, 0, 0 },
+        { "air change, from file", 2, 0, 1 },
+    };
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSource source(c.kind);
+        source.SetLongInt(TSource::fTypeID, c.type);
+        source.SetLongInt(TSource::fTransientID, c.transient);
+        TForm_Source form(source, m_layer);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QApplication::processEvents();
+        auto* scroll = form.findChild<QScrollArea*>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_FALSE(scroll->verticalScrollBar()->isVisible()) << "no scrolling needed";
+        const QRect viewport = scroll->viewport()->rect();
+        int fields = 0;
+        for (QWidget* w : scroll->widget()->findChildren<QWidget*>()) {
+            const bool input = qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)
+                || qobject_cast<QAbstractButton*>(w);
+            if (!input || !w->isVisibleTo(&form) || qobject_cast<QLineEdit*>(w->parentWidget()))
+                continue;
+            ++fields;
+            const QRect shown(w->mapTo(scroll->viewport(), QPoint(0, 0)), w->size());
+            EXPECT_TRUE(viewport.contains(shown))
+                << w->metaObject()->className() << " " << w->objectName().toStdString() << " at " << shown.y()
+                << " of " << viewport.height();
+        }
+        EXPECT_GT(fields, 3);
+        EXPECT_TRUE(screen.contains(form.frameGeometry()));
+        if (c.kind == 1 && c.type == 2)
+            EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_infiltration")).isEmpty());
+        if (c.kind == 0 && c.type == 1)
+            EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_fraction")).isEmpty());
+        form.reject();
+    }
+}

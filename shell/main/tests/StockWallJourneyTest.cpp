@@ -38,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
@@ -383,15 +384,15 @@ TEST_F(StockWallJourney, NewProjectExampleCaseAachenOneYear)
                     if (t->isVisible() && t->DatenListe() == &profiles)
                         table = t;
                 ASSERT_NE(table, nullptr);
-                // The end's date cell: the column whose click brings up the calendar.
-                QDateTimeEdit* calendar = table->Kalendar();
-                for (int column = 1; column <= table->ileSpalten() && !calendar->isVisible(); ++column)
+                // The end's date cell: the column whose click brings up the date field.
+                TypedDateEdit* field = table->DateEditor();
+                for (int column = 1; column <= table->ileSpalten() && !field->isVisible(); ++column)
                     Click(table, table->CellRect(2, column).center());
-                ASSERT_TRUE(calendar->isVisible()) << "no date cell in the end's row";
-                // The new date typed as the calendar shows dates, and taken with Enter.
-                QTest::keyClick(calendar, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(calendar, end.toString(calendar->displayFormat()));
-                QTest::keyClick(calendar, Qt::Key_Return);
+                ASSERT_TRUE(field->isVisible()) << "no date cell in the end's row";
+                // The new date typed as the field shows dates, and taken with Enter.
+                QTest::keyClick(field->LineEdit(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(field->LineEdit(), QLocale::c().toString(end, field->DisplayFormat()));
+                QTest::keyClick(field->LineEdit(), Qt::Key_Return);
             } },
         { "the end a year after the start",
             [&] {

@@ -14,12 +14,14 @@
 #include "TFormJump.h"
 #include "TFormProgress.h"
 #include "TextTranslation.h"
+#include "TypedDateEdit.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -381,15 +383,18 @@ TEST_F(FilmAviExport, CancelledCompressionLeavesNoFileAndAnExistingOneAlone)
     EXPECT_TRUE(r.FrameHours.empty());
 }
 
-TEST_F(FilmAviExport, ProgressCancelEndsWithTheFramesSoFar)
+TEST_F(FilmAviExport, ProgressCancelLeavesNoPartialFile)
 {
     TFormProgress progress;
-    // Cancel is pressed once the bar shows hour 3.
+    // Cancel is clicked once the bar shows hour 3.
     auto* cancel = progress.findChild<QPushButton*>(QStringLiteral("btnCancel"));
     ASSERT_NE(cancel, nullptr);
-    QObject::connect(progress.Bar(), &QProgressBar::valueChanged, cancel, [cancel](int value) {
-        if (value >= 3 * 60)
-            cancel->click();
+    bool clicked = false;
+    QObject::connect(progress.Bar(), &QProgressBar::valueChanged, cancel, [cancel, &clicked](int value) {
+        if (value >= 3 * 60 && !clicked && cancel->isVisible()) {
+            clicked = true;
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        }
     });
     AviExportServices services;
     services.Progress = &progress;
@@ -399,7 +404,9 @@ TEST_F(FilmAviExport, ProgressCancelEndsWithTheFramesSoFar)
     const AviExportResult r = ExportAvi(*canvas, file, Settings(0, 10, 2), services);
     EXPECT_EQ(r.Status, AviExportStatus::Cancelled);
     EXPECT_EQ(r.FrameHours, (std::vector<double> { 0, 2, 3 }));
-    EXPECT_EQ(avitest::Read(file).totalFrames, 3u);
+    // The partial film is removed, as a save that did not finish leaves nothing.
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).filter(QStringLiteral("cancelled")).isEmpty());
     EXPECT_FALSE(progress.isVisible());
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), fsIdle);
@@ -493,21 +500,33 @@ TEST_F(FilmAviExport, CommandTellsWhenTheFileCannotBeCreated)
 }
 
 // The options dialog over a film from 3 March 2001 14:30 to 5 March 2001 06:00, current 4 March 09:15.
+// Types a date into a date field as a user does and leaves the field with Tab.
+void TypeDate(TypedDateEdit* field, const QString& text)
+{
+    QTest::mouseClick(field->LineEdit(), Qt::LeftButton);
+    QTest::keyClick(field->LineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field->LineEdit(), text);
+    QTest::keyClick(field->LineEdit(), Qt::Key_Tab);
+}
+
 TEST(FormAviExport, PickersNumbersAndLinkedLimits)
 {
     SetCollectMissing(false);
+    ScriptedMessageHost host;
+    ScopedMessageHost installedHost { host };
     const double first = QtToFilmDateTime(QDate(2001, 3, 3), QTime(14, 30));
     const double last = QtToFilmDateTime(QDate(2001, 3, 5), QTime(6, 0));
     const double current = QtToFilmDateTime(QDate(2001, 3, 4), QTime(9, 15));
     TFormAviExport form(first, last, current, false);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Avi Export Options"));
-    EXPECT_EQ(form.StartDate()->minimumDate(), QDate(2001, 3, 3));
-    EXPECT_EQ(form.StartDate()->maximumDate(), QDate(2001, 3, 6));
-    EXPECT_EQ(form.StartDate()->date(), QDate(2001, 3, 4));
+    EXPECT_EQ(form.StartDate()->MinimumDate(), QDate(2001, 3, 3));
+    EXPECT_EQ(form.StartDate()->MaximumDate(), QDate(2001, 3, 6));
+    EXPECT_EQ(form.StartDate()->Date(), QDate(2001, 3, 4));
     EXPECT_EQ(form.StartTime()->time(), QTime(9, 15));
-    EXPECT_EQ(form.EndDate()->minimumDate(), QDate(2001, 3, 4));
-    EXPECT_EQ(form.EndDate()->maximumDate(), QDate(2001, 3, 6));
-    EXPECT_EQ(form.EndDate()->date(), QDate(2001, 3, 5));
+    EXPECT_EQ(form.EndDate()->MinimumDate(), QDate(2001, 3, 4));
+    EXPECT_EQ(form.EndDate()->MaximumDate(), QDate(2001, 3, 6));
+    EXPECT_EQ(form.EndDate()->Date(), QDate(2001, 3, 5));
+    EXPECT_EQ(form.EndDate()->Text(), QStringLiteral("05/03/01")) << "the film's own two-digit years";
     EXPECT_EQ(form.EndTime()->time(), QTime(6, 0));
     EXPECT_EQ(form.FramesPerSecond()->value(), 20);
     EXPECT_EQ(form.ExportEvery()->value(), 1);
@@ -515,17 +534,22 @@ TEST(FormAviExport, PickersNumbersAndLinkedLimits)
     EXPECT_EQ(form.ShowCompressOptions()->text(), QStringLiteral("Show Compress Options"));
 
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/FilmAviExport_options.png");
     EXPECT_TRUE(form.grab().save(png));
 
-    // A new start date is the end's earliest day; a new end date the start's latest day.
-    form.StartDate()->setDate(QDate(2001, 3, 5));
-    EXPECT_EQ(form.EndDate()->minimumDate(), QDate(2001, 3, 5));
-    form.EndDate()->setDate(QDate(2001, 3, 6));
-    form.EndDate()->setDate(QDate(2001, 3, 5));
-    EXPECT_EQ(form.StartDate()->maximumDate(), QDate(2001, 3, 5));
-    form.StartDate()->setDate(QDate(2001, 3, 3));
-    EXPECT_EQ(form.EndDate()->minimumDate(), QDate(2001, 3, 3));
+    // Typed dates are taken as shown; a new start date is the end's earliest day, a new end date the
+    // start's latest day.
+    TypeDate(form.StartDate(), QStringLiteral("05/03/01"));
+    EXPECT_EQ(form.StartDate()->Date(), QDate(2001, 3, 5));
+    EXPECT_EQ(form.EndDate()->MinimumDate(), QDate(2001, 3, 5));
+    TypeDate(form.EndDate(), QStringLiteral("06/03/01"));
+    EXPECT_EQ(form.EndDate()->Date(), QDate(2001, 3, 6)) << "digits typed into the end date are taken";
+    TypeDate(form.EndDate(), QStringLiteral("05/03/01"));
+    EXPECT_EQ(form.StartDate()->MaximumDate(), QDate(2001, 3, 5));
+    TypeDate(form.StartDate(), QStringLiteral("03/03/01"));
+    EXPECT_EQ(form.EndDate()->MinimumDate(), QDate(2001, 3, 3));
+    EXPECT_TRUE(host.messages.isEmpty());
 
     // A typed "0" becomes "1"; other numbers stay as typed.
     struct Typed {
@@ -557,6 +581,24 @@ TEST(FormAviExport, PickersNumbersAndLinkedLimits)
     EXPECT_EQ(s.FramesPerSecond, 25);
     EXPECT_EQ(s.Step, 24);
     EXPECT_TRUE(s.ShowCompressOptions);
+
+    // OK with an impossible end date: refused with a message naming the field, the dialog stays and the
+    // text stands as typed.
+    QTest::mouseClick(form.EndDate()->LineEdit(), Qt::LeftButton);
+    QTest::keyClick(form.EndDate()->LineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(form.EndDate()->LineEdit(), QStringLiteral("30/02/01"));
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    EXPECT_TRUE(form.isVisible());
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].text.startsWith(QStringLiteral("End of Avi-Film: \"30/02/01\"")))
+        << host.messages[0].text.toStdString();
+    EXPECT_EQ(form.EndDate()->Text(), QStringLiteral("30/02/01"));
+    EXPECT_EQ(form.EndDate()->Date(), QDate(2001, 3, 5));
+    // Mended, OK takes it.
+    TypeDate(form.EndDate(), QStringLiteral("06/03/01"));
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_NEAR(form.Settings().End, QtToFilmDateTime(QDate(2001, 3, 6), QTime(18, 30)), 1e-9);
 }
 
 TEST(FormAviExport, AskGivesTheSettingsOnOkOnly)

@@ -13,8 +13,9 @@
 #include "TFormProgress.h"
 #include "TOFBin2.h"
 #include "TextTranslation.h"
+#include "TypedDateEdit.h"
 
-#include <QDateEdit>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -70,14 +71,14 @@ TEST_F(FilmJumpMean, JumpDialogButtonsAndDateRange)
         SCOPED_TRACE(c.button);
         TFormJump form(QStringLiteral("Jump To ..."), false, last, first, current);
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Jump To ..."));
-        // The whole first day up to the day after the last one; the pickers start at the current date-time.
-        EXPECT_EQ(form.DateEdit()->minimumDate(), QDate(2001, 3, 3));
-        EXPECT_EQ(form.DateEdit()->maximumDate(), QDate(2001, 3, 6));
-        EXPECT_EQ(form.DateEdit()->date(), QDate(2001, 3, 4));
+        // The whole first day up to the day after the last one; the fields start at the current date-time.
+        EXPECT_EQ(form.DateEdit()->MinimumDate(), QDate(2001, 3, 3));
+        EXPECT_EQ(form.DateEdit()->MaximumDate(), QDate(2001, 3, 6));
+        EXPECT_EQ(form.DateEdit()->Date(), QDate(2001, 3, 4));
         EXPECT_EQ(form.TimeEdit()->time(), QTime(9, 15));
-        // Qt's month letter: no lower-case "m" is left in the date picker's format.
-        EXPECT_FALSE(form.DateEdit()->displayFormat().contains(QLatin1Char('m')));
-        form.DateEdit()->setDate(QDate(2001, 3, 6));
+        // Qt's month letter: no lower-case "m" is left in the date field's format.
+        EXPECT_FALSE(form.DateEdit()->DisplayFormat().contains(QLatin1Char('m')));
+        form.DateEdit()->SetDate(QDate(2001, 3, 6));
         form.TimeEdit()->setTime(QTime(7, 45));
         form.show();
         auto* button = form.findChild<QPushButton*>(QString::fromLatin1(c.button));
@@ -86,6 +87,73 @@ TEST_F(FilmJumpMean, JumpDialogButtonsAndDateRange)
         EXPECT_EQ(form.result(), c.accepted ? QDialog::Accepted : QDialog::Rejected);
         EXPECT_NEAR(form.Chosen(), c.chosen, 1e-9);
     }
+}
+
+// The date typed as the field shows it is the date jumped to; a date that does not exist or lies outside the
+// film is refused with a message and the dialog stays open, its text as typed.
+TEST_F(FilmJumpMean, TypedDatesAreTakenAsShownOrRefused)
+{
+    const double first = QtToFilmDateTime(QDate(2026, 10, 15), QTime(0, 0));
+    const double last = QtToFilmDateTime(QDate(2027, 10, 14), QTime(23, 0));
+    const double current = QtToFilmDateTime(QDate(2026, 10, 15), QTime(6, 0));
+    struct Case {
+        const char* typed;
+        bool absoluteYears;
+        bool taken;
+        QDate date;
+        const char* said; // a part of the message
+    };
+    const Case cases[] = {
+        { "15/01/2027", true, true, QDate(2027, 1, 15), "" },
+        { "5/1/2027", true, true, QDate(2027, 1, 5), "" },
+        { "31/02/2027", true, false, {}, "dd/mm/yyyy" },
+        { "15/01/2029", true, false, {}, "15/10/2026 .. 15/10/2027" },
+        { "15-01-2027", true, false, {}, "dd/mm/yyyy" },
+        { "", true, false, {}, "dd/mm/yyyy" },
+        // Relative years: the film's own two-digit years.
+        { "15/01/2027", false, false, {}, "dd/mm/yy" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        host.messages.clear();
+        TFormJump form(QStringLiteral("Jump To ..."), c.absoluteYears, last, first, current);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QLineEdit* text = form.DateEdit()->LineEdit();
+        QTest::mouseClick(text, Qt::LeftButton);
+        QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(text, Qt::Key_Delete);
+        QTest::keyClicks(text, QString::fromLatin1(c.typed));
+        EXPECT_EQ(text->text(), QString::fromLatin1(c.typed)) << "every typed character stands";
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        if (c.taken) {
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            EXPECT_TRUE(host.messages.isEmpty());
+            EXPECT_NEAR(form.Chosen(), QtToFilmDateTime(c.date, QTime(6, 0)), 1e-9);
+        } else {
+            EXPECT_TRUE(form.isVisible()) << "OK refused";
+            EXPECT_EQ(form.Chosen(), 0.0);
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages[0].text.contains(QString::fromUtf8(c.said)))
+                << host.messages[0].text.toStdString();
+            EXPECT_EQ(text->text(), QString::fromLatin1(c.typed)) << "never replaced by another date";
+            // Enter refuses it too, without closing.
+            QTest::keyClick(text, Qt::Key_Return);
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_EQ(host.messages.size(), 2);
+        }
+    }
+    // Enter in the date field takes the typed date and the dialog's OK.
+    TFormJump form(QStringLiteral("Jump To ..."), true, last, first, current);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QLineEdit* text = form.DateEdit()->LineEdit();
+    QTest::mouseClick(text, Qt::LeftButton);
+    QTest::keyClick(text, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(text, QStringLiteral("01/03/2027"));
+    QTest::keyClick(text, Qt::Key_Return);
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_NEAR(form.Chosen(), QtToFilmDateTime(QDate(2027, 3, 1), QTime(6, 0)), 1e-9);
 }
 
 TEST_F(FilmJumpMean, EndOfFilmShowsTheLastRecordOfAWrittenFilm)

@@ -332,7 +332,7 @@ TEST_F(GridGenerationTest, InputCheck)
                 s.SetString(TSource::fDepthInLayer1, QStringLiteral("0.5"));
                 s.SetString(TSource::fFraction, QStringLiteral("5"));
             },
-            QStringLiteral("invalid input (Depth [0..0.100000])\r\nSource \"S\"") },
+            QStringLiteral("invalid input (Depth in Layer [0..0.1 m])\r\nSource \"S\"") },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);

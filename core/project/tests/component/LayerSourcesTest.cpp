@@ -238,7 +238,7 @@ TEST_F(LayerSourcesTest, CheckMessages)
                 s.SetLongInt(TSource::fTypeID, 1);
                 s.SetString(TSource::fFraction, QStringLiteral("5"));
             },
-            QStringLiteral("invalid input (Depth [0..0.100000])") },
+            QStringLiteral("invalid input (Depth in Layer [0..0.1 m])") },
         { "depth inside", 0,
             [](TSource& s) {
                 s.SetString(TSource::fDepthInLayer1, QStringLiteral("0.1"));
@@ -252,14 +252,14 @@ TEST_F(LayerSourcesTest, CheckMessages)
                 s.SetString(TSource::fDepthInLayer2, QStringLiteral("0.03"));
                 s.SetString(TSource::fFraction, QStringLiteral("5"));
             },
-            QStringLiteral("invalid input (End Depth < Start Depth)") },
+            QStringLiteral("invalid input (End Depth in Layer < Start Depth in Layer)") },
         { "start missing overwrites end", 0,
             [](TSource& s) {
                 s.SetLongInt(TSource::fSpreadID, 1);
                 s.SetString(TSource::fDepthInLayer2, QStringLiteral("0.3"));
                 s.SetString(TSource::fFraction, QStringLiteral("5"));
             },
-            QStringLiteral("invalid input (Start Depth [0..0.100000])") },
+            QStringLiteral("invalid input (Start Depth in Layer [0..0.1 m])") },
         { "fraction 101", 0,
             [](TSource& s) {
                 s.SetLongInt(TSource::fSpreadID, 2);

@@ -153,10 +153,10 @@ TEST_F(ControlParametersTest, NumericsValidation)
         { "0.5", true, true, 0, "", 0, nullptr, 0.5 },
         { "0,25", true, true, 0, "", 0, nullptr, 0.25 },
         { "24", false, true, 0, "abc", 0, nullptr, 24 },
-        { "25", true, true, 0, "", 0, "Invalid input for Time Step (Numerics)", 0 },
-        { "abc", true, true, 0, "", 0, "Invalid input for Time Step (Numerics)", 0 },
+        { "25", true, true, 0, "", 0, "Invalid input for Time Step (Calculation Period/Profiles)", 0 },
+        { "abc", true, true, 0, "", 0, "Invalid input for Time Step (Calculation Period/Profiles)", 0 },
         // Time step first: the transport message is not reached, the time-step one stays.
-        { "abc", false, false, 1, "x", 0, "Invalid input for Time Step (Numerics)", 0 },
+        { "abc", false, false, 1, "x", 0, "Invalid input for Time Step (Calculation Period/Profiles)", 0 },
         { "1", false, false, 0, "", 0,
             "Invalid input for numerics. At least one calculation (Heat or Moisture transport) must be "
             "selected.",
@@ -212,12 +212,12 @@ TEST_F(ControlParametersTest, ProfileValidation)
             "Invalid Date (Feb 29).\nProfile 1(Period/Profiles)." },
         { "29 February as the end", { oct1, EncodeDateTime(2028, 2, 29, 12) }, "1",
             "Invalid Date (Feb 29).\nProfile 2(Period/Profiles)." },
-        // Equal moments: the interval test comes first for that profile.
+        // Equal moments and a step back (an end before its start) are told as dates out of order, not as
+        // an interval shorter than the time step.
         { "equal", { oct1, oct1 }, "1",
-            "time intervall smaller than time step.\nProfile 2 (Calculation Period/Profiles)." },
-        // A step back is also an interval below any time step, and that message comes first.
+            "time not ascending.\n Profile : Profile 2 (Calculation Period/Profiles)." },
         { "descending", { oct1 + 2, oct1 + 3, oct1 + 1 }, "0.000001",
-            "time intervall smaller than time step.\nProfile 3 (Calculation Period/Profiles)." },
+            "time not ascending.\n Profile : Profile 3 (Calculation Period/Profiles)." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

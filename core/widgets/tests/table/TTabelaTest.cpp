@@ -3,6 +3,7 @@
 #include "TTabela.h"
 
 #include "DayNumbers.h"
+#include "MessageHost.h"
 #include "TLS_Typ.h"
 
 #include <QApplication>
@@ -694,13 +695,15 @@ TEST(TTabela, InPlaceControlsWriteIntoTheirCell)
     EXPECT_EQ(layer.GetString(fNote), QStringLiteral("Lime pl"));
     EXPECT_GE(bench.owner.edits, 1);
 
-    // The picker: whole days of a date; a time of day as its fraction.
+    // The date field: whole days of a date; a time of day as its fraction.
     table.SelectCell(2, cBuilt, TTabela::sdClick);
-    ASSERT_TRUE(table.Kalendar()->isVisibleTo(&bench.window));
-    EXPECT_EQ(table.Kalendar()->date(), QDate(2020, 1, 2));
-    EXPECT_EQ(table.Kalendar()->minimumDate(), QDate(1900, 1, 1));
-    EXPECT_EQ(table.Kalendar()->maximumDate(), QDate(5000, 12, 31));
-    table.Kalendar()->setDate(QDate(2024, 3, 15));
+    ASSERT_TRUE(table.DateEditor()->isVisibleTo(&bench.window));
+    EXPECT_EQ(table.DateEditor()->Date(), QDate(2020, 1, 2));
+    EXPECT_EQ(table.DateEditor()->MinimumDate(), QDate(1900, 1, 1));
+    EXPECT_EQ(table.DateEditor()->MaximumDate(), QDate(5000, 12, 31));
+    table.DateEditor()->LineEdit()->setText(
+        QLocale::c().toString(QDate(2024, 3, 15), table.DateEditor()->DisplayFormat()));
+    EXPECT_EQ(table.DateEditor()->Commit(false), TypedDateEdit::TextCheck::Taken);
     EXPECT_EQ(layer.GetDouble(fBuilt), double(DateTimeDay(2024, 3, 15)));
 
     bench.owner.timeOfDay = true;
@@ -715,6 +718,7 @@ TEST(TTabela, InPlaceControlsWriteIntoTheirCell)
     EXPECT_FALSE(table.EditFeld->isVisibleTo(&bench.window));
     EXPECT_FALSE(table.ListBox()->isVisibleTo(&bench.window));
     EXPECT_FALSE(table.Kalendar()->isVisibleTo(&bench.window));
+    EXPECT_FALSE(table.DateEditor()->isVisibleTo(&bench.window));
 }
 
 TEST(TTabela, DatesKeepFourDigitYearsUnderATwoDigitShortFormat)
@@ -726,10 +730,74 @@ TEST(TTabela, DatesKeepFourDigitYearsUnderATwoDigitShortFormat)
         TLS_Typ& layer = *bench.owner.list.Item(0);
         layer.SetDouble(fBuilt, double(DateTimeDay(1950, 7, 4)));
         bench.table->SelectCell(1, cBuilt, TTabela::sdClick);
-        EXPECT_TRUE(bench.table->Kalendar()->displayFormat().contains(QLatin1String("yyyy")));
-        EXPECT_EQ(bench.table->Kalendar()->date(), QDate(1950, 7, 4));
-        bench.table->Kalendar()->setDate(QDate(4321, 1, 2));
+        TypedDateEdit* field = bench.table->DateEditor();
+        EXPECT_TRUE(field->DisplayFormat().contains(QLatin1String("yyyy")));
+        EXPECT_EQ(field->Date(), QDate(1950, 7, 4));
+        EXPECT_EQ(field->Text(), QStringLiteral("7/4/1950"));
+        field->LineEdit()->setText(QStringLiteral("1/2/4321"));
+        EXPECT_EQ(field->Commit(false), TypedDateEdit::TextCheck::Taken);
         EXPECT_EQ(layer.GetDouble(fBuilt), double(DateTimeDay(4321, 1, 2)));
+    }
+    QLocale::setDefault(before);
+}
+
+// A date typed into the date cell as the cell shows dates is taken with Enter, which closes the field; an
+// impossible date is refused with a message and the cell keeps its date.
+TEST(TTabela, TypedDateTakenWithEnterAndImpossibleOneRefused)
+{
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); // short date "dd/MM/yyyy"
+    {
+        ScriptedMessageHost host;
+        ScopedMessageHost installed(host);
+        Bench bench(2);
+        bench.Show();
+        TTabela& table = *bench.table;
+        TLS_Typ& layer = *bench.owner.list.Item(1);
+        layer.SetDouble(fBuilt, double(DateTimeDay(2020, 1, 2)));
+        auto openCell = [&] {
+            QTest::mouseClick(&table, Qt::LeftButton, {}, table.CellRect(2, cBuilt).center());
+            QApplication::processEvents();
+        };
+        TypedDateEdit* field = table.DateEditor();
+        openCell();
+        ASSERT_TRUE(field->isVisible());
+        ASSERT_TRUE(field->LineEdit()->hasFocus());
+        EXPECT_EQ(field->Text(), QStringLiteral("02/01/2020"));
+
+        QTest::keyClick(field->LineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field->LineEdit(), QStringLiteral("15/01/2027"));
+        QTest::keyClick(field->LineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(layer.GetDouble(fBuilt), double(DateTimeDay(2027, 1, 15)));
+        EXPECT_FALSE(field->isVisible()) << "Enter closes the date field";
+        EXPECT_TRUE(table.hasFocus());
+        EXPECT_TRUE(host.messages.isEmpty());
+
+        // Enter on the table opens the cell again, with the date taken.
+        QTest::keyClick(&table, Qt::Key_Return);
+        ASSERT_TRUE(field->isVisible());
+        EXPECT_EQ(field->Text(), QStringLiteral("15/01/2027"));
+
+        // 31 February: refused with a message that names the format; the cell keeps its date.
+        QTest::keyClick(field->LineEdit(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field->LineEdit(), QStringLiteral("31/02/2027"));
+        QTest::keyClick(field->LineEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("31/02/2027")))
+            << host.messages[0].text.toStdString();
+        EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("dd/mm/yyyy")));
+        EXPECT_EQ(layer.GetDouble(fBuilt), double(DateTimeDay(2027, 1, 15)));
+        EXPECT_TRUE(field->isVisible()) << "the field stays open for the user to mend the date";
+        EXPECT_EQ(field->Text(), QStringLiteral("31/02/2027"));
+
+        // Leaving the cell with an impossible date: told once, the cell keeps its date.
+        QTest::mouseClick(&table, Qt::LeftButton, {}, table.CellRect(1, cName).center());
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(host.messages.size(), 2);
+        EXPECT_EQ(layer.GetDouble(fBuilt), double(DateTimeDay(2027, 1, 15)));
     }
     QLocale::setDefault(before);
 }
