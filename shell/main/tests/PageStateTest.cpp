@@ -14,6 +14,7 @@
 #include "ProjectTree.h"
 #include "RegistryReader.h"
 #include "ScreenGrab.h"
+#include "ShownProgram.h"
 #include "TBauteil_LSR.h"
 #include "TCalculationForm.h"
 #include "TDane.h"
@@ -214,12 +215,6 @@ ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
     return project;
 }
 
-void Click(QWidget* widget, QPoint at = QPoint(-1, -1))
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.x() < 0 ? widget->rect().center() : at);
-}
-
 // A radio button takes a click on its circle or its text, not anywhere in its width.
 void ClickRadio(QRadioButton* button)
 {
@@ -239,26 +234,6 @@ void TypeOver(QLineEdit* edit, const QString& text)
     QTest::qWait(20);
 }
 
-// Opens the combo box's list with a click, moves to the entry with the arrow keys and takes it with Enter.
-void ChooseInCombo(QComboBox* combo, const QString& text)
-{
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    Click(combo);
-    QAbstractItemView* list = combo->view();
-    for (int i = 0; i < 200 && !list->isVisible(); ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(list->isVisible()) << "the list of " << combo->objectName().toStdString();
-    QTest::qWait(50);
-    for (int i = 0; i < 100 && list->currentIndex().row() != index; ++i)
-        QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
-    for (int i = 0; i < 200 && list->isVisible(); ++i)
-        QTest::qWait(10);
-    ASSERT_EQ(combo->currentText().toStdString(), text.toStdString());
-}
-
 // The shown form of its class inside the window (looked up each time: pages build their controls when shown;
 // some forms carry no meta-object of their own, hence the dynamic cast).
 template <class Form> Form* ShownChild(QWidget& window)
@@ -270,53 +245,11 @@ template <class Form> Form* ShownChild(QWidget& window)
 }
 
 // The table's rows call the steps from outside the fixture: everything is public.
-class PageStateTest : public ::testing::Test {
+class PageStateTest : public ShownProgramTest<AnsweringHost> {
 public:
-    void SetUp() override
+    PageStateTest()
+        : ShownProgramTest(QSize(1400, 900))
     {
-        ASSERT_TRUE(m_home.isValid());
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-            << "the sequences run on the xcb platform of their own display";
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
-        m_settings.programFile = QStringLiteral(VELM_PROGRAM_FOLDER "/velm");
-        m_registry
-            = std::make_unique<ScopedMachineRegistryFile>(m_home.filePath(QStringLiteral("machine.ini")));
-        m_settingsScope = std::make_unique<ScopedGlobalSettings>(m_settings);
-        m_quietScope = std::make_unique<ScopedMessageHost>(m_quiet);
-        m_grid = LoadGridLibrary(VELM_TESSIK_LIBRARY);
-        ASSERT_TRUE(m_grid.IsLoaded()) << m_grid.loadError;
-        m_gridScope = std::make_unique<ScopedGridLibrary>(m_grid);
-
-        m_window = std::make_unique<TForm_Hauptfenster>(QStringList {});
-        m_window->languageFileAvailable = [](QString& file) {
-            file = QStringLiteral("VELM_English.lan");
-            return true;
-        };
-        m_window->quitApplication = [](int) {};
-        m_window->standardOutput = [](const QString&) {};
-        InstallCalculationWindows(*m_window);
-        m_window->StartUp();
-        ASSERT_TRUE(m_window->Started());
-        m_window->resize(1400, 900);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        m_hostScope = std::make_unique<ScopedMessageHost>(m_host);
-    }
-    void TearDown() override
-    {
-        if (m_window) {
-            // The window closes as the user closes it: nothing is asked, and it ends with 0.
-            m_window->Document().IsProjectModified();
-            m_window.reset();
-        }
-        m_gridScope.reset();
-        m_hostScope.reset();
-        m_quietScope.reset();
-        m_settingsScope.reset();
-        m_registry.reset();
     }
 
     TForm_Hauptfenster& Window() { return *m_window; }
@@ -580,28 +513,38 @@ public:
     void ExpectGridDrawn(TForm_Bauteile& editor)
     {
         QWidget* box = editor.PaintBox_Aufbau;
-        QTest::qWait(50);
-        QCoreApplication::processEvents();
-        const QImage screen = GrabScreenArea(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
         const assembly::Bands& bands = editor.CurrentBands();
         const int y = bands.stripBottom - 3;
         ASSERT_GT(y, bands.stripTop);
         const auto& layers = editor.LayerExtents();
-        for (size_t l = 0; l < layers.size(); ++l) {
-            const auto& e = layers[l];
-            if (e.elements.size() < 3 || e.right - e.left < 3 * int(e.elements.size()))
-                continue;
-            // A line is drawn where the strip's colour changes and changes back.
-            int changes = 0;
-            for (int x = e.left + 2; x < e.right - 1; ++x)
-                if (screen.pixel(x, y) != screen.pixel(x - 1, y))
-                    ++changes;
-            const int lines = changes / 2;
-            EXPECT_GE(lines, int(e.elements.size()) - 2)
-                << "layer " << l << ": " << e.elements.size() << " elements, " << lines << " lines drawn";
-            if (lines < int(e.elements.size()) - 2)
-                screen.save(ScreenshotPath(QStringLiteral("page_state_grid_not_drawn")));
+        // The layers whose lines are too few on the screen; looked at again while the window is still
+        // being painted (a loaded machine may take a while after a run or a save).
+        std::vector<std::string> missing;
+        QImage screen;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            QTest::qWait(attempt == 0 ? 50 : 100);
+            QCoreApplication::processEvents();
+            screen = GrabScreenArea(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
+            missing.clear();
+            for (size_t l = 0; l < layers.size(); ++l) {
+                const auto& e = layers[l];
+                if (e.elements.size() < 3 || e.right - e.left < 3 * int(e.elements.size()))
+                    continue;
+                // A line is drawn where the strip's colour changes and changes back.
+                int changes = 0;
+                for (int x = e.left + 2; x < e.right - 1; ++x)
+                    if (screen.pixel(x, y) != screen.pixel(x - 1, y))
+                        ++changes;
+                if (changes / 2 < int(e.elements.size()) - 2)
+                    missing.push_back("layer " + std::to_string(l) + ": " + std::to_string(e.elements.size())
+                        + " elements, " + std::to_string(changes / 2) + " lines drawn");
+            }
+            if (missing.empty())
+                return;
         }
+        screen.save(ScreenshotPath(QStringLiteral("page_state_grid_not_drawn")));
+        for (const std::string& m : missing)
+            ADD_FAILURE() << "the grid strip is not drawn: " << m;
     }
 
     CaseShown Shown(int casePosition)
@@ -666,17 +609,6 @@ public:
         }
     }
 
-    QTemporaryDir m_home;
-    GlobalSettings m_settings;
-    std::unique_ptr<ScopedMachineRegistryFile> m_registry;
-    std::unique_ptr<ScopedGlobalSettings> m_settingsScope;
-    ScriptedMessageHost m_quiet;
-    std::unique_ptr<ScopedMessageHost> m_quietScope;
-    AnsweringHost m_host;
-    std::unique_ptr<ScopedMessageHost> m_hostScope;
-    GridLibraryBinding m_grid;
-    std::unique_ptr<ScopedGridLibrary> m_gridScope;
-    std::unique_ptr<TForm_Hauptfenster> m_window;
     QString m_file; // the project file the window saves to
 };
 

@@ -14,6 +14,7 @@
 #include "NumericText.h"
 #include "RegistryReader.h"
 #include "ScreenGrab.h"
+#include "ShownProgram.h"
 #include "TBauteil_LSR.h"
 #include "TCalculationForm.h"
 #include "TDB_Material.h"
@@ -151,32 +152,6 @@ TForm_RechnenTimer* ShownCalculationWindow()
     return nullptr;
 }
 
-void Click(QWidget* widget, QPoint at = QPoint(-1, -1))
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.x() < 0 ? widget->rect().center() : at);
-}
-
-// Opens the combo box's list with a click, moves to the entry with the arrow keys and takes it with Enter.
-void ChooseInCombo(QComboBox* combo, const QString& text)
-{
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    Click(combo);
-    QAbstractItemView* list = combo->view();
-    for (int i = 0; i < 200 && !list->isVisible(); ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(list->isVisible()) << "the list of " << combo->objectName().toStdString();
-    QTest::qWait(100);
-    for (int i = 0; i < 100 && list->currentIndex().row() != index; ++i)
-        QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
-    for (int i = 0; i < 200 && list->isVisible(); ++i)
-        QTest::qWait(10);
-    EXPECT_EQ(combo->currentText().toStdString(), text.toStdString());
-}
-
 // The visible, enabled push button with this caption inside the window.
 QPushButton* ShownButton(QWidget& window, const QString& caption)
 {
@@ -212,72 +187,16 @@ double Number(const QString& text)
     return value;
 }
 
-class StockWallJourney : public ::testing::Test {
+class StockWallJourney : public ShownProgramTest<BoxHost> {
 protected:
-    void SetUp() override
+    StockWallJourney()
+        : ShownProgramTest(QSize(1200, 800))
     {
-        ASSERT_TRUE(m_home.isValid());
-        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
-            << "the journey runs on the xcb platform of its own display";
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
-        const QString runtime = m_home.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(
-            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-        m_settings.programFile = QStringLiteral(VELM_PROGRAM_FOLDER "/velm");
-        m_registry
-            = std::make_unique<ScopedMachineRegistryFile>(m_home.filePath(QStringLiteral("machine.ini")));
-        m_settingsScope = std::make_unique<ScopedGlobalSettings>(m_settings);
-        // The start-up's notices (no help guide beside the test) go to a quiet host; the journey's to boxes.
-        m_quietScope = std::make_unique<ScopedMessageHost>(m_quiet);
-        m_grid = LoadGridLibrary(VELM_TESSIK_LIBRARY);
-        ASSERT_TRUE(m_grid.IsLoaded()) << m_grid.loadError;
-        m_gridScope = std::make_unique<ScopedGridLibrary>(m_grid);
-
-        m_window = std::make_unique<TForm_Hauptfenster>(QStringList {});
-        m_window->languageFileAvailable = [](QString& file) {
-            file = QStringLiteral("VELM_English.lan");
-            return true;
-        };
-        m_window->quitApplication = [](int) {};
-        m_window->standardOutput = [](const QString&) {};
-        InstallCalculationWindows(*m_window);
-        m_window->StartUp();
-        ASSERT_TRUE(m_window->Started());
-        m_window->resize(1200, 800);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        m_hostScope = std::make_unique<ScopedMessageHost>(m_host);
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        m_gridScope.reset();
-        m_hostScope.reset();
-        m_quietScope.reset();
-        m_settingsScope.reset();
-        m_registry.reset();
     }
 
     TVariante_LSR& Case() { return *m_window->Context().currentCase; }
     QAction* Command(const char* name) { return m_window->CommandAction(QLatin1String(name)); }
     bool NothingModal() { return QApplication::activeModalWidget() == nullptr; }
-
-    QTemporaryDir m_home;
-    GlobalSettings m_settings;
-    std::unique_ptr<ScopedMachineRegistryFile> m_registry;
-    std::unique_ptr<ScopedGlobalSettings> m_settingsScope;
-    ScriptedMessageHost m_quiet;
-    std::unique_ptr<ScopedMessageHost> m_quietScope;
-    BoxHost m_host;
-    std::unique_ptr<ScopedMessageHost> m_hostScope;
-    GridLibraryBinding m_grid;
-    std::unique_ptr<ScopedGridLibrary> m_gridScope;
-    std::unique_ptr<TForm_Hauptfenster> m_window;
 };
 
 } // namespace

@@ -1,0 +1,121 @@
+// SPDX-License-Identifier: MIT
+// The main window as the program shows it on the test's display, for tests that act as a user does: data,
+// settings and runtime folders in a temporary home, the program's folder (the climate library and the stock
+// climate files the map's locations name), the grid library and the real calculation windows; started,
+// shown and active. The test files define VELM_PROGRAM_FOLDER and VELM_TESSIK_LIBRARY.
+#pragma once
+
+#include "GlobalSettings.h"
+#include "GridLibrary.h"
+#include "MessageHost.h"
+#include "RegistryReader.h"
+#include "TForm_Hauptfenster.h"
+#include "VelmCalculation.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A left click on the widget, at its centre unless a point is given.
+inline void Click(QWidget* widget, QPoint at = QPoint(-1, -1))
+{
+    ASSERT_NE(widget, nullptr);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.x() < 0 ? widget->rect().center() : at);
+}
+
+// Opens the combo box's list with a click, moves to the entry with the arrow keys and takes it with Enter.
+inline void ChooseInCombo(QComboBox* combo, const QString& text)
+{
+    ASSERT_NE(combo, nullptr);
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << text.toStdString();
+    Click(combo);
+    QAbstractItemView* list = combo->view();
+    for (int i = 0; i < 200 && !list->isVisible(); ++i)
+        QTest::qWait(10);
+    ASSERT_TRUE(list->isVisible()) << "the list of " << combo->objectName().toStdString();
+    QTest::qWait(100);
+    for (int i = 0; i < 100 && list->currentIndex().row() != index; ++i)
+        QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    for (int i = 0; i < 200 && list->isVisible(); ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(combo->currentText().toStdString(), text.toStdString());
+}
+
+// The start-up's notices (no help guide beside the test) go to a quiet host; once the window is shown, the
+// test's messages go to a Host of the test's kind.
+template <class Host> class ShownProgramTest : public ::testing::Test {
+public:
+    explicit ShownProgramTest(QSize size)
+        : m_size(size)
+    {
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"))
+            << "the test runs on the xcb platform of its own display";
+        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
+        const QString runtime = m_home.filePath(QStringLiteral("runtime"));
+        QDir().mkpath(runtime);
+        QFile::setPermissions(
+            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
+        m_settings.programFile = QStringLiteral(VELM_PROGRAM_FOLDER "/velm");
+        m_registry
+            = std::make_unique<ScopedMachineRegistryFile>(m_home.filePath(QStringLiteral("machine.ini")));
+        m_settingsScope = std::make_unique<ScopedGlobalSettings>(m_settings);
+        m_quietScope = std::make_unique<ScopedMessageHost>(m_quiet);
+        m_grid = LoadGridLibrary(VELM_TESSIK_LIBRARY);
+        ASSERT_TRUE(m_grid.IsLoaded()) << m_grid.loadError;
+        m_gridScope = std::make_unique<ScopedGridLibrary>(m_grid);
+
+        m_window = std::make_unique<TForm_Hauptfenster>(QStringList {});
+        m_window->languageFileAvailable = [](QString& file) {
+            file = QStringLiteral("VELM_English.lan");
+            return true;
+        };
+        m_window->quitApplication = [](int) {};
+        m_window->standardOutput = [](const QString&) {};
+        InstallCalculationWindows(*m_window);
+        m_window->StartUp();
+        ASSERT_TRUE(m_window->Started());
+        m_window->resize(m_size);
+        m_window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        m_hostScope = std::make_unique<ScopedMessageHost>(m_host);
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        m_gridScope.reset();
+        m_hostScope.reset();
+        m_quietScope.reset();
+        m_settingsScope.reset();
+        m_registry.reset();
+    }
+
+    QSize m_size;
+    QTemporaryDir m_home;
+    GlobalSettings m_settings;
+    std::unique_ptr<ScopedMachineRegistryFile> m_registry;
+    std::unique_ptr<ScopedGlobalSettings> m_settingsScope;
+    ScriptedMessageHost m_quiet;
+    std::unique_ptr<ScopedMessageHost> m_quietScope;
+    Host m_host;
+    std::unique_ptr<ScopedMessageHost> m_hostScope;
+    GridLibraryBinding m_grid;
+    std::unique_ptr<ScopedGridLibrary> m_gridScope;
+    std::unique_ptr<TForm_Hauptfenster> m_window;
+};
