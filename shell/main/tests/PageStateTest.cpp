@@ -508,8 +508,10 @@ public:
 
     // ---- what the pages show against what the file holds ---------------------------------------------
 
-    // The grid strip as the screen shows it: in each layer of more than two elements, the lines between its
-    // elements (a layer drawn without its grid, or with lines in its own colour, has none).
+    // The grid strip as the paint box paints it: in each layer of more than two elements, the lines between
+    // its elements (a layer drawn without its grid, or with lines in its own colour, has none). The paint box
+    // is asked, not the screen: under load the main window of these tests has been seen larger than the
+    // screen for a moment, with the strip outside it.
     void ExpectGridDrawn(TForm_Bauteile& editor)
     {
         QWidget* box = editor.PaintBox_Aufbau;
@@ -524,7 +526,7 @@ public:
         for (int attempt = 0; attempt < 50; ++attempt) {
             QTest::qWait(attempt == 0 ? 50 : 100);
             QCoreApplication::processEvents();
-            screen = GrabScreenArea(QRect(box->mapToGlobal(QPoint(0, 0)), box->size()));
+            screen = box->grab().toImage();
             missing.clear();
             for (size_t l = 0; l < layers.size(); ++l) {
                 const auto& e = layers[l];
