@@ -15,6 +15,7 @@
 #include "ModalDriver.h"
 #include "ProgramWindows.h"
 #include "RegistryReader.h"
+#include "ShownProgram.h"
 #include "TCalculationForm.h"
 #include "TClimateImpl.h"
 #include "TDane.h"
@@ -175,12 +176,6 @@ QMessageBox* Question(const QString& text)
     return box && box->isVisible() && box->text() == text ? box : nullptr;
 }
 
-void Click(QAbstractButton* button)
-{
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
-}
-
 // A user answers a dialog once it has come up with the focus. The test's clicks and keys reach the dialog
 // without the window manager, so a dialog answered before it had the focus would close while the window
 // manager still hands the focus to it, and the main window, which keeps the display's focus, would never
@@ -288,41 +283,17 @@ int ExpectEveryResultPageDrawn(TForm_Hauptfenster& main, const QString& what)
     return pages;
 }
 
-class CalculationJourney : public ::testing::Test {
+class CalculationJourney : public ShownProgramTest<BoxHost> {
 protected:
-    void SetUp() override
+    CalculationJourney()
+        : ShownProgramTest(QSize(1100, 750))
     {
-        ASSERT_TRUE(m_home.isValid());
-        ASSERT_NE(Connection(), nullptr) << "the journey runs on the xcb platform of its own display";
-        qputenv("XDG_DATA_HOME", m_home.filePath(QStringLiteral("data")).toLocal8Bit());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(QStringLiteral("config")).toLocal8Bit());
-        // The viewer's single-instance channel in a folder of this test's own.
-        const QString runtime = m_home.filePath(QStringLiteral("runtime"));
-        QDir().mkpath(runtime);
-        QFile::setPermissions(
-            runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
-        m_settings.programFile = QStringLiteral(VELM_SORVANE_FOLDER "/velm");
-        m_registry
-            = std::make_unique<ScopedMachineRegistryFile>(m_home.filePath(QStringLiteral("machine.ini")));
-        m_settingsScope = std::make_unique<ScopedGlobalSettings>(m_settings);
-        // The start-up's notices (no help guide beside the test) go to a quiet host; the journey's to boxes.
-        m_quietScope = std::make_unique<ScopedMessageHost>(m_quiet);
-        m_grid = LoadGridLibrary(VELM_TESSIK_LIBRARY);
-        ASSERT_TRUE(m_grid.IsLoaded()) << m_grid.loadError;
-        m_gridScope = std::make_unique<ScopedGridLibrary>(m_grid);
+    }
 
-        m_window = std::make_unique<TForm_Hauptfenster>(QStringList {});
-        m_window->languageFileAvailable = [](QString& file) {
-            file = QStringLiteral("VELM_English.lan");
-            return true;
-        };
-        m_window->quitApplication = [](int) {};
-        m_window->standardOutput = [](const QString&) {};
-        InstallCalculationWindows(*m_window);
-        m_window->StartUp();
-        ASSERT_TRUE(m_window->Started());
-        // The example wall over a few days, its exterior climate the stock file.
+    // The example wall over a few days, its exterior climate the stock file, saved and opened as the
+    // program opens a project.
+    void PrepareProject() override
+    {
         TVariante_LSR& variant = *m_window->Document().Current().Cases().At(0);
         BuildExampleCase(variant, kDays);
         TClimateImpl exterior(0);
@@ -334,22 +305,6 @@ protected:
         ASSERT_EQ(m_window->Document().Save(false, &error), 0) << error.toStdString();
         m_window->FileToOpen = m_window->Context().projectFileName;
         ASSERT_TRUE(m_window->OpenProject(false));
-        m_window->resize(1100, 750);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        // The commands' keys reach the main window once it is the active one.
-        m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        m_hostScope = std::make_unique<ScopedMessageHost>(m_host);
-    }
-    void TearDown() override
-    {
-        m_window.reset();
-        m_gridScope.reset();
-        m_hostScope.reset();
-        m_quietScope.reset();
-        m_settingsScope.reset();
-        m_registry.reset();
     }
 
     TVariante_LSR& Case() { return *m_window->Context().currentCase; }
@@ -394,17 +349,6 @@ protected:
     }
 
     static constexpr int kDays = 5;
-    QTemporaryDir m_home;
-    GlobalSettings m_settings;
-    std::unique_ptr<ScopedMachineRegistryFile> m_registry;
-    std::unique_ptr<ScopedGlobalSettings> m_settingsScope;
-    ScriptedMessageHost m_quiet;
-    std::unique_ptr<ScopedMessageHost> m_quietScope;
-    BoxHost m_host;
-    std::unique_ptr<ScopedMessageHost> m_hostScope;
-    GridLibraryBinding m_grid;
-    std::unique_ptr<ScopedGridLibrary> m_gridScope;
-    std::unique_ptr<TForm_Hauptfenster> m_window;
 };
 
 } // namespace

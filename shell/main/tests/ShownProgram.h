@@ -89,6 +89,9 @@ public:
         InstallCalculationWindows(*m_window);
         m_window->StartUp();
         ASSERT_TRUE(m_window->Started());
+        PrepareProject();
+        if (HasFatalFailure())
+            return;
         m_window->resize(m_size);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
@@ -96,6 +99,9 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         m_hostScope = std::make_unique<ScopedMessageHost>(m_host);
     }
+    // What the test sets up in the started program before its window is shown (nothing by default).
+    virtual void PrepareProject() { }
+
     void TearDown() override
     {
         m_window.reset();
