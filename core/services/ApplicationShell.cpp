@@ -86,6 +86,13 @@ std::optional<NodeRoute> RouteNodeActivation(const ApplicationShell& shell, Tree
     return NodeRoute { parentRecord, SubPageNodeAction + static_cast<int>(it - siblings.begin()) };
 }
 
+void UnbindInputPages(ApplicationShell& shell, const InputPage* keep)
+{
+    for (int k = 0; k < InputPageKindCount; ++k)
+        if (InputPage& page = shell.InputPageOf(InputPageKind(k)); &page != keep)
+            page.Bind(nullptr);
+}
+
 bool ActivateNode(ApplicationShell& shell, TreeNodeHandle node)
 {
     const std::optional<NodeRoute> route = RouteNodeActivation(shell, node);

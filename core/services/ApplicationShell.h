@@ -149,6 +149,9 @@ struct NodeRoute {
 std::optional<NodeRoute> RouteNodeActivation(const ApplicationShell& shell, TreeNodeHandle node);
 // Sends the routed action; false when no record answers.
 bool ActivateNode(ApplicationShell& shell, TreeNodeHandle node);
+// Every input page but `keep` lets go of its record (before the records change or are freed); a page shown
+// afterwards is bound by the record it shows.
+void UnbindInputPages(ApplicationShell& shell, const InputPage* keep = nullptr);
 // The record that names a node's help context: its own, else its parent's; null when neither has one.
 TLS_Typ* RouteNodeHelp(const ApplicationShell& shell, TreeNodeHandle node);
 // HelpContextId := 0, then the routed record gets HelpNodeAction. Answers the resulting HelpContextId.

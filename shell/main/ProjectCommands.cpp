@@ -73,8 +73,7 @@ void ProjectCommands::LeaveInputPages()
     if (context.currentInputPage)
         context.currentInputPage->Hide();
     context.currentInputPage = nullptr;
-    for (int k = 0; k < InputPageKindCount; ++k)
-        m_services.shell.InputPageOf(InputPageKind(k)).Bind(nullptr);
+    UnbindInputPages(m_services.shell);
 }
 
 bool ProjectCommands::Open(bool dialog)

@@ -261,8 +261,7 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
     m_projectTree->Clear();
     m_context.currentInputPage = nullptr;
     // The pages let go of the project's records before these go.
-    for (int k = 0; k < InputPageKindCount; ++k)
-        InputPageOf(InputPageKind(k)).Bind(nullptr);
+    UnbindInputPages(*this);
     // The quick-graph panel and the film control refer to the module and the master, members that go
     // before the window's children.
     delete m_quickGraphPanel;

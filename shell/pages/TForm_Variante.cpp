@@ -154,9 +154,7 @@ void TForm_Variante::CopyOver()
     // The copy replaced records of the case (the layers among them): the other pages, hidden while this one
     // is shown, let go of what they were bound to and bind the case's records anew when they are shown.
     ApplicationShell& shell = Shell();
-    for (int k = 0; k < InputPageKindCount; ++k)
-        if (InputPageKind(k) != InputPageKind::Case)
-            shell.InputPageOf(InputPageKind(k)).Bind(nullptr);
+    UnbindInputPages(shell, &shell.InputPageOf(InputPageKind::Case));
     // The component's node names the copied component.
     m_case->Component().NodeAction(1);
 }
