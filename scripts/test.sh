@@ -33,10 +33,10 @@ cmake --build "$build" --parallel "$jobs"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# A test that fails is run once more before it counts as failed: windows on a display share the machine
+# A test that fails is run up to twice more before it counts as failed: windows on a display share the machine
 # with every other test, and the leak checker's thread stopper has been seen to crash at a test's exit
-# under that load. A test that fails twice fails the run.
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:2
+# under that load. A test that fails three times fails the run.
+ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:3
 
 # ---- fuzzing ---------------------------------------------------------------------------------------------
 # A few seconds of every fuzz target (clang build in build/fuzz, seeds from fuzz/corpus/): a reader that

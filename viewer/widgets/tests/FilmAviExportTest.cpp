@@ -535,6 +535,9 @@ TEST(FormAviExport, PickersNumbersAndLinkedLimits)
 
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // Tab leaves a field only in the active window: a busy window manager may not have activated it yet.
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     const QString png = QCoreApplication::applicationDirPath() + QStringLiteral("/FilmAviExport_options.png");
     EXPECT_TRUE(form.grab().save(png));
 
