@@ -5,6 +5,7 @@
 #include "Daten_Typ.h"
 #include "GlobalSettings.h"
 #include "MessageHost.h"
+#include "PendingEdit.h"
 #include "ProjectTree.h"
 #include "TBauteil_LSR.h"
 #include "TDane.h"
@@ -74,8 +75,12 @@ void TForm_Hauptfenster::BuildMenus()
               a->setProperty("tag", 0);
               if (!toolCaption.isEmpty())
                   a->setToolTip(TranslateText(toolCaption));
+              // A command works on what the pages show, including a field still being typed into.
               if (handler)
-                  connect(a, &QAction::triggered, this, std::move(handler));
+                  connect(a, &QAction::triggered, this, [run = std::move(handler)] {
+                      CommitFocusedEdit();
+                      run();
+                  });
               return a;
           };
     const auto disable = [](QAction* a) {

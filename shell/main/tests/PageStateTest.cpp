@@ -22,9 +22,12 @@
 #include "TForm_Hauptfenster.h"
 #include "TForm_RechenVerlauf.h"
 #include "TForm_Variante.h"
+#include "TForm_ZeitProfileVerlaufe.h"
 #include "TImageAuswahl.h"
+#include "TSteuerParameter_LSR.h"
 #include "TTabela.h"
 #include "TVariante_LSR.h"
+#include "TypedDateEdit.h"
 #include "UnitSystem.h"
 #include "VelmCalculation.h"
 
@@ -56,6 +59,8 @@
 namespace {
 
 const QString kExamples = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples");
+// The date column of the period table.
+constexpr int kPeriodDateColumn = 3;
 
 // Answers the program's questions as the user of these sequences does: a save overwrites its file, a
 // project about to be left is not saved first, a run of all cases goes ahead, an abort is confirmed. Every
@@ -94,6 +99,7 @@ struct CaseShown {
     QString orientation; // the orientation page's choice
     bool automaticGrid = true;
     std::vector<LayerShown> layers;
+    QDate periodEnd; // the date of the period table's last row
 };
 
 // What the saved project holds of a case.
@@ -116,6 +122,7 @@ struct CaseSaved {
     std::vector<LayerSaved> layers;
     double totalWaterStartSI = NAN; // [kg/m²]
     std::vector<ResultSaved> results; // the layers of the last run
+    QDate periodEnd; // the date of the last time profile
 };
 struct ProjectSaved {
     int unitSystem = 0;
@@ -202,6 +209,13 @@ ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
             s.sources = ListCount(layer, "Sources");
             saved.layers.push_back(s);
         }
+        const QDomElement profiles = variant.firstChildElement(QStringLiteral("ControlParams"))
+                                         .firstChildElement(QStringLiteral("TimeProfiles"));
+        saved.periodEnd = QDate::fromString(profiles.lastChildElement(QStringLiteral("TimeProfile"))
+                                                .firstChildElement(QStringLiteral("Date"))
+                                                .text()
+                                                .left(10),
+            QStringLiteral("yyyy-MM-dd"));
         const QDomElement statistic = variant.firstChildElement(QStringLiteral("ResultStatistic"));
         saved.totalWaterStartSI = ScalarSI(statistic, QStringLiteral("TotalWCStart"));
         const QDomNodeList results = statistic.firstChildElement(QStringLiteral("LayerResults")).childNodes();
@@ -372,6 +386,40 @@ public:
         return editor;
     }
 
+    // The case's period table through its tree node, and the date cell of a row (from 1) clicked.
+    TTabela* ClickPeriodDate(int casePosition, int row)
+    {
+        // The control node's first page: the period and its profiles.
+        const std::vector<TreeNodeHandle> pages
+            = m_window->Children(Cases().At(casePosition)->ControlParameters().Node());
+        ClickNode(pages.empty() ? Cases().At(casePosition)->ControlParameters().Node() : pages.front());
+        TForm_ZeitProfileVerlaufe* page = nullptr;
+        for (int i = 0; i < 200 && !(page = ShownChild<TForm_ZeitProfileVerlaufe>(*m_window)); ++i)
+            QTest::qWait(10);
+        if (page == nullptr) {
+            ADD_FAILURE() << "no period page";
+            return nullptr;
+        }
+        TTabela* table = page->tabela1;
+        Click(table, table->CellRect(row, kPeriodDateColumn).center());
+        for (int i = 0; i < 200 && !table->DateEditor()->isVisible(); ++i)
+            QTest::qWait(10);
+        EXPECT_TRUE(table->DateEditor()->isVisible()) << "no date field in row " << row;
+        return table;
+    }
+
+    // A date typed over a row's date in the period table. The field is left by the user's next step, which
+    // may be F5 right away.
+    void TypePeriodDate(int casePosition, int row, const QString& text)
+    {
+        TTabela* table = ClickPeriodDate(casePosition, row);
+        ASSERT_NE(table, nullptr);
+        QLineEdit* edit = table->DateEditor()->LineEdit();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        ASSERT_EQ(edit->text(), text);
+    }
+
     // The layer clicked in the assembly picture.
     void ClickLayer(TForm_Bauteile& editor, int layer)
     {
@@ -478,6 +526,8 @@ public:
                 return;
             }
             auto* form = qobject_cast<TForm_RechnenTimer*>(modal);
+            if (form)
+                m_calculationEnd = form->EndDateLabel()->text();
             if (abort && !aborted && form && form->Run().StepCount() > 10) {
                 aborted = true;
                 QTest::mouseClick(form->AbortButton(), Qt::LeftButton);
@@ -567,6 +617,10 @@ public:
         editor = ShowComponentPage(casePosition, 1);
         if (editor)
             shown.orientation = editor->ComboBox_Orient->currentText();
+        const int profiles = variant.ControlParameters().Profiles().Count();
+        if (TTabela* table = profiles > 0 ? ClickPeriodDate(casePosition, profiles) : nullptr)
+            shown.periodEnd
+                = QDate::fromString(table->DateEditor()->Text(), table->DateEditor()->DisplayFormat());
         return shown;
     }
 
@@ -589,6 +643,7 @@ public:
             ASSERT_LT(s.orientation, 8);
             EXPECT_EQ(shown.orientation.toStdString(), kDirections[s.orientation]);
             EXPECT_EQ(shown.automaticGrid, s.automaticGrid);
+            EXPECT_EQ(shown.periodEnd, s.periodEnd);
             ASSERT_EQ(shown.layers.size(), s.layers.size());
             for (size_t l = 0; l < s.layers.size(); ++l) {
                 EXPECT_EQ(shown.layers[l].name.toStdString(), s.layers[l].name.toStdString())
@@ -612,6 +667,7 @@ public:
     }
 
     QString m_file; // the project file the window saves to
+    QString m_calculationEnd; // the end date the calculation window of the last run showed
 };
 
 // A row of the table: the user's steps in order; every Save and Save As compares the file with the pages.
@@ -697,6 +753,21 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                 t.TypeLayerThickness(0, kConcrete, QStringLiteral("0.1777"));
                 t.CopyAutomaticGridForEditing(0);
                 t.Run(false);
+                t.Save();
+            } },
+        // A period end typed into the table is the calculation's end, also when F5 leaves the field, and
+        // the saved one.
+        Sequence { "PeriodEndTypedThenRun",
+            [](PageStateTest& t) {
+                t.OpenCopy("aachen/aachen.v5p");
+                t.TypePeriodDate(0, 2, QStringLiteral("1 Jan 2033"));
+                t.Run(false, true);
+                EXPECT_EQ(t.m_calculationEnd.toStdString(), "2033-01-01 00:00:00");
+                t.Save();
+                t.Reopen();
+                t.TypePeriodDate(0, 2, QStringLiteral("1 Jul 2024"));
+                t.Run(false, true);
+                EXPECT_EQ(t.m_calculationEnd.toStdString(), "2024-07-01 00:00:00");
                 t.Save();
             } },
         // A run aborted in the window, and one refused, leave the window program's exit code at 0.

@@ -55,6 +55,9 @@
 
 namespace {
 
+// A dialog is drawn within this time even on a machine busy with other windows (the default 5 s is not).
+constexpr int kExposeMs = 30000;
+
 const QString kConstruction = QStringLiteral("Solid brick wall, rendered and plastered");
 
 // Message boxes are real; the warning list before a run is passed (a list to read, not a question), and
@@ -217,7 +220,7 @@ TEST_F(StockWallJourney, NewProjectExampleCaseAachenOneYear)
         { "the construction browser", [] { return ShownModal<TForm_Datenbank_Help_Bauteile>() != nullptr; },
             [] {
                 auto* browser = ShownModal<TForm_Datenbank_Help_Bauteile>();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(browser, kExposeMs));
                 ChooseInCombo(browser->ComboBox_QuelleK(), QStringLiteral("Typical constructions"));
             } },
         { "the masonry catalogue",
@@ -268,7 +271,7 @@ TEST_F(StockWallJourney, NewProjectExampleCaseAachenOneYear)
         { "the climate file selection", [] { return ShownModal<TFormClimateFileSelect>() != nullptr; },
             [] {
                 auto* form = ShownModal<TFormClimateFileSelect>();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(form, kExposeMs));
                 if (!form->MapChoice()->isChecked())
                     Click(form->MapChoice());
                 ChooseInCombo(form->MapList(), QStringLiteral("Europe"));
