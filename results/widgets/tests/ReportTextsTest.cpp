@@ -299,9 +299,15 @@ protected:
         window.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         window.EkranAusgabe1()->Redraw(true);
-        if (!screenshot.isEmpty())
-            SaveScreenshot(window, screenshot);
         const int pages = window.EkranAusgabe1()->HighestPage();
+        if (!screenshot.isEmpty()) {
+            // The preview at its last page (the last calculation), paged down as a user does.
+            TEkranAusgabe& preview = *window.EkranAusgabe1();
+            for (int i = 0; i < 3 * pages && preview.CurrentPage() < pages; ++i)
+                QTest::mouseClick(preview.DownButton(), Qt::LeftButton);
+            QTest::qWait(50);
+            SaveScreenshot(window, screenshot);
+        }
         EXPECT_TRUE(window.BitBtn2()->isEnabled());
         QTest::mouseClick(window.BitBtn2(), Qt::LeftButton);
         return pages;
