@@ -174,8 +174,9 @@ TEST_F(IniFilesTest, ChartTitlesShowWhole)
             << "drawn: " << device.Strings().join(QStringLiteral(" | ")).toStdString();
         EXPECT_NE(device.Find(QString::fromUtf8(c.xTitle)), nullptr)
             << "drawn: " << device.Strings().join(QStringLiteral(" | ")).toStdString();
-        if (c.units == 1 && c.smallest)
+        if (c.units == 1 && c.smallest) {
             EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_profile_chart_ip")).isEmpty());
+        }
     }
 }
 
