@@ -187,6 +187,11 @@ struct ExampleCase {
     int unitSystem;
 };
 
+void PrintTo(const ExampleCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 // The example project opened as the main window does, every part of the report shown, and the unit
 // system switched as "Options : Unit System" does.
 class ReportTextsOfTheExample : public ::testing::TestWithParam<ExampleCase> {
