@@ -53,8 +53,7 @@ QString DateText(double dateTime)
 // that dates fit.
 class ThreeColumnTable {
 public:
-    ThreeColumnTable(
-        Trys_Objekt& drawing, double& y, const QString& title, int /*rows*/, bool first, bool units = true)
+    ThreeColumnTable(Trys_Objekt& drawing, double& y, const QString& title, bool first, bool units = true)
         : m_drawing(drawing)
         , m_y(y)
         , m_title(TranslateText(title))
@@ -332,8 +331,7 @@ void TErgRechnung_LSR::DrawReportPage(
             = ControlParameters ? &ControlParameters->Profiles() : nullptr;
         const bool period = profiles && profiles->Count() > 0;
         const bool aborted = !GetString(fAbortDate).isEmpty();
-        ThreeColumnTable t(
-            drawing, y, QStringLiteral("Status of Calculation"), 3 + int(period) + int(aborted), true, false);
+        ThreeColumnTable t(drawing, y, QStringLiteral("Status of Calculation"), true, false);
         t.Row(tr("Calculation: Time and Date"), QString(), DateTimeText(GetDouble(fComputingDateStamp)));
         t.Row(tr("Computing Time"), QString(), GetString(fComputingTime));
         if (period) {
@@ -349,7 +347,7 @@ void TErgRechnung_LSR::DrawReportPage(
         t.Row(tr("No. of Convergence Failures"), QString(), GetString(fConvFailureCount));
     }
     {
-        ThreeColumnTable t(drawing, y, QStringLiteral("Check for numerical quality"), 4, false);
+        ThreeColumnTable t(drawing, y, QStringLiteral("Check for numerical quality"), false);
         t.Row(tr("Integral of fluxes, left side (kl,dl)"), moistureUnit,
             GetString(fMoisFluxLeftCap) + QStringLiteral("  ") + GetString(fMoisFluxLeftDiff));
         t.Row(tr("Integral of fluxes, right side (kr,dr)"), moistureUnit,
@@ -425,7 +423,7 @@ void TErgRechnung_LSR::DrawReportPage(
         y = t.RowBottom();
     }
     {
-        ThreeColumnTable t(drawing, y, QStringLiteral("Time Integral of fluxes"), 4, false);
+        ThreeColumnTable t(drawing, y, QStringLiteral("Time Integral of fluxes"), false);
         t.Row(tr("Heat Flux, left side"), heatUnit, GetString(fHeatFluxLeft));
         t.Row(tr("Heat Flux, right side"), heatUnit, GetString(fHeatFluxRight));
         t.Row(tr("Moisture Fluxes, left side"), moistureUnit, GetString(fMoisFluxLeft));
@@ -435,13 +433,7 @@ void TErgRechnung_LSR::DrawReportPage(
         auto caption = [](const StatisticsSourceRow& s) {
             return s.name + QStringLiteral(" (") + SourceCaption(s.kind, s.type) + QLatin1Char(')');
         };
-        int heatRows = 0, moistureRows = 0;
-        for (const StatisticsSourceRow& s : sources) {
-            heatRows += s.kind == 0 || s.kind == 2;
-            moistureRows += s.kind == 1 || s.kind == 2;
-        }
-        ThreeColumnTable t(
-            drawing, y, QStringLiteral("Hygrothermal Sources"), 3 + heatRows + moistureRows, false);
+        ThreeColumnTable t(drawing, y, QStringLiteral("Hygrothermal Sources"), false);
         t.Row(tr("Heat Sources"), heatUnit, GetString(fTotalHeatSource));
         for (const StatisticsSourceRow& s : sources)
             if (s.kind == 0 || s.kind == 2)
