@@ -191,8 +191,17 @@ void TTabelaRys::CellText(int column, const QString& text, int alignment, bool c
     const double room = c->rightTextX - c->textX;
     const double width = m_rys->TextWidth(text);
     const bool shrink = room > 0 && width > room;
-    if (shrink)
-        m_rys->SetFontSize(cellFontSize * std::max(room / width, kSmallestCellText));
+    if (shrink) {
+        const double smallest = cellFontSize * kSmallestCellText;
+        double size = std::max(cellFontSize * room / width, smallest);
+        m_rys->SetFontSize(size);
+        // Fonts come in whole device pixels and do not scale evenly: smaller steps while it still does not
+        // fit.
+        while (size > smallest && m_rys->TextWidth(text) > room) {
+            size = std::max(0.95 * size, smallest);
+            m_rys->SetFontSize(size);
+        }
+    }
     m_rys->DrawTextInBox(text, x, m_rowBaseline, c->left, m_rowTop, c->width, m_rowHeight);
     if (shrink)
         m_rys->SetFontSize(cellFontSize);
@@ -229,6 +238,48 @@ void TTabelaRys::CellValue(int column, int width, double value, int decimals, in
     const QString text
         = qstr::FloatToFixedText(value, width, decimals, alignment != 2, PageSettings().decimalComma);
     CellText(column, text, alignment, clip);
+}
+
+double TTabelaRys::CellTextWidth(const QString& text)
+{
+    m_rys->SetFontSize(cellFontSize);
+    m_rys->SetBold(cellBold);
+    m_rys->SetItalic(cellItalic);
+    return m_rys->TextWidth(text);
+}
+
+QStringList TTabelaRys::WrapCellText(int column, const QString& text)
+{
+    const TSpalteRys* c = ColumnAt(column);
+    const double room = c ? c->rightTextX - c->textX : 0;
+    if (!c || room <= 0 || CellTextWidth(text) <= room)
+        return { text };
+    QStringList lines;
+    QString line;
+    // A word wider than the room alone is cut where the room ends, at least one character per line.
+    auto breakWord = [&](QString word) {
+        while (CellTextWidth(word) > room && word.size() > 1) {
+            qsizetype n = 1;
+            while (n < word.size() && CellTextWidth(word.left(n + 1)) <= room)
+                ++n;
+            lines << word.left(n);
+            word = word.mid(n);
+        }
+        return word;
+    };
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + u' ' + word;
+        if (CellTextWidth(joined) <= room) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = breakWord(word);
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
 }
 
 void TTabelaRys::RowLineRange(int firstColumn, int lastColumn)
@@ -269,6 +320,33 @@ void TTabelaRys::DrawGrid()
     m_rys->SetPenWidth(frameWidth);
     m_rys->Frame(m_leftX, m_headingTop, m_totalWidth, m_rowBottom - m_headingTop);
     m_rys->SetY(m_rowBottom);
+}
+
+std::vector<double> FitColumnWidths(const std::vector<double>& designed, const std::vector<double>& needed)
+{
+    std::vector<double> widths = designed;
+    double spare = 0;
+    double shortfall = 0;
+    for (std::size_t i = 0; i < designed.size(); ++i) {
+        const double need = i < needed.size() ? needed[i] : 0.0;
+        if (need > designed[i])
+            shortfall += need - designed[i];
+        else
+            spare += designed[i] - need;
+    }
+    if (shortfall <= 0 || spare <= 0)
+        return widths;
+    // Each column that needs less gives the same part of its spare room; each that needs more gets the
+    // same part of its shortfall.
+    const double given = std::min(spare, shortfall);
+    for (std::size_t i = 0; i < designed.size(); ++i) {
+        const double need = i < needed.size() ? needed[i] : 0.0;
+        if (need > designed[i])
+            widths[i] += (need - designed[i]) * given / shortfall;
+        else
+            widths[i] -= (designed[i] - need) * given / spare;
+    }
+    return widths;
 }
 
 void PrintBitmap(DrawCanvas& printerCanvas, const QImage& bitmap)

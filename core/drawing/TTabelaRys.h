@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 class DrawCanvas;
@@ -58,6 +59,12 @@ public:
     void DrawCellText(int column, const QString& text, int alignment);
     // The value in fixed notation with width and decimals; leading blanks stay only when right-aligned.
     void CellValue(int column, int width, double value, int decimals, int alignment, bool clip);
+    // Width of the text in the cell font. [cm]
+    double CellTextWidth(const QString& text);
+    // The text broken into lines that each fit the column's text room in the cell font: at blanks, and
+    // within a word only where the word alone is wider than the room. An empty text gives one empty line.
+    // Leaves the drawing object's font at the cell font.
+    QStringList WrapCellText(int column, const QString& text);
     void RowLineRange(int firstColumn, int lastColumn);
     void RowLine();
     void DoubleRowLine();
@@ -110,6 +117,12 @@ private:
     bool m_continued = false;
     bool m_begun = false;
 };
+
+// The widths of columns designed as `designed` when their texts need `needed` (text and cell offsets), both
+// in cm: a column that needs more than its design takes the room from columns that need less, so that the
+// total stays the same. When the spare room does not suffice, the columns that need more share it by their
+// shortfall (and their texts are written smaller or wrapped).
+std::vector<double> FitColumnWidths(const std::vector<double>& designed, const std::vector<double>& needed);
 
 // The bitmap stretched over a whole printer page (5000 x 7071 pixels when the canvas reports no page).
 void PrintBitmap(DrawCanvas& printerCanvas, const QImage& bitmap);

@@ -553,23 +553,29 @@ void DrawSourceTable(const TSchicht& layer, Trys_Objekt& drawing, double x, doub
     drawing.NewLine(0.5, 0.5, y);
     drawing.SetY(y);
 
-    std::vector<std::pair<QString, QStringList>> rows;
-    int rowCount = 0;
-    for (int i = 0; i < layer.Sources.Count(); ++i) {
-        const TSource& s = *layer.Sources.At(i);
-        rows.emplace_back(s.GetString(TSource::fName), SourceDetailRows(s, layer));
-        rowCount += int(rows.back().second.size());
-    }
     TTabelaRys table(QString(), x, y, 0.65, 0.65, drawing);
     table.AddColumn(TranslateText("Name"), 5, 0.2, 0.2);
     table.AddColumn(TranslateText("Type"), 12, 0.2, 0.2);
+    // A text longer than its cell goes on over the next lines of the cell (a long source name, the
+    // clipping line with its option text and unit), so that nothing is cut.
+    std::vector<std::pair<QStringList, QStringList>> rows;
+    int rowCount = 0;
+    for (int i = 0; i < layer.Sources.Count(); ++i) {
+        const TSource& s = *layer.Sources.At(i);
+        QStringList details;
+        for (const QString& detail : SourceDetailRows(s, layer))
+            details << table.WrapCellText(1, detail);
+        rows.emplace_back(table.WrapCellText(0, s.GetString(TSource::fName)), details);
+        rowCount += int(std::max(rows.back().first.size(), details.size()));
+    }
     table.BeginTable(rowCount, 0);
     for (const auto& [name, details] : rows) {
-        for (int line = 0; line < details.size(); ++line) {
+        for (qsizetype line = 0; line < std::max(name.size(), details.size()); ++line) {
             table.NewRow();
-            if (line == 0)
-                table.CellText(0, name, 0, true);
-            table.CellText(1, details[line], 0, true);
+            if (line < name.size())
+                table.CellText(0, name[line], 0, true);
+            if (line < details.size())
+                table.CellText(1, details[line], 0, true);
         }
         table.RowLine();
     }

@@ -13,6 +13,7 @@
 #include "UnitSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -48,49 +49,90 @@ QString DateText(double dateTime)
 }
 
 // A table of label, unit and value columns of 17 - 2c, c and c without headings; its rows are added by the
-// caller. A table without units (the status table) gives its values both columns, so that dates fit.
+// caller and drawn when it ends. A table without units (the status table) gives its values both columns, so
+// that dates fit.
 class ThreeColumnTable {
 public:
-    ThreeColumnTable(
-        Trys_Objekt& drawing, double& y, const QString& title, int rows, bool first, bool units = true)
-        : m_y(y)
+    ThreeColumnTable(Trys_Objekt& drawing, double& y, const QString& title, bool first, bool units = true)
+        : m_drawing(drawing)
+        , m_y(y)
+        , m_title(TranslateText(title))
+        , m_first(first)
         , m_units(units)
-        , m_table(TranslateText(title), 0, Advance(drawing, y, first), 0, kRowHeight, drawing)
     {
-        m_table.AddColumn(QString(), kPageWidth - 2 * kColumn, 0.2, 0.2);
-        if (units) {
-            m_table.AddColumn(QString(), kColumn, 0.2, 0.2);
-            m_table.AddColumn(QString(), kColumn, 0.2, 0.2);
-        } else {
-            m_table.AddColumn(QString(), 2 * kColumn, 0.2, 0.2);
-        }
-        m_table.BeginTable(rows, 0);
     }
-    ~ThreeColumnTable() { m_y = m_table.RowBottom(); }
+    // Draws the table. The unit and value columns keep their designed widths unless a text needs more (a
+    // value of the IP system, two values in one cell), which the label column then gives; a label longer
+    // than its column goes on over the next lines of its row. Only when the label column would become too
+    // narrow do all columns share the room (and texts are written smaller).
+    ~ThreeColumnTable()
+    {
+        if (!m_first)
+            m_drawing.NewLine(kTableGap, kTableGap, m_y);
+        m_drawing.SetY(m_y);
+        TTabelaRys table(m_title, 0, m_y, 0, kRowHeight, m_drawing);
+        std::vector<double> designed { kPageWidth - 2 * kColumn, kColumn, kColumn };
+        if (!m_units)
+            designed = { kPageWidth - 2 * kColumn, 2 * kColumn };
+        std::vector<double> needed(designed.size(), 0.0);
+        constexpr double kOffsetsAndAir = 0.5; // [cm] the cell's two text offsets and a little air
+        constexpr double kNarrowestLabel = 6.0; // [cm]
+        for (const auto& row : m_rows) {
+            needed[0] = std::max(needed[0], table.CellTextWidth(row[0]) + kOffsetsAndAir);
+            if (m_units)
+                needed[1] = std::max(needed[1], table.CellTextWidth(row[1]) + kOffsetsAndAir);
+            needed.back() = std::max(needed.back(), table.CellTextWidth(row[2].trimmed()) + kOffsetsAndAir);
+        }
+        std::vector<double> widths = designed;
+        double label = kPageWidth;
+        for (std::size_t i = 1; i < widths.size(); ++i) {
+            widths[i] = std::max(designed[i], needed[i]);
+            label -= widths[i];
+        }
+        widths[0] = label;
+        if (label < kNarrowestLabel)
+            widths = FitColumnWidths(designed, needed);
+        for (double width : widths)
+            table.AddColumn(QString(), width, 0.2, 0.2);
+        std::vector<QStringList> labels;
+        int lines = 0;
+        for (const auto& row : m_rows) {
+            labels.push_back(table.WrapCellText(0, row[0]));
+            lines += int(labels.back().size());
+        }
+        table.BeginTable(lines, 0);
+        for (std::size_t r = 0; r < m_rows.size(); ++r) {
+            const auto& row = m_rows[r];
+            table.NewRow();
+            table.CellText(0, labels[r].value(0), 0, true);
+            if (m_units) {
+                table.CellText(1, row[1], 1, true);
+                table.CellText(2, row[2], 2, true);
+            } else {
+                table.CellText(1, row[2], 2, true);
+            }
+            for (qsizetype line = 1; line < labels[r].size(); ++line) {
+                table.NewRow();
+                table.CellText(0, labels[r][line], 0, true);
+            }
+            table.RowLine();
+        }
+        m_y = table.RowBottom();
+    }
+    ThreeColumnTable(const ThreeColumnTable&) = delete;
+    ThreeColumnTable& operator=(const ThreeColumnTable&) = delete;
     void Row(const QString& label, const QString& unit, const QString& value)
     {
-        m_table.NewRow();
-        m_table.CellText(0, label, 0, true);
-        if (m_units) {
-            m_table.CellText(1, unit, 1, true);
-            m_table.CellText(2, value, 2, true);
-        } else {
-            m_table.CellText(1, value, 2, true);
-        }
-        m_table.RowLine();
+        m_rows.push_back({ label, unit, value });
     }
 
 private:
-    static double Advance(Trys_Objekt& drawing, double& y, bool first)
-    {
-        if (!first)
-            drawing.NewLine(kTableGap, kTableGap, y);
-        drawing.SetY(y);
-        return y;
-    }
+    Trys_Objekt& m_drawing;
     double& m_y;
+    QString m_title;
+    bool m_first;
     bool m_units;
-    TTabelaRys m_table;
+    std::vector<std::array<QString, 3>> m_rows;
 };
 
 } // namespace
@@ -289,8 +331,7 @@ void TErgRechnung_LSR::DrawReportPage(
             = ControlParameters ? &ControlParameters->Profiles() : nullptr;
         const bool period = profiles && profiles->Count() > 0;
         const bool aborted = !GetString(fAbortDate).isEmpty();
-        ThreeColumnTable t(
-            drawing, y, QStringLiteral("Status of Calculation"), 3 + int(period) + int(aborted), true, false);
+        ThreeColumnTable t(drawing, y, QStringLiteral("Status of Calculation"), true, false);
         t.Row(tr("Calculation: Time and Date"), QString(), DateTimeText(GetDouble(fComputingDateStamp)));
         t.Row(tr("Computing Time"), QString(), GetString(fComputingTime));
         if (period) {
@@ -306,7 +347,7 @@ void TErgRechnung_LSR::DrawReportPage(
         t.Row(tr("No. of Convergence Failures"), QString(), GetString(fConvFailureCount));
     }
     {
-        ThreeColumnTable t(drawing, y, QStringLiteral("Check for numerical quality"), 4, false);
+        ThreeColumnTable t(drawing, y, QStringLiteral("Check for numerical quality"), false);
         t.Row(tr("Integral of fluxes, left side (kl,dl)"), moistureUnit,
             GetString(fMoisFluxLeftCap) + QStringLiteral("  ") + GetString(fMoisFluxLeftDiff));
         t.Row(tr("Integral of fluxes, right side (kr,dr)"), moistureUnit,
@@ -358,19 +399,31 @@ void TErgRechnung_LSR::DrawReportPage(
         TTabelaRys t(tr("Water Content") + QStringLiteral(" ") + Bracketed(kQuantityWaterContent), 0, y,
             kRowHeight, kRowHeight, drawing);
         fiveColumns(t, tr("Layer/Material"));
-        t.BeginTable(m_layerResults.Count(), 0);
+        // A name longer than its column goes on over the next lines of its row.
+        std::vector<QStringList> names;
+        int lines = 0;
+        for (int l = 0; l < m_layerResults.Count(); ++l) {
+            names.push_back(t.WrapCellText(0, m_layerResults.Item(l)->GetString(TSchichtErg::fLayerName)));
+            lines += int(names.back().size());
+        }
+        t.BeginTable(lines, 0);
         for (int l = 0; l < m_layerResults.Count(); ++l) {
             const TLS_Typ& layer = *m_layerResults.Item(l);
+            const QStringList& name = names[std::size_t(l)];
             t.NewRow();
-            t.CellText(0, layer.GetString(TSchichtErg::fLayerName), 0, true);
+            t.CellText(0, name.value(0), 0, true);
             for (int i = 0; i < 4; ++i)
                 t.CellText(1 + i, layerValue(layer, i), 2, true);
+            for (qsizetype line = 1; line < name.size(); ++line) {
+                t.NewRow();
+                t.CellText(0, name[line], 0, true);
+            }
             t.RowLine();
         }
         y = t.RowBottom();
     }
     {
-        ThreeColumnTable t(drawing, y, QStringLiteral("Time Integral of fluxes"), 4, false);
+        ThreeColumnTable t(drawing, y, QStringLiteral("Time Integral of fluxes"), false);
         t.Row(tr("Heat Flux, left side"), heatUnit, GetString(fHeatFluxLeft));
         t.Row(tr("Heat Flux, right side"), heatUnit, GetString(fHeatFluxRight));
         t.Row(tr("Moisture Fluxes, left side"), moistureUnit, GetString(fMoisFluxLeft));
@@ -380,13 +433,7 @@ void TErgRechnung_LSR::DrawReportPage(
         auto caption = [](const StatisticsSourceRow& s) {
             return s.name + QStringLiteral(" (") + SourceCaption(s.kind, s.type) + QLatin1Char(')');
         };
-        int heatRows = 0, moistureRows = 0;
-        for (const StatisticsSourceRow& s : sources) {
-            heatRows += s.kind == 0 || s.kind == 2;
-            moistureRows += s.kind == 1 || s.kind == 2;
-        }
-        ThreeColumnTable t(
-            drawing, y, QStringLiteral("Hygrothermal Sources"), 3 + heatRows + moistureRows, false);
+        ThreeColumnTable t(drawing, y, QStringLiteral("Hygrothermal Sources"), false);
         t.Row(tr("Heat Sources"), heatUnit, GetString(fTotalHeatSource));
         for (const StatisticsSourceRow& s : sources)
             if (s.kind == 0 || s.kind == 2)

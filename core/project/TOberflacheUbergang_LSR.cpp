@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -515,20 +517,65 @@ void TOberflacheUbergang_LSR::DrawReportBlock(Trys_Objekt& drawing, double x, do
     drawing.SetDefaultFontStyle();
 
     const bool coefficients = IsCoefficientForm();
-    auto addColumns = [](TTabelaRys& table) {
-        table.AddColumn(TranslateText(QStringLiteral("Name")), 8, 0.2, 0.2);
-        table.AddColumn(TranslateText(QStringLiteral("Description")), 5, 0.2, 0.2);
-        table.AddColumn(TranslateText(QStringLiteral("Unit")), 2, 0.2, 0.2);
-        table.AddColumn(TranslateText(QStringLiteral("Value")), 2, 0.2, 0.2);
+    // Both tables share their columns: 8, 5, 2 and 2 cm unless a name, unit or value needs more, which the
+    // columns that need less then give (the units of the IP system). The descriptions (preset names) wrap
+    // within their column instead.
+    std::vector<double> needed(4, 0.0);
+    {
+        constexpr double kOffsetsAndAir = 0.5; // [cm] the cell's two text offsets and a little air
+        drawing.SetFontSize(0.3); // the tables' cell font
+        drawing.SetBold(false);
+        drawing.SetItalic(false);
+        auto need = [&](int column, const QString& text) {
+            needed[column] = std::max(needed[column], drawing.TextWidth(text.trimmed()) + kOffsetsAndAir);
+        };
+        for (int entry = 0; entry <= 6; ++entry) {
+            const SurfaceTransferLabel label = SurfaceTransferCaption(entry, coefficients);
+            need(0, label.caption);
+            if (!GetBoolean(fUserDefinedFirst + entry))
+                need(1, GetString(fNameFirst + entry));
+            need(2, QStringLiteral("[") + label.unit + QStringLiteral("]"));
+            need(3, GetString(entry));
+        }
+        need(0, QStringLiteral(" - ") + TranslateText(QStringLiteral("includes long-wave radiation")));
+        for (const char* name : { "Explicit Radiation Balance", "Terrestrial Short-Wave Reflectivity",
+                 "Terrestrial Long-Wave Emissivity", "Terrestrial Long-Wave Reflectivity", "Cloud Index" })
+            need(0, TranslateText(QLatin1String(name)));
+        for (int field :
+            { fTerrShortWaveReflectivity, fTerrLongWaveEmissivity, fTerrLongWaveReflectivity, fCloudIndex })
+            need(3, GetString(field));
+    }
+    needed[1] = std::min(needed[1], 5.0); // a longer description wraps: it keeps its column but asks no more
+    const std::vector<double> widths = FitColumnWidths({ 8, 5, 2, 2 }, needed);
+    auto addColumns = [&widths](TTabelaRys& table) {
+        table.AddColumn(TranslateText(QStringLiteral("Name")), widths[0], 0.2, 0.2);
+        table.AddColumn(TranslateText(QStringLiteral("Description")), widths[1], 0.2, 0.2);
+        table.AddColumn(TranslateText(QStringLiteral("Unit")), widths[2], 0.2, 0.2);
+        table.AddColumn(TranslateText(QStringLiteral("Value")), widths[3], 0.2, 0.2);
+    };
+    // A preset name wider than the description column goes on over the next lines of its row.
+    auto descriptionLines = [&](TTabelaRys& table, int entry) {
+        return GetBoolean(fUserDefinedFirst + entry) ? QStringList { QString() }
+                                                     : table.WrapCellText(1, GetString(fNameFirst + entry));
+    };
+    auto extraLines = [&](TTabelaRys& table, std::initializer_list<int> entries) {
+        int extra = 0;
+        for (int entry : entries)
+            extra += int(descriptionLines(table, entry).size()) - 1;
+        return extra;
     };
     auto valueRow = [&](TTabelaRys& table, int entry) {
         const SurfaceTransferLabel label = SurfaceTransferCaption(entry, coefficients);
+        const QStringList description = descriptionLines(table, entry);
         table.NewRow();
         table.CellText(0, label.caption, 0, true);
-        if (!GetBoolean(fUserDefinedFirst + entry))
-            table.CellText(1, GetString(fNameFirst + entry), 0, true);
+        table.CellText(1, description.value(0), 0, true);
         table.CellText(2, QStringLiteral("[") + label.unit + QStringLiteral("]"), 1, true);
         table.CellText(3, GetString(entry).trimmed(), 2, true);
+        for (qsizetype line = 1; line < description.size(); ++line) {
+            table.NewRow();
+            table.CellText(1, description[line], 0, true);
+        }
         table.RowLine();
     };
     auto textRow = [&](TTabelaRys& table, const QString& caption, const QString& unit, const QString& value) {
@@ -545,7 +592,7 @@ void TOberflacheUbergang_LSR::DrawReportBlock(Trys_Objekt& drawing, double x, do
     {
         TTabelaRys exterior(TranslateText(QStringLiteral("Exterior (Left Side)")), x, y, 0.65, 0.65, drawing);
         addColumns(exterior);
-        exterior.BeginTable(explicitRadiation ? 11 : 7, 0);
+        exterior.BeginTable((explicitRadiation ? 11 : 7) + extraLines(exterior, { 0, 1, 2, 3, 4 }), 0);
         valueRow(exterior, 0);
         textRow(exterior,
             QStringLiteral(" - ") + TranslateText(QStringLiteral("includes long-wave radiation")), QString(),
@@ -573,7 +620,7 @@ void TOberflacheUbergang_LSR::DrawReportBlock(Trys_Objekt& drawing, double x, do
         TTabelaRys interior(
             TranslateText(QStringLiteral("Interior (Right Side)")), x, y, 0.65, 0.65, drawing);
         addColumns(interior);
-        interior.BeginTable(2, 0);
+        interior.BeginTable(2 + extraLines(interior, { 5, 6 }), 0);
         valueRow(interior, 5);
         valueRow(interior, 6);
         y = interior.RowBottom();

@@ -8,3 +8,8 @@ target_link_libraries(results_widgets PUBLIC results_reports core_printing Qt6::
 # report of the example project printed to PDF (PNG where pdftoppm is installed) and one screenshot.
 velm_add_gtest(results_widgets_OutputWindowTest SOURCES tests/OutputWindowTest.cpp
   LIBS results_widgets core_document core_drawing_testing Qt6::Test ZLIB::ZLIB GUI)
+
+# Every text of the printed report whole (not cut, not elided, within the margins and its table's rules): the
+# example projects in SI and IP and a case with long source texts, printed onto a recording device.
+velm_add_gtest(results_widgets_ReportTextsTest SOURCES tests/ReportTextsTest.cpp
+  LIBS results_widgets core_document core_drawing_testing Qt6::Test GUI)

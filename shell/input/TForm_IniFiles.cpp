@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontMetricsF>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include <QStorageInfo>
 #include <QVBoxLayout>
 #include <QValueAxis>
+#include <cmath>
 
 QString ResolveProfileName(const QString& folder, const QString& text)
 {
@@ -61,6 +63,7 @@ TForm_IniFiles::TForm_IniFiles(QWidget* parent)
     m_chartView = new QChartView(chart, this); // takes the chart
     m_chartView->setMinimumSize(420, 260);
     layout->addWidget(m_chartView, 1, 0, 1, 4);
+    connect(chart, &QChart::plotAreaChanged, this, [this] { FitAxisTitles(); });
 
     layout->addWidget(new QLabel(TranslateText(QStringLiteral("File Name:")), this), 2, 0);
     m_edit = new QLineEdit(QStringLiteral("*.*"), this);
@@ -188,6 +191,28 @@ void TForm_IniFiles::SetAxisTitles()
     else
         m_axisY->setTitleText(TranslateText(QStringLiteral("Water Content"))
             + (ip ? QStringLiteral(" [lb/ft³]") : QStringLiteral(" [kg/m³]")));
+    FitAxisTitles();
+}
+
+void TForm_IniFiles::FitAxisTitles()
+{
+    // The chart cuts an axis title that is longer than its side of the plot area; the chart grows instead
+    // (the dialog with it), so that the whole title shows, in any unit system and any translation.
+    const QRectF plot = m_chartView->chart()->plotArea();
+    if (plot.isEmpty())
+        return;
+    auto shortfall = [](const QValueAxis* axis, double room) {
+        const QFontMetricsF metrics(axis->titleFont());
+        // A little air at both ends, as the chart leaves some between the title and the plot's corners.
+        const double needed = metrics.horizontalAdvance(axis->titleText()) + metrics.height();
+        return static_cast<int>(std::ceil(needed - room));
+    };
+    const int taller = shortfall(m_axisY, plot.height());
+    const int wider = shortfall(m_axisX, plot.width());
+    if (taller > 0)
+        m_chartView->setMinimumHeight(m_chartView->height() + taller);
+    if (wider > 0)
+        m_chartView->setMinimumWidth(m_chartView->width() + wider);
 }
 
 void TForm_IniFiles::PreviewProfile()

@@ -45,6 +45,7 @@ public:
     QLineSeries* Series() const { return m_series; }
     QValueAxis* BottomAxis() const { return m_axisX; }
     QValueAxis* LeftAxis() const { return m_axisY; }
+    QChartView* ChartView() const { return m_chartView; }
     QPushButton* OkButton() const { return m_ok; }
     QComboBox* DriveList() const { return m_drives; }
 
@@ -63,6 +64,8 @@ protected:
 
 private:
     void SetAxisTitles();
+    // Makes the chart large enough for its axis titles to show whole.
+    void FitAxisTitles();
     bool MayDiscard();
 
     int m_kind = 0;

@@ -168,6 +168,64 @@ TEST(Table, LongClippedCellTextIsWrittenSmallerToFit)
     EXPECT_EQ(e->rect.width(), 800);
 }
 
+// Column widths from the measured texts: the total stays; needs are met from the spare room of the other
+// columns, each giving by its spare room, while it lasts; else the needy columns share it by their shortfall.
+TEST(Table, FitColumnWidthsKeepsTheTotal)
+{
+    const struct {
+        const char* name;
+        std::vector<double> designed, needed, expected;
+    } cases[] = {
+        { "everything fits", { 10, 3.5, 3.5 }, { 6, 2, 3 }, { 10, 3.5, 3.5 } },
+        { "a value takes from the others by their spare room", { 10, 3.5, 3.5 }, { 6, 2, 5 },
+            { 10 - 4 * 1.5 / 5.5, 3.5 - 1.5 * 1.5 / 5.5, 5 } },
+        { "two take from two", { 8, 5, 2, 2 }, { 6, 2, 3, 4 }, { 8 - 2 * 3.0 / 5, 5 - 3 * 3.0 / 5, 3, 4 } },
+        { "not enough spare room: shared by shortfall", { 10, 3.5, 3.5 }, { 9, 5.5, 4.5 },
+            { 9, 3.5 + 2.0 / 3, 3.5 + 1.0 / 3 } },
+        { "all need more: unchanged", { 10, 3.5, 3.5 }, { 11, 4, 4 }, { 10, 3.5, 3.5 } },
+        { "a missing need counts as none", { 10, 3.5, 3.5 }, { 2, 5 },
+            { 10 - 8 * 1.5 / 11.5, 5, 3.5 - 3.5 * 1.5 / 11.5 } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> widths = FitColumnWidths(c.designed, c.needed);
+        ASSERT_EQ(widths.size(), c.designed.size());
+        double total = 0, designedTotal = 0;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            total += widths[i];
+            designedTotal += c.designed[i];
+        }
+        EXPECT_NEAR(total, designedTotal, 1e-9);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            EXPECT_NEAR(widths[i], c.expected[i], 1e-3) << i;
+    }
+}
+
+// A cell text broken into lines for its column: every line fits the text room, the words come back in
+// order, and a word wider than the room alone is cut within.
+TEST(Table, WrapCellTextFitsEveryLineIntoTheColumn)
+{
+    Page p;
+    TTabelaRys table(QStringLiteral("Sources"), 2, 0, 1.0, 0.5, p.rys);
+    AddLayerColumns(table); // the name column: 8 cm less 0.4 cm of offsets
+    const double room = table.Column(1).rightTextX - table.Column(1).textX;
+    const QString clipping = QStringLiteral(
+        "Source Term Clipping: Clipping to Free Water Saturation [kg/m³]: 157.00 and some more words");
+    const QString word = QString(70, QLatin1Char('x'));
+    for (const QString& text : { QStringLiteral("Brick"), QString(), clipping, word }) {
+        SCOPED_TRACE(text.toStdString());
+        const QStringList lines = table.WrapCellText(1, text);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString& line : lines)
+            EXPECT_LE(table.CellTextWidth(line), room + 1e-9) << line.toStdString();
+        if (text == word)
+            EXPECT_EQ(lines.join(QString()), word);
+        else
+            EXPECT_EQ(lines.join(u' '), text);
+        EXPECT_EQ(lines.size() > 1, table.CellTextWidth(text) > room);
+    }
+}
+
 TEST(Table, ValuesInFixedNotation)
 {
     Page p;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The initial-profile file dialog: typed names, the units choice re-reading the file, the close rules and
-// its screenshot.
+// The initial-profile file dialog: typed names, the units choice re-reading the file, the close rules, the
+// chart's axis titles drawn whole, and its screenshot.
+#include "../../../core/widgets/tests/DrawnTexts.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
 #include "BoundEdits.h"
 #include "MessageHost.h"
 #include "NumericText.h"
@@ -9,9 +11,11 @@
 #include "TLS_Typ.h"
 #include "UnitSystem.h"
 
+#include <QChartView>
 #include <QFile>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
@@ -114,6 +118,66 @@ TEST_F(IniFilesTest, TypedNamesUnitsAndCloseRules)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(record.GetSmallInt(0), 0);
+}
+
+// What the user reads on the chart: it is drawn onto a recording device as it stands on the screen; every
+// text it draws lies within the chart, none is elided, and both axis titles are drawn in full. The chart
+// shows its texts whole also when the dialog is made as small as it goes.
+TEST_F(IniFilesTest, ChartTitlesShowWhole)
+{
+    const QString file = Write(QStringLiteral("wc.txt"), "0 40\n0.1 30\n0.2 35\n");
+    Units record;
+    TForm_IniFiles form;
+    form.Setup(0, &record, 0, QString());
+    form.SetFolder(m_dir.path());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.FileNameEdit()->setFocus();
+    form.FileNameEdit()->selectAll();
+    QTest::keyClicks(form.FileNameEdit(), QStringLiteral("wc.txt"));
+    ASSERT_TRUE(form.ChoiceValid());
+
+    struct Case {
+        int units;
+        const char* yTitle;
+        const char* xTitle;
+        bool smallest;
+    };
+    for (const Case& c : { Case { 0, "Water Content [kg/m³]", "Distance [m]", false },
+             Case { 1, "Water Content [lb/ft³]", "Distance [in]", false },
+             Case { 1, "Water Content [lb/ft³]", "Distance [in]", true },
+             Case { 0, "Water Content [kg/m³]", "Distance [m]", true } }) {
+        SCOPED_TRACE(std::string(c.yTitle) + (c.smallest ? ", smallest dialog" : ""));
+        QRadioButton* units = form.UnitsGroup()->Button(c.units);
+        ASSERT_NE(units, nullptr);
+        QTest::mouseClick(units, Qt::LeftButton, {}, QPoint(8, units->height() / 2));
+        ASSERT_EQ(form.UnitsGroup()->ItemIndex(), c.units);
+        if (c.smallest)
+            form.resize(1, 1); // held at its minimum size
+        // The chart lays itself out and paints after the events of the change.
+        QTest::qWait(100);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(form.ChoiceValid());
+        ASSERT_EQ(form.Series()->count(), 3);
+
+        QChartView& view = *form.ChartView();
+        DrawnTextDevice device(view.size(), view.logicalDpiY());
+        static_cast<QWidget&>(view).render(&device); // the widget as it stands, frame and all
+        ASSERT_FALSE(device.texts.empty());
+        const QRectF area(QPointF(0, 0), QSizeF(view.size()));
+        for (const DrawnText& t : device.texts) {
+            EXPECT_FALSE(t.Elided()) << t.text.toStdString();
+            EXPECT_FALSE(t.Cut()) << t.text.toStdString();
+            EXPECT_TRUE(area.contains(t.box)) << t.text.toStdString();
+        }
+        EXPECT_NE(device.Find(QString::fromUtf8(c.yTitle)), nullptr)
+            << "drawn: " << device.Strings().join(QStringLiteral(" | ")).toStdString();
+        EXPECT_NE(device.Find(QString::fromUtf8(c.xTitle)), nullptr)
+            << "drawn: " << device.Strings().join(QStringLiteral(" | ")).toStdString();
+        if (c.units == 1 && c.smallest) {
+            EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_profile_chart_ip")).isEmpty());
+        }
+    }
 }
 
 TEST_F(IniFilesTest, AbortAsksOnlyAfterChanges)

@@ -225,14 +225,29 @@ TEST(ResultStatisticsTest, ReportPage)
     const QString infiltration = QStringLiteral("Leak (") + SourceCaption(1, 2) + QLatin1Char(')');
     EXPECT_TRUE(infiltration.startsWith(QStringLiteral("Leak (Moisture Source; ")));
     EXPECT_GT(SourceCaption(1, 2).size(), QStringLiteral("Moisture Source; ").size());
-    EXPECT_TRUE(texts.contains(infiltration));
+    // A label longer than its column goes on over the next lines of its row: the index of its first line,
+    // -1 when its words are not all drawn.
+    auto drawnAt = [&](const QString& full) -> qsizetype {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            if (texts[i].isEmpty() || !full.startsWith(texts[i]))
+                continue;
+            QString rest = full.mid(texts[i].size()).trimmed();
+            for (qsizetype j = i + 1; j < texts.size() && !rest.isEmpty(); ++j)
+                if (!texts[j].isEmpty() && rest.startsWith(texts[j]))
+                    rest = rest.mid(texts[j].size()).trimmed();
+            if (rest.isEmpty())
+                return i;
+        }
+        return -1;
+    };
+    EXPECT_GE(drawnAt(infiltration), 0) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(SourceCaption(1, 0), QStringLiteral("Moisture Source"));
     EXPECT_TRUE(SourceCaption(3, 0).isEmpty());
     // Air-change sources are listed with the heat and with the moisture sources.
     EXPECT_EQ(texts.count(QStringLiteral("Vent (Air Change Source)")), 2);
     EXPECT_LT(texts.indexOf(QStringLiteral("Heater (Heat Source)")),
         texts.indexOf(QStringLiteral("Moisture Sources")));
-    EXPECT_GT(texts.indexOf(infiltration), texts.indexOf(QStringLiteral("Clipped Moisture Sources")));
+    EXPECT_GT(drawnAt(infiltration), texts.indexOf(QStringLiteral("Clipped Moisture Sources")));
     // The layer table shows the SI contents with 2 decimals.
     EXPECT_TRUE(texts.contains(QStringLiteral("40.00")));
 }
