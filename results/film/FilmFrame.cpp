@@ -340,6 +340,8 @@ void FilmFrame::CanvasResize(int width, int height)
         };
         LayerNameRows = place(4);
         in.layerNameRows = LayerNameRows;
+        // The rows stand a line of the names' font apart (the font's pixel size is less than its line).
+        in.layerNameRowHeight = QFontMetrics(Font(false)).height();
         Layout = CalcFilmLayout(in);
         // The rows taken from the graph change its width and the font: the names are placed again in the
         // final layout, within the rows it keeps for them, so that they are drawn where they were measured.
@@ -985,6 +987,7 @@ void FilmFrame::DrawCalendar()
 void FilmFrame::DrawStatic()
 {
     m_layoutTexts.clear();
+    m_layerNameBoxes.clear();
     QPainter painter(&m_image);
     const int W = Width();
     const int H = Height();
@@ -1143,8 +1146,15 @@ void FilmFrame::DrawStatic()
             painter.setFont(Font(false));
             const QFontMetrics normal(painter.font());
             const int first = bottom + fh + (Options.ShowThickness ? H / 50 : 0);
-            for (const TPointAndName& l : LayerNames)
-                PutText(painter, QPoint(l.x, first + l.row * fh + normal.ascent()), l.name);
+            m_layerNameBoxes.assign(LayerNames.size(), QRect());
+            for (std::size_t i = 0; i < LayerNames.size(); ++i) {
+                const TPointAndName& l = LayerNames[i];
+                if (l.name.isEmpty())
+                    continue;
+                const int top = first + l.row * normal.height();
+                PutText(painter, QPoint(l.x, top + normal.ascent()), l.name);
+                m_layerNameBoxes[i] = QRect(l.x, top, normal.horizontalAdvance(l.name), normal.height());
+            }
         }
     }
     // Product name at the top right, the location at the top left in the room left of it, the title
@@ -1227,10 +1237,30 @@ FilmFrame::ElementKind FilmFrame::ElementAt(int x, int y) const
     return hit;
 }
 
+int FilmFrame::LayerNameAt(int x, int y) const
+{
+    for (std::size_t i = 0; i < m_layerNameBoxes.size(); ++i)
+        if (m_layerNameBoxes[i].contains(x, y))
+            return static_cast<int>(i);
+    return -1;
+}
+
+QRect FilmFrame::LayerNameBox(int layer) const
+{
+    return layer >= 0 && static_cast<std::size_t>(layer) < m_layerNameBoxes.size()
+        ? m_layerNameBoxes[static_cast<std::size_t>(layer)]
+        : QRect();
+}
+
 FilmInfo FilmFrame::GetInfoAt(int x, int y) const
 {
     FilmInfo info;
     const TFilmDataSource& s = *m_source;
+    // A layer's label, shortened or not, names the layer in full.
+    if (const int layer = LayerNameAt(x, y); layer >= 0 && layer < s.LayerCount) {
+        info.title = s.GetLayer(layer).Name;
+        return info;
+    }
     const bool si = Options.UnitsSI;
     const auto unitOf
         = [&](const TFilmKurve& c) { return FilmCurveUnit(c.Kind, si, c.AltUnit, Options.ReducedUnits); };

@@ -176,6 +176,9 @@ public:
     enum ElementKind { ekNone = 0, ekCalendar, ekGraph0, ekGraph1, ekFlux0, ekFlux1, ekBar0, ekBar1 };
     ElementKind ElementAt(int x, int y) const;
     FilmInfo GetInfoAt(int x, int y) const;
+    // The layer whose name label is drawn at the point, -1 for none; where that label is drawn [px].
+    int LayerNameAt(int x, int y) const;
+    QRect LayerNameBox(int layer) const;
     int32_t LightenedLayerColour(int layer) const;
 
     // Zoom into a rectangle of the canvas over a graph [px]; a rectangle of 10 px or less either way is
@@ -255,4 +258,5 @@ private:
     bool m_sumsFresh = true; // the mean sums hold no record yet
     std::vector<FilmDrawnText> m_layoutTexts;
     std::vector<FilmDrawnText> m_stepTexts;
+    std::vector<QRect> m_layerNameBoxes; // [px] per layer, empty where its label shows nothing
 };
