@@ -1075,9 +1075,14 @@ void FilmFrame::DrawStatic()
         const int room = std::max(leftTexts[i] - 4 - 2, 1);
         const QFont unitFont = FittedFont(Font(false, 0.8), unit, room);
         painter.setFont(unitFont);
-        const int width = QFontMetrics(unitFont).horizontalAdvance(unit);
+        const QFontMetrics unitMetrics(unitFont);
+        // As wide as its ink, which in a small type may reach a pixel past the advance.
+        const int width
+            = std::max(unitMetrics.horizontalAdvance(unit), unitMetrics.tightBoundingRect(unit).right() + 1);
         const int left = std::clamp(bar.BarRect.center().x() - width / 2, 2, std::max(2 + room - width, 2));
-        PutText(painter, QRect(left, bar.Bounds.top(), width, fh), Qt::AlignLeft | Qt::AlignTop, unit);
+        // A line of the unit's type: in a small window its brackets reach below the font's pixel size.
+        PutText(painter, QRect(left, bar.Bounds.top(), width, std::max(fh, unitMetrics.height())),
+            Qt::AlignLeft | Qt::AlignTop, unit);
         painter.setFont(Font(false, 0.8));
         std::vector<double> scale;
         if (bar.Kind == 0)

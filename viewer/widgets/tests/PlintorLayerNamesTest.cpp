@@ -73,8 +73,12 @@ std::string Describe(const FilmDrawnText& t)
 
 } // namespace
 
-TEST(PlintorLayerNames, WholeOrVisiblyShortenedInsideTheFrameAndWholeOnPointing)
+class PlintorLayerNames : public ::testing::TestWithParam<QSize> { };
+
+TEST_P(PlintorLayerNames, WholeOrVisiblyShortenedInsideTheFrameAndWholeOnPointing)
 {
+    const QSize canvasSize = GetParam();
+    const QString tag = QStringLiteral("%1x%2").arg(canvasSize.width()).arg(canvasSize.height());
     SetCollectMissing(false);
     ScriptedMessageHost host;
     ScopedMessageHost installedHost(host);
@@ -95,7 +99,7 @@ TEST(PlintorLayerNames, WholeOrVisiblyShortenedInsideTheFrameAndWholeOnPointing)
     ASSERT_NE(child->Canvas, nullptr);
     TFilmCanvas& canvas = *child->Canvas;
     // A narrow film window, as on a small screen.
-    sub->resize(sub->size() - canvas.size() + QSize(520, 400));
+    sub->resize(sub->size() - canvas.size() + canvasSize);
     QTest::qWait(50);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     FilmFrame& frame = canvas.Frame();
@@ -105,8 +109,7 @@ TEST(PlintorLayerNames, WholeOrVisiblyShortenedInsideTheFrameAndWholeOnPointing)
     QCoreApplication::processEvents();
     const QImage shown
         = GrabScreenArea(QRect(canvas.mapToGlobal(QPoint(0, 0)), canvas.size()), canvas.screen());
-    shown.save(ScreenshotPath(QStringLiteral("plintor_layer_names")));
-    SaveScreenshot(*window, QStringLiteral("plintor_layer_names_window"));
+    shown.save(ScreenshotPath(QStringLiteral("plintor_layer_names_") + tag));
 
     // Every text of the frame: whole, on the canvas, apart from every other.
     const std::vector<FilmDrawnText> texts = frame.DrawnTexts();
@@ -154,6 +157,8 @@ TEST(PlintorLayerNames, WholeOrVisiblyShortenedInsideTheFrameAndWholeOnPointing)
         QTest::mouseMove(&canvas, at);
         EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000)) << "no tooltip";
         EXPECT_EQ(QToolTip::text().toStdString(), name.toStdString());
+        if (drawn->text != whole && shortened == 1)
+            SaveScreenshot(*window, QStringLiteral("plintor_layer_names_tooltip_") + tag);
         // The status bar's first panel: the whole name, or where the panel is too narrow, its beginning
         // with "…" and the whole name as the panel's tooltip.
         const QLabel& panel = *panels.front();
@@ -169,3 +174,8 @@ TEST(PlintorLayerNames, WholeOrVisiblyShortenedInsideTheFrameAndWholeOnPointing)
     EXPECT_GT(shortened, 0) << "the window is meant to be too narrow for some of the names";
     QToolTip::hideText();
 }
+
+INSTANTIATE_TEST_SUITE_P(NarrowFilmWindows, PlintorLayerNames,
+    ::testing::Values(QSize(520, 400), QSize(380, 300)), [](const ::testing::TestParamInfo<QSize>& info) {
+        return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+    });
