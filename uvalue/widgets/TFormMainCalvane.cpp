@@ -717,6 +717,9 @@ void TFormMainCalvane::CalculateCase(int index)
         series->setColor(colour);
         series->setBorderColor(colour.darker());
         series->setName(entry.data->CaseName);
+        // The legend reads its labels as markup: the case name is shown as written.
+        for (QLegendMarker* marker : series->chart()->legend()->markers(series))
+            marker->setLabel(entry.data->CaseName.toHtmlEscaped());
     }
     FitValueAxis(m_allR->chart());
     FitValueAxis(m_allU->chart());

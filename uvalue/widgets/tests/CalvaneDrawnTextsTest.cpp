@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QToolTip>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace {
 
 const QStringList kCaseNames { QStringLiteral(
                                    "Concrete wall in Aachen with 120 mm mineral wool, north facade"),
-    QStringLiteral("Timber frame wall in Aachen with cellulose insulation") };
+    QStringLiteral("Timber frame wall <T2> in Aachen & cellulose insulation") };
 
 std::string Describe(const RecordedText& t)
 {
@@ -69,7 +70,9 @@ QString TooltipAt(QWidget& window, QPoint at)
     QTest::mouseMove(under, local);
     if (!QTest::qWaitFor([] { return QToolTip::isVisible(); }, 3000))
         return {};
-    return QToolTip::text();
+    // What the tooltip shows: a text that looks like markup is shown as such.
+    const QString tip = QToolTip::text();
+    return Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip;
 }
 
 struct WindowSize {
