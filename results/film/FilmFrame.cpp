@@ -988,6 +988,7 @@ void FilmFrame::DrawStatic()
 {
     m_layoutTexts.clear();
     m_layerNameBoxes.clear();
+    m_wholeTexts.clear();
     QPainter painter(&m_image);
     const int W = Width();
     const int H = Height();
@@ -1169,18 +1170,28 @@ void FilmFrame::DrawStatic()
     const QString product = TranslateText(QStringLiteral("VELM"));
     const int productLeft = W - metrics.horizontalAdvance(product) - 5;
     PutText(painter, QPoint(productLeft, metrics.ascent() + 2), product);
+    // Where one is shortened, pointing at it shows it whole.
+    const auto keepWhole = [&](const QString& shown, const QPoint& baseline, const QString& whole) {
+        if (shown != whole)
+            m_wholeTexts.push_back(FilmWholeText { QRect(baseline.x(), baseline.y() - metrics.ascent(),
+                                                       metrics.horizontalAdvance(shown), metrics.height()),
+                whole });
+    };
     if (!Title.isEmpty()) {
         const QString title = metrics.elidedText(Title, Qt::ElideRight, std::max(W - 10, 1));
-        PutText(painter,
-            QPoint((W - metrics.horizontalAdvance(title)) / 2, metrics.ascent() + 2 + metrics.lineSpacing()),
-            title);
+        const QPoint at(
+            (W - metrics.horizontalAdvance(title)) / 2, metrics.ascent() + 2 + metrics.lineSpacing());
+        PutText(painter, at, title);
+        keepWhole(title, at, Title);
     }
     const QString location = LocationText();
     if (!location.isEmpty()) {
         const int room = productLeft - fh - 5;
         const QString shown = metrics.elidedText(location, Qt::ElideRight, std::max(room, 1));
-        if (metrics.horizontalAdvance(shown) <= room)
+        if (metrics.horizontalAdvance(shown) <= room) {
             PutText(painter, QPoint(5, metrics.ascent() + 2), shown);
+            keepWhole(shown, QPoint(5, metrics.ascent() + 2), location);
+        }
     }
 
     // Calendar layout beside graph 0 (graph 1 when graph 0 is hidden).
@@ -1250,11 +1261,15 @@ int FilmFrame::LayerNameAt(int x, int y) const
     return -1;
 }
 
-QRect FilmFrame::LayerNameBox(int layer) const
+FilmWholeText FilmFrame::WholeTextAt(int x, int y) const
 {
-    return layer >= 0 && static_cast<std::size_t>(layer) < m_layerNameBoxes.size()
-        ? m_layerNameBoxes[static_cast<std::size_t>(layer)]
-        : QRect();
+    if (const int layer = LayerNameAt(x, y); layer >= 0 && layer < m_source->LayerCount)
+        return FilmWholeText { m_layerNameBoxes[static_cast<std::size_t>(layer)],
+            m_source->GetLayer(layer).Name };
+    for (const FilmWholeText& t : m_wholeTexts)
+        if (t.box.contains(x, y))
+            return t;
+    return {};
 }
 
 FilmInfo FilmFrame::GetInfoAt(int x, int y) const

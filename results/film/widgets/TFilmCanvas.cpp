@@ -122,10 +122,11 @@ void TFilmCanvas::mouseMoveEvent(QMouseEvent* event)
     const FilmInfo info = m_frame->GetInfoAt(pos.x(), pos.y());
     if (!info.title.isEmpty() || !info.value.isEmpty() || !info.position.isEmpty())
         Info(info.title, info.value, info.position);
-    // A layer's label, which may be shortened, shows the layer's whole name while the mouse is on it.
-    const int layer = m_frame->LayerNameAt(pos.x(), pos.y());
-    if (layer >= 0)
-        QToolTip::showText(event->globalPosition().toPoint(), info.title, this, m_frame->LayerNameBox(layer));
+    // A layer's label, which may be shortened, shows the layer's whole name while the mouse is on it, and a
+    // shortened location or title its whole text.
+    const FilmWholeText whole = m_frame->WholeTextAt(pos.x(), pos.y());
+    if (!whole.text.isEmpty())
+        QToolTip::showText(event->globalPosition().toPoint(), whole.text, this, whole.box);
 }
 
 void SetInfoPanelText(QLabel& panel, const QString& text)

@@ -41,6 +41,10 @@ public:
         material.name = kLayerNames[m - 1];
         return material;
     }
+    WriterClimate Climate() const override
+    {
+        return { "Aachen, Germany, test reference year with the indoor climate of EN 15026", 2, 7 };
+    }
 };
 
 QString WriteNamedLayersFilm(const QString& path)
@@ -49,7 +53,9 @@ QString WriteNamedLayersFilm(const QString& path)
     std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
     {
         TOFBin2 writer(run, &out);
-        writertest::DriveRun(writer, run, std::vector<double>(3, 3600.0));
+        writertest::RunSettings settings;
+        settings.caseName = "Solid brick wall of 1900 in Aachen with inside insulation of mineral wool";
+        writertest::DriveRun(writer, run, std::vector<double>(3, 3600.0), settings);
     }
     return path;
 }
@@ -172,6 +178,22 @@ TEST_P(PlintorLayerNames, WholeOrVisiblyShortenedInsideTheFrameAndWholeOnPointin
             << panel.text().toStdString();
     }
     EXPECT_GT(shortened, 0) << "the window is meant to be too narrow for some of the names";
+
+    // Every other text shortened with "…" (the location, the title) shows whole on pointing.
+    for (const FilmDrawnText& t : texts) {
+        if (!t.text.endsWith(kEllipsis) || t.rect.top() > graph.bottom())
+            continue;
+        SCOPED_TRACE(Describe(t));
+        QToolTip::hideText();
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        QTest::mouseMove(&canvas, t.rect.center() + QPoint(1, 0));
+        QTest::mouseMove(&canvas, t.rect.center());
+        EXPECT_TRUE(QTest::qWaitFor([] { return QToolTip::isVisible(); }, 2000)) << "no tooltip";
+        const QString tip = QToolTip::text();
+        EXPECT_TRUE(tip.startsWith(t.text.chopped(1).trimmed()) && tip.size() >= t.text.size())
+            << "the tooltip shows \"" << tip.toStdString() << "\"";
+        EXPECT_TRUE(tip == frame.Title || tip == frame.LocationText()) << tip.toStdString();
+    }
     QToolTip::hideText();
 }
 
