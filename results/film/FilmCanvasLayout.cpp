@@ -146,7 +146,7 @@ FilmBarIcon BarIconFor(double value, bool rainBar, bool freezing)
 
 namespace {
 
-// A layer name up to its first "(" and its first ",".
+// A layer name up to its first "(" and its first ",", without the blanks before them.
 QString CutName(const QString& name)
 {
     qsizetype end = name.size();
@@ -155,7 +155,15 @@ QString CutName(const QString& name)
         if (at >= 0)
             end = std::min(end, at);
     }
-    return name.left(end);
+    return name.left(end).trimmed();
+}
+
+// The first `keep` characters of a label and the ellipsis, or the whole label while keep reaches its end.
+QString Shortened(const QString& whole, qsizetype keep)
+{
+    if (keep >= whole.size())
+        return whole;
+    return whole.left(std::max<qsizetype>(keep, 0)).trimmed() + kLabelEllipsis;
 }
 
 } // namespace
@@ -168,72 +176,105 @@ int CalcLayerNamePositions(const std::vector<QString>& names, const std::vector<
     const std::size_t n = std::min(names.size(), spans.size());
     if (n == 0 || maxRows <= 0)
         return 0;
-    for (std::size_t i = 0; i < n; ++i)
-        labels.push_back(TPointAndName { 0, 0, CutName(names[i]) });
+    // Each label is its whole text or its first keep[i] characters with "…"; a dropped one shows nothing.
+    std::vector<QString> whole(n);
+    std::vector<qsizetype> keep(n);
+    std::vector<bool> dropped(n, false);
+    long long characters = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        whole[i] = CutName(names[i]);
+        keep[i] = whole[i].size();
+        characters += keep[i];
+        labels.push_back(TPointAndName { 0, 0, whole[i] });
+    }
+    const auto show
+        = [&](std::size_t i) { labels[i].name = dropped[i] ? QString() : Shortened(whole[i], keep[i]); };
+    // One character fewer (or `by`); false when the label is down to its ellipsis or shows nothing.
+    const auto shorten = [&](std::size_t i, qsizetype by) {
+        if (dropped[i] || keep[i] <= 0)
+            return false;
+        keep[i] = std::max<qsizetype>(keep[i] - by, 0);
+        show(i);
+        return true;
+    };
 
-    // Shorten the longest label while all of them would not fit into the rows; this ends once every label
-    // is empty (a graph of no width fits none).
+    // Shorten the widest label while all of them would not fit into the rows side by side, or while one is
+    // wider than the graph; a label that cannot be shortened further and is still wider is dropped.
     const auto totalWidth = [&] {
         long long sum = 0;
         for (const TPointAndName& l : labels)
             sum += width(l.name);
         return sum;
     };
-    while (totalWidth() / maxRows > graphWidth) {
-        auto longest = std::max_element(labels.begin(), labels.end(),
-            [&](const TPointAndName& a, const TPointAndName& b) { return width(a.name) < width(b.name); });
-        if (longest->name.isEmpty())
+    for (;;) {
+        std::size_t widest = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (keep[i] > 0 && !dropped[i]
+                && (widest == n || width(labels[i].name) > width(labels[widest].name)))
+                widest = i;
+        const bool tooWide = widest < n && width(labels[widest].name) > graphWidth;
+        if (widest == n || (!tooWide && totalWidth() / maxRows <= graphWidth))
             break;
-        longest->name.chop(1);
+        shorten(widest, 1);
     }
+    for (std::size_t i = 0; i < n; ++i)
+        if (width(labels[i].name) > std::max(graphWidth, 0)) {
+            dropped[i] = true;
+            show(i);
+        }
 
+    // Place the labels: each centred over its span and kept inside the graph, in the first row where it
+    // stands a blank's width clear of the row's last label, else in the row whose last label ends first, in
+    // a new row while rows remain, or else the longer of the two gives way by four characters (down to its
+    // ellipsis; two bare ellipses: the later one is dropped) and all are placed again. Every round shortens
+    // or drops a label, so this ends.
     const int graphRight = graphLeft + graphWidth;
-    int rowsUsed = 1;
-    for (int round = 0; round < 50; ++round) {
-        bool shortened = false;
-        std::vector<int> rowEnd(static_cast<std::size_t>(maxRows), std::numeric_limits<int>::min());
-        std::vector<int> rowLast(static_cast<std::size_t>(maxRows), -1); // label ending each row
-        rowsUsed = 1;
-        for (std::size_t i = 0; i < n && !shortened; ++i) {
+    const int gap = width(QStringLiteral(" "));
+    int rowsUsed = 0;
+    for (long long round = 0; round <= characters + static_cast<long long>(n) + 1; ++round) {
+        bool changed = false;
+        std::vector<int> rowEnd(static_cast<std::size_t>(maxRows), std::numeric_limits<int>::min() / 2);
+        std::vector<std::size_t> rowLast(static_cast<std::size_t>(maxRows), n);
+        rowsUsed = 0;
+        for (std::size_t i = 0; i < n && !changed; ++i) {
             TPointAndName& label = labels[i];
             const int w = width(label.name);
-            int x = (spans[i].left + spans[i].right) / 2 - w / 2;
-            if (i == 0)
-                x = std::max(x, graphLeft);
-            if (i + 1 == n)
-                x = std::min(x, graphRight - w);
+            const int x = std::clamp(
+                (spans[i].left + spans[i].right) / 2 - w / 2, graphLeft, std::max(graphRight - w, graphLeft));
             label.x = x;
-            // Each label begins in the first row.
+            label.row = 0;
+            if (label.name.isEmpty())
+                continue;
+            const auto fits = [&](int row) { return x >= rowEnd[static_cast<std::size_t>(row)] + gap; };
             int row = 0;
-            if (i > 0) {
-                if (x < rowEnd[static_cast<std::size_t>(row)]) {
-                    // The used row whose rightmost label ends first.
-                    int best = 0;
-                    for (int r = 1; r < rowsUsed; ++r)
-                        if (rowEnd[static_cast<std::size_t>(r)] < rowEnd[static_cast<std::size_t>(best)])
-                            best = r;
-                    if (x >= rowEnd[static_cast<std::size_t>(best)]) {
-                        row = best;
-                    } else if (rowsUsed < maxRows) {
-                        row = rowsUsed++;
-                    } else {
-                        // No row has room: the longer of the two overlapping labels gives way.
-                        TPointAndName& other
-                            = labels[static_cast<std::size_t>(rowLast[static_cast<std::size_t>(row)])];
-                        TPointAndName& longer = width(other.name) > w ? other : label;
-                        longer.name.chop(4);
-                        longer.name += QStringLiteral("...");
-                        shortened = true;
-                        break;
+            if (!fits(0)) {
+                int best = 0;
+                for (int r = 1; r < rowsUsed; ++r)
+                    if (rowEnd[static_cast<std::size_t>(r)] < rowEnd[static_cast<std::size_t>(best)])
+                        best = r;
+                if (fits(best)) {
+                    row = best;
+                } else if (rowsUsed < maxRows) {
+                    row = rowsUsed;
+                } else {
+                    const std::size_t other = rowLast[static_cast<std::size_t>(best)];
+                    const bool labelLonger = w >= width(labels[other].name);
+                    const std::size_t longer = labelLonger ? i : other;
+                    const std::size_t shorter = labelLonger ? other : i;
+                    if (!shorten(longer, 4) && !shorten(shorter, 4)) {
+                        dropped[i] = true;
+                        show(i);
                     }
+                    changed = true;
+                    break;
                 }
             }
             label.row = row;
             rowsUsed = std::max(rowsUsed, row + 1);
             rowEnd[static_cast<std::size_t>(row)] = x + w;
-            rowLast[static_cast<std::size_t>(row)] = static_cast<int>(i);
+            rowLast[static_cast<std::size_t>(row)] = i;
         }
-        if (!shortened)
+        if (!changed)
             break;
     }
     return rowsUsed;
@@ -309,7 +350,8 @@ FilmLayout CalcFilmLayout(const FilmLayoutInput& in)
     const int header = fh + (in.showThickness ? part(0.02, H) : 0);
     const int bottom = part(0.075, H);
     const int m = (both ? 1 : 0) + (flux0 ? 1 : 0) + (flux1 ? 1 : 0);
-    int profile = std::max(H - bottom - m * l.gap - 2 * fh - header - in.layerNameRows * fh, 0);
+    const int rowHeight = in.layerNameRowHeight > 0 ? in.layerNameRowHeight : fh;
+    int profile = std::max(H - bottom - m * l.gap - 2 * fh - header - in.layerNameRows * rowHeight, 0);
     profile -= l.fluxHeight * ((flux0 ? 1 : 0) + (flux1 ? 1 : 0));
     // A window too small for the rows above and below leaves no room for the profiles.
     l.profileHeight = std::max(profile, 0);

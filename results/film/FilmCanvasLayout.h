@@ -56,10 +56,15 @@ struct LayerSpan {
 };
 using TextWidthFunction = std::function<int(const QString&)>;
 
+// The sign that a label is shortened.
+inline constexpr QChar kLabelEllipsis { 0x2026 };
+
 // Lays out the layer names in up to maxRows rows under a graph from graphLeft, graphWidth wide: each
-// name is cut before its first "(" and ","; the longest are shortened until all fit into the rows; each
-// label is centred over its span and moved to another row where it overlaps, or shortened with "...".
-// Returns the rows used (0 without layers).
+// name is cut before its first "(" and ","; the widest are shortened, with "…", until all fit into the rows
+// and each fits the graph; each label is centred over its span within the graph and moved to another row
+// where it would overlap, or the longer of the two is shortened further with "…" (and where not even two
+// ellipses fit, the later label is left empty). Labels of a row keep a blank's width between them. Returns
+// the rows used (0 when no label is shown); labels[i] belongs to names[i].
 int CalcLayerNamePositions(const std::vector<QString>& names, const std::vector<LayerSpan>& spans,
     int graphLeft, int graphWidth, int maxRows, const TextWidthFunction& width,
     std::vector<TPointAndName>& labels);
@@ -85,6 +90,7 @@ struct FilmLayoutInput {
     bool showThickness = true;
     int fontFactor = 7;
     int layerNameRows = 0;
+    int layerNameRowHeight = 0; // [px] the pitch of the layer name rows; 0: the font height
 };
 
 // Pixel rectangles of one graph with its flux row and bar.

@@ -340,6 +340,8 @@ void FilmFrame::CanvasResize(int width, int height)
         };
         LayerNameRows = place(4);
         in.layerNameRows = LayerNameRows;
+        // The rows stand a line of the names' font apart (the font's pixel size is less than its line).
+        in.layerNameRowHeight = QFontMetrics(Font(false)).height();
         Layout = CalcFilmLayout(in);
         // The rows taken from the graph change its width and the font: the names are placed again in the
         // final layout, within the rows it keeps for them, so that they are drawn where they were measured.
@@ -985,6 +987,8 @@ void FilmFrame::DrawCalendar()
 void FilmFrame::DrawStatic()
 {
     m_layoutTexts.clear();
+    m_layerNameBoxes.clear();
+    m_wholeTexts.clear();
     QPainter painter(&m_image);
     const int W = Width();
     const int H = Height();
@@ -1072,9 +1076,14 @@ void FilmFrame::DrawStatic()
         const int room = std::max(leftTexts[i] - 4 - 2, 1);
         const QFont unitFont = FittedFont(Font(false, 0.8), unit, room);
         painter.setFont(unitFont);
-        const int width = QFontMetrics(unitFont).horizontalAdvance(unit);
+        const QFontMetrics unitMetrics(unitFont);
+        // As wide as its ink, which in a small type may reach a pixel past the advance.
+        const int width
+            = std::max(unitMetrics.horizontalAdvance(unit), unitMetrics.tightBoundingRect(unit).right() + 1);
         const int left = std::clamp(bar.BarRect.center().x() - width / 2, 2, std::max(2 + room - width, 2));
-        PutText(painter, QRect(left, bar.Bounds.top(), width, fh), Qt::AlignLeft | Qt::AlignTop, unit);
+        // A line of the unit's type: in a small window its brackets reach below the font's pixel size.
+        PutText(painter, QRect(left, bar.Bounds.top(), width, std::max(fh, unitMetrics.height())),
+            Qt::AlignLeft | Qt::AlignTop, unit);
         painter.setFont(Font(false, 0.8));
         std::vector<double> scale;
         if (bar.Kind == 0)
@@ -1143,8 +1152,15 @@ void FilmFrame::DrawStatic()
             painter.setFont(Font(false));
             const QFontMetrics normal(painter.font());
             const int first = bottom + fh + (Options.ShowThickness ? H / 50 : 0);
-            for (const TPointAndName& l : LayerNames)
-                PutText(painter, QPoint(l.x, first + l.row * fh + normal.ascent()), l.name);
+            m_layerNameBoxes.assign(LayerNames.size(), QRect());
+            for (std::size_t i = 0; i < LayerNames.size(); ++i) {
+                const TPointAndName& l = LayerNames[i];
+                if (l.name.isEmpty())
+                    continue;
+                const int top = first + l.row * normal.height();
+                PutText(painter, QPoint(l.x, top + normal.ascent()), l.name);
+                m_layerNameBoxes[i] = QRect(l.x, top, normal.horizontalAdvance(l.name), normal.height());
+            }
         }
     }
     // Product name at the top right, the location at the top left in the room left of it, the title
@@ -1154,18 +1170,28 @@ void FilmFrame::DrawStatic()
     const QString product = TranslateText(QStringLiteral("VELM"));
     const int productLeft = W - metrics.horizontalAdvance(product) - 5;
     PutText(painter, QPoint(productLeft, metrics.ascent() + 2), product);
+    // Where one is shortened, pointing at it shows it whole.
+    const auto keepWhole = [&](const QString& shown, const QPoint& baseline, const QString& whole) {
+        if (shown != whole)
+            m_wholeTexts.push_back(FilmWholeText { QRect(baseline.x(), baseline.y() - metrics.ascent(),
+                                                       metrics.horizontalAdvance(shown), metrics.height()),
+                whole });
+    };
     if (!Title.isEmpty()) {
         const QString title = metrics.elidedText(Title, Qt::ElideRight, std::max(W - 10, 1));
-        PutText(painter,
-            QPoint((W - metrics.horizontalAdvance(title)) / 2, metrics.ascent() + 2 + metrics.lineSpacing()),
-            title);
+        const QPoint at(
+            (W - metrics.horizontalAdvance(title)) / 2, metrics.ascent() + 2 + metrics.lineSpacing());
+        PutText(painter, at, title);
+        keepWhole(title, at, Title);
     }
     const QString location = LocationText();
     if (!location.isEmpty()) {
         const int room = productLeft - fh - 5;
         const QString shown = metrics.elidedText(location, Qt::ElideRight, std::max(room, 1));
-        if (metrics.horizontalAdvance(shown) <= room)
+        if (metrics.horizontalAdvance(shown) <= room) {
             PutText(painter, QPoint(5, metrics.ascent() + 2), shown);
+            keepWhole(shown, QPoint(5, metrics.ascent() + 2), location);
+        }
     }
 
     // Calendar layout beside graph 0 (graph 1 when graph 0 is hidden).
@@ -1227,10 +1253,34 @@ FilmFrame::ElementKind FilmFrame::ElementAt(int x, int y) const
     return hit;
 }
 
+int FilmFrame::LayerNameAt(int x, int y) const
+{
+    for (std::size_t i = 0; i < m_layerNameBoxes.size(); ++i)
+        if (m_layerNameBoxes[i].contains(x, y))
+            return static_cast<int>(i);
+    return -1;
+}
+
+FilmWholeText FilmFrame::WholeTextAt(int x, int y) const
+{
+    if (const int layer = LayerNameAt(x, y); layer >= 0 && layer < m_source->LayerCount)
+        return FilmWholeText { m_layerNameBoxes[static_cast<std::size_t>(layer)],
+            m_source->GetLayer(layer).Name };
+    for (const FilmWholeText& t : m_wholeTexts)
+        if (t.box.contains(x, y))
+            return t;
+    return {};
+}
+
 FilmInfo FilmFrame::GetInfoAt(int x, int y) const
 {
     FilmInfo info;
     const TFilmDataSource& s = *m_source;
+    // A layer's label, shortened or not, names the layer in full.
+    if (const int layer = LayerNameAt(x, y); layer >= 0 && layer < s.LayerCount) {
+        info.title = s.GetLayer(layer).Name;
+        return info;
+    }
     const bool si = Options.UnitsSI;
     const auto unitOf
         = [&](const TFilmKurve& c) { return FilmCurveUnit(c.Kind, si, c.AltUnit, Options.ReducedUnits); };

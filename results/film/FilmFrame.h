@@ -152,6 +152,12 @@ struct FilmDrawnText {
     bool picture = false;
 };
 
+// A text drawn shortened and where it stands [px].
+struct FilmWholeText {
+    QRect box;
+    QString text;
+};
+
 // The film frame: owns its source and draws into a 32-bit RGB image. CanvasResize lays everything out and
 // draws the parts that stay; Step moves the source and draws the parts that change.
 class FilmFrame {
@@ -176,6 +182,11 @@ public:
     enum ElementKind { ekNone = 0, ekCalendar, ekGraph0, ekGraph1, ekFlux0, ekFlux1, ekBar0, ekBar1 };
     ElementKind ElementAt(int x, int y) const;
     FilmInfo GetInfoAt(int x, int y) const;
+    // The layer whose name label is drawn at the point, -1 for none.
+    int LayerNameAt(int x, int y) const;
+    // The whole text of what is drawn at the point where it shows less (a layer's label, which may also be
+    // shortened, the location or the title shortened with "…"); an empty text elsewhere.
+    FilmWholeText WholeTextAt(int x, int y) const;
     int32_t LightenedLayerColour(int layer) const;
 
     // Zoom into a rectangle of the canvas over a graph [px]; a rectangle of 10 px or less either way is
@@ -255,4 +266,6 @@ private:
     bool m_sumsFresh = true; // the mean sums hold no record yet
     std::vector<FilmDrawnText> m_layoutTexts;
     std::vector<FilmDrawnText> m_stepTexts;
+    std::vector<QRect> m_layerNameBoxes; // [px] per layer, empty where its label shows nothing
+    std::vector<FilmWholeText> m_wholeTexts; // the location and the title where they are shortened
 };

@@ -29,10 +29,12 @@
 #include <QGraphicsLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
@@ -58,10 +60,31 @@ namespace {
 constexpr int CaseRole = Qt::UserRole + 1; // the case entry's address on its tree item
 constexpr int ColourRole = Qt::UserRole + 2; // the case colour (Windows colour value)
 
-// Case nodes: the highlight, the text 20 pixels in, and a small box in the case colour before it.
+// Case nodes: the highlight, the text 20 pixels in, and a small box in the case colour before it. A name
+// wider than the tree ends in "…" and shows whole as the node's tooltip.
 class CaseItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    static QRect TextRect(const QStyleOptionViewItem& option) { return option.rect.adjusted(20, 0, 0, 0); }
+    static QString ShownText(const QStyleOptionViewItem& option, const QModelIndex& index)
+    {
+        return option.fontMetrics.elidedText(
+            index.data(Qt::DisplayRole).toString(), Qt::ElideRight, std::max(TextRect(option).width(), 0));
+    }
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+        const QModelIndex& index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.parent().isValid()) {
+            const QString name = index.data(Qt::DisplayRole).toString();
+            if (ShownText(option, index) != name) {
+                QToolTip::showText(event->globalPos(), name, view->viewport(), option.rect);
+                return true;
+            }
+            QToolTip::hideText();
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         if (!index.parent().isValid()) {
@@ -72,7 +95,7 @@ public:
         const bool selected = option.state & QStyle::State_Selected;
         if (selected)
             painter->fillRect(option.rect, option.palette.highlight());
-        const QRect textRect = option.rect.adjusted(20, 0, 0, 0);
+        const QRect textRect = TextRect(option);
         const QVariant colour = index.data(ColourRole);
         if (colour.isValid()) {
             const QRect box(
@@ -82,7 +105,7 @@ public:
             painter->drawRect(box);
         }
         painter->setPen(selected ? option.palette.highlightedText().color() : option.palette.text().color());
-        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, index.data(Qt::DisplayRole).toString());
+        painter->drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft, ShownText(option, index));
         painter->restore();
     }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -93,6 +116,56 @@ public:
         return size;
     }
 };
+
+// The chart cuts a date label that is wider than the room between its ticks: as many ticks (at most five)
+// as the plot's width holds whole labels of the axis's format, with a line's height between them.
+void FitDateTicks(QDateTimeAxis& axis, const QLocale& locale, double plotWidth)
+{
+    const QFontMetrics metrics(axis.labelsFont());
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month)
+        widest = std::max(widest,
+            metrics.horizontalAdvance(
+                locale.toString(QDateTime(QDate(2000, month, 28), QTime(0, 0)), axis.format())));
+    const int needed = widest + metrics.height();
+    const int ticks = std::clamp(int(plotWidth / std::max(needed, 1)) + 1, 2, 5);
+    if (axis.tickCount() != ticks)
+        axis.setTickCount(ticks);
+}
+
+constexpr char CaseTitleProperty[] = "caseTitle"; // the case name an active chart shows as its title
+
+// The chart's case name as its title, broken into lines at blanks to the chart's width (the chart itself
+// would cut a long title with "..."); the chart reads its title as HTML, so each line is escaped.
+void FitCaseTitle(QChart& chart)
+{
+    const QString name = chart.property(CaseTitleProperty).toString();
+    const QFontMetrics metrics(chart.titleFont());
+    const double room = chart.size().width() - chart.margins().left() - chart.margins().right()
+        - 2 * metrics.averageCharWidth();
+    QStringList lines;
+    QString line;
+    for (const QString& word : name.split(u' ', Qt::SkipEmptyParts)) {
+        const QString longer = line.isEmpty() ? word : line + u' ' + word;
+        if (!line.isEmpty() && metrics.horizontalAdvance(longer) > room) {
+            lines << line.toHtmlEscaped();
+            line = word;
+        } else {
+            line = longer;
+        }
+    }
+    if (!line.isEmpty())
+        lines << line.toHtmlEscaped();
+    const QString title = lines.join(QStringLiteral("<br>"));
+    if (chart.title() != title)
+        chart.setTitle(title);
+}
+
+void SetCaseTitle(QChart& chart, const QString& caseName)
+{
+    chart.setProperty(CaseTitleProperty, caseName);
+    FitCaseTitle(chart);
+}
 
 // Fits a value axis to the points of the chart's visible series, with a margin.
 void FitValueAxis(QChart* chart)
@@ -412,11 +485,27 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
         chart->setTitle(TranslateText("All Cases"));
     }
     chart->legend()->setAlignment(Qt::AlignRight);
+    // The legend shortens a case name that does not fit with "...": the whole name shows as its tooltip.
+    chart->legend()->setShowToolTips(true);
     auto* view = new QChartView(chart);
     view->setObjectName(name);
     view->viewport()->installEventFilter(this); // double-click opens the chart editor
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(120);
+    connect(chart, &QChart::plotAreaChanged, this, [chart, x, y, view, active](const QRectF& plot) {
+        FitDateTicks(*x, chart->locale(), plot.width());
+        if (active)
+            FitCaseTitle(*chart);
+        // The chart cuts the upright axis title where the plot is lower than the title is long: the view
+        // asks for the height that gives the plot the title's length.
+        if (plot.height() > 0) {
+            const int titleLength = QFontMetrics(y->titleFont()).horizontalAdvance(y->titleText());
+            const int needed = std::max(
+                120, titleLength + 4 + int(chart->size().height() - plot.height()) + 2 * view->frameWidth());
+            if (view->minimumHeight() != needed)
+                view->setMinimumHeight(needed);
+        }
+    });
     // The warning shown when a month gave a negative or undefined value.
     auto* warning = new QLabel(view);
     warning->setObjectName(name + QStringLiteral("Warning"));
@@ -465,8 +554,8 @@ void TFormMainCalvane::showEvent(QShowEvent* event)
         m_firstActivation = false;
         m_pages->setCurrentIndex(1);
         m_lightPanel->setVisible(true);
-        m_activeR->chart()->setTitle(QString());
-        m_activeU->chart()->setTitle(QString());
+        SetCaseTitle(*m_activeR->chart(), QString());
+        SetCaseTitle(*m_activeU->chart(), QString());
         ShowSelectedCase();
     }
 }
@@ -628,6 +717,9 @@ void TFormMainCalvane::CalculateCase(int index)
         series->setColor(colour);
         series->setBorderColor(colour.darker());
         series->setName(entry.data->CaseName);
+        // The legend reads its labels as markup: the case name is shown as written.
+        for (QLegendMarker* marker : series->chart()->legend()->markers(series))
+            marker->setLabel(entry.data->CaseName.toHtmlEscaped());
     }
     FitValueAxis(m_allR->chart());
     FitValueAxis(m_allU->chart());
@@ -653,7 +745,7 @@ void TFormMainCalvane::ShowSelectedCase()
     for (QChartView* view : { m_activeR, m_activeU }) {
         for (QAbstractSeries* s : view->chart()->series())
             static_cast<QXYSeries*>(s)->clear();
-        view->chart()->setTitle(QString());
+        SetCaseTitle(*view->chart(), QString());
     }
     SetLight(QStringLiteral("N"));
     UpdateAllCasesWarnings();
@@ -668,8 +760,8 @@ void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
     for (QChartView* view : { m_activeR, m_activeU })
         view->findChild<QLabel*>(view->objectName() + QStringLiteral("Warning"))->hide();
     UpdateAllCasesWarnings();
-    m_activeR->chart()->setTitle(QString());
-    m_activeU->chart()->setTitle(QString());
+    SetCaseTitle(*m_activeR->chart(), QString());
+    SetCaseTitle(*m_activeU->chart(), QString());
     if (c.RCurve.IsEmpty() && c.UCurve.IsEmpty()) {
         // Nothing to draw; what an earlier calculation drew must not stay behind.
         for (QChartView* view : { m_activeR, m_activeU })
@@ -686,7 +778,7 @@ void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
         const bool isR = view == m_activeR;
         const TRealKurve& curve = isR ? c.RCurve : c.UCurve;
         QChart* chart = view->chart();
-        chart->setTitle(c.CaseName);
+        SetCaseTitle(*chart, c.CaseName);
         const QList<QAbstractSeries*> series = chart->series();
         for (QAbstractSeries* s : series)
             static_cast<QXYSeries*>(s)->clear();

@@ -315,7 +315,8 @@ void TFormCourse::AddSeries(
 void TFormCourse::BuildHeat(const std::vector<qreal>& times)
 {
     QChart* chart = HeatChart();
-    chart->setTitle(m_course.Title());
+    // The chart reads its title as markup: a layer name is shown as written.
+    chart->setTitle(m_course.Title().toHtmlEscaped());
     auto* temp = Line(QStringLiteral("Temp"), m_course.Names[0], m_course.Colours[0]);
     auto* dew = Line(QStringLiteral("Dew"), m_course.Names[3], m_course.Colours[3]);
     auto* mess = Points(QStringLiteral("TempMess"), m_course.ExtTemperatureTitle,

@@ -265,9 +265,9 @@ void TFormMainPlintor::BuildMenus()
             ShowCourse(
                 course,
                 [this](const QString& title, const QString& value, const QString& position) {
-                    m_panels[0]->setText(title);
-                    m_panels[2]->setText(position);
-                    m_panels[4]->setText(value);
+                    SetInfoPanelText(*m_panels[0], title);
+                    SetInfoPanelText(*m_panels[2], position);
+                    SetInfoPanelText(*m_panels[4], value);
                 },
                 this);
         });
@@ -597,9 +597,9 @@ TMDIChild* TFormMainPlintor::OpenFilmWindow(const QString& fileName, const QStri
             m_canvasMenu->popup(c->mapToGlobal(at));
     });
     c->SetOnInfo([this](TFilmCanvas&, const QString& title, const QString& value, const QString& position) {
-        m_panels[0]->setText(title);
-        m_panels[2]->setText(position);
-        m_panels[4]->setText(value);
+        SetInfoPanelText(*m_panels[0], title);
+        SetInfoPanelText(*m_panels[2], position);
+        SetInfoPanelText(*m_panels[4], value);
     });
     sub->show();
     sub->resize(sub->size() - child->size() + QSize(857, 600));

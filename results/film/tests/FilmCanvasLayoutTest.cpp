@@ -193,10 +193,10 @@ TEST(FilmLayers, NamesAreCutShortenedAndSpreadOverRows)
         names, { { 0, 200 }, { 200, 500 }, { 500, 640 } }, 0, 600, 4, TenPerCharacter, labels);
     EXPECT_EQ(rows, 1);
     ASSERT_EQ(labels.size(), 3u);
-    EXPECT_EQ(labels[0].name, QStringLiteral("Brick "));
+    EXPECT_EQ(labels[0].name, QStringLiteral("Brick"));
     EXPECT_EQ(labels[1].name, QStringLiteral("Mineral wool"));
     EXPECT_EQ(labels[2].name, QStringLiteral("Plaster"));
-    EXPECT_EQ(labels[0].x, 100 - 30);
+    EXPECT_EQ(labels[0].x, 100 - 25);
     EXPECT_EQ(labels[1].x, 350 - 60);
     EXPECT_EQ(labels[2].x, 600 - 70); // the last one does not pass the graph's end
 
@@ -208,12 +208,14 @@ TEST(FilmLayers, NamesAreCutShortenedAndSpreadOverRows)
     EXPECT_EQ(labels[1].row, 1);
     EXPECT_EQ(labels[2].row, 0);
 
-    // One row only: the longer of two overlapping labels loses four characters and gets "...".
+    // One row only: the longer of two overlapping labels loses four characters and gets "…", until it
+    // stands a blank's width clear of its neighbour.
     rows = CalcLayerNamePositions(
-        names, { { 0, 100 }, { 100, 110 }, { 110, 600 } }, 0, 600, 1, TenPerCharacter, labels);
+        names, { { 0, 100 }, { 100, 150 }, { 150, 600 } }, 0, 600, 1, TenPerCharacter, labels);
     EXPECT_EQ(rows, 1);
-    EXPECT_TRUE(labels[1].name.endsWith(QStringLiteral("..."))) << labels[1].name.toStdString();
-    EXPECT_TRUE(labels[1].name.startsWith(QStringLiteral("Mi"))) << labels[1].name.toStdString();
+    EXPECT_EQ(labels[0].name.toStdString(), "Brick");
+    EXPECT_EQ(labels[1].name, QStringLiteral("Mineral") + kLabelEllipsis) << labels[1].name.toStdString();
+    EXPECT_EQ(labels[1].x, 85);
 
     // All labels together must fit into the rows: 25 characters in 2 rows of 100 px leave 20.
     rows = CalcLayerNamePositions(
@@ -222,6 +224,70 @@ TEST(FilmLayers, NamesAreCutShortenedAndSpreadOverRows)
     for (const TPointAndName& l : labels)
         characters += static_cast<int>(l.name.size());
     EXPECT_LE(characters, 20);
+}
+
+// Eight long names over spans of 2 to 150 px, in graphs from roomy to tiny and in one to four rows: every
+// label is its whole name or the name's beginning with "…", stands inside the graph, keeps a blank's width
+// from the labels of its row, and the rows stay within the limit. Where the names do not all fit into the
+// rows, they are shortened with "…", never cut without it.
+TEST(FilmLayers, LabelsAreWholeOrShortenedWithEllipsisInsideTheGraphAndApart)
+{
+    const std::vector<QString> names { QStringLiteral("Lime cement render, exterior"),
+        QStringLiteral("Historic solid brick masonry (1900)"), QStringLiteral("Adhesive mortar"),
+        QStringLiteral("Mineral wool board for inside insulation"), QStringLiteral("Vapour retarder"),
+        QStringLiteral("Calcium silicate board inside insulation"), QStringLiteral("Gypsum"),
+        QStringLiteral("Interior lime plaster with clay paint") };
+    const std::vector<QString> whole { QStringLiteral("Lime cement render"),
+        QStringLiteral("Historic solid brick masonry"), QStringLiteral("Adhesive mortar"),
+        QStringLiteral("Mineral wool board for inside insulation"), QStringLiteral("Vapour retarder"),
+        QStringLiteral("Calcium silicate board inside insulation"), QStringLiteral("Gypsum"),
+        QStringLiteral("Interior lime plaster with clay paint") };
+    const int parts[] = { 2, 150, 3, 60, 1, 30, 10, 4 }; // relative span widths
+    for (int graphWidth : { 2000, 600, 300, 150, 60, 25, 8 })
+        for (int maxRows : { 1, 2, 4 }) {
+            SCOPED_TRACE("graph " + std::to_string(graphWidth) + " px, " + std::to_string(maxRows) + " rows");
+            const int left = 40;
+            std::vector<LayerSpan> spans;
+            int at = left;
+            for (int p : parts) {
+                const int next = at + p * graphWidth / 260;
+                spans.push_back({ at, next });
+                at = next;
+            }
+            std::vector<TPointAndName> labels;
+            const int rows
+                = CalcLayerNamePositions(names, spans, left, graphWidth, maxRows, TenPerCharacter, labels);
+            ASSERT_EQ(labels.size(), names.size());
+            EXPECT_GE(rows, 0);
+            EXPECT_LE(rows, maxRows);
+            long long total = 0;
+            for (std::size_t i = 0; i < labels.size(); ++i) {
+                const TPointAndName& l = labels[i];
+                if (l.name.isEmpty())
+                    continue;
+                total += TenPerCharacter(whole[i]);
+                if (l.name != whole[i]) {
+                    EXPECT_TRUE(l.name.endsWith(kLabelEllipsis) && whole[i].startsWith(l.name.chopped(1)))
+                        << l.name.toStdString() << " for " << whole[i].toStdString();
+                }
+                EXPECT_GE(l.x, left) << l.name.toStdString();
+                EXPECT_LE(l.x + TenPerCharacter(l.name), left + graphWidth) << l.name.toStdString();
+                EXPECT_LT(l.row, rows);
+                for (std::size_t j = 0; j < i; ++j) {
+                    const TPointAndName& o = labels[j];
+                    if (o.name.isEmpty() || o.row != l.row)
+                        continue;
+                    EXPECT_TRUE(o.x + TenPerCharacter(o.name) + 10 <= l.x
+                        || l.x + TenPerCharacter(l.name) + 10 <= o.x)
+                        << o.name.toStdString() << " and " << l.name.toStdString() << " in row " << l.row;
+                }
+            }
+            if (graphWidth >= 2000 && maxRows == 4) {
+                for (std::size_t i = 0; i < labels.size(); ++i)
+                    EXPECT_EQ(labels[i].name.toStdString(), whole[i].toStdString())
+                        << "room enough for every name";
+            }
+        }
 }
 
 TEST(FilmLayers, NamesOfATinyGraphEndEmpty)

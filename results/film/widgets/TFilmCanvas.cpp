@@ -6,8 +6,10 @@
 #include "FilmSourceOpen.h"
 #include "TFilmMaster.h"
 
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 TFilmCanvas::TFilmCanvas(const QString& fileName, QWidget* parent)
     : TFilmCanvas(CreateFilmSource(fileName, this), parent)
@@ -120,6 +122,19 @@ void TFilmCanvas::mouseMoveEvent(QMouseEvent* event)
     const FilmInfo info = m_frame->GetInfoAt(pos.x(), pos.y());
     if (!info.title.isEmpty() || !info.value.isEmpty() || !info.position.isEmpty())
         Info(info.title, info.value, info.position);
+    // A layer's label, which may be shortened, shows the layer's whole name while the mouse is on it, and a
+    // shortened location or title its whole text.
+    const FilmWholeText whole = m_frame->WholeTextAt(pos.x(), pos.y());
+    if (!whole.text.isEmpty())
+        QToolTip::showText(event->globalPosition().toPoint(), whole.text, this, whole.box);
+}
+
+void SetInfoPanelText(QLabel& panel, const QString& text)
+{
+    const int room = panel.contentsRect().width() - 2 * panel.margin() - panel.indent();
+    const QString shown = room > 0 ? panel.fontMetrics().elidedText(text, Qt::ElideRight, room) : text;
+    panel.setText(shown);
+    panel.setToolTip(shown == text ? QString() : text);
 }
 
 void TFilmCanvas::mouseReleaseEvent(QMouseEvent* event)

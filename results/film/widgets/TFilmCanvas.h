@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
+
 // Owns its frame and through it the film source. While the control exists it is listed with the film
 // master (when one is installed), which plays it; on release it leaves the list and the master is told
 // that nothing plays.
@@ -55,3 +57,7 @@ private:
     bool m_panning = false;
     int m_panX = 0; // [px] where the last pan step ended
 };
+
+// Shows an information text in a status panel of fixed width: whole where it fits, else shortened with "…"
+// and whole in the panel's tooltip.
+void SetInfoPanelText(QLabel& panel, const QString& text);

@@ -106,9 +106,9 @@ void TFormFilm::Prepare(const LiveFilmCase& filmCase, const LiveRunFactory& make
     m_filmPanel->layout()->addWidget(m_canvas);
     m_canvas->SetOnInfo(
         [this](TFilmCanvas&, const QString& title, const QString& value, const QString& position) {
-            m_panels[0]->setText(title);
-            m_panels[2]->setText(position);
-            m_panels[4]->setText(value);
+            SetInfoPanelText(*m_panels[0], title);
+            SetInfoPanelText(*m_panels[2], position);
+            SetInfoPanelText(*m_panels[4], value);
         });
     if (TFilmMaster* master = InstalledFilmMaster())
         master->OnLive = [calc](TFilmMaster&, int command) { calc->CommandReceiver(command); };

@@ -428,7 +428,7 @@ TEST_F(CalvaneWindow, ScreenshotOfTwoCasesOnTheUValuePage)
     const QImage composed = window.ComposedImage();
     EXPECT_EQ(composed.width(), window.ActiveUChart()->width());
     EXPECT_EQ(composed.height(), window.ActiveUChart()->height() + window.AllUChart()->height());
-    const QString shot = QDir::current().filePath(QStringLiteral("calvane_window.png"));
+    const QString shot = ScreenshotPath(QStringLiteral("calvane_window"));
     EXPECT_TRUE(window.grab().save(shot));
 
     // As the screen shows them: each line and each monthly point of both charts in its series' colour where

@@ -3,6 +3,7 @@
 // width-weighted layer mean, the empty course over the radiation bar, the cancel, and the ASC text.
 #include "FilmCourse.h"
 
+#include "../../../core/widgets/tests/DrawnTextRecorder.h"
 #include "DatePattern.h"
 #include "DayNumbers.h"
 #include "MessageHost.h"
@@ -26,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <ctime>
 #include <gtest/gtest.h>
 
@@ -301,6 +303,33 @@ TEST_F(FilmCourseFill, CourseWindowChartsExportAndPicture)
 
 // A film that counts its years from 2001 (the film's own display) still gives the course over the calculated
 // years: real dates with four-digit years on both time axes, in the point hints and in the ASC text.
+// A layer name with the characters of markup and as long as a layer name may be stands in the course
+// window's title over its charts as it is written, whole, with the picked depth.
+TEST_F(FilmCourseFill, TitlesShowTheLayerNameAsWritten)
+{
+    ramp->Layers[0].Name
+        = QStringLiteral("Lime mortar <M5> & brick, historic, from the demolition of 1901 (70)");
+    FilmCourse course;
+    ASSERT_TRUE(FillCourse(*canvas, 2, 0.045, course));
+    TFormCourse form(course);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QTest::qWait(50);
+    TextRecordingDevice device(form.size());
+    form.render(&device);
+    const QString expected = ramp->Layers[0].Name + QStringLiteral(" 4.5 cm");
+    int titles = 0;
+    for (const RecordedText& t : device.Texts()) {
+        if (!t.text.startsWith(QStringLiteral("Lime")))
+            continue;
+        ++titles;
+        EXPECT_EQ(t.text.toStdString(), expected.toStdString());
+        EXPECT_FALSE(t.Cut()) << t.text.toStdString();
+        EXPECT_TRUE(QRectF(form.rect()).contains(t.rect)) << t.text.toStdString();
+    }
+    EXPECT_EQ(titles, 1) << "the heat chart's title";
+}
+
 TEST_F(FilmCourseFill, CourseShowsTheCalculatedYearsWithFourDigits)
 {
     DateTimeSeparators separators; // "/" and ":"
