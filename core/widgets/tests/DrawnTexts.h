@@ -2,16 +2,20 @@
 // A paint device that keeps what a painter draws instead of drawing it: every text with the box it covers on
 // the device and the clip it was drawn under, and every straight line, page by page. Tests paint a drawing
 // on it (QWidget::render, or a report printed onto it) and check that each text shows whole: not cut by a
-// clip, not elided, inside its frame and not running over another text or a ruled line.
+// clip, not elided, inside its frame and not running over another text or a ruled line. Rendering a window
+// onto it lists the texts of its own painting, of item delegates and of charts, which no widget's text
+// property holds.
 #pragma once
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLineF>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRectF>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
 #include <QTextItem>
@@ -27,6 +31,7 @@ struct DrawnText {
     std::optional<QRectF> clip; // the clip in force, on the device; none when nothing clips
     int page = 0; // counted from 0; DrawnTextDevice::NewPage moves on
     double pixelSize = 0; // of the font as drawn
+    QFont font;
 
     // Whether the clip cuts some of the text off (a tolerance of `slack` pixels for rounding).
     bool Cut(double slack = 0.5) const
@@ -59,6 +64,9 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
     void drawPath(const QPainterPath&) override { }
     void drawRects(const QRectF*, int) override { }
+    void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { }
+    void drawEllipse(const QRectF&) override { }
+    void drawPoints(const QPointF*, int) override { }
     void drawLines(const QLineF* lines, int count) override;
     void drawTextItem(const QPointF& p, const QTextItem& item) override;
     Type type() const override { return QPaintEngine::User; }
@@ -66,6 +74,13 @@ public:
 private:
     DrawnTextDevice& m_device;
 };
+
+// The screen's logical resolution: a device at it measures fonts as the screen does.
+inline int ScreenLogicalDpi()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? int(screen->logicalDotsPerInch() + 0.5) : 96;
+}
 
 // A page of `size` pixels at `dpi`: its paper size in millimetres follows from both, as a printer's does.
 class DrawnTextDevice : public QPaintDevice {
@@ -153,7 +168,7 @@ private:
 
 inline void DrawnTextEngine::drawLines(const QLineF* lines, int count)
 {
-    const QTransform transform = painter()->combinedTransform();
+    const QTransform transform = painter()->deviceTransform();
     for (int i = 0; i < count; ++i)
         m_device.lines.push_back({ transform.map(lines[i]), m_device.m_page });
 }
@@ -161,15 +176,22 @@ inline void DrawnTextEngine::drawLines(const QLineF* lines, int count)
 inline void DrawnTextEngine::drawTextItem(const QPointF& p, const QTextItem& item)
 {
     QPainter* painter = this->painter();
-    const QTransform transform = painter->combinedTransform();
+    // The device transform holds the offsets of child widgets rendered with their window.
+    const QTransform transform = painter->deviceTransform();
     DrawnText drawn;
     drawn.text = item.text();
     drawn.page = m_device.m_page;
     const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
     drawn.box = transform.mapRect(local);
+    drawn.font = item.font();
     drawn.pixelSize = item.font().pixelSize() > 0 ? item.font().pixelSize()
                                                   : QFontMetricsF(item.font(), &m_device).height();
     if (painter->hasClipping())
         drawn.clip = transform.mapRect(painter->clipBoundingRect());
+    // A widget rendered onto the device paints inside its own area.
+    if (!systemClip().isEmpty()) {
+        const QRectF area(systemClip().boundingRect());
+        drawn.clip = drawn.clip ? (*drawn.clip & area) : area;
+    }
     m_device.texts.push_back(drawn);
 }

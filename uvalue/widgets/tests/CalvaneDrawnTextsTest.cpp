@@ -5,7 +5,7 @@
 // clear of every other; only case names are shortened, and pointing at a shortened one shows the whole name
 // as a tooltip. The texts are taken from the window rendered onto a recording paint device; a screenshot per
 // page and size lands in the build folder.
-#include "../../../core/widgets/tests/DrawnTextRecorder.h"
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../core/tests/ExchangeFiles.h"
 #include "MessageHost.h"
@@ -28,11 +28,11 @@ const QStringList kCaseNames { QStringLiteral(
                                    "Concrete wall in Aachen with 120 mm mineral wool, north facade"),
     QStringLiteral("Timber frame wall <T2> in Aachen & cellulose insulation") };
 
-std::string Describe(const RecordedText& t)
+std::string Describe(const DrawnText& t)
 {
-    return "\"" + t.text.toStdString() + "\" at (" + std::to_string(int(t.rect.x())) + ","
-        + std::to_string(int(t.rect.y())) + " " + std::to_string(int(t.rect.width())) + "x"
-        + std::to_string(int(t.rect.height())) + ")";
+    return "\"" + t.text.toStdString() + "\" at (" + std::to_string(int(t.box.x())) + ","
+        + std::to_string(int(t.box.y())) + " " + std::to_string(int(t.box.width())) + "x"
+        + std::to_string(int(t.box.height())) + ")";
 }
 
 // The text without the ellipsis ("…" or "...") it ends in; empty when it ends in none.
@@ -140,14 +140,14 @@ TEST_P(CalvaneDrawnTexts, CaseNamesWholeOrShortenedWithTheWholeNameAtHand)
         SCOPED_TRACE(pageName.toStdString() + " page, " + tag.toStdString());
         SaveScreenshot(window, QStringLiteral("calvane_drawn_texts_%1_%2").arg(tag, pageName));
 
-        TextRecordingDevice device(window.size());
+        DrawnTextDevice device(window.size(), ScreenLogicalDpi());
         window.render(&device);
-        const std::vector<RecordedText>& texts = device.Texts();
+        const std::vector<DrawnText>& texts = device.texts;
         ASSERT_GT(texts.size(), 20u);
         std::vector<int> shown(std::size_t(kCaseNames.size()), 0); // texts per case
-        for (const RecordedText& t : texts) {
+        for (const DrawnText& t : texts) {
             EXPECT_FALSE(t.Cut()) << Describe(t) << " is cut off by the area it is drawn in";
-            EXPECT_TRUE(QRectF(window.rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.rect))
+            EXPECT_TRUE(QRectF(window.rect()).adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.box))
                 << Describe(t) << " reaches beyond the window";
             const int c = CaseOf(t.text);
             if (c >= 0)
@@ -156,7 +156,7 @@ TEST_P(CalvaneDrawnTexts, CaseNamesWholeOrShortenedWithTheWholeNameAtHand)
             if (start.isEmpty())
                 continue;
             // Shortened: pointing at it shows the whole text.
-            const QString tip = TooltipAt(window, t.rect.center().toPoint());
+            const QString tip = TooltipAt(window, t.box.center().toPoint());
             if (c >= 0)
                 EXPECT_EQ(tip.toStdString(), kCaseNames[c].toStdString()) << "pointing at " << Describe(t);
             else
@@ -165,15 +165,15 @@ TEST_P(CalvaneDrawnTexts, CaseNamesWholeOrShortenedWithTheWholeNameAtHand)
         }
         // The chosen case's name as the active chart's title: whole, or in lines broken at blanks.
         QStringList titleLines;
-        for (const RecordedText& t : texts)
-            if (t.rect.top() < window.Pages()->mapTo(&window, QPoint(0, window.Pages()->height() / 3)).y()
-                && t.text.size() > 3 && kCaseNames[0].contains(t.text) && t.rect.left() > tree->width())
+        for (const DrawnText& t : texts)
+            if (t.box.top() < window.Pages()->mapTo(&window, QPoint(0, window.Pages()->height() / 3)).y()
+                && t.text.size() > 3 && kCaseNames[0].contains(t.text) && t.box.left() > tree->width())
                 titleLines << t.text.trimmed();
         EXPECT_EQ(titleLines.join(u' ').toStdString(), kCaseNames[0].toStdString());
         for (std::size_t i = 0; i < texts.size(); ++i)
             for (std::size_t j = i + 1; j < texts.size(); ++j)
                 EXPECT_FALSE(
-                    texts[i].rect.adjusted(0, 1, 0, -1).intersects(texts[j].rect.adjusted(0, 1, 0, -1)))
+                    texts[i].box.adjusted(0, 1, 0, -1).intersects(texts[j].box.adjusted(0, 1, 0, -1)))
                     << Describe(texts[i]) << " overlaps " << Describe(texts[j]);
         // In the tree and the all-cases legend.
         EXPECT_GE(shown[0], 2);

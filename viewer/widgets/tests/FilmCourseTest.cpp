@@ -3,7 +3,7 @@
 // width-weighted layer mean, the empty course over the radiation bar, the cancel, and the ASC text.
 #include "FilmCourse.h"
 
-#include "../../../core/widgets/tests/DrawnTextRecorder.h"
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "DatePattern.h"
 #include "DayNumbers.h"
 #include "MessageHost.h"
@@ -315,17 +315,17 @@ TEST_F(FilmCourseFill, TitlesShowTheLayerNameAsWritten)
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(50);
-    TextRecordingDevice device(form.size());
+    DrawnTextDevice device(form.size(), ScreenLogicalDpi());
     form.render(&device);
     const QString expected = ramp->Layers[0].Name + QStringLiteral(" 4.5 cm");
     int titles = 0;
-    for (const RecordedText& t : device.Texts()) {
+    for (const DrawnText& t : device.texts) {
         if (!t.text.startsWith(QStringLiteral("Lime")))
             continue;
         ++titles;
         EXPECT_EQ(t.text.toStdString(), expected.toStdString());
         EXPECT_FALSE(t.Cut()) << t.text.toStdString();
-        EXPECT_TRUE(QRectF(form.rect()).contains(t.rect)) << t.text.toStdString();
+        EXPECT_TRUE(QRectF(form.rect()).contains(t.box)) << t.text.toStdString();
     }
     EXPECT_EQ(titles, 1) << "the heat chart's title";
 }
