@@ -8,6 +8,7 @@
 #include "LayerSources.h"
 #include "MessageHost.h"
 #include "NumericText.h"
+#include "OpenedExampleReport.h"
 #include "OutputReport.h"
 #include "PdfPages.h"
 #include "PrinterPage.h"
@@ -310,47 +311,19 @@ INSTANTIATE_TEST_SUITE_P(Choices, OutputWindowPrinting,
     [](const auto& info) { return std::string(info.param.name); });
 
 // The example project's report, composed as the main window's command does.
-class OutputReportOfTheExample : public ::testing::Test {
+class OutputReportOfTheExample : public ::testing::Test, public OpenedExampleReport {
 protected:
     void SetUp() override
     {
         const QString example = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p");
         if (!QFileInfo::exists(example))
             GTEST_SKIP() << "the example project is missing";
-        context.userDataFolder = home.filePath(QStringLiteral("data"));
-        context.commonDataFolder = home.filePath(QStringLiteral("common"));
-        state.ConnectContext(context);
-        document.ConnectContext(context, questions);
-        document.NewProjectData();
-        document.OpenV5P(example);
-        TDane& project = document.Current();
-        ASSERT_EQ(project.Cases().Count(), 1);
-        context.currentCase = project.Cases().At(0);
-        context.currentComponent = &context.currentCase->Component();
-        // As the main window's command does before it shows the window.
-        UpdateComponent(context.currentCase->Component());
-        PrepareLayerMaterials(context.currentCase->Component());
-        for (int i = 0; i < project.Options().OutputOptions().Count(); ++i)
-            project.Options().OutputOptions().At(i)->SetBoolean(TopcjaAusgabe::fIsShown, true);
-        source = CurrentOutputReportSource(project);
-        source.exterior = &exterior;
-        source.interior = &interior;
+        Open(example);
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(document.Current().Cases().Count(), 1);
+        Compose();
     }
-
-    QTemporaryDir home;
-    ProgramContext context;
-    ScopedProgramContext contextScope { context };
-    QuestionSwitches questions;
-    ScopedQuestionOptions questionScope { questions };
-    ScriptedMessageHost host;
-    ScopedMessageHost hostScope { host };
-    ScopedDecimalSeparator point { QLatin1Char('.') };
-    UnitSystemScope si { 0 };
-    Tstan state;
-    Daten_Typ document { state };
-    TClimateImpl exterior { 0 };
-    TClimateImpl interior { 1, &exterior };
-    OutputReportSource source;
 };
 
 TEST_F(OutputReportOfTheExample, PrintedToPdf)

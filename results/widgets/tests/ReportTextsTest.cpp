@@ -11,6 +11,7 @@
 #include "LayerSources.h"
 #include "MessageHost.h"
 #include "NumericText.h"
+#include "OpenedExampleReport.h"
 #include "OutputReport.h"
 #include "PdfPages.h"
 #include "ProgramContext.h"
@@ -194,7 +195,7 @@ void PrintTo(const ExampleCase& c, std::ostream* out)
 
 // The example project opened as the main window does, every part of the report shown, and the unit
 // system switched as "Options : Unit System" does.
-class ReportTextsOfTheExample : public ::testing::TestWithParam<ExampleCase> {
+class ReportTextsOfTheExample : public ::testing::TestWithParam<ExampleCase>, public OpenedExampleReport {
 protected:
     void SetUp() override
     {
@@ -202,30 +203,13 @@ protected:
             = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/") + QLatin1String(GetParam().project);
         if (!QFileInfo::exists(example))
             GTEST_SKIP() << "the example project is missing";
-        context.userDataFolder = home.filePath(QStringLiteral("data"));
-        context.commonDataFolder = home.filePath(QStringLiteral("common"));
-        state.ConnectContext(context);
-        document.ConnectContext(context, questions);
-        document.NewProjectData();
-        document.OpenV5P(example);
-        TDane& project = document.Current();
-        ASSERT_GE(project.Cases().Count(), 1);
-        context.currentCase = project.Cases().At(0);
-        context.currentComponent = &context.currentCase->Component();
+        Open(example);
+        if (HasFatalFailure())
+            return;
         AddSourcesWithLongTexts(context.currentCase->Component());
         StoreRunStatistics(*context.currentCase);
-        if (GetParam().unitSystem != GetUnitSystem()) {
-            units.emplace(GetParam().unitSystem);
-            document.UpdateSurfaceTransfer();
-            document.ApplyUnitSystem();
-        }
-        UpdateComponent(context.currentCase->Component());
-        PrepareLayerMaterials(context.currentCase->Component());
-        for (int i = 0; i < project.Options().OutputOptions().Count(); ++i)
-            project.Options().OutputOptions().At(i)->SetBoolean(TopcjaAusgabe::fIsShown, true);
-        source = CurrentOutputReportSource(project);
-        source.exterior = &exterior;
-        source.interior = &interior;
+        SwitchUnits(GetParam().unitSystem);
+        Compose();
     }
 
     // Sources in the thickest layer, in SI: long names, a moisture source clipped to the free water
@@ -317,22 +301,6 @@ protected:
         QTest::mouseClick(window.BitBtn2(), Qt::LeftButton);
         return pages;
     }
-
-    QTemporaryDir home;
-    ProgramContext context;
-    ScopedProgramContext contextScope { context };
-    QuestionSwitches questions;
-    ScopedQuestionOptions questionScope { questions };
-    ScriptedMessageHost host;
-    ScopedMessageHost hostScope { host };
-    ScopedDecimalSeparator point { QLatin1Char('.') };
-    UnitSystemScope si { 0 };
-    std::optional<UnitSystemScope> units;
-    Tstan state;
-    Daten_Typ document { state };
-    TClimateImpl exterior { 0 };
-    TClimateImpl interior { 1, &exterior };
-    OutputReportSource source;
 };
 
 TEST_P(ReportTextsOfTheExample, EveryPrintedTextShowsWhole)
