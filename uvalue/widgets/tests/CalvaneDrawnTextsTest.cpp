@@ -8,6 +8,7 @@
 #include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../core/tests/ExchangeFiles.h"
+#include "CalvaneFolders.h"
 #include "MessageHost.h"
 #include "TFormMainCalvane.h"
 
@@ -61,7 +62,7 @@ int CaseOf(const QString& text)
 QString TooltipAt(QWidget& window, QPoint at)
 {
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000);
+    static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
     QWidget* under = window.childAt(at);
     if (!under)
         return {};
@@ -84,28 +85,14 @@ class CalvaneDrawnTexts : public ::testing::TestWithParam<WindowSize> { };
 
 TEST_P(CalvaneDrawnTexts, CaseNamesWholeOrShortenedWithTheWholeNameAtHand)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     ScriptedMessageHost host;
     ScopedMessageHost scopedHost { host };
-    const QString program = dir.filePath(QStringLiteral("program"));
-    const QString cases = dir.filePath(QStringLiteral("case files"));
-    QDir().mkpath(program);
-    QDir().mkpath(cases);
-    const QDir source(QStringLiteral(VELM_TEST_SOURCE_DIR));
-    for (const char* letter : { "N", "R", "Y", "G" })
-        ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("../app/light/") + QLatin1String(letter)),
-            QDir(program).filePath(QLatin1String(letter))));
-    QFile guide(QDir(program).filePath(QStringLiteral("Calvane_en.html")));
-    ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
-    guide.write("<html></html>");
-    guide.close();
-    CalvanePaths paths;
-    paths.programFolder = program;
-    paths.exchangeFolder = dir.filePath(QStringLiteral("exchange"));
-    paths.programIniFile = QDir(program).filePath(QStringLiteral("calvane.ini"));
-    paths.userIniFile = dir.filePath(QStringLiteral("config/VELM/calvane.ini"));
-    paths.hostOptionsFile = dir.filePath(QStringLiteral("VELM1.cfg"));
+    CalvaneFolders folders;
+    folders.LayOut();
+    if (HasFatalFailure())
+        return;
+    const QString& cases = folders.cases;
+    CalvanePaths paths = folders.Paths();
     QStringList files;
     for (int i = 0; i < kCaseNames.size(); ++i) {
         ExchangeDescriptor d;

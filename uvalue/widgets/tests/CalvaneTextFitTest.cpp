@@ -4,6 +4,7 @@
 // and the chart editor of a chart. Each is handed to the text-fit checker; the list and a screenshot per
 // window land in the build folder (TextFit_Calvane.txt, TextFit_Calvane_*.png).
 #include "../../core/tests/ExchangeFiles.h"
+#include "CalvaneFolders.h"
 #include "MessageHost.h"
 #include "TFormMainCalvane.h"
 #include "TextFitChecker.h"
@@ -24,24 +25,14 @@ const QStringList kKnownFaultyWindows = {};
 
 TEST(CalvaneTextFit, EveryWindowAtItsDefaultSize)
 {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
     ScriptedMessageHost host;
     ScopedMessageHost scopedHost { host };
-    const QString program = dir.filePath(QStringLiteral("program"));
-    const QString cases = dir.filePath(QStringLiteral("case files"));
-    QDir().mkpath(program);
-    QDir().mkpath(cases);
-    const QDir source(QStringLiteral(VELM_TEST_SOURCE_DIR));
-    for (const char* letter : { "N", "R", "Y", "G" })
-        ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("../app/light/") + QLatin1String(letter)),
-            QDir(program).filePath(QLatin1String(letter))));
-    CalvanePaths paths;
-    paths.programFolder = program;
-    paths.exchangeFolder = dir.filePath(QStringLiteral("exchange"));
-    paths.programIniFile = QDir(program).filePath(QStringLiteral("calvane.ini"));
-    paths.userIniFile = dir.filePath(QStringLiteral("config/VELM/calvane.ini"));
-    paths.hostOptionsFile = dir.filePath(QStringLiteral("VELM1.cfg"));
+    CalvaneFolders folders;
+    folders.LayOut();
+    if (HasFatalFailure())
+        return;
+    const QString& cases = folders.cases;
+    CalvanePaths paths = folders.Paths();
     const auto caseFile = [&](const QString& prefix, const QString& caseId, double r) {
         ExchangeDescriptor d;
         d.caseId = caseId;

@@ -5,6 +5,7 @@
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../core/tests/ExchangeFiles.h"
 #include "CalvaneDialogs.h"
+#include "CalvaneFolders.h"
 #include "ChartEditor.h"
 #include "ChartInk.h"
 #include "MessageHost.h"
@@ -41,33 +42,9 @@ namespace {
 
 class CalvaneWindow : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_program = m_dir.filePath(QStringLiteral("program"));
-        m_cases = m_dir.filePath(QStringLiteral("case files"));
-        QDir().mkpath(m_program);
-        QDir().mkpath(m_cases);
-        // The program folder as the build lays it out: the light pictures and the guide.
-        const QDir source(QStringLiteral(VELM_TEST_SOURCE_DIR));
-        for (const char* letter : { "N", "R", "Y", "G" })
-            ASSERT_TRUE(QFile::copy(source.filePath(QStringLiteral("../app/light/") + QLatin1String(letter)),
-                QDir(m_program).filePath(QLatin1String(letter))));
-        QFile guide(QDir(m_program).filePath(QStringLiteral("Calvane_en.html")));
-        ASSERT_TRUE(guide.open(QIODevice::WriteOnly));
-        guide.write("<html></html>");
-    }
+    void SetUp() override { m_folders.LayOut(); }
 
-    CalvanePaths Paths() const
-    {
-        CalvanePaths p;
-        p.programFolder = m_program;
-        p.exchangeFolder = m_dir.filePath(QStringLiteral("exchange"));
-        p.programIniFile = QDir(m_program).filePath(QStringLiteral("calvane.ini"));
-        p.userIniFile = m_dir.filePath(QStringLiteral("config/VELM/calvane.ini"));
-        p.hostOptionsFile = m_dir.filePath(QStringLiteral("VELM1.cfg"));
-        return p;
-    }
+    CalvanePaths Paths() const { return m_folders.Paths(); }
 
     // A case file pair of a steady wall; `hours` hourly records from 1 January 2001.
     QString CaseFile(const QString& prefix, const QString& caseId, double r, int hours = 24 * 365)
@@ -80,9 +57,10 @@ protected:
         return WriteExchangeFiles(m_cases, prefix, d, SteadyRecords(hours, -2.0, 20.0, r, 0.13, 0.04));
     }
 
-    QTemporaryDir m_dir;
-    QString m_program;
-    QString m_cases;
+    CalvaneFolders m_folders;
+    const QTemporaryDir& m_dir = m_folders.dir;
+    const QString& m_program = m_folders.program;
+    const QString& m_cases = m_folders.cases;
     ScriptedMessageHost m_host;
     ScopedMessageHost m_scopedHost { m_host };
 };
