@@ -238,6 +238,11 @@ struct SolverMaterial {
 // derives from the groups so that its numerical code keeps the short names of its equations; each group
 // sizes all of its arrays in one Resize.
 
+// A layer as the solver walks it: the nodes first..last (of 2..N) of one material, the runs being maximal.
+struct NodeRun {
+    int32_t first = 0, last = 0, material = 0;
+};
+
 // Geometry of the grid, fixed at set-up.
 struct SolverGrid {
     std::vector<double>
@@ -251,6 +256,7 @@ struct SolverGrid {
     std::vector<std::array<int32_t, 9>> m_hint; // per node, the last table interval per kind
     std::vector<char> m_locked; // per node: its material is MoistureLocked (0 for the air nodes)
     bool m_anyLocked = false; // some node is
+    std::vector<NodeRun> m_runs; // nodes 2..N in runs of one material, in order
 
     void Resize(std::size_t n);
 };

@@ -119,6 +119,7 @@ void SolverGrid::Resize(std::size_t n)
     mat.assign(n, 0);
     m_hint.assign(n, std::array<int32_t, 9> {});
     m_locked.assign(n, 0);
+    m_runs.clear();
 }
 
 void NodeState::Resize(std::size_t n)
@@ -312,6 +313,13 @@ void TVELMCalc1D::SetUpGeometry()
     }
     for (int i = 2; i <= N; ++i)
         t[std::size_t(mat[std::size_t(i)])] += V[std::size_t(i)];
+    // The per-node loops take the material (its tables and constants) once per run of nodes.
+    m_runs.clear();
+    for (int i = 2; i <= N; ++i)
+        if (i > 2 && mat[std::size_t(i)] == mat[std::size_t(i - 1)])
+            m_runs.back().last = i;
+        else
+            m_runs.push_back(NodeRun { i, i, mat[std::size_t(i)] });
     m_anyLocked = false;
     for (int i = 0; i <= N + 1; ++i) {
         const int m = mat[std::size_t(i)];

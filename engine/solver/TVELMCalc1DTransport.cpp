@@ -86,39 +86,54 @@ void TVELMCalc1D::SurfaceTransfer(int side)
 void TVELMCalc1D::HeatCoefficients()
 {
     lambda[1] = 0.0;
-    for (int i = 2; i <= N; ++i) {
-        const int m = mat[std::size_t(i)];
-        const SolverMaterial& mt = m_materials[std::size_t(m)];
-        const double th = T[std::size_t(i)], th0 = m_start.T[std::size_t(i)];
-        // Volumetric heat capacity: water plus dry material (or the secant of the enthalpy table).
-        double cap;
-        if (mt.tables[kEnthalpy].n == 0)
-            cap = w[std::size_t(i)] * m_cW + mt.props.bulkDensity * mt.props.heatCapacity;
-        else if (th == th0)
-            cap = w[std::size_t(i)] * m_cW + mt.props.bulkDensity * EnthalpySlopeAt(i, th);
-        else
-            cap = w[std::size_t(i)] * m_cW
-                + mt.props.bulkDensity * (EnthalpyAt(i, th) - EnthalpyAt(i, th0)) / (th - th0);
-        if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0) {
-            // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change with the temperature
-            // releases h_fusion. Both ends are taken at the iterate's humidity: a change of the water content
-            // where no ice forms is no heat capacity (divided by a small temperature change it would hold the
-            // node's temperature as if the node froze).
-            const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[std::size_t(i)]);
-            const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, phi[std::size_t(i)]);
-            cap += std::fabs(StorageAt(i, p1) - StorageAt(i, p2)) / std::fabs(th - th0) * m_hFusion;
-        }
-        C[std::size_t(i)] = cap;
-        lambda[std::size_t(i)] = LambdaAt(i, w[std::size_t(i)], th);
-        // The face behind this node has both its conductivities now.
-        if (i >= 3) {
-            const std::size_t j = std::size_t(i - 1);
-            const double fw = f[j];
-            const double lw = lambda[j], le = lambda[j + 1];
-            if (mat[j] == mat[j + 1])
-                lambdaF[j] = fw * lw + (1.0 - fw) * le;
+    const double* const Tn = T.data();
+    const double* const T0 = m_start.T.data();
+    const double* const wn = w.data();
+    double* const Cn = C.data();
+    double* const lam = lambda.data();
+    double* const lamF = lambdaF.data();
+    const double* const fw = f.data();
+    for (const NodeRun& run : m_runs) {
+        const SolverMaterial& mt = m_materials[std::size_t(run.material)];
+        const bool enthalpyTable = mt.tables[kEnthalpy].n != 0;
+        const double dryCapacity = mt.props.bulkDensity * mt.props.heatCapacity;
+        for (int i = run.first; i <= run.last; ++i) {
+            const std::size_t u = std::size_t(i);
+            std::array<int32_t, 9>& hint = m_hint[u];
+            const double th = Tn[u], th0 = T0[u];
+            // Volumetric heat capacity: water plus dry material (or the secant of the enthalpy table).
+            double cap;
+            if (!enthalpyTable)
+                cap = wn[u] * m_cW + dryCapacity;
+            else if (th == th0)
+                cap = wn[u] * m_cW
+                    + mt.props.bulkDensity
+                        * solver_tables::EnthalpySlopeOf(mt.tables[kEnthalpy], th, hint[kEnthalpy]);
             else
-                lambdaF[j] = InterfaceMean(lw, le, fw);
+                cap = wn[u] * m_cW
+                    + mt.props.bulkDensity
+                        * (solver_tables::EnthalpyOf(mt.tables[kEnthalpy], th, hint[kEnthalpy])
+                            - solver_tables::EnthalpyOf(mt.tables[kEnthalpy], th0, hint[kEnthalpy]))
+                        / (th - th0);
+            if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0) {
+                // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change with the
+                // temperature releases h_fusion. Both ends are taken at the iterate's humidity: a change of
+                // the water content where no ice forms is no heat capacity (divided by a small temperature
+                // change it would hold the node's temperature as if the node froze).
+                const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[u]);
+                const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, phi[u]);
+                cap += std::fabs(solver_tables::Storage(mt, p1, hint[kStorage])
+                           - solver_tables::Storage(mt, p2, hint[kStorage]))
+                    / std::fabs(th - th0) * m_hFusion;
+            }
+            Cn[u] = cap;
+            lam[u] = solver_tables::Lambda(mt, wn[u], th, hint[kLambdaW], hint[kLambdaT]);
+            // The face behind this node has both its conductivities now: inside the run one material, at
+            // its first node (past the first run) an interface of two.
+            if (i > run.first)
+                lamF[u - 1] = fw[u - 1] * lam[u - 1] + (1.0 - fw[u - 1]) * lam[u];
+            else if (i >= 3)
+                lamF[u - 1] = InterfaceMean(lam[u - 1], lam[u], fw[u - 1]);
         }
     }
 
@@ -423,8 +438,23 @@ void TVELMCalc1D::SolveBlockTridiagonal()
 auto TVELMCalc1D::HeatRows(bool coupled)
 {
     // Latent heat carried by vapour: H = h_ev φ dp_sat/dθ linearises the vapour pressure in θ.
-    for (int i = 1; i <= N + 1; ++i)
-        hev[std::size_t(i)] = LatentHeatAt(i, T[std::size_t(i)], w[std::size_t(i)]);
+    // h_ev = h_0 - h_1 θ, plus the material's sorption enthalpy where it has one (not in the air nodes).
+    {
+        const double* const Tn = T.data();
+        double* const h = hev.data();
+        const std::size_t n1 = std::size_t(N + 1);
+        h[1] = m_hEvap - m_hEvapSlope * Tn[1];
+        h[n1] = m_hEvap - m_hEvapSlope * Tn[n1];
+        for (const NodeRun& run : m_runs) {
+            const FunctionTable& tb = m_materials[std::size_t(run.material)].tables[kSorptionEnthalpy];
+            for (int i = run.first; i <= run.last; ++i)
+                h[i] = m_hEvap - m_hEvapSlope * Tn[i];
+            if (tb.n > 0)
+                for (int i = run.first; i <= run.last; ++i)
+                    h[i] += solver_tables::Table8(
+                        tb, w[std::size_t(i)], m_hint[std::size_t(i)][kSorptionEnthalpy]);
+        }
+    }
     solver_math::SaturationPressureSlopes(&T[1], &ps[1], &dps[1], N + 1);
     for (int i = 1; i <= N + 1; ++i)
         H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * dps[std::size_t(i)];
@@ -578,92 +608,128 @@ void TVELMCalc1D::MoistureCoefficients()
     Dw[1] = 0.0;
     xi[1] = 0.0;
     const int selector = K[1] > 0.0 ? 1 : 2; // suction while rain is being absorbed
+    const int liquidTable = selector == 1 ? kSuction : kRedistribution;
     const double rp = 1.0 / m_p;
-    for (int i = 2; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        const int m = mat[u];
-        const SolverMaterial& mt = m_materials[std::size_t(m)];
-        double wi = 0.0, slope = 0.0;
-        if (phi[u] == m_storePhi[u]) { // the moisture solve looked this humidity up already
-            wi = m_storeW[u];
-            slope = m_storeSlope[u];
-        } else {
-            StorageWithSlopeAt(i, phi[u], wi, slope);
+    const bool robust = m_robustStorage;
+    const bool capillary = m_numerics.capillaryTransport;
+    const double* const Tn = T.data();
+    const double* const ph = phi.data();
+    const double* const ph0 = m_start.phi.data();
+    const double* const w0 = m_start.w.data();
+    const double* const storePhi = m_storePhi.data();
+    const double* const storeW = m_storeW.data();
+    const double* const storeSlope = m_storeSlope.data();
+    const double* const rhoSat = m_rhoSat.data();
+    const double* const tkPow = m_tkPow.data();
+    double* const wn = w.data();
+    double* const xin = xi.data();
+    double* const Cmn = Cm.data();
+    double* const dpn = dp.data();
+    double* const Dwn = Dw.data();
+    int32_t* const On = O.data();
+    int32_t* const kinds = m_liquidKind.data();
+    for (const NodeRun& run : m_runs) {
+        const SolverMaterial& mt = m_materials[std::size_t(run.material)];
+        const FunctionTable& mu = mt.tables[kMu];
+        // A resistance factor that is the same at every humidity needs no look-up (as Mu gives it).
+        bool constantMu = mu.n >= 1;
+        for (int k = 2; k <= mu.n && constantMu; ++k)
+            constantMu = mu.p[std::size_t(k)].z == mu.p[1].z;
+        const double mu1 = constantMu ? mu.p[1].y : 0.0;
+        const FunctionTable& lt = mt.tables[std::size_t(liquidTable)];
+        const bool liquid = capillary && lt.n > 0;
+        const double porosity = mt.props.porosity, wF = mt.wF, wMax = mt.wMax;
+        for (int i = run.first; i <= run.last; ++i) {
+            const std::size_t u = std::size_t(i);
+            std::array<int32_t, 9>& hint = m_hint[u];
+            double wi = 0.0, slope = 0.0;
+            if (ph[u] == storePhi[u]) { // the moisture solve looked this humidity up already
+                wi = storeW[u];
+                slope = storeSlope[u];
+            } else {
+                solver_tables::StorageWithSlope(mt, ph[u], wi, slope, hint[kStorage]);
+            }
+            wn[u] = wi;
+            xin[u] = slope;
+            const double th = Tn[u];
+            const double epsA = porosity - wi * 0.001; // the air-filled pore fraction
+            // Storage of the step: secant of the storage function between the step start and now, so that
+            // Cm (φ - φ°) is the change of the water content exactly. Beyond the end of the curve (φ > 1.01)
+            // the water content no longer changes and neither does the storage term: the secant takes the
+            // humidity as it is, not clamped to the curve's end, which would store water that the curve
+            // cannot hold.
+            const double pa = ph[u], pb = ph0[u];
+            const double stepSlope = pa != pb ? (wi - w0[u]) / (pa - pb) : slope;
+            // Where the storage curve bends sharply (a steep branch beyond a table point), the secant of a
+            // node just past the bend is far below the curve's slope there, and the iteration swings across
+            // the bend from solve to solve however much it is relaxed. Once a step's iteration has stalled,
+            // the storage is taken along the tangent at the iterate where that is steeper: w(φ') + dw/dφ
+            // (φ - φ') stores the same water at the solution, and its steps near the bend are those of
+            // Newton's method.
+            const bool tangent = robust && slope > stepSlope;
+            Cmn[u] = epsA * rhoSat[u] + (tangent ? slope : stepSlope);
+            if (robust)
+                CmOffset[u] = tangent ? (wi - w0[u]) - slope * (pa - pb) : 0.0;
+            const double muI = constantMu ? mu1 : solver_tables::Mu(mu, ph[u], hint[kMu]);
+            double d = 1.968e-7 * tkPow[u] * rp / muI; // δ_a(θ, p) / μ
+            const bool over = wi > wF;
+            On[u] = over;
+            // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
+            if (over) // (w_max > w_f here: the water content never exceeds w_max)
+                d *= (wMax - wi) / (wMax - wF);
+            dpn[u] = d;
+            // The liquid coefficient is looked up here, but its exponential is taken in the next loop.
+            double dw = 0.0;
+            int32_t kind = 0;
+            if (liquid) {
+                // frozen: only the unfrozen water moves
+                const double wl = th >= 0.0
+                    ? wi
+                    : solver_tables::Storage(mt, std::min(1.0 + 0.01 * th, ph[u]), hint[kStorage]);
+                kind = solver_tables::LiquidExponent(lt, wl, hint[std::size_t(liquidTable)], dw) ? 2 : 1;
+            }
+            Dwn[u] = dw;
+            kinds[u] = kind;
         }
-        w[u] = wi;
-        xi[u] = slope;
-        const double th = T[u];
-        const double rhoS = m_rhoSat[u];
-        const double epsA = mt.props.porosity - wi * 0.001; // the air-filled pore fraction
-        // Storage of the step: secant of the storage function between the step start and now, so that
-        // Cm (φ - φ°) is the change of the water content exactly. Beyond the end of the curve (φ > 1.01) the
-        // water content no longer changes and neither does the storage term: the secant takes the humidity
-        // as it is, not clamped to the curve's end, which would store water that the curve cannot hold.
-        const double pa = phi[u], pb = m_start.phi[u];
-        const double stepSlope = pa != pb ? (wi - m_start.w[u]) / (pa - pb) : slope;
-        // Where the storage curve bends sharply (a steep branch beyond a table point), the secant of a node
-        // just past the bend is far below the curve's slope there, and the iteration swings across the bend
-        // from solve to solve however much it is relaxed. Once a step's iteration has stalled, the storage is
-        // taken along the tangent at the iterate where that is steeper: w(φ') + dw/dφ (φ - φ') stores the
-        // same water at the solution, and its steps near the bend are those of Newton's method.
-        const bool tangent = m_robustStorage && slope > stepSlope;
-        Cm[u] = epsA * rhoS + (tangent ? slope : stepSlope);
-        if (m_robustStorage)
-            CmOffset[u] = tangent ? (wi - m_start.w[u]) - slope * (pa - pb) : 0.0;
-        double d = 1.968e-7 * m_tkPow[u] * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
-        O[u] = wi > mt.wF;
-        // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
-        if (O[u]) // (w_max > w_f here: the water content never exceeds w_max)
-            d *= (mt.wMax - wi) / (mt.wMax - mt.wF);
-        dp[u] = d;
-        // The liquid coefficient is looked up here, but its exponential is taken in the next loop.
-        double dw = 0.0;
-        int32_t kind = 0;
-        const FunctionTable& lt = mt.tables[std::size_t(selector == 1 ? kSuction : kRedistribution)];
-        if (m_numerics.capillaryTransport && lt.n > 0) {
-            if (th >= 0.0)
-                kind = LiquidExponentAt(i, selector, wi, dw) ? 2 : 1;
-            else // frozen: only the unfrozen water moves
-                kind = LiquidExponentAt(i, selector, StorageAt(i, std::min(1.0 + 0.01 * th, phi[u])), dw) ? 2
-                                                                                                          : 1;
-        }
-        Dw[u] = dw;
-        m_liquidKind[u] = kind;
     }
     // D_w = exp(interpolated ln D) f(θ): the exponentials of all nodes in one vector loop (those of kind 1
-    // hold D_w itself, kind 0 zero; their exponentials are not used).
+    // hold D_w itself, kind 0 zero; their exponentials are not used). Each node's D_w is complete before the
+    // face behind it takes its conductivities.
     solver_math::Exponentials(&Dw[2], &m_dwExp[2], N - 1);
-    for (int i = 2; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        const int32_t kind = m_liquidKind[u];
-        if (kind != 0)
-            Dw[u] = (kind == 2 ? m_dwExp[u] : Dw[u]) * LiquidFlowFactor(T[u]);
-    }
-    for (int i = 3; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        const double th = T[u];
-        {
+    const double* const dwExp = m_dwExp.data();
+    const double* const fw = f.data();
+    const double* const gvn = gv.data();
+    double* const Kn = K.data();
+    double* const dfn = df.data();
+    for (const NodeRun& run : m_runs)
+        for (int i = run.first; i <= run.last; ++i) {
+            const std::size_t u = std::size_t(i);
+            const int32_t kind = kinds[u];
+            if (kind != 0)
+                Dwn[u] = (kind == 2 ? dwExp[u] : Dwn[u]) * LiquidFlowFactor(Tn[u]);
+            if (i < 3)
+                continue;
             const std::size_t j = u - 1;
-            const double fj = f[j];
-            if (mat[j] == mat[u]) {
-                const double qa = std::min(phi[u], 1.01), qb = std::min(phi[j], 1.01);
-                const double s = qa != qb ? (w[u] - w[j]) / (qa - qb) : xi[u];
-                K[j] = (fj * Dw[j] + (1.0 - fj) * Dw[u]) * s;
+            const double fj = fw[j];
+            const bool inside = i > run.first; // both nodes of the face in the run's material
+            if (inside) {
+                const double qa = std::min(ph[u], 1.01), qb = std::min(ph[j], 1.01);
+                const double s = qa != qb ? (wn[u] - wn[j]) / (qa - qb) : xin[u];
+                Kn[j] = (fj * Dwn[j] + (1.0 - fj) * Dwn[u]) * s;
             } else {
                 // The water content jumps at an interface: each side with its own slope dw/dφ.
-                K[j] = fj * Dw[j] * xi[j] + (1.0 - fj) * Dw[u] * xi[u];
+                Kn[j] = fj * Dwn[j] * xin[j] + (1.0 - fj) * Dwn[u] * xin[u];
             }
             // Upwind permeability out of an over-saturated node.
-            if (O[j] && gv[j] <= 0.0)
-                df[j] = dp[j];
-            else if (O[u] && gv[j] >= 0.0)
-                df[j] = dp[u];
-            else if (mat[j] == mat[u])
-                df[j] = fj * dp[j] + (1.0 - fj) * dp[u];
+            if (On[j] && gvn[j] <= 0.0)
+                dfn[j] = dpn[j];
+            else if (On[u] && gvn[j] >= 0.0)
+                dfn[j] = dpn[u];
+            else if (inside)
+                dfn[j] = fj * dpn[j] + (1.0 - fj) * dpn[u];
             else
-                df[j] = InterfaceMean(dp[j], dp[u], fj);
+                dfn[j] = InterfaceMean(dpn[j], dpn[u], fj);
         }
-    }
     FaceSaturationPressures();
     const std::size_t n = std::size_t(N);
     df[1] = m_dfSurfaceE; // the air's temperatures and the surfaces' resistances are those of the step
@@ -919,14 +985,47 @@ void TVELMCalc1D::HoldSaturatedSurface(bool held, double heldRunoff, bool couple
 
 void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
 {
-    for (int i = 2; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        // Under-relaxation φ := φ' + ω (φ_solve - φ') damps the way to the solution; it is not a solution.
-        // A surface node held at saturation stays there.
-        if (relax && omega != 1.0 && !(i == 2 && m_runoffActive))
-            phi[u] = prevX[u] + omega * (phi[u] - prevX[u]);
-        StorageBothAt(i, phi[u], w[u], m_storeW[u], m_storeSlope[u]);
-        m_storePhi[u] = phi[u];
+    // Under-relaxation φ := φ' + ω (φ_solve - φ') damps the way to the solution; it is not a solution.
+    // A surface node held at saturation stays there.
+    if (relax && omega != 1.0)
+        for (int i = m_runoffActive ? 3 : 2; i <= N; ++i)
+            phi[std::size_t(i)]
+                = prevX[std::size_t(i)] + omega * (phi[std::size_t(i)] - prevX[std::size_t(i)]);
+    const double* const ph = phi.data();
+    double* const wn = w.data();
+    double* const storeW = m_storeW.data();
+    double* const storeSlope = m_storeSlope.data();
+    double* const storePhi = m_storePhi.data();
+    for (const NodeRun& run : m_runs) {
+        const SolverMaterial& mt = m_materials[std::size_t(run.material)];
+        const FunctionTable& tb = mt.tables[kStorage];
+        if (tb.n < 2) {
+            for (int i = run.first; i <= run.last; ++i) {
+                const std::size_t u = std::size_t(i);
+                int32_t& hint = m_hint[u][kStorage];
+                wn[u] = solver_tables::Storage(mt, ph[u], hint);
+                solver_tables::StorageWithSlope(mt, ph[u], storeW[u], storeSlope[u], hint);
+                storePhi[u] = ph[u];
+            }
+            continue;
+        }
+        // Inside the table both look-ups interpolate in the same interval (as StorageBothAt takes them).
+        const TablePoint* const p = tb.p.data();
+        for (int i = run.first; i <= run.last; ++i) {
+            const std::size_t u = std::size_t(i);
+            const double v = ph[u];
+            int32_t& hint = m_hint[u][kStorage];
+            if (v >= 0.0 && v < 1.01) {
+                const int k = solver_tables::Interval(tb, v, hint);
+                const double tt = (v - p[k].x) * p[k].rdx;
+                wn[u] = storeW[u] = p[k].y + tt * (p[k + 1].y - p[k].y);
+                storeSlope[u] = p[k].z + tt * (p[k + 1].z - p[k].z);
+            } else {
+                wn[u] = solver_tables::Storage(mt, v, hint);
+                solver_tables::StorageWithSlope(mt, v, storeW[u], storeSlope[u], hint);
+            }
+            storePhi[u] = v;
+        }
     }
     VapourFluxes();
     if (relax)
