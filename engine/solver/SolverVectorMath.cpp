@@ -66,6 +66,17 @@ void FaceVapourFluxes(const double* __restrict df, const double* __restrict phi,
 }
 
 VELM_VECTOR_CLONES
+void EliminationQuotients(
+    const double* __restrict pivot, double* __restrict p, double* __restrict q, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const double r = 1.0 / pivot[k];
+        p[k] = p[k] * r;
+        q[k] = q[k] * r;
+    }
+}
+
+VELM_VECTOR_CLONES
 void Exponentials(const double* __restrict x, double* __restrict y, int count)
 {
     for (int k = 0; k < count; ++k)

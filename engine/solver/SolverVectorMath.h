@@ -21,6 +21,10 @@ void SaturationPressureSlopes(const double* theta, const double* ps, double* slo
 void FaceVapourFluxes(
     const double* df, const double* phi, const double* ps, const double* r, double* g, int count);
 
+// The quotients of an elimination from its numerators and pivots: with r = 1 / pivot[k], p[k] := p[k] r and
+// q[k] := q[k] r, k < count.
+void EliminationQuotients(const double* pivot, double* p, double* q, int count);
+
 // y[k] := Exp(x[k]), k < count.
 void Exponentials(const double* x, double* y, int count);
 

@@ -315,6 +315,7 @@ struct MoistureArrays {
 struct TridiagonalArrays {
     std::vector<double> TW, TE, TD, TR; // coefficients W, E, D and right-hand side R
     std::vector<double> TP, TQ; // elimination: X_i = P_i X_i+1 + Q_i (top) or P_i X_i-1 + Q_i (bottom)
+    std::vector<double> TT; // the pivots' leading minors of the elimination
     std::vector<double> Rstore; // storage part of R (moisture)
     std::vector<double> Z; // moisture source coefficient per node
     std::vector<double> prevX; // the unknowns before the solve

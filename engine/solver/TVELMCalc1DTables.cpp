@@ -147,7 +147,7 @@ void MoistureArrays::Resize(std::size_t n)
 
 void TridiagonalArrays::Resize(std::size_t n)
 {
-    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &prevT })
+    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &TT, &Rstore, &Z, &prevX, &prevT })
         v->assign(n, 0.0);
     for (auto* v : { &BD, &BW, &BE, &BP })
         v->assign(4 * n, 0.0);

@@ -154,8 +154,9 @@ constexpr double kVanishingPivot = 1e-25;
 
 // One sweep of the tridiagonal elimination in the form of the leading minors of the rows swept so far:
 // θ_i = d_i θ_i-1 - w_i e_i-1 θ_i-2 and ψ_i = r_i θ_i-1 + w_i ψ_i-1 give the pivot d'_i = θ_i / θ_i-1 and
-// Q_i = ψ_i / θ_i of X_i = P_i X_i+1 + Q_i. The recurrences need no division: the divisions of P and Q stand
-// beside the chain, where the plain recurrence of the pivots waits for one division a row. The minors grow
+// Q_i = ψ_i / θ_i of X_i = P_i X_i+1 + Q_i. The recurrences need no division: the divisions of P and Q are
+// left to one vector loop over all rows, where the plain recurrence of the pivots waits for one division a
+// row. The minors grow
 // or shrink by about a pivot a row; they are brought back near one by a power of two every few rows (their
 // ratios are exact under it).
 struct MinorSweep {
@@ -163,19 +164,24 @@ struct MinorSweep {
     double thetaPrev = 0.0; // θ_i-2 (0 at the first row: its neighbour is given)
     double psi = 0.0; // ψ_i-1 = Q_i-1 θ_i-1
     double farPrev = 0.0; // the previous row's coefficient of this row
-    bool degenerate = false; // a pivot vanished, or a minor left the range of doubles
+    bool regular = true; // no pivot vanished, and no minor left the range of doubles
+    // The row leaves the numerators of P and Q and the minor θ_i: the divisions are taken for all rows
+    // at once afterwards (SolverVectorMath's EliminationQuotients), out of the sweep's loop.
+    static constexpr bool kDeferredQuotients = true;
 
     // Row d X - near X_near - far X_far = rhs, X_near being the neighbour eliminated before.
-    [[gnu::always_inline]] void Row(double d, double near, double far, double rhs, double& p, double& q)
+    [[gnu::always_inline]] void Row(
+        double d, double near, double far, double rhs, double& p, double& q, double& pivotMinor)
     {
         const double th = d * theta - (near * farPrev) * thetaPrev;
         const double ps = rhs * theta + near * psi;
         constexpr double kLargest = std::numeric_limits<double>::max();
-        degenerate = degenerate || !(std::fabs(th) >= kVanishingPivot * std::fabs(theta))
-            || !(std::fabs(th) <= kLargest) || !(std::fabs(ps) <= kLargest);
-        const double rt = 1.0 / th;
-        p = far * theta * rt;
-        q = ps * rt;
+        const double ath = std::fabs(th);
+        regular = regular & (ath >= kVanishingPivot * std::fabs(theta)) & (ath <= kLargest)
+            & (std::fabs(ps) <= kLargest);
+        p = far * theta;
+        q = ps;
+        pivotMinor = th;
         thetaPrev = theta;
         theta = th;
         psi = ps;
@@ -209,9 +215,11 @@ inline double GuardedReciprocal(double d)
 struct PlainSweep {
     double pPrev = 0.0; // P_i-1 (0 at the first row: its neighbour is given)
     double psi = 0.0; // Q_i-1
-    bool degenerate = false; // never: the stand-in reciprocal takes a vanishing pivot
+    bool regular = true; // always: the stand-in reciprocal takes a vanishing pivot
+    static constexpr bool kDeferredQuotients = false;
 
-    [[gnu::always_inline]] void Row(double d, double near, double far, double rhs, double& p, double& q)
+    [[gnu::always_inline]] void Row(
+        double d, double near, double far, double rhs, double& p, double& q, double&)
     {
         const double rt = GuardedReciprocal(d - near * pPrev);
         p = pPrev = far * rt;
@@ -231,6 +239,7 @@ bool TVELMCalc1D::EliminateRows(std::vector<double>& X, AssembleRow&& assembleRo
     const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
     double* const tp = TP.data();
     double* const tq = TQ.data();
+    double* const tt = TT.data();
     const double* const tw = TW.data();
     const double* const te = TE.data();
     const double* const td = TD.data();
@@ -244,8 +253,8 @@ bool TVELMCalc1D::EliminateRows(std::vector<double>& X, AssembleRow&& assembleRo
         const int i = 2 + k, j = N - k;
         assembleRow(i);
         assembleRow(j);
-        top.Row(td[i], tw[i], te[i], tr[i], tp[i], tq[i]);
-        bottom.Row(td[j], te[j], tw[j], tr[j], tp[j], tq[j]);
+        top.Row(td[i], tw[i], te[i], tr[i], tp[i], tq[i], tt[i]);
+        bottom.Row(td[j], te[j], tw[j], tr[j], tp[j], tq[j], tt[j]);
         if (k % kRescaleRows == kRescaleRows - 1) {
             top.Rescale();
             bottom.Rescale();
@@ -253,9 +262,12 @@ bool TVELMCalc1D::EliminateRows(std::vector<double>& X, AssembleRow&& assembleRo
     }
     if (2 + pairs <= mid) {
         assembleRow(mid);
-        top.Row(td[mid], tw[mid], te[mid], tr[mid], tp[mid], tq[mid]);
+        top.Row(td[mid], tw[mid], te[mid], tr[mid], tp[mid], tq[mid], tt[mid]);
     }
-    return !top.degenerate && !bottom.degenerate;
+    const bool regular = top.regular && bottom.regular;
+    if (Sweep::kDeferredQuotients && regular)
+        solver_math::EliminationQuotients(&tt[2], &tp[2], &tq[2], N - 1);
+    return regular;
 }
 
 template <class AssembleRow>
