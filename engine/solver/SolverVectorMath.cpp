@@ -76,6 +76,176 @@ void EliminationQuotients(
     }
 }
 
+namespace {
+
+    struct HeatRowValues {
+        double w, e, d, r, L;
+        double hw, hc, he; // the latent terms' coefficients of the humidities (coupled rows)
+    };
+
+    // Node u's heat row: the latent heat carried by the vapour fluxes, linearised in the temperatures
+    // (explicit and relaxed where its coefficient is negative), and the conduction and storage terms.
+    [[gnu::always_inline]] inline HeatRowValues HeatRowAt(const RowInputs& in, int u, bool coupled)
+    {
+        HeatRowValues v {};
+        const double* const hev = in.hev;
+        const double* const H = in.H;
+        const double* const a = in.a;
+        const double* const b = in.b;
+        const double* const r = in.r;
+        double Li = hev[u - 1] * b[u] * in.gv[u - 1] - hev[u] * a[u] * in.gv[u];
+        double s = -H[u], hw = H[u - 1], he = H[u + 1];
+        const double dvw = in.df[u - 1] * r[u - 1], dve = in.df[u] * r[u];
+        const bool explicitLatent = s > 0.0;
+        const double relaxed = in.Lprev[u] + in.wT * (Li - in.Lprev[u]);
+        s = explicitLatent ? 0.0 : s;
+        hw = explicitLatent ? 0.0 : hw;
+        he = explicitLatent ? 0.0 : he;
+        Li = explicitLatent ? relaxed : Li;
+        v.L = Li;
+        if (coupled) {
+            const bool latent = H[u] >= 0.0;
+            const double cw = latent && dvw != 0.0 ? hev[u - 1] * b[u] * dvw : 0.0;
+            const double ce = latent && dve != 0.0 ? hev[u] * a[u] * dve : 0.0;
+            v.hw = cw * in.ps[u - 1];
+            v.hc = -(cw + ce) * in.ps[u];
+            v.he = ce * in.ps[u + 1];
+        }
+        const double gw = in.lambdaF[u - 1] * r[u - 1], ge = in.lambdaF[u] * r[u];
+        v.w = b[u] * gw + hw * dvw;
+        v.e = a[u] * ge + he * dve;
+        const double S = in.C[u] * in.V[u] * in.rdt;
+        v.d = b[u] * gw + a[u] * ge + S - (dvw + dve) * s;
+        v.r = S * in.T0[u] + Li - (dvw + dve) * s * in.T[u] - hw * dvw * in.T[u - 1] - he * dve * in.T[u + 1];
+        return v;
+    }
+
+    struct MoistureRowValues {
+        double w, e, d, r;
+        double vw, ve; // the vapour conductances of the faces (times the cylinder factors)
+    };
+
+    // Node u's moisture row: vapour and liquid transport through both faces and the storage of the step.
+    template <bool robust>
+    [[gnu::always_inline]] inline MoistureRowValues MoistureRowAt(const RowInputs& in, int u)
+    {
+        MoistureRowValues v {};
+        const double* const r = in.r;
+        const double* const ps = in.ps;
+        const double Gv = in.df[u - 1] * r[u - 1], Gl = in.K[u - 1] * r[u - 1];
+        const double Gv2 = in.df[u] * r[u], Gl2 = in.K[u] * r[u];
+        const double a = in.a[u], b = in.b[u];
+        v.vw = Gv * b;
+        v.ve = Gv2 * a;
+        v.w = (Gv * ps[u - 1] + Gl) * b;
+        v.e = (Gv2 * ps[u + 1] + Gl2) * a;
+        const double S = in.Cm[u] * in.V[u] * in.rdt;
+        const double rs = S * in.phi0[u];
+        if constexpr (robust)
+            v.r = rs - in.CmOffset[u] * in.V[u] * in.rdt;
+        else
+            v.r = rs;
+        v.d = (Gv2 * ps[u] + Gl2) * a + (Gv * ps[u] + Gl) * b + S;
+        return v;
+    }
+
+} // namespace
+
+VELM_VECTOR_CLONES
+void HeatRowsOf(const RowInputs& in, double* __restrict w, double* __restrict e, double* __restrict d,
+    double* __restrict r, double* __restrict L, int lo, int hi)
+{
+    for (int u = lo; u <= hi; ++u) {
+        const HeatRowValues v = HeatRowAt(in, u, false);
+        w[u] = v.w;
+        e[u] = v.e;
+        d[u] = v.d;
+        r[u] = v.r;
+        L[u] = v.L;
+    }
+}
+
+namespace {
+
+    template <bool robust>
+    [[gnu::always_inline]] inline void MoistureRowsLoop(const RowInputs& in, double* __restrict w,
+        double* __restrict e, double* __restrict d, double* __restrict r, double* __restrict Rstore, int lo,
+        int hi)
+    {
+        for (int u = lo; u <= hi; ++u) {
+            const MoistureRowValues v = MoistureRowAt<robust>(in, u);
+            w[u] = v.w;
+            e[u] = v.e;
+            d[u] = v.d;
+            r[u] = v.r;
+            Rstore[u] = v.r;
+        }
+    }
+
+    template <bool robust>
+    [[gnu::always_inline]] inline void CoupledRowsLoop(const RowInputs& in, double* __restrict BD,
+        double* __restrict BW, double* __restrict BE, double* __restrict BR, double* __restrict L,
+        double* __restrict Rstore, int lo, int hi)
+    {
+        const double* const phi = in.phi;
+        const double* const dps = in.dps;
+        const double* const T = in.T;
+        for (int u = lo; u <= hi; ++u) {
+            const HeatRowValues h = HeatRowAt(in, u, true);
+            const MoistureRowValues m = MoistureRowAt<robust>(in, u);
+            L[u] = h.L;
+            Rstore[u] = m.r;
+            // The moisture row's vapour pressures linearised in the temperatures (p = φ p_sat(θ)).
+            const double mw = m.vw * phi[u - 1] * dps[u - 1];
+            const double mc = -(m.vw + m.ve) * phi[u] * dps[u];
+            const double me = m.ve * phi[u + 1] * dps[u + 1];
+            double* const bd = BD + 4 * u;
+            double* const bw = BW + 4 * u;
+            double* const be = BE + 4 * u;
+            bd[0] = h.d;
+            bd[1] = -h.hc;
+            bd[2] = -mc;
+            bd[3] = m.d;
+            bw[0] = h.w;
+            bw[1] = h.hw;
+            bw[2] = mw;
+            bw[3] = m.w;
+            be[0] = h.e;
+            be[1] = h.he;
+            be[2] = me;
+            be[3] = m.e;
+            BR[2 * u] = h.r - (h.hw * phi[u - 1] + h.hc * phi[u] + h.he * phi[u + 1]);
+            BR[2 * u + 1] = m.r - (mw * T[u - 1] + mc * T[u] + me * T[u + 1]);
+        }
+    }
+
+} // namespace
+
+VELM_VECTOR_CLONES
+void MoistureRowsOf(const RowInputs& in, double* __restrict w, double* __restrict e, double* __restrict d,
+    double* __restrict r, double* __restrict Rstore, double* __restrict Z, int lo, int hi)
+{
+    if (in.robust)
+        MoistureRowsLoop<true>(in, w, e, d, r, Rstore, lo, hi);
+    else
+        MoistureRowsLoop<false>(in, w, e, d, r, Rstore, lo, hi);
+    for (int u = lo; u <= hi; ++u)
+        Z[u] = 0.0;
+}
+
+VELM_VECTOR_CLONES
+void CoupledRowsOf(const RowInputs& in, double* __restrict BD, double* __restrict BW, double* __restrict BE,
+    double* __restrict BR, double* __restrict L, double* __restrict Rstore, double* __restrict Z, int lo,
+    int hi)
+{
+    if (in.robust)
+        CoupledRowsLoop<true>(in, BD, BW, BE, BR, L, Rstore, lo, hi);
+    else
+        CoupledRowsLoop<false>(in, BD, BW, BE, BR, L, Rstore, lo, hi);
+    for (int u = lo; u <= hi; ++u)
+        Z[u] = 0.0;
+}
+
 VELM_VECTOR_CLONES
 void Exponentials(const double* __restrict x, double* __restrict y, int count)
 {

@@ -25,6 +25,36 @@ void FaceVapourFluxes(
 // q[k] := q[k] r, k < count.
 void EliminationQuotients(const double* pivot, double* p, double* q, int count);
 
+// What the rows of the heat and moisture balances are assembled from: per node (indices 0..N + 1) or per
+// face (1..N, face j between the nodes j and j + 1), and the step's constants.
+struct RowInputs {
+    // heat: latent heat h_ev and coefficient H, conductivity and heat capacity, the temperatures now and at
+    // the step start, the previous iteration's latent term
+    const double *hev, *H, *lambdaF, *C, *T, *T0, *Lprev;
+    // moisture: storage capacity (and its offset along the tangent), the humidities now and at the step
+    // start, the saturation pressures and their slopes
+    const double *Cm, *CmOffset, *phi, *phi0, *ps, *dps;
+    // per face: vapour flux and permeability, liquid conductivity, reciprocal node distance
+    const double *gv, *df, *K, *r;
+    // geometry: cylinder factors and control volumes
+    const double *a, *b, *V;
+    double rdt; // 1 / dt
+    double wT; // relaxation of an explicit latent term
+    bool robust; // the storage takes the tangent's offset (CmOffset)
+};
+
+// The rows of the nodes lo..hi of a grid without moisture-locked nodes, each as the solver's row assembly
+// gives it for a node away from the surfaces (whose rows the solver assembles itself); bit for bit the same.
+// The heat rows: w, e, d, r of d T_i - w T_i-1 - e T_i+1 = r and the latent term L.
+void HeatRowsOf(const RowInputs& in, double* w, double* e, double* d, double* r, double* L, int lo, int hi);
+// The moisture rows: w, e, d, r of the humidities, the storage part of r (Rstore) and no source (Z = 0).
+void MoistureRowsOf(const RowInputs& in, double* w, double* e, double* d, double* r, double* Rstore,
+    double* Z, int lo, int hi);
+// The 2 x 2 block rows of the coupled solve (BD, BW, BE row-major per node, BR per node), with L, Rstore and
+// Z as above.
+void CoupledRowsOf(const RowInputs& in, double* BD, double* BW, double* BE, double* BR, double* L,
+    double* Rstore, double* Z, int lo, int hi);
+
 // y[k] := Exp(x[k]), k < count.
 void Exponentials(const double* x, double* y, int count);
 

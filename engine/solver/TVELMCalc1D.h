@@ -4,6 +4,7 @@
 
 #include "AdaptiveTimeStepControl.h"
 #include "AndersonMixing.h"
+#include "SolverVectorMath.h"
 #include "TWRITER1D.h"
 #include "WriterSolverAccess.h"
 #include "sources.h"
@@ -525,6 +526,10 @@ protected:
     // humidity coefficients) or the moisture row of node i.
     auto HeatRows(bool coupled);
     auto MoistureRows();
+    // The arrays and constants the row assembly reads, and the assembly of all rows 2..N: row(i) assembles
+    // one row, innerRows() the rows 3..N - 1 at once.
+    solver_math::RowInputs RowInputsNow() const;
+    template <class Row, class InnerRows> void AssembleRows(Row&& row, InnerRows&& innerRows);
     // Row i of the scalar system (TW, TE, TD, TR).
     void StoreRow(int i, const RowCoefficients& row);
     void SolveHeat();

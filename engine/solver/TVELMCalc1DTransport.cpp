@@ -559,6 +559,49 @@ auto TVELMCalc1D::HeatRows(bool coupled)
     };
 }
 
+solver_math::RowInputs TVELMCalc1D::RowInputsNow() const
+{
+    solver_math::RowInputs in;
+    in.hev = hev.data();
+    in.H = H.data();
+    in.lambdaF = lambdaF.data();
+    in.C = C.data();
+    in.T = T.data();
+    in.T0 = m_start.T.data();
+    in.Lprev = Lprev.data();
+    in.Cm = Cm.data();
+    in.CmOffset = CmOffset.data();
+    in.phi = phi.data();
+    in.phi0 = m_start.phi.data();
+    in.ps = ps.data();
+    in.dps = dps.data();
+    in.gv = gv.data();
+    in.df = df.data();
+    in.K = K.data();
+    in.r = r.data();
+    in.a = a.data();
+    in.b = b.data();
+    in.V = V.data();
+    in.rdt = m_rdt;
+    in.wT = m_wTcur;
+    in.robust = m_robustStorage;
+    return in;
+}
+
+template <class Row, class InnerRows> void TVELMCalc1D::AssembleRows(Row&& row, InnerRows&& innerRows)
+{
+    // The inner rows in one vector loop where no node is moisture-locked; the surface rows (their surface
+    // terms) and the rows of a grid with locked nodes one by one.
+    if (m_anyLocked) {
+        for (int i = 2; i <= N; ++i)
+            row(i);
+        return;
+    }
+    innerRows();
+    row(2);
+    row(N);
+}
+
 void TVELMCalc1D::StoreRow(int i, const RowCoefficients& row)
 {
     const std::size_t u = std::size_t(i);
@@ -600,10 +643,12 @@ void TVELMCalc1D::SolveHeat()
                 }
             }
     }
-    if (sources)
-        SolveTridiagonal(T);
-    else // without sources each row is complete once assembled: the elimination assembles it on the way
-        SolveTridiagonal(T, row);
+    if (!sources)
+        AssembleRows(row, [&] {
+            solver_math::HeatRowsOf(
+                RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(), L.data(), 3, N - 1);
+        });
+    SolveTridiagonal(T);
     // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
     std::swap(L, Lprev);
     // A non-finite state is reported as an infinite change, which the iteration treats as divergence.
@@ -877,10 +922,12 @@ void TVELMCalc1D::SolveMoisture()
                 Z[u] += z;
             }
     }
-    if (sources)
-        SolveTridiagonal(phi);
-    else
-        SolveTridiagonal(phi, row);
+    if (!sources)
+        AssembleRows(row, [&] {
+            solver_math::MoistureRowsOf(RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(),
+                Rstore.data(), Z.data(), 3, N - 1);
+        });
+    SolveTridiagonal(phi);
     HoldSaturatedSurface(held, heldRunoff, false);
 }
 
@@ -932,7 +979,11 @@ void TVELMCalc1D::SolveCoupled()
         BR[2 * u] = heat.row.r - (heat.hw * phi[u - 1] + heat.hc * phi[u] + heat.he * phi[u + 1]);
         BR[2 * u + 1] = moist.r - (mw * T[u - 1] + mc * T[u] + me * T[u + 1]);
     };
-    SolveBlockTridiagonal(row);
+    AssembleRows(row, [&] {
+        solver_math::CoupledRowsOf(RowInputsNow(), BD.data(), BW.data(), BE.data(), BR.data(), L.data(),
+            Rstore.data(), Z.data(), 3, N - 1);
+    });
+    SolveBlockTridiagonal();
     std::swap(L, Lprev);
     m_dT = LargestChange(T.data(), prevT.data(), 2, N);
     if (m_dT > kLinearisedTemperatureChange) {
