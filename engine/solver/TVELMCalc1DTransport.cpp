@@ -156,9 +156,8 @@ constexpr double kVanishingPivot = 1e-25;
 // θ_i = d_i θ_i-1 - w_i e_i-1 θ_i-2 and ψ_i = r_i θ_i-1 + w_i ψ_i-1 give the pivot d'_i = θ_i / θ_i-1 and
 // Q_i = ψ_i / θ_i of X_i = P_i X_i+1 + Q_i. The recurrences need no division: the divisions of P and Q are
 // left to one vector loop over all rows, where the plain recurrence of the pivots waits for one division a
-// row. The minors grow
-// or shrink by about a pivot a row; they are brought back near one by a power of two every few rows (their
-// ratios are exact under it).
+// row. The minors grow or shrink by about a pivot a row; every few rows they are brought back to about the
+// size of a pivot by a power of two (their ratios are exact under it).
 struct MinorSweep {
     double theta = 1.0; // θ_i-1
     double thetaPrev = 0.0; // θ_i-2 (0 at the first row: its neighbour is given)
@@ -188,10 +187,12 @@ struct MinorSweep {
         farPrev = far;
     }
 
+    // The power of two is that of the previous minor: it is known a row before the chain reaches this row's
+    // minor, so that only the multiplication waits in the chain (any power of two leaves the ratios exact).
     void Rescale()
     {
         std::uint64_t bits;
-        std::memcpy(&bits, &theta, sizeof bits);
+        std::memcpy(&bits, &thetaPrev, sizeof bits);
         const int biased = int((bits >> 52) & 0x7ff);
         if (biased == 0 || biased == 0x7ff)
             return; // zero, subnormal or no number: left to the pivot test
