@@ -247,6 +247,31 @@ void CoupledRowsOf(const RowInputs& in, double* __restrict BD, double* __restric
 }
 
 VELM_VECTOR_CLONES
+void HeatCapacitiesAndConductivities(const double* __restrict T, const double* __restrict w, double cW,
+    double dry, const LinearTable& lambdaW, const LinearTable& lambdaT, double* __restrict C,
+    double* __restrict lambda, int lo, int hi)
+{
+    const LinearTable lw = lambdaW, lt = lambdaT;
+    const bool moistureIncrement = lw.n >= 2;
+    for (int u = lo; u <= hi; ++u) {
+        const double wu = w[u], th = T[u];
+        C[u] = wu * cW + dry;
+        const double v = wu >= lw.x2 ? lw.y2 : lw.y1 + ((wu - lw.x1) * lw.rdx) * (lw.y2 - lw.y1);
+        const double d = moistureIncrement ? v - lw.y1 : 0.0;
+        const double inside = lt.y1 + ((th - lt.x1) * lt.rdx) * (lt.y2 - lt.y1);
+        const double base = lt.n <= 0 ? 0.0 : (th <= lt.x1 ? lt.y1 : (th >= lt.x2 ? lt.y2 : inside));
+        lambda[u] = base + d;
+    }
+}
+
+VELM_VECTOR_CLONES
+void FaceMeans(const double* __restrict f, const double* __restrict x, double* __restrict out, int lo, int hi)
+{
+    for (int j = lo; j <= hi; ++j)
+        out[j] = f[j] * x[j] + (1.0 - f[j]) * x[j + 1];
+}
+
+VELM_VECTOR_CLONES
 void Exponentials(const double* __restrict x, double* __restrict y, int count)
 {
     for (int k = 0; k < count; ++k)

@@ -55,6 +55,21 @@ void MoistureRowsOf(const RowInputs& in, double* w, double* e, double* d, double
 void CoupledRowsOf(const RowInputs& in, double* BD, double* BW, double* BE, double* BR, double* L,
     double* Rstore, double* Z, int lo, int hi);
 
+// A material table of at most two points (1 and n) as its look-ups read it: x, y and the reciprocal width.
+struct LinearTable {
+    int n = 0;
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0, rdx = 0.0;
+};
+
+// The heat capacity w cW + dry and the thermal conductivity λ(θ) + λ(w) - λ(w_1) of the nodes lo..hi of a
+// material without an enthalpy table whose conductivity tables (lambdaW of the water content, lambdaT of the
+// temperature) have at most two points; the same values as the solver's table look-ups.
+void HeatCapacitiesAndConductivities(const double* T, const double* w, double cW, double dry,
+    const LinearTable& lambdaW, const LinearTable& lambdaT, double* C, double* lambda, int lo, int hi);
+
+// out[j] := f[j] x[j] + (1 - f[j]) x[j + 1], j in lo..hi: the face values of a node property inside a layer.
+void FaceMeans(const double* f, const double* x, double* out, int lo, int hi);
+
 // y[k] := Exp(x[k]), k < count.
 void Exponentials(const double* x, double* y, int count);
 

@@ -507,6 +507,8 @@ protected:
     // one iteration
     void SurfaceTransfer(int side);
     void HeatCoefficients();
+    // The latent heat of fusion as heat capacity of node i (of material mt) freezing or thawing in the step.
+    double FusionCapacity(const SolverMaterial& mt, int i);
     // One row of a tridiagonal system: d X_i - w X_i-1 - e X_i+1 = r.
     struct RowCoefficients {
         double w = 0.0, e = 0.0, d = 0.0, r = 0.0;

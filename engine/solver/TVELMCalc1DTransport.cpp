@@ -83,6 +83,21 @@ void TVELMCalc1D::SurfaceTransfer(int side)
     sdEff = s.sd < 0.0 ? std::fabs(s.sd) : s.sd + VapourDiffusionInAir(10.0, m_p) / beta;
 }
 
+double TVELMCalc1D::FusionCapacity(const SolverMaterial& mt, int i)
+{
+    // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change with the temperature
+    // releases h_fusion. Both ends are taken at the iterate's humidity: a change of the water content where
+    // no ice forms is no heat capacity (divided by a small temperature change it would hold the node's
+    // temperature as if the node froze).
+    const std::size_t u = std::size_t(i);
+    const double th = T[u], th0 = m_start.T[u];
+    int32_t& hint = m_hint[u][kStorage];
+    const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[u]);
+    const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, phi[u]);
+    return std::fabs(solver_tables::Storage(mt, p1, hint) - solver_tables::Storage(mt, p2, hint))
+        / std::fabs(th - th0) * m_hFusion;
+}
+
 void TVELMCalc1D::HeatCoefficients()
 {
     lambda[1] = 0.0;
@@ -93,10 +108,38 @@ void TVELMCalc1D::HeatCoefficients()
     double* const lam = lambda.data();
     double* const lamF = lambdaF.data();
     const double* const fw = f.data();
+    // A table of at most two points in the form the vector loop reads it.
+    auto linear = [](const FunctionTable& tb) {
+        solver_math::LinearTable l;
+        l.n = tb.n;
+        if (tb.n >= 1) {
+            const TablePoint& p1 = tb.p[1];
+            const TablePoint& pn = tb.p[std::size_t(tb.n)];
+            l.x1 = p1.x;
+            l.y1 = p1.y;
+            l.rdx = p1.rdx;
+            l.x2 = pn.x;
+            l.y2 = pn.y;
+        }
+        return l;
+    };
     for (const NodeRun& run : m_runs) {
         const SolverMaterial& mt = m_materials[std::size_t(run.material)];
         const bool enthalpyTable = mt.tables[kEnthalpy].n != 0;
         const double dryCapacity = mt.props.bulkDensity * mt.props.heatCapacity;
+        if (!enthalpyTable && mt.tables[kLambdaW].n <= 2 && mt.tables[kLambdaT].n <= 2) {
+            // The common material: straight-line conductivities, a constant dry heat capacity.
+            solver_math::HeatCapacitiesAndConductivities(Tn, wn, m_cW, dryCapacity,
+                linear(mt.tables[kLambdaW]), linear(mt.tables[kLambdaT]), Cn, lam, run.first, run.last);
+            if (m_hFusion != 0.0)
+                for (int i = run.first; i <= run.last; ++i) {
+                    const std::size_t u = std::size_t(i);
+                    const double th = Tn[u], th0 = T0[u];
+                    if ((th < 0.0 || th0 < 0.0) && th != th0)
+                        Cn[u] += FusionCapacity(mt, i);
+                }
+            continue;
+        }
         for (int i = run.first; i <= run.last; ++i) {
             const std::size_t u = std::size_t(i);
             std::array<int32_t, 9>& hint = m_hint[u];
@@ -115,25 +158,18 @@ void TVELMCalc1D::HeatCoefficients()
                         * (solver_tables::EnthalpyOf(mt.tables[kEnthalpy], th, hint[kEnthalpy])
                             - solver_tables::EnthalpyOf(mt.tables[kEnthalpy], th0, hint[kEnthalpy]))
                         / (th - th0);
-            if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0) {
-                // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change with the
-                // temperature releases h_fusion. Both ends are taken at the iterate's humidity: a change of
-                // the water content where no ice forms is no heat capacity (divided by a small temperature
-                // change it would hold the node's temperature as if the node froze).
-                const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[u]);
-                const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, phi[u]);
-                cap += std::fabs(solver_tables::Storage(mt, p1, hint[kStorage])
-                           - solver_tables::Storage(mt, p2, hint[kStorage]))
-                    / std::fabs(th - th0) * m_hFusion;
-            }
+            if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0)
+                cap += FusionCapacity(mt, i);
             Cn[u] = cap;
             lam[u] = solver_tables::Lambda(mt, wn[u], th, hint[kLambdaW], hint[kLambdaT]);
-            // The face behind this node has both its conductivities now: inside the run one material, at
-            // its first node (past the first run) an interface of two.
-            if (i > run.first)
-                lamF[u - 1] = fw[u - 1] * lam[u - 1] + (1.0 - fw[u - 1]) * lam[u];
-            else if (i >= 3)
-                lamF[u - 1] = InterfaceMean(lam[u - 1], lam[u], fw[u - 1]);
+        }
+    }
+    // The faces' conductivities: inside a layer the weighted mean, at an interface the harmonic one.
+    for (const NodeRun& run : m_runs) {
+        solver_math::FaceMeans(fw, lam, lamF, run.first, run.last - 1);
+        if (run.first >= 3) {
+            const std::size_t j = std::size_t(run.first - 1);
+            lamF[j] = InterfaceMean(lam[j], lam[j + 1], fw[j]);
         }
     }
 
