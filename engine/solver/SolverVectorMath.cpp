@@ -9,6 +9,8 @@
 
 #include "SolverMath.h"
 
+#include <algorithm>
+
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VELM_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
@@ -269,6 +271,74 @@ void FaceMeans(const double* __restrict f, const double* __restrict x, double* _
 {
     for (int j = lo; j <= hi; ++j)
         out[j] = f[j] * x[j] + (1.0 - f[j]) * x[j + 1];
+}
+
+namespace {
+
+    template <bool robust>
+    [[gnu::always_inline]] inline void MoistureNodesLoop(const MoistureNodeInputs& in, double* __restrict Cm,
+        double* __restrict CmOffset, double* __restrict dp, int* __restrict O, int lo, int hi)
+    {
+        const double porosity = in.porosity, wF = in.wF, wMax = in.wMax, rp = in.rp;
+        for (int u = lo; u <= hi; ++u) {
+            const double wi = in.w[u], slope = in.xi[u];
+            const double epsA = porosity - wi * 0.001; // the air-filled pore fraction
+            const double pa = in.phi[u], pb = in.phi0[u];
+            const double secant = (wi - in.w0[u]) / (pa - pb);
+            const double stepSlope = pa != pb ? secant : slope;
+            const bool tangent = robust && slope > stepSlope;
+            Cm[u] = epsA * in.rhoSat[u] + (tangent ? slope : stepSlope);
+            if constexpr (robust)
+                CmOffset[u] = tangent ? (wi - in.w0[u]) - slope * (pa - pb) : 0.0;
+            const double d = 1.968e-7 * in.tkPow[u] * rp / in.mu[u]; // δ_a(θ, p) / μ
+            const bool over = wi > wF;
+            O[u] = over;
+            dp[u] = over ? d * ((wMax - wi) / (wMax - wF)) : d;
+        }
+    }
+
+} // namespace
+
+VELM_VECTOR_CLONES
+void MoistureCapacitiesAndPermeabilities(const MoistureNodeInputs& in, double* __restrict Cm,
+    double* __restrict CmOffset, double* __restrict dp, int* __restrict O, int lo, int hi)
+{
+    if (in.robust)
+        MoistureNodesLoop<true>(in, Cm, CmOffset, dp, O, lo, hi);
+    else
+        MoistureNodesLoop<false>(in, Cm, CmOffset, dp, O, lo, hi);
+}
+
+VELM_VECTOR_CLONES
+void LiquidCoefficients(const int* __restrict kind, const double* __restrict expD, const double* __restrict T,
+    double* __restrict Dw, int lo, int hi)
+{
+    for (int u = lo; u <= hi; ++u) {
+        const double held = (kind[u] == 2 ? expD[u] : Dw[u]) * LiquidFlowFactor(T[u]);
+        Dw[u] = kind[u] != 0 ? held : Dw[u];
+    }
+}
+
+VELM_VECTOR_CLONES
+void MoistureFaceCoefficients(
+    const MoistureFaceInputs& in, double* __restrict K, double* __restrict df, int lo, int hi)
+{
+    const double* const phi = in.phi;
+    const double* const w = in.w;
+    const double* const Dw = in.Dw;
+    const double* const dp = in.dp;
+    for (int j = lo; j <= hi; ++j) {
+        const int u = j + 1;
+        const double fj = in.f[j];
+        const double qa = std::min(phi[u], 1.01), qb = std::min(phi[j], 1.01);
+        const double secant = (w[u] - w[j]) / (qa - qb);
+        const double s = qa != qb ? secant : in.xi[u];
+        K[j] = (fj * Dw[j] + (1.0 - fj) * Dw[u]) * s;
+        // Upwind permeability out of an over-saturated node.
+        const double g = in.gv[j];
+        const double mean = fj * dp[j] + (1.0 - fj) * dp[u];
+        df[j] = in.O[j] && g <= 0.0 ? dp[j] : (in.O[u] && g >= 0.0 ? dp[u] : mean);
+    }
 }
 
 VELM_VECTOR_CLONES

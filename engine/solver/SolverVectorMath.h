@@ -70,6 +70,32 @@ void HeatCapacitiesAndConductivities(const double* T, const double* w, double cW
 // out[j] := f[j] x[j] + (1 - f[j]) x[j + 1], j in lo..hi: the face values of a node property inside a layer.
 void FaceMeans(const double* f, const double* x, double* out, int lo, int hi);
 
+// The storage capacity and vapour permeability of the nodes lo..hi of one material from their water contents
+// w, storage slopes xi and humidities, and the same at the step start (w0, phi0): Cm from the secant of the
+// step (along the tangent where robust and steeper, with its offset in CmOffset), dp = δ_a / μ (δ_a from the
+// powers tkPow of the temperatures and the reciprocal pressure rp, μ the nodes' resistance factors), falling
+// to 0 at wMax above wF, where O is 1.
+struct MoistureNodeInputs {
+    const double *w, *xi, *phi, *w0, *phi0, *rhoSat, *tkPow, *mu;
+    double porosity, wF, wMax, rp;
+    bool robust;
+};
+void MoistureCapacitiesAndPermeabilities(
+    const MoistureNodeInputs& in, double* Cm, double* CmOffset, double* dp, int* O, int lo, int hi);
+
+// The liquid transport coefficients D_w of the nodes lo..hi from their kind (0 none, 1 D_w held in Dw, 2 its
+// logarithm, whose exponential is expD) and the temperature's viscosity factor.
+void LiquidCoefficients(const int* kind, const double* expD, const double* T, double* Dw, int lo, int hi);
+
+// The coefficients of the faces j in lo..hi inside one material (between the nodes j and j + 1): the liquid
+// conductivity K from the weighted D_w times the secant of the storage curve, and the vapour permeability
+// df, taken upwind out of a node above free saturation (O).
+struct MoistureFaceInputs {
+    const double *f, *phi, *w, *xi, *Dw, *dp, *gv;
+    const int* O;
+};
+void MoistureFaceCoefficients(const MoistureFaceInputs& in, double* K, double* df, int lo, int hi);
+
 // y[k] := Exp(x[k]), k < count.
 void Exponentials(const double* x, double* y, int count);
 

@@ -308,6 +308,7 @@ struct MoistureArrays {
     std::vector<double> m_storePhi, m_storeW, m_storeSlope;
     std::vector<int32_t> O; // per node: above free saturation (int, not char: a char store may alias all)
     std::vector<int32_t> m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held
+    std::vector<double> m_mu; // [-] vapour diffusion resistance factor per node
 
     void Resize(std::size_t n);
 };

@@ -75,9 +75,7 @@ double TVELMCalc1D::VapourDiffusionInAir(double theta, double p)
 
 double TVELMCalc1D::LiquidFlowFactor(double theta)
 {
-    // Temperature dependence of the liquid viscosity, normalised to 20 °C; bounded below at 0.1.
-    const double v = 0.555 + 0.0208 * theta + 9e-5 * theta * theta;
-    return v < 0.1 ? 0.1 : v;
+    return solver_math::LiquidFlowFactor(theta);
 }
 
 double TVELMCalc1D::StorageCurveEnd(int m) const
@@ -136,8 +134,8 @@ void HeatArrays::Resize(std::size_t n)
 
 void MoistureArrays::Resize(std::size_t n)
 {
-    for (auto* v : { &xi, &Cm, &CmOffset, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_rhoSat, &m_storeW,
-             &m_storeSlope })
+    for (auto* v : { &xi, &Cm, &CmOffset, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_rhoSat, &m_mu,
+             &m_storeW, &m_storeSlope })
         v->assign(n, 0.0);
     // No humidity equals NaN: the kept storage is unused until a moisture solve has filled it.
     m_storePhi.assign(n, std::numeric_limits<double>::quiet_NaN());

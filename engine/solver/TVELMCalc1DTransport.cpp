@@ -722,6 +722,7 @@ void TVELMCalc1D::MoistureCoefficients()
     double* const Dwn = Dw.data();
     int32_t* const On = O.data();
     int32_t* const kinds = m_liquidKind.data();
+    double* const muN = m_mu.data();
     for (const NodeRun& run : m_runs) {
         const SolverMaterial& mt = m_materials[std::size_t(run.material)];
         const FunctionTable& mu = mt.tables[kMu];
@@ -732,12 +733,14 @@ void TVELMCalc1D::MoistureCoefficients()
         const double mu1 = constantMu ? mu.p[1].y : 0.0;
         const FunctionTable& lt = mt.tables[std::size_t(liquidTable)];
         const bool liquid = capillary && lt.n > 0;
-        const double porosity = mt.props.porosity, wF = mt.wF, wMax = mt.wMax;
+        // The table look-ups node by node: the storage (kept from the moisture solve where the humidity is
+        // still the one it left), the resistance factor and the liquid coefficient, whose exponential is
+        // taken for all nodes at once below.
         for (int i = run.first; i <= run.last; ++i) {
             const std::size_t u = std::size_t(i);
             std::array<int32_t, 9>& hint = m_hint[u];
             double wi = 0.0, slope = 0.0;
-            if (ph[u] == storePhi[u]) { // the moisture solve looked this humidity up already
+            if (ph[u] == storePhi[u]) {
                 wi = storeW[u];
                 slope = storeSlope[u];
             } else {
@@ -745,38 +748,12 @@ void TVELMCalc1D::MoistureCoefficients()
             }
             wn[u] = wi;
             xin[u] = slope;
-            const double th = Tn[u];
-            const double epsA = porosity - wi * 0.001; // the air-filled pore fraction
-            // Storage of the step: secant of the storage function between the step start and now, so that
-            // Cm (φ - φ°) is the change of the water content exactly. Beyond the end of the curve (φ > 1.01)
-            // the water content no longer changes and neither does the storage term: the secant takes the
-            // humidity as it is, not clamped to the curve's end, which would store water that the curve
-            // cannot hold.
-            const double pa = ph[u], pb = ph0[u];
-            const double stepSlope = pa != pb ? (wi - w0[u]) / (pa - pb) : slope;
-            // Where the storage curve bends sharply (a steep branch beyond a table point), the secant of a
-            // node just past the bend is far below the curve's slope there, and the iteration swings across
-            // the bend from solve to solve however much it is relaxed. Once a step's iteration has stalled,
-            // the storage is taken along the tangent at the iterate where that is steeper: w(φ') + dw/dφ
-            // (φ - φ') stores the same water at the solution, and its steps near the bend are those of
-            // Newton's method.
-            const bool tangent = robust && slope > stepSlope;
-            Cmn[u] = epsA * rhoSat[u] + (tangent ? slope : stepSlope);
-            if (robust)
-                CmOffset[u] = tangent ? (wi - w0[u]) - slope * (pa - pb) : 0.0;
-            const double muI = constantMu ? mu1 : solver_tables::Mu(mu, ph[u], hint[kMu]);
-            double d = 1.968e-7 * tkPow[u] * rp / muI; // δ_a(θ, p) / μ
-            const bool over = wi > wF;
-            On[u] = over;
-            // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
-            if (over) // (w_max > w_f here: the water content never exceeds w_max)
-                d *= (wMax - wi) / (wMax - wF);
-            dpn[u] = d;
-            // The liquid coefficient is looked up here, but its exponential is taken in the next loop.
+            muN[u] = constantMu ? mu1 : solver_tables::Mu(mu, ph[u], hint[kMu]);
             double dw = 0.0;
             int32_t kind = 0;
             if (liquid) {
                 // frozen: only the unfrozen water moves
+                const double th = Tn[u];
                 const double wl = th >= 0.0
                     ? wi
                     : solver_tables::Storage(mt, std::min(1.0 + 0.01 * th, ph[u]), hint[kStorage]);
@@ -785,45 +762,58 @@ void TVELMCalc1D::MoistureCoefficients()
             Dwn[u] = dw;
             kinds[u] = kind;
         }
+        // Storage of the step: secant of the storage function between the step start and now, so that
+        // Cm (φ - φ°) is the change of the water content exactly. Beyond the end of the curve (φ > 1.01) the
+        // water content no longer changes and neither does the storage term: the secant takes the humidity as
+        // it is, not clamped to the curve's end, which would store water that the curve cannot hold. Where
+        // the storage curve bends sharply (a steep branch beyond a table point), the secant of a node just
+        // past the bend is far below the curve's slope there, and the iteration swings across the bend from
+        // solve to solve however much it is relaxed. Once a step's iteration has stalled (robust), the
+        // storage is taken along the tangent at the iterate where that is steeper: w(φ') + dw/dφ (φ - φ')
+        // stores the same water at the solution, and its steps near the bend are those of Newton's method.
+        solver_math::MoistureNodeInputs in;
+        in.w = wn;
+        in.xi = xin;
+        in.phi = ph;
+        in.w0 = w0;
+        in.phi0 = ph0;
+        in.rhoSat = rhoSat;
+        in.tkPow = tkPow;
+        in.mu = muN;
+        in.porosity = mt.props.porosity;
+        in.wF = mt.wF;
+        in.wMax = mt.wMax; // w_max > w_f where the water content exceeds w_f: it never exceeds w_max
+        in.rp = rp;
+        in.robust = robust;
+        solver_math::MoistureCapacitiesAndPermeabilities(
+            in, Cmn, CmOffset.data(), dpn, On, run.first, run.last);
     }
     // D_w = exp(interpolated ln D) f(θ): the exponentials of all nodes in one vector loop (those of kind 1
-    // hold D_w itself, kind 0 zero; their exponentials are not used). Each node's D_w is complete before the
-    // face behind it takes its conductivities.
+    // hold D_w itself, kind 0 zero; their exponentials are not used).
     solver_math::Exponentials(&Dw[2], &m_dwExp[2], N - 1);
-    const double* const dwExp = m_dwExp.data();
+    solver_math::LiquidCoefficients(kinds, m_dwExp.data(), Tn, Dwn, 2, N);
+    // The faces inside a layer in one vector loop each, the interfaces one by one.
     const double* const fw = f.data();
     const double* const gvn = gv.data();
     double* const Kn = K.data();
     double* const dfn = df.data();
-    for (const NodeRun& run : m_runs)
-        for (int i = run.first; i <= run.last; ++i) {
-            const std::size_t u = std::size_t(i);
-            const int32_t kind = kinds[u];
-            if (kind != 0)
-                Dwn[u] = (kind == 2 ? dwExp[u] : Dwn[u]) * LiquidFlowFactor(Tn[u]);
-            if (i < 3)
-                continue;
-            const std::size_t j = u - 1;
-            const double fj = fw[j];
-            const bool inside = i > run.first; // both nodes of the face in the run's material
-            if (inside) {
-                const double qa = std::min(ph[u], 1.01), qb = std::min(ph[j], 1.01);
-                const double s = qa != qb ? (wn[u] - wn[j]) / (qa - qb) : xin[u];
-                Kn[j] = (fj * Dwn[j] + (1.0 - fj) * Dwn[u]) * s;
-            } else {
-                // The water content jumps at an interface: each side with its own slope dw/dφ.
-                Kn[j] = fj * Dwn[j] * xin[j] + (1.0 - fj) * Dwn[u] * xin[u];
-            }
-            // Upwind permeability out of an over-saturated node.
-            if (On[j] && gvn[j] <= 0.0)
-                dfn[j] = dpn[j];
-            else if (On[u] && gvn[j] >= 0.0)
-                dfn[j] = dpn[u];
-            else if (inside)
-                dfn[j] = fj * dpn[j] + (1.0 - fj) * dpn[u];
-            else
-                dfn[j] = InterfaceMean(dpn[j], dpn[u], fj);
-        }
+    solver_math::MoistureFaceInputs faces { fw, ph, wn, xin, Dwn, dpn, gvn, On };
+    for (const NodeRun& run : m_runs) {
+        solver_math::MoistureFaceCoefficients(faces, Kn, dfn, run.first, run.last - 1);
+        if (run.first < 3)
+            continue;
+        const std::size_t u = std::size_t(run.first), j = u - 1;
+        const double fj = fw[j];
+        // The water content jumps at an interface: each side with its own slope dw/dφ.
+        Kn[j] = fj * Dwn[j] * xin[j] + (1.0 - fj) * Dwn[u] * xin[u];
+        // Upwind permeability out of an over-saturated node.
+        if (On[j] && gvn[j] <= 0.0)
+            dfn[j] = dpn[j];
+        else if (On[u] && gvn[j] >= 0.0)
+            dfn[j] = dpn[u];
+        else
+            dfn[j] = InterfaceMean(dpn[j], dpn[u], fj);
+    }
     FaceSaturationPressures();
     const std::size_t n = std::size_t(N);
     df[1] = m_dfSurfaceE; // the air's temperatures and the surfaces' resistances are those of the step
