@@ -9,8 +9,6 @@
 
 #include "SolverMath.h"
 
-#include <algorithm>
-
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define VELM_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 #else
@@ -323,21 +321,26 @@ VELM_VECTOR_CLONES
 void MoistureFaceCoefficients(
     const MoistureFaceInputs& in, double* __restrict K, double* __restrict df, int lo, int hi)
 {
-    const double* const phi = in.phi;
-    const double* const w = in.w;
-    const double* const Dw = in.Dw;
-    const double* const dp = in.dp;
+    const double* __restrict const f = in.f;
+    const double* __restrict const phi = in.phi;
+    const double* __restrict const w = in.w;
+    const double* __restrict const xi = in.xi;
+    const double* __restrict const Dw = in.Dw;
+    const double* __restrict const dp = in.dp;
+    const double* __restrict const gv = in.gv;
+    const int* __restrict const O = in.O;
     for (int j = lo; j <= hi; ++j) {
         const int u = j + 1;
-        const double fj = in.f[j];
-        const double qa = std::min(phi[u], 1.01), qb = std::min(phi[j], 1.01);
-        const double secant = (w[u] - w[j]) / (qa - qb);
-        const double s = qa != qb ? secant : in.xi[u];
+        const double fj = f[j];
+        const double qa = 1.01 < phi[u] ? 1.01 : phi[u], qb = 1.01 < phi[j] ? 1.01 : phi[j]; // std::min
+        const double secant = (w[u] - w[j]) / (qa - qb), tangent = xi[u];
+        const double s = qa != qb ? secant : tangent;
         K[j] = (fj * Dw[j] + (1.0 - fj) * Dw[u]) * s;
         // Upwind permeability out of an over-saturated node.
-        const double g = in.gv[j];
-        const double mean = fj * dp[j] + (1.0 - fj) * dp[u];
-        df[j] = in.O[j] && g <= 0.0 ? dp[j] : (in.O[u] && g >= 0.0 ? dp[u] : mean);
+        const double g = gv[j], west = dp[j], east = dp[u];
+        const double mean = fj * west + (1.0 - fj) * east;
+        const bool fromWest = (O[j] != 0) & (g <= 0.0), fromEast = (O[u] != 0) & (g >= 0.0);
+        df[j] = fromWest ? west : (fromEast ? east : mean);
     }
 }
 
