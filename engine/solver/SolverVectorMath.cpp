@@ -344,6 +344,87 @@ void MoistureFaceCoefficients(
     }
 }
 
+namespace {
+
+    // The interval of v: the last of the first `intervals` whose start is at or below v, at least the first
+    // (the choice of the table's bisection); its start x, reciprocal width and values.
+    struct IntervalValues {
+        double x, rdx, y, dy, z, dz;
+    };
+
+    template <int intervals>
+    [[gnu::always_inline]] inline IntervalValues IntervalOf(const TableIntervals& tb, double v)
+    {
+        IntervalValues r { tb.x[0], tb.rdx[0], tb.y[0], tb.dy[0], tb.z[0], tb.dz[0] };
+#pragma GCC unroll 16
+        for (int m = 1; m < intervals; ++m) {
+            const bool past = tb.x[m] <= v;
+            r.x = past ? tb.x[m] : r.x;
+            r.rdx = past ? tb.rdx[m] : r.rdx;
+            r.y = past ? tb.y[m] : r.y;
+            r.dy = past ? tb.dy[m] : r.dy;
+            r.z = past ? tb.z[m] : r.z;
+            r.dz = past ? tb.dz[m] : r.dz;
+        }
+        return r;
+    }
+
+    template <int intervals>
+    [[gnu::always_inline]] inline void StorageLoop(const TableIntervals& table, const double* __restrict phi,
+        double* __restrict w, double* __restrict slope, int lo, int hi)
+    {
+        const TableIntervals tb = table; // a local copy: the loop may read its points unconditionally
+        for (int u = lo; u <= hi; ++u) {
+            const double v = phi[u];
+            const IntervalValues k = IntervalOf<intervals>(tb, v);
+            const double t = (v - k.x) * k.rdx;
+            w[u] = k.y + t * k.dy;
+            slope[u] = k.z + t * k.dz;
+        }
+    }
+
+    template <int intervals>
+    [[gnu::always_inline]] inline void LiquidLoop(const TableIntervals& table, double xn, double yn,
+        const double* __restrict w, double* __restrict out, int* __restrict kind, int lo, int hi)
+    {
+        const TableIntervals tb = table; // a local copy: the loop may read its points unconditionally
+        for (int u = lo; u <= hi; ++u) {
+            const double v = w[u];
+            const IntervalValues k = IntervalOf<intervals>(tb, v);
+            const double t = (v - k.x) * k.rdx;
+            const bool beyond = v >= xn, atStart = t < 1e-16;
+            const double exponent = k.z + t * k.dz;
+            out[u] = beyond ? yn : (atStart ? k.y : exponent);
+            kind[u] = beyond || atStart ? 1 : 2;
+        }
+    }
+
+} // namespace
+
+VELM_VECTOR_CLONES
+void StorageOfTable(const TableIntervals& tb, const double* __restrict phi, double* __restrict w,
+    double* __restrict slope, int lo, int hi)
+{
+    if (tb.count <= 4)
+        StorageLoop<4>(tb, phi, w, slope, lo, hi);
+    else if (tb.count <= 8)
+        StorageLoop<8>(tb, phi, w, slope, lo, hi);
+    else
+        StorageLoop<TableIntervals::kMax>(tb, phi, w, slope, lo, hi);
+}
+
+VELM_VECTOR_CLONES
+void LiquidExponentsOfTable(const TableIntervals& tb, double xn, double yn, const double* __restrict w,
+    double* __restrict out, int* __restrict kind, int lo, int hi)
+{
+    if (tb.count <= 4)
+        LiquidLoop<4>(tb, xn, yn, w, out, kind, lo, hi);
+    else if (tb.count <= 8)
+        LiquidLoop<8>(tb, xn, yn, w, out, kind, lo, hi);
+    else
+        LiquidLoop<TableIntervals::kMax>(tb, xn, yn, w, out, kind, lo, hi);
+}
+
 VELM_VECTOR_CLONES
 void Exponentials(const double* __restrict x, double* __restrict y, int count)
 {

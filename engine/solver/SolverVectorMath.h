@@ -96,6 +96,26 @@ struct MoistureFaceInputs {
 };
 void MoistureFaceCoefficients(const MoistureFaceInputs& in, double* K, double* df, int lo, int hi);
 
+// The intervals of a material table of at most kMax + 1 points for look-ups of many nodes at once: interval k
+// (0-based) runs from x[k] to the next point, its reciprocal width rdx[k], its values y[k] and z[k] (the
+// table's third column) at its start and their rises dy[k] and dz[k] to its end. Unused intervals start at
+// +infinity.
+struct TableIntervals {
+    static constexpr int kMax = 16;
+    int count = 0;
+    double x[kMax], rdx[kMax], y[kMax], dy[kMax], z[kMax], dz[kMax];
+};
+
+// The storage curve at the humidities phi[u], u in lo..hi, each inside the curve's range: the water content w
+// = y + t dy and the slope = z + t dz in the interval the table's bisection finds, t the position in it.
+void StorageOfTable(const TableIntervals& tb, const double* phi, double* w, double* slope, int lo, int hi);
+
+// The liquid coefficients of the water contents w[u], u in lo..hi, of a table of two points or more: ln D
+// interpolated in the interval (kind 2, out the exponent) or, at or beyond the last point (xn, yn) and at an
+// interval's start, D itself (kind 1).
+void LiquidExponentsOfTable(
+    const TableIntervals& tb, double xn, double yn, const double* w, double* out, int* kind, int lo, int hi);
+
 // y[k] := Exp(x[k]), k < count.
 void Exponentials(const double* x, double* y, int count);
 

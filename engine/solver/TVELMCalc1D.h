@@ -232,6 +232,9 @@ struct SolverMaterial {
     double wMax = 0.0; // [kg/m³]
     double wF = 0.0; // free water saturation [kg/m³]
     std::array<FunctionTable, 9> tables; // kinds 1..8; [0] unused
+    // The tables' intervals for the look-ups of many nodes at once (count 0 where a table has too many
+    // points)
+    std::array<solver_math::TableIntervals, 9> intervals;
 };
 
 // The solver's per-node arrays, grouped by concern into value structs of arrays (each loop over the nodes

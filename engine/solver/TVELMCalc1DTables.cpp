@@ -343,6 +343,34 @@ void TVELMCalc1D::SetUpGeometry()
     }
 }
 
+namespace {
+
+// The intervals of a table of 2 to TableIntervals::kMax + 1 points in columns; none (count 0) for others.
+solver_math::TableIntervals IntervalsOf(const FunctionTable& tb)
+{
+    solver_math::TableIntervals t;
+    const int count = tb.n - 1;
+    t.count = count >= 1 && count <= solver_math::TableIntervals::kMax ? count : 0;
+    for (int k = 0; k < solver_math::TableIntervals::kMax; ++k) {
+        if (k < t.count) {
+            const TablePoint& p = tb.p[std::size_t(k + 1)];
+            const TablePoint& q = tb.p[std::size_t(k + 2)];
+            t.x[k] = p.x;
+            t.rdx[k] = p.rdx;
+            t.y[k] = p.y;
+            t.dy[k] = q.y - p.y;
+            t.z[k] = p.z;
+            t.dz[k] = q.z - p.z;
+        } else { // never chosen: no value lies at or beyond its start
+            t.x[k] = std::numeric_limits<double>::infinity();
+            t.rdx[k] = t.y[k] = t.dy[k] = t.z[k] = t.dz[k] = 0.0;
+        }
+    }
+    return t;
+}
+
+} // namespace
+
 void TVELMCalc1D::PrepareConstants()
 {
     SetUpGeometry();
@@ -473,6 +501,8 @@ void TVELMCalc1D::PrepareConstants()
         }
         if (et.n > 1)
             et.p[std::size_t(et.n)].z = et.p[std::size_t(et.n - 1)].z;
+        for (int kind = 1; kind <= 8; ++kind)
+            mt.intervals[std::size_t(kind)] = IntervalsOf(mt.tables[std::size_t(kind)]);
     }
 
     m_totalConvFailures = 0;

@@ -733,6 +733,7 @@ void TVELMCalc1D::MoistureCoefficients()
         const double mu1 = constantMu ? mu.p[1].y : 0.0;
         const FunctionTable& lt = mt.tables[std::size_t(liquidTable)];
         const bool liquid = capillary && lt.n > 0;
+        const bool vectorLiquid = liquid && mt.intervals[std::size_t(liquidTable)].count > 0;
         // The table look-ups node by node: the storage (kept from the moisture solve where the humidity is
         // still the one it left), the resistance factor and the liquid coefficient, whose exponential is
         // taken for all nodes at once below.
@@ -749,6 +750,8 @@ void TVELMCalc1D::MoistureCoefficients()
             wn[u] = wi;
             xin[u] = slope;
             muN[u] = constantMu ? mu1 : solver_tables::Mu(mu, ph[u], hint[kMu]);
+            if (vectorLiquid)
+                continue;
             double dw = 0.0;
             int32_t kind = 0;
             if (liquid) {
@@ -761,6 +764,24 @@ void TVELMCalc1D::MoistureCoefficients()
             }
             Dwn[u] = dw;
             kinds[u] = kind;
+        }
+        if (vectorLiquid) {
+            // The liquid coefficients of all nodes at once, then those of frozen nodes again from their
+            // unfrozen water.
+            solver_math::LiquidExponentsOfTable(mt.intervals[std::size_t(liquidTable)],
+                lt.p[std::size_t(lt.n)].x, lt.p[std::size_t(lt.n)].y, wn, Dwn, kinds, run.first, run.last);
+            for (int i = run.first; i <= run.last; ++i) {
+                const std::size_t u = std::size_t(i);
+                const double th = Tn[u];
+                if (th >= 0.0)
+                    continue;
+                std::array<int32_t, 9>& hint = m_hint[u];
+                const double wl
+                    = solver_tables::Storage(mt, std::min(1.0 + 0.01 * th, ph[u]), hint[kStorage]);
+                double dw = 0.0;
+                kinds[u] = solver_tables::LiquidExponent(lt, wl, hint[std::size_t(liquidTable)], dw) ? 2 : 1;
+                Dwn[u] = dw;
+            }
         }
         // Storage of the step: secant of the storage function between the step start and now, so that
         // Cm (φ - φ°) is the change of the water content exactly. Beyond the end of the curve (φ > 1.01) the
@@ -1096,6 +1117,25 @@ void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
                 wn[u] = solver_tables::Storage(mt, ph[u], hint);
                 solver_tables::StorageWithSlope(mt, ph[u], storeW[u], storeSlope[u], hint);
                 storePhi[u] = ph[u];
+            }
+            continue;
+        }
+        const solver_math::TableIntervals& intervals = mt.intervals[kStorage];
+        if (intervals.count > 0) {
+            // Inside the table both look-ups interpolate in the same interval (as StorageBothAt takes them):
+            // all nodes at once, then those outside the table one by one.
+            solver_math::StorageOfTable(intervals, ph, storeW, storeSlope, run.first, run.last);
+            for (int i = run.first; i <= run.last; ++i) {
+                const std::size_t u = std::size_t(i);
+                const double v = ph[u];
+                if (!(v >= 0.0 && v < 1.01)) {
+                    int32_t& hint = m_hint[u][kStorage];
+                    solver_tables::StorageWithSlope(mt, v, storeW[u], storeSlope[u], hint);
+                    wn[u] = solver_tables::Storage(mt, v, hint);
+                } else {
+                    wn[u] = storeW[u];
+                }
+                storePhi[u] = v;
             }
             continue;
         }
