@@ -571,20 +571,15 @@ protected:
     void AccelerateIteration(double temperatureWeight);
     // Solves the assembled rows (TW, TE, TD, TR) for X; X_1 and X_N+1 are given.
     void SolveTridiagonal(std::vector<double>& X);
-    // The same with each row assembled (assembleRow(i)) just before its elimination.
-    template <class AssembleRow> void SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow);
     // The plain elimination of the assembled rows, which also takes rows with a vanishing pivot.
     void SolvePlainTridiagonal(std::vector<double>& X);
-    // Eliminates the rows from both ends with the given kind of sweep, each row assembled just before (into
-    // TP, TQ); false where a sweep could not take the rows.
-    template <class Sweep, class AssembleRow>
-    bool EliminateRows(std::vector<double>& X, AssembleRow&& assembleRow);
+    // Eliminates the rows from both ends with the given kind of sweep (into TP, TQ); false where a sweep
+    // could not take the rows.
+    template <class Sweep> bool EliminateRows(std::vector<double>& X);
     // X from the eliminated rows (TP, TQ) of both sweeps.
     void BackSubstitute(std::vector<double>& X);
-    // The coupled system in 2 x 2 blocks (BD, BW, BE, BR) for T and φ, the blocks as they are, or each block
-    // row assembled just before its elimination.
+    // Solves the coupled system in 2 x 2 blocks (BD, BW, BE, BR) for T and φ.
     void SolveBlockTridiagonal();
-    template <class AssembleRow> void SolveBlockTridiagonal(AssembleRow&& assembleRow);
 
     // lookups with the interval memory of node i
     double StorageAt(int i, double phi);

@@ -270,8 +270,7 @@ constexpr int kRescaleRows = 4;
 
 } // namespace
 
-template <class Sweep, class AssembleRow>
-bool TVELMCalc1D::EliminateRows(std::vector<double>& X, AssembleRow&& assembleRow)
+template <class Sweep> bool TVELMCalc1D::EliminateRows(std::vector<double>& X)
 {
     const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
     double* const tp = TP.data();
@@ -288,8 +287,6 @@ bool TVELMCalc1D::EliminateRows(std::vector<double>& X, AssembleRow&& assembleRo
     const int pairs = N - mid;
     for (int k = 0; k < pairs; ++k) {
         const int i = 2 + k, j = N - k;
-        assembleRow(i);
-        assembleRow(j);
         top.Row(td[i], tw[i], te[i], tr[i], tp[i], tq[i], tt[i]);
         bottom.Row(td[j], te[j], tw[j], tr[j], tp[j], tq[j], tt[j]);
         if (k % kRescaleRows == kRescaleRows - 1) {
@@ -297,39 +294,30 @@ bool TVELMCalc1D::EliminateRows(std::vector<double>& X, AssembleRow&& assembleRo
             bottom.Rescale();
         }
     }
-    if (2 + pairs <= mid) {
-        assembleRow(mid);
+    if (2 + pairs <= mid)
         top.Row(td[mid], tw[mid], te[mid], tr[mid], tp[mid], tq[mid], tt[mid]);
-    }
     const bool regular = top.regular && bottom.regular;
     if (Sweep::kDeferredQuotients && regular)
         solver_math::EliminationQuotients(&tt[2], &tp[2], &tq[2], N - 1);
     return regular;
 }
 
-template <class AssembleRow>
-void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow)
+void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
 {
     // D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given, no allocation. The elimination runs from both
-    // ends at once and meets in the middle: the two sweeps are independent and overlap. Each row is assembled
-    // (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated, so that the assembly of the
-    // next rows fills the gaps of the sweeps' chains. Where a pivot vanishes or the minors leave the range of
-    // doubles, the rows (all assembled by then) are solved again by the plain elimination, which stands in
-    // for a vanishing pivot and needs no minors.
-    if (EliminateRows<MinorSweep>(X, assembleRow))
+    // ends at once and meets in the middle: the two sweeps are independent and overlap (each is one chain of
+    // dependent operations, with the rows assembled beforehand nothing else in its loop). Where a pivot
+    // vanishes or the minors leave the range of doubles, the rows are solved again by the plain elimination,
+    // which stands in for a vanishing pivot and needs no minors.
+    if (EliminateRows<MinorSweep>(X))
         BackSubstitute(X);
     else
         SolvePlainTridiagonal(X);
 }
 
-void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
-{
-    SolveTridiagonal(X, [](int) {});
-}
-
 void TVELMCalc1D::SolvePlainTridiagonal(std::vector<double>& X)
 {
-    EliminateRows<PlainSweep>(X, [](int) {});
+    EliminateRows<PlainSweep>(X);
     BackSubstitute(X);
 }
 
@@ -416,18 +404,16 @@ struct Pair2 {
 
 } // namespace
 
-template <class AssembleRow> void TVELMCalc1D::SolveBlockTridiagonal(AssembleRow&& assembleRow)
+void TVELMCalc1D::SolveBlockTridiagonal()
 {
     // The block form of the tridiagonal elimination for X_i = (θ_i, φ_i): from both ends at once, meeting in
-    // the middle, each block row assembled just before it is eliminated. X_1 and X_N+1 are given.
+    // the middle. X_1 and X_N+1 are given.
     const int mid = (N + 2) / 2;
     Block2 pt { 0.0, 0.0, 0.0, 0.0 }, pb { 0.0, 0.0, 0.0, 0.0 };
     Pair2 qt { T[1], phi[1] }, qb { T[std::size_t(N + 1)], phi[std::size_t(N + 1)] };
     const int pairs = N - mid;
     for (int k = 0; k < pairs; ++k) {
         const std::size_t i = std::size_t(2 + k), j = std::size_t(N - k);
-        assembleRow(int(i));
-        assembleRow(int(j));
         EliminateBlock(&BD[4 * i], &BW[4 * i], &BE[4 * i], &BR[2 * i], pt, qt);
         EliminateBlock(&BD[4 * j], &BE[4 * j], &BW[4 * j], &BR[2 * j], pb, qb);
         StoreElimination(&BP[4 * i], &BQ[2 * i], pt, qt);
@@ -435,7 +421,6 @@ template <class AssembleRow> void TVELMCalc1D::SolveBlockTridiagonal(AssembleRow
     }
     const std::size_t m = std::size_t(mid);
     if (2 + pairs <= mid) {
-        assembleRow(mid);
         EliminateBlock(&BD[4 * m], &BW[4 * m], &BE[4 * m], &BR[2 * m], pt, qt);
         StoreElimination(&BP[4 * m], &BQ[2 * m], pt, qt);
     }
@@ -477,11 +462,6 @@ template <class AssembleRow> void TVELMCalc1D::SolveBlockTridiagonal(AssembleRow
         back(k, xt);
     for (; l <= N; ++l)
         back(l, xb);
-}
-
-void TVELMCalc1D::SolveBlockTridiagonal()
-{
-    SolveBlockTridiagonal([](int) {});
 }
 
 auto TVELMCalc1D::HeatRows(bool coupled)
@@ -986,8 +966,13 @@ void TVELMCalc1D::SolveCoupled()
     if (m_stiffSurface) {
         // A stiff surface's vapour flux is known only from its node's balance; the coupled rows would take it
         // from the linearised vapour pressure times the face's huge conductance. The two scalar solves then.
-        SolveTridiagonal(
-            T, [&](int i) __attribute__((always_inline)) { StoreRow(i, heatRow(i).row); });
+        AssembleRows(
+            [&](int i) __attribute__((always_inline)) { StoreRow(i, heatRow(i).row); },
+            [&] {
+                solver_math::HeatRowsOf(
+                    RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(), L.data(), 3, N - 1);
+            });
+        SolveTridiagonal(T);
         std::swap(L, Lprev);
         m_dT = LargestChange(T.data(), prevT.data(), 2, N);
         MoistureCoefficients();
