@@ -636,10 +636,11 @@ void TVELMCalc1D::SolveHeat()
         StoreRow(i, heatRow(i).row);
     };
     std::copy(T.begin(), T.end(), prevT.begin());
-    const bool sources = m_sourceMaster && !m_heatSources.empty();
-    if (sources) {
-        for (int i = 2; i <= N; ++i)
-            row(i);
+    AssembleRows(row, [&] {
+        solver_math::HeatRowsOf(
+            RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(), L.data(), 3, N - 1);
+    });
+    if (m_sourceMaster && !m_heatSources.empty()) {
         m_sourceMaster->ComputeHeatSources(T, w, phi, m_heatSources);
         // Each source equals q at the current temperature and fades linearly towards 1200 °C or -270 °C,
         // which keeps the system diagonally dominant.
@@ -660,11 +661,6 @@ void TVELMCalc1D::SolveHeat()
                 }
             }
     }
-    if (!sources)
-        AssembleRows(row, [&] {
-            solver_math::HeatRowsOf(
-                RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(), L.data(), 3, N - 1);
-        });
     SolveTridiagonal(T);
     // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
     std::swap(L, Lprev);
@@ -923,10 +919,11 @@ void TVELMCalc1D::SolveMoisture()
     // an earlier attempt may have left the node below saturation: it is no longer held then).
     const bool held = m_runoffActive && phi[2] >= SurfaceSaturationHumidity();
     const double heldRunoff = held ? SurfaceRunoff() : 0.0;
-    const bool sources = m_sourceMaster && !m_moistureSources.empty();
-    if (sources) {
-        for (int i = 2; i <= N; ++i)
-            row(i);
+    AssembleRows(row, [&] {
+        solver_math::MoistureRowsOf(
+            RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(), Rstore.data(), Z.data(), 3, N - 1);
+    });
+    if (m_sourceMaster && !m_moistureSources.empty()) {
         m_sourceMaster->ComputeMoistureSources(T, w, phi, m_moistureSources);
         // The source equals v at the current humidity and fades towards φ = 1.00999 (gain) or 0 (loss).
         for (const TLinSource& s : m_moistureSources)
@@ -950,11 +947,6 @@ void TVELMCalc1D::SolveMoisture()
                 Z[u] += z;
             }
     }
-    if (!sources)
-        AssembleRows(row, [&] {
-            solver_math::MoistureRowsOf(RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(),
-                Rstore.data(), Z.data(), 3, N - 1);
-        });
     SolveTridiagonal(phi);
     HoldSaturatedSurface(held, heldRunoff, false);
 }
