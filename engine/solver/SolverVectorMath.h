@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Loops of the solver's exponentials over a run of nodes, compiled into vector instructions. Each element
-// equals the scalar call of SolverMath.h bit for bit, on any processor.
+// The solver's loops over a run of nodes, compiled into vector instructions: its exponentials, the rows of
+// its tridiagonal systems, its coefficients and table look-ups. Each element equals what the solver's scalar
+// code gives (the calls of SolverMath.h, its row assembly and look-ups) bit for bit, on any processor.
 #pragma once
 
 namespace solver_math {
@@ -103,7 +104,7 @@ void MoistureFaceCoefficients(const MoistureFaceInputs& in, double* K, double* d
 struct TableIntervals {
     static constexpr int kMax = 16;
     int count = 0;
-    double x[kMax], rdx[kMax], y[kMax], dy[kMax], z[kMax], dz[kMax];
+    double x[kMax] {}, rdx[kMax] {}, y[kMax] {}, dy[kMax] {}, z[kMax] {}, dz[kMax] {};
 };
 
 // The storage curve at the humidities phi[u], u in lo..hi, each inside the curve's range: the water content w

@@ -232,8 +232,7 @@ struct SolverMaterial {
     double wMax = 0.0; // [kg/m³]
     double wF = 0.0; // free water saturation [kg/m³]
     std::array<FunctionTable, 9> tables; // kinds 1..8; [0] unused
-    // The tables' intervals for the look-ups of many nodes at once (count 0 where a table has too many
-    // points)
+    // The tables' intervals for look-ups of many nodes at once (none where a table has too many points).
     std::array<solver_math::TableIntervals, 9> intervals;
 };
 
