@@ -308,6 +308,21 @@ void MoistureCapacitiesAndPermeabilities(const MoistureNodeInputs& in, double* _
 }
 
 VELM_VECTOR_CLONES
+int KeptStorage(const double* __restrict phi, const double* __restrict keptPhi,
+    const double* __restrict keptW, const double* __restrict keptSlope, double* __restrict w,
+    double* __restrict xi, int lo, int hi)
+{
+    int others = 0;
+    for (int u = lo; u <= hi; ++u) {
+        const bool kept = phi[u] == keptPhi[u];
+        w[u] = kept ? keptW[u] : w[u];
+        xi[u] = kept ? keptSlope[u] : xi[u];
+        others += kept ? 0 : 1;
+    }
+    return others;
+}
+
+VELM_VECTOR_CLONES
 void LiquidCoefficients(const int* __restrict kind, const double* __restrict expD, const double* __restrict T,
     double* __restrict Dw, int lo, int hi)
 {

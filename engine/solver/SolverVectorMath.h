@@ -84,6 +84,11 @@ struct MoistureNodeInputs {
 void MoistureCapacitiesAndPermeabilities(
     const MoistureNodeInputs& in, double* Cm, double* CmOffset, double* dp, int* O, int lo, int hi);
 
+// The storage of the nodes lo..hi whose humidity phi is still the one it was taken at (keptPhi): w and xi
+// from the kept values keptW and keptSlope. Gives the number of the other nodes, whose w and xi it leaves.
+int KeptStorage(const double* phi, const double* keptPhi, const double* keptW, const double* keptSlope,
+    double* w, double* xi, int lo, int hi);
+
 // The liquid transport coefficients D_w of the nodes lo..hi from their kind (0 none, 1 D_w held in Dw, 2 its
 // logarithm, whose exponential is expD) and the temperature's viscosity factor.
 void LiquidCoefficients(const int* kind, const double* expD, const double* T, double* Dw, int lo, int hi);

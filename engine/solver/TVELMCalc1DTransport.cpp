@@ -713,21 +713,21 @@ void TVELMCalc1D::MoistureCoefficients()
         // The table look-ups node by node: the storage (kept from the moisture solve where the humidity is
         // still the one it left), the resistance factor and the liquid coefficient, whose exponential is
         // taken for all nodes at once below.
-        for (int i = run.first; i <= run.last; ++i) {
+        if (solver_math::KeptStorage(ph, storePhi, storeW, storeSlope, wn, xin, run.first, run.last) > 0)
+            for (int i = run.first; i <= run.last; ++i) {
+                const std::size_t u = std::size_t(i);
+                if (!(ph[u] == storePhi[u]))
+                    solver_tables::StorageWithSlope(mt, ph[u], wn[u], xin[u], m_hint[u][kStorage]);
+            }
+        if (constantMu)
+            std::fill(muN + run.first, muN + run.last + 1, mu1);
+        else
+            for (int i = run.first; i <= run.last; ++i)
+                muN[i] = solver_tables::Mu(mu, ph[i], m_hint[std::size_t(i)][kMu]);
+        for (int i = run.first; i <= run.last && !vectorLiquid; ++i) {
             const std::size_t u = std::size_t(i);
             std::array<int32_t, 9>& hint = m_hint[u];
-            double wi = 0.0, slope = 0.0;
-            if (ph[u] == storePhi[u]) {
-                wi = storeW[u];
-                slope = storeSlope[u];
-            } else {
-                solver_tables::StorageWithSlope(mt, ph[u], wi, slope, hint[kStorage]);
-            }
-            wn[u] = wi;
-            xin[u] = slope;
-            muN[u] = constantMu ? mu1 : solver_tables::Mu(mu, ph[u], hint[kMu]);
-            if (vectorLiquid)
-                continue;
+            const double wi = wn[u];
             double dw = 0.0;
             int32_t kind = 0;
             if (liquid) {
