@@ -385,17 +385,20 @@ namespace {
     }
 
     template <int intervals>
-    [[gnu::always_inline]] inline void StorageLoop(const TableIntervals& table, const double* __restrict phi,
+    [[gnu::always_inline]] inline int StorageLoop(const TableIntervals& table, const double* __restrict phi,
         double* __restrict w, double* __restrict slope, int lo, int hi)
     {
         const TableIntervals tb = table; // a local copy: the loop may read its points unconditionally
+        int outside = 0;
         for (int u = lo; u <= hi; ++u) {
             const double v = phi[u];
             const IntervalValues k = IntervalOf<intervals>(tb, v);
             const double t = (v - k.x) * k.rdx;
             w[u] = k.y + t * k.dy;
             slope[u] = k.z + t * k.dz;
+            outside += v >= 0.0 && v < 1.01 ? 0 : 1;
         }
+        return outside;
     }
 
     template <int intervals>
@@ -417,15 +420,14 @@ namespace {
 } // namespace
 
 VELM_VECTOR_CLONES
-void StorageOfTable(const TableIntervals& tb, const double* __restrict phi, double* __restrict w,
+int StorageOfTable(const TableIntervals& tb, const double* __restrict phi, double* __restrict w,
     double* __restrict slope, int lo, int hi)
 {
     if (tb.count <= 4)
-        StorageLoop<4>(tb, phi, w, slope, lo, hi);
-    else if (tb.count <= 8)
-        StorageLoop<8>(tb, phi, w, slope, lo, hi);
-    else
-        StorageLoop<TableIntervals::kMax>(tb, phi, w, slope, lo, hi);
+        return StorageLoop<4>(tb, phi, w, slope, lo, hi);
+    if (tb.count <= 8)
+        return StorageLoop<8>(tb, phi, w, slope, lo, hi);
+    return StorageLoop<TableIntervals::kMax>(tb, phi, w, slope, lo, hi);
 }
 
 VELM_VECTOR_CLONES

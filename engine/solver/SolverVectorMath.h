@@ -112,9 +112,10 @@ struct TableIntervals {
     double x[kMax] {}, rdx[kMax] {}, y[kMax] {}, dy[kMax] {}, z[kMax] {}, dz[kMax] {};
 };
 
-// The storage curve at the humidities phi[u], u in lo..hi, each inside the curve's range: the water content w
-// = y + t dy and the slope = z + t dz in the interval the table's bisection finds, t the position in it.
-void StorageOfTable(const TableIntervals& tb, const double* phi, double* w, double* slope, int lo, int hi);
+// The storage curve at the humidities phi[u], u in lo..hi: the water content w = y + t dy and the slope = z +
+// t dz in the interval the table's bisection finds, t the position in it. Gives the number of humidities
+// outside the curve's range [0, 1.01), whose values are not the curve's.
+int StorageOfTable(const TableIntervals& tb, const double* phi, double* w, double* slope, int lo, int hi);
 
 // The liquid coefficients of the water contents w[u], u in lo..hi, of a table of two points or more: ln D
 // interpolated in the interval (kind 2, out the exponent) or, at or beyond the last point (xn, yn) and at an

@@ -1101,18 +1101,18 @@ void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
         if (intervals.count > 0) {
             // Inside the table both look-ups interpolate in the same interval (as StorageBothAt takes them):
             // all nodes at once, then those outside the table one by one.
-            solver_math::StorageOfTable(intervals, ph, storeW, storeSlope, run.first, run.last);
-            for (int i = run.first; i <= run.last; ++i) {
+            const int outside
+                = solver_math::StorageOfTable(intervals, ph, storeW, storeSlope, run.first, run.last);
+            std::copy(storeW + run.first, storeW + run.last + 1, wn + run.first);
+            std::copy(ph + run.first, ph + run.last + 1, storePhi + run.first);
+            for (int i = run.first; i <= run.last && outside > 0; ++i) {
                 const std::size_t u = std::size_t(i);
                 const double v = ph[u];
                 if (!(v >= 0.0 && v < 1.01)) {
                     int32_t& hint = m_hint[u][kStorage];
                     solver_tables::StorageWithSlope(mt, v, storeW[u], storeSlope[u], hint);
                     wn[u] = solver_tables::Storage(mt, v, hint);
-                } else {
-                    wn[u] = storeW[u];
                 }
-                storePhi[u] = v;
             }
             continue;
         }
