@@ -66,6 +66,20 @@ void FaceVapourFluxes(const double* __restrict df, const double* __restrict phi,
 }
 
 VELM_VECTOR_CLONES
+void LatentCoefficients(const double* __restrict T, const double* __restrict ps, const double* __restrict phi,
+    double hEvap, double hEvapSlope, double* __restrict hev, double* __restrict dps, double* __restrict H,
+    int lo, int hi)
+{
+    for (int u = lo; u <= hi; ++u) {
+        const double h = hEvap - hEvapSlope * T[u];
+        const double slope = SaturationPressureSlope(ps[u], T[u]);
+        hev[u] = h;
+        dps[u] = slope;
+        H[u] = h * phi[u] * slope;
+    }
+}
+
+VELM_VECTOR_CLONES
 void EliminationQuotients(
     const double* __restrict pivot, double* __restrict p, double* __restrict q, int count)
 {

@@ -22,6 +22,11 @@ void SaturationPressureSlopes(const double* theta, const double* ps, double* slo
 void FaceVapourFluxes(
     const double* df, const double* phi, const double* ps, const double* r, double* g, int count);
 
+// The latent heat of evaporation hev = hEvap - hEvapSlope θ, the slope dps of the saturation pressure ps and
+// the latent coefficient H = hev φ dps of the nodes lo..hi (of materials without a sorption enthalpy).
+void LatentCoefficients(const double* T, const double* ps, const double* phi, double hEvap, double hEvapSlope,
+    double* hev, double* dps, double* H, int lo, int hi);
+
 // The quotients of an elimination from its numerators and pivots: with r = 1 / pivot[k], p[k] := p[k] r and
 // q[k] := q[k] r, k < count.
 void EliminationQuotients(const double* pivot, double* p, double* q, int count);

@@ -468,25 +468,28 @@ auto TVELMCalc1D::HeatRows(bool coupled)
 {
     // Latent heat carried by vapour: H = h_ev φ dp_sat/dθ linearises the vapour pressure in θ.
     // h_ev = h_0 - h_1 θ, plus the material's sorption enthalpy where it has one (not in the air nodes).
-    {
+    const bool sorptionEnthalpy = std::any_of(m_runs.begin(), m_runs.end(), [this](const NodeRun& run) {
+        return m_materials[std::size_t(run.material)].tables[kSorptionEnthalpy].n > 0;
+    });
+    if (!sorptionEnthalpy) {
+        solver_math::LatentCoefficients(T.data(), ps.data(), phi.data(), m_hEvap, m_hEvapSlope, hev.data(),
+            dps.data(), H.data(), 1, N + 1);
+    } else {
         const double* const Tn = T.data();
         double* const h = hev.data();
-        const std::size_t n1 = std::size_t(N + 1);
-        h[1] = m_hEvap - m_hEvapSlope * Tn[1];
-        h[n1] = m_hEvap - m_hEvapSlope * Tn[n1];
+        for (int i = 1; i <= N + 1; ++i)
+            h[i] = m_hEvap - m_hEvapSlope * Tn[i];
         for (const NodeRun& run : m_runs) {
             const FunctionTable& tb = m_materials[std::size_t(run.material)].tables[kSorptionEnthalpy];
-            for (int i = run.first; i <= run.last; ++i)
-                h[i] = m_hEvap - m_hEvapSlope * Tn[i];
             if (tb.n > 0)
                 for (int i = run.first; i <= run.last; ++i)
                     h[i] += solver_tables::Table8(
                         tb, w[std::size_t(i)], m_hint[std::size_t(i)][kSorptionEnthalpy]);
         }
+        solver_math::SaturationPressureSlopes(&T[1], &ps[1], &dps[1], N + 1);
+        for (int i = 1; i <= N + 1; ++i)
+            H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * dps[std::size_t(i)];
     }
-    solver_math::SaturationPressureSlopes(&T[1], &ps[1], &dps[1], N + 1);
-    for (int i = 1; i <= N + 1; ++i)
-        H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * dps[std::size_t(i)];
     // r(j) = 1 / (c(j + 1) - c(j)): the conductances multiply by it instead of dividing by the distance.
     auto Dv = [this](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
     auto G = [this](int j) { return lambdaF[std::size_t(j)] * r[std::size_t(j)]; };
