@@ -457,6 +457,23 @@ void LiquidExponentsOfTable(const TableIntervals& tb, double xn, double yn, cons
 }
 
 VELM_VECTOR_CLONES
+double LargestDifference(const double* __restrict a, const double* __restrict b, int lo, int hi)
+{
+    // The bit patterns of non-negative doubles order as their values do, and those of infinity and of a
+    // (positive) NaN above all finite ones: an integer maximum, which does not depend on the order of the
+    // elements, so that the loop is one vector reduction.
+    std::uint64_t largest = 0;
+    for (int k = lo; k <= hi; ++k) {
+        const double d = a[k] - b[k];
+        const std::uint64_t bits = detail::ToBits(d) & 0x7fffffffffffffffULL; // |d|
+        largest = bits > largest ? bits : largest;
+    }
+    return largest <= detail::ToBits(std::numeric_limits<double>::max())
+        ? detail::FromBits(largest)
+        : std::numeric_limits<double>::infinity();
+}
+
+VELM_VECTOR_CLONES
 void Exponentials(const double* __restrict x, double* __restrict y, int count)
 {
     for (int k = 0; k < count; ++k)

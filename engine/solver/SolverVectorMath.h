@@ -128,6 +128,9 @@ int StorageOfTable(const TableIntervals& tb, const double* phi, double* w, doubl
 void LiquidExponentsOfTable(
     const TableIntervals& tb, double xn, double yn, const double* w, double* out, int* kind, int lo, int hi);
 
+// The largest |a[k] - b[k]| for k in lo..hi, or infinity where a difference is not a finite number.
+double LargestDifference(const double* a, const double* b, int lo, int hi);
+
 // y[k] := Exp(x[k]), k < count.
 void Exponentials(const double* x, double* y, int count);
 

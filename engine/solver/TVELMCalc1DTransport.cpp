@@ -37,32 +37,6 @@ inline double InterfaceMean(double lw, double le, double f)
     return lw * le / den;
 }
 
-// The largest |a_i - b_i| for i in [lo, hi], or infinity where a difference is not a finite number. Four
-// running maxima take alternate nodes, so that their comparisons do not wait for each other; the maximum does
-// not depend on the order, so the result is the one of a single running maximum.
-inline double LargestChange(const double* a, const double* b, int lo, int hi)
-{
-    constexpr double kMax = std::numeric_limits<double>::max();
-    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
-    bool finite = true;
-    int i = lo;
-    for (; i + 3 <= hi; i += 4) {
-        const double d0 = std::fabs(a[i] - b[i]), d1 = std::fabs(a[i + 1] - b[i + 1]);
-        const double d2 = std::fabs(a[i + 2] - b[i + 2]), d3 = std::fabs(a[i + 3] - b[i + 3]);
-        finite = finite & (d0 <= kMax) & (d1 <= kMax) & (d2 <= kMax) & (d3 <= kMax);
-        m0 = std::max(m0, d0);
-        m1 = std::max(m1, d1);
-        m2 = std::max(m2, d2);
-        m3 = std::max(m3, d3);
-    }
-    for (; i <= hi; ++i) {
-        const double d = std::fabs(a[i] - b[i]);
-        finite = finite & (d <= kMax);
-        m0 = std::max(m0, d);
-    }
-    return finite ? std::max(std::max(m0, m1), std::max(m2, m3)) : std::numeric_limits<double>::infinity();
-}
-
 } // namespace
 
 void TVELMCalc1D::SurfaceTransfer(int side)
@@ -668,7 +642,7 @@ void TVELMCalc1D::SolveHeat()
     // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
     std::swap(L, Lprev);
     // A non-finite state is reported as an infinite change, which the iteration treats as divergence.
-    m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+    m_dT = solver_math::LargestDifference(T.data(), prevT.data(), 2, N);
 }
 
 void TVELMCalc1D::MoistureCoefficients()
@@ -969,7 +943,7 @@ void TVELMCalc1D::SolveCoupled()
             });
         SolveTridiagonal(T);
         std::swap(L, Lprev);
-        m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+        m_dT = solver_math::LargestDifference(T.data(), prevT.data(), 2, N);
         MoistureCoefficients();
         SolveMoisture();
         return;
@@ -1013,7 +987,7 @@ void TVELMCalc1D::SolveCoupled()
     });
     SolveBlockTridiagonal();
     std::swap(L, Lprev);
-    m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+    m_dT = solver_math::LargestDifference(T.data(), prevT.data(), 2, N);
     if (m_dT > kLinearisedTemperatureChange) {
         // A large temperature change leaves the linearised saturation pressure well below the curve (it is
         // convex): the humidities come from a moisture solve at the solved saturation pressures instead. Its
@@ -1059,7 +1033,7 @@ void TVELMCalc1D::HoldSaturatedSurface(bool held, double heldRunoff, bool couple
                 BD[k + 1] = 1.0;
                 BR[2 * 2 + 1] = phiSat;
                 SolveBlockTridiagonal();
-                m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+                m_dT = solver_math::LargestDifference(T.data(), prevT.data(), 2, N);
             } else {
                 TW[2] = TE[2] = 0.0;
                 TD[2] = 1.0;
@@ -1071,7 +1045,7 @@ void TVELMCalc1D::HoldSaturatedSurface(bool held, double heldRunoff, bool couple
     }
     // The largest change of the solve against the previous iterate; φ keeps the solve until Iterate has
     // decided whether the iteration goes on (relaxed) or ends on it (UpdateMoistureState).
-    m_dPhi = LargestChange(phi.data(), prevX.data(), 2, N);
+    m_dPhi = solver_math::LargestDifference(phi.data(), prevX.data(), 2, N);
 }
 
 void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
