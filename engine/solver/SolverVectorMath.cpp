@@ -387,22 +387,22 @@ namespace {
         IntervalValues r { tb.x[0], tb.rdx[0], tb.y[0], tb.dy[0], tb.z[0], tb.dz[0] };
 #pragma GCC unroll 16
         for (int m = 1; m < intervals; ++m) {
-            const bool past = tb.x[m] <= v;
-            r.x = past ? tb.x[m] : r.x;
-            r.rdx = past ? tb.rdx[m] : r.rdx;
-            r.y = past ? tb.y[m] : r.y;
-            r.dy = past ? tb.dy[m] : r.dy;
-            r.z = past ? tb.z[m] : r.z;
-            r.dz = past ? tb.dz[m] : r.dz;
+            const double x = tb.x[m], rdx = tb.rdx[m], y = tb.y[m], dy = tb.dy[m], z = tb.z[m], dz = tb.dz[m];
+            const bool past = x <= v;
+            r.x = past ? x : r.x;
+            r.rdx = past ? rdx : r.rdx;
+            r.y = past ? y : r.y;
+            r.dy = past ? dy : r.dy;
+            r.z = past ? z : r.z;
+            r.dz = past ? dz : r.dz;
         }
         return r;
     }
 
     template <int intervals>
-    [[gnu::always_inline]] inline int StorageLoop(const TableIntervals& table, const double* __restrict phi,
+    [[gnu::always_inline]] inline int StorageLoop(const TableIntervals& tb, const double* __restrict phi,
         double* __restrict w, double* __restrict slope, int lo, int hi)
     {
-        const TableIntervals tb = table; // a local copy: the loop may read its points unconditionally
         int outside = 0;
         for (int u = lo; u <= hi; ++u) {
             const double v = phi[u];
@@ -416,10 +416,9 @@ namespace {
     }
 
     template <int intervals>
-    [[gnu::always_inline]] inline void LiquidLoop(const TableIntervals& table, double xn, double yn,
+    [[gnu::always_inline]] inline void LiquidLoop(const TableIntervals& tb, double xn, double yn,
         const double* __restrict w, double* __restrict out, int* __restrict kind, int lo, int hi)
     {
-        const TableIntervals tb = table; // a local copy: the loop may read its points unconditionally
         for (int u = lo; u <= hi; ++u) {
             const double v = w[u];
             const IntervalValues k = IntervalOf<intervals>(tb, v);
