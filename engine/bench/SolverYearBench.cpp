@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -32,6 +33,8 @@ struct Checksum {
 
 struct YearResult {
     double seconds = 0.0;
+    double cpuSeconds = 0.0; // of this thread: the time the neighbours on a shared machine leave out
+    int nodes = 0; // the unknown nodes 2..N, each solved for in every solve
     int steps = 0;
     long long iterations = 0; // coupled heat and moisture solves
     int convergenceFailures = 0;
@@ -44,6 +47,14 @@ struct YearResult {
     long long rainSolves = 0; // solves of the steps with rain
     int rainSteps = 0;
 };
+
+// CPU time of the calling thread [s].
+double ThreadSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + 1e-9 * double(ts.tv_nsec);
+}
 
 // One year; `plain` runs the coupled iteration without its acceleration.
 YearResult RunYear(bool plain)
@@ -76,8 +87,11 @@ YearResult RunYear(bool plain)
         solvesBefore = s.TotalSolves();
     };
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = ThreadSeconds();
     auto s = h.Run();
+    r.cpuSeconds = ThreadSeconds() - cpuStart;
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    r.nodes = s->NodeCount() - 1;
     r.steps = h.steps;
     r.iterations = s->TotalSolves();
     r.convergenceFailures = h.stats.convergenceFailures;
@@ -114,14 +128,20 @@ void BM_SolverYear(benchmark::State& state)
     const bool plain = state.range(0) != 0;
     // The fastest of the repetitions: on a shared machine the slower ones measure the neighbours.
     YearResult last;
-    double fastest = 1e300;
+    double fastest = 1e300, fastestCpu = 1e300;
     for (auto _ : state) {
         last = RunYear(plain);
         fastest = std::min(fastest, last.seconds);
+        fastestCpu = std::min(fastestCpu, last.cpuSeconds);
         benchmark::DoNotOptimize(last.iterations);
     }
     last.seconds = fastest;
+    last.cpuSeconds = fastestCpu;
+    // The cost of one node in one solve: the whole run's time over the nodes times the solves.
+    const double nodeSolves = double(last.nodes) * double(last.iterations);
     state.counters["s_per_year"] = last.seconds;
+    state.counters["ns_per_node_solve"] = 1e9 * last.seconds / nodeSolves;
+    state.counters["cpu_ns_per_node_solve"] = 1e9 * last.cpuSeconds / nodeSolves;
     state.counters["solves"] = double(last.iterations);
     state.counters["solves_per_step"] = double(last.iterations) / last.steps;
     state.counters["solves_per_rain_step"]
@@ -135,6 +155,8 @@ void BM_SolverYear(benchmark::State& state)
         double(last.iterations) / last.steps,
         last.rainSteps > 0 ? double(last.rainSolves) / last.rainSteps : 0.0, last.convergenceFailures,
         last.rainFailures);
+    std::printf("per node and solve (%d nodes): %.2f ns, %.2f ns of CPU time (fastest runs)\n", last.nodes,
+        1e9 * last.seconds / nodeSolves, 1e9 * last.cpuSeconds / nodeSolves);
     // The other iteration once, for the largest differences of the courses: both stop on the same test.
     const YearResult other = RunYear(!plain);
     std::printf("against the %s iteration: total water content differs by at most %.3g kg/m2, exterior "

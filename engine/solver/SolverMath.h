@@ -143,4 +143,11 @@ struct MagnusConstants {
     return SaturationPressureFromExponent(theta, MagnusExponent(theta));
 }
 
+// The temperature dependence of the liquid water's flow (its viscosity), 1 near 20 °C; at least 0.1.
+[[gnu::always_inline]] inline double LiquidFlowFactor(double theta)
+{
+    const double v = 0.555 + 0.0208 * theta + 9e-5 * theta * theta;
+    return v < 0.1 ? 0.1 : v;
+}
+
 } // namespace solver_math

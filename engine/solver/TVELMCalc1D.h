@@ -4,6 +4,7 @@
 
 #include "AdaptiveTimeStepControl.h"
 #include "AndersonMixing.h"
+#include "SolverVectorMath.h"
 #include "TWRITER1D.h"
 #include "WriterSolverAccess.h"
 #include "sources.h"
@@ -231,12 +232,19 @@ struct SolverMaterial {
     double wMax = 0.0; // [kg/m³]
     double wF = 0.0; // free water saturation [kg/m³]
     std::array<FunctionTable, 9> tables; // kinds 1..8; [0] unused
+    // The tables' intervals for look-ups of many nodes at once (none where a table has too many points).
+    std::array<solver_math::TableIntervals, 9> intervals;
 };
 
 // The solver's per-node arrays, grouped by concern into value structs of arrays (each loop over the nodes
 // reads a few whole arrays). Node arrays are indexed 0..N + 1, face arrays 1..N ([0] unused). The solver
 // derives from the groups so that its numerical code keeps the short names of its equations; each group
 // sizes all of its arrays in one Resize.
+
+// A layer as the solver walks it: the nodes first..last (of 2..N) of one material, the runs being maximal.
+struct NodeRun {
+    int32_t first = 0, last = 0, material = 0;
+};
 
 // Geometry of the grid, fixed at set-up.
 struct SolverGrid {
@@ -251,6 +259,7 @@ struct SolverGrid {
     std::vector<std::array<int32_t, 9>> m_hint; // per node, the last table interval per kind
     std::vector<char> m_locked; // per node: its material is MoistureLocked (0 for the air nodes)
     bool m_anyLocked = false; // some node is
+    std::vector<NodeRun> m_runs; // nodes 2..N in runs of one material, in order
 
     void Resize(std::size_t n);
 };
@@ -301,6 +310,7 @@ struct MoistureArrays {
     std::vector<double> m_storePhi, m_storeW, m_storeSlope;
     std::vector<int32_t> O; // per node: above free saturation (int, not char: a char store may alias all)
     std::vector<int32_t> m_liquidKind; // per node: 0 no liquid transport, 1 D_w held, 2 ln D_w held
+    std::vector<double> m_mu; // [-] vapour diffusion resistance factor per node
 
     void Resize(std::size_t n);
 };
@@ -309,6 +319,7 @@ struct MoistureArrays {
 struct TridiagonalArrays {
     std::vector<double> TW, TE, TD, TR; // coefficients W, E, D and right-hand side R
     std::vector<double> TP, TQ; // elimination: X_i = P_i X_i+1 + Q_i (top) or P_i X_i-1 + Q_i (bottom)
+    std::vector<double> TT; // the pivots' leading minors of the elimination
     std::vector<double> Rstore; // storage part of R (moisture)
     std::vector<double> Z; // moisture source coefficient per node
     std::vector<double> prevX; // the unknowns before the solve
@@ -499,6 +510,8 @@ protected:
     // one iteration
     void SurfaceTransfer(int side);
     void HeatCoefficients();
+    // The latent heat of fusion as heat capacity of node i (of material mt) freezing or thawing in the step.
+    double FusionCapacity(const SolverMaterial& mt, int i);
     // One row of a tridiagonal system: d X_i - w X_i-1 - e X_i+1 = r.
     struct RowCoefficients {
         double w = 0.0, e = 0.0, d = 0.0, r = 0.0;
@@ -518,6 +531,10 @@ protected:
     // humidity coefficients) or the moisture row of node i.
     auto HeatRows(bool coupled);
     auto MoistureRows();
+    // The arrays and constants the row assembly reads, and the assembly of all rows 2..N: row(i) assembles
+    // one row, innerRows() the rows 3..N - 1 at once.
+    solver_math::RowInputs RowInputsNow() const;
+    template <class Row, class InnerRows> void AssembleRows(Row&& row, InnerRows&& innerRows);
     // Row i of the scalar system (TW, TE, TD, TR).
     void StoreRow(int i, const RowCoefficients& row);
     void SolveHeat();
@@ -553,20 +570,15 @@ protected:
     void AccelerateIteration(double temperatureWeight);
     // Solves the assembled rows (TW, TE, TD, TR) for X; X_1 and X_N+1 are given.
     void SolveTridiagonal(std::vector<double>& X);
-    // The same with each row assembled (assembleRow(i)) just before its elimination.
-    template <class AssembleRow> void SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow);
     // The plain elimination of the assembled rows, which also takes rows with a vanishing pivot.
     void SolvePlainTridiagonal(std::vector<double>& X);
-    // Eliminates the rows from both ends with the given kind of sweep, each row assembled just before (into
-    // TP, TQ); false where a sweep could not take the rows.
-    template <class Sweep, class AssembleRow>
-    bool EliminateRows(std::vector<double>& X, AssembleRow&& assembleRow);
+    // Eliminates the rows from both ends with the given kind of sweep (into TP, TQ); false where a sweep
+    // could not take the rows.
+    template <class Sweep> bool EliminateRows(std::vector<double>& X);
     // X from the eliminated rows (TP, TQ) of both sweeps.
     void BackSubstitute(std::vector<double>& X);
-    // The coupled system in 2 x 2 blocks (BD, BW, BE, BR) for T and φ, the blocks as they are, or each block
-    // row assembled just before its elimination.
+    // Solves the coupled system in 2 x 2 blocks (BD, BW, BE, BR) for T and φ.
     void SolveBlockTridiagonal();
-    template <class AssembleRow> void SolveBlockTridiagonal(AssembleRow&& assembleRow);
 
     // lookups with the interval memory of node i
     double StorageAt(int i, double phi);

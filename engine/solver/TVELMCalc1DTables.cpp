@@ -75,9 +75,7 @@ double TVELMCalc1D::VapourDiffusionInAir(double theta, double p)
 
 double TVELMCalc1D::LiquidFlowFactor(double theta)
 {
-    // Temperature dependence of the liquid viscosity, normalised to 20 °C; bounded below at 0.1.
-    const double v = 0.555 + 0.0208 * theta + 9e-5 * theta * theta;
-    return v < 0.1 ? 0.1 : v;
+    return solver_math::LiquidFlowFactor(theta);
 }
 
 double TVELMCalc1D::StorageCurveEnd(int m) const
@@ -119,6 +117,7 @@ void SolverGrid::Resize(std::size_t n)
     mat.assign(n, 0);
     m_hint.assign(n, std::array<int32_t, 9> {});
     m_locked.assign(n, 0);
+    m_runs.clear();
 }
 
 void NodeState::Resize(std::size_t n)
@@ -135,8 +134,8 @@ void HeatArrays::Resize(std::size_t n)
 
 void MoistureArrays::Resize(std::size_t n)
 {
-    for (auto* v : { &xi, &Cm, &CmOffset, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_rhoSat, &m_storeW,
-             &m_storeSlope })
+    for (auto* v : { &xi, &Cm, &CmOffset, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_rhoSat, &m_mu,
+             &m_storeW, &m_storeSlope })
         v->assign(n, 0.0);
     // No humidity equals NaN: the kept storage is unused until a moisture solve has filled it.
     m_storePhi.assign(n, std::numeric_limits<double>::quiet_NaN());
@@ -146,7 +145,7 @@ void MoistureArrays::Resize(std::size_t n)
 
 void TridiagonalArrays::Resize(std::size_t n)
 {
-    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &Rstore, &Z, &prevX, &prevT })
+    for (auto* v : { &TW, &TE, &TD, &TR, &TP, &TQ, &TT, &Rstore, &Z, &prevX, &prevT })
         v->assign(n, 0.0);
     for (auto* v : { &BD, &BW, &BE, &BP })
         v->assign(4 * n, 0.0);
@@ -312,6 +311,13 @@ void TVELMCalc1D::SetUpGeometry()
     }
     for (int i = 2; i <= N; ++i)
         t[std::size_t(mat[std::size_t(i)])] += V[std::size_t(i)];
+    // The per-node loops take the material (its tables and constants) once per run of nodes.
+    m_runs.clear();
+    for (int i = 2; i <= N; ++i)
+        if (i > 2 && mat[std::size_t(i)] == mat[std::size_t(i - 1)])
+            m_runs.back().last = i;
+        else
+            m_runs.push_back(NodeRun { i, i, mat[std::size_t(i)] });
     m_anyLocked = false;
     for (int i = 0; i <= N + 1; ++i) {
         const int m = mat[std::size_t(i)];
@@ -336,6 +342,34 @@ void TVELMCalc1D::SetUpGeometry()
         }
     }
 }
+
+namespace {
+
+// The intervals of a table of 2 to TableIntervals::kMax + 1 points in columns; none (count 0) for others.
+solver_math::TableIntervals IntervalsOf(const FunctionTable& tb)
+{
+    solver_math::TableIntervals t;
+    const int count = tb.n - 1;
+    t.count = count >= 1 && count <= solver_math::TableIntervals::kMax ? count : 0;
+    for (int k = 0; k < solver_math::TableIntervals::kMax; ++k) {
+        if (k < t.count) {
+            const TablePoint& p = tb.p[std::size_t(k + 1)];
+            const TablePoint& q = tb.p[std::size_t(k + 2)];
+            t.x[k] = p.x;
+            t.rdx[k] = p.rdx;
+            t.y[k] = p.y;
+            t.dy[k] = q.y - p.y;
+            t.z[k] = p.z;
+            t.dz[k] = q.z - p.z;
+        } else { // never chosen: no value lies at or beyond its start
+            t.x[k] = std::numeric_limits<double>::infinity();
+            t.rdx[k] = t.y[k] = t.dy[k] = t.z[k] = t.dz[k] = 0.0;
+        }
+    }
+    return t;
+}
+
+} // namespace
 
 void TVELMCalc1D::PrepareConstants()
 {
@@ -467,6 +501,8 @@ void TVELMCalc1D::PrepareConstants()
         }
         if (et.n > 1)
             et.p[std::size_t(et.n)].z = et.p[std::size_t(et.n - 1)].z;
+        for (int kind = 1; kind <= 8; ++kind)
+            mt.intervals[std::size_t(kind)] = IntervalsOf(mt.tables[std::size_t(kind)]);
     }
 
     m_totalConvFailures = 0;

@@ -37,32 +37,6 @@ inline double InterfaceMean(double lw, double le, double f)
     return lw * le / den;
 }
 
-// The largest |a_i - b_i| for i in [lo, hi], or infinity where a difference is not a finite number. Four
-// running maxima take alternate nodes, so that their comparisons do not wait for each other; the maximum does
-// not depend on the order, so the result is the one of a single running maximum.
-inline double LargestChange(const double* a, const double* b, int lo, int hi)
-{
-    constexpr double kMax = std::numeric_limits<double>::max();
-    double m0 = 0.0, m1 = 0.0, m2 = 0.0, m3 = 0.0;
-    bool finite = true;
-    int i = lo;
-    for (; i + 3 <= hi; i += 4) {
-        const double d0 = std::fabs(a[i] - b[i]), d1 = std::fabs(a[i + 1] - b[i + 1]);
-        const double d2 = std::fabs(a[i + 2] - b[i + 2]), d3 = std::fabs(a[i + 3] - b[i + 3]);
-        finite = finite & (d0 <= kMax) & (d1 <= kMax) & (d2 <= kMax) & (d3 <= kMax);
-        m0 = std::max(m0, d0);
-        m1 = std::max(m1, d1);
-        m2 = std::max(m2, d2);
-        m3 = std::max(m3, d3);
-    }
-    for (; i <= hi; ++i) {
-        const double d = std::fabs(a[i] - b[i]);
-        finite = finite & (d <= kMax);
-        m0 = std::max(m0, d);
-    }
-    return finite ? std::max(std::max(m0, m1), std::max(m2, m3)) : std::numeric_limits<double>::infinity();
-}
-
 } // namespace
 
 void TVELMCalc1D::SurfaceTransfer(int side)
@@ -83,42 +57,93 @@ void TVELMCalc1D::SurfaceTransfer(int side)
     sdEff = s.sd < 0.0 ? std::fabs(s.sd) : s.sd + VapourDiffusionInAir(10.0, m_p) / beta;
 }
 
+double TVELMCalc1D::FusionCapacity(const SolverMaterial& mt, int i)
+{
+    // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change with the temperature
+    // releases h_fusion. Both ends are taken at the iterate's humidity: a change of the water content where
+    // no ice forms is no heat capacity (divided by a small temperature change it would hold the node's
+    // temperature as if the node froze).
+    const std::size_t u = std::size_t(i);
+    const double th = T[u], th0 = m_start.T[u];
+    int32_t& hint = m_hint[u][kStorage];
+    const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[u]);
+    const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, phi[u]);
+    return std::fabs(solver_tables::Storage(mt, p1, hint) - solver_tables::Storage(mt, p2, hint))
+        / std::fabs(th - th0) * m_hFusion;
+}
+
 void TVELMCalc1D::HeatCoefficients()
 {
     lambda[1] = 0.0;
-    for (int i = 2; i <= N; ++i) {
-        const int m = mat[std::size_t(i)];
-        const SolverMaterial& mt = m_materials[std::size_t(m)];
-        const double th = T[std::size_t(i)], th0 = m_start.T[std::size_t(i)];
-        // Volumetric heat capacity: water plus dry material (or the secant of the enthalpy table).
-        double cap;
-        if (mt.tables[kEnthalpy].n == 0)
-            cap = w[std::size_t(i)] * m_cW + mt.props.bulkDensity * mt.props.heatCapacity;
-        else if (th == th0)
-            cap = w[std::size_t(i)] * m_cW + mt.props.bulkDensity * EnthalpySlopeAt(i, th);
-        else
-            cap = w[std::size_t(i)] * m_cW
-                + mt.props.bulkDensity * (EnthalpyAt(i, th) - EnthalpyAt(i, th0)) / (th - th0);
-        if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0) {
-            // Freezing: the unfrozen water is the storage at φ <= 1 + 0.01 θ; its change with the temperature
-            // releases h_fusion. Both ends are taken at the iterate's humidity: a change of the water content
-            // where no ice forms is no heat capacity (divided by a small temperature change it would hold the
-            // node's temperature as if the node froze).
-            const double p1 = std::min(th < 0.0 ? 1.0 + 0.01 * th : 1.0, phi[std::size_t(i)]);
-            const double p2 = std::min(th0 < 0.0 ? 1.0 + 0.01 * th0 : 1.0, phi[std::size_t(i)]);
-            cap += std::fabs(StorageAt(i, p1) - StorageAt(i, p2)) / std::fabs(th - th0) * m_hFusion;
+    const double* const Tn = T.data();
+    const double* const T0 = m_start.T.data();
+    const double* const wn = w.data();
+    double* const Cn = C.data();
+    double* const lam = lambda.data();
+    double* const lamF = lambdaF.data();
+    const double* const fw = f.data();
+    // A table of at most two points in the form the vector loop reads it.
+    auto linear = [](const FunctionTable& tb) {
+        solver_math::LinearTable l;
+        l.n = tb.n;
+        if (tb.n >= 1) {
+            const TablePoint& p1 = tb.p[1];
+            const TablePoint& pn = tb.p[std::size_t(tb.n)];
+            l.x1 = p1.x;
+            l.y1 = p1.y;
+            l.rdx = p1.rdx;
+            l.x2 = pn.x;
+            l.y2 = pn.y;
         }
-        C[std::size_t(i)] = cap;
-        lambda[std::size_t(i)] = LambdaAt(i, w[std::size_t(i)], th);
-        // The face behind this node has both its conductivities now.
-        if (i >= 3) {
-            const std::size_t j = std::size_t(i - 1);
-            const double fw = f[j];
-            const double lw = lambda[j], le = lambda[j + 1];
-            if (mat[j] == mat[j + 1])
-                lambdaF[j] = fw * lw + (1.0 - fw) * le;
+        return l;
+    };
+    for (const NodeRun& run : m_runs) {
+        const SolverMaterial& mt = m_materials[std::size_t(run.material)];
+        const bool enthalpyTable = mt.tables[kEnthalpy].n != 0;
+        const double dryCapacity = mt.props.bulkDensity * mt.props.heatCapacity;
+        if (!enthalpyTable && mt.tables[kLambdaW].n <= 2 && mt.tables[kLambdaT].n <= 2) {
+            // The common material: straight-line conductivities, a constant dry heat capacity.
+            solver_math::HeatCapacitiesAndConductivities(Tn, wn, m_cW, dryCapacity,
+                linear(mt.tables[kLambdaW]), linear(mt.tables[kLambdaT]), Cn, lam, run.first, run.last);
+            if (m_hFusion != 0.0)
+                for (int i = run.first; i <= run.last; ++i) {
+                    const std::size_t u = std::size_t(i);
+                    const double th = Tn[u], th0 = T0[u];
+                    if ((th < 0.0 || th0 < 0.0) && th != th0)
+                        Cn[u] += FusionCapacity(mt, i);
+                }
+            continue;
+        }
+        for (int i = run.first; i <= run.last; ++i) {
+            const std::size_t u = std::size_t(i);
+            std::array<int32_t, 9>& hint = m_hint[u];
+            const double th = Tn[u], th0 = T0[u];
+            // Volumetric heat capacity: water plus dry material (or the secant of the enthalpy table).
+            double cap;
+            if (!enthalpyTable)
+                cap = wn[u] * m_cW + dryCapacity;
+            else if (th == th0)
+                cap = wn[u] * m_cW
+                    + mt.props.bulkDensity
+                        * solver_tables::EnthalpySlopeOf(mt.tables[kEnthalpy], th, hint[kEnthalpy]);
             else
-                lambdaF[j] = InterfaceMean(lw, le, fw);
+                cap = wn[u] * m_cW
+                    + mt.props.bulkDensity
+                        * (solver_tables::EnthalpyOf(mt.tables[kEnthalpy], th, hint[kEnthalpy])
+                            - solver_tables::EnthalpyOf(mt.tables[kEnthalpy], th0, hint[kEnthalpy]))
+                        / (th - th0);
+            if ((th < 0.0 || th0 < 0.0) && th != th0 && m_hFusion != 0.0)
+                cap += FusionCapacity(mt, i);
+            Cn[u] = cap;
+            lam[u] = solver_tables::Lambda(mt, wn[u], th, hint[kLambdaW], hint[kLambdaT]);
+        }
+    }
+    // The faces' conductivities: inside a layer the weighted mean, at an interface the harmonic one.
+    for (const NodeRun& run : m_runs) {
+        solver_math::FaceMeans(fw, lam, lamF, run.first, run.last - 1);
+        if (run.first >= 3) {
+            const std::size_t j = std::size_t(run.first - 1);
+            lamF[j] = InterfaceMean(lam[j], lam[j + 1], fw[j]);
         }
     }
 
@@ -139,38 +164,45 @@ constexpr double kVanishingPivot = 1e-25;
 
 // One sweep of the tridiagonal elimination in the form of the leading minors of the rows swept so far:
 // θ_i = d_i θ_i-1 - w_i e_i-1 θ_i-2 and ψ_i = r_i θ_i-1 + w_i ψ_i-1 give the pivot d'_i = θ_i / θ_i-1 and
-// Q_i = ψ_i / θ_i of X_i = P_i X_i+1 + Q_i. The recurrences need no division: the divisions of P and Q stand
-// beside the chain, where the plain recurrence of the pivots waits for one division a row. The minors grow
-// or shrink by about a pivot a row; they are brought back near one by a power of two every few rows (their
-// ratios are exact under it).
+// Q_i = ψ_i / θ_i of X_i = P_i X_i+1 + Q_i. The recurrences need no division: the divisions of P and Q are
+// left to one vector loop over all rows, where the plain recurrence of the pivots waits for one division a
+// row. The minors grow or shrink by about a pivot a row; every few rows they are brought back to about the
+// size of a pivot by a power of two (their ratios are exact under it).
 struct MinorSweep {
     double theta = 1.0; // θ_i-1
     double thetaPrev = 0.0; // θ_i-2 (0 at the first row: its neighbour is given)
     double psi = 0.0; // ψ_i-1 = Q_i-1 θ_i-1
     double farPrev = 0.0; // the previous row's coefficient of this row
-    bool degenerate = false; // a pivot vanished, or a minor left the range of doubles
+    bool regular = true; // no pivot vanished, and no minor left the range of doubles
+    // The row leaves the numerators of P and Q and the minor θ_i: the divisions are taken for all rows
+    // at once afterwards (SolverVectorMath's EliminationQuotients), out of the sweep's loop.
+    static constexpr bool kDeferredQuotients = true;
 
     // Row d X - near X_near - far X_far = rhs, X_near being the neighbour eliminated before.
-    [[gnu::always_inline]] void Row(double d, double near, double far, double rhs, double& p, double& q)
+    [[gnu::always_inline]] void Row(
+        double d, double near, double far, double rhs, double& p, double& q, double& pivotMinor)
     {
         const double th = d * theta - (near * farPrev) * thetaPrev;
         const double ps = rhs * theta + near * psi;
         constexpr double kLargest = std::numeric_limits<double>::max();
-        degenerate = degenerate || !(std::fabs(th) >= kVanishingPivot * std::fabs(theta))
-            || !(std::fabs(th) <= kLargest) || !(std::fabs(ps) <= kLargest);
-        const double rt = 1.0 / th;
-        p = far * theta * rt;
-        q = ps * rt;
+        const double ath = std::fabs(th);
+        regular = regular & (ath >= kVanishingPivot * std::fabs(theta)) & (ath <= kLargest)
+            & (std::fabs(ps) <= kLargest);
+        p = far * theta;
+        q = ps;
+        pivotMinor = th;
         thetaPrev = theta;
         theta = th;
         psi = ps;
         farPrev = far;
     }
 
+    // The power of two is that of the previous minor: it is known a row before the chain reaches this row's
+    // minor, so that only the multiplication waits in the chain (any power of two leaves the ratios exact).
     void Rescale()
     {
         std::uint64_t bits;
-        std::memcpy(&bits, &theta, sizeof bits);
+        std::memcpy(&bits, &thetaPrev, sizeof bits);
         const int biased = int((bits >> 52) & 0x7ff);
         if (biased == 0 || biased == 0x7ff)
             return; // zero, subnormal or no number: left to the pivot test
@@ -194,9 +226,11 @@ inline double GuardedReciprocal(double d)
 struct PlainSweep {
     double pPrev = 0.0; // P_i-1 (0 at the first row: its neighbour is given)
     double psi = 0.0; // Q_i-1
-    bool degenerate = false; // never: the stand-in reciprocal takes a vanishing pivot
+    bool regular = true; // always: the stand-in reciprocal takes a vanishing pivot
+    static constexpr bool kDeferredQuotients = false;
 
-    [[gnu::always_inline]] void Row(double d, double near, double far, double rhs, double& p, double& q)
+    [[gnu::always_inline]] void Row(
+        double d, double near, double far, double rhs, double& p, double& q, double&)
     {
         const double rt = GuardedReciprocal(d - near * pPrev);
         p = pPrev = far * rt;
@@ -210,12 +244,12 @@ constexpr int kRescaleRows = 4;
 
 } // namespace
 
-template <class Sweep, class AssembleRow>
-bool TVELMCalc1D::EliminateRows(std::vector<double>& X, AssembleRow&& assembleRow)
+template <class Sweep> bool TVELMCalc1D::EliminateRows(std::vector<double>& X)
 {
     const int mid = (N + 2) / 2; // the top sweep covers 2..mid, the bottom sweep N..mid + 1
     double* const tp = TP.data();
     double* const tq = TQ.data();
+    double* const tt = TT.data();
     const double* const tw = TW.data();
     const double* const te = TE.data();
     const double* const td = TD.data();
@@ -227,45 +261,37 @@ bool TVELMCalc1D::EliminateRows(std::vector<double>& X, AssembleRow&& assembleRo
     const int pairs = N - mid;
     for (int k = 0; k < pairs; ++k) {
         const int i = 2 + k, j = N - k;
-        assembleRow(i);
-        assembleRow(j);
-        top.Row(td[i], tw[i], te[i], tr[i], tp[i], tq[i]);
-        bottom.Row(td[j], te[j], tw[j], tr[j], tp[j], tq[j]);
+        top.Row(td[i], tw[i], te[i], tr[i], tp[i], tq[i], tt[i]);
+        bottom.Row(td[j], te[j], tw[j], tr[j], tp[j], tq[j], tt[j]);
         if (k % kRescaleRows == kRescaleRows - 1) {
             top.Rescale();
             bottom.Rescale();
         }
     }
-    if (2 + pairs <= mid) {
-        assembleRow(mid);
-        top.Row(td[mid], tw[mid], te[mid], tr[mid], tp[mid], tq[mid]);
-    }
-    return !top.degenerate && !bottom.degenerate;
+    if (2 + pairs <= mid)
+        top.Row(td[mid], tw[mid], te[mid], tr[mid], tp[mid], tq[mid], tt[mid]);
+    const bool regular = top.regular && bottom.regular;
+    if (Sweep::kDeferredQuotients && regular)
+        solver_math::EliminationQuotients(&tt[2], &tp[2], &tq[2], N - 1);
+    return regular;
 }
 
-template <class AssembleRow>
-void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X, AssembleRow&& assembleRow)
+void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
 {
     // D X_i - W X_i-1 - E X_i+1 = R with X_1 and X_N+1 given, no allocation. The elimination runs from both
-    // ends at once and meets in the middle: the two sweeps are independent and overlap. Each row is assembled
-    // (assembleRow(i) fills W, E, D, R of row i) just before it is eliminated, so that the assembly of the
-    // next rows fills the gaps of the sweeps' chains. Where a pivot vanishes or the minors leave the range of
-    // doubles, the rows (all assembled by then) are solved again by the plain elimination, which stands in
-    // for a vanishing pivot and needs no minors.
-    if (EliminateRows<MinorSweep>(X, assembleRow))
+    // ends at once and meets in the middle: the two sweeps are independent and overlap (each is one chain of
+    // dependent operations, with the rows assembled beforehand nothing else in its loop). Where a pivot
+    // vanishes or the minors leave the range of doubles, the rows are solved again by the plain elimination,
+    // which stands in for a vanishing pivot and needs no minors.
+    if (EliminateRows<MinorSweep>(X))
         BackSubstitute(X);
     else
         SolvePlainTridiagonal(X);
 }
 
-void TVELMCalc1D::SolveTridiagonal(std::vector<double>& X)
-{
-    SolveTridiagonal(X, [](int) {});
-}
-
 void TVELMCalc1D::SolvePlainTridiagonal(std::vector<double>& X)
 {
-    EliminateRows<PlainSweep>(X, [](int) {});
+    EliminateRows<PlainSweep>(X);
     BackSubstitute(X);
 }
 
@@ -352,18 +378,16 @@ struct Pair2 {
 
 } // namespace
 
-template <class AssembleRow> void TVELMCalc1D::SolveBlockTridiagonal(AssembleRow&& assembleRow)
+void TVELMCalc1D::SolveBlockTridiagonal()
 {
     // The block form of the tridiagonal elimination for X_i = (θ_i, φ_i): from both ends at once, meeting in
-    // the middle, each block row assembled just before it is eliminated. X_1 and X_N+1 are given.
+    // the middle. X_1 and X_N+1 are given.
     const int mid = (N + 2) / 2;
     Block2 pt { 0.0, 0.0, 0.0, 0.0 }, pb { 0.0, 0.0, 0.0, 0.0 };
     Pair2 qt { T[1], phi[1] }, qb { T[std::size_t(N + 1)], phi[std::size_t(N + 1)] };
     const int pairs = N - mid;
     for (int k = 0; k < pairs; ++k) {
         const std::size_t i = std::size_t(2 + k), j = std::size_t(N - k);
-        assembleRow(int(i));
-        assembleRow(int(j));
         EliminateBlock(&BD[4 * i], &BW[4 * i], &BE[4 * i], &BR[2 * i], pt, qt);
         EliminateBlock(&BD[4 * j], &BE[4 * j], &BW[4 * j], &BR[2 * j], pb, qb);
         StoreElimination(&BP[4 * i], &BQ[2 * i], pt, qt);
@@ -371,7 +395,6 @@ template <class AssembleRow> void TVELMCalc1D::SolveBlockTridiagonal(AssembleRow
     }
     const std::size_t m = std::size_t(mid);
     if (2 + pairs <= mid) {
-        assembleRow(mid);
         EliminateBlock(&BD[4 * m], &BW[4 * m], &BE[4 * m], &BR[2 * m], pt, qt);
         StoreElimination(&BP[4 * m], &BQ[2 * m], pt, qt);
     }
@@ -415,19 +438,32 @@ template <class AssembleRow> void TVELMCalc1D::SolveBlockTridiagonal(AssembleRow
         back(l, xb);
 }
 
-void TVELMCalc1D::SolveBlockTridiagonal()
-{
-    SolveBlockTridiagonal([](int) {});
-}
-
 auto TVELMCalc1D::HeatRows(bool coupled)
 {
     // Latent heat carried by vapour: H = h_ev φ dp_sat/dθ linearises the vapour pressure in θ.
-    for (int i = 1; i <= N + 1; ++i)
-        hev[std::size_t(i)] = LatentHeatAt(i, T[std::size_t(i)], w[std::size_t(i)]);
-    solver_math::SaturationPressureSlopes(&T[1], &ps[1], &dps[1], N + 1);
-    for (int i = 1; i <= N + 1; ++i)
-        H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * dps[std::size_t(i)];
+    // h_ev = h_0 - h_1 θ, plus the material's sorption enthalpy where it has one (not in the air nodes).
+    const bool sorptionEnthalpy = std::any_of(m_runs.begin(), m_runs.end(), [this](const NodeRun& run) {
+        return m_materials[std::size_t(run.material)].tables[kSorptionEnthalpy].n > 0;
+    });
+    if (!sorptionEnthalpy) {
+        solver_math::LatentCoefficients(T.data(), ps.data(), phi.data(), m_hEvap, m_hEvapSlope, hev.data(),
+            dps.data(), H.data(), 1, N + 1);
+    } else {
+        const double* const Tn = T.data();
+        double* const h = hev.data();
+        for (int i = 1; i <= N + 1; ++i)
+            h[i] = m_hEvap - m_hEvapSlope * Tn[i];
+        for (const NodeRun& run : m_runs) {
+            const FunctionTable& tb = m_materials[std::size_t(run.material)].tables[kSorptionEnthalpy];
+            if (tb.n > 0)
+                for (int i = run.first; i <= run.last; ++i)
+                    h[i] += solver_tables::Table8(
+                        tb, w[std::size_t(i)], m_hint[std::size_t(i)][kSorptionEnthalpy]);
+        }
+        solver_math::SaturationPressureSlopes(&T[1], &ps[1], &dps[1], N + 1);
+        for (int i = 1; i <= N + 1; ++i)
+            H[std::size_t(i)] = hev[std::size_t(i)] * phi[std::size_t(i)] * dps[std::size_t(i)];
+    }
     // r(j) = 1 / (c(j + 1) - c(j)): the conductances multiply by it instead of dividing by the distance.
     auto Dv = [this](int j) { return df[std::size_t(j)] * r[std::size_t(j)]; };
     auto G = [this](int j) { return lambdaF[std::size_t(j)] * r[std::size_t(j)]; };
@@ -517,6 +553,49 @@ auto TVELMCalc1D::HeatRows(bool coupled)
     };
 }
 
+solver_math::RowInputs TVELMCalc1D::RowInputsNow() const
+{
+    solver_math::RowInputs in;
+    in.hev = hev.data();
+    in.H = H.data();
+    in.lambdaF = lambdaF.data();
+    in.C = C.data();
+    in.T = T.data();
+    in.T0 = m_start.T.data();
+    in.Lprev = Lprev.data();
+    in.Cm = Cm.data();
+    in.CmOffset = CmOffset.data();
+    in.phi = phi.data();
+    in.phi0 = m_start.phi.data();
+    in.ps = ps.data();
+    in.dps = dps.data();
+    in.gv = gv.data();
+    in.df = df.data();
+    in.K = K.data();
+    in.r = r.data();
+    in.a = a.data();
+    in.b = b.data();
+    in.V = V.data();
+    in.rdt = m_rdt;
+    in.wT = m_wTcur;
+    in.robust = m_robustStorage;
+    return in;
+}
+
+template <class Row, class InnerRows> void TVELMCalc1D::AssembleRows(Row&& row, InnerRows&& innerRows)
+{
+    // The inner rows in one vector loop where no node is moisture-locked; the surface rows (their surface
+    // terms) and the rows of a grid with locked nodes one by one.
+    if (m_anyLocked) {
+        for (int i = 2; i <= N; ++i)
+            row(i);
+        return;
+    }
+    innerRows();
+    row(2);
+    row(N);
+}
+
 void TVELMCalc1D::StoreRow(int i, const RowCoefficients& row)
 {
     const std::size_t u = std::size_t(i);
@@ -534,10 +613,11 @@ void TVELMCalc1D::SolveHeat()
         StoreRow(i, heatRow(i).row);
     };
     std::copy(T.begin(), T.end(), prevT.begin());
-    const bool sources = m_sourceMaster && !m_heatSources.empty();
-    if (sources) {
-        for (int i = 2; i <= N; ++i)
-            row(i);
+    AssembleRows(row, [&] {
+        solver_math::HeatRowsOf(
+            RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(), L.data(), 3, N - 1);
+    });
+    if (m_sourceMaster && !m_heatSources.empty()) {
         m_sourceMaster->ComputeHeatSources(T, w, phi, m_heatSources);
         // Each source equals q at the current temperature and fades linearly towards 1200 °C or -270 °C,
         // which keeps the system diagonally dominant.
@@ -558,14 +638,11 @@ void TVELMCalc1D::SolveHeat()
                 }
             }
     }
-    if (sources)
-        SolveTridiagonal(T);
-    else // without sources each row is complete once assembled: the elimination assembles it on the way
-        SolveTridiagonal(T, row);
+    SolveTridiagonal(T);
     // L becomes the previous latent term of the next iteration; every row rewrites L before reading it.
     std::swap(L, Lprev);
     // A non-finite state is reported as an infinite change, which the iteration treats as divergence.
-    m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+    m_dT = solver_math::LargestDifference(T.data(), prevT.data(), 2, N);
 }
 
 void TVELMCalc1D::MoistureCoefficients()
@@ -578,91 +655,138 @@ void TVELMCalc1D::MoistureCoefficients()
     Dw[1] = 0.0;
     xi[1] = 0.0;
     const int selector = K[1] > 0.0 ? 1 : 2; // suction while rain is being absorbed
+    const int liquidTable = selector == 1 ? kSuction : kRedistribution;
     const double rp = 1.0 / m_p;
-    for (int i = 2; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        const int m = mat[u];
-        const SolverMaterial& mt = m_materials[std::size_t(m)];
-        double wi = 0.0, slope = 0.0;
-        if (phi[u] == m_storePhi[u]) { // the moisture solve looked this humidity up already
-            wi = m_storeW[u];
-            slope = m_storeSlope[u];
-        } else {
-            StorageWithSlopeAt(i, phi[u], wi, slope);
+    const bool robust = m_robustStorage;
+    const bool capillary = m_numerics.capillaryTransport;
+    const double* const Tn = T.data();
+    const double* const ph = phi.data();
+    const double* const ph0 = m_start.phi.data();
+    const double* const w0 = m_start.w.data();
+    const double* const storePhi = m_storePhi.data();
+    const double* const storeW = m_storeW.data();
+    const double* const storeSlope = m_storeSlope.data();
+    const double* const rhoSat = m_rhoSat.data();
+    const double* const tkPow = m_tkPow.data();
+    double* const wn = w.data();
+    double* const xin = xi.data();
+    double* const Cmn = Cm.data();
+    double* const dpn = dp.data();
+    double* const Dwn = Dw.data();
+    int32_t* const On = O.data();
+    int32_t* const kinds = m_liquidKind.data();
+    double* const muN = m_mu.data();
+    for (const NodeRun& run : m_runs) {
+        const SolverMaterial& mt = m_materials[std::size_t(run.material)];
+        const FunctionTable& mu = mt.tables[kMu];
+        // A resistance factor that is the same at every humidity needs no look-up (as Mu gives it).
+        bool constantMu = mu.n >= 1;
+        for (int k = 2; k <= mu.n && constantMu; ++k)
+            constantMu = mu.p[std::size_t(k)].z == mu.p[1].z;
+        const double mu1 = constantMu ? mu.p[1].y : 0.0;
+        const FunctionTable& lt = mt.tables[std::size_t(liquidTable)];
+        const bool liquid = capillary && lt.n > 0;
+        const bool vectorLiquid = liquid && mt.intervals[std::size_t(liquidTable)].count > 0;
+        // The table look-ups node by node: the storage (kept from the moisture solve where the humidity is
+        // still the one it left), the resistance factor and the liquid coefficient, whose exponential is
+        // taken for all nodes at once below.
+        if (solver_math::KeptStorage(ph, storePhi, storeW, storeSlope, wn, xin, run.first, run.last) > 0)
+            for (int i = run.first; i <= run.last; ++i) {
+                const std::size_t u = std::size_t(i);
+                if (!(ph[u] == storePhi[u]))
+                    solver_tables::StorageWithSlope(mt, ph[u], wn[u], xin[u], m_hint[u][kStorage]);
+            }
+        if (constantMu)
+            std::fill(muN + run.first, muN + run.last + 1, mu1);
+        else
+            for (int i = run.first; i <= run.last; ++i)
+                muN[i] = solver_tables::Mu(mu, ph[i], m_hint[std::size_t(i)][kMu]);
+        for (int i = run.first; i <= run.last && !vectorLiquid; ++i) {
+            const std::size_t u = std::size_t(i);
+            std::array<int32_t, 9>& hint = m_hint[u];
+            const double wi = wn[u];
+            double dw = 0.0;
+            int32_t kind = 0;
+            if (liquid) {
+                // frozen: only the unfrozen water moves
+                const double th = Tn[u];
+                const double wl = th >= 0.0
+                    ? wi
+                    : solver_tables::Storage(mt, std::min(1.0 + 0.01 * th, ph[u]), hint[kStorage]);
+                kind = solver_tables::LiquidExponent(lt, wl, hint[std::size_t(liquidTable)], dw) ? 2 : 1;
+            }
+            Dwn[u] = dw;
+            kinds[u] = kind;
         }
-        w[u] = wi;
-        xi[u] = slope;
-        const double th = T[u];
-        const double rhoS = m_rhoSat[u];
-        const double epsA = mt.props.porosity - wi * 0.001; // the air-filled pore fraction
+        if (vectorLiquid) {
+            // The liquid coefficients of all nodes at once, then those of frozen nodes again from their
+            // unfrozen water.
+            solver_math::LiquidExponentsOfTable(mt.intervals[std::size_t(liquidTable)],
+                lt.p[std::size_t(lt.n)].x, lt.p[std::size_t(lt.n)].y, wn, Dwn, kinds, run.first, run.last);
+            for (int i = run.first; i <= run.last; ++i) {
+                const std::size_t u = std::size_t(i);
+                const double th = Tn[u];
+                if (th >= 0.0)
+                    continue;
+                std::array<int32_t, 9>& hint = m_hint[u];
+                const double wl
+                    = solver_tables::Storage(mt, std::min(1.0 + 0.01 * th, ph[u]), hint[kStorage]);
+                double dw = 0.0;
+                kinds[u] = solver_tables::LiquidExponent(lt, wl, hint[std::size_t(liquidTable)], dw) ? 2 : 1;
+                Dwn[u] = dw;
+            }
+        }
         // Storage of the step: secant of the storage function between the step start and now, so that
         // Cm (φ - φ°) is the change of the water content exactly. Beyond the end of the curve (φ > 1.01) the
-        // water content no longer changes and neither does the storage term: the secant takes the humidity
-        // as it is, not clamped to the curve's end, which would store water that the curve cannot hold.
-        const double pa = phi[u], pb = m_start.phi[u];
-        const double stepSlope = pa != pb ? (wi - m_start.w[u]) / (pa - pb) : slope;
-        // Where the storage curve bends sharply (a steep branch beyond a table point), the secant of a node
-        // just past the bend is far below the curve's slope there, and the iteration swings across the bend
-        // from solve to solve however much it is relaxed. Once a step's iteration has stalled, the storage is
-        // taken along the tangent at the iterate where that is steeper: w(φ') + dw/dφ (φ - φ') stores the
-        // same water at the solution, and its steps near the bend are those of Newton's method.
-        const bool tangent = m_robustStorage && slope > stepSlope;
-        Cm[u] = epsA * rhoS + (tangent ? slope : stepSlope);
-        if (m_robustStorage)
-            CmOffset[u] = tangent ? (wi - m_start.w[u]) - slope * (pa - pb) : 0.0;
-        double d = 1.968e-7 * m_tkPow[u] * rp / MuAt(i, phi[u]); // δ_a(θ, p) / μ
-        O[u] = wi > mt.wF;
-        // Above free saturation the pores fill with water: vapour permeability falls to 0 at w_max.
-        if (O[u]) // (w_max > w_f here: the water content never exceeds w_max)
-            d *= (mt.wMax - wi) / (mt.wMax - mt.wF);
-        dp[u] = d;
-        // The liquid coefficient is looked up here, but its exponential is taken in the next loop.
-        double dw = 0.0;
-        int32_t kind = 0;
-        const FunctionTable& lt = mt.tables[std::size_t(selector == 1 ? kSuction : kRedistribution)];
-        if (m_numerics.capillaryTransport && lt.n > 0) {
-            if (th >= 0.0)
-                kind = LiquidExponentAt(i, selector, wi, dw) ? 2 : 1;
-            else // frozen: only the unfrozen water moves
-                kind = LiquidExponentAt(i, selector, StorageAt(i, std::min(1.0 + 0.01 * th, phi[u])), dw) ? 2
-                                                                                                          : 1;
-        }
-        Dw[u] = dw;
-        m_liquidKind[u] = kind;
+        // water content no longer changes and neither does the storage term: the secant takes the humidity as
+        // it is, not clamped to the curve's end, which would store water that the curve cannot hold. Where
+        // the storage curve bends sharply (a steep branch beyond a table point), the secant of a node just
+        // past the bend is far below the curve's slope there, and the iteration swings across the bend from
+        // solve to solve however much it is relaxed. Once a step's iteration has stalled (robust), the
+        // storage is taken along the tangent at the iterate where that is steeper: w(φ') + dw/dφ (φ - φ')
+        // stores the same water at the solution, and its steps near the bend are those of Newton's method.
+        solver_math::MoistureNodeInputs in;
+        in.w = wn;
+        in.xi = xin;
+        in.phi = ph;
+        in.w0 = w0;
+        in.phi0 = ph0;
+        in.rhoSat = rhoSat;
+        in.tkPow = tkPow;
+        in.mu = muN;
+        in.porosity = mt.props.porosity;
+        in.wF = mt.wF;
+        in.wMax = mt.wMax; // w_max > w_f where the water content exceeds w_f: it never exceeds w_max
+        in.rp = rp;
+        in.robust = robust;
+        solver_math::MoistureCapacitiesAndPermeabilities(
+            in, Cmn, CmOffset.data(), dpn, On, run.first, run.last);
     }
     // D_w = exp(interpolated ln D) f(θ): the exponentials of all nodes in one vector loop (those of kind 1
     // hold D_w itself, kind 0 zero; their exponentials are not used).
     solver_math::Exponentials(&Dw[2], &m_dwExp[2], N - 1);
-    for (int i = 2; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        const int32_t kind = m_liquidKind[u];
-        if (kind != 0)
-            Dw[u] = (kind == 2 ? m_dwExp[u] : Dw[u]) * LiquidFlowFactor(T[u]);
-    }
-    for (int i = 3; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        const double th = T[u];
-        {
-            const std::size_t j = u - 1;
-            const double fj = f[j];
-            if (mat[j] == mat[u]) {
-                const double qa = std::min(phi[u], 1.01), qb = std::min(phi[j], 1.01);
-                const double s = qa != qb ? (w[u] - w[j]) / (qa - qb) : xi[u];
-                K[j] = (fj * Dw[j] + (1.0 - fj) * Dw[u]) * s;
-            } else {
-                // The water content jumps at an interface: each side with its own slope dw/dφ.
-                K[j] = fj * Dw[j] * xi[j] + (1.0 - fj) * Dw[u] * xi[u];
-            }
-            // Upwind permeability out of an over-saturated node.
-            if (O[j] && gv[j] <= 0.0)
-                df[j] = dp[j];
-            else if (O[u] && gv[j] >= 0.0)
-                df[j] = dp[u];
-            else if (mat[j] == mat[u])
-                df[j] = fj * dp[j] + (1.0 - fj) * dp[u];
-            else
-                df[j] = InterfaceMean(dp[j], dp[u], fj);
-        }
+    solver_math::LiquidCoefficients(kinds, m_dwExp.data(), Tn, Dwn, 2, N);
+    // The faces inside a layer in one vector loop each, the interfaces one by one.
+    const double* const fw = f.data();
+    const double* const gvn = gv.data();
+    double* const Kn = K.data();
+    double* const dfn = df.data();
+    solver_math::MoistureFaceInputs faces { fw, ph, wn, xin, Dwn, dpn, gvn, On };
+    for (const NodeRun& run : m_runs) {
+        solver_math::MoistureFaceCoefficients(faces, Kn, dfn, run.first, run.last - 1);
+        if (run.first < 3)
+            continue;
+        const std::size_t u = std::size_t(run.first), j = u - 1;
+        const double fj = fw[j];
+        // The water content jumps at an interface: each side with its own slope dw/dφ.
+        Kn[j] = fj * Dwn[j] * xin[j] + (1.0 - fj) * Dwn[u] * xin[u];
+        // Upwind permeability out of an over-saturated node.
+        if (On[j] && gvn[j] <= 0.0)
+            dfn[j] = dpn[j];
+        else if (On[u] && gvn[j] >= 0.0)
+            dfn[j] = dpn[u];
+        else
+            dfn[j] = InterfaceMean(dpn[j], dpn[u], fj);
     }
     FaceSaturationPressures();
     const std::size_t n = std::size_t(N);
@@ -772,10 +896,11 @@ void TVELMCalc1D::SolveMoisture()
     // an earlier attempt may have left the node below saturation: it is no longer held then).
     const bool held = m_runoffActive && phi[2] >= SurfaceSaturationHumidity();
     const double heldRunoff = held ? SurfaceRunoff() : 0.0;
-    const bool sources = m_sourceMaster && !m_moistureSources.empty();
-    if (sources) {
-        for (int i = 2; i <= N; ++i)
-            row(i);
+    AssembleRows(row, [&] {
+        solver_math::MoistureRowsOf(
+            RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(), Rstore.data(), Z.data(), 3, N - 1);
+    });
+    if (m_sourceMaster && !m_moistureSources.empty()) {
         m_sourceMaster->ComputeMoistureSources(T, w, phi, m_moistureSources);
         // The source equals v at the current humidity and fades towards φ = 1.00999 (gain) or 0 (loss).
         for (const TLinSource& s : m_moistureSources)
@@ -799,10 +924,7 @@ void TVELMCalc1D::SolveMoisture()
                 Z[u] += z;
             }
     }
-    if (sources)
-        SolveTridiagonal(phi);
-    else
-        SolveTridiagonal(phi, row);
+    SolveTridiagonal(phi);
     HoldSaturatedSurface(held, heldRunoff, false);
 }
 
@@ -813,10 +935,15 @@ void TVELMCalc1D::SolveCoupled()
     if (m_stiffSurface) {
         // A stiff surface's vapour flux is known only from its node's balance; the coupled rows would take it
         // from the linearised vapour pressure times the face's huge conductance. The two scalar solves then.
-        SolveTridiagonal(
-            T, [&](int i) __attribute__((always_inline)) { StoreRow(i, heatRow(i).row); });
+        AssembleRows(
+            [&](int i) __attribute__((always_inline)) { StoreRow(i, heatRow(i).row); },
+            [&] {
+                solver_math::HeatRowsOf(
+                    RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(), L.data(), 3, N - 1);
+            });
+        SolveTridiagonal(T);
         std::swap(L, Lprev);
-        m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+        m_dT = solver_math::LargestDifference(T.data(), prevT.data(), 2, N);
         MoistureCoefficients();
         SolveMoisture();
         return;
@@ -854,9 +981,13 @@ void TVELMCalc1D::SolveCoupled()
         BR[2 * u] = heat.row.r - (heat.hw * phi[u - 1] + heat.hc * phi[u] + heat.he * phi[u + 1]);
         BR[2 * u + 1] = moist.r - (mw * T[u - 1] + mc * T[u] + me * T[u + 1]);
     };
-    SolveBlockTridiagonal(row);
+    AssembleRows(row, [&] {
+        solver_math::CoupledRowsOf(RowInputsNow(), BD.data(), BW.data(), BE.data(), BR.data(), L.data(),
+            Rstore.data(), Z.data(), 3, N - 1);
+    });
+    SolveBlockTridiagonal();
     std::swap(L, Lprev);
-    m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+    m_dT = solver_math::LargestDifference(T.data(), prevT.data(), 2, N);
     if (m_dT > kLinearisedTemperatureChange) {
         // A large temperature change leaves the linearised saturation pressure well below the curve (it is
         // convex): the humidities come from a moisture solve at the solved saturation pressures instead. Its
@@ -902,7 +1033,7 @@ void TVELMCalc1D::HoldSaturatedSurface(bool held, double heldRunoff, bool couple
                 BD[k + 1] = 1.0;
                 BR[2 * 2 + 1] = phiSat;
                 SolveBlockTridiagonal();
-                m_dT = LargestChange(T.data(), prevT.data(), 2, N);
+                m_dT = solver_math::LargestDifference(T.data(), prevT.data(), 2, N);
             } else {
                 TW[2] = TE[2] = 0.0;
                 TD[2] = 1.0;
@@ -914,19 +1045,71 @@ void TVELMCalc1D::HoldSaturatedSurface(bool held, double heldRunoff, bool couple
     }
     // The largest change of the solve against the previous iterate; φ keeps the solve until Iterate has
     // decided whether the iteration goes on (relaxed) or ends on it (UpdateMoistureState).
-    m_dPhi = LargestChange(phi.data(), prevX.data(), 2, N);
+    m_dPhi = solver_math::LargestDifference(phi.data(), prevX.data(), 2, N);
 }
 
 void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
 {
-    for (int i = 2; i <= N; ++i) {
-        const std::size_t u = std::size_t(i);
-        // Under-relaxation φ := φ' + ω (φ_solve - φ') damps the way to the solution; it is not a solution.
-        // A surface node held at saturation stays there.
-        if (relax && omega != 1.0 && !(i == 2 && m_runoffActive))
-            phi[u] = prevX[u] + omega * (phi[u] - prevX[u]);
-        StorageBothAt(i, phi[u], w[u], m_storeW[u], m_storeSlope[u]);
-        m_storePhi[u] = phi[u];
+    // Under-relaxation φ := φ' + ω (φ_solve - φ') damps the way to the solution; it is not a solution.
+    // A surface node held at saturation stays there.
+    if (relax && omega != 1.0)
+        for (int i = m_runoffActive ? 3 : 2; i <= N; ++i)
+            phi[std::size_t(i)]
+                = prevX[std::size_t(i)] + omega * (phi[std::size_t(i)] - prevX[std::size_t(i)]);
+    const double* const ph = phi.data();
+    double* const wn = w.data();
+    double* const storeW = m_storeW.data();
+    double* const storeSlope = m_storeSlope.data();
+    double* const storePhi = m_storePhi.data();
+    for (const NodeRun& run : m_runs) {
+        const SolverMaterial& mt = m_materials[std::size_t(run.material)];
+        const FunctionTable& tb = mt.tables[kStorage];
+        if (tb.n < 2) {
+            for (int i = run.first; i <= run.last; ++i) {
+                const std::size_t u = std::size_t(i);
+                int32_t& hint = m_hint[u][kStorage];
+                wn[u] = solver_tables::Storage(mt, ph[u], hint);
+                solver_tables::StorageWithSlope(mt, ph[u], storeW[u], storeSlope[u], hint);
+                storePhi[u] = ph[u];
+            }
+            continue;
+        }
+        const solver_math::TableIntervals& intervals = mt.intervals[kStorage];
+        if (intervals.count > 0) {
+            // Inside the table both look-ups interpolate in the same interval (as StorageBothAt takes them):
+            // all nodes at once, then those outside the table one by one.
+            const int outside
+                = solver_math::StorageOfTable(intervals, ph, storeW, storeSlope, run.first, run.last);
+            std::copy(storeW + run.first, storeW + run.last + 1, wn + run.first);
+            std::copy(ph + run.first, ph + run.last + 1, storePhi + run.first);
+            for (int i = run.first; i <= run.last && outside > 0; ++i) {
+                const std::size_t u = std::size_t(i);
+                const double v = ph[u];
+                if (!(v >= 0.0 && v < 1.01)) {
+                    int32_t& hint = m_hint[u][kStorage];
+                    solver_tables::StorageWithSlope(mt, v, storeW[u], storeSlope[u], hint);
+                    wn[u] = solver_tables::Storage(mt, v, hint);
+                }
+            }
+            continue;
+        }
+        // Inside the table both look-ups interpolate in the same interval (as StorageBothAt takes them).
+        const TablePoint* const p = tb.p.data();
+        for (int i = run.first; i <= run.last; ++i) {
+            const std::size_t u = std::size_t(i);
+            const double v = ph[u];
+            int32_t& hint = m_hint[u][kStorage];
+            if (v >= 0.0 && v < 1.01) {
+                const int k = solver_tables::Interval(tb, v, hint);
+                const double tt = (v - p[k].x) * p[k].rdx;
+                wn[u] = storeW[u] = p[k].y + tt * (p[k + 1].y - p[k].y);
+                storeSlope[u] = p[k].z + tt * (p[k + 1].z - p[k].z);
+            } else {
+                wn[u] = solver_tables::Storage(mt, v, hint);
+                solver_tables::StorageWithSlope(mt, v, storeW[u], storeSlope[u], hint);
+            }
+            storePhi[u] = v;
+        }
     }
     VapourFluxes();
     if (relax)

@@ -4,6 +4,7 @@
 
 #include "SolverVectorMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -181,6 +182,48 @@ TEST(SolverMath, VectorLoopsGiveTheScalarValuesBitForBit)
         EXPECT_EQ(slope[std::size_t(count)], -1.0);
         EXPECT_EQ(rhoSat[std::size_t(count)], -1.0);
     }
+}
+
+TEST(SolverMath, LargestDifferenceAndItsNonFiniteCases)
+{
+    // The largest difference at every place of ranges of several lengths (vector blocks and remainders),
+    // and a difference that is no finite number anywhere makes it infinite.
+    for (int count : { 1, 2, 7, 8, 9, 17, 100 }) {
+        SCOPED_TRACE(count);
+        std::vector<double> a(std::size_t(count) + 2), b(std::size_t(count) + 2);
+        for (int k = 0; k < count + 2; ++k) {
+            a[std::size_t(k)] = 0.5 * k;
+            b[std::size_t(k)] = 0.5 * k + (k % 2 ? 1e-3 : -2e-3);
+        }
+        a[0] = b[0] = a[std::size_t(count + 1)] = 0.0; // outside the range: never read
+        b[0] = 1e9;
+        b[std::size_t(count + 1)] = kNaN;
+        for (int at = 1; at <= count; ++at) {
+            const std::size_t u = std::size_t(at);
+            const double keepA = a[u], keepB = b[u];
+            b[u] = a[u] - 0.25; // the largest, of either sign
+            EXPECT_EQ(solver_math::LargestDifference(a.data(), b.data(), 1, count), 0.25) << "at " << at;
+            b[u] = a[u] + 0.5;
+            EXPECT_EQ(solver_math::LargestDifference(a.data(), b.data(), 1, count), 0.5) << "at " << at;
+            for (double bad : { kNaN, kInf, -kInf }) {
+                b[u] = bad;
+                EXPECT_EQ(solver_math::LargestDifference(a.data(), b.data(), 1, count), kInf)
+                    << "at " << at << " with " << bad;
+            }
+            a[u] = 1e308;
+            b[u] = -1e308; // the difference overflows
+            EXPECT_EQ(solver_math::LargestDifference(a.data(), b.data(), 1, count), kInf) << "at " << at;
+            a[u] = keepA;
+            b[u] = keepB;
+        }
+        double reference = 0.0;
+        for (int k = 1; k <= count; ++k)
+            reference = std::max(reference, std::fabs(a[std::size_t(k)] - b[std::size_t(k)]));
+        EXPECT_EQ(solver_math::LargestDifference(a.data(), b.data(), 1, count), reference);
+        EXPECT_GT(reference, 0.0);
+    }
+    const double one = 1.0;
+    EXPECT_EQ(solver_math::LargestDifference(&one, &one, 1, 0), 0.0); // an empty range
 }
 
 } // namespace

@@ -15,6 +15,16 @@ public:
     static std::vector<double>& Temperature(TVELMCalc1D& s) { return s.T; } // [°C] per node
     static std::vector<double>& Humidity(TVELMCalc1D& s) { return s.phi; } // [-] per node
     static std::vector<double>& FaceConductivity(TVELMCalc1D& s) { return s.lambdaF; } // [W/(m K)] per face
+    // The water contents, storage slopes and liquid coefficients of the humidities and temperatures now:
+    // with storeFirst as a moisture solve leaves them (its storage kept), then the moisture coefficients.
+    static void MoistureLookups(TVELMCalc1D& s, bool storeFirst)
+    {
+        if (storeFirst)
+            s.UpdateMoistureState(true, 1.0);
+        s.MoistureCoefficients();
+    }
+    static const std::vector<double>& StorageSlope(TVELMCalc1D& s) { return s.xi; } // [kg/m³] per node
+    static const std::vector<double>& LiquidCoefficient(TVELMCalc1D& s) { return s.Dw; } // [m²/s] per node
     // Solves the scalar system d X_i - w X_i-1 - e X_i+1 = r of the nodes 2..N (rows {w, e, d, r}, [k] for
     // node k + 2) into X, with X_1 and X_N+1 as they are: by the elimination the solves use, or the plain
     // one.

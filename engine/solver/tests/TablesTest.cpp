@@ -2,9 +2,14 @@
 // Material table completion and look-up rules, geometry, constants and the initial state of the solver.
 #include "En15026Case.h"
 #include "SolverHarness.h"
+#include "SolverTestAccess.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <random>
 
 using harness::Harness;
 using harness::Material;
@@ -153,6 +158,83 @@ TEST(SolverTables, LogarithmicInterpolationOfTransportCoefficients)
     // A node whose value wanders through the table finds the same intervals as a fresh bisection.
     for (double w = -10.0; w < 260.0; w += 0.37)
         EXPECT_TRUE(std::isfinite(s->LiquidTransportCoefficient(1, 1, w)));
+}
+
+// The humidity of the k-th of n storage points: unevenly spaced (none at a power of two) in (0, 1).
+double StoragePoint(int k, int n)
+{
+    return (k + 0.3) / (n + 1.7);
+}
+
+// Storage and liquid tables of many points: their look-ups take a layer's nodes at once where a table has
+// few intervals, one by one (with each node's last interval remembered) where it has more.
+TEST(SolverTables, NodeLookupsEqualFreshLookupsAsTheHumiditiesJump)
+{
+    // Given storage points (the set-up adds (0, 0) and (1.01, w_max): intervals = points + 1) and liquid
+    // points (intervals = points - 1): one, four, eight and sixteen intervals and one beyond.
+    const int storagePoints[] = { 1, 3, 7, 15, 16, 3 };
+    const int liquidPoints[] = { 2, 5, 9, 17, 18, 25 };
+    for (std::size_t c = 0; c < std::size(storagePoints); ++c) {
+        const int ns = storagePoints[c], nl = liquidPoints[c];
+        SCOPED_TRACE(testing::Message() << ns << " storage points, " << nl << " liquid points");
+        Material m = Base();
+        m.porosity = 0.3;
+        for (int k = 1; k <= ns; ++k) { // rising ever more steeply towards saturation
+            m.tables[1].push_back({ StoragePoint(k, ns), 100.0 * std::pow(StoragePoint(k, ns), 3.0) });
+        }
+        for (int k = 0; k < nl; ++k) // ln D rising by unequal steps over 0..120 kg/m³
+            m.tables[3].push_back({ 120.0 * k / (nl - 1), 1e-12 * std::exp(0.7 * k + 0.3 * (k % 3)) });
+        m.tables[5] = { { 0.0, 10.0 }, { 1.0, 10.0 } };
+        Harness h;
+        auto s = SetUpWith(m, h, 24);
+        const int n = s->NodeCount();
+        std::vector<double>& phi = SolverTestAccess::Humidity(*s);
+        std::vector<double>& T = SolverTestAccess::Temperature(*s);
+        // Each pass moves the humidities: a little, across many intervals up and down, onto table points
+        // and outside the curve; one node is frozen.
+        std::mt19937_64 random(11 + c);
+        std::uniform_real_distribution<double> anywhere(-0.05, 1.05), nudge(-1e-3, 1e-3);
+        for (int pass = 0; pass < 40; ++pass) {
+            for (int i = 2; i <= n; ++i) {
+                double& p = phi[std::size_t(i)];
+                switch ((pass + i) % 5) {
+                case 0:
+                    p = anywhere(random);
+                    break;
+                case 1:
+                    p = std::clamp(p + nudge(random), 0.0, 1.0);
+                    break;
+                case 2: // a given point, or the first or last point of the completed curve
+                    p = std::array<double, 3> { 0.0, StoragePoint(1 + (i + pass) % ns, ns),
+                        1.01 }[std::size_t(i % 3)];
+                    break;
+                case 3:
+                    p = 1.0 - p;
+                    break;
+                default:
+                    p = pass % 2 ? 0.999 : 0.001;
+                }
+                T[std::size_t(i)] = i == 5 ? -3.0 : 10.0 + i;
+            }
+            SolverTestAccess::MoistureLookups(*s, pass % 3 != 0);
+            const std::vector<double>& w = s->WaterContent();
+            const std::vector<double>& slope = SolverTestAccess::StorageSlope(*s);
+            const std::vector<double>& Dw = SolverTestAccess::LiquidCoefficient(*s);
+            for (int i = 2; i <= n; ++i) {
+                const std::size_t u = std::size_t(i);
+                double wFresh = 0.0, slopeFresh = 0.0;
+                s->MoistureStorageWithSlope(1, phi[u], wFresh, slopeFresh);
+                EXPECT_EQ(w[u], wFresh) << "pass " << pass << " node " << i << " phi " << phi[u];
+                EXPECT_EQ(slope[u], slopeFresh) << "pass " << pass << " node " << i << " phi " << phi[u];
+                const double th = T[u];
+                const double moving
+                    = th >= 0.0 ? w[u] : s->MoistureStorage(1, std::min(1.0 + 0.01 * th, phi[u]));
+                EXPECT_EQ(
+                    Dw[u], s->LiquidTransportCoefficient(2, 1, moving) * TVELMCalc1D::LiquidFlowFactor(th))
+                    << "pass " << pass << " node " << i << " w " << moving;
+            }
+        }
+    }
 }
 
 TEST(SolverTables, ConductivityEnthalpyAndLatentHeat)
