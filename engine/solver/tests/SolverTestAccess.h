@@ -14,6 +14,8 @@ public:
     static void InstallHooks(TVELMCalc1D& s, SolverTestHooks* hooks) { s.m_testHooks = hooks; }
     static std::vector<double>& Temperature(TVELMCalc1D& s) { return s.T; } // [°C] per node
     static std::vector<double>& Humidity(TVELMCalc1D& s) { return s.phi; } // [-] per node
+    // [kg/(m s)] the rain absorption coefficient K(1) the last step ended with (its cap: RainCap).
+    static double RainCoefficient(const TVELMCalc1D& s) { return s.K[1]; }
     static std::vector<double>& FaceConductivity(TVELMCalc1D& s) { return s.lambdaF; } // [W/(m K)] per face
     // Solves the scalar system d X_i - w X_i-1 - e X_i+1 = r of the nodes 2..N (rows {w, e, d, r}, [k] for
     // node k + 2) into X, with X_1 and X_N+1 as they are: by the elimination the solves use, or the plain
