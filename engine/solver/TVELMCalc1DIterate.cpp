@@ -53,14 +53,21 @@ void TVELMCalc1D::Iterate()
     // the accelerated iterates stop making progress the call goes on as the plain, under-relaxed iteration.
     // While rain is being absorbed, each moisture solve takes the rain itself (AbsorbRain): the absorption
     // is no quantity of the iteration then, and the solves are evaluations of a map of the temperatures and
-    // humidities alone, as in a dry step. Rain steps with moisture sources, whose rates follow the iterate
-    // inside every moisture solve, keep the plain iteration.
+    // humidities alone, as in a dry step. They are Newton's steps of the liquid transport then
+    // (LiquidNewtonStep), and the mixing keeps one difference only: older ones reach back across a wetting
+    // front, where the storage curve bends sharply and the liquid conductivity changes by orders of
+    // magnitude, and carry the combined iterate away from the solution that the Newton steps near. Rain
+    // steps with moisture sources, whose rates follow the iterate inside every moisture solve, keep the plain
+    // iteration.
     const bool raining = m_rainE > m_rainThreshold && T[1] > 0.0;
     bool accelerate
         = moisture && !m_numerics.plainIteration && !(raining && capillary && !m_moistureSources.empty());
+    const bool rainInSolve = raining && capillary && accelerate && m_Kmax > 0.0 && !m_locked[2];
     if (accelerate) {
         const std::size_t size = std::size_t(heat ? 2 * (N - 1) : N - 1);
-        const int depth = m_nMin <= kCoupledSolves ? kMixingDepthWithCoupledSolves : kMixingDepth;
+        const int depth = rainInSolve  ? 1
+            : m_nMin <= kCoupledSolves ? kMixingDepthWithCoupledSolves
+                                       : kMixingDepth;
         if (m_mixF.size() != size || m_mixing.Depth() != depth) {
             m_mixing.Reset(size, depth);
             m_mixF.assign(size, 0.0);
@@ -87,7 +94,6 @@ void TVELMCalc1D::Iterate()
     // The plain iteration adjusts the coefficient from solve to solve by the ratio of the offered to the
     // absorbed amount; the accelerated one finds it within each moisture solve (AbsorbRain).
     const double kr = dt / (c[2] - c[1]);
-    const bool rainInSolve = raining && capillary && accelerate && m_Kmax > 0.0 && !m_locked[2];
     // Where the rain is taken within the solves, the moisture solves are Newton's steps of the liquid
     // transport (LiquidNewtonStep): they store water along the tangent of the storage curve at the iterate
     // where that is steeper than the step's secant, from the first solve on.
