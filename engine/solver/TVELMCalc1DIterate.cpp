@@ -325,11 +325,15 @@ void TVELMCalc1D::LiquidNewtonStep()
     // (∂K_j/∂φ_j δφ_j + ∂K_j/∂φ_j+1 δφ_j+1) r_j (φ'_j - φ'_j+1), joins the rows the solve was made with, and
     // the system is solved again: Newton's step of the liquid transport. Its terms vanish where the
     // iteration has converged (δφ = 0), so the solution it converges to is the same. The step is taken
-    // where it changes the humidities by no more than half as much again as the solve it corrects, and
-    // where the surface absorbing rain still takes the rain as it did; otherwise the solve stands.
+    // where it changes the humidities by no more than half as much again as the solve it corrects (and by
+    // no more than kLargestChange), and where the surface absorbing rain still takes the rain as it did;
+    // otherwise the solve stands.
     auto locked = [&](int k) { return m_locked[std::size_t(k)] != 0; };
     constexpr double h = 1e-7; // the humidity step of the difference quotients
     constexpr double kTrust = 1.5;
+    // A step that moves a humidity by more than this has left the range in which the linearised
+    // conductivities hold (across it they change by orders of magnitude).
+    constexpr double kLargestChange = 0.2;
     const std::size_t n = std::size_t(N);
     // Per node: D_w, water content and slope at φ' and at φ' + h.
     std::vector<double> d0(n + 1), w0(n + 1), s0(n + 1), dh(n + 1), wh(n + 1), sh(n + 1);
@@ -385,7 +389,7 @@ void TVELMCalc1D::LiquidNewtonStep()
         rainHolds = gap > 0.0 && q <= m_Kmax * r[1] * gap;
     else
         rainHolds = m_Kmax * r[1] * gap <= q;
-    if (!(change <= kTrust * solveChange) || !rainHolds) {
+    if (!(change <= kTrust * solveChange) || !(change <= kLargestChange) || !rainHolds) {
         phi.assign(kept.begin(), kept.end());
         return;
     }
