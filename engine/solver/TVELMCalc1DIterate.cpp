@@ -53,21 +53,16 @@ void TVELMCalc1D::Iterate()
     // the accelerated iterates stop making progress the call goes on as the plain, under-relaxed iteration.
     // While rain is being absorbed, each moisture solve takes the rain itself (AbsorbRain): the absorption
     // is no quantity of the iteration then, and the solves are evaluations of a map of the temperatures and
-    // humidities alone, as in a dry step. They are Newton's steps of the liquid transport then
-    // (LiquidNewtonStep), and the mixing keeps one difference only: older ones reach back across a wetting
-    // front, where the storage curve bends sharply and the liquid conductivity changes by orders of
-    // magnitude, and carry the combined iterate away from the solution that the Newton steps near. Rain
-    // steps with moisture sources, whose rates follow the iterate inside every moisture solve, keep the plain
-    // iteration.
+    // humidities alone, as in a dry step; they are Newton's steps of the liquid transport then
+    // (LiquidNewtonStep). Rain steps with moisture sources, whose rates follow the iterate inside every
+    // moisture solve, keep the plain iteration.
     const bool raining = m_rainE > m_rainThreshold && T[1] > 0.0;
     bool accelerate
         = moisture && !m_numerics.plainIteration && !(raining && capillary && !m_moistureSources.empty());
     const bool rainInSolve = raining && capillary && accelerate && m_Kmax > 0.0 && !m_locked[2];
     if (accelerate) {
         const std::size_t size = std::size_t(heat ? 2 * (N - 1) : N - 1);
-        const int depth = rainInSolve  ? 1
-            : m_nMin <= kCoupledSolves ? kMixingDepthWithCoupledSolves
-                                       : kMixingDepth;
+        const int depth = m_nMin <= kCoupledSolves ? kMixingDepthWithCoupledSolves : kMixingDepth;
         if (m_mixF.size() != size || m_mixing.Depth() != depth) {
             m_mixing.Reset(size, depth);
             m_mixF.assign(size, 0.0);
