@@ -156,17 +156,18 @@ constexpr int kReferenceLeastSolves = 6;
 // are deterministic). Measured with the rain taken within each moisture solve and the rain steps' Newton
 // solves of the liquid transport, accelerated | plain, from the reference and (in brackets) from the
 // converged hourly steps:
-// - case year: 0.617 | 0.932 (0.0010 | 0.878) kg/m², 1.91 | 1.85 (0.068 | 1.39) K, 0.257 | 0.247 (0.0011 |
-//   0.236), 1.56 | 1.80 (0.0035 | 1.58) K, 0.230 | 0.360 (0.00012 | 0.311). Its reference is the least
+// - case year: 0.617 | 0.932 (0.0002 | 0.878) kg/m², 1.91 | 1.85 (0.0002 | 1.39) K, 0.257 | 0.247 (5.2e-5
+//   | 0.236), 1.56 | 1.80 (0.0003 | 1.58) K, 0.230 | 0.360 (8.4e-5 | 0.311). Its reference is the least
 //   certain: 6 against 1 minute steps differ by up to 0.22 kg/m² and 1.1 K inside, where the plain
 //   iteration leaves 18 and 69 of its short steps unconverged (pores freezing, rain on a saturated
-//   surface). The largest of the default iteration's own deviations are those of the rain step at hour
-//   3607, which it takes in sub-steps and the converged run as one step: the two courses part there by a
-//   time step's error, not by the iteration's.
-// - rendered wall: 0.116 | 0.116 (0.0009 | 0.099) kg/m², 0.65 | 0.65 (0.0004 | 0.195) K, 0.068 | 0.068
-//   (7.5e-5 | 0.011), 0.074 | 0.074 (9e-5 | 0.011) K, 0.026 | 0.026 (8.5e-6 | 9e-4).
-// - catalogue example: 0.106 | 0.107 (2.4e-5 | 0.011) kg/m², 0.48 | 0.48 (1.7e-5 | 0.036) K, 0.114 | 0.114
-//   (2.5e-6 | 0.014), 0.174 | 0.174 (1.4e-5 | 0.010) K, 0.026 | 0.026 (4e-7 | 2e-4).
+//   surface).
+// - rendered wall: 0.117 | 0.116 (0.0005 | 0.099) kg/m², 0.65 | 0.65 (0.0003 | 0.195) K, 0.068 | 0.068
+//   (6.5e-5 | 0.011), 0.074 | 0.074 (7e-5 | 0.011) K, 0.026 | 0.026 (7.3e-6 | 9e-4).
+// - catalogue example: 0.106 | 0.107 (8e-6 | 0.011) kg/m², 0.48 | 0.48 (1.5e-5 | 0.036) K, 0.114 | 0.114
+//   (2.6e-6 | 0.014), 0.174 | 0.174 (1.4e-5 | 0.010) K, 0.026 | 0.026 (4e-7 | 2e-4).
+// On all three years the default iteration then lies closer to the converged hourly steps than the plain
+// one at every hour, within 0.01 kg/m², 0.01 K and a humidity of 3e-5 (three times the tolerance; at 1e-5
+// the plain one is closer at 28 hours of the rendered wall's exterior surface humidity).
 // Before, the absorption coefficient was adjusted from solve to solve within the coupled iteration, and the
 // default iteration stopped on rain steps whose absorption had not settled (the change of a solve was small,
 // the remaining error was not): from the converged hourly steps 0.195 kg/m², 0.72 K, 0.18, 0.48 K and 0.11
@@ -176,9 +177,8 @@ constexpr int kReferenceLeastSolves = 6;
 struct Bounds {
     std::array<double, kQuantities> reference, iteration;
 };
-constexpr Bounds kCaseYearBounds { { 0.78, 2.4, 0.33, 2.0, 0.29 }, { 0.01, 0.085, 0.0014, 0.01, 0.00015 } };
-constexpr Bounds kRealWallBounds { { 0.15, 0.81, 0.086, 0.093, 0.033 },
-    { 0.01, 0.01, 9.5e-5, 0.01, 1.1e-5 } };
+constexpr Bounds kCaseYearBounds { { 0.78, 2.4, 0.33, 2.0, 0.29 }, { 0.01, 0.01, 6.6e-5, 0.01, 1.1e-4 } };
+constexpr Bounds kRealWallBounds { { 0.15, 0.81, 0.086, 0.093, 0.033 }, { 0.01, 0.01, 8.2e-5, 0.01, 1e-5 } };
 constexpr Bounds kCatalogueBounds { { 0.14, 0.61, 0.15, 0.22, 0.033 }, { 0.01, 0.01, 1e-5, 0.01, 1e-5 } };
 
 // Replays a recorded case with both iterations and the references, prints the deviations and fails past
