@@ -152,6 +152,18 @@ void BM_CaseYear(benchmark::State& state)
     // within the iteration's tolerance (and where a step did not converge).
     {
         BareCourses accelerated, plainCourses;
+        // Solves of the rain steps (exterior rain in the recorded boundary) of the accelerated replay.
+        long long solvesBefore = 0, rainSolves = 0, mostRainSolves = 0;
+        int rainSteps = 0;
+        accelerated.watch = [&](TVELMCalc1D& s, const StepOutput&, const StepBoundary& b) {
+            const long long solves = s.TotalSolves() - solvesBefore;
+            solvesBefore = s.TotalSolves();
+            if (b.exteriorRain > 0.0) {
+                rainSolves += solves;
+                ++rainSteps;
+                mostRainSolves = std::max(mostRainSolves, solves);
+            }
+        };
         const auto fast = BareRun(recording, false, &accelerated);
         const auto slow = BareRun(recording, true, &plainCourses);
         double dWater = 0.0, dT = 0.0;
@@ -165,7 +177,13 @@ void BM_CaseYear(benchmark::State& state)
             "differences of the courses: total water %.3g kg/m2, exterior surface temperature %.3g K\n",
             double(fast->TotalSolves()) / steps, double(slow->TotalSolves()) / steps,
             fast->TotalConvergenceFailures(), slow->TotalConvergenceFailures(), dWater, dT);
+        std::printf(
+            "  accelerated: %.2f solves per rain step over %d rain steps, at most %lld in a rain step; "
+            "rain failures %d\n",
+            rainSteps > 0 ? double(rainSolves) / rainSteps : 0.0, rainSteps, mostRainSolves,
+            fast->TotalRainFailures());
         state.counters["solves_per_step"] = double(fast->TotalSolves()) / steps;
+        state.counters["most_rain_solves"] = double(mostRainSolves);
     }
     const Recording& r = recording;
     std::printf(

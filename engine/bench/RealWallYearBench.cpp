@@ -10,6 +10,7 @@
 #include "CaseRecording.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +22,8 @@ namespace {
 struct Replay {
     double seconds = 0;
     long long drySolves = 0, rainSolves = 0;
+    long long mostRainSolves = 0; // the largest number of solves of one rain step
+    int rainStepsOver20 = 0; // rain steps that took more than 20 solves
     int drySteps = 0, rainSteps = 0;
     int failures = 0, rainFailures = 0;
     int subStepCalls = 0; // Iterate calls of sub-steps
@@ -45,6 +48,8 @@ Replay ReplayCase(const caserecording::Recording& recording, bool plain)
         if (b.exteriorRain > 0.0) {
             r.rainSolves += solves;
             ++r.rainSteps;
+            r.mostRainSolves = std::max(r.mostRainSolves, solves);
+            r.rainStepsOver20 += solves > 20 ? 1 : 0;
         } else {
             r.drySolves += solves;
             ++r.drySteps;
@@ -97,13 +102,13 @@ void RunRealCase(benchmark::State& state, const char* project, int month, int da
     auto print = [](const char* name, const Replay& r) {
         const int steps = r.drySteps + r.rainSteps;
         std::printf(
-            "  %s: %.3f s, %.2f solves per step (dry %.2f, rain %.2f over %d rain steps), convergence "
-            "failures %d, rain failures %d, sub-step iterations %d, balance residual %.3g kg/m2, "
-            "surface node at most %.2f kg/m3\n",
+            "  %s: %.3f s, %.2f solves per step (dry %.2f, rain %.2f over %d rain steps, at most %lld in a "
+            "rain step, %d rain steps above 20), convergence failures %d, rain failures %d, sub-step "
+            "iterations %d, balance residual %.3g kg/m2, surface node at most %.2f kg/m3\n",
             name, r.seconds, double(r.drySolves + r.rainSolves) / steps,
             r.drySteps > 0 ? double(r.drySolves) / r.drySteps : 0.0,
-            r.rainSteps > 0 ? double(r.rainSolves) / r.rainSteps : 0.0, r.rainSteps, r.failures,
-            r.rainFailures, r.subStepCalls, r.residual, r.surfaceWaterMax);
+            r.rainSteps > 0 ? double(r.rainSolves) / r.rainSteps : 0.0, r.rainSteps, r.mostRainSolves,
+            r.rainStepsOver20, r.failures, r.rainFailures, r.subStepCalls, r.residual, r.surfaceWaterMax);
     };
     std::printf("%s under %s%s, %zu steps:\n", project,
         QFileInfo(QString::fromUtf8(benchcases::kWeatherFile)).fileName().toUtf8().constData(),
@@ -113,6 +118,7 @@ void RunRealCase(benchmark::State& state, const char* project, int month, int da
     const int steps = fast.drySteps + fast.rainSteps;
     state.counters["solves_per_step"] = double(fast.drySolves + fast.rainSolves) / std::max(steps, 1);
     state.counters["conv_failures"] = fast.failures;
+    state.counters["most_rain_solves"] = double(fast.mostRainSolves);
     state.counters["s_per_year"] = fast.seconds;
 }
 

@@ -150,28 +150,36 @@ constexpr int kReferenceLeastSolves = 6;
 
 // The bounds of the default iteration's largest deviations, in the order of kNames: from the 1 minute
 // reference, and from the converged hourly steps (its own error). Each is the deviation measured when the
-// comparison was set up, raised by a quarter and rounded up, and no less than kSameWithin (what the stopping
-// test leaves open): a change of the solver that moves a year's course further from the converged or the
-// step-refined solution fails, one of rounding that moves single steps a little does not (the runs are
-// deterministic). Measured, accelerated | plain, from the reference and (in brackets) from the converged
-// hourly steps:
-// - case year: 0.619 | 0.932 (0.195 | 0.925) kg/m², 1.91 | 1.85 (0.72 | 0.73) K, 0.257 | 0.247 (0.18 |
-//   0.15), 1.57 | 1.80 (0.48 | 1.64) K, 0.230 | 0.360 (0.11 | 0.33). Its reference is the least certain: 6
-//   against 1 minute steps differ by up to 0.22 kg/m² and 1.1 K inside, where the plain iteration leaves 18
-//   and 69 of its short steps unconverged (pores freezing, rain on a saturated surface).
+// comparison was last set up, raised by a quarter and rounded up, and no less than kSameWithin (what the
+// stopping test leaves open): a change of the solver that moves a year's course further from the converged
+// or the step-refined solution fails, one of rounding that moves single steps a little does not (the runs
+// are deterministic). Measured with the rain taken within each moisture solve and the rain steps' Newton
+// solves of the liquid transport, accelerated | plain, from the reference and (in brackets) from the
+// converged hourly steps:
+// - case year: 0.617 | 0.932 (0.0002 | 0.878) kg/m², 1.91 | 1.85 (0.0002 | 1.39) K, 0.257 | 0.247 (5.2e-5
+//   | 0.236), 1.56 | 1.80 (0.0003 | 1.58) K, 0.230 | 0.360 (8.4e-5 | 0.311). Its reference is the least
+//   certain: 6 against 1 minute steps differ by up to 0.22 kg/m² and 1.1 K inside, where the plain
+//   iteration leaves 18 and 69 of its short steps unconverged (pores freezing, rain on a saturated
+//   surface).
 // - rendered wall: 0.117 | 0.116 (0.0005 | 0.099) kg/m², 0.65 | 0.65 (0.0003 | 0.195) K, 0.068 | 0.068
-//   (5e-5 | 0.011), 0.074 | 0.074 (6e-5 | 0.011) K, 0.026 | 0.026 (6e-6 | 9e-4).
-// - catalogue example: 0.106 | 0.107 (0.017 | 0.017) kg/m², 0.48 | 0.48 (0.050 | 0.050) K, 0.114 | 0.114
-//   (0.002 | 0.014), 0.174 | 0.174 (0.002 | 0.010) K, 0.026 | 0.026 (2e-5 | 2e-4).
+//   (6.5e-5 | 0.011), 0.074 | 0.074 (7e-5 | 0.011) K, 0.026 | 0.026 (7.3e-6 | 9e-4).
+// - catalogue example: 0.106 | 0.107 (8e-6 | 0.011) kg/m², 0.48 | 0.48 (1.5e-5 | 0.036) K, 0.114 | 0.114
+//   (2.6e-6 | 0.014), 0.174 | 0.174 (1.4e-5 | 0.010) K, 0.026 | 0.026 (4e-7 | 2e-4).
+// On all three years the default iteration then lies closer to the converged hourly steps than the plain
+// one at every hour, within 0.01 kg/m², 0.01 K and a humidity of 3e-5 (three times the tolerance; at 1e-5
+// the plain one is closer at 28 hours of the rendered wall's exterior surface humidity).
+// Before, the absorption coefficient was adjusted from solve to solve within the coupled iteration, and the
+// default iteration stopped on rain steps whose absorption had not settled (the change of a solve was small,
+// the remaining error was not): from the converged hourly steps 0.195 kg/m², 0.72 K, 0.18, 0.48 K and 0.11
+// on the case year, 0.017 kg/m², 0.050 K and 0.0022 on the catalogue example.
 // The deviations from the reference are mostly the hourly step's own time error, the same for both
 // iterations; the deviation from the converged hourly steps is what tells the two apart.
 struct Bounds {
     std::array<double, kQuantities> reference, iteration;
 };
-constexpr Bounds kCaseYearBounds { { 0.78, 2.4, 0.33, 2.0, 0.29 }, { 0.25, 0.91, 0.23, 0.61, 0.14 } };
-constexpr Bounds kRealWallBounds { { 0.15, 0.81, 0.086, 0.093, 0.033 }, { 0.01, 0.01, 6.6e-5, 0.01, 1e-5 } };
-constexpr Bounds kCatalogueBounds { { 0.14, 0.61, 0.15, 0.22, 0.033 },
-    { 0.021, 0.063, 0.0028, 0.01, 2.2e-5 } };
+constexpr Bounds kCaseYearBounds { { 0.78, 2.4, 0.33, 2.0, 0.29 }, { 0.01, 0.01, 6.6e-5, 0.01, 1.1e-4 } };
+constexpr Bounds kRealWallBounds { { 0.15, 0.81, 0.086, 0.093, 0.033 }, { 0.01, 0.01, 8.2e-5, 0.01, 1e-5 } };
+constexpr Bounds kCatalogueBounds { { 0.14, 0.61, 0.15, 0.22, 0.033 }, { 0.01, 0.01, 1e-5, 0.01, 1e-5 } };
 
 // Replays a recorded case with both iterations and the references, prints the deviations and fails past
 // the bounds.

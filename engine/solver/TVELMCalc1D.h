@@ -568,6 +568,12 @@ protected:
     // Replaces the solves' temperatures and humidities by the accelerated next iterate (the solves are
     // evaluations of the fixed-point map; the iterates they started from are in prevT and prevX).
     void AccelerateIteration(double temperatureWeight);
+    // After a moisture solve of a step absorbing rain: solves again with the rain taken as it is offered,
+    // or as far as the capped surface takes it.
+    void AbsorbRain();
+    // After that: solves again with the liquid conductivities' change with the humidities (Newton's step).
+    void LiquidNewtonStep();
+    double LiquidCoefficientAt(int i, double ph, double& wOut, double& slope);
     // Solves the assembled rows (TW, TE, TD, TR) for X; X_1 and X_N+1 are given.
     void SolveTridiagonal(std::vector<double>& X);
     // The plain elimination of the assembled rows, which also takes rows with a vanishing pivot.
@@ -669,6 +675,7 @@ private:
     // at the iterate where that is steeper than the step's secant (MoistureCoefficients).
     bool m_robustStorage = false;
     AndersonMixing m_mixing;
+    std::vector<double> m_newtonKept; // the solve a rejected Newton step of the liquid transport restores
     std::vector<double> m_mixF, m_mixG;
     // The start value of a whole step: the state at its start carried on along the change of the previous
     // step (the state at the previous step's start, and its length).

@@ -2,8 +2,10 @@
 // Coupled heat and moisture iteration of one step, its convergence control and the adaptive sub-steps.
 #include "SolverVectorMath.h"
 #include "TVELMCalc1D.h"
+#include "TVELMCalc1DLookups.h"
 
 #include <algorithm>
+#include <limits>
 
 void TVELMCalc1D::RestartIteration()
 {
@@ -49,14 +51,15 @@ void TVELMCalc1D::Iterate()
     // point in fewer solves; the stopping test (the change of a solve against the iterate it started from)
     // and the state the step ends on (the last solve, unrelaxed) stay those of the plain iteration. Where
     // the accelerated iterates stop making progress the call goes on as the plain, under-relaxed iteration.
-    // While rain is being absorbed, the absorption coefficient is adjusted within the same loop from the
-    // surface node's humidity: a combined iterate at or above the wet surface's humidity would shut the
-    // absorption off for the rest of the step, so the surface node keeps its solved humidity then
-    // (AccelerateIteration). Rain steps with moisture sources, whose rates follow the iterate inside every
+    // While rain is being absorbed, each moisture solve takes the rain itself (AbsorbRain): the absorption
+    // is no quantity of the iteration then, and the solves are evaluations of a map of the temperatures and
+    // humidities alone, as in a dry step; they are Newton's steps of the liquid transport then
+    // (LiquidNewtonStep). Rain steps with moisture sources, whose rates follow the iterate inside every
     // moisture solve, keep the plain iteration.
     const bool raining = m_rainE > m_rainThreshold && T[1] > 0.0;
     bool accelerate
         = moisture && !m_numerics.plainIteration && !(raining && capillary && !m_moistureSources.empty());
+    const bool rainInSolve = raining && capillary && accelerate && m_Kmax > 0.0 && !m_locked[2];
     if (accelerate) {
         const std::size_t size = std::size_t(heat ? 2 * (N - 1) : N - 1);
         const int depth = m_nMin <= kCoupledSolves ? kMixingDepthWithCoupledSolves : kMixingDepth;
@@ -73,22 +76,28 @@ void TVELMCalc1D::Iterate()
     // solve, where the two scalar solves take up that coupling only from one solve to the next (at a surface
     // exchanging vapour with the air, about one solve a step). A coupled solve costs about a third more;
     // its gain lies in the first solves, which take up the step's change, so the further solves of a step
-    // are the two scalar ones. Steps absorbing rain, whose absorption coefficient is adjusted from solve to
-    // solve, and runs with sources (their rates follow the iterate inside each scalar solve) keep the scalar
-    // solves throughout, and so does the plain iteration. Where a step takes more solves than the coupled
-    // ones in any case (the least number of solves at increased accuracy), they would only cost.
+    // are the two scalar ones. Steps absorbing rain, which take the rain within each scalar moisture solve
+    // (AbsorbRain), and runs with sources (their rates follow the iterate inside each scalar solve) keep the
+    // scalar solves throughout, and so does the plain iteration. Where a step takes more solves than the
+    // coupled ones in any case (the least number of solves at increased accuracy), they would only cost.
     const bool coupled = heat && moisture && !m_numerics.plainIteration && !(raining && capillary)
         && m_nMin <= kCoupledSolves
         && !(m_sourceMaster && (!m_heatSources.empty() || !m_moistureSources.empty()));
     const long long solvesBefore = m_totalSolves;
     // Rain on a surface above freezing wets it: the boundary humidity is 1 and the absorption coefficient
     // K(1) is adjusted until the absorbed amount matches the offered one (or reaches the cap K_max).
+    // The plain iteration adjusts the coefficient from solve to solve by the ratio of the offered to the
+    // absorbed amount; the accelerated one finds it within each moisture solve (AbsorbRain).
     const double kr = dt / (c[2] - c[1]);
+    // Where the rain is taken within the solves, the moisture solves are Newton's steps of the liquid
+    // transport (LiquidNewtonStep): they store water along the tangent of the storage curve at the iterate
+    // where that is steeper than the step's secant, from the first solve on.
+    m_robustStorage = rainInSolve;
     if (raining && capillary) {
         phi[1] = 1.0;
         m_rainOffered = m_rainE * m_dtH;
         m_rainAbsorbed = m_rainOffered;
-        K[1] = 1e-4;
+        K[1] = std::min(1e-4, m_Kmax);
     } else {
         K[1] = 0.0;
         m_rainOffered = 1.0;
@@ -127,7 +136,7 @@ void TVELMCalc1D::Iterate()
     do {
         ++m_iterations;
         const double kSolved = K[1]; // the absorption coefficient of the last solve
-        if (raining) {
+        if (raining && !rainInSolve) {
             m_rainAbsorbed = (phi[1] - phi[2]) * K[1] * kr;
             if (m_rainAbsorbed > 1e-25)
                 K[1] = std::min(K[1] * std::pow(m_rainOffered / m_rainAbsorbed, 1.5), m_Kmax);
@@ -167,6 +176,10 @@ void TVELMCalc1D::Iterate()
                 if (hooks && hooks->afterCoefficients && !heat)
                     hooks->afterCoefficients(*this);
                 SolveMoisture();
+                if (rainInSolve) {
+                    AbsorbRain();
+                    LiquidNewtonStep();
+                }
             }
         }
         if (moisture) {
@@ -270,9 +283,6 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
     m_mixing.Mix(m_mixF, m_mixG);
     for (std::size_t k = 0; k < n; ++k)
         phi[k + 2] = m_mixG[k];
-    // A combined surface humidity at or above the wet surface's would stop the rain's absorption.
-    if (K[1] > 0.0 && phi[2] >= phi[1])
-        phi[2] = surface;
     // A surface node held at saturation stays there: its runoff takes what it cannot hold.
     if (m_runoffActive)
         phi[2] = surface;
@@ -284,6 +294,154 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
         solver_math::SaturationPressures(&T[2], &ps[2], N - 1);
     }
     UpdateMoistureState(true, 1.0);
+}
+
+double TVELMCalc1D::LiquidCoefficientAt(int i, double ph, double& wOut, double& slope)
+{
+    // D_w of node i at the humidity ph as MoistureCoefficients takes it (suction while rain is absorbed;
+    // below freezing only the unfrozen water moves), with the storage and its slope there.
+    StorageWithSlopeAt(i, ph, wOut, slope);
+    const int selector = K[1] > 0.0 ? 1 : 2;
+    const SolverMaterial& mt = m_materials[std::size_t(mat[std::size_t(i)])];
+    if (!m_numerics.capillaryTransport
+        || mt.tables[std::size_t(selector == 1 ? kSuction : kRedistribution)].n <= 0)
+        return 0.0;
+    const double th = T[std::size_t(i)];
+    const double wl = th >= 0.0 ? wOut : StorageAt(i, std::min(1.0 + 0.01 * th, ph));
+    return LiquidAt(i, selector, wl) * LiquidFlowFactor(th);
+}
+
+void TVELMCalc1D::LiquidNewtonStep()
+{
+    // The moisture solve takes the liquid conductivity K_j of each inner face at the iterate φ' it started
+    // from. Across a wetting front, where D_w changes by orders of magnitude with the water content and the
+    // storage curve bends sharply, that lag carries the iterates from one side of the solution to the other
+    // however they are combined. Here the flux's change with the humidities through K_j,
+    // (∂K_j/∂φ_j δφ_j + ∂K_j/∂φ_j+1 δφ_j+1) r_j (φ'_j - φ'_j+1), joins the rows the solve was made with, and
+    // the system is solved again: Newton's step of the liquid transport. Its terms vanish where the
+    // iteration has converged (δφ = 0), so the solution it converges to is the same. The step is taken
+    // where it changes the humidities by no more than half as much again as the solve it corrects (and by
+    // no more than kLargestChange), and where the surface absorbing rain still takes the rain as it did;
+    // otherwise the solve stands.
+    auto locked = [&](int k) { return m_locked[std::size_t(k)] != 0; };
+    constexpr double h = 1e-7; // the humidity step of the difference quotients
+    constexpr double kTrust = 1.5;
+    // A step that moves a humidity by more than this has left the range in which the linearised
+    // conductivities hold (across it they change by orders of magnitude).
+    constexpr double kLargestChange = 0.2;
+    const std::size_t n = std::size_t(N);
+    // Per node: D_w, water content and slope at φ' and at φ' + h.
+    std::vector<double> d0(n + 1), w0(n + 1), s0(n + 1), dh(n + 1), wh(n + 1), sh(n + 1);
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        d0[u] = LiquidCoefficientAt(i, prevX[u], w0[u], s0[u]);
+        dh[u] = LiquidCoefficientAt(i, prevX[u] + h, wh[u], sh[u]);
+    }
+    // K_j of face j from the values of its two nodes, as MoistureCoefficients forms it.
+    auto face = [&](std::size_t j, double pj, double dj, double wj, double sj, double pu, double du,
+                    double wu, double su) {
+        const double fj = f[j];
+        if (mat[j] != mat[j + 1])
+            return fj * dj * sj + (1.0 - fj) * du * su;
+        const double qa = std::min(pu, 1.01), qb = std::min(pj, 1.01);
+        return (fj * dj + (1.0 - fj) * du) * (qa != qb ? (wu - wj) / (qa - qb) : su);
+    };
+    for (int j = 2; j <= N - 1; ++j) {
+        const std::size_t uj = std::size_t(j), uu = uj + 1;
+        if (locked(j) || locked(j + 1))
+            continue;
+        const double pj = prevX[uj], pu = prevX[uu];
+        const double k0 = face(uj, pj, d0[uj], w0[uj], s0[uj], pu, d0[uu], w0[uu], s0[uu]);
+        const double kL = (face(uj, pj + h, dh[uj], wh[uj], sh[uj], pu, d0[uu], w0[uu], s0[uu]) - k0) / h;
+        const double kR = (face(uj, pj, d0[uj], w0[uj], s0[uj], pu + h, dh[uu], wh[uu], sh[uu]) - k0) / h;
+        if (!std::isfinite(kL) || !std::isfinite(kR))
+            continue;
+        // Row j holds the face on its east (weight a_j), row j + 1 on its west (weight b_j+1).
+        const double g = r[uj] * (pj - pu);
+        const double ea = a[uj] * g, wb = b[uu] * g;
+        const double base = kL * pj + kR * pu;
+        TD[uj] += ea * kL;
+        TE[uj] -= ea * kR;
+        TR[uj] += ea * base;
+        TW[uu] += wb * kL;
+        TD[uu] -= wb * kR;
+        TR[uu] -= wb * base;
+    }
+    const double solveChange = m_dPhi;
+    std::vector<double>& kept = m_newtonKept;
+    kept.assign(phi.begin(), phi.end());
+    SolveTridiagonal(phi);
+    double change = 0.0;
+    for (int i = 2; i <= N; ++i) {
+        const double d = std::fabs(phi[std::size_t(i)] - prevX[std::size_t(i)]);
+        change = std::isfinite(d) ? std::max(change, d) : std::numeric_limits<double>::infinity();
+    }
+    // The surface's rain: taken as offered (K(1) follows the new gap) below the cap, or capped still.
+    const double gap = phi[1] - phi[2];
+    const double q = m_rainOffered / dt;
+    bool rainHolds = true;
+    if (K[1] < m_Kmax)
+        rainHolds = gap > 0.0 && q <= m_Kmax * r[1] * gap;
+    else
+        rainHolds = m_Kmax * r[1] * gap <= q;
+    if (!(change <= kTrust * solveChange) || !(change <= kLargestChange) || !rainHolds) {
+        phi.assign(kept.begin(), kept.end());
+        return;
+    }
+    if (K[1] < m_Kmax)
+        K[1] = q / (r[1] * gap);
+    m_rainAbsorbed = gap * K[1] * dt * r[1];
+    m_dPhi = change;
+}
+
+void TVELMCalc1D::AbsorbRain()
+{
+    // The rain reaches the surface node as a given inflow q (the offered amount over the step) as long as
+    // the surface can take it, and as the capped exchange K_max (φ(1) - φ(2)) r(1) once it cannot: the
+    // solution is the one of that exchange whose coefficient K(1) = min(q / ((φ(1) - φ(2)) r(1)), K_max)
+    // holds at the solved humidity. The moisture solve just made assembled its rows with the K(1) of the
+    // previous solve; only row 2 changes between the two forms (its liquid exchange with node 1 on the
+    // left side, or the inflow on the right), and the system is solved again in the form that holds.
+    // The absorbed amount then matches the offered one in every solve (or the surface is capped), so the
+    // absorption coefficient is no quantity of the iteration: its solves are a map of the temperatures and
+    // humidities alone, as in a dry step.
+    const double q = m_rainOffered / dt; // [kg/(m² s)]
+    const double exchange = K[1] * r[1] * b[2];
+    const double capped = m_Kmax * r[1] * b[2];
+    const double inflow = q * b[2];
+    // A surface capped in the previous solve whose capped exchange still takes no more than the offered
+    // rain stays capped: the solve already holds.
+    const bool stillCapped = K[1] >= m_Kmax && m_Kmax * r[1] * (phi[1] - phi[2]) <= q;
+    if (!stillCapped) {
+        TW[2] -= exchange;
+        TD[2] -= exchange;
+        TR[2] += inflow;
+        SolveTridiagonal(phi);
+        const double gap = phi[1] - phi[2];
+        if (gap > 0.0 && q <= m_Kmax * r[1] * gap) {
+            K[1] = q / (r[1] * gap);
+        } else {
+            // The surface cannot take the whole offer: it takes what the capped exchange carries, the rest
+            // runs off.
+            TW[2] += capped;
+            TD[2] += capped;
+            TR[2] -= inflow;
+            SolveTridiagonal(phi);
+            K[1] = m_Kmax;
+        }
+    }
+    m_rainAbsorbed = (phi[1] - phi[2]) * K[1] * dt * r[1];
+    // The change of the solve against the iterate it started from.
+    double change = 0.0;
+    for (int i = 2; i <= N; ++i) {
+        const double d = std::fabs(phi[std::size_t(i)] - prevX[std::size_t(i)]);
+        if (!std::isfinite(d)) {
+            change = std::numeric_limits<double>::infinity(); // taken as divergence
+            break;
+        }
+        change = std::max(change, d);
+    }
+    m_dPhi = change;
 }
 
 void TVELMCalc1D::SubSteps()

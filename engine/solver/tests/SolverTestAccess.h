@@ -14,6 +14,8 @@ public:
     static void InstallHooks(TVELMCalc1D& s, SolverTestHooks* hooks) { s.m_testHooks = hooks; }
     static std::vector<double>& Temperature(TVELMCalc1D& s) { return s.T; } // [°C] per node
     static std::vector<double>& Humidity(TVELMCalc1D& s) { return s.phi; } // [-] per node
+    // [kg/(m s)] the rain absorption coefficient K(1) the last step ended with (its cap: RainCap).
+    static double RainCoefficient(const TVELMCalc1D& s) { return s.K[1]; }
     static std::vector<double>& FaceConductivity(TVELMCalc1D& s) { return s.lambdaF; } // [W/(m K)] per face
     // The water contents, storage slopes and liquid coefficients of the humidities and temperatures now:
     // with storeFirst as a moisture solve leaves them (its storage kept), then the moisture coefficients.
