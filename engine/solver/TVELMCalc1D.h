@@ -589,18 +589,7 @@ protected:
     // lookups with the interval memory of node i
     double StorageAt(int i, double phi);
     void StorageWithSlopeAt(int i, double phi, double& w, double& slope);
-    // Both look-ups above from one interval search: w as StorageAt gives it, and the pair (wSlope, slope) as
-    // StorageWithSlopeAt gives it (the two differ only at φ = 1.01, where the slope version takes the end).
-    void StorageBothAt(int i, double phi, double& w, double& wSlope, double& slope);
     double LiquidAt(int i, int selector, double w);
-    // The liquid coefficient split in two: true and the exponent when an exponential is still to be taken,
-    // false and the coefficient itself otherwise.
-    bool LiquidExponentAt(int i, int selector, double w, double& out);
-    double MuAt(int i, double phi);
-    double LambdaAt(int i, double w, double theta);
-    double EnthalpyAt(int i, double theta);
-    double EnthalpySlopeAt(int i, double theta);
-    double LatentHeatAt(int i, double theta, double w);
 
 private:
     TVELMCalc1DCallbacks m_cb;

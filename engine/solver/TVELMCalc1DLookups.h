@@ -238,73 +238,9 @@ inline void TVELMCalc1D::StorageWithSlopeAt(int i, double ph, double& wOut, doub
         m_materials[std::size_t(mat[std::size_t(i)])], ph, wOut, slope, m_hint[std::size_t(i)][kStorage]);
 }
 
-[[gnu::always_inline]] inline void TVELMCalc1D::StorageBothAt(
-    int i, double ph, double& wOut, double& wSlope, double& slope)
-{
-    const SolverMaterial& mt = m_materials[std::size_t(mat[std::size_t(i)])];
-    const FunctionTable& tb = mt.tables[kStorage];
-    if (tb.n >= 2 && ph >= 0.0 && ph < 1.01) {
-        // Inside the table both look-ups interpolate in the same interval.
-        const TablePoint* p = tb.p.data();
-        const int k = solver_tables::Interval(tb, ph, m_hint[std::size_t(i)][kStorage]);
-        const double tt = solver_tables::Fraction(tb, k, ph);
-        wOut = wSlope = p[k].y + tt * (p[k + 1].y - p[k].y);
-        slope = p[k].z + tt * (p[k + 1].z - p[k].z);
-        return;
-    }
-    int32_t& hint = m_hint[std::size_t(i)][kStorage];
-    wOut = solver_tables::Storage(mt, ph, hint);
-    solver_tables::StorageWithSlope(mt, ph, wSlope, slope, hint);
-}
-
 inline double TVELMCalc1D::LiquidAt(int i, int selector, double wv)
 {
     const int kind = selector == 1 ? kSuction : kRedistribution;
     return solver_tables::Liquid(m_materials[std::size_t(mat[std::size_t(i)])].tables[std::size_t(kind)], wv,
         m_hint[std::size_t(i)][std::size_t(kind)]);
-}
-
-[[gnu::always_inline]] inline bool TVELMCalc1D::LiquidExponentAt(int i, int selector, double wv, double& out)
-{
-    const int kind = selector == 1 ? kSuction : kRedistribution;
-    return solver_tables::LiquidExponent(
-        m_materials[std::size_t(mat[std::size_t(i)])].tables[std::size_t(kind)], wv,
-        m_hint[std::size_t(i)][std::size_t(kind)], out);
-}
-
-inline double TVELMCalc1D::MuAt(int i, double ph)
-{
-    return solver_tables::Mu(
-        m_materials[std::size_t(mat[std::size_t(i)])].tables[kMu], ph, m_hint[std::size_t(i)][kMu]);
-}
-
-inline double TVELMCalc1D::LambdaAt(int i, double wv, double theta)
-{
-    auto& h = m_hint[std::size_t(i)];
-    return solver_tables::Lambda(
-        m_materials[std::size_t(mat[std::size_t(i)])], wv, theta, h[kLambdaW], h[kLambdaT]);
-}
-
-inline double TVELMCalc1D::EnthalpyAt(int i, double theta)
-{
-    return solver_tables::EnthalpyOf(m_materials[std::size_t(mat[std::size_t(i)])].tables[kEnthalpy], theta,
-        m_hint[std::size_t(i)][kEnthalpy]);
-}
-
-inline double TVELMCalc1D::EnthalpySlopeAt(int i, double theta)
-{
-    return solver_tables::EnthalpySlopeOf(m_materials[std::size_t(mat[std::size_t(i)])].tables[kEnthalpy],
-        theta, m_hint[std::size_t(i)][kEnthalpy]);
-}
-
-inline double TVELMCalc1D::LatentHeatAt(int i, double theta, double wv)
-{
-    const int m = mat[std::size_t(i)];
-    double h = m_hEvap - m_hEvapSlope * theta;
-    if (m > 0) {
-        const FunctionTable& tb = m_materials[std::size_t(m)].tables[kSorptionEnthalpy];
-        if (tb.n > 0)
-            h += solver_tables::Table8(tb, wv, m_hint[std::size_t(i)][kSorptionEnthalpy]);
-    }
-    return h;
 }
