@@ -3,7 +3,6 @@
 #include "AsciiExport.h"
 
 #include "DatePattern.h"
-#include "DecimalDigits.h"
 #include "FileRoutines.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -12,15 +11,19 @@
 #include "UnitSystem.h"
 #include "WorkFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -119,13 +122,6 @@ std::vector<Column> Columns(const std::vector<int>& indexes, const std::vector<E
     return columns;
 }
 
-// SI value into the current system: kinds without a quantity stay as they are.
-double ToCurrentSystem(const Column& column, double value)
-{
-    return IsIPUnits() && column.quantity.Quantity != 0 ? ConvertUnits(column.quantity.Quantity, false, value)
-                                                        : value;
-}
-
 QString Title(const QString& name, const QString& unit)
 {
     return name + QStringLiteral(" [") + unit + QLatin1Char(']');
@@ -146,9 +142,17 @@ QString HeaderCell(const QString& text, const QString& separator)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-// An output file being written; it replaces an existing file only on Commit.
+// An output file being written: its text is gathered in memory, then written whole into a new file beside
+// it, which replaces an existing file only on Commit, in one step (rename(2)). A file that cannot be
+// written whole (a full disk) is removed and reported, never left cut short; nothing is left behind when
+// the export ends without a commit.
 class Output {
 public:
+    Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() { Discard(); }
+
     // Asks before replacing an existing file when asked to; shows why a file cannot be created.
     AsciiExportResult Create(const QString& fileName, bool askOverwrite)
     {
@@ -161,53 +165,100 @@ public:
                 != MessageAnswer::Yes)
                 return AsciiExportResult::NotOverwritten;
         }
-        m_file = std::make_unique<QSaveFile>(fileName);
-        if (fileName.isEmpty() || QFileInfo(fileName).isDir() || !m_file->open(QIODevice::WriteOnly)) {
-            m_file.reset();
+        m_name = fileName;
+        // Writing through a symbolic link replaces the file it points to and keeps the link.
+        m_target = fileName;
+        if (const QFileInfo link(fileName); link.isSymLink() && !link.symLinkTarget().isEmpty())
+            m_target = link.symLinkTarget();
+        const QFileInfo target(m_target);
+        // An existing file that may not be written is not replaced behind its owner's back.
+        if (fileName.isEmpty() || target.isDir() || (target.exists() && !target.isWritable())
+            || !OpenPartial(target)) {
             ShowError(CannotCreateFileMessage(fileName));
             return AsciiExportResult::CannotCreate;
         }
+        // The file it replaces keeps its permissions; a new one has those the creation gave it.
+        if (target.exists())
+            m_permissions = target.permissions();
         return AsciiExportResult::Written;
     }
 
+    // The text gathered so far, to be continued.
+    std::string& Text() { return m_text; }
     void Line(const QString& text)
     {
-        const QByteArray bytes = (text + QStringLiteral("\r\n")).toUtf8();
-        if (m_file->write(bytes) != bytes.size())
-            m_failed = true;
-        m_bytes += bytes.size();
+        m_text += text.toStdString();
+        m_text += "\r\n";
     }
 
-    // A file that cannot be written whole (a full disk) is removed and reported, never left cut short. The
-    // save file's own commit takes a failed write of the last buffered block for success and renames the
-    // shortened file into place: the buffer is flushed and checked first, and the size checked after.
     AsciiExportResult Commit()
     {
-        const QString name = m_file->fileName();
-        bool ok = !m_failed && m_file->flush() && m_file->error() == QFileDevice::NoError;
-        QString reason = ok ? QString() : m_file->errorString();
-        if (!ok)
-            m_file->cancelWriting();
-        ok = m_file->commit() && ok;
-        if (!ok && reason.isEmpty())
-            reason = m_file->errorString();
-        m_file.reset();
-        if (ok && QFileInfo(name).size() != m_bytes) {
-            QFile::remove(name);
+        const QString partialName = m_partial.fileName();
+        const qint64 size = qint64(m_text.size());
+        bool ok = m_partial.write(m_text.data(), size) == size && m_partial.flush();
+        QString reason = ok ? QString() : m_partial.errorString();
+        if (ok && m_permissions)
+            ok = m_partial.setPermissions(*m_permissions);
+        m_partial.close();
+        if (ok && (m_partial.error() != QFileDevice::NoError || QFileInfo(partialName).size() != size)) {
             ok = false;
+            reason = m_partial.errorString();
         }
-        if (ok)
+        if (ok
+            && std::rename(
+                   QFile::encodeName(partialName).constData(), QFile::encodeName(m_target).constData())
+                != 0) {
+            ok = false;
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        if (ok) {
+            m_opened = false;
             return AsciiExportResult::Written;
-        ShowError(TranslateText(QStringLiteral("File: ")) + name + QLatin1Char('\n')
+        }
+        Discard();
+        ShowError(TranslateText(QStringLiteral("File: ")) + m_name + QLatin1Char('\n')
             + TranslateText(QStringLiteral("cannot be written completely; nothing of it is kept."))
             + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
         return AsciiExportResult::CannotCreate;
     }
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
-    qint64 m_bytes = 0; // written into the file
-    bool m_failed = false;
+    // A new file of a unique name beside the target (never a file of the user's), made with the
+    // permissions a new file gets from the creation mask.
+    bool OpenPartial(const QFileInfo& target)
+    {
+        const QString stem
+            = target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.'));
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_partial.setFileName(
+                stem + QString::number(QRandomGenerator::global()->generate() & 0xffffffu, 36));
+            if (m_partial.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)) {
+                m_opened = true;
+                return true;
+            }
+            if (!m_partial.exists())
+                return false;
+        }
+        return false;
+    }
+
+    void Discard()
+    {
+        if (!m_opened)
+            return;
+        m_opened = false;
+        m_partial.close();
+        QFile::remove(m_partial.fileName());
+    }
+
+    QString m_name; // as the export was asked for
+    QString m_target; // the file replaced: the name, or the file its link points to
+    QFile m_partial;
+    bool m_opened = false; // the partial file exists and is ours to remove
+    std::optional<QFileDevice::Permissions> m_permissions;
+    std::string m_text;
 };
 
 } // namespace
@@ -243,37 +294,77 @@ std::optional<ScientificPattern> ScientificPattern::Of(const QString& pattern)
 
 QString ScientificPattern::Format(double value) const
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    char buffer[MaxChars];
+    return QString::fromLatin1(buffer, Write(value, buffer) - buffer);
+}
+
+char* ScientificPattern::Write(double value, char* out) const
+{
+    if (std::isnan(value)) {
+        std::memcpy(out, "NAN", 3);
+        return out + 3;
+    }
+    if (std::isinf(value)) {
+        if (value < 0)
+            *out++ = '-';
+        std::memcpy(out, "INF", 3);
+        return out + 3;
+    }
     // The digits as the pattern formatting takes them: 15 significant digits, then rounded half away from
-    // zero to the mantissa's.
-    DecimalDigits d = DecimalDigitsOf(value, 15);
-    RoundDecimalDigits(d, 1 + m_fracMax);
-    const int exponent = d.digits.empty() ? 0 : d.pointPos - 1;
-    char buffer[48];
-    char* out = buffer;
-    if (value < 0 && !d.digits.empty())
+    // zero to the mantissa's. Zero has no digits and the exponent 0.
+    char digits[16];
+    std::memset(digits, '0', sizeof digits);
+    int exponent = 0;
+    const double magnitude = std::fabs(value);
+    const bool zero = !(magnitude > 0.0);
+    if (!zero) {
+        // "d.dddddddddddddde±x..."
+        char text[40];
+        const auto written
+            = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
+        digits[0] = text[0];
+        std::memcpy(digits + 1, text + 2, 14);
+        const char* e = text + 16;
+        const bool negative = e[1] == '-';
+        std::from_chars(e + 2, written.ptr, exponent);
+        if (negative)
+            exponent = -exponent;
+        const int keep = 1 + m_fracMax;
+        if (keep < 15 && digits[keep] >= '5') {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits[0] = '1';
+                ++exponent;
+            }
+        }
+        for (int i = keep; i < 16; ++i)
+            digits[i] = '0';
+    }
+    if (value < 0 && !zero)
         *out++ = '-';
-    *out++ = DecimalDigitAt(d, 0);
+    *out++ = digits[0];
     int decimals = m_fracMax;
-    while (decimals > m_fracMin && DecimalDigitAt(d, decimals) == '0')
+    while (decimals > m_fracMin && digits[decimals] == '0')
         --decimals;
     if (decimals > 0) {
         *out++ = '.';
-        for (int i = 1; i <= decimals; ++i)
-            *out++ = DecimalDigitAt(d, i);
+        std::memcpy(out, digits + 1, std::size_t(decimals));
+        out += decimals;
     }
     *out++ = 'E';
     *out++ = exponent < 0 ? '-' : '+';
-    char digits[12];
-    const auto written = std::to_chars(digits, digits + sizeof digits, exponent < 0 ? -exponent : exponent);
-    for (auto n = written.ptr - digits; n < m_exponentDigits; ++n)
+    char exponentText[12];
+    const auto end = std::to_chars(
+        exponentText, exponentText + sizeof exponentText, exponent < 0 ? -exponent : exponent);
+    for (auto n = end.ptr - exponentText; n < m_exponentDigits; ++n)
         *out++ = '0';
-    for (const char* c = digits; c < written.ptr; ++c)
+    for (const char* c = exponentText; c < end.ptr; ++c)
         *out++ = *c;
-    return QString::fromLatin1(buffer, out - buffer);
+    return out;
 }
 
 namespace {
@@ -285,14 +376,28 @@ public:
         , m_format(format)
         , m_progress(progress)
         , m_scientific(ScientificPattern::Of(format.valueFormat))
+        , m_separator(format.separator.toStdString())
+        , m_ipUnits(IsIPUnits())
     {
     }
 
-    QString Number(double value) const
+    // The number's text at the end of `text`.
+    void Number(double value, std::string& text) const
     {
-        if (m_scientific)
-            return m_scientific->Format(value);
-        return FormatNumberPattern(m_format.valueFormat, value, QLatin1Char('.'));
+        if (m_scientific) {
+            char buffer[ScientificPattern::MaxChars];
+            text.append(buffer, std::size_t(m_scientific->Write(value, buffer) - buffer));
+        } else {
+            text += FormatNumberPattern(m_format.valueFormat, value, QLatin1Char('.')).toStdString();
+        }
+    }
+
+    // SI value into the current system: kinds without a quantity stay as they are.
+    double ToCurrentSystem(const Column& column, double value) const
+    {
+        return m_ipUnits && column.quantity.Quantity != 0
+            ? ConvertUnits(column.quantity.Quantity, false, value)
+            : value;
     }
 
     void Phase(const QString& label, int maximum) const
@@ -317,21 +422,31 @@ public:
             out.Line(line);
         }
         const bool hours = m_format.dateFormat == QStringLiteral("hhhhh");
+        std::string& text = out.Text();
+        text.reserve(
+            text.size() + std::size_t(std::max(count, 0)) * (columns.size() + 1) * (m_separator.size() + 16));
         for (int k = 0; k < count; ++k) {
             double t = 0; // [h] since the calculation start
             if (!v.Single(m_layout.stampByteCountCourses + k * block, t))
                 break; // the run ended before its planned record count
-            QString line = hours ? Number(t) : FormatDatePattern(m_format.dateFormat, start + t / 24.0);
+            const std::size_t lineStart = text.size();
+            if (hours)
+                Number(t, text);
+            else
+                text += FormatDatePattern(m_format.dateFormat, start + t / 24.0).toStdString();
             bool complete = true;
             for (const Column& c : columns) {
                 double value = 0;
                 if (!(complete = v.Value(*c.curve, k, block, value)))
                     break;
-                line += sep + Number(ToCurrentSystem(c, value));
+                text += m_separator;
+                Number(ToCurrentSystem(c, value), text);
             }
-            if (!complete)
+            if (!complete) {
+                text.resize(lineStart);
                 break;
-            out.Line(line);
+            }
+            text += "\r\n";
             if ((k + 1) % ServeEvery == 0 && !Step(k + 1))
                 return false;
         }
@@ -352,18 +467,20 @@ public:
                 line += sep + HeaderCell(Title(c.curve->name, c.quantity.UnitText), sep);
             out.Line(line);
         }
+        std::string& text = out.Text();
         const int every = alone ? 1 : ServeEvery;
         for (int k = 0; k < count; ++k) {
             double x = 0; // [cm] depth position
             bool ok = p.Single(m_layout.stampByteCountProfiles + int64_t(k) * 4, x);
             x /= 100.0; // [m]
-            if (IsIPUnits())
+            if (m_ipUnits)
                 x = ConvertUnits(0, false, x);
-            QString line = Number(x);
+            Number(x, text);
             for (const Column& c : columns) {
                 double value = 0;
                 ok = ok && p.Value(*c.curve, k, c.curve->num6 ? 2 : 4, value);
-                line += sep + Number(ToCurrentSystem(c, value));
+                text += m_separator;
+                Number(ToCurrentSystem(c, value), text);
             }
             if (!ok) {
                 ShowError(TranslateText(QStringLiteral("read error from")) + QLatin1Char(' ')
@@ -371,7 +488,7 @@ public:
                 result = AsciiExportResult::ReadFailed;
                 return false;
             }
-            out.Line(line);
+            text += "\r\n";
             if ((k + 1) % every == 0 && !Step(k + 1)) {
                 result = AsciiExportResult::Aborted;
                 return false;
@@ -387,8 +504,10 @@ public:
 private:
     const ResultFilesLayout& m_layout;
     const ExportFormat& m_format;
-    std::optional<ScientificPattern> m_scientific;
     const AsciiExportProgress& m_progress;
+    std::optional<ScientificPattern> m_scientific;
+    std::string m_separator;
+    bool m_ipUnits;
 };
 
 } // namespace

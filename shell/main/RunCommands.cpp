@@ -182,6 +182,7 @@ CalculationOutcome RunCommands::CallCalculation(const CalculationWindow& window,
     CalculationRequest request;
     request.owner = &m_services.window;
     request.moreCasesFollow = moreCasesFollow;
+    request.unattended = m_services.parameters.IsBatch;
     if (m_services.parameters.IsBatch) {
         // One progress line per tenth of the period at most.
         auto lastTenth = std::make_shared<int>(0);
