@@ -481,10 +481,11 @@ void TForm_Hauptfenster::BuildParts()
         .closeSplash = [this] { CloseAboutForm(m_splash); },
         .showStarted =
             [this] {
-                // A batch run never shows the logo.
-                if (!m_parameters.IsBatch)
-                    PaintLogo();
+                // A batch run never shows the logo, and the tree it uses is built when its project opens.
                 UpdateStatusBar();
+                if (m_parameters.IsBatch)
+                    return;
+                PaintLogo();
                 RebuildProjectTree();
             },
         .startHelpSystem = [this] { StartHelpSystem(); },
