@@ -17,6 +17,8 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -261,6 +263,94 @@ private:
     std::string m_text;
 };
 
+// 10^k, k = 0 ... 22, exactly.
+constexpr std::array<unsigned __int128, 23> PowersOfTen = [] {
+    std::array<unsigned __int128, 23> powers {};
+    unsigned __int128 p = 1;
+    for (auto& power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+// The `count` decimal digits of `value` (leading zeros included) at `out`.
+void WriteDigits(uint32_t value, char* out, int count)
+{
+    static constexpr char Pairs[]
+        = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+    for (int i = count; i >= 2; i -= 2) {
+        std::memcpy(out + i - 2, Pairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (count % 2 != 0)
+        out[0] = char('0' + value);
+}
+
+// The 15 significant digits of the exact binary value of `magnitude` (> 0, finite) rounded to nearest, ties
+// to even, and its decimal exponent: magnitude ≈ d.dddddddddddddd × 10^exponent. `digits` gets the 15
+// digit characters.
+//
+// Values from 1e-8 to below 1e15 (the results of a run) are done exactly in integers: magnitude = m × 2^e
+// with a 53-bit m, so magnitude × 10^k = m × 10^k × 2^e, where m × 10^k < 2^126 for k ≤ 22, and the shift
+// by e rounds on the exact remainder. Any other value takes std::to_chars, which rounds the same way.
+void FifteenDigits(double magnitude, char* digits, int& exponent)
+{
+    constexpr uint64_t Low = 100000000000000; // 10^14
+    constexpr uint64_t High = 1000000000000000; // 10^15
+    if (magnitude >= 1e-8 && magnitude < 1e15) {
+        // A normal double: the 52 stored bits below the implicit one, the biased exponent above them.
+        const auto bits = std::bit_cast<uint64_t>(magnitude);
+        const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+        const int binaryExponent = int(bits >> 52) - 1022; // magnitude in [2^(b-1), 2^b)
+        const int shift = 53 - binaryExponent; // magnitude = m / 2^shift, shift > 3
+        // The decimal exponent from the binary one: exact or one too small.
+        int e = int(std::floor((binaryExponent - 1) * 0.30102999566398120));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int k = 14 - e;
+            if (k < 0 || k > 22)
+                break;
+            const unsigned __int128 scaled = (unsigned __int128)m * PowersOfTen[std::size_t(k)];
+            const unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
+            const unsigned __int128 rest = scaled & ((half << 1) - 1);
+            const auto whole = uint64_t(scaled >> shift);
+            if (whole >= High) {
+                ++e;
+                continue;
+            }
+            if (whole < Low) {
+                --e;
+                continue;
+            }
+            uint64_t n = whole;
+            if (rest > half || (rest == half && (n & 1) != 0))
+                ++n;
+            if (n == High) { // 9.99999999999999|5... carried into the next decade
+                n = Low;
+                ++e;
+            }
+            // Seven and eight digits, two at a time.
+            WriteDigits(uint32_t(n / 100000000), digits, 7);
+            WriteDigits(uint32_t(n % 100000000), digits + 7, 8);
+            exponent = e;
+            return;
+        }
+    }
+    // "d.dddddddddddddde±x..."
+    char text[40];
+    const auto written
+        = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
+    digits[0] = text[0];
+    std::memcpy(digits + 1, text + 2, 14);
+    const char* e = text + 16;
+    const bool negative = e[1] == '-';
+    std::from_chars(e + 2, written.ptr, exponent);
+    if (negative)
+        exponent = -exponent;
+}
+
 } // namespace
 
 std::optional<ScientificPattern> ScientificPattern::Of(const QString& pattern)
@@ -318,17 +408,7 @@ char* ScientificPattern::Write(double value, char* out) const
     const double magnitude = std::fabs(value);
     const bool zero = !(magnitude > 0.0);
     if (!zero) {
-        // "d.dddddddddddddde±x..."
-        char text[40];
-        const auto written
-            = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
-        digits[0] = text[0];
-        std::memcpy(digits + 1, text + 2, 14);
-        const char* e = text + 16;
-        const bool negative = e[1] == '-';
-        std::from_chars(e + 2, written.ptr, exponent);
-        if (negative)
-            exponent = -exponent;
+        FifteenDigits(magnitude, digits, exponent);
         const int keep = 1 + m_fracMax;
         if (keep < 15 && digits[keep] >= '5') {
             int i = keep - 1;
