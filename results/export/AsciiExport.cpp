@@ -144,10 +144,10 @@ QString HeaderCell(const QString& text, const QString& separator)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-// An output file being written: its text is gathered in memory, then written whole into a new file beside
-// it, which replaces an existing file only on Commit, in one step (rename(2)). A file that cannot be
-// written whole (a full disk) is removed and reported, never left cut short; nothing is left behind when
-// the export ends without a commit.
+// An output file being written: its text goes in blocks into a new file beside it, which replaces an
+// existing file only on Commit, in one step (rename(2)). A file that cannot be written whole (a full disk)
+// is removed and reported, never left cut short; nothing is left behind when the export ends without a
+// commit. The block is reused, so the text of a long export never stands in fresh memory as a whole.
 class Output {
 public:
     Output() = default;
@@ -182,23 +182,32 @@ public:
         // The file it replaces keeps its permissions; a new one has those the creation gave it.
         if (target.exists())
             m_permissions = target.permissions();
+        m_text.reserve(BlockBytes + BlockBytes / 4);
         return AsciiExportResult::Written;
     }
 
-    // The text gathered so far, to be continued.
+    // The text of the line being written, after the lines not yet in the file: it is continued there and
+    // ended by EndLine.
     std::string& Text() { return m_text; }
+    void EndLine()
+    {
+        m_text += "\r\n";
+        if (m_text.size() >= BlockBytes)
+            WriteBlock();
+    }
     void Line(const QString& text)
     {
         m_text += text.toStdString();
-        m_text += "\r\n";
+        EndLine();
     }
 
     AsciiExportResult Commit()
     {
         const QString partialName = m_partial.fileName();
-        const qint64 size = qint64(m_text.size());
-        bool ok = m_partial.write(m_text.data(), size) == size && m_partial.flush();
-        QString reason = ok ? QString() : m_partial.errorString();
+        WriteBlock();
+        const qint64 size = m_written;
+        bool ok = !m_failed && m_partial.flush();
+        QString reason = ok ? QString() : m_reason.isEmpty() ? m_partial.errorString() : m_reason;
         if (ok && m_permissions)
             ok = m_partial.setPermissions(*m_permissions);
         m_partial.close();
@@ -234,7 +243,7 @@ private:
         for (int attempt = 0; attempt < 100; ++attempt) {
             m_partial.setFileName(
                 stem + QString::number(QRandomGenerator::global()->generate() & 0xffffffu, 36));
-            if (m_partial.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+            if (m_partial.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                         | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)) {
                 m_opened = true;
@@ -244,6 +253,17 @@ private:
                 return false;
         }
         return false;
+    }
+
+    void WriteBlock()
+    {
+        const auto size = qint64(m_text.size());
+        if (!m_failed && m_partial.write(m_text.data(), size) != size) {
+            m_failed = true;
+            m_reason = m_partial.errorString();
+        }
+        m_written += size;
+        m_text.clear();
     }
 
     void Discard()
@@ -260,7 +280,11 @@ private:
     QFile m_partial;
     bool m_opened = false; // the partial file exists and is ours to remove
     std::optional<QFileDevice::Permissions> m_permissions;
-    std::string m_text;
+    static constexpr std::size_t BlockBytes = std::size_t(1) << 18;
+    std::string m_text; // not yet in the file
+    qint64 m_written = 0; // [bytes] handed to the file
+    bool m_failed = false;
+    QString m_reason; // of the failed write
 };
 
 // 10^k, k = 0 ... 22, exactly.
@@ -503,8 +527,6 @@ public:
         }
         const bool hours = m_format.dateFormat == QStringLiteral("hhhhh");
         std::string& text = out.Text();
-        text.reserve(
-            text.size() + std::size_t(std::max(count, 0)) * (columns.size() + 1) * (m_separator.size() + 16));
         for (int k = 0; k < count; ++k) {
             double t = 0; // [h] since the calculation start
             if (!v.Single(m_layout.stampByteCountCourses + k * block, t))
@@ -526,7 +548,7 @@ public:
                 text.resize(lineStart);
                 break;
             }
-            text += "\r\n";
+            out.EndLine();
             if ((k + 1) % ServeEvery == 0 && !Step(k + 1))
                 return false;
         }
@@ -568,7 +590,7 @@ public:
                 result = AsciiExportResult::ReadFailed;
                 return false;
             }
-            text += "\r\n";
+            out.EndLine();
             if ((k + 1) % every == 0 && !Step(k + 1)) {
                 result = AsciiExportResult::Aborted;
                 return false;
