@@ -168,11 +168,12 @@ public:
                 return AsciiExportResult::NotOverwritten;
         }
         m_name = fileName;
-        // Writing through a symbolic link replaces the file it points to and keeps the link.
-        m_target = fileName;
-        if (const QFileInfo link(fileName); link.isSymLink() && !link.symLinkTarget().isEmpty())
-            m_target = link.symLinkTarget();
-        const QFileInfo target(m_target);
+        // Writing through a symbolic link (or a chain of them) replaces the file it points to and keeps the
+        // link.
+        QFileInfo target(fileName);
+        for (int depth = 0; depth < 128 && target.isSymLink() && !target.symLinkTarget().isEmpty(); ++depth)
+            target.setFile(target.symLinkTarget());
+        m_target = target.filePath();
         // An existing file that may not be written is not replaced behind its owner's back.
         if (fileName.isEmpty() || target.isDir() || (target.exists() && !target.isWritable())
             || !OpenPartial(target)) {

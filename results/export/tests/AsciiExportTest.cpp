@@ -300,6 +300,70 @@ TEST_F(AsciiExportTest, AFileTheDiskCannotHoldIsNotLeftCutShort)
     }
 }
 
+// An export longer than the blocks it is written in: byte for byte the text the general pattern formatting
+// makes, written through a link into the file the link names (the link stays, the file keeps its
+// permissions); and a disk that fills up part-way through, after some blocks went out, leaves the old file
+// and nothing beside it.
+TEST_F(AsciiExportTest, ALongExportGoesOutWholeOrNotAtAll)
+{
+    constexpr int Records = 30000;
+    m_format.valueFormat = QStringLiteral("0.0000000E+0000");
+    QByteArray v = Head(Stamp);
+    QString expected;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> temperature(-30.0f, 60.0f);
+    std::uniform_int_distribution<int> humidity(-10000, 10000);
+    const auto text
+        = [&](double value) { return FormatNumberPattern(m_format.valueFormat, value, QLatin1Char('.')); };
+    for (int k = 0; k < Records; ++k) {
+        const float t = 0.5f * float(k);
+        const float a = temperature(random);
+        const auto b = qint16(humidity(random));
+        v += Floats({ t, a }) + Int16s({ b });
+        expected += text(t) + QStringLiteral("   ") + text(a) + QStringLiteral("   ") + text(b / 100.0)
+            + QStringLiteral("\r\n");
+    }
+    WriteBytes(m_layout.courseFile, v);
+    m_layout.elementCountCourses = Records;
+    const QByteArray whole = expected.toUtf8();
+    ASSERT_GT(whole.size(), 3 * (1 << 18)); // several blocks
+
+    const QString target = Path(QStringLiteral("target.asc"));
+    WriteBytes(target, "old courses");
+    ASSERT_TRUE(QFile::setPermissions(
+        target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::link(target, m_selection.coursesFileName));
+    m_selection.coursesColumns = { 0, 1 };
+    ASSERT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false), AsciiExportResult::Written);
+    EXPECT_TRUE(QFileInfo(m_selection.coursesFileName).isSymLink());
+    EXPECT_EQ(ReadBytes(target), whole);
+    EXPECT_EQ(QFileInfo(target).permissions() & 0x7077, // owner, group and others (not the user bits)
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+
+    WriteBytes(target, "old courses");
+    {
+        rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = rlim_t(whole.size() / 2);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const AsciiExportResult result = ExportAscii(m_layout, m_selection, m_format, 0, false);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(result, AsciiExportResult::CannotCreate);
+    }
+    EXPECT_EQ(ReadBytes(target), QByteArray("old courses"));
+    EXPECT_TRUE(QFileInfo(m_selection.coursesFileName).isSymLink());
+    EXPECT_EQ(QDir(m_dir.path())
+                  .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
+                  .join(QLatin1Char(' '))
+                  .toStdString(),
+        "P V courses.asc target.asc");
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_TRUE(m_host.messages[0].text.contains(QLatin1String("cannot be written completely")));
+}
+
 // The export writes scientific value patterns without parsing the pattern per number: the texts equal the
 // general pattern formatting for every offered scientific pattern, at rounding ties, carries into the
 // exponent, signs, zeros, the ends of the double range and values that are no numbers.
