@@ -24,8 +24,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -181,8 +184,8 @@ public:
             return AsciiExportResult::CannotCreate;
         }
         // The file it replaces keeps its permissions; a new one has those the creation gave it.
-        if (target.exists())
-            m_permissions = target.permissions();
+        if (struct stat existing {}; ::stat(QFile::encodeName(m_target).constData(), &existing) == 0)
+            m_mode = existing.st_mode & 07777;
         m_text.reserve(BlockBytes + BlockBytes / 4);
         return AsciiExportResult::Written;
     }
@@ -204,21 +207,45 @@ public:
 
     AsciiExportResult Commit()
     {
-        const QString partialName = m_partial.fileName();
         WriteBlock();
         const qint64 size = m_written;
         bool ok = !m_failed && m_partial.flush();
         QString reason = ok ? QString() : m_reason.isEmpty() ? m_partial.errorString() : m_reason;
-        if (ok && m_permissions)
-            ok = m_partial.setPermissions(*m_permissions);
+        const int handle = m_partial.handle();
+        struct stat written { };
+        if (ok && m_mode && ::fchmod(handle, *m_mode) != 0) {
+            ok = false;
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        if (ok && (::fstat(handle, &written) != 0 || written.st_size != size)) {
+            ok = false;
+            reason = m_partial.errorString();
+        }
+        // The unnamed file gets a name of its own beside the target, then takes the target's place.
+        if (ok && m_unnamed) {
+            const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(handle);
+            ok = false;
+            for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
+                m_partialName = UniqueName();
+                ok = ::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD,
+                         QFile::encodeName(m_partialName).constData(), AT_SYMLINK_FOLLOW)
+                    == 0;
+                if (!ok && errno != EEXIST)
+                    break;
+            }
+            if (!ok) {
+                reason = QString::fromLocal8Bit(std::strerror(errno));
+                m_partialName.clear();
+            }
+        }
         m_partial.close();
-        if (ok && (m_partial.error() != QFileDevice::NoError || QFileInfo(partialName).size() != size)) {
+        if (ok && m_partial.error() != QFileDevice::NoError) {
             ok = false;
             reason = m_partial.errorString();
         }
         if (ok
             && std::rename(
-                   QFile::encodeName(partialName).constData(), QFile::encodeName(m_target).constData())
+                   QFile::encodeName(m_partialName).constData(), QFile::encodeName(m_target).constData())
                 != 0) {
             ok = false;
             reason = QString::fromLocal8Bit(std::strerror(errno));
@@ -235,15 +262,32 @@ public:
     }
 
 private:
-    // A new file of a unique name beside the target (never a file of the user's), made with the
-    // permissions a new file gets from the creation mask.
+    // A name beside the target that no file has yet (most likely).
+    QString UniqueName() const
+    {
+        return m_stem + QString::number(QRandomGenerator::global()->generate() & 0xffffffu, 36);
+    }
+
+    // The new file beside the target (never a file of the user's), made with the permissions a new file
+    // gets from the creation mask: unnamed (O_TMPFILE), so that an export that ends early, also by a crash,
+    // leaves nothing behind; where the file system has no unnamed files, of a unique hidden name.
     bool OpenPartial(const QFileInfo& target)
     {
-        const QString stem
-            = target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.'));
+        m_stem = target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.'));
+        const int handle = ::open(
+            QFile::encodeName(target.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (handle >= 0) {
+            if (m_partial.open(
+                    handle, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+                m_opened = true;
+                m_unnamed = true;
+                return true;
+            }
+            ::close(handle);
+        }
         for (int attempt = 0; attempt < 100; ++attempt) {
-            m_partial.setFileName(
-                stem + QString::number(QRandomGenerator::global()->generate() & 0xffffffu, 36));
+            m_partialName = UniqueName();
+            m_partial.setFileName(m_partialName);
             if (m_partial.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                         | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)) {
@@ -251,8 +295,9 @@ private:
                 return true;
             }
             if (!m_partial.exists())
-                return false;
+                break;
         }
+        m_partialName.clear();
         return false;
     }
 
@@ -273,14 +318,18 @@ private:
             return;
         m_opened = false;
         m_partial.close();
-        QFile::remove(m_partial.fileName());
+        if (!m_partialName.isEmpty())
+            QFile::remove(m_partialName);
     }
 
     QString m_name; // as the export was asked for
     QString m_target; // the file replaced: the name, or the file its link points to
+    QString m_stem; // of the names beside the target
     QFile m_partial;
+    QString m_partialName; // empty while the partial file has no name
+    bool m_unnamed = false;
     bool m_opened = false; // the partial file exists and is ours to remove
-    std::optional<QFileDevice::Permissions> m_permissions;
+    std::optional<mode_t> m_mode;
     static constexpr std::size_t BlockBytes = std::size_t(1) << 18;
     std::string m_text; // not yet in the file
     qint64 m_written = 0; // [bytes] handed to the file
