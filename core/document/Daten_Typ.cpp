@@ -26,11 +26,14 @@
 #include "UnitSystem.h"
 #include "WorkFolder.h"
 
+#include <QBuffer>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -295,9 +298,17 @@ int Daten_Typ::Save(bool ask, QString* error)
         // caller reports, never an exception that ends the program with the user's edits.
         ScopedFilerSlot slot;
         try {
-            OpenFiler(QDir(folder).filePath(m_state.projectXmlName), fkXML, fmCreate, ProjectRootName);
+            // The project's XML is made in memory and then put into the work folder in one step.
+            const QString xmlFile = QDir(folder).filePath(m_state.projectXmlName);
+            QByteArray xml;
+            auto buffer = std::make_unique<QBuffer>(&xml);
+            buffer->open(QIODevice::WriteOnly);
+            SetCurrentFiler(std::make_unique<TXMLWriter>(std::move(buffer), xmlFile, ProjectRootName));
             m_current->Save();
             CloseFiler();
+            if (QString reason; !ReplaceWorkFile(xmlFile, xml, reason))
+                throw std::runtime_error(
+                    QStringLiteral("Cannot write file \"%1\": %2").arg(xmlFile, reason).toStdString());
         } catch (const std::exception& e) {
             AbandonFiler();
             if (error)

@@ -220,6 +220,33 @@ QString ProjectFileWriteProblem(const QString& fileName)
     return {};
 }
 
+bool ReplaceWorkFile(const QString& fileName, const QByteArray& bytes, QString& error)
+{
+    const QFileInfo target(fileName);
+    QTemporaryFile partial(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX")));
+    if (!partial.open()) {
+        error = partial.errorString();
+        return false;
+    }
+    if (partial.write(bytes) != bytes.size() || !partial.flush()) {
+        error = partial.errorString();
+        return false;
+    }
+    const QString partialName = partial.fileName();
+    partial.close();
+    if (partial.error() != QFileDevice::NoError || QFileInfo(partialName).size() != bytes.size()) {
+        error = partial.errorString();
+        return false;
+    }
+    if (std::rename(QFile::encodeName(partialName).constData(), QFile::encodeName(fileName).constData())
+        != 0) {
+        error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    partial.setAutoRemove(false);
+    return true;
+}
+
 int PackArchive(const QString& archiveFile, const QString& folder, const QStringList& masks, QString& error,
     const std::function<bool()>& beforeRename)
 {

@@ -32,6 +32,12 @@ bool IsStoredMember(const QString& name);
 // (access(2): access lists, a read-only mount).
 QString ProjectFileWriteProblem(const QString& fileName);
 
+// Puts `bytes` in place of the file `fileName` (a file of the work folder) in one step: written whole into a
+// new file beside it, then renamed over it. On failure the old file stays, nothing is left behind, and the
+// result is false with `error` naming the cause. The work folder is scratch space rebuilt from the archive,
+// so the new file is not forced onto the disk first.
+bool ReplaceWorkFile(const QString& fileName, const QByteArray& bytes, QString& error);
+
 // Packs the files of `folder` that match the masks (ignoring case), each once, in mask order, under their
 // plain names. The archive is written as a temporary file beside `archiveFile` and renamed over it once
 // complete; on any failure the old archive stays untouched and the temporary file is removed. An existing

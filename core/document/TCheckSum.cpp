@@ -2,10 +2,11 @@
 // The checksum list of a project archive.
 #include "TCheckSum.h"
 
+#include "ProjectArchive.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace {
@@ -86,17 +87,13 @@ QStringList TCheckSum::Lines() const
 void TCheckSum::Run()
 {
     const QStringList lines = Lines();
-    QSaveFile file(m_checksumFile);
     QByteArray text;
     for (const QString& line : lines)
         text += line.toUtf8() + '\n';
-    // The list is small enough to stay in the file's buffer until the commit, whose own flush takes a
-    // failed write (a full disk) for success and would put an empty list in place: flushed and checked
-    // here first.
-    bool written = file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.flush();
-    if (!written)
-        file.cancelWriting();
-    if (!file.commit() || !written)
-        throw std::runtime_error(
-            QStringLiteral("%1: the checksum list cannot be written").arg(m_checksumFile).toStdString());
+    // The list replaces the old one only once it is complete (a full disk keeps the old list).
+    QString error;
+    if (!ReplaceWorkFile(m_checksumFile, text, error))
+        throw std::runtime_error(QStringLiteral("%1: the checksum list cannot be written (%2)")
+                                     .arg(m_checksumFile, error)
+                                     .toStdString());
 }

@@ -12,9 +12,11 @@
 #include "TPTFiler.h"
 #include "TextTranslation.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -139,9 +141,21 @@ bool Tstan::SaveConfiguration(QObject* owner, bool ask, QString* error)
     }
     ScopedFilerSlot slot;
     try {
+        m_options->KopiujNaP(*options);
+        // A file that holds these options already, as this save would write them, stays as it is: a
+        // run that changed no option does not replace (and force onto the disk) the same bytes again.
+        QByteArray text;
+        auto buffer = std::make_unique<QBuffer>(&text);
+        buffer->open(QIODevice::WriteOnly);
+        SetCurrentFiler(std::make_unique<TXMLWriter>(
+            std::move(buffer), optionsFileName, QString::fromLatin1(ConfigRootName)));
+        options->Save();
+        CloseFiler();
+        if (QFile file(optionsFileName);
+            file.open(QIODevice::ReadOnly) && file.size() == text.size() && file.readAll() == text)
+            return true;
         QDir().mkpath(QFileInfo(optionsFileName).absolutePath());
         OpenFiler(optionsFileName, fkXML, fmCreate, QString::fromLatin1(ConfigRootName));
-        m_options->KopiujNaP(*options);
         options->Save();
         CloseFiler();
         return true;

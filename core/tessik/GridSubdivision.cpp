@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 int GridClassElementCount(int gridId, int numberOfGridElements)
@@ -126,6 +127,50 @@ LibraryGrid GenerateLibraryGrid(const std::vector<double>& widths, int gridId, i
     return result;
 }
 
+namespace {
+
+// The first of the factors 1.0001, 1.0002, ... (each the one before plus 0.0001, summed as they always
+// were) at which n elements starting at f fill the half, f·(q^n − 1)/(q − 1) ≥ d·f, or which reaches d.
+// q^n − d·q + d − 1 is convex in q and 0 at q = 1, so once it is no longer negative it stays so: the
+// factor is found by doubling the step count and then halving the interval, with a few powers instead of
+// one per step, and is the same factor as that of stepping through them one by one.
+double FirstFillingFactor(double d, int n)
+{
+    const auto fills = [&](double q) { return !(std::pow(q, n) - d * q + d - 1 < 0 && q < d); };
+    const auto advance = [](double q, std::size_t steps) {
+        for (std::size_t i = 0; i < steps; ++i)
+            q += 0.0001;
+        return q;
+    };
+    // Step `low` does not fill (q at it: qLow), step `high` does; step 0 is 1.0001.
+    std::size_t low = 0;
+    double qLow = 1.0 + 0.0001;
+    if (fills(qLow))
+        return qLow;
+    std::size_t high = 1;
+    double qHigh = advance(qLow, 1);
+    while (!fills(qHigh)) {
+        low = high;
+        qLow = qHigh;
+        qHigh = advance(qHigh, high);
+        high *= 2;
+    }
+    while (high - low > 1) {
+        const std::size_t middle = low + (high - low) / 2;
+        const double qMiddle = advance(qLow, middle - low);
+        if (fills(qMiddle)) {
+            high = middle;
+            qHigh = qMiddle;
+        } else {
+            low = middle;
+            qLow = qMiddle;
+        }
+    }
+    return qHigh;
+}
+
+} // namespace
+
 SideFit FitSideInternal(double w, int n, double f, double m, double qMax, bool touchesSurface)
 {
     const double d = touchesSurface ? (w + f / 2) / f : w / f;
@@ -134,10 +179,7 @@ SideFit FitSideInternal(double w, int n, double f, double m, double qMax, bool t
         return fit; // room for fewer than n base elements: equal elements
     for (;;) {
         // The factor at which n elements starting at f fill the half: f·(q^n − 1)/(q − 1) = d·f.
-        double q = 1.0;
-        do {
-            q += 0.0001;
-        } while (std::pow(q, fit.count) - d * q + d - 1 < 0 && q < d);
+        const double q = FirstFillingFactor(d, fit.count);
         fit.factor = q;
         if (q * m > qMax && std::floor(d) > fit.count - 1) {
             ++fit.count;

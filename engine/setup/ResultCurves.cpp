@@ -35,12 +35,6 @@ private:
     int m_position = ResultTempFile::HeadBytes + 4; // after the elapsed time
 };
 
-void Widen(K& curve, double value)
-{
-    curve.SetDouble(K::fYMinValue, std::min(curve.GetDouble(K::fYMinValue), value));
-    curve.SetDouble(K::fYMaxValue, std::max(curve.GetDouble(K::fYMaxValue), value));
-}
-
 } // namespace
 
 TKurve_TypLS& AddCourseCurve(TGrafika_TypLS& grafika, bool profileList, bool measured, const QString& name,
@@ -146,6 +140,7 @@ void CourseRecord::Register(TGrafika_TypLS& grafika, const CourseRecordPlan& pla
         c.Add(TranslateText("Total Water Content"), TranslateText("whole construction"), 7, 12);
     }
     m_valueCount = (c.Position() - ResultTempFile::HeadBytes) / 4 - 1;
+    m_ranges.clear();
     grafika.SetSmallInt(G::fBlockCountCourses, int16_t(RecordBytes()));
 }
 
@@ -154,11 +149,26 @@ void CourseRecord::Write(
 {
     file.Write(float(hours));
     Tkol_pKurve_TypLS& curves = grafika.CoursesCurves();
+    m_ranges.resize(std::size_t(std::max(m_valueCount, 0)));
     for (int i = 0; i < m_valueCount; ++i) {
         const double value = i < int(values.size()) ? values[std::size_t(i)] : 0.0;
         file.Write(float(value));
-        if (K* curve = curves.At(i))
-            Widen(*curve, value);
+        K* curve = curves.At(i);
+        if (!curve)
+            continue;
+        // The range widens to min(stored, value) and max(stored, value); storing the stored value again
+        // changes nothing, so only a value beyond it is stored (and the stored form read back).
+        Range& range = m_ranges[std::size_t(i)];
+        if (range.curve != curve)
+            range = { curve, curve->GetDouble(K::fYMinValue), curve->GetDouble(K::fYMaxValue) };
+        if (value < range.min) {
+            curve->SetDouble(K::fYMinValue, value);
+            range.min = curve->GetDouble(K::fYMinValue);
+        }
+        if (range.max < value) {
+            curve->SetDouble(K::fYMaxValue, value);
+            range.max = curve->GetDouble(K::fYMaxValue);
+        }
     }
 }
 

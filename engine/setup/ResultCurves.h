@@ -50,7 +50,15 @@ public:
     void Write(ResultTempFile& file, TGrafika_TypLS& grafika, double hours, std::span<const double> values);
 
 private:
+    // The range a curve holds as last stored (read back), so that a record only stores a value that
+    // widens it.
+    struct Range {
+        const TKurve_TypLS* curve = nullptr;
+        double min = 0;
+        double max = 0;
+    };
     int m_valueCount = 0;
+    std::vector<Range> m_ranges;
 };
 
 // The text naming an interface: "Exterior Surface" for index 0, "Interior Surface" for the last one, else

@@ -3,7 +3,6 @@
 #include "AsciiExport.h"
 
 #include "DatePattern.h"
-#include "DecimalDigits.h"
 #include "FileRoutines.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -12,15 +11,24 @@
 #include "UnitSystem.h"
 #include "WorkFolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -119,13 +127,6 @@ std::vector<Column> Columns(const std::vector<int>& indexes, const std::vector<E
     return columns;
 }
 
-// SI value into the current system: kinds without a quantity stay as they are.
-double ToCurrentSystem(const Column& column, double value)
-{
-    return IsIPUnits() && column.quantity.Quantity != 0 ? ConvertUnits(column.quantity.Quantity, false, value)
-                                                        : value;
-}
-
 QString Title(const QString& name, const QString& unit)
 {
     return name + QStringLiteral(" [") + unit + QLatin1Char(']');
@@ -146,9 +147,17 @@ QString HeaderCell(const QString& text, const QString& separator)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-// An output file being written; it replaces an existing file only on Commit.
+// An output file being written: its text goes in blocks into a new file beside it, which replaces an
+// existing file only on Commit, in one step (rename(2)). A file that cannot be written whole (a full disk)
+// is removed and reported, never left cut short; nothing is left behind when the export ends without a
+// commit. The block is reused, so the text of a long export never stands in fresh memory as a whole.
 class Output {
 public:
+    Output() = default;
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+    ~Output() { Discard(); }
+
     // Asks before replacing an existing file when asked to; shows why a file cannot be created.
     AsciiExportResult Create(const QString& fileName, bool askOverwrite)
     {
@@ -161,54 +170,260 @@ public:
                 != MessageAnswer::Yes)
                 return AsciiExportResult::NotOverwritten;
         }
-        m_file = std::make_unique<QSaveFile>(fileName);
-        if (fileName.isEmpty() || QFileInfo(fileName).isDir() || !m_file->open(QIODevice::WriteOnly)) {
-            m_file.reset();
+        m_name = fileName;
+        // Writing through a symbolic link (or a chain of them) replaces the file it points to and keeps the
+        // link.
+        QFileInfo target(fileName);
+        for (int depth = 0; depth < 128 && target.isSymLink() && !target.symLinkTarget().isEmpty(); ++depth)
+            target.setFile(target.symLinkTarget());
+        m_target = target.filePath();
+        // An existing file that may not be written is not replaced behind its owner's back.
+        if (fileName.isEmpty() || target.isDir() || (target.exists() && !target.isWritable())
+            || !OpenPartial(target)) {
             ShowError(CannotCreateFileMessage(fileName));
             return AsciiExportResult::CannotCreate;
         }
+        // The file it replaces keeps its permissions; a new one has those the creation gave it.
+        if (struct stat existing {}; ::stat(QFile::encodeName(m_target).constData(), &existing) == 0)
+            m_mode = existing.st_mode & 07777;
+        m_text.reserve(BlockBytes + BlockBytes / 4);
         return AsciiExportResult::Written;
     }
 
+    // The text of the line being written, after the lines not yet in the file: it is continued there and
+    // ended by EndLine.
+    std::string& Text() { return m_text; }
+    void EndLine()
+    {
+        m_text += "\r\n";
+        if (m_text.size() >= BlockBytes)
+            WriteBlock();
+    }
     void Line(const QString& text)
     {
-        const QByteArray bytes = (text + QStringLiteral("\r\n")).toUtf8();
-        if (m_file->write(bytes) != bytes.size())
-            m_failed = true;
-        m_bytes += bytes.size();
+        m_text += text.toStdString();
+        EndLine();
     }
 
-    // A file that cannot be written whole (a full disk) is removed and reported, never left cut short. The
-    // save file's own commit takes a failed write of the last buffered block for success and renames the
-    // shortened file into place: the buffer is flushed and checked first, and the size checked after.
     AsciiExportResult Commit()
     {
-        const QString name = m_file->fileName();
-        bool ok = !m_failed && m_file->flush() && m_file->error() == QFileDevice::NoError;
-        QString reason = ok ? QString() : m_file->errorString();
-        if (!ok)
-            m_file->cancelWriting();
-        ok = m_file->commit() && ok;
-        if (!ok && reason.isEmpty())
-            reason = m_file->errorString();
-        m_file.reset();
-        if (ok && QFileInfo(name).size() != m_bytes) {
-            QFile::remove(name);
+        WriteBlock();
+        const qint64 size = m_written;
+        bool ok = !m_failed && m_partial.flush();
+        QString reason = ok ? QString() : m_reason.isEmpty() ? m_partial.errorString() : m_reason;
+        const int handle = m_partial.handle();
+        struct stat written { };
+        if (ok && m_mode && ::fchmod(handle, *m_mode) != 0) {
             ok = false;
+            reason = QString::fromLocal8Bit(std::strerror(errno));
         }
-        if (ok)
+        if (ok && (::fstat(handle, &written) != 0 || written.st_size != size)) {
+            ok = false;
+            reason = m_partial.errorString();
+        }
+        // The unnamed file gets a name of its own beside the target, then takes the target's place.
+        if (ok && m_unnamed) {
+            const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(handle);
+            ok = false;
+            for (int attempt = 0; attempt < 100 && !ok; ++attempt) {
+                m_partialName = UniqueName();
+                ok = ::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD,
+                         QFile::encodeName(m_partialName).constData(), AT_SYMLINK_FOLLOW)
+                    == 0;
+                if (!ok && errno != EEXIST)
+                    break;
+            }
+            if (!ok) {
+                reason = QString::fromLocal8Bit(std::strerror(errno));
+                m_partialName.clear();
+            }
+        }
+        m_partial.close();
+        if (ok && m_partial.error() != QFileDevice::NoError) {
+            ok = false;
+            reason = m_partial.errorString();
+        }
+        if (ok
+            && std::rename(
+                   QFile::encodeName(m_partialName).constData(), QFile::encodeName(m_target).constData())
+                != 0) {
+            ok = false;
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+        }
+        if (ok) {
+            m_opened = false;
             return AsciiExportResult::Written;
-        ShowError(TranslateText(QStringLiteral("File: ")) + name + QLatin1Char('\n')
+        }
+        Discard();
+        ShowError(TranslateText(QStringLiteral("File: ")) + m_name + QLatin1Char('\n')
             + TranslateText(QStringLiteral("cannot be written completely; nothing of it is kept."))
             + (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QLatin1Char(')')));
         return AsciiExportResult::CannotCreate;
     }
 
 private:
-    std::unique_ptr<QSaveFile> m_file;
-    qint64 m_bytes = 0; // written into the file
+    // A name beside the target that no file has yet (most likely).
+    QString UniqueName() const
+    {
+        return m_stem + QString::number(QRandomGenerator::global()->generate() & 0xffffffu, 36);
+    }
+
+    // The new file beside the target (never a file of the user's), made with the permissions a new file
+    // gets from the creation mask: unnamed (O_TMPFILE), so that an export that ends early, also by a crash,
+    // leaves nothing behind; where the file system has no unnamed files, of a unique hidden name.
+    bool OpenPartial(const QFileInfo& target)
+    {
+        m_stem = target.absoluteDir().filePath(QLatin1Char('.') + target.fileName() + QLatin1Char('.'));
+        const int handle = ::open(
+            QFile::encodeName(target.absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (handle >= 0) {
+            if (m_partial.open(
+                    handle, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+                m_opened = true;
+                m_unnamed = true;
+                return true;
+            }
+            ::close(handle);
+        }
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            m_partialName = UniqueName();
+            m_partial.setFileName(m_partialName);
+            if (m_partial.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered,
+                    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                        | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther)) {
+                m_opened = true;
+                return true;
+            }
+            if (!m_partial.exists())
+                break;
+        }
+        m_partialName.clear();
+        return false;
+    }
+
+    void WriteBlock()
+    {
+        const auto size = qint64(m_text.size());
+        if (!m_failed && m_partial.write(m_text.data(), size) != size) {
+            m_failed = true;
+            m_reason = m_partial.errorString();
+        }
+        m_written += size;
+        m_text.clear();
+    }
+
+    void Discard()
+    {
+        if (!m_opened)
+            return;
+        m_opened = false;
+        m_partial.close();
+        if (!m_partialName.isEmpty())
+            QFile::remove(m_partialName);
+    }
+
+    QString m_name; // as the export was asked for
+    QString m_target; // the file replaced: the name, or the file its link points to
+    QString m_stem; // of the names beside the target
+    QFile m_partial;
+    QString m_partialName; // empty while the partial file has no name
+    bool m_unnamed = false;
+    bool m_opened = false; // the partial file exists and is ours to remove
+    std::optional<mode_t> m_mode;
+    static constexpr std::size_t BlockBytes = std::size_t(1) << 18;
+    std::string m_text; // not yet in the file
+    qint64 m_written = 0; // [bytes] handed to the file
     bool m_failed = false;
+    QString m_reason; // of the failed write
 };
+
+// 10^k, k = 0 ... 22, exactly.
+constexpr std::array<unsigned __int128, 23> PowersOfTen = [] {
+    std::array<unsigned __int128, 23> powers {};
+    unsigned __int128 p = 1;
+    for (auto& power : powers) {
+        power = p;
+        p *= 10;
+    }
+    return powers;
+}();
+
+// The `count` decimal digits of `value` (leading zeros included) at `out`.
+void WriteDigits(uint32_t value, char* out, int count)
+{
+    static constexpr char Pairs[]
+        = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+          "8081828384858687888990919293949596979899";
+    for (int i = count; i >= 2; i -= 2) {
+        std::memcpy(out + i - 2, Pairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (count % 2 != 0)
+        out[0] = char('0' + value);
+}
+
+// The 15 significant digits of the exact binary value of `magnitude` (> 0, finite) rounded to nearest, ties
+// to even, and its decimal exponent: magnitude ≈ d.dddddddddddddd × 10^exponent. `digits` gets the 15
+// digit characters.
+//
+// Values from 1e-8 to below 1e15 (the results of a run) are done exactly in integers: magnitude = m × 2^e
+// with a 53-bit m, so magnitude × 10^k = m × 10^k × 2^e, where m × 10^k < 2^126 for k ≤ 22, and the shift
+// by e rounds on the exact remainder. Any other value takes std::to_chars, which rounds the same way.
+void FifteenDigits(double magnitude, char* digits, int& exponent)
+{
+    constexpr uint64_t Low = 100000000000000; // 10^14
+    constexpr uint64_t High = 1000000000000000; // 10^15
+    if (magnitude >= 1e-8 && magnitude < 1e15) {
+        // A normal double: the 52 stored bits below the implicit one, the biased exponent above them.
+        const auto bits = std::bit_cast<uint64_t>(magnitude);
+        const uint64_t m = (bits & ((uint64_t(1) << 52) - 1)) | (uint64_t(1) << 52);
+        const int binaryExponent = int(bits >> 52) - 1022; // magnitude in [2^(b-1), 2^b)
+        const int shift = 53 - binaryExponent; // magnitude = m / 2^shift, shift > 3
+        // The decimal exponent from the binary one: exact or one too small.
+        int e = int(std::floor((binaryExponent - 1) * 0.30102999566398120));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const int k = 14 - e;
+            if (k < 0 || k > 22)
+                break;
+            const unsigned __int128 scaled = (unsigned __int128)m * PowersOfTen[std::size_t(k)];
+            const unsigned __int128 half = (unsigned __int128)1 << (shift - 1);
+            const unsigned __int128 rest = scaled & ((half << 1) - 1);
+            const auto whole = uint64_t(scaled >> shift);
+            if (whole >= High) {
+                ++e;
+                continue;
+            }
+            if (whole < Low) {
+                --e;
+                continue;
+            }
+            uint64_t n = whole;
+            if (rest > half || (rest == half && (n & 1) != 0))
+                ++n;
+            if (n == High) { // 9.99999999999999|5... carried into the next decade
+                n = Low;
+                ++e;
+            }
+            // Seven and eight digits, two at a time.
+            WriteDigits(uint32_t(n / 100000000), digits, 7);
+            WriteDigits(uint32_t(n % 100000000), digits + 7, 8);
+            exponent = e;
+            return;
+        }
+    }
+    // "d.dddddddddddddde±x..."
+    char text[40];
+    const auto written
+        = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 14);
+    digits[0] = text[0];
+    std::memcpy(digits + 1, text + 2, 14);
+    const char* e = text + 16;
+    const bool negative = e[1] == '-';
+    std::from_chars(e + 2, written.ptr, exponent);
+    if (negative)
+        exponent = -exponent;
+}
 
 } // namespace
 
@@ -243,37 +458,67 @@ std::optional<ScientificPattern> ScientificPattern::Of(const QString& pattern)
 
 QString ScientificPattern::Format(double value) const
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    char buffer[MaxChars];
+    return QString::fromLatin1(buffer, Write(value, buffer) - buffer);
+}
+
+char* ScientificPattern::Write(double value, char* out) const
+{
+    if (std::isnan(value)) {
+        std::memcpy(out, "NAN", 3);
+        return out + 3;
+    }
+    if (std::isinf(value)) {
+        if (value < 0)
+            *out++ = '-';
+        std::memcpy(out, "INF", 3);
+        return out + 3;
+    }
     // The digits as the pattern formatting takes them: 15 significant digits, then rounded half away from
-    // zero to the mantissa's.
-    DecimalDigits d = DecimalDigitsOf(value, 15);
-    RoundDecimalDigits(d, 1 + m_fracMax);
-    const int exponent = d.digits.empty() ? 0 : d.pointPos - 1;
-    char buffer[48];
-    char* out = buffer;
-    if (value < 0 && !d.digits.empty())
+    // zero to the mantissa's. Zero has no digits and the exponent 0.
+    char digits[16];
+    std::memset(digits, '0', sizeof digits);
+    int exponent = 0;
+    const double magnitude = std::fabs(value);
+    const bool zero = !(magnitude > 0.0);
+    if (!zero) {
+        FifteenDigits(magnitude, digits, exponent);
+        const int keep = 1 + m_fracMax;
+        if (keep < 15 && digits[keep] >= '5') {
+            int i = keep - 1;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i >= 0) {
+                ++digits[i];
+            } else {
+                digits[0] = '1';
+                ++exponent;
+            }
+        }
+        for (int i = keep; i < 16; ++i)
+            digits[i] = '0';
+    }
+    if (value < 0 && !zero)
         *out++ = '-';
-    *out++ = DecimalDigitAt(d, 0);
+    *out++ = digits[0];
     int decimals = m_fracMax;
-    while (decimals > m_fracMin && DecimalDigitAt(d, decimals) == '0')
+    while (decimals > m_fracMin && digits[decimals] == '0')
         --decimals;
     if (decimals > 0) {
         *out++ = '.';
-        for (int i = 1; i <= decimals; ++i)
-            *out++ = DecimalDigitAt(d, i);
+        std::memcpy(out, digits + 1, std::size_t(decimals));
+        out += decimals;
     }
     *out++ = 'E';
     *out++ = exponent < 0 ? '-' : '+';
-    char digits[12];
-    const auto written = std::to_chars(digits, digits + sizeof digits, exponent < 0 ? -exponent : exponent);
-    for (auto n = written.ptr - digits; n < m_exponentDigits; ++n)
+    char exponentText[12];
+    const auto end = std::to_chars(
+        exponentText, exponentText + sizeof exponentText, exponent < 0 ? -exponent : exponent);
+    for (auto n = end.ptr - exponentText; n < m_exponentDigits; ++n)
         *out++ = '0';
-    for (const char* c = digits; c < written.ptr; ++c)
+    for (const char* c = exponentText; c < end.ptr; ++c)
         *out++ = *c;
-    return QString::fromLatin1(buffer, out - buffer);
+    return out;
 }
 
 namespace {
@@ -285,14 +530,28 @@ public:
         , m_format(format)
         , m_progress(progress)
         , m_scientific(ScientificPattern::Of(format.valueFormat))
+        , m_separator(format.separator.toStdString())
+        , m_ipUnits(IsIPUnits())
     {
     }
 
-    QString Number(double value) const
+    // The number's text at the end of `text`.
+    void Number(double value, std::string& text) const
     {
-        if (m_scientific)
-            return m_scientific->Format(value);
-        return FormatNumberPattern(m_format.valueFormat, value, QLatin1Char('.'));
+        if (m_scientific) {
+            char buffer[ScientificPattern::MaxChars];
+            text.append(buffer, std::size_t(m_scientific->Write(value, buffer) - buffer));
+        } else {
+            text += FormatNumberPattern(m_format.valueFormat, value, QLatin1Char('.')).toStdString();
+        }
+    }
+
+    // SI value into the current system: kinds without a quantity stay as they are.
+    double ToCurrentSystem(const Column& column, double value) const
+    {
+        return m_ipUnits && column.quantity.Quantity != 0
+            ? ConvertUnits(column.quantity.Quantity, false, value)
+            : value;
     }
 
     void Phase(const QString& label, int maximum) const
@@ -317,21 +576,29 @@ public:
             out.Line(line);
         }
         const bool hours = m_format.dateFormat == QStringLiteral("hhhhh");
+        std::string& text = out.Text();
         for (int k = 0; k < count; ++k) {
             double t = 0; // [h] since the calculation start
             if (!v.Single(m_layout.stampByteCountCourses + k * block, t))
                 break; // the run ended before its planned record count
-            QString line = hours ? Number(t) : FormatDatePattern(m_format.dateFormat, start + t / 24.0);
+            const std::size_t lineStart = text.size();
+            if (hours)
+                Number(t, text);
+            else
+                text += FormatDatePattern(m_format.dateFormat, start + t / 24.0).toStdString();
             bool complete = true;
             for (const Column& c : columns) {
                 double value = 0;
                 if (!(complete = v.Value(*c.curve, k, block, value)))
                     break;
-                line += sep + Number(ToCurrentSystem(c, value));
+                text += m_separator;
+                Number(ToCurrentSystem(c, value), text);
             }
-            if (!complete)
+            if (!complete) {
+                text.resize(lineStart);
                 break;
-            out.Line(line);
+            }
+            out.EndLine();
             if ((k + 1) % ServeEvery == 0 && !Step(k + 1))
                 return false;
         }
@@ -352,18 +619,20 @@ public:
                 line += sep + HeaderCell(Title(c.curve->name, c.quantity.UnitText), sep);
             out.Line(line);
         }
+        std::string& text = out.Text();
         const int every = alone ? 1 : ServeEvery;
         for (int k = 0; k < count; ++k) {
             double x = 0; // [cm] depth position
             bool ok = p.Single(m_layout.stampByteCountProfiles + int64_t(k) * 4, x);
             x /= 100.0; // [m]
-            if (IsIPUnits())
+            if (m_ipUnits)
                 x = ConvertUnits(0, false, x);
-            QString line = Number(x);
+            Number(x, text);
             for (const Column& c : columns) {
                 double value = 0;
                 ok = ok && p.Value(*c.curve, k, c.curve->num6 ? 2 : 4, value);
-                line += sep + Number(ToCurrentSystem(c, value));
+                text += m_separator;
+                Number(ToCurrentSystem(c, value), text);
             }
             if (!ok) {
                 ShowError(TranslateText(QStringLiteral("read error from")) + QLatin1Char(' ')
@@ -371,7 +640,7 @@ public:
                 result = AsciiExportResult::ReadFailed;
                 return false;
             }
-            out.Line(line);
+            out.EndLine();
             if ((k + 1) % every == 0 && !Step(k + 1)) {
                 result = AsciiExportResult::Aborted;
                 return false;
@@ -387,8 +656,10 @@ public:
 private:
     const ResultFilesLayout& m_layout;
     const ExportFormat& m_format;
-    std::optional<ScientificPattern> m_scientific;
     const AsciiExportProgress& m_progress;
+    std::optional<ScientificPattern> m_scientific;
+    std::string m_separator;
+    bool m_ipUnits;
 };
 
 } // namespace

@@ -48,6 +48,9 @@ class ScientificPattern {
 public:
     static std::optional<ScientificPattern> Of(const QString& pattern);
     QString Format(double value) const;
+    // The same text as Latin-1 bytes at `out`, which has room for MaxChars; returns the end.
+    static constexpr int MaxChars = 40;
+    char* Write(double value, char* out) const;
 
 private:
     int m_fracMin = 0; // decimals always written

@@ -112,6 +112,9 @@ void TReOpenList::Add(const QString& fileName)
     for (int slot = 0; slot < m_maxCount; ++slot)
         if (HasEntry(slot) && Entry(slot) == full)
             found = slot;
+    // The most recent file again changes nothing, and the store is not written again.
+    if (found >= 0 && found == m_latest)
+        return;
     if (found < 0 || m_latest < 0) {
         m_latest = NextSlot(m_latest, false);
         SetEntry(m_latest, full);

@@ -16,6 +16,7 @@ inline constexpr int kCalculationAbortedAll = 10; // Yes to All: this case and e
 struct CalculationRequest {
     QWidget* owner = nullptr; // not owned
     bool moreCasesFollow = false; // Run all with further cases after this one (offers "Yes to All")
+    bool unattended = false; // a batch run: nothing is shown and nobody can pause or abort the run
     // Called after output steps with the simulated hours so far and the whole period [h]; may be empty.
     std::function<void(double elapsedHours, double periodHours)> progress;
 };

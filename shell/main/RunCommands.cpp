@@ -182,6 +182,7 @@ CalculationOutcome RunCommands::CallCalculation(const CalculationWindow& window,
     CalculationRequest request;
     request.owner = &m_services.window;
     request.moreCasesFollow = moreCasesFollow;
+    request.unattended = m_services.parameters.IsBatch;
     if (m_services.parameters.IsBatch) {
         // One progress line per tenth of the period at most.
         auto lastTenth = std::make_shared<int>(0);
@@ -273,7 +274,10 @@ void RunCommands::RunAll(bool interactive)
 
     // Check pass: the first failing case ends it; nothing to run when no case passed.
     bool anyChecked = false;
+    // The case the check pass ended on when it passed the check: still current, and checked.
+    int checkedAndCurrent = -1;
     for (int i = 0; i < cases.Count(); ++i) {
+        checkedAndCurrent = -1;
         TVariante_LSR* variant = m_services.tree.MakeCaseCurrent(i);
         if (IsBlocked(variant)) {
             if (batch)
@@ -290,6 +294,7 @@ void RunCommands::RunAll(bool interactive)
             break;
         }
         anyChecked = true;
+        checkedAndCurrent = i;
     }
     if (!anyChecked)
         return;
@@ -313,11 +318,16 @@ void RunCommands::RunAll(bool interactive)
         if (!IsBlocked(cases.At(i)))
             last = i;
     for (int i = 0; i < cases.Count(); ++i) {
-        TVariante_LSR* variant = m_services.tree.MakeCaseCurrent(i);
+        // The case the check pass ended on is current and checked as it stands (only questions came
+        // since): the first case run, when it is the only one, is not checked twice.
+        const bool stillChecked = i == checkedAndCurrent;
+        checkedAndCurrent = -1;
+        TVariante_LSR* variant
+            = stillChecked ? m_services.context.currentCase : m_services.tree.MakeCaseCurrent(i);
         if (IsBlocked(variant))
             continue;
         // The check builds the run's climate text; its answer was given in the check pass.
-        const bool checked = CheckRun(false);
+        const bool checked = stillChecked || CheckRun(false);
         NotifyNewData(variant->GetLongInt(TVariante_LSR::fCaseID));
         if (parameters.EndFromClimate)
             SetEndFromClimateFile();

@@ -232,8 +232,9 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
     if (!m_parameters.IsBatch)
         m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
 
-    // 15. The start-up work follows once the window exists.
-    QTimer::singleShot(10, this, [this] { StartUp(); });
+    // 15. The start-up work follows once the window exists (and is shown: a batch run shows none and
+    // starts at the first round of the event loop).
+    QTimer::singleShot(m_parameters.IsBatch ? 0 : 10, this, [this] { StartUp(); });
 }
 
 TForm_Hauptfenster::~TForm_Hauptfenster()
@@ -480,8 +481,11 @@ void TForm_Hauptfenster::BuildParts()
         .closeSplash = [this] { CloseAboutForm(m_splash); },
         .showStarted =
             [this] {
-                PaintLogo();
+                // A batch run never shows the logo, and the tree it uses is built when its project opens.
                 UpdateStatusBar();
+                if (m_parameters.IsBatch)
+                    return;
+                PaintLogo();
                 RebuildProjectTree();
             },
         .startHelpSystem = [this] { StartHelpSystem(); },

@@ -4,6 +4,7 @@
 
 #include "AsciiDefinitions.h"
 #include "CaseLiveRun.h"
+#include "MessageHost.h"
 #include "ProgramContext.h"
 #include "TCalculationForm.h"
 #include "TForm_Hauptfenster.h"
@@ -37,6 +38,43 @@ private:
     std::function<void(double, double)> m_progress;
 };
 
+// Complete: started, not aborted, no preparation, file or step error, and the end of the period reached (a
+// run that diverged or was stopped ends before it).
+void JudgeRun(TRechObjectNew& run, bool started, bool aborted, CalculationOutcome& outcome)
+{
+    outcome.errorText = run.ErrorText().trimmed();
+    const double period = run.PeriodHours();
+    const bool reachedEnd = run.ElapsedHours() >= period - 1e-6 * std::max(1.0, period);
+    outcome.completed = started && !aborted && run.Ok() && run.StepError().isEmpty() && reachedEnd;
+    if (!outcome.completed && outcome.errorText.isEmpty() && !aborted)
+        outcome.errorText
+            = TranslateText(QStringLiteral("The calculation ended before the end of its period."));
+}
+
+// A batch run shows no window: the run object alone, from start to end in this call, its progress handed
+// on after every step (the simulated time moves on at the output steps), its errors said as the window
+// says them.
+void RunUnattended(TVariante_LSR& variant, const CalculationRequest& request, CalculationOutcome& outcome)
+{
+    TRechObjectNew run(variant, nullptr);
+    if (request.progress)
+        run.SetPumpMessages([&run, &request] { request.progress(run.ElapsedHours(), run.PeriodHours()); });
+    const bool started = run.Start();
+    if (!started) {
+        ShowMessageBox(request.owner, run.ErrorText(), TranslateText(QStringLiteral("Error")),
+            MessageStyle::Ok | MessageStyle::IconError);
+    } else {
+        run.Resume();
+        if (!run.StepError().isEmpty())
+            ShowMessageBox(request.owner, run.StepError(), TranslateText(QStringLiteral("Error")),
+                MessageStyle::Ok | MessageStyle::IconError);
+    }
+    // Nobody pauses an unattended run; one that is not over all the same is ended with its statistics.
+    if (!run.Stopped())
+        run.Terminate();
+    JudgeRun(run, started, false, outcome);
+}
+
 CalculationOutcome RunCalculationWindow(const CalculationRequest& request)
 {
     CalculationOutcome outcome;
@@ -47,21 +85,16 @@ CalculationOutcome RunCalculationWindow(const CalculationRequest& request)
     }
     // The export choice stored in the case holds for the export after the run (also the batch run's).
     const AsciiChoiceAcrossRun exportChoice = KeepAsciiChoice(variant->Graphs());
+    if (request.unattended) {
+        RunUnattended(*variant, request, outcome);
+        RestoreAsciiChoice(exportChoice, variant->Graphs());
+        return outcome;
+    }
     ReportingCalculationWindow window(request.owner, *variant, request.progress);
     window.SetMoreCases(request.moreCasesFollow);
     outcome.modalResult = window.ShowModal();
     RestoreAsciiChoice(exportChoice, variant->Graphs());
-    TRechObjectNew& run = window.Run();
-    outcome.errorText = run.ErrorText().trimmed();
-    // Complete: started, no preparation, file or step error, and the end of the period reached (a run
-    // that diverged or was stopped ends before it).
-    const double period = run.PeriodHours();
-    const bool reachedEnd = run.ElapsedHours() >= period - 1e-6 * std::max(1.0, period);
-    outcome.completed
-        = !window.StartFailed() && !window.Aborted() && run.Ok() && run.StepError().isEmpty() && reachedEnd;
-    if (!outcome.completed && outcome.errorText.isEmpty() && !window.Aborted())
-        outcome.errorText
-            = TranslateText(QStringLiteral("The calculation ended before the end of its period."));
+    JudgeRun(window.Run(), !window.StartFailed(), window.Aborted(), outcome);
     return outcome;
 }
 

@@ -64,8 +64,10 @@ QString VelmUsage()
 int PrepareVelmStart(const QStringList& arguments)
 {
     const bool batch = HasBatchSwitch(arguments);
+    // A batch run shows and draws nothing: the platform without screen and without the system's fonts,
+    // whose set-up would take longer than many a calculation step.
     if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", "minimal");
     return CheckProgramStart(QStringLiteral("VELM"), arguments, VelmUsage(), IsVelmSwitch, !batch);
 }
 

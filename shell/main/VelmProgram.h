@@ -6,9 +6,10 @@
 #include <QStringList>
 
 // Before the application object: "-h"/"--help" writes the usage and ends with 0; an unknown switch ends
-// with the usage on standard error and exit code 2; a batch switch selects the offscreen platform unless the
-// environment names one already (an unattended run needs no display); a window start without a display ends
-// with a message and exit code 1. Answers the exit code when the program ends here, else -1.
+// with the usage on standard error and exit code 2; a batch switch selects the minimal platform unless the
+// environment names one already (an unattended run needs no display and draws nothing, so it also does
+// without the system's fonts); a window start without a display ends with a message and exit code 1. Answers
+// the exit code when the program ends here, else -1.
 int PrepareVelmStart(const QStringList& arguments);
 
 // The usage text of the command line: switches, exit codes and where the user guide is.

@@ -120,6 +120,52 @@ TEST(GridSubdivision, SideFitFillsTheHalf)
     EXPECT_GT(surface.factor, inner.factor);
 }
 
+// The factor search halves intervals instead of stepping through every factor: it finds the factor the
+// step-by-step search finds, for counts and fills from equal elements up to steep grading, with and without
+// a limit on the factor, also where the fill equals the count.
+TEST(GridSubdivision, SideFitFindsTheFactorOfTheStepSearch)
+{
+    const auto stepByStep = [](double w, int n, double f, double m, double qMax, bool touchesSurface) {
+        const double d = touchesSurface ? (w + f / 2) / f : w / f;
+        SideFit fit { n, 1.0 };
+        if (std::floor(d) < n)
+            return fit;
+        for (;;) {
+            double q = 1.0;
+            do {
+                q += 0.0001;
+            } while (std::pow(q, fit.count) - d * q + d - 1 < 0 && q < d);
+            fit.factor = q;
+            if (q * m > qMax && std::floor(d) > fit.count - 1) {
+                ++fit.count;
+                continue;
+            }
+            return fit;
+        }
+    };
+    const double f = 0.001;
+    int compared = 0;
+    for (const int n : { 2, 3, 4, 6, 9, 14, 25, 40 }) {
+        for (const double fill : { 0.0, 1e-9, 0.3, 1.0, 2.5, 7.0, 20.0, 60.0, 150.0 }) {
+            if (n <= 3 && fill > 7.0)
+                continue; // the step search would take millions of steps
+            const double w = (n + fill) * f;
+            for (const bool surface : { false, true })
+                for (const double m : { 1.0, 0.82 })
+                    for (const double qMax : { double(INFINITY), 1.15, 1.4 }) {
+                        SCOPED_TRACE(testing::Message() << "n " << n << " w " << w << " surface " << surface
+                                                        << " m " << m << " qMax " << qMax);
+                        const SideFit expected = stepByStep(w, n, f, m, qMax, surface);
+                        const SideFit found = FitSideInternal(w, n, f, m, qMax, surface);
+                        EXPECT_EQ(found.count, expected.count);
+                        EXPECT_EQ(found.factor, expected.factor);
+                        ++compared;
+                    }
+        }
+    }
+    EXPECT_GT(compared, 500);
+}
+
 TEST(GridSubdivision, InternalSearchFitsTheLayers)
 {
     const struct {

@@ -145,6 +145,11 @@ TEST(ResultCurvesTest, RecordsAndProfileBlocksReadBack)
     const float positions[] = { 0.5f, 1.5f, 2.5f }; // [cm]
     profiles.Write(positions);
 
+    // A range the curve holds before the records (as after an earlier widening) is widened from, not
+    // replaced.
+    g.CoursesCurves().At(0)->SetDouble(K::fYMinValue, -100.0);
+    g.CoursesCurves().At(0)->SetDouble(K::fYMaxValue, 100.0);
+    g.CoursesCurves().At(1)->SetDouble(K::fYMinValue, 1.9);
     std::vector<std::vector<double>> fed;
     for (int step = 0; step < 3; ++step) {
         std::vector<double> values(17);
@@ -174,6 +179,15 @@ TEST(ResultCurvesTest, RecordsAndProfileBlocksReadBack)
     const K& fifth = *g.CoursesCurves().At(4);
     EXPECT_EQ(fifth.GetDouble(K::fYMinValue), -4.75);
     EXPECT_EQ(fifth.GetDouble(K::fYMaxValue), 5.5);
+    for (int i = 2; i < 17; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(g.CoursesCurves().At(i)->GetDouble(K::fYMinValue), -(i + 1) + 0.25);
+        EXPECT_EQ(g.CoursesCurves().At(i)->GetDouble(K::fYMaxValue), i + 1.5);
+    }
+    EXPECT_EQ(g.CoursesCurves().At(0)->GetDouble(K::fYMinValue), -100.0);
+    EXPECT_EQ(g.CoursesCurves().At(0)->GetDouble(K::fYMaxValue), 100.0);
+    EXPECT_EQ(g.CoursesCurves().At(1)->GetDouble(K::fYMinValue), -1.75);
+    EXPECT_EQ(g.CoursesCurves().At(1)->GetDouble(K::fYMaxValue), 2.5);
 
     const QByteArray p = ReadAll(profilePath);
     ASSERT_EQ(p.size(), 14 + 4 * 3 * 4);

@@ -14,11 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <charconv>
 #include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
 #include <random>
+#include <string>
 #include <sys/resource.h>
 
 using namespace testresults;
@@ -297,6 +300,70 @@ TEST_F(AsciiExportTest, AFileTheDiskCannotHoldIsNotLeftCutShort)
     }
 }
 
+// An export longer than the blocks it is written in: byte for byte the text the general pattern formatting
+// makes, written through a link into the file the link names (the link stays, the file keeps its
+// permissions); and a disk that fills up part-way through, after some blocks went out, leaves the old file
+// and nothing beside it.
+TEST_F(AsciiExportTest, ALongExportGoesOutWholeOrNotAtAll)
+{
+    constexpr int Records = 30000;
+    m_format.valueFormat = QStringLiteral("0.0000000E+0000");
+    QByteArray v = Head(Stamp);
+    QString expected;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> temperature(-30.0f, 60.0f);
+    std::uniform_int_distribution<int> humidity(-10000, 10000);
+    const auto text
+        = [&](double value) { return FormatNumberPattern(m_format.valueFormat, value, QLatin1Char('.')); };
+    for (int k = 0; k < Records; ++k) {
+        const float t = 0.5f * float(k);
+        const float a = temperature(random);
+        const auto b = qint16(humidity(random));
+        v += Floats({ t, a }) + Int16s({ b });
+        expected += text(t) + QStringLiteral("   ") + text(a) + QStringLiteral("   ") + text(b / 100.0)
+            + QStringLiteral("\r\n");
+    }
+    WriteBytes(m_layout.courseFile, v);
+    m_layout.elementCountCourses = Records;
+    const QByteArray whole = expected.toUtf8();
+    ASSERT_GT(whole.size(), 3 * (1 << 18)); // several blocks
+
+    const QString target = Path(QStringLiteral("target.asc"));
+    WriteBytes(target, "old courses");
+    ASSERT_TRUE(QFile::setPermissions(
+        target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+    ASSERT_TRUE(QFile::link(target, m_selection.coursesFileName));
+    m_selection.coursesColumns = { 0, 1 };
+    ASSERT_EQ(ExportAscii(m_layout, m_selection, m_format, 0, false), AsciiExportResult::Written);
+    EXPECT_TRUE(QFileInfo(m_selection.coursesFileName).isSymLink());
+    EXPECT_EQ(ReadBytes(target), whole);
+    EXPECT_EQ(QFileInfo(target).permissions() & 0x7077, // owner, group and others (not the user bits)
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+
+    WriteBytes(target, "old courses");
+    {
+        rlimit old {};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = rlim_t(whole.size() / 2);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const AsciiExportResult result = ExportAscii(m_layout, m_selection, m_format, 0, false);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_EQ(result, AsciiExportResult::CannotCreate);
+    }
+    EXPECT_EQ(ReadBytes(target), QByteArray("old courses"));
+    EXPECT_TRUE(QFileInfo(m_selection.coursesFileName).isSymLink());
+    EXPECT_EQ(QDir(m_dir.path())
+                  .entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)
+                  .join(QLatin1Char(' '))
+                  .toStdString(),
+        "P V courses.asc target.asc");
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_TRUE(m_host.messages[0].text.contains(QLatin1String("cannot be written completely")));
+}
+
 // The export writes scientific value patterns without parsing the pattern per number: the texts equal the
 // general pattern formatting for every offered scientific pattern, at rounding ties, carries into the
 // exponent, signs, zeros, the ends of the double range and values that are no numbers.
@@ -326,6 +393,63 @@ TEST(ScientificPattern, WritesWhatThePatternFormattingWrites)
     }
     EXPECT_FALSE(ScientificPattern::Of(QStringLiteral("0.00E-00")));
     EXPECT_FALSE(ScientificPattern::Of(QStringLiteral("#0.00E+00")));
+}
+
+// The fifteen significant digits that the scientific patterns round from are those of std::to_chars (the
+// exact binary value rounded to nearest, ties to even), which the export finds in integers for the values a
+// run writes: the pattern that keeps all fifteen shows them unchanged. Cases: values as the result files
+// hold them (floats), doubles across and beyond the integer range, the neighbours of powers of ten (where
+// the decimal exponent changes), and exact ties at the fifteenth digit.
+TEST(ScientificPattern, FifteenDigitsAsToChars)
+{
+    const std::optional<ScientificPattern> all
+        = ScientificPattern::Of(QStringLiteral("0.00000000000000E+000"));
+    ASSERT_TRUE(all);
+    const auto expected = [](double v) {
+        char text[48];
+        const auto end
+            = std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::scientific, 14);
+        std::string s(text, end.ptr);
+        const std::size_t e = s.find('e');
+        std::string exponent = s.substr(e + 2);
+        while (exponent.size() < 3)
+            exponent.insert(exponent.begin(), '0');
+        return (v < 0 ? "-" : "") + s.substr(0, e) + "E" + s[e + 1] + exponent;
+    };
+    std::vector<double> values;
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<float> result(-2000.0f, 2000.0f);
+    std::uniform_real_distribution<double> mantissa(1.0, 10.0);
+    std::uniform_int_distribution<int> exponent(-12, 18);
+    for (int i = 0; i < 200000; ++i) {
+        values.push_back(double(result(random)));
+        values.push_back(double(result(random)) * 1e-6);
+        values.push_back(mantissa(random) * std::pow(10.0, exponent(random)));
+    }
+    for (int p = -10; p <= 16; ++p) {
+        const double power = std::pow(10.0, p);
+        double below = power;
+        double above = power;
+        for (int i = 0; i < 40; ++i) {
+            values.push_back(below = std::nextafter(below, 0.0));
+            values.push_back(above = std::nextafter(above, 1e300));
+        }
+        values.push_back(power);
+    }
+    // n + 0.5 between 1e14 and 1e15 has sixteen digits and ends in a 5: a tie at the fifteenth digit, also
+    // scaled by powers of two, which keep the digits' tie.
+    std::uniform_int_distribution<int64_t> whole(100000000000000, 999999999999999);
+    for (int i = 0; i < 20000; ++i) {
+        const double tie = double(whole(random)) + 0.5;
+        values.push_back(tie);
+        values.push_back(-tie / 1024.0);
+        values.push_back(tie / 1099511627776.0);
+    }
+    for (const double v :
+        { 999999999999999.5, 999999999999998.5, 100000000000000.5, 1e-8, 9.999999999999999e-9 })
+        values.push_back(v);
+    for (const double v : values)
+        ASSERT_EQ(all->Format(v).toStdString(), expected(v)) << std::setprecision(17) << v;
 }
 
 TEST(AsciiSelection, WarningsInTheirOrder)

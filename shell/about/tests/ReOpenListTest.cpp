@@ -5,9 +5,11 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -78,9 +80,18 @@ TEST_F(ReOpenListTest, RingKeepsTheLastFilesMostRecentFirst)
     list.Add(File(5));
     EXPECT_EQ(list.Latest(), 0);
     EXPECT_EQ(list.Files(), Files({ 5, 11, 10, 9, 8, 7, 6, 4, 3, 2 }));
-    // The most recent file again changes nothing.
+    // The most recent file again changes nothing: the store stays the same file.
+    const auto inode = [this] {
+        struct stat status { };
+        return ::stat(QFile::encodeName(dir.filePath(QStringLiteral("reopen.ini"))).constData(), &status) == 0
+            ? status.st_ino
+            : 0;
+    };
+    const auto stored = inode();
+    ASSERT_NE(stored, 0u);
     list.Add(File(5));
     EXPECT_EQ(list.Files(), Files({ 5, 11, 10, 9, 8, 7, 6, 4, 3, 2 }));
+    EXPECT_EQ(inode(), stored);
 
     // A new list over the same store reads the same ring.
     TReOpenList again(VelmReOpenKey, ReOpenDefaultMaxCount, nullptr, Store());

@@ -95,9 +95,12 @@ TEST_F(BatchRunTest, ExampleRunAllSaveAndExport)
     const QString ascii = m_home.filePath(QStringLiteral("run.d/wall_0.asc"));
     ASSERT_GE(run.out.size(), 3);
     EXPECT_TRUE(run.out.front().startsWith(QStringLiteral("Case 1: "))) << run.out.front().toStdString();
-    EXPECT_TRUE(run.out.contains(QStringLiteral("  100 %")));
-    EXPECT_EQ(run.out[run.out.size() - 2], ascii);
-    EXPECT_EQ(run.out.last(), project);
+    // The case, a line for each tenth of its period in order, the written files.
+    QStringList lines { run.out.front() };
+    for (int tenth = 1; tenth <= 10; ++tenth)
+        lines << QStringLiteral("  %1 %").arg(10 * tenth);
+    lines << ascii << project;
+    EXPECT_EQ(run.out.join(QLatin1Char('\n')).toStdString(), lines.join(QLatin1Char('\n')).toStdString());
 
     // The saved project holds the results of its case.
     SavedProject opened(m_home.path(), project);

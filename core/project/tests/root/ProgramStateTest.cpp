@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QRegularExpression>
+#include <sys/stat.h>
 
 namespace {
 
@@ -92,6 +93,40 @@ TEST_F(ProgramStateTest, TheOptionsFileIsReadInEitherFormAndAlwaysWrittenAsXml)
         EXPECT_TRUE(again.Options().IsEqual(state.Options()));
         ASSERT_TRUE(host.messages.isEmpty());
     }
+}
+
+// A save of the options that the file holds already, byte for byte as the save would write them, leaves the
+// file in place (the same file, not a new one renamed over it); a changed option replaces it.
+TEST_F(ProgramStateTest, TheSameOptionsSavedAgainLeaveTheFileInPlace)
+{
+    const auto inode = [this] {
+        struct stat status { };
+        return ::stat(QFile::encodeName(UserOptionsFile()).constData(), &status) == 0 ? status.st_ino : 0;
+    };
+    Tstan state;
+    state.LoadConfiguration();
+    state.optionsFileName = UserOptionsFile();
+    ASSERT_TRUE(state.SaveConfiguration(nullptr, false));
+    const QByteArray first = ReadFile(UserOptionsFile());
+    const auto firstFile = inode();
+    ASSERT_NE(firstFile, 0u);
+
+    Tstan again;
+    again.LoadConfiguration();
+    again.optionsFileName = UserOptionsFile();
+    ASSERT_TRUE(again.Options().IsEqual(state.Options()));
+    ASSERT_TRUE(again.SaveConfiguration(nullptr, false));
+    EXPECT_EQ(inode(), firstFile);
+    EXPECT_EQ(ReadFile(UserOptionsFile()), first);
+
+    again.Options().SetSmallInt(TOptionen::fUnitsID, 1 - again.Options().GetSmallInt(TOptionen::fUnitsID));
+    ASSERT_TRUE(again.SaveConfiguration(nullptr, false));
+    EXPECT_NE(ReadFile(UserOptionsFile()), first);
+    Tstan reloaded;
+    reloaded.optionsFileName = UserOptionsFile();
+    reloaded.LoadConfiguration();
+    EXPECT_TRUE(reloaded.Options().IsEqual(again.Options()));
+    EXPECT_TRUE(host.messages.isEmpty());
 }
 
 TEST_F(ProgramStateTest, AForeignOptionsFileIsOverwrittenOnlyAfterYes)
