@@ -71,11 +71,11 @@ protected:
     // Every curve the overview of a two-layer case with `depths` monitor graphs can ask for.
     static std::vector<CourseCurve> AllCurves(int depths)
     {
-        std::vector<CourseCurve> curves = { { kCurveTypeTotalWaterContent, 0, 0 },
-            { kCurveTypeLayerWaterContent, 1, 3 }, { kCurveTypeLayerWaterContent, 2, 3 } };
+        std::vector<CourseCurve> curves = { { kCurveTypeTotalWaterContent, 0, 0, {} },
+            { kCurveTypeLayerWaterContent, 1, 3, {} }, { kCurveTypeLayerWaterContent, 2, 3, {} } };
         for (int i = 1; i <= depths; ++i) {
-            curves.push_back({ kCurveTypeMonitorTemperature, i, 1 });
-            curves.push_back({ kCurveTypeMonitorHumidity, i, 2 });
+            curves.push_back({ kCurveTypeMonitorTemperature, i, 1, {} });
+            curves.push_back({ kCurveTypeMonitorHumidity, i, 2, {} });
         }
         return curves;
     }

@@ -79,8 +79,9 @@ TEST_F(ProgramStateTest, TheOptionsFileIsReadInEitherFormAndAlwaysWrittenAsXml)
         ASSERT_TRUE(read);
         EXPECT_EQ(exists, row.exists);
         EXPECT_EQ(valid, row.valid);
-        if (valid)
+        if (valid) {
             EXPECT_TRUE(read->IsEqual(stored));
+        }
 
         // Loading takes what was read, else defaults; saving writes XML the next load reads as the same.
         state.LoadConfiguration();

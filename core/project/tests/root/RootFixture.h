@@ -58,8 +58,9 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << name.toStdString();
         f.write(content);
         f.flush();
-        if (previous.isValid() && QFileInfo(name).lastModified().msecsTo(previous) > -1000)
+        if (previous.isValid() && QFileInfo(name).lastModified().msecsTo(previous) > -1000) {
             ASSERT_TRUE(f.setFileTime(previous.addSecs(1), QFileDevice::FileModificationTime));
+        }
     }
     static QByteArray ReadFile(const QString& name)
     {
