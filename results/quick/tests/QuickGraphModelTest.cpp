@@ -373,8 +373,9 @@ TEST(QuickGraphRules, ScatterPointsInColourClasses)
             for (const QPointF& p : c.points)
                 EXPECT_EQ(p.x(), next++);
             const int middle = int(c.points.front().x() + c.points.back().x()) / 2;
-            if (r.classes > 1)
+            if (r.classes > 1) {
                 EXPECT_EQ(c.colour, series.pointColours[size_t(middle)]);
+            }
         }
         EXPECT_EQ(next, r.points);
     }
