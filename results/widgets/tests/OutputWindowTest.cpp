@@ -11,6 +11,7 @@
 #include "OpenedExampleReport.h"
 #include "OutputReport.h"
 #include "PdfPages.h"
+#include "PdfPrintTarget.h"
 #include "PrinterPage.h"
 #include "ProgramContext.h"
 #include "TBauteil_LSR.h"
@@ -98,44 +99,6 @@ private:
     std::unique_ptr<QPainter> m_painter;
 };
 
-// Prints every sheet on a page of an A4 PDF file.
-class PdfPrintTarget : public ReportPrintTarget {
-public:
-    explicit PdfPrintTarget(QString fileName)
-        : m_fileName(std::move(fileName))
-    {
-    }
-    bool HasPrinter() const override { return true; }
-    void Setup(QWidget*) override { }
-    std::optional<ReportPrintChoice> Choose(QWidget*, int) override { return ReportPrintChoice {}; }
-    bool BeginJob(const QString& title) override
-    {
-        m_writer = std::make_unique<QPdfWriter>(m_fileName);
-        m_writer->setTitle(title);
-        m_writer->setResolution(150);
-        m_writer->setPageSize(QPageSize(QPageSize::A4));
-        m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-        m_first = true;
-        return m_painter.begin(m_writer.get());
-    }
-    QPainter* NextSheet(int) override
-    {
-        if (!m_first && !m_writer->newPage())
-            return nullptr;
-        m_first = false;
-        ++sheetCount;
-        return &m_painter;
-    }
-    void EndJob() override { m_painter.end(); }
-    int sheetCount = 0;
-
-private:
-    QString m_fileName;
-    std::unique_ptr<QPdfWriter> m_writer;
-    QPainter m_painter;
-    bool m_first = true;
-};
-
 class OutputWindowTest : public OutputReportFixture {
 protected:
     void SetUp() override
@@ -182,8 +145,9 @@ TEST_F(OutputWindowTest, PagePictureOfTheZoomsAndTheStatus)
     const bool noPrinter = QPrinterInfo::availablePrinters().isEmpty();
     // Page width: the available width, and without a printer as high as a 5000 x 7071 page demands.
     EXPECT_EQ(preview.PageImage().width, availableWidth);
-    if (noPrinter)
+    if (noPrinter) {
         EXPECT_EQ(preview.PageImage().height, std::lround(availableWidth / (5000.0 / 7071.0)));
+    }
     EXPECT_EQ(preview.PaintBox()->width(), availableWidth);
 
     // Whole page at factor 1.0, then 200 % at factor 3.0.

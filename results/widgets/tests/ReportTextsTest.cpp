@@ -14,6 +14,7 @@
 #include "OpenedExampleReport.h"
 #include "OutputReport.h"
 #include "PdfPages.h"
+#include "PdfPrintTarget.h"
 #include "ProgramContext.h"
 #include "TBauteil_LSR.h"
 #include "TClimateImpl.h"
@@ -40,8 +41,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr int kDpi = 150; // of the PDF file
 
 // Prints every sheet onto one page of the recording device, or into an A4 PDF file.
 class DrawnTextTarget : public ReportPrintTarget {
@@ -72,40 +71,6 @@ public:
 
 private:
     DrawnTextDevice& m_device;
-    QPainter m_painter;
-    bool m_first = true;
-};
-
-class PdfTarget : public ReportPrintTarget {
-public:
-    explicit PdfTarget(QString fileName)
-        : m_fileName(std::move(fileName))
-    {
-    }
-    bool HasPrinter() const override { return true; }
-    void Setup(QWidget*) override { }
-    std::optional<ReportPrintChoice> Choose(QWidget*, int) override { return ReportPrintChoice {}; }
-    bool BeginJob(const QString&) override
-    {
-        m_writer = std::make_unique<QPdfWriter>(m_fileName);
-        m_writer->setResolution(kDpi);
-        m_writer->setPageSize(QPageSize(QPageSize::A4));
-        m_writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-        m_first = true;
-        return m_painter.begin(m_writer.get());
-    }
-    QPainter* NextSheet(int) override
-    {
-        if (!m_first && !m_writer->newPage())
-            return nullptr;
-        m_first = false;
-        return &m_painter;
-    }
-    void EndJob() override { m_painter.end(); }
-
-private:
-    QString m_fileName;
-    std::unique_ptr<QPdfWriter> m_writer;
     QPainter m_painter;
     bool m_first = true;
 };
@@ -322,7 +287,7 @@ TEST_P(ReportTextsOfTheExample, EveryPrintedTextShowsWhole)
 
     // The same print as a PDF with its pages as pictures, to be looked at.
     const QString pdf = ScreenshotPath(name).replace(QStringLiteral(".png"), QStringLiteral(".pdf"));
-    PrintThroughTheWindow(std::make_unique<PdfTarget>(pdf));
+    PrintThroughTheWindow(std::make_unique<PdfPrintTarget>(pdf));
     ASSERT_TRUE(pdfpages::IsPdf(pdf));
     QString message;
     const pdfpages::Rendering rendering
