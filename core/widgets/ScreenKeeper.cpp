@@ -33,16 +33,23 @@ bool IsKeptWindow(const QWidget* widget)
 // not the user's.
 constexpr char kSettling[] = "velmScreenKeeperSettling";
 
-void KeepLater(QWidget* window)
+// How often, and how far apart, a window whose frame the window manager has not told yet is looked at
+// again: the frame's extents can arrive without any move of the window itself.
+constexpr int kFrameChecks = 20;
+constexpr int kFrameCheckMs = 50;
+
+void KeepLater(QWidget* window, int framesToWait = kFrameChecks)
 {
     // After the layouts and the window manager have settled the size and the frame.
     QPointer<QWidget> guarded(window);
-    QTimer::singleShot(0, window, [guarded] {
+    QTimer::singleShot(framesToWait == kFrameChecks ? 0 : kFrameCheckMs, window, [guarded, framesToWait] {
         if (!guarded || !guarded->isVisible() || !IsKeptWindow(guarded))
             return;
         KeepInsideScreen(*guarded);
         if (guarded->frameGeometry().size() != guarded->size())
             guarded->setProperty(kSettling, false);
+        else if (framesToWait > 0)
+            KeepLater(guarded, framesToWait - 1);
     });
 }
 

@@ -30,9 +30,12 @@ void Settle(QWidget& window)
     }
 }
 
+// Inside, give or take the frame's border: under load the window manager has been seen to report a frame
+// one pixel to the left of where the window was placed.
 bool Inside(const QRect& frame)
 {
-    return Available().contains(frame);
+    constexpr int kBorder = 2;
+    return Available().adjusted(-kBorder, -kBorder, kBorder, kBorder).contains(frame);
 }
 
 } // namespace
