@@ -154,14 +154,19 @@ void BM_CaseYear(benchmark::State& state)
         BareCourses accelerated, plainCourses;
         // Solves of the rain steps (exterior rain in the recorded boundary) of the accelerated replay.
         long long solvesBefore = 0, rainSolves = 0, mostRainSolves = 0;
-        int rainSteps = 0;
+        // mostRainStep: the step (counted from 1) of the rain step with the most solves.
+        int rainSteps = 0, stepCount = 0, mostRainStep = 0;
         accelerated.watch = [&](TVELMCalc1D& s, const StepOutput&, const StepBoundary& b) {
             const long long solves = s.TotalSolves() - solvesBefore;
             solvesBefore = s.TotalSolves();
+            ++stepCount;
             if (b.exteriorRain > 0.0) {
                 rainSolves += solves;
                 ++rainSteps;
-                mostRainSolves = std::max(mostRainSolves, solves);
+                if (solves > mostRainSolves) {
+                    mostRainSolves = solves;
+                    mostRainStep = stepCount;
+                }
             }
         };
         const auto fast = BareRun(recording, false, &accelerated);
@@ -178,9 +183,9 @@ void BM_CaseYear(benchmark::State& state)
             double(fast->TotalSolves()) / steps, double(slow->TotalSolves()) / steps,
             fast->TotalConvergenceFailures(), slow->TotalConvergenceFailures(), dWater, dT);
         std::printf(
-            "  accelerated: %.2f solves per rain step over %d rain steps, at most %lld in a rain step; "
-            "rain failures %d\n",
-            rainSteps > 0 ? double(rainSolves) / rainSteps : 0.0, rainSteps, mostRainSolves,
+            "  accelerated: %.2f solves per rain step over %d rain steps, at most %lld in a rain step (step "
+            "%d); rain failures %d\n",
+            rainSteps > 0 ? double(rainSolves) / rainSteps : 0.0, rainSteps, mostRainSolves, mostRainStep,
             fast->TotalRainFailures());
         state.counters["solves_per_step"] = double(fast->TotalSolves()) / steps;
         state.counters["most_rain_solves"] = double(mostRainSolves);

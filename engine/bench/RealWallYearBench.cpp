@@ -23,6 +23,7 @@ struct Replay {
     double seconds = 0;
     long long drySolves = 0, rainSolves = 0;
     long long mostRainSolves = 0; // the largest number of solves of one rain step
+    int mostRainStep = 0; // its step, counted from 1
     int rainStepsOver20 = 0; // rain steps that took more than 20 solves
     int drySteps = 0, rainSteps = 0;
     int failures = 0, rainFailures = 0;
@@ -48,7 +49,10 @@ Replay ReplayCase(const caserecording::Recording& recording, bool plain)
         if (b.exteriorRain > 0.0) {
             r.rainSolves += solves;
             ++r.rainSteps;
-            r.mostRainSolves = std::max(r.mostRainSolves, solves);
+            if (solves > r.mostRainSolves) {
+                r.mostRainSolves = solves;
+                r.mostRainStep = r.drySteps + r.rainSteps; // the rain step is counted above
+            }
             r.rainStepsOver20 += solves > 20 ? 1 : 0;
         } else {
             r.drySolves += solves;
@@ -103,12 +107,13 @@ void RunRealCase(benchmark::State& state, const char* project, int month, int da
         const int steps = r.drySteps + r.rainSteps;
         std::printf(
             "  %s: %.3f s, %.2f solves per step (dry %.2f, rain %.2f over %d rain steps, at most %lld in a "
-            "rain step, %d rain steps above 20), convergence failures %d, rain failures %d, sub-step "
-            "iterations %d, balance residual %.3g kg/m2, surface node at most %.2f kg/m3\n",
+            "rain step (step %d), %d rain steps above 20), convergence failures %d, rain failures %d, "
+            "sub-step iterations %d, balance residual %.3g kg/m2, surface node at most %.2f kg/m3\n",
             name, r.seconds, double(r.drySolves + r.rainSolves) / steps,
             r.drySteps > 0 ? double(r.drySolves) / r.drySteps : 0.0,
             r.rainSteps > 0 ? double(r.rainSolves) / r.rainSteps : 0.0, r.rainSteps, r.mostRainSolves,
-            r.rainStepsOver20, r.failures, r.rainFailures, r.subStepCalls, r.residual, r.surfaceWaterMax);
+            r.mostRainStep, r.rainStepsOver20, r.failures, r.rainFailures, r.subStepCalls, r.residual,
+            r.surfaceWaterMax);
     };
     std::printf("%s under %s%s, %zu steps:\n", project,
         QFileInfo(QString::fromUtf8(benchcases::kWeatherFile)).fileName().toUtf8().constData(),
