@@ -31,18 +31,12 @@ QImage CanvasOnScreen(TFilmCanvas& canvas)
 
 TEST(PlintorFilmContent, TheFramesProfilesLabelsAndArrowsAreWhereTheFilmPutsThem)
 {
-    SetCollectMissing(false);
-    ScriptedMessageHost host;
-    ScopedMessageHost installedHost(host);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    TFilmMaster master;
-    ScopedFilmMaster installed(master);
-    TFilmControl control(master);
-    auto window = plintortest::MakeWindow(dir, master, control);
-    window->resize(1200, 850);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    plintortest::ShownPlintor viewer;
+    viewer.Show(QSize(1200, 850));
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir& dir = viewer.dir;
+    TFormMainPlintor* window = viewer.window.get();
     const QString film = plintortest::WriteFilm(dir.filePath(QStringLiteral("wall.fid")), 3);
     window->Start({ film });
     ASSERT_EQ(window->Mdi()->subWindowList().size(), 1);

@@ -85,18 +85,12 @@ TEST_P(PlintorLayerNames, WholeOrVisiblyShortenedInsideTheFrameAndWholeOnPointin
 {
     const QSize canvasSize = GetParam();
     const QString tag = QStringLiteral("%1x%2").arg(canvasSize.width()).arg(canvasSize.height());
-    SetCollectMissing(false);
-    ScriptedMessageHost host;
-    ScopedMessageHost installedHost(host);
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    TFilmMaster master;
-    ScopedFilmMaster installed(master);
-    TFilmControl control(master);
-    auto window = plintortest::MakeWindow(dir, master, control);
-    window->resize(760, 560);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    plintortest::ShownPlintor viewer;
+    viewer.Show(QSize(760, 560));
+    if (HasFatalFailure())
+        return;
+    QTemporaryDir& dir = viewer.dir;
+    TFormMainPlintor* window = viewer.window.get();
     window->Start({ WriteNamedLayersFilm(dir.filePath(QStringLiteral("inside insulation.fid"))) });
     ASSERT_EQ(window->Mdi()->subWindowList().size(), 1);
     QMdiSubWindow* sub = window->Mdi()->subWindowList().front();

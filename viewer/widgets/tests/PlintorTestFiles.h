@@ -3,16 +3,21 @@
 // main window with all its files (properties, host options, recent list) in the test's own folder.
 #pragma once
 
+#include "MessageHost.h"
 #include "TFilmControl.h"
 #include "TFilmMaster.h"
 #include "TFormMainPlintor.h"
 #include "TOFBin2.h"
+#include "TextTranslation.h"
 #include "WriterSyntheticRun.h"
 
 #include <QSettings>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -43,5 +48,28 @@ inline std::unique_ptr<TFormMainPlintor> MakeWindow(
     return std::make_unique<TFormMainPlintor>(paths, master, control,
         std::make_unique<QSettings>(dir.filePath(QStringLiteral("recent.ini")), QSettings::IniFormat));
 }
+
+// The viewer's window shown on the test's display: a quiet message host, the film master installed, every
+// file of the window in a folder of its own.
+struct ShownPlintor {
+    ScriptedMessageHost host;
+    ScopedMessageHost installedHost { host };
+    QTemporaryDir dir;
+    TFilmMaster master;
+    ScopedFilmMaster installed { master };
+    TFilmControl control { master };
+    std::unique_ptr<TFormMainPlintor> window;
+
+    // Fails the test when the window cannot be shown.
+    void Show(QSize size)
+    {
+        SetCollectMissing(false);
+        ASSERT_TRUE(dir.isValid());
+        window = MakeWindow(dir, master, control);
+        window->resize(size);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+};
 
 } // namespace plintortest
