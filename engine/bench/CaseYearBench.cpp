@@ -156,6 +156,7 @@ void BM_CaseYear(benchmark::State& state)
         long long solvesBefore = 0, rainSolves = 0, mostRainSolves = 0;
         // mostRainStep: the step (counted from 1) of the rain step with the most solves.
         int rainSteps = 0, stepCount = 0, mostRainStep = 0;
+        int rainStepsOver20 = 0; // rain steps that took more than 20 solves
         accelerated.watch = [&](TVELMCalc1D& s, const StepOutput&, const StepBoundary& b) {
             const long long solves = s.TotalSolves() - solvesBefore;
             solvesBefore = s.TotalSolves();
@@ -167,6 +168,7 @@ void BM_CaseYear(benchmark::State& state)
                     mostRainSolves = solves;
                     mostRainStep = stepCount;
                 }
+                rainStepsOver20 += solves > 20 ? 1 : 0;
             }
         };
         const auto fast = BareRun(recording, false, &accelerated);
@@ -184,9 +186,9 @@ void BM_CaseYear(benchmark::State& state)
             fast->TotalConvergenceFailures(), slow->TotalConvergenceFailures(), dWater, dT);
         std::printf(
             "  accelerated: %.2f solves per rain step over %d rain steps, at most %lld in a rain step (step "
-            "%d); rain failures %d\n",
+            "%d), %d rain steps above 20; rain failures %d\n",
             rainSteps > 0 ? double(rainSolves) / rainSteps : 0.0, rainSteps, mostRainSolves, mostRainStep,
-            fast->TotalRainFailures());
+            rainStepsOver20, fast->TotalRainFailures());
         state.counters["solves_per_step"] = double(fast->TotalSolves()) / steps;
         state.counters["most_rain_solves"] = double(mostRainSolves);
     }

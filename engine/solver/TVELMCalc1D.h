@@ -573,6 +573,19 @@ protected:
     void AbsorbRain();
     // After that: solves again with the liquid conductivities' change with the humidities (Newton's step).
     void LiquidNewtonStep();
+    // The searching form of that step (m_rainSearch): it takes the rain in the form that holds at its own
+    // solution, keeps each humidity within the storage curve, and is shortened until the moisture balance
+    // has decreased; returns false where no shortened step did.
+    bool SearchedNewtonStep(double solveChange);
+    // The moisture balance of a rain step at the humidities x [kg/m³ over the step, root of the sum of the
+    // nodes' squares] from the rows as they are assembled: row 2 holding the rain as an exchange with the
+    // coefficient `exchange` and a given inflow `inflow`, which the balance replaces by what the surface
+    // takes.
+    double RainBalanceResidual(const std::vector<double>& x, double exchange, double inflow) const;
+    // The same with the coefficients and rows assembled at x (the humidities become x).
+    double RainBalanceResidualAt(const std::vector<double>& x);
+    // The humidity at which the storage curve of node i reaches its end.
+    double StorageEndHumidity(int i) const;
     double LiquidCoefficientAt(int i, double ph, double& wOut, double& slope);
     // Solves the assembled rows (TW, TE, TD, TR) for X; X_1 and X_N+1 are given.
     void SolveTridiagonal(std::vector<double>& X);
@@ -665,6 +678,19 @@ private:
     bool m_robustStorage = false;
     AndersonMixing m_mixing;
     std::vector<double> m_newtonKept; // the solve a rejected Newton step of the liquid transport restores
+    std::vector<double> m_newtonStep, m_newtonTrial; // its full step and the trial states along it
+    // The moisture solves of a rain step search (SearchedNewtonStep). A step whose search stalls is taken
+    // again from where it started without it.
+    bool m_rainSearch = false;
+    bool m_rainSearchStalled = false;
+    // The state a searching rain step started from (after its extrapolation).
+    struct RainStepStart {
+        std::vector<double> phi, T, w, Lprev, lambdaF;
+        double rT = 0.0;
+    };
+    RainStepStart m_rainStart;
+    bool m_newtonShortened = false; // the last searched Newton step was shortened or refused
+    double m_rainResidual = 0.0; // the rain step's moisture balance at the iterate of the last solve
     std::vector<double> m_mixF, m_mixG;
     // The start value of a whole step: the state at its start carried on along the change of the previous
     // step (the state at the previous step's start, and its length).

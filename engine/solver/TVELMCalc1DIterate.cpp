@@ -126,6 +126,20 @@ void TVELMCalc1D::Iterate()
         UpdateMoistureState(true, 1.0);
     }
 
+    // A rain step's moisture solves search (SearchedNewtonStep). Where the search stalls (as the iteration
+    // below does before it goes on under-relaxed) the step is taken again from where it started without it.
+    m_rainSearch = rainInSolve && !m_retry;
+    m_rainSearchStalled = false;
+    const bool accelerateAtStart = accelerate;
+    if (m_rainSearch) {
+        m_rainStart.phi.assign(phi.begin(), phi.end());
+        m_rainStart.T.assign(T.begin(), T.end());
+        m_rainStart.w.assign(w.begin(), w.end());
+        m_rainStart.Lprev.assign(Lprev.begin(), Lprev.end());
+        m_rainStart.lambdaF.assign(lambdaF.begin(), lambdaF.end());
+        m_rainStart.rT = rT;
+    }
+
     // The iteration limit ends the loop without a retry when the change is already small, or after the
     // one retry from the step start. A whole step that the solver splits by itself on failure (the run has
     // no step control of its own) goes to its sub-steps at once: the retry would take the same step again.
@@ -134,6 +148,28 @@ void TVELMCalc1D::Iterate()
     };
     double mu = 0.0;
     do {
+        if (m_rainSearchStalled) {
+            m_rainSearch = m_rainSearchStalled = false;
+            phi.assign(m_rainStart.phi.begin(), m_rainStart.phi.end());
+            T.assign(m_rainStart.T.begin(), m_rainStart.T.end());
+            w.assign(m_rainStart.w.begin(), m_rainStart.w.end());
+            Lprev.assign(m_rainStart.Lprev.begin(), m_rainStart.Lprev.end());
+            lambdaF.assign(m_rainStart.lambdaF.begin(), m_rainStart.lambdaF.end());
+            rT = m_rainStart.rT;
+            solver_math::SaturationPressures(&T[2], &ps[2], N - 1);
+            UpdateMoistureState(true, 1.0);
+            m_iterations = 0;
+            m_convFailures = 0;
+            m_runoffReleases = 0;
+            m_wPcur = m_wP0;
+            m_wTcur = m_wT0;
+            muPrev = 0.0;
+            accelerate = accelerateAtStart;
+            m_robustStorage = rainInSolve;
+            m_mixing.Clear();
+            K[1] = std::min(1e-4, m_Kmax);
+            m_rainAbsorbed = m_rainOffered;
+        }
         ++m_iterations;
         const double kSolved = K[1]; // the absorption coefficient of the last solve
         if (raining && !rainInSolve) {
@@ -202,7 +238,9 @@ void TVELMCalc1D::Iterate()
         if (K[1] > 0.0 && K[1] < m_Kmax)
             mu += std::fabs(m_rainAbsorbed / m_rainOffered - 1.0) * 100.0;
         const double omegaPhi = m_wPcur; // this solve is relaxed with the factor it was made with
-        if (m_iterations >= m_nRel && muOwn >= muPrev) {
+        if (m_rainSearch && m_iterations >= m_nRel && muOwn >= muPrev)
+            m_rainSearchStalled = true;
+        else if (m_iterations >= m_nRel && muOwn >= muPrev) {
             accelerate = false; // the accelerated iterates stopped making progress: on as the plain iteration
             // with the storage along the curve's tangent where it bends (MoistureCoefficients)
             m_robustStorage = !m_numerics.plainIteration;
@@ -240,7 +278,12 @@ void TVELMCalc1D::Iterate()
         // iterate off (its temperatures moved more in the next solves than in the first scalar one).
         if (coupled && m_totalSolves - solvesBefore == kCoupledSolves + 1)
             m_mixing.Clear();
-        if (moisture && accelerate && !ends)
+        if (moisture && accelerate && !ends && m_rainSearch && m_newtonShortened) {
+            // A shortened step is no evaluation of the map the mixing combines: the iterate it reached is
+            // the next one, and the mixing starts afresh from it.
+            m_mixing.Clear();
+            UpdateMoistureState(true, 1.0);
+        } else if (moisture && accelerate && !ends)
             AccelerateIteration(std::clamp(rT, 1e-3, 0.1));
         else if (moisture)
             UpdateMoistureState(!ends, omegaPhi);
@@ -370,6 +413,11 @@ void TVELMCalc1D::LiquidNewtonStep()
     const double solveChange = m_dPhi;
     std::vector<double>& kept = m_newtonKept;
     kept.assign(phi.begin(), phi.end());
+    if (m_rainSearch) {
+        if (!SearchedNewtonStep(solveChange))
+            phi.assign(kept.begin(), kept.end());
+        return;
+    }
     SolveTridiagonal(phi);
     double change = 0.0;
     for (int i = 2; i <= N; ++i) {
@@ -394,6 +442,100 @@ void TVELMCalc1D::LiquidNewtonStep()
     m_dPhi = change;
 }
 
+bool TVELMCalc1D::SearchedNewtonStep(double solveChange)
+{
+    // The rows hold the Newton step with the rain in the form AbsorbRain chose: the offered inflow below the
+    // cap, the capped exchange at it. The step takes the form that holds at its own solution (the surface
+    // may become capped or cease to be within the step).
+    const double q = m_rainOffered / dt;
+    const double capped = m_Kmax * r[1] * b[2];
+    const double inflow = q * b[2];
+    const double keptK = K[1];
+    bool inflowForm = K[1] < m_Kmax;
+    auto formHolds = [&] {
+        const double gap = phi[1] - phi[2];
+        return inflowForm ? gap > 0.0 && q <= m_Kmax * r[1] * gap : m_Kmax * r[1] * gap <= q;
+    };
+    auto switchForm = [&] {
+        const double sign = inflowForm ? 1.0 : -1.0; // to the capped exchange, or back to the inflow
+        TW[2] += sign * capped;
+        TD[2] += sign * capped;
+        TR[2] -= sign * inflow;
+        inflowForm = !inflowForm;
+    };
+    m_newtonShortened = true;
+    SolveTridiagonal(phi);
+    if (!formHolds()) {
+        switchForm();
+        SolveTridiagonal(phi);
+        if (!formHolds() && inflowForm) {
+            // Neither form holds at its own solution (the step crosses the bend of min(q, capped exchange)):
+            // the capped one, which the balance below judges.
+            switchForm();
+            SolveTridiagonal(phi);
+        }
+    }
+    auto largestChange = [&](const std::vector<double>& x) {
+        double change = 0.0;
+        for (int i = 2; i <= N; ++i) {
+            const double d = std::fabs(x[std::size_t(i)] - prevX[std::size_t(i)]);
+            change = std::isfinite(d) ? std::max(change, d) : std::numeric_limits<double>::infinity();
+        }
+        return change;
+    };
+    const double fullChange = largestChange(phi);
+    if (!std::isfinite(fullChange))
+        return false;
+    // Each humidity stays within its storage curve: beyond the curve's end the node stores no more water,
+    // the storage gives the step nothing to hold it, and the humidities of a wet layer there are free to
+    // swing (above its end, the secant between two nodes carries no liquid water either). Nor does a
+    // humidity fall below half of its iterate's in one step.
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        if (m_locked[u])
+            continue;
+        phi[u] = std::clamp(phi[u], 0.5 * prevX[u], std::max(prevX[u], StorageEndHumidity(i)));
+    }
+    const double change = largestChange(phi);
+    double taken = change;
+    // A step that moves the humidities by more than a little is shortened until the moisture balance with
+    // the coefficients at its end (the balance the iteration solves) has decreased enough against that at
+    // the iterate. Small steps near the solution are Newton's steps as they are.
+    constexpr double kSearchedChange = 1e-3;
+    constexpr int kHalvings = 6;
+    constexpr double kLargestChange = 0.2;
+    if (change > kSearchedChange) {
+        std::vector<double>& full = m_newtonStep;
+        std::vector<double>& trial = m_newtonTrial;
+        full.assign(phi.begin(), phi.end());
+        trial.assign(phi.begin(), phi.end());
+        double alpha = std::min(1.0, kLargestChange / change);
+        bool accepted = false;
+        for (int k = 0; k <= kHalvings && !accepted; ++k) {
+            for (int i = 2; i <= N; ++i) {
+                const std::size_t u = std::size_t(i);
+                trial[u] = prevX[u] + alpha * (full[u] - prevX[u]);
+            }
+            accepted = RainBalanceResidualAt(trial) <= (1.0 - 1e-4 * alpha) * m_rainResidual;
+            if (!accepted)
+                alpha *= 0.5;
+        }
+        if (!accepted) {
+            K[1] = keptK;
+            m_dPhi = solveChange;
+            return false;
+        }
+        taken = alpha * change;
+    }
+    m_newtonShortened = taken < fullChange;
+    const double gap = phi[1] - phi[2];
+    K[1] = gap > 0.0 && q <= m_Kmax * r[1] * gap ? q / (r[1] * gap) : m_Kmax;
+    m_rainAbsorbed = gap * K[1] * dt * r[1];
+    // The change the step asked for: a shortened or bounded step does not end the iteration.
+    m_dPhi = std::max(taken, fullChange);
+    return true;
+}
+
 void TVELMCalc1D::AbsorbRain()
 {
     // The rain reaches the surface node as a given inflow q (the offered amount over the step) as long as
@@ -412,6 +554,10 @@ void TVELMCalc1D::AbsorbRain()
     // A surface capped in the previous solve whose capped exchange still takes no more than the offered
     // rain stays capped: the solve already holds.
     const bool stillCapped = K[1] >= m_Kmax && m_Kmax * r[1] * (phi[1] - phi[2]) <= q;
+    // The balance at the iterate the solve started from, from the rows it was assembled with: exact there
+    // (the storage taken along the secant or the tangent holds the water content of the iterate).
+    if (m_rainSearch)
+        m_rainResidual = RainBalanceResidual(prevX, exchange, 0.0);
     if (!stillCapped) {
         TW[2] -= exchange;
         TD[2] -= exchange;

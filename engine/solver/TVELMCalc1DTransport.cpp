@@ -761,6 +761,26 @@ void TVELMCalc1D::MoistureCoefficients()
         in.robust = robust;
         solver_math::MoistureCapacitiesAndPermeabilities(
             in, Cmn, CmOffset.data(), dpn, On, run.first, run.last);
+        // A rain step takes the tangent along the storage curve as the water content is interpolated on it
+        // (the slope of the table's interval), not the slope interpolated between the table points: at a
+        // bend of the curve the latter is far steeper than the curve just below it, and the solves would
+        // store the water of a node rising towards the bend along it, a small part of the way at a time.
+        const FunctionTable& storage = mt.tables[kStorage];
+        if (robust && K[1] > 0.0 && storage.n >= 2)
+            for (int i = run.first; i <= run.last; ++i) {
+                const std::size_t u = std::size_t(i);
+                const double v = ph[u];
+                if (!(v >= 0.0 && v < 1.01))
+                    continue;
+                const int k = solver_tables::Interval(storage, v, m_hint[u][kStorage]);
+                const TablePoint& p0 = storage.p[std::size_t(k)];
+                const double slope = (storage.p[std::size_t(k + 1)].y - p0.y) * p0.rdx;
+                const double stepSlope = v != ph0[u] ? (wn[u] - w0[u]) / (v - ph0[u]) : slope;
+                const bool tangent = slope > stepSlope;
+                const double epsA = mt.props.porosity - wn[u] * 0.001; // the air-filled pore fraction
+                Cmn[u] = epsA * rhoSat[u] + (tangent ? slope : stepSlope);
+                CmOffset[u] = tangent ? (wn[u] - w0[u]) - slope * (v - ph0[u]) : 0.0;
+            }
     }
     // D_w = exp(interpolated ln D) f(θ): the exponentials of all nodes in one vector loop (those of kind 1
     // hold D_w itself, kind 0 zero; their exponentials are not used).
@@ -824,9 +844,14 @@ void TVELMCalc1D::LimitSurfaceSaturation(RowCoefficients& row)
 
 double TVELMCalc1D::SurfaceSaturationHumidity() const
 {
-    // The humidity at which the storage curve of the exterior surface node reaches its end: beyond it the
-    // node holds no more water. A curve given as one hyperbola has no end.
-    const FunctionTable& tb = m_materials[std::size_t(mat[2])].tables[kStorage];
+    return StorageEndHumidity(2);
+}
+
+double TVELMCalc1D::StorageEndHumidity(int i) const
+{
+    // The humidity at which the storage curve of node i reaches its end: beyond it the node holds no more
+    // water. A curve given as one hyperbola has no end.
+    const FunctionTable& tb = m_materials[std::size_t(mat[std::size_t(i)])].tables[kStorage];
     if (tb.n < 2)
         return std::numeric_limits<double>::infinity();
     const double wEnd = tb.p[std::size_t(tb.n)].y;
@@ -882,6 +907,41 @@ auto TVELMCalc1D::MoistureRows()
             LimitSurfaceSaturation(row);
         return result;
     };
+}
+
+double TVELMCalc1D::RainBalanceResidual(const std::vector<double>& x, double exchange, double inflow) const
+{
+    // Each row's balance D x_i - W x_i-1 - E x_i+1 - R [kg/(m² s)] over the step per unit of its volume. The
+    // surface takes the offered rain q while its capped exchange could carry more, and that exchange
+    // otherwise: min(q, K_max r(1) (x(1) - x(2))).
+    const double q = m_rainOffered / dt;
+    const double capped = m_Kmax * r[1] * b[2];
+    double sum = 0.0;
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        double d = TD[u] * x[u] - TW[u] * x[u - 1] - TE[u] * x[u + 1] - TR[u];
+        if (i == 2) {
+            const double gap = x[1] - x[2];
+            d += exchange * gap + inflow - std::min(q * b[2], capped * gap);
+        }
+        d *= dt / V[u];
+        sum += d * d;
+    }
+    return std::sqrt(sum);
+}
+
+double TVELMCalc1D::RainBalanceResidualAt(const std::vector<double>& x)
+{
+    phi.assign(x.begin(), x.end());
+    MoistureCoefficients();
+    auto moistureRow = MoistureRows();
+    AssembleRows(
+        [&](int i) __attribute__((always_inline)) { StoreRow(i, moistureRow(i).row); },
+        [&] {
+            solver_math::MoistureRowsOf(RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(),
+                Rstore.data(), Z.data(), 3, N - 1);
+        });
+    return RainBalanceResidual(x, K[1] * r[1] * b[2], 0.0);
 }
 
 void TVELMCalc1D::SolveMoisture()

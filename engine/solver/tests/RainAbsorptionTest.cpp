@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Driving rain on the exterior surface: each step of steady rain closes its moisture balance, takes the
 // rain as offered where the surface can take it and as the capped exchange where it cannot, agrees with the
-// plain iteration converged far beyond the run's test, and takes few solves.
+// iteration converged far beyond the run's test, and takes few solves, also where a wetting front crosses
+// the steep top of a storage curve.
 #include "SolverHarness.h"
 #include "SolverTestAccess.h"
 #include "SyntheticClimate.h"
@@ -180,6 +181,51 @@ INSTANTIATE_TEST_SUITE_P(SteadyRain, RainAbsorption,
         RainCase { "render_light_rain", true, 0.5, 0.8, 6, Surface::Either, 30 },
         // A downpour: the surface is capped in every step, the rest runs off.
         RainCase { "render_downpour", true, 40.0, 0.8, 6, Surface::Capped, 40 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A wetting front crossing the steep top of a storage curve: steady rain on the rendered wall whose render
+// is near the bend of its curve (20 kg/m³ at 0.95, 250 at 1), so that the nodes behind the surface fill up
+// to near saturation within the first steps. The plain iteration takes these steps only in sub-steps; the
+// reference is the same iteration converged far beyond the run's test, in whole steps.
+class WettingFront : public ::testing::TestWithParam<RainCase> { };
+
+TEST_P(WettingFront, CrossesTheSteepTopOfTheStorageCurveInFewSolvesWithTheBalanceClosed)
+{
+    const RainCase& c = GetParam();
+    const RainRun fast = RunRain(c, false, 0.0);
+    const RainRun reference = RunRain(c, false, 1e-8);
+    ASSERT_EQ(fast.solves.size(), std::size_t(c.hours));
+    ASSERT_EQ(reference.solves.size(), std::size_t(c.hours));
+    EXPECT_EQ(fast.failures, 0);
+    EXPECT_EQ(fast.rainFailures, 0);
+    EXPECT_EQ(fast.subSteps, 0) << "every hour is taken as one step";
+    EXPECT_EQ(reference.subSteps, 0);
+    const long long most = *std::max_element(fast.solves.begin(), fast.solves.end());
+    const long long total = std::accumulate(fast.solves.begin(), fast.solves.end(), 0LL);
+    std::printf("%s: %.2f solves per step, at most %lld\n", c.name, double(total) / c.hours, most);
+    EXPECT_LE(most, c.mostSolves) << "the front crosses the bend in few solves";
+    for (std::size_t k = 0; k < std::size_t(c.hours); ++k) {
+        SCOPED_TRACE(k + 1);
+        if (!fast.capped[k]) {
+            EXPECT_NEAR(fast.absorbed[k], fast.offered[k], 1e-9 * fast.offered[k]);
+        } else {
+            EXPECT_LT(fast.absorbed[k], fast.offered[k]);
+        }
+        EXPECT_LT(std::fabs(fast.balanceResidual[k]), 1e-4 * fast.moved[k] + 1e-4);
+        EXPECT_NEAR(fast.absorbed[k], reference.absorbed[k], 1e-3 * reference.absorbed[k] + 1e-5);
+        EXPECT_NEAR(fast.water[k], reference.water[k], 1e-3);
+    }
+    EXPECT_LT(LargestDifference(fast.humidity, reference.humidity), 1e-4);
+    EXPECT_LT(LargestDifference(fast.temperature, reference.temperature), 2e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(SteadyRain, WettingFront,
+    ::testing::Values(
+        // 2 kg/(m² h) on the wall at 0.85: the front reaches the bend after a few steps.
+        RainCase { "render_at_0_85", true, 2.0, 0.85, 8, Surface::Either, 20 },
+        // The same rain on the wall at 0.93, just below the bend: the first step fills the render's outer
+        // nodes up to saturation.
+        RainCase { "render_at_0_93", true, 2.0, 0.93, 8, Surface::Either, 40 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
