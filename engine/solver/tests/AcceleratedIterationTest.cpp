@@ -155,6 +155,16 @@ std::function<void(Harness&, TSourceMaster&)> En15026Run(int days, double alpha,
     };
 }
 
+// A run with adapted convergence: at least four solves a step, the scalar solves of the accelerated
+// iteration mixed two differences deep, and the iteration's own limits.
+std::function<void(Harness&, TSourceMaster&)> Adapted(std::function<void(Harness&, TSourceMaster&)> build)
+{
+    return [build](Harness& h, TSourceMaster& master) {
+        build(h, master);
+        h.numerics.adaptedConvergence = true;
+    };
+}
+
 class AcceleratedIteration : public ::testing::TestWithParam<Case> { };
 
 TEST_P(AcceleratedIteration, GivesThePlainResultsInFewerSolves)
@@ -202,7 +212,10 @@ INSTANTIATE_TEST_SUITE_P(PhysicsCases, AcceleratedIteration,
         Case { "with_sources", ClimateRun(20, true, true), 2e-4 },
         Case { "refinement_one_hour", RefinementRun(3600.0) },
         Case { "refinement_quarter_hour", RefinementRun(900.0) },
-        Case { "en15026_no_surface_resistance", En15026Run(60, 1e5, -1.0) }),
+        Case { "en15026_no_surface_resistance", En15026Run(60, 1e5, -1.0) },
+        Case { "adapted_dry_weather", Adapted(ClimateRun(20, false, false)) },
+        Case { "adapted_rain_and_sun", Adapted(ClimateRun(30, true, false)), 2e-4 },
+        Case { "adapted_en15026", Adapted(En15026Run(60, 1e5, -1.0)) }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AcceleratedIterationDiffusion, FollowsTheAnalyticalSolutionAsThePlainIteration)
