@@ -125,6 +125,33 @@ double LargestDifference(const std::vector<double>& a, const std::vector<double>
     return d;
 }
 
+// Every step of `fast` against the same step of `reference`: the surface takes the rain as it can, the step
+// closes its balance, and both end within their tolerance of the same solution.
+void ExpectStepsCloseTheirBalanceAndMatch(const RainRun& fast, const RainRun& reference, const RainCase& c)
+{
+    for (std::size_t k = 0; k < std::size_t(c.hours); ++k) {
+        SCOPED_TRACE(k + 1);
+        // Below the cap the surface takes the offer exactly (up to rounding); at the cap it takes less.
+        if (!fast.capped[k]) {
+            EXPECT_NEAR(fast.absorbed[k], fast.offered[k], 1e-9 * fast.offered[k]);
+        } else {
+            EXPECT_LT(fast.absorbed[k], fast.offered[k]);
+        }
+        if (c.surface != Surface::Either) {
+            EXPECT_EQ(fast.capped[k], c.surface == Surface::Capped);
+        }
+        // Water in through the surfaces = change of the stored water, within what the pore air's vapour
+        // (not part of the water content) and the stopping test leave: 1e-4 of the water moved plus
+        // 1e-4 kg/m².
+        EXPECT_LT(std::fabs(fast.balanceResidual[k]), 1e-4 * fast.moved[k] + 1e-4);
+        // Both iterations end within their tolerance of the same solution of the step.
+        EXPECT_NEAR(fast.absorbed[k], reference.absorbed[k], 1e-3 * reference.absorbed[k] + 1e-5);
+        EXPECT_NEAR(fast.water[k], reference.water[k], 1e-3);
+    }
+    EXPECT_LT(LargestDifference(fast.humidity, reference.humidity), 1e-4);
+    EXPECT_LT(LargestDifference(fast.temperature, reference.temperature), 2e-3);
+}
+
 class RainAbsorption : public ::testing::TestWithParam<RainCase> { };
 
 TEST_P(RainAbsorption, StepsCloseTheirBalanceAndMatchTheConvergedPlainIterationInFewSolves)
@@ -151,27 +178,7 @@ TEST_P(RainAbsorption, StepsCloseTheirBalanceAndMatchTheConvergedPlainIterationI
     // A count of solves is a property of the algorithm, not a timing.
     EXPECT_LE(most, c.mostSolves) << "a step of steady rain takes few solves";
 
-    for (std::size_t k = 0; k < std::size_t(c.hours); ++k) {
-        SCOPED_TRACE(k + 1);
-        // Below the cap the surface takes the offer exactly (up to rounding); at the cap it takes less.
-        if (!fast.capped[k]) {
-            EXPECT_NEAR(fast.absorbed[k], fast.offered[k], 1e-9 * fast.offered[k]);
-        } else {
-            EXPECT_LT(fast.absorbed[k], fast.offered[k]);
-        }
-        if (c.surface != Surface::Either) {
-            EXPECT_EQ(fast.capped[k], c.surface == Surface::Capped);
-        }
-        // Water in through the surfaces = change of the stored water, within what the pore air's vapour
-        // (not part of the water content) and the stopping test leave: 1e-4 of the water moved plus
-        // 1e-4 kg/m².
-        EXPECT_LT(std::fabs(fast.balanceResidual[k]), 1e-4 * fast.moved[k] + 1e-4);
-        // Both iterations end within their tolerance of the same solution of the step.
-        EXPECT_NEAR(fast.absorbed[k], reference.absorbed[k], 1e-3 * reference.absorbed[k] + 1e-5);
-        EXPECT_NEAR(fast.water[k], reference.water[k], 1e-3);
-    }
-    EXPECT_LT(LargestDifference(fast.humidity, reference.humidity), 1e-4);
-    EXPECT_LT(LargestDifference(fast.temperature, reference.temperature), 2e-3);
+    ExpectStepsCloseTheirBalanceAndMatch(fast, reference, c);
 }
 
 INSTANTIATE_TEST_SUITE_P(SteadyRain, RainAbsorption,
@@ -204,19 +211,7 @@ TEST_P(WettingFront, CrossesTheSteepTopOfTheStorageCurveInFewSolvesWithTheBalanc
     const long long total = std::accumulate(fast.solves.begin(), fast.solves.end(), 0LL);
     std::printf("%s: %.2f solves per step, at most %lld\n", c.name, double(total) / c.hours, most);
     EXPECT_LE(most, c.mostSolves) << "the front crosses the bend in few solves";
-    for (std::size_t k = 0; k < std::size_t(c.hours); ++k) {
-        SCOPED_TRACE(k + 1);
-        if (!fast.capped[k]) {
-            EXPECT_NEAR(fast.absorbed[k], fast.offered[k], 1e-9 * fast.offered[k]);
-        } else {
-            EXPECT_LT(fast.absorbed[k], fast.offered[k]);
-        }
-        EXPECT_LT(std::fabs(fast.balanceResidual[k]), 1e-4 * fast.moved[k] + 1e-4);
-        EXPECT_NEAR(fast.absorbed[k], reference.absorbed[k], 1e-3 * reference.absorbed[k] + 1e-5);
-        EXPECT_NEAR(fast.water[k], reference.water[k], 1e-3);
-    }
-    EXPECT_LT(LargestDifference(fast.humidity, reference.humidity), 1e-4);
-    EXPECT_LT(LargestDifference(fast.temperature, reference.temperature), 2e-3);
+    ExpectStepsCloseTheirBalanceAndMatch(fast, reference, c);
 }
 
 INSTANTIATE_TEST_SUITE_P(SteadyRain, WettingFront,
