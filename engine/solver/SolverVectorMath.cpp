@@ -196,7 +196,7 @@ namespace {
         }
     }
 
-    template <bool robust>
+    template <bool robust, bool newton>
     [[gnu::always_inline]] inline void CoupledRowsLoop(const RowInputs& in, double* __restrict BD,
         double* __restrict BW, double* __restrict BE, double* __restrict BR, double* __restrict L,
         double* __restrict Rstore, int lo, int hi)
@@ -206,9 +206,21 @@ namespace {
         const double* const T = in.T;
         for (int u = lo; u <= hi; ++u) {
             const HeatRowValues h = HeatRowAt(in, u, true);
-            const MoistureRowValues m = MoistureRowAt<robust>(in, u);
+            MoistureRowValues m = MoistureRowAt<robust>(in, u);
             L[u] = h.L;
             Rstore[u] = m.r;
+            if constexpr (newton) {
+                // Row u holds face u on its east (weight a_u) and face u - 1 on its west (weight b_u).
+                const double ea = in.a[u], wb = in.b[u];
+                const double le = in.newtonL[u], re = in.newtonR[u], lw = in.newtonL[u - 1],
+                             rw = in.newtonR[u - 1];
+                const double st = in.newtonS[u];
+                m.d += ea * le - wb * rw + st;
+                m.e -= ea * re;
+                m.w += wb * lw;
+                m.r += ea * (le * phi[u] + re * phi[u + 1]) - wb * (lw * phi[u - 1] + rw * phi[u])
+                    + st * phi[u];
+            }
             // The moisture row's vapour pressures linearised in the temperatures (p = φ p_sat(θ)).
             const double mw = m.vw * phi[u - 1] * dps[u - 1];
             const double mc = -(m.vw + m.ve) * phi[u] * dps[u];
@@ -252,10 +264,15 @@ void CoupledRowsOf(const RowInputs& in, double* __restrict BD, double* __restric
     double* __restrict BR, double* __restrict L, double* __restrict Rstore, double* __restrict Z, int lo,
     int hi)
 {
-    if (in.robust)
-        CoupledRowsLoop<true>(in, BD, BW, BE, BR, L, Rstore, lo, hi);
+    if (in.newtonL) {
+        if (in.robust)
+            CoupledRowsLoop<true, true>(in, BD, BW, BE, BR, L, Rstore, lo, hi);
+        else
+            CoupledRowsLoop<false, true>(in, BD, BW, BE, BR, L, Rstore, lo, hi);
+    } else if (in.robust)
+        CoupledRowsLoop<true, false>(in, BD, BW, BE, BR, L, Rstore, lo, hi);
     else
-        CoupledRowsLoop<false>(in, BD, BW, BE, BR, L, Rstore, lo, hi);
+        CoupledRowsLoop<false, false>(in, BD, BW, BE, BR, L, Rstore, lo, hi);
     for (int u = lo; u <= hi; ++u)
         Z[u] = 0.0;
 }
@@ -373,6 +390,36 @@ void MoistureFaceCoefficients(
     }
 }
 
+VELM_VECTOR_CLONES
+void LiquidNewtonFaceTerms(
+    const LiquidNewtonInputs& in, double* __restrict kL, double* __restrict kR, int lo, int hi)
+{
+    const double* __restrict const ph = in.phi;
+    const double* __restrict const wn = in.w;
+    const double* __restrict const Tn = in.T;
+    const double* __restrict const fw = in.f;
+    const double* __restrict const rn = in.r;
+    const double* __restrict const Dw = in.Dw;
+    const double* __restrict const K = in.K;
+    const double* __restrict const dDw = in.dDw;
+    const double* __restrict const sl = in.slope;
+    const char* __restrict const locked = in.locked;
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    for (int j = lo; j <= hi; ++j) {
+        const int u = j + 1;
+        const double dq = ph[u] - ph[j], dw = wn[u] - wn[j];
+        const bool taken = ((locked[j] | locked[u]) == 0) & (Tn[j] >= 0.0) & (Tn[u] >= 0.0) & (ph[j] <= 1.0)
+            & (ph[u] <= 1.0) & (dq != 0.0);
+        const double fj = fw[j];
+        const double D = fj * Dw[j] + (1.0 - fj) * Dw[u];
+        const double l = -rn[j] * (fj * dDw[j] * sl[j] * dw + (K[j] - D * sl[j]));
+        const double e = -rn[j] * ((1.0 - fj) * dDw[u] * sl[u] * dw + (D * sl[u] - K[j]));
+        const bool keep = taken & ((l < 0.0 ? -l : l) <= kLargest) & ((e < 0.0 ? -e : e) <= kLargest);
+        kL[j] = keep ? l : 0.0;
+        kR[j] = keep ? e : 0.0;
+    }
+}
+
 namespace {
 
     // The interval of v: the last of the first `intervals` whose start is at or below v, at least the first
@@ -430,7 +477,65 @@ namespace {
         }
     }
 
+    template <int intervals>
+    [[gnu::always_inline]] inline void NewtonSlopeLoop(const TableIntervals& st, const TableIntervals& lt,
+        const NewtonNodeInputs& in, double* __restrict slope, double* __restrict dDw, int lo, int hi)
+    {
+        const double* __restrict const phi = in.phi;
+        const double* __restrict const w = in.w;
+        const double* __restrict const xi = in.xi;
+        const double* __restrict const Dw = in.Dw;
+        const double* __restrict const T = in.T;
+        const int* __restrict const kind = in.kind;
+        for (int u = lo; u <= hi; ++u) {
+            const double v = phi[u];
+            const IntervalValues s = IntervalOf<intervals>(st, v);
+            const IntervalValues l = IntervalOf<intervals>(lt, w[u]);
+            slope[u] = (v >= 0.0) & (v < 1.01) ? s.dy * s.rdx : xi[u];
+            dDw[u] = (kind[u] == 2) & (T[u] >= 0.0) ? Dw[u] * (l.dz * l.rdx) : 0.0;
+        }
+    }
+
 } // namespace
+
+VELM_VECTOR_CLONES
+void NewtonNodeSlopes(const TableIntervals& storage, const TableIntervals& liquid, const NewtonNodeInputs& in,
+    double* __restrict slope, double* __restrict dDw, int lo, int hi)
+{
+    const int count = storage.count > liquid.count ? storage.count : liquid.count;
+    if (count <= 4)
+        NewtonSlopeLoop<4>(storage, liquid, in, slope, dDw, lo, hi);
+    else if (count <= 8)
+        NewtonSlopeLoop<8>(storage, liquid, in, slope, dDw, lo, hi);
+    else
+        NewtonSlopeLoop<TableIntervals::kMax>(storage, liquid, in, slope, dDw, lo, hi);
+}
+
+VELM_VECTOR_CLONES
+bool NewtonStorageTerms(const NewtonStorageInputs& in, double* __restrict S, int lo, int hi)
+{
+    const double* __restrict const phi = in.phi;
+    const double* __restrict const phi0 = in.phi0;
+    const double* __restrict const w = in.w;
+    const double* __restrict const w0 = in.w0;
+    const double* __restrict const T = in.T;
+    const double* __restrict const V = in.V;
+    const double* __restrict const slope = in.slope;
+    const char* __restrict const locked = in.locked;
+    const double rdt = in.rdt;
+    constexpr double kLargest = std::numeric_limits<double>::max();
+    int taken = 0;
+    for (int u = lo; u <= hi; ++u) {
+        const double v = phi[u], dq = v - phi0[u];
+        const bool inside
+            = (locked[u] == 0) & (T[u] >= 0.0) & (v >= 0.0) & (v < 1.0) & (dq != 0.0) & (slope[u] > 0.0);
+        const double d = (slope[u] - (w[u] - w0[u]) / (inside ? dq : 1.0)) * V[u] * rdt;
+        const bool keep = inside & ((d < 0.0 ? -d : d) <= kLargest);
+        S[u] = keep ? d : 0.0;
+        taken += keep ? 1 : 0;
+    }
+    return taken > 0;
+}
 
 VELM_VECTOR_CLONES
 int StorageOfTable(const TableIntervals& tb, const double* __restrict phi, double* __restrict w,

@@ -47,6 +47,9 @@ struct RowInputs {
     double rdt; // 1 / dt
     double wT; // relaxation of an explicit latent term
     bool robust; // the storage takes the tangent's offset (CmOffset)
+    // Newton's terms of the moisture rows (TVELMCalc1D::FindNewtonTerms), taken by the coupled rows where
+    // set: per face the terms of its west and east node, per node the storage's term
+    const double *newtonL = nullptr, *newtonR = nullptr, *newtonS = nullptr;
 };
 
 // The rows of the nodes lo..hi of a grid without moisture-locked nodes, each as the solver's row assembly
@@ -107,6 +110,17 @@ struct MoistureFaceInputs {
 };
 void MoistureFaceCoefficients(const MoistureFaceInputs& in, double* K, double* df, int lo, int hi);
 
+// Newton's terms of the liquid transport of the faces lo..hi inside one layer (see
+// TVELMCalc1D::AddLiquidNewtonTerms): per face j the flux's change with the humidity of its west node (kL)
+// and of its east node (kR), zero where a node is locked (locked[u] != 0), frozen, beyond saturation, or the
+// two humidities are equal. K is the face's liquid conductivity D_j s_j, dDw is dD_w/dw and slope the
+// storage's dw/dφ of each node.
+struct LiquidNewtonInputs {
+    const double *f, *r, *phi, *w, *T, *Dw, *K, *dDw, *slope;
+    const char* locked;
+};
+void LiquidNewtonFaceTerms(const LiquidNewtonInputs& in, double* kL, double* kR, int lo, int hi);
+
 // The intervals of a material table of at most kMax + 1 points for look-ups of many nodes at once: interval k
 // (0-based) runs from x[k] to the next point, its reciprocal width rdx[k], its values y[k] and z[k] (the
 // table's third column) at its start and their rises dy[k] and dz[k] to its end. Unused intervals start at
@@ -125,6 +139,26 @@ int StorageOfTable(const TableIntervals& tb, const double* phi, double* w, doubl
 // The liquid coefficients of the water contents w[u], u in lo..hi, of a table of two points or more: ln D
 // interpolated in the interval (kind 2, out the exponent) or, at or beyond the last point (xn, yn) and at an
 // interval's start, D itself (kind 1).
+// For Newton's terms of the liquid transport, per node u in lo..hi: the storage's slope dw/dφ as the water
+// content follows it (that of the storage table's interval; ξ outside the curve's range [0, 1.01)) and
+// dD_w/dw = D_w d(ln D_w)/dw (zero where D_w is held at a table end, kind != 2, or the node is frozen).
+struct NewtonNodeInputs {
+    const double *phi, *w, *xi, *Dw, *T;
+    const int* kind;
+};
+void NewtonNodeSlopes(const TableIntervals& storage, const TableIntervals& liquid, const NewtonNodeInputs& in,
+    double* slope, double* dDw, int lo, int hi);
+
+// Newton's term of the storage of each node u in lo..hi, (ξ - s°) V / dt (ξ the slope, s° the secant between
+// the step start and now), zero where the node is locked, frozen, outside [0, 1), still at its start value
+// or its slope is not positive. Returns whether any is not zero.
+struct NewtonStorageInputs {
+    const double *phi, *phi0, *w, *w0, *T, *V, *slope;
+    const char* locked;
+    double rdt;
+};
+bool NewtonStorageTerms(const NewtonStorageInputs& in, double* S, int lo, int hi);
+
 void LiquidExponentsOfTable(
     const TableIntervals& tb, double xn, double yn, const double* w, double* out, int* kind, int lo, int hi);
 

@@ -543,6 +543,12 @@ protected:
     void SolveMoisture();
     // Solves for temperatures and humidities at once (their changes in m_dT and m_dPhi).
     void SolveCoupled();
+    // Finds Newton's terms of the liquid transport and the storage of the moisture rows at the iterate (in
+    // m_newtonL, m_newtonR and m_newtonS), for the coupled rows. Returns whether there are any.
+    bool FindNewtonTerms();
+    // Adds those terms to the coupled rows lo..hi as taken at the iterate `at`, or with sign -1 takes them
+    // out again.
+    void AddNewtonRows(const double* at, double sign, int lo, int hi);
     // After a moisture solve: holds the exterior surface node at saturation where its balance asks for it,
     // and takes the humidity change of the solve.
     void HoldSaturatedSurface(bool held, double heldRunoff, bool coupled);
@@ -667,9 +673,10 @@ private:
     // How many differences the mixing keeps: one where a step may end after its coupled solves (their
     // remaining error is the slow lag of the material functions, which one difference describes; older ones
     // reach back to the step's first, strongly nonlinear solves), two where every step takes at least four
-    // scalar solves.
+    // solves.
     static constexpr int kMixingDepth = 2, kMixingDepthWithCoupledSolves = 1;
-    // How many solves of a step (an Iterate call) are coupled solves (SolveCoupled).
+    // How many solves of a step (an Iterate call) are coupled solves (SolveCoupled); with adapted
+    // convergence all of them are.
     static constexpr long long kCoupledSolves = 2;
     // The last heat rows (HeatRows) had a surface whose vapour exchange is stiff.
     bool m_stiffSurface = false;
@@ -691,6 +698,14 @@ private:
     RainStepStart m_rainStart;
     bool m_newtonShortened = false; // the last searched Newton step was shortened or refused
     double m_rainResidual = 0.0; // the rain step's moisture balance at the iterate of the last solve
+    // The coupled solves take Newton's terms of the liquid transport and the storage (FindNewtonTerms): set
+    // by Iterate while a step whose solves are all coupled is accelerated.
+    bool m_coupledNewton = false;
+    double m_lastCoupledChange = 0.0; // the largest humidity change of the step's last coupled solve
+    std::vector<double> m_dDw; // [m²/s per kg/m³] per node: the change of D_w with the water content
+    std::vector<double> m_storageSlope; // [kg/m³] per node: dw/dφ of the storage table's segment
+    std::vector<double> m_newtonL, m_newtonR; // per face: the terms of its west and its east node
+    std::vector<double> m_newtonS; // per node: the storage's term
     std::vector<double> m_mixF, m_mixG;
     // The start value of a whole step: the state at its start carried on along the change of the previous
     // step (the state at the previous step's start, and its length).

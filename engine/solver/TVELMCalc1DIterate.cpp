@@ -74,15 +74,20 @@ void TVELMCalc1D::Iterate()
     // The first solves of a step take temperatures and humidities in one coupled solve: the latent heat of
     // the vapour flux follows the humidities and the vapour pressures follow the temperatures within the
     // solve, where the two scalar solves take up that coupling only from one solve to the next (at a surface
-    // exchanging vapour with the air, about one solve a step). A coupled solve costs about a third more;
-    // its gain lies in the first solves, which take up the step's change, so the further solves of a step
-    // are the two scalar ones. Steps absorbing rain, which take the rain within each scalar moisture solve
-    // (AbsorbRain), and runs with sources (their rates follow the iterate inside each scalar solve) keep the
-    // scalar solves throughout, and so does the plain iteration. Where a step takes more solves than the
-    // coupled ones in any case (the least number of solves at increased accuracy), they would only cost.
+    // exchanging vapour with the air, about one solve a step). A coupled solve costs about a third more.
+    // Where a step may end after two solves, the gain lies in its first solves, which take up the step's
+    // change, so the further solves are the two scalar ones. With adapted convergence every step takes at
+    // least four solves, and all of them are coupled solves; while the iterates are accelerated they also
+    // take Newton's terms of the liquid transport and the storage (FindNewtonTerms), so that a step mostly
+    // ends at its least number of solves. Where the accelerated iterates stall, the step goes on without
+    // those terms. Steps absorbing rain, which take the rain within each scalar moisture solve (AbsorbRain),
+    // and runs with sources (their rates follow the iterate inside each scalar solve) keep the scalar solves
+    // throughout, and so does the plain iteration.
     const bool coupled = heat && moisture && !m_numerics.plainIteration && !(raining && capillary)
-        && m_nMin <= kCoupledSolves
         && !(m_sourceMaster && (!m_heatSources.empty() || !m_moistureSources.empty()));
+    const bool allCoupled = coupled && m_numerics.adaptedConvergence;
+    const long long coupledSolves = allCoupled ? std::numeric_limits<long long>::max() : kCoupledSolves;
+    m_lastCoupledChange = std::numeric_limits<double>::infinity();
     const long long solvesBefore = m_totalSolves;
     // Rain on a surface above freezing wets it: the boundary humidity is 1 and the absorption coefficient
     // K(1) is adjusted until the absorbed amount matches the offered one (or reaches the cap K_max).
@@ -192,7 +197,8 @@ void TVELMCalc1D::Iterate()
             m_wTcur = m_wT0;
             RestartIteration();
         }
-        const bool coupledSolve = coupled && m_totalSolves - solvesBefore < kCoupledSolves;
+        const bool coupledSolve = coupled && m_totalSolves - solvesBefore < coupledSolves;
+        m_coupledNewton = allCoupled && accelerate;
         if (coupledSolve) {
             MoistureCoefficients();
             VapourFluxes();
@@ -276,7 +282,7 @@ void TVELMCalc1D::Iterate()
         // The first scalar solve after the coupled ones starts a new mixing history: the differences of the
         // coupled solves describe another map, and mixed with those of the scalar solves they carry the
         // iterate off (its temperatures moved more in the next solves than in the first scalar one).
-        if (coupled && m_totalSolves - solvesBefore == kCoupledSolves + 1)
+        if (coupled && m_totalSolves - solvesBefore - 1 == coupledSolves)
             m_mixing.Clear();
         if (moisture && accelerate && !ends && m_rainSearch && m_newtonShortened) {
             // A shortened step is no evaluation of the map the mixing combines: the iterate it reached is

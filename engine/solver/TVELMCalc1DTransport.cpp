@@ -21,6 +21,11 @@ constexpr double kRunoffRelease = 1e-10;
 // linearised over it falls short of the curve by about 1e-4 of itself (half the curvature, 0.0045 / K², times
 // the change squared), four times as much at twice the change
 constexpr double kLinearisedTemperatureChange = 0.2;
+// [-] The largest humidity change of a coupled solve with Newton's terms of the liquid transport: beyond it
+// the linearised conductivities no longer hold (across it they change by orders of magnitude).
+constexpr double kLargestNewtonChange = 0.2;
+// and the most it may change them against the step's previous solve
+constexpr double kNewtonTrust = 1.5;
 // how often one step's iteration may let a held surface go: a surface at the very edge of drying comes back
 // to saturation as often as it is let go, and then stays held
 constexpr int kRunoffReleases = 6;
@@ -1041,11 +1046,41 @@ void TVELMCalc1D::SolveCoupled()
         BR[2 * u] = heat.row.r - (heat.hw * phi[u - 1] + heat.hc * phi[u] + heat.he * phi[u + 1]);
         BR[2 * u + 1] = moist.r - (mw * T[u - 1] + mc * T[u] + me * T[u + 1]);
     };
+    const bool newton = m_coupledNewton && FindNewtonTerms();
     AssembleRows(row, [&] {
-        solver_math::CoupledRowsOf(RowInputsNow(), BD.data(), BW.data(), BE.data(), BR.data(), L.data(),
-            Rstore.data(), Z.data(), 3, N - 1);
+        solver_math::RowInputs in = RowInputsNow();
+        if (newton) {
+            in.newtonL = m_newtonL.data();
+            in.newtonR = m_newtonR.data();
+            in.newtonS = m_newtonS.data();
+        }
+        solver_math::CoupledRowsOf(
+            in, BD.data(), BW.data(), BE.data(), BR.data(), L.data(), Rstore.data(), Z.data(), 3, N - 1);
     });
+    if (newton) { // the rows the vector loop above leaves out
+        if (m_anyLocked)
+            AddNewtonRows(phi.data(), 1.0, 2, N);
+        else {
+            AddNewtonRows(phi.data(), 1.0, 2, 2);
+            if (N > 2)
+                AddNewtonRows(phi.data(), 1.0, N, N);
+        }
+    }
     SolveBlockTridiagonal();
+    if (newton) {
+        // Newton's terms hold near the iterate. A solve that moved a humidity far, or by more than half as
+        // much again as the step's previous solve (the iteration would no longer contract), or that put the
+        // exterior surface node beyond saturation (where it would be held there with runoff) has left that
+        // range: the solve is made again without them.
+        const double phiSat = SurfaceSaturationHumidity();
+        const double change = solver_math::LargestDifference(phi.data(), prevX.data(), 2, N);
+        if (!(change <= kLargestNewtonChange) || !(change <= kNewtonTrust * m_lastCoupledChange)
+            || (phi[2] > phiSat && !(prevX[2] > phiSat))) {
+            AddNewtonRows(prevX.data(), -1.0, 2, N);
+            SolveBlockTridiagonal();
+        }
+        m_lastCoupledChange = solver_math::LargestDifference(phi.data(), prevX.data(), 2, N);
+    }
     std::swap(L, Lprev);
     m_dT = solver_math::LargestDifference(T.data(), prevT.data(), 2, N);
     if (m_dT > kLinearisedTemperatureChange) {
@@ -1060,6 +1095,102 @@ void TVELMCalc1D::SolveCoupled()
         return;
     }
     HoldSaturatedSurface(held, heldRunoff, true);
+}
+
+bool TVELMCalc1D::FindNewtonTerms()
+{
+    // Newton's terms of the moisture rows at the iterate φ', for the rows the coupled solve assembles next.
+    // The liquid transport: the rows take the conductivity K_j = D_j s_j of each inner face at φ' (D_j the
+    // weighted mean of the nodes' D_w, s_j the secant of the storage between the two nodes). Where D_w
+    // changes by orders of magnitude with the water content, that lag is what the further solves of a step
+    // take up. Newton's step adds the flux's change through K_j,
+    //   (∂K_j/∂φ_j δφ_j + ∂K_j/∂φ_j+1 δφ_j+1) r_j (φ'_j - φ'_j+1),
+    // with ∂K_j/∂φ_j = f_j D'_j ξ_j s_j + D_j (s_j - ξ_j) / (φ'_j+1 - φ'_j) and
+    //      ∂K_j/∂φ_j+1 = (1 - f_j) D'_j+1 ξ_j+1 s_j + D_j (ξ_j+1 - s_j) / (φ'_j+1 - φ'_j),
+    // ξ the slope of the storage (of the table's interval, as the water content follows it) and
+    // D' = dD_w/dw (ln D_w is interpolated linearly in the water content). They are taken inside a layer on
+    // faces whose nodes are unfrozen and below saturation: at an interface the conductivity takes each side's
+    // tangent, whose slope jumps at the points of the storage table, and a frozen node's conductivity follows
+    // its unfrozen water.
+    // The storage: the rows store Cm (φ - φ°) with the secant of the storage between the step start and φ',
+    // Newton's step the tangent, w' - w° + ξ (φ - φ'). The difference (ξ - s°)(φ - φ') is a term of the
+    // diagonal and the right-hand side, taken on unfrozen nodes below saturation.
+    // All terms vanish where the iteration has converged (δφ = 0): the solution stays the same.
+    const std::size_t n = std::size_t(N);
+    m_dDw.resize(n + 1);
+    m_storageSlope.resize(n + 1);
+    m_newtonL.resize(n + 1);
+    m_newtonR.resize(n + 1);
+    m_newtonS.resize(n + 1);
+    // Only the faces inside a layer take terms: the surfaces' faces and the interfaces none.
+    m_newtonL[1] = m_newtonR[1] = 0.0;
+    for (const NodeRun& run : m_runs) {
+        const SolverMaterial& mt = m_materials[std::size_t(run.material)];
+        const FunctionTable& lt = mt.tables[kRedistribution];
+        const FunctionTable& st = mt.tables[kStorage];
+        const solver_math::TableIntervals& si = mt.intervals[kStorage];
+        const solver_math::TableIntervals& li = mt.intervals[kRedistribution];
+        const bool liquid = lt.n >= 2;
+        m_newtonL[std::size_t(run.last)] = m_newtonR[std::size_t(run.last)] = 0.0;
+        if (si.count > 0 && (li.count > 0 || !liquid)) {
+            const solver_math::NewtonNodeInputs nodes { phi.data(), w.data(), xi.data(), Dw.data(), T.data(),
+                m_liquidKind.data() };
+            solver_math::NewtonNodeSlopes(
+                si, liquid ? li : si, nodes, m_storageSlope.data(), m_dDw.data(), run.first, run.last);
+        }
+        for (int i = run.first; i <= run.last && !(si.count > 0 && (li.count > 0 || !liquid)); ++i) {
+            // Tables of many points (and a storage curve given as one hyperbola) one node at a time; the
+            // look-ups of the coefficients left their hints in the intervals.
+            const std::size_t u = std::size_t(i);
+            double slope = xi[u];
+            if (st.n >= 2 && phi[u] >= 0.0 && phi[u] < 1.01) {
+                const int k = solver_tables::Interval(st, phi[u], m_hint[u][kStorage]);
+                slope = (st.p[std::size_t(k + 1)].y - st.p[std::size_t(k)].y) * st.p[std::size_t(k)].rdx;
+            }
+            m_storageSlope[u] = slope;
+            m_dDw[u] = 0.0;
+            if (!liquid || m_liquidKind[u] != 2 || T[u] < 0.0)
+                continue; // no liquid transport, D_w held at a table end, or frozen
+            const int k = solver_tables::Interval(lt, w[u], m_hint[u][kRedistribution]);
+            m_dDw[u]
+                = Dw[u] * (lt.p[std::size_t(k + 1)].z - lt.p[std::size_t(k)].z) * lt.p[std::size_t(k)].rdx;
+        }
+        if (!liquid) {
+            std::fill(m_newtonL.begin() + run.first, m_newtonL.begin() + run.last, 0.0);
+            std::fill(m_newtonR.begin() + run.first, m_newtonR.begin() + run.last, 0.0);
+            continue;
+        }
+        // With g = r_j (φ'_j - φ'_j+1) = -r_j Δφ the quotients by Δφ fall out:
+        // ∂K_j/∂φ_j g = -r_j (f_j D'_j ξ_j Δw + K_j - D_j ξ_j), likewise for φ_j+1.
+        const solver_math::LiquidNewtonInputs in { f.data(), r.data(), phi.data(), w.data(), T.data(),
+            Dw.data(), K.data(), m_dDw.data(), m_storageSlope.data(), m_locked.data() };
+        solver_math::LiquidNewtonFaceTerms(in, m_newtonL.data(), m_newtonR.data(), run.first, run.last - 1);
+    }
+    const solver_math::NewtonStorageInputs store { phi.data(), m_start.phi.data(), w.data(), m_start.w.data(),
+        T.data(), V.data(), m_storageSlope.data(), m_locked.data(), m_rdt };
+    const bool storage = solver_math::NewtonStorageTerms(store, m_newtonS.data(), 2, N);
+    bool liquid = false;
+    for (int j = 2; j < N && !liquid; ++j)
+        liquid = m_newtonL[std::size_t(j)] != 0.0 || m_newtonR[std::size_t(j)] != 0.0;
+    return storage || liquid;
+}
+
+void TVELMCalc1D::AddNewtonRows(const double* at, double sign, int lo, int hi)
+{
+    // The moisture entries of the coupled rows lo..hi. Row i holds face i on its east (weight a_i) and face
+    // i - 1 on its west (weight b_i); `at` is the iterate the terms were taken at. With sign -1 they are
+    // taken out again (to within rounding).
+    for (int i = lo; i <= hi; ++i) {
+        const std::size_t u = std::size_t(i);
+        const double ea = sign * a[u], wb = sign * b[u];
+        const double le = m_newtonL[u], ri = m_newtonR[u], lw = m_newtonL[u - 1], rwest = m_newtonR[u - 1];
+        const double st = sign * m_newtonS[u];
+        BD[4 * u + 3] += ea * le - wb * rwest + st;
+        BE[4 * u + 3] -= ea * ri;
+        BW[4 * u + 3] += wb * lw;
+        BR[2 * u + 1]
+            += ea * (le * at[u] + ri * at[u + 1]) - wb * (lw * at[u - 1] + rwest * at[u]) + st * at[u];
+    }
 }
 
 void TVELMCalc1D::HoldSaturatedSurface(bool held, double heldRunoff, bool coupled)

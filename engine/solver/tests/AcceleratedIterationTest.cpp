@@ -39,6 +39,10 @@ struct Case {
     // there the tolerance of 1e-5 in humidity is some 5e-5 kg/m² of water per node, and the two iterations
     // may stop on either side of the solution.
     double waterTolerance = 1e-4;
+    // The most solves per step the accelerated iteration may take on average (not checked when 0): with
+    // adapted convergence, where the solves take Newton's terms of the liquid transport and the storage, a
+    // step mostly ends at its least number of solves.
+    double mostSolvesPerStep = 0.0;
 };
 
 Courses RunCase(const Case& c, bool plain)
@@ -165,6 +169,20 @@ std::function<void(Harness&, TSourceMaster&)> Adapted(std::function<void(Harness
     };
 }
 
+// The run starting with the wall at humidity `phi` throughout: from 0.98 the render and the brick dry out
+// across the steep top of their storage curves, with strong liquid redistribution.
+std::function<void(Harness&, TSourceMaster&)> StartingAt(
+    double phi, std::function<void(Harness&, TSourceMaster&)> build)
+{
+    return [build, phi](Harness& h, TSourceMaster& master) {
+        build(h, master);
+        h.initial = [phi](int, double, double& T, double& p) {
+            T = 15.0;
+            p = phi;
+        };
+    };
+}
+
 class AcceleratedIteration : public ::testing::TestWithParam<Case> { };
 
 TEST_P(AcceleratedIteration, GivesThePlainResultsInFewerSolves)
@@ -192,6 +210,8 @@ TEST_P(AcceleratedIteration, GivesThePlainResultsInFewerSolves)
         fast.failures, compared, dWater, dSurfaceT, dSurfacePhi, dT, dPhi, plain.balanceResidual,
         fast.balanceResidual);
     EXPECT_LT(fast.solves, plain.solves);
+    if (c.mostSolvesPerStep > 0.0)
+        EXPECT_LE(double(fast.solves) / fast.steps, c.mostSolvesPerStep);
     EXPECT_LE(fast.failures, plain.failures);
     EXPECT_GE(compared, std::size_t(48)) << "fewer than two days of converged steps to compare";
     // Each step of either iteration ends within its tolerance of the same fixed point (a change of 1e-5 in
@@ -215,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(PhysicsCases, AcceleratedIteration,
         Case { "en15026_no_surface_resistance", En15026Run(60, 1e5, -1.0) },
         Case { "adapted_dry_weather", Adapted(ClimateRun(20, false, false)) },
         Case { "adapted_rain_and_sun", Adapted(ClimateRun(30, true, false)), 2e-4 },
-        Case { "adapted_en15026", Adapted(En15026Run(60, 1e5, -1.0)) }),
+        Case { "adapted_en15026", Adapted(En15026Run(60, 1e5, -1.0)) },
+        Case { "adapted_drying_out", Adapted(StartingAt(0.98, ClimateRun(20, false, false))), 1e-4, 4.3 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AcceleratedIterationDiffusion, FollowsTheAnalyticalSolutionAsThePlainIteration)
