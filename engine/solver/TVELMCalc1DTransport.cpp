@@ -1122,8 +1122,9 @@ bool TVELMCalc1D::FindNewtonTerms()
     m_newtonL.resize(n + 1);
     m_newtonR.resize(n + 1);
     m_newtonS.resize(n + 1);
-    // Only the faces inside a layer take terms: the surfaces' faces and the interfaces none.
+    // The surfaces' faces take none.
     m_newtonL[1] = m_newtonR[1] = 0.0;
+    m_newtonL[n] = m_newtonR[n] = 0.0;
     for (const NodeRun& run : m_runs) {
         const SolverMaterial& mt = m_materials[std::size_t(run.material)];
         const FunctionTable& lt = mt.tables[kRedistribution];
@@ -1131,7 +1132,6 @@ bool TVELMCalc1D::FindNewtonTerms()
         const solver_math::TableIntervals& si = mt.intervals[kStorage];
         const solver_math::TableIntervals& li = mt.intervals[kRedistribution];
         const bool liquid = lt.n >= 2;
-        m_newtonL[std::size_t(run.last)] = m_newtonR[std::size_t(run.last)] = 0.0;
         if (si.count > 0 && (li.count > 0 || !liquid)) {
             const solver_math::NewtonNodeInputs nodes { phi.data(), w.data(), xi.data(), Dw.data(), T.data(),
                 m_liquidKind.data() };
@@ -1155,17 +1155,17 @@ bool TVELMCalc1D::FindNewtonTerms()
             m_dDw[u]
                 = Dw[u] * (lt.p[std::size_t(k + 1)].z - lt.p[std::size_t(k)].z) * lt.p[std::size_t(k)].rdx;
         }
-        if (!liquid) {
-            std::fill(m_newtonL.begin() + run.first, m_newtonL.begin() + run.last, 0.0);
-            std::fill(m_newtonR.begin() + run.first, m_newtonR.begin() + run.last, 0.0);
-            continue;
-        }
-        // With g = r_j (φ'_j - φ'_j+1) = -r_j Δφ the quotients by Δφ fall out:
-        // ∂K_j/∂φ_j g = -r_j (f_j D'_j ξ_j Δw + K_j - D_j ξ_j), likewise for φ_j+1.
-        const solver_math::LiquidNewtonInputs in { f.data(), r.data(), phi.data(), w.data(), T.data(),
-            Dw.data(), K.data(), m_dDw.data(), m_storageSlope.data(), m_locked.data() };
-        solver_math::LiquidNewtonFaceTerms(in, m_newtonL.data(), m_newtonR.data(), run.first, run.last - 1);
+        if (!liquid) // no liquid transport: D_w and its change are zero
+            std::fill(m_dDw.begin() + run.first, m_dDw.begin() + run.last + 1, 0.0);
     }
+    // The faces inside the layers in one vector loop; the interfaces (each run's last face) take none. With
+    // g = r_j (φ'_j - φ'_j+1) = -r_j Δφ the quotients by Δφ fall out:
+    // ∂K_j/∂φ_j g = -r_j (f_j D'_j ξ_j Δw + K_j - D_j ξ_j), likewise for φ_j+1.
+    const solver_math::LiquidNewtonInputs in { f.data(), r.data(), phi.data(), w.data(), T.data(), Dw.data(),
+        K.data(), m_dDw.data(), m_storageSlope.data(), m_locked.data() };
+    solver_math::LiquidNewtonFaceTerms(in, m_newtonL.data(), m_newtonR.data(), 2, N - 1);
+    for (const NodeRun& run : m_runs)
+        m_newtonL[std::size_t(run.last)] = m_newtonR[std::size_t(run.last)] = 0.0;
     const solver_math::NewtonStorageInputs store { phi.data(), m_start.phi.data(), w.data(), m_start.w.data(),
         T.data(), V.data(), m_storageSlope.data(), m_locked.data(), m_rdt };
     const bool storage = solver_math::NewtonStorageTerms(store, m_newtonS.data(), 2, N);
