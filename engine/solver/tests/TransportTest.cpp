@@ -272,26 +272,33 @@ TEST(Transport, MoistureUptakeBelowZeroWithoutIceAddsNoLatentCapacity)
 
 TEST(Transport, MoistureLockedLayerKeepsItsHumidity)
 {
-    Harness h;
-    Material locked = Brick();
-    locked.locked = true;
-    h.materials = { Brick(), locked };
-    h.layers = { { 0.1, 10, 1 }, { 0.1, 10, 2 } };
-    h.initial = [](int, double, double& T, double& phi) {
-        T = 20.0;
-        phi = 0.5;
-    };
-    h.boundary = Constant(24, 3600.0, 5.0, 0.95, 20.0, 0.3);
-    auto s = h.Run();
-    for (int i = 2; i <= s->NodeCount(); ++i) {
-        if (s->MaterialOfNode()[std::size_t(i)] == 2) {
-            EXPECT_DOUBLE_EQ(s->Humidity()[std::size_t(i)], 0.5) << i;
+    // With adapted convergence the solves are coupled and take Newton's terms, which the rows beside a
+    // locked node must leave out as the plain rows do.
+    for (const bool adapted : { false, true }) {
+        SCOPED_TRACE(adapted ? "adapted convergence" : "default numerics");
+        Harness h;
+        Material locked = Brick();
+        locked.locked = true;
+        h.materials = { Brick(), locked };
+        h.layers = { { 0.1, 10, 1 }, { 0.1, 10, 2 } };
+        h.initial = [](int, double, double& T, double& phi) {
+            T = 20.0;
+            phi = 0.5;
+        };
+        h.numerics.adaptedConvergence = adapted;
+        h.boundary = Constant(24, 3600.0, 5.0, 0.95, 20.0, 0.3);
+        auto s = h.Run();
+        for (int i = 2; i <= s->NodeCount(); ++i) {
+            if (s->MaterialOfNode()[std::size_t(i)] == 2) {
+                EXPECT_DOUBLE_EQ(s->Humidity()[std::size_t(i)], 0.5) << i;
+            }
         }
+        // No moisture crosses into the locked layer or out of it at the interior surface.
+        EXPECT_DOUBLE_EQ(s->VapourFlux()[std::size_t(s->NodeCount())], 0.0);
+        EXPECT_DOUBLE_EQ(s->VapourFlux()[11], 0.0);
+        EXPECT_GT(s->Humidity()[2], 0.5);
+        EXPECT_EQ(h.stats.convergenceFailures, 0);
     }
-    // No moisture crosses into the locked layer or out of it at the interior surface.
-    EXPECT_DOUBLE_EQ(s->VapourFlux()[std::size_t(s->NodeCount())], 0.0);
-    EXPECT_DOUBLE_EQ(s->VapourFlux()[11], 0.0);
-    EXPECT_GT(s->Humidity()[2], 0.5);
 }
 
 } // namespace
