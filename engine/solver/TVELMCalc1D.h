@@ -302,6 +302,8 @@ struct MoistureArrays {
     std::vector<double> K; // [kg/(m s)] liquid conductivity per face; K(1) rain absorption
     std::vector<double> psf; // [Pa] saturation pressure at the face
     std::vector<double> gl; // [kg/(m² s)] liquid flux per face, positive towards the interior
+    std::vector<double> m_muExp; // e^x of the resistance factor exponents (nodes whose m_muKind is 1)
+    std::vector<int32_t> m_muKind; // per node: 1 where m_mu holds ln μ before its exponential
     std::vector<double> m_dwExp; // e^x of the liquid coefficient exponents (nodes whose kind is 2)
     std::vector<double> m_tkPow; // (θ + 273.15)^0.81 of the current iterate, for the vapour diffusivity
     std::vector<double> m_rhoSat; // [kg/m³] saturation vapour density of the current iterate

@@ -161,6 +161,25 @@ inline int Bisect(const FunctionTable& tb, double v)
     return solver_math::Exp(p[k].z + tt * (p[k + 1].z - p[k].z));
 }
 
+// Mu as its interpolated exponent ln μ where it takes one (returns true; the exponential is taken for many
+// nodes at once), or μ itself (returns false).
+[[gnu::always_inline]] inline bool MuExponent(const FunctionTable& tb, double phi, int32_t& hint, double& out)
+{
+    const TablePoint* p = tb.p.data();
+    if (tb.n <= 1 || phi > 1.0 || phi <= 0.0) {
+        out = Mu(tb, phi, hint);
+        return false;
+    }
+    const int k = Interval(tb, phi, hint);
+    const double tt = Fraction(tb, k, phi);
+    if (p[k].z == p[k + 1].z || tt < 1e-16) {
+        out = p[k].y;
+        return false;
+    }
+    out = p[k].z + tt * (p[k + 1].z - p[k].z);
+    return true;
+}
+
 [[gnu::always_inline]] inline double Lambda(
     const SolverMaterial& mt, double w, double theta, int32_t& hint4, int32_t& hint6)
 {

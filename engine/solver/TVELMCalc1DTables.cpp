@@ -135,12 +135,13 @@ void HeatArrays::Resize(std::size_t n)
 void MoistureArrays::Resize(std::size_t n)
 {
     for (auto* v : { &xi, &Cm, &CmOffset, &Dw, &dp, &K, &psf, &gl, &m_dwExp, &m_tkPow, &m_rhoSat, &m_mu,
-             &m_storeW, &m_storeSlope })
+             &m_muExp, &m_storeW, &m_storeSlope })
         v->assign(n, 0.0);
     // No humidity equals NaN: the kept storage is unused until a moisture solve has filled it.
     m_storePhi.assign(n, std::numeric_limits<double>::quiet_NaN());
     O.assign(n, 0);
     m_liquidKind.assign(n, 0);
+    m_muKind.assign(n, 0);
 }
 
 void TridiagonalArrays::Resize(std::size_t n)

@@ -681,6 +681,8 @@ void TVELMCalc1D::MoistureCoefficients()
     int32_t* const On = O.data();
     int32_t* const kinds = m_liquidKind.data();
     double* const muN = m_mu.data();
+    double* const muExp = m_muExp.data();
+    int32_t* const muKind = m_muKind.data();
     for (const NodeRun& run : m_runs) {
         const SolverMaterial& mt = m_materials[std::size_t(run.material)];
         const FunctionTable& mu = mt.tables[kMu];
@@ -703,9 +705,20 @@ void TVELMCalc1D::MoistureCoefficients()
             }
         if (constantMu)
             std::fill(muN + run.first, muN + run.last + 1, mu1);
-        else
-            for (int i = run.first; i <= run.last; ++i)
-                muN[i] = solver_tables::Mu(mu, ph[i], m_hint[std::size_t(i)][kMu]);
+        else {
+            // ln μ node by node, the exponentials in one vector loop
+            int exponents = 0;
+            for (int i = run.first; i <= run.last; ++i) {
+                const bool e = solver_tables::MuExponent(mu, ph[i], m_hint[std::size_t(i)][kMu], muN[i]);
+                muKind[i] = e ? 1 : 0;
+                exponents += e ? 1 : 0;
+            }
+            if (exponents > 0) {
+                solver_math::Exponentials(muN + run.first, muExp + run.first, run.last - run.first + 1);
+                for (int i = run.first; i <= run.last; ++i)
+                    muN[i] = muKind[i] != 0 ? muExp[i] : muN[i];
+            }
+        }
         for (int i = run.first; i <= run.last && !vectorLiquid; ++i) {
             const std::size_t u = std::size_t(i);
             std::array<int32_t, 9>& hint = m_hint[u];
