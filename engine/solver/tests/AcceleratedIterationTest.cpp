@@ -210,8 +210,9 @@ TEST_P(AcceleratedIteration, GivesThePlainResultsInFewerSolves)
         fast.failures, compared, dWater, dSurfaceT, dSurfacePhi, dT, dPhi, plain.balanceResidual,
         fast.balanceResidual);
     EXPECT_LT(fast.solves, plain.solves);
-    if (c.mostSolvesPerStep > 0.0)
+    if (c.mostSolvesPerStep > 0.0) {
         EXPECT_LE(double(fast.solves) / fast.steps, c.mostSolvesPerStep);
+    }
     EXPECT_LE(fast.failures, plain.failures);
     EXPECT_GE(compared, std::size_t(48)) << "fewer than two days of converged steps to compare";
     // Each step of either iteration ends within its tolerance of the same fixed point (a change of 1e-5 in
