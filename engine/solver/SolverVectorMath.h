@@ -110,11 +110,11 @@ struct MoistureFaceInputs {
 };
 void MoistureFaceCoefficients(const MoistureFaceInputs& in, double* K, double* df, int lo, int hi);
 
-// Newton's terms of the liquid transport of the faces lo..hi inside one layer (see
-// TVELMCalc1D::AddLiquidNewtonTerms): per face j the flux's change with the humidity of its west node (kL)
-// and of its east node (kR), zero where a node is locked (locked[u] != 0), frozen, beyond saturation, or the
-// two humidities are equal. K is the face's liquid conductivity D_j s_j, dDw is dD_w/dw and slope the
-// storage's dw/dφ of each node.
+// Newton's terms of the liquid transport of the faces lo..hi (see TVELMCalc1D::FindNewtonTerms, which clears
+// those of the interfaces): per face j the flux's change with the humidity of its west node (kL) and of its
+// east node (kR), zero where a node is locked (locked[u] != 0), frozen, beyond saturation, or the two
+// humidities are equal. K is the face's liquid conductivity D_j s_j, dDw is dD_w/dw and slope the storage's
+// dw/dφ of each node.
 struct LiquidNewtonInputs {
     const double *f, *r, *phi, *w, *T, *Dw, *K, *dDw, *slope;
     const char* locked;

@@ -21,8 +21,8 @@ constexpr double kRunoffRelease = 1e-10;
 // linearised over it falls short of the curve by about 1e-4 of itself (half the curvature, 0.0045 / K², times
 // the change squared), four times as much at twice the change
 constexpr double kLinearisedTemperatureChange = 0.2;
-// [-] The largest humidity change of a coupled solve with Newton's terms of the liquid transport: beyond it
-// the linearised conductivities no longer hold (across it they change by orders of magnitude).
+// [-] The largest humidity change of a coupled solve with Newton's terms (FindNewtonTerms): beyond it the
+// linearised conductivities and storage no longer hold (across it they change by orders of magnitude).
 constexpr double kLargestNewtonChange = 0.2;
 // and the most it may change them against the step's previous solve
 constexpr double kNewtonTrust = 1.5;
@@ -1146,6 +1146,7 @@ bool TVELMCalc1D::FindNewtonTerms()
         const solver_math::TableIntervals& li = mt.intervals[kRedistribution];
         const bool liquid = lt.n >= 2;
         if (si.count > 0 && (li.count > 0 || !liquid)) {
+            // (a layer without liquid transport looks its storage up twice; its dD_w/dw is cleared below)
             const solver_math::NewtonNodeInputs nodes { phi.data(), w.data(), xi.data(), Dw.data(), T.data(),
                 m_liquidKind.data() };
             solver_math::NewtonNodeSlopes(
@@ -1182,10 +1183,10 @@ bool TVELMCalc1D::FindNewtonTerms()
     const solver_math::NewtonStorageInputs store { phi.data(), m_start.phi.data(), w.data(), m_start.w.data(),
         T.data(), V.data(), m_storageSlope.data(), m_locked.data(), m_rdt };
     const bool storage = solver_math::NewtonStorageTerms(store, m_newtonS.data(), 2, N);
-    bool liquid = false;
-    for (int j = 2; j < N && !liquid; ++j)
-        liquid = m_newtonL[std::size_t(j)] != 0.0 || m_newtonR[std::size_t(j)] != 0.0;
-    return storage || liquid;
+    bool faces = false;
+    for (int j = 2; j < N && !faces; ++j)
+        faces = m_newtonL[std::size_t(j)] != 0.0 || m_newtonR[std::size_t(j)] != 0.0;
+    return storage || faces;
 }
 
 void TVELMCalc1D::AddNewtonRows(const double* at, double sign, int lo, int hi)
