@@ -594,6 +594,8 @@ protected:
     double RainBalanceResidualAt(const std::vector<double>& x);
     // The humidity at which the storage curve of node i reaches its end.
     double StorageEndHumidity(int i) const;
+    // The humidity at which the storage table of node i holds the water content wv.
+    double HumidityOfWater(int i, double wv) const;
     double LiquidCoefficientAt(int i, double ph, double& wOut, double& slope);
     // Solves the assembled rows (TW, TE, TD, TR) for X; X_1 and X_N+1 are given.
     void SolveTridiagonal(std::vector<double>& X);
@@ -688,6 +690,7 @@ private:
     AndersonMixing m_mixing;
     std::vector<double> m_newtonKept; // the solve a rejected Newton step of the liquid transport restores
     std::vector<double> m_newtonStep, m_newtonTrial; // its full step and the trial states along it
+    std::vector<double> m_newtonWater, m_newtonSlope; // water contents and storage slopes at its iterate
     // The moisture solves of a rain step search (SearchedNewtonStep). A step whose search stalls is taken
     // again from where it started without it.
     bool m_rainSearch = false;
@@ -703,6 +706,7 @@ private:
     // The coupled solves take Newton's terms of the liquid transport and the storage (FindNewtonTerms): set
     // by Iterate while a step whose solves are all coupled is accelerated.
     bool m_coupledNewton = false;
+
     double m_lastCoupledChange = 0.0; // the largest humidity change of the step's last coupled solve
     std::vector<double> m_dDw; // [m²/s per kg/m³] per node: the change of D_w with the water content
     std::vector<double> m_storageSlope; // [kg/m³] per node: dw/dφ of the storage table's segment

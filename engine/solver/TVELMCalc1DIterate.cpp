@@ -492,16 +492,36 @@ bool TVELMCalc1D::SearchedNewtonStep(double solveChange)
     const double fullChange = largestChange(phi);
     if (!std::isfinite(fullChange))
         return false;
-    // Each humidity stays within its storage curve: beyond the curve's end the node stores no more water,
-    // the storage gives the step nothing to hold it, and the humidities of a wet layer there are free to
-    // swing (above its end, the secant between two nodes carries no liquid water either). Nor does a
-    // humidity fall below half of its iterate's in one step.
+    // The step is taken in water contents where the storage curve is a table: near saturation the curve
+    // rises steeply, and the water content w(φ') + dw/dφ δφ the linear rows stored is reached at a humidity
+    // far closer to the iterate's than φ' + δφ (which lands beyond the curve's end, where the node holds no
+    // more water). Near the solution the two coincide. Each humidity stays within its storage curve, nor
+    // does it fall below half of its iterate's in one step.
+    const std::size_t n1 = std::size_t(N + 1);
+    m_newtonWater.assign(n1 + 1, 0.0);
+    m_newtonSlope.assign(n1 + 1, 0.0);
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
-        if (m_locked[u])
+        if (m_locked[u] || m_materials[std::size_t(mat[u])].tables[kStorage].n < 2)
             continue;
-        phi[u] = std::clamp(phi[u], 0.5 * prevX[u], std::max(prevX[u], StorageEndHumidity(i)));
+        // The rows store w(φ') + C_m (φ - φ'), exact at the iterate.
+        m_newtonWater[u] = w[u];
+        m_newtonSlope[u] = Cm[u];
     }
+    std::vector<double>& full = m_newtonStep;
+    full.assign(phi.begin(), phi.end());
+    auto project = [&](double alpha, std::vector<double>& y) {
+        for (int i = 2; i <= N; ++i) {
+            const std::size_t u = std::size_t(i);
+            if (m_locked[u])
+                continue;
+            const double sl = m_newtonSlope[u];
+            const double d = alpha * (full[u] - prevX[u]);
+            const double v = sl > 0.0 ? HumidityOfWater(i, m_newtonWater[u] + sl * d) : prevX[u] + d;
+            y[u] = std::clamp(v, 0.5 * prevX[u], std::max(prevX[u], StorageEndHumidity(i)));
+        }
+    };
+    project(1.0, phi);
     const double change = largestChange(phi);
     double taken = change;
     // A step that moves the humidities by more than a little is shortened until the moisture balance with
@@ -511,17 +531,12 @@ bool TVELMCalc1D::SearchedNewtonStep(double solveChange)
     constexpr int kHalvings = 6;
     constexpr double kLargestChange = 0.2;
     if (change > kSearchedChange) {
-        std::vector<double>& full = m_newtonStep;
         std::vector<double>& trial = m_newtonTrial;
-        full.assign(phi.begin(), phi.end());
         trial.assign(phi.begin(), phi.end());
         double alpha = std::min(1.0, kLargestChange / change);
         bool accepted = false;
         for (int k = 0; k <= kHalvings && !accepted; ++k) {
-            for (int i = 2; i <= N; ++i) {
-                const std::size_t u = std::size_t(i);
-                trial[u] = prevX[u] + alpha * (full[u] - prevX[u]);
-            }
+            project(alpha, trial);
             accepted = RainBalanceResidualAt(trial) <= (1.0 - 1e-4 * alpha) * m_rainResidual;
             if (!accepted)
                 alpha *= 0.5;
@@ -531,7 +546,7 @@ bool TVELMCalc1D::SearchedNewtonStep(double solveChange)
             m_dPhi = solveChange;
             return false;
         }
-        taken = alpha * change;
+        taken = largestChange(trial);
     }
     m_newtonShortened = taken < fullChange;
     const double gap = phi[1] - phi[2];
@@ -540,6 +555,20 @@ bool TVELMCalc1D::SearchedNewtonStep(double solveChange)
     // The change the step asked for: a shortened or bounded step does not end the iteration.
     m_dPhi = std::max(taken, fullChange);
     return true;
+}
+
+double TVELMCalc1D::HumidityOfWater(int i, double wv) const
+{
+    // The humidity at which the storage table of node i holds the water content wv (its first point's
+    // humidity below the table, the curve's end above it).
+    const FunctionTable& tb = m_materials[std::size_t(mat[std::size_t(i)])].tables[kStorage];
+    const TablePoint* pt = tb.p.data();
+    if (wv <= pt[1].y)
+        return pt[1].x;
+    for (int k = 1; k < tb.n; ++k)
+        if (wv <= pt[k + 1].y && pt[k + 1].y > pt[k].y)
+            return pt[k].x + (wv - pt[k].y) / (pt[k + 1].y - pt[k].y) * (pt[k + 1].x - pt[k].x);
+    return StorageEndHumidity(i);
 }
 
 void TVELMCalc1D::AbsorbRain()

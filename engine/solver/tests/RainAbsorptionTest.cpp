@@ -219,8 +219,8 @@ INSTANTIATE_TEST_SUITE_P(SteadyRain, WettingFront,
         // 2 kg/(m² h) on the wall at 0.85: the front reaches the bend after a few steps.
         RainCase { "render_at_0_85", true, 2.0, 0.85, 8, Surface::Either, 20 },
         // The same rain on the wall at 0.93, just below the bend: the first step fills the render's outer
-        // nodes up to saturation.
-        RainCase { "render_at_0_93", true, 2.0, 0.93, 8, Surface::Either, 40 }),
+        // nodes up to saturation (steps taken in humidities rather than water contents need about 40).
+        RainCase { "render_at_0_93", true, 2.0, 0.93, 8, Surface::Either, 30 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
