@@ -562,13 +562,10 @@ double TVELMCalc1D::HumidityOfWater(int i, double wv) const
     // The humidity at which the storage table of node i holds the water content wv (its first point's
     // humidity below the table, the curve's end above it).
     const FunctionTable& tb = m_materials[std::size_t(mat[std::size_t(i)])].tables[kStorage];
-    const TablePoint* pt = tb.p.data();
-    if (wv <= pt[1].y)
-        return pt[1].x;
-    for (int k = 1; k < tb.n; ++k)
-        if (wv <= pt[k + 1].y && pt[k + 1].y > pt[k].y)
-            return pt[k].x + (wv - pt[k].y) / (pt[k + 1].y - pt[k].y) * (pt[k + 1].x - pt[k].x);
-    return StorageEndHumidity(i);
+    if (wv <= tb.p[1].y)
+        return tb.p[1].x;
+    const double h = solver_tables::SegmentHumidity(tb, wv);
+    return h >= 0.0 ? h : StorageEndHumidity(i);
 }
 
 void TVELMCalc1D::AbsorbRain()

@@ -230,6 +230,17 @@ inline double EnthalpySlopeOf(const FunctionTable& tb, double theta, int32_t& hi
     return p[Interval(tb, theta, hint)].z;
 }
 
+// The humidity at which a storage table of two or more points holds the water content wc on one of its
+// rising segments, or -1 where no rising segment holds it (below the first point, at or beyond the last).
+inline double SegmentHumidity(const FunctionTable& tb, double wc)
+{
+    const TablePoint* p = tb.p.data();
+    for (int k = 1; k < tb.n; ++k)
+        if (p[k].y <= wc && wc < p[k + 1].y)
+            return p[k].x + (p[k + 1].x - p[k].x) * (wc - p[k].y) / (p[k + 1].y - p[k].y);
+    return -1.0;
+}
+
 inline double Table8(const FunctionTable& tb, double w, int32_t& hint)
 {
     const TablePoint* p = tb.p.data();

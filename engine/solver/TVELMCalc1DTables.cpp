@@ -102,9 +102,9 @@ double TVELMCalc1D::InitElementState(int m, double wv) const
     const TablePoint* p = tb.p.data();
     if (tb.n == 1)
         return p[1].y - p[1].x / (wc - p[1].z); // inverse of the hyperbola
-    for (int k = 1; k < tb.n; ++k)
-        if (p[k].y <= wc && wc < p[k + 1].y)
-            return p[k].x + (p[k + 1].x - p[k].x) * (wc - p[k].y) / (p[k + 1].y - p[k].y);
+    const double h = solver_tables::SegmentHumidity(tb, wc);
+    if (h >= 0.0)
+        return h;
     return wc >= p[tb.n].y ? p[tb.n].x : p[1].x; // at the end (a curve that falls there), or below its start
 }
 
