@@ -210,16 +210,12 @@ namespace {
             L[u] = h.L;
             Rstore[u] = m.r;
             if constexpr (newton) {
-                // Row u holds face u on its east (weight a_u) and face u - 1 on its west (weight b_u).
-                const double ea = in.a[u], wb = in.b[u];
-                const double le = in.newtonL[u], re = in.newtonR[u], lw = in.newtonL[u - 1],
-                             rw = in.newtonR[u - 1];
-                const double st = in.newtonS[u];
-                m.d += ea * le - wb * rw + st;
-                m.e -= ea * re;
-                m.w += wb * lw;
-                m.r += ea * (le * phi[u] + re * phi[u + 1]) - wb * (lw * phi[u - 1] + rw * phi[u])
-                    + st * phi[u];
+                const NewtonRowTerms t
+                    = NewtonRowTermsAt(in.a, in.b, in.newtonL, in.newtonR, in.newtonS, phi, u);
+                m.d += t.d;
+                m.e -= t.e;
+                m.w += t.w;
+                m.r += t.r;
             }
             // The moisture row's vapour pressures linearised in the temperatures (p = φ p_sat(θ)).
             const double mw = m.vw * phi[u - 1] * dps[u - 1];

@@ -52,6 +52,21 @@ struct RowInputs {
     const double *newtonL = nullptr, *newtonR = nullptr, *newtonS = nullptr;
 };
 
+// What Newton's terms (RowInputs::newtonL, newtonR, newtonS) add to the moisture row of node u taken at the
+// humidities `at`: row u holds face u on its east (weight a_u) and face u - 1 on its west (weight b_u).
+struct NewtonRowTerms {
+    double d, e, w, r; // to the diagonal, subtracted from the east entry, added to the west one, to the right
+};
+[[gnu::always_inline]] inline NewtonRowTerms NewtonRowTermsAt(const double* a, const double* b,
+    const double* newtonL, const double* newtonR, const double* newtonS, const double* at, int u)
+{
+    const double ea = a[u], wb = b[u];
+    const double le = newtonL[u], re = newtonR[u], lw = newtonL[u - 1], rw = newtonR[u - 1];
+    const double st = newtonS[u];
+    return { ea * le - wb * rw + st, ea * re, wb * lw,
+        ea * (le * at[u] + re * at[u + 1]) - wb * (lw * at[u - 1] + rw * at[u]) + st * at[u] };
+}
+
 // The rows of the nodes lo..hi of a grid without moisture-locked nodes, each as the solver's row assembly
 // gives it for a node away from the surfaces (whose rows the solver assembles itself); bit for bit the same.
 // The heat rows: w, e, d, r of d T_i - w T_i-1 - e T_i+1 = r and the latent term L.

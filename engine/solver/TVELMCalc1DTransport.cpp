@@ -1145,14 +1145,15 @@ bool TVELMCalc1D::FindNewtonTerms()
         const solver_math::TableIntervals& si = mt.intervals[kStorage];
         const solver_math::TableIntervals& li = mt.intervals[kRedistribution];
         const bool liquid = lt.n >= 2;
-        if (si.count > 0 && (li.count > 0 || !liquid)) {
+        const bool vector = si.count > 0 && (li.count > 0 || !liquid);
+        if (vector) {
             // (a layer without liquid transport looks its storage up twice; its dD_w/dw is cleared below)
             const solver_math::NewtonNodeInputs nodes { phi.data(), w.data(), xi.data(), Dw.data(), T.data(),
                 m_liquidKind.data() };
             solver_math::NewtonNodeSlopes(
                 si, liquid ? li : si, nodes, m_storageSlope.data(), m_dDw.data(), run.first, run.last);
         }
-        for (int i = run.first; i <= run.last && !(si.count > 0 && (li.count > 0 || !liquid)); ++i) {
+        for (int i = run.first; i <= run.last && !vector; ++i) {
             // Tables of many points (and a storage curve given as one hyperbola) one node at a time; the
             // look-ups of the coefficients left their hints in the intervals.
             const std::size_t u = std::size_t(i);
@@ -1194,16 +1195,15 @@ void TVELMCalc1D::AddNewtonRows(const double* at, double sign, int lo, int hi)
     // The moisture entries of the coupled rows lo..hi. Row i holds face i on its east (weight a_i) and face
     // i - 1 on its west (weight b_i); `at` is the iterate the terms were taken at. With sign -1 they are
     // taken out again (to within rounding).
+    // (Negating the terms is exact: sign -1 gives the very values sign 1 added, negated.)
     for (int i = lo; i <= hi; ++i) {
         const std::size_t u = std::size_t(i);
-        const double ea = sign * a[u], wb = sign * b[u];
-        const double le = m_newtonL[u], ri = m_newtonR[u], lw = m_newtonL[u - 1], rwest = m_newtonR[u - 1];
-        const double st = sign * m_newtonS[u];
-        BD[4 * u + 3] += ea * le - wb * rwest + st;
-        BE[4 * u + 3] -= ea * ri;
-        BW[4 * u + 3] += wb * lw;
-        BR[2 * u + 1]
-            += ea * (le * at[u] + ri * at[u + 1]) - wb * (lw * at[u - 1] + rwest * at[u]) + st * at[u];
+        const solver_math::NewtonRowTerms t = solver_math::NewtonRowTermsAt(
+            a.data(), b.data(), m_newtonL.data(), m_newtonR.data(), m_newtonS.data(), at, i);
+        BD[4 * u + 3] += sign * t.d;
+        BE[4 * u + 3] -= sign * t.e;
+        BW[4 * u + 3] += sign * t.w;
+        BR[2 * u + 1] += sign * t.r;
     }
 }
 
