@@ -116,6 +116,9 @@ struct ReplayOptions {
     int stepsPerRecord = 1;
     double tolerance = 0; // of the iteration's stopping test; 0: the run's own
     int leastSolves = 0; // solves of every step at least; 0: the run's own
+    // Relative change of the recorded initial humidities (a replay that differs from the recording only in
+    // rounding: 1e-13 and the like).
+    double initialHumidityNudge = 0;
 };
 
 // The bare solver over the recorded answers: no set-up, no climate, no files. `courses`, when given,
@@ -143,14 +146,14 @@ inline std::unique_ptr<TVELMCalc1D> BareRun(
         n.tolerance = options.tolerance;
         n.leastSolves = options.leastSolves;
     };
-    cb.OnGetInitialState
-        = [&r](TVELMCalc1D&, int32_t first, int32_t last, const std::function<double(int32_t, double)>&,
-              std::vector<double>& t, std::vector<double>& phi) {
-              for (int32_t i = first; i <= last; ++i) {
-                  t[std::size_t(i)] = r.temperature[std::size_t(i)];
-                  phi[std::size_t(i)] = r.humidity[std::size_t(i)];
-              }
-          };
+    cb.OnGetInitialState = [&r, nudge = options.initialHumidityNudge](TVELMCalc1D&, int32_t first,
+                               int32_t last, const std::function<double(int32_t, double)>&,
+                               std::vector<double>& t, std::vector<double>& phi) {
+        for (int32_t i = first; i <= last; ++i) {
+            t[std::size_t(i)] = r.temperature[std::size_t(i)];
+            phi[std::size_t(i)] = r.humidity[std::size_t(i)] * (1.0 + nudge);
+        }
+    };
     const int parts = std::max(options.stepsPerRecord, 1);
     std::size_t step = 0; // steps handed out, of all records
     cb.OnNextStep = [&r, step, parts](TVELMCalc1D&, StepBoundary& b) mutable {

@@ -10,7 +10,8 @@
 // iteration's own error); the reference's own uncertainty (6 against 1 minute); the hours at which the
 // plain iteration came closer to the reference than the default one. The benchmark fails where the default
 // iteration's deviation from the reference or from the converged hourly steps exceeds its bound
-// (kCaseYearBounds and beside it).
+// (kCaseYearBounds and beside it; on the case year the latter is the median over replays that differ in
+// rounding).
 //
 // VELM_STEP_REFERENCE_CSV=<folder> also writes the hourly courses of every run into that folder.
 #include "BenchApplication.h"
@@ -114,6 +115,18 @@ Comparison Compare(const Runs& runs)
     return c;
 }
 
+// The largest deviation of each course of `a` from that of `converged`.
+std::array<double, kQuantities> OwnError(const BareCourses& a, const BareCourses& converged)
+{
+    std::array<double, kQuantities> e {};
+    for (int q = 0; q < kQuantities; ++q) {
+        const auto &x = Course(a, q), &t = Course(converged, q);
+        for (std::size_t k = 0; k < std::min(x.size(), t.size()); ++k)
+            e[q] = std::max(e[q], std::fabs(x[k] - t[k]));
+    }
+    return e;
+}
+
 void WriteCsv(const std::string& name, const std::vector<std::pair<const char*, const BareCourses*>>& runs)
 {
     const QByteArray folder = qgetenv("VELM_STEP_REFERENCE_CSV");
@@ -174,10 +187,23 @@ constexpr int kReferenceLeastSolves = 6;
 // on the case year, 0.017 kg/m², 0.050 K and 0.0022 on the catalogue example.
 // The deviations from the reference are mostly the hourly step's own time error, the same for both
 // iterations; the deviation from the converged hourly steps is what tells the two apart.
+// On the case year one replay cannot tell a change of the solver from rounding: its steps at freezing pores
+// and on a saturated surface amplify differences of the last bits. Replays whose initial humidities differ
+// by 1e-13 (relative, kRoundingNudges) lie 3.8e-5 to 2.1e-4 from their converged hourly steps in the
+// interior surface humidity, and one of five lies 1.5e-3 and 0.054 K from them at the exterior surface
+// after a rain hour (481) that the accelerated iteration took in 142 solves and the converged one in 1954:
+// where a step contracts that slowly, the stopping test's last change (a humidity of 1e-5, 0.01 K) leaves
+// more than that open, and where that happens moves with rounding. Its deviations from the converged
+// hourly steps are therefore judged on their median over those replays and the recording itself (when they
+// were set: 2.9e-5 exterior and 8.6e-5 interior surface humidity, 1.5e-4 and 3.0e-4 K); the deviation from
+// the reference stays that of the recording itself.
 struct Bounds {
     std::array<double, kQuantities> reference, iteration;
+    bool iterationOnMedian = false;
 };
-constexpr Bounds kCaseYearBounds { { 0.78, 2.4, 0.33, 2.0, 0.29 }, { 0.01, 0.01, 6.6e-5, 0.01, 1.1e-4 } };
+constexpr std::array<double, 4> kRoundingNudges = { -2e-13, -1e-13, 1e-13, 2e-13 };
+constexpr Bounds kCaseYearBounds { { 0.78, 2.4, 0.33, 2.0, 0.29 }, { 0.01, 0.01, 6.6e-5, 0.01, 1.1e-4 },
+    true };
 constexpr Bounds kRealWallBounds { { 0.15, 0.81, 0.086, 0.093, 0.033 }, { 0.01, 0.01, 8.2e-5, 0.01, 1e-5 } };
 constexpr Bounds kCatalogueBounds { { 0.14, 0.61, 0.15, 0.22, 0.033 }, { 0.01, 0.01, 1e-5, 0.01, 1e-5 } };
 
@@ -188,26 +214,39 @@ void CompareWithReference(
 {
     Runs runs;
     int failures[5] = {};
-    const auto replay = [&](BareCourses& courses, bool plain, int parts, double tolerance, int slot) {
-        ReplayOptions o;
-        o.plain = plain;
-        o.stepsPerRecord = parts;
-        o.tolerance = tolerance;
-        o.leastSolves = tolerance > 0 ? kReferenceLeastSolves : 0;
-        const auto solver = caserecording::BareRun(recording, o, &courses);
-        failures[slot] = solver->TotalConvergenceFailures();
-    };
+    const auto replay
+        = [&](BareCourses& courses, bool plain, int parts, double tolerance, int slot, double nudge = 0.0) {
+              ReplayOptions o;
+              o.plain = plain;
+              o.stepsPerRecord = parts;
+              o.tolerance = tolerance;
+              o.leastSolves = tolerance > 0 ? kReferenceLeastSolves : 0;
+              o.initialHumidityNudge = nudge;
+              const auto solver = caserecording::BareRun(recording, o, &courses);
+              if (nudge == 0.0)
+                  failures[slot] = solver->TotalConvergenceFailures();
+          };
+    // The default iteration's own error in every replay, the recording's first.
+    std::vector<std::array<double, kQuantities>> ownErrors;
     for (auto _ : state) {
         replay(runs.fast, false, 1, 0, 0);
         replay(runs.slow, true, 1, 0, 1);
         replay(runs.tight, false, 1, kConvergedTolerance, 2);
         replay(runs.ref6, true, 10, kReferenceTolerance, 3);
         replay(runs.ref1, true, 60, kReferenceTolerance, 4);
+        if (bounds.iterationOnMedian)
+            for (const double nudge : kRoundingNudges) {
+                Runs nudged;
+                replay(nudged.fast, false, 1, 0, 0, nudge);
+                replay(nudged.tight, false, 1, kConvergedTolerance, 2, nudge);
+                ownErrors.push_back(OwnError(nudged.fast, nudged.tight));
+            }
     }
     WriteCsv(name,
         { { "accelerated", &runs.fast }, { "plain", &runs.slow }, { "converged", &runs.tight },
             { "ref6min", &runs.ref6 }, { "ref1min", &runs.ref1 } });
     const Comparison c = Compare(runs);
+    ownErrors.insert(ownErrors.begin(), c.acceleratedIteration);
     std::printf("%s, %zu hourly steps; convergence failures: accelerated %d, plain %d, hourly converged %d, "
                 "6 min %d, 1 min %d\n",
         name, recording.boundaries.size(), failures[0], failures[1], failures[2], failures[3], failures[4]);
@@ -216,6 +255,29 @@ void CompareWithReference(
         "steps: accelerated | plain || 6 against 1 min || hours the plain one is closer by more than "
         "the margin to the reference, worst, | to the converged hourly steps || bounds of the "
         "accelerated one: from the reference | from the converged hourly steps\n");
+    // What is judged of the own error: the recording's, or the median over the rounding-level replays.
+    std::array<double, kQuantities> judged = c.acceleratedIteration;
+    if (ownErrors.size() > 1) {
+        std::printf(
+            "  own error of the accelerated iteration over %zu replays whose initial humidities differ "
+            "in rounding: least | median | largest\n",
+            ownErrors.size());
+        for (std::size_t k = 0; k < ownErrors.size(); ++k) {
+            std::printf("    initial humidities x (1 %+g):", k == 0 ? 0.0 : kRoundingNudges[k - 1]);
+            for (int q = 0; q < kQuantities; ++q)
+                std::printf(" %9.4g", ownErrors[k][q]);
+            std::printf("\n");
+        }
+        for (int q = 0; q < kQuantities; ++q) {
+            std::vector<double> values;
+            for (const auto& e : ownErrors)
+                values.push_back(e[q]);
+            std::sort(values.begin(), values.end());
+            judged[q] = values[values.size() / 2];
+            std::printf(
+                "  %-34s %9.4g | %9.4g | %9.4g\n", kNames[q], values.front(), judged[q], values.back());
+        }
+    }
     std::string failure;
     for (int q = 0; q < kQuantities; ++q) {
         std::printf(
@@ -226,7 +288,7 @@ void CompareWithReference(
             c.plainCloserIteration[q], bounds.reference[q], bounds.iteration[q]);
         if (!(c.accelerated[q] <= bounds.reference[q]))
             failure += std::string(" ") + kNames[q] + " past its bound from the reference;";
-        if (!(c.acceleratedIteration[q] <= bounds.iteration[q]))
+        if (!(judged[q] <= bounds.iteration[q]))
             failure += std::string(" ") + kNames[q] + " past its bound from the converged hourly steps;";
     }
     state.counters["water_dev"] = c.accelerated[kWater];
