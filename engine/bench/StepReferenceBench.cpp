@@ -191,9 +191,9 @@ constexpr int kReferenceLeastSolves = 6;
 // and on a saturated surface amplify differences of the last bits. Replays whose initial humidities differ
 // by 1e-13 (relative, kRoundingNudges) lie 3.8e-5 to 2.1e-4 from their converged hourly steps in the
 // interior surface humidity, and one of five lies 1.5e-3 and 0.054 K from them at the exterior surface
-// after a rain hour (481) that the accelerated iteration took in 142 solves and the converged one in 1954:
-// where a step contracts that slowly, the stopping test's last change (a humidity of 1e-5, 0.01 K) leaves
-// more than that open, and where that happens moves with rounding. Its deviations from the converged
+// after rain hour 481, whose step equations have two solutions there: the accelerated iteration ends on one
+// (its last change 6.5e-9), the converged replay, whose first attempt cycles until its retry, on the other
+// (1e-10), and which of them a replay finds moves with rounding. Its deviations from the converged
 // hourly steps are therefore judged on their median over those replays and the recording itself (when they
 // were set: 2.9e-5 exterior and 8.6e-5 interior surface humidity, 1.5e-4 and 3.0e-4 K); the deviation from
 // the reference stays that of the recording itself.
