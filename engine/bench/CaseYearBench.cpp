@@ -152,25 +152,9 @@ void BM_CaseYear(benchmark::State& state)
     // within the iteration's tolerance (and where a step did not converge).
     {
         BareCourses accelerated, plainCourses;
-        // Solves of the rain steps (exterior rain in the recorded boundary) of the accelerated replay.
-        long long solvesBefore = 0, rainSolves = 0, mostRainSolves = 0;
-        // mostRainStep: the step (counted from 1) of the rain step with the most solves.
-        int rainSteps = 0, stepCount = 0, mostRainStep = 0;
-        int rainStepsOver20 = 0; // rain steps that took more than 20 solves
-        accelerated.watch = [&](TVELMCalc1D& s, const StepOutput&, const StepBoundary& b) {
-            const long long solves = s.TotalSolves() - solvesBefore;
-            solvesBefore = s.TotalSolves();
-            ++stepCount;
-            if (b.exteriorRain > 0.0) {
-                rainSolves += solves;
-                ++rainSteps;
-                if (solves > mostRainSolves) {
-                    mostRainSolves = solves;
-                    mostRainStep = stepCount;
-                }
-                rainStepsOver20 += solves > 20 ? 1 : 0;
-            }
-        };
+        // Solves of the rain and the dry steps of the accelerated replay.
+        caserecording::StepTally tally;
+        accelerated.watch = [&](TVELMCalc1D& s, const StepOutput&, const StepBoundary&) { tally.Add(s); };
         const auto fast = BareRun(recording, false, &accelerated);
         const auto slow = BareRun(recording, true, &plainCourses);
         double dWater = 0.0, dT = 0.0;
@@ -184,13 +168,16 @@ void BM_CaseYear(benchmark::State& state)
             "differences of the courses: total water %.3g kg/m2, exterior surface temperature %.3g K\n",
             double(fast->TotalSolves()) / steps, double(slow->TotalSolves()) / steps,
             fast->TotalConvergenceFailures(), slow->TotalConvergenceFailures(), dWater, dT);
+        const caserecording::SolveTally &rain = tally.rain, &dry = tally.dry;
         std::printf(
             "  accelerated: %.2f solves per rain step over %d rain steps, at most %lld in a rain step (step "
-            "%d), %d rain steps above 20; rain failures %d\n",
-            rainSteps > 0 ? double(rainSolves) / rainSteps : 0.0, rainSteps, mostRainSolves, mostRainStep,
-            rainStepsOver20, fast->TotalRainFailures());
+            "%d), %d rain steps above 20; rain failures %d; %.2f solves per dry step, at most %lld (step "
+            "%d), "
+            "%d dry steps above 20\n",
+            rain.PerStep(), rain.steps, rain.most, rain.mostStep, rain.over20, fast->TotalRainFailures(),
+            dry.PerStep(), dry.most, dry.mostStep, dry.over20);
         state.counters["solves_per_step"] = double(fast->TotalSolves()) / steps;
-        state.counters["most_rain_solves"] = double(mostRainSolves);
+        state.counters["most_rain_solves"] = double(rain.most);
     }
     const Recording& r = recording;
     std::printf(

@@ -3,8 +3,8 @@
 // examples/wall from 1 October (the autumn rain brings its render to free saturation) and the catalogue
 // example of examples/aachen over its own year. Each case is run once as a whole (set-up, climate
 // connector) and recorded; the bare solver then replays it with the accelerated and with the plain
-// iteration: solves per step on dry and rain steps, convergence failures, steps taken again in sub-steps,
-// the moisture balance and the time.
+// iteration: solves per step on dry and rain steps (as the solver took them), convergence failures, steps
+// taken again in sub-steps, the moisture balance and the time.
 #include "BenchApplication.h"
 #include "BenchCases.h"
 #include "CaseRecording.h"
@@ -21,11 +21,7 @@ namespace {
 // What a bare replay of a case gives.
 struct Replay {
     double seconds = 0;
-    long long drySolves = 0, rainSolves = 0;
-    long long mostRainSolves = 0; // the largest number of solves of one rain step
-    int mostRainStep = 0; // its step, counted from 1
-    int rainStepsOver20 = 0; // rain steps that took more than 20 solves
-    int drySteps = 0, rainSteps = 0;
+    caserecording::StepTally tally; // solves of the rain and the dry steps
     int failures = 0, rainFailures = 0;
     int subStepCalls = 0; // Iterate calls of sub-steps
     double residual = 0; // [kg/m²] change of the stored water less what entered through the surfaces
@@ -40,24 +36,10 @@ Replay ReplayCase(const caserecording::Recording& recording, bool plain)
         if (s.Dt() < s.Boundary().dt)
             ++r.subStepCalls;
     };
-    long long before = 0;
     caserecording::BareCourses courses;
     courses.hooks = &hooks;
-    courses.watch = [&](TVELMCalc1D& s, const StepOutput& o, const StepBoundary& b) {
-        const long long solves = s.TotalSolves() - before;
-        before = s.TotalSolves();
-        if (b.exteriorRain > 0.0) {
-            r.rainSolves += solves;
-            ++r.rainSteps;
-            if (solves > r.mostRainSolves) {
-                r.mostRainSolves = solves;
-                r.mostRainStep = r.drySteps + r.rainSteps; // the rain step is counted above
-            }
-            r.rainStepsOver20 += solves > 20 ? 1 : 0;
-        } else {
-            r.drySolves += solves;
-            ++r.drySteps;
-        }
+    courses.watch = [&](TVELMCalc1D& s, const StepOutput& o, const StepBoundary&) {
+        r.tally.Add(s);
         r.surfaceWaterMax = std::max(r.surfaceWaterMax, o.waterContent[2]);
     };
     const auto start = std::chrono::steady_clock::now();
@@ -104,26 +86,24 @@ void RunRealCase(benchmark::State& state, const char* project, int month, int da
         slow = ReplayCase(recording, true);
     }
     auto print = [](const char* name, const Replay& r) {
-        const int steps = r.drySteps + r.rainSteps;
+        const caserecording::SolveTally &rain = r.tally.rain, &dry = r.tally.dry;
         std::printf(
             "  %s: %.3f s, %.2f solves per step (dry %.2f, rain %.2f over %d rain steps, at most %lld in a "
             "rain step (step %d), %d rain steps above 20), convergence failures %d, rain failures %d, "
-            "sub-step iterations %d, balance residual %.3g kg/m2, surface node at most %.2f kg/m3\n",
-            name, r.seconds, double(r.drySolves + r.rainSolves) / steps,
-            r.drySteps > 0 ? double(r.drySolves) / r.drySteps : 0.0,
-            r.rainSteps > 0 ? double(r.rainSolves) / r.rainSteps : 0.0, r.rainSteps, r.mostRainSolves,
-            r.mostRainStep, r.rainStepsOver20, r.failures, r.rainFailures, r.subStepCalls, r.residual,
-            r.surfaceWaterMax);
+            "sub-step iterations %d, balance residual %.3g kg/m2, surface node at most %.2f kg/m3; dry "
+            "steps at most %lld solves (step %d), %d above 20\n",
+            name, r.seconds, r.tally.PerStep(), dry.PerStep(), rain.PerStep(), rain.steps, rain.most,
+            rain.mostStep, rain.over20, r.failures, r.rainFailures, r.subStepCalls, r.residual,
+            r.surfaceWaterMax, dry.most, dry.mostStep, dry.over20);
     };
     std::printf("%s under %s%s, %zu steps:\n", project,
         QFileInfo(QString::fromUtf8(benchcases::kWeatherFile)).fileName().toUtf8().constData(),
         month > 0 ? " from 1 October" : "", recording.boundaries.size());
     print("accelerated", fast);
     print("plain      ", slow);
-    const int steps = fast.drySteps + fast.rainSteps;
-    state.counters["solves_per_step"] = double(fast.drySolves + fast.rainSolves) / std::max(steps, 1);
+    state.counters["solves_per_step"] = fast.tally.PerStep();
     state.counters["conv_failures"] = fast.failures;
-    state.counters["most_rain_solves"] = double(fast.mostRainSolves);
+    state.counters["most_rain_solves"] = double(fast.tally.rain.most);
     state.counters["s_per_year"] = fast.seconds;
 }
 

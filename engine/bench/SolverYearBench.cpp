@@ -44,7 +44,7 @@ struct YearResult {
     uint64_t fluxSum = 0; // heat, vapour and liquid flux of every face in the last step
     double surfaceT = 0.0, surfacePhi = 0.0, interiorT = 0.0, interiorPhi = 0.0; // nodes 2 and N
     std::vector<double> waterCourse, surfaceTCourse; // after every step [kg/m²], [°C]
-    long long rainSolves = 0; // solves of the steps with rain
+    long long rainSolves = 0; // solves of the steps the solver took rain in (Raining)
     int rainSteps = 0;
 };
 
@@ -66,13 +66,11 @@ YearResult RunYear(bool plain)
     YearResult r;
     r.waterCourse.reserve(8760);
     r.surfaceTCourse.reserve(8760);
-    bool raining = false;
     long long solvesBefore = 0;
     h.boundary = [&](int k, StepBoundary& b) {
         if (k > 8760)
             return false;
         climate.Fill(k, b);
-        raining = b.exteriorRain > 0.0;
         return true;
     };
     h.stepDone = [&](TVELMCalc1D& s, const StepOutput& o, bool&, bool&) {
@@ -80,7 +78,7 @@ YearResult RunYear(bool plain)
             return;
         r.waterCourse.push_back(o.totalWaterContent);
         r.surfaceTCourse.push_back(o.temperature[2]);
-        if (raining) {
+        if (s.Raining()) {
             r.rainSolves += s.TotalSolves() - solvesBefore;
             ++r.rainSteps;
         }

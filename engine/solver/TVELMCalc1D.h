@@ -462,6 +462,9 @@ public:
     double StepStatus() const { return m_stepStatus; }
     double LargestTemperatureChange() const { return m_dT; }
     double LargestHumidityChange() const { return m_dPhi; }
+    // Whether the last step took rain: rain above the solver's threshold on a surface above freezing (below
+    // it, or as snow, the step is a dry one).
+    bool Raining() const { return m_raining; }
     double RainOffered() const { return m_rainOffered; }
     double RainAbsorbed() const { return m_rainAbsorbed; }
     double RainCap() const { return m_Kmax; }
@@ -702,6 +705,7 @@ private:
     };
     RainStepStart m_rainStart;
     bool m_newtonShortened = false; // the last searched Newton step was shortened or refused
+    bool m_raining = false; // the last Iterate call took rain (Raining)
     double m_rainResidual = 0.0; // the rain step's moisture balance at the iterate of the last solve
     // The coupled solves take Newton's terms of the liquid transport and the storage (FindNewtonTerms): set
     // by Iterate while a step whose solves are all coupled is accelerated.

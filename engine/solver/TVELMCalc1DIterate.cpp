@@ -57,6 +57,7 @@ void TVELMCalc1D::Iterate()
     // (LiquidNewtonStep). Rain steps with moisture sources, whose rates follow the iterate inside every
     // moisture solve, keep the plain iteration.
     const bool raining = m_rainE > m_rainThreshold && T[1] > 0.0;
+    m_raining = raining;
     bool accelerate
         = moisture && !m_numerics.plainIteration && !(raining && capillary && !m_moistureSources.empty());
     const bool rainInSolve = raining && capillary && accelerate && m_Kmax > 0.0 && !m_locked[2];
