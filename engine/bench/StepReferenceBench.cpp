@@ -190,13 +190,13 @@ constexpr int kReferenceLeastSolves = 6;
 // On the case year one replay cannot tell a change of the solver from rounding: its steps at freezing pores
 // and on a saturated surface amplify differences of the last bits. Replays whose initial humidities differ
 // by 1e-13 (relative, kRoundingNudges) lie 3.8e-5 to 2.1e-4 from their converged hourly steps in the
-// interior surface humidity, and one of five lies 1.5e-3 and 0.054 K from them at the exterior surface
-// after rain hour 481, whose step equations have two solutions there: the accelerated iteration ends on one
-// (its last change 6.5e-9), the converged replay, whose first attempt cycles until its retry, on the other
-// (1e-10), and which of them a replay finds moves with rounding. Its deviations from the converged
-// hourly steps are therefore judged on their median over those replays and the recording itself (when they
-// were set: 2.9e-5 exterior and 8.6e-5 interior surface humidity, 1.5e-4 and 3.0e-4 K); the deviation from
-// the reference stays that of the recording itself.
+// interior surface humidity. In one of five the converged replay itself did not converge in rain hour 481
+// within its iteration limit and took that hour in sub-steps: its course then lies 1.5e-3 and 0.054 K from
+// the hourly one at the exterior surface for some hours, an error of the time step rather than of the
+// iteration (the hours a converged replay split are printed beside its deviations). Its deviations from the
+// converged hourly steps are therefore judged on their median over those replays and the recording itself
+// (when they were set: 2.9e-5 exterior and 8.6e-5 interior surface humidity, 1.5e-4 and 3.0e-4 K); the
+// deviation from the reference stays that of the recording itself.
 struct Bounds {
     std::array<double, kQuantities> reference, iteration;
     bool iterationOnMedian = false;
@@ -214,31 +214,47 @@ void CompareWithReference(
 {
     Runs runs;
     int failures[5] = {};
-    const auto replay
-        = [&](BareCourses& courses, bool plain, int parts, double tolerance, int slot, double nudge = 0.0) {
-              ReplayOptions o;
-              o.plain = plain;
-              o.stepsPerRecord = parts;
-              o.tolerance = tolerance;
-              o.leastSolves = tolerance > 0 ? kReferenceLeastSolves : 0;
-              o.initialHumidityNudge = nudge;
-              const auto solver = caserecording::BareRun(recording, o, &courses);
-              if (nudge == 0.0)
-                  failures[slot] = solver->TotalConvergenceFailures();
-          };
-    // The default iteration's own error in every replay, the recording's first.
+    // The hours a replay at the recorded steps took in sub-steps, where its iteration did not converge in
+    // the whole hour (split), counted from 1.
+    using Hours = std::vector<std::size_t>;
+    const auto replay = [&](BareCourses& courses, bool plain, int parts, double tolerance, int slot,
+                            double nudge = 0.0, Hours* split = nullptr) {
+        ReplayOptions o;
+        o.plain = plain;
+        o.stepsPerRecord = parts;
+        o.tolerance = tolerance;
+        o.leastSolves = tolerance > 0 ? kReferenceLeastSolves : 0;
+        o.initialHumidityNudge = nudge;
+        SolverTestHooks hooks;
+        if (split) {
+            hooks.beforeIterate = [&courses, split](TVELMCalc1D& s) {
+                const std::size_t hour = courses.water.size() + 1;
+                if (s.Dt() < s.Boundary().dt && (split->empty() || split->back() != hour))
+                    split->push_back(hour);
+            };
+            courses.hooks = &hooks;
+        }
+        const auto solver = caserecording::BareRun(recording, o, &courses);
+        courses.hooks = nullptr;
+        if (nudge == 0.0)
+            failures[slot] = solver->TotalConvergenceFailures();
+    };
+    // The default iteration's own error in every replay, the recording's first, and the hours its
+    // converged replay split.
     std::vector<std::array<double, kQuantities>> ownErrors;
+    std::vector<Hours> convergedSplit(1);
     for (auto _ : state) {
         replay(runs.fast, false, 1, 0, 0);
         replay(runs.slow, true, 1, 0, 1);
-        replay(runs.tight, false, 1, kConvergedTolerance, 2);
+        replay(runs.tight, false, 1, kConvergedTolerance, 2, 0.0, &convergedSplit[0]);
         replay(runs.ref6, true, 10, kReferenceTolerance, 3);
         replay(runs.ref1, true, 60, kReferenceTolerance, 4);
         if (bounds.iterationOnMedian)
             for (const double nudge : kRoundingNudges) {
                 Runs nudged;
+                convergedSplit.emplace_back();
                 replay(nudged.fast, false, 1, 0, 0, nudge);
-                replay(nudged.tight, false, 1, kConvergedTolerance, 2, nudge);
+                replay(nudged.tight, false, 1, kConvergedTolerance, 2, nudge, &convergedSplit.back());
                 ownErrors.push_back(OwnError(nudged.fast, nudged.tight));
             }
     }
@@ -266,6 +282,9 @@ void CompareWithReference(
             std::printf("    initial humidities x (1 %+g):", k == 0 ? 0.0 : kRoundingNudges[k - 1]);
             for (int q = 0; q < kQuantities; ++q)
                 std::printf(" %9.4g", ownErrors[k][q]);
+            std::printf("; hours the converged replay took in sub-steps:");
+            for (const std::size_t hour : convergedSplit[k])
+                std::printf(" %zu", hour);
             std::printf("\n");
         }
         for (int q = 0; q < kQuantities; ++q) {
