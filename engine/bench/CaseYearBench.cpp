@@ -171,9 +171,8 @@ void BM_CaseYear(benchmark::State& state)
         const caserecording::SolveTally &rain = tally.rain, &dry = tally.dry;
         std::printf(
             "  accelerated: %.2f solves per rain step over %d rain steps, at most %lld in a rain step (step "
-            "%d), %d rain steps above 20; rain failures %d; %.2f solves per dry step, at most %lld (step "
-            "%d), "
-            "%d dry steps above 20\n",
+            "%d), %d rain steps above 20; rain failures %d; %.2f solves per dry step, at most %lld "
+            "(step %d), %d dry steps above 20\n",
             rain.PerStep(), rain.steps, rain.most, rain.mostStep, rain.over20, fast->TotalRainFailures(),
             dry.PerStep(), dry.most, dry.mostStep, dry.over20);
         state.counters["solves_per_step"] = double(fast->TotalSolves()) / steps;

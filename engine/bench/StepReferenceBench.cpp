@@ -84,9 +84,23 @@ struct Comparison {
     std::array<int, kQuantities> plainCloserIteration {};
 };
 
+// The largest deviation of each course of `a` from that of `converged`.
+std::array<double, kQuantities> OwnError(const BareCourses& a, const BareCourses& converged)
+{
+    std::array<double, kQuantities> e {};
+    for (int q = 0; q < kQuantities; ++q) {
+        const auto &x = Course(a, q), &t = Course(converged, q);
+        for (std::size_t k = 0; k < std::min(x.size(), t.size()); ++k)
+            e[q] = std::max(e[q], std::fabs(x[k] - t[k]));
+    }
+    return e;
+}
+
 Comparison Compare(const Runs& runs)
 {
     Comparison c;
+    c.acceleratedIteration = OwnError(runs.fast, runs.tight);
+    c.plainIteration = OwnError(runs.slow, runs.tight);
     for (int q = 0; q < kQuantities; ++q) {
         const auto& a = Course(runs.fast, q);
         const auto& p = Course(runs.slow, q);
@@ -98,8 +112,6 @@ Comparison Compare(const Runs& runs)
             const double da = std::fabs(a[k] - r[k]), dp = std::fabs(p[k] - r[k]);
             c.accelerated[q] = std::max(c.accelerated[q], da);
             c.plain[q] = std::max(c.plain[q], dp);
-            c.acceleratedIteration[q] = std::max(c.acceleratedIteration[q], std::fabs(a[k] - t[k]));
-            c.plainIteration[q] = std::max(c.plainIteration[q], std::fabs(p[k] - t[k]));
             c.reference[q] = std::max(c.reference[q], std::fabs(r6[k] - r[k]));
             if (std::fabs(a[k] - t[k]) > std::fabs(p[k] - t[k]) + kSameWithin[q])
                 ++c.plainCloserIteration[q];
@@ -113,18 +125,6 @@ Comparison Compare(const Runs& runs)
         }
     }
     return c;
-}
-
-// The largest deviation of each course of `a` from that of `converged`.
-std::array<double, kQuantities> OwnError(const BareCourses& a, const BareCourses& converged)
-{
-    std::array<double, kQuantities> e {};
-    for (int q = 0; q < kQuantities; ++q) {
-        const auto &x = Course(a, q), &t = Course(converged, q);
-        for (std::size_t k = 0; k < std::min(x.size(), t.size()); ++k)
-            e[q] = std::max(e[q], std::fabs(x[k] - t[k]));
-    }
-    return e;
 }
 
 void WriteCsv(const std::string& name, const std::vector<std::pair<const char*, const BareCourses*>>& runs)
