@@ -5,6 +5,7 @@
 #include "BenchApplication.h"
 #include "BenchCases.h"
 #include "CaseRecording.h"
+#include "StepTally.h"
 #include "TCalculationForm.h"
 
 #include <QFileInfo>
@@ -153,7 +154,7 @@ void BM_CaseYear(benchmark::State& state)
     {
         BareCourses accelerated, plainCourses;
         // Solves of the rain and the dry steps of the accelerated replay.
-        caserecording::StepTally tally;
+        benchtally::StepTally tally;
         accelerated.watch = [&](TVELMCalc1D& s, const StepOutput&, const StepBoundary&) { tally.Add(s); };
         const auto fast = BareRun(recording, false, &accelerated);
         const auto slow = BareRun(recording, true, &plainCourses);
@@ -168,7 +169,7 @@ void BM_CaseYear(benchmark::State& state)
             "differences of the courses: total water %.3g kg/m2, exterior surface temperature %.3g K\n",
             double(fast->TotalSolves()) / steps, double(slow->TotalSolves()) / steps,
             fast->TotalConvergenceFailures(), slow->TotalConvergenceFailures(), dWater, dT);
-        const caserecording::SolveTally &rain = tally.rain, &dry = tally.dry;
+        const benchtally::SolveTally &rain = tally.rain, &dry = tally.dry;
         std::printf(
             "  accelerated: %.2f solves per rain step over %d rain steps, at most %lld in a rain step (step "
             "%d), %d rain steps above 20; rain failures %d; %.2f solves per dry step, at most %lld "

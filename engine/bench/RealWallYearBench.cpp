@@ -8,6 +8,7 @@
 #include "BenchApplication.h"
 #include "BenchCases.h"
 #include "CaseRecording.h"
+#include "StepTally.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -21,7 +22,7 @@ namespace {
 // What a bare replay of a case gives.
 struct Replay {
     double seconds = 0;
-    caserecording::StepTally tally; // solves of the rain and the dry steps
+    benchtally::StepTally tally; // solves of the rain and the dry steps
     int failures = 0, rainFailures = 0;
     int subStepCalls = 0; // Iterate calls of sub-steps
     double residual = 0; // [kg/m²] change of the stored water less what entered through the surfaces
@@ -86,7 +87,7 @@ void RunRealCase(benchmark::State& state, const char* project, int month, int da
         slow = ReplayCase(recording, true);
     }
     auto print = [](const char* name, const Replay& r) {
-        const caserecording::SolveTally &rain = r.tally.rain, &dry = r.tally.dry;
+        const benchtally::SolveTally &rain = r.tally.rain, &dry = r.tally.dry;
         std::printf(
             "  %s: %.3f s, %.2f solves per step (dry %.2f, rain %.2f over %d rain steps, at most %lld in a "
             "rain step (step %d), %d rain steps above 20), convergence failures %d, rain failures %d, "

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // One simulated year of hourly steps of a render-brick-plaster wall under a synthetic climate.
+#include "StepTally.h"
 #include "SyntheticClimate.h"
 
 #include <algorithm>
@@ -44,8 +45,7 @@ struct YearResult {
     uint64_t fluxSum = 0; // heat, vapour and liquid flux of every face in the last step
     double surfaceT = 0.0, surfacePhi = 0.0, interiorT = 0.0, interiorPhi = 0.0; // nodes 2 and N
     std::vector<double> waterCourse, surfaceTCourse; // after every step [kg/m²], [°C]
-    long long rainSolves = 0; // solves of the steps the solver took rain in (Raining)
-    int rainSteps = 0;
+    benchtally::StepTally tally; // solves of the steps the solver took rain in (Raining) and the dry ones
 };
 
 // CPU time of the calling thread [s].
@@ -66,7 +66,6 @@ YearResult RunYear(bool plain)
     YearResult r;
     r.waterCourse.reserve(8760);
     r.surfaceTCourse.reserve(8760);
-    long long solvesBefore = 0;
     h.boundary = [&](int k, StepBoundary& b) {
         if (k > 8760)
             return false;
@@ -78,11 +77,7 @@ YearResult RunYear(bool plain)
             return;
         r.waterCourse.push_back(o.totalWaterContent);
         r.surfaceTCourse.push_back(o.temperature[2]);
-        if (s.Raining()) {
-            r.rainSolves += s.TotalSolves() - solvesBefore;
-            ++r.rainSteps;
-        }
-        solvesBefore = s.TotalSolves();
+        r.tally.Add(s);
     };
     const auto start = std::chrono::steady_clock::now();
     const double cpuStart = ThreadSeconds();
@@ -142,16 +137,14 @@ void BM_SolverYear(benchmark::State& state)
     state.counters["cpu_ns_per_node_solve"] = 1e9 * last.cpuSeconds / nodeSolves;
     state.counters["solves"] = double(last.iterations);
     state.counters["solves_per_step"] = double(last.iterations) / last.steps;
-    state.counters["solves_per_rain_step"]
-        = last.rainSteps > 0 ? double(last.rainSolves) / last.rainSteps : 0.0;
+    state.counters["solves_per_rain_step"] = last.tally.rain.PerStep();
     state.counters["conv_failures"] = last.convergenceFailures;
     state.counters["rain_failures"] = last.rainFailures;
     std::printf(
         "%s iteration, one simulated year: %.3f s, %d steps, %lld solves (%.2f per step, %.2f per rain "
         "step), %d convergence failures, %d rain failures\n",
         plain ? "plain" : "accelerated", last.seconds, last.steps, last.iterations,
-        double(last.iterations) / last.steps,
-        last.rainSteps > 0 ? double(last.rainSolves) / last.rainSteps : 0.0, last.convergenceFailures,
+        double(last.iterations) / last.steps, last.tally.rain.PerStep(), last.convergenceFailures,
         last.rainFailures);
     std::printf("per node and solve (%d nodes): %.2f ns, %.2f ns of CPU time (fastest runs)\n", last.nodes,
         1e9 * last.seconds / nodeSolves, 1e9 * last.cpuSeconds / nodeSolves);

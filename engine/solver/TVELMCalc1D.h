@@ -710,7 +710,6 @@ private:
     // The coupled solves take Newton's terms of the liquid transport and the storage (FindNewtonTerms): set
     // by Iterate while a step whose solves are all coupled is accelerated.
     bool m_coupledNewton = false;
-
     double m_lastCoupledChange = 0.0; // the largest humidity change of the step's last coupled solve
     std::vector<double> m_dDw; // [m²/s per kg/m³] per node: the change of D_w with the water content
     std::vector<double> m_storageSlope; // [kg/m³] per node: dw/dφ of the storage table's segment
