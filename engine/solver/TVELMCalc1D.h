@@ -544,6 +544,8 @@ protected:
     void StoreRow(int i, const RowCoefficients& row);
     void SolveHeat();
     void MoistureCoefficients();
+    // The same for the nodes lo..hi and the faces between them.
+    void MoistureCoefficientsOf(int lo, int hi);
     // Solves for the humidities and leaves the unrelaxed solution in φ (its change in m_dPhi).
     void SolveMoisture();
     // Solves for temperatures and humidities at once (their changes in m_dT and m_dPhi).
@@ -595,6 +597,10 @@ protected:
     double RainBalanceResidual(const std::vector<double>& x, double exchange, double inflow) const;
     // The same with the coefficients and rows assembled at x (the humidities become x).
     double RainBalanceResidualAt(const std::vector<double>& x);
+    // Before the first solve of a rain step: the offered rain carried inwards node by node, each node's
+    // humidity set so that its moisture balance holds with its inner neighbour as it is. Returns how many
+    // nodes it set.
+    int CarryRainInward();
     // The humidity at which the storage curve of node i reaches its end.
     double StorageEndHumidity(int i) const;
     // The humidity at which the storage table of node i holds the water content wv.
@@ -685,6 +691,9 @@ private:
     // How many solves of a step (an Iterate call) are coupled solves (SolveCoupled); with adapted
     // convergence all of them are.
     static constexpr long long kCoupledSolves = 2;
+    // Sweeps of CarryRainInward before the first solve of a rain step: the second carries on what the first
+    // left at nodes whose inner neighbour has since become wetter.
+    static constexpr int kRainSweeps = 2;
     // The last heat rows (HeatRows) had a surface whose vapour exchange is stiff.
     bool m_stiffSurface = false;
     // The step's iteration stalled: its further solves store water along the tangent of the storage curve

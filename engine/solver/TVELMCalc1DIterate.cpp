@@ -57,6 +57,7 @@ void TVELMCalc1D::Iterate()
     // (LiquidNewtonStep). Rain steps with moisture sources, whose rates follow the iterate inside every
     // moisture solve, keep the plain iteration.
     const bool raining = m_rainE > m_rainThreshold && T[1] > 0.0;
+    const bool rainBegins = raining && !m_raining; // the previous step took no rain
     m_raining = raining;
     bool accelerate
         = moisture && !m_numerics.plainIteration && !(raining && capillary && !m_moistureSources.empty());
@@ -136,6 +137,7 @@ void TVELMCalc1D::Iterate()
     // below does before it goes on under-relaxed) the step is taken again from where it started without it.
     m_rainSearch = rainInSolve && !m_retry;
     m_rainSearchStalled = false;
+    bool carryRainInward = m_rainSearch && rainBegins;
     const bool accelerateAtStart = accelerate;
     if (m_rainSearch) {
         m_rainStart.phi.assign(phi.begin(), phi.end());
@@ -175,6 +177,19 @@ void TVELMCalc1D::Iterate()
             m_mixing.Clear();
             K[1] = std::min(1e-4, m_Kmax);
             m_rainAbsorbed = m_rainOffered;
+        }
+        if (carryRainInward) {
+            carryRainInward = false;
+            // Where rain begins, the offered rain is carried inwards first (in a continuing rain the front
+            // moves little within a step, and the step starts from the last one's). A sweep that set nodes
+            // counts as a solve (it costs about as much); one that found the surface taking no more water
+            // ends the sweeps.
+            for (int sweep = 0; sweep < kRainSweeps; ++sweep) {
+                if (CarryRainInward() == 0)
+                    break;
+                ++m_totalSolves;
+            }
+            UpdateMoistureState(true, 1.0);
         }
         ++m_iterations;
         const double kSolved = K[1]; // the absorption coefficient of the last solve

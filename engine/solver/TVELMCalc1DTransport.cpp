@@ -652,9 +652,15 @@ void TVELMCalc1D::SolveHeat()
 
 void TVELMCalc1D::MoistureCoefficients()
 {
+    MoistureCoefficientsOf(2, N);
+}
+
+void TVELMCalc1D::MoistureCoefficientsOf(int lo, int hi)
+{
     // Only the temperature is read here: one vector loop over the nodes. The air nodes 1 and N + 1 keep
     // their step values: their saturation pressure was set by Iterate.
-    solver_math::SaturationPressuresAndPowers(&T[2], m_Rv, &ps[2], &m_tkPow[2], &m_rhoSat[2], N - 1);
+    solver_math::SaturationPressuresAndPowers(&T[std::size_t(lo)], m_Rv, &ps[std::size_t(lo)],
+        &m_tkPow[std::size_t(lo)], &m_rhoSat[std::size_t(lo)], hi - lo + 1);
     O[1] = 0;
     dp[1] = 0.0;
     Dw[1] = 0.0;
@@ -683,7 +689,12 @@ void TVELMCalc1D::MoistureCoefficients()
     double* const muN = m_mu.data();
     double* const muExp = m_muExp.data();
     int32_t* const muKind = m_muKind.data();
-    for (const NodeRun& run : m_runs) {
+    for (const NodeRun& layer : m_runs) {
+        if (layer.last < lo || layer.first > hi)
+            continue;
+        NodeRun run = layer;
+        run.first = std::max(run.first, lo);
+        run.last = std::min(run.last, hi);
         const SolverMaterial& mt = m_materials[std::size_t(run.material)];
         const FunctionTable& mu = mt.tables[kMu];
         // A resistance factor that is the same at every humidity needs no look-up (as Mu gives it).
@@ -802,8 +813,8 @@ void TVELMCalc1D::MoistureCoefficients()
     }
     // D_w = exp(interpolated ln D) f(θ): the exponentials of all nodes in one vector loop (those of kind 1
     // hold D_w itself, kind 0 zero; their exponentials are not used).
-    solver_math::Exponentials(&Dw[2], &m_dwExp[2], N - 1);
-    solver_math::LiquidCoefficients(kinds, m_dwExp.data(), Tn, Dwn, 2, N);
+    solver_math::Exponentials(&Dw[std::size_t(lo)], &m_dwExp[std::size_t(lo)], hi - lo + 1);
+    solver_math::LiquidCoefficients(kinds, m_dwExp.data(), Tn, Dwn, lo, hi);
     // The faces inside a layer in one vector loop each, the interfaces one by one.
     const double* const fw = f.data();
     const double* const gvn = gv.data();
@@ -811,8 +822,11 @@ void TVELMCalc1D::MoistureCoefficients()
     double* const dfn = df.data();
     solver_math::MoistureFaceInputs faces { fw, ph, wn, xin, Dwn, dpn, gvn, On };
     for (const NodeRun& run : m_runs) {
-        solver_math::MoistureFaceCoefficients(faces, Kn, dfn, run.first, run.last - 1);
-        if (run.first < 3)
+        if (run.last < lo || run.first > hi)
+            continue;
+        solver_math::MoistureFaceCoefficients(
+            faces, Kn, dfn, std::max(run.first, lo), std::min(run.last, hi) - 1);
+        if (run.first - 1 < lo) // the interface before this layer lies outside the nodes taken
             continue;
         const std::size_t u = std::size_t(run.first), j = u - 1;
         const double fj = fw[j];
@@ -960,6 +974,91 @@ double TVELMCalc1D::RainBalanceResidualAt(const std::vector<double>& x)
                 Rstore.data(), Z.data(), 3, N - 1);
         });
     return RainBalanceResidual(x, K[1] * r[1] * b[2], 0.0);
+}
+
+int TVELMCalc1D::CarryRainInward()
+{
+    // Rain on a dry surface wets the nodes behind it one after the other, and a Newton step linearised at
+    // the dry state moves that front by about one node (the faces ahead of it carry no liquid water at the
+    // iterate). Before the first solve of a rain step the water offered at the surface is therefore carried
+    // inwards node by node: each node's humidity is set so that its own moisture balance holds, with its
+    // outer neighbour as it was just set and its inner one as it is (one sweep of Gauss-Seidel over the
+    // balances). The sweep ends at the first node that takes no water. It only moves where the iteration
+    // starts from: the solves, their stopping test and the solution they converge to are unchanged.
+    const double q = m_rainOffered / dt;
+    const double capped = m_Kmax * r[1] * b[2];
+    const double exchange = K[1] * r[1] * b[2];
+    auto moistureRow = MoistureRows();
+    // The balance of node i [kg/(m² s) per unit of the face] with the coefficients of its neighbourhood.
+    auto balance = [&](int i) {
+        MoistureCoefficientsOf(std::max(i - 1, 2), std::min(i + 1, N));
+        const std::size_t u = std::size_t(i);
+        const RowCoefficients row = moistureRow(i).row;
+        double d = row.d * phi[u] - row.w * phi[u - 1] - row.e * phi[u + 1] - row.r;
+        if (i == 2) {
+            const double gap = phi[1] - phi[2];
+            d += exchange * gap - std::min(q * b[2], capped * gap);
+        }
+        return d;
+    };
+    int set = 0;
+    for (int i = 2; i <= N; ++i) {
+        const std::size_t u = std::size_t(i);
+        if (m_locked[u] || m_materials[std::size_t(mat[u])].tables[kStorage].n < 2)
+            break;
+        const double start = phi[u];
+        double gLo = balance(i);
+        if (!(gLo < 0.0))
+            break; // the node takes no more water than it holds: the front ends here
+        const double end = StorageEndHumidity(i);
+        if (!(end > start))
+            break;
+        phi[u] = end;
+        double gHi = balance(i);
+        if (gHi <= 0.0) {
+            ++set;
+            continue; // filled to the curve's end, and still more comes in
+        }
+        if (!(gHi > 0.0)) { // no number: the node stays as it was
+            phi[u] = start;
+            balance(i);
+            break;
+        }
+        // The water content between the node's and the curve's end at which the balance holds (regula falsi
+        // with the Illinois halving, on the water content: near saturation the humidity hardly moves).
+        double wLo = 0.0, wHi = 0.0, slope = 0.0;
+        StorageWithSlopeAt(i, start, wLo, slope);
+        StorageWithSlopeAt(i, end, wHi, slope);
+        int side = 0;
+        for (int k = 0; k < 60 && wHi - wLo > 1e-9 * (1.0 + wHi); ++k) {
+            const double wm = (wLo * gHi - wHi * gLo) / (gHi - gLo);
+            phi[u] = HumidityOfWater(i, wm);
+            const double g = balance(i);
+            if (g < 0.0) {
+                wLo = wm;
+                gLo = g;
+                if (side == -1)
+                    gHi *= 0.5;
+                side = -1;
+            } else if (g > 0.0) {
+                wHi = wm;
+                gHi = g;
+                if (side == 1)
+                    gLo *= 0.5;
+                side = 1;
+            } else {
+                if (!(g == 0.0)) { // no number: back to the last humidity below the solution
+                    phi[u] = HumidityOfWater(i, wLo);
+                    balance(i);
+                }
+                break;
+            }
+        }
+        if (phi[u] - start < 1e-9)
+            break;
+        ++set;
+    }
+    return set;
 }
 
 void TVELMCalc1D::SolveMoisture()

@@ -192,8 +192,9 @@ INSTANTIATE_TEST_SUITE_P(SteadyRain, RainAbsorption,
 
 // A wetting front crossing the steep top of a storage curve: steady rain on the rendered wall whose render
 // is near the bend of its curve (20 kg/m³ at 0.95, 250 at 1), so that the nodes behind the surface fill up
-// to near saturation within the first steps. The plain iteration takes these steps only in sub-steps; the
-// reference is the same iteration converged far beyond the run's test, in whole steps.
+// to near saturation within the first steps; and rain beginning on a dry wall. The plain iteration takes
+// these steps only in sub-steps; the reference is the same iteration converged far beyond the run's test, in
+// whole steps.
 class WettingFront : public ::testing::TestWithParam<RainCase> { };
 
 TEST_P(WettingFront, CrossesTheSteepTopOfTheStorageCurveInFewSolvesWithTheBalanceClosed)
@@ -219,8 +220,14 @@ INSTANTIATE_TEST_SUITE_P(SteadyRain, WettingFront,
         // 2 kg/(m² h) on the wall at 0.85: the front reaches the bend after a few steps.
         RainCase { "render_at_0_85", true, 2.0, 0.85, 8, Surface::Either, 20 },
         // The same rain on the wall at 0.93, just below the bend: the first step fills the render's outer
-        // nodes up to saturation (steps taken in humidities rather than water contents need about 40).
-        RainCase { "render_at_0_93", true, 2.0, 0.93, 8, Surface::Either, 30 }),
+        // nodes up to saturation (about 26 solves where the rain is not carried inwards before the first
+        // solve, about 40 with steps taken in humidities rather than water contents).
+        RainCase { "render_at_0_93", true, 2.0, 0.93, 8, Surface::Either, 18 },
+        // Rain beginning on a dry wall: ahead of the wetting front no face carries liquid water, and a
+        // Newton step moves the front by about one node (14 and 9 solves where the rain is not carried
+        // inwards first).
+        RainCase { "render_dry_at_0_5", true, 2.4, 0.5, 4, Surface::Either, 11 },
+        RainCase { "brick_dry_at_0_5", false, 2.4, 0.5, 4, Surface::Either, 7 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
