@@ -941,20 +941,23 @@ auto TVELMCalc1D::MoistureRows()
     };
 }
 
+double TVELMCalc1D::RainTaken(double gap) const
+{
+    return std::min(m_rainOffered / dt * b[2], m_Kmax * r[1] * b[2] * gap);
+}
+
 double TVELMCalc1D::RainBalanceResidual(const std::vector<double>& x, double exchange, double inflow) const
 {
     // Each row's balance D x_i - W x_i-1 - E x_i+1 - R [kg/(m² s)] over the step per unit of its volume. The
     // surface takes the offered rain q while its capped exchange could carry more, and that exchange
     // otherwise: min(q, K_max r(1) (x(1) - x(2))).
-    const double q = m_rainOffered / dt;
-    const double capped = m_Kmax * r[1] * b[2];
     double sum = 0.0;
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
         double d = TD[u] * x[u] - TW[u] * x[u - 1] - TE[u] * x[u + 1] - TR[u];
         if (i == 2) {
             const double gap = x[1] - x[2];
-            d += exchange * gap + inflow - std::min(q * b[2], capped * gap);
+            d += exchange * gap + inflow - RainTaken(gap);
         }
         d *= dt / V[u];
         sum += d * d;
@@ -985,8 +988,6 @@ int TVELMCalc1D::CarryRainInward()
     // outer neighbour as it was just set and its inner one as it is (one sweep of Gauss-Seidel over the
     // balances). The sweep ends at the first node that takes no water. It only moves where the iteration
     // starts from: the solves, their stopping test and the solution they converge to are unchanged.
-    const double q = m_rainOffered / dt;
-    const double capped = m_Kmax * r[1] * b[2];
     const double exchange = K[1] * r[1] * b[2];
     auto moistureRow = MoistureRows();
     // The balance of node i [kg/(m² s) per unit of the face] with the coefficients of its neighbourhood.
@@ -997,7 +998,7 @@ int TVELMCalc1D::CarryRainInward()
         double d = row.d * phi[u] - row.w * phi[u - 1] - row.e * phi[u + 1] - row.r;
         if (i == 2) {
             const double gap = phi[1] - phi[2];
-            d += exchange * gap - std::min(q * b[2], capped * gap);
+            d += exchange * gap - RainTaken(gap);
         }
         return d;
     };
