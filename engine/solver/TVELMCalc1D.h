@@ -595,11 +595,11 @@ protected:
     // coefficient `exchange` and a given inflow `inflow`, which the balance replaces by what the surface
     // takes.
     double RainBalanceResidual(const std::vector<double>& x, double exchange, double inflow) const;
+    // The same with the coefficients and rows assembled at x (the humidities become x).
+    double RainBalanceResidualAt(const std::vector<double>& x);
     // What the surface takes of the offered rain where the humidities across its face differ by `gap`: the
     // offer, or what the capped exchange carries [kg/(m² s) times the row's face weight].
     double RainTaken(double gap) const;
-    // The same with the coefficients and rows assembled at x (the humidities become x).
-    double RainBalanceResidualAt(const std::vector<double>& x);
     // Before the first solve of a rain step: the offered rain carried inwards node by node, each node's
     // humidity set so that its moisture balance holds with its inner neighbour as it is. Returns how many
     // nodes it set.
