@@ -590,11 +590,13 @@ protected:
     // solution, keeps each humidity within the storage curve, and is shortened until the moisture balance
     // has decreased; returns false where no shortened step did.
     bool SearchedNewtonStep(double solveChange);
+    // The balance D x_i - W x_i-1 - E x_i+1 - R of one row [kg/(m² s)] at the humidities x; row 2 holds the
+    // rain as an exchange with the coefficient `exchange`, which the balance replaces by what the surface
+    // takes (RainTaken).
+    double RainRowBalance(int i, const RowCoefficients& row, const double* x, double exchange) const;
     // The moisture balance of a rain step at the humidities x [kg/m³ over the step, root of the sum of the
-    // nodes' squares] from the rows as they are assembled: row 2 holding the rain as an exchange with the
-    // coefficient `exchange` and a given inflow `inflow`, which the balance replaces by what the surface
-    // takes.
-    double RainBalanceResidual(const std::vector<double>& x, double exchange, double inflow) const;
+    // nodes' squares] from the rows as they are assembled (TW, TE, TD, TR).
+    double RainBalanceResidual(const std::vector<double>& x, double exchange) const;
     // The same with the coefficients and rows assembled at x (the humidities become x).
     double RainBalanceResidualAt(const std::vector<double>& x);
     // What the surface takes of the offered rain where the humidities across its face differ by `gap`: the

@@ -605,7 +605,7 @@ void TVELMCalc1D::AbsorbRain()
     // The balance at the iterate the solve started from, from the rows it was assembled with: exact there
     // (the storage taken along the secant or the tangent holds the water content of the iterate).
     if (m_rainSearch)
-        m_rainResidual = RainBalanceResidual(prevX, exchange, 0.0);
+        m_rainResidual = RainBalanceResidual(prevX, exchange);
     if (!stillCapped) {
         TW[2] -= exchange;
         TD[2] -= exchange;

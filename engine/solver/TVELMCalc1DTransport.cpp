@@ -946,20 +946,24 @@ double TVELMCalc1D::RainTaken(double gap) const
     return std::min(m_rainOffered / dt * b[2], m_Kmax * r[1] * b[2] * gap);
 }
 
-double TVELMCalc1D::RainBalanceResidual(const std::vector<double>& x, double exchange, double inflow) const
+double TVELMCalc1D::RainRowBalance(int i, const RowCoefficients& row, const double* x, double exchange) const
 {
-    // Each row's balance D x_i - W x_i-1 - E x_i+1 - R [kg/(m² s)] over the step per unit of its volume. The
-    // surface takes the offered rain q while its capped exchange could carry more, and that exchange
-    // otherwise: min(q, K_max r(1) (x(1) - x(2))).
+    const std::size_t u = std::size_t(i);
+    double d = row.d * x[u] - row.w * x[u - 1] - row.e * x[u + 1] - row.r;
+    if (i == 2) {
+        const double gap = x[1] - x[2];
+        d += exchange * gap - RainTaken(gap);
+    }
+    return d;
+}
+
+double TVELMCalc1D::RainBalanceResidual(const std::vector<double>& x, double exchange) const
+{
+    // Each row's balance [kg/(m² s)] over the step per unit of its volume.
     double sum = 0.0;
     for (int i = 2; i <= N; ++i) {
         const std::size_t u = std::size_t(i);
-        double d = TD[u] * x[u] - TW[u] * x[u - 1] - TE[u] * x[u + 1] - TR[u];
-        if (i == 2) {
-            const double gap = x[1] - x[2];
-            d += exchange * gap + inflow - RainTaken(gap);
-        }
-        d *= dt / V[u];
+        const double d = RainRowBalance(i, { TW[u], TE[u], TD[u], TR[u] }, x.data(), exchange) * (dt / V[u]);
         sum += d * d;
     }
     return std::sqrt(sum);
@@ -976,7 +980,7 @@ double TVELMCalc1D::RainBalanceResidualAt(const std::vector<double>& x)
             solver_math::MoistureRowsOf(RowInputsNow(), TW.data(), TE.data(), TD.data(), TR.data(),
                 Rstore.data(), Z.data(), 3, N - 1);
         });
-    return RainBalanceResidual(x, K[1] * r[1] * b[2], 0.0);
+    return RainBalanceResidual(x, K[1] * r[1] * b[2]);
 }
 
 int TVELMCalc1D::CarryRainInward()
@@ -993,14 +997,7 @@ int TVELMCalc1D::CarryRainInward()
     // The balance of node i [kg/(m² s) per unit of the face] with the coefficients of its neighbourhood.
     auto balance = [&](int i) {
         MoistureCoefficientsOf(std::max(i - 1, 2), std::min(i + 1, N));
-        const std::size_t u = std::size_t(i);
-        const RowCoefficients row = moistureRow(i).row;
-        double d = row.d * phi[u] - row.w * phi[u - 1] - row.e * phi[u + 1] - row.r;
-        if (i == 2) {
-            const double gap = phi[1] - phi[2];
-            d += exchange * gap - RainTaken(gap);
-        }
-        return d;
+        return RainRowBalance(i, moistureRow(i).row, phi.data(), exchange);
     };
     int set = 0;
     for (int i = 2; i <= N; ++i) {
