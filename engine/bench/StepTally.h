@@ -13,7 +13,6 @@ struct SolveTally {
     long long most = 0; // the most solves of one step
     int mostStep = 0; // its step, counted from 1 over all steps
     int over20 = 0; // steps that took more than 20 solves
-    long long over20Solves = 0; // and their solves
     void Add(long long n, int step)
     {
         solves += n;
@@ -22,10 +21,8 @@ struct SolveTally {
             most = n;
             mostStep = step;
         }
-        if (n > 20) {
+        if (n > 20)
             ++over20;
-            over20Solves += n;
-        }
     }
     double PerStep() const { return steps > 0 ? double(solves) / steps : 0.0; }
 };

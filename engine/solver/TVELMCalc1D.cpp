@@ -186,6 +186,7 @@ void TVELMCalc1D::SetUp()
     m_hasTrend = false;
     m_diverged = false;
     m_retry = false;
+    m_raining = false; // the run's first rain step is one where rain begins
     m_stepStatus = 0.0;
     m_p = 0.0;
     SetUpGrid();

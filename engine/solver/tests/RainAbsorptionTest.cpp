@@ -42,25 +42,20 @@ struct RainRun {
     int failures = 0, rainFailures = 0, subSteps = 0;
 };
 
-RainRun RunRain(const RainCase& c, bool plain, double tolerance)
+// The wall of the case at a uniform humidity, under `rain` [kg/(m² h)] for `hours` hourly steps.
+void SetUpRain(Harness& h, bool renderedWall, double rain, double initialHumidity, int hours)
 {
-    Harness h;
-    if (c.renderedWall) {
+    if (renderedWall) {
         harness::ThreeLayerWall(h, 40, 10); // rain absorption factor 0.7
     } else {
         h.materials = { harness::Material::PorousBrick() };
         h.layers = { { 0.1, 20, 1 } };
         h.surface[0].rainAbsorptionFactor = 1.0;
     }
-    const double phi0 = c.initialHumidity;
-    h.initial = [phi0](int, double, double& T, double& phi) {
+    h.initial = [initialHumidity](int, double, double& T, double& phi) {
         T = 12.0;
-        phi = phi0;
+        phi = initialHumidity;
     };
-    h.numerics.plainIteration = plain;
-    h.numerics.tolerance = tolerance;
-    const double rain = c.rain;
-    const int hours = c.hours;
     h.boundary = [rain, hours](int k, StepBoundary& b) {
         if (k > hours)
             return false;
@@ -78,6 +73,14 @@ RainRun RunRain(const RainCase& c, bool plain, double tolerance)
         b.interiorLongWavePart = 4.5;
         return true;
     };
+}
+
+RainRun RunRain(const RainCase& c, bool plain, double tolerance)
+{
+    Harness h;
+    SetUpRain(h, c.renderedWall, c.rain, c.initialHumidity, c.hours);
+    h.numerics.plainIteration = plain;
+    h.numerics.tolerance = tolerance;
     RainRun r;
     long long solvesBefore = 0;
     double waterBefore = 0.0;
@@ -229,5 +232,27 @@ INSTANTIATE_TEST_SUITE_P(SteadyRain, WettingFront,
         RainCase { "render_dry_at_0_5", true, 2.4, 0.5, 4, Surface::Either, 11 },
         RainCase { "brick_dry_at_0_5", false, 2.4, 0.5, 4, Surface::Either, 7 }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A run that ends in rain, run again on the same solver after Initialize: the first rain step of the new
+// run is again one where rain begins (its water is carried inwards before the first solve), so the second
+// run takes the same solves and ends on the same state as the first.
+TEST(RainOnset, ASecondRunOnTheSameSolverRepeatsTheFirst)
+{
+    Harness h;
+    SetUpRain(h, true, 2.4, 0.5, 3);
+    auto s = h.Start();
+    s->Resume();
+    ASSERT_TRUE(s->Finished());
+    ASSERT_TRUE(s->Raining());
+    const long long firstSolves = s->TotalSolves();
+    const std::vector<double> firstHumidity = s->Humidity();
+
+    h.steps = 0;
+    s->Initialize();
+    s->Resume();
+    ASSERT_TRUE(s->Finished());
+    EXPECT_EQ(s->TotalSolves(), firstSolves);
+    EXPECT_EQ(s->Humidity(), firstHumidity);
+}
 
 } // namespace
