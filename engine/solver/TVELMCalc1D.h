@@ -576,6 +576,9 @@ protected:
     void LimitSurfaceSaturation(RowCoefficients& row);
     double SurfaceSaturationHumidity() const;
     double SurfaceRunoff() const;
+    // Whether the exterior surface node is held at saturation while its balance draws more than a trace of
+    // water from the runoff over the step (a negative runoff).
+    bool HeldSurfaceFeedsWall();
     void ComputeFluxes();
     void RestartIteration();
     // Replaces the solves' temperatures and humidities by the accelerated next iterate (the solves are

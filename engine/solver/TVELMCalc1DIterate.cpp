@@ -154,8 +154,23 @@ void TVELMCalc1D::Iterate()
     auto leavesAtLimit = [&](double muLast) {
         return 50.0 * m_eps >= muLast || m_retry || (m_ownSubSteps && m_extrapolate);
     };
+    auto retryFromStart = [&] {
+        m_retry = true;
+        accelerate = false; // the retry from the step start is the plain iteration
+        m_wPcur = m_wP0;
+        m_wTcur = m_wT0;
+        RestartIteration();
+    };
+    // A step that met the tolerance on a surface held at saturation whose balance draws water from its
+    // runoff (HeldSurfaceFeedsWall) ended on no solution: it is taken again from its start, or counted as
+    // unconverged where it was taken again already.
+    bool retryHeld = false, heldFailed = false;
     double mu = 0.0;
     do {
+        if (retryHeld) {
+            retryHeld = false;
+            retryFromStart();
+        }
         if (m_rainSearchStalled) {
             m_rainSearch = m_rainSearchStalled = false;
             phi.assign(m_rainStart.phi.begin(), m_rainStart.phi.end());
@@ -207,11 +222,7 @@ void TVELMCalc1D::Iterate()
                 K[1] = kSolved;
                 break;
             }
-            m_retry = true;
-            accelerate = false; // the retry from the step start is the plain iteration
-            m_wPcur = m_wP0;
-            m_wTcur = m_wT0;
-            RestartIteration();
+            retryFromStart();
         }
         const bool coupledSolve = coupled && m_totalSolves - solvesBefore < coupledSolves;
         m_coupledNewton = allCoupled && accelerate;
@@ -309,7 +320,13 @@ void TVELMCalc1D::Iterate()
             AccelerateIteration(std::clamp(rT, 1e-3, 0.1));
         else if (moisture)
             UpdateMoistureState(!ends, omegaPhi);
-    } while (m_iterations < m_nMin || mu > m_eps || dt == 0.0);
+        if (ends && moisture && HeldSurfaceFeedsWall()) {
+            if (m_retry || (m_ownSubSteps && m_extrapolate))
+                heldFailed = true;
+            else
+                retryHeld = true;
+        }
+    } while (retryHeld || m_iterations < m_nMin || mu > m_eps || dt == 0.0);
 
     if (raining && capillary && K[1] < m_Kmax && std::fabs(phi[1] - phi[2]) > 0.0001
         && std::fabs(m_rainAbsorbed / m_rainOffered - 1.0) > 0.001)
@@ -317,7 +334,7 @@ void TVELMCalc1D::Iterate()
     // A step that did not meet the tolerance (it left at the iteration limit) is a convergence failure: it is
     // counted and may be split into sub-steps. The state change alone decides; the rain absorption has its
     // own failure count above.
-    if (muPrev > m_eps)
+    if (muPrev > m_eps || heldFailed)
         m_convFailures = 1;
     ComputeFluxes();
     m_retry = retryNoted;

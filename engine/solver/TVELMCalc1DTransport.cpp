@@ -17,6 +17,10 @@ constexpr double kRunoffSettled = 0.01;
 // [kg/(m² s)] and only once its balance asks for this much more water than reaches it: a surface at the
 // edge of drying would otherwise flip between held and free from one solve to the next
 constexpr double kRunoffRelease = 1e-10;
+// [-] the most a held surface node may draw from its runoff over a step, as a share of the water it holds at
+// saturation: a trace where its step ends at the very edge of drying; beyond it the held node is a source
+// of water that is not there
+constexpr double kHeldRunoffTrace = 0.1;
 // [K] the largest temperature change of a coupled solve whose humidities are kept: the saturation pressure
 // linearised over it falls short of the curve by about 1e-4 of itself (half the curvature, 0.0045 / K², times
 // the change squared), four times as much at twice the change
@@ -1441,6 +1445,18 @@ void TVELMCalc1D::ComputeFluxes()
     // Runoff from the saturated exterior surface node: what enters through the surface less what the node
     // stores and passes on, per unit of the surface.
     m_runoffE = m_runoffActive ? SurfaceRunoff() : 0.0;
+}
+
+bool TVELMCalc1D::HeldSurfaceFeedsWall()
+{
+    // Once the iterates have strayed beyond saturation, the iteration can settle on a wall filled from its
+    // exterior surface node held at saturation: every solve holds the node again, since its saturated
+    // neighbours keep it there, and its balance then draws the wall's water from the runoff.
+    if (!m_runoffActive)
+        return false;
+    double wSat = 0.0, slope = 0.0;
+    StorageWithSlopeAt(2, SurfaceSaturationHumidity(), wSat, slope);
+    return SurfaceRunoff() * dt < -kHeldRunoffTrace * V[2] * wSat;
 }
 
 double TVELMCalc1D::SurfaceRunoff() const

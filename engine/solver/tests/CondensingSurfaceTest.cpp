@@ -5,10 +5,14 @@
 // converge, and the moisture balance, the runoff counted as leaving through the surface, must close as for
 // any other run.
 #include "En15026Case.h"
+#include "SolverTestAccess.h"
+#include "SyntheticClimate.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
 
 using harness::Harness;
 
@@ -107,5 +111,75 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, CondensingSurface,
         SurfaceCase { "sd_1e_7_heat_1e_5", 1e5, 1e-7, false, false },
         SurfaceCase { "beta_1e_3_heat_1e_5", 1e5, 0.0, false, false }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Dry weather on the render-brick-plaster wall, its iterates thrown far beyond saturation in the first
+// solves of one step, as accelerated iterates can stray. From there the exterior surface node is held at
+// saturation, and an iteration can settle on a wall filled from that held node, its water drawn from the
+// runoff. Whichever step the iterates stray in, it must end on its own solution: the wall's water that of
+// the undisturbed run, nothing drawn from the runoff, every step converged.
+TEST(HeldSurface, StrayIteratesEndOnTheStepsOwnSolution)
+{
+    constexpr int kSteps = 40;
+    struct Course {
+        std::vector<double> water; // [kg/m²] at the end of each step
+        double leastRunoff = 0.0; // [kg/m²] the most negative runoff of a step
+        int failures = 0;
+    };
+    const auto run = [](int strayStep) {
+        Course c;
+        Harness h;
+        harness::ThreeLayerWall(h, 80, 10);
+        harness::SyntheticClimate climate;
+        climate.rain = false;
+        h.boundary = [&](int step, StepBoundary& b) {
+            if (step > kSteps)
+                return false;
+            climate.Fill(step, b);
+            return true;
+        };
+        h.stepDone = [&](TVELMCalc1D&, const StepOutput& o, bool&, bool&) {
+            if (o.dt <= 0.0)
+                return;
+            c.water.push_back(o.totalWaterContent);
+            c.leastRunoff = std::min(c.leastRunoff, o.exteriorRunoff * o.dt);
+        };
+        SolverTestHooks hooks;
+        int calls = 0, solves = 0;
+        hooks.beforeIterate = [&](TVELMCalc1D&) {
+            ++calls;
+            solves = 0;
+        };
+        hooks.afterCoefficients = [&](TVELMCalc1D& s) {
+            if (calls != strayStep || ++solves > 3)
+                return;
+            // The render's humidities far beyond saturation, their storage and coefficients with them.
+            std::vector<double>& phi = SolverTestAccess::Humidity(s);
+            for (int i = 2; i <= 12; ++i)
+                phi[std::size_t(i)] = 6.0;
+            SolverTestAccess::MoistureLookups(s, true);
+        };
+        auto s = h.Start();
+        SolverTestAccess::InstallHooks(*s, &hooks);
+        s->Resume();
+        EXPECT_TRUE(s->Finished());
+        c.failures = h.stats.convergenceFailures;
+        return c;
+    };
+    const Course plain = run(0);
+    ASSERT_EQ(plain.water.size(), std::size_t(kSteps));
+    EXPECT_EQ(plain.leastRunoff, 0.0) << "dry weather wets no surface";
+    for (int stray = 2; stray <= kSteps; ++stray) {
+        const Course c = run(stray);
+        ASSERT_EQ(c.water.size(), plain.water.size()) << "stray iterates in step " << stray;
+        double worst = 0.0;
+        for (std::size_t k = 0; k < c.water.size(); ++k)
+            worst = std::max(worst, std::fabs(c.water[k] - plain.water[k]));
+        // Held on the runoff, a stray step gained a quarter of a kilogram or more (the wall holds 1.2 kg/m²);
+        // the iteration's tolerance leaves the courses well within a gram per square metre.
+        EXPECT_LT(worst, 1e-3) << "stray iterates in step " << stray;
+        EXPECT_GE(c.leastRunoff, 0.0) << "stray iterates in step " << stray;
+        EXPECT_EQ(c.failures, 0) << "stray iterates in step " << stray;
+    }
+}
 
 } // namespace
