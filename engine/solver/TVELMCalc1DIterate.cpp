@@ -151,9 +151,8 @@ void TVELMCalc1D::Iterate()
     // The iteration limit ends the loop without a retry when the change is already small, or after the
     // one retry from the step start. A whole step that the solver splits by itself on failure (the run has
     // no step control of its own) goes to its sub-steps at once: the retry would take the same step again.
-    auto leavesAtLimit = [&](double muLast) {
-        return 50.0 * m_eps >= muLast || m_retry || (m_ownSubSteps && m_extrapolate);
-    };
+    auto retriedOrSplits = [&] { return m_retry || (m_ownSubSteps && m_extrapolate); };
+    auto leavesAtLimit = [&](double muLast) { return 50.0 * m_eps >= muLast || retriedOrSplits(); };
     auto retryFromStart = [&] {
         m_retry = true;
         accelerate = false; // the retry from the step start is the plain iteration
@@ -161,16 +160,9 @@ void TVELMCalc1D::Iterate()
         m_wTcur = m_wT0;
         RestartIteration();
     };
-    // A step that met the tolerance on a surface held at saturation whose balance draws water from its
-    // runoff (HeldSurfaceFeedsWall) ended on no solution: it is taken again from its start, or counted as
-    // unconverged where it was taken again already.
-    bool retryHeld = false, heldFailed = false;
+    bool heldFailed = false; // the step ended on a held surface feeding the wall, taken again already
     double mu = 0.0;
     do {
-        if (retryHeld) {
-            retryHeld = false;
-            retryFromStart();
-        }
         if (m_rainSearchStalled) {
             m_rainSearch = m_rainSearchStalled = false;
             phi.assign(m_rainStart.phi.begin(), m_rainStart.phi.end());
@@ -320,13 +312,16 @@ void TVELMCalc1D::Iterate()
             AccelerateIteration(std::clamp(rT, 1e-3, 0.1));
         else if (moisture)
             UpdateMoistureState(!ends, omegaPhi);
+        // A step that met the tolerance on a surface held at saturation whose balance draws water from its
+        // runoff (HeldSurfaceFeedsWall) ended on no solution: it is taken again from its start (which counts
+        // the iterations afresh), or counted as unconverged where it was taken again already.
         if (ends && moisture && HeldSurfaceFeedsWall()) {
-            if (m_retry || (m_ownSubSteps && m_extrapolate))
+            if (retriedOrSplits())
                 heldFailed = true;
             else
-                retryHeld = true;
+                retryFromStart();
         }
-    } while (retryHeld || m_iterations < m_nMin || mu > m_eps || dt == 0.0);
+    } while (m_iterations < m_nMin || mu > m_eps || dt == 0.0);
 
     if (raining && capillary && K[1] < m_Kmax && std::fabs(phi[1] - phi[2]) > 0.0001
         && std::fabs(m_rainAbsorbed / m_rainOffered - 1.0) > 0.001)
