@@ -733,6 +733,9 @@ private:
     std::vector<double> m_newtonL, m_newtonR; // per face: the terms of its west and its east node
     std::vector<double> m_newtonS; // per node: the storage's term
     std::vector<double> m_mixF, m_mixG;
+    // Per node: the water content [kg/m³] its mixed component is measured in (the end of its storage
+    // curve), 0 where the component is its humidity.
+    std::vector<double> m_mixWaterScale;
     // The start value of a whole step: the state at its start carried on along the change of the previous
     // step (the state at the previous step's start, and its length).
     std::vector<double> m_stepStartT, m_stepStartPhi, m_trendT, m_trendPhi;

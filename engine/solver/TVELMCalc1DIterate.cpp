@@ -350,6 +350,29 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
         m_mixF[k] = phi[u] - prevX[u];
         m_mixG[k] = phi[u];
     }
+    // In a rain step the layers behind the surface's are wetted from their outer side, and their nodes come
+    // to lie on the steep top of their storage curves, where a point of the table bends the curve sharply
+    // (a brick's at 0.999). The humidities of successive solves swing across that bend, and a combination
+    // of them lands on either side of it; the water contents they hold follow the transport smoothly. There
+    // the mixing combines water contents (as shares of the curve's end), above freezing, where the storage
+    // table holds the water. The surface's own layer, held or capped by the rain, keeps its humidities.
+    const bool inWater = m_rainSearch;
+    if (inWater) {
+        m_mixWaterScale.assign(n, 0.0);
+        std::size_t u = 2;
+        while (u <= n + 1 && mat[u] == mat[2])
+            ++u;
+        for (; u <= n + 1; ++u) {
+            const FunctionTable& tb = m_materials[std::size_t(mat[u])].tables[kStorage];
+            const double scale = tb.n >= 2 ? tb.p[std::size_t(tb.n)].y : 0.0;
+            if (!(scale > 0.0) || !(T[u] > 0.0))
+                continue;
+            const double wg = StorageAt(int(u), phi[u]);
+            m_mixWaterScale[u - 2] = scale;
+            m_mixF[u - 2] = (wg - StorageAt(int(u), prevX[u])) / scale;
+            m_mixG[u - 2] = wg / scale;
+        }
+    }
     if (heat)
         for (std::size_t k = 0; k < n; ++k) {
             const std::size_t u = k + 2;
@@ -360,6 +383,10 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
     m_mixing.Mix(m_mixF, m_mixG);
     for (std::size_t k = 0; k < n; ++k)
         phi[k + 2] = m_mixG[k];
+    if (inWater)
+        for (std::size_t k = 0; k < n; ++k)
+            if (const double scale = m_mixWaterScale[k]; scale > 0.0)
+                phi[k + 2] = HumidityOfWater(int(k + 2), m_mixG[k] * scale);
     // A surface node held at saturation stays there: its runoff takes what it cannot hold.
     if (m_runoffActive)
         phi[2] = surface;
