@@ -355,7 +355,9 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
     // (a brick's at 0.999). The humidities of successive solves swing across that bend, and a combination
     // of them lands on either side of it; the water contents they hold follow the transport smoothly. There
     // the mixing combines water contents (as shares of the curve's end), above freezing, where the storage
-    // table holds the water. The surface's own layer, held or capped by the rain, keeps its humidities.
+    // table holds the water: both humidities on a rising stretch of the curve below its end, where a water
+    // content gives back the one humidity. The surface's own layer, held or capped by the rain, keeps its
+    // humidities, and so does a node whose moisture is locked.
     const bool inWater = m_rainSearch;
     if (inWater) {
         m_mixWaterScale.assign(n, 0.0);
@@ -365,11 +367,18 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
         for (; u <= n + 1; ++u) {
             const FunctionTable& tb = m_materials[std::size_t(mat[u])].tables[kStorage];
             const double scale = tb.n >= 2 ? tb.p[std::size_t(tb.n)].y : 0.0;
-            if (!(scale > 0.0) || !(T[u] > 0.0))
+            if (!(scale > 0.0) || !(T[u] > 0.0) || m_locked[u])
                 continue;
-            const double wg = StorageAt(int(u), phi[u]);
+            const double end = StorageEndHumidity(int(u));
+            if (!(phi[u] < end) || !(prevX[u] < end))
+                continue;
+            double wg = 0.0, wx = 0.0, slopeG = 0.0, slopeX = 0.0;
+            StorageWithSlopeAt(int(u), phi[u], wg, slopeG);
+            StorageWithSlopeAt(int(u), prevX[u], wx, slopeX);
+            if (!(slopeG > 0.0) || !(slopeX > 0.0))
+                continue;
             m_mixWaterScale[u - 2] = scale;
-            m_mixF[u - 2] = (wg - StorageAt(int(u), prevX[u])) / scale;
+            m_mixF[u - 2] = (wg - wx) / scale;
             m_mixG[u - 2] = wg / scale;
         }
     }
