@@ -364,13 +364,16 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
         std::size_t u = 2;
         while (u <= n + 1 && mat[u] == mat[2])
             ++u;
+        int layerMaterial = -1; // the material whose curve's end and water content are at hand
+        double scale = 0.0, end = 0.0;
         for (; u <= n + 1; ++u) {
-            const FunctionTable& tb = m_materials[std::size_t(mat[u])].tables[kStorage];
-            const double scale = tb.n >= 2 ? tb.p[std::size_t(tb.n)].y : 0.0;
-            if (!(scale > 0.0) || !(T[u] > 0.0) || m_locked[u])
-                continue;
-            const double end = StorageEndHumidity(int(u));
-            if (!(phi[u] < end) || !(prevX[u] < end))
+            if (mat[u] != layerMaterial) {
+                layerMaterial = mat[u];
+                const FunctionTable& tb = m_materials[std::size_t(layerMaterial)].tables[kStorage];
+                scale = tb.n >= 2 ? tb.p[std::size_t(tb.n)].y : 0.0;
+                end = StorageEndHumidity(int(u));
+            }
+            if (!(scale > 0.0) || !(T[u] > 0.0) || m_locked[u] || !(phi[u] < end) || !(prevX[u] < end))
                 continue;
             double wg = 0.0, wx = 0.0, slopeG = 0.0, slopeX = 0.0;
             StorageWithSlopeAt(int(u), phi[u], wg, slopeG);
