@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 void TVELMCalc1D::RestartIteration()
 {
@@ -359,15 +358,12 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
     // table holds the water: both humidities on a rising stretch of the curve below its end, where a water
     // content gives back the one humidity. The surface's own layer, held or capped by the rain, keeps its
     // humidities, and so does a node whose moisture is locked.
-    // A node whose component changes its kind within the step (its humidity reached the curve's end, say)
-    // has differences of two kinds in the mixing's history, which then starts afresh.
     const bool inWater = m_rainSearch;
     if (inWater) {
-        m_mixWaterScale.resize(n, 0.0);
-        bool changedKind = false;
+        m_mixWaterScale.assign(n, 0.0);
         std::size_t u = 2;
-        for (; u <= n + 1 && mat[u] == mat[2]; ++u)
-            changedKind = changedKind || m_mixWaterScale[u - 2] > 0.0;
+        while (u <= n + 1 && mat[u] == mat[2])
+            ++u;
         int layerMaterial = -1; // the material whose curve's end and water content are at hand
         double scale = 0.0, end = 0.0;
         for (; u <= n + 1; ++u) {
@@ -377,24 +373,17 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
                 scale = tb.n >= 2 ? tb.p[std::size_t(tb.n)].y : 0.0;
                 end = StorageEndHumidity(int(u));
             }
-            double wg = 0.0, wx = 0.0, slopeG = 0.0, slopeX = 0.0;
-            const bool inside = scale > 0.0 && T[u] > 0.0 && !m_locked[u] && phi[u] < end && prevX[u] < end;
-            if (inside) {
-                StorageWithSlopeAt(int(u), phi[u], wg, slopeG);
-                StorageWithSlopeAt(int(u), prevX[u], wx, slopeX);
-            }
-            const double was = std::exchange(m_mixWaterScale[u - 2], 0.0);
-            if (!inside || !(slopeG > 0.0) || !(slopeX > 0.0)) {
-                changedKind = changedKind || was > 0.0;
+            if (!(scale > 0.0) || !(T[u] > 0.0) || m_locked[u] || !(phi[u] < end) || !(prevX[u] < end))
                 continue;
-            }
-            changedKind = changedKind || !(was > 0.0);
+            double wg = 0.0, wx = 0.0, slopeG = 0.0, slopeX = 0.0;
+            StorageWithSlopeAt(int(u), phi[u], wg, slopeG);
+            StorageWithSlopeAt(int(u), prevX[u], wx, slopeX);
+            if (!(slopeG > 0.0) || !(slopeX > 0.0))
+                continue;
             m_mixWaterScale[u - 2] = scale;
             m_mixF[u - 2] = (wg - wx) / scale;
             m_mixG[u - 2] = wg / scale;
         }
-        if (changedKind)
-            m_mixing.Clear();
     }
     if (heat)
         for (std::size_t k = 0; k < n; ++k) {
