@@ -20,6 +20,15 @@ jobs=${VELM_JOBS:-$(nproc)}
 # Every C and C++ file of the tree keeps the repository's format.
 git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
+# A full build with the sanitizers and the fuzz targets takes about 8 GB. Where the disk runs full the
+# linker dies with a bus error that names no cause, so a short disk is named here first.
+mkdir -p "$build"
+free_kb=$(df -Pk "$build" | awk 'NR == 2 { print $4 }')
+built_kb=$(du -sk "$build" | cut -f1)
+if [ $((free_kb + built_kb)) -lt $((9 * 1024 * 1024)) ]; then
+    echo "warning: $((free_kb / 1024)) MB free beside $build; the build and its tests need about 8 GB" >&2
+fi
+
 # Benchmarks are built too, so that they keep compiling; they are timed only by scripts/bench.sh.
 data_args=()
 if [ -n "${VELM_SHARED_DATA_DIR:-}" ]; then data_args=(-DVELM_SHARED_DATA_DIR="$VELM_SHARED_DATA_DIR"); fi
