@@ -393,12 +393,14 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
         }
     const double surface = phi[2]; // the solve's humidity of the surface node
     m_mixing.Mix(m_mixF, m_mixG);
-    for (std::size_t k = 0; k < n; ++k)
-        phi[k + 2] = m_mixG[k];
     if (inWater)
+        for (std::size_t k = 0; k < n; ++k) {
+            const double scale = m_mixWaterScale[k];
+            phi[k + 2] = scale > 0.0 ? HumidityOfWater(int(k + 2), m_mixG[k] * scale) : m_mixG[k];
+        }
+    else
         for (std::size_t k = 0; k < n; ++k)
-            if (const double scale = m_mixWaterScale[k]; scale > 0.0)
-                phi[k + 2] = HumidityOfWater(int(k + 2), m_mixG[k] * scale);
+            phi[k + 2] = m_mixG[k];
     // A surface node held at saturation stays there: its runoff takes what it cannot hold.
     if (m_runoffActive)
         phi[2] = surface;
