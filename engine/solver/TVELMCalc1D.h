@@ -606,8 +606,8 @@ protected:
     // offer, or what the capped exchange carries [kg/(m² s) times the row's face weight].
     double RainTaken(double gap) const;
     // Before the first solve of a rain step: the offered rain carried inwards node by node, each node's
-    // humidity set so that its moisture balance holds with its inner neighbour as it is. Returns how many
-    // nodes it set.
+    // humidity set so that its moisture balance holds with its inner neighbour as it is (within the
+    // surface's layer no wetter than the node before). Returns how many nodes it set.
     int CarryRainInward();
     // The humidity at which the storage curve of node i reaches its end.
     double StorageEndHumidity(int i) const;
@@ -702,6 +702,9 @@ private:
     // Sweeps of CarryRainInward before the first solve of a rain step: the second carries on what the first
     // left at nodes whose inner neighbour has since become wetter.
     static constexpr int kRainSweeps = 2;
+    // The share of its storage curve's end the surface node holds at the step start from which
+    // CarryRainInward passes on through the surface's layer the water each node gives off.
+    static constexpr double kPassOnShare = 0.1;
     // The last heat rows (HeatRows) had a surface whose vapour exchange is stiff.
     bool m_stiffSurface = false;
     // The step's iteration stalled: its further solves store water along the tangent of the storage curve

@@ -996,12 +996,38 @@ int TVELMCalc1D::CarryRainInward()
     // outer neighbour as it was just set and its inner one as it is (one sweep of Gauss-Seidel over the
     // balances). The sweep ends at the first node that takes no water. It only moves where the iteration
     // starts from: the solves, their stopping test and the solution they converge to are unchanged.
+    //
+    // Within the surface's layer the front falls inwards: a node there holds no more water than the node
+    // before it. Where that layer already holds water (its surface node at the step start at least
+    // kPassOnShare of its storage curve's end), its liquid transport is fast, and a node set with its inner
+    // neighbour as it was drew more from the node before than that one gave off: the layer came out
+    // overfilled, and the solves spent many shortened steps draining it again in front of the drier layer
+    // behind. There each node after the first takes through its outer face what the node before gave off
+    // (with the node as it was). In a dry layer that outflow, taken at the steep gradient into the dry node,
+    // would carry the front too far.
     const double exchange = K[1] * r[1] * b[2];
     auto moistureRow = MoistureRows();
+    const FunctionTable& surfaceCurve = m_materials[std::size_t(mat[2])].tables[kStorage];
+    bool passOn = false;
+    if (surfaceCurve.n >= 2) {
+        double wStart = 0.0, slope = 0.0;
+        StorageWithSlopeAt(2, m_start.phi[2], wStart, slope);
+        passOn = wStart >= kPassOnShare * surfaceCurve.p[std::size_t(surfaceCurve.n)].y;
+    }
+    bool fed = false; // node i takes `given` through its outer face
+    double given = 0.0;
     // The balance of node i [kg/(m² s) per unit of the face] with the coefficients of its neighbourhood.
     auto balance = [&](int i) {
         MoistureCoefficientsOf(std::max(i - 1, 2), std::min(i + 1, N));
-        return RainRowBalance(i, moistureRow(i).row, phi.data(), exchange);
+        const MoistureRow m = moistureRow(i);
+        double d = RainRowBalance(i, m.row, phi.data(), exchange);
+        if (fed) {
+            // The row's own inflow through the outer face replaced by the given one.
+            const std::size_t u = std::size_t(i);
+            const double inner = m.vw * ps[u] + m.row.w - m.vw * ps[u - 1];
+            d += m.row.w * phi[u - 1] - inner * phi[u] - given * b[u];
+        }
+        return d;
     };
     int set = 0;
     for (int i = 2; i <= N; ++i) {
@@ -1009,10 +1035,25 @@ int TVELMCalc1D::CarryRainInward()
         if (m_locked[u] || m_materials[std::size_t(mat[u])].tables[kStorage].n < 2)
             break;
         const double start = phi[u];
+        const bool surfaceLayer = i > 2 && mat[u] == mat[2];
+        fed = passOn && surfaceLayer;
+        if (fed) {
+            // What node i - 1 gives off through its inner face, in the scale of its row.
+            MoistureCoefficientsOf(std::max(i - 2, 2), std::min(i, N));
+            const MoistureRow m = moistureRow(i - 1);
+            const double outer = m.ve * ps[u - 1] + m.row.e - m.ve * ps[u];
+            given = (outer * phi[u - 1] - m.row.e * phi[u]) / a[u - 1];
+        }
         double gLo = balance(i);
         if (!(gLo < 0.0))
             break; // the node takes no more water than it holds: the front ends here
-        const double end = StorageEndHumidity(i);
+        double end = StorageEndHumidity(i);
+        if (surfaceLayer) {
+            double wOwn = 0.0, wOuter = 0.0, slope = 0.0;
+            StorageWithSlopeAt(i, start, wOwn, slope);
+            StorageWithSlopeAt(i - 1, phi[u - 1], wOuter, slope);
+            end = std::min(end, HumidityOfWater(i, std::max(wOuter, wOwn)));
+        }
         if (!(end > start))
             break;
         phi[u] = end;

@@ -228,9 +228,9 @@ INSTANTIATE_TEST_SUITE_P(SteadyRain, WettingFront,
         RainCase { "render_at_0_93", true, 2.0, 0.93, 8, Surface::Either, 18 },
         // Rain beginning on a dry wall: ahead of the wetting front no face carries liquid water, and a
         // Newton step moves the front by about one node (14 and 9 solves where the rain is not carried
-        // inwards first).
-        RainCase { "render_dry_at_0_5", true, 2.4, 0.5, 4, Surface::Either, 11 },
-        RainCase { "brick_dry_at_0_5", false, 2.4, 0.5, 4, Surface::Either, 7 }),
+        // inwards first, 11 and 7 where the carried front may rise above the node before it).
+        RainCase { "render_dry_at_0_5", true, 2.4, 0.5, 4, Surface::Either, 8 },
+        RainCase { "brick_dry_at_0_5", false, 2.4, 0.5, 4, Surface::Either, 6 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A run that ends in rain, run again on the same solver after Initialize: the first rain step of the new
