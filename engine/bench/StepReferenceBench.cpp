@@ -189,7 +189,7 @@ constexpr int kReferenceLeastSolves = 6;
 // iterations; the deviation from the converged hourly steps is what tells the two apart.
 // On the case year one replay cannot tell a change of the solver from rounding: its steps at freezing pores
 // and on a saturated surface amplify differences of the last bits. Replays whose initial humidities differ
-// by 1e-13 to 5e-13 (relative, kRoundingNudges) lie 3.8e-5 to 2.1e-4 from their converged hourly steps in the
+// by 1e-13 to 1e-12 (relative, kRoundingNudges) lie 3.8e-5 to 2.1e-4 from their converged hourly steps in the
 // interior surface humidity. In one of five the converged replay itself did not converge in rain hour 481
 // within its iteration limit and took that hour in sub-steps: its course then lies 1.5e-3 and 0.054 K from
 // the hourly one at the exterior surface for some hours, an error of the time step rather than of the
@@ -197,15 +197,18 @@ constexpr int kReferenceLeastSolves = 6;
 // converged hourly steps are therefore judged on their median over those replays and the recording itself
 // (when they were set: 2.9e-5 exterior and 8.6e-5 interior surface humidity, 1.5e-4 and 3.0e-4 K), leaving
 // out the replays whose converged run split an hour; the deviation from the reference stays that of the
-// recording itself. Ten replays beside the recording: over four, the median of the interior surface
+// recording itself. Twenty replays beside the recording: over four, the median of the interior surface
 // humidity moved between 7.3e-5 and 1.25e-4 from one variant of where a rain step's iteration starts to
-// the next, each of them ending every step within the same stopping test.
+// the next, each of them ending every step within the same stopping test; over ten, the same solver gave
+// 8.8e-5 with one set of nudges and 1.2e-4 with another. Two of the twenty replays end one hour of a drying
+// surface elsewhere than their converged run (0.22 and 0.71 K, 0.11 and 0.13 at the exterior surface, gone
+// within a few hours); the median leaves them aside.
 struct Bounds {
     std::array<double, kQuantities> reference, iteration;
     bool iterationOnMedian = false;
 };
-constexpr std::array<double, 10> kRoundingNudges
-    = { -5e-13, -4e-13, -3e-13, -2e-13, -1e-13, 1e-13, 2e-13, 3e-13, 4e-13, 5e-13 };
+constexpr std::array<double, 20> kRoundingNudges = { -1e-12, -9e-13, -8e-13, -7e-13, -6e-13, -5e-13, -4e-13,
+    -3e-13, -2e-13, -1e-13, 1e-13, 2e-13, 3e-13, 4e-13, 5e-13, 6e-13, 7e-13, 8e-13, 9e-13, 1e-12 };
 constexpr Bounds kCaseYearBounds { { 0.78, 2.4, 0.33, 2.0, 0.29 }, { 0.01, 0.01, 6.6e-5, 0.01, 1.1e-4 },
     true };
 constexpr Bounds kRealWallBounds { { 0.15, 0.81, 0.086, 0.093, 0.033 }, { 0.01, 0.01, 8.2e-5, 0.01, 1e-5 } };
@@ -292,7 +295,8 @@ void CompareWithReference(
             std::printf("\n");
         }
         // A replay whose converged run took an hour in sub-steps measures that hour's time step, not the
-        // iteration: the median is taken over the others (over all where none is left).
+        // iteration: the median is taken over the others (over all where none is left), of an even count
+        // the mean of the middle two.
         std::vector<std::size_t> whole;
         for (std::size_t k = 0; k < ownErrors.size(); ++k)
             if (convergedSplit[k].empty())
@@ -307,7 +311,8 @@ void CompareWithReference(
             for (const std::size_t k : whole)
                 values.push_back(ownErrors[k][q]);
             std::sort(values.begin(), values.end());
-            judged[q] = values[values.size() / 2];
+            const std::size_t middle = values.size() / 2;
+            judged[q] = values.size() % 2 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
             std::printf(
                 "  %-34s %9.4g | %9.4g | %9.4g\n", kNames[q], values.front(), judged[q], values.back());
         }
