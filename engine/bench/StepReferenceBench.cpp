@@ -189,8 +189,8 @@ constexpr int kReferenceLeastSolves = 6;
 // iterations; the deviation from the converged hourly steps is what tells the two apart.
 // On the case year one replay cannot tell a change of the solver from rounding: its steps at freezing pores
 // and on a saturated surface amplify differences of the last bits. Replays whose initial humidities differ
-// by 1e-13 to 1e-12 (relative, kRoundingNudges) lie 3.8e-5 to 2.1e-4 from their converged hourly steps in the
-// interior surface humidity. In one of five the converged replay itself did not converge in rain hour 481
+// by 1e-13 to 1e-12 (relative, kRoundingNudges) mostly lie 4e-5 to 3e-4 from their converged hourly steps in
+// the interior surface humidity. In one of five the converged replay itself did not converge in rain hour 481
 // within its iteration limit and took that hour in sub-steps: its course then lies 1.5e-3 and 0.054 K from
 // the hourly one at the exterior surface for some hours, an error of the time step rather than of the
 // iteration (the hours a converged replay split are printed beside its deviations). Its deviations from the
@@ -301,11 +301,12 @@ void CompareWithReference(
         for (std::size_t k = 0; k < ownErrors.size(); ++k)
             if (convergedSplit[k].empty())
                 whole.push_back(k);
-        if (whole.empty())
+        const bool anyWhole = !whole.empty();
+        if (!anyWhole)
             for (std::size_t k = 0; k < ownErrors.size(); ++k)
                 whole.push_back(k);
-        std::printf("  judged on the median over the %zu replays whose converged run took every hour whole\n",
-            whole.size());
+        std::printf("  judged on the median over %zu replays%s\n", whole.size(),
+            anyWhole ? " whose converged run took every hour whole" : " (every converged run split an hour)");
         for (int q = 0; q < kQuantities; ++q) {
             std::vector<double> values;
             for (const std::size_t k : whole)

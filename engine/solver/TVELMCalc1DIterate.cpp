@@ -369,8 +369,8 @@ void TVELMCalc1D::AccelerateIteration(double temperatureWeight)
         for (; u <= n + 1; ++u) {
             if (mat[u] != layerMaterial) {
                 layerMaterial = mat[u];
-                const FunctionTable& tb = m_materials[std::size_t(layerMaterial)].tables[kStorage];
-                scale = tb.n >= 2 ? tb.p[std::size_t(tb.n)].y : 0.0;
+                const bool table = m_materials[std::size_t(layerMaterial)].tables[kStorage].n >= 2;
+                scale = table ? StorageCurveEnd(layerMaterial) : 0.0;
                 end = StorageEndHumidity(int(u));
             }
             if (!(scale > 0.0) || !(T[u] > 0.0) || m_locked[u] || !(phi[u] < end) || !(prevX[u] < end))

@@ -1007,12 +1007,11 @@ int TVELMCalc1D::CarryRainInward()
     // would carry the front too far.
     const double exchange = K[1] * r[1] * b[2];
     auto moistureRow = MoistureRows();
-    const FunctionTable& surfaceCurve = m_materials[std::size_t(mat[2])].tables[kStorage];
     bool passOn = false;
-    if (surfaceCurve.n >= 2) {
+    if (m_materials[std::size_t(mat[2])].tables[kStorage].n >= 2) {
         double wStart = 0.0, slope = 0.0;
         StorageWithSlopeAt(2, m_start.phi[2], wStart, slope);
-        passOn = wStart >= kPassOnShare * surfaceCurve.p[std::size_t(surfaceCurve.n)].y;
+        passOn = wStart >= kPassOnShare * StorageCurveEnd(mat[2]);
     }
     bool fed = false; // node i takes `given` through its outer face
     double given = 0.0;
