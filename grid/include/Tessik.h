@@ -32,7 +32,9 @@ enum TessikLimits { TessikMaxElements = 1000000 };
 // with the stated length; the library neither keeps nor frees it. Lengths: wj n, dmj 2n, nj n, ej 2n,
 // kj n, grid n0. Per layer i, entries 2i and 2i+1 of dmj and ej belong to its left and right side.
 //   n       number of layers, 1 .. n0
-//   wj      width of each layer, left to right, > 1e-10 (any consistent length unit, e.g. m); read only
+//   wj      width of each layer, left to right, finite and > 1e-10 (any consistent length unit, e.g. m);
+//           read only. A width of at most 1e-10 is refused as "Width of layer %d  may not 0.0 or less"
+//           (two blanks), one that is NaN or infinite as "Width of layer %d is not a finite number"
 //   n0      total number of elements, n .. TessikMaxElements; generate needs at least 3 per layer whose
 //           count it chooses
 //   profile 0 or 1: the growth factors the library chooses go up to 1.7 (profile 0) or up to 2.1
@@ -52,8 +54,10 @@ enum TessikLimits { TessikMaxElements = 1000000 };
 //   grid    output: the width of every element, layer by layer from the left boundary; the widths of
 //           each layer sum to its width
 // On success the function returns 0 and writes dmj, ej, kj and grid (generate also nj): the sizes,
-// factors and asymmetries used. On failure it returns 1 or 2, leaves every array untouched, and
-// getErrorString() tells why (naming the layer or array concerned).
+// factors and asymmetries used; inside each layer every element is at most the written-back factor of
+// its side times its neighbour (up to round-off), also at TessikMaxElements. On failure it returns 1 or 2,
+// leaves every array untouched, and getErrorString() tells why, naming the layer or array concerned. The
+// texts count layers from 0: "layer 0" is wj[0].
 // Not reentrant: the last error text is one process-wide buffer; call from one thread at a time.
 
 // Chooses every count, outer size, growth factor and asymmetry that is not given (kj is not read), then

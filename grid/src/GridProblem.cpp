@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace tessik {
 
@@ -20,6 +22,9 @@ namespace {
     // Passes of a layer fit; after kNewtonTrustPasses a Newton step must at least halve.
     constexpr int kFitPasses = 100;
     constexpr int kNewtonTrustPasses = 50;
+    // A rest of the layer fit within this share of what the factor leaves between neighbours, (e - 1)
+    // times the layer's largest element, is round-off and stays with the element next to the middle.
+    constexpr double kRestShare = 1e-3;
 
     constexpr std::array<TuningConstants, 2> kProfiles = { {
         { 3, 0.35, 0.25, 0.7, 0.25, 0.25, 1.2, 1.05, 1.05, 1.7, 3e-12 },
@@ -63,6 +68,18 @@ namespace {
     {
         const double r = 1.0 / e;
         return (IntPow(r, j) - 1.0) / (r - 1.0);
+    }
+
+    // Width of a progression of j elements summed as the element widths are formed: d, d e, d e^2, ... by
+    // running multiplication.
+    double SummedSpan(double d, double e, int64_t j)
+    {
+        double sum = 0.0;
+        for (int64_t n = 0; n < j; ++n) {
+            sum += d;
+            d *= e;
+        }
+        return sum;
     }
 
     // Elements of the left and right progression of a layer of m elements with asymmetry k.
@@ -190,8 +207,10 @@ GridProblem::GridProblem(int32_t n, const double* wj, int32_t n0, int32_t profil
         Fail(TessikArgumentError, "The length of the wj array is %d, must be %d", { widthCount, n });
     m_width.assign(wj, wj + n);
     for (int32_t i = 0; i < n; ++i) {
-        // An infinite or NaN width is rejected with the same text: no grid can fill it.
-        if (!(m_width[i] > kTiny) || !std::isfinite(m_width[i]))
+        // No grid can fill a width that is no number or infinite; it is named as such.
+        if (!std::isfinite(m_width[i]))
+            Fail(TessikArgumentError, "Width of layer %d is not a finite number", { i });
+        if (!(m_width[i] > kTiny))
             Fail(TessikArgumentError, "Width of layer %d  may not 0.0 or less", { i });
     }
     // The distribution multiplies widths by element counts (up to n0) and adds them up; a width for which
@@ -561,57 +580,83 @@ void GridProblem::BalanceCounts()
         r1[i] = m_width[i] / span;
         r2[i] = reduced > 0.0 ? m_width[i] / reduced : std::numeric_limits<double>::infinity();
     };
-    for (int32_t i = 0; i < m_n; ++i) {
-        if (!CountGiven(i))
-            refresh(i);
-    }
 
-    // The chosen layer (other than skip) with the largest r1, the first one on ties; -1 when none.
-    auto neediest = [&](int32_t skip) {
-        int32_t best = -1;
-        for (int32_t i = 0; i < m_n; ++i) {
-            if (!CountGiven(i) && i != skip && (best < 0 || r1[i] > r1[best]))
-                best = i;
+    // The chosen layers are kept in two orders, so that a move of one element costs a logarithm of the
+    // layer count instead of a pass over every layer (a component of thousands of layers and a million
+    // elements moves hundreds of thousands of them). Both orders break ties by the layer's position, the
+    // first layer first.
+    using Entry = std::pair<double, int32_t>; // r1, layer
+    auto key = [&](int32_t i) {
+        // An r1 that is no number never counts as the neediest nor sorts inside the others.
+        return Entry(std::isnan(r1[i]) ? -std::numeric_limits<double>::infinity() : r1[i], i);
+    };
+    struct NeediestFirst {
+        bool operator()(const Entry& a, const Entry& b) const
+        {
+            return a.first > b.first || (a.first == b.first && a.second < b.second);
         }
-        return best;
+    };
+    std::set<Entry, NeediestFirst> byNeed; // every chosen layer, r1 falling
+    std::set<Entry> donors; // chosen layers that may give an element away, r1 rising
+    auto isDonor = [&](int32_t i) { return m_count[i] > m_tc->minChosenCount && !received[i]; };
+    auto detach = [&](int32_t i) {
+        byNeed.erase(key(i));
+        donors.erase(key(i));
+    };
+    auto attach = [&](int32_t i) {
+        byNeed.insert(key(i));
+        if (isDonor(i))
+            donors.insert(key(i));
+    };
+    for (int32_t i = 0; i < m_n; ++i) {
+        if (!CountGiven(i)) {
+            refresh(i);
+            attach(i);
+        }
+    }
+    // The chosen layer (other than skip) with the largest r1; -1 when none.
+    auto neediest = [&](int32_t skip) {
+        for (const Entry& entry : byNeed) {
+            if (entry.second != skip)
+                return entry.second;
+        }
+        return int32_t { -1 };
     };
 
+    // Elements still free go one by one to the neediest layer.
+    while (rest > 0) {
+        const int32_t target = neediest(-1);
+        if (target < 0)
+            break;
+        detach(target);
+        ++m_count[target];
+        --rest;
+        received[target] = true;
+        refresh(target);
+        attach(target);
+    }
+
+    // All elements are placed: move one from the layer that needs it least to the one that needs it most,
+    // as long as that helps. Each pass tries the donors from the least needy on and strikes off those
+    // that cannot help; a move starts a new pass with every donor back in.
     for (;;) {
-        if (rest > 0) {
-            const int32_t target = neediest(-1);
-            if (target < 0)
-                break;
-            ++m_count[target];
-            --rest;
-            received[target] = true;
-            refresh(target);
-            continue;
-        }
-        // All elements are placed: move one from the layer that needs it least to the one that needs it
-        // most, as long as that helps. Donor flags are worked out afresh in every pass.
-        std::vector<bool> donor(static_cast<size_t>(m_n), false);
-        for (int32_t i = 0; i < m_n; ++i)
-            donor[i] = !CountGiven(i) && m_count[i] > m_tc->minChosenCount && !received[i];
         bool moved = false;
-        for (;;) {
-            int32_t from = -1;
-            for (int32_t i = 0; i < m_n; ++i) {
-                if (donor[i] && (from < 0 || r1[i] < r1[from]))
-                    from = i;
-            }
-            if (from < 0)
-                break;
+        for (const Entry& candidate : donors) {
+            const int32_t from = candidate.second;
             const int32_t to = neediest(from);
             if (to >= 0 && r1[to] > r2[from]) {
+                detach(from);
+                detach(to);
                 --m_count[from];
                 ++m_count[to];
                 received[to] = true;
                 refresh(from);
                 refresh(to);
+                attach(from);
+                attach(to);
                 moved = true;
                 break;
             }
-            donor[from] = false; // struck off for this pass
         }
         if (!moved)
             break;
@@ -647,10 +692,57 @@ void GridProblem::FitLayer(int32_t i)
         if (dL == 0.0 || dR == 0.0)
             Fail(TessikComputeError,
                 "Layer %d: when either ej[..] is not fixed, both dmj[..] must be non-null.", { i });
-        if (SolveFactor(i) == FitOutcome::Finished)
+        if (SolveFactor(i) == FitOutcome::Finished) {
+            FillRest(i);
             return;
+        }
     }
     AdjustSizes(i);
+}
+
+void GridProblem::FillRest(int32_t i)
+{
+    // The fitted factor lies on a grid of the factor resolution, at the last point where the progressions
+    // do not overfill the layer; the width they leave, up to (dB/de) times the resolution, goes to the
+    // element next to the middle. In a layer of a few hundred elements that rest is round-off. In one of
+    // hundreds of thousands, with a factor a few millionths above 1, it is a good part of an element, and
+    // that element would break the factor toward its neighbours. There the progressions whose outer sizes
+    // were not given are stretched by s = (w - fixed span) / (stretched span), which leaves every ratio at
+    // the factor. The spans are summed element by element, as the widths are built: the closed form
+    // d (e^j - 1)/(e - 1) differs from that sum by some 1e-10 of the width at such counts, which is more
+    // than a factor of 1 + 2e-6 leaves between neighbours.
+    const int64_t m = m_count[i];
+    const int64_t k = m_asym[i];
+    const Split split = SplitCount(m, k);
+    double& dL = m_size[2 * i];
+    double& dR = m_size[2 * i + 1];
+    const double eL = m_factor[2 * i];
+    const double eR = m_factor[2 * i + 1];
+    const bool stretchL = split.left > 0 && !SizeGiven(2 * i);
+    const bool stretchR = split.right > 0 && !SizeGiven(2 * i + 1);
+    const double w = m_width[i];
+    const double allowance = kRestShare * (std::max(eL, eR) - 1.0) * LargestElement(i);
+    // Two passes: the second takes up the round-off of the stretched products.
+    for (int pass = 0; pass < 2; ++pass) {
+        const double spanL = SummedSpan(dL, eL, split.left);
+        const double spanR = SummedSpan(dR, eR, split.right);
+        if (!(std::abs(w - spanL - spanR) > allowance))
+            return;
+        const double fixed = (stretchL ? 0.0 : spanL) + (stretchR ? 0.0 : spanR);
+        const double stretched = (stretchL ? spanL : 0.0) + (stretchR ? spanR : 0.0);
+        const double s = (w - fixed) / stretched;
+        if (!(stretched > 0.0) || !(s > 0.0) || !std::isfinite(s))
+            return;
+        if (stretchL)
+            dL *= s;
+        if (stretchR)
+            dR *= s;
+        // With one progression, the size on the other side is its innermost element, as the fit left it.
+        if (k >= m)
+            dR = dL * IntPow(eL, m - 1);
+        else if (k <= -m)
+            dL = dR * IntPow(eR, m - 1);
+    }
 }
 
 GridProblem::FitOutcome GridProblem::SolveFactor(int32_t i)

@@ -127,6 +127,9 @@ private:
     void FitLayer(int32_t i);
     FitOutcome SolveFactor(int32_t i);
     void AdjustSizes(int32_t i);
+    // Stretches the chosen progressions of a fitted layer over the width the fit left unfilled, where that
+    // rest is more than round-off.
+    void FillRest(int32_t i);
     // Completion of given layers.
     void PrepareGivenLayers();
     void SizesFromFactors(int32_t i);

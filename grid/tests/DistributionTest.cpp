@@ -207,6 +207,39 @@ TEST(Distribution, AsymmetryHelpersRoundToTheParityOfTheCount)
 
 // Random components with random hints: every success meets the invariants, every failure returns a code
 // with a text and leaves the arrays as they were.
+TEST(Distribution, ChosenFactorsHoldBetweenEveryNeighbourUpToTheElementLimit)
+{
+    // Render, brick, plaster with everything chosen, up to the largest target count: inside each layer every
+    // element, the one next to the middle included, is at most the written-back factor times its
+    // neighbour. At these counts the brick's factor is a few millionths above 1, so the width the factor
+    // fit leaves over is a good part of an element unless the progressions take it up.
+    for (int32_t n0 : { 100000, 300000, int32_t(TessikMaxElements) }) {
+        SCOPED_TRACE(n0);
+        GridCall call = GridCall::Layers({ 0.015, 0.24, 0.015 }, n0);
+        ASSERT_EQ(call.Generate(), 0) << getErrorString();
+        ExpectValidResult(call, kMaxFactor[0]);
+        size_t start = 0;
+        for (int32_t i = 0; i < call.n; ++i) {
+            const double step = std::max(call.ej[2 * i], call.ej[2 * i + 1]) - 1.0;
+            double worst = 0.0; // largest (q - 1)/(e - 1) of the layer
+            int32_t worstAt = -1;
+            for (int32_t j = 1; j < call.nj[i]; ++j) {
+                const double a = call.grid[start + j - 1];
+                const double b = call.grid[start + j];
+                const double share = (std::max(a, b) / std::min(a, b) - 1.0) / step;
+                if (share > worst) {
+                    worst = share;
+                    worstAt = j;
+                }
+            }
+            // One per cent of the factor's step is left for round-off.
+            EXPECT_LE(worst, 1.01) << "layer " << i << ", element " << worstAt << " of " << call.nj[i]
+                                   << ", factor 1 + " << step;
+            start += static_cast<size_t>(call.nj[i]);
+        }
+    }
+}
+
 TEST(Distribution, RandomInputsMeetTheInvariants)
 {
     std::mt19937 rng(20240611);

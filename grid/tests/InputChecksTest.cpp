@@ -67,10 +67,13 @@ const FailureCase kFailures[] = {
         "Width of layer 0  may not 0.0 or less" },
     { "negative width of the second layer", Export::Regenerate, [](GridCall& c) { c.wj[1] = -0.1; }, 1,
         "Width of layer 1  may not 0.0 or less" },
+    // A width that is no number or infinite is named as such, not as a width of 0 or less.
     { "NaN width", Export::Generate, [](GridCall& c) { c.wj[1] = kNaN; }, 1,
-        "Width of layer 1  may not 0.0 or less" },
+        "Width of layer 1 is not a finite number" },
     { "infinite width", Export::Generate, [](GridCall& c) { c.wj[0] = kInf; }, 1,
-        "Width of layer 0  may not 0.0 or less" },
+        "Width of layer 0 is not a finite number" },
+    { "negative infinite width (regenerate)", Export::Regenerate, [](GridCall& c) { c.wj[1] = -kInf; }, 1,
+        "Width of layer 1 is not a finite number" },
     // Widths and sizes are multiplied by element counts: a product beyond the double range is refused
     // before it could become an infinite count.
     { "width whose product with n0 overflows", Export::Generate, [](GridCall& c) { c.wj[0] = 1e308; }, 1,
