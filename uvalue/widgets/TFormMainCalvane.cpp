@@ -522,6 +522,7 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
     // Milliseconds of the local clock, labelled by month (FitMonthLabels).
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setProperty(TimeValueAxisProperty, true); // the chart editor shows its range as dates
     x->setTitleText(TranslateText("Time"));
     // A range from the start, so that the layout reserves room for the labels before any case is drawn.
     x->setRange(double(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch()),
@@ -567,6 +568,8 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
     view->viewport()->installEventFilter(this); // double-click opens the chart editor
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(120);
+    // A range set elsewhere (the chart editor) gets its month labels too.
+    connect(x, &QValueAxis::rangeChanged, this, [chart] { FitMonthLabels(*chart); });
     connect(chart, &QChart::plotAreaChanged, this, [chart, x, y, view, active](const QRectF& plot) {
         FitMonthLabels(*x, chart->locale(), plot.width());
         if (active)
