@@ -636,44 +636,47 @@ TEST_F(CalvaneWindow, MonthlyPointsStandWholeInTheFrameUnderTheirMonthLabels)
     QTabBar* tabs = window.Pages()->tabBar();
     int pointsLooked = 0;
     int labelsLooked = 0;
-    for (int page = 0; page < tabs->count(); ++page) {
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-        QTest::qWait(100);
-        SCOPED_TRACE(tabs->tabText(page).toStdString());
-        SaveScreenshot(window, QStringLiteral("calvane_month_points_%1").arg(page));
-        DrawnTextDevice device(window.size(), ScreenLogicalDpi());
-        window.render(&device);
-        const bool uPage = page == 1;
-        for (QChartView* view : { uPage ? window.ActiveUChart() : window.ActiveRChart(),
-                 uPage ? window.AllUChart() : window.AllRChart() }) {
-            SCOPED_TRACE(view->objectName().toStdString());
-            const QRectF plot = PlotInWindow(*view, window);
-            for (QAbstractSeries* s : view->chart()->series()) {
-                auto* points = qobject_cast<QScatterSeries*>(s);
-                if (!points)
-                    continue;
-                const double radius = points->markerSize() / 2;
-                for (const QPointF& p : points->points()) {
-                    const QPointF at = PointInWindow(*view, *points, p, window);
-                    const QString month = view->chart()->locale().toString(
-                        QDateTime::fromMSecsSinceEpoch(qint64(p.x())), QStringLiteral("MMM.yyyy"));
-                    EXPECT_TRUE(plot.adjusted(radius, radius, -radius, -radius).contains(at))
-                        << "the point of " << month.toStdString() << " at (" << at.x() << ", " << at.y()
-                        << ") is cut by the frame (" << plot.left() << ", " << plot.top() << ")-("
-                        << plot.right() << ", " << plot.bottom() << ")";
-                    ++pointsLooked;
-                    // Its month's label below the frame, centred on the point.
-                    for (const DrawnText& t : device.texts)
-                        if (t.text == month && t.box.top() >= plot.bottom() - 1
-                            && t.box.top() < plot.bottom() + 40) {
-                            EXPECT_NEAR(t.box.center().x(), at.x(), 2.0) << month.toStdString();
-                            ++labelsLooked;
-                        }
+    // A large window, then one made small by the user, where the plots are low and narrow.
+    for (const QSize size : { QSize(1100, 760), QSize(640, 460) })
+        for (int page = 0; page < tabs->count(); ++page) {
+            window.resize(size);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+            QTest::qWait(100);
+            SCOPED_TRACE(tabs->tabText(page).toStdString() + " " + std::to_string(size.width()));
+            SaveScreenshot(window, QStringLiteral("calvane_month_points_%1_%2").arg(size.width()).arg(page));
+            DrawnTextDevice device(window.size(), ScreenLogicalDpi());
+            window.render(&device);
+            const bool uPage = page == 1;
+            for (QChartView* view : { uPage ? window.ActiveUChart() : window.ActiveRChart(),
+                     uPage ? window.AllUChart() : window.AllRChart() }) {
+                SCOPED_TRACE(view->objectName().toStdString());
+                const QRectF plot = PlotInWindow(*view, window);
+                for (QAbstractSeries* s : view->chart()->series()) {
+                    auto* points = qobject_cast<QScatterSeries*>(s);
+                    if (!points)
+                        continue;
+                    const double radius = points->markerSize() / 2;
+                    for (const QPointF& p : points->points()) {
+                        const QPointF at = PointInWindow(*view, *points, p, window);
+                        const QString month = view->chart()->locale().toString(
+                            QDateTime::fromMSecsSinceEpoch(qint64(p.x())), QStringLiteral("MMM.yyyy"));
+                        EXPECT_TRUE(plot.adjusted(radius, radius, -radius, -radius).contains(at))
+                            << "the point of " << month.toStdString() << " at (" << at.x() << ", " << at.y()
+                            << ") is cut by the frame (" << plot.left() << ", " << plot.top() << ")-("
+                            << plot.right() << ", " << plot.bottom() << ")";
+                        ++pointsLooked;
+                        // Its month's label below the frame, centred on the point.
+                        for (const DrawnText& t : device.texts)
+                            if (t.text == month && t.box.top() >= plot.bottom() - 1
+                                && t.box.top() < plot.bottom() + 40) {
+                                EXPECT_NEAR(t.box.center().x(), at.x(), 2.0) << month.toStdString();
+                                ++labelsLooked;
+                            }
+                    }
                 }
             }
         }
-    }
-    EXPECT_GE(pointsLooked, 4 * 8 + 2 * 8);
+    EXPECT_GE(pointsLooked, 2 * (4 * 8 + 2 * 8));
     EXPECT_GE(labelsLooked, 8) << "the months are labelled where their points stand";
 }
 
