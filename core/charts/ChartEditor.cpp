@@ -24,6 +24,11 @@
 
 namespace {
 
+bool IsTimeValueAxis(const QAbstractAxis* axis)
+{
+    return qobject_cast<const QValueAxis*>(axis) && axis->property(TimeValueAxisProperty).toBool();
+}
+
 const QString DateFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 
 std::optional<double> Number(const QString& text)
@@ -127,7 +132,12 @@ ChartEditorDialog::ChartEditorDialog(QChart& chart, QWidget* parent)
         const int row = int(m_axes.size()) + 1;
         AxisRow r { axis, new QLineEdit(axis->titleText(), axesBox), new QCheckBox(tr("automatic"), axesBox),
             new QLineEdit(axesBox), new QLineEdit(axesBox) };
-        if (auto* v = qobject_cast<QValueAxis*>(axis)) {
+        if (auto* v = qobject_cast<QValueAxis*>(axis); v && IsTimeValueAxis(axis)) {
+            r.minimum->setText(
+                QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(qint64(v->min())), DateFormat));
+            r.maximum->setText(
+                QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(qint64(v->max())), DateFormat));
+        } else if (v) {
             r.minimum->setText(NumberText(v->min()));
             r.maximum->setText(NumberText(v->max()));
         } else if (auto* d = qobject_cast<QDateTimeAxis*>(axis)) {
@@ -174,23 +184,24 @@ void ChartEditorDialog::Apply()
         std::optional<std::pair<double, double>> range;
         auto* valueAxis = qobject_cast<QValueAxis*>(r.axis);
         auto* dateAxis = qobject_cast<QDateTimeAxis*>(r.axis);
+        const bool times = dateAxis || IsTimeValueAxis(r.axis);
         if (r.automatic->isChecked()) {
             range = DataSpan(m_chart, r.axis);
             // A single value still needs a span to be drawn.
             if (range && range->first == range->second) {
-                const double pad = dateAxis ? 86400000.0 : std::max(std::abs(range->first) * 0.05, 0.5);
+                const double pad = times ? 86400000.0 : std::max(std::abs(range->first) * 0.05, 0.5);
                 range = std::pair { range->first - pad, range->second + pad };
             }
+        } else if (times) {
+            const QDateTime low = QLocale::c().toDateTime(r.minimum->text().trimmed(), DateFormat);
+            const QDateTime high = QLocale::c().toDateTime(r.maximum->text().trimmed(), DateFormat);
+            if (low.isValid() && high.isValid())
+                range = std::pair { double(low.toMSecsSinceEpoch()), double(high.toMSecsSinceEpoch()) };
         } else if (valueAxis) {
             const auto low = Number(r.minimum->text());
             const auto high = Number(r.maximum->text());
             if (low && high)
                 range = std::pair { *low, *high };
-        } else if (dateAxis) {
-            const QDateTime low = QLocale::c().toDateTime(r.minimum->text().trimmed(), DateFormat);
-            const QDateTime high = QLocale::c().toDateTime(r.maximum->text().trimmed(), DateFormat);
-            if (low.isValid() && high.isValid())
-                range = std::pair { double(low.toMSecsSinceEpoch()), double(high.toMSecsSinceEpoch()) };
         }
         if (!range || !(range->first < range->second))
             continue;

@@ -14,6 +14,10 @@ class QCheckBox;
 class QLineEdit;
 class QPushButton;
 
+// A value axis whose values are times (milliseconds since the epoch, as a QDateTimeAxis holds them) carries
+// this property set to true: the editor shows and reads its range as dates, like a date-time axis's.
+inline constexpr char TimeValueAxisProperty[] = "timeValueAxis";
+
 // Edits a chart in place when accepted; the chart is not owned and must outlive the dialog.
 class ChartEditorDialog : public QDialog {
 public:

@@ -233,8 +233,16 @@ void TWykres::DrawTitles()
     }
     if (!m_yTitle.isEmpty() && m_yTitleShown) {
         m_rys.SetFontSize(sizes.axisTitleFont);
-        m_rys.SetTextAlignment(1, 1);
-        m_rys.TextOutRotated(m_yTitle, -m_yTitleDistance, m_height / 2, 90);
+        // Upright, with the foot of its letters at the title distance, so that it stays clear of the
+        // labels. A title longer than the frame is high would run along the diagram above or below: it is
+        // broken at blanks into lines that fit, the first line outermost, as a block of lines turned upright.
+        m_rys.SetTextAlignment(1, 2);
+        const QStringList lines = m_rys.WrapText(m_yTitle, m_height);
+        // Lines apart by the height of the font as the canvas sets it (at least the nominal size).
+        const double lineStep = 1.05 * std::max(sizes.axisTitleFont, m_rys.TextHeight(QStringLiteral("Xg")));
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            m_rys.TextOutRotated(
+                lines[i], -(m_yTitleDistance + double(lines.size() - 1 - i) * lineStep), m_height / 2, 90);
     }
 }
 

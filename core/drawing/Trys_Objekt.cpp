@@ -468,14 +468,54 @@ void Trys_Objekt::DrawTextInBox(
     }
 }
 
+QStringList Trys_Objekt::WrapText(const QString& text, double width) const
+{
+    if (!(width > 0) || TextWidth(text) <= width)
+        return { text };
+    QStringList lines;
+    QString line;
+    // A word wider than the room is broken between its characters.
+    const auto addWord = [&](const QString& word) {
+        QString rest = word;
+        while (!rest.isEmpty()) {
+            const QString longer = line.isEmpty() ? rest : line + u' ' + rest;
+            if (TextWidth(longer) <= width) {
+                line = longer;
+                return;
+            }
+            if (!line.isEmpty()) {
+                lines << line;
+                line.clear();
+                continue;
+            }
+            qsizetype fit = 1;
+            while (fit < rest.size() && TextWidth(rest.left(fit + 1)) <= width)
+                ++fit;
+            lines << rest.left(fit);
+            rest = rest.mid(fit);
+        }
+    };
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+        addWord(word);
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
 void Trys_Objekt::TextOutLines(const QString& text, double x, double y, double lineHeight)
 {
     m_y = y - lineHeight;
     const auto isBreak = [](QChar c) { return c == u'\r' || c == u'\n'; };
+    // Left-aligned lines wrap at blanks where they would run into the right margin, which is as wide as
+    // the left offset.
+    const bool left = !m_canvas || (m_canvas->textAlign & TextAlign::HorizontalMask) == TextAlign::Left;
+    const double room = left ? m_papier.Width() - 2 * m_offsetX - x : 0;
     auto writeLine = [&](const QString& line) {
-        double lineY = 0;
-        NewLine(lineHeight, lineHeight, lineY);
-        TextOut(TranslateText(line), x, lineY);
+        for (const QString& piece : WrapText(TranslateText(line), room)) {
+            double lineY = 0;
+            NewLine(lineHeight, lineHeight, lineY);
+            TextOut(piece, x, lineY);
+        }
     };
     qsizetype start = 0;
     qsizetype i = 0;

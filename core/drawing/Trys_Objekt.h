@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <optional>
@@ -129,7 +130,13 @@ public:
     void TextOutBuffer(const QString& text, double x, double y) { TextOut(text, x, y); }
     void DrawTextInBox(const QString& text, double x, double y, double boxLeft, double boxTop,
         double boxWidth, double boxHeight);
+    // Each line of the text (broken at CR and LF) below the previous one, lineHeight apart, from y on;
+    // left-aligned lines wrap at blanks so that they end before the right margin (as wide as the left
+    // offset). The drawing's y ends on the last line.
     void TextOutLines(const QString& text, double x, double y, double lineHeight);
+    // The text broken into lines no wider than `width` [cm]: at blanks, and within a word that is wider
+    // by itself. A width not above 0 (or no canvas to measure on) keeps the text whole.
+    QStringList WrapText(const QString& text, double width) const;
     // "^" raises and "\" lowers the next character; "#" writes it from the Symbol font.
     void TextOutFormatted(const QString& text, double x, double y);
     void TextOutRotated(const QString& text, double x, double y, double angle);

@@ -219,7 +219,8 @@ void ComposeOutputPage(Trys_Objekt& drawing, const OutputReportSource& source)
         case ComponentAssembly:
             if (variant) {
                 drawing.NewPage();
-                DrawAssemblySheet(variant->Component(), variant->CaseName(), drawing);
+                DrawAssemblySheet(variant->Component(), variant->CaseName(), drawing,
+                    variant->GetString(TVariante_LSR::fComment));
             }
             break;
         case MaterialData:

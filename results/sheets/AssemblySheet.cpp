@@ -15,6 +15,9 @@
 #include "UnitSystem.h"
 #include "VelmPictures.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace sheets {
 namespace {
 
@@ -27,6 +30,11 @@ namespace {
     constexpr double kDimensionY = 6.0;
     constexpr double kMonitorRadius = 0.22;
     constexpr double kBarHeight = 0.26;
+    constexpr double kCaseLineStep = 0.6; // between the lines of a long case name
+    constexpr double kRemarkGap = 0.7; // from the case line to the remarks' first line
+    constexpr double kRemarkLineStep = 0.45;
+    constexpr double kRemarkIndent = 2.5; // of the remarks' text, right of their label
+    constexpr double kBandBelowText = 1.2; // least distance of the band from the last baseline above it
 
     QString ThicknessText(const TSchicht& layer)
     {
@@ -62,7 +70,8 @@ namespace {
 } // namespace
 } // namespace sheets
 
-void DrawAssemblySheet(TBauteil_LSR& component, const QString& caseName, Trys_Objekt& d)
+void DrawAssemblySheet(
+    TBauteil_LSR& component, const QString& caseName, Trys_Objekt& d, const QString& caseRemark)
 {
     using namespace sheets;
     // 1. Line styles, offsets, title.
@@ -78,9 +87,36 @@ void DrawAssemblySheet(TBauteil_LSR& component, const QString& caseName, Trys_Ob
     d.NewLine(1.5, 1.5, y1);
     d.SetFontStyle(5, false);
     d.SetTextAlignment(0, 1);
-    d.TextOut(TranslateText(QStringLiteral("Case: ")) + TranslateText(caseName), 0, y1);
-    // 3. The band's coordinates start 3.5 below the case line.
-    d.SetOffsetY(y1 + 3.5);
+    // A long name goes on in further lines rather than off the paper.
+    double last = y1;
+    const QStringList caseLines
+        = d.WrapText(TranslateText(QStringLiteral("Case: ")) + TranslateText(caseName), kBandLength);
+    for (qsizetype i = 0; i < caseLines.size(); ++i) {
+        last = y1 + double(i) * kCaseLineStep;
+        d.TextOut(caseLines[i], 0, last);
+    }
+    // The case's remarks below its name, wrapped within the band's width.
+    if (!caseRemark.trimmed().isEmpty()) {
+        d.SetFontStyle(3, false);
+        last += kRemarkGap;
+        d.TextOut(TranslateText(QStringLiteral("Remarks")) + QLatin1Char(':'), 0, last);
+        const double x = kRemarkIndent;
+        const QStringList paragraphs = caseRemark.split(QRegularExpression(QStringLiteral("\\r\\n|\\r|\\n")));
+        bool first = true;
+        for (const QString& paragraph : paragraphs) {
+            for (const QString& line : d.WrapText(paragraph.trimmed(), kBandLength - x)) {
+                if (line.isEmpty())
+                    continue;
+                if (!first)
+                    last += kRemarkLineStep;
+                first = false;
+                d.TextOut(line, x, last);
+            }
+        }
+    }
+    // 3. The band's coordinates start at 3.5 past the case line's y (from the top of the page), or further
+    // down below the lines of a long name and the remarks, clear of the surface names above the band.
+    d.SetOffsetY(std::max(y1 + 3.5, d.OffsetY() + last + kBandBelowText));
     d.SetTextAlignment(1, 1);
     d.SetFontStyle(3, false);
     // 4. Dimension line and the sd lines.

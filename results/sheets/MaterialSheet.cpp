@@ -52,6 +52,20 @@ namespace {
         return Usable(data.AxisStart, data.AxisEnd, data.AxisStep, fallback);
     }
 
+    // A logarithmic axis labelled at whole powers of ten. A range within a decade (a nearly constant
+    // function) would be labelled "10" with exponents of several decimals, labels so wide that they and
+    // the axis title run into the diagram to the left.
+    AxisRange WholeDecades(const AxisRange& decades)
+    {
+        const double start = std::floor(decades.start + 1e-9);
+        double end = std::ceil(decades.end - 1e-9);
+        if (end <= start)
+            end = start + 1;
+        if (start == decades.start && end == decades.end && decades.step == std::round(decades.step))
+            return decades;
+        return { start, end, std::max(1.0, std::round((end - start) / 5)) };
+    }
+
     // The common set-up: no title, the long y name as y title at least 1.1 from the frame.
     void Prepare(TWykres& w)
     {
@@ -80,8 +94,9 @@ namespace {
     {
         const TFunctionInfo info = GetFunctionInfo(function);
         const TFunctionCalcData& data = m.CalcTables[function];
-        const AxisRange y
-            = logarithmic ? FunctionYRange(data, { 0, 4, 1 }) : FunctionYRange(data, { 0, 1, 0.2 });
+        AxisRange y = logarithmic ? FunctionYRange(data, { 0, 4, 1 }) : FunctionYRange(data, { 0, 1, 0.2 });
+        if (logarithmic)
+            y = WholeDecades(y);
         TWykres w(QString(), left, top, kDiagramWidth, kDiagramHeight, y.start, y.end, y.step, 0, 1, 0.2,
             info.YLong, info.XLong, d);
         Prepare(w);
@@ -95,7 +110,8 @@ namespace {
         for (const TXYR& p : data.Points)
             w.PlotPoint(c, p.x * xScale, p.y);
         w.EndClip();
-        if (logarithmic && data.Points.empty())
+        // An empty diagram says so rather than leaving a bare frame; A needs two points for a line.
+        if (logarithmic ? data.Points.empty() : data.Points.size() < 2)
             FrameNote(d, w, TranslateText(QStringLiteral("not defined")), 3.4, 2.05, 1);
     }
 
@@ -106,8 +122,13 @@ namespace {
         const LogAxis axis = DiagramCAxis(
             std::max(suction.YMax, redistribution.YMax), std::min(suction.YMin, redistribution.YMin));
         const TFunctionInfo info = GetFunctionInfo(kFunctionLiquidSuction);
+        // The points stand at x / w_max: the x title says so, before its unit, where a loose "W/Wmax"
+        // inside the frame would be written over the curves.
+        QString xTitle = info.XLong;
+        const qsizetype unit = xTitle.lastIndexOf(QStringLiteral(" ["));
+        xTitle.insert(unit >= 0 ? unit : xTitle.size(), QStringLiteral(" W/Wmax"));
         TWykres w(QString(), kLeftColumn, top, kDiagramWidth, kDiagramHeight, axis.axis.start, axis.axis.end,
-            axis.axis.step, 0, 1, 0.2, info.YLong, info.XLong, d);
+            axis.axis.step, 0, 1, 0.2, info.YLong, xTitle, d);
         Prepare(w);
         w.SetXAxisStyle(true, true, true, 0, 0.55, 0, 0);
         w.SetLogarithmicY(true, false);
@@ -116,10 +137,6 @@ namespace {
         const int c2
             = w.AddCurve(1, navy, kCurveWidth, TranslateText(QStringLiteral("Redist.")), kDash, kGap);
         w.DrawAxes(false);
-        d.SetFontStyle(2, false);
-        d.SetTextAlignment(1, 0);
-        d.TextOut(QStringLiteral("W/Wmax"), 5.4, 3.4);
-        d.SetTextAlignment(0, 0);
         const double xScale = m.WaterContentLimit > 0 ? 1 / m.WaterContentLimit : 1;
         w.ClipToPlot();
         for (const TXYR& p : suction.Points)
@@ -240,6 +257,8 @@ namespace {
         for (const TXYR& p : data.Points)
             w.PlotPoint(c, std::clamp(p.x, x.start, x.end), p.y);
         w.EndClip();
+        if (data.Points.size() < 2)
+            FrameNote(d, w, TranslateText(QStringLiteral("not defined")), 3.4, 2.05, 1);
     }
 
 } // namespace

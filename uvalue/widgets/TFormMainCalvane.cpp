@@ -15,11 +15,11 @@
 #include "TextTranslation.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDateTimeAxis>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -117,21 +117,78 @@ public:
     }
 };
 
-// The chart cuts a date label that is wider than the room between its ticks: as many ticks (at most five)
-// as the plot's width holds whole labels of the axis's format, with a line's height between them.
-void FitDateTicks(QDateTimeAxis& axis, const QLocale& locale, double plotWidth)
+// The time axis labels the months where their points stand: a label "MMM.yyyy" on the 15th of each month
+// within the axis's range, under the monthly point of that month. Where the plot is too narrow for every
+// month's label, every second, third, ... month is labelled, with a line's height between the labels.
+void FitMonthLabels(QCategoryAxis& axis, const QLocale& locale, double plotWidth)
 {
+    const double from = axis.min();
+    const double to = axis.max();
+    std::vector<std::pair<double, QString>> months;
+    QDate month = QDateTime::fromMSecsSinceEpoch(qint64(from)).date();
+    month = QDate(month.year(), month.month(), 1);
+    for (int guard = 0; guard < 1200 && double(QDateTime(month, QTime(0, 0)).toMSecsSinceEpoch()) <= to;
+         ++guard, month = month.addMonths(1)) {
+        const QDateTime middle(QDate(month.year(), month.month(), 15), QTime(0, 0));
+        const double at = double(middle.toMSecsSinceEpoch());
+        if (at >= from && at <= to)
+            months.emplace_back(at, locale.toString(middle, QStringLiteral("MMM.yyyy")));
+    }
     const QFontMetrics metrics(axis.labelsFont());
     int widest = 0;
-    for (int month = 1; month <= 12; ++month)
-        widest = std::max(widest,
-            metrics.horizontalAdvance(
-                locale.toString(QDateTime(QDate(2000, month, 28), QTime(0, 0)), axis.format())));
-    const int needed = widest + metrics.height();
-    const int ticks = std::clamp(int(plotWidth / std::max(needed, 1)) + 1, 2, 5);
-    if (axis.tickCount() != ticks)
-        axis.setTickCount(ticks);
+    for (const auto& m : months)
+        widest = std::max(widest, metrics.horizontalAdvance(m.second));
+    const double needed = widest + metrics.height(); // [px] from one label's middle to the next
+    const double perMonth = to > from ? plotWidth * (30.44 * 86400000.0) / (to - from) : plotWidth;
+    // The chart gives each label the axis's width shared out among the labels and the start (less a
+    // padding on either side) and shortens a wider one with "...": that room must hold the widest label.
+    constexpr double labelPadding = 8; // [px] on either side, a little more than the chart's own
+    std::size_t stride = 1;
+    while (stride < months.size()) {
+        const std::size_t count = (months.size() + stride - 1) / stride;
+        if (double(stride) * perMonth >= needed
+            && plotWidth / double(count + 1) - 2 * labelPadding >= widest + 2)
+            break;
+        ++stride;
+    }
+    QStringList labels;
+    std::vector<double> ends;
+    for (std::size_t i = 0; i < months.size(); i += stride) {
+        labels << months[i].second;
+        ends.push_back(months[i].first);
+    }
+    bool same = axis.categoriesLabels() == labels && axis.startValue() == from;
+    for (qsizetype i = 0; same && i < labels.size(); ++i)
+        same = axis.endValue(labels[i]) == ends[std::size_t(i)];
+    if (same)
+        return;
+    for (const QString& label : axis.categoriesLabels())
+        axis.remove(label);
+    axis.setStartValue(from);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        axis.append(labels[i], ends[std::size_t(i)]);
 }
+
+void FitMonthLabels(QChart& chart)
+{
+    if (auto* x = qobject_cast<QCategoryAxis*>(chart.axes(Qt::Horizontal).value(0)))
+        FitMonthLabels(*x, chart.locale(), chart.plotArea().width());
+}
+
+// The chart's time range: from the first of the first date's month to the first of the month after the
+// last date's, so that the monthly points (on the 15th) stand inside the frame, half a month from it.
+std::pair<double, double> MonthRange(double first, double last)
+{
+    int y1 = 0, m1 = 0, d1 = 0, y2 = 0, m2 = 0, d2 = 0;
+    double h = 0;
+    if (!DecodeDateTime(first, y1, m1, d1, h) || !DecodeDateTime(last, y2, m2, d2, h))
+        return { first, last };
+    return { EncodeDateTime(y1, m1, 1), EncodeDateTime(m2 == 12 ? y2 + 1 : y2, m2 == 12 ? 1 : m2 + 1, 1) };
+}
+
+// The radius of the monthly points [px]; the value axis keeps them whole inside the frame.
+constexpr int kPointSize = 9;
+constexpr int kAllCasesPointSize = 8;
 
 constexpr char CaseTitleProperty[] = "caseTitle"; // the case name an active chart shows as its title
 
@@ -191,6 +248,22 @@ void FitValueAxis(QChart* chart)
     const double margin = high > low ? 0.05 * (high - low) : std::max(0.05 * std::abs(high), 0.1);
     axis->setRange(std::min(0.0, low - margin), high + margin);
     axis->applyNiceNumbers();
+    // A point drawn on the frame is cut in half: the range grows by a tick's step at either end until
+    // the highest and the lowest point stand a point's size inside the frame.
+    const double plotHeight = chart->plotArea().height() > 20 ? chart->plotArea().height() : 200;
+    const double room = kPointSize / 2.0 + 2; // [px]
+    for (int i = 0; i < 4; ++i) {
+        const double span = axis->max() - axis->min();
+        if (!(span > 0))
+            break;
+        const double step = span / std::max(axis->tickCount() - 1, 1);
+        const bool top = (axis->max() - high) / span * plotHeight < room;
+        const bool bottom = (low - axis->min()) / span * plotHeight < room;
+        if (!top && !bottom)
+            break;
+        axis->setTickCount(axis->tickCount() + int(top) + int(bottom));
+        axis->setRange(axis->min() - (bottom ? step : 0), axis->max() + (top ? step : 0));
+    }
 }
 
 QString HintText(const QPointF& point)
@@ -446,11 +519,14 @@ void TFormMainCalvane::BuildWindow()
 QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const QString& yTitle)
 {
     auto* chart = new QChart;
-    auto* x = new QDateTimeAxis;
-    x->setFormat(QStringLiteral("MMM.yyyy"));
+    // Milliseconds of the local clock, labelled by month (FitMonthLabels).
+    auto* x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    x->setProperty(TimeValueAxisProperty, true); // the chart editor shows its range as dates
     x->setTitleText(TranslateText("Time"));
     // A range from the start, so that the layout reserves room for the labels before any case is drawn.
-    x->setRange(QDateTime(QDate(2000, 1, 1), QTime(0, 0)), QDateTime(QDate(2001, 1, 1), QTime(0, 0)));
+    x->setRange(double(QDateTime(QDate(2000, 1, 1), QTime(0, 0)).toMSecsSinceEpoch()),
+        double(QDateTime(QDate(2001, 1, 1), QTime(0, 0)).toMSecsSinceEpoch()));
     auto* y = new QValueAxis;
     y->setTitleText(yTitle);
     y->setLabelFormat(QStringLiteral("%.3g"));
@@ -469,7 +545,7 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
         auto* points = new QScatterSeries;
         points->setName(TranslateText("Transient Results"));
         points->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-        points->setMarkerSize(9);
+        points->setMarkerSize(kPointSize);
         chart->addSeries(points);
         for (QAbstractSeries* s : chart->series()) {
             s->attachAxis(x);
@@ -492,8 +568,10 @@ QChartView* TFormMainCalvane::MakeChart(const QString& name, bool active, const 
     view->viewport()->installEventFilter(this); // double-click opens the chart editor
     view->setRenderHint(QPainter::Antialiasing);
     view->setMinimumHeight(120);
+    // A range set elsewhere (the chart editor) gets its month labels too.
+    connect(x, &QValueAxis::rangeChanged, this, [chart] { FitMonthLabels(*chart); });
     connect(chart, &QChart::plotAreaChanged, this, [chart, x, y, view, active](const QRectF& plot) {
-        FitDateTicks(*x, chart->locale(), plot.width());
+        FitMonthLabels(*x, chart->locale(), plot.width());
         if (active)
             FitCaseTitle(*chart);
         // The chart cuts the upright axis title where the plot is lower than the title is long: the view
@@ -533,11 +611,22 @@ void TFormMainCalvane::Start(const QStringList& arguments)
     for (int i = 0; i < CaseCount(); ++i)
         CalculateCase(i);
     const auto general = [](double v) { return FormatGeneral(v, 15, 0); };
-    m_light->setToolTip(TranslateFormat(
-        QStringLiteral(
-            "Threshold Values [W/m²K]: %sU1: %s%sU2: %s%sClick here for help about this assessment"),
-        QStringLiteral("\n\r"), general(m_options->U1), QStringLiteral("\r\n"), general(m_options->U2),
-        QStringLiteral("\r\n\r\n")));
+    // Without both thresholds no case is rated and the light stays dark: the hint says so and where they
+    // are set (the window never writes them).
+    if (m_options->U1 > 0 && m_options->U2 > 0)
+        m_light->setToolTip(TranslateFormat(
+            QStringLiteral(
+                "Threshold Values [W/m²K]: %sU1: %s%sU2: %s%sClick here for help about this assessment"),
+            QStringLiteral("\n\r"), general(m_options->U1), QStringLiteral("\r\n"), general(m_options->U2),
+            QStringLiteral("\r\n\r\n")));
+    else
+        m_light->setToolTip(TranslateFormat(
+            QStringLiteral("No threshold values are set: the light stays dark.%sSet U1 and U2 [W/m²K] in the "
+                           "section [SignalLight] of%s%s%sClick here for help about this assessment"),
+            QStringLiteral("\r\n"), QStringLiteral("\r\n"),
+            QDir::toNativeSeparators(
+                m_options->UserIniFile.isEmpty() ? m_options->ProgramIniFile : m_options->UserIniFile),
+            QStringLiteral("\r\n\r\n")));
     if (!QFileInfo::exists(m_helpFile))
         m_helpFile = QDir(m_paths.programFolder).filePath(QStringLiteral("Calvane_en.html"));
     if (!QFileInfo::exists(m_helpFile))
@@ -699,7 +788,7 @@ void TFormMainCalvane::CalculateCase(int index)
             auto* series = new QScatterSeries;
             series->setName(entry.data->CaseName);
             series->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-            series->setMarkerSize(8);
+            series->setMarkerSize(kAllCasesPointSize);
             view->chart()->addSeries(series);
             series->attachAxis(view->chart()->axes(Qt::Horizontal).value(0));
             series->attachAxis(view->chart()->axes(Qt::Vertical).value(0));
@@ -788,12 +877,14 @@ void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
             first = curve.GetPoint(0).X;
             last = curve.GetPoint(curve.Count() - 1).X;
         }
+        const auto [from, to] = MonthRange(first, last);
         for (int i = 0; i < 3; ++i) {
             auto* line = static_cast<QXYSeries*>(series[i]);
             const bool on = shown[i] && steady[i] > 0;
             if (on) {
+                // From frame to frame.
                 const double value = isR ? steady[i] : SteadyStateU(steady[i], options);
-                line->replace({ QPointF(ChartTime(first), value), QPointF(ChartTime(last), value) });
+                line->replace({ QPointF(ChartTime(from), value), QPointF(ChartTime(to), value) });
             }
             chart->legend()->markers(line).value(0)->setVisible(on);
         }
@@ -803,15 +894,16 @@ void TFormMainCalvane::ShowActiveCase(const CaseEntry& entry)
         points->setColor(ColorToQColor(c.Colour));
         points->setBorderColor(ColorToQColor(c.Colour).darker());
         chart->legend()->markers(points).value(0)->setVisible(options.Uinst && !curve.IsEmpty());
-        auto* x = static_cast<QDateTimeAxis*>(chart->axes(Qt::Horizontal).value(0));
-        // From the first to the last point (the monthly points stand on the 15th).
-        x->setRange(QDateTime::fromMSecsSinceEpoch(qint64(ChartTime(first))),
-            QDateTime::fromMSecsSinceEpoch(qint64(ChartTime(last))));
+        auto* x = static_cast<QCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+        // The months of the points, whole (the monthly points stand on the 15th).
+        x->setRange(ChartTime(from), ChartTime(to));
+        FitMonthLabels(*chart);
         FitValueAxis(chart);
         QChart* all = (isR ? m_allR : m_allU)->chart();
-        auto* allX = static_cast<QDateTimeAxis*>(all->axes(Qt::Horizontal).value(0));
+        auto* allX = static_cast<QCategoryAxis*>(all->axes(Qt::Horizontal).value(0));
         allX->setRange(x->min(), x->max());
-        allX->setTickCount(x->tickCount());
+        FitMonthLabels(*all);
+        FitValueAxis(all);
         all->layout()->invalidate();
         view->findChild<QLabel*>(view->objectName() + QStringLiteral("Warning"))
             ->setVisible(isR ? c.RNegative : c.UNegative);
@@ -944,13 +1036,20 @@ QImage TFormMainCalvane::ComposedImage()
     };
     const QImage a = grab(top);
     const QImage b = grab(bottom);
-    QImage composed(a.width(), a.height() + b.height(), QImage::Format_RGB32);
+    // The light stands in a column of its own right of the charts, at the top, as on the screen: drawn
+    // over a chart it would hide the chart's corner.
+    const QPixmap light = m_light->pixmap();
+    constexpr int margin = 8; // [px] around the light
+    const int column = light.isNull() ? 0 : light.width() + 2 * margin;
+    QImage composed(std::max(a.width(), b.width()) + column,
+        std::max(a.height() + b.height(), light.isNull() ? 0 : light.height() + 2 * margin),
+        QImage::Format_RGB32);
     composed.fill(Qt::white);
     QPainter painter(&composed);
     painter.drawImage(0, 0, a);
     painter.drawImage(0, a.height(), b);
-    if (m_light->pixmap().isNull() == false)
-        painter.drawPixmap(0, 0, m_light->pixmap());
+    if (!light.isNull())
+        painter.drawPixmap(std::max(a.width(), b.width()) + margin, margin, light);
     return composed;
 }
 

@@ -2,6 +2,7 @@
 // Chart editor: series visibility and colour, axis titles, fixed and automatic ranges, refused range texts.
 #include "ChartEditor.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QDateTime>
@@ -111,4 +112,30 @@ TEST(ChartEditor, DateAxis)
     dialog.Apply();
     EXPECT_EQ(x->min(), a);
     EXPECT_EQ(x->max(), b);
+}
+
+// A value axis that holds times (as a labelled month axis does) shows and takes its range as dates.
+TEST(ChartEditor, TimeValueAxis)
+{
+    QChart chart;
+    auto* series = new QLineSeries;
+    const QDateTime a(QDate(2001, 1, 15), QTime(0, 0));
+    const QDateTime b(QDate(2001, 12, 15), QTime(0, 0));
+    series->append(double(a.toMSecsSinceEpoch()), 1);
+    series->append(double(b.toMSecsSinceEpoch()), 2);
+    auto* x = new QCategoryAxis;
+    x->setProperty(TimeValueAxisProperty, true);
+    x->setRange(double(a.toMSecsSinceEpoch()), double(b.toMSecsSinceEpoch()));
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addSeries(series);
+    series->attachAxis(x);
+    ChartEditorDialog dialog(chart);
+    ASSERT_EQ(dialog.Axes().size(), 1u);
+    EXPECT_EQ(dialog.Axes()[0].minimum->text(), QStringLiteral("2001-01-15 00:00"));
+    EXPECT_EQ(dialog.Axes()[0].maximum->text(), QStringLiteral("2001-12-15 00:00"));
+    dialog.Axes()[0].minimum->setText(QStringLiteral("2001-03-01 00:00"));
+    dialog.Axes()[0].maximum->setText(QStringLiteral("2001-06-01 12:00"));
+    dialog.Apply();
+    EXPECT_EQ(x->min(), double(QDateTime(QDate(2001, 3, 1), QTime(0, 0)).toMSecsSinceEpoch()));
+    EXPECT_EQ(x->max(), double(QDateTime(QDate(2001, 6, 1), QTime(12, 0)).toMSecsSinceEpoch()));
 }

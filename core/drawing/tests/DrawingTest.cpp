@@ -455,3 +455,31 @@ TEST(TextInBox, WideTextIsClippedUntranslatedNarrowTextWrittenPlain)
     EXPECT_EQ(texts[1]->text, QStringLiteral("Short"));
     EXPECT_NEAR(p.rys.TextWidth(QStringLiteral("Short")), 117 / 100.0, 1e-12);
 }
+
+// A line longer than the paper's width is wrapped at blanks within the right margin (as wide as the left
+// offset), a word wider than the room by itself between its characters; the lines follow one another.
+TEST(TextLines, LongLinesWrapWithinTheRightMargin)
+{
+    Page p;
+    p.rys.SetMargins(2.5, 2.0);
+    p.rys.SetFontSize(0.3);
+    const QString remark = QStringLiteral(
+        "The north facade of the office block was insulated in 1998 with 120 mm of mineral wool behind a "
+        "ventilated cladding; moisture readings of the brick taken in the winter of 2019 are appended.");
+    const QString code = QStringLiteral("X").repeated(200);
+    p.rys.TextOutLines(remark + QStringLiteral("\r\n") + code + QStringLiteral("\r\nSigned"), 4.0, 2.0, 0.4);
+    const auto texts = p.canvas.Texts();
+    ASSERT_GE(texts.size(), 5);
+    const int rightMargin = (21 - 2.5) * 100; // [px] 2.5 cm from the right edge of 2100 px
+    QStringList joined;
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const DrawOp* t = texts[i];
+        EXPECT_EQ(t->p1.x(), 650) << t->text.toStdString();
+        EXPECT_LE(t->p1.x() + int(t->text.size()) * t->font.height / 2, rightMargin) << t->text.toStdString();
+        EXPECT_EQ(t->p1.y(), 400 + 40 * int(i)) << t->text.toStdString();
+        joined << t->text;
+    }
+    EXPECT_TRUE(joined.join(u' ').startsWith(remark + u' ' + QStringLiteral("X")));
+    EXPECT_EQ(joined.join(QString()).count(u'X'), 200 + 0) << "the long word keeps every character";
+    EXPECT_EQ(texts.back()->text, QStringLiteral("Signed"));
+}

@@ -436,3 +436,42 @@ TEST(Wykres, ClipToPlotCoversTheFrame)
     EXPECT_EQ(clips[0]->rect, QRect(DevX(0), DevY(0), DevX(W) + 1 - DevX(0), DevY(H) + 1 - DevY(0)));
     EXPECT_TRUE(clips[1]->clipNone);
 }
+
+// A y title longer than the frame is high would run along the diagram above or below it: it is broken at
+// blanks into upright lines that each fit the frame's height, the first line outermost, and every line
+// stands with the foot of its letters clear of the widest tick label.
+TEST(Wykres, LongYTitleBrokenIntoLinesWithinTheFrameHeight)
+{
+    Page p;
+    const QString title = QStringLiteral("Liquid Transport Coefficient Suction and Redistribution [m2/s]");
+    TWykres d(
+        QString(), Left, Top, W, H, 0, 100, 25, 0, 10, 2, title, QStringLiteral("Water content"), p.rys);
+    d.SetTitleShown(false);
+    d.DrawAxes(false);
+    QList<const DrawOp*> lines;
+    for (const DrawOp* op : p.canvas.Texts())
+        if (op->font.angle == 90)
+            lines.append(op);
+    ASSERT_GE(lines.size(), 2) << "the title, " << TextCm(title, 39) << " cm long, fits no 5 cm frame";
+    QStringList words;
+    int labelLeft = DevX(0);
+    for (const DrawOp* op : p.canvas.Texts())
+        if (op->font.angle == 0 && op->p1.y() >= DevY(0) && op->p1.y() <= DevY(H + 0.2)
+            && op->p1.x() < DevX(0))
+            labelLeft = std::min(labelLeft, op->p1.x() - int(op->text.size()) * op->font.height / 2);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const DrawOp* line = lines[i];
+        words << line->text;
+        const int length = int(line->text.size()) * line->font.height / 2; // [px] upwards
+        EXPECT_LE(length, H * 100 + 1) << line->text.toStdString();
+        // Centred on the frame's middle, upright: from the bottom end upwards.
+        EXPECT_NEAR(line->p1.y() - length / 2.0, DevY(H / 2), 2) << line->text.toStdString();
+        EXPECT_EQ(line->textAlign & TextAlign::VerticalMask, TextAlign::Bottom);
+        EXPECT_LE(line->p1.x(), labelLeft) << "the title runs over the tick labels";
+        if (i > 0) {
+            EXPECT_GT(line->p1.x(), lines[i - 1]->p1.x() + line->font.height / 2)
+                << "the lines stand side by side, the first outermost";
+        }
+    }
+    EXPECT_EQ(words.join(u' '), title);
+}

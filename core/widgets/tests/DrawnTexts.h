@@ -30,6 +30,7 @@ struct DrawnText {
     QRectF box; // the advance width of the text by its ascent and descent, as placed on the device
     std::optional<QRectF> clip; // the clip in force, on the device; none when nothing clips
     int page = 0; // counted from 0; DrawnTextDevice::NewPage moves on
+    int order = 0; // place in the sequence of everything drawn on the device (texts, lines, fills)
     double pixelSize = 0; // of the font as drawn
     QFont font;
 
@@ -45,6 +46,14 @@ struct DrawnText {
 struct DrawnLine {
     QLineF line; // on the device
     int page = 0;
+    int order = 0; // as DrawnText::order
+};
+
+// A rectangle filled with a solid brush (a background that hides what was drawn before it).
+struct DrawnFill {
+    QRectF rect; // on the device
+    int page = 0;
+    int order = 0; // as DrawnText::order
 };
 
 class DrawnTextDevice;
@@ -63,7 +72,7 @@ public:
     void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override { }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
     void drawPath(const QPainterPath&) override { }
-    void drawRects(const QRectF*, int) override { }
+    void drawRects(const QRectF* rects, int count) override;
     void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override { }
     void drawEllipse(const QRectF&) override { }
     void drawPoints(const QPointF*, int) override { }
@@ -102,6 +111,17 @@ public:
 
     std::vector<DrawnText> texts;
     std::vector<DrawnLine> lines;
+    std::vector<DrawnFill> fills; // rectangles filled with a solid brush
+
+    // Whether a part of the line drawn before `order` near `at` lies hidden under a fill drawn later
+    // (and before `order`): a text set on an opaque box over a grid does not cross the grid.
+    bool HiddenBeforeText(const DrawnLine& line, QPointF at, int order) const
+    {
+        for (const DrawnFill& f : fills)
+            if (f.page == line.page && f.order > line.order && f.order < order && f.rect.contains(at))
+                return true;
+        return false;
+    }
 
     // The texts of one page.
     std::vector<const DrawnText*> OnPage(int page) const
@@ -163,6 +183,7 @@ private:
     QSize m_size;
     int m_dpi;
     int m_page = 0;
+    int m_order = 0;
     std::unique_ptr<DrawnTextEngine> m_engine;
 };
 
@@ -170,7 +191,17 @@ inline void DrawnTextEngine::drawLines(const QLineF* lines, int count)
 {
     const QTransform transform = painter()->deviceTransform();
     for (int i = 0; i < count; ++i)
-        m_device.lines.push_back({ transform.map(lines[i]), m_device.m_page });
+        m_device.lines.push_back({ transform.map(lines[i]), m_device.m_page, m_device.m_order++ });
+}
+
+inline void DrawnTextEngine::drawRects(const QRectF* rects, int count)
+{
+    const QBrush brush = painter()->brush();
+    if (brush.style() != Qt::SolidPattern || brush.color().alpha() < 255)
+        return;
+    const QTransform transform = painter()->deviceTransform();
+    for (int i = 0; i < count; ++i)
+        m_device.fills.push_back({ transform.mapRect(rects[i]), m_device.m_page, m_device.m_order++ });
 }
 
 inline void DrawnTextEngine::drawTextItem(const QPointF& p, const QTextItem& item)
@@ -181,6 +212,7 @@ inline void DrawnTextEngine::drawTextItem(const QPointF& p, const QTextItem& ite
     DrawnText drawn;
     drawn.text = item.text();
     drawn.page = m_device.m_page;
+    drawn.order = m_device.m_order++;
     const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
     drawn.box = transform.mapRect(local);
     drawn.font = item.font();

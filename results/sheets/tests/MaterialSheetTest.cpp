@@ -44,6 +44,15 @@ protected:
 
     const RecordingCanvas& Canvas() const { return *m_canvasStore; }
     bool Has(const QString& text) const { return Canvas().FindText(text) != nullptr; }
+    // A diagram's upright y title, in one line or broken at blanks into lines drawn one after the other.
+    bool HasYTitle(const QString& title) const
+    {
+        QStringList upright;
+        for (const DrawOp* op : Canvas().Texts())
+            if (op->font.angle == 90)
+                upright << op->text;
+        return upright.join(u' ').contains(title);
+    }
 
     ScopedDecimalSeparator m_point { QLatin1Char('.') };
     UnitSystemScope m_si { 0 };
@@ -75,9 +84,9 @@ TEST_F(MaterialSheetTest, EnthalpyPointsDecideHeatCapacityRowAndDiagramF)
         EXPECT_TRUE(Has(QStringLiteral("Material: Brick")) || Has(QStringLiteral("Material: *Brick")));
         EXPECT_EQ(Has(QStringLiteral("---")), c.dashes);
         EXPECT_EQ(Has(QStringLiteral("850")), !c.dashes);
-        EXPECT_EQ(Has(enthalpyTitle), c.dashes);
+        EXPECT_EQ(HasYTitle(enthalpyTitle), c.dashes);
         // Diagram E is always there.
-        EXPECT_TRUE(Has(GetFunctionInfo(kFunctionConductivityTemperature).YLong));
+        EXPECT_TRUE(HasYTitle(GetFunctionInfo(kFunctionConductivityTemperature).YLong));
         EXPECT_FALSE(m_material.IsCalcDataValid);
     }
 }
@@ -105,8 +114,11 @@ TEST_F(MaterialSheetTest, TableRowsByFlagsAndDesignConductivity)
             SCOPED_TRACE(row);
             const QString name = GetMaterialParameterInfo(row).LongName;
             bool found = false;
-            for (const QString& t : Canvas().TextStrings())
-                found = found || t == name || (t.size() > 10 && name.startsWith(t));
+            for (const DrawOp* op : Canvas().Texts()) {
+                const QString& t = op->text;
+                found
+                    = found || (op->font.angle == 0 && (t == name || (t.size() > 10 && name.startsWith(t))));
+            }
             EXPECT_EQ(found, std::find(c.rows.begin(), c.rows.end(), row) != c.rows.end());
         }
     }
@@ -118,7 +130,7 @@ TEST_F(MaterialSheetTest, FailedMaterialShowsMessageInsteadOfDiagrams)
     m_material.SetString(TDB_Material::fBulkDensity, QStringLiteral("abc"));
     Draw();
     EXPECT_TRUE(Has(QStringLiteral("Checking Input Data")));
-    EXPECT_FALSE(Has(GetFunctionInfo(kFunctionConductivityTemperature).YLong));
+    EXPECT_FALSE(HasYTitle(GetFunctionInfo(kFunctionConductivityTemperature).YLong));
     EXPECT_FALSE(Has(QStringLiteral("W/Wmax")));
     TDB_Material copy;
     m_material.KopiujNaP(copy);
@@ -150,7 +162,55 @@ TEST_F(MaterialSheetTest, DiagramDApproximationOrPoints)
         EXPECT_TRUE(Has(QStringLiteral("0.95 - 1.0 RH")));
         EXPECT_TRUE(Has(QStringLiteral("Moisture Range:")));
         EXPECT_TRUE(Has(QStringLiteral("0.97")));
-        EXPECT_TRUE(Has(QStringLiteral("W/Wmax")));
+    }
+}
+
+// Diagram C plots the water contents over w_max: its x title names the normalisation, and nothing but the
+// title says "W/Wmax" (no loose text over the curves inside the frame).
+TEST_F(MaterialSheetTest, NormalisedWaterContentNamedInTheXTitle)
+{
+    Draw();
+    QStringList named;
+    for (const QString& t : Canvas().TextStrings())
+        if (t.contains(QStringLiteral("W/Wmax")))
+            named << t;
+    ASSERT_EQ(named.size(), 1) << named.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(named[0].startsWith(QStringLiteral("Normalized Water Content"))) << named[0].toStdString();
+    EXPECT_TRUE(named[0].endsWith(QStringLiteral("[ - ]"))) << named[0].toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The conductivity diagrams A (moisture) and E (temperature) of a material without those functions say
+// "not defined" in their frames, as B, C and D do, instead of showing an empty frame; with the functions
+// generated from the supplements they show curves and no note.
+TEST_F(MaterialSheetTest, EmptyConductivityDiagramsSaySo)
+{
+    for (const bool generated : { true, false }) {
+        SCOPED_TRACE(generated);
+        for (int f : { 4, 6 })
+            m_material.SetFunctionGenerated(f, generated);
+        m_material.GenerateFunctions();
+        Draw();
+        QList<const DrawOp*> notes;
+        for (const DrawOp* op : Canvas().Texts())
+            if (op->text == QStringLiteral("not defined"))
+                notes.append(op);
+        if (generated) {
+            EXPECT_TRUE(notes.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(notes.size(), 2);
+        // Centred in the left column's frames (left edge 3.85 cm on the page, 6.8 cm wide) of the
+        // first and the third row (4.5 cm high, rows 0.6 and 0.9 + 0.6 cm apart), in an opaque box.
+        for (const DrawOp* note : notes) {
+            EXPECT_EQ(note->p1.x(), 725);
+            EXPECT_EQ(note->textAlign & TextAlign::HorizontalMask, TextAlign::Center);
+            EXPECT_FALSE(note->transparentText);
+        }
+        EXPECT_NEAR(notes[1]->p1.y() - notes[0]->p1.y(), 2 * (450 + 60) + 90, 1);
     }
 }
 

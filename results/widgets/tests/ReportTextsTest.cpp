@@ -23,6 +23,7 @@
 #include "TErgRechnung_LSR.h"
 #include "TForm_AusgabeFenster.h"
 #include "TInfo.h"
+#include "TKenndaten.h"
 #include "TOptionen.h"
 #include "TSchicht.h"
 #include "TSource.h"
@@ -36,6 +37,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -75,10 +77,42 @@ private:
     bool m_first = true;
 };
 
+// Whether the line runs through the body of the text's letters (not only through the room of its ascent or
+// descent, where table rules and ticks may pass): the box shrunk by a quarter of its thickness across the
+// text's direction and by `slack` along it.
+bool CrossesText(const QLineF& line, const QRectF& box, double slack)
+{
+    const bool upright = box.height() > box.width();
+    const double across = 0.25 * std::min(box.width(), box.height());
+    const QRectF body = upright ? box.adjusted(across, slack, -across, -slack)
+                                : box.adjusted(slack, across, -slack, -across);
+    if (body.isEmpty())
+        return false;
+    // Clip the segment to the body (Liang-Barsky).
+    double t0 = 0, t1 = 1;
+    const double dx = line.dx(), dy = line.dy();
+    const double p[] = { -dx, dx, -dy, dy };
+    const double q[] = { line.x1() - body.left(), body.right() - line.x1(), line.y1() - body.top(),
+        body.bottom() - line.y1() };
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+    }
+    return t0 <= t1;
+}
+
 // What is wrong with the texts of one printed report, one line per fault (empty: every text shows whole).
-// On every page no text is cut by its clip or elided, and each lies on the paper at least 1 cm from its
-// edges. On the pages made of tables (boundary conditions, sources, last calculation) no text crosses a ruled
-// line, which would mean it left its cell, and no two texts run into each other.
+// On every page no text is cut by its clip or elided, each lies on the paper at least 1 cm from its edges,
+// none runs over another text, and no ruled line, frame, grid or tick runs through its letters, unless the
+// text stands on an opaque box drawn over that line (the notes and legends of the diagrams).
 QStringList TextFaults(const DrawnTextDevice& device, QSize pagePixels, int dpi)
 {
     QStringList faults;
@@ -86,8 +120,6 @@ QStringList TextFaults(const DrawnTextDevice& device, QSize pagePixels, int dpi)
     const double kPixelsPerCm = dpi / 2.54;
     const QRectF paper = QRectF(QPointF(0, 0), QSizeF(pagePixels))
                              .adjusted(kPixelsPerCm, kPixelsPerCm, -kPixelsPerCm, -kPixelsPerCm);
-    const QStringList tablePages { QStringLiteral("Boundary Conditions"), QStringLiteral("Sources, Sinks"),
-        QStringLiteral("Results from Last Calculation") };
     auto where = [](const DrawnText& t) {
         return QStringLiteral("page %1, \"%2\" at (%3, %4)-(%5, %6)")
             .arg(t.page + 1)
@@ -99,8 +131,6 @@ QStringList TextFaults(const DrawnTextDevice& device, QSize pagePixels, int dpi)
     };
     for (int page = 0; page < device.PageCount(); ++page) {
         const std::vector<const DrawnText*> texts = device.OnPage(page);
-        const bool tables = std::any_of(
-            texts.begin(), texts.end(), [&](const DrawnText* t) { return tablePages.contains(t->text); });
         for (const DrawnText* t : texts) {
             if (t->text.trimmed().isEmpty())
                 continue;
@@ -110,25 +140,27 @@ QStringList TextFaults(const DrawnTextDevice& device, QSize pagePixels, int dpi)
                 faults << QStringLiteral("elided: ") + where(*t);
             if (!paper.contains(t->box))
                 faults << QStringLiteral("outside the page margins: ") + where(*t);
-            if (!tables)
-                continue;
-            // A ruled line of a table that runs through the text: the text has left its cell.
-            const QRectF inner = t->box.adjusted(slack, slack, -slack, -slack);
             for (const DrawnLine& l : device.lines) {
-                if (l.page != page || std::abs(l.line.dx()) > 0.5)
+                if (l.page != page || !CrossesText(l.line, t->box, slack))
                     continue;
-                const double top = std::min(l.line.y1(), l.line.y2());
-                const double bottom = std::max(l.line.y1(), l.line.y2());
-                if (l.line.x1() > inner.left() && l.line.x1() < inner.right() && top < inner.center().y()
-                    && bottom > inner.center().y()) {
-                    faults << QStringLiteral("crosses a ruled line at x %1: ").arg(l.line.x1(), 0, 'f', 0)
-                            + where(*t);
-                    break;
-                }
+                const QPointF at
+                    = t->box
+                          .intersected(
+                              QRectF(l.line.p1(), l.line.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5))
+                          .center();
+                if (l.order < t->order && device.HiddenBeforeText(l, at, t->order))
+                    continue;
+                faults << QStringLiteral("a line (%1, %2)-(%3, %4) runs through it: ")
+                              .arg(l.line.x1(), 0, 'f', 0)
+                              .arg(l.line.y1(), 0, 'f', 0)
+                              .arg(l.line.x2(), 0, 'f', 0)
+                              .arg(l.line.y2(), 0, 'f', 0)
+                        + where(*t);
+                break;
             }
         }
         // Two texts on top of each other (as when a number runs into its neighbour).
-        for (std::size_t i = 0; tables && i < texts.size(); ++i) {
+        for (std::size_t i = 0; i < texts.size(); ++i) {
             for (std::size_t j = i + 1; j < texts.size(); ++j) {
                 const DrawnText& a = *texts[i];
                 const DrawnText& b = *texts[j];
@@ -136,16 +168,47 @@ QStringList TextFaults(const DrawnTextDevice& device, QSize pagePixels, int dpi)
                     continue;
                 const QRectF overlap = a.box.adjusted(slack, slack, -slack, -slack)
                                            .intersected(b.box.adjusted(slack, slack, -slack, -slack));
-                // Lines of text set close above each other share a little of their descent and ascent;
-                // a real overlap covers a good part of the lower text's height.
-                if (overlap.width() > slack
-                    && overlap.height() > 0.4 * std::min(a.box.height(), b.box.height()))
+                // Lines of text set close above each other share a little of their descent and ascent; a
+                // real overlap covers a good part of the thinner text, across its direction.
+                const double thinner = std::min(
+                    std::min(a.box.width(), a.box.height()), std::min(b.box.width(), b.box.height()));
+                if (overlap.width() > slack && overlap.height() > slack
+                    && std::min(overlap.width(), overlap.height()) > 0.4 * thinner)
                     faults << QStringLiteral("overlaps \"%1\": ").arg(b.text) + where(a);
             }
         }
     }
     return faults;
 }
+
+// The words of `text` in the order written, found in the drawn texts of the report (each drawn text a run
+// of whole words): empty when every word is there in order, else the first word missing.
+QString MissingWord(const DrawnTextDevice& device, const QString& text)
+{
+    QStringList drawn;
+    for (const DrawnText& t : device.texts)
+        drawn << t.text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    const QString all = drawn.join(u' ');
+    qsizetype from = 0;
+    for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        const qsizetype at = all.indexOf(word, from);
+        if (at < 0)
+            return word;
+        from = at + word.size();
+    }
+    return {};
+}
+
+// Long texts of the project and its case, as a user may type them: a remark of the project and one of the
+// case in one line each, longer than the paper is wide, and the longest name a case may have.
+const QString kProjectRemark = QStringLiteral(
+    "Renovation study for the north facade of the office block at Hauptstrasse 12: interior insulation on "
+    "solid brick masonry, checked against driving rain; see the client's letter of 3 March.");
+const QString kCaseName
+    = QStringLiteral("Interior insulation 80 mm calcium silicate on 365 mm solid brick north");
+const QString kCaseRemark = QStringLiteral(
+    "Variant B of the consultant's report: the brick's liquid transport lowered to a tenth where the "
+    "joints were repointed, rain load of the exposed gable, interior climate of an office.");
 
 struct ExampleCase {
     const char* name;
@@ -172,6 +235,9 @@ protected:
         if (HasFatalFailure())
             return;
         AddSourcesWithLongTexts(context.currentCase->Component());
+        document.Current().Characteristics().SetString(TKenndaten::fRemarks, kProjectRemark);
+        context.currentCase->SetString(TVariante_LSR::fName, kCaseName);
+        context.currentCase->SetString(TVariante_LSR::fComment, kCaseRemark);
         StoreRunStatistics(*context.currentCase);
         SwitchUnits(GetParam().unitSystem);
         Compose();
@@ -283,6 +349,10 @@ TEST_P(ReportTextsOfTheExample, EveryPrintedTextShowsWhole)
         ASSERT_FALSE(device.texts.empty());
         const QStringList faults = TextFaults(device, a4, dpi);
         EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        // The long remarks and the long case name are printed whole, the case's remark with the case.
+        EXPECT_EQ(MissingWord(device, kProjectRemark), QString()) << "of the project's remark";
+        EXPECT_EQ(MissingWord(device, QStringLiteral("Case: ") + kCaseName), QString()) << "of the case name";
+        EXPECT_EQ(MissingWord(device, kCaseRemark), QString()) << "of the case's remark";
     }
 
     // The same print as a PDF with its pages as pictures, to be looked at.

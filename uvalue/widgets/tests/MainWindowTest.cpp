@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The U-value tool's window through its API: instructions, the tree's rules, deleting, options, the queue
 // while busy, and one screenshot of two cases on the U-value page.
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../core/tests/ExchangeFiles.h"
@@ -16,7 +17,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QDateTimeAxis>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDropEvent>
@@ -28,6 +29,8 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QPushButton>
+#include <QScatterSeries>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +40,7 @@
 #include <QUrl>
 #include <QXYSeries>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -404,7 +408,7 @@ TEST_F(CalvaneWindow, ScreenshotOfTwoCasesOnTheUValuePage)
     EXPECT_EQ(window.AllUChart()->chart()->series().size(), 2);
 
     const QImage composed = window.ComposedImage();
-    EXPECT_EQ(composed.width(), window.ActiveUChart()->width());
+    EXPECT_GT(composed.width(), window.ActiveUChart()->width()) << "the light's column beside the charts";
     EXPECT_EQ(composed.height(), window.ActiveUChart()->height() + window.AllUChart()->height());
     const QString shot = ScreenshotPath(QStringLiteral("calvane_window"));
     EXPECT_TRUE(window.grab().save(shot));
@@ -474,7 +478,7 @@ TEST_F(CalvaneWindow, PrintToPdfWithoutAPrinter)
         = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("calvane_print"));
     QString message;
     pdfpages::Rendering rendering {};
-    const std::vector<QImage> pages = pdfpages::RenderPages(pdf, prefix, 50, rendering, &message);
+    const std::vector<QImage> pages = pdfpages::RenderPages(pdf, prefix, 100, rendering, &message);
     if (rendering == pdfpages::Rendering::NoRenderer)
         GTEST_SKIP() << pdfpages::NoRendererText;
     ASSERT_EQ(rendering, pdfpages::Rendering::Done) << message.toStdString();
@@ -486,23 +490,194 @@ TEST_F(CalvaneWindow, PrintToPdfWithoutAPrinter)
         for (int x = 0; x < page.width(); x += 2)
             ink += qGray(page.pixel(x, y)) < 160;
     EXPECT_GT(ink, 100) << "the charts are on the page";
+
+    // The light stands beside the charts on the page, clear of everything the charts draw: its dark
+    // housing found by its colour, the charts' ink elsewhere.
+    const QImage light
+        = QImage(QDir(m_program).filePath(QStringLiteral("N"))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(light.isNull());
+    const QColor housing = light.pixelColor(2, light.height() / 2);
+    ASSERT_EQ(housing.alpha(), 255);
+    const auto isHousing = [&](QRgb c) {
+        return std::abs(qRed(c) - housing.red()) < 12 && std::abs(qGreen(c) - housing.green()) < 12
+            && std::abs(qBlue(c) - housing.blue()) < 12;
+    };
+    // Solid areas of that colour (anti-aliased text has pixels of a like grey, but never a block of them).
+    const auto solidHousing = [&](int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (!page.valid(x + dx, y + dy) || !isHousing(page.pixel(x + dx, y + dy)))
+                    return false;
+        return true;
+    };
+    QRect lamp;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (solidHousing(x, y))
+                lamp |= QRect(x - 1, y - 1, 3, 3);
+    ASSERT_FALSE(lamp.isEmpty()) << "the light is on the page";
+    EXPECT_GT(lamp.height(), lamp.width()) << "one light, upright";
+    QRect charts;
+    const QRect around = lamp.adjusted(-3, -3, 3, 3);
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (!around.contains(x, y) && qGray(page.pixel(x, y)) < 200)
+                charts |= QRect(x, y, 1, 1);
+    EXPECT_FALSE(charts.intersects(lamp))
+        << "the light (" << lamp.x() << ", " << lamp.y() << " " << lamp.width() << "x" << lamp.height()
+        << ") lies over the charts (" << charts.x() << ", " << charts.y() << " " << charts.width() << "x"
+        << charts.height() << ")";
 }
 
-TEST_F(CalvaneWindow, TheTimeAxesRunFromTheFirstToTheLastMonthlyPoint)
+// The light's picture in the composed image (clipboard and PDF) stands in its own column right of the two
+// charts, and on the screen beside them.
+TEST_F(CalvaneWindow, TheLightStandsBesideTheCharts)
 {
     TFormMainCalvane window(Paths());
-    window.Start({ CaseFile(QStringLiteral("year"), QStringLiteral("1_1"), 2.0) });
-    ASSERT_EQ(window.CaseCount(), 1);
-    const TUValueData& c = window.Case(0);
-    ASSERT_GT(c.RCurve.Count(), 1);
-    for (QChartView* view : { window.ActiveRChart(), window.ActiveUChart() }) {
-        auto* x = static_cast<QDateTimeAxis*>(view->chart()->axes(Qt::Horizontal).value(0));
-        ASSERT_NE(x, nullptr);
-        // The points stand on the 15th of their months; the axis ends there, no half month beyond.
-        EXPECT_EQ(x->min().date().day(), 15) << x->min().toString(Qt::ISODate).toStdString();
-        EXPECT_EQ(x->max().date().day(), 15) << x->max().toString(Qt::ISODate).toStdString();
-        EXPECT_LT(x->min(), x->max());
+    window.Start({ CaseFile(QStringLiteral("insulated wall"), QStringLiteral("3_1"), 5.0) });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.SelectCase(0);
+    QTest::qWait(50);
+    const QImage composed = window.ComposedImage().convertToFormat(QImage::Format_RGB32);
+    const QImage light = window.Light()->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(light.isNull());
+    // Where the picture was drawn: every opaque pixel of it found at that place.
+    std::optional<QPoint> found;
+    for (int y = 0; !found && y + light.height() <= composed.height(); ++y)
+        for (int x = 0; !found && x + light.width() <= composed.width(); ++x) {
+            bool all = true;
+            for (int ly = 0; all && ly < light.height(); ly += 3)
+                for (int lx = 0; all && lx < light.width(); lx += 3) {
+                    const QRgb l = light.pixel(lx, ly);
+                    all = qAlpha(l) < 255 || (composed.pixel(x + lx, y + ly) & 0xFFFFFF) == (l & 0xFFFFFF);
+                }
+            if (all)
+                found = QPoint(x, y);
+        }
+    ASSERT_TRUE(found.has_value()) << "the light is in the composed picture";
+    const QRect lamp(*found, light.size());
+    const QRect charts(
+        0, 0, window.ActiveUChart()->width(), window.ActiveUChart()->height() + window.AllUChart()->height());
+    EXPECT_FALSE(lamp.intersects(charts))
+        << "the light at (" << lamp.x() << ", " << lamp.y() << ") is drawn over the charts";
+    composed.save(ScreenshotPath(QStringLiteral("calvane_composed")));
+    // On the screen: the light's panel beside the charts.
+    const QRect shownLight(window.Light()->mapTo(&window, QPoint(0, 0)), window.Light()->size());
+    for (QChartView* view : { window.ActiveUChart(), window.AllUChart() })
+        EXPECT_FALSE(shownLight.intersects(QRect(view->mapTo(&window, QPoint(0, 0)), view->size())));
+}
+
+// Without thresholds the light stays dark; pointing at it says that none are set and where they go. With
+// them it shows their values. The guide's section on the rating says where and how to set them.
+TEST_F(CalvaneWindow, TheLightsHintSaysWhetherThresholdsAreSet)
+{
+    {
+        TFormMainCalvane window(Paths());
+        window.Start({});
+        const QString hint = window.Light()->toolTip();
+        EXPECT_TRUE(hint.contains(QStringLiteral("No threshold values are set"))) << hint.toStdString();
+        EXPECT_TRUE(hint.contains(QStringLiteral("[SignalLight]"))) << hint.toStdString();
+        EXPECT_TRUE(hint.contains(QStringLiteral("calvane.ini"))) << hint.toStdString();
+        EXPECT_FALSE(hint.contains(QStringLiteral("-1"))) << hint.toStdString();
     }
+    QFile ini(Paths().programIniFile);
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SignalLight]\r\nU1=0.2\r\nU2=0.25\r\n");
+    ini.close();
+    {
+        TFormMainCalvane window(Paths());
+        window.Start({});
+        const QString hint = window.Light()->toolTip();
+        EXPECT_TRUE(hint.contains(QStringLiteral("U1: 0.2"))) << hint.toStdString();
+        EXPECT_TRUE(hint.contains(QStringLiteral("U2: 0.25"))) << hint.toStdString();
+        EXPECT_FALSE(hint.contains(QStringLiteral("No threshold"))) << hint.toStdString();
+    }
+    // The shipped guide: the rating's section names the section and keys, with an example, and says that
+    // the light is dark until they are set.
+    QFile guide(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../docs/help/calvane/Calvane_en.html"));
+    ASSERT_TRUE(guide.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(guide.readAll());
+    const qsizetype rating = html.indexOf(QStringLiteral("id=\"topic2\""));
+    ASSERT_GE(rating, 0);
+    const QString section = html.mid(rating);
+    for (const char* needed : { "[SignalLight]", "U1=", "U2=", "dark by design", "calvane.ini", "start" })
+        EXPECT_TRUE(section.contains(QLatin1String(needed))) << needed;
+}
+
+// Where a point of a series stands in the window, in the window's pixels.
+QPointF PointInWindow(QChartView& view, QXYSeries& series, const QPointF& point, QWidget& window)
+{
+    const QPointF scene = view.chart()->mapToScene(view.chart()->mapToPosition(point, &series));
+    return QPointF(view.viewport()->mapTo(&window, view.mapFromScene(scene)));
+}
+
+// The plot frame of a chart in the window's pixels.
+QRectF PlotInWindow(QChartView& view, QWidget& window)
+{
+    const QRectF plot = view.chart()->mapToScene(view.chart()->plotArea()).boundingRect();
+    return QRectF(QPointF(view.viewport()->mapTo(&window, view.mapFromScene(plot.topLeft()))),
+        QPointF(view.viewport()->mapTo(&window, view.mapFromScene(plot.bottomRight()))));
+}
+
+// On both pages, in the active and the all-cases chart: every monthly point stands whole inside the plot
+// frame (the first month's too, and the highest of all cases), and under the label of its month, which
+// the time axis writes centred on the point's x.
+TEST_F(CalvaneWindow, MonthlyPointsStandWholeInTheFrameUnderTheirMonthLabels)
+{
+    TFormMainCalvane window(Paths());
+    window.resize(1100, 760);
+    window.Start({ CaseFile(QStringLiteral("year"), QStringLiteral("1_1"), 2.0),
+        CaseFile(QStringLiteral("thin"), QStringLiteral("1_2"), 0.4) });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_EQ(window.CaseCount(), 2);
+    window.SelectCase(0);
+    QTabBar* tabs = window.Pages()->tabBar();
+    int pointsLooked = 0;
+    int labelsLooked = 0;
+    // A large window, then one made small by the user, where the plots are low and narrow.
+    for (const QSize size : { QSize(1100, 760), QSize(640, 460) })
+        for (int page = 0; page < tabs->count(); ++page) {
+            window.resize(size);
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+            QTest::qWait(100);
+            SCOPED_TRACE(tabs->tabText(page).toStdString() + " " + std::to_string(size.width()));
+            SaveScreenshot(window, QStringLiteral("calvane_month_points_%1_%2").arg(size.width()).arg(page));
+            DrawnTextDevice device(window.size(), ScreenLogicalDpi());
+            window.render(&device);
+            const bool uPage = page == 1;
+            for (QChartView* view : { uPage ? window.ActiveUChart() : window.ActiveRChart(),
+                     uPage ? window.AllUChart() : window.AllRChart() }) {
+                SCOPED_TRACE(view->objectName().toStdString());
+                const QRectF plot = PlotInWindow(*view, window);
+                for (QAbstractSeries* s : view->chart()->series()) {
+                    auto* points = qobject_cast<QScatterSeries*>(s);
+                    if (!points)
+                        continue;
+                    const double radius = points->markerSize() / 2;
+                    for (const QPointF& p : points->points()) {
+                        const QPointF at = PointInWindow(*view, *points, p, window);
+                        const QString month = view->chart()->locale().toString(
+                            QDateTime::fromMSecsSinceEpoch(qint64(p.x())), QStringLiteral("MMM.yyyy"));
+                        EXPECT_TRUE(plot.adjusted(radius, radius, -radius, -radius).contains(at))
+                            << "the point of " << month.toStdString() << " at (" << at.x() << ", " << at.y()
+                            << ") is cut by the frame (" << plot.left() << ", " << plot.top() << ")-("
+                            << plot.right() << ", " << plot.bottom() << ")";
+                        ++pointsLooked;
+                        // Its month's label below the frame, centred on the point.
+                        for (const DrawnText& t : device.texts)
+                            if (t.text == month && t.box.top() >= plot.bottom() - 1
+                                && t.box.top() < plot.bottom() + 40) {
+                                EXPECT_NEAR(t.box.center().x(), at.x(), 2.0) << month.toStdString();
+                                ++labelsLooked;
+                            }
+                    }
+                }
+            }
+        }
+    EXPECT_GE(pointsLooked, 2 * (4 * 8 + 2 * 8));
+    EXPECT_GE(labelsLooked, 8) << "the months are labelled where their points stand";
 }
 
 // A case handed over by VELM lasts in the exchange folder only until it is loaded; the tool keeps a copy in
