@@ -2,16 +2,21 @@
 // A film of ten years in the viewer's window, written as a run writes it (the real start date-time, then
 // hourly records whose times count the run's clock: years of 365 days, no 29 February): "Jump To ..." and
 // "Mean Up To ..." driven through the dialog's fields, the frame's drawn date texts after each, and the
-// mean's start after the properties' Apply. One screenshot in the build folder.
+// mean's start after the properties' Apply; and the film of a real run over the end of February of a leap
+// year under "Jump To ...". Screenshots in the build folder.
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "DayNumbers.h"
 #include "FilmFrame.h"
 #include "PlintorTestFiles.h"
+#include "RunFixture.h"
 #include "TFilmCanvas.h"
 #include "TFormFilmProperties.h"
 #include "TFormJump.h"
+#include "TRechObjectNew.h"
+#include "TSteuerParameter_LSR.h"
 #include "TypedDateEdit.h"
+#include "WorkFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -100,7 +105,8 @@ void DriveShown(const std::function<void()>& open, const std::function<void(Form
 // replaced, a click into the time field and the time typed, then OK.
 void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& time)
 {
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&jump));
+    // The keys go where the window system's focus is: the dialog, once it has taken over from the window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &jump; }, 5000));
     QLineEdit* dateText = jump.DateEdit()->LineEdit();
     QTest::mouseClick(dateText, Qt::LeftButton);
     QTest::keyClick(dateText, Qt::Key_A, Qt::ControlModifier);
@@ -114,6 +120,16 @@ void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& tim
     EXPECT_EQ(jump.TimeEdit()->time().toString(QStringLiteral("HH:mm")).toStdString(), time.toStdString())
         << "the typed time is taken";
     QTest::mouseClick(jump.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+}
+
+// Opens the dialog of the Edit menu's `action` once the main window holds the focus again (a dialog just
+// closed hands it back late), and types the date and time into it.
+void JumpThroughMenu(TFormMainPlintor& window, const char* action, const QString& date, const QString& time)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+    DriveShown<TFormJump>([&] { ClickMenuItem(window, window.Action(QString::fromLatin1(action))); },
+        [&](TFormJump& jump) { TypeIntoJumpDialog(jump, date, time); });
+    QApplication::processEvents();
 }
 
 class PlintorFilmYears : public ::testing::Test {
@@ -139,9 +155,7 @@ protected:
 
     void Jump(const char* action, const QString& date, const QString& time)
     {
-        DriveShown<TFormJump>([&] { ClickMenuItem(*window, window->Action(QString::fromLatin1(action))); },
-            [&](TFormJump& jump) { TypeIntoJumpDialog(jump, date, time); });
-        QApplication::processEvents();
+        JumpThroughMenu(*window, action, date, time);
     }
 
     // Every text the frame drew.
@@ -198,9 +212,9 @@ TEST_F(PlintorFilmYears, JumpToShowsTheTypedDateAcrossLeapDays)
 TEST_F(PlintorFilmYears, TheMeanStartsAtTheJumpedDateThroughApply)
 {
     Jump("actJumpTo", QStringLiteral("01/03/2024"), QStringLiteral("10:00"));
-    ASSERT_EQ(RecordHours(), RunClockHours(2024, 3, 1, 10));
+    EXPECT_EQ(RecordHours(), RunClockHours(2024, 3, 1, 10));
     Jump("actMeanUpTo", QStringLiteral("03/03/2024"), QStringLiteral("12:00"));
-    ASSERT_EQ(RecordHours(), RunClockHours(2024, 3, 3, 12));
+    EXPECT_EQ(RecordHours(), RunClockHours(2024, 3, 3, 12));
     const QString mean = QStringLiteral("01/03/2024 10:00 - 03/03/2024 12:00");
     EXPECT_TRUE(Drawn().contains(mean)) << Drawn().join(u'|').toStdString();
 
@@ -217,4 +231,60 @@ TEST_F(PlintorFilmYears, TheMeanStartsAtTheJumpedDateThroughApply)
     }
     EXPECT_EQ(RecordHours(), RunClockHours(2024, 3, 3, 12));
     SaveScreenshot(*window, QStringLiteral("plintor_film_years_mean"));
+}
+
+namespace {
+
+class PlintorRunFilm : public ::testing::Test, public runtest::RunFixture { };
+
+} // namespace
+
+// The film a run writes from 28 February 2024 to 2 March 2024 (48 hours on the run's clock, which has no
+// 29 February), opened in the viewer: a date and time typed into "Jump To ..." is the date and time the
+// frame draws, at the record the run wrote for it.
+TEST_F(PlintorRunFilm, JumpToOnTheFilmOfARunOverALeapDay)
+{
+    TSteuerParameter_LSR& control = variant->ControlParameters();
+    control.Profiles().Profile(0)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 2, 28));
+    control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 3, 2));
+    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+    {
+        TRechObjectNew run(*variant, nullptr);
+        ASSERT_TRUE(runtest::RunsToItsEnd(run));
+    }
+    const QString film = CaseResultFileName(FilmFileLetter, variant->Position);
+
+    plintortest::ShownPlintor viewer;
+    viewer.Show(QSize(1200, 850));
+    if (HasFatalFailure())
+        return;
+    TFormMainPlintor* window = viewer.window.get();
+    window->Start({ film });
+    ASSERT_EQ(window->Mdi()->subWindowList().size(), 1);
+    auto* child = dynamic_cast<TMDIChild*>(window->Mdi()->subWindowList().front()->widget());
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->Canvas, nullptr);
+    TFilmCanvas& canvas = *child->Canvas;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    ASSERT_EQ(
+        FilmDateTimeToQt(canvas.PlayedSource().StartDate()), QDateTime(QDate(2024, 2, 28), QTime(0, 0)));
+
+    const struct {
+        const char* date;
+        const char* time;
+        int hours;
+    } cases[]
+        = { { "28/02/2024", "23:00", 23 }, { "01/03/2024", "10:00", 34 }, { "01/03/2024", "23:00", 47 } };
+    for (const auto& c : cases) {
+        const QString date = QString::fromLatin1(c.date);
+        const QString time = QString::fromLatin1(c.time);
+        SCOPED_TRACE((date + u' ' + time).toStdString());
+        JumpThroughMenu(*window, "actJumpTo", date, time);
+        EXPECT_EQ(int(std::lround(canvas.PlayedSource().Record[0])), c.hours);
+        QStringList drawn;
+        for (const FilmDrawnText& d : canvas.Frame().DrawnTexts())
+            drawn << d.text;
+        EXPECT_TRUE(drawn.contains(date + u' ' + time)) << drawn.join(u'|').toStdString();
+    }
+    SaveScreenshot(*window, QStringLiteral("plintor_run_film_leap_day"));
 }
