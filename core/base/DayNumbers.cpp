@@ -304,6 +304,16 @@ double JulianToDateTime(long double dayNumber)
     return EncodeDateTime(year, month, day, hour);
 }
 
+double RunDateTime(double start, double hours)
+{
+    long double first = 0;
+    const long double day = static_cast<long double>(hours) / 24.0L;
+    if (!DateTimeToJulian(start, first) || !std::isfinite(hours) || first + day < 0
+        || first + day > MaxDayNumber)
+        return start + hours / 24.0;
+    return JulianToDateTime(first + day);
+}
+
 bool IsFebruary29(double dateTime)
 {
     int year = 0, month = 0, day = 0;

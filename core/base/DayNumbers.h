@@ -66,6 +66,12 @@ long double DateTimeToJulianValue(double dateTime);
 // negative day number, which has no date.
 double JulianToDateTime(long double dayNumber);
 
+// The date-time that lies `hours` after `start` on a run's clock. A run steps its hours through the 365-day
+// climate year: the day number of the start (DateTimeToJulian) plus hours / 24, turned back into a date-time
+// (JulianToDateTime), so that the day after 28 February is always 1 March and a run's results never fall
+// on 29 February. A start that has no day number, or a result before year 0, gives start + hours / 24.
+double RunDateTime(double start, double hours);
+
 // True when the date of the date-time is 29 February.
 bool IsFebruary29(double dateTime);
 

@@ -3,6 +3,7 @@
 #include "AsciiExport.h"
 
 #include "DatePattern.h"
+#include "DayNumbers.h"
 #include "FileRoutines.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -585,7 +586,8 @@ public:
             if (hours)
                 Number(t, text);
             else
-                text += FormatDatePattern(m_format.dateFormat, start + t / 24.0).toStdString();
+                // The run's clock knows no 29 February: the date-time the run gave the record.
+                text += FormatDatePattern(m_format.dateFormat, RunDateTime(start, t)).toStdString();
             bool complete = true;
             for (const Column& c : columns) {
                 double value = 0;

@@ -105,10 +105,11 @@ enum class AsciiExportResult {
 };
 
 // Writes the chosen courses and profiles: header line when asked, one line per course record (elapsed
-// hours or start + hours as a date) and per depth position (metres), values converted into IP when that
-// system is current, "." as decimal separator, CR LF line ends. Each output file replaces an existing one
-// only when it is complete. Questions and errors go to the message host; `askOverwrite` is off in batch
-// runs. `startDateTime` is the calculation start (days since 30 December 1899).
+// hours or, as a date, the date-time the run gave the record: RunDateTime of start and hours) and per depth
+// position (metres), values converted into IP when that system is current, "." as decimal separator, CR LF
+// line ends. Each output file replaces an existing one only when it is complete. Questions and errors go to
+// the message host; `askOverwrite` is off in batch runs. `startDateTime` is the calculation start (days since
+// 30 December 1899).
 AsciiExportResult ExportAscii(const ResultFilesLayout& layout, const AsciiSelection& selection,
     const ExportFormat& format, double startDateTime, bool askOverwrite,
     const AsciiExportProgress& progress = {});

@@ -2,6 +2,8 @@
 // The film file (".fid" and the film temp file of a calculation) as a film source.
 #include "TFIDFile.h"
 
+#include "FilmDayNumbers.h"
+
 TFIDFile::TFIDFile(TFilmCanvas* canvas, const QString& fileName)
     : TFilmDataSource(canvas)
 {
@@ -143,7 +145,9 @@ bool TFIDFile::JumpTo(double dateTime)
         m_reader->SeekTime(LengthHours);
         m_reader->Next();
     } else {
-        m_reader->SeekTime((dateTime - StartDate()) * 24.0);
+        // The record times are hours of the 365-day year: a plain date difference would count every
+        // 29 February in between and land a day late for each.
+        m_reader->SeekTime(HoursBetween(dateTime, StartDate()));
     }
     ReadRecord();
     NotifyIdle();

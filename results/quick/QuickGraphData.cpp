@@ -6,6 +6,7 @@
 #include "AsciiExport.h"
 #include "ColorTools.h"
 #include "Curves.h"
+#include "DayNumbers.h"
 #include "MessageHost.h"
 #include "NumericHelpers.h"
 #include "NumericText.h"
@@ -87,10 +88,11 @@ bool ReadCaseResultColumn(
     if (!ReadResultColumn(values, layout, ResultKind::Courses, column))
         return false;
     if (column == -1) {
-        // Record times are hours from the start of the calculation.
+        // Record times are hours from the start of the calculation on the run's clock, which knows no
+        // 29 February: each becomes the date-time the run gave that record.
         const double start = grafika.GetDouble(TGrafika_TypLS::fStartDateCalc);
         for (double& t : values)
-            t = start + t / 24.0;
+            t = RunDateTime(start, t);
     }
     return true;
 }

@@ -33,10 +33,10 @@ inline constexpr int kQuantityDewPoint = 31;
 int FindCourseCurve(const TGrafika_TypLS& grafika, int curveType, int position, int unitId);
 
 // One column of the V file of the case at `casePosition`: column -1 the time of every record as a
-// date-time (StartDateCalc + hours / 24, [days]), any other the course curve at that index as stored
-// (SI). The file must carry "@VELM" and the definitions' run stamp. False, with `values` empty and the
-// error shown through the message host ("No calculation results available.", "read error from ...",
-// "Result file could not be opened"), when the column cannot be read.
+// date-time (RunDateTime of StartDateCalc and the record's hours, [days]), any other the course curve at that
+// index as stored (SI). The file must carry "@VELM" and the definitions' run stamp. False, with `values`
+// empty and the error shown through the message host ("No calculation results available.", "read error from
+// ...", "Result file could not be opened"), when the column cannot be read.
 bool ReadCaseResultColumn(
     std::vector<double>& values, const TGrafika_TypLS& grafika, int casePosition, int column);
 

@@ -6,6 +6,7 @@
 #include "ColorTools.h"
 #include "Curves.h"
 #include "DatePattern.h"
+#include "DayNumbers.h"
 #include "NumberPattern.h"
 #include "NumericHelpers.h"
 #include "NumericText.h"
@@ -324,7 +325,10 @@ QString QuickAscText(const QuickPlot& plot, const ExportFormat& format, QChar de
     const bool hours = format.dateFormat == QStringLiteral("hhhhh");
     for (size_t i = 0; i < first.size(); ++i) {
         const double x = first[i].x();
-        text += hours ? number((x - first.front().x()) * 24.0) : FormatDatePattern(format.dateFormat, x);
+        // Hours on the run's clock, which counts no 29 February between the two date-times.
+        text += hours
+            ? number(double(DateTimeToJulianValue(x) - DateTimeToJulianValue(first.front().x())) * 24.0)
+            : FormatDatePattern(format.dateFormat, x);
         for (const QuickSeries& s : plot.series) {
             text += format.separator;
             // A shorter series (the two-point marker line) leaves its further cells empty.

@@ -77,6 +77,7 @@ QuickAxisRange MassPercentAxisRange(const QuickAxisRange& left, bool massPercent
 // The ASC export of a plot, lines ending with CR LF. Isopleths: "x<tab>y" per point of the scatter series,
 // 5 significant digits. Others: with the header switch "Date/Time" and "<separator><series> (<axis
 // title>)" per series; then one line per point of the first series: its date-time in the date format
-// ("hhhhh": hours since the first point in the number format), and per series the separator and its y at
-// that point in the number format (empty where a series has fewer points). Numbers take `decimal`.
+// ("hhhhh": hours since the first point on the run's clock, in the number format), and per series the
+// separator and its y at that point in the number format (empty where a series has fewer points). Numbers
+// take `decimal`.
 QString QuickAscText(const QuickPlot& plot, const ExportFormat& format, QChar decimal);

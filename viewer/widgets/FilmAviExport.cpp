@@ -2,6 +2,7 @@
 #include "FilmAviExport.h"
 
 #include "AviWriter.h"
+#include "FilmDayNumbers.h"
 #include "MessageHost.h"
 #include "TFilmCanvas.h"
 #include "TFilmMaster.h"
@@ -234,7 +235,8 @@ AviExportResult ExportAvi(TFilmCanvas& canvas, const QString& fileName, const Av
         ownProgress = std::make_unique<TFormProgress>(alive->window());
         progress = ownProgress.get();
     }
-    progress->ShowProgress(t0, (settings.End - settings.Start) * 24.0 + t0);
+    // The stretch in the film's hours, which count no 29 February.
+    progress->ShowProgress(t0, HoursBetween(settings.End, settings.Start) + t0);
     NotifyFilmMaster(fslocked);
     locked = true;
     if (!write())

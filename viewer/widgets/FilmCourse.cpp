@@ -4,6 +4,7 @@
 #include "ColorTools.h"
 #include "DatePattern.h"
 #include "FilmCanvasLayout.h"
+#include "FilmDayNumbers.h"
 #include "FilmPicker.h"
 #include "FilmValues.h"
 #include "NumericText.h"
@@ -50,11 +51,15 @@ double LayerMean(const TFilmDataSource& source, const TFilmKurve* curve, int32_t
     return 0.0;
 }
 
-// The days from the dates the film shows to the real dates: a film that counts its years from 2001 shows
-// the course over the calculated years all the same, with their four-digit numbers.
-double RealDateShift(const TFilmDataSource& source)
+// The real date of the current record: a film that counts its years from 2001 shows the course over the
+// calculated years all the same, with their four-digit numbers. The record's hours count in the 365-day
+// year from the film's real start, as the dates the film shows count them from its shown start (a shift of
+// the shown date by a number of days would fall a day off wherever the two years differ in leap days).
+double RealDate(const TFilmDataSource& source)
 {
-    return source.AbsoluteYears ? 0.0 : source.StartDateTime - source.StartDate();
+    if (source.AbsoluteYears || !source.Opened || source.Record.empty())
+        return source.CurrentDateTime();
+    return AddHours(source.Record[0], source.StartDateTime);
 }
 
 void Store(TFilmCanvas& canvas, int32_t element, FilmCourse& course, std::size_t i)
@@ -63,7 +68,7 @@ void Store(TFilmCanvas& canvas, int32_t element, FilmCourse& course, std::size_t
     canvas.Step(false, 2);
     const FilmFrame& frame = canvas.Frame();
     const TFilmKurve* water = frame.CurveOfKind(2);
-    course.Dates[i] = canvas.PlayedSource().CurrentDateTime() + RealDateShift(canvas.PlayedSource());
+    course.Dates[i] = RealDate(canvas.PlayedSource());
     course.Temperature[i] = ValueAt(frame.CurveOfKind(0), element);
     course.DewPoint[i] = ValueAt(frame.CurveOfKind(1), element);
     course.WaterContent[i] = ValueAt(water, element);

@@ -241,6 +241,35 @@ TEST(DayNumbers, DateTimeConversions)
     EXPECT_EQ(JulianToDateTime(59.0L), EncodeDateTime(0, 3, 1));
 }
 
+// A run's hours count 365-day years: the date-time they reach never is 29 February, and a run of several
+// years ends on its start's date whatever leap days lie between.
+TEST(DayNumbers, RunDateTimeCountsTheRunsClock)
+{
+    struct Case {
+        const char* what;
+        double start;
+        double hours;
+        double expected;
+    };
+    const Case cases[] = {
+        { "within a day", EncodeDateTime(2023, 1, 1), 10.0, EncodeDateTime(2023, 1, 1, 10.0) },
+        { "the day after 28 February is 1 March", EncodeDateTime(2024, 2, 28, 18.0), 6.0,
+            EncodeDateTime(2024, 3, 1) },
+        { "a year of 8760 hours over a leap day", EncodeDateTime(2024, 1, 1), 8760.0,
+            EncodeDateTime(2025, 1, 1) },
+        { "ten years", EncodeDateTime(2023, 1, 1), 87600.0, EncodeDateTime(2033, 1, 1) },
+        { "15 July 2028, 12:00", EncodeDateTime(2023, 1, 1), (5 * 365 + 195) * 24 + 12.0,
+            EncodeDateTime(2028, 7, 15, 12.0) },
+        { "a start on 29 February counts from 1 March", EncodeDateTime(2024, 2, 29, 6.0), 24.0,
+            EncodeDateTime(2024, 3, 2, 6.0) },
+        { "a start without a day number adds plain days", 1e9, 48.0, 1e9 + 2.0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NEAR(RunDateTime(c.start, c.hours), c.expected, 1e-8);
+    }
+}
+
 TEST(DayNumbers, DateTimeSweepRoundTrips)
 {
     // Every day of several years at a few times of day; 29 February maps to 1 March and is skipped back.

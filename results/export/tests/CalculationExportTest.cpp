@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The ASCII export of a real calculation: a checked case run through the run object and the solver for
 // two days under a scripted climate, its V and P files exported through the graph definitions the run
-// completed.
+// completed; and one over the end of February of a leap year, dated as the run dated its records.
 #include "AsciiDefinitions.h"
+#include "DatePattern.h"
+#include "DayNumbers.h"
 #include "RunFixture.h"
 #include "TGrafika_TypLS.h"
 #include "TRechObjectNew.h"
+#include "TSteuerParameter_LSR.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -108,6 +111,46 @@ TEST_F(CalculationExportTest, OneCourseRowPerRecordOfTheRun)
     for (size_t k = 1; k < profiles.size(); ++k)
         EXPECT_GT(profiles[k][0], profiles[k - 1][0]) << "depths increase";
     EXPECT_LT(profiles.back()[0], 0.27 + 1e-9);
+}
+
+// A run over the end of February of a leap year, from 28 February 2024 to 2 March 2024: the run's clock
+// has no 29 February, so the run takes 48 hourly steps and ends on 2 March; the export dates every
+// record as the run dated it, the day after 28 February being 1 March.
+TEST_F(CalculationExportTest, DatesOfARunOverALeapDayAreTheRunsDates)
+{
+    TSteuerParameter_LSR& control = variant->ControlParameters();
+    control.Profiles().Profile(0)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 2, 28));
+    control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 3, 2));
+    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+    {
+        TRechObjectNew run(*variant, nullptr);
+        ASSERT_TRUE(runtest::RunsToItsEnd(run));
+    }
+    const TGrafika_TypLS& g = variant->Graphs();
+    const ResultFilesLayout layout = ResultLayoutOf(g);
+    ASSERT_EQ(layout.elementCountCourses, 49) << "time 0 and 48 hourly steps";
+    EXPECT_EQ(g.GetDouble(G::fEndDateCalc), EncodeDateTime(2024, 3, 2));
+
+    AsciiSelection s;
+    s.coursesColumns = { 0 };
+    s.coursesFileName = dir.filePath(QStringLiteral("courses.asc"));
+    ExportFormat format;
+    format.dateFormat = QStringLiteral("dd/mm/yyyy hh:MM");
+    DateTimeSeparators separators; // "/" and ":"
+    const ScopedDateTimeSeparators installedSeparators(separators);
+    ASSERT_EQ(
+        ExportAscii(layout, s, format, g.GetDouble(G::fStartDateCalc), false), AsciiExportResult::Written);
+    QFile f(s.coursesFileName);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    ASSERT_GE(lines.size(), 49);
+    const struct {
+        int record;
+        const char* date;
+    } rows[] = { { 0, "28/02/2024 00:00" }, { 23, "28/02/2024 23:00" }, { 24, "01/03/2024 00:00" },
+        { 47, "01/03/2024 23:00" }, { 48, "02/03/2024 00:00" } };
+    for (const auto& row : rows)
+        EXPECT_TRUE(lines[row.record].startsWith(row.date)) << lines[row.record].toStdString();
 }
 
 } // namespace

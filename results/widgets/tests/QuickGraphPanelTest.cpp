@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The quick-graph panel offscreen with a case whose V file holds two days of hourly records: the controls
-// of each kind, zoom and undo zoom, the popup rule, the exports; one screenshot per kind.
+// of each kind, zoom and undo zoom, the popup rule, the exports; one screenshot per kind. And a case of ten
+// years: the time axis's labels and the export's dates over the run's clock.
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../quick/tests/QuickGraphEnvironment.h"
 #include "AsciiExport.h"
 #include "ChartInk.h"
+#include "DatePattern.h"
+#include "DayNumbers.h"
 #include "MessageHost.h"
 #include "NumericText.h"
 #include "PdfPages.h"
@@ -36,6 +40,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -46,8 +51,10 @@
 #include <QValueAxis>
 #include <QXYSeries>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace testresults;
 
@@ -350,4 +357,147 @@ TEST_F(QuickGraphPanelTest, PrintToPdfFromThePopupWithoutAPrinter)
     ASSERT_EQ(pages.size(), 1u) << "one page";
     const QImage& page = pages.front();
     EXPECT_GT(page.width(), page.height()) << "landscape";
+}
+
+namespace {
+
+constexpr int FirstYear = 2023;
+constexpr int Years = 10;
+constexpr int YearsRecords = Years * 365 * 24 + 1; // hourly, with the start
+
+// The date of a record `hours` after 1 January of FirstYear, 0:00, on the run's clock, counted here by
+// hand: 365 days a year, February of 28 days.
+QDate RunClockDate(int hours)
+{
+    static constexpr int MonthDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const int days = hours / 24;
+    int day = days % 365;
+    int month = 0;
+    while (day >= MonthDays[month])
+        day -= MonthDays[month++];
+    return QDate(FirstYear + days / 365, month + 1, day + 1);
+}
+
+int RunClockHours(int year, int month, int day, int hour)
+{
+    static constexpr int DaysBefore[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
+    return ((year - FirstYear) * 365 + DaysBefore[month - 1] + day - 1) * 24 + hour;
+}
+
+// A case whose V file holds ten years of hourly records from 1 January of FirstYear, as a run writes them:
+// the real start date-time, then the hours of the run's clock.
+class QuickGraphYears : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCollectMissing(false);
+        ASSERT_TRUE(m_env.dir.isValid());
+        m_case = std::make_unique<TVariante_LSR>();
+        TSchicht* brick = m_case->Component().Layer(0);
+        brick->SetString(TSchicht::fThickness, QStringLiteral("0.24"));
+        brick->Material.SetString(TDB_Material::fBulkDensity, QStringLiteral("1800"));
+        m_case->Node = m_env.shell.AddChild({}, QStringLiteral("Case"), 4, 4, m_case.get());
+        const double pi = std::acos(-1.0);
+        WriteCourses(*m_case,
+            { { kCurveTypeTotalWaterContent, 0, 0,
+                [pi](double h) { return 4.0 + std::sin(2 * pi * h / 8760); } } },
+            YearsRecords, Stamp, EncodeDateTime(FirstYear, 1, 1));
+        Overview().Rebuild();
+        ASSERT_TRUE(Overview().Node());
+    }
+
+    TErgebniskurzubersicht& Overview() { return dynamic_cast<TErgebniskurzubersicht&>(m_case->Overview()); }
+
+    QuickGraphEnvironment m_env { QStringLiteral("4713") };
+    std::unique_ptr<TVariante_LSR> m_case;
+};
+
+} // namespace
+
+// The ten years' graph as drawn: every tick label of the time axis stands at its tick, a record lies under
+// the tick, and the label is that record's date on the run's clock (across the 29 Februaries of 2024, 2028
+// and 2032, which the run's clock does not have). The ASC export dates each record by the same clock.
+TEST_F(QuickGraphYears, EachTickLabelIsTheDateOfTheRecordUnderIt)
+{
+    TForm_KurzGrafik panel(&m_env.module);
+    panel.resize(900, 560);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ShowQuickGraph(Overview().TotalWaterContent(), panel);
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(panel.Chart()->series().isEmpty());
+    auto* series = qobject_cast<QXYSeries*>(panel.Chart()->series().front());
+    ASSERT_NE(series, nullptr);
+    const QList<QPointF> points = series->points();
+    ASSERT_EQ(points.size(), YearsRecords);
+    const auto area = chartink::SeriesArea(*panel.ChartView(), *series, panel);
+    ASSERT_TRUE(area.has_value());
+    SaveScreenshot(panel, QStringLiteral("quick_graph_years"));
+
+    DrawnTextDevice device(panel.size(), ScreenLogicalDpi());
+    panel.render(&device);
+    QCategoryAxis* axis = panel.TimeAxis();
+    const QStringList labels = axis->categoriesLabels();
+    ASSERT_GE(labels.size(), Years - 1) << labels.join(QStringLiteral(" | ")).toStdString();
+    const auto pixelOf = [&](double x) {
+        return area->pixels.left() + (x - area->xMin) / (area->xMax - area->xMin) * area->pixels.width();
+    };
+    for (const QString& label : labels) {
+        SCOPED_TRACE(label.toStdString());
+        const double tick = axis->endValue(label);
+        // Drawn, and nearer to its own tick than to any other.
+        const DrawnText* drawn = device.Find(label);
+        ASSERT_NE(drawn, nullptr) << "not drawn";
+        for (const QString& other : labels)
+            if (other != label)
+                EXPECT_LT(std::abs(drawn->box.center().x() - pixelOf(tick)),
+                    std::abs(drawn->box.center().x() - pixelOf(axis->endValue(other))))
+                    << "drawn at the tick of " << other.toStdString();
+        // The record under the tick, and its date.
+        const auto under = std::lower_bound(
+            points.begin(), points.end(), tick, [](const QPointF& p, double x) { return p.x() < x; });
+        ASSERT_NE(under, points.end());
+        EXPECT_NEAR(under->x(), tick, 1.0 / 48) << "a record within half an hour of the tick";
+        const int hours = int(under - points.begin());
+        EXPECT_EQ(label.toStdString(),
+            QLocale::system().toString(RunClockDate(hours), QLocale::ShortFormat).toStdString())
+            << "the label of the record " << hours << " h after the start";
+    }
+
+    // The ASC export: dates by the run's clock, and hours that count it.
+    const ScopedDecimalSeparator point(u'.');
+    DateTimeSeparators separators; // "/" and ":"
+    const ScopedDateTimeSeparators installedSeparators(separators);
+    struct Row {
+        int year, month, day, hour;
+        const char* dated;
+    };
+    const Row rows[] = {
+        { 2024, 2, 28, 23, "28/02/2024 23:00\t" },
+        { 2024, 3, 1, 0, "01/03/2024 00:00\t" },
+        { 2028, 7, 15, 12, "15/07/2028 12:00\t" },
+        { 2033, 1, 1, 0, "01/01/2033 00:00\t" },
+    };
+    for (const char* dateFormat : { "dd/mm/yyyy hh:MM", "hhhhh" }) {
+        SCOPED_TRACE(dateFormat);
+        panel.exportFormat = [dateFormat] {
+            ExportFormat format;
+            format.valueFormat = QStringLiteral("0.000");
+            format.separator = QStringLiteral("\t");
+            format.dateFormat = QString::fromLatin1(dateFormat);
+            return format;
+        };
+        const QString asc = QDir(m_env.dir.path()).filePath(QStringLiteral("years.asc"));
+        ASSERT_TRUE(panel.ExportAsc(asc));
+        const QList<QByteArray> lines = ReadBytes(asc).split('\n');
+        ASSERT_GE(lines.size(), YearsRecords);
+        for (const Row& row : rows) {
+            const int hours = RunClockHours(row.year, row.month, row.day, row.hour);
+            const QByteArray expected = std::string_view(dateFormat) == "hhhhh"
+                ? QByteArray::number(hours) + ".000\t"
+                : QByteArray(row.dated);
+            EXPECT_TRUE(lines[hours].startsWith(expected)) << lines[hours].toStdString();
+        }
+    }
 }

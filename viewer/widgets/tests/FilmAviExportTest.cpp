@@ -6,6 +6,7 @@
 #include "FilmAviExport.h"
 
 #include "AviRiffReader.h"
+#include "DayNumbers.h"
 #include "MessageHost.h"
 #include "RampFilmSource.h"
 #include "TFilmCanvas.h"
@@ -410,6 +411,35 @@ TEST_F(FilmAviExport, ProgressCancelLeavesNoPartialFile)
     EXPECT_FALSE(progress.isVisible());
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), fsIdle);
+}
+
+// A stretch over the end of February of a leap year: the film's hours have no 29 February, and the bar
+// runs over those hours, full at the stretch's last record.
+TEST_F(FilmAviExport, TheProgressRunsOverTheFilmsHoursAcrossALeapDay)
+{
+    auto owned = std::make_unique<RampSource>(1.0);
+    owned->StartDateTime = EncodeDateTime(2024, 2, 28, 18.0);
+    RampSource& ramp = *owned;
+    canvas = TFilmCanvas::CreateForSource(std::move(owned));
+    canvas->resize(320, 240);
+    canvas->show();
+    canvas->CanvasResize();
+    TFormProgress progress;
+    int last = -1;
+    QObject::connect(
+        progress.Bar(), &QProgressBar::valueChanged, &progress, [&](int value) { last = value; });
+    AviExportServices services;
+    services.Progress = &progress;
+    AviExportSettings s;
+    s.Start = ramp.StartDate();
+    s.End = AddHours(RampSource::Hours, ramp.StartDate()); // 1 March 2024, 4:00
+    s.Step = 1;
+    s.FramesPerSecond = 20;
+    const AviExportResult r = ExportAvi(*canvas, Path("leap.avi"), s, services);
+    EXPECT_EQ(r.Status, AviExportStatus::Finished);
+    ASSERT_EQ(r.FrameHours.size(), std::size_t(RampSource::Hours + 1));
+    EXPECT_EQ(progress.Bar()->maximum(), RampSource::Hours * 60);
+    EXPECT_EQ(last, progress.Bar()->maximum()) << "the bar is full at the last record";
 }
 
 // A film whose records after hour 4 cannot be read.

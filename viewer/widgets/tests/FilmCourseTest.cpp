@@ -92,6 +92,27 @@ TEST_F(FilmCourseFill, ArraysAtThePickedElementAndTheLayerMean)
     EXPECT_EQ(states.back(), fsIdle);
 }
 
+// A film shown with its years counted from 2001 keeps the course on the calculated dates: a film from
+// 28 February 2024, 18:00, whose hours run past midnight into 1 March (the run's clock has no 29 February),
+// while its shown years (2001) have no leap day at all.
+TEST_F(FilmCourseFill, RelativeYearsKeepTheRealDatesAcrossALeapDay)
+{
+    ramp->StartDateTime = EncodeDateTime(2024, 2, 28, 18.0);
+    ramp->AbsoluteYears = false;
+    ramp->JumpTo(ramp->StartDate());
+    canvas->CanvasResize();
+    FilmCourse course;
+    TFormProgress progress;
+    ASSERT_TRUE(FillCourse(*canvas, 1, 0.02, course, &progress));
+    ASSERT_EQ(course.Dates.size(), std::size_t(RampSource::Hours + 1));
+    for (int k = 0; k <= RampSource::Hours; ++k) {
+        SCOPED_TRACE(k);
+        const QDateTime expected = k < 6 ? QDateTime(QDate(2024, 2, 28), QTime(18 + k, 0))
+                                         : QDateTime(QDate(2024, 3, 1), QTime(k - 6, 0));
+        EXPECT_EQ(FilmDateTimeToQt(course.Dates[std::size_t(k)]), expected);
+    }
+}
+
 TEST_F(FilmCourseFill, RadiationBarGivesAnEmptyCourseAndCancelEndsEarly)
 {
     FilmCourse course;

@@ -15,6 +15,7 @@
 #include "TextTranslation.h"
 #include "TypedDateEdit.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -154,6 +155,48 @@ TEST_F(FilmJumpMean, TypedDatesAreTakenAsShownOrRefused)
     QTest::keyClick(text, Qt::Key_Return);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_NEAR(form.Chosen(), QtToFilmDateTime(QDate(2027, 3, 1), QTime(6, 0)), 1e-9);
+}
+
+// A click into the time field, wherever it falls, and a whole time typed: the time is taken as it is after
+// Tab, and OK jumps to it.
+TEST_F(FilmJumpMean, ATimeTypedAfterAClickIntoTheTimeFieldIsTaken)
+{
+    const double first = QtToFilmDateTime(QDate(2026, 10, 15), QTime(0, 0));
+    const double last = QtToFilmDateTime(QDate(2027, 10, 14), QTime(23, 0));
+    const double current = QtToFilmDateTime(QDate(2026, 10, 15), QTime(6, 0));
+    struct Case {
+        const char* typed;
+        QTime time;
+        bool atLeftEdge; // the click falls on the hours, else in the middle of the field
+    };
+    const Case cases[] = {
+        { "10:00", QTime(10, 0), false },
+        { "12:00", QTime(12, 0), false },
+        { "12:30", QTime(12, 30), false },
+        { "7:15", QTime(7, 15), false },
+        { "23:45", QTime(23, 45), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TFormJump form(QStringLiteral("Jump To ..."), true, last, first, current);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        // The focus starts elsewhere, as the dialog opens with it in the date field.
+        form.DateEdit()->LineEdit()->setFocus();
+        auto* text = form.TimeEdit()->findChild<QLineEdit*>();
+        ASSERT_NE(text, nullptr);
+        if (c.atLeftEdge)
+            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(3, text->height() / 2));
+        else
+            QTest::mouseClick(text, Qt::LeftButton);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, form.TimeEdit());
+        QTest::keyClicks(focus, QString::fromLatin1(c.typed));
+        EXPECT_EQ(form.TimeEdit()->time(), c.time);
+        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_NEAR(form.Chosen(), QtToFilmDateTime(QDate(2026, 10, 15), c.time), 1e-9);
+    }
 }
 
 TEST_F(FilmJumpMean, EndOfFilmShowsTheLastRecordOfAWrittenFilm)

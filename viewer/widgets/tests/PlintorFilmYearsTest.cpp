@@ -1,0 +1,290 @@
+// SPDX-License-Identifier: MIT
+// A film of ten years in the viewer's window, written as a run writes it (the real start date-time, then
+// hourly records whose times count the run's clock: years of 365 days, no 29 February): "Jump To ..." and
+// "Mean Up To ..." driven through the dialog's fields, the frame's drawn date texts after each, and the
+// mean's start after the properties' Apply; and the film of a real run over the end of February of a leap
+// year under "Jump To ...". Screenshots in the build folder.
+#include "../../../core/widgets/tests/MenuClicks.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
+#include "DayNumbers.h"
+#include "FilmFrame.h"
+#include "PlintorTestFiles.h"
+#include "RunFixture.h"
+#include "TFilmCanvas.h"
+#include "TFormFilmProperties.h"
+#include "TFormJump.h"
+#include "TRechObjectNew.h"
+#include "TSteuerParameter_LSR.h"
+#include "TypedDateEdit.h"
+#include "WorkFolder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int FirstYear = 2023;
+constexpr int Years = 10;
+
+// The date and time ("dd/mm/yyyy hh:mm") of a record `hours` after 1 January of FirstYear, 0:00, on the
+// run's clock, counted here by hand: 365 days a year, February of 28 days.
+QString RunClockText(int hours)
+{
+    static constexpr int MonthDays[12] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+    const int days = hours / 24;
+    const int year = FirstYear + days / 365;
+    int day = days % 365;
+    int month = 0;
+    while (day >= MonthDays[month])
+        day -= MonthDays[month++];
+    return QStringLiteral("%1/%2/%3 %4:00")
+        .arg(day + 1, 2, 10, QLatin1Char('0'))
+        .arg(month + 1, 2, 10, QLatin1Char('0'))
+        .arg(year)
+        .arg(hours % 24, 2, 10, QLatin1Char('0'));
+}
+
+// The hours of a run's record at a date and hour, counted by hand as above.
+int RunClockHours(int year, int month, int day, int hour)
+{
+    static constexpr int DaysBefore[12] = { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334 };
+    return ((year - FirstYear) * 365 + DaysBefore[month - 1] + day - 1) * 24 + hour;
+}
+
+// Ten years of hourly records from 1 January of FirstYear, 0:00, with the start date-time a run hands its
+// film writer.
+QString WriteYearsFilm(const QString& path)
+{
+    writertest::SyntheticRun run({ 1, 1, 1, 1, 2, 2, 2, 2, 2, 2 });
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    {
+        TOFBin2 writer(run, &out);
+        writertest::RunSettings settings;
+        settings.startDate = EncodeDateTime(FirstYear, 1, 1);
+        writertest::DriveRun(
+            writer, run, std::vector<double>(std::size_t(Years) * 365 * 24, 3600.0), settings);
+    }
+    return path;
+}
+
+// Calls `open`, which runs a modal loop, and runs `act` on the viewer's modal dialog of type Form once it
+// shows; a dialog `act` leaves open is rejected.
+template <class Form>
+void DriveShown(const std::function<void()>& open, const std::function<void(Form&)>& act)
+{
+    bool acted = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* form = dynamic_cast<Form*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        timer.stop();
+        acted = true;
+        act(*form);
+        if (form->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            form->reject();
+        }
+    });
+    timer.start();
+    open();
+    timer.stop();
+    EXPECT_TRUE(acted) << "the dialog was never shown";
+}
+
+// A date and a time typed as a user types them: a click into the date field, all of it selected and
+// replaced, a click into the time field and the time typed, then OK.
+void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& time)
+{
+    // The keys go where the window system's focus is: the dialog, once it has taken over from the window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &jump; }, 5000));
+    QLineEdit* dateText = jump.DateEdit()->LineEdit();
+    QTest::mouseClick(dateText, Qt::LeftButton);
+    QTest::keyClick(dateText, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(dateText, date);
+    auto* timeText = jump.TimeEdit()->findChild<QLineEdit*>();
+    ASSERT_NE(timeText, nullptr);
+    QTest::mouseClick(timeText, Qt::LeftButton);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_EQ(focus, jump.TimeEdit()) << "the click puts the keys into the time field";
+    QTest::keyClicks(focus, time);
+    EXPECT_EQ(jump.TimeEdit()->time().toString(QStringLiteral("HH:mm")).toStdString(), time.toStdString())
+        << "the typed time is taken";
+    QTest::mouseClick(jump.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+}
+
+// Opens the dialog of the Edit menu's `action` once the main window holds the focus again (a dialog just
+// closed hands it back late), and types the date and time into it.
+void JumpThroughMenu(TFormMainPlintor& window, const char* action, const QString& date, const QString& time)
+{
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+    DriveShown<TFormJump>([&] { ClickMenuItem(window, window.Action(QString::fromLatin1(action))); },
+        [&](TFormJump& jump) { TypeIntoJumpDialog(jump, date, time); });
+    QApplication::processEvents();
+}
+
+class PlintorFilmYears : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        viewer.Show(QSize(1200, 850));
+        if (HasFatalFailure())
+            return;
+        window = viewer.window.get();
+        window->Start({ WriteYearsFilm(viewer.dir.filePath(QStringLiteral("years.fid"))) });
+        ASSERT_EQ(window->Mdi()->subWindowList().size(), 1);
+        auto* child = dynamic_cast<TMDIChild*>(window->Mdi()->subWindowList().front()->widget());
+        ASSERT_NE(child, nullptr);
+        ASSERT_NE(child->Canvas, nullptr);
+        canvas = child->Canvas;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas));
+        // The film's own calendar: four-digit years from the start the run gave it.
+        ASSERT_TRUE(canvas->PlayedSource().AbsoluteYears);
+        ASSERT_EQ(FilmDateTimeToQt(canvas->PlayedSource().StartDate()),
+            QDateTime(QDate(FirstYear, 1, 1), QTime(0, 0)));
+    }
+
+    void Jump(const char* action, const QString& date, const QString& time)
+    {
+        JumpThroughMenu(*window, action, date, time);
+    }
+
+    // Every text the frame drew.
+    QStringList Drawn() const
+    {
+        QStringList texts;
+        for (const FilmDrawnText& d : canvas->Frame().DrawnTexts())
+            texts << d.text;
+        return texts;
+    }
+
+    int RecordHours() const { return int(std::lround(canvas->PlayedSource().Record[0])); }
+
+    plintortest::ShownPlintor viewer;
+    TFormMainPlintor* window = nullptr;
+    TFilmCanvas* canvas = nullptr;
+};
+
+} // namespace
+
+// The typed date and time is the date and time the frame draws, in the first year and after one, two and
+// three 29 Februaries of the calendar, and the record shown is the run's record of that moment.
+TEST_F(PlintorFilmYears, JumpToShowsTheTypedDateAcrossLeapDays)
+{
+    struct Case {
+        int year, month, day, hour;
+    };
+    const Case cases[] = {
+        { 2023, 6, 15, 10 },
+        { 2024, 2, 28, 23 },
+        { 2024, 3, 1, 10 },
+        { 2028, 7, 15, 12 },
+        { 2032, 12, 31, 7 },
+    };
+    for (const Case& c : cases) {
+        const QDate date(c.year, c.month, c.day);
+        const QString dateText = date.toString(QStringLiteral("dd/MM/yyyy"));
+        const QString timeText = QTime(c.hour, 0).toString(QStringLiteral("HH:mm"));
+        SCOPED_TRACE((dateText + u' ' + timeText).toStdString());
+        Jump("actJumpTo", dateText, timeText);
+        const int hours = RunClockHours(c.year, c.month, c.day, c.hour);
+        EXPECT_EQ(RecordHours(), hours);
+        EXPECT_EQ(RunClockText(hours).toStdString(), (dateText + u' ' + timeText).toStdString())
+            << "the hand count agrees";
+        const QStringList drawn = Drawn();
+        EXPECT_TRUE(drawn.contains(dateText + u' ' + timeText)) << drawn.join(u'|').toStdString();
+        EXPECT_TRUE(drawn.contains(dateText)) << "the calendar's date box";
+    }
+    SaveScreenshot(*window, QStringLiteral("plintor_film_years_jump"));
+}
+
+// "Mean Up To ..." from a jumped-to date: the frame draws the mean from that date to the typed end, and the
+// properties' Apply builds the same mean again from the same start.
+TEST_F(PlintorFilmYears, TheMeanStartsAtTheJumpedDateThroughApply)
+{
+    Jump("actJumpTo", QStringLiteral("01/03/2024"), QStringLiteral("10:00"));
+    EXPECT_EQ(RecordHours(), RunClockHours(2024, 3, 1, 10));
+    Jump("actMeanUpTo", QStringLiteral("03/03/2024"), QStringLiteral("12:00"));
+    EXPECT_EQ(RecordHours(), RunClockHours(2024, 3, 3, 12));
+    const QString mean = QStringLiteral("01/03/2024 10:00 - 03/03/2024 12:00");
+    EXPECT_TRUE(Drawn().contains(mean)) << Drawn().join(u'|').toStdString();
+
+    for (int apply = 0; apply < 2; ++apply) {
+        SCOPED_TRACE(apply);
+        DriveShown<TFormFilmProperties>(
+            [&] { ClickMenuItem(*window, window->Action(QStringLiteral("actProperties"))); },
+            [&](TFormFilmProperties& properties) {
+                QTest::mouseClick(properties.btnApply, Qt::LeftButton);
+                QApplication::processEvents();
+                EXPECT_TRUE(Drawn().contains(mean)) << Drawn().join(u'|').toStdString();
+                QTest::mouseClick(properties.btnCancel, Qt::LeftButton);
+            });
+    }
+    EXPECT_EQ(RecordHours(), RunClockHours(2024, 3, 3, 12));
+    SaveScreenshot(*window, QStringLiteral("plintor_film_years_mean"));
+}
+
+namespace {
+
+class PlintorRunFilm : public ::testing::Test, public runtest::RunFixture { };
+
+} // namespace
+
+// The film a run writes from 28 February 2024 to 2 March 2024 (48 hours on the run's clock, which has no
+// 29 February), opened in the viewer: a date and time typed into "Jump To ..." is the date and time the
+// frame draws, at the record the run wrote for it.
+TEST_F(PlintorRunFilm, JumpToOnTheFilmOfARunOverALeapDay)
+{
+    TSteuerParameter_LSR& control = variant->ControlParameters();
+    control.Profiles().Profile(0)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 2, 28));
+    control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 3, 2));
+    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+    {
+        TRechObjectNew run(*variant, nullptr);
+        ASSERT_TRUE(runtest::RunsToItsEnd(run));
+    }
+    const QString film = CaseResultFileName(FilmFileLetter, variant->Position);
+
+    plintortest::ShownPlintor viewer;
+    viewer.Show(QSize(1200, 850));
+    if (HasFatalFailure())
+        return;
+    TFormMainPlintor* window = viewer.window.get();
+    window->Start({ film });
+    ASSERT_EQ(window->Mdi()->subWindowList().size(), 1);
+    auto* child = dynamic_cast<TMDIChild*>(window->Mdi()->subWindowList().front()->widget());
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->Canvas, nullptr);
+    TFilmCanvas& canvas = *child->Canvas;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
+    ASSERT_EQ(
+        FilmDateTimeToQt(canvas.PlayedSource().StartDate()), QDateTime(QDate(2024, 2, 28), QTime(0, 0)));
+
+    const struct {
+        const char* date;
+        const char* time;
+        int hours;
+    } cases[]
+        = { { "28/02/2024", "23:00", 23 }, { "01/03/2024", "10:00", 34 }, { "01/03/2024", "23:00", 47 } };
+    for (const auto& c : cases) {
+        const QString date = QString::fromLatin1(c.date);
+        const QString time = QString::fromLatin1(c.time);
+        SCOPED_TRACE((date + u' ' + time).toStdString());
+        JumpThroughMenu(*window, "actJumpTo", date, time);
+        EXPECT_EQ(int(std::lround(canvas.PlayedSource().Record[0])), c.hours);
+        QStringList drawn;
+        for (const FilmDrawnText& d : canvas.Frame().DrawnTexts())
+            drawn << d.text;
+        EXPECT_TRUE(drawn.contains(date + u' ' + time)) << drawn.join(u'|').toStdString();
+    }
+    SaveScreenshot(*window, QStringLiteral("plintor_run_film_leap_day"));
+}
