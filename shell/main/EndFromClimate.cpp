@@ -2,6 +2,7 @@
 // The end of the calculation period from a climate file.
 #include "EndFromClimate.h"
 
+#include "DayNumbers.h"
 #include "TSteuerParameter_LSR.h"
 
 #include <QFile>
@@ -43,7 +44,9 @@ bool SetEndAfterHours(TSteuerParameter_LSR& control, double hours)
     TZeitProfil_LSR* last = profiles.Profile(profiles.Count() - 1);
     if (!first || !last)
         return false;
-    const double end = first->CombinedDateTime() + hours / 24.0; // [days]
+    // The run counts its hours through 365-day years (no 29 February), so the end is the date the run
+    // reaches after them, not start + hours / 24 in calendar days.
+    const double end = RunDateTime(first->CombinedDateTime(), hours); // [days]
     const double days = std::trunc(end);
     last->SetDouble(TZeitProfil_LSR::fDate, days);
     last->SetDouble(TZeitProfil_LSR::fTime, end - days);

@@ -232,6 +232,33 @@ TEST(ClimateLastLineTest, HoursMoveTheEndFromTheStart)
     EXPECT_DOUBLE_EQ(end.CombinedDateTime(), EncodeDateTime(2023, 1, 2) + 0.75);
 }
 
+TEST(ClimateLastLineTest, HoursCountTheRunsYearsAcrossALeapDay)
+{
+    // A run counts 365-day years: a year of climate hours from 1 January 2024 ends on 1 January 2025, and
+    // one from 1 March 2023 on 1 March 2024, never on 29 February.
+    struct Row {
+        int year, month, day;
+        double hours;
+        int endYear, endMonth, endDay;
+    };
+    const Row rows[] = {
+        { 2024, 1, 1, 8760, 2025, 1, 1 },
+        { 2023, 3, 1, 8760, 2024, 3, 1 },
+        { 2024, 2, 28, 24, 2024, 3, 1 },
+        { 2023, 1, 1, 10 * 8760, 2033, 1, 1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.year * 10000 + row.month * 100 + row.day);
+        TSteuerParameter_LSR control;
+        TZeitProfil_LSR& start = *control.Profiles().Profile(0);
+        TZeitProfil_LSR& end = *control.Profiles().Profile(control.Profiles().Count() - 1);
+        start.SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(row.year, row.month, row.day));
+        start.SetDouble(TZeitProfil_LSR::fTime, 0.0);
+        ASSERT_TRUE(SetEndAfterHours(control, row.hours));
+        EXPECT_DOUBLE_EQ(end.CombinedDateTime(), EncodeDateTime(row.endYear, row.endMonth, row.endDay));
+    }
+}
+
 // ------------------------------------------------------------------------------------ console host
 
 TEST(ConsoleMessageHostTest, WritesEveryLineAndAnswersNo)
