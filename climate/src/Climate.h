@@ -165,6 +165,8 @@ public:
     int dayOfSunPosition = -1; // day of year of the declination; -1 = none yet
     int rowCount = 0;
     bool endOfData = false; // the row at readOffset is the last one
+    bool started = false; // the last startCalc succeeded: there are current values to query
+    bool currentIsPrepared = false; // currentRow holds the means of an averaging step, not a stored row
     std::string fileName;
     double humidityRatio = 0.0; // set-up id 4
     std::vector<float> store; // the rows (plus one spare row after reading); empty = not read
@@ -235,8 +237,11 @@ public:
 
     // Current values from currentRow (model), called at the end of readRow.
     void updateCurrentValues();
-    // Sun position for the current time (model).
+    // Sun position for the middle of the current row: the clock plus the row's remaining seconds minus
+    // half a row (model).
     void updateSunPosition();
+    // Sun position for the middle of the interval that the current values describe [s, climate calendar].
+    void updateSunPosition(int64_t middleSeconds);
 
     // Pointer to the row that starts at a byte offset of the store (no range check: callers keep
     // the row store invariants).
