@@ -119,6 +119,8 @@ public:
     double getHour() const { return hour; }
 
     virtual bool hasColumn(int columnId) const;
+    // Whether a start has succeeded, so that there are current values to query.
+    virtual bool hasCurrentValues() const { return true; }
     virtual bool getValue(int which, double* value) = 0;
     virtual bool isOuter() const = 0;
     virtual int startCalc(int startYear, int startMonth, int startDay, double startHour); // model
@@ -191,6 +193,7 @@ public:
 
     bool hasColumn(int columnId) const override;
     bool isOuter() const override { return true; }
+    bool hasCurrentValues() const override { return started; }
     int startCalc(int startYear, int startMonth, int startDay, double startHour) override; // model
     int getNumberOfTimeSteps() override { return rowCount; }
     int setParameters(double p0, double p1, double p2, double p3, double p4, double p5) override;
