@@ -642,3 +642,60 @@ TEST_F(SorvaneExports, DerivedVariantsAndClassesAreWholeNumbers)
         EXPECT_EQ(id > 0, c.expected == 0);
     }
 }
+
+// The three ways of reading a year hour by hour that the header and the libraries' page describe, on a
+// stock file: with the opening step (query, then step) and stepping before each query every hour is read
+// once in its order; querying before each step without the opening step reads 0:00 twice, is one hour late
+// from then on and never reads the last hour.
+TEST_F(SorvaneExports, TheThreeHourlyLoopsReadWhatTheHeaderSays)
+{
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
+    auto value = Fn<int (*)(ClimateId, int, double*)>("getValue");
+    const std::string file = StockClimate("USA_CA_San_Francisco_TMY3.epw");
+    int count = 0;
+    int ids[36] = {};
+    paramInfo(file.c_str(), &count, ids);
+    const std::vector<double> params(static_cast<size_t>(count), 0.0);
+    ClimateId id = -1;
+    ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
+
+    enum Loop { OpeningStep, StepThenQuery, QueryThenStep };
+    for (Loop loop : { OpeningStep, StepThenQuery, QueryThenStep }) {
+        SCOPED_TRACE("loop " + std::to_string(int(loop)));
+        ASSERT_EQ(start(id, 2010, 1, 1, 0.0), 0);
+        if (loop == OpeningStep) {
+            ASSERT_EQ(step(id, 0.0, 0), 0);
+        }
+        // The record read by each query, from the row's TIME column (hours since one hour before the
+        // first record, so record k has TIME k + 1).
+        std::vector<int> read;
+        for (int k = 0; k < 8760; ++k) {
+            if (loop == StepThenQuery) {
+                ASSERT_EQ(step(id, 1.0, 0), 0);
+            }
+            double time = 0.0;
+            ASSERT_EQ(value(id, 27, &time), 0);
+            read.push_back(static_cast<int>(std::lround(time)) - 1);
+            if (loop != StepThenQuery) {
+                ASSERT_EQ(step(id, 1.0, 0), 0);
+            }
+        }
+        if (loop == QueryThenStep) {
+            EXPECT_EQ(read[0], 0);
+            EXPECT_EQ(read[1], 0) << "0:00 is read twice";
+            int late = 0;
+            for (int k = 1; k < 8760; ++k)
+                late += read[static_cast<size_t>(k)] == k - 1 ? 1 : 0;
+            EXPECT_EQ(late, 8759) << "every later query reads the hour before the caller's count";
+            EXPECT_EQ(std::count(read.begin(), read.end(), 8759), 0) << "the last hour is never read";
+        } else {
+            int inOrder = 0;
+            for (int k = 0; k < 8760; ++k)
+                inOrder += read[static_cast<size_t>(k)] == k ? 1 : 0;
+            EXPECT_EQ(inOrder, 8760) << "each hour once, in its order";
+        }
+    }
+}
