@@ -240,14 +240,18 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
         }
     }
     const bool moves = !first && dtHours >= 1.0 / 3600.0;
+    const bool averages
+        = average && dtHours >= 1.0 / 3600.0 && std::isfinite(dtHours) && rowCount > 0 && rowWidth > 0;
     int n = 0; // the step in whole seconds
-    bool advanced = false;
-    if (moves) {
+    if (moves || averages) {
         int64_t n64 = 0;
         if (!StepSeconds(dtHours + 0.5 / 3600.0, &n64) || n64 > std::numeric_limits<int>::max() / 2) {
             return ClimateInvalidDate;
         }
         n = static_cast<int>(n64);
+    }
+    bool advanced = false;
+    if (moves) {
         // Countdown of the current row: the clock has moved n seconds into it. The next row becomes
         // current when the clock has come closer to its start than one step, and at most half a row:
         // a step that divides the row length, or is a whole multiple of it, finds the row that begins at
@@ -270,8 +274,6 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
             currentIsPrepared = false;
         }
     }
-    const bool averages
-        = average && dtHours >= 1.0 / 3600.0 && std::isfinite(dtHours) && rowCount > 0 && rowWidth > 0;
     if (!averages) {
         if (currentIsPrepared) {
             // The last step averaged: the row at the position is current again.
@@ -283,7 +285,7 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
         }
         return 0;
     }
-    averageInterval(n > 0 ? n : static_cast<int>(dtHours * 3600.0 + 0.5));
+    averageInterval(n);
     return 0;
 }
 
