@@ -41,10 +41,11 @@
 //
 // Results: every function that returns int returns 0 for success or a ClimateErrorCode (decodeError
 // gives its English text); no C++ exception leaves the library. Every output pointer must point to
-// caller-owned memory; a null output pointer gives -99 unless stated otherwise. A climate has current
-// values only after a successful startCalcS: before it, and after a start that failed, the queries of
-// its values (getClimateData, getClimateDataExt, getOrientedClimateData, getSunAngles, and getValue
-// of the row's columns, the clock, the end of the period and the sun) return 21 and write nothing.
+// caller-owned memory; a null output pointer gives -99 unless stated otherwise. An outdoor climate has
+// current values only after a successful startCalcS: before it, and after a start that failed, the
+// queries of its values (getClimateData, getClimateDataExt, getOrientedClimateData, getSunAngles, and
+// getValue of the row's columns, the clock, the end of the period and the sun) return 21 and write
+// nothing. A derived climate answers getClimateData with 21 likewise until a start has succeeded.
 //
 // Threads: the library keeps one process-wide registry of climates and no locks. Call it from one
 // thread at a time (calls on different climates from different threads are not safe either).
