@@ -16,16 +16,36 @@
 // Time convention. Dates are those of a 365-day climate calendar (no 29 February). A climate's clock
 // starts at the date and hour given to startCalcS. At clock time t the values are those of the data
 // row for the interval t .. t + 1 h (hourly data): the first record of an EPW file (hour field 1,
-// 0:00 to 1:00) is current at 0:00 of 1 January. The first nextTimeStepS after a start keeps the
-// time and the row, whatever its length; from the second call on each call moves the clock by its
-// length and the data with it. A caller that starts at 0:00 and calls nextTimeStepS(id, 1.0, 0)
-// before each hour's queries thus reads hour 0:00 twice: call it with 0 h once after the start (as
-// VELM does), or query before the first step. The sun position (and with it the direct radiation on
-// a surface) is computed for the clock time at which the current row became current.
+// 0:00 to 1:00) is current at 0:00 of 1 January. The first nextTimeStepS after a start moves neither
+// the clock nor the row, whatever its length; every later call moves the clock by its length and the
+// data with it, by as many rows as the step spans (a 2 h step on hourly data passes two rows), so at
+// every clock time t the row of t .. t + 1 h is current. Three ways to read one year hour by hour from
+// 0:00 (n = 8760 times):
+//   1. Opening step: nextTimeStepS(id, 0, 0) once after the start, then n times: query,
+//      nextTimeStepS(id, 1, 0). Reads 0:00, 1:00, .. 23:00 of 31 December, each hour once (VELM and the
+//      examples read so).
+//   2. Step then query: n times: nextTimeStepS(id, 1, 0), query. The first call keeps the start, so this
+//      reads the same hours, each once.
+//   3. Query then step, without the opening step: n times: query, nextTimeStepS(id, 1, 0). The first
+//      call keeps the start, so 0:00 is read twice, the k-th query (from 0) reads hour k - 1 instead of
+//      hour k, and the last hour is never read: add the opening step (way 1).
+// The sun position (and with it the direct radiation on a surface) is that of the middle of the
+// interval the current values describe: for a row, its start + half a row, which for hourly rows is the
+// clock time at which the row became current + 0.5 h. A step that neither divides the row length nor
+// is a whole multiple of it makes the next row current at the first clock time that lies less than the
+// step (and less than half a row) before that row's start. Averaging (flag != 0 of nextTimeStepS):
+// the values are the means over the step that begins at the clock, t .. t + dt (dt the length of the
+// call that brought the clock to t; the first call after a start averages start .. start + dt), and
+// the sun is that of t + dt / 2. An opening step of 0 h averages nothing and leaves the start row:
+// open an averaging run with a first call of the step's length instead.
 //
 // Results: every function that returns int returns 0 for success or a ClimateErrorCode (decodeError
 // gives its English text); no C++ exception leaves the library. Every output pointer must point to
-// caller-owned memory; a null output pointer gives -99 unless stated otherwise.
+// caller-owned memory; a null output pointer gives -99 unless stated otherwise. An outdoor climate has
+// current values only after a successful startCalcS: before it, and after a start that failed, the
+// queries of its values (getClimateData, getClimateDataExt, getOrientedClimateData, getSunAngles, and
+// getValue of the row's columns, the clock, the end of the period and the sun) return 21 and write
+// nothing. A derived climate answers getClimateData with 21 likewise until a start has succeeded.
 //
 // Threads: the library keeps one process-wide registry of climates and no locks. Call it from one
 // thread at a time (calls on different climates from different threads are not safe either).
@@ -107,18 +127,21 @@ enum ClimateSetupParamId {
 // 0 WTA: annual sine curves (WTA recommendation 6-2); the parent is optional (pass -1 for none).
 //    p0 [15] variant: 0 rh 45 ± 15 %, 1 rh 50 ± 10 %, 2 rh 55 ± 5 % (all 21 ± 1 °C, temperature peak on
 //       day 154, humidity peak on day 228); 3 9 ± 9 °C (peak day 196), rh 80 ± 8 % (peak day 349);
-//       4 the caller's curves p1..p6. Other variants: -14.
+//       4 the caller's curves p1..p6. Other variants, and values that are no whole number: -14.
 //    p1 [16] mean relative humidity [0..1], p2 [17] its amplitude [0..1], p3 [18] its peak day,
 //    p4 [19] mean temperature [°C], p5 [20] its amplitude [K], p6 [21] its peak day (days of the year
 //    counted from 0). Only variant 4 reads p1..p6 (and needs them: fewer than 7 values give -96).
 //
 // 1 TC89: EN 15026 indoor climate: relative humidity and temperature as piecewise-linear
-//    tables over the 24-hour running mean of the outdoor temperature, constant beyond the ends.
+//    tables over the 24-hour running mean of the outdoor temperature, constant beyond the ends. The
+//    mean is centred: at hour k it is the mean of the hours k - 12 .. k + 11 (cyclically over the
+//    parent's rows, as `average` with m = 24 computes it).
 //    p0 [15] variant: 1 normal moisture load (30 % at -10 °C up to 60 % at 20 °C), 2 high moisture
 //       load (40 % .. 70 %); both 20 °C up to 10 °C outdoors rising to 25 °C at 20 °C; 4 the caller's
 //       tables: p1 [22] n, then n pairs (outdoor temperature [°C] [23], relative humidity [0..1] [24]),
 //       then m [22], then m pairs (outdoor temperature [°C] [23], indoor temperature [°C] [24]);
-//       2n + 2m + 3 values in all, else -96. Other variants: -14. Variants 1 and 2 read p0 only.
+//       2n + 2m + 3 values in all, else -96. Other variants, and values that are no whole number
+//       (1.5): -14. Variants 1 and 2 read p0 only.
 //    The relative humidity is kept within 10 .. 90 %.
 //
 // 2 CEN: EN 13788 humidity classes: indoor vapour density = outdoor vapour density + an excess
@@ -126,7 +149,7 @@ enum ClimateSetupParamId {
 //    to 0 at 20 °C; the indoor temperature is constant.
 //    p0 [25] class: 0, 1, 2, 3 an excess of 2, 4, 6, 8 g/m³; 4 the caller's table: p2 [22] n, then
 //       from p3 n pairs (monthly mean outdoor temperature [°C] [23], excess [g/m³] [24]); more than
-//       2n + 2 values are needed, else -96. Other classes: -13.
+//       2n + 2 values are needed, else -96. Other classes, and values that are no whole number: -13.
 //    p1 [26] indoor temperature [°C] (needed: a single value gives -96).
 //    The relative humidity is kept within 10 .. 90 %.
 //
@@ -230,6 +253,8 @@ enum ClimateErrorCode {
     ClimateUndefinedLatitude = 15,
     ClimateUndefinedLongitude = 16,
     ClimateUndefinedHeight = 17, // not returned
+    ClimateNotAWholeYear = 18, // the file's data period is not one climate year of hourly records (EPW: its
+                               // DATA PERIODS line, named by getFaultyLineNumber, declares another period)
     ClimateFileNotFound = 20, // the file cannot be opened (read at the first startCalcS)
     ClimateUndefinedValue = 21, // getValue: the value is not defined for this climate
     ClimateNoParamInfo = 25, // getInfoToParam: no such information for the file
@@ -310,8 +335,10 @@ SORVANE_API int setClimateDerivated(
 // its running means. The clock stands at the start; the first nextTimeStepS keeps it (see the time
 // convention above). Returns 0; -98 unknown id; 101..107 an invalid date; 7 a date before the data;
 // 20 the file cannot be opened; the reader's codes (-31, -42 .. -45, 11, 12, -99 for a rejected
-// header, 111 for dates of the file that go back) with getFaultyLineNumber naming the line; 13 .. 16
-// missing site or cloud data; 40 no start row; -97 a derived climate whose parent was deleted.
+// header, 111 for dates of the file that go back, 18 for an EPW file whose data period is not one
+// climate year, such as a few days of observations) with getFaultyLineNumber naming the line; 13 .. 16
+// missing site or cloud data; 40 no start row; -97 a derived climate whose parent was deleted. Until a
+// start succeeds the climate's values cannot be queried (21).
 SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double hour);
 
 // startCalcS for every registered climate in id order; the sum of their results.
@@ -321,14 +348,15 @@ SORVANE_API int startCalc(int year, int month, int day, double hour);
 // parent's. Returns 0, -98 unknown id, -99 null n.
 SORVANE_API int getNumberOfTimeStepsS(ClimateId id, int* n);
 
-// Advances the climate's clock by dtHours [h] (>= 0) and the data with it. The first call after a
-// start moves neither the clock nor the row, whatever dtHours is. A step shorter than one second keeps
-// the row. Outdoor climates: the row changes when less than one step is left of the current row, so
-// with hourly steps the row of t .. t + 1 h is current at t; a step of several hours passes as many
-// rows. flag 0: the values are the current row's. flag != 0 (outdoor climates of every file kind):
-// the values are the means over the step's interval, weighted by hours, with the
-// wind averaged as a vector; the k-th averaged step after a start covers k dt .. (k + 1) dt hours
-// after the first row of the data (so averaging suits a start at the data's first row). Derived
+// Advances the climate's clock by dtHours [h] (>= 0) and the data with it (see the time convention
+// above). The first call after a start moves neither the clock nor the row, whatever dtHours is. A step
+// shorter than one second keeps the row. Outdoor climates: a step passes as many rows as it spans, so
+// that at clock time t the row of t .. t + 1 h is current (hourly data) for every step that divides an
+// hour or is a whole number of hours. flag 0: the values are the current row's, the sun that of the
+// row's middle. flag != 0 (outdoor climates of every file kind): the values are the means over the
+// step that begins at the clock, t .. t + dtHours, weighted by the hours each row shares with it, with
+// the wind averaged as a vector; the sun is that of t + dtHours / 2; the first call after a start
+// averages the first step from the start, a call of 0 h averages nothing (the row stays). Derived
 // climates ignore flag and move one row per hour passed. Returns 0; -98 unknown id; -96 dtHours below
 // 0 or not a number (nothing changes); 111 a step beyond the calendar; 40 a row that cannot be read.
 SORVANE_API int nextTimeStepS(ClimateId id, double dtHours, int flag);
@@ -345,7 +373,7 @@ SORVANE_API int setManualMonth(ClimateId id, int month);
 
 // The current station pressure [Pa] (101300 Pa where the file gives neither pressure nor height;
 // derived climates 101300 Pa), air temperature [°C] (outdoor: with the temperature shift of set-up id 5) and
-// relative humidity [0..1]. Returns 0, -98 unknown id, -99 a null pointer.
+// relative humidity [0..1]. Returns 0, -98 unknown id, -99 a null pointer, 21 for a climate not started.
 SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperature, double* relHumidity);
 
 // The quantities SorvaneSurfaceQuantity numbered in which[0 .. count) at the current time on a surface
@@ -358,7 +386,7 @@ SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperatu
 // hour, i.e. kg/(m² h)), or is the measured RM where the file has it. The heat-transfer coefficient
 // (quantity 10) is -1 without wind data. Derived climates give pressure, temperature and
 // humidity (0..2) and 0 for every other number. Returns 0, -98 unknown id, -99 null arrays with
-// count > 0.
+// count > 0, 21 a climate not started.
 SORVANE_API int getClimateDataExt(ClimateId id, int kind, double azimuth, double inclination, double r1,
     double r2, int count, const int* which, double* values);
 
@@ -371,7 +399,7 @@ SORVANE_API int getClimateDataExt2(ClimateId id, int kind, double azimuth, doubl
     const int* which, double* values);
 
 // Quantities 3..14 of getClimateDataExt into twelve variables (every pointer needed), in that order.
-// Returns 0, -98 unknown id, -99 a null pointer.
+// Returns 0, -98 unknown id, -99 a null pointer, 21 a climate not started.
 SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, double inclination, double r1,
     double r2, double* direct, double* diffuse, double* reflected, double* counterRadiation, double* emission,
     double* reflectedCounterRadiation, double* drivingRain, double* heatTransfer, double* cosIncidence,
@@ -386,15 +414,17 @@ SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, 
 
 // One value (ClimateValueId or column id 0..33) of the current time. For 142, 143 and 148 the caller
 // puts the index of the ground-temperature depth into *value first. Returns 0; 21 when the value is not
-// defined for the climate (nothing written); -98 unknown id; -99 null value.
+// defined for the climate, or depends on the current row, the clock or the sun of a climate not started
+// (nothing written); -98 unknown id; -99 null value.
 SORVANE_API int getValue(ClimateId id, int which, double* value);
 
 // getValue for count ids; stops at the first undefined one with 21. -99 for null arrays with count > 0.
 SORVANE_API int getValueExt(ClimateId id, const int* which, double* values, int count);
 
-// The sun's height [rad] above the horizon and azimuth [rad] (from south, positive west) at the
-// current row's time. Returns 0, -98 unknown id, -99 null pointers, 21 for a derived climate without
-// parent.
+// The sun's height [rad] above the horizon and azimuth [rad] (from south, positive west) at the middle
+// of the interval the current values describe (hourly rows: the row's start + 0.5 h; averaging: the
+// middle of the step). Returns 0, -98 unknown id, -99 null pointers, 21 for a climate not started and
+// for a derived climate without parent.
 SORVANE_API int getSunAngles(ClimateId id, double* height, double* azimuth);
 
 // The station name of the file's header ("NOT SET" where it has none), and the file name. A climate

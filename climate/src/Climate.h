@@ -119,6 +119,8 @@ public:
     double getHour() const { return hour; }
 
     virtual bool hasColumn(int columnId) const;
+    // Whether a start has succeeded, so that there are current values to query.
+    virtual bool hasCurrentValues() const { return true; }
     virtual bool getValue(int which, double* value) = 0;
     virtual bool isOuter() const = 0;
     virtual int startCalc(int startYear, int startMonth, int startDay, double startHour); // model
@@ -165,6 +167,8 @@ public:
     int dayOfSunPosition = -1; // day of year of the declination; -1 = none yet
     int rowCount = 0;
     bool endOfData = false; // the row at readOffset is the last one
+    bool started = false; // the last startCalc succeeded: there are current values to query
+    bool currentIsPrepared = false; // currentRow holds the means of an averaging step, not a stored row
     std::string fileName;
     double humidityRatio = 0.0; // set-up id 4
     std::vector<float> store; // the rows (plus one spare row after reading); empty = not read
@@ -189,6 +193,7 @@ public:
 
     bool hasColumn(int columnId) const override;
     bool isOuter() const override { return true; }
+    bool hasCurrentValues() const override { return started; }
     int startCalc(int startYear, int startMonth, int startDay, double startHour) override; // model
     int getNumberOfTimeSteps() override { return rowCount; }
     int setParameters(double p0, double p1, double p2, double p3, double p4, double p5) override;
@@ -235,8 +240,11 @@ public:
 
     // Current values from currentRow (model), called at the end of readRow.
     void updateCurrentValues();
-    // Sun position for the current time (model).
+    // Sun position for the middle of the current row: the clock plus the row's remaining seconds minus
+    // half a row (model).
     void updateSunPosition();
+    // Sun position for the middle of the interval that the current values describe [s, climate calendar].
+    void updateSunPosition(int64_t middleSeconds);
 
     // Pointer to the row that starts at a byte offset of the store (no range check: callers keep
     // the row store invariants).

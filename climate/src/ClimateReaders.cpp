@@ -18,6 +18,7 @@ constexpr int kWetHeaderLines = 21;
 constexpr int kKliHeaderLines = 3;
 // Line of an EPW file that holds the ground temperatures.
 constexpr int kEpwGroundLine = 4;
+constexpr int kEpwPeriodsLine = 8; // DATA PERIODS
 // Row position of a WET record from which the wind shares are kept as 20 signed bytes.
 constexpr int kWetSharePosition = 17;
 
@@ -533,6 +534,12 @@ bool EPWClimate::readHeader(std::FILE* file)
     // only lays out the columns again (reading a year removes the rain column of a short line).
     if (!m_headerParsed)
         parseHeader(file);
+    if (!headerAccepted && periodDeclared) {
+        // A data period other than one record an hour through the climate year (a few days of
+        // observations): the rows could not be stepped through as a year.
+        refuseLine(kEpwPeriodsLine, ClimateNotAWholeYear,
+            "the data period is not one record an hour from 1/1 to 12/31");
+    }
     if (!headerAccepted)
         return false;
     static constexpr int kColumns[13] = { ISD, ISDH, TA, HREL, PSTA, WD, WS, ILAH, CI, RN, ISDN, ISGH, TIME };
@@ -546,6 +553,7 @@ void EPWClimate::parseHeader(std::FILE* file)
     groundTemps.clear();
     groundTempCount = 0;
     headerAccepted = false;
+    periodDeclared = false;
     constexpr int kLine = 1 << 20; // header lines of any length stay one line
     std::vector<std::string> location;
     splitString(chompLine(readLine(file, kLine).value_or("")), location, ",");
@@ -578,6 +586,7 @@ void EPWClimate::parseHeader(std::FILE* file)
     m_headerParsed = true;
     if (periods.size() < 7)
         return;
+    periodDeclared = true;
     const std::string perHour = withoutChars(periods[2], " ");
     const std::string from = withoutChars(periods[5], " ");
     const std::string to = withoutChars(periods[6], " \r\n");

@@ -68,6 +68,7 @@ public:
     int groundTempCount = 0;
     std::vector<EpwGroundTemperature> groundTemps;
     bool headerAccepted = false; // the DATA PERIODS line declares hourly data from 1/1 to 12/31
+    bool periodDeclared = false; // the DATA PERIODS line has its fields (whatever period they name)
 
 private:
     // Site, station name, ground temperatures and the data period of the first eight lines; throws the

@@ -111,6 +111,8 @@ int Climate::nextTimeStep(double dtHours, bool)
 
 int Outer::startCalc(int startYear, int startMonth, int startDay, double startHour)
 {
+    // Until this start succeeds there are no current values to query.
+    started = false;
     int rc = Climate::startCalc(startYear, startMonth, startDay, startHour);
     if (rc != 0) {
         return rc;
@@ -151,10 +153,13 @@ int Outer::startCalc(int startYear, int startMonth, int startDay, double startHo
     // endOfData: the row now current is the last one.
     endOfData = readOffset + rowBytes >= storeSize;
     readRow(false);
+    currentIsPrepared = false;
     // The site may have changed with the reading: compute the declination afresh.
     dayOfSunPosition = -1;
     updateSunPosition();
-    return checkData();
+    rc = checkData();
+    started = rc == 0;
+    return rc;
 }
 
 int Outer::locateStart(int64_t dataStart)
@@ -227,118 +232,156 @@ int VBClimate::nextTimeStep(double dtHours, bool average)
 {
     const bool first = isFresh;
     if (isFresh) {
-        isFresh = false; // the first step after a start keeps the start time
+        isFresh = false; // the first step after a start keeps the start time and the start row
     } else {
         const int rc = Climate::nextTimeStep(dtHours, average);
         if (rc != 0) {
             return rc;
         }
     }
-    if (average) {
-        if (!(dtHours >= 1.0 / 3600.0) || !std::isfinite(dtHours) || rowCount <= 0 || rowWidth <= 0) {
-            return 0;
+    const bool moves = !first && dtHours >= 1.0 / 3600.0;
+    const bool averages
+        = average && dtHours >= 1.0 / 3600.0 && std::isfinite(dtHours) && rowCount > 0 && rowWidth > 0;
+    int n = 0; // the step in whole seconds
+    if (moves || averages) {
+        int64_t n64 = 0;
+        if (!StepSeconds(dtHours + 0.5 / 3600.0, &n64) || n64 > std::numeric_limits<int>::max() / 2) {
+            return ClimateInvalidDate;
         }
-        // Interval averaging. Interval k of the run covers [k dt, (k + 1) dt] hours after the first data
-        // row; the index advances by one per averaging step and restarts at every start. The rows are
-        // taken as consecutive spans of the data time step from the first row, repeating cyclically, and
-        // weighted by the hours they share with the interval.
-        const double rowHours = timeStep;
-        const double a = intervalIndex * dtHours;
-        const double b = a + dtHours;
-        const size_t w = static_cast<size_t>(rowWidth);
-        std::vector<double> sum(w, 0.0);
-        double windX = 0.0, windY = 0.0, directionSum = 0.0, speedSum = 0.0;
-        const int firstRow = static_cast<int>(std::floor(a / rowHours));
-        int lastRow = firstRow;
-        for (int k = firstRow; k * rowHours < b && k - firstRow <= rowCount * 4; ++k) {
-            const double weight = std::min((k + 1) * rowHours, b) - std::max(k * rowHours, a); // [h]
-            if (weight <= 0.0) {
-                continue;
+        n = static_cast<int>(n64);
+    }
+    bool advanced = false;
+    if (moves) {
+        // Countdown of the current row: the clock has moved n seconds into it. The next row becomes
+        // current when the clock has come closer to its start than one step, and at most half a row:
+        // a step that divides the row length, or is a whole multiple of it, finds the row that begins at
+        // the clock; steps of a whole number of seconds that do not divide the row (an hour in seven
+        // steps of 514 s) change rows at the step nearest to the row's start.
+        remainingSeconds -= n;
+        for (int rows = 0; remainingSeconds < std::min(n, RowSeconds(timeStep) / 2) && rows <= rowCount;
+             ++rows) {
+            if (seekRow(1, 1) != 0) {
+                return ClimateSeekError;
             }
-            lastRow = k;
-            const float* row = rowAt(firstRowOffset + (k % rowCount) * rowBytes());
-            std::vector<float> decoded(row, row + w);
-            if (rowKey != 0) {
-                for (float& v : decoded) {
-                    v = std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ rowKey);
-                }
-            }
-            for (size_t c = 0; c < w; ++c) {
-                sum[c] += decoded[c] * weight;
-            }
-            if (hasColumn(WD)) {
-                const double direction = decoded[static_cast<size_t>(columnIndex[WD])] * kDegree;
-                const int speedColumn = hasColumn(WV) ? WV : (hasColumn(WS) ? WS : -1);
-                const double speed
-                    = speedColumn >= 0 ? decoded[static_cast<size_t>(columnIndex[speedColumn])] : 0.0;
-                windX += std::cos(direction) * speed * weight;
-                windY += std::sin(direction) * speed * weight;
-                directionSum += decoded[static_cast<size_t>(columnIndex[WD])] * weight;
-                speedSum += std::fabs(speed) * weight;
-            }
+            readRow(false);
+            remainingSeconds += RowSeconds(timeStep);
+            advanced = true;
         }
-        preparedRow.assign(w, 0.0f);
-        for (int c = 0; c < kColumnCount; ++c) {
-            const int at = columnIndex[static_cast<size_t>(c)];
-            if (at < 0) {
-                continue;
-            }
-            double value = sum[static_cast<size_t>(at)] / dtHours;
-            if (c == TIME) {
-                value = b;
-            } else if (c == WD) {
-                // Wind as a vector: the mean direction of the summed vector, in 0..360 degrees.
-                value = speedSum > 0.0 ? std::atan2(windY, windX) / kDegree : directionSum / dtHours;
-                if (value < 0.0) {
-                    value += 360.0;
-                }
-            } else if ((c == WS || c == WV) && hasColumn(WD)) {
-                value = std::hypot(windX, windY) / dtHours;
-            }
-            preparedRow[static_cast<size_t>(at)] = static_cast<float>(value);
+        if (remainingSeconds < std::min(n, RowSeconds(timeStep) / 2)) {
+            remainingSeconds = RowSeconds(timeStep); // a step longer than the whole data: keep counting
         }
+        if (advanced) {
+            currentIsPrepared = false;
+        }
+    }
+    if (!averages) {
+        if (currentIsPrepared) {
+            // The last step averaged: the row at the position is current again.
+            readRow(false);
+            currentIsPrepared = false;
+            updateSunPosition();
+        } else if (advanced) {
+            updateSunPosition();
+        }
+        return 0;
+    }
+    averageInterval(n);
+    return 0;
+}
+
+void VBClimate::averageInterval(int stepSeconds)
+{
+    // Interval averaging over the step that begins at the clock: the rows are taken as consecutive spans
+    // of the data time step from the current row on (cyclically over the data), and weighted by the hours
+    // they share with the interval t .. t + dt.
+    const double rowHours = timeStep;
+    const double dtHours = stepSeconds / 3600.0;
+    // The clock in hours after the start of the current row (below 0 when the row became current shortly
+    // before its start).
+    const double a = rowHours - remainingSeconds / 3600.0;
+    const double b = a + dtHours;
+    const size_t w = static_cast<size_t>(rowWidth);
+    const int64_t span = int64_t(storeSize) - firstRowOffset;
+    auto decodedRow = [&](int k) {
+        // The row k rows after the current one.
+        const int64_t at
+            = ((int64_t(readOffset) - firstRowOffset + int64_t(k) * rowBytes()) % span + span) % span;
+        const float* row = rowAt(static_cast<int>(firstRowOffset + at));
+        std::vector<float> decoded(row, row + w);
         if (rowKey != 0) {
-            // readRow decodes what it loads; the prepared row is stored encoded like the store.
-            for (float& v : preparedRow) {
+            for (float& v : decoded) {
                 v = std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ rowKey);
             }
         }
-        ++intervalIndex;
-        // The position ends on the last row used.
-        readOffset = firstRowOffset + (lastRow % rowCount) * rowBytes();
-        endOfData = readOffset + rowBytes() >= storeSize;
-        readRow(true);
-        // The prepared row's TIME is the interval's end, not a row length: the data time step stays.
-        timeStep = rowHours;
-        updateSunPosition();
-        return 0;
-    }
-    if (first || dtHours < 1.0 / 3600.0) {
-        // The first step after a start keeps the start row as well as the start time, whatever its
-        // length: the clock and the row stay together, and the row's countdown begins with the next step.
-        return 0;
-    }
-    int64_t n64 = 0;
-    if (!StepSeconds(dtHours + 0.5 / 3600.0, &n64) || n64 > std::numeric_limits<int>::max() / 2) {
-        return ClimateInvalidDate;
-    }
-    // Countdown of the current row: when less than one step is left of it, the next row is loaded. A step
-    // longer than a row loads as many rows as it spans, so that the data keep pace with the clock.
-    const int n = static_cast<int>(n64);
-    const int rowSeconds = RowSeconds(timeStep);
-    remainingSeconds -= n;
-    for (int advanced = 0; remainingSeconds < n && advanced <= rowCount; ++advanced) {
-        if (seekRow(1, 1) != 0) {
-            return ClimateSeekError;
+        return decoded;
+    };
+    std::vector<double> sum(w, 0.0);
+    double windX = 0.0, windY = 0.0, directionSum = 0.0, speedSum = 0.0;
+    const int firstRow = static_cast<int>(std::floor(a / rowHours));
+    for (int k = firstRow; k * rowHours < b && k - firstRow <= rowCount * 4; ++k) {
+        const double weight = std::min((k + 1) * rowHours, b) - std::max(k * rowHours, a); // [h]
+        if (weight <= 0.0) {
+            continue;
         }
-        readRow(false);
-        updateSunPosition();
-        remainingSeconds += RowSeconds(timeStep);
+        const std::vector<float> decoded = decodedRow(k);
+        for (size_t c = 0; c < w; ++c) {
+            sum[c] += decoded[c] * weight;
+        }
+        if (hasColumn(WD)) {
+            const double direction = decoded[static_cast<size_t>(columnIndex[WD])] * kDegree;
+            const int speedColumn = hasColumn(WV) ? WV : (hasColumn(WS) ? WS : -1);
+            const double speed
+                = speedColumn >= 0 ? decoded[static_cast<size_t>(columnIndex[speedColumn])] : 0.0;
+            windX += std::cos(direction) * speed * weight;
+            windY += std::sin(direction) * speed * weight;
+            directionSum += decoded[static_cast<size_t>(columnIndex[WD])] * weight;
+            speedSum += std::fabs(speed) * weight;
+        }
     }
-    if (remainingSeconds < n) {
-        remainingSeconds = n + rowSeconds; // a step longer than the whole data: keep counting
+    // TIME of the mean row: the end of the interval on the data's time axis (the current row ends at its
+    // own TIME).
+    const double rowEndTime = hasColumn(TIME) ? decodedRow(0)[static_cast<size_t>(columnIndex[TIME])] : 0.0;
+    preparedRow.assign(w, 0.0f);
+    for (int c = 0; c < kColumnCount; ++c) {
+        const int at = columnIndex[static_cast<size_t>(c)];
+        if (at < 0) {
+            continue;
+        }
+        double value = sum[static_cast<size_t>(at)] / dtHours;
+        if (c == TIME) {
+            value = rowEndTime - rowHours + b;
+        } else if (c == WD) {
+            // Wind as a vector: the mean direction of the summed vector, in 0..360 degrees.
+            value = speedSum > 0.0 ? std::atan2(windY, windX) / kDegree : directionSum / dtHours;
+            if (value < 0.0) {
+                value += 360.0;
+            }
+        } else if ((c == WS || c == WV) && hasColumn(WD)) {
+            value = std::hypot(windX, windY) / dtHours;
+        }
+        preparedRow[static_cast<size_t>(at)] = static_cast<float>(value);
     }
-    return 0;
+    if (rowKey != 0) {
+        // readRow decodes what it loads; the prepared row is stored encoded like the store.
+        for (float& v : preparedRow) {
+            v = std::bit_cast<float>(std::bit_cast<uint32_t>(v) ^ rowKey);
+        }
+    }
+    // The position stays on the row of the clock; the mean row is current until the next step. Its TIME
+    // is no row length: the data time step and the stepping's record of TIME stay as they were.
+    const float keepLastTime = lastTime;
+    readRow(true);
+    timeStep = rowHours;
+    lastTime = keepLastTime;
+    currentIsPrepared = true;
+    // The sun of the interval: at its middle.
+    updateSunPosition(currentSeconds + stepSeconds / 2);
+}
+
+void Outer::updateSunPosition()
+{
+    const int rowSeconds = RowSeconds(timeStep);
+    updateSunPosition(currentSeconds + remainingSeconds - rowSeconds / 2);
 }
 
 // ---- current values -----------------------------------------------------------------------------------

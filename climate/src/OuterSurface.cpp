@@ -66,8 +66,15 @@ ClimateSnapshot SnapshotOf(const Outer& o)
 
 // ---- sun position ---------------------------------------------------------------------------------------
 
-void Outer::updateSunPosition()
+void Outer::updateSunPosition(int64_t middleSeconds)
 {
+    // The sun's formula takes the middle of the hour that follows a time: that time is half an hour
+    // before the middle, and its day gives the declination.
+    const int64_t before = middleSeconds - 1800;
+    int d = 0, m = 0, y = 0;
+    double h = 0.0;
+    const int sunDay
+        = secondsToDate(before, false, &d, &m, &y, &h) == 0 ? OuterModel::DayOfYear(d, m) : dayOfYear;
     SunPosition sun;
     sun.sinSunHeight = sinSunHeight;
     sun.cosSunHeight = cosSunHeight;
@@ -81,7 +88,7 @@ void Outer::updateSunPosition()
     site.cosLatitude = cosLatitude;
     site.longitude = Given(longitude);
     site.timeZone = Given(timeZone);
-    sun.Update(dayOfYear, currentSeconds, site);
+    sun.Update(sunDay, before, site);
     sinSunHeight = sun.sinSunHeight;
     cosSunHeight = sun.cosSunHeight;
     sunAzimuth = sun.sunAzimuth;

@@ -50,6 +50,23 @@ int truncated(double v)
     return static_cast<int>(r);
 }
 
+// The variant or class that selects a derived climate's model: a whole number, else `invalid` is thrown.
+int wholeSelector(double value, ClimateErrorCode invalid)
+{
+    if (!(std::fabs(value) < 1e9) || value != std::trunc(value))
+        throw ClimateError(invalid);
+    return static_cast<int>(value);
+}
+
+// Whether a value of getValue depends on the clock, the current row or the sun, which a climate has only
+// once started: the row's columns, the day and hour, the time step, the end of the period, the ground
+// temperature of the clock's month, the sun and the cloud index.
+bool needsCurrentValues(int which)
+{
+    return (which >= 0 && which <= 33) || (which >= 130 && which <= 133) || which == 135 || which == 143
+        || (which >= 144 && which <= 146);
+}
+
 // The body of an export: a climate error gives its code, anything else -99; no exception leaves
 // the library.
 template <typename Body> int Guarded(Body&& body) noexcept
@@ -85,6 +102,8 @@ int ClimateDataQuery(ClimateId id, int count, const int* which, double* values, 
             return ClimateIndexOutOfBounds;
         if (count > 0 && (which == nullptr || values == nullptr))
             return ClimateUnspecifiedError;
+        if (!c->hasCurrentValues())
+            return ClimateUndefinedValue;
         query(*c);
         return 0;
     });
@@ -329,7 +348,7 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
     std::unique_ptr<Climate> climate;
     if (type == DerivedWTA) {
         Outer* parent = dynamic_cast<Outer*>(Registry().Find(parentId));
-        const int variant = rounded(p[0]);
+        const int variant = wholeSelector(p[0], ClimateInvalidMoistureLoad);
         climate = CreateWTA(parent, variant);
         if (variant == 4) {
             if (nParams < 7)
@@ -348,7 +367,7 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
         if (type == DerivedCEN) {
             if (nParams == 1)
                 return ClimateInvalidParameter;
-            const int variant = rounded(p[0]);
+            const int variant = wholeSelector(p[0], ClimateInvalidHumidityClass);
             climate = CreateCEN(parent, variant, p[1]);
             if (variant == 4) {
                 if (nParams == 2)
@@ -363,7 +382,7 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
                 return ClimateInvalidParameter;
             climate = CreateAshrae160P(parent, rounded(p[0]), p[1], p[2], p[3], p[4], p[5]);
         } else {
-            const int variant = rounded(p[0]);
+            const int variant = wholeSelector(p[0], ClimateInvalidMoistureLoad);
             climate = CreateTC89(parent, variant);
             if (variant == 4) {
                 // The caller's tables: n = p1 pairs of relative humidity from p2, then m = p(2n+2) pairs of
@@ -663,6 +682,8 @@ SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperatu
             return ClimateIndexOutOfBounds;
         if (pressure == nullptr || temperature == nullptr || relHumidity == nullptr)
             return ClimateUnspecifiedError;
+        if (!c->hasCurrentValues())
+            return ClimateUndefinedValue;
         c->getClimateData(pressure, temperature, relHumidity);
         return 0;
     });
@@ -702,6 +723,8 @@ SORVANE_API int getOrientedClimateData(ClimateId id, int kind, double azimuth, d
         for (double* o : outs)
             if (o == nullptr)
                 return ClimateUnspecifiedError;
+        if (!c->hasCurrentValues())
+            return ClimateUndefinedValue;
         WriteLoads(c->getOrientedLoads(kind, azimuth, inclination, r1, r2), outs);
         return 0;
     });
@@ -727,6 +750,8 @@ SORVANE_API int getOrientedClimateData2(ClimateId id, int kind, double azimuth, 
         for (double* o : outs)
             if (o == nullptr)
                 return ClimateUnspecifiedError;
+        if (!c->hasCurrentValues())
+            return ClimateUndefinedValue;
         CoefficientSwap swap(*c, convective, radiative, windward, leeward);
         WriteLoads(c->getOrientedLoads(kind, azimuth, inclination, r1, r2), outs);
         return 0;
@@ -743,6 +768,8 @@ SORVANE_API int getValue(ClimateId id, int which, double* value)
             return ClimateIndexOutOfBounds;
         if (value == nullptr)
             return ClimateUnspecifiedError;
+        if (!c->hasCurrentValues() && needsCurrentValues(which))
+            return ClimateUndefinedValue;
         return c->getValue(which, value) ? ClimateOk : ClimateUndefinedValue;
     });
 }
@@ -758,7 +785,8 @@ SORVANE_API int getValueExt(ClimateId id, const int* which, double* values, int 
         if (count > 0 && (which == nullptr || values == nullptr))
             return ClimateUnspecifiedError;
         for (int i = 0; i < count; ++i)
-            if (!c->getValue(which[i], &values[i]))
+            if ((!c->hasCurrentValues() && needsCurrentValues(which[i]))
+                || !c->getValue(which[i], &values[i]))
                 return ClimateUndefinedValue;
         if (Log().Level() >= 3) {
             std::string text;
@@ -780,6 +808,8 @@ SORVANE_API int getSunAngles(ClimateId id, double* height, double* azimuth)
             return ClimateIndexOutOfBounds;
         if (height == nullptr || azimuth == nullptr)
             return ClimateUnspecifiedError;
+        if (!c->hasCurrentValues())
+            return ClimateUndefinedValue;
         if (!c->getValue(ValueSunHeight, height) || !c->getValue(ValueSunAzimuth, azimuth))
             return ClimateUndefinedValue;
         if (Log().Level() >= 3)

@@ -33,6 +33,11 @@ public:
 protected:
     // Interprets the vbc bytes now in `store`: header, column map, row span.
     void interpretBinary(size_t length);
+
+private:
+    // Loads the means of the rows over the step of stepSeconds that begins at the clock as the current
+    // row, with the sun at the middle of that step.
+    void averageInterval(int stepSeconds);
 };
 
 // An ASCII climate file: header lines, a column-count line, column names and data lines.

@@ -319,11 +319,14 @@ TEST(EpwClimate, HeaderSiteGroundTemperaturesAndPeriods)
             + EpwLine(1, 1, 1).Text()));
     EXPECT_FALSE(rejected.headerAccepted);
     EXPECT_EQ(rejected.groundTempCount, 0);
-    EXPECT_EQ(rejected.readFile(), -99);
+    // Four records an hour, or ten days: no climate year of hourly records, named at the period's line.
+    EXPECT_EQ(rejected.readFile(), ClimateNotAWholeYear);
+    EXPECT_EQ(rejected.faultyLine, 8);
     EPWClimate part(WriteText("hp.epw",
         EpwHeader("GROUND TEMPERATURES,0", "DATA PERIODS,1,1,Data,Sunday,01/01,01/10")
             + EpwLine(1, 1, 1).Text()));
-    EXPECT_EQ(part.readFile(), -99);
+    EXPECT_EQ(part.readFile(), ClimateNotAWholeYear);
+    EXPECT_EQ(part.faultyLine, 8);
     // A ground line that declares more depths than it lists gives the complete ones it lists.
     EPWClimate many(WriteText("hm.epw",
         EpwHeader("GROUND TEMPERATURES,1000000,.5,,,,1,2,3,4,5,6,7,8,9,10,11,12,3,,,,1,2")
@@ -1127,7 +1130,8 @@ TEST(SharedFiles, SanFranciscoThroughTheExports)
     EXPECT_EQ(finalizeClimateS(id), 0);
 }
 
-// The ten observed days cover 1 to 10 January only: the file is refused, not read as a year.
+// The ten observed days cover 1 to 10 January only: the file is refused, not read as a year, with the
+// code of a data period that is no year at its DATA PERIODS line.
 TEST(SharedFiles, TenDayEpwIsRefused)
 {
     const fs::path file = SharedClimateDir() / "Aachen-Orsbach_2022-01-01_10days.epw";
@@ -1136,7 +1140,8 @@ TEST(SharedFiles, TenDayEpwIsRefused)
     EPWClimate c(file.string());
     EXPECT_FALSE(c.headerAccepted);
     EXPECT_EQ(c.groundTempCount, 1); // its ground line lists one value per depth, not twelve
-    EXPECT_EQ(c.readFile(), -99);
+    EXPECT_EQ(c.readFile(), ClimateNotAWholeYear);
+    EXPECT_EQ(c.faultyLine, 8);
     EXPECT_EQ(c.rowCount, 0);
 }
 

@@ -121,10 +121,11 @@ const StepCase kStepCases[] = {
     { "hours_after_zero_call", 0.0, 1.0, { { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 } } },
     { "hours_after_hour_call", 1.0, 1.0, { { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 } } },
     { "hours_after_two_hour_call", 2.0, 1.0, { { 1, 2 }, { 2, 3 }, { 3, 4 }, { 4, 5 } } },
-    // Steps of two rows advance two rows, so the data keep pace with the clock: the row current at
-    // the clock time t is the one that ends with the coming step, as with hourly steps.
-    { "two_hours_after_zero_call", 0.0, 2.0, { { 2, 4 }, { 4, 6 }, { 6, 8 }, { 8, 10 } } },
-    { "three_hours_after_zero_call", 0.0, 3.0, { { 3, 6 }, { 6, 9 }, { 9, 12 } } },
+    // Steps of two or three rows pass as many rows, so the data keep pace with the clock: at the clock
+    // time t the row of t .. t + 1 h is current, as with hourly steps.
+    { "two_hours_after_zero_call", 0.0, 2.0, { { 2, 3 }, { 4, 5 }, { 6, 7 }, { 8, 9 } } },
+    { "two_hours_after_two_hour_call", 2.0, 2.0, { { 2, 3 }, { 4, 5 }, { 6, 7 }, { 8, 9 } } },
+    { "three_hours_after_zero_call", 0.0, 3.0, { { 3, 4 }, { 6, 7 }, { 9, 10 } } },
 };
 INSTANTIATE_TEST_SUITE_P(Generated, SteppingThroughRows, ::testing::ValuesIn(kStepCases),
     [](const ::testing::TestParamInfo<StepCase>& info) { return std::string(info.param.name); });
@@ -139,10 +140,10 @@ TEST(OuterStepping, TwoHourStepsStayWithTheClockForAWholeYear)
         ASSERT_EQ(c->nextTimeStep(2.0, false), 0);
         ++steps;
         const double hours = double(c->currentSeconds - c->startSeconds) / 3600.0;
-        ASSERT_EQ(RowNumber(*c), hours + 2.0) << "after " << steps << " steps";
+        ASSERT_EQ(RowNumber(*c), std::fmod(hours, 8760.0) + 1.0) << "after " << steps << " steps";
     }
-    // The last row (8760) is reached at 8758 h, after 4379 steps.
-    EXPECT_EQ(steps, 4379);
+    // The year ends at 8760 h, after 4380 steps, where the first row follows the last.
+    EXPECT_EQ(steps, 4380);
 }
 
 // ---- the start --------------------------------------------------------------------------------------
@@ -250,7 +251,8 @@ TEST(OuterStepping, StepErrorsKeepTheTime)
     EXPECT_EQ(OuterModel::DayOfYear(1, 13), 0);
 }
 
-// Averaging over two hours: the mean of two rows, and the next interval the mean of the next two.
+// Averaging over two hours: the mean of the two rows of the step from the clock on, and after the next
+// step the mean of the next two; a half-hour step averages the half hour from the clock on.
 TEST(OuterStepping, IntervalAveragingTakesTheMeanOfTheRowsOfEachInterval)
 {
     auto c = OpenHourly(WriteHourlyVac("average.vac", 48, false));
@@ -260,8 +262,12 @@ TEST(OuterStepping, IntervalAveragingTakesTheMeanOfTheRowsOfEachInterval)
     ASSERT_EQ(c->nextTimeStep(2.0, true), 0);
     EXPECT_DOUBLE_EQ(RowNumber(*c), 3.5);
     ASSERT_EQ(c->nextTimeStep(0.5, true), 0);
-    EXPECT_DOUBLE_EQ(RowNumber(*c), 2.0)
-        << "interval 2 of half an hour, [1 h, 1.5 h], lies in the second row";
+    EXPECT_DOUBLE_EQ(RowNumber(*c), 3.0) << "the half hour 2:30 .. 3:00 lies in the third row";
+    ASSERT_EQ(c->nextTimeStep(1.0, true), 0);
+    EXPECT_DOUBLE_EQ(RowNumber(*c), 4.5) << "3:30 .. 4:00 lies in the fourth row, 4:00 .. 4:30 in the fifth";
+    // A step without averaging after one with it returns to the row of the clock.
+    ASSERT_EQ(c->nextTimeStep(0.5, false), 0);
+    EXPECT_DOUBLE_EQ(RowNumber(*c), 5.0);
 }
 
 // ---- a shared full-year EPW through the exports -----------------------------------------------------------

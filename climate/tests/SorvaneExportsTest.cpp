@@ -502,3 +502,200 @@ TEST_F(SorvaneExports, OutOfRangeStepsMonthsAndDateTimesAreRefused)
     }
     Fn<int (*)(ClimateId)>("finalizeClimateS")(id);
 }
+
+// An outdoor climate that is registered but not started, or whose last start failed, has no current
+// values: its queries answer 21 as a derived climate in that state does, and nothing is written. The
+// site values of the file's header are there from the registration.
+TEST_F(SorvaneExports, QueriesBeforeASuccessfulStartAnswerUndefined)
+{
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto derive = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
+    auto value = Fn<int (*)(ClimateId, int, double*)>("getValue");
+    auto data = Fn<int (*)(ClimateId, double*, double*, double*)>("getClimateData");
+    auto sun = Fn<int (*)(ClimateId, double*, double*)>("getSunAngles");
+    auto ext = Fn<int (*)(ClimateId, int, double, double, double, double, int, const int*, double*)>(
+        "getClimateDataExt");
+    auto oriented = Fn<int (*)(ClimateId, int, double, double, double, double, double*, double*, double*,
+        double*, double*, double*, double*, double*, double*, double*, double*, double*)>(
+        "getOrientedClimateData");
+
+    const std::string file = StockClimate("USA_CA_San_Francisco_TMY3.epw");
+    int count = 0;
+    int ids[36] = {};
+    paramInfo(file.c_str(), &count, ids);
+    const std::vector<double> params(static_cast<size_t>(count), 0.0);
+    ClimateId outdoor = -1, indoor = -1;
+    ASSERT_EQ(setFile(&outdoor, file.c_str(), count, params.data()), 0);
+    const double normal[1] = { 1 };
+    ASSERT_EQ(derive(&indoor, outdoor, DerivedTC89, 1, normal), 0);
+
+    auto expectNoValues = [&](ClimateId id, const char* state) {
+        SCOPED_TRACE(state);
+        double p = -7.0, t = -7.0, rh = -7.0;
+        EXPECT_EQ(data(id, &p, &t, &rh), ClimateUndefinedValue);
+        EXPECT_EQ(t, -7.0);
+        for (int which : { 0, 6, 11, 27, int(ValueHourOfYear), int(ValueEndOfPeriod), int(ValueSunHeight) }) {
+            double v = -7.0;
+            EXPECT_EQ(value(id, which, &v), ClimateUndefinedValue) << which;
+            EXPECT_EQ(v, -7.0) << which;
+        }
+        double h = 0.0, a = 0.0;
+        EXPECT_EQ(sun(id, &h, &a), ClimateUndefinedValue);
+        const int which[1] = { SORVANE_Q_TEMPERATURE };
+        double v[1] = { -7.0 };
+        EXPECT_EQ(ext(id, 0, 0.0, 1.5, 0.0, 0.0, 1, which, v), ClimateUndefinedValue);
+        EXPECT_EQ(v[0], -7.0);
+        double o[12] = {};
+        EXPECT_EQ(oriented(id, 0, 0.0, 1.5, 0.0, 0.0, &o[0], &o[1], &o[2], &o[3], &o[4], &o[5], &o[6], &o[7],
+                      &o[8], &o[9], &o[10], &o[11]),
+            ClimateUndefinedValue);
+    };
+    expectNoValues(outdoor, "outdoor, registered");
+    double p = 0.0, t = 0.0, rh = 0.0;
+    EXPECT_EQ(data(indoor, &p, &t, &rh), ClimateUndefinedValue) << "derived, registered";
+    // The header's site is known without a start.
+    double latitude = 0.0;
+    EXPECT_EQ(value(outdoor, ValueLatitude, &latitude), 0);
+    EXPECT_NEAR(latitude, 37.62, 0.01);
+
+    ASSERT_EQ(start(outdoor, 2010, 1, 1, 0.0), 0);
+    ASSERT_EQ(step(outdoor, 0.0, 0), 0);
+    EXPECT_EQ(data(outdoor, &p, &t, &rh), 0);
+    EXPECT_GT(rh, 0.0);
+    double end = -1.0;
+    EXPECT_EQ(value(outdoor, ValueEndOfPeriod, &end), 0);
+    EXPECT_EQ(end, 0.0);
+
+    // A start that fails leaves no values to query until the next start succeeds.
+    EXPECT_EQ(start(outdoor, 2010, 2, 29, 0.0), ClimateLeapDayNotAllowed);
+    expectNoValues(outdoor, "outdoor, after a failed start");
+    ASSERT_EQ(start(outdoor, 2010, 1, 1, 0.0), 0);
+    EXPECT_EQ(data(outdoor, &p, &t, &rh), 0);
+}
+
+// An EPW file whose data period is not one climate year (ten days of observations) is registered, and
+// its start says why it cannot be used: the code of a data period that is no year, its text and the
+// line of the file that declares the period.
+TEST_F(SorvaneExports, AnEpwOfAFewDaysIsRefusedAtTheStartWithItsReason)
+{
+    const std::string file
+        = std::string(VELM_SHARED_DATA_DIR) + "/climate/Aachen-Orsbach_2022-01-01_10days.epw";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "shared climate file not found: " << file;
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto faulty = Fn<int (*)(ClimateId)>("getFaultyLineNumber");
+    auto decode = Fn<const char* (*)(int)>("decodeError");
+    int count = 0;
+    int ids[36] = {};
+    paramInfo(file.c_str(), &count, ids);
+    const std::vector<double> params(static_cast<size_t>(count), 0.0);
+    ClimateId id = -1;
+    ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
+    const int rc = start(id, 2022, 1, 1, 0.0);
+    EXPECT_EQ(rc, ClimateNotAWholeYear);
+    EXPECT_STREQ(
+        decode(rc), "The data do not cover a climate year of hourly records (1 January to 31 December)");
+    EXPECT_EQ(faulty(id), 8) << "the DATA PERIODS line";
+    // A second start gives the same answer.
+    EXPECT_EQ(start(id, 2022, 1, 1, 0.0), ClimateNotAWholeYear);
+}
+
+// The variant of an EN 15026 or WTA climate and the class of an EN 13788 climate are whole numbers: a value
+// between two of them is refused with the code of an unknown variant or class, not rounded to one.
+TEST_F(SorvaneExports, DerivedVariantsAndClassesAreWholeNumbers)
+{
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto derive = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
+    const std::string file = StockClimate("DEU_NW_Aachen.105010_TMYx.epw");
+    int count = 0;
+    int ids[36] = {};
+    paramInfo(file.c_str(), &count, ids);
+    const std::vector<double> params(static_cast<size_t>(count), 0.0);
+    ClimateId outdoor = -1;
+    ASSERT_EQ(setFile(&outdoor, file.c_str(), count, params.data()), 0);
+    const struct {
+        int type;
+        double selector;
+        int expected;
+    } cases[] = {
+        { DerivedTC89, 1.0, 0 },
+        { DerivedTC89, 2.0, 0 },
+        { DerivedTC89, 1.5, ClimateInvalidMoistureLoad },
+        { DerivedTC89, 1.0000001, ClimateInvalidMoistureLoad },
+        { DerivedTC89, 1.9999999, ClimateInvalidMoistureLoad },
+        { DerivedWTA, 2.0, 0 },
+        { DerivedWTA, 0.5, ClimateInvalidMoistureLoad },
+        { DerivedCEN, 3.0, 0 },
+        { DerivedCEN, 2.5, ClimateInvalidHumidityClass },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type) + ", value " + std::to_string(c.selector));
+        const double values[2] = { c.selector, 20.0 }; // CEN: class and indoor temperature
+        ClimateId id = 42;
+        EXPECT_EQ(derive(&id, outdoor, c.type, 2, values), c.expected);
+        EXPECT_EQ(id > 0, c.expected == 0);
+    }
+}
+
+// The three ways of reading a year hour by hour that the header and the libraries' page describe, on a
+// stock file: with the opening step (query, then step) and stepping before each query every hour is read
+// once in its order; querying before each step without the opening step reads 0:00 twice, is one hour late
+// from then on and never reads the last hour.
+TEST_F(SorvaneExports, TheThreeHourlyLoopsReadWhatTheHeaderSays)
+{
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
+    auto value = Fn<int (*)(ClimateId, int, double*)>("getValue");
+    const std::string file = StockClimate("USA_CA_San_Francisco_TMY3.epw");
+    int count = 0;
+    int ids[36] = {};
+    paramInfo(file.c_str(), &count, ids);
+    const std::vector<double> params(static_cast<size_t>(count), 0.0);
+    ClimateId id = -1;
+    ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
+
+    enum Loop { OpeningStep, StepThenQuery, QueryThenStep };
+    for (Loop loop : { OpeningStep, StepThenQuery, QueryThenStep }) {
+        SCOPED_TRACE("loop " + std::to_string(int(loop)));
+        ASSERT_EQ(start(id, 2010, 1, 1, 0.0), 0);
+        if (loop == OpeningStep) {
+            ASSERT_EQ(step(id, 0.0, 0), 0);
+        }
+        // The record read by each query, from the row's TIME column (hours since one hour before the
+        // first record, so record k has TIME k + 1).
+        std::vector<int> read;
+        for (int k = 0; k < 8760; ++k) {
+            if (loop == StepThenQuery) {
+                ASSERT_EQ(step(id, 1.0, 0), 0);
+            }
+            double time = 0.0;
+            ASSERT_EQ(value(id, 27, &time), 0);
+            read.push_back(static_cast<int>(std::lround(time)) - 1);
+            if (loop != StepThenQuery) {
+                ASSERT_EQ(step(id, 1.0, 0), 0);
+            }
+        }
+        if (loop == QueryThenStep) {
+            EXPECT_EQ(read[0], 0);
+            EXPECT_EQ(read[1], 0) << "0:00 is read twice";
+            int late = 0;
+            for (int k = 1; k < 8760; ++k)
+                late += read[static_cast<size_t>(k)] == k - 1 ? 1 : 0;
+            EXPECT_EQ(late, 8759) << "every later query reads the hour before the caller's count";
+            EXPECT_EQ(std::count(read.begin(), read.end(), 8759), 0) << "the last hour is never read";
+        } else {
+            int inOrder = 0;
+            for (int k = 0; k < 8760; ++k)
+                inOrder += read[static_cast<size_t>(k)] == k ? 1 : 0;
+            EXPECT_EQ(inOrder, 8760) << "each hour once, in its order";
+        }
+    }
+}

@@ -811,6 +811,9 @@ QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
             + QStringLiteral("data line ") + QString::number(n) + QStringLiteral(".");
     case ClimateUnspecifiedError:
         return UnspecifiedClimateFault(f, ClimateFileType(f.toStdString()), n);
+    case ClimateNotAWholeYear:
+        // The file's data period and its records, as the file itself shows them.
+        return UnspecifiedClimateFault(f, ClimateFileType(f.toStdString()), 0);
     case ClimateTemperatureOutOfRange:
         return head + lineWord + QString::number(n)
             + QStringLiteral(": a temperature outside -100 to 100 °C.");

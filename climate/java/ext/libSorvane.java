@@ -14,15 +14,41 @@ package ext;
  * library is not called. Ids are 32-bit in the library; only the low 32 bits of a long id reach it.
  * Results are the library's codes (0 success). Calls must come from one thread at a time. Give every
  * output its own array: the JVM may hand the library a copy of an array, and two copies of one array
- * overwrite each other on return. The class loads the library with System.loadLibrary("Sorvane"): start
- * Java with -Djava.library.path naming the folder of libSorvane.so.
+ * overwrite each other on return. The class loads the library with System.loadLibrary("Sorvane") and,
+ * where that finds no libSorvane.so, by the versioned name libSorvane.so.5 (an installation without
+ * the development link) from the folders of java.library.path: start Java with -Djava.library.path
+ * naming the folder of either file.
  */
 public final class libSorvane {
+    /** Major version of the library's soname (that of the suite). */
+    private static final String SONAME_VERSION = "5";
+
     static {
-        System.loadLibrary("Sorvane");
+        try {
+            System.loadLibrary("Sorvane");
+        } catch (UnsatisfiedLinkError unversioned) {
+            loadVersioned(unversioned);
+        }
     }
 
     private libSorvane() {
+    }
+
+    /** Loads libSorvane.so.5 from the first folder of java.library.path that holds it. */
+    private static void loadVersioned(UnsatisfiedLinkError unversioned) {
+        final String name = System.mapLibraryName("Sorvane") + "." + SONAME_VERSION;
+        final String path = System.getProperty("java.library.path", "");
+        for (String folder : path.split(java.util.regex.Pattern.quote(java.io.File.pathSeparator))) {
+            if (folder.isEmpty()) {
+                continue;
+            }
+            final java.io.File file = new java.io.File(folder, name);
+            if (file.isFile()) {
+                System.load(file.getAbsolutePath());
+                return;
+            }
+        }
+        throw unversioned;
     }
 
     public static native int DateToVJD1(int day, int month, int year, double hour, int flag,
