@@ -93,6 +93,7 @@ void TPersistentForm::Restore()
 void TPersistentForm::Apply(bool centred)
 {
     const TConfigOptions& o = *m_options;
+    m_normalPending = false;
     // The record holds outer bounds; resize takes the inner size. The frame is known once shown.
     const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
     // Before the window system has framed the window the frame counts as none; the bounds are applied
@@ -134,6 +135,14 @@ void TPersistentForm::Store()
 {
     TConfigOptions& o = *m_options;
     const int state = StateNumber(m_window->windowState());
+    if (state != 0 && m_normalPending) {
+        // The window never returned to its normal place since it was restored: the place stands as it was
+        // stored (its normal geometry still lacks the frame).
+        o.WindowState = state;
+        m_centred = false;
+        SaveReporting();
+        return;
+    }
     const QRect frame = m_window->frameGeometry();
     QRect outer = frame;
     if (state != 0 && m_window->normalGeometry().isValid()) {
@@ -149,7 +158,11 @@ void TPersistentForm::Store()
     o.Height = outer.height();
     o.WindowState = state;
     m_centred = false;
+    SaveReporting();
+}
 
+void TPersistentForm::SaveReporting()
+{
     // The window closes whatever happens here: a failed save is reported, never thrown into the event loop.
     QString reason;
     try {
@@ -181,10 +194,26 @@ bool TPersistentForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window && m_frameUnknown && m_window->isVisible()
         && m_window->frameGeometry().size() != m_window->size()) {
         // The frame has just become known: the stored outer bounds are applied with it, unless the window
-        // was sized meanwhile (a maximised window returns to the corrected normal place).
+        // was sized meanwhile.
         m_frameUnknown = false;
-        if (m_options->WindowState != 0 || m_window->size() == m_appliedInner)
+        if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+            // A shown maximised window is not taken out of its state to set its normal place: the window
+            // system answers the toggle in its own time, and a window can end up with its normal size
+            // inside a maximised frame. Its normal place is corrected when it returns to it.
+            m_normalPending = true;
+        } else if (m_options->WindowState != 0 || m_window->size() == m_appliedInner) {
             Apply(m_centred);
+        }
+    }
+    if (watched == m_window && m_normalPending && event->type() == QEvent::WindowStateChange
+        && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        // Back in the normal state: the stored outer bounds with the frame now known.
+        m_normalPending = false;
+        const TConfigOptions& o = *m_options;
+        const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
+        m_appliedInner
+            = QSize(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
+        m_window->resize(m_appliedInner);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -42,6 +42,8 @@ protected:
 
 private:
     void Store();
+    // Writes the placement file; a failure is shown as a warning.
+    void SaveReporting();
     void Apply(bool centred);
 
     QWidget* m_window; // the watched window; owns this object
@@ -51,4 +53,5 @@ private:
     bool m_centred; // no stored place yet: centre on the main window
     bool m_frameUnknown = false; // bounds applied before the window system framed the window
     QSize m_appliedInner; // the inner size the last Apply set [px]
+    bool m_normalPending = false; // framed while maximised or minimised: the normal size lacks the frame
 };
