@@ -94,14 +94,25 @@ void TPersistentForm::Apply(bool centred)
 {
     const TConfigOptions& o = *m_options;
     m_normalPending = false;
-    // The record holds outer bounds; resize takes the inner size. The frame is known once shown.
-    const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
+    m_restoring = false;
     // Before the window system has framed the window the frame counts as none; the bounds are applied
     // again once it is known (see eventFilter), or a window would grow by its frame with every run.
-    m_frameUnknown = frameExtra.isNull();
-    const QSize inner(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
+    m_frameUnknown = (m_window->frameGeometry().size() - m_window->size()).isNull();
     // Bounds are set in the normal state so that they become the place a maximised window returns to.
     m_window->setWindowState(m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    PlaceNormal(centred);
+    if (o.WindowState == 1)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
+    else if (o.WindowState == 2)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+}
+
+void TPersistentForm::PlaceNormal(bool centred)
+{
+    const TConfigOptions& o = *m_options;
+    // The record holds outer bounds; resize takes the inner size. The frame is known once shown.
+    const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
+    const QSize inner(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
     m_window->resize(inner);
     m_appliedInner = inner;
     if (centred) {
@@ -125,10 +136,6 @@ void TPersistentForm::Apply(bool centred)
     } else {
         m_window->move(o.Left, o.Top);
     }
-    if (o.WindowState == 1)
-        m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
-    else if (o.WindowState == 2)
-        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
 }
 
 void TPersistentForm::Store()
@@ -206,14 +213,14 @@ bool TPersistentForm::eventFilter(QObject* watched, QEvent* event)
         }
     }
     if (watched == m_window && m_normalPending && event->type() == QEvent::WindowStateChange
+        && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        m_restoring = true; // the window system is about to give the window its normal frame
+    if (watched == m_window && m_restoring && event->type() == QEvent::Resize && m_window->isVisible()
         && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
-        // Back in the normal state: the stored outer bounds with the frame now known.
+        // Back in the normal state with its normal frame: the stored outer bounds, the frame now known.
+        m_restoring = false;
         m_normalPending = false;
-        const TConfigOptions& o = *m_options;
-        const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
-        m_appliedInner
-            = QSize(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
-        m_window->resize(m_appliedInner);
+        PlaceNormal(m_centred);
     }
     return QObject::eventFilter(watched, event);
 }

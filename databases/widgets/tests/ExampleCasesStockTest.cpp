@@ -174,6 +174,11 @@ TEST(ExampleCasesStock, PaintedWholeAtItsMaximisedSizeAndAfterAResize)
 
             // Back to normal and smaller: the layout follows.
             browser.showNormal();
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return !browser.isMaximized() && browser.frameGeometry().width() < available.width() - 2;
+                },
+                3000));
             browser.resize(1000, 640);
             EXPECT_TRUE(QTest::qWaitFor([&] { return browser.size() == QSize(1000, 640); }, 3000))
                 << browser.width() << 'x' << browser.height();
