@@ -153,7 +153,8 @@ bool NextConstruction(TForm_Datenbank_Help_Bauteile& browser)
 
 } // namespace
 
-// Example Cases opens maximised: the whole window shows its own controls, also after it is made smaller.
+// Example Cases opens maximised: the whole window shows its own controls, also after it is made smaller,
+// where the layer names of the assembly table take more lines.
 TEST(ExampleCasesStock, PaintedWholeAtItsMaximisedSizeAndAfterAResize)
 {
     StockDatabase stock;
@@ -183,6 +184,23 @@ TEST(ExampleCasesStock, PaintedWholeAtItsMaximisedSizeAndAfterAResize)
             EXPECT_TRUE(QTest::qWaitFor([&] { return browser.size() == QSize(1000, 640); }, 3000))
                 << browser.width() << 'x' << browser.height();
             ExpectPaintedWhole(browser, "example_cases_resized");
+            // In the narrower table the layer names take more lines: their rows are as high as they need.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.State().PreviewLoads > 0; }, 3000));
+            QTableWidget& table = *browser.Tabela1();
+            const int margins
+                = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+            int names = 0;
+            for (int row = 0; row < table.rowCount(); ++row) {
+                const QString name = table.item(row, 1) ? table.item(row, 1)->text() : QString();
+                if (name.isEmpty())
+                    continue;
+                ++names;
+                const QRect need = table.fontMetrics().boundingRect(
+                    QRect(0, 0, table.columnWidth(1) - margins, 10000), Qt::TextWordWrap, name);
+                EXPECT_LE(need.height(), table.rowHeight(row))
+                    << name.toStdString() << " in " << table.columnWidth(1) << " px";
+            }
+            EXPECT_GT(names, 0);
             browser.reject();
         });
     host.Release();
