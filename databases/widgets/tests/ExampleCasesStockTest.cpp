@@ -108,10 +108,11 @@ double EqualShare(const QImage& a, const QImage& b)
     return double(equal) / (double(x.width()) * x.height());
 }
 
-// The window is painted whole at its size: its layout spans the client area (the controls at the right
-// and bottom edges reach them) and what the screen shows in the lower-right quarter is the window's own
-// picture, not what lay there before.
-void ExpectPaintedWhole(TForm_Datenbank_Help_Bauteile& browser, const char* shotName)
+// The window is painted whole over `shown`, the area of the screen the window system gives its contents
+// (global coordinates): its layout spans the window (the controls at the right and bottom edges reach
+// them) and what the screen shows in the area's lower-right quarter is the window's own picture, not what
+// lay there before.
+void ExpectPaintedWhole(TForm_Datenbank_Help_Bauteile& browser, const QRect& shown, const char* shotName)
 {
     SCOPED_TRACE(shotName);
     QTest::qWait(100);
@@ -124,16 +125,18 @@ void ExpectPaintedWhole(TForm_Datenbank_Help_Bauteile& browser, const char* shot
     EXPECT_GE(assembly.right(), client.right() - 40) << "the assembly panel stops short of the right edge";
     EXPECT_GE(assembly.bottom(), close.top() - 60);
 
-    const QRect quarter(client.width() / 2, client.height() / 2, client.width() / 2, client.height() / 2);
-    const QImage own = browser.grab(quarter).toImage();
-    const QImage onScreen = GrabScreenArea(QRect(browser.mapToGlobal(quarter.topLeft()), quarter.size()));
+    const QRect quarter(
+        shown.x() + shown.width() / 2, shown.y() + shown.height() / 2, shown.width() / 2, shown.height() / 2);
+    const QImage own = browser.grab(quarter.translated(-browser.mapToGlobal(QPoint(0, 0)))).toImage();
+    const QImage onScreen = GrabScreenArea(quarter);
     EXPECT_TRUE(SaveScreenshot(browser, QString::fromLatin1(shotName)).size() > 0);
     EXPECT_TRUE(GrabScreenArea(browser.screen()->geometry())
                     .save(ScreenshotPath(QString::fromLatin1(shotName) + QStringLiteral("_screen"))));
     EXPECT_TRUE(onScreen.save(ScreenshotPath(QString::fromLatin1(shotName) + QStringLiteral("_quarter"))));
+    EXPECT_EQ(own.size(), onScreen.size()) << "the window does not reach over the quarter";
     // The screen may differ from the window's own picture by a blinking cursor or a focus frame.
-    EXPECT_GT(EqualShare(own.scaled(onScreen.size()), onScreen), 0.97)
-        << "the screen shows something else than the window in its lower-right quarter";
+    EXPECT_GT(EqualShare(own, onScreen), 0.97)
+        << "the screen shows something else than the window in the lower-right quarter";
 }
 
 // Moves the list's current row down with the arrow key and waits for the preview of the new row.
@@ -171,7 +174,12 @@ TEST(ExampleCasesStock, PaintedWholeAtItsMaximisedSizeAndAfterAResize)
                 << browser.frameGeometry().width() << " of " << available.width();
             EXPECT_TRUE(browser.isMaximized());
             EXPECT_GE(browser.frameGeometry().height(), available.height() - 2);
-            ExpectPaintedWhole(browser, "example_cases_maximised");
+            // What the window system shows as the window's contents: from the window's top left to the
+            // desktop's lower right, less a border's width.
+            const QPoint origin = browser.mapToGlobal(QPoint(0, 0));
+            ExpectPaintedWhole(browser,
+                QRect(origin, QSize(available.right() - origin.x() - 2, available.bottom() - origin.y() - 2)),
+                "example_cases_maximised");
 
             // Back to normal and smaller: the layout follows.
             browser.showNormal();
@@ -183,7 +191,8 @@ TEST(ExampleCasesStock, PaintedWholeAtItsMaximisedSizeAndAfterAResize)
             browser.resize(1000, 640);
             EXPECT_TRUE(QTest::qWaitFor([&] { return browser.size() == QSize(1000, 640); }, 3000))
                 << browser.width() << 'x' << browser.height();
-            ExpectPaintedWhole(browser, "example_cases_resized");
+            ExpectPaintedWhole(
+                browser, QRect(browser.mapToGlobal(QPoint(0, 0)), browser.size()), "example_cases_resized");
             // In the narrower table the layer names take more lines: their rows are as high as they need.
             ASSERT_TRUE(QTest::qWaitFor([&] { return browser.State().PreviewLoads > 0; }, 3000));
             QTableWidget& table = *browser.Tabela1();
