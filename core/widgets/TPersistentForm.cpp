@@ -93,14 +93,26 @@ void TPersistentForm::Restore()
 void TPersistentForm::Apply(bool centred)
 {
     const TConfigOptions& o = *m_options;
-    // The record holds outer bounds; resize takes the inner size. The frame is known once shown.
-    const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
+    m_normalPending = false;
+    m_restoring = false;
     // Before the window system has framed the window the frame counts as none; the bounds are applied
     // again once it is known (see eventFilter), or a window would grow by its frame with every run.
-    m_frameUnknown = frameExtra.isNull();
-    const QSize inner(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
+    m_frameUnknown = (m_window->frameGeometry().size() - m_window->size()).isNull();
     // Bounds are set in the normal state so that they become the place a maximised window returns to.
     m_window->setWindowState(m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    PlaceNormal(centred);
+    if (o.WindowState == 1)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
+    else if (o.WindowState == 2)
+        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
+}
+
+void TPersistentForm::PlaceNormal(bool centred)
+{
+    const TConfigOptions& o = *m_options;
+    // The record holds outer bounds; resize takes the inner size. The frame is known once shown.
+    const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
+    const QSize inner(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
     m_window->resize(inner);
     m_appliedInner = inner;
     if (centred) {
@@ -124,16 +136,20 @@ void TPersistentForm::Apply(bool centred)
     } else {
         m_window->move(o.Left, o.Top);
     }
-    if (o.WindowState == 1)
-        m_window->setWindowState(m_window->windowState() | Qt::WindowMinimized);
-    else if (o.WindowState == 2)
-        m_window->setWindowState(m_window->windowState() | Qt::WindowMaximized);
 }
 
 void TPersistentForm::Store()
 {
     TConfigOptions& o = *m_options;
     const int state = StateNumber(m_window->windowState());
+    if (state != 0 && m_normalPending) {
+        // The window never returned to its normal place since it was restored: the place stands as it was
+        // stored (its normal geometry still lacks the frame).
+        o.WindowState = state;
+        m_centred = false;
+        SaveReporting();
+        return;
+    }
     const QRect frame = m_window->frameGeometry();
     QRect outer = frame;
     if (state != 0 && m_window->normalGeometry().isValid()) {
@@ -149,7 +165,11 @@ void TPersistentForm::Store()
     o.Height = outer.height();
     o.WindowState = state;
     m_centred = false;
+    SaveReporting();
+}
 
+void TPersistentForm::SaveReporting()
+{
     // The window closes whatever happens here: a failed save is reported, never thrown into the event loop.
     QString reason;
     try {
@@ -181,10 +201,26 @@ bool TPersistentForm::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window && m_frameUnknown && m_window->isVisible()
         && m_window->frameGeometry().size() != m_window->size()) {
         // The frame has just become known: the stored outer bounds are applied with it, unless the window
-        // was sized meanwhile (a maximised window returns to the corrected normal place).
+        // was sized meanwhile.
         m_frameUnknown = false;
-        if (m_options->WindowState != 0 || m_window->size() == m_appliedInner)
+        if (m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) {
+            // A shown maximised window is not taken out of its state to set its normal place: the window
+            // system answers the toggle in its own time, and a window can end up with its normal size
+            // inside a maximised frame. Its normal place is corrected when it returns to it.
+            m_normalPending = true;
+        } else if (m_options->WindowState != 0 || m_window->size() == m_appliedInner) {
             Apply(m_centred);
+        }
+    }
+    if (watched == m_window && m_normalPending && event->type() == QEvent::WindowStateChange
+        && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)))
+        m_restoring = true; // the window system is about to give the window its normal frame
+    if (watched == m_window && m_restoring && event->type() == QEvent::Resize && m_window->isVisible()
+        && !(m_window->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        // Back in the normal state with its normal frame: the stored outer bounds, the frame now known.
+        m_restoring = false;
+        m_normalPending = false;
+        PlaceNormal(m_centred);
     }
     return QObject::eventFilter(watched, event);
 }

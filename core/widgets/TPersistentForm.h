@@ -42,7 +42,11 @@ protected:
 
 private:
     void Store();
+    // Writes the placement file; a failure is shown as a warning.
+    void SaveReporting();
     void Apply(bool centred);
+    // Sets the normal bounds from the record (centred on the main window or the screen with `centred`).
+    void PlaceNormal(bool centred);
 
     QWidget* m_window; // the watched window; owns this object
     QString m_name;
@@ -51,4 +55,6 @@ private:
     bool m_centred; // no stored place yet: centre on the main window
     bool m_frameUnknown = false; // bounds applied before the window system framed the window
     QSize m_appliedInner; // the inner size the last Apply set [px]
+    bool m_normalPending = false; // framed while maximised or minimised: the normal size lacks the frame
+    bool m_restoring = false; // pending, and on its way back to the normal state
 };

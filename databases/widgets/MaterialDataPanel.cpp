@@ -306,7 +306,6 @@ int MaterialDataPanel::CurrentPointRow() const
 
 void MaterialDataPanel::ShowFunction()
 {
-    const TFunctionInfo info = GetFunctionInfo(m_function);
     const bool hasGeneration = FunctionHasGeneration(m_function);
     const FunctionTableRules rules = m_state.Rules(m_function);
     m_generate->setVisible(hasGeneration);
@@ -319,16 +318,28 @@ void MaterialDataPanel::ShowFunction()
     const int current = std::max(0, m_points->currentRow());
     // The table holds what is stored: functions 2, 3 and 4 keep water content in the unit of the current
     // system, though their graph draws it divided by the maximum water content.
-    const QString xTitle = m_function >= kFunctionLiquidSuction && m_function <= kFunctionConductivityMoisture
-        ? info.XShort + QStringLiteral(" [") + info.XInfo.m_unitText + QStringLiteral("]")
-        : info.XLong;
-    m_points->setHorizontalHeaderLabels({ TranslateText("No."), xTitle, info.YLong });
-    // At least as wide as its titles, so that they are read whole.
-    int titles = m_points->columnWidth(0);
-    for (int c = 1; c < 3; ++c)
-        titles += m_points->horizontalHeader()->sectionSizeHint(c);
-    m_points->setMinimumWidth(titles + 2 * m_points->frameWidth()
-        + m_points->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_points));
+    const auto titles = [](int function) {
+        const TFunctionInfo f = GetFunctionInfo(function);
+        const QString x = function >= kFunctionLiquidSuction && function <= kFunctionConductivityMoisture
+            ? f.XShort + QStringLiteral(" [") + f.XInfo.m_unitText + QStringLiteral("]")
+            : f.XLong;
+        return QStringList { TranslateText("No."), x, f.YLong };
+    };
+    // At least as wide as the titles of every function, so that they are read whole and the window does
+    // not change its width with the function: the two value columns share the width equally, so each
+    // needs the room of the widest title.
+    if (m_pointTitleWidth < 0) {
+        for (int function = 1; function <= 7; ++function) {
+            m_points->setHorizontalHeaderLabels(titles(function));
+            for (int c = 1; c < 3; ++c)
+                m_pointTitleWidth
+                    = std::max(m_pointTitleWidth, m_points->horizontalHeader()->sectionSizeHint(c));
+        }
+        m_points->setMinimumWidth(m_points->columnWidth(0) + 2 * m_pointTitleWidth
+            + 2 * m_points->frameWidth()
+            + m_points->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_points));
+    }
+    m_points->setHorizontalHeaderLabels(titles(m_function));
     const TKolekcjaWartosci_Typ& table = m_state.ShownTable(m_function);
     m_points->setRowCount(table.Count());
     for (int row = 0; row < table.Count(); ++row) {

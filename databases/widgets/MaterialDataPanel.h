@@ -83,6 +83,7 @@ private:
     bool m_editable;
     MaterialGraphVariant m_variant;
     int m_function = 1;
+    int m_pointTitleWidth = -1; // the widest value column title of all functions [px]; -1 before the first
     bool m_filling = false; // tables are being filled: their change signals are not edits
     std::optional<FunctionTextPoint> m_copiedPoint;
 

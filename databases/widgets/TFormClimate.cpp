@@ -455,23 +455,26 @@ QWidget* TFormClimate::BuildTemperaturePages()
     auto* ash = new QWidget(m_nbTemp);
     ash->setObjectName(QStringLiteral("ctASHRAE"));
     auto* ashLayout = new QGridLayout(ash);
-    ashLayout->addWidget(new QLabel(TranslateText("AC Type"), ash), 0, 0);
+    // The system's list under its caption across the page, so that neither it nor the set points' captions
+    // beside their edits are cut in the page's width.
+    ashLayout->addWidget(new QLabel(TranslateText("AC Type"), ash), 0, 0, 1, 2);
     m_coxASHACSystem = new QComboBox(ash);
     m_coxASHACSystem->setObjectName(QStringLiteral("coxASHACSystem"));
     m_coxASHACSystem->addItems({ TranslateText("Heating only"), TranslateText("Air-conditioning"),
         TranslateText("AC with Dehumidification") });
-    ashLayout->addWidget(m_coxASHACSystem, 0, 1);
+    ashLayout->addWidget(m_coxASHACSystem, 1, 0, 1, 2);
     const char* editNames[] = { "wedASHFloatShift", "wedASHSPHeat", "wedASHSPCool", "wedASHSPRH" };
     for (int i = 0; i < 4; ++i) {
         m_ashLabels[size_t(i)] = new QLabel(ash);
         m_ashEdits[size_t(i)] = new TVELMEdit(ash);
         m_ashEdits[size_t(i)]->setObjectName(QLatin1String(editNames[i]));
         m_ashEdits[size_t(i)]->SetAllowNegativ(true);
-        ashLayout->addWidget(m_ashLabels[size_t(i)], i + 1, 0);
-        ashLayout->addWidget(m_ashEdits[size_t(i)], i + 1, 1);
+        ashLayout->addWidget(m_ashLabels[size_t(i)], i + 2, 0);
+        ashLayout->addWidget(m_ashEdits[size_t(i)], i + 2, 1);
         connect(m_ashEdits[size_t(i)], &QLineEdit::textChanged, this, [this] { AshraeChanged(true); });
     }
-    ashLayout->setRowStretch(5, 1);
+    ashLayout->setColumnStretch(1, 1);
+    ashLayout->setRowStretch(6, 1);
     m_nbTemp->addWidget(ash);
     connect(m_coxASHACSystem, &QComboBox::currentIndexChanged, this, [this] { AshraeChanged(true); });
     return m_nbTemp;
@@ -1069,11 +1072,11 @@ void TFormClimate::ShowTemperatureSettings()
         m_coxASHACSystem->setCurrentIndex(system);
         const QString texts[] = { m_climate->GetASH160FloatShift(), m_climate->GetASH160SetPointH(),
             m_climate->GetASH160SetPointC(), m_climate->GetASH160SetPointDehum() };
-        const QString labels[]
-            = { TranslateText("floating indoor temperature shift") + QLatin1Char(' ') + Unit(kTemperature),
-                  TranslateText("set point for heating") + QLatin1Char(' ') + Unit(kTemperature),
-                  TranslateText("set point for cooling") + QLatin1Char(' ') + Unit(kTemperature),
-                  TranslateText("R.H. control setpoint") + QLatin1Char(' ') + Unit(kRelativeHumidity) };
+        const QString labels[] = { TranslateText("floating indoor temperature shift") + QLatin1Char(' ')
+                + Unit(kTemperatureDifference),
+            TranslateText("set point for heating") + QLatin1Char(' ') + Unit(kTemperature),
+            TranslateText("set point for cooling") + QLatin1Char(' ') + Unit(kTemperature),
+            TranslateText("R.H. control setpoint") + QLatin1Char(' ') + Unit(kRelativeHumidity) };
         for (int i = 0; i < 4; ++i) {
             m_ashEdits[size_t(i)]->setText(texts[i]);
             m_ashLabels[size_t(i)]->setText(labels[i] + QLatin1Char(':'));

@@ -31,7 +31,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -70,7 +72,39 @@ protected:
     }
 };
 
-// The layer bar of the preview.
+// Left edges for labels of the given widths, each centred on its place as far as the picture allows:
+// inside [0, width] and `gap` apart from its neighbours, in the order given. False when they do not fit on
+// one line; the edges are then only kept inside the picture.
+bool PlaceLabels(const std::vector<int>& centres, const std::vector<int>& widths, int width, int gap,
+    std::vector<int>& lefts)
+{
+    const size_t n = centres.size();
+    lefts.assign(n, 0);
+    // Left to right: no label before the end of the one before it; right to left: none past the start of
+    // the one after it.
+    for (size_t i = 0; i < n; ++i) {
+        int left = std::max(0, centres[i] - widths[i] / 2);
+        if (i > 0)
+            left = std::max(left, lefts[i - 1] + widths[i - 1] + gap);
+        lefts[i] = left;
+    }
+    for (size_t i = n; i-- > 0;) {
+        int limit = width - widths[i];
+        if (i + 1 < n)
+            limit = std::min(limit, lefts[i + 1] - gap - widths[i]);
+        lefts[i] = std::min(lefts[i], limit);
+    }
+    bool fits = true;
+    for (size_t i = 0; i < n; ++i) {
+        if (lefts[i] < 0)
+            fits = false;
+        lefts[i] = std::clamp(lefts[i], 0, std::max(0, width - widths[i]));
+    }
+    return fits;
+}
+
+// The layer bar of the preview: the layers' numbers above it and their thicknesses below it, each label
+// whole within the picture; thicknesses that do not fit side by side take two lines in turn.
 class PreviewBox : public QWidget {
 public:
     PreviewBox(const TDB_BT& construction, QWidget* parent)
@@ -86,17 +120,52 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Window));
-        const int bandTop = std::abs(fontMetrics().height()) * 3 / 2;
-        const int bandBottom = height() - bandTop;
+        const QFontMetrics metrics = fontMetrics();
+        const int line = std::abs(metrics.height());
         const int w = width();
-        painter.setPen(Qt::black);
-        painter.drawRect(0, bandTop, w - 1, bandBottom - bandTop);
+        const int gap = metrics.horizontalAdvance(u' ');
 
         std::vector<double> thicknesses;
         const TKolekcjaSchichtDB& layers = m_construction.Layers;
         for (int i = 0; i < layers.Count(); ++i)
             thicknesses.push_back(layers.Layer(i)->Thickness);
         const PreviewBar bar = LayoutPreviewBar(thicknesses, w);
+        std::vector<QString> numbers, texts;
+        std::vector<int> centres, numberWidths, textWidths;
+        for (size_t i = 0; i < bar.layers.size(); ++i) {
+            numbers.push_back(QString::number(i + 1));
+            texts.push_back(layers.Layer(int(i))->GetString(TSchichtDB::fThickness).trimmed());
+            centres.push_back(bar.layers[i].x + bar.layers[i].width / 2);
+            numberWidths.push_back(metrics.horizontalAdvance(numbers.back()));
+            textWidths.push_back(metrics.horizontalAdvance(texts.back()));
+        }
+        std::vector<int> numberLefts, textLefts;
+        PlaceLabels(centres, numberWidths, w, gap, numberLefts);
+        // Thicknesses that do not fit on one line: every second one on a line of its own below.
+        std::vector<std::vector<size_t>> rows(1);
+        for (size_t i = 0; i < texts.size(); ++i)
+            rows[0].push_back(i);
+        if (!PlaceLabels(centres, textWidths, w, gap, textLefts)) {
+            rows.assign(2, {});
+            for (size_t i = 0; i < texts.size(); ++i)
+                rows[i % 2].push_back(i);
+        }
+        textLefts.assign(texts.size(), 0);
+        for (const std::vector<size_t>& row : rows) {
+            std::vector<int> c, tw, lefts;
+            for (size_t i : row) {
+                c.push_back(centres[i]);
+                tw.push_back(textWidths[i]);
+            }
+            PlaceLabels(c, tw, w, gap, lefts);
+            for (size_t k = 0; k < row.size(); ++k)
+                textLefts[row[k]] = lefts[k];
+        }
+
+        const int bandTop = line * 3 / 2;
+        const int bandBottom = height() - std::max(bandTop, int(rows.size()) * line + 2);
+        painter.setPen(Qt::black);
+        painter.drawRect(0, bandTop, w - 1, bandBottom - bandTop);
         for (size_t i = 0; i < bar.layers.size(); ++i) {
             const PreviewBarLayer& l = bar.layers[i];
             const TSchichtDB& layer = *layers.Layer(int(i));
@@ -105,13 +174,9 @@ protected:
             painter.setPen(Qt::black);
             painter.drawLine(l.x, bandTop, l.x, bandBottom);
             painter.drawLine(l.x, bandBottom + 3, l.x, height() - 1);
-            const int centre = l.x + l.width / 2;
-            const QString number = QString::number(i + 1);
-            const QString thickness = layer.GetString(TSchichtDB::fThickness).trimmed();
-            painter.drawText(
-                centre - fontMetrics().horizontalAdvance(number) / 2, fontMetrics().ascent(), number);
-            painter.drawText(centre - fontMetrics().horizontalAdvance(thickness) / 2,
-                bandBottom + 1 + fontMetrics().ascent(), thickness);
+            painter.drawText(numberLefts[i], metrics.ascent(), numbers[i]);
+            const int row = rows.size() > 1 ? int(i % 2) : 0;
+            painter.drawText(textLefts[i], bandBottom + 1 + row * line + metrics.ascent(), texts[i]);
         }
         if (bar.closingLine) {
             painter.drawLine(w - 1, bandTop, w - 1, bandBottom);

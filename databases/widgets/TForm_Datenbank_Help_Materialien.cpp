@@ -343,13 +343,25 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
     };
     m_functionTable->OnGet_koReadOnly = [](TTabela& t) { t.koReadOnly = true; };
     // Each column is as wide as the widest heading line any of the functions gives it, so that switching
-    // functions never cuts a quantity or its unit.
+    // functions never cuts a quantity or its unit, and each value column as wide as the longest number the
+    // tables hold (seven digits with a sign and a two-digit exponent, bold in the current row). The last
+    // column also keeps room for the scroll bar that narrows it while a table has more points than rows.
     const QFontMetrics titles(m_functionTable->FontTitel());
+    QFont boldCells = m_functionTable->FontEdit();
+    boldCells.setBold(true);
+    constexpr int kCellTextMargins = 7; // the text stands 4 pixels from the left edge and 2 from the right
+    const int number
+        = QFontMetrics(boldCells).horizontalAdvance(QStringLiteral("-8.888888E-88")) + kCellTextMargins;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_functionTable);
     for (int column = 0; column <= m_functionTable->ileSpalten(); ++column) {
         int need = m_functionTable->szerSpalte(column);
         for (int i = 0; i < 7; ++i)
             for (const QString& line : FunctionTableCaptions(i).value(column).split(u'\\'))
                 need = std::max(need, titles.horizontalAdvance(line) + 8);
+        if (column >= 1)
+            need = std::max(need, number);
+        if (column == m_functionTable->ileSpalten())
+            need += bar;
         m_functionTable->SetszerSpalte(column, need);
     }
     m_functionTable->setMinimumSize(m_functionTable->sizeHint());

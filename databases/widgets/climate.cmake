@@ -12,11 +12,11 @@ find_package(Qt6 REQUIRED COMPONENTS Test)
 # The file selection (map and user-file pages, close query, sidecar) and the file details driven offscreen;
 # their screenshots land in the build folder.
 velm_add_gtest(databases_widgets_ClimateFileDialogsTest SOURCES tests/ClimateFileDialogsTest.cpp
-  LIBS databases_widgets core_services_testing Qt6::Test GUI)
+  LIBS databases_widgets core_services_testing core_widgets_textfit Qt6::Test GUI)
 # The climate dialog driven offscreen through the library built here on a stock database; one picture per
 # kind lands in the build folder.
 velm_add_gtest(databases_widgets_ClimateDialogTest SOURCES tests/ClimateDialogTest.cpp
-  LIBS databases_widgets core_services_testing Qt6::Test GUI)
+  LIBS databases_widgets core_services_testing core_widgets_textfit Qt6::Test GUI)
 if(TARGET databases_widgets_ClimateDialogTest)
   add_dependencies(databases_widgets_ClimateDialogTest Sorvane)
   target_compile_definitions(databases_widgets_ClimateDialogTest PRIVATE

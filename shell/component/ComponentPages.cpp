@@ -226,8 +226,7 @@ QWidget* TForm_Bauteile::BuildOrientationPage()
     ashrae->addWidget(
         new QLabel(QStringLiteral("Rain * FE * FD * 0.2 s/m * Wind Velocity"), pnlASHRAERain), 0, 0, 1, 2);
     CBBuildingHeight = new QComboBox(pnlASHRAERain);
-    CBBuildingHeight->addItems(
-        { QStringLiteral("<10"), QStringLiteral(">10 and <20"), QStringLiteral(">20") });
+    CBBuildingHeight->addItems(pages::ExposureHeightTexts(IsIPUnits()));
     CBExposureFactor = new QComboBox(pnlASHRAERain);
     CBExposureFactor->addItems(
         { TranslateText("Severe"), TranslateText("Medium"), TranslateText("Sheltered") });
@@ -1067,8 +1066,10 @@ void TForm_Bauteile::UnitSystemChanged()
         const QString thickness = TranslateText("Thickn. ") + length;
         Tabela4->SetOpisKolumn(
             { TranslateText("No."), TranslateText("Layer/Material (from Outside to Inside)"), thickness });
+        // The sizes of the first and last element are lengths like the thickness.
         Tabela5->SetOpisKolumn({ TranslateText("No."), thickness, TranslateText("No. of El."),
-            TranslateText("Exp. Factor"), TranslateText("First El."), TranslateText("Last El.") });
+            TranslateText("Exp. Factor"), TranslateText("First El.") + QStringLiteral("\\") + length,
+            TranslateText("Last El.") + QStringLiteral("\\") + length });
         Tabela6->SetOpisKolumn({ TranslateText("No."), TranslateText("In Depth ") + length,
             TranslateText("Real Depth ") + length, TranslateText("Element") });
         Label7->setText(thickness);
@@ -1100,6 +1101,10 @@ void TForm_Bauteile::UnitSystemChanged()
     UpdateHeatTransferCaptions();
     Label32->setText(
         TranslateText("Building Height") + (IsIPUnits() ? QStringLiteral(" [ft]") : QStringLiteral(" [m]")));
+    // The exposure table's heights in the same unit; the choice stays.
+    const QStringList heights = pages::ExposureHeightTexts(IsIPUnits());
+    for (int i = 0; i < CBBuildingHeight->count() && i < heights.size(); ++i)
+        CBBuildingHeight->setItemText(i, heights[i]);
 }
 
 void TForm_Bauteile::UpdateHeatTransferCaptions()
@@ -1130,7 +1135,8 @@ void TForm_Bauteile::FillLookupLists()
         auto position = std::make_unique<Tdata_ImageAuswahl>();
         position->value.SetSmallInt(lkSmallInt, int16_t(i));
         position->picturePoint = kHeightPositions[i];
-        position->text = lookups.Heights.Item(i)->GetString(0);
+        // The names carry their lengths: in the unit the list's heading names.
+        position->text = pages::HeightNameInUnits(lookups.Heights.Item(i)->GetString(0), IsIPUnits());
         ImageAuswahl_GebHoehe->AddPosition(std::move(position));
     }
     if (m_component != nullptr)

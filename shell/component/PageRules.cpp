@@ -6,6 +6,7 @@
 #include "TSchicht.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 
 namespace pages {
@@ -123,6 +124,31 @@ bool ApplyInitialRH(TBauteil_LS& component, const QString& humidityText)
             layer.SetString(TSchicht::fInitialWC, QString());
     }
     return valid;
+}
+
+QString HeightNameInUnits(const QString& name, bool ip)
+{
+    if (!ip)
+        return name;
+    constexpr double kMetresPerFoot = 0.3048;
+    static const QRegularExpression metres(QStringLiteral("(\\d+(?:\\.\\d+)?)\\s*m\\b"));
+    QString text;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = metres.globalMatch(name); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const double feet = QLocale::c().toDouble(m.captured(1)) / kMetresPerFoot;
+        text += name.mid(from, m.capturedStart() - from) + QString::number(std::lround(feet))
+            + QStringLiteral(" ft");
+        from = m.capturedEnd();
+    }
+    return text + name.mid(from);
+}
+
+QStringList ExposureHeightTexts(bool ip)
+{
+    const QString low = HeightNameInUnits(QStringLiteral("10 m"), ip);
+    const QString high = HeightNameInUnits(QStringLiteral("20 m"), ip);
+    return { u'<' + low, u'>' + low + QStringLiteral(" and <") + high, u'>' + high };
 }
 
 } // namespace pages

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Rules of the component editor's orientation, surface-transfer and initial-condition pages that do not
-// need a display: the rain exposure and deposition factors, the rain water absorption by inclination, the
-// choice of a preset item, the text of a preset item's hint and the constant initial moisture.
+// need a display: the building heights' texts in the unit system, the rain exposure and deposition factors,
+// the rain water absorption by inclination, the choice of a preset item, the text of a preset item's hint and
+// the constant initial moisture.
 #pragma once
 
 #include "TOberflacheUbergang_LSR.h"
@@ -40,6 +41,13 @@ DepositionChoice DepositionFactorText(int position);
 // hidden (an inclined component), R1 against "1" and R2 against "0" as texts. A missing height is stale.
 bool HeightChoiceIsStale(bool pictureShown, bool heightFound, const QString& heightR1,
     const QString& heightR2, const QString& r1, const QString& r2);
+
+// A building height's name from the database with its lengths in the unit of the system: in IP each
+// length in metres ("10 m") is given in whole feet ("33 ft"); in SI the name stands as it is.
+QString HeightNameInUnits(const QString& name, bool ip);
+// The building heights of the exposure table with their unit: "<10 m", ">10 m and <20 m", ">20 m", in IP
+// in whole feet.
+QStringList ExposureHeightTexts(bool ip);
 
 // A rain preset value ending in "-" means no rain absorption.
 bool IsNoRainAbsorptionValue(const QString& value);

@@ -51,6 +51,8 @@ constexpr int kGraphPictureHeight = 300;
 constexpr int kTablePictureHeight = 150;
 constexpr int32_t kHeatBgr = 6467839;
 constexpr int32_t kMoistureBgr = 16502158;
+// A table cell's text stands 4 pixels from its left edge and 2 from its right; a pixel for rounding.
+constexpr int kCellTextMargins = 7;
 
 // The browser hands the thickness over as it shows it (in IP units when they are current).
 MaterialRow ToMaterialRow(const BrowserMaterialChoice& choice)
@@ -338,7 +340,8 @@ QWidget* TForm_Bauteile::BuildTablePanel(QWidget* page)
     Tabela5->SetOpisKolumn(
         { TranslateText(QStringLiteral("No.")), TranslateText(QStringLiteral("Thickn. [m]")),
             TranslateText(QStringLiteral("No. of El.")), TranslateText(QStringLiteral("Exp. Factor")),
-            TranslateText(QStringLiteral("First El.")), TranslateText(QStringLiteral("Last El.")) });
+            TranslateText(QStringLiteral("First El.")) + QStringLiteral("\\[m]"),
+            TranslateText(QStringLiteral("Last El.")) + QStringLiteral("\\[m]") });
     Tabela6 = new TTabela(Panel2_2);
     Tabela6->SetileZeile(3);
     Tabela6->SetileSpalten(3);
@@ -498,6 +501,21 @@ void TForm_Bauteile::SyncLayerTables()
             copyFont.setPixelSize(16);
             const int copyWidth = QFontMetrics(copyFont).horizontalAdvance(u' ' + t->OpisKopierZeile()) + 10;
             t->SetszerSpalte(0, std::max(t->szerSpalte(0), copyWidth));
+        }
+    }
+    // The layer names are read whole: the name columns of the assembly table and of the initial water
+    // content table as wide as the longest name in the cells' font, bold as in the current row.
+    if (m_component != nullptr) {
+        for (TTabela* t : { Tabela4, tabela1 }) {
+            QFont bold = t->FontEdit();
+            bold.setBold(true);
+            const QFontMetrics cells(bold);
+            int need = t->szerSpalte(1);
+            for (int i = 0; i < m_component->Layers.Count(); ++i)
+                need = std::max(need,
+                    cells.horizontalAdvance(m_component->Layer(i)->Material.GetString(TDB_Material::fName))
+                        + kCellTextMargins);
+            t->SetszerSpalte(1, need);
         }
     }
     TSchicht* layer = CurrentLayer();

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGraphicsLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -46,6 +47,8 @@
 #include <cmath>
 
 namespace {
+
+constexpr int kChartLeastHeight = 220; // [px]
 
 // Quantity numbers of the record quantity table used here.
 constexpr int kQLength = 0;
@@ -266,7 +269,7 @@ void TForm_Source::BuildControls()
     m_series->attachAxis(m_axisLeft);
     m_series->attachAxis(m_axisRight);
     m_chartView = new QChartView(chart, filePage); // takes the chart
-    m_chartView->setMinimumHeight(220);
+    m_chartView->setMinimumHeight(kChartLeastHeight);
     fileColumn->addWidget(m_chartView, 1);
     m_pages->addWidget(filePage);
     // Page 1: fraction.
@@ -557,6 +560,29 @@ void TForm_Source::UpdateAxes()
     if (right)
         m_axisRight->setTitleText(TranslateText(QStringLiteral("Moisture Source")) + QStringLiteral(" [")
             + UnitTextByKey(QStringLiteral("SI_MFLUH")) + QStringLiteral("]"));
+    // The titles whole, with their units.
+    m_chartView->setMinimumHeight(std::max(kChartLeastHeight, ChartHeightForTitles()));
+}
+
+int TForm_Source::ChartHeightForTitles() const
+{
+    int longest = 0;
+    for (const QAbstractAxis* axis :
+        { static_cast<QAbstractAxis*>(m_axisLeft), static_cast<QAbstractAxis*>(m_axisRight) })
+        if (axis->isVisible() && !axis->titleText().isEmpty())
+            longest = std::max(longest, QFontMetrics(axis->titleFont()).horizontalAdvance(axis->titleText()));
+    // What the chart takes beside its plot (margins, the hour axis with its labels and title) is measured
+    // on a probe height, since it depends on the fonts and the style.
+    QChart* chart = m_chartView->chart();
+    const QSizeF kept = chart->size();
+    constexpr qreal kProbe = 600;
+    chart->resize(QSizeF(std::max<qreal>(kept.width(), 400), kProbe));
+    chart->layout()->activate();
+    const qreal besidePlot = kProbe - chart->plotArea().height();
+    chart->resize(kept);
+    chart->layout()->activate();
+    constexpr int kSlack = 4; // rounding of the rotated title's box
+    return int(std::ceil(longest + besidePlot)) + 2 * m_chartView->frameWidth() + kSlack;
 }
 
 void TForm_Source::PlaceButtons()

@@ -102,6 +102,9 @@ private:
     void BuildControls();
     void ShowTypePage(int typeId);
     void UpdateAxes();
+    // The chart view's least height at which its plot is as tall as the longest shown vertical axis title:
+    // the chart shortens a title longer than its axis with an ellipsis.
+    int ChartHeightForTitles() const;
     void PlaceButtons();
     // The size that shows every field of the tallest page and the buttons.
     QSize FittingSize() const;

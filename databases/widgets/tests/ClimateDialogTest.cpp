@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The climate dialog driven offscreen on the stock climate file through the library built here, with the
 // climate module started on a stock database: the five kinds (one picture each), the linked interior,
-// a KLI climate, the EN 13788 temperature, the shift warning, the ASHRAE 160 air change rate, a file the
-// catalogue does not know, and the viewer's variant.
+// a KLI climate, the EN 13788 temperature, the shift warning, the ASHRAE 160 air change rate and labels, a
+// file the catalogue does not know, and the viewer's variant.
 #include "../../../core/widgets/tests/ScreenGrab.h"
+#include "../../../core/widgets/tests/TextFitChecker.h"
 #include "ApplicationShell.h"
 #include "ClimateAnalysisPage.h"
 #include "ClimateDialogRules.h"
@@ -558,3 +559,46 @@ TEST_F(ClimateDialog, ALinkedInteriorSaysWhenTheLeftSideUsesNoFile)
 }
 
 } // namespace
+
+// The ASHRAE 160 indoor climate at the size the form opens with, in SI and in IP: each label shows its
+// whole text with its unit, the floating shift's unit is that of a temperature difference, and the
+// system choice shows whole in its box.
+TEST_F(ClimateDialog, TheAshraeIndoorClimateShowsItsLabelsWholeWithTheirUnits)
+{
+    for (const int system : { 0, 1 }) {
+        SCOPED_TRACE(system == 0 ? "SI" : "IP");
+        UnitSystemScope units(system);
+        Interior().SetUseClimateFileLink(false);
+        Interior().SetClimateTypeID(4);
+        Interior().SetASH160ACSystemID(2); // AC with dehumidification: every set point shown
+        Interior().SetASH160FloatShift(system == 0 ? QStringLiteral("2.8") : QStringLiteral("5.04"));
+        auto* form = static_cast<TFormClimate*>(dialog.GetForm());
+        form->SetData(ModuleData(std::shared_ptr<IClimate>(climate.Interior())));
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        QTest::qWait(50);
+        ASSERT_EQ(form->ASHRAESystem()->currentIndex(), 2);
+        QLabel* shift = nullptr;
+        for (QLabel* label : form->findChildren<QLabel*>())
+            if (label->text().startsWith(QLatin1String("floating indoor temperature shift")))
+                shift = label;
+        ASSERT_NE(shift, nullptr);
+        const QString difference = PQUnitText(17, system, true);
+        EXPECT_TRUE(shift->text().contains(difference)) << shift->text().toStdString();
+        EXPECT_EQ(form->findChild<QLineEdit*>(QStringLiteral("wedASHFloatShift"))->text(),
+            system == 0 ? QStringLiteral("2.8") : QStringLiteral("5.04"));
+        // Every text of the form whole (the temperature page, the humidity page and the system box), as the
+        // checker of every window sees them.
+        QStringList faults;
+        for (const TextFitFault& fault : CheckTextFit(form))
+            if (fault.kind != QLatin1String("unlabeled"))
+                faults << fault.ToString();
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(SaveScreenshot(*form,
+                        system == 0 ? QStringLiteral("climate_dialog_ashrae_si")
+                                    : QStringLiteral("climate_dialog_ashrae_ip"))
+                        .size()
+            > 0);
+        form->hide();
+    }
+}

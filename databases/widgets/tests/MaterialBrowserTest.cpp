@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The material browser on real widgets (offscreen): browsing the stock database, and the kept assignment
-// instance handing a material to the construction editor's layer table.
+// instance handing a material to the construction editor's layer table; its headings and values whole in
+// either unit system.
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/TextFitChecker.h"
 #include "../../materials/tests/StockDatabaseFixture.h"
 #include "TConfig.h"
 #include "TForm_DB_BTBearbeiten.h"
@@ -13,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -27,6 +31,31 @@ protected:
     FormConfigs m_configs { m_placements.path(), m_placements.path() };
     ScopedFormConfigs m_configScope { m_configs };
 };
+
+// The axis titles a graph paints end inside it (its tick labels are left out: the topmost may touch the
+// upper edge). A text's box holds its font's whole ascent; the ink of letters ends at the cap height, so
+// the box may reach beyond the picture by the difference above and below.
+void ExpectTitlesWhole(QWidget& graph)
+{
+    DrawnTextDevice device(graph.size(), ScreenLogicalDpi());
+    graph.render(&device);
+    int titles = 0;
+    for (const DrawnText& t : device.texts) {
+        bool number = false;
+        QLocale::c().toDouble(t.text, &number);
+        if (number)
+            continue;
+        ++titles;
+        const QFontMetricsF metrics(t.font, &device);
+        const double above = metrics.ascent() - metrics.capHeight() + 0.5;
+        const QRectF inside = QRectF(graph.rect()).adjusted(-0.5, -above, 0.5, above);
+        EXPECT_TRUE(inside.contains(t.box))
+            << '"' << t.text.toStdString() << "\" reaches out of the picture: " << t.box.left() << ','
+            << t.box.top() << ' ' << t.box.width() << 'x' << t.box.height() << " in " << graph.width() << 'x'
+            << graph.height();
+    }
+    EXPECT_GE(titles, 2) << "the graph names its axes";
+}
 
 void ClickRow(QTableView& view, int row)
 {
@@ -193,4 +222,80 @@ TEST_F(BrowserWindows, AssignedMaterialReachesTheConstructionLayer)
     // Released (after a save elsewhere): the next use builds it anew.
     host.Release();
     EXPECT_FALSE(host.Exists());
+}
+
+// Every stock material of every data source with each of its functions, in SI and in IP, at the size the
+// browser opens with: the list's headings and values, the function table's headings and each of its values
+// show whole, and so do the graph's titles.
+TEST_F(BrowserWindows, HeadingsAndValuesShowWholeInEitherUnitSystem)
+{
+    for (const int system : { 0, 1 }) {
+        SCOPED_TRACE(system == 0 ? "SI" : "IP");
+        UnitSystemScope units(system);
+        MaterialBrowserSettings settings;
+        settings.showFunctions = true;
+        TForm_Datenbank_Help_Materialien form({}, settings);
+        form.SetMode(-1, false);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        if (!form.CheckBox1()->isChecked())
+            QTest::mouseClick(form.CheckBox1(), Qt::LeftButton);
+        // Each data source in turn, chosen in its list with the arrow keys.
+        QComboBox& sources = *form.ComboBox_QuelleM();
+        sources.setFocus();
+        while (sources.currentIndex() > 0)
+            QTest::keyClick(&sources, Qt::Key_Up);
+        int checked = 0;
+        for (;;) {
+            SCOPED_TRACE(sources.currentText().toStdString());
+            for (int material = 0; material < form.DBGrid_M()->model()->rowCount(); ++material, ++checked) {
+                ClickRow(*form.DBGrid_M(), material);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !form.State().LoadPending(); }));
+                for (int row = 0; row < form.ListBox1()->count(); ++row) {
+                    QListWidgetItem* function = form.ListBox1()->item(row);
+                    SCOPED_TRACE(
+                        QStringLiteral("material %1, %2").arg(material).arg(function->text()).toStdString());
+                    form.ListBox1()->scrollToItem(function);
+                    QTest::mouseClick(form.ListBox1()->viewport(), Qt::LeftButton, {},
+                        form.ListBox1()->visualItemRect(function).center());
+                    QTest::qWait(10);
+                    for (const TextFitFault& fault : CheckTextFit(&form))
+                        ADD_FAILURE() << fault.ToString().toStdString();
+                    if (material == 0 && row == 1) // the suction table of each source
+                        EXPECT_TRUE(
+                            form.grab().save(QDir(QCoreApplication::applicationDirPath())
+                                                 .filePath(QStringLiteral("material_browser_%1_source%2.png")
+                                                               .arg(system == 0 ? "si" : "ip")
+                                                               .arg(sources.currentIndex())),
+                                "PNG"));
+                    // The graph's axis titles end inside it.
+                    ExpectTitlesWhole(*form.PaintBox1());
+                    // The table draws its values itself: each stays inside its cell.
+                    TTabela& table = *form.Tabela4();
+                    DrawnTextDevice device(table.size(), ScreenLogicalDpi());
+                    table.render(&device);
+                    const int headingBottom = table.CellRect(0, 1).bottom();
+                    for (const DrawnText& t : device.texts) {
+                        if (t.box.center().y() <= headingBottom)
+                            continue; // the headings, checked above
+                        EXPECT_FALSE(t.Cut()) << t.text.toStdString();
+                        EXPECT_FALSE(t.Elided()) << t.text.toStdString();
+                        for (int c = 0; c <= table.ileSpalten(); ++c) {
+                            const QRect column = table.CellRect(0, c);
+                            if (column.width() > 0 && column.left() <= t.box.left()
+                                && t.box.left() <= column.right())
+                                EXPECT_LE(t.box.right(), column.right() + 1.0)
+                                    << '"' << t.text.toStdString() << "\" runs out of column " << c;
+                        }
+                    }
+                }
+            }
+            if (sources.currentIndex() + 1 >= sources.count())
+                break;
+            sources.setFocus();
+            QTest::keyClick(&sources, Qt::Key_Down);
+        }
+        EXPECT_GT(checked, 20) << "the stock materials";
+        form.reject();
+    }
 }

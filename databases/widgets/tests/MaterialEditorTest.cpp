@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The database material editor on real widgets (offscreen): a new material made from a stock one, with
-// a function table read from a file, a catalogue and a thickness, saved and found in the browser.
+// a function table read from a file, a catalogue and a thickness, saved and found in the browser; the
+// function table's headings whole with their units in either unit system.
+#include "../../../core/widgets/tests/DrawnTexts.h"
+#include "../../../core/widgets/tests/TextFitChecker.h"
 #include "../../materials/tests/StockDatabaseFixture.h"
 #include "BoundEdits.h"
 #include "ListClicks.h"
@@ -15,7 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
 
@@ -126,4 +132,62 @@ TEST_F(MaterialEditorWindow, NewMaterialSaved)
             && state.Value(state.CurrentRow(), QStringLiteral("Name")).toString().contains("Test brick");
     }
     EXPECT_TRUE(found);
+}
+
+// A new material from the stock material with the most functions, in SI and in IP, at the size the editor
+// opens with: for each function the table's headings name the quantity with its unit whole, and every other
+// text of the window shows whole, the graph's titles included.
+TEST_F(MaterialEditorWindow, FunctionHeadingsShowWholeWithTheirUnits)
+{
+    const int material
+        = Count(QStringLiteral("SELECT Material_Nr FROM Material_Materialfunction GROUP BY Material_Nr "
+                               "ORDER BY COUNT(DISTINCT Function_Nr) DESC, Material_Nr LIMIT 1"));
+    ASSERT_GT(material, 0);
+    for (const int system : { 0, 1 }) {
+        SCOPED_TRACE(system == 0 ? "SI" : "IP");
+        UnitSystemScope units(system);
+        TForm_DB_MaterialBearbeiten form;
+        form.SetMaterial(true, material);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.PageControl()->tabBar(), Qt::LeftButton, {},
+            form.PageControl()->tabBar()->tabRect(TForm_DB_MaterialBearbeiten::pgMaterialData).center());
+        MaterialDataPanel& panel = *form.DataPanel();
+        QListWidget& functions = *panel.ListBox_Functions();
+        for (int row = 0; row < functions.count(); ++row) {
+            SCOPED_TRACE(functions.item(row)->text().toStdString());
+            functions.scrollToItem(functions.item(row));
+            QTest::mouseClick(functions.viewport(), Qt::LeftButton, {},
+                functions.visualItemRect(functions.item(row)).center());
+            QTest::qWait(10);
+            ASSERT_EQ(functions.currentRow(), row);
+            QTableWidget& table = *panel.Tabela4();
+            const QString y = table.horizontalHeaderItem(2)->text();
+            EXPECT_TRUE(y.endsWith(u']')) << y.toStdString() << ": the quantity without its unit";
+            for (const TextFitFault& fault : CheckTextFit(&form))
+                ADD_FAILURE() << fault.ToString().toStdString();
+            // The graph beside the table: its axis titles end inside it (its tick labels are left out).
+            QWidget& graph = *panel.PaintBox1();
+            DrawnTextDevice device(graph.size(), ScreenLogicalDpi());
+            graph.render(&device);
+            for (const DrawnText& t : device.texts) {
+                bool number = false;
+                QLocale::c().toDouble(t.text, &number);
+                if (number)
+                    continue;
+                // The box holds the font's whole ascent; the ink ends at the cap height.
+                const QFontMetricsF metrics(t.font, &device);
+                const double above = metrics.ascent() - metrics.capHeight() + 0.5;
+                EXPECT_TRUE(QRectF(graph.rect()).adjusted(-0.5, -above, 0.5, above).contains(t.box))
+                    << '"' << t.text.toStdString() << "\" cut by the graph's edge";
+            }
+            if (row == 1)
+                EXPECT_TRUE(
+                    form.grab().save(QDir(QCoreApplication::applicationDirPath())
+                                         .filePath(system == 0 ? QStringLiteral("material_editor_si.png")
+                                                               : QStringLiteral("material_editor_ip.png")),
+                        "PNG"));
+        }
+        form.reject();
+    }
 }

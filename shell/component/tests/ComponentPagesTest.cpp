@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The component editor's orientation, surface-transfer and initial-condition pages on the offscreen
-// platform, with the presets of the stock database built from the seed.
+// platform, with the presets of the stock database built from the seed; layer names, element sizes and
+// building heights shown whole with their units in SI and IP.
+#include "../../../core/widgets/tests/DrawnTexts.h"
+#include "../../../core/widgets/tests/TextFitChecker.h"
 #include "../../../databases/materials/tests/StockDatabaseFixture.h"
+#include "AssemblyEditing.h"
 #include "BoundEdits.h"
 #include "ComboItemHint.h"
 #include "ProgramContext.h"
@@ -10,6 +14,7 @@
 #include "TForm_Bauteile.h"
 #include "TImageAuswahl.h"
 #include "TInfo.h"
+#include "TPQTable.h"
 #include "TPTFiler.h"
 #include "TSchicht.h"
 #include "TTabela.h"
@@ -23,6 +28,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -602,5 +609,119 @@ TEST_F(ComponentPages, FirstShowingOfTheSurfacePageInANewProjectAppliesTheFirstK
         } else {
             EXPECT_EQ(component.Surface.GetString(Surf::fNameFirst), before) << c.projectFile;
         }
+    }
+}
+
+namespace {
+
+// Every text a table draws in its rows stays inside the column it starts in, uncut.
+void ExpectCellTextsWhole(TTabela& table, const char* what)
+{
+    SCOPED_TRACE(what);
+    DrawnTextDevice device(table.size(), ScreenLogicalDpi());
+    table.render(&device);
+    const int headingBottom = table.CellRect(0, 1).bottom();
+    int texts = 0;
+    for (const DrawnText& t : device.texts) {
+        if (t.box.center().y() <= headingBottom)
+            continue; // the headings: the text-fit checker sees them
+        ++texts;
+        EXPECT_FALSE(t.Cut()) << t.text.toStdString();
+        for (int c = 0; c <= table.ileSpalten(); ++c) {
+            const QRect column = table.CellRect(0, c);
+            if (column.width() > 0 && column.left() <= t.box.left() && t.box.left() <= column.right())
+                EXPECT_LE(t.box.right(), column.right() + 1.0)
+                    << '"' << t.text.toStdString() << "\" runs out of column " << c << " (" << column.width()
+                    << " px)";
+        }
+    }
+    EXPECT_GT(texts, 0);
+}
+
+} // namespace
+
+// In SI and IP: the assembly table and the initial water content table show the longest stock material
+// names whole, the grid table's element sizes name their unit, and the building heights of both rain
+// models are given in the unit their heading names.
+TEST_F(ComponentPages, LayerNamesUnitsAndBuildingHeightsWhole)
+{
+    QStringList names;
+    {
+        QSqlQuery query = RunSql(QStringLiteral("SELECT Name FROM Material_Language WHERE Language_Nr = 1 "
+                                                "ORDER BY LENGTH(Name) DESC, Name LIMIT 3"),
+            {}, QStringLiteral("test"));
+        while (query.next())
+            names << query.value(0).toString();
+    }
+    ASSERT_EQ(names.size(), 3);
+    for (const int system : { 0, 1 }) {
+        SCOPED_TRACE(system == 0 ? "SI" : "IP");
+        UnitSystemScope units(system);
+        m_lookups.LoadRadiationLookups();
+        const QString length = system == 0 ? QStringLiteral("m") : QStringLiteral("ft");
+        TBauteil_LSR c;
+        for (int i = 0; i < 3; ++i) {
+            if (i > 0)
+                c.Layers.Add(std::make_unique<TSchicht>(i + 1));
+            c.Layer(i)->Material.SetString(TDB_Material::fName, names[i]);
+            c.Layer(i)->SetString(TSchicht::fThickness, QStringLiteral("0.1"));
+        }
+        ASSERT_TRUE(assembly::ApplyGridChoice(c, 1));
+        ShownForm shown;
+        TForm_Bauteile& form = shown.form;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.UnitSystemChanged();
+        form.SetComponent(&c);
+        form.PageControl1->setCurrentIndex(0);
+        QTest::mouseClick(form.radioTable, Qt::LeftButton, {}, QPoint(8, form.radioTable->height() / 2));
+        ASSERT_TRUE(form.Tabela4->isVisible());
+        form.SetCurrentLayer(1);
+        QCoreApplication::processEvents();
+        ExpectCellTextsWhole(*form.Tabela4, "assembly table");
+        // The element sizes are lengths like the thickness beside them.
+        const QString bracket = PQUnitText(0, system, true);
+        for (int column = 1; column <= form.Tabela5->ileSpalten(); ++column) {
+            const QString heading = form.Tabela5->HeadingLines(column).join(u' ');
+            if (heading.startsWith(QLatin1String("First El."))
+                || heading.startsWith(QLatin1String("Last El."))
+                || heading.startsWith(QLatin1String("Thickn.")))
+                EXPECT_TRUE(heading.contains(bracket)) << heading.toStdString();
+        }
+        for (const TextFitFault& fault : CheckTextFit(&form))
+            if (fault.kind != QLatin1String("unlabeled")) // the table's cell editor stands in its cell
+                ADD_FAILURE() << "assembly page: " << fault.ToString().toStdString();
+        Save(form, system == 0 ? "component_layer_table_si.png" : "component_layer_table_ip.png");
+
+        // Initial conditions: the water content table names the layers.
+        form.PageControl1->setCurrentIndex(3);
+        QCoreApplication::processEvents();
+        ExpectCellTextsWhole(*form.tabela1, "initial water content table");
+
+        // Building heights: the picture's list under "Building Height [unit]", the ASHRAE list with units.
+        form.PageControl1->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.Label32->text(), QStringLiteral("Building Height [") + length + u']');
+        const QRegularExpression other(
+            system == 0 ? QStringLiteral("\\d\\s*ft\\b") : QStringLiteral("\\d\\s*m\\b"));
+        const QRegularExpression own(QStringLiteral("\\d\\s*") + length + QStringLiteral("\\b"));
+        ASSERT_EQ(form.ComboBox_GebHoehe->count(), 4);
+        for (int i = 0; i < form.ComboBox_GebHoehe->count(); ++i) {
+            const QString item = form.ComboBox_GebHoehe->itemText(i);
+            EXPECT_FALSE(item.contains(other)) << item.toStdString();
+            if (item.contains(QRegularExpression(QStringLiteral("\\d"))))
+                EXPECT_TRUE(item.contains(own)) << item.toStdString();
+        }
+        ASSERT_EQ(form.CBBuildingHeight->count(), 3);
+        for (int i = 0; i < form.CBBuildingHeight->count(); ++i) {
+            const QString item = form.CBBuildingHeight->itemText(i);
+            EXPECT_TRUE(item.contains(own) && !item.contains(other)) << item.toStdString();
+        }
+        QTest::mouseClick(
+            form.cbxASHRAERain, Qt::LeftButton, {}, QPoint(8, form.cbxASHRAERain->height() / 2));
+        QCoreApplication::processEvents();
+        for (const TextFitFault& fault : CheckTextFit(&form))
+            if (fault.kind != QLatin1String("unlabeled")) // the table's cell editor stands in its cell
+                ADD_FAILURE() << "orientation page: " << fault.ToString().toStdString();
+        Save(form, system == 0 ? "component_heights_si.png" : "component_heights_ip.png");
     }
 }

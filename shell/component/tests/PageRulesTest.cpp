@@ -79,6 +79,28 @@ TEST(PageRules, StaleBuildingHeightChoice)
             << c.what;
 }
 
+// The building heights' texts in IP give their lengths in whole feet (1 ft = 0.3048 m); in SI they stand.
+TEST(PageRules, BuildingHeightsInTheUnitSystem)
+{
+    const struct {
+        const char* name;
+        const char* ip;
+    } cases[] = {
+        { "Short building, up to 10 m", "Short building, up to 33 ft" },
+        { "Tall building, middle part, 10 m to 20 m", "Tall building, middle part, 33 ft to 66 ft" },
+        { "above 20m", "above 66 ft" },
+        { "10.5 m", "34 ft" },
+        { "walls of 5 mm", "walls of 5 mm" }, // millimetres are no metres
+        { "no length", "no length" },
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(HeightNameInUnits(QString::fromUtf8(c.name), false), QString::fromUtf8(c.name));
+        EXPECT_EQ(HeightNameInUnits(QString::fromUtf8(c.name), true), QString::fromUtf8(c.ip));
+    }
+    EXPECT_EQ(ExposureHeightTexts(false), (QStringList { "<10 m", ">10 m and <20 m", ">20 m" }));
+    EXPECT_EQ(ExposureHeightTexts(true), (QStringList { "<33 ft", ">33 ft and <66 ft", ">66 ft" }));
+}
+
 TEST(PageRules, PresetSelection)
 {
     ScopedDecimalSeparator point { QLatin1Char('.') };

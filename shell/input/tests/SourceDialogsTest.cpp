@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The source list and editor: names of new sources, edits on copies, the Q50 classes, the months text,
-// the air-change spread and pages, the source check keeping the editor open, the chart's axes; screenshots.
+// the air-change spread and pages, the source check keeping the editor open, the chart's axes and their whole
+// titles; screenshots.
 #include "SourceDialogs.h"
 
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "BoundEdits.h"
 #include "LayerSources.h"
@@ -18,6 +20,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCategoryAxis>
+#include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -410,6 +413,60 @@ TEST_F(SourceDialogsTest, EveryFieldShowsWithoutScrolling)
             EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_infiltration")).isEmpty());
         if (c.kind == 0 && c.type == 1)
             EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_fraction")).isEmpty());
+        form.reject();
+    }
+}
+
+// The chart of a source read from a file names its axes whole, with their units, at the size the editor
+// opens with: heat and moisture in SI and IP files (the moisture source in SI with its right axis per hour),
+// and the air changes.
+TEST_F(SourceDialogsTest, ChartAxisTitlesShowWholeWithTheirUnits)
+{
+    const QString file = Write(QStringLiteral("source.txt"), "0 1e-7\n10 3e-7\n20 0\n");
+    struct Case {
+        const char* what;
+        int kind;
+        bool ip;
+    };
+    const Case cases[] = {
+        { "heat, SI file", 0, false },
+        { "heat, IP file", 0, true },
+        { "moisture, SI file", 1, false },
+        { "moisture, IP file", 1, true },
+        { "air change", 2, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TSource source(c.kind);
+        source.SetLongInt(TSource::fTypeID, 0);
+        source.SetLongInt(TSource::fTransientID, 1);
+        source.SetString(TSource::fFileName, file);
+        source.SetBoolean(TSource::fIsFileInIP, c.ip);
+        TForm_Source form(source, m_layer);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(50);
+        QChartView* view = form.findChild<QChartView*>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(view->isVisible());
+        DrawnTextDevice device(view->size(), ScreenLogicalDpi());
+        static_cast<QWidget*>(view)->render(&device); // the widget as shown, not the scene
+        QStringList titles { form.LeftAxis()->titleText() };
+        if (form.RightAxis()->isVisible())
+            titles << form.RightAxis()->titleText();
+        EXPECT_TRUE(titles[0].contains(u'[') && titles[0].endsWith(u']')) << titles[0].toStdString();
+        for (const QString& title : titles) {
+            const DrawnText* drawn = device.Find(title);
+            EXPECT_NE(drawn, nullptr)
+                << "\"" << title.toStdString()
+                << "\" not drawn whole; drawn: " << device.Strings().join(u'|').toStdString();
+            if (drawn != nullptr)
+                EXPECT_FALSE(drawn->Cut()) << title.toStdString();
+        }
+        for (const DrawnText& t : device.texts)
+            EXPECT_FALSE(t.Elided()) << t.text.toStdString();
+        if (c.kind == 1 && !c.ip)
+            EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_chart_titles")).isEmpty());
         form.reject();
     }
 }

@@ -152,6 +152,7 @@ TEST_F(VelmTextFit, MainWindowWithEachPageOfTheTree)
     };
     const PageButton buttons[] = {
         { "Assembly/Monitor Positions", "Sources, Sinks", "Sources, Sinks" },
+        { "Assembly/Monitor Positions", "Example Cases", "Example Cases" },
         { "Outdoor (Left Side)", "Browse...", "Climate File Selection" },
         { "Outdoor (Left Side)", "Details...", "Climate File Details" },
     };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Windows that remember their place, on the display: the limits applied to stored
-// places, two windows that come back where they were closed, damaged files and a save that fails.
+// places, two windows that come back where they were closed, a window maximised at its first showing,
+// damaged files and a save that fails.
 #include "MessageHost.h"
 #include "TConfig.h"
 #include "TPTFiler.h"
@@ -9,11 +10,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -52,6 +56,25 @@ public:
         setGeometry(0, 0, 640, 480);
         m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
     }
+    TPersistentForm* m_placement;
+};
+
+// A window that opens maximised until it is given a place of its own, its content laid out over it.
+class TForm_Maximised : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr char PlacementKey[] = "TForm_Maximised";
+    TForm_Maximised()
+    {
+        auto* layout = new QVBoxLayout(this);
+        content = new QPushButton(QStringLiteral("content"), this);
+        content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(content);
+        setMinimumSize(500, 350);
+        setWindowState(windowState() | Qt::WindowMaximized);
+        m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
+    }
+    QPushButton* content;
     TPersistentForm* m_placement;
 };
 
@@ -283,6 +306,43 @@ TEST_F(PersistentFormTest, AMaximisedWindowKeepsItsNormalPlace)
     EXPECT_TRUE(w.isMaximized());
     w.showNormal();
     EXPECT_EQ(Shown(w), (Place { 40, 50, 300, 200, 0 }));
+}
+
+// A window that opens maximised without a stored place fills the screen with its own content: once the
+// window system has framed it, the window keeps its state and its content follows the maximised size.
+TEST_F(PersistentFormTest, AWindowMaximisedAtItsFirstShowingShowsItsContentOverTheScreen)
+{
+    TForm_Maximised w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect available = w.screen()->availableGeometry();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().width() >= available.width() - 2; }, 3000))
+        << w.frameGeometry().width() << " of " << available.width();
+    QTest::qWait(300); // what the window system still had to say about the frame
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_GE(w.frameGeometry().width(), available.width() - 2);
+    EXPECT_GE(w.frameGeometry().height(), available.height() - 2);
+    EXPECT_EQ(w.content->width(),
+        w.width() - w.layout()->contentsMargins().left() - w.layout()->contentsMargins().right());
+    // What the screen shows in the window's lower-right corner is the window's own content.
+    const QRect corner(w.width() - 60, w.height() - 60, 40, 40);
+    const QImage own = w.grab(corner).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage onScreen = w.screen()
+                                ->grabWindow(0, w.mapToGlobal(corner.topLeft()).x(),
+                                    w.mapToGlobal(corner.topLeft()).y(), corner.width(), corner.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(own, onScreen) << "the screen shows something else than the window";
+
+    // Back to normal, the window takes the designed size with its frame, and stores it so.
+    w.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !w.isMaximized() && w.frameGeometry().width() < available.width() - 2; }, 3000));
+    w.close();
+    const Place stored = ReadBack(FileName(), QStringLiteral("TForm_Maximised"));
+    EXPECT_EQ(stored.state, 0);
+    EXPECT_EQ(stored.width, w.frameGeometry().width());
+    EXPECT_EQ(stored.height, w.frameGeometry().height());
 }
 
 TEST_F(PersistentFormTest, ADamagedFileLeavesTheWindowCentred)
