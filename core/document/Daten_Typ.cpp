@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <memory>
 #include <stdexcept>
 
@@ -69,6 +70,40 @@ QStringList FileLines(const QString& path)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The position of the case whose result temp file is named `name` ("V_3.tmp": 3, as CaseResultFileName
+// names it), or -1 for any other name.
+int ResultFilePosition(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[VPMF]_(0|[1-9][0-9]{0,8})\\.tmp$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Whether a member of a project archive may be the project's own: the project XML, its checksum list, a
+// result temp file of a case, a project picture (the names a save packs). Any other member is left in the
+// archive: it is not unpacked, so that it neither fills the work folder nor goes into the next save.
+bool IsProjectMemberName(const QString& name, const QString& xmlName)
+{
+    if (name.compare(xmlName, Qt::CaseInsensitive) == 0 || name == ChecksumName
+        || ResultFilePosition(name) >= 0)
+        return true;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return name.startsWith(u'k', Qt::CaseInsensitive)
+        && (suffix == QStringLiteral("png") || suffix == QStringLiteral("gif")
+            || suffix == QStringLiteral("jpg"));
+}
+
+// Removes the result temp files of the work folder that belong to no case of a project of `caseCount`
+// cases (positions from 0).
+void RemoveResultFilesBeyond(int caseCount)
+{
+    const QDir folder(WorkFolder());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (ResultFilePosition(name) >= caseCount)
+            QFile::remove(folder.filePath(name));
 }
 
 } // namespace
@@ -187,7 +222,9 @@ void Daten_Typ::OpenV5P(const QString& fileName)
         const QString folder = WorkFolder();
         // The project XML is bounded before it is unpacked, and its lists before the document tree and
         // the records are built: a small archive cannot make the program fill memory.
-        ExtractArchive(fileName, folder, { { m_state.projectXmlName.toLower(), kMaxProjectXmlBytes } });
+        const QString xmlName = m_state.projectXmlName;
+        ExtractArchive(fileName, folder, { { xmlName.toLower(), kMaxProjectXmlBytes } },
+            [&xmlName](const QString& name) { return IsProjectMemberName(name, xmlName); });
         CheckProjectXmlLimits(QDir(folder).filePath(m_state.projectXmlName), fileName);
         if (CurrentGlobalSettings().superUserMode != 2 && !VerifyChecksum())
             throw EProjectArchive(QStringLiteral("checksum mismatch"));
@@ -203,6 +240,8 @@ void Daten_Typ::OpenV5P(const QString& fileName)
             EstablishCurrentCase();
             AssignResultFileNames();
             CloseFiler();
+            // Result files of positions the project has no case for are no results of it.
+            RemoveResultFilesBeyond(m_current->Cases().Count());
         } catch (...) {
             AbandonFiler();
             throw;
@@ -306,6 +345,18 @@ int Daten_Typ::Save(bool ask, QString* error)
             SetCurrentFiler(std::make_unique<TXMLWriter>(std::move(buffer), xmlFile, ProjectRootName));
             m_current->Save();
             CloseFiler();
+            // A project the open would refuse is not written: neither the work folder's XML nor the
+            // project file is replaced, and the user keeps the project to make smaller.
+            QBuffer written(&xml);
+            written.open(QIODevice::ReadOnly);
+            if (const QString problem = ProjectXmlLimitProblem(written, xml.size()); !problem.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("%1: the project is not saved: %2, more than a project file may "
+                                            "hold (a file beyond that would not open again); the file is "
+                                            "left as it was")
+                                 .arg(fileName, problem);
+                return 3;
+            }
             if (QString reason; !ReplaceWorkFile(xmlFile, xml, reason))
                 throw std::runtime_error(
                     QStringLiteral("Cannot write file \"%1\": %2").arg(xmlFile, reason).toStdString());

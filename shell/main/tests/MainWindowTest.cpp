@@ -246,6 +246,9 @@ INSTANTIATE_TEST_SUITE_P(Table, RunAllTest,
         RunAllRow { "AbortedCaseIsNotCalculated", { "-C", "-s" }, { kCalculationAbortedCase, 0, 0 },
             { 0, 1, 2 }, {}, VelmExit::CaseNotCalculated },
         RunAllRow { "RunErrorIsNotCalculated", { "-c", "-C", "-s" }, { 0, -1, 0 }, { 0, 1, 2 }, {},
+            VelmExit::CaseNotCalculated },
+        // A run cut short by an error left results of a part of its period: they are not exported.
+        RunAllRow { "RunErrorSkipsItsExports", { "-C", "-s", "-v1" }, { 0, -1, 0 }, { 0, 1, 2 }, { 0, 2 },
             VelmExit::CaseNotCalculated }),
     [](const ::testing::TestParamInfo<RunAllRow>& info) { return std::string(info.param.name); });
 
