@@ -82,28 +82,20 @@ int ResultFilePosition(const QString& name)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// Whether a member of a project archive may be the project's own: the project XML, its checksum list, a
-// result temp file of a case, a project picture (the names a save packs). Any other member is left in the
-// archive: it is not unpacked, so that it neither fills the work folder nor goes into the next save.
-bool IsProjectMemberName(const QString& name, const QString& xmlName)
+// Whether a member of a project archive is the project's own, for a project of `caseCount` cases: the
+// project XML, its checksum list, a result temp file of one of its cases, a project picture (the names a
+// save packs). Any other member is left in the archive: it is not unpacked, so that it neither fills the
+// work folder nor goes into the next save.
+bool IsProjectMemberName(const QString& name, const QString& xmlName, int caseCount)
 {
-    if (name.compare(xmlName, Qt::CaseInsensitive) == 0 || name == ChecksumName
-        || ResultFilePosition(name) >= 0)
+    if (name.compare(xmlName, Qt::CaseInsensitive) == 0 || name == ChecksumName)
         return true;
+    if (const int position = ResultFilePosition(name); position >= 0)
+        return position < caseCount;
     const QString suffix = QFileInfo(name).suffix().toLower();
     return name.startsWith(u'k', Qt::CaseInsensitive)
         && (suffix == QStringLiteral("png") || suffix == QStringLiteral("gif")
             || suffix == QStringLiteral("jpg"));
-}
-
-// Removes the result temp files of the work folder that belong to no case of a project of `caseCount`
-// cases (positions from 0).
-void RemoveResultFilesBeyond(int caseCount)
-{
-    const QDir folder(WorkFolder());
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
-        if (ResultFilePosition(name) >= caseCount)
-            QFile::remove(folder.filePath(name));
 }
 
 } // namespace
@@ -222,10 +214,17 @@ void Daten_Typ::OpenV5P(const QString& fileName)
         const QString folder = WorkFolder();
         // The project XML is bounded before it is unpacked, and its lists before the document tree and
         // the records are built: a small archive cannot make the program fill memory.
+        // The project XML and its checksum list come first: the other members are unpacked only for a
+        // project within the bounds, and only those of its own (the results of its cases, its pictures).
         const QString xmlName = m_state.projectXmlName;
-        ExtractArchive(fileName, folder, { { xmlName.toLower(), kMaxProjectXmlBytes } },
-            [&xmlName](const QString& name) { return IsProjectMemberName(name, xmlName); });
-        CheckProjectXmlLimits(QDir(folder).filePath(m_state.projectXmlName), fileName);
+        auto first = [&xmlName](const QString& name) {
+            return name.compare(xmlName, Qt::CaseInsensitive) == 0 || name == ChecksumName;
+        };
+        ExtractArchive(fileName, folder, { { xmlName.toLower(), kMaxProjectXmlBytes } }, first);
+        const int caseCount = CheckProjectXmlLimits(QDir(folder).filePath(xmlName), fileName);
+        ExtractArchive(fileName, folder, {}, [&](const QString& name) {
+            return !first(name) && IsProjectMemberName(name, xmlName, caseCount);
+        });
         if (CurrentGlobalSettings().superUserMode != 2 && !VerifyChecksum())
             throw EProjectArchive(QStringLiteral("checksum mismatch"));
         // A filer of its own: nothing else is open for saving or loading meanwhile.
@@ -240,8 +239,6 @@ void Daten_Typ::OpenV5P(const QString& fileName)
             EstablishCurrentCase();
             AssignResultFileNames();
             CloseFiler();
-            // Result files of positions the project has no case for are no results of it.
-            RemoveResultFilesBeyond(m_current->Cases().Count());
         } catch (...) {
             AbandonFiler();
             throw;

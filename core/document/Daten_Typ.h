@@ -58,11 +58,11 @@ public:
     // The project file of the program context: OpenV5P for the new format, else ImportV4P; controls
     // disabled and the wait cursor up meanwhile. Exceptions pass; a failed open leaves a new project.
     void Open();
-    // Extracts the archive's members that can be the project's own (the project XML, the checksum list,
-    // result temp files, pictures) into the work folder, checks its checksum list (not in the super-user
-    // mode) and loads the project from it; result files of positions without a case are removed. Throws "code
-    // 145" for a file that is no ZIP archive and "checksum mismatch"; the current case afterwards lies in the
-    // loaded (or, after a failure, a new) project.
+    // Extracts the archive's project XML and checksum list into the work folder, checks the XML's bounds,
+    // extracts the members that are the project's own (result temp files of its cases, pictures; others
+    // stay in the archive), checks the checksum list (not in the super-user mode) and loads the project.
+    // Throws "code 145" for a file that is no ZIP archive and "checksum mismatch"; the current case
+    // afterwards lies in the loaded (or, after a failure, a new) project.
     void OpenV5P(const QString& fileName);
     // Imports the project entry of a V4P file; 1.
     int ImportV4P();

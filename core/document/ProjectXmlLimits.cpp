@@ -13,10 +13,12 @@ EProjectTooLarge::EProjectTooLarge(const QString& message)
 {
 }
 
-QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line)
+QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int* caseCount)
 {
     if (line)
         *line = 0;
+    if (caseCount)
+        *caseCount = 0;
     if (size > kMaxProjectXmlBytes)
         return QStringLiteral("its project XML takes more than %1 MiB").arg(kMaxProjectXmlBytes >> 20);
     // The reader pulls the file in blocks: memory stays that of the open elements' names.
@@ -54,6 +56,8 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line)
             } else if (parent.caseList && name == QLatin1String("Case")) {
                 if (++cases > kMaxProjectCases)
                     problem = QStringLiteral("it holds more than %1 cases").arg(kMaxProjectCases);
+                else if (caseCount && open.size() == 2)
+                    *caseCount = cases; // the project's list (the root's child), not a list in a record
             }
         }
         if (!problem.isEmpty()) {
@@ -66,15 +70,16 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line)
     return {};
 }
 
-void CheckProjectXmlLimits(const QString& xmlFile, const QString& shownName)
+int CheckProjectXmlLimits(const QString& xmlFile, const QString& shownName)
 {
     QFile file(xmlFile);
     if (!file.open(QIODevice::ReadOnly))
-        return; // the reader that follows names the file that cannot be read
+        return 0; // the reader that follows names the file that cannot be read
     qint64 line = 0;
-    const QString problem = ProjectXmlLimitProblem(file, file.size(), &line);
+    int cases = 0;
+    const QString problem = ProjectXmlLimitProblem(file, file.size(), &line, &cases);
     if (problem.isEmpty())
-        return;
+        return cases;
     throw EProjectTooLarge(line > 0
             ? QStringLiteral("%1: the project is refused: %2 (line %3)").arg(shownName, problem).arg(line)
             : QStringLiteral("%1: the project is refused: %2").arg(shownName, problem));

@@ -49,11 +49,11 @@ public:
 // Why the project XML read from `xml` (of `size` bytes) is beyond a bound: more than kMaxProjectXmlBytes,
 // a component of more than TlistaSchicht::kMaxLayers layers, more than kMaxProjectCases cases or
 // kMaxProjectLayers layers, or more than kMaxProjectXmlElements elements; empty when it is within them.
-// `line` receives the line where the bound was passed (0 for the size). Read as a stream; malformed XML is
-// left to the reader that follows.
-QString ProjectXmlLimitProblem(QIODevice& xml, qint64 size, qint64* line = nullptr);
+// `line` receives the line where the bound was passed (0 for the size), `caseCount` the cases of the
+// project's case list. Read as a stream; malformed XML is left to the reader that follows.
+QString ProjectXmlLimitProblem(QIODevice& xml, qint64 size, qint64* line = nullptr, int* caseCount = nullptr);
 
 // Reads the project XML `xmlFile` as a stream and throws EProjectTooLarge when it is beyond a bound (see
-// ProjectXmlLimitProblem). `shownName` names the file in the message (the project archive the XML came
-// from).
-void CheckProjectXmlLimits(const QString& xmlFile, const QString& shownName);
+// ProjectXmlLimitProblem); else answers the cases of its case list. `shownName` names the file in the
+// message (the project archive the XML came from).
+int CheckProjectXmlLimits(const QString& xmlFile, const QString& shownName);
