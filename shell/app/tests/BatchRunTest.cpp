@@ -384,8 +384,8 @@ TEST_F(BatchRunTest, HostileFilesAndLimitsThroughTheBatchRun)
             [&](const QString& folder, const Result&) {
                 EXPECT_EQ(
                     bytesOf(QDir(folder).filePath(QStringLiteral("calculated.v5p"))), bytesOf(calculated));
-                EXPECT_EQ(
-                    QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { "calculated.v5p" });
+                EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+                    "calculated.v5p");
             } },
     };
     int n = 0;
