@@ -364,27 +364,33 @@ TEST_F(ArchiveTest, AMemberThatUnpacksFarBeyondItsPackedSizeIsRefusedBeforeItIsW
 
 // Headers that overstate a member's packed size do not lift the bound of the packing ratio: the ratio is
 // taken against the packed bytes actually read, and the archive file's own size bounds them. A member of
-// zeros whose headers claim 16 MiB packed (a ratio of 16 by the headers, about a thousand in truth), and
-// members each too small for a member's ratio to be checked that together unpack to a thousand times the
-// archive, are refused; nothing of them stays in the folder.
+// 256 MiB of zeros whose headers claim 16 MiB packed, in an archive of some 3 MB (a ratio of 80 by the
+// archive's size, about a thousand in truth), is refused once 64 MiB of it are unpacked; the same member in
+// a small archive is refused by the archive's size before anything is written; and members each too small
+// for a member's ratio to be checked that together unpack to a thousand times the archive are refused.
+// Nothing of a refused member stays in the folder, and no file there grows past 64 MiB.
 TEST_F(ArchiveTest, APackingRatioHiddenBehindOverstatedSizesIsRefused)
 {
     struct Row {
         const char* what;
         qint64 zeros; // of the lying member
+        int padding; // bytes of a stored member after it
         int honest; // further members of 40 MiB of zeros each, with their true sizes
         const char* reason;
     };
     const Row rows[] = {
-        { "a member of 256 MiB that claims 16 MiB packed", qint64(256) << 20, 0, "times its packed size" },
-        { "three members of 40 MiB", qint64(40) << 20, 2, "times the size of the archive" },
+        { "a member of 256 MiB that claims 16 MiB packed, in an archive of 3 MB", qint64(256) << 20, 3 << 20,
+            0, "times its packed size" },
+        { "a member of 256 MiB that claims 16 MiB packed, in an archive of 300 kB", qint64(256) << 20,
+            1 << 16, 0, "times its packed size" },
+        { "three members of 40 MiB", qint64(40) << 20, 1 << 16, 2, "times the size of the archive" },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         const QString archive = Out(QStringLiteral("lying.zip"));
         QFile::remove(archive);
         WriteLyingArchive(archive, QStringLiteral("F_0.tmp"), row.zeros, 16u << 20,
-            { { QStringLiteral("k0.png"), QByteArray(1 << 16, 'p') } });
+            { { QStringLiteral("k0.png"), QByteArray(row.padding, 'p') } });
         if (row.honest > 0) {
             zipFile zip = zipOpen64(QFile::encodeName(archive).constData(), APPEND_STATUS_ADDINZIP);
             ASSERT_NE(zip, nullptr);
