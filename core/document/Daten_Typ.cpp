@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <memory>
 #include <stdexcept>
 
@@ -69,6 +70,32 @@ QStringList FileLines(const QString& path)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The position of the case whose result temp file is named `name` ("V_3.tmp": 3, as CaseResultFileName
+// names it), or -1 for any other name.
+int ResultFilePosition(const QString& name)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[VPMF]_(0|[1-9][0-9]{0,8})\\.tmp$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = pattern.match(name);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Whether a member of a project archive is the project's own, for a project of `caseCount` cases: the
+// project XML, its checksum list, a result temp file of one of its cases, a project picture (the names a
+// save packs). Any other member is left in the archive: it is not unpacked, so that it neither fills the
+// work folder nor goes into the next save.
+bool IsProjectMemberName(const QString& name, const QString& xmlName, int caseCount)
+{
+    if (name.compare(xmlName, Qt::CaseInsensitive) == 0 || name == ChecksumName)
+        return true;
+    if (const int position = ResultFilePosition(name); position >= 0)
+        return position < caseCount;
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    return name.startsWith(u'k', Qt::CaseInsensitive)
+        && (suffix == QStringLiteral("png") || suffix == QStringLiteral("gif")
+            || suffix == QStringLiteral("jpg"));
 }
 
 } // namespace
@@ -187,8 +214,17 @@ void Daten_Typ::OpenV5P(const QString& fileName)
         const QString folder = WorkFolder();
         // The project XML is bounded before it is unpacked, and its lists before the document tree and
         // the records are built: a small archive cannot make the program fill memory.
-        ExtractArchive(fileName, folder, { { m_state.projectXmlName.toLower(), kMaxProjectXmlBytes } });
-        CheckProjectXmlLimits(QDir(folder).filePath(m_state.projectXmlName), fileName);
+        // The project XML and its checksum list come first: the other members are unpacked only for a
+        // project within the bounds, and only those of its own (the results of its cases, its pictures).
+        const QString xmlName = m_state.projectXmlName;
+        auto first = [&xmlName](const QString& name) {
+            return name.compare(xmlName, Qt::CaseInsensitive) == 0 || name == ChecksumName;
+        };
+        ExtractArchive(fileName, folder, { { xmlName.toLower(), kMaxProjectXmlBytes } }, first);
+        const int caseCount = CheckProjectXmlLimits(QDir(folder).filePath(xmlName), fileName);
+        ExtractArchive(fileName, folder, {}, [&](const QString& name) {
+            return !first(name) && IsProjectMemberName(name, xmlName, caseCount);
+        });
         if (CurrentGlobalSettings().superUserMode != 2 && !VerifyChecksum())
             throw EProjectArchive(QStringLiteral("checksum mismatch"));
         // A filer of its own: nothing else is open for saving or loading meanwhile.
@@ -306,6 +342,18 @@ int Daten_Typ::Save(bool ask, QString* error)
             SetCurrentFiler(std::make_unique<TXMLWriter>(std::move(buffer), xmlFile, ProjectRootName));
             m_current->Save();
             CloseFiler();
+            // A project the open would refuse is not written: neither the work folder's XML nor the
+            // project file is replaced, and the user keeps the project to make smaller.
+            QBuffer written(&xml);
+            written.open(QIODevice::ReadOnly);
+            if (const QString problem = ProjectXmlLimitProblem(written, xml.size()); !problem.isEmpty()) {
+                if (error)
+                    *error = QStringLiteral("%1: the project is not saved: %2, more than a project file may "
+                                            "hold (a file beyond that would not open again); the file is "
+                                            "left as it was")
+                                 .arg(fileName, problem);
+                return 3;
+            }
             if (QString reason; !ReplaceWorkFile(xmlFile, xml, reason))
                 throw std::runtime_error(
                     QStringLiteral("Cannot write file \"%1\": %2").arg(xmlFile, reason).toStdString());

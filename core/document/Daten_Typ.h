@@ -58,14 +58,17 @@ public:
     // The project file of the program context: OpenV5P for the new format, else ImportV4P; controls
     // disabled and the wait cursor up meanwhile. Exceptions pass; a failed open leaves a new project.
     void Open();
-    // Extracts the archive into the work folder, checks its checksum list (not in the super-user mode)
-    // and loads the project from it. Throws "code 145" for a file that is no ZIP archive and "checksum
-    // mismatch"; the current case afterwards lies in the loaded (or, after a failure, a new) project.
+    // Extracts the archive's project XML and checksum list into the work folder, checks the XML's bounds,
+    // extracts the members that are the project's own (result temp files of its cases, pictures; others
+    // stay in the archive), checks the checksum list (not in the super-user mode) and loads the project.
+    // Throws "code 145" for a file that is no ZIP archive and "checksum mismatch"; the current case
+    // afterwards lies in the loaded (or, after a failure, a new) project.
     void OpenV5P(const QString& fileName);
     // Imports the project entry of a V4P file; 1.
     int ImportV4P();
     // Saves the project as a V5P archive under the context's project file name. Result: 0 saved; 2 the
-    // user declined to overwrite; 3 failure; any other value the packer's code. Only a complete save clears
+    // user declined to overwrite; 3 failure (also a project beyond the bounds an open admits, refused before
+    // anything is replaced); any other value the packer's code. Only a complete save clears
     // the modified flags and copies the project into the saved one; otherwise `error` names file and cause.
     int Save(bool ask, QString* error = nullptr);
 

@@ -2,6 +2,8 @@
 // Packing and extracting project archives with minizip.
 #include "ProjectArchive.h"
 
+#include "FileRoutines.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -156,6 +158,19 @@ QString ArchiveSizeProblem(qint64 size, qint64 packed, qint64 limit = kMaxArchiv
     return {};
 }
 
+// Why an archive of `archiveBytes` bytes whose members unpack to `total` bytes is refused; empty when it is
+// not. The packing ratio is bounded for the whole archive as for a member, so that many members, each
+// below the size where a member's ratio is checked, cannot together fill the disk.
+QString ArchiveTotalProblem(qint64 total, qint64 archiveBytes)
+{
+    if (total > kMaxArchiveTotalBytes)
+        return QStringLiteral("it unpacks to more than %1 MiB, more than any project")
+            .arg(kMaxArchiveTotalBytes >> 20);
+    if (total > kArchiveRatioCheckBytes && total > kMaxArchivePackingRatio * archiveBytes)
+        return QStringLiteral("it unpacks to %1 times the size of the archive").arg(total / archiveBytes);
+    return {};
+}
+
 } // namespace
 
 EProjectArchive::EProjectArchive(const QString& message)
@@ -261,13 +276,9 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
                 names << name;
             }
 
-    // Saving through a symbolic link writes the file it points to and keeps the link.
-    QString targetFile = archiveFile;
-    if (const QFileInfo link(archiveFile); link.isSymLink()) {
-        const QString resolved = link.symLinkTarget();
-        if (!resolved.isEmpty())
-            targetFile = resolved;
-    }
+    // Saving through a symbolic link (or a chain of them) writes the file at the chain's end and keeps every
+    // link.
+    const QString targetFile = LinkChainTarget(archiveFile);
     if (const QString problem = ProjectFileWriteProblem(targetFile); !problem.isEmpty()) {
         error = problem;
         return ZIP_ERRNO;
@@ -347,14 +358,21 @@ QStringList ArchiveMembers(const QString& archiveFile)
     return names;
 }
 
-QStringList ExtractArchive(
-    const QString& archiveFile, const QString& folder, const ArchiveMemberLimits& limits)
+QStringList ExtractArchive(const QString& archiveFile, const QString& folder,
+    const ArchiveMemberLimits& limits, const std::function<bool(const QString& name)>& wanted)
 {
     auto limitOf = [&](const QString& name) {
         return std::min(kMaxArchiveMemberBytes, limits.value(name.toLower(), kMaxArchiveMemberBytes));
     };
     UnzipHandle zip = OpenUnzip(archiveFile);
     const std::vector<Member> members = ReadDirectory(zip.get(), archiveFile);
+    // No member packs into more bytes than the archive file holds, whatever its headers claim.
+    const qint64 archiveBytes = std::max<qint64>(QFileInfo(archiveFile).size(), 1);
+    auto packedOf = [&](const Member& member) {
+        return std::min<qint64>(
+            qint64(std::min<ZPOS64_T>(member.info.compressed_size, ZPOS64_T(1) << 50)), archiveBytes);
+    };
+    auto taken = [&](const Member& member) { return !wanted || wanted(member.name); };
     // Every name is checked before anything is written.
     for (const Member& member : members) {
         QString problem = MemberNameProblem(member.name);
@@ -368,19 +386,18 @@ QStringList ExtractArchive(
     // again below, since a directory can understate them.
     qint64 declaredTotal = 0;
     for (const Member& member : members) {
-        const qint64 size = qint64(std::min<ZPOS64_T>(member.info.uncompressed_size, ZPOS64_T(1) << 62));
+        if (!taken(member))
+            continue;
+        // Sizes clamped far above any bound, so that their sum cannot overflow.
+        const qint64 size = qint64(std::min<ZPOS64_T>(member.info.uncompressed_size, ZPOS64_T(1) << 50));
         declaredTotal += size;
-        const QString problem
-            = ArchiveSizeProblem(size, qint64(member.info.compressed_size), limitOf(member.name));
+        const QString problem = ArchiveSizeProblem(size, packedOf(member), limitOf(member.name));
         if (!problem.isEmpty())
             throw EProjectArchive(QStringLiteral("%1: the member \"%2\" is refused: %3")
                                       .arg(archiveFile, member.name, problem));
     }
-    if (declaredTotal > kMaxArchiveTotalBytes)
-        throw EProjectArchive(
-            QStringLiteral("%1: the archive is refused: it unpacks to %2 MiB, more than any project")
-                .arg(archiveFile)
-                .arg(declaredTotal >> 20));
+    if (const QString problem = ArchiveTotalProblem(declaredTotal, archiveBytes); !problem.isEmpty())
+        throw EProjectArchive(QStringLiteral("%1: the archive is refused: %2").arg(archiveFile, problem));
     if (const QStorageInfo disk(folder);
         disk.isValid() && disk.bytesAvailable() >= 0 && declaredTotal > disk.bytesAvailable())
         throw EProjectArchive(QStringLiteral("%1: the archive needs %2 MiB in %3, where %4 MiB are free")
@@ -393,9 +410,17 @@ QStringList ExtractArchive(
     qint64 total = 0;
     int status = unzGoToFirstFile(zip.get());
     for (const Member& member : members) {
+        if (status == UNZ_OK && !taken(member)) {
+            status = unzGoToNextFile(zip.get());
+            continue;
+        }
         if (status != UNZ_OK || unzOpenCurrentFile(zip.get()) != UNZ_OK)
             throw EProjectArchive(
                 QStringLiteral("%1: the member \"%2\" cannot be read").arg(archiveFile, member.name));
+        // Where the member's packed data begins in the archive file: what was read of it is the distance
+        // the reader has gone from here (a directory that overstates the packed size cannot hide a packing
+        // ratio no project reaches).
+        const ZPOS64_T packedStart = unzGetCurrentFileZStreamPos64(zip.get());
         QFile out(target.filePath(member.name));
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             unzCloseCurrentFile(zip.get());
@@ -409,17 +434,17 @@ QStringList ExtractArchive(
         while ((n = unzReadCurrentFile(zip.get(), block, sizeof block)) > 0) {
             size += n;
             total += n;
-            const QString problem = ArchiveSizeProblem(size, qint64(member.info.compressed_size), limit);
-            if (!problem.isEmpty() || total > kMaxArchiveTotalBytes) {
+            const qint64 packedRead = qint64(unzGetCurrentFileZStreamPos64(zip.get()) - packedStart);
+            QString problem = ArchiveSizeProblem(size, std::min(packedRead, archiveBytes), limit);
+            if (problem.isEmpty())
+                problem = ArchiveTotalProblem(total, archiveBytes);
+            if (!problem.isEmpty()) {
                 unzCloseCurrentFile(zip.get());
                 // What was written of a refused member does not stay in the folder.
                 out.close();
                 out.remove();
-                throw EProjectArchive(
-                    QStringLiteral("%1: the member \"%2\" is refused: %3")
-                        .arg(archiveFile, member.name,
-                            problem.isEmpty() ? QStringLiteral("the archive unpacks to more than any project")
-                                              : problem));
+                throw EProjectArchive(QStringLiteral("%1: the member \"%2\" is refused: %3")
+                                          .arg(archiveFile, member.name, problem));
             }
             if (out.write(block, n) != n) {
                 unzCloseCurrentFile(zip.get());

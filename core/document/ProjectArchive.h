@@ -47,13 +47,16 @@ bool ReplaceWorkFile(const QString& fileName, const QByteArray& bytes, QString& 
 int PackArchive(const QString& archiveFile, const QString& folder, const QStringList& masks, QString& error,
     const std::function<bool()>& beforeRename = {});
 
-// Extracts every member into `folder`. All member names are checked first: an empty name, ".", "..", a
+// Extracts every member into `folder` (with `wanted`, only the members whose names it accepts; the others
+// are skipped unread). All member names are checked first: an empty name, ".", "..", a
 // name holding "/", "\" or a drive ("x:"), and anything but a regular file are refused with an
 // EProjectArchive naming the member, and nothing is written. A corrupt archive or member raises an
 // EProjectArchive with the archive's name.
 // Sizes no project reaches (a ten-year film of a fine grid stays far below) bound what a hostile archive
-// can write: a member, the whole archive, and the packing ratio of a large member (deflate packs a year of
-// results a few times, a run of one byte a thousand times).
+// can write: a member, the whole archive, and the packing ratio of a large member and of the whole archive
+// (deflate packs a year of results a few times, a run of one byte a thousand times). The ratio is taken
+// against the packed bytes actually read, and no member counts more packed bytes than the archive file
+// holds, so that headers overstating the packed size pass no more than honest ones.
 inline constexpr qint64 kMaxArchiveMemberBytes = qint64(4) << 30;
 inline constexpr qint64 kMaxArchiveTotalBytes = qint64(16) << 30;
 inline constexpr qint64 kArchiveRatioCheckBytes = qint64(64) << 20;
@@ -62,8 +65,8 @@ inline constexpr qint64 kMaxArchivePackingRatio = 200;
 // size [byte]. The bound holds for the size the directory states (checked before anything is written) and
 // for the bytes actually unpacked (a directory can understate them).
 using ArchiveMemberLimits = QHash<QString, qint64>;
-QStringList ExtractArchive(
-    const QString& archiveFile, const QString& folder, const ArchiveMemberLimits& limits = {});
+QStringList ExtractArchive(const QString& archiveFile, const QString& folder,
+    const ArchiveMemberLimits& limits = {}, const std::function<bool(const QString& name)>& wanted = {});
 
 // The names of the archive's members in their order (EProjectArchive when it cannot be read).
 QStringList ArchiveMembers(const QString& archiveFile);

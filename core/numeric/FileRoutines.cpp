@@ -114,3 +114,11 @@ bool CopyFileReplacing(const QString& source, const QString& target)
     partial.setAutoRemove(false);
     return true;
 }
+
+QString LinkChainTarget(const QString& fileName)
+{
+    QFileInfo target(fileName);
+    for (int depth = 0; depth < 128 && target.isSymLink() && !target.symLinkTarget().isEmpty(); ++depth)
+        target.setFile(target.symLinkTarget());
+    return target.filePath();
+}

@@ -24,6 +24,12 @@ bool WriteSingleValue(QFile& file, double value);
 // never touched.
 bool CopyFileReplacing(const QString& source, const QString& target);
 
+// The file that writing to `fileName` replaces: the end of its chain of symbolic links (each link's target
+// taken relative to the link's folder), or the name itself when it is no link. A save writes a new file
+// beside this one and renames it over it, so that every link of the chain stays a link and the file at its
+// end gets the new content. A chain longer than 128 links (a loop) ends at the link reached there.
+QString LinkChainTarget(const QString& fileName);
+
 // The name itself when that file exists; else `folder` + the name's file part when that exists; else the
 // program's folder + the file part when that exists; else the unchanged name.
 QString LocateFile(const QString& fileName, const QString& folder);

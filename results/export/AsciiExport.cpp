@@ -174,10 +174,8 @@ public:
         m_name = fileName;
         // Writing through a symbolic link (or a chain of them) replaces the file it points to and keeps the
         // link.
-        QFileInfo target(fileName);
-        for (int depth = 0; depth < 128 && target.isSymLink() && !target.symLinkTarget().isEmpty(); ++depth)
-            target.setFile(target.symLinkTarget());
-        m_target = target.filePath();
+        m_target = LinkChainTarget(fileName);
+        const QFileInfo target(m_target);
         // An existing file that may not be written is not replaced behind its owner's back.
         if (fileName.isEmpty() || target.isDir() || (target.exists() && !target.isWritable())
             || !OpenPartial(target)) {
@@ -302,12 +300,22 @@ private:
         return false;
     }
 
+    // Written through the descriptor itself: a write cut short (a full disk, a file-size limit) leaves its
+    // cause in errno, where QFile keeps no error for a write that stored a part of its bytes.
     void WriteBlock()
     {
         const auto size = qint64(m_text.size());
-        if (!m_failed && m_partial.write(m_text.data(), size) != size) {
-            m_failed = true;
-            m_reason = m_partial.errorString();
+        for (qint64 done = 0; !m_failed && done < size;) {
+            const ssize_t n = ::write(m_partial.handle(), m_text.data() + done, std::size_t(size - done));
+            if (n > 0) {
+                done += n;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                m_failed = true;
+                // write(2) storing nothing without an error is what a full disk does on some file systems.
+                m_reason = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
+            }
         }
         m_written += size;
         m_text.clear();

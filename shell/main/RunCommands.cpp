@@ -237,6 +237,7 @@ void RunCommands::RunCurrentCase(bool interactive, const CalculationWindow& wind
                 m_services.writeOutput(QStringLiteral("Case ") + QString::number(context.currentCaseIndex + 1)
                     + QStringLiteral(": ") + variant->CaseName());
             const CalculationOutcome outcome = CallCalculation(window, false);
+            m_lastRunCompleted = outcome.completed;
             if (!outcome.completed)
                 ReportCaseFailure(outcome.errorText);
             if (!batch) {
@@ -345,7 +346,9 @@ void RunCommands::RunAll(bool interactive)
             = outcome.modalResult == kCalculationAbortedCase || outcome.modalResult == kCalculationAbortedAll;
         if (aborted || !outcome.completed)
             ReportCaseFailure(aborted ? QString() : outcome.errorText);
-        if (!aborted) {
+        // A run cut short (aborted, a run error, a full disk) left results of a part of its period: they are
+        // not exported as if they were the case's.
+        if (outcome.completed) {
             if (!parameters.AsciiMask.isEmpty() && !ExportAsciiUnattended())
                 SetExitCode(VelmExit::SaveOrExportFailed);
             if (parameters.ExportFilmAfterRun && !ExportFilmUnattended())
@@ -371,10 +374,15 @@ void RunCommands::RunBatchActions()
     }
     if (parameters.EndFromClimate)
         SetEndFromClimateFile();
+    // Without a run the exports take the results the project holds; after a run that did not complete
+    // there are none to export (see RunAll).
+    m_lastRunCompleted = true;
     if (parameters.RunMode == 1)
         Run(false);
     if (parameters.SaveAfterRun && !m_services.project.SaveAfterRun())
         SetExitCode(VelmExit::SaveOrExportFailed);
+    if (!m_lastRunCompleted)
+        return;
     if (!parameters.AsciiMask.isEmpty() && !ExportAsciiUnattended())
         SetExitCode(VelmExit::SaveOrExportFailed);
     if (parameters.ExportFilmAfterRun && !ExportFilmUnattended())

@@ -90,6 +90,7 @@ private:
 
     Services m_services;
     bool m_unattended = false; // the command line's actions are running
+    bool m_lastRunCompleted = true; // the last run of the current case reached the end of its period
 };
 
 // The target of a batch film export: the project file's name with "_" and the case position before the

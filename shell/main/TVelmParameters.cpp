@@ -79,13 +79,13 @@ bool HasBatchSwitch(const QStringList& arguments)
 
 bool IsVelmSwitch(const QString& argument)
 {
-    // A mask of other characters than 0 and 1 is no mask: the command line is refused with the usage
-    // rather than run without the export it asked for.
+    // A mask of other characters than 0 and 1, and one that selects nothing (empty, or without a 1), is no
+    // mask: the command line is refused with the usage rather than run without the export it asked for.
     if (argument.startsWith(QLatin1String("-v"))) {
         for (qsizetype i = 2; i < argument.size(); ++i)
             if (argument[i] != QLatin1Char('0') && argument[i] != QLatin1Char('1'))
                 return false;
-        return true;
+        return argument.indexOf(QLatin1Char('1'), 2) >= 0;
     }
     return argument.size() == 2 && argument.front() == QLatin1Char('-')
         && QStringLiteral("cCesf").contains(argument[1]);

@@ -27,7 +27,7 @@ struct TVelmParameters {
 bool HasBatchSwitch(const QStringList& arguments);
 
 // Whether the argument is one of the switches above ("-c", "-C", "-e", "-s", "-f", "-v" with a mask of only
-// '0' and '1'); "-v" with any other character is not.
+// '0' and '1' holding at least one '1'); "-v" with any other character, or selecting nothing, is not.
 bool IsVelmSwitch(const QString& argument);
 
 // The longest mask "-v" accepts.

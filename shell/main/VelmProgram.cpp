@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -63,6 +64,10 @@ QString VelmUsage()
 
 int PrepareVelmStart(const QStringList& arguments)
 {
+    // A file that grows past the process's file-size limit (ulimit -f) is a failed write like a full disk:
+    // ignored, the signal no longer ends the program without a word, and write(2) fails with EFBIG, which
+    // the save and the exports report.
+    std::signal(SIGXFSZ, SIG_IGN);
     const bool batch = HasBatchSwitch(arguments);
     // A batch run shows and draws nothing: the platform without screen and without the system's fonts,
     // whose set-up would take longer than many a calculation step.

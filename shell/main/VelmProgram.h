@@ -9,7 +9,8 @@
 // with the usage on standard error and exit code 2; a batch switch selects the minimal platform unless the
 // environment names one already (an unattended run needs no display and draws nothing, so it also does
 // without the system's fonts); a window start without a display ends with a message and exit code 1. Answers
-// the exit code when the program ends here, else -1.
+// the exit code when the program ends here, else -1. SIGXFSZ is ignored from here on, so that a write past
+// the file-size limit fails as a write error instead of ending the program.
 int PrepareVelmStart(const QStringList& arguments);
 
 // The usage text of the command line: switches, exit codes and where the user guide is.

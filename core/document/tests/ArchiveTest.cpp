@@ -2,6 +2,7 @@
 // The checksum list and the project archive: CRC check values, the list's lines and order, packing with
 // pictures and result files stored and the rest deflated, extraction back unchanged, refused member names,
 // damaged and foreign files, and failed saves that leave the old archive as it was.
+#include "LyingArchive.h"
 #include "ProjectArchive.h"
 #include "TCheckSum.h"
 
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <unzip.h>
 #include <zip.h>
 
@@ -358,6 +360,98 @@ TEST_F(ArchiveTest, AMemberThatUnpacksFarBeyondItsPackedSizeIsRefusedBeforeItIsW
         EXPECT_TRUE(e.Message().contains(QStringLiteral("times its packed size"))) << e.what();
     }
     EXPECT_TRUE(QDir(target.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Headers that overstate a member's packed size do not lift the bound of the packing ratio: the ratio is
+// taken against the packed bytes actually read, and the archive file's own size bounds them. A member of
+// 256 MiB of zeros whose headers claim 16 MiB packed, in an archive of some 3 MB (a ratio of 80 by the
+// archive's size, about a thousand in truth), is refused once 64 MiB of it are unpacked; the same member in
+// a small archive is refused by the archive's size before anything is written; and members each too small
+// for a member's ratio to be checked that together unpack to a thousand times the archive are refused.
+// Nothing of a refused member stays in the folder, and no file there grows past 64 MiB.
+TEST_F(ArchiveTest, APackingRatioHiddenBehindOverstatedSizesIsRefused)
+{
+    struct Row {
+        const char* what;
+        qint64 zeros; // of the lying member
+        int padding; // bytes of a stored member after it
+        int honest; // further members of 40 MiB of zeros each, with their true sizes
+        const char* reason;
+    };
+    const Row rows[] = {
+        { "a member of 256 MiB that claims 16 MiB packed, in an archive of 3 MB", qint64(256) << 20, 3 << 20,
+            0, "times its packed size" },
+        { "a member of 256 MiB that claims 16 MiB packed, in an archive of 300 kB", qint64(256) << 20,
+            1 << 16, 0, "times its packed size" },
+        { "three members of 40 MiB", qint64(40) << 20, 1 << 16, 2, "times the size of the archive" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString archive = Out(QStringLiteral("lying.zip"));
+        QFile::remove(archive);
+        WriteLyingArchive(archive, QStringLiteral("F_0.tmp"), row.zeros, 16u << 20,
+            { { QStringLiteral("k0.png"), QByteArray(row.padding, 'p') } });
+        if (row.honest > 0) {
+            zipFile zip = zipOpen64(QFile::encodeName(archive).constData(), APPEND_STATUS_ADDINZIP);
+            ASSERT_NE(zip, nullptr);
+            const QByteArray block(1 << 20, '\0');
+            for (int m = 1; m <= row.honest; ++m) {
+                zip_fileinfo info {};
+                const QByteArray name = "V_" + QByteArray::number(m) + ".tmp";
+                ASSERT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                              Z_DEFLATED, Z_BEST_COMPRESSION, 0),
+                    ZIP_OK);
+                for (int i = 0; i < 40; ++i)
+                    zipWriteInFileInZip(zip, block.constData(), unsigned(block.size()));
+                zipCloseFileInZip(zip);
+            }
+            ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+        }
+        QTemporaryDir target;
+        try {
+            ExtractArchive(archive, target.path());
+            ADD_FAILURE() << "extracted";
+        } catch (const EProjectArchive& e) {
+            EXPECT_TRUE(e.Message().contains(archive)) << e.what();
+            EXPECT_TRUE(e.Message().contains(QLatin1String(row.reason))) << e.what();
+        }
+        for (const QString& name : QDir(target.path()).entryList(QDir::Files))
+            EXPECT_LE(QFileInfo(QDir(target.path()).filePath(name)).size(), qint64(64) << 20)
+                << name.toStdString();
+    }
+}
+
+// Members the caller does not want are skipped unread: they pass no bound, and nothing of them is written.
+TEST_F(ArchiveTest, MembersTheCallerDoesNotWantAreNotUnpacked)
+{
+    const QString archive = Out(QStringLiteral("extra.zip"));
+    WriteLyingArchive(archive, QStringLiteral("F_9.tmp"), qint64(256) << 20, 16u << 20,
+        { { QStringLiteral("velm1d.xml"), QByteArray("<VELM1D/>") } });
+    QTemporaryDir target;
+    const QStringList written = ExtractArchive(
+        archive, target.path(), {}, [](const QString& name) { return name == QStringLiteral("velm1d.xml"); });
+    EXPECT_EQ(written, QStringList { QStringLiteral("velm1d.xml") });
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files), QStringList { QStringLiteral("velm1d.xml") });
+}
+
+// A save through a chain of links with relative targets ("top" to "a/mid" to "../b/real") writes the file
+// at the chain's end and keeps every link.
+TEST_F(ArchiveTest, ASaveThroughAChainOfLinksWritesItsEndAndKeepsEveryLink)
+{
+    FillWorkFolder();
+    ASSERT_TRUE(QDir(out.path()).mkpath(QStringLiteral("a")));
+    ASSERT_TRUE(QDir(out.path()).mkpath(QStringLiteral("b")));
+    Write(Out("b/real.v5p"), "old archive");
+    ASSERT_EQ(::symlink("../b/real.v5p", QFile::encodeName(Out("a/mid.v5p")).constData()), 0);
+    ASSERT_EQ(::symlink("a/mid.v5p", QFile::encodeName(Out("top.v5p")).constData()), 0);
+    QString error;
+    ASSERT_EQ(PackArchive(Out("top.v5p"), work.path(), Masks(true, false), error), 0) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(Out("top.v5p")).isSymLink());
+    EXPECT_TRUE(QFileInfo(Out("a/mid.v5p")).isSymLink());
+    EXPECT_TRUE(IsZipFile(Out("b/real.v5p")));
+    EXPECT_TRUE(ArchiveMembers(Out("b/real.v5p")).contains(QStringLiteral("V_0.tmp")));
+    EXPECT_EQ(QDir(Out("a")).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList { "mid.v5p" });
+    EXPECT_EQ(QDir(Out("b")).entryList(QDir::Files | QDir::Hidden), QStringList { "real.v5p" });
 }
 
 TEST_F(ArchiveTest, ForeignAndDamagedFilesFailNamingTheArchive)

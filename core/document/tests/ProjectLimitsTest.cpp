@@ -197,25 +197,25 @@ TEST_F(ProjectLimitsChild, OpensTheArchiveItIsGiven)
     file.write(text);
 }
 
-// 20,000 layers: a few MB packed, about 200 MB of XML. Refused by the XML's unpacked size, before anything
+// 25,000 layers: a few MB packed, about 260 MB of XML. Refused by the XML's unpacked size, before anything
 // is unpacked; 1,000 layers fit that size and are refused by the streaming count of the component's
 // layers, before the document tree is built. Both with the memory of a small project.
 TEST_F(ProjectLimits, AnArchiveOfTensOfThousandsOfLayersIsRefusedWithTheMemoryOfASmallProject)
 {
     struct Row {
         int layers;
-        const char* reason;
+        QString reason;
     };
     const Row rows[] = {
-        { 20000, "unpacks to more than 16 MiB" },
-        { 1000, "a component holds more than 500 layers" },
+        { 25000, QStringLiteral("unpacks to more than %1 MiB").arg(kMaxProjectXmlBytes >> 20) },
+        { 1000, QStringLiteral("a component holds more than 500 layers") },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.layers);
         const QString archive = Path(QStringLiteral("layers%1.v5p").arg(row.layers));
         const qint64 xmlBytes = WriteLayeredArchive(archive, row.layers);
-        if (row.layers == 20000) {
-            EXPECT_GT(xmlBytes, qint64(100) << 20) << "an XML of hundreds of MB";
+        if (row.layers == 25000) {
+            EXPECT_GT(xmlBytes, kMaxProjectXmlBytes) << "an XML beyond the size bound";
         } else {
             EXPECT_LT(xmlBytes, kMaxProjectXmlBytes) << "an XML within the size bound";
         }
@@ -224,9 +224,9 @@ TEST_F(ProjectLimits, AnArchiveOfTensOfThousandsOfLayersIsRefusedWithTheMemoryOf
         EXPECT_LT(child.peakKiB, kRefusalPeakKiB);
         EXPECT_TRUE(child.refused) << child.message.toStdString();
         EXPECT_TRUE(child.message.contains(archive)) << child.message.toStdString();
-        EXPECT_TRUE(child.message.contains(QLatin1String(row.reason))) << child.message.toStdString();
+        EXPECT_TRUE(child.message.contains(row.reason)) << child.message.toStdString();
         // The XML too large is not unpacked at all.
-        if (row.layers == 20000) {
+        if (row.layers == 25000) {
             EXPECT_FALSE(child.unpacked);
         }
     }
@@ -298,4 +298,45 @@ TEST_F(ProjectLimits, AProjectFileTheUserMayNotWriteIsNotReplaced)
                         .entryList({ QStringLiteral("*.velm-save-*") }, QDir::Files | QDir::Hidden)
                         .isEmpty());
     }
+}
+
+// A project the open would refuse is not saved: 501 cases, one more than a project file may hold. The save
+// says why, and neither the project file nor the work folder's project XML is replaced; the project stays
+// modified. With one case less it is saved and opens again.
+TEST_F(ProjectLimits, ASaveTheOpenWouldRefuseIsRefusedBeforeAnythingIsReplaced)
+{
+    QDir().mkpath(Path("out"));
+    const QString file = Path("out/many.v5p");
+    context.projectFileName = file;
+    QString error;
+    ASSERT_EQ(document.Save(false, &error), 0) << error.toStdString();
+    const QByteArray savedFile = ReadFile(file);
+    const QString workXml = QDir(WorkFolder()).filePath(state.projectXmlName);
+    const QByteArray savedXml = ReadFile(workXml);
+
+    TDane& project = document.Current();
+    while (project.Cases().Count() < kMaxProjectCases + 1) {
+        auto variant = std::make_unique<TVariante_LSR>();
+        project.AddCase(*variant);
+        project.Cases().Add(std::move(variant));
+    }
+    state.modified = true;
+    error.clear();
+    EXPECT_EQ(document.Save(false, &error), 3);
+    EXPECT_TRUE(error.contains(file)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("more than %1 cases").arg(kMaxProjectCases)))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("not saved"))) << error.toStdString();
+    EXPECT_EQ(ReadFile(file), savedFile);
+    EXPECT_EQ(ReadFile(workXml), savedXml);
+    EXPECT_TRUE(state.modified);
+    EXPECT_TRUE(QDir(Path("out"))
+                    .entryList({ QStringLiteral("*.velm-save-*") }, QDir::Files | QDir::Hidden)
+                    .isEmpty());
+
+    project.Cases().Delete(kMaxProjectCases);
+    error.clear();
+    ASSERT_EQ(document.Save(false, &error), 0) << error.toStdString();
+    document.Open();
+    EXPECT_EQ(document.Current().Cases().Count(), kMaxProjectCases);
 }

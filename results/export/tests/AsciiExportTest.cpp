@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iomanip>
 #include <limits>
@@ -296,6 +297,10 @@ TEST_F(AsciiExportTest, AFileTheDiskCannotHoldIsNotLeftCutShort)
         EXPECT_TRUE(m_host.messages[0].text.contains(m_selection.coursesFileName))
             << m_host.messages[0].text.toStdString();
         EXPECT_TRUE(m_host.messages[0].text.contains(QLatin1String("cannot be written completely")))
+            << m_host.messages[0].text.toStdString();
+        // The system's reason, also where the write stored a part of its bytes before it failed.
+        EXPECT_TRUE(m_host.messages[0].text.endsWith(
+            QStringLiteral("(%1)").arg(QString::fromLocal8Bit(std::strerror(EFBIG)))))
             << m_host.messages[0].text.toStdString();
     }
 }

@@ -2,12 +2,16 @@
 // The program run unattended as the README's run command does, on a short copy of the example project in
 // folders of its own: exit code, the lines on standard output, results in the saved project and one text
 // row per output step; and the exit codes of command lines that cannot run.
+#include "../../core/document/tests/LyingArchive.h"
 #include "../../core/document/tests/SavedProject.h"
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "NumericText.h"
 #include "ProgramContext.h"
+#include "ProjectArchive.h"
+#include "ProjectXmlLimits.h"
 #include "TBauteil_LSR.h"
+#include "TCheckSum.h"
 #include "TDane.h"
 #include "TErgRechnung_LSR.h"
 #include "TGrafika_TypLS.h"
@@ -24,7 +28,10 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -38,7 +45,9 @@ class BatchRunTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
 
-    Result Run(const QString& program, const QStringList& arguments)
+    // `fileSizeLimit` [byte], when not negative: the largest file the program may write (RLIMIT_FSIZE), as
+    // "ulimit -f" sets it.
+    Result Run(const QString& program, const QStringList& arguments, qint64 fileSizeLimit = -1)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
@@ -47,6 +56,13 @@ protected:
         env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the batch switch chooses the platform itself
         QProcess process;
         process.setProcessEnvironment(env);
+        if (fileSizeLimit >= 0)
+            process.setChildProcessModifier([fileSizeLimit] {
+                rlimit limit {};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = rlim_t(fileSizeLimit);
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            });
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForFinished(540000)) << program.toStdString();
         Result r;
@@ -235,6 +251,232 @@ TEST_F(BatchRunTest, AReadOnlyProjectFileIsNotReplaced)
     EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(QDir(QFileInfo(project).absolutePath()).entryList(QDir::Files | QDir::Hidden),
         QStringList { QStringLiteral("wall.v5p") });
+}
+
+// Hostile and faulty inputs through the unattended run, each in a folder of its own, made from the example
+// (two weeks): what the program ends with, what it says and what it leaves on disk.
+TEST_F(BatchRunTest, HostileFilesAndLimitsThroughTheBatchRun)
+{
+    const QString example = m_home.filePath(QStringLiteral("source/wall.v5p"));
+    const QString calculated = m_home.filePath(QStringLiteral("source/calculated.v5p"));
+    QDir().mkpath(QFileInfo(example).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("14"), example });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    ASSERT_TRUE(QFile::copy(example, calculated));
+    const Result calculation
+        = Run(QStringLiteral(VELM_PROGRAM), { calculated, QStringLiteral("-C"), QStringLiteral("-s") });
+    ASSERT_EQ(calculation.exitCode, 0) << calculation.err.toStdString();
+    // The example's own members, for archives that add one of their own.
+    QTemporaryDir members;
+    ExtractArchive(example, members.path());
+    const auto member = [&](const char* name) {
+        QFile file(QDir(members.path()).filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll();
+    };
+    const QList<QPair<QString, QByteArray>> exampleMembers { { QStringLiteral("velm1d.xml"),
+                                                                 member("velm1d.xml") },
+        { QStringLiteral("~Checksum"), member("~Checksum") } };
+    const auto bytesOf = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The largest member of the calculated project: a limit just above it lets the open unpack them all.
+    qint64 largestMember = 0;
+    {
+        QTemporaryDir unpacked;
+        for (const QString& name : ExtractArchive(calculated, unpacked.path()))
+            largestMember = std::max(largestMember, QFileInfo(QDir(unpacked.path()).filePath(name)).size());
+    }
+    ASSERT_GT(QFileInfo(calculated).size(), largestMember + 4096) << "an archive larger than any member";
+    const QString allColumns = QStringLiteral("-v") + QString(40, QLatin1Char('1'));
+
+    struct Row {
+        const char* name;
+        // Makes the project file(s) in the row's folder and gives the command line.
+        std::function<QStringList(const QString& folder)> make;
+        qint64 fileSizeLimit;
+        int exitCode;
+        const char* message; // on standard error
+        std::function<void(const QString& folder, const Result& run)> check;
+    };
+    const Row rows[] = {
+        { "a member of the project's own name whose headers overstate its packed size",
+            [&](const QString& folder) {
+                WriteLyingArchive(QDir(folder).filePath(QStringLiteral("p.v5p")), QStringLiteral("F_0.tmp"),
+                    qint64(256) << 20, 16u << 20, exampleMembers);
+                return QStringList { QDir(folder).filePath(QStringLiteral("p.v5p")), QStringLiteral("-s") };
+            },
+            -1, 3, "times its packed size",
+            [&](const QString& folder, const Result&) {
+                // Refused: the file stays as it was (not saved with a film of zeros).
+                EXPECT_LT(QFileInfo(QDir(folder).filePath(QStringLiteral("p.v5p"))).size(), qint64(4) << 20);
+            } },
+        { "a member that is no project's own",
+            [&](const QString& folder) {
+                WriteLyingArchive(QDir(folder).filePath(QStringLiteral("p.v5p")), QStringLiteral("F_9.tmp"),
+                    qint64(256) << 20, 16u << 20, exampleMembers);
+                return QStringList { QDir(folder).filePath(QStringLiteral("p.v5p")), QStringLiteral("-s") };
+            },
+            -1, 0, nullptr,
+            [&](const QString& folder, const Result&) {
+                const QString saved = QDir(folder).filePath(QStringLiteral("p.v5p"));
+                EXPECT_EQ(ArchiveMembers(saved).join(u' ').toStdString(), "velm1d.xml ~Checksum");
+                EXPECT_LT(QFileInfo(saved).size(), qint64(1) << 20);
+            } },
+        { "a project saved through a chain of links",
+            [&](const QString& folder) {
+                const QDir dir(folder);
+                dir.mkpath(QStringLiteral("a"));
+                dir.mkpath(QStringLiteral("b"));
+                EXPECT_TRUE(QFile::copy(example, dir.filePath(QStringLiteral("b/real.v5p"))));
+                EXPECT_EQ(
+                    ::symlink("../b/real.v5p", QFile::encodeName(dir.filePath("a/mid.v5p")).constData()), 0);
+                EXPECT_EQ(::symlink("a/mid.v5p", QFile::encodeName(dir.filePath("top.v5p")).constData()), 0);
+                return QStringList { dir.filePath(QStringLiteral("top.v5p")), QStringLiteral("-C"),
+                    QStringLiteral("-s") };
+            },
+            -1, 0, nullptr,
+            [&](const QString& folder, const Result&) {
+                const QDir dir(folder);
+                EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("top.v5p"))).isSymLink());
+                EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/mid.v5p"))).isSymLink());
+                EXPECT_TRUE(ArchiveMembers(dir.filePath(QStringLiteral("b/real.v5p")))
+                                .contains(QStringLiteral("V_0.tmp")));
+            } },
+        { "an export mask that selects nothing",
+            [&](const QString& folder) {
+                const QString project = QDir(folder).filePath(QStringLiteral("wall.v5p"));
+                EXPECT_TRUE(QFile::copy(example, project));
+                return QStringList { project, QStringLiteral("-C"), QStringLiteral("-v") };
+            },
+            -1, 2, "Usage:",
+            [&](const QString& folder, const Result&) {
+                EXPECT_EQ(bytesOf(QDir(folder).filePath(QStringLiteral("wall.v5p"))), bytesOf(example));
+                const Result zeros = Run(QStringLiteral(VELM_PROGRAM),
+                    { QDir(folder).filePath(QStringLiteral("wall.v5p")), QStringLiteral("-v000") });
+                EXPECT_EQ(zeros.exitCode, 2) << zeros.err.toStdString();
+                EXPECT_TRUE(zeros.err.contains(QLatin1String("Usage:"))) << zeros.err.toStdString();
+            } },
+        { "a run cut short by the file-size limit",
+            [&](const QString& folder) {
+                const QString project = QDir(folder).filePath(QStringLiteral("wall.v5p"));
+                EXPECT_TRUE(QFile::copy(example, project));
+                return QStringList { project, QStringLiteral("-C"), allColumns };
+            },
+            128 << 10, 4, nullptr,
+            [&](const QString& folder, const Result& run) {
+                // Its results cover a part of the period: no text export of them, and none listed.
+                EXPECT_TRUE(QDir(folder)
+                                .entryList({ QStringLiteral("*.asc") }, QDir::Files | QDir::Hidden)
+                                .isEmpty());
+                EXPECT_TRUE(run.out.filter(QStringLiteral(".asc")).isEmpty())
+                    << run.out.join(u'\n').toStdString();
+            } },
+        { "a save beyond the file-size limit",
+            [&](const QString& folder) {
+                const QString project = QDir(folder).filePath(QStringLiteral("calculated.v5p"));
+                EXPECT_TRUE(QFile::copy(calculated, project));
+                return QStringList { project, QStringLiteral("-s") };
+            },
+            largestMember + 1, 5, std::strerror(EFBIG),
+            [&](const QString& folder, const Result&) {
+                EXPECT_EQ(
+                    bytesOf(QDir(folder).filePath(QStringLiteral("calculated.v5p"))), bytesOf(calculated));
+                EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+                    "calculated.v5p");
+            } },
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString folder = m_home.filePath(QStringLiteral("row%1").arg(++n));
+        QDir().mkpath(folder);
+        const QStringList arguments = row.make(folder);
+        const Result r = Run(QStringLiteral(VELM_PROGRAM), arguments, row.fileSizeLimit);
+        EXPECT_EQ(r.exitCode, row.exitCode) << r.err.toStdString();
+        if (row.message) {
+            EXPECT_TRUE(r.err.contains(QString::fromLocal8Bit(row.message))) << r.err.toStdString();
+        }
+        row.check(folder, r);
+    }
+}
+
+// A project of many calculated cases, its XML larger than 16 MiB, is opened and saved by the program and
+// opens again. Its cases are copies of the example's calculated case with their results, so that only one
+// is calculated.
+TEST_F(BatchRunTest, ALargeCalculatedProjectOpensAgainAfterItsSave)
+{
+    const QString example = m_home.filePath(QStringLiteral("large.d/wall.v5p"));
+    QDir().mkpath(QFileInfo(example).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("2"), example });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const Result calculation
+        = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-C"), QStringLiteral("-s") });
+    ASSERT_EQ(calculation.exitCode, 0) << calculation.err.toStdString();
+
+    QTemporaryDir work;
+    ExtractArchive(example, work.path());
+    const QString xmlFile = QDir(work.path()).filePath(QStringLiteral("velm1d.xml"));
+    QByteArray xml;
+    {
+        QFile file(xmlFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        xml = file.readAll();
+    }
+    const qsizetype begin = xml.indexOf("<Case Index=\"1\">");
+    const qsizetype end = xml.indexOf("\n", xml.indexOf("</Case>", begin)) + 1;
+    ASSERT_TRUE(begin > 0 && end > begin);
+    const QByteArray one = xml.mid(begin, end - begin);
+    ASSERT_TRUE(one.contains("<CaseID>1</CaseID>"));
+    // As many cases as take the XML past 16 MiB (about a hundred).
+    const int count = int(((qint64(16) << 20) + (qint64(256) << 10)) / one.size()) + 1;
+    ASSERT_LE(count, kMaxProjectCases);
+    QByteArray cases;
+    for (int i = 1; i <= count; ++i) {
+        QByteArray copy = one;
+        copy.replace("<Case Index=\"1\">", "<Case Index=\"" + QByteArray::number(i) + "\">");
+        copy.replace("<CaseID>1</CaseID>", "<CaseID>" + QByteArray::number(i) + "</CaseID>");
+        cases += i == 1 ? copy : "    " + copy;
+    }
+    xml = xml.left(begin) + cases + xml.mid(end);
+    xml.replace("<Cases Count=\"1\">", "<Cases Count=\"" + QByteArray::number(count) + "\">");
+    xml.replace("<MaxCaseID>1</MaxCaseID>", "<MaxCaseID>" + QByteArray::number(count) + "</MaxCaseID>");
+    ASSERT_GT(xml.size(), qint64(16) << 20);
+    {
+        QFile file(xmlFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(xml), xml.size());
+    }
+    TCheckSum list({}, QDir(work.path()).filePath(QStringLiteral("~Checksum")));
+    list.AddMask(QStringLiteral("*.xml"));
+    list.Run();
+    const QString project = m_home.filePath(QStringLiteral("large.d/large.v5p"));
+    QString error;
+    ASSERT_EQ(PackArchive(
+                  project, work.path(), { QStringLiteral("velm1d.xml"), QStringLiteral("~Checksum") }, error),
+        0)
+        << error.toStdString();
+
+    // The program opens it and saves it.
+    const Result saved = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") });
+    ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    QTemporaryDir unpacked;
+    ExtractArchive(project, unpacked.path());
+    EXPECT_GT(
+        QFileInfo(QDir(unpacked.path()).filePath(QStringLiteral("velm1d.xml"))).size(), qint64(16) << 20);
+
+    // What it saved opens again, every case with its results.
+    SavedProject opened(m_home.path(), project);
+    const TLista_TVariante_LSR& all = opened.Document().Current().Cases();
+    ASSERT_EQ(all.Count(), count);
+    for (int i : { 0, count - 1 }) {
+        EXPECT_EQ(all.At(i)->GetLongInt(TVariante_LSR::fCaseID), i + 1);
+        EXPECT_FALSE(all.At(i)->Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
+        EXPECT_GE(all.At(i)->Graphs().GetLongInt(TGrafika_TypLS::fElementCountCourses), 48);
+    }
 }
 
 } // namespace

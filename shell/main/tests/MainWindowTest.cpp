@@ -246,7 +246,11 @@ INSTANTIATE_TEST_SUITE_P(Table, RunAllTest,
         RunAllRow { "AbortedCaseIsNotCalculated", { "-C", "-s" }, { kCalculationAbortedCase, 0, 0 },
             { 0, 1, 2 }, {}, VelmExit::CaseNotCalculated },
         RunAllRow { "RunErrorIsNotCalculated", { "-c", "-C", "-s" }, { 0, -1, 0 }, { 0, 1, 2 }, {},
-            VelmExit::CaseNotCalculated }),
+            VelmExit::CaseNotCalculated },
+        // A run cut short by an error left results of a part of its period: they are not exported.
+        // (The fake runs leave no results: the first case's export fails, which sets the exit code.)
+        RunAllRow { "RunErrorSkipsItsExports", { "-C", "-s", "-v1" }, { 0, -1, 0 }, { 0, 1, 2 }, { 0, 2 },
+            VelmExit::SaveOrExportFailed }),
     [](const ::testing::TestParamInfo<RunAllRow>& info) { return std::string(info.param.name); });
 
 TEST_F(MainWindowTest, EveryCaseLockedAsksNothing)
