@@ -4,6 +4,7 @@
 
 #include "ImageLists.h"
 #include "LanguageChoice.h"
+#include "MessageHost.h"
 #include "TOptionen.h"
 #include "TextTranslation.h"
 
@@ -99,6 +100,21 @@ void TFormOptionLanguage::Confirm()
     const int position = coxLanguage->currentIndex();
     if (position < 0)
         return;
+    // A language whose file is not installed cannot be shown after the restart: the user is told, and
+    // the current language stays.
+    if (position != m_current && !LanguageFileInstalled(m_programFile, position)) {
+        const QString current = m_current >= 0 && m_current < coxLanguage->count()
+            ? coxLanguage->itemText(m_current)
+            : TranslateText(QStringLiteral("English"));
+        ShowMessageBox(this,
+            TranslateFormat(
+                QStringLiteral("The language file \"%s\" of %s is not installed.%sThe language stays %s."),
+                LanguageFileFor(m_programFile, position), coxLanguage->currentText(), QStringLiteral("\n"),
+                current),
+            windowTitle(), MessageStyle::Ok | MessageStyle::IconWarning);
+        reject();
+        return;
+    }
     if (ApplyLanguageChoice(m_options, position, m_programFile))
         accept();
     else

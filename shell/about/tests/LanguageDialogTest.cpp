@@ -38,6 +38,10 @@ TEST(LanguageDialog, ChoosesANewLanguageOrCancels)
     TOptionen options;
     options.SetSmallInt(TOptionen::fLanID, 1);
     const QString program = dir.filePath(QStringLiteral("VELM"));
+    // The French language file beside the program.
+    QFile french(program + QStringLiteral(".Fre"));
+    ASSERT_TRUE(french.open(QIODevice::WriteOnly));
+    french.close();
 
     TFormOptionLanguage same(names, options, images, program);
     EXPECT_EQ(same.coxLanguage->count(), 12) << "no Chinese or Korean file beside the program";
@@ -84,9 +88,10 @@ TEST(LanguageDialog, StockLanguagesAgreeWithFlagsAndFilesByNumber)
         { "Fin", "Finnish" }, { "Pol", "Polish" }, { "Fre", "French" }, { "Nor", "Norwegian" },
         { "Swe", "Swedish" }, { "Spa", "Spanish" }, { "Ita", "Italian" }, { "Por", "Portuguese" },
         { "Cze", "Czech" }, { "Jap", "Japanese" }, { "Chn", "Chinese" }, { "Kor", "Korean" } };
-    // The Chinese and Korean files beside the program: all 14 positions are offered.
+    // The Chinese and Korean files beside the program: all 14 positions are offered; the Czech file, chosen
+    // below.
     const QString program = home.filePath(QStringLiteral("VELM"));
-    for (const char* extension : { "Chn", "Kor" }) {
+    for (const char* extension : { "Chn", "Kor", "Cze" }) {
         QFile file(program + QLatin1Char('.') + QLatin1String(extension));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
