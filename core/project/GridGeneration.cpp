@@ -143,15 +143,16 @@ void ManualPath(TBauteil_LSR& c, QString& failedLayer)
         }
         if (!valid)
             continue;
-        // The subdivisions must fill the layer: within the tolerance they do, and their elements are then
-        // sized to fill it exactly.
+        // The subdivisions must fill the layer: within the tolerance they do, and where they miss it by more
+        // than the floor their elements are sized to fill it exactly.
+        const double miss = std::fabs(sum - thickness);
         if (!layerValid || layer.ManualSubdivisions.Count() == 0
-            || std::fabs(sum - thickness) > std::max(kManualSumFloor, kManualSumTolerance * thickness)) {
+            || miss > std::max(kManualSumFloor, kManualSumTolerance * thickness)) {
             valid = false;
             failedLayer = layer.Material.GetString(TDB_Material::fName);
             continue;
         }
-        for (int j = 0; j < layer.ManualSubdivisions.Count(); ++j) {
+        for (int j = 0; j < layer.ManualSubdivisions.Count() && miss > kManualSumFloor; ++j) {
             Tunterteilung& sub = *layer.ManualSubdivisions.At(j);
             sub.SetDouble(Tunterteilung::fThicknessDouble,
                 sub.GetDouble(Tunterteilung::fThicknessDouble) * thickness / sum);

@@ -264,12 +264,13 @@ TEST_F(GridGenerationTest, ManualSubdivisionsFillTheirLayerInEitherUnitSystem)
             layer.GetString(TSchicht::fThickness) + QStringLiteral(" = ") + texts.join(QStringLiteral(" + ")))
             .toStdString();
     };
-    // The middle layer's elements fill it (the other layers hold the surface elements).
+    // The middle layer's elements fill it within the check's floor of 1e-7 and the rounding of the sums
+    // (the other layers hold the surface elements).
     auto expectFilled = [&](const TBauteil_LSR& c) {
         const TSchicht& layer = *c.Layer(1);
         double thickness = 0;
         ASSERT_TRUE(qstr::ParseFloatRange(layer.GetString(TSchicht::fThickness), thickness, 0, 1e6));
-        EXPECT_NEAR(SumOfSizes(layer), thickness, 1e-12 * thickness) << widthsText(layer);
+        EXPECT_NEAR(SumOfSizes(layer), thickness, 1.5e-7) << widthsText(layer);
     };
     // The sum of the subdivisions' texts against the layer's text, relative to it.
     auto miss = [](const TSchicht& layer) {
