@@ -51,6 +51,15 @@ bool ProgramSibling(const QString& programFile, const char* extension)
         program.dir().filePath(program.completeBaseName() + QLatin1Char('.') + QLatin1String(extension)));
 }
 
+// The language the program shows: the options' one when its file is installed, else its own English (an
+// options file may name a language whose file is missing).
+int LanguageInForce(const TOptionen& options, const QString& programFile)
+{
+    constexpr int kEnglish = 1;
+    const int chosen = options.GetSmallInt(TOptionen::fLanID);
+    return LanguageFileInstalled(programFile, chosen) ? chosen : kEnglish;
+}
+
 } // namespace
 
 TFormOptionLanguage::TFormOptionLanguage(const QStringList& languageNames, TOptionen& options,
@@ -58,7 +67,7 @@ TFormOptionLanguage::TFormOptionLanguage(const QStringList& languageNames, TOpti
     : QDialog(parent)
     , m_options(options)
     , m_programFile(programFile)
-    , m_current(options.GetSmallInt(TOptionen::fLanID))
+    , m_current(LanguageInForce(options, programFile))
 {
     setObjectName(QStringLiteral("TFormOptionLanguage"));
     setWindowTitle(TranslateText(QStringLiteral("Options")) + QStringLiteral(": ")

@@ -62,6 +62,33 @@ TEST(LanguageDialog, ChoosesANewLanguageOrCancels)
     EXPECT_EQ(options.GetString(TOptionen::fLanFile), QStringLiteral("VELM.Fre"));
 }
 
+// Options that name a language whose file is not installed (the program shows English then): the dialog
+// names English as current, and the named language once its file stands beside the program.
+TEST(LanguageDialog, TheCurrentLanguageIsTheOneShown)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedMachineRegistryFile machine(dir.filePath(QStringLiteral("none.ini")));
+    QStringList names;
+    for (const char* n : { "German", "English", "Finnish", "Polish", "French", "Norwegian", "Swedish",
+             "Spanish", "Italian", "Portuguese", "Czech", "Japanese" })
+        names << QLatin1String(n);
+    TDataModule1 images;
+    TOptionen options;
+    options.SetSmallInt(TOptionen::fLanID, 0);
+    const QString program = dir.filePath(QStringLiteral("VELM"));
+    {
+        TFormOptionLanguage dialog(names, options, images, program);
+        EXPECT_EQ(dialog.coxLanguage->currentText(), QStringLiteral("English"));
+        EXPECT_FALSE(dialog.lblRestart->isEnabled());
+    }
+    QFile german(program + QStringLiteral(".Ger"));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.close();
+    TFormOptionLanguage dialog(names, options, images, program);
+    EXPECT_EQ(dialog.coxLanguage->currentText(), QStringLiteral("German"));
+}
+
 // The stock database's languages in the dialog: every entry's name, flag and the language file it chooses
 // agree by the language number, and the current language is preselected under its own name.
 TEST(LanguageDialog, StockLanguagesAgreeWithFlagsAndFilesByNumber)
