@@ -100,7 +100,17 @@ void InternalPath(TBauteil_LSR& c)
     c.BuildElementList();
 }
 
-void ManualPath(TBauteil_LSR& c)
+// How far the manual subdivisions of a layer may miss its thickness, relative to it: both are typed or
+// converted texts of ten characters, and widths written in the other system's display precision (3.498 +
+// 3.498 in of a 0.1777 m layer, shown as 6.99606 in; 0.10000005 + 0.10000005 m of a 7.87402 in layer,
+// shown as 0.2 m) miss it by a few millionths. A subdivision typed wrong misses it by far more.
+constexpr double kManualSumTolerance = 1e-4;
+// Below this the two agree whatever the layer (the check's former absolute bound).
+constexpr double kManualSumFloor = 1e-7;
+
+// The manual subdivisions of every layer; the name of the first layer whose subdivisions cannot be read or
+// do not fill it goes to `failedLayer`.
+void ManualPath(TBauteil_LSR& c, QString& failedLayer)
 {
     c.ElementCount = 0;
     bool valid = true;
@@ -131,9 +141,22 @@ void ManualPath(TBauteil_LSR& c)
             layer.ElementCount += n;
             total += n;
         }
-        // The subdivisions must fill the layer exactly (within 1e-7).
-        if (!layerValid || std::fabs(sum - thickness) > 1e-7)
+        if (!valid)
+            continue;
+        // The subdivisions must fill the layer: within the tolerance they do, and where they miss it by more
+        // than the floor their elements are sized to fill it exactly.
+        const double miss = std::fabs(sum - thickness);
+        if (!layerValid || layer.ManualSubdivisions.Count() == 0
+            || miss > std::max(kManualSumFloor, kManualSumTolerance * thickness)) {
             valid = false;
+            failedLayer = layer.Material.GetString(TDB_Material::fName);
+            continue;
+        }
+        for (int j = 0; j < layer.ManualSubdivisions.Count() && miss > kManualSumFloor; ++j) {
+            Tunterteilung& sub = *layer.ManualSubdivisions.At(j);
+            sub.SetDouble(Tunterteilung::fThicknessDouble,
+                sub.GetDouble(Tunterteilung::fThicknessDouble) * thickness / sum);
+        }
     }
     c.ElementCount = int(std::min<int64_t>(total, std::numeric_limits<int>::max()));
     // A component without layers has no grid to run on.
@@ -245,13 +268,14 @@ bool GenerateGrid(TBauteil_LSR& component, QString& errorText)
     component.GridValid = false;
     errorText.clear();
     QString libraryText;
+    QString failedLayer;
     const bool automatic = component.GetBoolean(TBauteil_LS::fIsAutoGrid);
     if (automatic && component.GetBoolean(TBauteil_LS::fEnhancedGridGenerator))
         LibraryPath(component, libraryText);
     else if (automatic)
         InternalPath(component);
     else
-        ManualPath(component);
+        ManualPath(component, failedLayer);
 
     const int count = component.Layers.Count();
     if (component.GridValid) {
@@ -260,7 +284,11 @@ bool GenerateGrid(TBauteil_LSR& component, QString& errorText)
         return true;
     }
     const QString lineFeed = QStringLiteral("\n");
-    const QString filling = libraryText.isEmpty() ? lineFeed : lineFeed + libraryText + lineFeed;
+    // The library's own text, or the layer whose manual subdivisions do not fit it, between the two lines.
+    QString detail = libraryText;
+    if (!failedLayer.isEmpty())
+        detail = TranslateFormat(QStringLiteral("Layer: %s"), failedLayer);
+    const QString filling = detail.isEmpty() ? lineFeed : lineFeed + detail + lineFeed;
     errorText = TranslateText(QStringLiteral("Grid could not be defined"))
         + TranslateFormat(QStringLiteral("%sCheck Thicknesses and Meshing values"), filling);
     return false;

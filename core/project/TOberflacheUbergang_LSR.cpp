@@ -33,8 +33,12 @@ const char* const kPresetNames[TOberflacheUbergang_LSR::ValueCount]
 // A text default written with "%g" and, for a unit-dependent quantity, in the current unit system.
 QString DefaultText(double siValue, int32_t quantityId = 0)
 {
-    const double value = quantityId != 0 && IsIPUnits() ? ConvertUnits(quantityId, false, siValue) : siValue;
-    return FormatNumber("%g", value);
+    const QString si = FormatNumber("%g", siValue);
+    if (quantityId == 0 || !IsIPUnits())
+        return si;
+    // In IP the text a unit switch makes of the SI default (ten characters, four decimals), which comes
+    // back as the SI default: a record made in IP holds what one made in SI and switched holds.
+    return ConvertNumberText(quantityId, si, 10, 4).value_or(si);
 }
 
 // 1/x with width 9 and the decimals, trailing zeros and a bare decimal point removed ("25", "0.04").

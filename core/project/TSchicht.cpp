@@ -6,11 +6,24 @@
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "TextTranslation.h"
+#include "UnitSystem.h"
+
+#include <optional>
 
 namespace {
 
 constexpr int32_t kQuantityLength = 0;
 constexpr int32_t kQuantityWaterContent = 6;
+constexpr int32_t kWidthTextSize = 10; // characters of the width fields of layers and subdivisions
+
+// A width of the layer or of a subdivision from the other unit system in the current one, as the value
+// it holds (the subdivisions must still add up to the layer); a text that is no number stays.
+void ConvertWidth(TLS_Typ& record, int field, int32_t decimals)
+{
+    if (const std::optional<QString> text
+        = ConvertValueText(kQuantityLength, record.GetString(field), kWidthTextSize, decimals))
+        record.SetString(field, *text);
+}
 
 } // namespace
 
@@ -151,14 +164,14 @@ void TSchicht::SetInitialWaterContent(double relativeHumidity)
 
 void TSchicht::ConvertUnits()
 {
-    ConvertFieldUnits(fThickness, kQuantityLength, 5);
+    ConvertWidth(*this, fThickness, 5);
     ConvertFieldUnits(fInitialWC, kQuantityWaterContent, 4);
     Material.ConvertUnits();
     for (TkolUnterteilung_LS* list : { &AutoSubdivisions, &ManualSubdivisions }) {
         for (int i = 0; i < list->Count(); ++i) {
             Tunterteilung* s = list->At(i);
-            for (int field : { Tunterteilung::fThickness, Tunterteilung::fThicknessFirstElement,
-                     Tunterteilung::fThicknessLastElement })
+            ConvertWidth(*s, Tunterteilung::fThickness, 4);
+            for (int field : { Tunterteilung::fThicknessFirstElement, Tunterteilung::fThicknessLastElement })
                 s->ConvertFieldUnits(field, kQuantityLength, 4);
         }
     }

@@ -358,6 +358,24 @@ std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_
     return QString::fromStdString(*shown);
 }
 
+std::optional<QString> ConvertValueText(int32_t id, const QString& text, int32_t width, int32_t decimals)
+{
+    if (IsSIUnits())
+        return ConvertNumberText(id, text, width, decimals);
+    const std::string original = CommaToPoint(text.toStdString());
+    double value = 0.0;
+    if (!ReadNumberText(original, value))
+        return std::nullopt;
+    width = std::clamp<int32_t>(width, 0, 4096);
+    // As many decimals as the field holds (fewer where the whole part needs the room): 0.005 m is
+    // 0.19685039 in, so that three of them still make the 0.59055118 in of 0.015 m, where 0.1969 would not.
+    decimals = std::clamp<int32_t>(std::max(decimals, width - 2), 0, 16);
+    const std::optional<std::string> shown = ShownText(id, original, value, false, width, decimals);
+    if (!shown)
+        return std::nullopt;
+    return QString::fromStdString(*shown);
+}
+
 double MuToPermIn(double x)
 {
     return x <= 1e-10 ? 1e10 : 128.8 / x;

@@ -73,6 +73,12 @@ double ConvertFromOtherSystem(int32_t id, double value);
 // whole number is written without decimals. Nothing when the text is no number or no form fits: the field
 // keeps its text.
 std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_t width, int32_t decimals);
+// As ConvertNumberText, for values that are worked with in either system and must keep what they hold
+// there (the widths of a layer and of its subdivisions, which must add up): into IP the converted value is
+// written with as many decimals as the field holds, never a shorter text that only the way back would read
+// as the stored SI text (0.08885 m is 3.4980315 in, not 3.498 in); into SI the stored text comes back as
+// ConvertNumberText finds it.
+std::optional<QString> ConvertValueText(int32_t id, const QString& text, int32_t width, int32_t decimals);
 
 double MuToPermIn(double x); // 1e10 for x <= 1e-10, else 128.8 / x
 double PermInToMu(double x); // as MuToPermIn

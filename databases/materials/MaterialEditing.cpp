@@ -387,6 +387,10 @@ void MaterialEditing::SetMaterial(bool isNew, int32_t n)
     m_number = n;
     m_fromBrowser = true;
     m_material.LoadFromDB(n);
+    {
+        UnitSystemScope si(0);
+        m_originalSI.LoadFromDB(n);
+    }
     m_thickness = LoadMaterialThicknesses(n);
     LoadCatalogues();
     m_material.GenerateFunctions();
@@ -415,7 +419,40 @@ void MaterialEditing::SetNewFromMaterial(const TDB_Material& material)
     LoadCatalogues();
     m_material.GenerateFunctions();
     m_panel.UpdateHeatCapacityFlag();
+    // The layer's material holds texts of the current system; in SI they are the texts they came from.
+    m_material.KopiujNaP(m_originalSI);
+    if (IsIPUnits()) {
+        UnitSystemScope si(0);
+        m_originalSI.ConvertUnits();
+    }
     KeepCopies();
+}
+
+void MaterialEditing::StoredInSI(TDB_Material& stored) const
+{
+    m_material.KopiujNaP(stored);
+    if (IsSIUnits())
+        return;
+    {
+        UnitSystemScope si(0);
+        stored.ConvertUnits();
+    }
+    for (int i = 0; i < stored.FieldCount() && i < m_originalSI.FieldCount(); ++i) {
+        const TLSO_Typ* field = stored.FieldData(i);
+        if (field && field->Kind() == lkText && m_material.GetString(i) == m_original.GetString(i))
+            stored.SetString(i, m_originalSI.GetString(i));
+    }
+    for (int f = 1; f <= 7; ++f) {
+        const std::vector<FunctionTextPoint> shown = m_material.UserTables[f].TextPoints();
+        const std::vector<FunctionTextPoint> loaded = m_original.UserTables[f].TextPoints();
+        const bool edited = shown.size() != loaded.size()
+            || !std::equal(shown.begin(), shown.end(), loaded.begin(),
+                [](const FunctionTextPoint& a, const FunctionTextPoint& b) {
+                    return a.x == b.x && a.y == b.y;
+                });
+        if (!edited)
+            stored.UserTables[f].SetTextPoints(m_originalSI.UserTables[f].TextPoints());
+    }
 }
 
 void MaterialEditing::KeepCopies()
@@ -507,12 +544,20 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
         return MaterialSaveResult::Refused;
     }
 
+    // The database holds SI values: in IP a value the user did not edit is stored as it was read, not as
+    // its IP text converted back (850 J/kgK shown as 0.203011 Btu/lb°F came back as 849.999991).
+    TDB_Material stored;
+    StoredInSI(stored);
+
     // The material with its catalogue and thickness rows is one unit: any failure leaves the database
     // as it was, so no material stands without its catalogues.
     int32_t number = m_number;
     const bool written = WriteInTransaction(
         [&](DatabaseConnection& db) {
-            number = m_material.WriteToDB(m_isNew, m_number);
+            {
+                UnitSystemScope si(0);
+                number = stored.WriteToDB(m_isNew, m_number);
+            }
             m_catalogues.WriteRows(kCatalogueTable, kKey, number);
             DeleteRecords(kThicknessTable, kKey, number);
             const QString insertThickness
@@ -527,6 +572,8 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
         m_number = number;
         m_isNew = false;
         m_material.SetLongInt(TDB_Material::fMaterialNr, number);
+        stored.SetLongInt(TDB_Material::fMaterialNr, number);
+        stored.KopiujNaP(m_originalSI);
         KeepCopies();
         if (m_fromBrowser && m_hooks.refreshBrowser)
             m_hooks.refreshBrowser(number);

@@ -199,10 +199,14 @@ public:
 private:
     void LoadCatalogues();
     void KeepCopies();
+    // The material as the database is to store it, in SI: what the user did not edit as it was loaded or
+    // last stored (m_originalSI), what was edited converted from the current system.
+    void StoredInSI(TDB_Material& stored) const;
 
     MaterialEditorHooks m_hooks;
     TDB_Material m_material;
     TDB_Material m_original;
+    TDB_Material m_originalSI; // m_original in SI, as the database holds it
     MaterialPanelState m_panel { m_material };
     CatalogueAssignment m_catalogues;
     std::vector<std::unique_ptr<Tdicke>> m_thickness;

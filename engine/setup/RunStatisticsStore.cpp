@@ -63,24 +63,28 @@ void StoreRunStatistics(TErgRechnung_LSR& results, const RunStatistics& stats, c
     const auto heat = [&](int field, double joules) {
         StoreFormattedValue(&results, field, 2, joules / kJoulePerMegajoule, kQuantityHeatPerArea);
     };
-    moisture(E::fMoisFluxLeftCap, stats.liquidFirstInnerFace);
-    moisture(E::fMoisFluxLeftDiff, stats.vapourFirstInnerFace);
-    moisture(E::fMoisFluxRightCap, stats.liquidLastInnerFace);
-    moisture(E::fMoisFluxRightDiff, stats.vapourLastInnerFace);
+    // Without moisture transport the surfaces' flux terms are what the climate offered (the driving rain,
+    // the vapour of the air), none of which the component took: its water contents never change.
+    const auto taken = [&](double flux) { return facts.moistureTransport ? flux : 0.0; };
+    moisture(E::fMoisFluxLeftCap, taken(stats.liquidFirstInnerFace));
+    moisture(E::fMoisFluxLeftDiff, taken(stats.vapourFirstInnerFace));
+    moisture(E::fMoisFluxRightCap, taken(stats.liquidLastInnerFace));
+    moisture(E::fMoisFluxRightDiff, taken(stats.vapourLastInnerFace));
     // Storage change of the inner part against what crossed its faces plus the sources: equal when the
     // moisture balance closes.
     moisture(E::fBalance1, stats.finalInnerWater - stats.initialInnerWater);
     moisture(E::fBalance2,
-        stats.vapourFirstInnerFace + stats.liquidFirstInnerFace - stats.vapourLastInnerFace
-            - stats.liquidLastInnerFace + facts.moistureSourceTotal);
+        taken(stats.vapourFirstInnerFace + stats.liquidFirstInnerFace - stats.vapourLastInnerFace
+            - stats.liquidLastInnerFace)
+            + facts.moistureSourceTotal);
     heat(E::fHeatFluxLeft, stats.exteriorHeat);
     heat(E::fHeatFluxRight, stats.interiorHeat);
     moisture(E::fTotalWCStart, stats.totalWaterInitial);
     moisture(E::fTotalWCEnd, stats.totalWaterCurrent);
     moisture(E::fTotalWCMin, stats.totalWaterMinimum);
     moisture(E::fTotalWCMax, stats.totalWaterMaximum);
-    moisture(E::fMoisFluxLeft, stats.exteriorMoisture);
-    moisture(E::fMoisFluxRight, stats.interiorMoisture);
+    moisture(E::fMoisFluxLeft, taken(stats.exteriorMoisture));
+    moisture(E::fMoisFluxRight, taken(stats.interiorMoisture));
     heat(E::fTotalHeatSource, stats.heatSourceTotal);
     moisture(E::fTotalMoisSource, facts.moistureSourceTotal, 3);
     moisture(E::fTotalClippedMoisSource, facts.clippedMoistureSourceTotal, 3);

@@ -21,10 +21,12 @@ struct RunEndFacts {
     double simulationDateTime = 0; // where the run ended [days since 30 December 1899]
     double moistureSourceTotal = 0; // all moisture sources over the run [kg/m²]
     double clippedMoistureSourceTotal = 0; // the part the sources could not deliver [kg/m²]
+    bool moistureTransport = true; // the run transported moisture
 };
 
 // Fills the statistics. ".Balance1" is the change of the water in the inner part of the component (final
 // minus initial), ".Balance2" what crossed its first and last inner face plus the sources, so that both
 // agree when the moisture balance closes. The layer results present in `results` get the solver's layer
-// values in layer order.
+// values in layer order. A run without moisture transport keeps every water content, so no moisture
+// crossed a surface or a face: the fluxes are 0, whatever rain or vapour the surfaces were offered.
 void StoreRunStatistics(TErgRechnung_LSR& results, const RunStatistics& stats, const RunEndFacts& facts);

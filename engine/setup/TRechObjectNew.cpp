@@ -561,6 +561,8 @@ void TRechObjectNew::OnRunFinished(TVELMCalc1D& solver, const RunStatistics& sta
     facts.simulationDateTime = CurrentDateTime();
     facts.moistureSourceTotal = m_sources.totalMoistureSource;
     facts.clippedMoistureSourceTotal = m_sources.totalClippedMoistureSource;
+    facts.moistureTransport
+        = m_variant.ControlParameters().Numerik().GetBoolean(TNumerik_LSR::fMoistureTransport);
     StoreRunStatistics(stats, facts, solver.HeatSources(), solver.MoistureSources());
     if (!m_stepError.isEmpty())
         AddError(m_stepError);

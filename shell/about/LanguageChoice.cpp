@@ -35,6 +35,14 @@ QString LanguageFileFor(const QString& programFileName, int position)
     return base + QLatin1Char('.') + LanguageSettingsFor(position).extension;
 }
 
+bool LanguageFileInstalled(const QString& programFile, int position)
+{
+    constexpr int kEnglish = 1;
+    if (position == kEnglish)
+        return true;
+    return QFileInfo(QFileInfo(programFile).dir().filePath(LanguageFileFor(programFile, position))).isFile();
+}
+
 int OfferedLanguageCount(int count, bool hasChineseFile, bool hasKoreanFile)
 {
     int offered = count < 12 ? count : 12;

@@ -19,6 +19,10 @@ LanguageSettings LanguageSettingsFor(int position);
 // The program's language file for position p: its file name without folder, extension replaced.
 QString LanguageFileFor(const QString& programFileName, int position);
 
+// Whether the program can show list position p: its language file beside the program (`programFile`).
+// English needs none: the program's own texts are English.
+bool LanguageFileInstalled(const QString& programFile, int position);
+
 // How many of `count` list positions stay: above 11 position 12 stays only with the Chinese file, 13 only
 // with the Korean one (each beside the program), any position above 13 always goes. Positions are removed
 // from the end, so a missing 12 takes 13 with it.

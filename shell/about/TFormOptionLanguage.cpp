@@ -4,6 +4,7 @@
 
 #include "ImageLists.h"
 #include "LanguageChoice.h"
+#include "MessageHost.h"
 #include "TOptionen.h"
 #include "TextTranslation.h"
 
@@ -50,6 +51,15 @@ bool ProgramSibling(const QString& programFile, const char* extension)
         program.dir().filePath(program.completeBaseName() + QLatin1Char('.') + QLatin1String(extension)));
 }
 
+// The language the program shows: the options' one when its file is installed, else its own English (an
+// options file may name a language whose file is missing).
+int LanguageInForce(const TOptionen& options, const QString& programFile)
+{
+    constexpr int kEnglish = 1;
+    const int chosen = options.GetSmallInt(TOptionen::fLanID);
+    return LanguageFileInstalled(programFile, chosen) ? chosen : kEnglish;
+}
+
 } // namespace
 
 TFormOptionLanguage::TFormOptionLanguage(const QStringList& languageNames, TOptionen& options,
@@ -57,7 +67,7 @@ TFormOptionLanguage::TFormOptionLanguage(const QStringList& languageNames, TOpti
     : QDialog(parent)
     , m_options(options)
     , m_programFile(programFile)
-    , m_current(options.GetSmallInt(TOptionen::fLanID))
+    , m_current(LanguageInForce(options, programFile))
 {
     setObjectName(QStringLiteral("TFormOptionLanguage"));
     setWindowTitle(TranslateText(QStringLiteral("Options")) + QStringLiteral(": ")
@@ -99,6 +109,21 @@ void TFormOptionLanguage::Confirm()
     const int position = coxLanguage->currentIndex();
     if (position < 0)
         return;
+    // A language whose file is not installed cannot be shown after the restart: the user is told, and
+    // the current language stays.
+    if (position != m_current && !LanguageFileInstalled(m_programFile, position)) {
+        const QString current = m_current >= 0 && m_current < coxLanguage->count()
+            ? coxLanguage->itemText(m_current)
+            : TranslateText(QStringLiteral("English"));
+        ShowMessageBox(this,
+            TranslateFormat(
+                QStringLiteral("The language file \"%s\" of %s is not installed.%sThe language stays %s."),
+                LanguageFileFor(m_programFile, position), coxLanguage->currentText(), QStringLiteral("\n"),
+                current),
+            windowTitle(), MessageStyle::Ok | MessageStyle::IconWarning);
+        reject();
+        return;
+    }
     if (ApplyLanguageChoice(m_options, position, m_programFile))
         accept();
     else

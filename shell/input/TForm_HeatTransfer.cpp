@@ -80,6 +80,10 @@ bool ReadNumber(const QString& text, double& value)
     return qstr::ParseFloatRange(qstr::CommaToPoint(text.trimmed()), value, -1e30, 1e30);
 }
 
+// The stored parts' texts: their field size and the decimals their unit switch keeps.
+constexpr int kPartTextSize = 10;
+constexpr int kPartDecimals = 4;
+
 // A number as the edits show numbers: up to six significant digits, the decimal separator of the user
 // interface.
 QString NumberText(double value)
@@ -224,9 +228,15 @@ void TForm_HeatTransfer::ShowParts(const std::array<QString, 4>& stored)
     for (std::size_t i = 0; i < 4; ++i) {
         QString shown = stored[i];
         double value = 0.0;
-        // The parts in the current unit system, shown in SI; the factors are SI already.
-        if (i < 2 && IsIPUnits() && ReadNumber(shown, value))
-            shown = NumberText(CurrentToSI(kQCoefficient, value));
+        // The parts in the current unit system, shown in SI; the factors are SI already. An IP text made
+        // from an SI one by the unit switch shows that SI text again (0.7925 Btu/hft²°F is 4.5 W/m²K, not
+        // the 4.50002 of its value).
+        if (i < 2 && IsIPUnits() && ReadNumber(shown, value)) {
+            const QString ip = shown;
+            UnitSystemScope si(0);
+            shown = ConvertNumberText(kQCoefficient, ip, kPartTextSize, kPartDecimals)
+                        .value_or(NumberText(ConvertUnits(kQCoefficient, true, value)));
+        }
         m_shown[i] = shown;
         edits[i]->setText(shown);
     }

@@ -359,6 +359,9 @@ void RunCommands::RunAll(bool interactive)
     }
     if (parameters.SaveAfterRun && !m_services.project.SaveAfterRun())
         SetExitCode(VelmExit::SaveOrExportFailed);
+    // The status bar and the assembly follow the case the runs ended on, as after a single run.
+    if (m_services.caseRun)
+        m_services.caseRun();
     // The page shown is drawn again (it lies inside the window).
     if (m_services.context.currentInputPage)
         m_services.window.update();

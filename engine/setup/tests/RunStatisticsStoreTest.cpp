@@ -115,6 +115,21 @@ TEST_F(RunStatisticsStoreTest, StoppedRunGetsItsAbortDate)
     EXPECT_EQ(results.GetString(E::fComputingTime), QStringLiteral("1 Days,1 h,0 min,0 sec."));
 }
 
+// A run without moisture transport keeps every water content: what the surfaces were offered (the
+// exterior's driving rain) crossed no surface, and the balance of the faces adds the sources only.
+TEST_F(RunStatisticsStoreTest, WithoutMoistureTransportNoMoistureCrossesASurface)
+{
+    facts.moistureTransport = false;
+    stats.totalWaterCurrent = stats.totalWaterInitial;
+    StoreRunStatistics(results, stats, facts);
+    for (int field : { E::fMoisFluxLeft, E::fMoisFluxRight, E::fMoisFluxLeftCap, E::fMoisFluxLeftDiff,
+             E::fMoisFluxRightCap, E::fMoisFluxRightDiff })
+        EXPECT_EQ(results.GetString(field).toStdString(), "0.00") << field;
+    EXPECT_EQ(results.GetString(E::fBalance2).toStdString(), "0.50");
+    EXPECT_EQ(results.GetString(E::fTotalWCEnd).toStdString(), "20.00");
+    EXPECT_EQ(results.GetString(E::fHeatFluxLeft).toStdString(), "12.50");
+}
+
 TEST_F(RunStatisticsStoreTest, IPValuesAndMissingRecords)
 {
     UnitSystemScope ip(1);

@@ -145,6 +145,25 @@ void TFormFilm::showEvent(QShowEvent* event)
 
 void TFormFilm::closeEvent(QCloseEvent* event)
 {
+    // A run that has not reached its end is ended only when the user says so, as the calculation window's
+    // Abort asks: its results would replace those of the case. No keeps the window and the run where they
+    // are.
+    if (m_asking) {
+        event->ignore();
+        return;
+    }
+    if (m_calculator && m_calculator->Run() && !m_calculator->Finished) {
+        m_asking = true;
+        const int answer = ShowMessageBox(this,
+            TranslateText(
+                QStringLiteral("You have activated \"Cancel\". Do you want to abort the calculation now?")),
+            TranslateText(QStringLiteral("Confirmation")), MessageStyle::YesNo | MessageStyle::IconQuestion);
+        m_asking = false;
+        if (answer != MessageAnswer::Yes) {
+            event->ignore();
+            return;
+        }
+    }
     // The run ends after the step it is in; the window goes once the run has unwound.
     if (m_calculator)
         m_calculator->CommandReceiver(lcClose);

@@ -63,6 +63,7 @@ private:
     QLabel* m_panels[5] = {};
     QAction* m_actions[5] = {}; // tags 4..8
     QEventLoop* m_loop = nullptr;
+    bool m_asking = false; // the question before ending the run is open
     std::function<void(QWidget*)> m_previousFilmHelp;
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The language table: rows 0, 10, 12 and one outside the table, the language file name, and the positions
-// above 11 the dialog offers.
+// above 11 the dialog offers, the file a language needs.
 #include "LanguageChoice.h"
 
 #include "RegistryReader.h"
@@ -89,4 +89,21 @@ TEST(LanguageChoice, OkStoresTheChoiceAndTheSameLanguageCancels)
     EXPECT_TRUE(
         ReadRegistryString(QStringLiteral("SOFTWARE\\QOR-Software\\VELM5"), QStringLiteral("Calvane"), text));
     EXPECT_EQ(text, QStringLiteral("Calvane.eng"));
+}
+
+// A language can be chosen when its file stands beside the program; English always, its texts are the
+// program's own.
+TEST(LanguageChoice, ALanguageNeedsItsFileBesideTheProgram)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString program = dir.filePath(QStringLiteral("VELM"));
+    EXPECT_TRUE(LanguageFileInstalled(program, 1));
+    EXPECT_FALSE(LanguageFileInstalled(program, 0));
+    EXPECT_FALSE(LanguageFileInstalled(program, 4));
+    QFile german(program + QStringLiteral(".Ger"));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.close();
+    EXPECT_TRUE(LanguageFileInstalled(program, 0));
+    EXPECT_FALSE(LanguageFileInstalled(program, 4));
 }

@@ -38,6 +38,10 @@ TEST(LanguageDialog, ChoosesANewLanguageOrCancels)
     TOptionen options;
     options.SetSmallInt(TOptionen::fLanID, 1);
     const QString program = dir.filePath(QStringLiteral("VELM"));
+    // The French language file beside the program.
+    QFile french(program + QStringLiteral(".Fre"));
+    ASSERT_TRUE(french.open(QIODevice::WriteOnly));
+    french.close();
 
     TFormOptionLanguage same(names, options, images, program);
     EXPECT_EQ(same.coxLanguage->count(), 12) << "no Chinese or Korean file beside the program";
@@ -56,6 +60,33 @@ TEST(LanguageDialog, ChoosesANewLanguageOrCancels)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(options.GetSmallInt(TOptionen::fLanID), 4);
     EXPECT_EQ(options.GetString(TOptionen::fLanFile), QStringLiteral("VELM.Fre"));
+}
+
+// Options that name a language whose file is not installed (the program shows English then): the dialog
+// names English as current, and the named language once its file stands beside the program.
+TEST(LanguageDialog, TheCurrentLanguageIsTheOneShown)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScopedMachineRegistryFile machine(dir.filePath(QStringLiteral("none.ini")));
+    QStringList names;
+    for (const char* n : { "German", "English", "Finnish", "Polish", "French", "Norwegian", "Swedish",
+             "Spanish", "Italian", "Portuguese", "Czech", "Japanese" })
+        names << QLatin1String(n);
+    TDataModule1 images;
+    TOptionen options;
+    options.SetSmallInt(TOptionen::fLanID, 0);
+    const QString program = dir.filePath(QStringLiteral("VELM"));
+    {
+        TFormOptionLanguage dialog(names, options, images, program);
+        EXPECT_EQ(dialog.coxLanguage->currentText(), QStringLiteral("English"));
+        EXPECT_FALSE(dialog.lblRestart->isEnabled());
+    }
+    QFile german(program + QStringLiteral(".Ger"));
+    ASSERT_TRUE(german.open(QIODevice::WriteOnly));
+    german.close();
+    TFormOptionLanguage dialog(names, options, images, program);
+    EXPECT_EQ(dialog.coxLanguage->currentText(), QStringLiteral("German"));
 }
 
 // The stock database's languages in the dialog: every entry's name, flag and the language file it chooses
@@ -84,9 +115,10 @@ TEST(LanguageDialog, StockLanguagesAgreeWithFlagsAndFilesByNumber)
         { "Fin", "Finnish" }, { "Pol", "Polish" }, { "Fre", "French" }, { "Nor", "Norwegian" },
         { "Swe", "Swedish" }, { "Spa", "Spanish" }, { "Ita", "Italian" }, { "Por", "Portuguese" },
         { "Cze", "Czech" }, { "Jap", "Japanese" }, { "Chn", "Chinese" }, { "Kor", "Korean" } };
-    // The Chinese and Korean files beside the program: all 14 positions are offered.
+    // The Chinese and Korean files beside the program: all 14 positions are offered; the Czech file, chosen
+    // below.
     const QString program = home.filePath(QStringLiteral("VELM"));
-    for (const char* extension : { "Chn", "Kor" }) {
+    for (const char* extension : { "Chn", "Kor", "Cze" }) {
         QFile file(program + QLatin1Char('.') + QLatin1String(extension));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }

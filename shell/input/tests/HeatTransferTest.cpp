@@ -121,6 +121,9 @@ TEST_F(HeatTransferTest, WhatTheDialogShowsIsWhatTheCalculationUses)
             EXPECT_EQ(form.PartUnit(1)->text(), siPart);
             EXPECT_NEAR(number(form.edit_b->text()), 4.5, 1e-3);
             EXPECT_NEAR(number(form.edit_b1->text()), 6.5, 1e-3);
+            // The parts as they were written in SI, not their IP texts multiplied back (4.50002, 6.50002).
+            EXPECT_EQ(form.edit_b->text().toStdString(), "4.5");
+            EXPECT_EQ(form.edit_b1->text().toStdString(), "6.5");
             for (tedit_typ* edit : { form.edit_b, form.edit_b1, form.edit_a_Luv, form.edit_a_Lee })
                 EXPECT_LE(
                     edit->fontMetrics().horizontalAdvance(edit->text()), edit->contentsRect().width() - 4)
@@ -163,6 +166,29 @@ TEST_F(HeatTransferTest, WhatTheDialogShowsIsWhatTheCalculationUses)
             EXPECT_EQ(written[1], stored[1]);
         }
     }
+}
+
+// A surface record made while the units are IP holds the parts a switch to IP would have given it, and the
+// dialog shows them as the SI defaults they stand for.
+TEST_F(HeatTransferTest, PartsMadeInIPShowTheirSIDefaults)
+{
+    using Surf = TOberflacheUbergang_LSR;
+    std::unique_ptr<Surf> switched;
+    {
+        UnitSystemScope si(0);
+        switched = std::make_unique<Surf>();
+    }
+    UnitSystemScope ip(1);
+    switched->ConvertUnits();
+    const Surf made;
+    for (int field : { Surf::fConvectivePart, Surf::fLongWavePart, Surf::fLongWavePartNotWind })
+        EXPECT_EQ(made.GetString(field).toStdString(), switched->GetString(field).toStdString()) << field;
+    TForm_HeatTransfer form;
+    form.SetForm(true);
+    form.ShowParts({ made.GetString(Surf::fConvectivePart), made.GetString(Surf::fLongWavePart),
+        made.GetString(Surf::fLuvFactor), made.GetString(Surf::fLeeFactor) });
+    EXPECT_EQ(form.edit_b->text().toStdString(), "4.5");
+    EXPECT_EQ(form.edit_b1->text().toStdString(), "6.5");
 }
 
 TEST_F(HeatTransferTest, EditsCheckTheirRanges)

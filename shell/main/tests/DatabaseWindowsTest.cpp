@@ -2,9 +2,11 @@
 // The material database as a user meets it in the main window on the display: stock materials assigned in
 // turn to a layer of the example wall through the component editor and its kept browser, each followed by
 // a short run; a new empty layer; the machine's "DBEdit" setting; the Help buttons and F1 of the database
-// windows; a material pasted from the layer editor into the kept browser's list.
+// windows; a material pasted from the layer editor into the kept browser's list; a stock material copied
+// while the units are IP.
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
 #include "ColorTools.h"
 #include "DatabaseConnection.h"
 #include "DatabaseServices.h"
@@ -35,6 +37,7 @@
 #include "TTabela.h"
 #include "TVELMDialog.h"
 #include "TVariante_LSR.h"
+#include "UnitSystem.h"
 #include "VelmCalculation.h"
 
 #include <QAction>
@@ -48,6 +51,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -56,7 +60,9 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -75,6 +81,9 @@ public:
         if (request.text.endsWith(QStringLiteral("Shall these changes be ignored?")))
             return MessageAnswer::Yes;
         if (answerDelete && request.text.contains(QStringLiteral("remove this material")))
+            return MessageAnswer::Yes;
+        // The switch of the unit system warns of rounding.
+        if (request.text.contains(QStringLiteral("Rounding errors are possible.")))
             return MessageAnswer::Yes;
         messages.append(request.text);
         return MessageAnswer::No;
@@ -655,4 +664,122 @@ TEST_F(DatabaseWindows, KeptBrowsersShowAPastedMaterialAndGoWithTheUnitSystem)
     ReleaseDatabaseHelpWindows();
     EXPECT_FALSE(CurrentMaterialBrowserHost().Exists());
     EXPECT_FALSE(CurrentConstructionBrowserHost().Exists());
+}
+
+// A stock material copied through Database > Materials while the program shows IP units: the user's
+// database holds the copy's values and function points as the stock row holds them (850 J/kgK shown as
+// 0.203011 Btu/lb°F was stored as 849.999991).
+TEST_F(DatabaseWindows, AStockMaterialCopiedInIPIsStoredAsItWas)
+{
+    SetMachineSetting(
+        QStringLiteral("SOFTWARE/QOR-Software/VELM5"), QStringLiteral("DBEdit"), QStringLiteral("1"));
+    auto window = OpenExampleOnScreen(2);
+    // Options > Unit System: IP and OK.
+    const bool switched = DriveModal<QDialog>(
+        [&] { ClickMenuItem(*window, window->CommandAction(QStringLiteral("Einheiten1"))); },
+        [&](QDialog& dialog) {
+            auto* ip = dialog.findChild<QRadioButton*>(QStringLiteral("RadioButton_IP"));
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn_OK"));
+            ASSERT_NE(ip, nullptr);
+            ASSERT_NE(ok, nullptr);
+            ClickRadio(ip);
+            QTest::mouseClick(ok, Qt::LeftButton);
+        });
+    ASSERT_TRUE(switched);
+    ASSERT_TRUE(IsIPUnits());
+
+    const QString stockName = QStringLiteral("Concrete (EnergyPlus HAMT sample)");
+    const QString copyName = QStringLiteral("Concrete copied in IP");
+    const int stock = MaterialNumber(stockName);
+    ASSERT_GT(stock, 0) << "no stock material " << stockName.toStdString();
+    DriveModal<TForm_Datenbank_Help_Materialien>(
+        [&] { ClickMenuItem(*window, window->CommandAction(QStringLiteral("Materialien1"))); },
+        [&](TForm_Datenbank_Help_Materialien& browser) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+            QTableView* grid = browser.DBGrid_M();
+            int row = -1;
+            for (int r = 0; r < browser.State().RowCount() && row < 0; ++r)
+                if (browser.State().Value(r, QStringLiteral("Name")).toString() == stockName)
+                    row = r;
+            ASSERT_GE(row, 0) << stockName.toStdString() << " is not listed";
+            int column = 0;
+            while (grid->isColumnHidden(column))
+                ++column;
+            const QModelIndex index = grid->model()->index(row, column);
+            grid->scrollTo(index);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+            QTRY_VERIFY(browser.State().LoadsCompleted() > 0 && !browser.State().LoadPending());
+            QWidget* newButton = browser.ToolBar()->widgetForAction(browser.Action_New());
+            ASSERT_NE(newButton, nullptr);
+            ASSERT_TRUE(newButton->isEnabled());
+            DriveModal<TForm_DB_MaterialBearbeiten>([&] { QTest::mouseClick(newButton, Qt::LeftButton); },
+                [&](TForm_DB_MaterialBearbeiten& materialEditor) {
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&materialEditor));
+                    materialEditor.Edit_Name()->selectAll();
+                    QTest::keyClicks(materialEditor.Edit_Name(), copyName);
+                    QTest::keyClick(materialEditor.Edit_Name(), Qt::Key_Tab);
+                    SaveScreenshot(materialEditor, QStringLiteral("database_copy_in_ip"));
+                    QTabBar* tabs = materialEditor.PageControl()->tabBar();
+                    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+                        tabs->tabRect(TForm_DB_MaterialBearbeiten::pgCatalogues).center());
+                    QListWidget* all = materialEditor.ListBox_AllCatalogs();
+                    const QList<QListWidgetItem*> own
+                        = all->findItems(QStringLiteral("User Defined Catalog"), Qt::MatchExactly);
+                    ASSERT_EQ(own.size(), 1);
+                    const QPoint at = all->visualItemRect(own.front()).center();
+                    QTest::mouseClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                    QTest::mouseDClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                    EXPECT_EQ(materialEditor.ListBox_Catalogs()->count(), 1);
+                    QTest::mouseClick(materialEditor.Button_OK(), Qt::LeftButton);
+                });
+            QTest::mouseClick(browser.Button_Close(), Qt::LeftButton);
+        });
+    EXPECT_TRUE(m_host.messages.isEmpty()) << m_host.messages.join(u'|').toStdString();
+
+    // The user's database read back: the copy's values and points are the stock material's, exactly.
+    const int copy = MaterialNumber(copyName);
+    ASSERT_NE(copy, 0) << "the copy was not stored";
+    ASSERT_NE(copy, stock);
+    QSqlQuery original = RunSql(QStringLiteral("SELECT * FROM Material_Quantity WHERE Material_Nr = ?"),
+        { stock }, QStringLiteral("test"));
+    QSqlQuery stored = RunSql(QStringLiteral("SELECT * FROM Material_Quantity WHERE Material_Nr = ?"),
+        { copy }, QStringLiteral("test"));
+    ASSERT_TRUE(original.next());
+    ASSERT_TRUE(stored.next());
+    const QSqlRecord columns = original.record();
+    for (int c = 0; c < columns.count(); ++c) {
+        const QString name = columns.fieldName(c);
+        if (name == QStringLiteral("Material_Nr"))
+            continue;
+        EXPECT_EQ(stored.value(name).isNull(), original.value(name).isNull()) << name.toStdString();
+        EXPECT_EQ(stored.value(name).toDouble(), original.value(name).toDouble())
+            << name.toStdString() << " stored as " << stored.value(name).toString().toStdString() << " for "
+            << original.value(name).toString().toStdString();
+    }
+    auto points = [](int material) {
+        QSqlQuery q
+            = RunSql(QStringLiteral("SELECT Function_Nr, Value_X, Value_Y FROM Material_Materialfunction "
+                                    "WHERE Material_Nr = ? ORDER BY Function_Nr, Value_X"),
+                { material }, QStringLiteral("test"));
+        std::vector<std::tuple<int, double, double>> all;
+        while (q.next())
+            all.emplace_back(q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble());
+        return all;
+    };
+    const auto stockPoints = points(stock);
+    const auto copyPoints = points(copy);
+    // Every point of the stock functions, exactly; the editor adds the temperature function's reference
+    // point at 10 °C, which holds the dry conductivity as stored.
+    for (const auto& point : stockPoints)
+        EXPECT_NE(std::find(copyPoints.begin(), copyPoints.end(), point), copyPoints.end())
+            << "function " << std::get<0>(point) << ": " << std::get<1>(point) << ", " << std::get<2>(point)
+            << " was not stored as it was";
+    for (const auto& point : copyPoints) {
+        if (std::find(stockPoints.begin(), stockPoints.end(), point) != stockPoints.end())
+            continue;
+        EXPECT_EQ(std::get<0>(point), 6);
+        EXPECT_EQ(std::get<1>(point), 10.0);
+        EXPECT_EQ(std::get<2>(point), original.value(QStringLiteral("Thermal_Conductivity_Dry")).toDouble())
+            << "the reference point of the temperature function";
+    }
 }

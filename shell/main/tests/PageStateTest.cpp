@@ -4,7 +4,9 @@
 // component pages, Save, Save As, Run), driven through input events only. After every save the saved file is
 // read back and each case's pages, visited through the tree, must show what the file holds; a case the file
 // holds results of was calculated with the layers its pages show.
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/MenuClicks.h"
+#include "../../../core/widgets/tests/ModalDriver.h"
 #include "Daten_Typ.h"
 #include "GlobalSettings.h"
 #include "GridLibrary.h"
@@ -18,6 +20,10 @@
 #include "TBauteil_LSR.h"
 #include "TCalculationForm.h"
 #include "TDane.h"
+#include "TErgRechnung_LSR.h"
+#include "TFilmControl.h"
+#include "TFormFilm.h"
+#include "TFormOptionLanguage.h"
 #include "TForm_Bauteile.h"
 #include "TForm_Hauptfenster.h"
 #include "TForm_RechenVerlauf.h"
@@ -32,6 +38,7 @@
 #include "VelmCalculation.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,13 +50,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <cmath>
 #include <functional>
@@ -75,18 +86,24 @@ public:
             return MessageAnswer::Yes;
         if (t.contains(QStringLiteral("Do you want to save?")))
             return MessageAnswer::No;
-        if (t.contains(QStringLiteral("Continue ?")) || t.contains(QStringLiteral("abort the calculation"))
+        if (t.contains(QStringLiteral("abort the calculation")))
+            return abortAnswer;
+        if (t.contains(QStringLiteral("Continue ?"))
             || t.startsWith(QStringLiteral("Results already exist for current case."))
             || t.contains(QStringLiteral("Rounding errors are possible.")))
             return MessageAnswer::Yes;
-        if ((request.style & MessageStyle::ButtonMask) == MessageStyle::Ok)
+        if ((request.style & MessageStyle::ButtonMask) == MessageStyle::Ok) {
+            notices << t;
             return MessageAnswer::Ok;
+        }
         unanswered << t;
         return MessageAnswer::Cancel;
     }
     bool ShowWarnings(QObject*, const QStringList&) override { return true; }
     QStringList texts;
+    QStringList notices; // the texts that only tell (refusals, errors, notes)
     QStringList unanswered;
+    int abortAnswer = MessageAnswer::Yes; // to "Do you want to abort the calculation now?"
 };
 
 // What a case's pages show, as the user reads them.
@@ -108,6 +125,7 @@ struct LayerSaved {
     double thickness = NAN; // in the project's unit system
     double thicknessSI = NAN; // [m]
     int manualSubdivisions = 0;
+    double manualWidths = 0; // the manual subdivisions' widths added, in the project's unit system
     int monitorPositions = 0;
     int sources = 0;
 };
@@ -205,6 +223,11 @@ ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
             s.thickness = Number(ScalarValue(layer, QStringLiteral("Thickness")));
             s.thicknessSI = ScalarSI(layer, QStringLiteral("Thickness"));
             s.manualSubdivisions = ListCount(layer, "GridSubdivisionsManual");
+            const QDomNodeList subdivisions
+                = layer.firstChildElement(QStringLiteral("GridSubdivisionsManual")).childNodes();
+            for (int j = 0; j < subdivisions.size(); ++j)
+                s.manualWidths
+                    += Number(ScalarValue(subdivisions.at(j).toElement(), QStringLiteral("Thickness")));
             s.monitorPositions = ListCount(layer, "MonitorPositions");
             s.sources = ListCount(layer, "Sources");
             saved.layers.push_back(s);
@@ -462,6 +485,20 @@ public:
         ClickRadio(editor->radioGraph);
     }
 
+    // The grid table of a layer of the first case shown (Table, the grid table) and saved as a screenshot;
+    // back to the graph.
+    void ShowGridTable(int layer, const QString& screenshot)
+    {
+        TForm_Bauteile* editor = ShowComponentPage(0, 0);
+        ASSERT_NE(editor, nullptr);
+        ClickLayer(*editor, layer);
+        ClickRadio(editor->radioTable);
+        ClickRadio(editor->radioSubdivision);
+        QTest::qWait(100);
+        SaveScreenshot(*m_window, screenshot);
+        ClickRadio(editor->radioGraph);
+    }
+
     // Options > Unit System, the system's radio button and OK, each clicked.
     void SwitchUnits(bool ip)
     {
@@ -522,6 +559,7 @@ public:
         QObject::connect(&watcher, &QTimer::timeout, [&] {
             QWidget* modal = QApplication::activeModalWidget();
             if (auto* status = qobject_cast<TForm_RechenVerlauf*>(modal)) {
+                KeepStatusShown(*status);
                 status->close();
                 return;
             }
@@ -554,6 +592,205 @@ public:
         QTest::qWait(50);
         static_cast<void>(running);
         EXPECT_EQ(aborted, abort) << "the run ended before it could be aborted";
+    }
+
+    // A run (Run All with `all`) that goes through: nothing but the questions above is said during it, and
+    // the current case then holds its results.
+    void RunExpectingResults(bool all)
+    {
+        const qsizetype from = m_host.notices.size();
+        Run(all);
+        for (qsizetype i = from; i < m_host.notices.size(); ++i)
+            ADD_FAILURE() << "the run said: " << m_host.notices[i].toStdString();
+        EXPECT_FALSE(m_window->Context()
+                         .currentCase->Statistics()
+                         .GetString(TErgRechnung_LSR::fComputingTime)
+                         .isEmpty())
+            << "no results";
+    }
+
+    // The status window as it was shown after the last run: its drawn texts, and a screenshot.
+    void KeepStatusShown(TForm_RechenVerlauf& status)
+    {
+        QWidget* box = status.PaintBox();
+        m_statusDevice = std::make_unique<DrawnTextDevice>(box->size(), ScreenLogicalDpi());
+        QPainter painter(m_statusDevice.get());
+        status.PaintReport(painter);
+        painter.end();
+        QString test = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        test = test.mid(test.lastIndexOf(u'/') + 1);
+        const QString name = QStringLiteral("page_state_status_%1_%2").arg(test).arg(++m_statusShown);
+        SaveScreenshot(status, name);
+        // The whole report, also the part below the scroll box's view.
+        box->grab().save(ScreenshotPath(name + QStringLiteral("_report")));
+    }
+
+    // The value the status window drew on the line of `label` (the last text right of it).
+    QString StatusValue(const QString& label) const
+    {
+        if (!m_statusDevice)
+            return {};
+        const DrawnText* row = m_statusDevice->Find(label);
+        if (row == nullptr)
+            return {};
+        QString value;
+        double right = row->box.right();
+        for (const DrawnText& t : m_statusDevice->texts)
+            if (std::abs(t.box.center().y() - row->box.center().y()) < row->box.height() / 2
+                && t.box.left() >= right) {
+                value = t.text;
+                right = t.box.left();
+            }
+        return value;
+    }
+
+    // The status bar names the current case's last calculation, or says that it has none.
+    void ExpectStatusOfTheCurrentCase()
+    {
+        const TErgRechnung_LSR& results = m_window->Context().currentCase->Statistics();
+        const QString shown = m_window->StatusPanel(1)->text();
+        if (results.GetString(TErgRechnung_LSR::fComputingTime).isEmpty()) {
+            EXPECT_EQ(shown.toStdString(), "No calculation results available.");
+            return;
+        }
+        const double stamp = results.GetDouble(TErgRechnung_LSR::fComputingDateStamp);
+        const QString date = QLocale::c().toString(
+            QDate(1899, 12, 30).addDays(qint64(std::floor(stamp))), QStringLiteral("yyyy-MM-dd"));
+        EXPECT_EQ(shown.toStdString(), ("Last Calculation: " + date).toStdString());
+    }
+
+    // Inputs > Numerics, and the moisture transport's box clicked until it shows `on`.
+    void SetMoistureTransport(bool on)
+    {
+        ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("Numerik1")));
+        TForm_ZeitProfileVerlaufe* page = nullptr;
+        for (int i = 0; i < 200 && !(page = ShownChild<TForm_ZeitProfileVerlaufe>(*m_window)); ++i)
+            QTest::qWait(10);
+        ASSERT_NE(page, nullptr) << "no numerics page";
+        QCheckBox* box = page->checkB8;
+        for (int i = 0; i < 200 && !box->isVisible(); ++i)
+            QTest::qWait(10);
+        ASSERT_TRUE(box->isVisible()) << "the moisture transport's box is not shown";
+        if (box->isChecked() != on)
+            Click(box, QPoint(8, box->height() / 2));
+        EXPECT_EQ(box->isChecked(), on);
+        EXPECT_EQ(m_window->Context().currentCase->ControlParameters().Numerik().GetBoolean(
+                      TNumerik_LSR::fMoistureTransport),
+            on);
+    }
+
+    // Run with film (F6); once the film has taken a step and waits, its Close is clicked: the question of
+    // Abort comes, and No leaves the film, its run and the case's results as they were (no aborted run
+    // replaces them). Close again, answered Yes, ends the run as Abort does.
+    void CloseAWaitingFilm()
+    {
+        const TErgRechnung_LSR& results = m_window->Context().currentCase->Statistics();
+        auto resultTexts = [&results] {
+            QStringList texts;
+            for (int f = 0; f < results.FieldCount(); ++f)
+                texts << results.GetString(f);
+            return texts;
+        };
+        QStringList beforeClose;
+        const QString question
+            = QStringLiteral("You have activated \"Cancel\". Do you want to abort the calculation now?");
+        enum { Opening, Stepping, Asking, Ending, Done } stage = Opening;
+        bool keptAfterNo = false;
+        bool filmAfterNo = false;
+        bool askedOnce = false;
+        QElapsedTimer clock;
+        clock.start();
+        auto closeFilm = [](TFormFilm& film) {
+            for (QToolBar* bar : film.findChildren<QToolBar*>())
+                for (QAction* action : bar->actions())
+                    if (action->text() == QStringLiteral("Close"))
+                        Click(bar->widgetForAction(action));
+        };
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (auto* status = qobject_cast<TForm_RechenVerlauf*>(QApplication::activeModalWidget())) {
+                KeepStatusShown(*status);
+                status->close();
+                return;
+            }
+            TFormFilm* film = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = dynamic_cast<TFormFilm*>(w); f && f->isVisible())
+                    film = f;
+            if (clock.elapsed() > 600000) {
+                ADD_FAILURE() << "the film did not end";
+                if (film)
+                    film->hide();
+                stage = Done;
+            }
+            if (film == nullptr || film->Calculator() == nullptr || stage == Done)
+                return;
+            TCalculator& calculator = *film->Calculator();
+            if (stage == Opening) {
+                stage = Stepping;
+                // The run takes one step and waits, inside the click: clicked from an event of its own, so
+                // that this watcher goes on meanwhile.
+                QTimer::singleShot(
+                    0, m_window.get(), [this] { Click(m_window->FilmControl().spbForwardStep); });
+            } else if (stage == Stepping && calculator.Waiting()) {
+                stage = Asking;
+                SaveScreenshot(*film, QStringLiteral("page_state_film_waiting"));
+                m_host.abortAnswer = MessageAnswer::No;
+                beforeClose = resultTexts();
+                const qsizetype asked = m_host.texts.count(question);
+                closeFilm(*film);
+                askedOnce = m_host.texts.count(question) == asked + 1;
+                filmAfterNo = film->isVisible() && !calculator.Finished;
+                keptAfterNo = resultTexts() == beforeClose;
+            } else if (stage == Asking) {
+                stage = Ending;
+                m_host.abortAnswer = MessageAnswer::Yes;
+                closeFilm(*film);
+            }
+        });
+        watcher.start(20);
+        m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_F6);
+        watcher.stop();
+        m_host.abortAnswer = MessageAnswer::Yes;
+        EXPECT_EQ(stage, Ending) << "the film window was not closed while it waited";
+        EXPECT_TRUE(askedOnce) << "closing the waiting film did not ask whether to abort the calculation";
+        EXPECT_TRUE(filmAfterNo) << "No closed the film or ended its run";
+        EXPECT_TRUE(keptAfterNo) << "No did not keep the case's results";
+        // Yes ended the run as Abort ends it: its results are those of a run stopped where it stood.
+        EXPECT_FALSE(results.GetString(TErgRechnung_LSR::fAbortDate).trimmed().isEmpty());
+    }
+
+    // Options > Language, the language chosen in the dialog's list and OK.
+    void ChooseLanguage(const QString& name)
+    {
+        m_restarts = 0;
+        m_window->restartProgram = [this](const QString&, const QStringList&, const QString&) {
+            ++m_restarts;
+            return true;
+        };
+        DriveModal<TFormOptionLanguage>(
+            [&] { ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("N18"))); },
+            [&](TFormOptionLanguage& dialog) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                ChooseInCombo(dialog.coxLanguage, name);
+                SaveScreenshot(dialog, QStringLiteral("page_state_language_chosen"));
+                Click(dialog.btnOK);
+            });
+    }
+
+    // The language the dialog names as current (it is left with Cancel).
+    QString LanguageShown()
+    {
+        QString shown;
+        DriveModal<TFormOptionLanguage>(
+            [&] { ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("N18"))); },
+            [&](TFormOptionLanguage& dialog) {
+                shown = dialog.coxLanguage->currentText();
+                Click(dialog.btnCancel);
+            });
+        return shown;
     }
 
     // ---- what the pages show against what the file holds ---------------------------------------------
@@ -649,6 +886,13 @@ public:
                 EXPECT_EQ(shown.layers[l].name.toStdString(), s.layers[l].name.toStdString())
                     << "layer " << l;
                 EXPECT_NEAR(shown.layers[l].thickness, s.layers[l].thickness, 1e-9) << "layer " << l;
+                // A manual grid fills its layer: the widths the file holds add up to its thickness, within
+                // the five decimals an automatic grid's widths are written with (3.93701 + 3.93701 in of a
+                // 0.2 m layer), not the three a display rounding leaves (3.498 + 3.498 in of 6.99606 in).
+                if (!s.automaticGrid && s.layers[l].manualSubdivisions > 0) {
+                    EXPECT_NEAR(s.layers[l].manualWidths, s.layers[l].thickness, 1e-6 * s.layers[l].thickness)
+                        << "the manual grid of layer " << l << " does not fill it";
+                }
             }
             // A case with results was calculated with these layers: their names, and the water at the
             // start that the layers' mean water contents give over the thicknesses shown.
@@ -668,6 +912,9 @@ public:
 
     QString m_file; // the project file the window saves to
     QString m_calculationEnd; // the end date the calculation window of the last run showed
+    std::unique_ptr<DrawnTextDevice> m_statusDevice; // what the last status window drew
+    int m_statusShown = 0;
+    int m_restarts = 0; // the program's restarts asked for
 };
 
 // A row of the table: the user's steps in order; every Save and Save As compares the file with the pages.
@@ -769,6 +1016,83 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                 t.Run(false, true);
                 EXPECT_EQ(t.m_calculationEnd.toStdString(), "2024-07-01 00:00:00");
                 t.Save();
+            } },
+        // A manual grid made in SI runs after the switch to IP, is saved in IP filling its layer, and runs
+        // again in SI after Reopen.
+        Sequence { "ManualGridMadeInSIRunsInIP",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.TypeLayerThickness(0, kBrick, QStringLiteral("0.1777"));
+                t.CopyAutomaticGridForEditing(0);
+                t.RunExpectingResults(false);
+                t.SwitchUnits(true);
+                t.RunExpectingResults(false);
+                t.ShowGridTable(kBrick, QStringLiteral("page_state_manual_grid_in_ip"));
+                t.Save();
+                t.Reopen();
+                t.SwitchUnits(false);
+                t.RunExpectingResults(false);
+                t.Save();
+            } },
+        // A manual grid made in IP runs after the switch to SI.
+        Sequence { "ManualGridMadeInIPRunsInSI",
+            [](PageStateTest& t) {
+                t.OpenCopy("aachen/aachen.v5p");
+                t.SwitchUnits(true);
+                t.CopyAutomaticGridForEditing(0);
+                t.SwitchUnits(false);
+                t.RunExpectingResults(false);
+                t.Save();
+            } },
+        // After Run All the status bar names the last calculation of the case it ended on.
+        Sequence { "StatusAfterRunAll",
+            [](PageStateTest& t) {
+                t.OpenCopy("aachen/aachen.v5p");
+                t.NewCase();
+                t.CopyOverFromFirst(1);
+                t.ExpectStatusOfTheCurrentCase();
+                t.RunExpectingResults(true);
+                t.ExpectStatusOfTheCurrentCase();
+                t.Save();
+            } },
+        // Without moisture transport the wall takes no moisture: the status shows none crossing a
+        // surface, and the water it holds stays.
+        Sequence { "NoMoistureTakenWithoutMoistureTransport",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.SetMoistureTransport(false);
+                t.RunExpectingResults(false);
+                const TErgRechnung_LSR& results = t.Window().Context().currentCase->Statistics();
+                for (int field : { TErgRechnung_LSR::fMoisFluxLeft, TErgRechnung_LSR::fMoisFluxRight,
+                         TErgRechnung_LSR::fMoisFluxLeftCap, TErgRechnung_LSR::fMoisFluxLeftDiff,
+                         TErgRechnung_LSR::fMoisFluxRightCap, TErgRechnung_LSR::fMoisFluxRightDiff })
+                    EXPECT_EQ(Number(results.GetString(field)), 0.0)
+                        << field << ": " << results.GetString(field).toStdString();
+                EXPECT_EQ(results.GetString(TErgRechnung_LSR::fTotalWCStart),
+                    results.GetString(TErgRechnung_LSR::fTotalWCEnd));
+                for (const char* side : { "Moisture Fluxes, left side", "Moisture Fluxes, right side" }) {
+                    const QString shown = t.StatusValue(QLatin1String(side));
+                    EXPECT_EQ(Number(shown), 0.0) << side << " shown as " << shown.toStdString();
+                }
+                t.Save();
+            } },
+        // Closing the film window while its run waits asks as Abort does; No keeps the last results.
+        Sequence { "ClosingAWaitingFilmAsksFirst",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.RunExpectingResults(false);
+                t.CloseAWaitingFilm();
+            } },
+        // A language whose file is not installed is refused with a word, and the current one stays.
+        Sequence { "ALanguageWithoutItsFileIsNotChosen",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.ChooseLanguage(QStringLiteral("German"));
+                EXPECT_EQ(t.m_restarts, 0) << "the program was started again in a language it does not have";
+                ASSERT_FALSE(t.m_host.notices.isEmpty()) << "nothing was said";
+                EXPECT_TRUE(t.m_host.notices.back().contains(QStringLiteral("is not installed")))
+                    << t.m_host.notices.back().toStdString();
+                EXPECT_EQ(t.LanguageShown().toStdString(), "English");
             } },
         // A run aborted in the window, and one refused, leave the window program's exit code at 0.
         Sequence { "AbortedAndRefusedRunsEndWithZero",

@@ -487,9 +487,12 @@ void UnitRoundTripTest::RoundTrip(QByteArray& original, QByteArray& back)
                 }) },
         { "manual grid thickness", 0, onPage(0, subdivisionCell(1)) },
         { "manual grid expansion factor", -1, onPage(0, subdivisionCell(3)) },
-        { "manual grid first element", 0,
-            onPage(0, subdivisionWidth(Tunterteilung::fThicknessFirstElement)) },
-        { "manual grid last element", 0, onPage(0, subdivisionWidth(Tunterteilung::fThicknessLastElement)) },
+        // The grid works its elements out again in IP (its subdivisions still fill the layer there): the
+        // widths are drawn with four decimals in either system, and 0.00005 m of the SI text is 0.002 in.
+        { "manual grid first element", 0, onPage(0, subdivisionWidth(Tunterteilung::fThicknessFirstElement)),
+            0.0025 },
+        { "manual grid last element", 0, onPage(0, subdivisionWidth(Tunterteilung::fThicknessLastElement)),
+            0.0025 },
         { "inclination", 43, onPage(1, edit(&TForm_Bauteile::edit1)) },
         { "driving rain R1", -1, onPage(1, [](TForm_Bauteile& e) { return e.tedit_typ2->text(); }) },
         { "driving rain R2", -1, onPage(1, [](TForm_Bauteile& e) { return e.tedit_typ3->text(); }) },

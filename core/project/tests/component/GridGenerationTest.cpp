@@ -174,16 +174,19 @@ TEST_F(GridGenerationTest, FailuresMakeTheGridInvalidWithTheirMessage)
     const QString tail = QStringLiteral("Check Thicknesses and Meshing values");
     QString error;
 
+    // Subdivisions that miss their layer: the message names it.
     auto manual = MakeComponent({ "0.1", "0.05" }, Path::Manual);
     manual->Layer(1)->ManualSubdivisions.At(0)->SetString(
-        Tunterteilung::fThickness, QStringLiteral("0.0500002"));
+        Tunterteilung::fThickness, QStringLiteral("0.0501"));
     EXPECT_FALSE(GenerateGrid(*manual, error));
     EXPECT_FALSE(manual->GridValid);
-    EXPECT_EQ(error, QStringLiteral("Grid could not be defined\n") + tail);
-    // Within 1e-7 the subdivisions fill the layer.
-    manual->Layer(1)->ManualSubdivisions.At(0)->SetString(
-        Tunterteilung::fThickness, QStringLiteral("0.05000005"));
-    EXPECT_TRUE(GenerateGrid(*manual, error)) << error.toStdString();
+    EXPECT_EQ(error, QStringLiteral("Grid could not be defined\nLayer: M2\n") + tail);
+    // Within a ten-thousandth of the layer the subdivisions fill it.
+    for (const char* width : { "0.05000005", "0.0500002", "0.049996" }) {
+        manual->Layer(1)->ManualSubdivisions.At(0)->SetString(
+            Tunterteilung::fThickness, QLatin1String(width));
+        EXPECT_TRUE(GenerateGrid(*manual, error)) << width << ": " << error.toStdString();
+    }
 
     const struct {
         const char* label;
@@ -232,6 +235,121 @@ TEST_F(GridGenerationTest, FailuresMakeTheGridInvalidWithTheirMessage)
         QStringLiteral("Grid could not be defined\n") + QString::fromStdString(missing.loadError)
             + QStringLiteral("\n") + tail);
     EXPECT_EQ(lost->Layer(0)->AutoSubdivisions.Count(), 0);
+}
+
+// Manual subdivisions made in one unit system still fill their layer after a switch to the other, and
+// widths written in the other system's display precision are taken: the elements then fill the layer
+// exactly. A layer they miss is named in the message.
+TEST_F(GridGenerationTest, ManualSubdivisionsFillTheirLayerInEitherUnitSystem)
+{
+    // A middle layer of `thickness` split into the `widths` given, between two layers of 0.1.
+    auto make = [](const char* thickness, std::initializer_list<const char*> widths) {
+        auto c = MakeComponent({ "0.1", thickness, "0.1" }, Path::Manual);
+        TSchicht& layer = *c->Layer(1);
+        layer.ManualSubdivisions.ClearItems();
+        for (const char* width : widths) {
+            auto sub = std::make_unique<Tunterteilung>();
+            sub->SetString(Tunterteilung::fThickness, QLatin1String(width));
+            sub->SetString(Tunterteilung::fElementCount, QStringLiteral("10"));
+            sub->SetString(Tunterteilung::fExpFactor, QStringLiteral("1"));
+            layer.ManualSubdivisions.Add(std::move(sub));
+        }
+        return c;
+    };
+    auto widthsText = [](const TSchicht& layer) {
+        QStringList texts;
+        for (int j = 0; j < layer.ManualSubdivisions.Count(); ++j)
+            texts << layer.ManualSubdivisions.At(j)->GetString(Tunterteilung::fThickness);
+        return (
+            layer.GetString(TSchicht::fThickness) + QStringLiteral(" = ") + texts.join(QStringLiteral(" + ")))
+            .toStdString();
+    };
+    // The middle layer's elements fill it within the check's floor of 1e-7 and the rounding of the sums
+    // (the other layers hold the surface elements).
+    auto expectFilled = [&](const TBauteil_LSR& c) {
+        const TSchicht& layer = *c.Layer(1);
+        double thickness = 0;
+        ASSERT_TRUE(qstr::ParseFloatRange(layer.GetString(TSchicht::fThickness), thickness, 0, 1e6));
+        EXPECT_NEAR(SumOfSizes(layer), thickness, 1.5e-7) << widthsText(layer);
+    };
+    // The sum of the subdivisions' texts against the layer's text, relative to it.
+    auto miss = [](const TSchicht& layer) {
+        double thickness = 0, sum = 0;
+        EXPECT_TRUE(qstr::ParseFloatRange(layer.GetString(TSchicht::fThickness), thickness, 0, 1e6));
+        for (int j = 0; j < layer.ManualSubdivisions.Count(); ++j) {
+            double w = 0;
+            EXPECT_TRUE(qstr::ParseFloatRange(
+                layer.ManualSubdivisions.At(j)->GetString(Tunterteilung::fThickness), w, 0, 1e6));
+            sum += w;
+        }
+        return std::fabs(sum - thickness) / thickness;
+    };
+    QString error;
+    {
+        SCOPED_TRACE("three widths made in SI, switched to IP");
+        auto c = make("0.015", { "0.005", "0.005", "0.005" });
+        UnitSystemScope ip(1);
+        c->ConvertUnits();
+        EXPECT_LT(miss(*c->Layer(1)), 1e-7) << widthsText(*c->Layer(1));
+        ASSERT_TRUE(GenerateGrid(*c, error)) << error.toStdString() << "\n" << widthsText(*c->Layer(1));
+        UnitSystemScope si(0);
+        c->ConvertUnits();
+        EXPECT_EQ(widthsText(*c->Layer(1)), "0.015 = 0.005 + 0.005 + 0.005");
+    }
+    {
+        SCOPED_TRACE("made in SI, switched to IP");
+        auto c = make("0.1777", { "0.08885", "0.08885" });
+        ASSERT_TRUE(GenerateGrid(*c, error)) << error.toStdString();
+        UnitSystemScope ip(1);
+        c->ConvertUnits();
+        // The widths hold their SI values, not the shorter texts shown for them.
+        EXPECT_LT(miss(*c->Layer(1)), 1e-7) << widthsText(*c->Layer(1));
+        ASSERT_TRUE(GenerateGrid(*c, error)) << error.toStdString() << "\n" << widthsText(*c->Layer(1));
+        expectFilled(*c);
+        // And back: the texts typed in SI again.
+        UnitSystemScope si(0);
+        c->ConvertUnits();
+        EXPECT_EQ(c->Layer(1)->GetString(TSchicht::fThickness), QStringLiteral("0.1777"));
+        EXPECT_EQ(c->Layer(1)->ManualSubdivisions.At(0)->GetString(Tunterteilung::fThickness),
+            QStringLiteral("0.08885"));
+        ASSERT_TRUE(GenerateGrid(*c, error)) << error.toStdString();
+    }
+    {
+        SCOPED_TRACE("made in IP, switched to SI");
+        UnitSystemScope ip(1);
+        auto c = make("7.87402", { "3.93701", "3.93701" });
+        ASSERT_TRUE(GenerateGrid(*c, error)) << error.toStdString();
+        UnitSystemScope si(0);
+        c->ConvertUnits();
+        ASSERT_TRUE(GenerateGrid(*c, error)) << error.toStdString() << "\n" << widthsText(*c->Layer(1));
+        expectFilled(*c);
+    }
+    // Widths in the other system's display precision, as a colleague's file holds them.
+    const struct {
+        const char* label;
+        int system;
+        const char* thickness;
+        std::initializer_list<const char*> widths;
+        bool fills;
+    } typed[] = {
+        { "IP widths of three decimals", 1, "6.99606", { "3.498", "3.498" }, true },
+        { "SI widths converted from IP", 0, "0.2", { "0.10000005", "0.10000005" }, true },
+        { "three SI widths of a thin layer", 0, "0.06", { "0.02", "0.02", "0.020001" }, true },
+        { "a width typed wrong", 0, "0.1777", { "0.08885", "0.0888" }, false },
+        { "a width far off", 1, "6.99606", { "3.498", "3.4" }, false },
+    };
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.label);
+        UnitSystemScope system(t.system);
+        auto c = make(t.thickness, t.widths);
+        EXPECT_EQ(GenerateGrid(*c, error), t.fills) << error.toStdString();
+        if (t.fills) {
+            expectFilled(*c);
+        } else {
+            EXPECT_EQ(error,
+                QStringLiteral("Grid could not be defined\nLayer: M2\nCheck Thicknesses and Meshing values"));
+        }
+    }
 }
 
 TEST_F(GridGenerationTest, MonitorPositionsGoToTheNearestElement)
@@ -323,7 +441,7 @@ TEST_F(GridGenerationTest, InputCheck)
                 c.Layer(0)->ManualSubdivisions.At(0)->SetString(
                     Tunterteilung::fThickness, QStringLiteral("0.09"));
             },
-            QStringLiteral("Grid could not be defined\nCheck Thicknesses and Meshing values") },
+            QStringLiteral("Grid could not be defined\nLayer: M1\nCheck Thicknesses and Meshing values") },
         { "source error stops the run but fills the members",
             [](TBauteil_LSR& c) {
                 auto& s = static_cast<TSource&>(

@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         SetCollectMissing(false);
+        // Closing the film before the run's end asks whether to abort it: the user here says Yes.
+        host.fallbackAnswer = MessageAnswer::Yes;
         ASSERT_TRUE(Check());
         master.Speed = 100;
         form = std::make_unique<TFormFilm>(

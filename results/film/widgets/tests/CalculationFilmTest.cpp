@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The live film window over a run that follows the calculation's protocol (started, it shows time 0
 // and stays suspended; resumed, it steps until a step answers stop): the first step waits, "Step
-// Forward" computes one step, play runs to the end, closing during a step and reset end the run; the
-// default properties are saved on request; one PNG of the window in the build folder.
+// Forward" computes one step, play runs to the end, closing during a step and reset end the run; closing
+// before the end asks as the calculation window's Abort does (the user here says Yes unless a test says
+// otherwise); the default properties are saved on request; one PNG of the window in the build folder.
 #include "FilmCanvasProperties.h"
 #include "MessageHost.h"
 #include "TFilmCanvas.h"
@@ -112,6 +113,7 @@ protected:
     void SetUp() override
     {
         SetCollectMissing(false);
+        host.fallbackAnswer = MessageAnswer::Yes;
         master.Speed = 100;
         form = std::make_unique<TFormFilm>(
             nullptr, control, dir.filePath(QStringLiteral("VELM5/Plintor.kfg")));
@@ -218,6 +220,43 @@ TEST_F(CalculationFilm, ClosingDuringAStepEndsTheRunAfterIt)
     EXPECT_EQ(run->computed, 3) << "the step in progress is finished, no further one";
     EXPECT_TRUE(calculator->Finished);
     EXPECT_FALSE(form->isVisible());
+}
+
+// Closing a run that has not reached its end asks as Abort does; No keeps the window and the run waiting
+// where it was, Yes ends the run. A run at its end closes without a question.
+TEST_F(CalculationFilm, ClosingBeforeTheEndAsksFirst)
+{
+    const QString question
+        = QStringLiteral("You have activated \"Cancel\". Do you want to abort the calculation now?");
+    host.answers = { MessageAnswer::No, MessageAnswer::Yes };
+    bool waitingAfterNo = false;
+    int computedAfterNo = -1;
+    WhenWaiting(*calculator, 1, [&] {
+        form->CloseClicked();
+        waitingAfterNo = form->isVisible() && !calculator->Finished && calculator->Waiting();
+        computedAfterNo = run->computed;
+        form->CloseClicked();
+    });
+    control.spbForwardStep->click();
+    ASSERT_EQ(host.messages.size(), 2);
+    for (const MessageRequest& m : host.messages) {
+        EXPECT_EQ(m.text, question);
+        EXPECT_EQ(m.caption, QStringLiteral("Confirmation"));
+    }
+    EXPECT_TRUE(waitingAfterNo) << "No closed the window or ended the run";
+    EXPECT_EQ(computedAfterNo, 1);
+    EXPECT_EQ(run->computed, 1);
+    EXPECT_TRUE(calculator->Finished);
+    EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(CalculationFilm, AFinishedRunClosesWithoutAQuestion)
+{
+    control.spbForward->click();
+    ASSERT_TRUE(calculator->Finished);
+    form->CloseClicked();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_TRUE(host.messages.isEmpty()) << host.messages.front().text.toStdString();
 }
 
 TEST_F(CalculationFilm, ResetEndsTheRun)
