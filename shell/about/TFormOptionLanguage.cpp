@@ -102,6 +102,10 @@ TFormOptionLanguage::TFormOptionLanguage(const QStringList& languageNames, TOpti
     update();
     connect(btnOK, &QPushButton::clicked, this, &TFormOptionLanguage::Confirm);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // The window manager shortens a title wider than the window; the frame's buttons take about as much
+    // room again as the title's margins.
+    setMinimumWidth(
+        fontMetrics().horizontalAdvance(windowTitle()) + 8 * fontMetrics().averageCharWidth() + 96);
 }
 
 void TFormOptionLanguage::Confirm()
