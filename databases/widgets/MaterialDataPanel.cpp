@@ -9,6 +9,7 @@
 #include "MessageHost.h"
 #include "NumericText.h"
 #include "TextTranslation.h"
+#include "TypedCellTable.h"
 #include "UnitSystem.h"
 
 #include <QCheckBox>
@@ -95,7 +96,7 @@ void MaterialDataPanel::BuildControls()
 {
     auto* basicBox = new QGroupBox(TranslateText("Basic Values"), this);
     auto* basicLayout = new QVBoxLayout(basicBox);
-    m_basic = new QTableWidget(5, 1, basicBox);
+    m_basic = new TypedCellTable(5, 1, basicBox);
     m_basic->setObjectName(QStringLiteral("Tabela2"));
     m_basic->horizontalHeader()->setVisible(false);
     m_basic->horizontalHeader()->setStretchLastSection(true);
@@ -104,7 +105,7 @@ void MaterialDataPanel::BuildControls()
 
     auto* approxBox = new QGroupBox(TranslateText("Approximation Parameter"), this);
     auto* approxLayout = new QVBoxLayout(approxBox);
-    m_approximation = new QTableWidget(0, 1, approxBox);
+    m_approximation = new TypedCellTable(0, 1, approxBox);
     m_approximation->setObjectName(QStringLiteral("Tabela3"));
     m_approximation->horizontalHeader()->setVisible(false);
     m_approximation->horizontalHeader()->setStretchLastSection(true);
@@ -128,7 +129,7 @@ void MaterialDataPanel::BuildControls()
     generationLayout->addWidget(m_generate);
     generationLayout->addWidget(m_fromFile);
 
-    m_points = new QTableWidget(0, 3, this);
+    m_points = new TypedCellTable(0, 3, this);
     m_points->setObjectName(QStringLiteral("Tabela4"));
     m_points->verticalHeader()->setVisible(false);
     m_points->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
