@@ -47,6 +47,7 @@
 #include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -404,6 +405,17 @@ void FunctionTableCells(TypedEntryTest& t)
             DriveModal<TForm_DB_MaterialBearbeiten>([&] { Click(newButton); },
                 [&](TForm_DB_MaterialBearbeiten& editor) {
                     ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+                    // A dialog that a key meant for a cell opens fails the row instead of holding it.
+                    QTimer guard;
+                    QObject::connect(&guard, &QTimer::timeout, [] {
+                        QWidget* modal = QApplication::activeModalWidget();
+                        if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+                            ADD_FAILURE() << "a key meant for a cell opened \""
+                                          << dialog->windowTitle().toStdString() << "\"";
+                            dialog->reject();
+                        }
+                    });
+                    guard.start(50);
                     Click(editor.Edit_Name());
                     QTest::keyClick(editor.Edit_Name(), Qt::Key_A, Qt::ControlModifier);
                     QTest::keyClicks(editor.Edit_Name(), name);
@@ -417,9 +429,10 @@ void FunctionTableCells(TypedEntryTest& t)
                     ASSERT_GE(table->rowCount(), 4);
                     x1 = table->item(0, 1)->text();
                     x2 = table->item(1, 1)->text();
-                    // The first row's water content takes no input: typing there changes nothing.
+                    // The first row's water content takes no input: typing there changes nothing, though
+                    // the typed text begins as the second row's does.
                     ClickCell(table, 0, 1);
-                    TypeAtFocus(QStringLiteral("0.05"));
+                    TypeAtFocus(x2.left(1) + QStringLiteral("5"));
                     KeyAtFocus(Qt::Key_Return);
                     EXPECT_EQ(table->currentRow(), 0)
                         << "the typing moved to row " << table->currentRow() + 1;
