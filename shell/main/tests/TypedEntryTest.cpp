@@ -527,6 +527,10 @@ void PeriodCell(TypedEntryTest& t)
     ASSERT_TRUE(page->tabela1->DateEditor()->isVisible());
     TypeAtFocus(QStringLiteral("1 Mar 2031"));
     KeyAtFocus(Qt::Key_Return);
+    // Enter closed the field and left the cell selected: a date typed now goes into that cell.
+    ASSERT_EQ(QApplication::focusWidget(), page->tabela1);
+    TypeAtFocus(QStringLiteral("1 Apr 2031"));
+    KeyAtFocus(Qt::Key_Return);
     t.Screenshot("typed_entry_period");
     const QDomElement root = t.SaveAndRead();
     const QDomElement last = Child(root, { "Cases" })
@@ -534,7 +538,7 @@ void PeriodCell(TypedEntryTest& t)
                                  .firstChildElement(QStringLiteral("ControlParams"))
                                  .firstChildElement(QStringLiteral("TimeProfiles"))
                                  .lastChildElement(QStringLiteral("TimeProfile"));
-    EXPECT_EQ(last.firstChildElement(QStringLiteral("Date")).text().left(10).toStdString(), "2031-03-01");
+    EXPECT_EQ(last.firstChildElement(QStringLiteral("Date")).text().left(10).toStdString(), "2031-04-01");
 }
 
 // Database > Constructions, "New" on a stock construction, row 2 clicked and "Delete": the layer is gone from
