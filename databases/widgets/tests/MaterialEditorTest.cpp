@@ -8,6 +8,7 @@
 #include "TConfig.h"
 #include "TForm_DB_MaterialBearbeiten.h"
 #include "TForm_Datenbank_Help_Materialien.h"
+#include "TypedCellTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -34,6 +36,22 @@ protected:
 };
 
 } // namespace
+
+// Every item table of the editor that takes input keeps typed keys in its current cell (no type-ahead that
+// moves them to another row).
+TEST_F(MaterialEditorWindow, EveryEditableItemTableKeepsTypedKeysInItsCell)
+{
+    TForm_DB_MaterialBearbeiten form;
+    form.SetMaterial(true, 1);
+    int editable = 0;
+    for (QTableView* view : form.findChildren<QTableView*>()) {
+        if (view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            continue;
+        ++editable;
+        EXPECT_NE(qobject_cast<TypedCellTable*>(view), nullptr) << view->objectName().toStdString();
+    }
+    EXPECT_GE(editable, 4); // basic values, approximation, function points, thicknesses
+}
 
 TEST_F(MaterialEditorWindow, NewMaterialSaved)
 {
