@@ -318,6 +318,8 @@ void MaterialDataPanel::ShowFunction()
 
     m_filling = true;
     const int current = std::max(0, m_points->currentRow());
+    // A refresh after a typed cell keeps that cell current, so that the next keys go where the user is.
+    const int currentColumn = std::clamp(m_points->currentColumn(), 1, 2);
     // The table holds what is stored: functions 2, 3 and 4 keep water content in the unit of the current
     // system, though their graph draws it divided by the maximum water content.
     const QString xTitle = m_function >= kFunctionLiquidSuction && m_function <= kFunctionConductivityMoisture
@@ -339,7 +341,7 @@ void MaterialDataPanel::ShowFunction()
         PutCell(*m_points, row, 2, point->Y(), !m_editable || rules.CellReadOnly(row, 2));
     }
     if (table.Count() > 0)
-        m_points->setCurrentCell(std::min(current, table.Count() - 1), 1);
+        m_points->setCurrentCell(std::min(current, table.Count() - 1), currentColumn);
     m_filling = false;
     UpdateButtons();
     m_graph->update();

@@ -442,6 +442,9 @@ void FunctionTableCells(TypedEntryTest& t)
                     ClickCell(table, 0, 2);
                     TypeAtFocus(QStringLiteral("3e-9"));
                     KeyAtFocus(Qt::Key_Return);
+                    // The typed cell stays current: the next keys go where the user is.
+                    EXPECT_EQ(table->currentRow(), 0);
+                    EXPECT_EQ(table->currentColumn(), 2);
                     double first = 0, third = 0;
                     ASSERT_TRUE(qstr::ParseFloatRange(x1, first, -1e300, 1e300));
                     ASSERT_TRUE(qstr::ParseFloatRange(table->item(2, 1)->text(), third, -1e300, 1e300));
