@@ -139,6 +139,7 @@ bool TSchicht::CheckLayer(bool withWaterContent)
         InitialWCValid = qstr::ParseFloatRange(GetString(fInitialWC), InitialWCValue, 0, 1000);
         if (!InitialWCValid) {
             ErrorText = TranslateFormat(QStringLiteral("Layer: %s"), Material.GetString(TDB_Material::fName))
+                + QStringLiteral("\r\n")
                 + TranslateText(QStringLiteral("Invalid input for Initial Moisture Conditions"));
             return false;
         }

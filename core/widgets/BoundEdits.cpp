@@ -164,20 +164,24 @@ void tedit_typ::ShowBuffer()
     m_showingBuffer = false;
 }
 
-bool tedit_typ::IsValidInput(const QString& text) const
+bool RangeAcceptsTypedText(EditCheckKind kind, double minimum, double maximum, const QString& text)
 {
-    if (text.isEmpty() || m_checkKind == ckNone || !hasFocus())
+    if (text.isEmpty() || kind == ckNone)
         return true;
     if (text == QLatin1String("----"))
         return true;
-    if (m_checkKind == ckInteger) {
-        const int32_t low = RoundedLimit(m_minimum);
-        const int32_t high = RoundedLimit(m_maximum);
+    if (kind == ckInteger) {
+        const int32_t low = RoundedLimit(minimum);
+        const int32_t high = RoundedLimit(maximum);
         if (text == QLatin1String("-"))
             return low < 0;
         int32_t value = 0;
         return qstr::ParseIntRange(low, high, text, value);
     }
+    // A sign in front of a range of no negative numbers starts no input that could ever be taken ("-0." would
+    // pass below as a zero).
+    if (text.startsWith(QLatin1Char('-')) && minimum >= 0.0)
+        return false;
     // Floating point: an unfinished exponent or sign is a started input, not an error.
     if (text.count(QLatin1Char('e'), Qt::CaseInsensitive) >= 2)
         return false;
@@ -186,10 +190,17 @@ bool tedit_typ::IsValidInput(const QString& text) const
     double value = 0.0;
     if (!TextToDouble(text, value))
         return false;
-    if (m_minimum <= value && value <= m_maximum)
+    if (minimum <= value && value <= maximum)
         return true;
     // "0" is the first character of an input such as "0.5" below a positive minimum.
-    return value == 0.0 && m_minimum > 0.0;
+    return value == 0.0 && minimum > 0.0;
+}
+
+bool tedit_typ::IsValidInput(const QString& text) const
+{
+    if (!hasFocus())
+        return true;
+    return RangeAcceptsTypedText(m_checkKind, m_minimum, m_maximum, text);
 }
 
 void tedit_typ::OnTextChanged(const QString& text)

@@ -42,6 +42,10 @@ enum EditCheckKind : int {
     ckFloat = 2,
 };
 
+// The input check of tedit_typ::IsValidInput for a text being typed into a focused edit, for edits that
+// store their text themselves.
+bool RangeAcceptsTypedText(EditCheckKind kind, double minimum, double maximum, const QString& text);
+
 // A one-line edit bound to a text field of a record (a number text or a name). Every accepted change is
 // written into the field at once and announced by ValueWritten(); refused input beeps and shows the last
 // accepted text again, selected. The form that binds a record must bind none (or another record) before
@@ -69,7 +73,8 @@ public:
     // The input check: an empty text, check kind none or an edit without focus always passes; "----"
     // (a missing value) always passes; integer and floating-point texts must lie in the range, where a
     // started input ("-" with a negative minimum, an unfinished exponent, 0 below a positive minimum for
-    // floating point) also passes. "," counts as decimal point.
+    // floating point) also passes; a sign before a range of no negative numbers does not. "," counts as
+    // decimal point.
     bool IsValidInput(const QString& text) const;
 
     bool FontBoldImmer() const { return m_fontBoldImmer; }

@@ -9,6 +9,7 @@
 #include "MessageHost.h"
 #include "NumericText.h"
 #include "TextTranslation.h"
+#include "TypedCellTable.h"
 #include "UnitSystem.h"
 
 #include <QCheckBox>
@@ -95,7 +96,7 @@ void MaterialDataPanel::BuildControls()
 {
     auto* basicBox = new QGroupBox(TranslateText("Basic Values"), this);
     auto* basicLayout = new QVBoxLayout(basicBox);
-    m_basic = new QTableWidget(5, 1, basicBox);
+    m_basic = new TypedCellTable(5, 1, basicBox);
     m_basic->setObjectName(QStringLiteral("Tabela2"));
     m_basic->horizontalHeader()->setVisible(false);
     m_basic->horizontalHeader()->setStretchLastSection(true);
@@ -104,7 +105,7 @@ void MaterialDataPanel::BuildControls()
 
     auto* approxBox = new QGroupBox(TranslateText("Approximation Parameter"), this);
     auto* approxLayout = new QVBoxLayout(approxBox);
-    m_approximation = new QTableWidget(0, 1, approxBox);
+    m_approximation = new TypedCellTable(0, 1, approxBox);
     m_approximation->setObjectName(QStringLiteral("Tabela3"));
     m_approximation->horizontalHeader()->setVisible(false);
     m_approximation->horizontalHeader()->setStretchLastSection(true);
@@ -128,7 +129,7 @@ void MaterialDataPanel::BuildControls()
     generationLayout->addWidget(m_generate);
     generationLayout->addWidget(m_fromFile);
 
-    m_points = new QTableWidget(0, 3, this);
+    m_points = new TypedCellTable(0, 3, this);
     m_points->setObjectName(QStringLiteral("Tabela4"));
     m_points->verticalHeader()->setVisible(false);
     m_points->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -316,6 +317,8 @@ void MaterialDataPanel::ShowFunction()
 
     m_filling = true;
     const int current = std::max(0, m_points->currentRow());
+    // A refresh after a typed cell keeps that cell current, so that the next keys go where the user is.
+    const int currentColumn = std::clamp(m_points->currentColumn(), 1, 2);
     // The table holds what is stored: functions 2, 3 and 4 keep water content in the unit of the current
     // system, though their graph draws it divided by the maximum water content.
     const auto titles = [](int function) {
@@ -349,7 +352,7 @@ void MaterialDataPanel::ShowFunction()
         PutCell(*m_points, row, 2, point->Y(), !m_editable || rules.CellReadOnly(row, 2));
     }
     if (table.Count() > 0)
-        m_points->setCurrentCell(std::min(current, table.Count() - 1), 1);
+        m_points->setCurrentCell(std::min(current, table.Count() - 1), currentColumn);
     m_filling = false;
     UpdateButtons();
     m_graph->update();

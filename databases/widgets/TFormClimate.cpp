@@ -20,6 +20,7 @@
 #include "TFunction.h"
 #include "TPQTable.h"
 #include "TextTranslation.h"
+#include "TypedCellTable.h"
 #include "UnitSystem.h"
 #include "ValidatingEdits.h"
 
@@ -399,7 +400,7 @@ QWidget* TFormClimate::BuildTemperaturePages()
     auto* wta = new QWidget(m_nbTemp);
     wta->setObjectName(QStringLiteral("ctWTA"));
     auto* wtaLayout = new QVBoxLayout(wta);
-    m_etbWTATemp = new QTableWidget(3, 2, wta);
+    m_etbWTATemp = new TypedCellTable(3, 2, wta);
     // Only the mean temperature may be negative.
     m_etbWTATemp->setItemDelegate(
         new ClimateCellDelegate([](const QModelIndex& index) { return index.row() == 0; }, 2, m_etbWTATemp));
@@ -489,7 +490,7 @@ QWidget* TFormClimate::BuildHumidityPages()
     auto* wta = new QWidget(m_nbRF);
     wta->setObjectName(QStringLiteral("ctWTA"));
     auto* wtaLayout = new QVBoxLayout(wta);
-    m_etbWTARH = new QTableWidget(3, 2, wta);
+    m_etbWTARH = new TypedCellTable(3, 2, wta);
     m_etbWTARH->setItemDelegate(
         new ClimateCellDelegate([](const QModelIndex&) { return false; }, 2, m_etbWTARH));
     m_etbWTARH->setObjectName(QStringLiteral("etbWTARH"));
@@ -531,7 +532,7 @@ QWidget* TFormClimate::BuildHumidityPages()
     // The moisture-load table with its own row actions on the side's function.
     auto* tablePage = new QWidget(m_cenTabs);
     auto* tableLayout = new QVBoxLayout(tablePage);
-    m_etbCEN = new QTableWidget(0, 2, tablePage);
+    m_etbCEN = new TypedCellTable(0, 2, tablePage);
     // Temperatures below 0 in the first column; the moisture load is never negative.
     m_etbCEN->setItemDelegate(
         new ClimateCellDelegate([](const QModelIndex& index) { return index.column() == 0; }, -1, m_etbCEN));

@@ -3,6 +3,7 @@
 #include "TFormClimateFileSelect.h"
 
 #include "ClimateFileType.h"
+#include "ClimateMessageTexts.h"
 #include "Curves.h"
 #include "GlobalSettings.h"
 #include "MessageHost.h"
@@ -445,6 +446,7 @@ QString TFormClimateFileSelect::ShortenedPath(const QString& path) const
 
 void TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
 {
+    const QString previous = m_userPath;
     m_userPath = path;
     m_edtFileName->setText(m_edtFileName->hasFocus() ? path : ShortenedPath(path));
     m_edtFileName->setToolTip(path);
@@ -457,13 +459,17 @@ void TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
     try {
         facts = ClimateFileInfo(path, m_connector);
     } catch (const ClimateError& error) {
-        if (fromBrowse)
+        if (fromBrowse) {
             ShowMessageBox(this, error.Text(), kCaption, MessageStyle::Ok | MessageStyle::IconWarning);
+            TakeBackUserFile(previous);
+        }
         return;
     } catch (const std::exception& error) {
-        if (fromBrowse)
+        if (fromBrowse) {
             ShowMessageBox(this, QString::fromUtf8(error.what()), kCaption,
                 MessageStyle::Ok | MessageStyle::IconWarning);
+            TakeBackUserFile(previous);
+        }
         return;
     }
     if (fromBrowse) {
@@ -478,6 +484,19 @@ void TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
         ShowSiteValues(facts);
     if (fromBrowse && !facts.errorText.isEmpty())
         ShowMessageBox(this, facts.errorText, kCaption, MessageStyle::Ok | MessageStyle::IconWarning);
+}
+
+void TFormClimateFileSelect::TakeBackUserFile(const QString& previous)
+{
+    // A file the library refused is no choice: OK must not make it the case's climate. The file chosen
+    // before comes back, or none.
+    if (!previous.isEmpty()) {
+        ReadUserFile(previous, false);
+        return;
+    }
+    m_userPath.clear();
+    m_edtFileName->clear();
+    m_edtFileName->setToolTip(QString());
 }
 
 void TFormClimateFileSelect::ShowSiteValues(const ClimateFileFacts& facts)
@@ -532,6 +551,12 @@ SiteEdits TFormClimateFileSelect::CurrentSiteEdits() const
 bool TFormClimateFileSelect::CloseQuery()
 {
     if (Page() == 1) {
+        // No file taken (the one browsed for was refused): OK would make "no file" the case's climate.
+        if (m_userPath.trimmed().isEmpty()) {
+            ShowMessageBox(this, ClimateText(ClimateMessage::NoClimateFileSelected), kCaption,
+                MessageStyle::Ok | MessageStyle::IconError, UserFileHelpContext);
+            return false;
+        }
         const SiteEdits edits = CurrentSiteEdits();
         const QStringList failing = InvalidSiteValues(edits);
         if (!failing.isEmpty()) {

@@ -55,6 +55,8 @@ public:
     void SelectFile(int index);
     // Takes a user file: as the choice button and Enter do (quiet), or as "Browse..." does (messages).
     void ReadUserFile(const QString& path, bool fromBrowse);
+    // After a refused file: the user file chosen before (read again quietly), or none.
+    void TakeBackUserFile(const QString& previous);
     void BrowseClick();
     // The close query of OK: False keeps the form open.
     bool CloseQuery();

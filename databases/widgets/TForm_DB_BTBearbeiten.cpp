@@ -137,6 +137,8 @@ void TForm_DB_BTBearbeiten::AttachTable()
             table.EditFeld->SetRange(ckNone, 0.0, 0.0);
     };
     t.OnCreate_pEL = [](TTabela&) -> std::unique_ptr<TLS_Typ> { return std::make_unique<TSchichtDB>(); };
+    // "Delete" takes the current layer out: the layer list frees the record it holds.
+    t.OnDispose_pEl = [](TTabela&) {};
     t.OnGet_pElkopiert = [this](TTabela& table) { table.pElkopiert = &m_editing.ClipboardLayer(); };
     t.OnCopy_pElpElkopiert = [](TTabela& table) { table.pEl->KopiujNaP(*table.pElkopiert); };
     t.OnCopy_pElkopiertpEl = [](TTabela& table) { table.pElkopiert->KopiujNaP(*table.pEl); };

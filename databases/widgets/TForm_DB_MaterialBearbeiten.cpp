@@ -11,6 +11,7 @@
 #include "SqlHelpers.h"
 #include "TForm_Datenbank_Help_Materialien.h"
 #include "TextTranslation.h"
+#include "TypedCellTable.h"
 #include "UnitSystem.h"
 
 #include <QComboBox>
@@ -62,7 +63,7 @@ void TForm_DB_MaterialBearbeiten::BuildControls()
 
     auto* thicknessPage = new QWidget(m_pages);
     auto* thicknessLayout = new QHBoxLayout(thicknessPage);
-    m_thickness = new QTableWidget(0, 2, thicknessPage);
+    m_thickness = new TypedCellTable(0, 2, thicknessPage);
     m_thickness->setObjectName(QStringLiteral("Tabela_Dicke"));
     m_thickness->verticalHeader()->setVisible(false);
     m_thickness->setHorizontalHeaderLabels({ TranslateText("No."),

@@ -23,6 +23,7 @@
 #include "UnitSystem.h"
 #include "VelmPictures.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFormLayout>
@@ -49,6 +50,9 @@ constexpr int32_t kGreyBgr = 8421504;
 // Least height of the assembly picture in graph mode and beside the tables [pixels].
 constexpr int kGraphPictureHeight = 300;
 constexpr int kTablePictureHeight = 150;
+// Range of a layer's thickness typed into the layer edit or the layer table, in the unit shown.
+constexpr double kMinimumLayerThickness = 1e-9;
+constexpr double kMaximumLayerThickness = 1e30;
 constexpr int32_t kHeatBgr = 6467839;
 constexpr int32_t kMoistureBgr = 16502158;
 // A table cell's text stands 4 pixels from its left edge and 2 from its right; a pixel for rounding.
@@ -254,6 +258,14 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
         TSchicht* layer = CurrentLayer();
         if (layer == nullptr || !m_layerEditsBound)
             return;
+        // The thickness is checked as it is typed, as the layer table's cell checks it: refused input beeps
+        // and the stored thickness comes back, selected.
+        if (!RangeAcceptsTypedText(ckFloat, kMinimumLayerThickness, kMaximumLayerThickness, text)) {
+            QApplication::beep();
+            edit_dicke->setText(layer->GetString(TSchicht::fThickness));
+            edit_dicke->selectAll();
+            return;
+        }
         layer->SetString(TSchicht::fThickness, text);
         RefreshAssembly();
     });
@@ -396,7 +408,7 @@ QWidget* TForm_Bauteile::BuildTablePanel(QWidget* page)
     };
     Tabela4->OnUstawPar_ED = [](TTabela& t) {
         if (t.Spalte == 2)
-            t.EditFeld->SetRange(ckFloat, 1e-9, 1e30);
+            t.EditFeld->SetRange(ckFloat, kMinimumLayerThickness, kMaximumLayerThickness);
         else
             t.EditFeld->SetRange(ckNone, 0, 0);
     };

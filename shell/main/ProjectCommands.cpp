@@ -195,10 +195,15 @@ int ProjectCommands::SaveUnderItsName()
 void ProjectCommands::Save()
 {
     MessageInfo().Reset(&m_services.window);
-    if (m_services.hasV5PName && SaveUnderItsName() == 0)
+    if (m_services.hasV5PName && SaveUnderItsName() == 0) {
         m_services.reopen.Add(m_services.context.projectFileName);
-    else
+    } else {
+        // Why the file under its name was not written (a read-only file) is said before another name is
+        // asked for.
+        ShowStoredMessage();
+        MessageInfo().Reset(&m_services.window);
         SaveAs();
+    }
     ShowStoredMessage();
 }
 

@@ -155,6 +155,12 @@ bool RunCommands::CheckRun(bool askOverwrite)
                TranslateText(QStringLiteral("Warning")), MessageStyle::YesNo | MessageStyle::IconWarning)
             != MessageAnswer::Yes)
         return false;
+    // The inputs are checked before the results are offered for overwriting: a run refused for its inputs
+    // asks nothing first.
+    if (!CheckCaseInputs() || info.Stopped()) {
+        info.Show();
+        return false;
+    }
     if (askOverwrite && QFileInfo::exists(ResultFileName(CourseFileLetter))
         && ShowMessageBox(owner,
                TranslateFormat(QStringLiteral("Results already exist for current case.%sOverwrite ?"),
@@ -162,10 +168,6 @@ bool RunCommands::CheckRun(bool askOverwrite)
                TranslateText(QStringLiteral("Warning")), MessageStyle::YesNo | MessageStyle::IconQuestion)
             != MessageAnswer::Yes)
         return false;
-    if (!CheckCaseInputs() || info.Stopped()) {
-        info.Show();
-        return false;
-    }
     const QString folder = ProjectFileFolder();
     if (!folder.isEmpty())
         QDir::setCurrent(folder);

@@ -42,6 +42,12 @@ TForm_Variante::TForm_Variante(QWidget* parent)
     e0->setObjectName(QStringLiteral("e0"));
     top->addWidget(nameLabel);
     top->addWidget(e0);
+    // A name typed up to the field's length is cut there: said below the edit while it is full.
+    nameLimit = new QLabel(this);
+    nameLimit->setObjectName(QStringLiteral("Label_NameLimit"));
+    nameLimit->setWordWrap(true);
+    nameLimit->hide();
+    top->addWidget(nameLimit);
 
     top->addWidget(new QLabel(TranslateText(QStringLiteral("Remarks")), this));
     e1 = new TEditM(this);
@@ -73,6 +79,7 @@ TForm_Variante::TForm_Variante(QWidget* parent)
     top->addStretch(1);
 
     connect(e0, &tedit_typ::ValueWritten, this, &TForm_Variante::OnNameWritten);
+    connect(e0, &QLineEdit::textEdited, this, &TForm_Variante::ShowNameLimit);
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TForm_Variante::OnSourceClicked);
     connect(Button1, &QPushButton::clicked, this, &TForm_Variante::CopyOver);
     UpdateCopyControls();
@@ -95,6 +102,7 @@ void TForm_Variante::SetCase(TVariante_LSR* variant)
     ListBox1->clear();
     m_sources.clear();
     e0->AttachData(variant, variant ? int(TVariante_LSR::fName) : -1);
+    nameLimit->hide();
     e1->AttachData(variant, variant ? int(TVariante_LSR::fComment) : -1);
     if (variant != nullptr) {
         if (TLista_TVariante_LSR* cases = OpenProjectCases()) {
@@ -157,6 +165,17 @@ void TForm_Variante::CopyOver()
     UnbindInputPages(shell, &shell.InputPageOf(InputPageKind::Case));
     // The component's node names the copied component.
     m_case->Component().NodeAction(1);
+}
+
+void TForm_Variante::ShowNameLimit()
+{
+    const bool full = m_case != nullptr && e0->text().size() >= e0->maxLength();
+    if (full)
+        nameLimit->setText(TranslateFormat(
+            QStringLiteral(
+                "A case name holds at most %d characters: what is typed beyond them is not taken."),
+            e0->maxLength()));
+    nameLimit->setVisible(full);
 }
 
 void TForm_Variante::OnNameWritten()

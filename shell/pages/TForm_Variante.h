@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class TEditM;
@@ -52,6 +53,7 @@ public:
 
     // Named controls.
     tedit_typ* e0 = nullptr;
+    QLabel* nameLimit = nullptr; // shown while the name fills its field
     TEditM* e1 = nullptr;
     QGroupBox* GroupBox1 = nullptr; // "Copy Input Data from"
     QListWidget* ListBox1 = nullptr;
@@ -60,6 +62,7 @@ public:
 
 private:
     void OnNameWritten();
+    void ShowNameLimit();
     void OnSourceClicked();
     void OnCheckClicked(int group, bool checked);
 

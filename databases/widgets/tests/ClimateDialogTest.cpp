@@ -24,6 +24,7 @@
 #include "TKlima_LSR.h"
 #include "TPQTable.h"
 #include "TVELMModule.h"
+#include "TypedCellTable.h"
 #include "UnitSystem.h"
 #include "ValidatingEdits.h"
 
@@ -43,6 +44,7 @@
 #include <QStackedWidget>
 #include <QStyleOptionViewItem>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -316,6 +318,20 @@ TEST_F(ClimateDialog, SineCurveTablesShowPresetsAndTheUsersOwnCurve)
     ASSERT_NE(qobject_cast<TVELMEdit*>(rhMean.get()), nullptr);
     EXPECT_FALSE(qobject_cast<TVELMEdit*>(rhMean.get())->AllowNegativ());
     EXPECT_NE(qobject_cast<QDateEdit*>(editor(rh, 2).get()), nullptr);
+}
+
+// Every item table of the climate dialog that takes input keeps typed keys in its current cell.
+TEST_F(ClimateDialog, EveryEditableItemTableKeepsTypedKeysInItsCell)
+{
+    TFormClimate& form = FormFor(dialog, 1);
+    int editable = 0;
+    for (QTableView* view : form.findChildren<QTableView*>()) {
+        if (view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            continue;
+        ++editable;
+        EXPECT_NE(qobject_cast<TypedCellTable*>(view), nullptr) << view->objectName().toStdString();
+    }
+    EXPECT_GE(editable, 3); // the two sine-curve tables and the moisture load
 }
 
 TEST_F(ClimateDialog, TheMoistureLoadTableEditsTheSidesFunction)

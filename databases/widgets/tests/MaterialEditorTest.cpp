@@ -11,6 +11,7 @@
 #include "TConfig.h"
 #include "TForm_DB_MaterialBearbeiten.h"
 #include "TForm_Datenbank_Help_Materialien.h"
+#include "TypedCellTable.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -40,6 +42,22 @@ protected:
 };
 
 } // namespace
+
+// Every item table of the editor that takes input keeps typed keys in its current cell (no type-ahead that
+// moves them to another row).
+TEST_F(MaterialEditorWindow, EveryEditableItemTableKeepsTypedKeysInItsCell)
+{
+    TForm_DB_MaterialBearbeiten form;
+    form.SetMaterial(true, 1);
+    int editable = 0;
+    for (QTableView* view : form.findChildren<QTableView*>()) {
+        if (view->editTriggers() == QAbstractItemView::NoEditTriggers)
+            continue;
+        ++editable;
+        EXPECT_NE(qobject_cast<TypedCellTable*>(view), nullptr) << view->objectName().toStdString();
+    }
+    EXPECT_GE(editable, 4); // basic values, approximation, function points, thicknesses
+}
 
 TEST_F(MaterialEditorWindow, NewMaterialSaved)
 {

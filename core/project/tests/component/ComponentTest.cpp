@@ -329,7 +329,8 @@ TEST_F(ComponentTest, CheckThicknessAndLayerMessages)
     layer.SetString(TSchicht::fThickness, QStringLiteral("0.2"));
     layer.SetString(TSchicht::fInitialWC, QStringLiteral("2000"));
     EXPECT_FALSE(layer.CheckLayer(true));
-    EXPECT_EQ(layer.ErrorText, QStringLiteral("Layer: BrickInvalid input for Initial Moisture Conditions"));
+    EXPECT_EQ(
+        layer.ErrorText, QStringLiteral("Layer: Brick\r\nInvalid input for Initial Moisture Conditions"));
     EXPECT_TRUE(layer.CheckLayer(false)) << layer.ErrorText.toStdString();
     EXPECT_EQ(layer.InitialWCValue, 0);
     layer.SetString(TSchicht::fInitialWC, QStringLiteral("15"));

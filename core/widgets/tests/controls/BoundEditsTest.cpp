@@ -92,6 +92,10 @@ TEST(TeditTyp, IsValidInputOfAFocusedEdit)
         { ckFloat, 0.1, 10, "----", true }, // a missing value, whatever the kind
         { ckFloat, 0.1, 10, "", true },
         { ckFloat, -3, 3, "-", true },
+        // A sign before a range of no negative numbers: "-0." would otherwise stand as a started zero.
+        { ckFloat, 1e-9, 1e30, "-", false },
+        { ckFloat, 0.1, 10, "-0.", false },
+        { ckFloat, 0, 10, "-", false },
         { ckFloat, -3, 3, "-2.5", true },
         { ckFloat, -3, 3, "-4", false },
         // Integer in [-5, 5]: a lone "-" starts a negative input.
