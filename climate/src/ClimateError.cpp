@@ -34,6 +34,7 @@ constexpr CodeText kTexts[] = {
     { ClimateUndefinedHeight, "Undefined height" },
     { ClimateFileNotFound, "File not found" },
     { ClimateUndefinedValue, "Querying undefined value" },
+    { ClimateFileChanged, "File changed while it was read" },
     { ClimateInitError, "Error during initialization" },
     { ClimateSeekError, "Error in seek" },
     { ClimateInvalidHour, "Invalid hour" },
