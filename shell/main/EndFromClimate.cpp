@@ -2,6 +2,7 @@
 // The end of the calculation period from a climate file.
 #include "EndFromClimate.h"
 
+#include "FileRoutines.h"
 #include "TSteuerParameter_LSR.h"
 
 #include <QFile>
@@ -11,8 +12,8 @@
 
 std::optional<double> ClimateFileLastHours(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, fileName))
         return std::nullopt;
     const QByteArray all = file.readAll();
     // The last line: trailing line ends and blanks are not a line of their own.
