@@ -257,6 +257,8 @@ enum ClimateErrorCode {
                                // DATA PERIODS line, named by getFaultyLineNumber, declares another period)
     ClimateFileNotFound = 20, // the file cannot be opened (read at the first startCalcS)
     ClimateUndefinedValue = 21, // getValue: the value is not defined for this climate
+    ClimateFileChanged = 22, // the file is another than at the climate's first reading (renamed or written
+                             // over in between): header and rows would not belong together
     ClimateNoParamInfo = 25, // getInfoToParam: no such information for the file
     ClimateInitError = 30, // not returned
     ClimateSeekError = 40, // a row of the data cannot be reached
@@ -314,14 +316,16 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[]);
 // Registers a climate read from a file. nParams must equal getParamInfo's count and params holds the
 // values in the order of its ids. The file's data are read by the first startCalcS (its reading errors
 // surface there). *id gets the new id (> 0), -1 on failure. Returns 0; -99 for a wrong nParams, null
-// arguments, an unknown kind or a rejected EPW header; -32 .. -35 for site values that are no numbers.
+// arguments, an unknown kind or a rejected EPW header; -32 .. -35 for site values that are no numbers; -96
+// for another set-up value that is not a finite number.
 SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams, const double* params);
 
 // Registers an indoor climate of the given type derived from the registered outdoor climate parentId,
 // with nParams values as DerivedClimateType lists them. *id gets the new id, -1 on failure. Returns 0;
-// -95 for nParams < 1; -96 for too few or invalid values; -97 for a missing parent, a KLI climate as
-// parent, or no parent for types 1..3; -13, -14 for an unknown class or variant; -100 for an unknown
-// type; -99 for null pointers. Finalise derived climates before their parent.
+// -95 for nParams < 1; -96 for too few or invalid values (a value that is not a finite number among them);
+// -97 for a missing parent, a KLI climate as parent, or no parent for types 1..3; -13, -14 for an unknown
+// class or variant; -100 for an unknown type; -99 for null pointers. Finalise derived climates before their
+// parent.
 SORVANE_API int setClimateDerivated(
     ClimateId* id, ClimateId parentId, int type, int nParams, const double* params);
 
@@ -334,11 +338,12 @@ SORVANE_API int setClimateDerivated(
 // accepted and means the first row. A derived climate starts its parent at the same date and prepares
 // its running means. The clock stands at the start; the first nextTimeStepS keeps it (see the time
 // convention above). Returns 0; -98 unknown id; 101..107 an invalid date; 7 a date before the data;
-// 20 the file cannot be opened; the reader's codes (-31, -42 .. -45, 11, 12, -99 for a rejected
-// header, 111 for dates of the file that go back, 18 for an EPW file whose data period is not one
-// climate year, such as a few days of observations) with getFaultyLineNumber naming the line; 13 .. 16
-// missing site or cloud data; 40 no start row; -97 a derived climate whose parent was deleted. Until a
-// start succeeds the climate's values cannot be queried (21).
+// 20 the file cannot be opened or is no regular file; 22 the file is another than at its first reading;
+// -99 an EPW file with fewer records than its data period (a year); the reader's codes (-31, -42 .. -45, 11,
+// 12, -99 for a rejected header, 111 for dates of the file that go back, 18 for an EPW file whose data
+// period is not one climate year, such as a few days of observations) with getFaultyLineNumber naming the
+// line; 13 .. 16 missing site or cloud data; 40 no start row; -97 a derived climate whose parent was
+// deleted. Until a start succeeds the climate's values cannot be queried (21).
 SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double hour);
 
 // startCalcS for every registered climate in id order; the sum of their results.

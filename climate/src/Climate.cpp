@@ -176,9 +176,10 @@ bool Outer::readContents(std::FILE* file)
 int Outer::readFile()
 {
     faultyLine = 0;
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
+    int opened = ClimateOk;
+    std::FILE* file = openOwnFile(opened);
     if (file == nullptr)
-        return ClimateFileNotFound;
+        return opened;
     int result = ClimateOk;
     std::string reason; // for the debug log
     try {
@@ -209,6 +210,24 @@ int Outer::readFile()
         return result;
     }
     return afterReading();
+}
+
+std::FILE* Outer::openOwnFile(int& code)
+{
+    FileIdentity identity;
+    std::FILE* file = OpenRegularFile(fileName, &identity);
+    if (file == nullptr) {
+        code = ClimateFileNotFound;
+        return nullptr;
+    }
+    if (m_fileIdentity && *m_fileIdentity != identity) {
+        std::fclose(file);
+        code = ClimateFileChanged;
+        return nullptr;
+    }
+    m_fileIdentity = identity;
+    code = ClimateOk;
+    return file;
 }
 
 void Outer::allocateRowBuffers()

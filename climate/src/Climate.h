@@ -11,6 +11,7 @@
 
 #include "ClimateDates.h"
 #include "ClimateError.h"
+#include "RegularFile.h"
 #include "SurfaceLoads.h"
 
 #include <array>
@@ -264,8 +265,14 @@ public:
     void applyHeaderStation(double lon, double lat, double h, double zone);
     // Refuses the file at a line (faultyLine = line) with a code and what is wrong there.
     [[noreturn]] void refuseLine(int line, ClimateErrorCode code, const std::string& what);
+    // Opens the climate's file for one reading (regular files only, never blocking). The first reading
+    // takes note of the file's identity; a later one that finds another file there (renamed or written
+    // over in between) is refused, so that header and rows always come from one file. Null with `code`
+    // ClimateFileNotFound or ClimateFileChanged.
+    std::FILE* openOwnFile(int& code);
 
 protected:
+    std::optional<FileIdentity> m_fileIdentity; // of the file at its first reading
     void resetColumns() { columnIndex.fill(-1); }
     // The quantities of a file's data columns, in file order: kinds[i] is column i; all others absent.
     template <std::size_t count> void setColumnsInOrder(const int (&kinds)[count])

@@ -36,6 +36,7 @@ constexpr CodeText kTexts[] = {
         "The data do not cover a climate year of hourly records (1 January to 31 December)" },
     { ClimateFileNotFound, "File not found" },
     { ClimateUndefinedValue, "Querying undefined value" },
+    { ClimateFileChanged, "File changed while it was read" },
     { ClimateInitError, "Error during initialization" },
     { ClimateSeekError, "Error in seek" },
     { ClimateInvalidHour, "Invalid hour" },

@@ -189,7 +189,7 @@ int tryFileYear(const char* fileName)
 {
     if (fileName == nullptr)
         return ClimateFileNotFound;
-    FilePtr file(std::fopen(fileName, "rb"));
+    FilePtr file(OpenRegularFile(fileName));
     if (!file)
         return ClimateFileNotFound;
     std::string lines[3];
@@ -504,7 +504,8 @@ void TRY2011Climate::readData(std::FILE* file)
 EPWClimate::EPWClimate(std::string name)
     : VAClimate(std::move(name))
 {
-    FilePtr file(std::fopen(fileName.c_str(), "rb"));
+    int opened = ClimateOk;
+    FilePtr file(openOwnFile(opened));
     if (file)
         parseHeader(file.get()); // a header check failure ends the construction with its code
 }
@@ -735,6 +736,17 @@ void EPWClimate::readData(std::FILE* file)
         appendCurrentRow(fileLine);
     }
     finishRows();
+}
+
+int EPWClimate::checkData()
+{
+    // The header's period runs from 1/1 to 12/31 an hour a record, and 29 February is passed over.
+    constexpr int kYearRows = 8760;
+    if (rowCount < kYearRows) {
+        faultyLine = 0;
+        return ClimateUnspecifiedError;
+    }
+    return VAClimate::checkData();
 }
 
 // ---- IWEC ---------------------------------------------------------------------------------------------

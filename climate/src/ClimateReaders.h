@@ -64,6 +64,9 @@ public:
     bool groundTemperature(int index, double* value) override;
     bool groundTemperatureManualMonth(int index, double* value) override;
     bool groundTemperatureDepths(int count, double* values) override;
+    // Besides the checks of every file: the rows must fill the data period of the header, a year of hourly
+    // records; a file cut short is refused (-99, no line) instead of being repeated from its start.
+    int checkData() override;
 
     int groundTempCount = 0;
     std::vector<EpwGroundTemperature> groundTemps;

@@ -9,6 +9,7 @@
 #include "IndoorFactory.h"
 #include "Sorvane.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -305,6 +306,15 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
         return headerCode;
     if (!reader)
         return ClimateUnspecifiedError;
+    // A set-up value that is no finite number would make every value of the climate one; the site values
+    // have codes of their own (their setters give them), the EPW entries are not used.
+    for (int i = 0; i < nParams; ++i) {
+        const int setupId = ids[i];
+        const bool ownCode = setupId >= SetupHeight && setupId <= SetupTimeZone;
+        const bool unused = setupId == SetupEpwPlaceholder || setupId == SetupEpwGroundDepths;
+        if (!ownCode && !unused && !std::isfinite(params[i]))
+            return ClimateInvalidParameter;
+    }
     const double* p = params;
     int setup = ClimateOk;
     switch (kind) {
@@ -344,6 +354,9 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
     *id = -1;
     if (params == nullptr)
         return ClimateUnspecifiedError;
+    // Every value of a derived climate is a number of its model: one that is not finite is refused.
+    if (!std::all_of(params, params + nParams, [](double v) { return std::isfinite(v); }))
+        return ClimateInvalidParameter;
     const double* p = params;
     std::unique_ptr<Climate> climate;
     if (type == DerivedWTA) {

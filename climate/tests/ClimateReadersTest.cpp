@@ -425,6 +425,27 @@ TEST(EpwClimate, LeapDayIsPassedOverAndHour24Minute60IsNextDay)
     EXPECT_FLOAT_EQ(Value(m, 2, TIME), 4.0f);
 }
 
+// The header is read when the climate is set up, the rows at its first start: a file renamed over the
+// name in between is refused, so that the site of one file is never joined to the rows of another.
+TEST(EpwClimate, AFileRenamedOverBetweenHeaderAndRowsIsRefused)
+{
+    const std::string name = WriteText("swapped.epw", EpwHeader() + EpwLine(1, 1, 1).Text());
+    EPWClimate c(name);
+    ASSERT_TRUE(c.headerAccepted);
+    EpwLine other(1, 1, 1);
+    other.f[6] = "-3.5";
+    const std::string replacement = WriteText("replacement.epw",
+        EpwHeader("GROUND TEMPERATURES,0").replace(0, 18, "LOCATION,Elsewhere") + other.Text());
+    fs::rename(replacement, name);
+    EXPECT_EQ(c.readFile(), ClimateFileChanged);
+    EXPECT_EQ(c.rowCount, 0);
+
+    // The same file read again is read.
+    EPWClimate same(WriteText("kept.epw", EpwHeader() + EpwLine(1, 1, 1).Text()));
+    ASSERT_EQ(same.readFile(), 0);
+    EXPECT_EQ(same.rowCount, 1);
+}
+
 struct EpwGap {
     const char* what;
     size_t field;

@@ -2,6 +2,7 @@
 // Initial temperature or water-content profile over the component depth, read from a two-column point file.
 #include "TIterObjekt.h"
 
+#include "FileRoutines.h"
 #include "TextTranslation.h"
 #include "UnitSystem.h"
 
@@ -104,8 +105,8 @@ void TIterObjekt::Read(bool temperature, const QString& fileName, int32_t unitSy
         m_errorText = TranslateFormat(QStringLiteral("File \"%s\" does not exist."), fileName);
         return;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!OpenRegularFile(file, fileName)) {
         m_errorText = TranslateText(QStringLiteral("File ")) + Quoted(fileName) + QLatin1Char('\n')
             + TranslateText(QStringLiteral("cannot be opened."));
         return;

@@ -2,6 +2,7 @@
 // The material record: fields, function tables, generation from the scalars, validation and look-ups.
 #include "TDB_Material.h"
 
+#include "FileRoutines.h"
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "TextTranslation.h"
@@ -378,8 +379,8 @@ void TDB_Material::LoadSideTable()
     const QString path = QDir(folder).filePath(name + QStringLiteral(".hb"));
     if (!QFileInfo(path).isFile())
         return;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return;
     while (!file.atEnd()) {
         TXYR point;

@@ -30,6 +30,16 @@ bool CopyFileReplacing(const QString& source, const QString& target);
 // end gets the new content. A chain longer than 128 links (a loop) ends at the link reached there.
 QString LinkChainTarget(const QString& fileName);
 
+// Opens `fileName` for reading into `file` (closed first), once and without blocking: what the name leads
+// to must be a regular file, which is then read through that same handle as usual. A pipe, a device or a
+// folder is refused at once, never waited on, and a name swapped for something else between a check and
+// the open cannot slip through, since nothing is opened twice. `mode` may add Text or Unbuffered to
+// ReadOnly. The QFile keeps no name of its own (Qt names a handle it did not open by nothing): callers
+// keep theirs. False when the file cannot be opened or is no regular file; `problem`, when given, then
+// says why ("not a regular file" or the system's reason).
+bool OpenRegularFile(QFile& file, const QString& fileName, QString* problem = nullptr,
+    QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
 // The name itself when that file exists; else `folder` + the name's file part when that exists; else the
 // program's folder + the file part when that exists; else the unchanged name.
 QString LocateFile(const QString& fileName, const QString& folder);

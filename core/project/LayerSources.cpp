@@ -2,6 +2,7 @@
 // Layer source checks, source definitions of a run, course-file reader and the source table.
 #include "LayerSources.h"
 
+#include "FileRoutines.h"
 #include "NumericText.h"
 #include "SourceTexts.h"
 #include "TTabelaRys.h"
@@ -393,14 +394,14 @@ bool ReadTwoColumnFile(const QString& fileName, QList<QPointF>* series, QString&
     errorText.clear();
     if (series)
         series->clear();
-    QFile file(fileName);
+    QFile file;
     if (!QFileInfo(fileName).isFile()) {
         errorText = TranslateText("File not found");
         return false;
     }
     if (fileName.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive))
         return true; // a user source library
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(file, fileName)) {
         errorText = TranslateText("File not found");
         return false;
     }

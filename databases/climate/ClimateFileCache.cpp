@@ -2,6 +2,7 @@
 // Climate files read once and shared between the openings of a run.
 #include "ClimateFileCache.h"
 
+#include "FileRoutines.h"
 #include "SorvaneBinding.h"
 
 #include <QFile>
@@ -60,8 +61,8 @@ std::optional<ClimateFileStamp> StatClimateFile(const QString& fileName)
 
 bool ReadDigest(ClimateFileStamp& stamp)
 {
-    QFile file(stamp.path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, stamp.path))
         return false;
     // Block by block, each block's digest seeded with the one before; the size goes in first.
     constexpr qint64 kBlock = 1 << 20;

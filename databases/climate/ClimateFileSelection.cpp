@@ -4,6 +4,7 @@
 
 #include "ClimateFileType.h"
 #include "ClimateMessageTexts.h"
+#include "FileRoutines.h"
 #include "GlobalSettings.h"
 #include "ProgramContext.h"
 #include "TClimateDataConnector.h"
@@ -176,9 +177,10 @@ bool GeoDataSidecar::Load(QString& error)
         m_changed = true;
         return true;
     }
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString() + QStringLiteral(": ") + m_path;
+    QFile file;
+    QString problem;
+    if (!OpenRegularFile(file, m_path, &problem)) {
+        error = problem + QStringLiteral(": ") + m_path;
         return false;
     }
     QString text = QString::fromUtf8(file.readAll());

@@ -2,6 +2,7 @@
 // Summary lines of a side's climate and the header of a KLI file.
 #include "ClimateSummary.h"
 
+#include "FileRoutines.h"
 #include "SorvaneBinding.h"
 #include "TClimateDataConnector.h"
 #include "TPQTable.h"
@@ -182,8 +183,8 @@ void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& val
 void ReadKliFileInfo(const QString& fileName, QStringList& lines)
 {
     lines.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, fileName))
         return;
     QStringList rows = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
     for (QString& row : rows) {

@@ -8,6 +8,7 @@
 #include "ClimateModule.h"
 #include "DatabaseServices.h"
 #include "DayNumbers.h"
+#include "FileRoutines.h"
 #include "TDBClimate.h"
 #include "TDBClimateAccess.h"
 #include "TPQTable.h"
@@ -68,8 +69,8 @@ double ClimateDialogYearStart()
 bool ReadGeoDataSidecar(const QString& sidecarPath, QHash<QString, QString>& values)
 {
     values.clear();
-    QFile file(sidecarPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile file;
+    if (!OpenRegularFile(file, sidecarPath, nullptr, QIODevice::ReadOnly | QIODevice::Text))
         return false;
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     bool inSection = false;

@@ -6,6 +6,7 @@
 #include "ClimateMessageTexts.h"
 #include "DatePattern.h"
 #include "DayNumbers.h"
+#include "FileRoutines.h"
 #include "SorvaneBinding.h"
 #include "TextTranslation.h"
 #include "UnitSystem.h"
@@ -32,6 +33,8 @@ constexpr int32_t kQuantityMoistureGeneration = 28;
 
 // The library's id array of getParamInfo has room for 36 entries; one more guards its last write.
 constexpr int kParamIdCapacity = 37;
+// Hourly records of a climate year (365 days; 29 February is passed over).
+constexpr qint64 kHoursOfClimateYear = 8760;
 
 template <typename... Args> QString Format(const QString& format, const Args&... args)
 {
@@ -523,6 +526,12 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
     RequireLoadedLibrary();
     if (!QFileInfo::exists(fileName))
         throw ClimateError(Format(ClimateText(ClimateMessage::ClimateFileNotFound), fileName + LF));
+    // A pipe, a device or a folder is no climate file (the library, which opens only regular files, would
+    // refuse it as a file it cannot open).
+    if (!QFileInfo(fileName).isFile())
+        throw ClimateError(ClimateText(ClimateMessage::ClimateFile) + QStringLiteral(" ") + fileName + LF
+            + TranslateText(
+                QStringLiteral("The file is no regular file (it is a pipe, a device or a folder).")));
 
     // Held until the stream is handed out: any failure below destroys it, and with it whatever the library
     // registered for it.
@@ -616,9 +625,14 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
         if (result == ClimateUnspecifiedError)
             throw ClimateError(UnspecifiedClimateFault(fileName, stream->FileType,
                 stream->ClimateId > 0 ? ClimLibGetFaultyLineNumber(stream->ClimateId) : 0));
-        const int line = result == ClimateColumnsDoNotMatch || IsClimateRangeError(result)
-            ? ClimLibGetFaultyLineNumber(stream->ClimateId)
-            : 0;
+        // Another file than the one whose header was read: the rows would not belong to it.
+        if (result == ClimateFileChanged)
+            RaiseFileChangedWhileRead(fileName);
+        // A line without its temperature or humidity is named as the library names it.
+        const bool namesLine = result == ClimateColumnsDoNotMatch || IsClimateRangeError(result)
+            || result == ClimateMissingTemperature || result == ClimateMissingRelHumidity;
+        const int line
+            = namesLine && stream->ClimateId > 0 ? ClimLibGetFaultyLineNumber(stream->ClimateId) : 0;
         // The ASCII format counts its data lines (as for its other faults), every other kind its file lines.
         RaiseClimateError(result, fileName, line,
             stream->FileType == ClimateFileVac && IsClimateRangeError(result) ? QStringLiteral("data line")
@@ -718,8 +732,8 @@ struct EpwOutline {
 };
 bool ReadEpwOutline(const QString& fileName, EpwOutline& outline)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, fileName))
         return false;
     // Lines of any length are read in pieces; only the line count and the eighth line matter.
     qint64 line = 1;
@@ -775,6 +789,15 @@ QString UnspecifiedClimateFault(const QString& fileName, int fileType, int line)
             if (outline.perHour != QLatin1String("1") || outline.from.isEmpty() || outline.to.isEmpty()
                 || outline.from.remove(u' ') != QLatin1String("1/1")
                 || outline.to.remove(u' ') != QLatin1String("12/31"))
+                return head
+                    + TranslateText(
+                        QStringLiteral("The file holds %1 records (data period %2 to %3, %4 an hour) "
+                                       "where a whole year is needed: one record an hour from 1/1 "
+                                       "to 12/31."))
+                          .arg(outline.records)
+                          .arg(outline.from, outline.to, outline.perHour);
+            // The period is a whole year, the records are fewer than its hours: a file cut short.
+            if (outline.records < kHoursOfClimateYear)
                 return head
                     + TranslateText(
                         QStringLiteral("The file holds %1 records (data period %2 to %3, %4 an hour) "
@@ -851,8 +874,17 @@ QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
     case 10:
         return missing(t);
     case 11:
+        if (n > 0)
+            return head + lineWord + QString::number(n)
+                + TranslateText(
+                    QStringLiteral(": the air temperature is missing, is the format's missing-value "
+                                   "code or is not a number."));
         return missing(ClimateText(ClimateMessage::AirTemperature));
     case 12:
+        if (n > 0)
+            return head + lineWord + QString::number(n)
+                + TranslateText(QStringLiteral(": the relative humidity is missing, is the format's "
+                                               "missing-value code or is not a number."));
         return missing(ClimateText(ClimateMessage::AirHumidity));
     case 13:
         return missing(QStringLiteral("Cloud Index"));

@@ -5,6 +5,7 @@
 #include "ConstructionEditing.h"
 #include "DBLookups.h"
 #include "DatabaseConnection.h"
+#include "FileRoutines.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
 #include "NumericHelpers.h"
@@ -63,8 +64,8 @@ bool LoadFunctionTableFile(TKolekcjaWartosci_Typ& table, const QString& fileName
     bool replaceFirstY, QString& error)
 {
     error.clear();
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    QFile file;
+    if (!OpenRegularFile(file, fileName, nullptr, QIODevice::ReadOnly | QIODevice::Text)) {
         error = TranslateFormat(QStringLiteral("Cannot read file \"%s\""), fileName);
         return false;
     }

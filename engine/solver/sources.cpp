@@ -2,12 +2,13 @@
 // Run-time heat, moisture and air-change sources: course files, distributions, limits and user libraries.
 #include "sources.h"
 
+#include "RegularFileText.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <dlfcn.h>
 #include <filesystem>
-#include <fstream>
 #include <random>
 #include <sstream>
 
@@ -244,14 +245,12 @@ TFileSource::TFileSource(TSourceMaster& master, TSourceDate& record)
 {
     if (m_fileName.empty() || m_library)
         return;
-    std::ifstream in(master.LocateFile(m_fileName), std::ios::binary);
-    if (!in)
-        return; // a missing file gives an empty course
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text;
+    if (!ReadRegularFileText(master.LocateFile(m_fileName), text))
+        return; // a missing file, or one that is no regular file, gives an empty course
     const bool moisture = record.kind == 1;
     const double factor = m_IP ? (moisture ? 0.00135623 : 3.154591) : 1.0;
-    m_course = ParseCourse(text.str(), factor);
+    m_course = ParseCourse(text, factor);
     m_period = m_course.empty() ? 0.0 : std::max(m_course.back().first, 0.0);
 }
 

@@ -4,6 +4,7 @@
 #include "FilmPropertiesFile.h"
 
 #include "ColorTools.h"
+#include "FileRoutines.h"
 #include "FilmValues.h"
 
 #include <QFile>
@@ -240,12 +241,12 @@ void WriteFilmPropertiesFile(const FilmFrame& frame, const FilmWindowSize& windo
 
 bool ReadFilmPropertiesFile(FilmFrame& frame, const QString& fileName, FilmWindowSize& window)
 {
-    QFile file(fileName);
-    if (!file.exists())
+    if (!QFile::exists(fileName))
         return false;
-    if (!file.open(QIODevice::ReadOnly))
-        throw FilmError(
-            QStringLiteral("%1: the film properties cannot be read (%2)").arg(fileName, file.errorString()));
+    QFile file;
+    QString problem;
+    if (!OpenRegularFile(file, fileName, &problem))
+        throw FilmError(QStringLiteral("%1: the film properties cannot be read (%2)").arg(fileName, problem));
     // Only the table is read; anything behind it is ignored.
     const QByteArray bytes = file.read(FilmPropertiesFileSize);
     if (bytes.size() < FilmPropertiesFileSize)

@@ -3,6 +3,7 @@
 #include "TDATFile.h"
 
 #include "DayNumbers.h"
+#include "FileRoutines.h"
 #include "FilmDayNumbers.h"
 #include "NumericHelpers.h"
 
@@ -127,8 +128,8 @@ TDATFile::TextFile TDATFile::Load(const QString& name, int skipLines) const
 {
     TextFile file;
     file.name = FindInFolder(m_folder, name);
-    QFile f(file.name);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile f;
+    if (!OpenRegularFile(f, file.name, nullptr, QIODevice::ReadOnly | QIODevice::Text))
         throw FilmError(QStringLiteral("File %1 does not exist.").arg(file.name));
     QTextStream in(&f);
     int skipped = 0;
@@ -151,8 +152,8 @@ TDATFile::TextFile TDATFile::Load(const QString& name, int skipLines) const
 void TDATFile::ReadConstruction()
 {
     const QString name = FindInFolder(m_folder, QStringLiteral("Construction.wmi"));
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile f;
+    if (!OpenRegularFile(f, name, nullptr, QIODevice::ReadOnly | QIODevice::Text))
         throw FilmError(QStringLiteral("File %1 does not exist.").arg(name));
     QStringList lines;
     QTextStream in(&f);
@@ -199,8 +200,8 @@ void TDATFile::ReadConstruction()
 void TDATFile::ReadMaterials()
 {
     const QString name = FindInFolder(m_folder, QStringLiteral("Materials.txt"));
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    QFile f;
+    if (!OpenRegularFile(f, name, nullptr, QIODevice::ReadOnly | QIODevice::Text))
         return;
     QStringList lines;
     QTextStream in(&f);

@@ -2,6 +2,7 @@
 // The older film file (".fex") as a film source, its parameter block parsed by Tarmiel.
 #include "TFEXFile.h"
 
+#include "FileRoutines.h"
 #include "FilmDayNumbers.h"
 #include "FilmParameterLibrary.h"
 #include "TextTools.h"
@@ -65,7 +66,7 @@ TFEXFile::TFEXFile(TFilmCanvas* canvas, const QString& fileName)
     , m_file(std::make_unique<QFile>(fileName))
 {
     FileName = fileName;
-    if (!m_file->open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(*m_file, fileName))
         return;
     const QByteArray head = m_file->read(FirstRecord);
     if (head.size() < FirstRecord || head.mid(1, 4) != QByteArrayLiteral("@QOR"))
@@ -182,9 +183,9 @@ void TFEXFile::LoadParameters()
 
 void TFEXFile::ReadLayerColours()
 {
-    QFile fed(FilmLayerColourFile(FileName));
+    QFile fed;
     QStringList lines;
-    if (fed.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (OpenRegularFile(fed, FilmLayerColourFile(FileName), nullptr, QIODevice::ReadOnly | QIODevice::Text)) {
         QTextStream in(&fed);
         while (!in.atEnd())
             lines << in.readLine();
@@ -266,7 +267,7 @@ void TFEXFile::Open()
 {
     if (m_file->isOpen())
         return;
-    Opened = m_file->open(QIODevice::ReadOnly);
+    Opened = OpenRegularFile(*m_file, FileName);
 }
 
 void TFEXFile::Close()

@@ -3,6 +3,7 @@
 #include "MeasuredDataImport.h"
 
 #include "DayNumbers.h"
+#include "FileRoutines.h"
 #include "NumericHelpers.h"
 #include "ProgramContext.h"
 #include "TFilmParameter_LSR.h"
@@ -172,8 +173,7 @@ bool MeasuredDataImport::AnalyseFirstLine(const QString& fileName, Tkol_pKurve_T
     m_lineCount = 1;
     m_status = TranslateText("Analysing: ") + fileName;
     m_lineText.clear();
-    m_input.setFileName(fileName);
-    if (!m_input.open(QIODevice::ReadOnly)) {
+    if (!OpenRegularFile(m_input, fileName)) {
         Fail(TranslateText("File: ") + fileName + QLatin1Char('\n') + TranslateText("cannot be opened."));
         return false;
     }

@@ -3,6 +3,7 @@
 #include "EndFromClimate.h"
 
 #include "DayNumbers.h"
+#include "FileRoutines.h"
 #include "TSteuerParameter_LSR.h"
 
 #include <QFile>
@@ -12,8 +13,8 @@
 
 std::optional<double> ClimateFileLastHours(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, fileName))
         return std::nullopt;
     const QByteArray all = file.readAll();
     // The last line: trailing line ends and blanks are not a line of their own.

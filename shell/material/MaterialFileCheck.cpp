@@ -2,6 +2,7 @@
 #include "MaterialFileCheck.h"
 
 #include "FieldValues.h"
+#include "FileRoutines.h"
 #include "TDB_Material.h"
 #include "TextTranslation.h"
 
@@ -58,8 +59,9 @@ bool CheckMaterialFile(const QString& fileName, QString& error)
     if (file.size() > kMaxImportFileSize)
         return fail(
             TranslateText(QStringLiteral("the file is larger than %1 MB")).arg(kMaxImportFileSize >> 20));
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
+    QString problem;
+    if (!OpenRegularFile(file, fileName, &problem))
+        return fail(problem);
     // Read no further than the limit, even when the file grows meanwhile; the buffer follows the file's
     // size (read() sets aside the whole amount asked for before it reads).
     const QByteArray bytes = file.read(std::min(file.size(), kMaxImportFileSize) + 1);

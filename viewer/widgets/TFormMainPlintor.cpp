@@ -181,8 +181,8 @@ void TFormMainPlintor::ReadHostOptions()
 {
     // VELM's options: ".//LanFile" (a name without folder lies in the program's folder) and
     // ".//ReducedUnits".
-    QFile file(m_paths.hostOptionsFile);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, m_paths.hostOptionsFile))
         return;
     QDomDocument doc;
     if (!doc.setContent(&file))

@@ -2,6 +2,8 @@
 // The viewer's loopback TCP command port: a greeting, one command line, the answer, disconnect.
 #include "ViewerTcpCommand.h"
 
+#include "FileRoutines.h"
+
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
@@ -9,11 +11,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 constexpr char BufferProperty[] = "viewerLine";
@@ -53,16 +50,10 @@ ViewerTcpLine ParseTcpCommand(const QByteArray& line)
 
 QString TcpOpenProblem(const QString& fileName)
 {
-    // O_NONBLOCK: opening a pipe without a writer returns at once instead of waiting for one.
-    const int fd
-        = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
-    struct stat status { };
-    const bool statted = ::fstat(fd, &status) == 0;
-    ::close(fd);
-    if (!statted || !S_ISREG(status.st_mode))
-        return QStringLiteral("not a regular file");
+    QFile file;
+    QString problem;
+    if (!OpenRegularFile(file, fileName, &problem))
+        return problem;
     return {};
 }
 

@@ -31,7 +31,8 @@ ViewerTcpLine ParseTcpCommand(const QByteArray& line);
 
 // Why a file named over the port is not opened; empty when it may be. Only a regular file is opened: the
 // name is opened without blocking (a pipe or a device would otherwise hold the window until someone writes
-// to it) and what was opened is asked for its kind, then closed again.
+// to it) and what was opened is asked for its kind, then closed again. The film's readers open it again the
+// same way, so a name swapped for a pipe after this check is refused there, not waited on.
 QString TcpOpenProblem(const QString& fileName);
 
 // The answer to every refused open from the port, whatever the reason: whether a file exists, or what it

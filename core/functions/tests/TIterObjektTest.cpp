@@ -2,6 +2,7 @@
 // Initial-profile point files: reading, sorting, interpolation, unit systems and malformed files.
 #include "TIterObjekt.h"
 
+#include "../../base/tests/PipeGuard.h"
 #include "UnitSystem.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -121,6 +123,17 @@ TEST_F(DayIterObjekt, MissingAndUnreadableFiles)
     const TIterObjekt unreadable(true, folder, 0);
     EXPECT_FALSE(unreadable.OK());
     EXPECT_EQ(unreadable.ErrorText(), "File \"" + folder + "\"\ncannot be opened.");
+
+    // A pipe exists but is no file: it is refused at once, never waited on.
+    const QString pipe = m_dir.filePath("pipe.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(pipetest::WaitedOnPipe(QFile::encodeName(pipe).toStdString(), [&] {
+        const TIterObjekt fromPipe(true, pipe, 0);
+        EXPECT_FALSE(fromPipe.OK());
+        error = fromPipe.ErrorText();
+    })) << "the profile waited in the pipe's open";
+    EXPECT_EQ(error, "File \"" + pipe + "\"\ncannot be opened.");
 }
 
 TEST_F(DayIterObjekt, ProfileLongerThanTheListFails)

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -147,3 +148,39 @@ TEST(CopyFileReplacing, AnEarlierFileGoesOnlyForAWholeCopy)
 }
 
 } // namespace
+
+// Only a regular file is opened for reading, through the one handle that was checked; a pipe, a folder
+// or a missing file is refused at once with the reason.
+TEST(OpenRegularFile, ReadsRegularFilesAndRefusesEverythingElse)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = dir.filePath(QStringLiteral("text.txt"));
+    WriteFile(text, "line 1\nline 2\n");
+    QFile file;
+    QString problem;
+    ASSERT_TRUE(OpenRegularFile(file, text, &problem)) << problem.toStdString();
+    EXPECT_EQ(file.readLine(), QByteArray("line 1\n"));
+    EXPECT_TRUE(file.seek(0));
+    EXPECT_EQ(file.readAll(), QByteArray("line 1\nline 2\n"));
+    EXPECT_EQ(file.size(), 14);
+
+    const QString pipe = dir.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    struct Row {
+        QString name;
+        QString problem;
+    };
+    const Row rows[] = {
+        { pipe, QStringLiteral("not a regular file") },
+        { dir.path(), QStringLiteral("not a regular file") },
+        { dir.filePath(QStringLiteral("missing.txt")), QStringLiteral("No such file or directory") },
+    };
+    for (const Row& row : rows) {
+        QFile refused;
+        QString why;
+        EXPECT_FALSE(OpenRegularFile(refused, row.name, &why)) << row.name.toStdString();
+        EXPECT_EQ(why, row.problem) << row.name.toStdString();
+        EXPECT_FALSE(refused.isOpen());
+    }
+}

@@ -11,6 +11,7 @@
 #include "ProgramContext.h"
 #include "SorvaneBinding.h"
 #include "TClimateDataConnector.h"
+#include "TClimateDataExt.h"
 #include "TClimateImpl.h"
 #include "TKlima_LSR.h"
 
@@ -204,7 +205,9 @@ TEST(ClimateFileSelectionTest, AUserTryFileWithoutSidecarAsksForTheTimeZoneOnly)
     EXPECT_DOUBLE_EQ(facts.maxHours, 30.0);
 }
 
-// The stock EPW holds a whole year; the same file cut after ten days is shorter than one.
+// The stock EPW holds a whole year; the same file cut after ten days, its header still declaring the whole
+// year, is refused as the library refuses it, with the records it holds (a file that may be shorter than a
+// year is told so by the warning above).
 TEST(ClimateFileSelectionTest, TheLengthOfRealWeatherFiles)
 {
     const QString full = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/USA_CA_San_Francisco_TMY3.epw");
@@ -226,7 +229,23 @@ TEST(ClimateFileSelectionTest, TheLengthOfRealWeatherFiles)
         bool shortYear;
         double maxHours;
     };
-    const Case cases[] = { { tenDays, true, 240 }, { full, false, 8760 } };
+    {
+        TKlima_LSR record;
+        TClimateImpl side(0);
+        side.SetRecord(&record);
+        side.SetClimateSelectTypeID(1);
+        TClimateDataConnector connector;
+        connector.Climate = &side;
+        QString refusal;
+        try {
+            ClimateFileInfo(tenDays, connector);
+        } catch (const ClimateError& e) {
+            refusal = e.Text();
+        }
+        EXPECT_TRUE(refusal.contains(QStringLiteral("holds 240 records"))) << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(tenDays)) << refusal.toStdString();
+    }
+    const Case cases[] = { { full, false, 8760 } };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.file.toStdString());
         TKlima_LSR record;

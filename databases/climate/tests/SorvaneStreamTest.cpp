@@ -2,6 +2,7 @@
 // Climate streams over the climate library built here: a year of the shared San Francisco EPW stepped hour
 // by hour against the file's own temperatures, an EN 15026 indoor climate derived from it, and the library's
 // registry after the streams are released.
+#include "../../../core/base/tests/PipeGuard.h"
 #include "ClimateModule.h"
 #include "DatePattern.h"
 #include "DayNumbers.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -257,6 +259,15 @@ TEST_F(SorvaneStreamTest, RefusedFilesNameTheFileAndTheReason)
     QFile year(kEpw);
     ASSERT_TRUE(year.open(QIODevice::ReadOnly));
     QList<QByteArray> lines = year.readAll().split('\n');
+    const QList<QByteArray> whole = lines;
+    // The year cut after its first 5,000 lines (4,992 records), its header unchanged.
+    const QString cutYear = QDir(m_dir.path()).filePath(QStringLiteral("cutyear.epw"));
+    // Line 21: a temperature that is no number.
+    QList<QByteArray> textLines = whole;
+    QList<QByteArray> textFields = textLines[20].split(',');
+    textFields[6] = "warm";
+    textLines[20] = textFields.join(',');
+    const QString textTemperature = QDir(m_dir.path()).filePath(QStringLiteral("text.epw"));
     // Line 20 (a data line): the station pressure as the format's missing-value code.
     QList<QByteArray> fields = lines[19].split(',');
     ASSERT_GT(fields.size(), 10);
@@ -265,11 +276,15 @@ TEST_F(SorvaneStreamTest, RefusedFilesNameTheFileAndTheReason)
     const QString missingPressure = QDir(m_dir.path()).filePath(QStringLiteral("pressure.epw"));
     const QString cut = QDir(m_dir.path()).filePath(QStringLiteral("cut.epw"));
     for (const auto& [name, content] :
-        { std::pair { missingPressure, lines.join('\n') }, std::pair { cut, lines.mid(0, 3).join('\n') } }) {
+        { std::pair { missingPressure, lines.join('\n') }, std::pair { cut, lines.mid(0, 3).join('\n') },
+            std::pair { cutYear, whole.mid(0, 5000).join('\n') + '\n' },
+            std::pair { textTemperature, textLines.join('\n') } }) {
         QFile out(name);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(content);
     }
+    const QString pipe = QDir(m_dir.path()).filePath(QStringLiteral("pipe.epw"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const struct {
         QString file;
         QString reason;
@@ -283,17 +298,30 @@ TEST_F(SorvaneStreamTest, RefusedFilesNameTheFileAndTheReason)
                 "line 20: a value is missing, is the format's missing-value code or is not a number.") },
         { cut,
             QStringLiteral("Line 8 holds no data period (DATA PERIODS): the file is no complete EPW file.") },
+        { cutYear,
+            QStringLiteral(
+                "The file holds 4992 records (data period 1/1 to 12/31, 1 an hour) where a whole year is "
+                "needed: one record an hour from 1/1 to 12/31.") },
+        { textTemperature,
+            QStringLiteral(
+                "line 21: the air temperature is missing, is the format's missing-value code or is not a "
+                "number.") },
+        { pipe, QStringLiteral("The file is no regular file (it is a pipe, a device or a folder).") },
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.file.toStdString());
         ClimateFileSetup setup;
         setup.startDate = EncodeDateTime(2026, 1, 1);
-        try {
-            OpenClimateFile(row.file, setup);
-            ADD_FAILURE() << "opened";
-        } catch (const ClimateError& e) {
-            EXPECT_EQ(e.Text(), QStringLiteral("Climate File ") + row.file + QLatin1Char('\n') + row.reason);
-        }
+        QString refusal;
+        EXPECT_FALSE(pipetest::WaitedOnPipe(QFile::encodeName(pipe).toStdString(), [&] {
+            try {
+                OpenClimateFile(row.file, setup);
+                ADD_FAILURE() << "opened";
+            } catch (const ClimateError& e) {
+                refusal = e.Text();
+            }
+        })) << "the opening waited in the pipe's open";
+        EXPECT_EQ(refusal, QStringLiteral("Climate File ") + row.file + QLatin1Char('\n') + row.reason);
     }
 }
 

@@ -3,6 +3,7 @@
 // rows, a pasted material's names, and the save chain on the stock database with a user file beside it.
 #include "MaterialEditing.h"
 
+#include "../../../core/base/tests/PipeGuard.h"
 #include "StockDatabaseFixture.h"
 
 #include <QFile>
@@ -173,6 +174,15 @@ TEST_F(FunctionFiles, BadInputLeavesTheTable)
     EXPECT_FALSE(
         LoadFunctionTableFile(table, m_dir.filePath(QStringLiteral("missing.txt")), false, true, error));
     EXPECT_TRUE(error.contains(QStringLiteral("missing.txt")));
+    // A pipe in place of the file: refused the same way at once, never waited on.
+    const QString pipe = m_dir.filePath(QStringLiteral("pipe.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    bool loaded = true;
+    EXPECT_FALSE(pipetest::WaitedOnPipe(QFile::encodeName(pipe).toStdString(), [&] {
+        loaded = LoadFunctionTableFile(table, pipe, false, true, error);
+    })) << "the table waited in the pipe's open";
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(error.contains(QStringLiteral("pipe.txt"))) << error.toStdString();
 }
 
 // ---- The editor on the database ------------------------------------------------------------------

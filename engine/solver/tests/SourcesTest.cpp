@@ -2,10 +2,13 @@
 // Run-time sources: course files, periodic repetition, month masks, limits, air change and user libraries.
 #include "sources.h"
 
+#include "../../../core/base/tests/PipeGuard.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -103,6 +106,27 @@ TEST(SolverSources, CourseRepeatsWithItsPeriod)
         EXPECT_NEAR(f.heat[0].total, p.value, 1e-12) << p.hours;
     }
     std::filesystem::remove(file);
+}
+
+// A course file that is a pipe is no course: the source runs with an empty course, and the run never waits
+// in the pipe's open.
+TEST(SolverSources, APipeAsCourseFileGivesAnEmptyCourse)
+{
+    const auto pipe
+        = std::filesystem::temp_directory_path() / ("velm_solver_" + std::to_string(::getpid()) + "pipe.txt");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    Fixture f;
+    TSourceDate d = Source(0, 0, 2, 11);
+    d.fileName = pipe.string();
+    f.data = { d };
+    EXPECT_FALSE(pipetest::WaitedOnPipe(pipe.string(), [&] { f.Prepare(); }))
+        << "the source waited in the pipe's open";
+    ASSERT_EQ(f.heat.size(), 1u);
+    auto* src = dynamic_cast<sources::TFileSource*>(f.master.HeatList()[0].get());
+    ASSERT_NE(src, nullptr);
+    EXPECT_TRUE(src->Course().empty());
+    EXPECT_DOUBLE_EQ(src->Period(), 0.0);
+    std::filesystem::remove(pipe);
 }
 
 TEST(SolverSources, IpCourseValuesAreConverted)

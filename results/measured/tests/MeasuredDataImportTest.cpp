@@ -3,6 +3,7 @@
 // curves, the failures with their messages, and the file read back as the graph renderer reads it.
 #include "MeasuredDataImport.h"
 
+#include "../../../core/base/tests/PipeGuard.h"
 #include "MessageHost.h"
 #include "ProgramContext.h"
 #include "ResultFileWriter.h"
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <bit>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace testresults;
@@ -250,6 +252,22 @@ TEST_F(MeasuredDataImportTest, FilesThatCannotBeOpenedOrCreated)
     ASSERT_EQ(m_host.messages.size(), 1);
     EXPECT_EQ(m_host.messages[0].text,
         QStringLiteral("File: ") + Path("missing.mes") + QStringLiteral("\ncannot be opened."));
+
+    // An input file that is a pipe: refused the same way at once, never waited on.
+    m_host.messages.clear();
+    const QString pipe = Path("pipe.mes");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    m_record.SetString(TMessDaten_TypLS::fCoursesFileName, pipe);
+    EXPECT_FALSE(pipetest::WaitedOnPipe(QFile::encodeName(pipe).toStdString(), [&] {
+        MeasuredDataImport import(m_record, m_mFile, nullptr);
+        while (import.EndMark() == 0)
+            import.Step();
+        EXPECT_EQ(import.EndMark(), -1);
+    })) << "the import waited in the pipe's open";
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_EQ(
+        m_host.messages[0].text, QStringLiteral("File: ") + pipe + QStringLiteral("\ncannot be opened."));
+    m_record.SetString(TMessDaten_TypLS::fCoursesFileName, Path("missing.mes"));
 
     // An M file in a folder that does not exist.
     m_host.messages.clear();

@@ -3,6 +3,7 @@
 // test and copy-back, and the material exchange file's import check on the stock materials of the seed.
 #include "LayerMaterialEditing.h"
 
+#include "../../../core/base/tests/PipeGuard.h"
 #include "../../../databases/materials/tests/StockDatabaseFixture.h"
 #include "TDB_Material.h"
 #include "TPTFiler.h"
@@ -10,6 +11,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 using namespace layermaterial;
 
@@ -198,6 +200,20 @@ TEST_F(LayerMaterials, ImportRefusesHostileFilesAndKeepsTheLayer)
         EXPECT_TRUE(error.contains(QStringLiteral("bad"))) << c.what << ": " << error.toStdString();
         EXPECT_TRUE(error.contains(QLatin1String(c.message))) << c.what << ": " << error.toStdString();
         EXPECT_TRUE(editing.CurrentMaterial()->IsEqual(before)) << c.what;
+    }
+    // A pipe in place of the file: refused at once, never waited on.
+    {
+        const QString pipe = m_files.filePath(QStringLiteral("pipe.xml"));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QString error;
+        bool imported = true;
+        EXPECT_FALSE(pipetest::WaitedOnPipe(QFile::encodeName(pipe).toStdString(), [&] {
+            imported = editing.Import(pipe, error);
+        })) << "the import waited in the pipe's open";
+        EXPECT_FALSE(imported);
+        EXPECT_TRUE(error.contains(QStringLiteral("pipe.xml"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("not a regular file"))) << error.toStdString();
+        EXPECT_TRUE(editing.CurrentMaterial()->IsEqual(before));
     }
     // Above the size limit: refused before it is read.
     {

@@ -502,3 +502,130 @@ TEST_F(PlintorWindow, APipeNamedOverThePortIsRefusedAndTheWindowGoesOnAnswering)
     EXPECT_EQ(Talk(port, "#0:" + film.toUtf8() + "\n").answer, QByteArray());
     EXPECT_EQ(WindowCount(), 1);
 }
+
+namespace {
+
+// Stands by while the window handles commands: should the window stop answering for five seconds (it
+// waits in the open of a pipe for a writer), the guard opens the pipe for writing, which lets the waiting
+// open return, and notes that it had to. A fault thus fails the test instead of hanging it; a window that
+// answers never meets the guard.
+class PipeWatch {
+public:
+    explicit PipeWatch(const QString& pipe)
+        : m_pipe(QFile::encodeName(pipe).toStdString())
+        , m_thread([this] { Watch(); })
+    {
+    }
+    ~PipeWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    void Progress() { ++m_progress; }
+    bool Released() const { return m_released; }
+
+private:
+    void Watch()
+    {
+        int seen = m_progress;
+        int quietMs = 0;
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (m_progress != seen) {
+                seen = m_progress;
+                quietMs = 0;
+                continue;
+            }
+            if ((quietMs += 10) < 5000)
+                continue;
+            // Succeeds only while a reader waits in its open; the open returns then.
+            const int fd = ::open(m_pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                m_released = true;
+                ::close(fd);
+            }
+        }
+    }
+
+    std::string m_pipe;
+    std::atomic<int> m_progress { 0 };
+    std::atomic<bool> m_stop { false };
+    std::atomic<bool> m_released { false };
+    std::thread m_thread;
+};
+
+} // namespace
+
+// The name sent over the port is swapped between a film and a pipe again and again while the window opens
+// it: whatever the name leads to when the window opens it, the window answers every command and never
+// waits in the open of the pipe. Each film opened is closed again.
+TEST_F(PlintorWindow, ANameSwappedBetweenAFilmAndAPipeNeverHoldsTheWindow)
+{
+    ASSERT_TRUE(window->StartTcp(0));
+    window->TcpServer()->SetRefusalDelayMs(0);
+    const quint16 port = window->TcpServer()->Port();
+    // The film and the pipe keep names of their own; links to them are renamed over the name sent.
+    const QString keptPipe = dir.filePath(QStringLiteral("kept.pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(keptPipe).constData(), 0600), 0);
+    const QString swapped = dir.filePath(QStringLiteral("swapped.fid"));
+    const QByteArray target = QFile::encodeName(swapped);
+    const QByteArray filmLink = QFile::encodeName(dir.filePath(QStringLiteral("film.link")));
+    const QByteArray pipeLink = QFile::encodeName(dir.filePath(QStringLiteral("pipe.link")));
+    const QByteArray filmName = QFile::encodeName(film);
+    const QByteArray pipeName = QFile::encodeName(keptPipe);
+    std::atomic<bool> stopSwapping { false };
+    std::thread swapper([&] {
+        while (!stopSwapping) {
+            ::link(filmName.constData(), filmLink.constData());
+            ::rename(filmLink.constData(), target.constData());
+            ::link(pipeName.constData(), pipeLink.constData());
+            ::rename(pipeLink.constData(), target.constData());
+        }
+    });
+    int answered = 0;
+    {
+        PipeWatch watch(keptPipe);
+        for (int i = 0; i < 100 && !watch.Released(); ++i) {
+            const Exchange e = Talk(port, "#0:" + swapped.toUtf8() + "\n");
+            watch.Progress();
+            if (!e.closedByServer)
+                continue;
+            ++answered;
+            if (e.answer.isEmpty()) {
+                EXPECT_EQ(Talk(port, "#1:" + swapped.toUtf8() + "\n").answer, QByteArray("OK"));
+                watch.Progress();
+            } else {
+                EXPECT_EQ(e.answer, "ERROR: " + swapped.toUtf8() + ": no film can be opened from this file");
+            }
+        }
+        stopSwapping = true;
+        swapper.join();
+        EXPECT_FALSE(watch.Released())
+            << "the window waited in the open of the pipe after " << answered << " answers";
+    }
+    EXPECT_EQ(answered, 100);
+    QTest::qWait(50);
+    EXPECT_EQ(WindowCount(), 0);
+}
+
+// Beside a valid film a pipe takes the name of its properties file: the film opens with the properties
+// found elsewhere, and the window never waits in the pipe's open.
+TEST_F(PlintorWindow, APipeBesideTheFilmInPlaceOfItsPropertiesIsPassedOver)
+{
+    ASSERT_TRUE(window->StartTcp(0));
+    const quint16 port = window->TcpServer()->Port();
+    const QString properties = dir.filePath(QStringLiteral("Wall_North.kfg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(properties).constData(), 0600), 0);
+    Exchange e;
+    {
+        PipeWatch watch(properties);
+        e = Talk(port, "#0:" + film.toUtf8() + "\n");
+        watch.Progress();
+        EXPECT_FALSE(watch.Released()) << "the window waited in the open of the pipe";
+    }
+    EXPECT_EQ(e.answer, QByteArray());
+    EXPECT_TRUE(e.closedByServer);
+    ASSERT_EQ(WindowCount(), 1);
+    EXPECT_EQ(window->Children().front()->FileName, film);
+    EXPECT_EQ(Talk(port, "#1:x\n").answer, QByteArray("OK")) << "the port answers the next command";
+}
