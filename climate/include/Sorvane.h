@@ -254,7 +254,9 @@ enum ClimateErrorCode {
     ClimateUndefinedLongitude = 16,
     ClimateUndefinedHeight = 17, // not returned
     ClimateNotAWholeYear = 18, // the file's data period is not one climate year of hourly records (EPW: its
-                               // DATA PERIODS line, named by getFaultyLineNumber, declares another period)
+                               // DATA PERIODS line, named by getFaultyLineNumber, declares another period,
+                               // or the file ends before that period: getFaultyLineNumber names the first
+                               // line missing)
     ClimateFileNotFound = 20, // the file cannot be opened (read at the first startCalcS)
     ClimateUndefinedValue = 21, // getValue: the value is not defined for this climate
     ClimateFileChanged = 22, // the file is another than at the climate's first reading (renamed or written
@@ -339,11 +341,11 @@ SORVANE_API int setClimateDerivated(
 // its running means. The clock stands at the start; the first nextTimeStepS keeps it (see the time
 // convention above). Returns 0; -98 unknown id; 101..107 an invalid date; 7 a date before the data;
 // 20 the file cannot be opened or is no regular file; 22 the file is another than at its first reading;
-// -99 an EPW file with fewer records than its data period (a year); the reader's codes (-31, -42 .. -45, 11,
-// 12, -99 for a rejected header, 111 for dates of the file that go back, 18 for an EPW file whose data
-// period is not one climate year, such as a few days of observations) with getFaultyLineNumber naming the
-// line; 13 .. 16 missing site or cloud data; 40 no start row; -97 a derived climate whose parent was
-// deleted. Until a start succeeds the climate's values cannot be queried (21).
+// the reader's codes (-31, -42 .. -45, 11, 12, -99 for a rejected header, 111 for dates of the file that go
+// back, 18 for an EPW file whose data period is not one climate year, such as a few days of observations,
+// or that holds fewer records than that year) with getFaultyLineNumber naming the line; 13 .. 16 missing site
+// or cloud data; 40 no start row; -97 a derived climate whose parent was deleted. Until a start succeeds the
+// climate's values cannot be queried (21).
 SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double hour);
 
 // startCalcS for every registered climate in id order; the sum of their results.

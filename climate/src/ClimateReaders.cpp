@@ -741,10 +741,12 @@ void EPWClimate::readData(std::FILE* file)
 int EPWClimate::checkData()
 {
     // The header's period runs from 1/1 to 12/31 an hour a record, and 29 February is passed over.
+    // A file cut short of that period is no year either: refused as a period that is not one, naming the
+    // first line that is missing.
     constexpr int kYearRows = 8760;
     if (rowCount < kYearRows) {
-        faultyLine = 0;
-        return ClimateUnspecifiedError;
+        faultyLine = kEpwPeriodsLine + rowCount + 1;
+        return ClimateNotAWholeYear;
     }
     return VAClimate::checkData();
 }

@@ -702,138 +702,140 @@ TEST_F(SorvaneExports, TheThreeHourlyLoopsReadWhatTheHeaderSays)
             for (int k = 0; k < 8760; ++k)
                 inOrder += read[static_cast<size_t>(k)] == k ? 1 : 0;
             EXPECT_EQ(inOrder, 8760) << "each hour once, in its order";
+        }
+    }
+}
 
-            // Runs `call` while a guard stands by: should the call open the pipe and wait there for a writer,
-            // the guard (after a while) opens the pipe for writing, which lets every such open return, and
-            // notes that it had to. A fault thus fails the test instead of hanging it.
-            template <typename Call> bool WaitedOnPipe(const std::string& pipe, Call call)
-            {
-                std::atomic<bool> done { false };
-                std::atomic<bool> released { false };
-                std::thread guard([&] {
-                    for (int i = 0; i < 300 && !done; ++i)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                    while (!done) {
-                        // Succeeds only while a reader waits in its open.
-                        const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-                        if (fd >= 0) {
-                            released = true;
-                            ::close(fd);
-                        }
-                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    }
-                });
-                call();
-                done = true;
-                guard.join();
-                return released;
+// Runs `call` while a guard stands by: should the call open the pipe and wait there for a writer, the
+// guard (after a while) opens the pipe for writing, which lets every such open return, and notes that it
+// had to. A fault thus fails the test instead of hanging it.
+template <typename Call> bool WaitedOnPipe(const std::string& pipe, Call call)
+{
+    std::atomic<bool> done { false };
+    std::atomic<bool> released { false };
+    std::thread guard([&] {
+        for (int i = 0; i < 300 && !done; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            // Succeeds only while a reader waits in its open.
+            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0) {
+                released = true;
+                ::close(fd);
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    call();
+    done = true;
+    guard.join();
+    return released;
+}
 
-            // A climate file that is a pipe is no climate file: it is refused at once as a file that cannot
-            // be opened, at each step that opens it, and never waited on.
-            TEST_F(SorvaneExports, APipeNamedAsClimateFileIsRefusedWithoutWaiting)
-            {
-                auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
-                auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
-                auto type = Fn<int (*)(const char*)>("getClimateType");
-                const std::string epw = (m_dir / "pipe.epw").string();
-                const std::string dat = (m_dir / "pipe.dat").string();
-                ASSERT_EQ(::mkfifo(epw.c_str(), 0600), 0);
-                ASSERT_EQ(::mkfifo(dat.c_str(), 0600), 0);
+// A climate file that is a pipe is no climate file: it is refused at once as a file that cannot be
+// opened, at each step that opens it, and never waited on.
+TEST_F(SorvaneExports, APipeNamedAsClimateFileIsRefusedWithoutWaiting)
+{
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto type = Fn<int (*)(const char*)>("getClimateType");
+    const std::string epw = (m_dir / "pipe.epw").string();
+    const std::string dat = (m_dir / "pipe.dat").string();
+    ASSERT_EQ(::mkfifo(epw.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(dat.c_str(), 0600), 0);
 
-                int started = -1;
-                int registered = -1;
-                EXPECT_FALSE(WaitedOnPipe(epw, [&] {
-                    const double params[7] = { 0, 0.9, 0.2, 0.1, 0, 0, 0 };
-                    ClimateId id = -1;
-                    registered = setFile(&id, epw.c_str(), 7, params);
-                    if (registered == 0)
-                        started = start(id, 2010, 1, 1, 0.0);
-                })) << "the library waited in the pipe's open";
-                EXPECT_EQ(registered, 0);
-                EXPECT_EQ(started, ClimateFileNotFound);
+    int started = -1;
+    int registered = -1;
+    EXPECT_FALSE(WaitedOnPipe(epw, [&] {
+        const double params[7] = { 0, 0.9, 0.2, 0.1, 0, 0, 0 };
+        ClimateId id = -1;
+        registered = setFile(&id, epw.c_str(), 7, params);
+        if (registered == 0)
+            started = start(id, 2010, 1, 1, 0.0);
+    })) << "the library waited in the pipe's open";
+    EXPECT_EQ(registered, 0);
+    EXPECT_EQ(started, ClimateFileNotFound);
 
-                int kind = -1;
-                EXPECT_FALSE(WaitedOnPipe(dat, [&] { kind = type(dat.c_str()); }))
-                    << "the library waited in the pipe's open";
-                EXPECT_EQ(kind, ClimateKindNone);
-            }
+    int kind = -1;
+    EXPECT_FALSE(WaitedOnPipe(dat, [&] { kind = type(dat.c_str()); }))
+        << "the library waited in the pipe's open";
+    EXPECT_EQ(kind, ClimateKindNone);
+}
 
-            // A year's EPW file cut after its first 4,991 records (the header, which declares the whole year,
-            // kept) is refused at its start, not read as a year that repeats its first half.
-            TEST_F(SorvaneExports, AnEpwFileCutShortOfItsDataPeriodIsRefused)
-            {
-                auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
-                auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
-                auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
-                auto faultyLine = Fn<int (*)(ClimateId)>("getFaultyLineNumber");
-                std::ifstream whole(StockClimate("USA_CA_San_Francisco_TMY3.epw"), std::ios::binary);
-                ASSERT_TRUE(whole) << StockClimate("USA_CA_San_Francisco_TMY3.epw");
-                std::string cut;
-                std::string line;
-                for (int n = 0; n < 5000 && std::getline(whole, line); ++n)
-                    cut += line + "\n";
-                const std::string file = WriteFile("cut.epw", cut);
-                int count = 0;
-                int ids[36] = {};
-                paramInfo(file.c_str(), &count, ids);
-                ASSERT_EQ(count, 8);
-                const std::vector<double> params(static_cast<size_t>(count), 0.0);
-                ClimateId id = -1;
-                ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
-                EXPECT_EQ(start(id, 2010, 1, 1, 0.0), ClimateUnspecifiedError);
-                EXPECT_EQ(faultyLine(id), 0);
-                // Not on a later start either.
-                EXPECT_EQ(start(id, 2010, 7, 1, 0.0), ClimateUnspecifiedError);
-            }
+// A year's EPW file cut after its first 4,991 records (the header, which declares the whole year, kept)
+// is refused at its start, not read as a year that repeats its first half.
+TEST_F(SorvaneExports, AnEpwFileCutShortOfItsDataPeriodIsRefused)
+{
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto faultyLine = Fn<int (*)(ClimateId)>("getFaultyLineNumber");
+    std::ifstream whole(StockClimate("USA_CA_San_Francisco_TMY3.epw"), std::ios::binary);
+    ASSERT_TRUE(whole) << StockClimate("USA_CA_San_Francisco_TMY3.epw");
+    std::string cut;
+    std::string line;
+    for (int n = 0; n < 5000 && std::getline(whole, line); ++n)
+        cut += line + "\n";
+    const std::string file = WriteFile("cut.epw", cut);
+    int count = 0;
+    int ids[36] = {};
+    paramInfo(file.c_str(), &count, ids);
+    ASSERT_EQ(count, 8);
+    const std::vector<double> params(static_cast<size_t>(count), 0.0);
+    ClimateId id = -1;
+    ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
+    // Its 8 header lines and 4,992 records: the first record missing stands on line 5,001.
+    EXPECT_EQ(start(id, 2010, 1, 1, 0.0), ClimateNotAWholeYear);
+    EXPECT_EQ(faultyLine(id), 5001);
+    // Not on a later start either.
+    EXPECT_EQ(start(id, 2010, 7, 1, 0.0), ClimateNotAWholeYear);
+}
 
-            // Set-up values that are no finite numbers are refused with the library's code for invalid values
-            // instead of giving climates whose every value is not a number.
-            TEST_F(SorvaneExports, SetUpValuesThatAreNoFiniteNumbersAreRefused)
-            {
-                auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
-                auto derived
-                    = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
-                const double bad[] = { NAN, INFINITY, -INFINITY };
-                // Cloud index, the three ground values, humidity ratio, temperature shift of a file's set-up.
-                for (int position = 0; position < 6; ++position) {
-                    for (double value : bad) {
-                        double params[6] = { 0.5, 0.9, 0.2, 0.1, 0, 0 };
-                        params[position] = value;
-                        ClimateId id = 31;
-                        EXPECT_EQ(setFile(&id, "unread.vbc", 6, params), ClimateInvalidParameter)
-                            << "value " << position << " = " << value;
-                        EXPECT_EQ(id, 31);
-                    }
-                }
-                const double kliParams[2] = { NAN, 0 };
-                ClimateId kli = 31;
-                EXPECT_EQ(
-                    setFile(&kli, WriteFile("k.kli", "$VELM$ 1.1.2000_0.0\n\n1013\n").c_str(), 2, kliParams),
-                    ClimateInvalidParameter);
+// Set-up values that are no finite numbers are refused with the library's code for invalid values
+// instead of giving climates whose every value is not a number.
+TEST_F(SorvaneExports, SetUpValuesThatAreNoFiniteNumbersAreRefused)
+{
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto derived = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
+    const double bad[] = { NAN, INFINITY, -INFINITY };
+    // Cloud index, the three ground values, humidity ratio, temperature shift of a file's set-up.
+    for (int position = 0; position < 6; ++position) {
+        for (double value : bad) {
+            double params[6] = { 0.5, 0.9, 0.2, 0.1, 0, 0 };
+            params[position] = value;
+            ClimateId id = 31;
+            EXPECT_EQ(setFile(&id, "unread.vbc", 6, params), ClimateInvalidParameter)
+                << "value " << position << " = " << value;
+            EXPECT_EQ(id, 31);
+        }
+    }
+    const double kliParams[2] = { NAN, 0 };
+    ClimateId kli = 31;
+    EXPECT_EQ(setFile(&kli, WriteFile("k.kli", "$VELM$ 1.1.2000_0.0\n\n1013\n").c_str(), 2, kliParams),
+        ClimateInvalidParameter);
 
-                const double good[6] = { 0.5, 0.9, 0.2, 0.1, 0, 0 };
-                ClimateId parent = -1;
-                ASSERT_EQ(setFile(&parent, "unread.vbc", 6, good), 0);
-                struct Derived {
-                    int type;
-                    std::vector<double> values;
-                    size_t bad; // the position given a value that is no number
-                };
-                const Derived rows[] = {
-                    { DerivedWTA, { 4, 0.5, 0.1, 200, 20, 1, 180 }, 4 },
-                    { DerivedTC89, { 1 }, 0 },
-                    { DerivedCEN, { 3, 20 }, 1 },
-                    { DerivedAshrae160P, { 0, 1, 21, 24, 0.6, 200 }, 5 },
-                };
-                for (const Derived& row : rows) {
-                    for (double value : bad) {
-                        std::vector<double> values = row.values;
-                        values[row.bad] = value;
-                        ClimateId id = 31;
-                        EXPECT_EQ(derived(&id, parent, row.type, int(values.size()), values.data()),
-                            ClimateInvalidParameter)
-                            << "type " << row.type << ", value " << row.bad << " = " << value;
-                    }
-                }
-            }
+    const double good[6] = { 0.5, 0.9, 0.2, 0.1, 0, 0 };
+    ClimateId parent = -1;
+    ASSERT_EQ(setFile(&parent, "unread.vbc", 6, good), 0);
+    struct Derived {
+        int type;
+        std::vector<double> values;
+        size_t bad; // the position given a value that is no number
+    };
+    const Derived rows[] = {
+        { DerivedWTA, { 4, 0.5, 0.1, 200, 20, 1, 180 }, 4 },
+        { DerivedTC89, { 1 }, 0 },
+        { DerivedCEN, { 3, 20 }, 1 },
+        { DerivedAshrae160P, { 0, 1, 21, 24, 0.6, 200 }, 5 },
+    };
+    for (const Derived& row : rows) {
+        for (double value : bad) {
+            std::vector<double> values = row.values;
+            values[row.bad] = value;
+            ClimateId id = 31;
+            EXPECT_EQ(
+                derived(&id, parent, row.type, int(values.size()), values.data()), ClimateInvalidParameter)
+                << "type " << row.type << ", value " << row.bad << " = " << value;
+        }
+    }
+}

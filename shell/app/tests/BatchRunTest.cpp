@@ -484,86 +484,85 @@ TEST_F(BatchRunTest, ALargeCalculatedProjectOpensAgainAfterItsSave)
         EXPECT_EQ(all.At(i)->GetLongInt(TVariante_LSR::fCaseID), i + 1);
         EXPECT_FALSE(all.At(i)->Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
         EXPECT_GE(all.At(i)->Graphs().GetLongInt(TGrafika_TypLS::fElementCountCourses), 48);
+    }
+}
 
-        // Climate files that cannot serve a run, named on the outdoor side of the example: each run ends
-        // without results, and standard error names the file and what is wrong with it. None is waited on,
-        // and none is calculated as if it were a year of climate.
-        TEST_F(BatchRunTest, ClimateFilesThatCannotServeARunAreRefusedWithTheFile)
-        {
-            const QString year
-                = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../data/climate/USA_CA_San_Francisco_TMY3.epw");
-            QFile source(year);
-            ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << year.toStdString();
-            const QList<QByteArray> lines = source.readAll().split('\n');
-            ASSERT_GT(lines.size(), 8768);
-            // The file's lines, the header of eight lines first, `change` given each line and its number
-            // (from 1).
-            auto write = [&](const QString& name, int keep,
-                             const std::function<QByteArray(QByteArray, int)>& change) {
-                const QString path = m_home.filePath(name);
-                QFile file(path);
-                EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-                for (int i = 0; i < keep && i < lines.size(); ++i)
-                    file.write(change(lines[i], i + 1) + '\n');
-                return path;
-            };
-            auto same = [](QByteArray line, int) { return line; };
-            // The dry-bulb temperature is the seventh field of a data line.
-            auto withTemperature = [](int at, QByteArray text) {
-                return [at, text](QByteArray line, int number) {
-                    if (number != at)
-                        return line;
-                    QList<QByteArray> fields = line.split(',');
-                    fields[6] = text;
-                    return fields.join(',');
-                };
-            };
-            struct Row {
-                const char* what;
-                QString file;
-                QStringList said; // on standard error, besides the file's name
-                int waitMs = 540000;
-            };
-            const QString pipe = m_home.filePath(QStringLiteral("pipe.epw"));
-            ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-            const Row rows[] = {
-                { "a pipe", pipe, { QStringLiteral("no regular file") }, 120000 },
-                { "the first 5,000 lines", write(QStringLiteral("cut.epw"), 5000, same),
-                    { QStringLiteral("holds 4992 records"), QStringLiteral("whole year") } },
-                { "a temperature that is no number",
-                    write(QStringLiteral("text.epw"), 8768, withTemperature(20, "warm")),
-                    { QStringLiteral("line 20"), QStringLiteral("air temperature") } },
-                { "a temperature of 999 C",
-                    write(QStringLiteral("hot.epw"), 8768, withTemperature(30, "999")),
-                    { QStringLiteral("line 30"), QStringLiteral("air temperature") } },
-                { "a short line",
-                    write(QStringLiteral("short.epw"), 8768,
-                        [](QByteArray line, int number) { return number == 40 ? line.left(12) : line; }),
-                    { QStringLiteral("line 40") } },
-            };
-            const QString project = m_home.filePath(QStringLiteral("climates.d/wall.v5p"));
-            QDir().mkpath(QFileInfo(project).absolutePath());
-            const Result made = Run(QStringLiteral(VELM_MAKE_EXAMPLE),
-                { QStringLiteral("--days"), QStringLiteral("2"), project });
-            ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
-            for (const Row& row : rows) {
-                SCOPED_TRACE(row.what);
-                WithFirstCase(project, true, [&](TVariante_LSR& variant) {
-                    TClimateImpl exterior(0);
-                    exterior.SetRecord(&variant.Climate());
-                    exterior.SetClimateSelectTypeID(1);
-                    exterior.SetClimateFileName(row.file);
-                });
-                const Result run = Run(QStringLiteral(VELM_PROGRAM),
-                    { project, QStringLiteral("-C"), QStringLiteral("-s"), QStringLiteral("-v111") }, -1,
-                    row.waitMs);
-                EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
-                EXPECT_TRUE(run.err.contains(row.file)) << run.err.toStdString();
-                for (const QString& text : row.said)
-                    EXPECT_TRUE(run.err.contains(text, Qt::CaseInsensitive)) << text.toStdString() << "\n"
-                                                                             << run.err.toStdString();
-                EXPECT_FALSE(QFileInfo::exists(m_home.filePath(QStringLiteral("climates.d/wall_0.asc"))));
-            }
-        }
+// Climate files that cannot serve a run, named on the outdoor side of the example: each run ends without
+// results, and standard error names the file and what is wrong with it. None is waited on, and none is
+// calculated as if it were a year of climate.
+TEST_F(BatchRunTest, ClimateFilesThatCannotServeARunAreRefusedWithTheFile)
+{
+    const QString year
+        = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../data/climate/USA_CA_San_Francisco_TMY3.epw");
+    QFile source(year);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << year.toStdString();
+    const QList<QByteArray> lines = source.readAll().split('\n');
+    ASSERT_GT(lines.size(), 8768);
+    // The file's lines, the header of eight lines first, `change` given each line and its number (from 1).
+    auto write
+        = [&](const QString& name, int keep, const std::function<QByteArray(QByteArray, int)>& change) {
+              const QString path = m_home.filePath(name);
+              QFile file(path);
+              EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+              for (int i = 0; i < keep && i < lines.size(); ++i)
+                  file.write(change(lines[i], i + 1) + '\n');
+              return path;
+          };
+    auto same = [](QByteArray line, int) { return line; };
+    // The dry-bulb temperature is the seventh field of a data line.
+    auto withTemperature = [](int at, QByteArray text) {
+        return [at, text](QByteArray line, int number) {
+            if (number != at)
+                return line;
+            QList<QByteArray> fields = line.split(',');
+            fields[6] = text;
+            return fields.join(',');
+        };
+    };
+    struct Row {
+        const char* what;
+        QString file;
+        QStringList said; // on standard error, besides the file's name
+        int waitMs = 540000;
+    };
+    const QString pipe = m_home.filePath(QStringLiteral("pipe.epw"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const Row rows[] = {
+        { "a pipe", pipe, { QStringLiteral("no regular file") }, 120000 },
+        { "the first 5,000 lines", write(QStringLiteral("cut.epw"), 5000, same),
+            { QStringLiteral("holds 4992 records"), QStringLiteral("whole year") } },
+        { "a temperature that is no number",
+            write(QStringLiteral("text.epw"), 8768, withTemperature(20, "warm")),
+            { QStringLiteral("line 20"), QStringLiteral("air temperature") } },
+        { "a temperature of 999 C", write(QStringLiteral("hot.epw"), 8768, withTemperature(30, "999")),
+            { QStringLiteral("line 30"), QStringLiteral("air temperature") } },
+        { "a short line",
+            write(QStringLiteral("short.epw"), 8768,
+                [](QByteArray line, int number) { return number == 40 ? line.left(12) : line; }),
+            { QStringLiteral("line 40") } },
+    };
+    const QString project = m_home.filePath(QStringLiteral("climates.d/wall.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("2"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        WithFirstCase(project, true, [&](TVariante_LSR& variant) {
+            TClimateImpl exterior(0);
+            exterior.SetRecord(&variant.Climate());
+            exterior.SetClimateSelectTypeID(1);
+            exterior.SetClimateFileName(row.file);
+        });
+        const Result run = Run(QStringLiteral(VELM_PROGRAM),
+            { project, QStringLiteral("-C"), QStringLiteral("-s"), QStringLiteral("-v111") }, -1, row.waitMs);
+        EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(row.file)) << run.err.toStdString();
+        for (const QString& text : row.said)
+            EXPECT_TRUE(run.err.contains(text, Qt::CaseInsensitive)) << text.toStdString() << "\n"
+                                                                     << run.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(m_home.filePath(QStringLiteral("climates.d/wall_0.asc"))));
+    }
+}
 
-    } // namespace
+} // namespace
