@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Loads the built libSorvane.so with dlopen and checks its exports by name: ids, registry, helpers.
+#include "../../core/base/tests/PipeGuard.h"
 #include "Sorvane.h"
 
 #include <algorithm>
@@ -706,32 +707,6 @@ TEST_F(SorvaneExports, TheThreeHourlyLoopsReadWhatTheHeaderSays)
     }
 }
 
-// Runs `call` while a guard stands by: should the call open the pipe and wait there for a writer, the
-// guard (after a while) opens the pipe for writing, which lets every such open return, and notes that it
-// had to. A fault thus fails the test instead of hanging it.
-template <typename Call> bool WaitedOnPipe(const std::string& pipe, Call call)
-{
-    std::atomic<bool> done { false };
-    std::atomic<bool> released { false };
-    std::thread guard([&] {
-        for (int i = 0; i < 300 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        while (!done) {
-            // Succeeds only while a reader waits in its open.
-            const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-            if (fd >= 0) {
-                released = true;
-                ::close(fd);
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    });
-    call();
-    done = true;
-    guard.join();
-    return released;
-}
-
 // A climate file that is a pipe is no climate file: it is refused at once as a file that cannot be
 // opened, at each step that opens it, and never waited on.
 TEST_F(SorvaneExports, APipeNamedAsClimateFileIsRefusedWithoutWaiting)
@@ -746,7 +721,7 @@ TEST_F(SorvaneExports, APipeNamedAsClimateFileIsRefusedWithoutWaiting)
 
     int started = -1;
     int registered = -1;
-    EXPECT_FALSE(WaitedOnPipe(epw, [&] {
+    EXPECT_FALSE(pipetest::WaitedOnPipe(epw, [&] {
         const double params[7] = { 0, 0.9, 0.2, 0.1, 0, 0, 0 };
         ClimateId id = -1;
         registered = setFile(&id, epw.c_str(), 7, params);
@@ -757,7 +732,7 @@ TEST_F(SorvaneExports, APipeNamedAsClimateFileIsRefusedWithoutWaiting)
     EXPECT_EQ(started, ClimateFileNotFound);
 
     int kind = -1;
-    EXPECT_FALSE(WaitedOnPipe(dat, [&] { kind = type(dat.c_str()); }))
+    EXPECT_FALSE(pipetest::WaitedOnPipe(dat, [&] { kind = type(dat.c_str()); }))
         << "the library waited in the pipe's open";
     EXPECT_EQ(kind, ClimateKindNone);
 }

@@ -786,18 +786,11 @@ QString UnspecifiedClimateFault(const QString& fileName, int fileType, int line)
                     + TranslateText(
                         QStringLiteral("Line 8 holds no data period (DATA PERIODS): the file is no "
                                        "complete EPW file."));
+            // A period other than the year, or a whole year's period with fewer records than its hours (a
+            // file cut short).
             if (outline.perHour != QLatin1String("1") || outline.from.isEmpty() || outline.to.isEmpty()
                 || outline.from.remove(u' ') != QLatin1String("1/1")
-                || outline.to.remove(u' ') != QLatin1String("12/31"))
-                return head
-                    + TranslateText(
-                        QStringLiteral("The file holds %1 records (data period %2 to %3, %4 an hour) "
-                                       "where a whole year is needed: one record an hour from 1/1 "
-                                       "to 12/31."))
-                          .arg(outline.records)
-                          .arg(outline.from, outline.to, outline.perHour);
-            // The period is a whole year, the records are fewer than its hours: a file cut short.
-            if (outline.records < kHoursOfClimateYear)
+                || outline.to.remove(u' ') != QLatin1String("12/31") || outline.records < kHoursOfClimateYear)
                 return head
                     + TranslateText(
                         QStringLiteral("The file holds %1 records (data period %2 to %3, %4 an hour) "
