@@ -16,7 +16,7 @@
 #include "ProjectTree.h"
 #include "RegistryReader.h"
 #include "ScreenGrab.h"
-#include "ShownProgram.h"
+#include "ShownProject.h"
 #include "TBauteil_LSR.h"
 #include "TCalculationForm.h"
 #include "TDane.h"
@@ -69,42 +69,8 @@
 
 namespace {
 
-const QString kExamples = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples");
 // The date column of the period table.
 constexpr int kPeriodDateColumn = 3;
-
-// Answers the program's questions as the user of these sequences does: a save overwrites its file, a
-// project about to be left is not saved first, a run of all cases goes ahead, an abort is confirmed. Every
-// text is kept, so that a refusal ("Grid could not be defined", overlapping sources) fails the sequence.
-class AnsweringHost final : public MessageHost {
-public:
-    int ShowMessage(const MessageRequest& request) override
-    {
-        texts << request.text;
-        const QString& t = request.text;
-        if (t.contains(QStringLiteral("Overwrite Project-File")))
-            return MessageAnswer::Yes;
-        if (t.contains(QStringLiteral("Do you want to save?")))
-            return MessageAnswer::No;
-        if (t.contains(QStringLiteral("abort the calculation")))
-            return abortAnswer;
-        if (t.contains(QStringLiteral("Continue ?"))
-            || t.startsWith(QStringLiteral("Results already exist for current case."))
-            || t.contains(QStringLiteral("Rounding errors are possible.")))
-            return MessageAnswer::Yes;
-        if ((request.style & MessageStyle::ButtonMask) == MessageStyle::Ok) {
-            notices << t;
-            return MessageAnswer::Ok;
-        }
-        unanswered << t;
-        return MessageAnswer::Cancel;
-    }
-    bool ShowWarnings(QObject*, const QStringList&) override { return true; }
-    QStringList texts;
-    QStringList notices; // the texts that only tell (refusals, errors, notes)
-    QStringList unanswered;
-    int abortAnswer = MessageAnswer::Yes; // to "Do you want to abort the calculation now?"
-};
 
 // What a case's pages show, as the user reads them.
 struct LayerShown {
@@ -147,34 +113,17 @@ struct ProjectSaved {
     std::vector<CaseSaved> cases;
 };
 
-double Number(const QString& text)
-{
-    double value = NAN;
-    if (!qstr::ParseFloatRange(text.trimmed(), value, -1e300, 1e300))
-        return NAN;
-    return value;
-}
-
 // The scalar of a record's "Scalars" list by its stored name.
 QString ScalarValue(const QDomElement& record, const QString& name)
 {
-    const QDomNodeList scalars = record.firstChildElement(QStringLiteral("Scalars")).childNodes();
-    for (int i = 0; i < scalars.size(); ++i) {
-        const QDomElement s = scalars.at(i).toElement();
-        if (s.attribute(QStringLiteral("name")) == name)
-            return s.attribute(QStringLiteral("value"));
-    }
-    return {};
+    return ScalarEntry(record, name).attribute(QStringLiteral("value"));
 }
 
 // A scalar of a record's "Scalars" list in SI, from its value and stored unit; NaN for a unit not listed.
 double ScalarSI(const QDomElement& record, const QString& name)
 {
-    const QDomNodeList scalars = record.firstChildElement(QStringLiteral("Scalars")).childNodes();
-    for (int i = 0; i < scalars.size(); ++i) {
-        const QDomElement s = scalars.at(i).toElement();
-        if (s.attribute(QStringLiteral("name")) != name)
-            continue;
+    const QDomElement s = ScalarEntry(record, name);
+    if (!s.isNull()) {
         static const std::map<QString, double> kToSI = { { QStringLiteral("m"), 1.0 },
             { QStringLiteral("in"), 0.0254 }, { QStringLiteral("ft"), 0.3048 },
             { QStringLiteral("kg/m³"), 1.0 }, { QStringLiteral("lb/ft³"), 16.018463 },
@@ -252,14 +201,6 @@ ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
     return project;
 }
 
-// A radio button takes a click on its circle or its text, not anywhere in its width.
-void ClickRadio(QRadioButton* button)
-{
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
-    QTest::qWait(20);
-}
-
 // Selects the edit's text with the keyboard, types over it and leaves the edit with Tab.
 void TypeOver(QLineEdit* edit, const QString& text)
 {
@@ -271,42 +212,9 @@ void TypeOver(QLineEdit* edit, const QString& text)
     QTest::qWait(20);
 }
 
-// The shown form of its class inside the window (looked up each time: pages build their controls when shown;
-// some forms carry no meta-object of their own, hence the dynamic cast).
-template <class Form> Form* ShownChild(QWidget& window)
-{
-    for (QWidget* widget : window.findChildren<QWidget*>())
-        if (auto* form = dynamic_cast<Form*>(widget); form && form->isVisible())
-            return form;
-    return nullptr;
-}
-
-// The table's rows call the steps from outside the fixture: everything is public.
-class PageStateTest : public ShownProgramTest<AnsweringHost> {
+class PageStateTest : public ShownProjectTest<AnsweringHost> {
 public:
-    PageStateTest()
-        : ShownProgramTest(QSize(1400, 900))
-    {
-    }
-
-    TForm_Hauptfenster& Window() { return *m_window; }
-    TLista_TVariante_LSR& Cases() { return m_window->Document().Current().Cases(); }
-
     // ---- steps of the user ----------------------------------------------------------------------------
-
-    // A copy of a shipped example opened through Project > Open.
-    void OpenCopy(const char* example)
-    {
-        const QString source = kExamples + QLatin1Char('/') + QLatin1String(example);
-        m_file = m_home.filePath(QFileInfo(source).fileName());
-        QFile::remove(m_file);
-        ASSERT_TRUE(QFile::copy(source, m_file));
-        QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        m_window->chooseOpenFileName = [this] { return m_file; };
-        ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("Laden1")));
-        QTest::qWait(50);
-        ASSERT_EQ(m_window->Context().projectFileName, QFileInfo(m_file).absoluteFilePath());
-    }
 
     // Project > Reopen > the first (the latest) file.
     void Reopen()
@@ -353,26 +261,6 @@ public:
         ASSERT_TRUE(page->Button1->isEnabled()) << "Copy Over stays disabled";
         Click(page->Button1);
         QTest::qWait(50);
-    }
-
-    // A node of the project tree clicked as the user does (its case part opened first).
-    void ClickNode(TreeNodeHandle node)
-    {
-        QTreeWidget* tree = m_window->TreeView_Project();
-        QTreeWidgetItem* item = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
-            if (ProjectTree::HandleOf(*it) == node)
-                item = *it;
-        ASSERT_NE(item, nullptr) << "no tree item for the node";
-        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        tree->scrollToItem(item);
-        QTest::qWait(20);
-        const QRect rect = tree->visualItemRect(item);
-        ASSERT_FALSE(rect.isEmpty());
-        Click(tree->viewport(), rect.center());
-        QTest::qWait(30);
-        ASSERT_EQ(tree->currentItem(), item) << item->text(0).toStdString();
     }
 
     // A sub-page of a case's component (0 assembly, 1 orientation, 2 surface transfer, 3 initial
@@ -910,7 +798,6 @@ public:
         }
     }
 
-    QString m_file; // the project file the window saves to
     QString m_calculationEnd; // the end date the calculation window of the last run showed
     std::unique_ptr<DrawnTextDevice> m_statusDevice; // what the last status window drew
     int m_statusShown = 0;

@@ -16,7 +16,7 @@
 #include "ProjectArchive.h"
 #include "ProjectTree.h"
 #include "ScreenGrab.h"
-#include "ShownProgram.h"
+#include "ShownProject.h"
 #include "SqlHelpers.h"
 #include "TBauteil_LSR.h"
 #include "TCalculationForm.h"
@@ -68,43 +68,15 @@
 
 namespace {
 
-const QString kExamples = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples");
 constexpr int kPeriodDateColumn = 3;
 constexpr int kInitialWaterColumn = 3;
 
-// Answers as the user of these rows does and keeps every text: a save overwrites its file, a project about
-// to be left is not saved first, a run goes ahead, an abort is confirmed, a row is deleted.
-class RecordingHost final : public MessageHost {
+// Answers as the user of these rows does and keeps every text: besides what the page tests' user answers,
+// a row is deleted.
+class RecordingHost final : public AnsweringHost {
 public:
-    int ShowMessage(const MessageRequest& request) override
-    {
-        texts << request.text;
-        const QString& t = request.text;
-        if (t.contains(QStringLiteral("Overwrite Project-File")))
-            return MessageAnswer::Yes;
-        if (t.contains(QStringLiteral("Do you want to save?")))
-            return MessageAnswer::No;
-        if (t.contains(QStringLiteral("Continue ?")) || t.contains(QStringLiteral("abort the calculation"))
-            || t.startsWith(QStringLiteral("Results already exist for current case."))
-            || t.contains(QStringLiteral("Rounding errors are possible."))
-            || t.contains(QStringLiteral("Do you really want to delete")))
-            return MessageAnswer::Yes;
-        if ((request.style & MessageStyle::ButtonMask) == MessageStyle::Ok)
-            return MessageAnswer::Ok;
-        return MessageAnswer::Cancel;
-    }
-    bool ShowWarnings(QObject*, const QStringList&) override { return true; }
-    QStringList texts;
+    RecordingHost() { confirmed << QStringLiteral("Do you really want to delete"); }
 };
-
-// The shown form of its class inside the window (some forms carry no meta-object of their own).
-template <class Form> Form* ShownChild(QWidget& window)
-{
-    for (QWidget* widget : window.findChildren<QWidget*>())
-        if (auto* form = dynamic_cast<Form*>(widget); form && form->isVisible())
-            return form;
-    return nullptr;
-}
 
 // The text typed key by key where the keyboard's focus is, as a user types it: a key that opens a cell's
 // editor sends the next ones there.
@@ -122,13 +94,6 @@ void KeyAtFocus(Qt::Key key)
     QWidget* focus = QApplication::focusWidget();
     ASSERT_NE(focus, nullptr);
     QTest::keyClick(focus, key);
-    QTest::qWait(20);
-}
-
-void ClickRadio(QRadioButton* button)
-{
-    ASSERT_NE(button, nullptr);
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
     QTest::qWait(20);
 }
 
@@ -183,64 +148,20 @@ QDomElement Child(QDomElement element, std::initializer_list<const char*> path)
 // The value of a "Scalars" entry or of a field element by its stored name, searched among the children.
 QString Stored(const QDomElement& record, const QString& name)
 {
-    const QDomNodeList scalars = record.firstChildElement(QStringLiteral("Scalars")).childNodes();
-    for (int i = 0; i < scalars.size(); ++i) {
-        const QDomElement s = scalars.at(i).toElement();
-        if (s.attribute(QStringLiteral("name")) == name)
-            return s.attribute(QStringLiteral("value"));
-    }
-    return record.firstChildElement(name).text();
+    const QDomElement scalar = ScalarEntry(record, name);
+    return scalar.isNull() ? record.firstChildElement(name).text()
+                           : scalar.attribute(QStringLiteral("value"));
 }
 
-double Number(const QString& text)
-{
-    double value = NAN;
-    if (!qstr::ParseFloatRange(text.trimmed(), value, -1e300, 1e300))
-        return NAN;
-    return value;
-}
-
-class TypedEntryTest : public ShownProgramTest<RecordingHost> {
+class TypedEntryTest : public ShownProjectTest<RecordingHost> {
 public:
-    TypedEntryTest()
-        : ShownProgramTest(QSize(1400, 900))
-    {
-    }
-
-    TForm_Hauptfenster& Window() { return *m_window; }
-    TLista_TVariante_LSR& Cases() { return m_window->Document().Current().Cases(); }
     TVariante_LSR& FirstCase() { return *Cases().At(0); }
 
-    // A copy of a shipped example opened through Project > Open.
+    // A copy of a shipped example opened through Project > Open; the host's texts from here on.
     void OpenCopy(const char* example)
     {
-        const QString source = kExamples + QLatin1Char('/') + QLatin1String(example);
-        m_file = m_home.filePath(QFileInfo(source).fileName());
-        QFile::remove(m_file);
-        ASSERT_TRUE(QFile::copy(source, m_file));
-        QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        m_window->chooseOpenFileName = [this] { return m_file; };
-        ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("Laden1")));
-        QTest::qWait(50);
-        ASSERT_EQ(m_window->Context().projectFileName, QFileInfo(m_file).absoluteFilePath());
+        ShownProjectTest::OpenCopy(example);
         m_host.texts.clear();
-    }
-
-    void ClickNode(TreeNodeHandle node)
-    {
-        QTreeWidget* tree = m_window->TreeView_Project();
-        QTreeWidgetItem* item = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
-            if (ProjectTree::HandleOf(*it) == node)
-                item = *it;
-        ASSERT_NE(item, nullptr) << "no tree item for the node";
-        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        tree->scrollToItem(item);
-        QTest::qWait(20);
-        Click(tree->viewport(), tree->visualItemRect(item).center());
-        QTest::qWait(30);
-        ASSERT_EQ(tree->currentItem(), item) << item->text(0).toStdString();
     }
 
     // A sub-page of the first case's component (0 assembly, 1 orientation, 2 surface transfer, 3 initial
@@ -352,7 +273,6 @@ public:
 
     void Screenshot(const char* name) { SaveScreenshot(Window(), QLatin1String(name)); }
 
-    QString m_file;
     QDomDocument m_saved;
 };
 

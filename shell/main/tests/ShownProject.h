@@ -1,0 +1,155 @@
+// SPDX-License-Identifier: MIT
+// What the tests of the main window's pages share: a host that answers the program's questions as their user
+// does and keeps every text, the shown form of a class inside the window, a radio button's click, a number
+// and a scalar as the project file holds them, and the shown program with a copy of a shipped example
+// opened and its tree's nodes clicked. The test files define VELM_TEST_SOURCE_DIR and what ShownProgram.h
+// asks for.
+#pragma once
+
+#include "../../../core/widgets/tests/MenuClicks.h"
+#include "MessageHost.h"
+#include "NumericText.h"
+#include "ProjectTree.h"
+#include "ShownProgram.h"
+#include "TDane.h"
+#include "TForm_Hauptfenster.h"
+#include "TVariante_LSR.h"
+
+#include <QDomElement>
+#include <QFile>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWidget>
+#include <cmath>
+#include <gtest/gtest.h>
+
+// Answers the program's questions as the user of the page tests does: a save overwrites its file, a project
+// about to be left is not saved first, a run goes ahead, an abort is answered with abortAnswer (confirmed
+// unless the test says otherwise) and a question naming one of `confirmed` is confirmed. Every text is
+// kept; those that only tell (refusals, errors, notes) also as notices, a question answered with Cancel as
+// unanswered, so that a refusal can fail a sequence.
+class AnsweringHost : public MessageHost {
+public:
+    int ShowMessage(const MessageRequest& request) override
+    {
+        texts << request.text;
+        const QString& t = request.text;
+        if (t.contains(QStringLiteral("Overwrite Project-File")))
+            return MessageAnswer::Yes;
+        if (t.contains(QStringLiteral("Do you want to save?")))
+            return MessageAnswer::No;
+        if (t.contains(QStringLiteral("abort the calculation")))
+            return abortAnswer;
+        if (t.contains(QStringLiteral("Continue ?"))
+            || t.startsWith(QStringLiteral("Results already exist for current case."))
+            || t.contains(QStringLiteral("Rounding errors are possible.")))
+            return MessageAnswer::Yes;
+        for (const QString& question : confirmed)
+            if (t.contains(question))
+                return MessageAnswer::Yes;
+        if ((request.style & MessageStyle::ButtonMask) == MessageStyle::Ok) {
+            notices << t;
+            return MessageAnswer::Ok;
+        }
+        unanswered << t;
+        return MessageAnswer::Cancel;
+    }
+    bool ShowWarnings(QObject*, const QStringList&) override { return true; }
+    QStringList texts;
+    QStringList notices; // the texts that only tell (refusals, errors, notes)
+    QStringList unanswered;
+    QStringList confirmed; // parts of further questions the user answers Yes
+    int abortAnswer = MessageAnswer::Yes; // to "Do you want to abort the calculation now?"
+};
+
+// The shown form of its class inside the window (looked up each time: pages build their controls when shown;
+// some forms carry no meta-object of their own, hence the dynamic cast).
+template <class Form> Form* ShownChild(QWidget& window)
+{
+    for (QWidget* widget : window.findChildren<QWidget*>())
+        if (auto* form = dynamic_cast<Form*>(widget); form && form->isVisible())
+            return form;
+    return nullptr;
+}
+
+// A radio button takes a click on its circle or its text, not anywhere in its width.
+inline void ClickRadio(QRadioButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
+    QTest::qWait(20);
+}
+
+// A number as shown or saved; NaN for a text that is none.
+inline double Number(const QString& text)
+{
+    double value = NAN;
+    if (!qstr::ParseFloatRange(text.trimmed(), value, -1e300, 1e300))
+        return NAN;
+    return value;
+}
+
+// The entry of a record's "Scalars" list by its stored name; a null element where there is none.
+inline QDomElement ScalarEntry(const QDomElement& record, const QString& name)
+{
+    const QDomNodeList scalars = record.firstChildElement(QStringLiteral("Scalars")).childNodes();
+    for (int i = 0; i < scalars.size(); ++i) {
+        const QDomElement s = scalars.at(i).toElement();
+        if (s.attribute(QStringLiteral("name")) == name)
+            return s;
+    }
+    return {};
+}
+
+// The shown program of the page tests, with the steps they share. The table rows of these tests call the
+// steps from outside the fixture: everything is public.
+template <class Host> class ShownProjectTest : public ShownProgramTest<Host> {
+public:
+    ShownProjectTest()
+        : ShownProgramTest<Host>(QSize(1400, 900))
+    {
+    }
+
+    TForm_Hauptfenster& Window() { return *this->m_window; }
+    TLista_TVariante_LSR& Cases() { return this->m_window->Document().Current().Cases(); }
+
+    // A copy of a shipped example opened through Project > Open.
+    void OpenCopy(const char* example)
+    {
+        const QString source
+            = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/") + QLatin1String(example);
+        m_file = this->m_home.filePath(QFileInfo(source).fileName());
+        QFile::remove(m_file);
+        ASSERT_TRUE(QFile::copy(source, m_file));
+        QFile::setPermissions(m_file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        this->m_window->chooseOpenFileName = [this] { return m_file; };
+        ClickMenuItem(*this->m_window, this->m_window->CommandAction(QStringLiteral("Laden1")));
+        QTest::qWait(50);
+        ASSERT_EQ(this->m_window->Context().projectFileName, QFileInfo(m_file).absoluteFilePath());
+    }
+
+    // A node of the project tree clicked as the user does (its case part opened first).
+    void ClickNode(TreeNodeHandle node)
+    {
+        QTreeWidget* tree = this->m_window->TreeView_Project();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+            if (ProjectTree::HandleOf(*it) == node)
+                item = *it;
+        ASSERT_NE(item, nullptr) << "no tree item for the node";
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(item);
+        QTest::qWait(20);
+        const QRect rect = tree->visualItemRect(item);
+        ASSERT_FALSE(rect.isEmpty());
+        Click(tree->viewport(), rect.center());
+        QTest::qWait(30);
+        ASSERT_EQ(tree->currentItem(), item) << item->text(0).toStdString();
+    }
+
+    QString m_file; // the project file the window saves to
+};
