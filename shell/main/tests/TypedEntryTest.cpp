@@ -137,6 +137,19 @@ void AssignOwnCatalogue(QTabWidget* pages, int cataloguePage, QListWidget* all, 
     ASSERT_EQ(assigned->count(), 1);
 }
 
+// A click on a database browser's row (in its first shown column); the tool bar's "New" button that copies
+// the row's entry.
+template <class Browser> QWidget* ClickRowForNew(Browser& browser, QTableView* grid, int row)
+{
+    int column = 0;
+    while (grid->isColumnHidden(column))
+        ++column;
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    Click(grid->viewport(), grid->visualRect(index).center());
+    return browser.ToolBar()->widgetForAction(browser.Action_New());
+}
+
 // A child element by path of tag names.
 QDomElement Child(QDomElement element, std::initializer_list<const char*> path)
 {
@@ -314,13 +327,7 @@ void FunctionTableCells(TypedEntryTest& t)
                     row = r;
             }
             ASSERT_GE(row, 0) << "no stock material with an entered suction table";
-            int column = 0;
-            while (grid->isColumnHidden(column))
-                ++column;
-            const QModelIndex index = grid->model()->index(row, column);
-            grid->scrollTo(index);
-            Click(grid->viewport(), grid->visualRect(index).center());
-            QWidget* newButton = browser.ToolBar()->widgetForAction(browser.Action_New());
+            QWidget* newButton = ClickRowForNew(browser, grid, row);
             ASSERT_NE(newButton, nullptr);
             DriveModal<TForm_DB_MaterialBearbeiten>([&] { Click(newButton); },
                 [&](TForm_DB_MaterialBearbeiten& editor) {
@@ -497,13 +504,7 @@ void ConstructionLayerDeleted(TypedEntryTest& t)
         }
     }
     ASSERT_GE(row, 0) << "no stock construction of three layers";
-    int column = 0;
-    while (grid->isColumnHidden(column))
-        ++column;
-    const QModelIndex index = grid->model()->index(row, column);
-    grid->scrollTo(index);
-    Click(grid->viewport(), grid->visualRect(index).center());
-    QWidget* newButton = browser->ToolBar()->widgetForAction(browser->Action_New());
+    QWidget* newButton = ClickRowForNew(*browser, grid, row);
     ASSERT_NE(newButton, nullptr);
     bool edited = false;
     DriveModal<TForm_DB_BTBearbeiten>([&] { Click(newButton); },
