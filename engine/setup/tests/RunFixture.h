@@ -224,6 +224,23 @@ public:
         return ok;
     }
 
+    // The case's period from the start of day `start` to the start of day `end` (days since 30 December
+    // 1899).
+    void SetPeriod(double start, double end)
+    {
+        TSteuerParameter_LSR& control = variant->ControlParameters();
+        control.Profiles().Profile(0)->SetDouble(TZeitProfil_LSR::fDate, start);
+        control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, end);
+    }
+    // The case passes the input check and a run of it through the run object goes to its end.
+    ::testing::AssertionResult ChecksAndRunsToItsEnd()
+    {
+        if (!Check())
+            return ::testing::AssertionFailure()
+                << "the input check refuses the case: " << MessageInfo().Text().toStdString();
+        TRechObjectNew run(*variant, nullptr);
+        return RunsToItsEnd(run);
+    }
     QTemporaryDir dir;
     WorkFolderSettings workFolder;
     ScopedWorkFolderSettings scopedWorkFolder { workFolder };

@@ -45,11 +45,7 @@ class CalculationExportTest : public ::testing::Test, public runtest::RunFixture
 
 TEST_F(CalculationExportTest, OneCourseRowPerRecordOfTheRun)
 {
-    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
-    {
-        TRechObjectNew run(*variant, nullptr);
-        ASSERT_TRUE(runtest::RunsToItsEnd(run));
-    }
+    ASSERT_TRUE(ChecksAndRunsToItsEnd());
     const TGrafika_TypLS& g = variant->Graphs();
     const ResultFilesLayout layout = ResultLayoutOf(g);
     ASSERT_EQ(layout.elementCountCourses, 49) << "time 0 and 48 hourly steps";
@@ -118,14 +114,8 @@ TEST_F(CalculationExportTest, OneCourseRowPerRecordOfTheRun)
 // record as the run dated it, the day after 28 February being 1 March.
 TEST_F(CalculationExportTest, DatesOfARunOverALeapDayAreTheRunsDates)
 {
-    TSteuerParameter_LSR& control = variant->ControlParameters();
-    control.Profiles().Profile(0)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 2, 28));
-    control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 3, 2));
-    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
-    {
-        TRechObjectNew run(*variant, nullptr);
-        ASSERT_TRUE(runtest::RunsToItsEnd(run));
-    }
+    SetPeriod(EncodeDateTime(2024, 2, 28), EncodeDateTime(2024, 3, 2));
+    ASSERT_TRUE(ChecksAndRunsToItsEnd());
     const TGrafika_TypLS& g = variant->Graphs();
     const ResultFilesLayout layout = ResultLayoutOf(g);
     ASSERT_EQ(layout.elementCountCourses, 49) << "time 0 and 48 hourly steps";

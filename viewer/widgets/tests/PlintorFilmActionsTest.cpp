@@ -107,32 +107,6 @@ protected:
     TMDIChild* child = nullptr;
 };
 
-// Calls `open`, which runs a modal loop, and runs `act` on the modal dialog of type Form once it shows; a
-// dialog `act` leaves open is rejected (the viewer's dialogs are found by their C++ type).
-template <class Form>
-void DriveShown(const std::function<void()>& open, const std::function<void(Form&)>& act)
-{
-    bool acted = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* form = dynamic_cast<Form*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
-            return;
-        timer.stop();
-        acted = true;
-        act(*form);
-        if (form->isVisible()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            form->reject();
-        }
-    });
-    timer.start();
-    open();
-    timer.stop();
-    EXPECT_TRUE(acted) << "the dialog was never shown";
-}
-
 int SeriesPoints(QChart* chart, const char* name)
 {
     for (QAbstractSeries* s : chart->series())
@@ -200,7 +174,8 @@ TEST_F(PlintorFilmActions, TheMeanStaysThroughThePropertiesApply)
         return v;
     };
     const std::vector<double> first = values();
-    DriveShown<TFormJump>([&] { ClickMenuItem(*window, window->Action(QStringLiteral("actMeanUpTo"))); },
+    plintortest::DriveShown<TFormJump>(
+        [&] { ClickMenuItem(*window, window->Action(QStringLiteral("actMeanUpTo"))); },
         [](TFormJump& jump) {
             for (QPushButton* b : jump.findChildren<QPushButton*>())
                 if (b->text() == QStringLiteral("...End of Film")) {
@@ -216,7 +191,7 @@ TEST_F(PlintorFilmActions, TheMeanStaysThroughThePropertiesApply)
 
     for (const char* title : { "", "Mean of the wall" }) {
         SCOPED_TRACE(title);
-        DriveShown<TFormFilmProperties>(
+        plintortest::DriveShown<TFormFilmProperties>(
             [&] { ClickMenuItem(*window, window->Action(QStringLiteral("actProperties"))); },
             [&](TFormFilmProperties& properties) {
                 if (*title != 0) {

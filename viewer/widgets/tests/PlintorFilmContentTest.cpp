@@ -36,14 +36,10 @@ TEST(PlintorFilmContent, TheFramesProfilesLabelsAndArrowsAreWhereTheFilmPutsThem
     if (HasFatalFailure())
         return;
     QTemporaryDir& dir = viewer.dir;
-    TFormMainPlintor* window = viewer.window.get();
     const QString film = plintortest::WriteFilm(dir.filePath(QStringLiteral("wall.fid")), 3);
-    window->Start({ film });
-    ASSERT_EQ(window->Mdi()->subWindowList().size(), 1);
-    auto* child = dynamic_cast<TMDIChild*>(window->Mdi()->subWindowList().front()->widget());
-    ASSERT_NE(child, nullptr);
-    ASSERT_NE(child->Canvas, nullptr);
-    TFilmCanvas& canvas = *child->Canvas;
+    TFilmCanvas* started = viewer.StartFilm(film);
+    ASSERT_NE(started, nullptr);
+    TFilmCanvas& canvas = *started;
     FilmFrame& frame = canvas.Frame();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     const QImage shown = CanvasOnScreen(canvas);

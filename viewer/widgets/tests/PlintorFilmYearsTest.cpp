@@ -75,32 +75,6 @@ QString WriteYearsFilm(const QString& path)
     return path;
 }
 
-// Calls `open`, which runs a modal loop, and runs `act` on the viewer's modal dialog of type Form once it
-// shows; a dialog `act` leaves open is rejected.
-template <class Form>
-void DriveShown(const std::function<void()>& open, const std::function<void(Form&)>& act)
-{
-    bool acted = false;
-    QTimer timer;
-    timer.setInterval(10);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* form = dynamic_cast<Form*>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible())
-            return;
-        timer.stop();
-        acted = true;
-        act(*form);
-        if (form->isVisible()) {
-            ADD_FAILURE() << "the dialog stayed open";
-            form->reject();
-        }
-    });
-    timer.start();
-    open();
-    timer.stop();
-    EXPECT_TRUE(acted) << "the dialog was never shown";
-}
-
 // A date and a time typed as a user types them: a click into the date field, all of it selected and
 // replaced, a click into the time field and the time typed, then OK.
 void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& time)
@@ -127,7 +101,8 @@ void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& tim
 void JumpThroughMenu(TFormMainPlintor& window, const char* action, const QString& date, const QString& time)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
-    DriveShown<TFormJump>([&] { ClickMenuItem(window, window.Action(QString::fromLatin1(action))); },
+    plintortest::DriveShown<TFormJump>(
+        [&] { ClickMenuItem(window, window.Action(QString::fromLatin1(action))); },
         [&](TFormJump& jump) { TypeIntoJumpDialog(jump, date, time); });
     QApplication::processEvents();
 }
@@ -140,12 +115,8 @@ protected:
         if (HasFatalFailure())
             return;
         window = viewer.window.get();
-        window->Start({ WriteYearsFilm(viewer.dir.filePath(QStringLiteral("years.fid"))) });
-        ASSERT_EQ(window->Mdi()->subWindowList().size(), 1);
-        auto* child = dynamic_cast<TMDIChild*>(window->Mdi()->subWindowList().front()->widget());
-        ASSERT_NE(child, nullptr);
-        ASSERT_NE(child->Canvas, nullptr);
-        canvas = child->Canvas;
+        canvas = viewer.StartFilm(WriteYearsFilm(viewer.dir.filePath(QStringLiteral("years.fid"))));
+        ASSERT_NE(canvas, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(canvas));
         // The film's own calendar: four-digit years from the start the run gave it.
         ASSERT_TRUE(canvas->PlayedSource().AbsoluteYears);
@@ -220,7 +191,7 @@ TEST_F(PlintorFilmYears, TheMeanStartsAtTheJumpedDateThroughApply)
 
     for (int apply = 0; apply < 2; ++apply) {
         SCOPED_TRACE(apply);
-        DriveShown<TFormFilmProperties>(
+        plintortest::DriveShown<TFormFilmProperties>(
             [&] { ClickMenuItem(*window, window->Action(QStringLiteral("actProperties"))); },
             [&](TFormFilmProperties& properties) {
                 QTest::mouseClick(properties.btnApply, Qt::LeftButton);
@@ -244,14 +215,8 @@ class PlintorRunFilm : public ::testing::Test, public runtest::RunFixture { };
 // frame draws, at the record the run wrote for it.
 TEST_F(PlintorRunFilm, JumpToOnTheFilmOfARunOverALeapDay)
 {
-    TSteuerParameter_LSR& control = variant->ControlParameters();
-    control.Profiles().Profile(0)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 2, 28));
-    control.Profiles().Profile(1)->SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2024, 3, 2));
-    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
-    {
-        TRechObjectNew run(*variant, nullptr);
-        ASSERT_TRUE(runtest::RunsToItsEnd(run));
-    }
+    SetPeriod(EncodeDateTime(2024, 2, 28), EncodeDateTime(2024, 3, 2));
+    ASSERT_TRUE(ChecksAndRunsToItsEnd());
     const QString film = CaseResultFileName(FilmFileLetter, variant->Position);
 
     plintortest::ShownPlintor viewer;
@@ -259,12 +224,9 @@ TEST_F(PlintorRunFilm, JumpToOnTheFilmOfARunOverALeapDay)
     if (HasFatalFailure())
         return;
     TFormMainPlintor* window = viewer.window.get();
-    window->Start({ film });
-    ASSERT_EQ(window->Mdi()->subWindowList().size(), 1);
-    auto* child = dynamic_cast<TMDIChild*>(window->Mdi()->subWindowList().front()->widget());
-    ASSERT_NE(child, nullptr);
-    ASSERT_NE(child->Canvas, nullptr);
-    TFilmCanvas& canvas = *child->Canvas;
+    TFilmCanvas* started = viewer.StartFilm(film);
+    ASSERT_NE(started, nullptr);
+    TFilmCanvas& canvas = *started;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&canvas));
     ASSERT_EQ(
         FilmDateTimeToQt(canvas.PlayedSource().StartDate()), QDateTime(QDate(2024, 2, 28), QTime(0, 0)));

@@ -11,12 +11,17 @@
 #include "TextTranslation.h"
 #include "WriterSyntheticRun.h"
 
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
 #include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -70,6 +75,50 @@ struct ShownPlintor {
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
+
+    // The film started in the shown window: the canvas of its one child window; null, with the failure
+    // said, when no such canvas shows.
+    TFilmCanvas* StartFilm(const QString& film)
+    {
+        window->Start({ film });
+        const QList<QMdiSubWindow*> children = window->Mdi()->subWindowList();
+        if (children.size() != 1) {
+            ADD_FAILURE() << children.size() << " child windows for one film";
+            return nullptr;
+        }
+        auto* child = dynamic_cast<TMDIChild*>(children.front()->widget());
+        if (child == nullptr || child->Canvas == nullptr) {
+            ADD_FAILURE() << "the film's child window has no canvas";
+            return nullptr;
+        }
+        return child->Canvas;
+    }
 };
+
+// Calls `open`, which runs a modal loop, and runs `act` on the modal dialog of type Form once it shows; a
+// dialog `act` leaves open is rejected (the viewer's dialogs are found by their C++ type).
+template <class Form>
+void DriveShown(const std::function<void()>& open, const std::function<void(Form&)>& act)
+{
+    bool acted = false;
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* form = dynamic_cast<Form*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        timer.stop();
+        acted = true;
+        act(*form);
+        if (form->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            form->reject();
+        }
+    });
+    timer.start();
+    open();
+    timer.stop();
+    EXPECT_TRUE(acted) << "the dialog was never shown";
+}
 
 } // namespace plintortest
