@@ -22,6 +22,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(ExampleCasesStock, OpensOnASourceThatHoldsConstructions)
@@ -154,132 +155,132 @@ bool NextConstruction(TForm_Datenbank_Help_Bauteile& browser)
         3000);
 }
 
+// Example Cases shown on the stock database through a host of the construction browser; `act` runs on the
+// exposed window and closes it.
+void OnStockExampleCases(const std::function<void(TForm_Datenbank_Help_Bauteile&)>& act)
+{
+    StockDatabase stock;
+    ASSERT_TRUE(stock.opened);
+    ConstructionBrowserHost host;
+    ScopedConstructionBrowserHost hostScope(host);
+    DriveModal<TForm_Datenbank_Help_Bauteile>(
+        ShowExampleCaseBrowser, [&](TForm_Datenbank_Help_Bauteile& browser) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+            act(browser);
+        });
+    host.Release();
+}
+
 } // namespace
 
 // Example Cases opens maximised: the whole window shows its own controls, also after it is made smaller,
 // where the layer names of the assembly table take more lines.
 TEST(ExampleCasesStock, PaintedWholeAtItsMaximisedSizeAndAfterAResize)
 {
-    StockDatabase stock;
-    ASSERT_TRUE(stock.opened);
-    ConstructionBrowserHost host;
-    ScopedConstructionBrowserHost hostScope(host);
-    DriveModal<TForm_Datenbank_Help_Bauteile>(
-        ShowExampleCaseBrowser, [&](TForm_Datenbank_Help_Bauteile& browser) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
-            const QRect available = browser.screen()->availableGeometry();
-            // The window system maximises the window: it takes the desktop.
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return browser.frameGeometry().width() >= available.width() - 2; }, 3000))
-                << browser.frameGeometry().width() << " of " << available.width();
-            EXPECT_TRUE(browser.isMaximized());
-            EXPECT_GE(browser.frameGeometry().height(), available.height() - 2);
-            // What the window system shows as the window's contents: from the window's top left to the
-            // desktop's lower right, less a border's width.
-            const QPoint origin = browser.mapToGlobal(QPoint(0, 0));
-            ExpectPaintedWhole(browser,
-                QRect(origin, QSize(available.right() - origin.x() - 2, available.bottom() - origin.y() - 2)),
-                "example_cases_maximised");
+    OnStockExampleCases([](TForm_Datenbank_Help_Bauteile& browser) {
+        const QRect available = browser.screen()->availableGeometry();
+        // The window system maximises the window: it takes the desktop.
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return browser.frameGeometry().width() >= available.width() - 2; }, 3000))
+            << browser.frameGeometry().width() << " of " << available.width();
+        EXPECT_TRUE(browser.isMaximized());
+        EXPECT_GE(browser.frameGeometry().height(), available.height() - 2);
+        // What the window system shows as the window's contents: from the window's top left to the
+        // desktop's lower right, less a border's width.
+        const QPoint origin = browser.mapToGlobal(QPoint(0, 0));
+        ExpectPaintedWhole(browser,
+            QRect(origin, QSize(available.right() - origin.x() - 2, available.bottom() - origin.y() - 2)),
+            "example_cases_maximised");
 
-            // Back to normal and smaller: the layout follows.
-            browser.showNormal();
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return !browser.isMaximized() && browser.frameGeometry().width() < available.width() - 2;
-                },
-                3000));
-            browser.resize(1000, 640);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return browser.size() == QSize(1000, 640); }, 3000))
-                << browser.width() << 'x' << browser.height();
-            ExpectPaintedWhole(
-                browser, QRect(browser.mapToGlobal(QPoint(0, 0)), browser.size()), "example_cases_resized");
-            // In the narrower table the layer names take more lines: their rows are as high as they need.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.State().PreviewLoads > 0; }, 3000));
-            QTableWidget& table = *browser.Tabela1();
-            const int margins
-                = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
-            int names = 0;
-            for (int row = 0; row < table.rowCount(); ++row) {
-                const QString name = table.item(row, 1) ? table.item(row, 1)->text() : QString();
-                if (name.isEmpty())
-                    continue;
-                ++names;
-                const QRect need = table.fontMetrics().boundingRect(
-                    QRect(0, 0, table.columnWidth(1) - margins, 10000), Qt::TextWordWrap, name);
-                EXPECT_LE(need.height(), table.rowHeight(row))
-                    << name.toStdString() << " in " << table.columnWidth(1) << " px";
-            }
-            EXPECT_GT(names, 0);
-            browser.reject();
-        });
-    host.Release();
+        // Back to normal and smaller: the layout follows.
+        browser.showNormal();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !browser.isMaximized() && browser.frameGeometry().width() < available.width() - 2; },
+            3000));
+        browser.resize(1000, 640);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return browser.size() == QSize(1000, 640); }, 3000))
+            << browser.width() << 'x' << browser.height();
+        ExpectPaintedWhole(
+            browser, QRect(browser.mapToGlobal(QPoint(0, 0)), browser.size()), "example_cases_resized");
+        // In the narrower table the layer names take more lines: their rows are as high as they need.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.State().PreviewLoads > 0; }, 3000));
+        QTableWidget& table = *browser.Tabela1();
+        const int margins
+            = 2 * (table.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &table) + 1);
+        int names = 0;
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const QString name = table.item(row, 1) ? table.item(row, 1)->text() : QString();
+            if (name.isEmpty())
+                continue;
+            ++names;
+            const QRect need = table.fontMetrics().boundingRect(
+                QRect(0, 0, table.columnWidth(1) - margins, 10000), Qt::TextWordWrap, name);
+            EXPECT_LE(need.height(), table.rowHeight(row))
+                << name.toStdString() << " in " << table.columnWidth(1) << " px";
+        }
+        EXPECT_GT(names, 0);
+        browser.reject();
+    });
 }
 
 // The preview under the assembly table labels each layer with its thickness, whole, for every stock
 // construction; the table shows every layer's material name whole.
 TEST(ExampleCasesStock, PreviewAndAssemblyTableShowTheirTextsWhole)
 {
-    StockDatabase stock;
-    ASSERT_TRUE(stock.opened);
-    ConstructionBrowserHost host;
-    ScopedConstructionBrowserHost hostScope(host);
-    DriveModal<TForm_Datenbank_Help_Bauteile>(
-        ShowExampleCaseBrowser, [&](TForm_Datenbank_Help_Bauteile& browser) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
-            QTest::qWait(200);
-            ASSERT_GT(browser.State().RowCount(), 0);
-            // The first row: a click on it.
-            QTableView* grid = browser.DBGrid_K();
-            const int name = [&] {
-                for (int c = 0; c < grid->model()->columnCount(); ++c)
-                    if (!grid->isColumnHidden(c))
-                        return c;
-                return 0;
-            }();
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                grid->visualRect(grid->model()->index(0, name)).center());
-            ASSERT_TRUE(QTest::qWaitFor([&] { return browser.State().PreviewLoads > 0; }, 3000));
-            int checked = 0;
-            do {
-                const QString construction
-                    = browser.State().Value(browser.State().CurrentRow(), QStringLiteral("Name")).toString();
-                SCOPED_TRACE(construction.toStdString());
-                QWidget* preview = browser.PaintBox1();
-                DrawnTextDevice device(preview->size(), ScreenLogicalDpi());
-                preview->render(&device);
-                QTableWidget* table = browser.Tabela1();
-                int layers = 0;
-                for (int row = 0; row < table->rowCount(); ++row)
-                    if (table->item(row, 2) != nullptr && !table->item(row, 2)->text().isEmpty()) {
-                        ++layers;
-                        const QString thickness = table->item(row, 2)->text();
-                        const DrawnText* drawn = device.Find(thickness);
-                        EXPECT_NE(drawn, nullptr)
-                            << "thickness " << thickness.toStdString() << " not drawn whole";
-                    }
-                for (const DrawnText& t : device.texts) {
-                    EXPECT_FALSE(t.Cut()) << '"' << t.text.toStdString() << "\" cut by the picture's edge";
-                    EXPECT_GE(t.box.left(), -0.5) << t.text.toStdString();
-                    EXPECT_LE(t.box.right(), preview->width() + 0.5) << t.text.toStdString();
+    OnStockExampleCases([](TForm_Datenbank_Help_Bauteile& browser) {
+        QTest::qWait(200);
+        ASSERT_GT(browser.State().RowCount(), 0);
+        // The first row: a click on it.
+        QTableView* grid = browser.DBGrid_K();
+        const int name = [&] {
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                if (!grid->isColumnHidden(c))
+                    return c;
+            return 0;
+        }();
+        QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, name)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return browser.State().PreviewLoads > 0; }, 3000));
+        int checked = 0;
+        do {
+            const QString construction
+                = browser.State().Value(browser.State().CurrentRow(), QStringLiteral("Name")).toString();
+            SCOPED_TRACE(construction.toStdString());
+            QWidget* preview = browser.PaintBox1();
+            DrawnTextDevice device(preview->size(), ScreenLogicalDpi());
+            preview->render(&device);
+            QTableWidget* table = browser.Tabela1();
+            int layers = 0;
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->item(row, 2) != nullptr && !table->item(row, 2)->text().isEmpty()) {
+                    ++layers;
+                    const QString thickness = table->item(row, 2)->text();
+                    const DrawnText* drawn = device.Find(thickness);
+                    EXPECT_NE(drawn, nullptr)
+                        << "thickness " << thickness.toStdString() << " not drawn whole";
                 }
-                // Texts of one line of the picture never run into each other.
-                for (size_t i = 0; i < device.texts.size(); ++i)
-                    for (size_t j = i + 1; j < device.texts.size(); ++j) {
-                        const QRectF common = device.texts[i].box & device.texts[j].box;
-                        EXPECT_TRUE(common.width() < 1 || common.height() < 1)
-                            << '"' << device.texts[i].text.toStdString() << "\" runs into \""
-                            << device.texts[j].text.toStdString() << '"';
-                    }
-                // The table's layer names and headings, the list and the filters show whole.
-                for (const TextFitFault& fault : CheckTextFit(&browser))
-                    ADD_FAILURE() << fault.ToString().toStdString();
-                if (checked == 0)
-                    EXPECT_TRUE(SaveScreenshot(browser, QStringLiteral("example_cases_preview")).size() > 0);
-                EXPECT_GT(layers, 0);
-                ++checked;
-            } while (NextConstruction(browser) && checked < 60);
-            EXPECT_GT(checked, 3);
-            browser.reject();
-        });
-    host.Release();
+            for (const DrawnText& t : device.texts) {
+                EXPECT_FALSE(t.Cut()) << '"' << t.text.toStdString() << "\" cut by the picture's edge";
+                EXPECT_GE(t.box.left(), -0.5) << t.text.toStdString();
+                EXPECT_LE(t.box.right(), preview->width() + 0.5) << t.text.toStdString();
+            }
+            // Texts of one line of the picture never run into each other.
+            for (size_t i = 0; i < device.texts.size(); ++i)
+                for (size_t j = i + 1; j < device.texts.size(); ++j) {
+                    const QRectF common = device.texts[i].box & device.texts[j].box;
+                    EXPECT_TRUE(common.width() < 1 || common.height() < 1)
+                        << '"' << device.texts[i].text.toStdString() << "\" runs into \""
+                        << device.texts[j].text.toStdString() << '"';
+                }
+            // The table's layer names and headings, the list and the filters show whole.
+            for (const TextFitFault& fault : CheckTextFit(&browser))
+                ADD_FAILURE() << fault.ToString().toStdString();
+            if (checked == 0)
+                EXPECT_TRUE(SaveScreenshot(browser, QStringLiteral("example_cases_preview")).size() > 0);
+            EXPECT_GT(layers, 0);
+            ++checked;
+        } while (NextConstruction(browser) && checked < 60);
+        EXPECT_GT(checked, 3);
+        browser.reject();
+    });
 }
