@@ -13,6 +13,7 @@
 #include "ClimateSummary.h"
 #include "DatabaseConnection.h"
 #include "DatabaseServices.h"
+#include "EditableTables.h"
 #include "FakeClimate.h"
 #include "GlobalSettings.h"
 #include "MessageHost.h"
@@ -324,14 +325,7 @@ TEST_F(ClimateDialog, SineCurveTablesShowPresetsAndTheUsersOwnCurve)
 TEST_F(ClimateDialog, EveryEditableItemTableKeepsTypedKeysInItsCell)
 {
     TFormClimate& form = FormFor(dialog, 1);
-    int editable = 0;
-    for (QTableView* view : form.findChildren<QTableView*>()) {
-        if (view->editTriggers() == QAbstractItemView::NoEditTriggers)
-            continue;
-        ++editable;
-        EXPECT_NE(qobject_cast<TypedCellTable*>(view), nullptr) << view->objectName().toStdString();
-    }
-    EXPECT_GE(editable, 3); // the two sine-curve tables and the moisture load
+    EXPECT_GE(ExpectEditableTablesKeepTypedKeys(form), 3); // the two sine-curve tables and the moisture load
 }
 
 TEST_F(ClimateDialog, TheMoistureLoadTableEditsTheSidesFunction)

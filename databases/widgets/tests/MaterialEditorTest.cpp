@@ -6,6 +6,7 @@
 #include "../../../core/widgets/tests/TextFitChecker.h"
 #include "../../materials/tests/StockDatabaseFixture.h"
 #include "BoundEdits.h"
+#include "EditableTables.h"
 #include "ListClicks.h"
 #include "MaterialDataPanel.h"
 #include "TConfig.h"
@@ -49,14 +50,8 @@ TEST_F(MaterialEditorWindow, EveryEditableItemTableKeepsTypedKeysInItsCell)
 {
     TForm_DB_MaterialBearbeiten form;
     form.SetMaterial(true, 1);
-    int editable = 0;
-    for (QTableView* view : form.findChildren<QTableView*>()) {
-        if (view->editTriggers() == QAbstractItemView::NoEditTriggers)
-            continue;
-        ++editable;
-        EXPECT_NE(qobject_cast<TypedCellTable*>(view), nullptr) << view->objectName().toStdString();
-    }
-    EXPECT_GE(editable, 4); // basic values, approximation, function points, thicknesses
+    // Basic values, approximation, function points, thicknesses.
+    EXPECT_GE(ExpectEditableTablesKeepTypedKeys(form), 4);
 }
 
 TEST_F(MaterialEditorWindow, NewMaterialSaved)
