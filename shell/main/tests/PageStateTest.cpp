@@ -267,15 +267,9 @@ public:
     // conditions) through its tree node; the component editor that shows it.
     TForm_Bauteile* ShowComponentPage(int casePosition, int page)
     {
-        const std::vector<TreeNodeHandle> pages
-            = m_window->Children(Cases().At(casePosition)->Component().Node);
-        EXPECT_GT(pages.size(), size_t(page));
-        if (pages.size() <= size_t(page))
+        if (!ClickChildNode(Cases().At(casePosition)->Component().Node, page))
             return nullptr;
-        ClickNode(pages[size_t(page)]);
-        TForm_Bauteile* editor = nullptr;
-        for (int i = 0; i < 200 && !(editor = ShownChild<TForm_Bauteile>(*m_window)); ++i)
-            QTest::qWait(10);
+        auto* editor = ShownChildOnceShown<TForm_Bauteile>(*m_window);
         EXPECT_NE(editor, nullptr)
             << "no component editor; current page "
             << (m_window->Context().currentInputPage ? int(m_window->Context().currentInputPage->Kind()) : -1)
@@ -301,12 +295,8 @@ public:
     TTabela* ClickPeriodDate(int casePosition, int row)
     {
         // The control node's first page: the period and its profiles.
-        const std::vector<TreeNodeHandle> pages
-            = m_window->Children(Cases().At(casePosition)->ControlParameters().Node());
-        ClickNode(pages.empty() ? Cases().At(casePosition)->ControlParameters().Node() : pages.front());
-        TForm_ZeitProfileVerlaufe* page = nullptr;
-        for (int i = 0; i < 200 && !(page = ShownChild<TForm_ZeitProfileVerlaufe>(*m_window)); ++i)
-            QTest::qWait(10);
+        ClickFirstPage(Cases().At(casePosition)->ControlParameters().Node());
+        auto* page = ShownChildOnceShown<TForm_ZeitProfileVerlaufe>(*m_window);
         if (page == nullptr) {
             ADD_FAILURE() << "no period page";
             return nullptr;
@@ -551,9 +541,7 @@ public:
     void SetMoistureTransport(bool on)
     {
         ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("Numerik1")));
-        TForm_ZeitProfileVerlaufe* page = nullptr;
-        for (int i = 0; i < 200 && !(page = ShownChild<TForm_ZeitProfileVerlaufe>(*m_window)); ++i)
-            QTest::qWait(10);
+        auto* page = ShownChildOnceShown<TForm_ZeitProfileVerlaufe>(*m_window);
         ASSERT_NE(page, nullptr) << "no numerics page";
         QCheckBox* box = page->checkB8;
         for (int i = 0; i < 200 && !box->isVisible(); ++i)

@@ -25,6 +25,7 @@
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 // Answers the program's questions as the user of the page tests does: a save overwrites its file, a project
 // about to be left is not saved first, a run goes ahead, an abort is answered with abortAnswer (confirmed
@@ -73,6 +74,15 @@ template <class Form> Form* ShownChild(QWidget& window)
         if (auto* form = dynamic_cast<Form*>(widget); form && form->isVisible())
             return form;
     return nullptr;
+}
+
+// The shown form of its class inside the window once it shows; null when it has not shown within two seconds.
+template <class Form> Form* ShownChildOnceShown(QWidget& window)
+{
+    Form* form = nullptr;
+    for (int i = 0; i < 200 && !(form = ShownChild<Form>(window)); ++i)
+        QTest::qWait(10);
+    return form;
 }
 
 // A radio button takes a click on its circle or its text, not anywhere in its width.
@@ -149,6 +159,25 @@ public:
         Click(tree->viewport(), rect.center());
         QTest::qWait(30);
         ASSERT_EQ(tree->currentItem(), item) << item->text(0).toStdString();
+    }
+
+    // The child node `page` (from 0) of a tree node clicked; false, with the failure said, when the node has
+    // no such child.
+    bool ClickChildNode(TreeNodeHandle parent, int page)
+    {
+        const std::vector<TreeNodeHandle> pages = this->m_window->Children(parent);
+        EXPECT_GT(pages.size(), size_t(page));
+        if (pages.size() <= size_t(page))
+            return false;
+        ClickNode(pages[size_t(page)]);
+        return true;
+    }
+
+    // A tree node's first page clicked: its first child node, or the node itself where it has none.
+    void ClickFirstPage(TreeNodeHandle node)
+    {
+        const std::vector<TreeNodeHandle> pages = this->m_window->Children(node);
+        ClickNode(pages.empty() ? node : pages.front());
     }
 
     QString m_file; // the project file the window saves to

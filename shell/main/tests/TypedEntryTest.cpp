@@ -181,25 +181,17 @@ public:
     // conditions) through its tree node.
     TForm_Bauteile* ShowComponentPage(int page)
     {
-        const std::vector<TreeNodeHandle> pages = m_window->Children(FirstCase().Component().Node);
-        EXPECT_GT(pages.size(), size_t(page));
-        if (pages.size() <= size_t(page))
+        if (!ClickChildNode(FirstCase().Component().Node, page))
             return nullptr;
-        ClickNode(pages[size_t(page)]);
-        TForm_Bauteile* editor = nullptr;
-        for (int i = 0; i < 200 && !(editor = ShownChild<TForm_Bauteile>(*m_window)); ++i)
-            QTest::qWait(10);
+        auto* editor = ShownChildOnceShown<TForm_Bauteile>(*m_window);
         EXPECT_NE(editor, nullptr) << "no component editor";
         return editor;
     }
 
     TForm_ZeitProfileVerlaufe* ShowPeriodPage()
     {
-        const std::vector<TreeNodeHandle> pages = m_window->Children(FirstCase().ControlParameters().Node());
-        ClickNode(pages.empty() ? FirstCase().ControlParameters().Node() : pages.front());
-        TForm_ZeitProfileVerlaufe* page = nullptr;
-        for (int i = 0; i < 200 && !(page = ShownChild<TForm_ZeitProfileVerlaufe>(*m_window)); ++i)
-            QTest::qWait(10);
+        ClickFirstPage(FirstCase().ControlParameters().Node());
+        auto* page = ShownChildOnceShown<TForm_ZeitProfileVerlaufe>(*m_window);
         EXPECT_NE(page, nullptr) << "no period page";
         return page;
     }
@@ -692,9 +684,7 @@ void RefusedClimateFileStaysOff(TypedEntryTest& t)
         const std::vector<TreeNodeHandle> sides = t.Window().Children(t.FirstCase().Climate().Node());
         ASSERT_FALSE(sides.empty());
         t.ClickNode(sides.front());
-        TFormClimate* page = nullptr;
-        for (int i = 0; i < 200 && !(page = ShownChild<TFormClimate>(t.Window())); ++i)
-            QTest::qWait(10);
+        auto* page = ShownChildOnceShown<TFormClimate>(t.Window());
         ASSERT_NE(page, nullptr) << "no climate page";
         auto* select = page->findChild<QPushButton*>(QStringLiteral("btnClimateFileSelect"));
         ASSERT_NE(select, nullptr);
