@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TFormAviExport.h"
 
+#include "ClickTypedTimeEdit.h"
 #include "TFormJump.h"
 #include "TextTranslation.h"
 #include "TypedDateEdit.h"
@@ -70,7 +71,7 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
         return edit;
     };
     auto makeTime = [&](const QString& name, const QTime& value) {
-        auto* edit = new QTimeEdit(this);
+        auto* edit = new ClickTypedTimeEdit(this);
         edit->setObjectName(name);
         edit->setDisplayFormat(QStringLiteral("HH:mm"));
         edit->setTime(value);

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "TFormJump.h"
 
+#include "ClickTypedTimeEdit.h"
 #include "FilmValues.h"
 #include "TextTranslation.h"
 #include "TypedDateEdit.h"
 
 #include <QDateTime>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -31,41 +30,6 @@ QDate DayOf(double dateTime)
         return DayZero();
     return DayZero().addDays(static_cast<qint64>(std::floor(dateTime)));
 }
-
-// A time field that takes a whole time typed after a click into it, as it does after Tab: the click that
-// brings the focus in leaves the cursor where it fell (mostly behind the minutes, where the typed hours
-// are refused), so the first section is selected once the click is done, as Tab selects it. A drag that
-// selected text keeps its selection; further clicks place the cursor as usual.
-class ClickTypedTimeEdit : public QTimeEdit {
-public:
-    explicit ClickTypedTimeEdit(QWidget* parent)
-        : QTimeEdit(parent)
-    {
-        lineEdit()->installEventFilter(this);
-    }
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QTimeEdit::focusInEvent(event);
-        m_focusedByClick = event->reason() == Qt::MouseFocusReason;
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_focusedByClick) {
-            m_focusedByClick = false;
-            if (!lineEdit()->hasSelectedText()) {
-                setCurrentSectionIndex(0);
-                setSelectedSection(sectionAt(0));
-            }
-        }
-        return QTimeEdit::eventFilter(watched, event);
-    }
-
-private:
-    bool m_focusedByClick = false;
-};
 
 } // namespace
 

@@ -539,6 +539,49 @@ void TypeDate(TypedDateEdit* field, const QString& text)
     QTest::keyClick(field->LineEdit(), Qt::Key_Tab);
 }
 
+// A time typed after a click into the start or end time field is taken as typed, wherever the click fell.
+TEST(FormAviExport, ATimeTypedAfterAClickIntoATimeFieldIsTaken)
+{
+    SetCollectMissing(false);
+    ScriptedMessageHost host;
+    ScopedMessageHost installedHost { host };
+    const double first = QtToFilmDateTime(QDate(2001, 3, 3), QTime(14, 30));
+    const double last = QtToFilmDateTime(QDate(2001, 3, 5), QTime(6, 0));
+    const double current = QtToFilmDateTime(QDate(2001, 3, 4), QTime(9, 15));
+    struct Case {
+        const char* typed;
+        QTime time;
+        bool atLeftEdge; // the click falls on the hours, else in the middle of the field
+    };
+    const Case cases[] = {
+        { "10:00", QTime(10, 0), false },
+        { "12:30", QTime(12, 30), false },
+        { "23:45", QTime(23, 45), true },
+    };
+    for (bool endField : { false, true }) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(endField ? "end " : "start ") + c.typed);
+            TFormAviExport form(first, last, current, false);
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            // The focus starts in a date field, as the dialog opens.
+            form.StartDate()->LineEdit()->setFocus();
+            QTimeEdit* field = endField ? form.EndTime() : form.StartTime();
+            auto* text = field->findChild<QLineEdit*>();
+            ASSERT_NE(text, nullptr);
+            if (c.atLeftEdge)
+                QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(3, text->height() / 2));
+            else
+                QTest::mouseClick(text, Qt::LeftButton);
+            ASSERT_EQ(QApplication::focusWidget(), field);
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(field->time(), c.time);
+        }
+    }
+}
+
 TEST(FormAviExport, PickersNumbersAndLinkedLimits)
 {
     SetCollectMissing(false);
