@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -30,6 +31,19 @@ QString Fixed(double value, int decimals)
 double ScaleOf(double length, double min, double max)
 {
     return max > min ? length / (max - min) : 0.0;
+}
+
+// The two parts of a label v = m * 10^e of small values: "m 10" and "e", 1 <= |m| < 10; a mantissa rounded
+// up to 10 moves to the next decade.
+std::pair<QString, QString> ScientificLabel(double v)
+{
+    int e = static_cast<int>(std::floor(std::log10(std::abs(v))));
+    double m = v * std::pow(10.0, -e);
+    if (std::abs(m) >= 9.99999999) {
+        ++e;
+        m = v * std::pow(10.0, -e);
+    }
+    return { Fixed(m, DecimalsNeeded(m)) + QStringLiteral(" 10"), QString::number(e) };
 }
 
 } // namespace
@@ -159,28 +173,17 @@ void TWykres::DrawYAxis()
             m_rys.Line(0, p, m_width, p);
         if (!m_yLabels)
             continue;
-        double labelWidth = 0;
         if (m_smallValues) {
             if (std::abs(v) <= 1e-100 || std::abs(v) < 0.5 * m_yStep) {
                 m_rys.TextOut(QStringLiteral("0"), -gap, p + f / 2);
-                labelWidth = m_rys.TextWidth(QStringLiteral("0")) + gap;
             } else {
-                // v = m * 10^e with 1 <= |m| < 10; a mantissa rounded up to 10 moves to the next decade.
-                int e = static_cast<int>(std::floor(std::log10(std::abs(v))));
-                double m = v * std::pow(10.0, -e);
-                if (std::abs(m) >= 9.99999999) {
-                    ++e;
-                    m = v * std::pow(10.0, -e);
-                }
-                const QString mantissa = Fixed(m, DecimalsNeeded(m)) + QStringLiteral(" 10");
-                const QString exponent = QString::number(e);
+                const auto [mantissa, exponent] = ScientificLabel(v);
                 const double exponentWidth = m_rys.TextWidth(exponent);
                 m_rys.TextOut(mantissa, -(exponentWidth + gap), p + f / 2);
                 m_rys.TextOut(exponent, -gap, p);
                 // The multiplication dot, raised to the middle of the digits, just before "10".
                 m_rys.TextOut(
                     QStringLiteral("."), -(m_rys.TextWidth(QStringLiteral("10") + exponent) + gap), p);
-                labelWidth = m_rys.TextWidth(mantissa) + exponentWidth + gap + 0.1;
             }
         } else if (m_logY) {
             // v is the decade: "10" with v raised after it.
@@ -189,15 +192,47 @@ void TWykres::DrawYAxis()
             const double bothWidth = m_rys.TextWidth(QStringLiteral("10") + exponent);
             m_rys.TextOut(QStringLiteral("10"), -(bothWidth + gap), p + f / 2);
             m_rys.TextOut(exponent, -(exponentWidth + gap) + 0.01, p);
-            labelWidth = bothWidth + gap;
         } else {
             const QString text = Fixed(v, decimals);
             m_rys.TextOut(text, -gap, p + f / 2);
-            labelWidth = m_rys.TextWidth(text) + gap;
         }
-        widest = std::max(widest, labelWidth);
+        widest = std::max(widest, YLabelWidth(v, decimals));
     }
     m_yTitleDistance = widest;
+}
+
+double TWykres::YLabelWidth(double v, int decimals) const
+{
+    // As DrawYAxis writes the label, with the label font set.
+    const double gap = sizes.yLabelGap;
+    if (m_smallValues) {
+        if (std::abs(v) <= 1e-100 || std::abs(v) < 0.5 * m_yStep)
+            return m_rys.TextWidth(QStringLiteral("0")) + gap;
+        const auto [mantissa, exponent] = ScientificLabel(v);
+        return m_rys.TextWidth(mantissa) + m_rys.TextWidth(exponent) + gap + 0.1;
+    }
+    if (m_logY)
+        return m_rys.TextWidth(QStringLiteral("10") + Fixed(v, decimals)) + gap;
+    return m_rys.TextWidth(Fixed(v, decimals)) + gap;
+}
+
+double TWykres::LeftExtent()
+{
+    // The labels' room, as DrawYAxis finds it, then the title's lines, as DrawTitles sets them.
+    double extent = sizes.yTitleMinDistance;
+    if (m_yLabels) {
+        m_rys.SetFontSize(sizes.yLabelFont);
+        const int decimals = DecimalsNeeded(m_yStep);
+        const int ticks = TickCount(m_yMin, m_yMax, m_yStep, 0.05);
+        for (int i = 0; i < ticks; ++i)
+            extent = std::max(extent, YLabelWidth(m_yMin + i * m_yStep, decimals));
+    }
+    if (!m_yTitle.isEmpty() && m_yTitleShown) {
+        m_rys.SetFontSize(sizes.axisTitleFont);
+        const double lineStep = 1.05 * std::max(sizes.axisTitleFont, m_rys.TextHeight(QStringLiteral("Xg")));
+        extent += double(m_rys.WrapText(m_yTitle, m_height).size()) * lineStep;
+    }
+    return extent;
 }
 
 void TWykres::DrawXAxis()

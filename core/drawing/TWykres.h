@@ -87,6 +87,8 @@ public:
 
     // Offsets become the diagram's top left; unless offsetsOnly, the frame, grid, labels and titles.
     void DrawAxes(bool offsetsOnly);
+    // How far the y labels and the y title reach left of the frame when drawn [cm]; sets the font.
+    double LeftExtent();
     // One point of a curve in diagram units; the first point of a piece only moves the pen.
     void PlotPoint(int curve, double x, double y);
     void DrawCurveLegend();
@@ -117,6 +119,8 @@ public:
 
 private:
     void DrawYAxis();
+    // Room a y label takes left of the frame, its gap included [cm]; the label font must be set.
+    double YLabelWidth(double v, int decimals) const;
     void DrawXAxis();
     void DrawTitles();
 

@@ -217,8 +217,23 @@ MaterialGraphResult DrawMaterialFunctionGraph(TDB_Material& material, int functi
         }
     }
 
-    TWykres diagram(QString(), variant.left, variant.top, variant.width, height, axes.yMin, axes.yMax,
-        axes.yStep, axes.xMin, axes.xMax, axes.xStep, info.YLong, info.XLong, drawing);
+    // Labels wider than the left margin leaves room for (a range in half decades, "10^-10.5") would push the
+    // y title off the page: the diagram then moves right and narrows by what is missing.
+    double left = variant.left;
+    double width = variant.width;
+    {
+        TWykres measured(QString(), left, variant.top, width, height, axes.yMin, axes.yMax, axes.yStep,
+            axes.xMin, axes.xMax, axes.xStep, info.YLong, info.XLong, drawing);
+        measured.SetLogarithmicY(axes.logarithmicY, false);
+        constexpr double kPageEdge = 0.1; // [page units] left free before the title
+        const double missing = measured.LeftExtent() + kPageEdge - left;
+        if (missing > 0 && missing < width / 2) {
+            left += missing;
+            width -= missing;
+        }
+    }
+    TWykres diagram(QString(), left, variant.top, width, height, axes.yMin, axes.yMax, axes.yStep, axes.xMin,
+        axes.xMax, axes.xStep, info.YLong, info.XLong, drawing);
     diagram.SetTitleShown(false);
     // The x title just below the tick labels, so that it stays on the page above the free strip.
     diagram.sizes.xTitleDistance = 0.55;

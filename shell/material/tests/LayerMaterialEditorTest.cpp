@@ -3,6 +3,7 @@
 // unlocked, function choice across layers, OK with and without a change, import; the function table's
 // heading and the values typed into it; a material file exported and imported through the file dialogs into
 // another project; a screenshot per page. No filer slot is installed, as the program installs none.
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../../databases/materials/tests/StockDatabaseFixture.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
@@ -179,6 +181,35 @@ TEST_F(LayerMaterialEditor, FunctionTableHeadsWhatItHoldsAndStoresTypedValues)
         EXPECT_EQ(table.item(last, 1)->text(), x);
         if (system == 0)
             EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("layer_material_liquid_table")).isEmpty());
+        // The graph of 10^-10 to 10^-8 in half decades: its axis titles stand whole inside it and clear of
+        // the tick labels ("10" with "-9.5" raised), which are wider than those of whole decades.
+        {
+            QWidget& graph = *panel->PaintBox1();
+            DrawnTextDevice device(graph.size(), ScreenLogicalDpi());
+            graph.render(&device);
+            std::vector<QRectF> labels;
+            std::vector<const DrawnText*> titles;
+            for (const DrawnText& t : device.texts) {
+                bool number = false;
+                QLocale::c().toDouble(t.text, &number);
+                if (number)
+                    labels.push_back(t.box);
+                else
+                    titles.push_back(&t);
+            }
+            EXPECT_GE(titles.size(), 2U) << "the graph names its axes";
+            for (const DrawnText* t : titles) {
+                // A text's box holds its font's whole ascent; the ink ends at the cap height.
+                const QFontMetricsF metrics(t->font, &device);
+                const double above = metrics.ascent() - metrics.capHeight() + 0.5;
+                const QRectF inside = QRectF(graph.rect()).adjusted(-above, -above, above, above);
+                EXPECT_TRUE(inside.contains(t->box))
+                    << '"' << t->text.toStdString() << "\" reaches out of the graph at x " << t->box.left();
+                for (const QRectF& label : labels)
+                    EXPECT_FALSE(t->box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(label))
+                        << '"' << t->text.toStdString() << "\" crosses a tick label at x " << label.left();
+            }
+        }
         QTest::mouseClick(form.Button_OK, Qt::LeftButton);
         ASSERT_EQ(form.result(), QDialog::Accepted);
         const TKolekcjaWartosci_Typ& stored = layers.At(1)->Material.UserTables[kFunctionLiquidSuction];
