@@ -73,6 +73,18 @@ protected:
         std::ofstream(path, std::ios::binary) << content;
         return path.string();
     }
+    // Registers `file` with as many set-up values, all 0, as the library asks of it; -1 when refused.
+    ClimateId RegisterWithZeros(const std::string& file)
+    {
+        auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+        auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+        int count = 0;
+        int ids[36] = {};
+        paramInfo(file.c_str(), &count, ids);
+        const std::vector<double> params(static_cast<size_t>(count), 0.0);
+        ClimateId id = -1;
+        return setFile(&id, file.c_str(), count, params.data()) == 0 ? id : -1;
+    }
     std::filesystem::path m_dir;
 };
 
@@ -454,8 +466,6 @@ TEST_F(SorvaneExports, SteppingFromTheStartKeepsTheRowWithTheClock)
 // Arguments outside their ranges are refused with the library's codes and leave the climate as it was.
 TEST_F(SorvaneExports, OutOfRangeStepsMonthsAndDateTimesAreRefused)
 {
-    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
-    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
     auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
     auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
     auto stepAll = Fn<int (*)(double, int)>("nextTimeStep");
@@ -463,12 +473,8 @@ TEST_F(SorvaneExports, OutOfRangeStepsMonthsAndDateTimesAreRefused)
     auto value = Fn<int (*)(ClimateId, int, double*)>("getValue");
 
     const std::string file = StockClimate("DEU_NW_Aachen.105010_TMYx.epw");
-    int count = 0;
-    int ids[36] = {};
-    paramInfo(file.c_str(), &count, ids);
-    const std::vector<double> params(static_cast<size_t>(count), 0.0);
-    ClimateId id = -1;
-    ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
+    const ClimateId id = RegisterWithZeros(file);
+    ASSERT_GE(id, 0);
     ASSERT_EQ(start(id, 2010, 1, 1, 0.0), 0);
     ASSERT_EQ(step(id, 0.0, 0), 0);
     ASSERT_EQ(step(id, 5.0, 0), 0);
@@ -592,17 +598,11 @@ TEST_F(SorvaneExports, AnEpwOfAFewDaysIsRefusedAtTheStartWithItsReason)
         = std::string(VELM_SHARED_DATA_DIR) + "/climate/Aachen-Orsbach_2022-01-01_10days.epw";
     if (!std::filesystem::exists(file))
         GTEST_SKIP() << "shared climate file not found: " << file;
-    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
-    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
     auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
     auto faulty = Fn<int (*)(ClimateId)>("getFaultyLineNumber");
     auto decode = Fn<const char* (*)(int)>("decodeError");
-    int count = 0;
-    int ids[36] = {};
-    paramInfo(file.c_str(), &count, ids);
-    const std::vector<double> params(static_cast<size_t>(count), 0.0);
-    ClimateId id = -1;
-    ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
+    const ClimateId id = RegisterWithZeros(file);
+    ASSERT_GE(id, 0);
     const int rc = start(id, 2022, 1, 1, 0.0);
     EXPECT_EQ(rc, ClimateNotAWholeYear);
     EXPECT_STREQ(
@@ -656,18 +656,12 @@ TEST_F(SorvaneExports, DerivedVariantsAndClassesAreWholeNumbers)
 // from then on and never reads the last hour.
 TEST_F(SorvaneExports, TheThreeHourlyLoopsReadWhatTheHeaderSays)
 {
-    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
-    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
     auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
     auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
     auto value = Fn<int (*)(ClimateId, int, double*)>("getValue");
     const std::string file = StockClimate("USA_CA_San_Francisco_TMY3.epw");
-    int count = 0;
-    int ids[36] = {};
-    paramInfo(file.c_str(), &count, ids);
-    const std::vector<double> params(static_cast<size_t>(count), 0.0);
-    ClimateId id = -1;
-    ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
+    const ClimateId id = RegisterWithZeros(file);
+    ASSERT_GE(id, 0);
 
     enum Loop { OpeningStep, StepThenQuery, QueryThenStep };
     for (Loop loop : { OpeningStep, StepThenQuery, QueryThenStep }) {

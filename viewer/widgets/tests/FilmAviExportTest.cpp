@@ -15,6 +15,7 @@
 #include "TFormJump.h"
 #include "TFormProgress.h"
 #include "TextTranslation.h"
+#include "TimeFieldTyping.h"
 #include "TypedDateEdit.h"
 
 #include <QApplication>
@@ -539,15 +540,21 @@ void TypeDate(TypedDateEdit* field, const QString& text)
     QTest::keyClick(field->LineEdit(), Qt::Key_Tab);
 }
 
+// The film the options dialog is opened over: 3 March 2001 14:30 to 5 March 2001 06:00, current 4 March
+// 09:15.
+struct OptionsFilm {
+    double first = QtToFilmDateTime(QDate(2001, 3, 3), QTime(14, 30));
+    double last = QtToFilmDateTime(QDate(2001, 3, 5), QTime(6, 0));
+    double current = QtToFilmDateTime(QDate(2001, 3, 4), QTime(9, 15));
+};
+
 // A time typed after a click into the start or end time field is taken as typed, wherever the click fell.
 TEST(FormAviExport, ATimeTypedAfterAClickIntoATimeFieldIsTaken)
 {
     SetCollectMissing(false);
     ScriptedMessageHost host;
     ScopedMessageHost installedHost { host };
-    const double first = QtToFilmDateTime(QDate(2001, 3, 3), QTime(14, 30));
-    const double last = QtToFilmDateTime(QDate(2001, 3, 5), QTime(6, 0));
-    const double current = QtToFilmDateTime(QDate(2001, 3, 4), QTime(9, 15));
+    const OptionsFilm film;
     struct Case {
         const char* typed;
         QTime time;
@@ -561,7 +568,7 @@ TEST(FormAviExport, ATimeTypedAfterAClickIntoATimeFieldIsTaken)
     for (bool endField : { false, true }) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(endField ? "end " : "start ") + c.typed);
-            TFormAviExport form(first, last, current, false);
+            TFormAviExport form(film.first, film.last, film.current, false);
             form.show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
             form.activateWindow();
@@ -569,14 +576,7 @@ TEST(FormAviExport, ATimeTypedAfterAClickIntoATimeFieldIsTaken)
             // The focus starts in a date field, as the dialog opens.
             form.StartDate()->LineEdit()->setFocus();
             QTimeEdit* field = endField ? form.EndTime() : form.StartTime();
-            auto* text = field->findChild<QLineEdit*>();
-            ASSERT_NE(text, nullptr);
-            if (c.atLeftEdge)
-                QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(3, text->height() / 2));
-            else
-                QTest::mouseClick(text, Qt::LeftButton);
-            ASSERT_EQ(QApplication::focusWidget(), field);
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromLatin1(c.typed));
+            plintortest::ClickAndTypeTime(*field, QString::fromLatin1(c.typed), c.atLeftEdge);
             EXPECT_EQ(field->time(), c.time);
         }
     }
@@ -587,10 +587,8 @@ TEST(FormAviExport, PickersNumbersAndLinkedLimits)
     SetCollectMissing(false);
     ScriptedMessageHost host;
     ScopedMessageHost installedHost { host };
-    const double first = QtToFilmDateTime(QDate(2001, 3, 3), QTime(14, 30));
-    const double last = QtToFilmDateTime(QDate(2001, 3, 5), QTime(6, 0));
-    const double current = QtToFilmDateTime(QDate(2001, 3, 4), QTime(9, 15));
-    TFormAviExport form(first, last, current, false);
+    const OptionsFilm film;
+    TFormAviExport form(film.first, film.last, film.current, false);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Avi Export Options"));
     EXPECT_EQ(form.StartDate()->MinimumDate(), QDate(2001, 3, 3));
     EXPECT_EQ(form.StartDate()->MaximumDate(), QDate(2001, 3, 6));

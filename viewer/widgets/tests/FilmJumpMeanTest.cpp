@@ -13,6 +13,7 @@
 #include "TFormProgress.h"
 #include "TOFBin2.h"
 #include "TextTranslation.h"
+#include "TimeFieldTyping.h"
 #include "TypedDateEdit.h"
 
 #include <QApplication>
@@ -183,15 +184,7 @@ TEST_F(FilmJumpMean, ATimeTypedAfterAClickIntoTheTimeFieldIsTaken)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
         // The focus starts elsewhere, as the dialog opens with it in the date field.
         form.DateEdit()->LineEdit()->setFocus();
-        auto* text = form.TimeEdit()->findChild<QLineEdit*>();
-        ASSERT_NE(text, nullptr);
-        if (c.atLeftEdge)
-            QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(3, text->height() / 2));
-        else
-            QTest::mouseClick(text, Qt::LeftButton);
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_EQ(focus, form.TimeEdit());
-        QTest::keyClicks(focus, QString::fromLatin1(c.typed));
+        plintortest::ClickAndTypeTime(*form.TimeEdit(), QString::fromLatin1(c.typed), c.atLeftEdge);
         EXPECT_EQ(form.TimeEdit()->time(), c.time);
         QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
         EXPECT_EQ(form.result(), QDialog::Accepted);
