@@ -66,6 +66,24 @@
 
 namespace {
 
+// In the database material editor: the user's catalogue assigned on the page "Assign Catalog" (a
+// double-click on it), then OK.
+void AssignToOwnCatalogueAndConfirm(TForm_DB_MaterialBearbeiten& materialEditor)
+{
+    QTabBar* tabs = materialEditor.PageControl()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
+        tabs->tabRect(TForm_DB_MaterialBearbeiten::pgCatalogues).center());
+    QListWidget* all = materialEditor.ListBox_AllCatalogs();
+    const QList<QListWidgetItem*> own
+        = all->findItems(QStringLiteral("User Defined Catalog"), Qt::MatchExactly);
+    ASSERT_EQ(own.size(), 1);
+    const QPoint at = all->visualItemRect(own.front()).center();
+    QTest::mouseClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(materialEditor.ListBox_Catalogs()->count(), 1);
+    QTest::mouseClick(materialEditor.Button_OK(), Qt::LeftButton);
+}
+
 const QString kStockClimate
     = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../data/climate/USA_CA_San_Francisco_TMY3.epw");
 
@@ -600,19 +618,7 @@ TEST_F(DatabaseWindows, KeptBrowsersShowAPastedMaterialAndGoWithTheUnitSystem)
                     materialEditor.Edit_Name()->selectAll();
                     QTest::keyClicks(materialEditor.Edit_Name(), pasted);
                     QTest::keyClick(materialEditor.Edit_Name(), Qt::Key_Tab);
-                    // Into the user's catalogue: a double-click on it on the page "Assign Catalog".
-                    QTabBar* tabs = materialEditor.PageControl()->tabBar();
-                    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
-                        tabs->tabRect(TForm_DB_MaterialBearbeiten::pgCatalogues).center());
-                    QListWidget* all = materialEditor.ListBox_AllCatalogs();
-                    const QList<QListWidgetItem*> own
-                        = all->findItems(QStringLiteral("User Defined Catalog"), Qt::MatchExactly);
-                    ASSERT_EQ(own.size(), 1);
-                    const QPoint at = all->visualItemRect(own.front()).center();
-                    QTest::mouseClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-                    QTest::mouseDClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-                    EXPECT_EQ(materialEditor.ListBox_Catalogs()->count(), 1);
-                    QTest::mouseClick(materialEditor.Button_OK(), Qt::LeftButton);
+                    AssignToOwnCatalogueAndConfirm(materialEditor);
                 });
             layerEditor.reject();
         });
@@ -719,18 +725,7 @@ TEST_F(DatabaseWindows, AStockMaterialCopiedInIPIsStoredAsItWas)
                     QTest::keyClicks(materialEditor.Edit_Name(), copyName);
                     QTest::keyClick(materialEditor.Edit_Name(), Qt::Key_Tab);
                     SaveScreenshot(materialEditor, QStringLiteral("database_copy_in_ip"));
-                    QTabBar* tabs = materialEditor.PageControl()->tabBar();
-                    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier,
-                        tabs->tabRect(TForm_DB_MaterialBearbeiten::pgCatalogues).center());
-                    QListWidget* all = materialEditor.ListBox_AllCatalogs();
-                    const QList<QListWidgetItem*> own
-                        = all->findItems(QStringLiteral("User Defined Catalog"), Qt::MatchExactly);
-                    ASSERT_EQ(own.size(), 1);
-                    const QPoint at = all->visualItemRect(own.front()).center();
-                    QTest::mouseClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-                    QTest::mouseDClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-                    EXPECT_EQ(materialEditor.ListBox_Catalogs()->count(), 1);
-                    QTest::mouseClick(materialEditor.Button_OK(), Qt::LeftButton);
+                    AssignToOwnCatalogueAndConfirm(materialEditor);
                 });
             QTest::mouseClick(browser.Button_Close(), Qt::LeftButton);
         });
