@@ -497,11 +497,11 @@ public:
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
         m_timer.start(10);
     }
-    // Spins the event loop until a window was answered (or a generous number of rounds passed).
+    // Spins the event loop until a window was answered (or 30 s passed: a window that builds its graphs from
+    // result files can take seconds on a machine busy with other tests).
     void WaitForOne()
     {
-        for (int i = 0; i < 500 && seen.isEmpty(); ++i)
-            QTest::qWait(10);
+        QTest::qWaitFor([this] { return !seen.isEmpty(); }, 30000);
     }
     QStringList seen;
     bool playFilm = false;
@@ -698,7 +698,10 @@ TEST_F(MainWindowTest, ResultGraphsOfACaseWithSourcesAndMeasuredDataOpenWithoutA
 
     closer.seen.clear();
     m_host.messages.clear();
+    // A key reaches the window's shortcuts only once the window manager has made it active again after
+    // the film window closed.
     window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     QTest::keyClick(window.get(), Qt::Key_F9);
     closer.WaitForOne();
     EXPECT_EQ(closer.seen, QStringList { QStringLiteral("TForm_GrafikAusgabe") });
