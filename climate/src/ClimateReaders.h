@@ -65,7 +65,8 @@ public:
     bool groundTemperatureManualMonth(int index, double* value) override;
     bool groundTemperatureDepths(int count, double* values) override;
     // Besides the checks of every file: the rows must fill the data period of the header, a year of hourly
-    // records; a file cut short is refused (-99, no line) instead of being repeated from its start.
+    // records; a file cut short is refused (18, naming the first line missing) instead of being repeated from
+    // its start.
     int checkData() override;
 
     int groundTempCount = 0;

@@ -731,7 +731,7 @@ TEST_F(SorvaneExports, APipeNamedAsClimateFileIsRefusedWithoutWaiting)
     EXPECT_EQ(kind, ClimateKindNone);
 }
 
-// A year's EPW file cut after its first 4,991 records (the header, which declares the whole year, kept)
+// A year's EPW file cut after its first 4,992 records (the header, which declares the whole year, kept)
 // is refused at its start, not read as a year that repeats its first half.
 TEST_F(SorvaneExports, AnEpwFileCutShortOfItsDataPeriodIsRefused)
 {

@@ -136,6 +136,10 @@ void TPersistentForm::PlaceNormal(bool centred)
     } else {
         m_window->move(o.Left, o.Top);
     }
+    // A window resized and moved after it was mapped is painted anew at its place: without this, the window
+    // system showed a dialog restored to its stored size (the result graphs, the calculation status) as an
+    // unpainted frame until the user resized it.
+    m_window->update();
 }
 
 void TPersistentForm::Store()

@@ -34,7 +34,8 @@ namespace {
     constexpr double kRemarkGap = 0.7; // from the case line to the remarks' first line
     constexpr double kRemarkLineStep = 0.45;
     constexpr double kRemarkIndent = 2.5; // of the remarks' text, right of their label
-    constexpr double kBandBelowText = 1.2; // least distance of the band from the last baseline above it
+    constexpr double kBandBelowText = 1.0; // least distance of the band from the last baseline above it, as
+    // below a one-line case name
 
     QString ThicknessText(const TSchicht& layer)
     {

@@ -17,6 +17,13 @@ void ClickTypedTimeEdit::focusInEvent(QFocusEvent* event)
     m_focusedByClick = event->reason() == Qt::MouseFocusReason;
 }
 
+void ClickTypedTimeEdit::focusOutEvent(QFocusEvent* event)
+{
+    // A click that brought the focus in on the arrows released no button over the text: it is over.
+    m_focusedByClick = false;
+    QTimeEdit::focusOutEvent(event);
+}
+
 bool ClickTypedTimeEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_focusedByClick) {

@@ -60,6 +60,24 @@ public:
 };
 
 // A window that opens maximised until it is given a place of its own, its content laid out over it.
+// A window of content whose stored place is another size than it is built with.
+class TForm_Placed : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr char PlacementKey[] = "TForm_Placed";
+    TForm_Placed()
+    {
+        auto* layout = new QVBoxLayout(this);
+        content = new QPushButton(QStringLiteral("content"), this);
+        content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        layout->addWidget(content);
+        resize(400, 300);
+        m_placement = new TPersistentForm(this, QString::fromLatin1(PlacementKey));
+    }
+    QPushButton* content;
+    TPersistentForm* m_placement;
+};
+
 class TForm_Maximised : public QWidget {
     Q_OBJECT
 public:
@@ -343,6 +361,33 @@ TEST_F(PersistentFormTest, AWindowMaximisedAtItsFirstShowingShowsItsContentOverT
     EXPECT_EQ(stored.state, 0);
     EXPECT_EQ(stored.width, w.frameGeometry().width());
     EXPECT_EQ(stored.height, w.frameGeometry().height());
+}
+
+// A window opened at a stored place of another size than it is built with shows its own content there: the
+// place is applied once the window system has framed the window, and the window is painted at that size.
+TEST_F(PersistentFormTest, AWindowOpenedAtItsStoredPlaceShowsItsContentThere)
+{
+    {
+        TForm_Placed w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        MoveFrame(w, { 60, 70, 900, 640, 0 });
+        w.close();
+    }
+    MakeConfigs(m_dir.path());
+    TForm_Placed w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().width() == 900; }, 3000));
+    QTest::qWait(300); // what the window system still had to say about the frame
+    const QRect corner(w.width() - 60, w.height() - 60, 40, 40);
+    const QImage own = w.grab(corner).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage onScreen = w.screen()
+                                ->grabWindow(0, w.mapToGlobal(corner.topLeft()).x(),
+                                    w.mapToGlobal(corner.topLeft()).y(), corner.width(), corner.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(own, onScreen) << "the screen shows something else than the window";
 }
 
 TEST_F(PersistentFormTest, ADamagedFileLeavesTheWindowCentred)
