@@ -415,7 +415,7 @@ void Outer::readRow(bool fromPrepared)
     }
     if (hasColumn(TIME)) {
         const float t = currentValue(TIME);
-        if (rowCount < 2 || intervalIndex >= 1) {
+        if (rowCount < 2) {
             timeStep = t;
         } else {
             const double d = double(t) - double(lastTime);

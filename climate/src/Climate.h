@@ -176,7 +176,6 @@ public:
     int readOffset = 0; // [byte] current row
     int firstRowOffset = 0; // [byte] first data row
     int storeSize = 0; // [byte] end of the row data
-    int intervalIndex = 0; // averaging interval
     double groundEmissivity = 0.0; // set-up id 1
     double groundLongWaveReflectivity = 0.0; // set-up id 3
     double longitude = 0.0; // [degrees]; <= kNotGiven: not given
@@ -294,7 +293,6 @@ protected:
         rowWidth = width;
         firstRowOffset = readOffset = 0;
         rowKey = 0;
-        intervalIndex = 0;
         storeSize = 8761 * rowWidth * 4;
     }
     void allocateRowBuffers();

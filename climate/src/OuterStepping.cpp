@@ -141,7 +141,6 @@ int Outer::startCalc(int startYear, int startMonth, int startDay, double startHo
     }
     // The search below may pass the end of the data; that is no end of the run.
     const int64_t keepEnd = endSeconds;
-    intervalIndex = 0;
     const int r = locateStart(dataStartSeconds);
     endSeconds = keepEnd;
     const int64_t offset = int64_t(r) * rowBytes;

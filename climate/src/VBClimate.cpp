@@ -56,7 +56,6 @@ VBClimate::VBClimate(std::string name)
 {
     remainingSeconds = 0;
     lastTime = 0.0f;
-    intervalIndex = 0;
     rowWidth = 0;
     rowKey = 0;
     columnIndex.fill(-1);
@@ -271,7 +270,6 @@ bool VAClimate::readHeader(std::FILE* file)
     rowKey = 0;
     firstRowOffset = 0;
     readOffset = 0;
-    intervalIndex = 0;
     // The first buffer holds the header's rows plus one; the store grows while reading.
     const int64_t firstRows = std::min<int64_t>(m_headerRows, 8760) + 1;
     storeSize = static_cast<int>(int64_t(rowWidth) * firstRows * 4);
