@@ -152,10 +152,12 @@ void ManualPath(TBauteil_LSR& c, QString& failedLayer)
             failedLayer = layer.Material.GetString(TDB_Material::fName);
             continue;
         }
-        for (int j = 0; j < layer.ManualSubdivisions.Count() && miss > kManualSumFloor; ++j) {
-            Tunterteilung& sub = *layer.ManualSubdivisions.At(j);
-            sub.SetDouble(Tunterteilung::fThicknessDouble,
-                sub.GetDouble(Tunterteilung::fThicknessDouble) * thickness / sum);
+        if (miss > kManualSumFloor) {
+            for (int j = 0; j < layer.ManualSubdivisions.Count(); ++j) {
+                Tunterteilung& sub = *layer.ManualSubdivisions.At(j);
+                sub.SetDouble(Tunterteilung::fThicknessDouble,
+                    sub.GetDouble(Tunterteilung::fThicknessDouble) * thickness / sum);
+            }
         }
     }
     c.ElementCount = int(std::min<int64_t>(total, std::numeric_limits<int>::max()));

@@ -141,16 +141,15 @@ protected:
         }
         std::vector<int> numberLefts, textLefts;
         PlaceLabels(centres, numberWidths, w, gap, numberLefts);
-        // Thicknesses that do not fit on one line: every second one on a line of its own below.
-        std::vector<std::vector<size_t>> rows(1);
-        for (size_t i = 0; i < texts.size(); ++i)
-            rows[0].push_back(i);
+        // Thicknesses that do not fit on one line: every second one on a line of its own below, each line
+        // placed anew.
+        std::vector<std::vector<size_t>> rows;
         if (!PlaceLabels(centres, textWidths, w, gap, textLefts)) {
             rows.assign(2, {});
             for (size_t i = 0; i < texts.size(); ++i)
                 rows[i % 2].push_back(i);
+            textLefts.assign(texts.size(), 0);
         }
-        textLefts.assign(texts.size(), 0);
         for (const std::vector<size_t>& row : rows) {
             std::vector<int> c, tw, lefts;
             for (size_t i : row) {
@@ -163,7 +162,8 @@ protected:
         }
 
         const int bandTop = line * 3 / 2;
-        const int bandBottom = height() - std::max(bandTop, int(rows.size()) * line + 2);
+        const int labelLines = rows.empty() ? 1 : int(rows.size());
+        const int bandBottom = height() - std::max(bandTop, labelLines * line + 2);
         painter.setPen(Qt::black);
         painter.drawRect(0, bandTop, w - 1, bandBottom - bandTop);
         for (size_t i = 0; i < bar.layers.size(); ++i) {

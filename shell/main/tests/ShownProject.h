@@ -80,8 +80,7 @@ template <class Form> Form* ShownChild(QWidget& window)
 template <class Form> Form* ShownChildOnceShown(QWidget& window)
 {
     Form* form = nullptr;
-    for (int i = 0; i < 200 && !(form = ShownChild<Form>(window)); ++i)
-        QTest::qWait(10);
+    QTest::qWaitFor([&] { return (form = ShownChild<Form>(window)) != nullptr; }, 2000);
     return form;
 }
 
