@@ -155,7 +155,9 @@ TEST_F(SourceDialogsTest, ListNamesNewSourcesAndEditsCopies)
     // Keys move the current row as in any grid.
     QTest::keyClick(&table, Qt::Key_Up);
     EXPECT_EQ(form.CurrentSourceIndex(), count - 2);
-    EXPECT_TRUE(HasMoreThanOneColour(GrabOnScreen(form)));
+    // The screen shows the painted form once its paint has reached the window system, which on a machine
+    // busy with other tests can come a while after the key.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasMoreThanOneColour(GrabOnScreen(form)); }, 5000));
     EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_list")).isEmpty());
 
     // Delete asks; No keeps the source, Yes removes the current one.
