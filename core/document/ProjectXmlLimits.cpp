@@ -66,16 +66,22 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
             const QStringView name = xml.name();
             const QXmlStreamAttributes attributes = xml.attributes();
             treeBytes += kTreeElementBytes + characters(xml.qualifiedName().size());
-            if (!attributes.isEmpty())
+            // Namespace declarations are counted as attributes: the tree may keep them as such.
+            const QXmlStreamNamespaceDeclarations declarations = xml.namespaceDeclarations();
+            const qsizetype attributeCount = attributes.size() + declarations.size();
+            if (attributeCount > 0)
                 treeBytes += kTreeAttributeTableBytes;
             for (const QXmlStreamAttribute& a : attributes)
                 treeBytes += kTreeAttributeBytes + characters(a.qualifiedName().size() + a.value().size());
+            for (const QXmlStreamNamespaceDeclaration& d : declarations)
+                treeBytes
+                    += kTreeAttributeBytes + characters(6 + d.prefix().size() + d.namespaceUri().size());
             if (++elements > kMaxProjectXmlElements) {
                 problem = QStringLiteral("it holds more than %1 elements").arg(kMaxProjectXmlElements);
             } else if (depth >= size_t(TXMLReader::kMaxXmlDepth)) {
                 problem
                     = QStringLiteral("its elements nest deeper than %1 levels").arg(TXMLReader::kMaxXmlDepth);
-            } else if (attributes.size() > kMaxProjectXmlAttributes) {
+            } else if (attributeCount > kMaxProjectXmlAttributes) {
                 problem = QStringLiteral("an element holds more than %1 attributes")
                               .arg(kMaxProjectXmlAttributes);
             } else if (depth > 0 && ++open[depth - 1].children > kMaxProjectListItems) {

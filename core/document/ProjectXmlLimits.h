@@ -49,22 +49,25 @@ inline constexpr int kMaxProjectXmlAttributes = 16;
 // bytes more (the element's attribute table), each further attribute 416 bytes, a text 224 bytes; every
 // name, value and text adds two bytes per character. Whitespace between elements is not kept. The
 // figures below are what the streaming pass adds up for each element, attribute and text; on the example
-// projects the sum lies 2.5 % above the tree measured (1.78 MB for 1.74 MB, 2.22 MB for 2.17 MB: 2,340 and
-// 2,400 bytes per element), and a byte count of the XML does not bound it: 4 million elements of one
+// projects the sum lies within 3 % of the tree measured (1.78 MB for 1.74 MB, 2.22 MB for 2.17 MB: 2,340
+// and 2,400 bytes per element), and a byte count of the XML does not bound it: 4 million elements of one
 // short attribute each make 45 MB of XML and 10 GB of tree.
 inline constexpr qint64 kTreeElementBytes = 300;
 inline constexpr qint64 kTreeAttributeTableBytes = 1800;
 inline constexpr qint64 kTreeAttributeBytes = 450;
 inline constexpr qint64 kTreeTextBytes = 240;
 inline constexpr qint64 kTreeBytesPerCharacter = 2;
-// The tree of the most elements the bounds admit, at the 2,400 bytes per element of the program's own
-// records: 9.72 GB. A file whose tree would take more is refused by the streaming pass, which itself holds
-// a few MB. Measured (peak resident memory of a release build of the reader's steps: the XML read whole,
+// The tree of the most elements the bounds admit at 2,400 bytes each: 9.72 GB. The program's own records
+// add up to 2,340 to 2,500 bytes per element (the example projects, the example case repeated), so the
+// largest project the counts admit (2.7 million elements, above) fits with four tenths to spare. A file
+// whose tree would take more is refused by the streaming pass, which itself holds a few MB.
+// Measured (peak resident memory of a release build of the reader's steps: the XML read whole,
 // its scan and the tree, on files of a tenth of this bound and of a fifth): the peak is at most 1.065
 // times the sum the pass adds up (0.99 for elements of one short attribute, 1.03 with random text, 1.065
 // for the example case repeated 540 times), growing with it in proportion. So opening what the bounds
-// admit takes at most about 10.6 GB: 10.35 GB for the tree and the XML held whole (at most 229 MB). A
-// file of elements without attributes reaches the element bound first: 4.05 million of them take 1.2 GB.
+// admit takes at most about 10.6 GB: 1.065 times 9.72 GB, and the XML held whole (at most 229 MB). A
+// file of elements without attributes reaches the element bound first: 4.05 million of them take about
+// 1.2 GB.
 inline constexpr qint64 kRecordTreeBytesPerElement = 2400;
 inline constexpr qint64 kMaxProjectTreeBytes = kMaxProjectXmlElements * kRecordTreeBytesPerElement;
 
