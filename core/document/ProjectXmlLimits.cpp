@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The streaming check of a project XML's size and list counts.
+// The streaming check of a project XML's size, list counts and the memory of its document tree.
 #include "ProjectXmlLimits.h"
 
+#include "TPTFiler.h"
 #include "TSchicht.h"
 
 #include <QFile>
@@ -21,51 +22,113 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
         *caseCount = 0;
     if (size > kMaxProjectXmlBytes)
         return QStringLiteral("its project XML takes more than %1 MiB").arg(kMaxProjectXmlBytes >> 20);
-    // The reader pulls the file in blocks: memory stays that of the open elements' names.
+    // The reader pulls the file in blocks: memory stays that of the open elements' names and one token.
     QXmlStreamReader xml(&device);
     struct Open {
+        QString name; // kept for the message of a list too long
         bool layerList = false;
         bool caseList = false;
-        int items = 0;
+        int items = 0; // layers of a layer list, cases of a case list
+        int children = 0; // elements of any name
     };
+    // The open elements, the root first, `depth` of them; entries past them stay for reuse, so that a name
+    // is copied only when it differs from that of the element last open at its depth.
     std::vector<Open> open;
+    size_t depth = 0;
     qint64 elements = 0;
+    qint64 treeBytes = 0; // what the document tree built from the elements so far will take
     int layers = 0, cases = 0;
+    auto characters = [](qsizetype count) { return kTreeBytesPerCharacter * count; };
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (!open.empty())
-                open.pop_back();
-            continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
         QString problem;
-        const QStringView name = xml.name();
-        if (++elements > kMaxProjectXmlElements) {
-            problem = QStringLiteral("it holds more than %1 elements").arg(kMaxProjectXmlElements);
-        } else if (!open.empty()) {
-            Open& parent = open.back();
-            if (parent.layerList && name == QLatin1String("Layer")) {
-                if (++parent.items > TlistaSchicht::kMaxLayers)
-                    problem = QStringLiteral("a component holds more than %1 layers")
-                                  .arg(TlistaSchicht::kMaxLayers);
-                else if (++layers > kMaxProjectLayers)
-                    problem
-                        = QStringLiteral("its components hold more than %1 layers").arg(kMaxProjectLayers);
-            } else if (parent.caseList && name == QLatin1String("Case")) {
-                if (++cases > kMaxProjectCases)
-                    problem = QStringLiteral("it holds more than %1 cases").arg(kMaxProjectCases);
-                else if (caseCount && open.size() == 2)
-                    *caseCount = cases; // the project's list (the root's child), not a list in a record
+        switch (token) {
+        case QXmlStreamReader::EndElement:
+            if (depth > 0)
+                --depth;
+            continue;
+        case QXmlStreamReader::Characters:
+            // The tree keeps no text of whitespace alone between elements.
+            if (!xml.isCDATA() && xml.isWhitespace())
+                continue;
+            [[fallthrough]];
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+        case QXmlStreamReader::DTD:
+            treeBytes += kTreeTextBytes + characters(xml.text().size())
+                + characters(xml.processingInstructionData().size());
+            if (treeBytes > kMaxProjectTreeBytes)
+                problem = QStringLiteral("its elements would take more than %1 MiB of memory when read")
+                              .arg(kMaxProjectTreeBytes >> 20);
+            break;
+        case QXmlStreamReader::StartElement: {
+            const QStringView name = xml.name();
+            const QXmlStreamAttributes attributes = xml.attributes();
+            treeBytes += kTreeElementBytes + characters(xml.qualifiedName().size());
+            // Namespace declarations are counted as attributes: the tree may keep them as such.
+            const QXmlStreamNamespaceDeclarations declarations = xml.namespaceDeclarations();
+            const qsizetype attributeCount = attributes.size() + declarations.size();
+            if (attributeCount > 0)
+                treeBytes += kTreeAttributeTableBytes;
+            for (const QXmlStreamAttribute& a : attributes)
+                treeBytes += kTreeAttributeBytes + characters(a.qualifiedName().size() + a.value().size());
+            for (const QXmlStreamNamespaceDeclaration& d : declarations)
+                treeBytes
+                    += kTreeAttributeBytes + characters(6 + d.prefix().size() + d.namespaceUri().size());
+            if (++elements > kMaxProjectXmlElements) {
+                problem = QStringLiteral("it holds more than %1 elements").arg(kMaxProjectXmlElements);
+            } else if (depth >= size_t(TXMLReader::kMaxXmlDepth)) {
+                problem
+                    = QStringLiteral("its elements nest deeper than %1 levels").arg(TXMLReader::kMaxXmlDepth);
+            } else if (attributeCount > kMaxProjectXmlAttributes) {
+                problem = QStringLiteral("an element holds more than %1 attributes")
+                              .arg(kMaxProjectXmlAttributes);
+            } else if (depth > 0 && ++open[depth - 1].children > kMaxProjectListItems) {
+                // The records' own text for a list beyond its bound.
+                problem = QStringLiteral("List \"%1\" holds more than %2 items, more than any project")
+                              .arg(open[depth - 1].name)
+                              .arg(kMaxProjectListItems);
+            } else if (treeBytes > kMaxProjectTreeBytes) {
+                problem = QStringLiteral("its elements would take more than %1 MiB of memory when read")
+                              .arg(kMaxProjectTreeBytes >> 20);
+            } else if (depth > 0) {
+                Open& parent = open[depth - 1];
+                if (parent.layerList && name == QLatin1String("Layer")) {
+                    if (++parent.items > TlistaSchicht::kMaxLayers)
+                        problem = QStringLiteral("a component holds more than %1 layers")
+                                      .arg(TlistaSchicht::kMaxLayers);
+                    else if (++layers > kMaxProjectLayers)
+                        problem = QStringLiteral("its components hold more than %1 layers")
+                                      .arg(kMaxProjectLayers);
+                } else if (parent.caseList && name == QLatin1String("Case")) {
+                    if (++cases > kMaxProjectCases)
+                        problem = QStringLiteral("it holds more than %1 cases").arg(kMaxProjectCases);
+                    else if (caseCount && depth == 2)
+                        *caseCount = cases; // the project's list (the root's child), not a list in a record
+                }
             }
+            if (problem.isEmpty()) {
+                if (depth == open.size())
+                    open.emplace_back();
+                Open& entry = open[depth++];
+                if (entry.name != name)
+                    entry.name = name.toString();
+                entry.layerList = name == QLatin1String("Layers");
+                entry.caseList = name == QLatin1String("Cases");
+                entry.items = 0;
+                entry.children = 0;
+            }
+            break;
+        }
+        default:
+            continue;
         }
         if (!problem.isEmpty()) {
             if (line)
                 *line = xml.lineNumber();
             return problem;
         }
-        open.push_back({ name == QLatin1String("Layers"), name == QLatin1String("Cases"), 0 });
     }
     return {};
 }

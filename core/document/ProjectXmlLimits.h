@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Bounds of a project file checked before its records are built: the unpacked size of the project XML and
-// the counts of its lists, read by a streaming pass that holds no more than one element at a time. A save
-// checks the XML it made against the same bounds, so that the program never writes a project it would
-// refuse to open.
+// Bounds of a project file checked before its records are built: the unpacked size of the project XML,
+// the counts of its lists and the memory its document tree will take, read by a streaming pass that holds
+// no more than the open elements at a time. A save checks the XML it made against the same bounds, so
+// that the program never writes a project it would refuse to open.
 #pragma once
 
 #include <QString>
@@ -31,14 +31,45 @@ inline constexpr qint64 kCalculatedLayerXmlElements = 300;
 // measured case does not have (longer names and remarks, materials with more table points, more profile
 // dates, sources and monitor positions): 500 cases and 5,000 layers take at most 152.5 MB and 2.7 million
 // elements; the bounds are 228.75 MB (218 MiB) and 4.05 million elements. A file beyond them is refused
-// before it is unpacked, and a save that would write one is refused before anything is replaced. The
-// document tree built from the XML takes many times its size in memory (about fifty times for the short
-// elements of the records), as it does when the program saves the same project.
+// before it is unpacked, and a save that would write one is refused before anything is replaced.
 inline constexpr qint64 kMaxProjectXmlBytes
     = (kMaxProjectCases * kCalculatedCaseXmlBytes + kMaxProjectLayers * kCalculatedLayerXmlBytes) * 3 / 2;
 inline constexpr qint64 kMaxProjectXmlElements
     = (kMaxProjectCases * kCalculatedCaseXmlElements + kMaxProjectLayers * kCalculatedLayerXmlElements) * 3
     / 2;
+
+// Items of one list, the bound every record list keeps while it loads (TLista_Typ::MaxItems); the
+// streaming pass holds every element to it, so that a list too long is refused before the tree is built.
+inline constexpr int kMaxProjectListItems = 100000;
+// Attributes of one element: the records write at most four (a scalar's id, name, unit and value).
+inline constexpr int kMaxProjectXmlAttributes = 16;
+
+// Memory of the document tree the open builds from the XML (Qt's DOM, 64-bit), measured per node of
+// 100,000-element files, each figure rounded up: an element takes 276 bytes, its first attribute 2,176
+// bytes more (the element's attribute table), each further attribute 416 bytes, a text 224 bytes; every
+// name, value and text adds two bytes per character. Whitespace between elements is not kept. The
+// figures below are what the streaming pass adds up for each element, attribute and text; on the example
+// projects the sum lies within 3 % of the tree measured (1.78 MB for 1.74 MB, 2.22 MB for 2.17 MB: 2,340
+// and 2,400 bytes per element), and a byte count of the XML does not bound it: 4 million elements of one
+// short attribute each make 45 MB of XML and 10 GB of tree.
+inline constexpr qint64 kTreeElementBytes = 300;
+inline constexpr qint64 kTreeAttributeTableBytes = 1800;
+inline constexpr qint64 kTreeAttributeBytes = 450;
+inline constexpr qint64 kTreeTextBytes = 240;
+inline constexpr qint64 kTreeBytesPerCharacter = 2;
+// The tree of the most elements the bounds admit at 2,400 bytes each: 9.72 GB. The program's own records
+// add up to 2,340 to 2,500 bytes per element (the example projects, the example case repeated), so the
+// largest project the counts admit (2.7 million elements, above) fits with four tenths to spare. A file
+// whose tree would take more is refused by the streaming pass, which itself holds a few MB.
+// Measured (peak resident memory of a release build of the reader's steps: the XML read whole,
+// its scan and the tree, on files of a tenth of this bound and of a fifth): the peak is at most 1.065
+// times the sum the pass adds up (0.99 for elements of one short attribute, 1.03 with random text, 1.065
+// for the example case repeated 540 times), growing with it in proportion. So opening what the bounds
+// admit takes at most about 10.6 GB: 1.065 times 9.72 GB, and the XML held whole (at most 229 MB). A
+// file of elements without attributes reaches the element bound first: 4.05 million of them take about
+// 1.2 GB.
+inline constexpr qint64 kRecordTreeBytesPerElement = 2400;
+inline constexpr qint64 kMaxProjectTreeBytes = kMaxProjectXmlElements * kRecordTreeBytesPerElement;
 
 // A project file beyond a bound; the text names the file and the bound.
 class EProjectTooLarge : public std::runtime_error {
@@ -48,7 +79,10 @@ public:
 
 // Why the project XML read from `xml` (of `size` bytes) is beyond a bound: more than kMaxProjectXmlBytes,
 // a component of more than TlistaSchicht::kMaxLayers layers, more than kMaxProjectCases cases or
-// kMaxProjectLayers layers, or more than kMaxProjectXmlElements elements; empty when it is within them.
+// kMaxProjectLayers layers, more than kMaxProjectXmlElements elements, an element of more than
+// kMaxProjectListItems elements (a list) or kMaxProjectXmlAttributes attributes, elements nested deeper
+// than the XML reader follows, or a document tree of more than kMaxProjectTreeBytes; empty when it is
+// within them.
 // `line` receives the line where the bound was passed (0 for the size), `caseCount` the cases of the
 // project's case list. Read as a stream; malformed XML is left to the reader that follows.
 QString ProjectXmlLimitProblem(QIODevice& xml, qint64 size, qint64* line = nullptr, int* caseCount = nullptr);

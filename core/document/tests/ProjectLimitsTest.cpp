@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Projects the document refuses before it builds them: a small archive whose project XML holds tens of
-// thousands of layers is refused with the memory of a small project (measured in a process of its own),
-// and a project file its user may not write is not replaced by a save.
+// thousands of layers, a list of millions of points or millions of elements the records do not know is
+// refused with the memory of a small project (measured in a process of its own), and a project file its
+// user may not write is not replaced by a save.
 #include "DocumentFixture.h"
 #include "ProjectArchive.h"
 #include "ProjectXmlLimits.h"
@@ -9,11 +10,17 @@
 #include "TCheckSum.h"
 #include "TDane.h"
 #include "TKenndaten.h"
+#include "TKlima_LSR.h"
+#include "TPTFiler.h"
 #include "TSchicht.h"
 #include "TVariante_LSR.h"
 
+#include <QBuffer>
+#include <QXmlStreamReader>
+#include <charconv>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <spawn.h>
 #include <string>
@@ -37,6 +44,62 @@ const char* const kReportVariable = "VELM_TEST_LARGE_REPORT";
 
 class ProjectLimits : public DocumentFixture {
 protected:
+    // The project XML of the fixture's project as a save writes it.
+    QByteArray SavedXml()
+    {
+        QDir().mkpath(Path("one"));
+        context.projectFileName = Path("one/one.v5p");
+        QString error;
+        EXPECT_EQ(document.Save(false, &error), 0) << error.toStdString();
+        QTemporaryDir unpacked;
+        ExtractArchive(Path("one/one.v5p"), unpacked.path());
+        QFile file(QDir(unpacked.path()).filePath(state.projectXmlName));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    }
+
+    // An archive as the program writes it (project XML and its checksum list) whose XML is streamed into
+    // it piece by piece, never held whole.
+    class StreamedArchive {
+    public:
+        StreamedArchive(const QString& archive, const QString& xmlName)
+            : m_xmlName(xmlName.toUtf8())
+            , m_zip(zipOpen64(QFile::encodeName(archive).constData(), APPEND_STATUS_CREATE))
+        {
+            EXPECT_NE(m_zip, nullptr);
+            zip_fileinfo info {};
+            EXPECT_EQ(zipOpenNewFileInZip64(m_zip, m_xmlName.constData(), &info, nullptr, 0, nullptr, 0,
+                          nullptr, Z_DEFLATED, Z_BEST_SPEED, 1),
+                ZIP_OK);
+        }
+        void Put(const QByteArray& bytes)
+        {
+            zipWriteInFileInZip(m_zip, bytes.constData(), unsigned(bytes.size()));
+            m_crc.Add(bytes);
+            m_size += bytes.size();
+        }
+        // Completes the archive with the checksum list; answers the XML's size in bytes.
+        qint64 Close()
+        {
+            zipCloseFileInZip(m_zip);
+            const QByteArray list = m_xmlName + '=' + QByteArray::number(m_crc.Value(), 16).toUpper() + '\n';
+            zip_fileinfo info {};
+            EXPECT_EQ(zipOpenNewFileInZip64(m_zip, "~Checksum", &info, nullptr, 0, nullptr, 0, nullptr,
+                          Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                ZIP_OK);
+            zipWriteInFileInZip(m_zip, list.constData(), unsigned(list.size()));
+            zipCloseFileInZip(m_zip);
+            zipClose(m_zip, nullptr);
+            return m_size;
+        }
+
+    private:
+        QByteArray m_xmlName;
+        zipFile m_zip;
+        Crc32Mpeg2 m_crc;
+        qint64 m_size = 0;
+    };
+
     // The project XML of a project whose one component holds one layer with its material's tables, split
     // around that layer: the text before it (up to and including the list's start), the layer, the rest.
     struct Parts {
@@ -53,15 +116,7 @@ protected:
             for (int p = 0; p < 20; ++p)
                 layer->Material.UserTables[f].AddPoint(QString::number(p * 0.05), QString::number(f * p));
         layers.Add(std::move(layer));
-        QDir().mkpath(Path("one"));
-        context.projectFileName = Path("one/one.v5p");
-        QString error;
-        EXPECT_EQ(document.Save(false, &error), 0) << error.toStdString();
-        QTemporaryDir unpacked;
-        ExtractArchive(Path("one/one.v5p"), unpacked.path());
-        QFile file(QDir(unpacked.path()).filePath(state.projectXmlName));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        const QByteArray xml = file.readAll();
+        const QByteArray xml = SavedXml();
         const qsizetype list = xml.indexOf("<Layers Count=\"1\">");
         const qsizetype begin = xml.indexOf("<Layer ", list);
         const qsizetype end = xml.indexOf("</Layer>", begin) + qsizetype(sizeof "</Layer>" - 1);
@@ -80,36 +135,15 @@ protected:
         const Parts parts = OneLayerXml();
         QByteArray head = parts.head;
         head.replace("<Layers Count=\"1\">", "<Layers Count=\"" + QByteArray::number(count) + "\">");
-        zipFile zip = zipOpen64(QFile::encodeName(archive).constData(), APPEND_STATUS_CREATE);
-        EXPECT_NE(zip, nullptr);
-        zip_fileinfo info {};
-        const QByteArray xmlName = state.projectXmlName.toUtf8();
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, xmlName.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
-                      Z_DEFLATED, Z_BEST_SPEED, 1),
-            ZIP_OK);
-        Crc32Mpeg2 crc;
-        qint64 size = 0;
-        auto put = [&](const QByteArray& bytes) {
-            zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
-            crc.Add(bytes);
-            size += bytes.size();
-        };
-        put(head);
+        StreamedArchive zip(archive, state.projectXmlName);
+        zip.Put(head);
         for (int i = 1; i <= count; ++i) {
             QByteArray numbered = parts.layer;
             numbered.replace("<Layer Index=\"1\"", "<Layer Index=\"" + QByteArray::number(i) + "\"");
-            put(numbered);
+            zip.Put(numbered);
         }
-        put(parts.tail);
-        zipCloseFileInZip(zip);
-        const QByteArray list = xmlName + '=' + QByteArray::number(crc.Value(), 16).toUpper() + '\n';
-        EXPECT_EQ(zipOpenNewFileInZip64(zip, "~Checksum", &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                      Z_DEFAULT_COMPRESSION, 0),
-            ZIP_OK);
-        zipWriteInFileInZip(zip, list.constData(), unsigned(list.size()));
-        zipCloseFileInZip(zip);
-        zipClose(zip, nullptr);
-        return size;
+        zip.Put(parts.tail);
+        return zip.Close();
     }
 
     struct ChildResult {
@@ -141,25 +175,32 @@ protected:
         EXPECT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()), 0);
         const std::string status = "/proc/" + std::to_string(pid) + "/status";
         int code = 0;
-        rusage usage {};
+        // The peak is the child's own high-water mark (VmHWM), seen while it runs and reported by it at
+        // its end. The resource usage that wait4 answers would not do: the spawn shares this process's
+        // memory until the exec, and the kernel keeps this process's peak as the child's.
         for (;;) {
-            const pid_t done = wait4(pid, &code, WNOHANG, &usage);
+            const pid_t done = waitpid(pid, &code, WNOHANG);
             if (done == pid)
                 break;
             std::ifstream in(status);
-            for (std::string line; std::getline(in, line);)
+            for (std::string line; std::getline(in, line);) {
+                if (line.rfind("VmHWM:", 0) == 0)
+                    result.peakKiB = std::max(result.peakKiB, std::atol(line.c_str() + 6));
                 if (line.rfind("VmRSS:", 0) == 0 && std::atol(line.c_str() + 6) > kRefusalPeakKiB) {
                     ::kill(pid, SIGKILL);
                     result.killed = true;
                 }
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        result.peakKiB = usage.ru_maxrss;
         QFile file(report);
         if (!result.killed && file.open(QIODevice::ReadOnly)) {
             const QByteArray text = file.readAll();
             result.refused = text.startsWith("refused");
             result.unpacked = text.contains("\nunpacked\n");
+            const qsizetype peak = text.indexOf("\npeak ");
+            if (peak >= 0)
+                result.peakKiB = std::max(result.peakKiB, std::atol(text.constData() + peak + 6));
             result.message = QString::fromUtf8(text.mid(text.lastIndexOf('\n') + 1));
         }
         return result;
@@ -177,7 +218,8 @@ TEST_F(ProjectLimitsChild, OpensTheArchiveItIsGiven)
     const char* report = std::getenv(kReportVariable);
     if (!archive || !report)
         GTEST_SKIP() << "run by ProjectLimits.* in a process of its own";
-    // Three lines: what happened, whether the project XML was unpacked, the message (or the layers).
+    // Four lines: what happened, whether the project XML was unpacked, the peak resident memory of this
+    // process [KiB], the message (or the layers).
     QByteArray text;
     QByteArray message;
     try {
@@ -191,6 +233,10 @@ TEST_F(ProjectLimitsChild, OpensTheArchiveItIsGiven)
     }
     text += QFileInfo::exists(QDir(WorkFolder()).filePath(state.projectXmlName)) ? "\nunpacked\n"
                                                                                  : "\nclean\n";
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            text += "peak " + QByteArray::number(qlonglong(std::atol(line.c_str() + 6))) + '\n';
     text += message;
     QFile file(QString::fromUtf8(report));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -236,6 +282,192 @@ TEST_F(ProjectLimits, AnArchiveOfTensOfThousandsOfLayersIsRefusedWithTheMemoryOf
     context.projectFileName = archive;
     document.Open();
     EXPECT_EQ(document.Current().Cases().At(0)->Component().Layers.Count(), 500);
+}
+
+// A list of millions of points, and millions of small elements the records do not know: a few MB packed,
+// 100 to 160 MB of XML within its size and element bounds, gigabytes as a document tree. The streaming
+// pass refuses each before the tree is built and names the bound: the left climate's moisture load list
+// and a flat block by the items one element holds (the records' text for a list too long), a block in
+// groups of a thousand (within every count) by the memory its tree would take, with one short attribute
+// per element and with random text.
+TEST_F(ProjectLimits, AListOrABlockOfMillionsOfElementsIsRefusedWithTheMemoryOfASmallProject)
+{
+    const QByteArray xml = SavedXml();
+    const qsizetype climate = xml.indexOf("<ClimateLeft>");
+    const qsizetype listBegin = xml.indexOf("<MoistureLoad ", climate);
+    const qsizetype listEnd = xml.indexOf("</MoistureLoad>", listBegin);
+    const qsizetype rootEnd = xml.lastIndexOf("</VELM1D>");
+    ASSERT_TRUE(climate > 0 && listBegin > climate && listEnd > listBegin && rootEnd > listEnd);
+    qint64 ownElements = 0;
+    for (QXmlStreamReader r(xml); !r.atEnd();)
+        ownElements += r.readNext() == QXmlStreamReader::StartElement;
+    const qint64 ownPoints = xml.mid(listBegin, listEnd - listBegin).count("<XY ");
+    // The elements a block below the root may hold besides its own, up to the element bound.
+    const qint64 blockRoom = kMaxProjectXmlElements - ownElements - 1;
+
+    enum class Layout { Points, FlatBlock, GroupedBlock, RandomTextBlock };
+    // The moisture load list of `points` points in place of the project's own; written a megabyte at a time.
+    auto writePoints = [&](const QString& archive, int points) {
+        StreamedArchive zip(archive, state.projectXmlName);
+        zip.Put(xml.left(listBegin) + "<MoistureLoad Count=\"" + QByteArray::number(points) + "\">\n");
+        std::vector<char> chunk(1 << 20);
+        size_t used = 0;
+        for (int i = 1; i <= points; ++i) {
+            char number[16];
+            const auto digits = size_t(std::to_chars(number, number + sizeof number, i).ptr - number);
+            auto add = [&](const char* text, size_t size) {
+                std::memcpy(chunk.data() + used, text, size);
+                used += size;
+            };
+            add("<XY Index=\"", 11);
+            add(number, digits);
+            add("\" X=\"", 5);
+            add(number, digits);
+            add("\" Y=\"2\"/>\n", 10);
+            if (used > chunk.size() - 64 || i == points) {
+                zip.Put(QByteArray::fromRawData(chunk.data(), qsizetype(used)));
+                used = 0;
+            }
+        }
+        zip.Put(xml.mid(listEnd));
+        return zip.Close();
+    };
+    // A block of elements of one attribute each before the root's end, the block holding them directly
+    // or in groups of a thousand; the attribute's value a digit or 30 random letters.
+    auto writeBlock = [&](const QString& archive, bool grouped, bool randomText) {
+        StreamedArchive zip(archive, state.projectXmlName);
+        zip.Put(xml.left(rootEnd) + "<Unknown>\n");
+        const qint64 groups = grouped ? blockRoom / 1001 + 1 : 0;
+        const qint64 items = blockRoom - groups;
+        // Random letters: a megabyte of them drawn once, each value a window of it at a random place.
+        quint64 random = 88172645463325252ULL;
+        auto next = [&random] {
+            random ^= random << 13;
+            random ^= random >> 7;
+            random ^= random << 17;
+            return random;
+        };
+        QByteArray letters(randomText ? 1 << 20 : 0, Qt::Uninitialized);
+        for (char& c : letters)
+            c = char('a' + next() % 26);
+        QByteArray element = "<u a=\"" + QByteArray(randomText ? 30 : 1, '1') + "\"/>\n";
+        QByteArray thousand;
+        for (qint64 done = 0; done < items; done += 1000) {
+            const qint64 count = std::min<qint64>(1000, items - done);
+            if (randomText || thousand.isEmpty() || count < 1000) {
+                thousand.clear();
+                if (grouped)
+                    thousand += "<g>\n";
+                for (qint64 i = 0; i < count; ++i) {
+                    if (randomText)
+                        std::memcpy(
+                            element.data() + 6, letters.constData() + next() % (letters.size() - 30), 30);
+                    thousand += element;
+                }
+                if (grouped)
+                    thousand += "</g>\n";
+            }
+            zip.Put(thousand);
+        }
+        zip.Put("</Unknown>\n" + xml.mid(rootEnd));
+        return zip.Close();
+    };
+
+    struct Row {
+        const char* what;
+        Layout layout;
+        QString reason;
+    };
+    const QString treeReason = QStringLiteral("its elements would take more than %1 MiB of memory when read")
+                                   .arg(kMaxProjectTreeBytes >> 20);
+    const Row rows[] = {
+        { "4,049,000 moisture load points", Layout::Points,
+            QStringLiteral("List \"MoistureLoad\" holds more than 100000 items") },
+        { "a flat block of small elements", Layout::FlatBlock,
+            QStringLiteral("List \"Unknown\" holds more than 100000 items") },
+        { "small elements in groups", Layout::GroupedBlock, treeReason },
+        { "elements of random text in groups", Layout::RandomTextBlock, treeReason },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString archive = Path("hostile.v5p");
+        QFile::remove(archive);
+        qint64 xmlBytes = 0;
+        if (row.layout == Layout::Points) {
+            const int points = 4049000;
+            EXPECT_LE(ownElements - ownPoints + points, kMaxProjectXmlElements) << "within the element bound";
+            xmlBytes = writePoints(archive, points);
+        } else {
+            xmlBytes
+                = writeBlock(archive, row.layout != Layout::FlatBlock, row.layout == Layout::RandomTextBlock);
+        }
+        EXPECT_LT(xmlBytes, kMaxProjectXmlBytes) << "an XML within the size bound";
+        const ChildResult child = OpenInChild(archive);
+        EXPECT_FALSE(child.killed) << "the open passed " << kRefusalPeakKiB / 1024 << " MiB";
+        EXPECT_LT(child.peakKiB, kRefusalPeakKiB);
+        EXPECT_TRUE(child.refused) << child.message.toStdString();
+        EXPECT_TRUE(child.message.contains(archive)) << child.message.toStdString();
+        EXPECT_TRUE(child.message.contains(row.reason)) << child.message.toStdString();
+    }
+}
+
+// The bounds of one element, each at its edge, in the streaming pass: the items of a list (the records'
+// own text), the attributes of an element and the nesting the XML reader follows.
+TEST_F(ProjectLimits, TheBoundsOfOneElementHoldAtTheirEdges)
+{
+    const QByteArray xml = SavedXml();
+    const qsizetype listBegin = xml.indexOf("<MoistureLoad ", xml.indexOf("<ClimateLeft>"));
+    const qsizetype listEnd = xml.indexOf("</MoistureLoad>", listBegin);
+    const qsizetype rootEnd = xml.lastIndexOf("</VELM1D>");
+    ASSERT_TRUE(listBegin > 0 && listEnd > listBegin && rootEnd > listEnd);
+    auto points = [&](int count) {
+        QByteArray text
+            = xml.left(listBegin) + "<MoistureLoad Count=\"" + QByteArray::number(count) + "\">\n";
+        for (int i = 1; i <= count; ++i)
+            text += "<XY Index=\"" + QByteArray::number(i) + "\" X=\"" + QByteArray::number(i)
+                + "\" Y=\"2\"/>\n";
+        return text + xml.mid(listEnd);
+    };
+    auto attributes = [&](int count) {
+        QByteArray element = "<Unknown";
+        for (int i = 0; i < count; ++i)
+            element += " a" + QByteArray::number(i) + "=\"1\"";
+        return xml.left(rootEnd) + element + "/>\n" + xml.mid(rootEnd);
+    };
+    // A chain of elements below the root: with the root, `levels` levels.
+    auto nesting = [&](int levels) {
+        return xml.left(rootEnd) + QByteArray("<n>").repeated(levels - 1)
+            + QByteArray("</n>").repeated(levels - 1) + xml.mid(rootEnd);
+    };
+    struct Row {
+        const char* what;
+        QByteArray xml;
+        QString problem; // empty: admitted
+    };
+    const QString listProblem = QStringLiteral("List \"MoistureLoad\" holds more than 100000 items");
+    const Row rows[] = {
+        { "100000 points", points(kMaxProjectListItems), {} },
+        { "100001 points", points(kMaxProjectListItems + 1), listProblem },
+        { "16 attributes", attributes(kMaxProjectXmlAttributes), {} },
+        { "17 attributes", attributes(kMaxProjectXmlAttributes + 1),
+            QStringLiteral("an element holds more than 16 attributes") },
+        { "256 levels", nesting(TXMLReader::kMaxXmlDepth), {} },
+        { "257 levels", nesting(TXMLReader::kMaxXmlDepth + 1),
+            QStringLiteral("its elements nest deeper than 256 levels") },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        QBuffer buffer;
+        buffer.setData(row.xml);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const QString problem = ProjectXmlLimitProblem(buffer, row.xml.size());
+        if (row.problem.isEmpty())
+            EXPECT_EQ(problem, QString());
+        else
+            EXPECT_TRUE(problem.contains(row.problem)) << problem.toStdString();
+    }
+    // The records hold a list to the same bound.
+    EXPECT_EQ(document.Current().Cases().At(0)->Climate().MoistureLoad(0).MaxItems(), kMaxProjectListItems);
 }
 
 // A save never replaces a project file its user may not write, whether the permission bits say so for
