@@ -306,6 +306,7 @@ void TVELMCalc1D::AddStepFluxes(double weight)
         std::fill(m_fluxes.gv.begin(), m_fluxes.gv.end(), 0.0);
         std::fill(m_fluxes.gl.begin(), m_fluxes.gl.end(), 0.0);
         m_fluxes.heatE = m_fluxes.heatI = m_fluxes.runoffE = 0.0;
+        m_fluxes.sourceDelivered = m_fluxes.sourceCutBack = 0.0;
         return;
     }
     for (int i = 1; i <= N; ++i) {
@@ -328,6 +329,9 @@ void TVELMCalc1D::AddStepFluxes(double weight)
     m_fluxes.heatE += weight * e;
     m_fluxes.heatI += weight * in;
     m_fluxes.runoffE += weight * m_runoffE;
+    // The sources' balance terms of the solve the step (or sub-step) ended on, weighted like its fluxes.
+    m_fluxes.sourceDelivered += weight * m_srcBalance1;
+    m_fluxes.sourceCutBack += weight * m_srcBalance2;
 }
 
 bool TVELMCalc1D::Step()
@@ -418,8 +422,8 @@ void TVELMCalc1D::OutputStep()
     for (std::size_t i = 0; i < phi.size(); ++i)
         m_phiOut[i] = std::min(phi[i], 1.0);
     if (m_sourceMaster) {
-        m_sourceMaster->totalMoistureSource += m_srcBalance1 * dt;
-        m_sourceMaster->totalClippedMoistureSource += m_srcBalance2 * dt;
+        m_sourceMaster->totalMoistureSource += m_fluxes.sourceDelivered * dt;
+        m_sourceMaster->totalClippedMoistureSource += m_fluxes.sourceCutBack * dt;
     }
     StepOutput out;
     out.dt = dt;
@@ -472,7 +476,9 @@ void TVELMCalc1D::FinishRun()
     s.vapourLastInnerFace = m_balVapN;
     s.liquidLastInnerFace = m_balLiqN;
     s.moistureSourceTotal = m_balSrcM;
-    const double innerDistance = c[std::size_t(N - 1)] - c[2];
+    // The inner part's width: from the first to the last inner face (the nodes 3..N - 1 between them), the
+    // width its mean water content is taken over (UpdateLayerWaterContents).
+    const double innerDistance = x[std::size_t(N - 1)] - x[2];
     s.initialInnerWater = m_innerMean0 * innerDistance;
     s.finalInnerWater = m_innerMean * innerDistance;
     s.exteriorMoisture = m_balMoistE;

@@ -341,6 +341,10 @@ struct StepFluxes {
     double heatE = 0.0; // [W/m²] heat entering through the exterior surface
     double heatI = 0.0; // [W/m²] heat entering through the interior surface
     double runoffE = 0.0; // [kg/(m² s)] condensate running off the exterior surface
+    // [kg/(m² s)] What the moisture sources delivered to the inner nodes, and what they asked for beyond it
+    // (cut back where a node reached the end of its storage curve): the source balance terms of the step.
+    double sourceDelivered = 0.0;
+    double sourceCutBack = 0.0;
 
     void Resize(std::size_t n);
 };

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Whole runs against physics: moisture and energy balances, no drift over a year, refinement, terminate.
+#include "SolverTestAccess.h"
 #include "SyntheticClimate.h"
 
 #include <cmath>
@@ -140,6 +141,103 @@ INSTANTIATE_TEST_SUITE_P(Runs, WholeRunBalance,
         BalanceCase { "rain_and_sun", 30, true, true, false, false },
         BalanceCase { "with_sources", 20, true, true, true, true }),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The balance table of a small wall over three days, with a moisture source in its middle layer and every
+// second step taken in sub-steps (as a step whose iteration fails). What the wall holds changes by what
+// crossed its two surfaces plus what the source delivered:
+//   W(end) - W(0) = ∫ g_e dt - ∫ g_i dt + ∫ S dt,
+// and its inner part (the nodes between the first and the last inner face) by what crossed those two faces
+// plus the source ("Balance 1" against "Balance 2"). The source is integrated over the sub-steps as the
+// fluxes are. Tolerance: the pore air's vapour and the iteration's tolerance, 1e-4 of the moisture moved
+// plus 1e-5 kg/m². The inner part's storage change is the water of its nodes: its width is that of their
+// control volumes, which here differs from the distance of its outer nodes' centres by 4.5 mm (the outer
+// elements are 1 mm and 10 mm).
+TEST(WholeRun, BalanceTableClosesWithASourceAndSubSteps)
+{
+    Harness h;
+    // The middle layer's storage curve ends at its pore volume at φ = 1: a moderate slope where the source
+    // wets it.
+    Material store = harness::SolidBrick();
+    store.porosity = 0.1;
+    store.tables[1] = { { 0.0, 0.0 }, { 0.5, 20.0 }, { 0.8, 40.0 }, { 1.0, 100.0 } };
+    store.tables[2] = { { 0.0, 1e-14 }, { 100.0, 1e-9 } };
+    store.tables[3] = { { 0.0, 1e-14 }, { 100.0, 1e-10 } };
+    store.tables[4] = { { 0.0, 0.6 }, { 100.0, 1.0 } };
+    h.materials = { harness::Render(), store, harness::Plaster() };
+    h.layers = { { 0.01, 10, 1 }, { 0.06, 6, 2 }, { 0.02, 2, 3 } };
+    h.surface[0] = SurfaceParameters { 17.0, 6.5, 0.0, 0.6, 0.9, 0.7, false };
+    h.surface[1] = SurfaceParameters { 8.0, 4.5, 0.0, 0.0, 0.0, 0.0, false };
+    h.initial = [](int, double, double& T, double& phi) {
+        T = 15.0;
+        phi = 0.7;
+    };
+    SyntheticClimate climate;
+    climate.rain = false;
+    climate.startDay = 100.0;
+    const int steps = 72;
+    h.boundary = [&](int k, StepBoundary& b) {
+        if (k > steps)
+            return false;
+        climate.Fill(k, b);
+        return true;
+    };
+    TSourceMaster master;
+    h.master = &master;
+    TSourceDate load;
+    load.kind = 1;
+    load.type = 3;
+    load.firstElement = 13; // three of the middle layer's nodes 12..17
+    load.lastElement = 15;
+    load.moistureLoad = 1e5; // [g/(m² a)]: 11 g/m² an hour into 30 mm
+    load.monthMask = "TTTTTTTTTTTT";
+    h.sourceData.push_back(load);
+    SolverTestHooks hooks;
+    int wholeSteps = 0;
+    hooks.afterIterate = [&wholeSteps](TVELMCalc1D& s) {
+        if (s.Dt() == s.Boundary().dt && ++wholeSteps % 2 == 0 && s.ConvergenceFailuresOfCall() == 0)
+            SolverTestAccess::MarkConvergenceFailure(s);
+    };
+    auto innerWater = [](const TVELMCalc1D& s) {
+        double sum = 0.0;
+        for (int i = 3; i <= s.NodeCount() - 1; ++i)
+            sum += s.WaterContent()[std::size_t(i)] * s.ControlVolume()[std::size_t(i)];
+        return sum;
+    };
+    double inner0 = 0.0, moved = 0.0;
+    int failedSteps = 0;
+    h.stepDone = [&](TVELMCalc1D& s, const StepOutput& o, bool&, bool&) {
+        const int n = s.NodeCount();
+        if (o.dt == 0.0) {
+            SolverTestAccess::InstallHooks(s, &hooks);
+            inner0 = innerWater(s);
+        } else if ((int(o.StepStatus) & 2) != 0)
+            ++failedSteps;
+        moved += (std::fabs(o.vapourFlux[1] + o.liquidFlux[1])
+                     + std::fabs(o.vapourFlux[std::size_t(n)] + o.liquidFlux[std::size_t(n)]))
+            * o.dt;
+    };
+    auto s = h.Run();
+    ASSERT_TRUE(s->Finished());
+    ASSERT_EQ(s->NodeCount(), 19);
+    const RunStatistics& st = h.stats;
+    EXPECT_FALSE(st.diverged);
+    EXPECT_EQ(failedSteps, 0) << "the sub-steps converge";
+    EXPECT_GE(wholeSteps, steps);
+    const double delivered = master.totalMoistureSource;
+    EXPECT_NEAR(delivered, 100.0 * steps / 8760.0, 1e-3 * delivered) << "the source is delivered whole";
+    const double tolerance = 1e-4 * (moved + delivered) + 1e-5;
+    // The whole wall: storage change against the surfaces' fluxes and the delivered source.
+    const double change = st.totalWaterCurrent - st.totalWaterInitial;
+    EXPECT_NEAR(change, st.exteriorMoisture - st.interiorMoisture + delivered, tolerance);
+    // Balance 1: the inner part's storage change, the water of its nodes.
+    EXPECT_NEAR(st.initialInnerWater, inner0, 1e-12 * inner0);
+    EXPECT_NEAR(st.finalInnerWater, innerWater(*s), 1e-12 * innerWater(*s));
+    const double balance1 = st.finalInnerWater - st.initialInnerWater;
+    // Balance 2: what crossed the first and the last inner face plus the source.
+    const double balance2 = st.vapourFirstInnerFace + st.liquidFirstInnerFace - st.vapourLastInnerFace
+        - st.liquidLastInnerFace + delivered;
+    EXPECT_NEAR(balance1, balance2, tolerance);
+}
 
 TEST(WholeRun, BoundariesEqualToTheInitialStateStayThereForAYear)
 {

@@ -25,6 +25,9 @@ public:
             s.UpdateMoistureState(true, 1.0);
         s.MoistureCoefficients();
     }
+    // Marks the Iterate call that just ended as not converged, so that the step is taken again in
+    // sub-steps as one whose iteration fails.
+    static void MarkConvergenceFailure(TVELMCalc1D& s) { s.m_convFailures = 1; }
     static const std::vector<double>& StorageSlope(TVELMCalc1D& s) { return s.xi; } // [kg/m³] per node
     static const std::vector<double>& LiquidCoefficient(TVELMCalc1D& s) { return s.Dw; } // [m²/s] per node
     // Solves the scalar system d X_i - w X_i-1 - e X_i+1 = r of the nodes 2..N (rows {w, e, d, r}, [k] for
