@@ -233,8 +233,16 @@ void DrawAssemblySheet(
         d.SetBrush(Qt::SolidPattern, MaterialColour(layer));
         d.Rectangle(0, y - g, 2.0, g);
         d.SetBrushStyle(Qt::NoBrush);
-        d.DrawTextInBox(
-            QStringLiteral("- ") + layer.Material.DisplayName(), 2.2, y - g / 2 + 0.11, 2.2, y - g, 13, g);
+        {
+            // A name wider than its box goes on over further lines centred on the swatch, in a smaller font
+            // where they would not fit its height.
+            const FittedText name
+                = FitTextInBox(d, QStringLiteral("- ") + layer.Material.DisplayName(), 13, g, 3, 1);
+            const double first = y - g / 2 + 0.11 - (double(name.lines.size()) - 1) * name.lineHeight / 2;
+            for (qsizetype k = 0; k < name.lines.size(); ++k)
+                d.DrawTextInBox(name.lines[k], 2.2, first + double(k) * name.lineHeight, 2.2, y - g, 13, g);
+            d.SetFontStyle(3, false);
+        }
         d.SetTextAlignment(2, 1);
         const QString thickness = layer.ThicknessValid
             ? (ThicknessText(layer) + QLatin1Char(' ') + QuantityUnitText(0)).left(15)

@@ -30,6 +30,22 @@ GenerationFlags MaterialGenerationFlags(const TDB_Material& m)
 
 namespace {
 
+    constexpr double kTitleBoxWidth = 17; // [cm]
+    constexpr double kTitleBoxHeight = 2; // [cm]
+    // The parameter table starts 1 cm below the title's top, so the title keeps within that.
+    constexpr double kTitleRoom = 1; // [cm]
+
+    // The sheet's title in its box (0, y, 17, 2), top-aligned at (0, y). A title wider than the box (a long
+    // material name) goes on over a second line; the font shrinks (down to the table's font) only when the
+    // lines would reach the parameter table 1 cm below. Each line stays clipped to the box.
+    void DrawTitleInBox(Trys_Objekt& d, const QString& title, double y)
+    {
+        const FittedText fitted = FitTextInBox(d, title, kTitleBoxWidth, kTitleRoom, 4, 2);
+        for (qsizetype i = 0; i < fitted.lines.size(); ++i)
+            d.DrawTextInBox(
+                fitted.lines[i], 0, y + double(i) * fitted.lineHeight, 0, y, kTitleBoxWidth, kTitleBoxHeight);
+    }
+
     constexpr double kDiagramWidth = 6.8;
     constexpr double kDiagramHeight = 4.5;
     constexpr double kLeftColumn = 3.85;
@@ -303,7 +319,7 @@ void DrawMaterialSheet(const TDB_Material& material, Trys_Objekt& d)
         = ColonCaption(TranslateText(QStringLiteral("Material :"))) + QLatin1Char(' ') + m.DisplayName();
     d.SetFontStyle(4, false);
     double y = d.Y();
-    d.DrawTextInBox(title, 0, y, 0, y, 17, 2);
+    DrawTitleInBox(d, title, y);
 
     // 3.-5. The parameter table.
     d.NewLine(1, 1, y);

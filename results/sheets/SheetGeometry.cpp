@@ -3,11 +3,26 @@
 #include "SheetGeometry.h"
 
 #include "NumericHelpers.h"
+#include "Trys_Objekt.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace sheets {
+
+FittedText FitTextInBox(
+    Trys_Objekt& d, const QString& text, double boxWidth, double boxHeight, int style, int smallestStyle)
+{
+    FittedText fitted;
+    for (int s = style; s >= smallestStyle; --s) {
+        d.SetFontStyle(s, false);
+        fitted.lines = d.WrapText(text, boxWidth);
+        fitted.lineHeight = d.TextHeight(text);
+        if (double(fitted.lines.size()) * fitted.lineHeight <= boxHeight)
+            break;
+    }
+    return fitted;
+}
 
 double AssemblyScale(double totalThickness)
 {

@@ -5,9 +5,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
+class Trys_Objekt;
+
 namespace sheets {
+
+// A text set into a box of a sheet: a text wider than the box goes on over further lines in the same font;
+// only when those lines are taller than the box does the font shrink, from font style `style` down to
+// `smallestStyle`, until they fit (at the smallest style they stay as they are). The font is left set to
+// the style chosen. lineHeight [cm] is the distance between the lines.
+struct FittedText {
+    QStringList lines;
+    double lineHeight = 0;
+};
+FittedText FitTextInBox(
+    Trys_Objekt& d, const QString& text, double boxWidth, double boxHeight, int style, int smallestStyle);
 
 inline constexpr double kBandLength = 16.7; // exterior surface at x 0, interior at x 16.7 [cm]
 inline constexpr double kMaxRowHeight = 1.5; // material list [cm]

@@ -64,8 +64,8 @@ int StatusPaintBoxHeight(double reportHeightCm, double pageWidthCm, int paintBox
 {
     // Without a page width the scale is unknown; the margin alone keeps the box valid.
     if (!(pageWidthCm > 0))
-        return 50;
-    return int(std::lround(reportHeightCm / pageWidthCm * 1.15 * paintBoxWidth + 50));
+        return kStatusPaintBoxMargin;
+    return int(std::lround(reportHeightCm / pageWidthCm * 1.15 * paintBoxWidth + kStatusPaintBoxMargin));
 }
 
 double StatusPagePixelWidth(int paintBoxWidth)

@@ -19,6 +19,9 @@ double EstimatedStatusReportHeight(const TVariante_LSR& variant);
 // (at least 16 px each), plus 2.
 int StatusPaintBoxWidth(int scrollBoxClientWidth, int scrollBarExtent);
 
+// The room below the report's last row in the paint box [px].
+inline constexpr int kStatusPaintBoxMargin = 50;
+
 // Height of the paint box [px]: the report height scaled like the page width onto the paint box,
 //   round(h / pageWidthCm * 1.15 * paintBoxWidth + 50),
 // where 1.15 covers the 1.13 page width the box paints at and 50 px keep the last row off the edge.

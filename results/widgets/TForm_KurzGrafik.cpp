@@ -217,6 +217,9 @@ TForm_KurzGrafik::TForm_KurzGrafik(QuickGraphModule* module, QWidget* parent)
     m_chart = new QChart;
     m_defaultRightMargin = m_chart->margins().right();
     m_chart->legend()->setBrush(palette().button());
+    // Each legend entry shows its series as drawn: a piece of the line in its pen (the two limit curves of
+    // the isopleth are both grey and differ only in their dashes), a dot for the points.
+    m_chart->legend()->setMarkerShape(QLegend::MarkerShapeFromSeries);
     m_left = new QValueAxis(m_chart);
     m_right = new QValueAxis(m_chart);
     m_time = new QCategoryAxis(m_chart);
@@ -358,7 +361,11 @@ void TForm_KurzGrafik::Fill()
             continue;
         }
         auto* line = new QLineSeries;
-        line->setPen(QPen(s.colour, s.width, s.style));
+        QPen pen(s.colour, s.width, s.style);
+        // Dashes short enough that the legend's piece of line shows a gap as well.
+        if (s.style == Qt::DashLine)
+            pen.setDashPattern({ 2.5, 1.5 });
+        line->setPen(pen);
         line->setName(s.title);
         line->replace(QList<QPointF>(s.points.begin(), s.points.end()));
         AddSeries(line, s);

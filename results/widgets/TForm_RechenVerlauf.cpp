@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -108,10 +109,37 @@ void TForm_RechenVerlauf::LayoutPaintBox()
     const int width = std::max(1, StatusPaintBoxWidth(m_scrollBox->viewport()->width(), scrollBar));
     Trys_Objekt drawing;
     drawing.InitScreen(nullptr, StatusPagePixelWidth(width), 0, 0, 1, true);
-    const int height
+    const int estimated
         = StatusPaintBoxHeight(EstimatedStatusReportHeight(m_variant), drawing.Papier().Width(), width);
-    m_paintBox->move(0, 0);
-    m_paintBox->resize(width, height);
+    // The estimate counts neither the rows of the sources table that every report has nor the lines of
+    // wrapped layer names, so the box also reaches to the report's last row as drawn, with the same margin
+    // below it.
+    const int height = std::max(estimated, ReportBottom(width) + kStatusPaintBoxMargin);
+    // The scroll box places the paint box by its scroll position; it is only resized here.
+    if (m_paintBox->size() != QSize(width, height))
+        m_paintBox->resize(width, height);
+}
+
+int TForm_RechenVerlauf::ReportBottom(int width) const
+{
+    // The report drawn at that width onto a scratch picture with the paint box's font and resolution.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(qRound(m_paintBox->logicalDpiX() / 0.0254));
+    scratch.setDotsPerMeterY(qRound(m_paintBox->logicalDpiY() / 0.0254));
+    QPainter painter(&scratch);
+    painter.setFont(m_paintBox->font());
+    PainterCanvas canvas(painter, false);
+    Trys_Objekt drawing;
+    DrawReport(drawing, canvas, width);
+    return drawing.ToDeviceY(drawing.Y());
+}
+
+void TForm_RechenVerlauf::DrawReport(Trys_Objekt& drawing, PainterCanvas& canvas, int width) const
+{
+    drawing.InitScreen(&canvas, StatusPagePixelWidth(width), 0, 0, 1, true);
+    const double scrollLeft = StatusPageScrollLeft(drawing.Papier().Width());
+    drawing.InitScreen(&canvas, StatusPagePixelWidth(width), 0, scrollLeft, 1, true);
+    m_variant.Statistics().DrawReportPage(drawing, false, StatisticsSources(m_variant.Component()));
 }
 
 void TForm_RechenVerlauf::PaintReport(QPainter& painter)
@@ -119,13 +147,9 @@ void TForm_RechenVerlauf::PaintReport(QPainter& painter)
     painter.fillRect(m_paintBox->rect(), Qt::white);
     PainterCanvas canvas(painter, false);
     Trys_Objekt drawing;
-    drawing.InitScreen(&canvas, StatusPagePixelWidth(m_paintBox->width()), 0, 0, 1, true);
-    const double scrollLeft = StatusPageScrollLeft(drawing.Papier().Width());
-    drawing.InitScreen(&canvas, StatusPagePixelWidth(m_paintBox->width()), 0, scrollLeft, 1, true);
-    const TErgRechnung_LSR& statistics = m_variant.Statistics();
-    statistics.DrawReportPage(drawing, false, StatisticsSources(m_variant.Component()));
+    DrawReport(drawing, canvas, m_paintBox->width());
     drawing.FinishDrawing();
-    if (statistics.GetString(TErgRechnung_LSR::fComputingTime).isEmpty())
+    if (m_variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty())
         m_locked->setEnabled(false);
 }
 

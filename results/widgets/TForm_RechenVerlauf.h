@@ -5,11 +5,13 @@
 
 #include <QDialog>
 
+class PainterCanvas;
 class QPushButton;
 class QScrollArea;
 class QWidget;
 class TVariante_LSR;
 class TcheckB;
+class Trys_Objekt;
 
 class TForm_RechenVerlauf : public QDialog {
     Q_OBJECT
@@ -43,6 +45,10 @@ protected:
 private:
     // The scroll box moves by minus the wheel delta: one notch (120) moves the view 120 px up.
     void ScrollByWheel(int delta);
+    // The report onto the canvas at a paint box width [px].
+    void DrawReport(Trys_Objekt& drawing, PainterCanvas& canvas, int width) const;
+    // Where the report's last row ends on a paint box of that width [px].
+    int ReportBottom(int width) const;
 
     TVariante_LSR& m_variant;
     QScrollArea* m_scrollBox; // children of the window

@@ -63,7 +63,10 @@ TForm_IniFiles::TForm_IniFiles(QWidget* parent)
     m_chartView = new QChartView(chart, this); // takes the chart
     m_chartView->setMinimumSize(420, 260);
     layout->addWidget(m_chartView, 1, 0, 1, 4);
-    connect(chart, &QChart::plotAreaChanged, this, [this] { FitAxisTitles(); });
+    // Queued: the chart lays itself out again only after its plot area's signal has returned, so a size
+    // changed from within the signal would not reach it.
+    connect(
+        chart, &QChart::plotAreaChanged, this, [this] { FitAxisTitles(); }, Qt::QueuedConnection);
 
     layout->addWidget(new QLabel(TranslateText(QStringLiteral("File Name:")), this), 2, 0);
     m_edit = new QLineEdit(QStringLiteral("*.*"), this);

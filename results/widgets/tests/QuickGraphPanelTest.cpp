@@ -165,6 +165,64 @@ TEST_F(QuickGraphPanelTest, EachKindWithItsControls)
     panel.RelativeHumidity()->setChecked(true);
 }
 
+// The isopleth's legend as the screen shows it: the two grey limit curves are told apart by their entries,
+// LIM B I's a dashed piece of line (grey broken by gaps along the row), LIM B II's a solid one.
+TEST_F(QuickGraphPanelTest, IsoplethLegendTellsTheLimitCurvesApart)
+{
+    TForm_KurzGrafik panel(&m_env.module);
+    panel.resize(800, 560);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ShowQuickGraph(*Overview().IsoplethGraphs().Item(1), panel);
+    QTest::qWait(100);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel.Chart()->legend()->isVisible());
+    QChartView& view = *panel.ChartView();
+    const QImage screen = GrabOnScreen(panel);
+    SaveScreenshot(panel, QStringLiteral("quick_graph_isopleth_legend"));
+    // The legend's area on the screen grab (frame and title bar above the panel's client area).
+    const QRectF inScene = panel.Chart()->legend()->sceneBoundingRect();
+    const QRect inView = view.mapFromScene(inScene).boundingRect();
+    const QPoint origin
+        = view.mapTo(&panel, QPoint(0, 0)) + (panel.geometry().topLeft() - panel.frameGeometry().topLeft());
+    QRect legend = inView.translated(origin).intersected(screen.rect());
+    ASSERT_FALSE(legend.isEmpty());
+    // Only the markers' column at the legend's left, not the texts beside them.
+    legend.setWidth(std::min(legend.width(), 2 * QFontMetrics(panel.Chart()->legend()->font()).height()));
+    // Grey runs along each pixel row of the legend, rows of the same entry grouped.
+    const auto grey = [](QRgb c) {
+        return std::abs(qRed(c) - 0x80) < 24 && std::abs(qGreen(c) - 0x80) < 24
+            && std::abs(qBlue(c) - 0x80) < 24;
+    };
+    std::vector<int> runsOfEntry; // the most grey runs on a row of each entry, top to bottom
+    bool inEntry = false;
+    for (int y = legend.top(); y <= legend.bottom(); ++y) {
+        int runs = 0;
+        int length = 0;
+        int longest = 0;
+        for (int x = legend.left(); x <= legend.right(); ++x) {
+            if (grey(screen.pixel(x, y))) {
+                if (length == 0)
+                    ++runs;
+                ++length;
+                longest = std::max(longest, length);
+            } else {
+                length = 0;
+            }
+        }
+        // A row of a marker holds a grey stretch of some length (text pixels are single and scattered).
+        const bool marker = longest >= 4;
+        if (marker && !inEntry)
+            runsOfEntry.push_back(0);
+        if (marker)
+            runsOfEntry.back() = std::max(runsOfEntry.back(), runs);
+        inEntry = marker;
+    }
+    ASSERT_EQ(runsOfEntry.size(), 2u) << "two grey entries: LIM B I and LIM B II";
+    EXPECT_GE(runsOfEntry[0], 2) << "LIM B I's entry is dashed";
+    EXPECT_EQ(runsOfEntry[1], 1) << "LIM B II's entry is solid";
+}
+
 // The panel as the screen shows it: each line of the monitor graph (temperature on the left axis, humidity on
 // the right) and the layer's water content in its pen's colour where the chart's axes put its points, and
 // the points are the course the V file holds.

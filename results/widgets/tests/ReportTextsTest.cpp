@@ -7,7 +7,10 @@
 #include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../reports/tests/OutputReportFixture.h"
+#include "DBLookups.h"
+#include "DatabaseConnection.h"
 #include "Daten_Typ.h"
+#include "ExampleWall.h"
 #include "LayerSources.h"
 #include "MessageHost.h"
 #include "NumericText.h"
@@ -212,8 +215,9 @@ const QString kCaseRemark = QStringLiteral(
 
 struct ExampleCase {
     const char* name;
-    const char* project; // below examples/
+    const char* project; // below examples/; none: a new project of the stock catalogue's construction
     int unitSystem;
+    int construction = 0; // number in the stock catalogue, as Example Cases assigns it
 };
 
 void PrintTo(const ExampleCase& c, std::ostream* out)
@@ -227,11 +231,15 @@ class ReportTextsOfTheExample : public ::testing::TestWithParam<ExampleCase>, pu
 protected:
     void SetUp() override
     {
-        const QString example
-            = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/") + QLatin1String(GetParam().project);
-        if (!QFileInfo::exists(example))
-            GTEST_SKIP() << "the example project is missing";
-        Open(example);
+        if (GetParam().project == nullptr) {
+            NewCatalogueProject(GetParam().construction);
+        } else {
+            const QString example
+                = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/") + QLatin1String(GetParam().project);
+            if (!QFileInfo::exists(example))
+                GTEST_SKIP() << "the example project is missing";
+            Open(example);
+        }
         if (HasFatalFailure())
             return;
         AddSourcesWithLongTexts(context.currentCase->Component());
@@ -242,6 +250,32 @@ protected:
         SwitchUnits(GetParam().unitSystem);
         Compose();
     }
+
+    // A new project whose case takes the construction of the stock catalogue as New project > Example Cases
+    // does, with the materials of the stock database.
+    void NewCatalogueProject(int construction)
+    {
+        context.userDataFolder = home.filePath(QStringLiteral("data"));
+        context.commonDataFolder = home.filePath(QStringLiteral("common"));
+        QString error;
+        ASSERT_TRUE(
+            database.Open(QDir(UserDataFolder()).filePath(DefaultUserDatabaseFileName()), false, error))
+            << error.toStdString();
+        ASSERT_TRUE(StartDatabaseLookups(lookups, 1));
+        state.ConnectContext(context);
+        document.ConnectContext(context, questions);
+        document.NewProjectData();
+        TDane& project = document.Current();
+        ASSERT_GE(project.Cases().Count(), 1);
+        context.currentCase = project.Cases().At(0);
+        context.currentComponent = &context.currentCase->Component();
+        BuildCatalogueCase(*context.currentCase, construction);
+    }
+
+    DatabaseConnection database;
+    ScopedDatabaseConnection databaseScope { database };
+    TDBdata lookups;
+    ScopedDBLookups lookupsScope { lookups };
 
     // Sources in the thickest layer, in SI: long names, a moisture source clipped to the free water
     // saturation (the longest line of the source table), the infiltration model, a heat and an air change
@@ -370,7 +404,10 @@ TEST_P(ReportTextsOfTheExample, EveryPrintedTextShowsWhole)
 INSTANTIATE_TEST_SUITE_P(Examples, ReportTextsOfTheExample,
     ::testing::Values(ExampleCase { "wall_SI", "wall/wall.v5p", 0 },
         ExampleCase { "wall_IP", "wall/wall.v5p", 1 }, ExampleCase { "aachen_SI", "aachen/aachen.v5p", 0 },
-        ExampleCase { "aachen_IP", "aachen/aachen.v5p", 1 }),
+        ExampleCase { "aachen_IP", "aachen/aachen.v5p", 1 },
+        // Its cellulose insulation has the longest material name of the stock database.
+        ExampleCase { "timber_frame_cellulose_SI", nullptr, 0, 8 },
+        ExampleCase { "timber_frame_cellulose_IP", nullptr, 1, 8 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The status window of the last calculation and the three output options dialogs, offscreen; one
-// screenshot of each lands in the build folder.
+// screenshot of each lands in the build folder. The status window of the calculated Aachen example scrolled
+// to its end on the display, with the wheel, the keys and the scroll bar.
+#include "../../../core/widgets/tests/DrawnTexts.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
 #include "BoundEdits.h"
+#include "OpenedExampleReport.h"
 #include "ProgramContext.h"
 #include "RunStatusLayout.h"
 #include "TBauteil_LSR.h"
@@ -22,6 +26,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -140,7 +146,8 @@ TEST_F(StatusWindowsTest, StatusWindowSizesLocksAndScrolls)
     const int width = form.PaintBox()->width();
     const int scrollBar = form.ScrollBox()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     EXPECT_EQ(width, StatusPaintBoxWidth(form.ScrollBox()->viewport()->width(), scrollBar));
-    EXPECT_EQ(
+    // At least the estimate; taller where the drawn report ends lower.
+    EXPECT_GE(
         form.PaintBox()->height(), StatusPaintBoxHeight(EstimatedStatusReportHeight(m_case), 21.0, width));
 
     ASSERT_TRUE(form.CalculationLocked()->isEnabled());
@@ -277,4 +284,151 @@ TEST_F(StatusWindowsTest, DisplayDropsAndDefaults)
     list.DropSelectedOn(3);
     form.Buttons().abort->click();
     EXPECT_EQ(OutputList(m_project), "1+ 2+ 3+ 4+ 5+ 6+ 7 ");
+}
+
+namespace {
+
+// The Aachen example as a run leaves it: statistics of a finished year, one water content row per layer,
+// and a heat and two moisture sources in its first layer with their totals, so that the table of the
+// hygrothermal sources closes the report with rows of its own.
+class StatusOfTheExample : public ::testing::Test, public OpenedExampleReport {
+protected:
+    void SetUp() override
+    {
+        const QString example = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/aachen/aachen.v5p");
+        if (!QFileInfo::exists(example))
+            GTEST_SKIP() << "the example project is missing";
+        Open(example);
+        if (HasFatalFailure())
+            return;
+        using E = TErgRechnung_LSR;
+        TVariante_LSR& variant = *context.currentCase;
+        E& e = variant.Statistics();
+        e.SetString(E::fComputingTime, QStringLiteral("00:01:12"));
+        e.SetDouble(E::fComputingDateStamp, 46369.75);
+        e.SetString(E::fConvFailureCount, QStringLiteral("0"));
+        for (int i = 0; i < 8; ++i)
+            e.SetString(E::fMoisFluxLeftCap + i, QStringLiteral("-1.4712"));
+        for (int i = 0; i < 9; ++i)
+            e.SetString(E::fTotalWCStart + i, QStringLiteral("12.3456"));
+        const TBauteil_LSR& component = variant.Component();
+        for (int l = 0; l < component.Layers.Count(); ++l) {
+            auto layer = std::make_unique<TSchichtErg>();
+            layer->SetString(
+                TSchichtErg::fLayerName, component.Layers.At(l)->Material.GetString(TDB_Material::fName));
+            for (int i = 0; i < 4; ++i)
+                layer->SetDouble(TSchichtErg::fWCStart + i, 20.0 + i);
+            e.LayerResults().Add(std::move(layer));
+        }
+        TSchicht* first = variant.Component().Layer(0);
+        ASSERT_NE(first, nullptr);
+        for (const auto& [kind, name] : { std::pair { int(TSource::kHeat), "Solar gain" },
+                 std::pair { int(TSource::kMoisture), "Driving rain" },
+                 std::pair { int(TSource::kMoisture), "Condensate from the cavity" } }) {
+            auto& source = static_cast<TSource&>(first->Sources.Add(std::make_unique<TSource>(kind)));
+            source.SetString(TSource::fName, QLatin1String(name));
+            source.SetString(TSource::fSumHeat, QStringLiteral("-12.5"));
+            source.SetString(TSource::fSumMoisture, QStringLiteral("3.25"));
+        }
+    }
+};
+
+enum class Scroll { Wheel, Keys, ScrollBar };
+
+// Where the report draws the text on the paint box (paint box pixels); empty when it draws no such text.
+QRectF DrawnBox(TForm_RechenVerlauf& form, const QString& text)
+{
+    QWidget& box = *form.PaintBox();
+    DrawnTextDevice device(box.size(), ScreenLogicalDpi());
+    QPainter painter(&device);
+    form.PaintReport(painter);
+    painter.end();
+    const DrawnText* found = device.Find(text);
+    return found ? found->box : QRectF();
+}
+
+} // namespace
+
+// Opened, the window shows the report's top with the scroll bar at its top; each way of scrolling down moves
+// the report up under the bar's thumb, and at its end the window shows the last row of the sources table,
+// also when the window is maximised.
+TEST_F(StatusOfTheExample, ScrollsToTheLastRowOfTheSourcesTable)
+{
+    const QString lastRow = QStringLiteral("Condensate from the cavity (")
+        + SourceCaption(TSource::kMoisture, 0) + QLatin1Char(')');
+    const struct {
+        Scroll way;
+        bool maximised;
+        const char* name;
+    } ways[] = {
+        { Scroll::Wheel, false, "wheel" },
+        { Scroll::Keys, false, "keys" },
+        { Scroll::ScrollBar, false, "scroll_bar" },
+        { Scroll::Keys, true, "keys_maximised" },
+    };
+    for (const auto& w : ways) {
+        SCOPED_TRACE(w.name);
+        TForm_RechenVerlauf form(*context.currentCase);
+        if (w.maximised)
+            form.showMaximized();
+        else
+            form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(50);
+        QScrollArea& scroll = *form.ScrollBox();
+        QWidget& viewport = *scroll.viewport();
+        QWidget& paintBox = *form.PaintBox();
+        QScrollBar& bar = *scroll.verticalScrollBar();
+        ASSERT_GT(bar.maximum(), 0) << "the report is taller than the window";
+        EXPECT_EQ(bar.value(), 0) << "the thumb at the top";
+        EXPECT_EQ(paintBox.y(), 0) << "the report's top in view";
+        const QRectF last = DrawnBox(form, lastRow);
+        ASSERT_FALSE(last.isEmpty()) << "the sources table's last row is drawn";
+        EXPECT_LE(last.bottom(), paintBox.height()) << "the paint box holds the last row";
+
+        // One step down moves the report up, and the thumb down with it.
+        const auto stepDown = [&] {
+            switch (w.way) {
+            case Scroll::Wheel: {
+                const QPoint inside = viewport.rect().center();
+                QWheelEvent wheel(inside, viewport.mapToGlobal(inside), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(&viewport, &wheel);
+                break;
+            }
+            case Scroll::Keys:
+                QTest::keyClick(&scroll, Qt::Key_Down);
+                QTest::keyClick(&scroll, Qt::Key_PageDown);
+                break;
+            case Scroll::ScrollBar:
+                // A click on the bar just above its down arrow pages down.
+                QTest::mouseClick(
+                    &bar, Qt::LeftButton, {}, QPoint(bar.width() / 2, bar.height() - bar.width() - 4));
+                break;
+            }
+            QCoreApplication::processEvents();
+        };
+        if (w.way == Scroll::Keys)
+            QTest::mouseClick(&viewport, Qt::LeftButton, {}, viewport.rect().center());
+        stepDown();
+        EXPECT_GT(bar.value(), 0) << "the thumb moves down";
+        EXPECT_EQ(paintBox.y(), -bar.value()) << "the report moves up by as much";
+        for (int i = 0; i < 200 && bar.value() < bar.maximum(); ++i)
+            stepDown();
+        EXPECT_EQ(bar.value(), bar.maximum()) << "scrolled to the end";
+        QTest::qWait(50);
+
+        // The last row lies within the view, and the screen shows ink there.
+        const QRect onViewport
+            = QRectF(last.translated(paintBox.mapTo(&viewport, QPoint(0, 0)))).toAlignedRect();
+        EXPECT_TRUE(viewport.rect().contains(onViewport))
+            << "the row at " << onViewport.top() << ".." << onViewport.bottom() << " of a view "
+            << viewport.height() << " px high";
+        const QImage row
+            = GrabScreenArea(QRect(viewport.mapToGlobal(onViewport.topLeft()), onViewport.size())
+                                 .intersected(QRect(viewport.mapToGlobal(QPoint(0, 0)), viewport.size())),
+                form.screen());
+        EXPECT_GT(ColourCount(row), 1) << "the row is painted on the screen";
+        SaveScreenshot(form, QStringLiteral("status_scrolled_to_end_") + QLatin1String(w.name));
+    }
 }

@@ -213,3 +213,42 @@ TEST_F(IniFilesTest, AbortAsksOnlyAfterChanges)
 }
 
 } // namespace
+
+// Opened without a file (the moisture and the temperature dialog, SI and IP as the case's field says), the
+// empty chart shows both axis titles whole, as the screen shows it after the window is laid out.
+TEST_F(IniFilesTest, EmptyChartShowsItsTitlesWhole)
+{
+    struct Case {
+        int kind;
+        int units;
+        const char* yTitle;
+    };
+    for (const Case& c : { Case { 0, 0, "Water Content [kg/m³]" }, Case { 0, 1, "Water Content [lb/ft³]" },
+             Case { 1, 0, "Temperature [°C]" } }) {
+        SCOPED_TRACE(c.yTitle);
+        Units record;
+        record.SetSmallInt(0, int16_t(c.units));
+        TForm_IniFiles form;
+        form.Setup(c.kind, &record, 0, QString());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::qWait(100);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form.Series()->count(), 0) << "no file, no points";
+
+        QChartView& view = *form.ChartView();
+        DrawnTextDevice device(view.size(), view.logicalDpiY());
+        static_cast<QWidget&>(view).render(&device);
+        const QRectF area(QPointF(0, 0), QSizeF(view.size()));
+        for (const DrawnText& t : device.texts) {
+            EXPECT_FALSE(t.Elided()) << t.text.toStdString();
+            EXPECT_FALSE(t.Cut()) << t.text.toStdString();
+            EXPECT_TRUE(area.contains(t.box)) << t.text.toStdString();
+        }
+        EXPECT_NE(device.Find(QString::fromUtf8(c.yTitle)), nullptr)
+            << "drawn: " << device.Strings().join(QStringLiteral(" | ")).toStdString();
+        if (c.kind == 0 && c.units == 0) {
+            EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_profile_chart_empty")).isEmpty());
+        }
+    }
+}
