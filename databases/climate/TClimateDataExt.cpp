@@ -638,11 +638,9 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
         if (result == ClimateInvalidDate && line > 0 && stream->FileType == ClimateFileEpw)
             RaiseClimateError(5, fileName, line);
         // The ASCII format counts its data lines (as for its other faults), every other kind its file lines.
-        const bool vac = stream->FileType == ClimateFileVac;
         RaiseClimateError(result, fileName, line,
-            vac && IsClimateRangeError(result)               ? QStringLiteral("data line")
-                : !vac && result == ClimateColumnsDoNotMatch ? QStringLiteral("line")
-                                                             : QString());
+            stream->FileType == ClimateFileVac && IsClimateRangeError(result) ? QStringLiteral("data line")
+                                                                              : QString());
     };
     const StartHour start = SplitStart(setup.startDate);
     // With a cache installed, a climate already read from the unchanged file with the same set-up and start
@@ -844,10 +842,8 @@ QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
     };
     switch (code) {
     case -31:
-        // `t` names what the number counts where it is not a data line (an EPW file's lines).
         return ClimateText(ClimateMessage::ColumnsDoNotMatch) + LF + f + QStringLiteral(",") + LF
-            + (t.isEmpty() ? QStringLiteral("data line") : t) + QLatin1Char(' ') + QString::number(n)
-            + QStringLiteral(".");
+            + QStringLiteral("data line ") + QString::number(n) + QStringLiteral(".");
     case ClimateUnspecifiedError:
         return UnspecifiedClimateFault(f, ClimateFileType(f.toStdString()), n);
     case ClimateTemperatureOutOfRange:
