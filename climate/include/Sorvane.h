@@ -127,7 +127,8 @@ enum ClimateSetupParamId {
 // 0 WTA: annual sine curves (WTA recommendation 6-2); the parent is optional (pass -1 for none).
 //    p0 [15] variant: 0 rh 45 ± 15 %, 1 rh 50 ± 10 %, 2 rh 55 ± 5 % (all 21 ± 1 °C, temperature peak on
 //       day 154, humidity peak on day 228); 3 9 ± 9 °C (peak day 196), rh 80 ± 8 % (peak day 349);
-//       4 the caller's curves p1..p6. Other variants, and values that are no whole number: -14.
+//       4 the caller's curves p1..p6. p0 is rounded (0.5 added, then truncated: 1.5 is 2); other
+//       variants: -14.
 //    p1 [16] mean relative humidity [0..1], p2 [17] its amplitude [0..1], p3 [18] its peak day,
 //    p4 [19] mean temperature [°C], p5 [20] its amplitude [K], p6 [21] its peak day (days of the year
 //    counted from 0). Only variant 4 reads p1..p6 (and needs them: fewer than 7 values give -96).
@@ -140,8 +141,8 @@ enum ClimateSetupParamId {
 //       load (40 % .. 70 %); both 20 °C up to 10 °C outdoors rising to 25 °C at 20 °C; 4 the caller's
 //       tables: p1 [22] n, then n pairs (outdoor temperature [°C] [23], relative humidity [0..1] [24]),
 //       then m [22], then m pairs (outdoor temperature [°C] [23], indoor temperature [°C] [24]);
-//       2n + 2m + 3 values in all, else -96. Other variants, and values that are no whole number
-//       (1.5): -14. Variants 1 and 2 read p0 only.
+//       2n + 2m + 3 values in all, else -96. p0 is rounded (1.0000001 is 1, 1.5 is 2); other
+//       variants: -14. Variants 1 and 2 read p0 only.
 //    The relative humidity is kept within 10 .. 90 %.
 //
 // 2 CEN: EN 13788 humidity classes: indoor vapour density = outdoor vapour density + an excess
@@ -149,7 +150,7 @@ enum ClimateSetupParamId {
 //    to 0 at 20 °C; the indoor temperature is constant.
 //    p0 [25] class: 0, 1, 2, 3 an excess of 2, 4, 6, 8 g/m³; 4 the caller's table: p2 [22] n, then
 //       from p3 n pairs (monthly mean outdoor temperature [°C] [23], excess [g/m³] [24]); more than
-//       2n + 2 values are needed, else -96. Other classes, and values that are no whole number: -13.
+//       2n + 2 values are needed, else -96. p0 is rounded (2.5 is 3); other classes: -13.
 //    p1 [26] indoor temperature [°C] (needed: a single value gives -96).
 //    The relative humidity is kept within 10 .. 90 %.
 //
@@ -227,7 +228,9 @@ enum ClimateErrorCode {
     ClimateOk = 0,
     ClimateNotImplemented = -100, // unknown derived climate type
     ClimateUnspecifiedError = -99, // a null pointer, a wrong number of set-up values, a file header the
-                                   // reader rejects, an unexpected failure
+                                   // reader rejects (EPW: a DATA PERIODS line other than one record an hour
+                                   // from 1/1 to 12/31, or a file that ends before that period), an
+                                   // unexpected failure
     ClimateIndexOutOfBounds = -98, // unknown climate id; ASHRAE 160 without a whole year of parent rows
     ClimateInvalidParent = -97, // no such outdoor parent, or a KLI climate, or the parent was deleted
     ClimateInvalidParameter = -96, // a derived climate's values, a time step below 0 or not a number
@@ -241,7 +244,8 @@ enum ClimateErrorCode {
     ClimateTimeZoneNotFinite = -34,
     ClimateLongitudeNotFinite = -33,
     ClimateLatitudeNotFinite = -32,
-    ClimateColumnsDoNotMatch = -31, // a data line with another number of values than the header
+    ClimateColumnsDoNotMatch = -31, // a data line with another number of values than the header (EPW:
+                                    // fewer fields than its other lines, as a line cut short)
     ClimateInvalidIdentifier = -30, // not returned
     ClimateInvalidMoistureLoad = -14, // WTA or TC89 variant not known
     ClimateInvalidHumidityClass = -13, // CEN class not known
@@ -253,10 +257,6 @@ enum ClimateErrorCode {
     ClimateUndefinedLatitude = 15,
     ClimateUndefinedLongitude = 16,
     ClimateUndefinedHeight = 17, // not returned
-    ClimateNotAWholeYear = 18, // the file's data period is not one climate year of hourly records (EPW: its
-                               // DATA PERIODS line, named by getFaultyLineNumber, declares another period,
-                               // or the file ends before that period: getFaultyLineNumber names the first
-                               // line missing)
     ClimateFileNotFound = 20, // the file cannot be opened (read at the first startCalcS)
     ClimateUndefinedValue = 21, // getValue: the value is not defined for this climate
     ClimateFileChanged = 22, // the file is another than at the climate's first reading (renamed or written
@@ -275,7 +275,8 @@ enum ClimateErrorCode {
     ClimateDateInReformGap = 108, // 5..14 October 1582 (historical calendar)
     ClimateNotALeapYear = 109,
     ClimateNotALeapCentury = 110,
-    ClimateInvalidDate = 111 // a day number or time that is no date (negative, not a number)
+    ClimateInvalidDate = 111 // a day number or time that is no date (negative, not a number); a data line
+                             // dated before the line above it
 };
 
 #ifdef __cplusplus
@@ -341,11 +342,14 @@ SORVANE_API int setClimateDerivated(
 // its running means. The clock stands at the start; the first nextTimeStepS keeps it (see the time
 // convention above). Returns 0; -98 unknown id; 101..107 an invalid date; 7 a date before the data;
 // 20 the file cannot be opened or is no regular file; 22 the file is another than at its first reading;
-// the reader's codes (-31, -42 .. -45, 11, 12, -99 for a rejected header, 111 for dates of the file that go
-// back, 18 for an EPW file whose data period is not one climate year, such as a few days of observations,
-// or that holds fewer records than that year) with getFaultyLineNumber naming the line; 13 .. 16 missing site
-// or cloud data; 40 no start row; -97 a derived climate whose parent was deleted. Until a start succeeds the
-// climate's values cannot be queried (21).
+// the reader's codes with getFaultyLineNumber naming the line: -31 a data line with fewer values than the
+// others (a line cut short), -42 .. -45, 11, 12, 111 a data line dated before the line above it (rows out of
+// order; the line named is the one out of place: an hour of 25 names its own line, two rows swapped the
+// first of them; a repeated or a left-out hour is read as it stands), -99 for a rejected header (EPW: a
+// DATA PERIODS line, line 8, other than one record an hour from 1/1 to 12/31, such as a few days of
+// observations) or an EPW file that ends before that period (the first line missing is named); 13 .. 16
+// missing site or cloud data; 40 no start row; -97 a derived climate whose parent was deleted. Until a start
+// succeeds the climate's values cannot be queried (21).
 SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double hour);
 
 // startCalcS for every registered climate in id order; the sum of their results.

@@ -32,8 +32,6 @@ constexpr CodeText kTexts[] = {
     { ClimateUndefinedLatitude, "Undefined latitude" },
     { ClimateUndefinedLongitude, "Undefined longitude" },
     { ClimateUndefinedHeight, "Undefined height" },
-    { ClimateNotAWholeYear,
-        "The data do not cover a climate year of hourly records (1 January to 31 December)" },
     { ClimateFileNotFound, "File not found" },
     { ClimateUndefinedValue, "Querying undefined value" },
     { ClimateFileChanged, "File changed while it was read" },

@@ -537,8 +537,9 @@ bool EPWClimate::readHeader(std::FILE* file)
         parseHeader(file);
     if (!headerAccepted && periodDeclared) {
         // A data period other than one record an hour through the climate year (a few days of
-        // observations): the rows could not be stepped through as a year.
-        refuseLine(kEpwPeriodsLine, ClimateNotAWholeYear,
+        // observations): the rows could not be stepped through as a year. The header is refused as any
+        // other, and the period's line is named.
+        refuseLine(kEpwPeriodsLine, ClimateUnspecifiedError,
             "the data period is not one record an hour from 1/1 to 12/31");
     }
     if (!headerAccepted)
@@ -598,18 +599,37 @@ void EPWClimate::readData(std::FILE* file)
 {
     std::rewind(file);
     skipLines(file, 8);
-    const std::string text = readTrimmedRest(file);
+    std::string text = readRest(file);
+    // A last line that no line end closes may be a line cut short (a download broken off inside it).
+    const bool lastLineEnded = !text.empty() && (text.back() == '\n' || text.back() == '\r');
+    {
+        int length = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(INT32_MAX)));
+        trimLineEnd(&length, text.data());
+        text.resize(static_cast<size_t>(length));
+    }
     const auto lines = splitLineViews(text);
     allocateRowBuffers();
     beginRows();
+    m_lastDataLine = 0;
     constexpr int kHeaderLines = 8;
-    // Fields of the last complete data line decide whether the precipitation fields exist.
+    auto fieldCount = [](std::string_view line) {
+        return static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1;
+    };
+    // Fields of the last complete data line decide how many fields every line has and whether the
+    // precipitation fields exist. The last line counts as complete when a line end follows it, or when it
+    // is the only data line.
     size_t n = 0;
+    bool skippedLast = false;
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        if (!it->second.empty()) {
-            n = static_cast<size_t>(std::count(it->second.begin(), it->second.end(), ',')) + 1;
-            break;
+        if (it->second.empty())
+            continue;
+        if (!lastLineEnded && !skippedLast) {
+            skippedLast = true;
+            n = fieldCount(it->second);
+            continue;
         }
+        n = fieldCount(it->second);
+        break;
     }
     if (n <= 34)
         columnIndex[RN] = -1;
@@ -621,6 +641,9 @@ void EPWClimate::readData(std::FILE* file)
     bool first = true;
     int64_t base = 0;
     int64_t previous = 0;
+    int64_t beforePrevious = 0;
+    int previousLine = 0; // file lines of the last two records read (0: none yet)
+    int beforePreviousLine = 0;
     // The fields of a line as views into it, one list for all lines: a year of lines is read without
     // a string per field.
     std::vector<std::string_view> fields;
@@ -628,6 +651,7 @@ void EPWClimate::readData(std::FILE* file)
         if (line.empty())
             continue;
         const int fileLine = number + kHeaderLines;
+        m_lastDataLine = fileLine;
         fields.clear();
         for (size_t start = 0;;) {
             const size_t comma = line.find(',', start);
@@ -637,6 +661,11 @@ void EPWClimate::readData(std::FILE* file)
                 break;
             start = comma + 1;
         }
+        // A line with fewer fields than the others is cut short (a broken download, a damaged copy): its
+        // values would be read from the wrong fields or not at all.
+        if (fields.size() < n)
+            refuseLine(fileLine, ClimateColumnsDoNotMatch,
+                std::to_string(fields.size()) + " fields where the file's lines have " + std::to_string(n));
         // Empty fields are fields: every value keeps its index.
         auto has = [&](size_t i) { return i < fields.size() && i < n; };
         // A field read as a number (empty: 0); "nan", "inf" and numbers beyond the range are no data.
@@ -719,19 +748,30 @@ void EPWClimate::readData(std::FILE* file)
             ++fileYear;
         }
         int64_t t = -1;
-        int code = dateToSeconds(dayNo, monthNo, fileYear, h, false, &t);
-        if (code == 0 && !first && t < previous) {
-            ++fileYear;
-            code = dateToSeconds(dayNo, monthNo, fileYear, h, false, &t);
-        }
+        const int code = dateToSeconds(dayNo, monthNo, fileYear, h, false, &t);
         if (code != 0) {
             refuseLine(fileLine, static_cast<ClimateErrorCode>(code), "date or hour not in the calendar");
+        }
+        // The records of a year from 1/1 to 12/31 follow each other in time (the turn of the year is the
+        // day after 12/31 above). A record dated before the one above it is out of order: stepping reads
+        // the rows by their time and would stand still from there on. A record that repeats the time
+        // above it, or leaves an hour out, is read as it stands. The line named is the one out of place:
+        // the line above when this record still follows the one before that (the line above ran ahead,
+        // as an hour of 25 does), else this line.
+        if (!first && t < previous) {
+            const bool aboveRanAhead = previousLine > 0 && beforePreviousLine > 0 && t >= beforePrevious;
+            refuseLine(aboveRanAhead ? previousLine : fileLine, ClimateInvalidDate,
+                aboveRanAhead ? "a time after that of the next line"
+                              : "a time before that of the line above");
         }
         if (first) {
             base = t - 3600;
             first = false;
         }
+        beforePrevious = previous;
+        beforePreviousLine = previousLine;
         previous = t;
+        previousLine = fileLine;
         put(TIME, double(t - base) / 3600.0);
         appendCurrentRow(fileLine);
     }
@@ -741,12 +781,12 @@ void EPWClimate::readData(std::FILE* file)
 int EPWClimate::checkData()
 {
     // The header's period runs from 1/1 to 12/31 an hour a record, and 29 February is passed over.
-    // A file cut short of that period is no year either: refused as a period that is not one, naming the
-    // first line that is missing.
+    // A file cut short of that period is no year either: refused as a header whose period does not hold,
+    // naming the first line that is missing (the one after the file's last data line).
     constexpr int kYearRows = 8760;
     if (rowCount < kYearRows) {
-        faultyLine = kEpwPeriodsLine + rowCount + 1;
-        return ClimateNotAWholeYear;
+        faultyLine = std::max(m_lastDataLine, kEpwPeriodsLine) + 1;
+        return ClimateUnspecifiedError;
     }
     return VAClimate::checkData();
 }

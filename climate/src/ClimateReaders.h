@@ -65,8 +65,8 @@ public:
     bool groundTemperatureManualMonth(int index, double* value) override;
     bool groundTemperatureDepths(int count, double* values) override;
     // Besides the checks of every file: the rows must fill the data period of the header, a year of hourly
-    // records; a file cut short is refused (18, naming the first line missing) instead of being repeated from
-    // its start.
+    // records; a file cut short is refused (-99, naming the first line missing) instead of being repeated
+    // from its start.
     int checkData() override;
 
     int groundTempCount = 0;
@@ -79,6 +79,7 @@ private:
     // code of a site value or ground temperature that is not a finite number.
     void parseHeader(std::FILE* file);
     bool m_headerParsed = false;
+    int m_lastDataLine = 0; // file line of the last data line read (0: none)
 };
 
 // IWEC weather file: fixed character columns after one header line.

@@ -51,14 +51,6 @@ int truncated(double v)
     return static_cast<int>(r);
 }
 
-// The variant or class that selects a derived climate's model: a whole number, else `invalid` is thrown.
-int wholeSelector(double value, ClimateErrorCode invalid)
-{
-    if (!(std::fabs(value) < 1e9) || value != std::trunc(value))
-        throw ClimateError(invalid);
-    return static_cast<int>(value);
-}
-
 // Whether a value of getValue depends on the clock, the current row or the sun, which a climate has only
 // once started: the row's columns, the day and hour, the time step, the end of the period, the ground
 // temperature of the clock's month, the sun and the cloud index.
@@ -361,7 +353,7 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
     std::unique_ptr<Climate> climate;
     if (type == DerivedWTA) {
         Outer* parent = dynamic_cast<Outer*>(Registry().Find(parentId));
-        const int variant = wholeSelector(p[0], ClimateInvalidMoistureLoad);
+        const int variant = rounded(p[0]);
         climate = CreateWTA(parent, variant);
         if (variant == 4) {
             if (nParams < 7)
@@ -380,7 +372,7 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
         if (type == DerivedCEN) {
             if (nParams == 1)
                 return ClimateInvalidParameter;
-            const int variant = wholeSelector(p[0], ClimateInvalidHumidityClass);
+            const int variant = rounded(p[0]);
             climate = CreateCEN(parent, variant, p[1]);
             if (variant == 4) {
                 if (nParams == 2)
@@ -395,7 +387,7 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
                 return ClimateInvalidParameter;
             climate = CreateAshrae160P(parent, rounded(p[0]), p[1], p[2], p[3], p[4], p[5]);
         } else {
-            const int variant = wholeSelector(p[0], ClimateInvalidMoistureLoad);
+            const int variant = rounded(p[0]);
             climate = CreateTC89(parent, variant);
             if (variant == 4) {
                 // The caller's tables: n = p1 pairs of relative humidity from p2, then m = p(2n+2) pairs of

@@ -319,13 +319,14 @@ TEST(EpwClimate, HeaderSiteGroundTemperaturesAndPeriods)
             + EpwLine(1, 1, 1).Text()));
     EXPECT_FALSE(rejected.headerAccepted);
     EXPECT_EQ(rejected.groundTempCount, 0);
-    // Four records an hour, or ten days: no climate year of hourly records, named at the period's line.
-    EXPECT_EQ(rejected.readFile(), ClimateNotAWholeYear);
+    // Four records an hour, or ten days: no climate year of hourly records, a rejected header (-99)
+    // named at the period's line.
+    EXPECT_EQ(rejected.readFile(), -99);
     EXPECT_EQ(rejected.faultyLine, 8);
     EPWClimate part(WriteText("hp.epw",
         EpwHeader("GROUND TEMPERATURES,0", "DATA PERIODS,1,1,Data,Sunday,01/01,01/10")
             + EpwLine(1, 1, 1).Text()));
-    EXPECT_EQ(part.readFile(), ClimateNotAWholeYear);
+    EXPECT_EQ(part.readFile(), -99);
     EXPECT_EQ(part.faultyLine, 8);
     // A ground line that declares more depths than it lists gives the complete ones it lists.
     EPWClimate many(WriteText("hm.epw",
@@ -423,6 +424,49 @@ TEST(EpwClimate, LeapDayIsPassedOverAndHour24Minute60IsNextDay)
     ASSERT_EQ(m.readFile(), 0);
     EXPECT_FLOAT_EQ(Value(m, 1, TIME), 3.0f); // 2 January 1:00 is two hours after 1 January 23:00
     EXPECT_FLOAT_EQ(Value(m, 2, TIME), 4.0f);
+}
+
+// Rows out of time order and lines with fewer fields than the others are refused at their line (9 is the
+// first data line); a last line without a line end that has all its fields, a repeated hour and a left-out
+// hour are read.
+TEST(EpwClimate, RowsOutOfOrderAndShortLinesAreRefusedAtTheirLine)
+{
+    auto hours = [](std::initializer_list<int> list) {
+        std::string text;
+        for (int h : list)
+            text += EpwLine(1, 1, h).Text();
+        return text;
+    };
+    const std::string full = EpwLine(1, 1, 4).Text();
+    const std::string noEnd = full.substr(0, full.size() - 1);
+    struct Case {
+        const char* what;
+        std::string data;
+        int code;
+        int line;
+        int rows;
+    };
+    const Case cases[] = {
+        { "in order", hours({ 1, 2, 3, 4 }), 0, 0, 4 },
+        { "hours 2 and 3 swapped", hours({ 1, 3, 2, 4 }), ClimateInvalidDate, 10, 0 },
+        { "the first two swapped", hours({ 2, 1, 3, 4 }), ClimateInvalidDate, 10, 0 },
+        { "hour 25 among 1 .. 4", hours({ 1, 25, 3, 4 }), ClimateInvalidDate, 10, 0 },
+        { "hour 1 after 3", hours({ 2, 3, 1 }), ClimateInvalidDate, 11, 0 },
+        { "hour 2 repeated", hours({ 1, 2, 2, 3 }), 0, 0, 4 },
+        { "hour 2 left out", hours({ 1, 3, 4 }), 0, 0, 3 },
+        { "last line complete, no line end", hours({ 1, 2, 3 }) + noEnd, 0, 0, 4 },
+        { "last line cut, no line end", hours({ 1, 2, 3 }) + noEnd.substr(0, 40), ClimateColumnsDoNotMatch,
+            12, 0 },
+        { "a short line inside", hours({ 1 }) + full.substr(0, 60) + "\n" + hours({ 3 }),
+            ClimateColumnsDoNotMatch, 10, 0 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EPWClimate c(WriteText("order.epw", EpwHeader() + k.data));
+        EXPECT_EQ(c.readFile(), k.code);
+        EXPECT_EQ(c.faultyLine, k.line);
+        EXPECT_EQ(c.rowCount, k.rows);
+    }
 }
 
 // The header is read when the climate is set up, the rows at its first start: a file renamed over the
@@ -1151,8 +1195,8 @@ TEST(SharedFiles, SanFranciscoThroughTheExports)
     EXPECT_EQ(finalizeClimateS(id), 0);
 }
 
-// The ten observed days cover 1 to 10 January only: the file is refused, not read as a year, with the
-// code of a data period that is no year at its DATA PERIODS line.
+// The ten observed days cover 1 to 10 January only: the file is refused, not read as a year, as a header
+// the reader rejects (-99) at its DATA PERIODS line.
 TEST(SharedFiles, TenDayEpwIsRefused)
 {
     const fs::path file = SharedClimateDir() / "Aachen-Orsbach_2022-01-01_10days.epw";
@@ -1161,7 +1205,7 @@ TEST(SharedFiles, TenDayEpwIsRefused)
     EPWClimate c(file.string());
     EXPECT_FALSE(c.headerAccepted);
     EXPECT_EQ(c.groundTempCount, 1); // its ground line lists one value per depth, not twelve
-    EXPECT_EQ(c.readFile(), ClimateNotAWholeYear);
+    EXPECT_EQ(c.readFile(), -99);
     EXPECT_EQ(c.faultyLine, 8);
     EXPECT_EQ(c.rowCount, 0);
 }

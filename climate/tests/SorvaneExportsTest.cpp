@@ -590,8 +590,8 @@ TEST_F(SorvaneExports, QueriesBeforeASuccessfulStartAnswerUndefined)
 }
 
 // An EPW file whose data period is not one climate year (ten days of observations) is registered, and
-// its start says why it cannot be used: the code of a data period that is no year, its text and the
-// line of the file that declares the period.
+// its start refuses it as a header the reader rejects (-99), naming the line of the file that declares
+// the period.
 TEST_F(SorvaneExports, AnEpwOfAFewDaysIsRefusedAtTheStartWithItsReason)
 {
     const std::string file
@@ -604,17 +604,18 @@ TEST_F(SorvaneExports, AnEpwOfAFewDaysIsRefusedAtTheStartWithItsReason)
     const ClimateId id = RegisterWithZeros(file);
     ASSERT_GE(id, 0);
     const int rc = start(id, 2022, 1, 1, 0.0);
-    EXPECT_EQ(rc, ClimateNotAWholeYear);
-    EXPECT_STREQ(
-        decode(rc), "The data do not cover a climate year of hourly records (1 January to 31 December)");
+    EXPECT_EQ(rc, -99);
+    EXPECT_STREQ(decode(rc), "Unspecified error");
     EXPECT_EQ(faulty(id), 8) << "the DATA PERIODS line";
     // A second start gives the same answer.
-    EXPECT_EQ(start(id, 2022, 1, 1, 0.0), ClimateNotAWholeYear);
+    EXPECT_EQ(start(id, 2022, 1, 1, 0.0), -99);
+    // 18 is no code of the library: it has no text.
+    EXPECT_STREQ(decode(18), "");
 }
 
-// The variant of an EN 15026 or WTA climate and the class of an EN 13788 climate are whole numbers: a value
-// between two of them is refused with the code of an unknown variant or class, not rounded to one.
-TEST_F(SorvaneExports, DerivedVariantsAndClassesAreWholeNumbers)
+// The variant of an EN 15026 or WTA climate and the class of an EN 13788 climate are rounded (0.5 added,
+// then truncated); only a variant or class that is unknown after rounding is refused.
+TEST_F(SorvaneExports, DerivedVariantsAndClassesAreRounded)
 {
     auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
     auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
@@ -631,15 +632,17 @@ TEST_F(SorvaneExports, DerivedVariantsAndClassesAreWholeNumbers)
         double selector;
         int expected;
     } cases[] = {
-        { DerivedTC89, 1.0, 0 },
-        { DerivedTC89, 2.0, 0 },
-        { DerivedTC89, 1.5, ClimateInvalidMoistureLoad },
-        { DerivedTC89, 1.0000001, ClimateInvalidMoistureLoad },
-        { DerivedTC89, 1.9999999, ClimateInvalidMoistureLoad },
-        { DerivedWTA, 2.0, 0 },
-        { DerivedWTA, 0.5, ClimateInvalidMoistureLoad },
-        { DerivedCEN, 3.0, 0 },
-        { DerivedCEN, 2.5, ClimateInvalidHumidityClass },
+        { DerivedTC89, 1.0, 0 }, { DerivedTC89, 2.0, 0 }, { DerivedTC89, 1.5, 0 }, // 2
+        { DerivedTC89, 1.0000001, 0 }, // 1
+        { DerivedTC89, 1.9999999, 0 }, // 2
+        { DerivedTC89, 0.4999999, ClimateInvalidMoistureLoad }, // 0
+        { DerivedTC89, 2.5, ClimateInvalidMoistureLoad }, // 3
+        { DerivedWTA, 2.0, 0 }, { DerivedWTA, 0.5, 0 }, // 1
+        { DerivedWTA, 4.5, ClimateInvalidMoistureLoad }, // 5
+        { DerivedWTA, 1e300, ClimateInvalidMoistureLoad }, { DerivedCEN, 3.0, 0 },
+        { DerivedCEN, 2.5, 0 }, // 3
+        { DerivedCEN, 4.7, ClimateInvalidHumidityClass }, // 5
+        { DerivedCEN, -1.6, ClimateInvalidHumidityClass }, // -1
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("type " + std::to_string(c.type) + ", value " + std::to_string(c.selector));
@@ -753,11 +756,122 @@ TEST_F(SorvaneExports, AnEpwFileCutShortOfItsDataPeriodIsRefused)
     const std::vector<double> params(static_cast<size_t>(count), 0.0);
     ClimateId id = -1;
     ASSERT_EQ(setFile(&id, file.c_str(), count, params.data()), 0);
-    // Its 8 header lines and 4,992 records: the first record missing stands on line 5,001.
-    EXPECT_EQ(start(id, 2010, 1, 1, 0.0), ClimateNotAWholeYear);
+    // Its 8 header lines and 4,992 records: the first record missing stands on line 5,001. The header's
+    // period does not hold: -99, as for a period that is no year.
+    EXPECT_EQ(start(id, 2010, 1, 1, 0.0), -99);
     EXPECT_EQ(faultyLine(id), 5001);
     // Not on a later start either.
-    EXPECT_EQ(start(id, 2010, 7, 1, 0.0), ClimateNotAWholeYear);
+    EXPECT_EQ(start(id, 2010, 7, 1, 0.0), -99);
+}
+
+// The San Francisco EPW of the shared data changed in one place, as a damaged or hand-edited copy would be.
+// Rows out of order (two rows swapped, an hour of 25, which reads as 0:00 of the next day) and a line cut
+// short (a download broken off inside a line, with no final line end, or a short line inside the file)
+// are refused at the start, naming the line that is out of place or cut: a climate that read on would
+// stand still at that row for the rest of the year. A repeated hour in place of the next, hours counted
+// 0..23 and a minute of -60 keep the rows in time and run; their year has the stock file's mean temperature.
+TEST_F(SorvaneExports, HostileClimateRowsAreRefusedWithTheirLine)
+{
+    const std::string stock = std::string(VELM_SHARED_DATA_DIR) + "/climate/USA_CA_San_Francisco_TMY3.epw";
+    if (!std::filesystem::exists(stock))
+        GTEST_SKIP() << "shared climate file not found: " << stock;
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
+    auto data = Fn<int (*)(ClimateId, double*, double*, double*)>("getClimateData");
+    auto faulty = Fn<int (*)(ClimateId)>("getFaultyLineNumber");
+    auto decode = Fn<const char* (*)(int)>("decodeError");
+    std::ifstream in(stock, std::ios::binary);
+    std::vector<std::string> lines; // lines[k] is line k + 1 of the file
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 8768u);
+    // The file's lines, each followed by a line end.
+    auto joined = [](const std::vector<std::string>& v) {
+        std::string text;
+        for (const std::string& line : v)
+            text += line + "\n";
+        return text;
+    };
+    // Field `field` (from 0) of line `number` (from 1) replaced.
+    auto withField = [&](int number, size_t field, const std::string& value) {
+        std::vector<std::string> v = lines;
+        std::string& line = v[static_cast<size_t>(number - 1)];
+        size_t at = 0;
+        for (size_t f = 0; f < field; ++f)
+            at = line.find(',', at) + 1;
+        line.replace(at, line.find(',', at) - at, value);
+        return joined(v);
+    };
+    auto swapped = lines;
+    std::swap(swapped[208], swapped[209]); // data lines 201 and 202: 9 January, hours 9 and 10
+    auto repeated = lines;
+    repeated[209] = repeated[208]; // 9 January, hour 9 twice, hour 10 left out
+    auto zeroBased = lines;
+    for (size_t k = 8; k < zeroBased.size(); ++k) {
+        std::string& line = zeroBased[k];
+        const size_t a = line.find(',', line.find(',', line.find(',') + 1) + 1) + 1; // the hour field
+        const size_t b = line.find(',', a);
+        line.replace(a, b - a, std::to_string(std::stoi(line.substr(a, b - a)) - 1));
+    }
+    // The first 5,008 lines and the first `keep` characters of line 5,009, no final line end.
+    auto cutInside = [&](size_t keep) {
+        return joined(std::vector<std::string>(lines.begin(), lines.begin() + 5008))
+            + lines[5008].substr(0, keep);
+    };
+    auto shortLine = lines;
+    shortLine[5008].resize(60);
+
+    struct Row {
+        const char* what;
+        std::string text;
+        int code;
+        int line; // named by getFaultyLineNumber when refused
+    };
+    const Row rows[] = {
+        { "data lines 201 and 202 swapped", joined(swapped), ClimateInvalidDate, 209 },
+        { "an hour of 25 in data line 101", withField(109, 3, "25"), ClimateInvalidDate, 109 },
+        { "cut 40 characters into line 5,009", cutInside(40), ClimateColumnsDoNotMatch, 5009 },
+        { "cut 100 characters into line 5,009", cutInside(100), ClimateColumnsDoNotMatch, 5009 },
+        { "line 5,009 of 60 characters", joined(shortLine), ClimateColumnsDoNotMatch, 5009 },
+        { "hour 9 repeated in place of hour 10", joined(repeated), 0, 0 },
+        { "hours 0 to 23", joined(zeroBased), 0, 0 },
+        { "a minute of -60 in line 300", withField(300, 4, "-60"), 0, 0 },
+        { "the stock file", joined(lines), 0, 0 },
+    };
+    // The mean temperature of a year read hour by hour, the way VELM reads it.
+    auto yearMean = [&](ClimateId id) {
+        EXPECT_EQ(step(id, 0.0, 0), 0);
+        double sum = 0.0;
+        for (int k = 0; k < 8760; ++k) {
+            double p = 0.0, t = 0.0, rh = 0.0;
+            EXPECT_EQ(data(id, &p, &t, &rh), 0);
+            sum += t;
+            EXPECT_EQ(step(id, 1.0, 0), 0);
+        }
+        return sum / 8760.0;
+    };
+    const ClimateId reference = RegisterWithZeros(stock);
+    ASSERT_GE(reference, 0);
+    ASSERT_EQ(start(reference, 2010, 1, 1, 0.0), 0);
+    const double stockMean = yearMean(reference);
+    EXPECT_NEAR(stockMean, 14.79, 0.01);
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ClimateId id = RegisterWithZeros(WriteFile("hostile" + std::to_string(n++) + ".epw", row.text));
+        ASSERT_GE(id, 0);
+        const int rc = start(id, 2010, 1, 1, 0.0);
+        EXPECT_EQ(rc, row.code) << decode(rc);
+        if (row.code != 0) {
+            EXPECT_EQ(faulty(id), row.line);
+            // Not on a later start either.
+            EXPECT_EQ(start(id, 2010, 7, 1, 0.0), row.code);
+        } else if (rc == 0) {
+            EXPECT_NEAR(yearMean(id), stockMean, 0.01);
+        }
+    }
+    EXPECT_STREQ(decode(ClimateColumnsDoNotMatch), "Number of columns do not match");
+    EXPECT_STREQ(decode(ClimateInvalidDate), "Invalid date");
 }
 
 // Set-up values that are no finite numbers are refused with the library's code for invalid values

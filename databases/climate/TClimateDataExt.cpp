@@ -630,9 +630,13 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
             RaiseFileChangedWhileRead(fileName);
         // A line without its temperature or humidity is named as the library names it.
         const bool namesLine = result == ClimateColumnsDoNotMatch || IsClimateRangeError(result)
-            || result == ClimateMissingTemperature || result == ClimateMissingRelHumidity;
+            || result == ClimateMissingTemperature || result == ClimateMissingRelHumidity
+            || result == ClimateInvalidDate;
         const int line
             = namesLine && stream->ClimateId > 0 ? ClimLibGetFaultyLineNumber(stream->ClimateId) : 0;
+        // An EPW row dated before the one above it: the program's own message of a time out of order.
+        if (result == ClimateInvalidDate && line > 0 && stream->FileType == ClimateFileEpw)
+            RaiseClimateError(5, fileName, line);
         // The ASCII format counts its data lines (as for its other faults), every other kind its file lines.
         RaiseClimateError(result, fileName, line,
             stream->FileType == ClimateFileVac && IsClimateRangeError(result) ? QStringLiteral("data line")
@@ -729,6 +733,7 @@ namespace {
 struct EpwOutline {
     QString perHour, from, to;
     qint64 records = 0;
+    qint64 lastLine = 0; // the last line with text
 };
 bool ReadEpwOutline(const QString& fileName, EpwOutline& outline)
 {
@@ -744,6 +749,8 @@ bool ReadEpwOutline(const QString& fileName, EpwOutline& outline)
         for (qint64 i = 0; i < n; ++i) {
             const char c = block[i];
             if (c == '\n' || c == '\r') {
+                if (lineHasText)
+                    outline.lastLine = line;
                 if (line > 8 && lineHasText)
                     ++outline.records;
                 if (c == '\n' || (i + 1 < n && block[i + 1] != '\n'))
@@ -756,6 +763,8 @@ bool ReadEpwOutline(const QString& fileName, EpwOutline& outline)
                 periods += c;
         }
     }
+    if (lineHasText)
+        outline.lastLine = line;
     if (line > 8 && lineHasText)
         ++outline.records;
     const QList<QByteArray> fields = periods.split(',');
@@ -772,15 +781,25 @@ bool ReadEpwOutline(const QString& fileName, EpwOutline& outline)
 QString UnspecifiedClimateFault(const QString& fileName, int fileType, int line)
 {
     const QString head = ClimateText(ClimateMessage::ClimateFile) + QStringLiteral(" ") + fileName + LF;
-    if (line > 0)
+    auto lineFault = [&] {
         return head
             + TranslateText(
                 QStringLiteral("line %1: a value is missing, is the format's missing-value code or "
                                "is not a number."))
                   .arg(line);
+    };
+    // The library names the DATA PERIODS line (8) of an EPW file whose period is not the year, and the
+    // line after the last one of a file that ends before its period: the file's period and records say
+    // what is wrong. A data line it names holds a value it cannot read.
+    constexpr int kEpwPeriodsLine = 8;
+    if (line > 0 && (fileType != ClimateFileEpw || line < kEpwPeriodsLine))
+        return lineFault();
     if (fileType == ClimateFileEpw) {
         EpwOutline outline;
-        if (ReadEpwOutline(fileName, outline)) {
+        const bool read = ReadEpwOutline(fileName, outline);
+        if (line > kEpwPeriodsLine && (!read || line <= outline.lastLine))
+            return lineFault();
+        if (read) {
             if (outline.perHour.isEmpty() || outline.from.isEmpty() || outline.to.isEmpty())
                 return head
                     + TranslateText(
@@ -827,9 +846,6 @@ QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
             + QStringLiteral("data line ") + QString::number(n) + QStringLiteral(".");
     case ClimateUnspecifiedError:
         return UnspecifiedClimateFault(f, ClimateFileType(f.toStdString()), n);
-    case ClimateNotAWholeYear:
-        // The file's data period and its records, as the file itself shows them.
-        return UnspecifiedClimateFault(f, ClimateFileType(f.toStdString()), 0);
     case ClimateTemperatureOutOfRange:
         return head + lineWord + QString::number(n)
             + QStringLiteral(": a temperature outside -100 to 100 °C.");

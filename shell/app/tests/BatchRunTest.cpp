@@ -509,13 +509,24 @@ TEST_F(BatchRunTest, ClimateFilesThatCannotServeARunAreRefusedWithTheFile)
               return path;
           };
     auto same = [](QByteArray line, int) { return line; };
-    // The dry-bulb temperature is the seventh field of a data line.
-    auto withTemperature = [](int at, QByteArray text) {
-        return [at, text](QByteArray line, int number) {
+    // The first `keep` lines and the first `chars` characters of the next line, without a final line end.
+    auto writeCut = [&](const QString& name, int keep, int chars) {
+        const QString path = m_home.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < keep; ++i)
+            file.write(lines[i] + '\n');
+        file.write(lines[keep].left(chars));
+        return path;
+    };
+    // Field `field` (from 0) of line `at` replaced by `text`; the dry-bulb temperature is field 6, the hour
+    // field 3.
+    auto withField = [](int at, int field, QByteArray text) {
+        return [at, field, text](QByteArray line, int number) {
             if (number != at)
                 return line;
             QList<QByteArray> fields = line.split(',');
-            fields[6] = text;
+            fields[field] = text;
             return fields.join(',');
         };
     };
@@ -532,14 +543,26 @@ TEST_F(BatchRunTest, ClimateFilesThatCannotServeARunAreRefusedWithTheFile)
         { "the first 5,000 lines", write(QStringLiteral("cut.epw"), 5000, same),
             { QStringLiteral("holds 4992 records"), QStringLiteral("whole year") } },
         { "a temperature that is no number",
-            write(QStringLiteral("text.epw"), 8768, withTemperature(20, "warm")),
+            write(QStringLiteral("text.epw"), 8768, withField(20, 6, "warm")),
             { QStringLiteral("line 20"), QStringLiteral("air temperature") } },
-        { "a temperature of 999 C", write(QStringLiteral("hot.epw"), 8768, withTemperature(30, "999")),
+        { "a temperature of 999 C", write(QStringLiteral("hot.epw"), 8768, withField(30, 6, "999")),
             { QStringLiteral("line 30"), QStringLiteral("air temperature") } },
         { "a short line",
             write(QStringLiteral("short.epw"), 8768,
                 [](QByteArray line, int number) { return number == 40 ? line.left(12) : line; }),
             { QStringLiteral("line 40") } },
+        // Rows out of order would leave the climate standing still at that row for the rest of the year.
+        { "data lines 201 and 202 swapped",
+            write(QStringLiteral("swapped.epw"), 8768,
+                [&](QByteArray line, int number) {
+                    return number == 209 ? lines[209] : number == 210 ? lines[208] : line;
+                }),
+            { QStringLiteral("line 209"), QStringLiteral("ascending order") } },
+        { "an hour of 25 in data line 101",
+            write(QStringLiteral("hour25.epw"), 8768, withField(109, 3, "25")),
+            { QStringLiteral("line 109"), QStringLiteral("ascending order") } },
+        { "cut 40 characters into line 5,009", writeCut(QStringLiteral("cutline.epw"), 5008, 40),
+            { QStringLiteral("line 5009"), QStringLiteral("columns do not match") } },
     };
     const QString project = m_home.filePath(QStringLiteral("climates.d/wall.v5p"));
     QDir().mkpath(QFileInfo(project).absolutePath());
