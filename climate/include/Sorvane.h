@@ -94,8 +94,9 @@ enum ClimateKind {
 //   WET:                     0 .. 14
 //   KLI:                     5 33
 // The site values 6..9 are set up for the kinds that list them (test reference years, WET); a site value
-// of -1e10 or less means "not given" (the start then returns 14..16 where the sun needs it). The ranges
-// after the ids are the values setClimateFile takes; it refuses others (see there).
+// of -1e10 or less means "not given" (the start returns 14..16 for a time zone, latitude or longitude
+// that the sun needs; without a height and a station pressure column the pressure is 101300 Pa). The
+// ranges after the ids are the values setClimateFile takes; it refuses others (see there).
 enum ClimateSetupParamId {
     SetupCloudIndex = 0, // 0..1, used when the file has no cloud column; negative = not given
     SetupGroundEmissivity = 1, // long-wave emissivity of the terrain [-], 0..1
