@@ -15,11 +15,12 @@
 //
 // Time convention. Dates are those of a 365-day climate calendar (no 29 February). A climate's clock
 // starts at the date and hour given to startCalcS. At clock time t the values are those of the data
-// row for the interval t .. t + 1 h (hourly data): the first record of an EPW file (hour field 1,
-// 0:00 to 1:00) is current at 0:00 of 1 January. The first nextTimeStepS after a start moves neither
-// the clock nor the row, whatever its length; every later call moves the clock by its length and the
-// data with it, by as many rows as the step spans (a 2 h step on hourly data passes two rows), so at
-// every clock time t the row of t .. t + 1 h is current. Three ways to read one year hour by hour from
+// row whose interval holds t: the first record of an EPW file (hour field 1, 0:00 to 1:00) is current
+// at 0:00 of 1 January, and a start at 12:30 stands in the row of 12:00 .. 13:00 for its last half hour.
+// The first nextTimeStepS after a start moves neither the clock nor the row, whatever its length; every
+// later call moves the clock by its length and the data with it, by as many rows as the step spans (a
+// 2 h step on hourly data passes two rows), so at every clock time t the row that holds t is current:
+// from a whole hour, the row of t .. t + 1 h. Three ways to read one year hour by hour from
 // 0:00 (n = 8760 times):
 //   1. Opening step: nextTimeStepS(id, 0, 0) once after the start, then n times: query,
 //      nextTimeStepS(id, 1, 0). Reads 0:00, 1:00, .. 23:00 of 31 December, each hour once (VELM and the
@@ -30,8 +31,9 @@
 //      call keeps the start, so 0:00 is read twice, the k-th query (from 0) reads hour k - 1 instead of
 //      hour k, and the last hour is never read: add the opening step (way 1).
 // The sun position (and with it the direct radiation on a surface) is that of the middle of the
-// interval the current values describe: for a row, its start + half a row, which for hourly rows is the
-// clock time at which the row became current + 0.5 h. A step that neither divides the row length nor
+// interval the current values describe: for a row, its start + half a row (hourly rows: the row's whole
+// hour + 0.5 h), whenever the row became current; after a start at 12:30, 12:30 for the row of 12:00 ..
+// 13:00 and 13:30 for the next. A step that neither divides the row length nor
 // is a whole multiple of it makes the next row current at the first clock time that lies less than the
 // step (and less than half a row) before that row's start. Averaging (flag != 0 of nextTimeStepS):
 // the values are the means over the step that begins at the clock, t .. t + dt (dt the length of the
@@ -91,19 +93,22 @@ enum ClimateKind {
 //   TRY (1990/91, 2004, 2011): 0 1 2 3 4 5 6 7 8 9
 //   WET:                     0 .. 14
 //   KLI:                     5 33
-// The site values 6..9 are set up for the kinds that list them (test reference years, WET).
+// The site values 6..9 are set up for the kinds that list them (test reference years, WET); a site value
+// of -1e10 or less means "not given" (the start returns 14..16 for a time zone, latitude or longitude
+// that the sun needs; without a height and a station pressure column the pressure is 101300 Pa). The
+// ranges after the ids are the values setClimateFile takes; it refuses others (see there).
 enum ClimateSetupParamId {
     SetupCloudIndex = 0, // 0..1, used when the file has no cloud column; negative = not given
-    SetupGroundEmissivity = 1, // long-wave emissivity of the terrain [-]
-    SetupGroundShortWaveReflect = 2, // short-wave reflectivity of the terrain [-]
-    SetupGroundLongWaveReflect = 3, // long-wave reflectivity of the terrain [-]
-    SetupHumidityRatio = 4, // [kg/kg] stored, reported as value 137; -1 lets ASHRAE 160 (type 3)
+    SetupGroundEmissivity = 1, // long-wave emissivity of the terrain [-], 0..1
+    SetupGroundShortWaveReflect = 2, // short-wave reflectivity of the terrain [-], 0..1
+    SetupGroundLongWaveReflect = 3, // long-wave reflectivity of the terrain [-], 0..1
+    SetupHumidityRatio = 4, // [kg/kg] -1..1, stored, reported as value 137; -1 lets ASHRAE 160 (type 3)
                             // compute its design humidity ratio from the year's data
-    SetupTemperatureShift = 5, // added to the outdoor temperature [K]; 0 for the data as they are
-    SetupHeight = 6, // height of the site [m]
-    SetupLatitude = 7, // [degrees], north positive
-    SetupLongitude = 8, // [degrees], east positive
-    SetupTimeZone = 9, // [h] east of UTC (Central Europe +1)
+    SetupTemperatureShift = 5, // added to the outdoor temperature [K], -100..100; 0 for the data as they are
+    SetupHeight = 6, // height of the site [m], -1000..10000
+    SetupLatitude = 7, // [degrees], north positive, -90..90
+    SetupLongitude = 8, // [degrees], east positive, -360..360 (-180..180, or 0..360 east)
+    SetupTimeZone = 9, // [h] east of UTC (Central Europe +1), -12..14
     SetupWetTemperatureSelection = 10, // WET: 0 TA, 1 TBS, 2 TWS, 3 TGS, 4 TG05, 5 TG1
     SetupWetKeepVapourPressure = 11, // WET: 1 keeps the vapour pressure of the air when another
                                      // temperature is selected, other values keep the relative humidity
@@ -189,7 +194,8 @@ enum DerivedClimateType {
 //   16 ILAH atmospheric counter-radiation on the horizontal [W/m²]
 //   17 ILTH long-wave emission of the terrain [W/m²]
 //   18 ILM  long-wave radiation measured on the surface [W/m²]
-//   19 RN   rain on the horizontal [mm per hour] (EPW: precipitation depth over its period in hours)
+//   19 RN   rain on the horizontal [mm per hour] (EPW: precipitation depth over its period in hours;
+//           a missing depth, 999, counts as 0 mm)
 //   20 RM   driving rain measured on the surface, as the file gives it
 //   21 WD   wind direction [degrees from north, the direction the wind comes from]
 //   22 WS   wind speed [m/s]; 23 WV wind speed used by the surface terms [m/s]
@@ -198,6 +204,8 @@ enum DerivedClimateType {
 //   27 TIME time of the row [h] (EPW: hours since one hour before the first record)
 //   28 RG, 29 IS, 30 X, 31 W, 32 IK, 33 IL  further columns of some files, reported only
 // Derived (indoor) climates answer 21 for 11..23 and 26; their other column values are the parent's.
+// The rows are held in single precision: a column value carries about 7 significant digits (a file's
+// 20.1 reads as 20.100000381...), and so do the current values taken from it.
 enum ClimateValueId {
     ValueHeight = 129, // [m]
     ValueDayOfYear = 130, // 1..365
@@ -233,14 +241,16 @@ enum ClimateErrorCode {
                                    // unexpected failure
     ClimateIndexOutOfBounds = -98, // unknown climate id; ASHRAE 160 without a whole year of parent rows
     ClimateInvalidParent = -97, // no such outdoor parent, or a KLI climate, or the parent was deleted
-    ClimateInvalidParameter = -96, // a derived climate's values, a time step below 0 or not a number
+    ClimateInvalidParameter = -96, // a derived climate's values, a time step below 0 or not a number, a
+                                   // file's set-up value that is no number or outside its range
     ClimateTooFewParameters = -95, // setClimateDerivated with no value
     // A value of a data line outside the physical range of its quantity (faultyLine names the line).
     ClimateTemperatureOutOfRange = -45, // air or surface temperature outside -100..100 °C
     ClimateHumidityOutOfRange = -44, // relative humidity outside 0..110 %
     ClimatePressureOutOfRange = -43, // air pressure outside 500..1100 hPa
     ClimateRadiationOutOfRange = -42, // short-wave outside -50..1500, long-wave outside -1200..1200 W/m²
-    ClimateHeightNotFinite = -35, // site values of the header or of the set-up that are no numbers
+    ClimateHeightNotFinite = -35, // site values of the header or of the set-up that are no numbers, or
+                                  // set-up site values outside their ranges (ClimateSetupParamId)
     ClimateTimeZoneNotFinite = -34,
     ClimateLongitudeNotFinite = -33,
     ClimateLatitudeNotFinite = -32,
@@ -319,8 +329,10 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[]);
 // Registers a climate read from a file. nParams must equal getParamInfo's count and params holds the
 // values in the order of its ids. The file's data are read by the first startCalcS (its reading errors
 // surface there). *id gets the new id (> 0), -1 on failure. Returns 0; -99 for a wrong nParams, null
-// arguments, an unknown kind or a rejected EPW header; -32 .. -35 for site values that are no numbers; -96
-// for another set-up value that is not a finite number.
+// arguments, an unknown kind or a rejected EPW header; -32 .. -35 for site values (latitude, longitude, time
+// zone, height) that are no numbers or lie outside the ranges of ClimateSetupParamId; -96 for another set-up
+// value that is not a finite number or lies outside its range (a cloud index above 1, a ground value
+// outside 0..1, a temperature shift beyond 100 K). Nothing is registered then.
 SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams, const double* params);
 
 // Registers an indoor climate of the given type derived from the registered outdoor climate parentId,
@@ -335,9 +347,13 @@ SORVANE_API int setClimateDerivated(
 // ---- running --------------------------------------------------------------------------------------
 
 // Starts a climate at a date of the 365-day climate calendar and an hour of the day (0..24; the row
-// is found to the whole hour). The first start of an outdoor climate reads its file. The rows repeat
-// cyclically: for a typical year (TMY, EPW, test reference year) any year from the year of the file's
-// first record on gives the same row for the same day and hour; 1 January 2004, 0:00 is always
+// current is the one that holds the start, the sun at its middle). The first start of an outdoor
+// climate reads its file. The rows repeat cyclically, a year of rows from the data start on. A file
+// without dates of its own (every kind but a KLI file with its start date: EPW, test reference years,
+// WET, VBC, VAC, IWEC) takes 1 January, 0:00 of the year of its climate's first start as its data start:
+// later starts of that climate in that year or after give the same row for the same day and hour, while
+// a later start in an earlier year returns 7 (and the queries 21 until a start succeeds): startCalcS
+// 2001, then 2000 gives 7, where a climate registered anew accepts 2000. 1 January 2004, 0:00 is always
 // accepted and means the first row. A derived climate starts its parent at the same date and prepares
 // its running means. The clock stands at the start; the first nextTimeStepS keeps it (see the time
 // convention above). Returns 0; -98 unknown id; 101..107 an invalid date; 7 a date before the data;
@@ -362,14 +378,15 @@ SORVANE_API int getNumberOfTimeStepsS(ClimateId id, int* n);
 // Advances the climate's clock by dtHours [h] (>= 0) and the data with it (see the time convention
 // above). The first call after a start moves neither the clock nor the row, whatever dtHours is. A step
 // shorter than one second keeps the row. Outdoor climates: a step passes as many rows as it spans, so
-// that at clock time t the row of t .. t + 1 h is current (hourly data) for every step that divides an
-// hour or is a whole number of hours. flag 0: the values are the current row's, the sun that of the
-// row's middle. flag != 0 (outdoor climates of every file kind): the values are the means over the
-// step that begins at the clock, t .. t + dtHours, weighted by the hours each row shares with it, with
-// the wind averaged as a vector; the sun is that of t + dtHours / 2; the first call after a start
-// averages the first step from the start, a call of 0 h averages nothing (the row stays). Derived
-// climates ignore flag and move one row per hour passed. Returns 0; -98 unknown id; -96 dtHours below
-// 0 or not a number (nothing changes); 111 a step beyond the calendar; 40 a row that cannot be read.
+// that at clock time t the row that holds t is current for every step that divides an hour or is a whole
+// number of hours (from a whole-hour start: the row of t .. t + 1 h, hourly data). flag 0: the values
+// are the current row's, the sun that of the row's middle. flag != 0 (outdoor climates of every file
+// kind): the values are the means over the step that begins at the clock, t .. t + dtHours, weighted by
+// the hours each row shares with it, with the wind averaged as a vector; the sun is that of
+// t + dtHours / 2; the first call after a start averages the first step from the start, a call of 0 h
+// averages nothing (the row stays). Derived climates ignore flag and move one row per hour passed.
+// Returns 0; -98 unknown id; -96 dtHours below 0 or not a number (nothing changes); 111 a step beyond
+// the calendar; 40 a row that cannot be read.
 SORVANE_API int nextTimeStepS(ClimateId id, double dtHours, int flag);
 
 // nextTimeStepS for every registered climate; -96 (nothing changes) for dtHours below 0 or not a
@@ -395,9 +412,14 @@ SORVANE_API int getClimateData(ClimateId id, double* pressure, double* temperatu
 // the surface without wind, r2 [s/m] the wind-driven part per m/s of wind (r2 = 0 needs no wind data;
 // with r2 != 0 and no wind data the driving rain is 0). The driving rain has the unit of RN (mm per
 // hour, i.e. kg/(m² h)), or is the measured RM where the file has it. The heat-transfer coefficient
-// (quantity 10) is -1 without wind data. Derived climates give pressure, temperature and
-// humidity (0..2) and 0 for every other number. Returns 0, -98 unknown id, -99 null arrays with
-// count > 0, 21 a climate not started.
+// (quantity 10) is -1 without wind data. The direct radiation (quantity 3) is the direct radiation on
+// the horizontal divided by the sine of the sun height h (at most 1200 W/m²), times the cosine of
+// incidence where it is positive; it is 0 while sin h is not above 0.1 (a sun lower than 5.74°), unless
+// the file measures the radiation on the surface (ISM) or kind 1 gives the night's long-wave exchange.
+// With averaging (flag != 0 of nextTimeStepS, steps of 2 or 3 h for instance) the step's mean direct
+// radiation is divided by the sine of the sun height at the step's middle. Derived climates give
+// pressure, temperature and humidity (0..2) and 0 for every other number. Returns 0, -98 unknown id,
+// -99 null arrays with count > 0, 21 a climate not started.
 SORVANE_API int getClimateDataExt(ClimateId id, int kind, double azimuth, double inclination, double r1,
     double r2, int count, const int* which, double* values);
 

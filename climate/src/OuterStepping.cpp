@@ -26,6 +26,13 @@ bool StepSeconds(double dtHours, int64_t* seconds)
     return true;
 }
 
+// Seconds by which a start lies past its whole hour: the row of that hour is current, and is so for its
+// remaining part only.
+int SecondsPastHour(int64_t startSeconds)
+{
+    return static_cast<int>(((startSeconds % 3600) + 3600) % 3600);
+}
+
 // Seconds of one data row, rounded.
 int RowSeconds(double timeStepHours)
 {
@@ -163,12 +170,15 @@ int Outer::startCalc(int startYear, int startMonth, int startDay, double startHo
 
 int Outer::locateStart(int64_t dataStart)
 {
-    // Rows without a time of their own: count whole hours from the data start, rounded to the nearest
-    // hour. Rounded downwards (not towards zero), so that a start whole years before the data (the
-    // accepted 1 January 2004) lands on a whole number of data spans and thus on the first row.
-    remainingSeconds = RowSeconds(timeStep);
+    // Rows without a time of their own: count the whole hours from the data start to the start's hour.
+    // Counted downwards (not towards zero), so that a start whole years before the data (the accepted
+    // 1 January 2004) lands on a whole number of data spans and thus on the first row. A start within an
+    // hour (12:30) stands in that hour's row, whose rest is what remains of it.
+    const int rowSeconds = RowSeconds(timeStep);
+    const int past = SecondsPastHour(startSeconds - dataStart);
+    remainingSeconds = past < rowSeconds ? rowSeconds - past : rowSeconds;
     const double hours
-        = std::floor((double(startSeconds) / 86400.0 - double(dataStart) / 86400.0) * 24.0 + 0.5);
+        = std::floor((double(startSeconds - past) / 86400.0 - double(dataStart) / 86400.0) * 24.0 + 0.5);
     if (!(std::fabs(hours) < 2e9)) {
         return 0;
     }
@@ -194,9 +204,17 @@ int VBClimate::locateStart(int64_t dataStart)
     double t = 0.0;
     double previous = -1.0;
     int index = -1;
+    // The target counts whole hours (the hour of the year at a start is whole); a start within an hour
+    // (12:30) stands in that hour's row for the rest of the row only, so that the row, the clock and the
+    // sun (at the row's middle) stay together.
+    const int past = SecondsPastHour(startSeconds);
+    auto rowRest = [past](double rowHours) {
+        const int rowSeconds = RowSeconds(rowHours);
+        return past < rowSeconds ? rowSeconds - past : rowSeconds;
+    };
     for (int loaded = 0; loaded < kMaxLocateRows; ++loaded) {
         if (target < t) {
-            remainingSeconds = RowSeconds(t - previous);
+            remainingSeconds = rowRest(t - previous);
             return index;
         }
         readRow(false);
@@ -212,7 +230,7 @@ int VBClimate::locateStart(int64_t dataStart)
         ++index;
     }
     if (target < t) {
-        remainingSeconds = RowSeconds(t - previous);
+        remainingSeconds = rowRest(t - previous);
         return index;
     }
     // No row covers the start: fall back to counting hours.

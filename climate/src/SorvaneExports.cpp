@@ -30,6 +30,52 @@ ClimateRegistry& Registry()
     return ClimateRegistry::Instance();
 }
 
+// The code with which setClimateFile refuses a set-up value outside the range of its quantity (one that is
+// no number included), 0 for a value it takes. The site values have codes of their own; at or below
+// kNotGiven they mean "not given" (the start then asks for them where the sun needs them). The ranges are
+// wide: they keep out only what would turn every value of the climate into nonsense (a longitude of 1e308
+// makes every sun value NaN, a temperature shift of 1e308 every temperature 1e308).
+int setupValueCode(int setupId, double v)
+{
+    auto within = [v](double low, double high) { return v >= low && v <= high; };
+    auto site = [&](double low, double high, ClimateErrorCode code) {
+        return within(low, high) || (std::isfinite(v) && v <= kNotGiven) ? 0 : int(code);
+    };
+    switch (setupId) {
+    case SetupCloudIndex:
+        return std::isfinite(v) && v <= 1.0 ? 0 : ClimateInvalidParameter; // negative: not given
+    case SetupGroundEmissivity:
+    case SetupGroundShortWaveReflect:
+    case SetupGroundLongWaveReflect:
+    case SetupWetFixedRelHumidity:
+        return within(0.0, 1.0) ? 0 : ClimateInvalidParameter;
+    case SetupHumidityRatio:
+        return within(-1.0, 1.0) ? 0 : ClimateInvalidParameter; // [kg/kg]; -1: computed where needed
+    case SetupTemperatureShift:
+        return within(-100.0, 100.0) ? 0 : ClimateInvalidParameter; // [K]
+    case SetupHeight:
+        return site(-1000.0, 10000.0, ClimateHeightNotFinite); // [m]
+    case SetupLatitude:
+        return site(-90.0, 90.0, ClimateLatitudeNotFinite); // [degrees]
+    case SetupLongitude:
+        return site(-360.0, 360.0, ClimateLongitudeNotFinite); // [degrees], -180..180 or 0..360 east
+    case SetupTimeZone:
+        return site(-12.0, 14.0, ClimateTimeZoneNotFinite); // [h]
+    case SetupEpwPlaceholder:
+    case SetupEpwGroundDepths:
+        return 0; // not used
+    default:
+        // Switches that select a column or a source: whole numbers, any value other than the listed ones
+        // selects the default.
+        return std::isfinite(v) ? 0 : ClimateInvalidParameter;
+    }
+}
+
+bool isSiteValue(int setupId)
+{
+    return setupId >= SetupHeight && setupId <= SetupTimeZone;
+}
+
 // "Rounded": 0.5 added and the sum truncated towards zero; values beyond int saturate.
 int rounded(double v)
 {
@@ -298,14 +344,16 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
         return headerCode;
     if (!reader)
         return ClimateUnspecifiedError;
-    // A set-up value that is no finite number would make every value of the climate one; the site values
-    // have codes of their own (their setters give them), the EPW entries are not used.
-    for (int i = 0; i < nParams; ++i) {
-        const int setupId = ids[i];
-        const bool ownCode = setupId >= SetupHeight && setupId <= SetupTimeZone;
-        const bool unused = setupId == SetupEpwPlaceholder || setupId == SetupEpwGroundDepths;
-        if (!ownCode && !unused && !std::isfinite(params[i]))
-            return ClimateInvalidParameter;
+    // A set-up value outside the range of its quantity (or no number) would make every value of the
+    // climate nonsense: the other values first, then the site values in the order height, latitude,
+    // longitude, time zone, each with its own code.
+    for (const bool siteValues : { false, true }) {
+        for (int i = 0; i < nParams; ++i) {
+            if (isSiteValue(ids[i]) != siteValues)
+                continue;
+            if (const int code = setupValueCode(ids[i], params[i]); code != 0)
+                return code;
+        }
     }
     const double* p = params;
     int setup = ClimateOk;

@@ -192,6 +192,34 @@ TEST_P(StartRow, OneYearAndFiveHoursAfterTheDataStart)
     ASSERT_EQ(c->nextTimeStep(1.0, false), 0);
     EXPECT_EQ(RowNumber(*c), 7.0);
 }
+// A start at 5:30 stands in the row of 5:00 .. 6:00 with the sun at its middle (as a start at 5:00 has it),
+// and reaches the next row, with its own middle's sun, at 6:00, whether the rows are found by counting
+// hours or by their TIME column.
+TEST_P(StartRow, AStartWithinAnHourStandsInThatHoursRow)
+{
+    auto c
+        = OpenHourly(WriteHourlyVac(std::string(GetParam().name) + "_half.vac", 8760, GetParam().withTime));
+    auto sunAt = [&c](double hour) {
+        EXPECT_EQ(c->startCalc(2010, 6, 21, hour), 0);
+        return Value(*c, 144);
+    };
+    const double sunOfRow6 = sunAt(5.0);
+    const double sunOfRow7 = sunAt(6.0);
+    ASSERT_NE(sunOfRow6, sunOfRow7);
+    const double row = 171 * 24 + 6; // 5:00 .. 6:00 of 21 June
+    ASSERT_EQ(c->startCalc(2010, 6, 21, 5.5), 0);
+    EXPECT_EQ(RowNumber(*c), row);
+    EXPECT_EQ(Value(*c, 144), sunOfRow6);
+    ASSERT_EQ(c->nextTimeStep(0.0, false), 0);
+    ASSERT_EQ(c->nextTimeStep(0.5, false), 0); // 6:00
+    EXPECT_EQ(RowNumber(*c), row + 1);
+    EXPECT_EQ(Value(*c, 144), sunOfRow7);
+    ASSERT_EQ(c->nextTimeStep(0.5, false), 0); // 6:30
+    EXPECT_EQ(RowNumber(*c), row + 1);
+    EXPECT_EQ(Value(*c, 144), sunOfRow7);
+    ASSERT_EQ(c->nextTimeStep(0.5, false), 0); // 7:00
+    EXPECT_EQ(RowNumber(*c), row + 2);
+}
 INSTANTIATE_TEST_SUITE_P(Generated, StartRow,
     ::testing::Values(StartCase { "counted_hours", false }, StartCase { "time_column", true }),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });

@@ -922,3 +922,66 @@ TEST_F(SorvaneExports, SetUpValuesThatAreNoFiniteNumbersAreRefused)
         }
     }
 }
+
+// Finite set-up values outside the range of their quantity are refused as values that are no numbers are:
+// the site values with their own codes, the others with the code for invalid values; nothing is registered.
+// Values at the ends of the ranges, and site values at or below -1e10 ("not given"), are taken.
+TEST_F(SorvaneExports, SetUpValuesOutsideTheirPhysicalRangeAreRefused)
+{
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    const std::vector<double> vbc = { 0.5, 0.9, 0.2, 0.1, 0, 0 };
+    const std::vector<double> wet = { 0, 0.9, 0.2, 0.1, 0, 0, 100, 48, 11, 1, 0, 0, 0.5, 0, 0 };
+    const std::string kli = WriteFile("range.kli", "$VELM$ 1.1.2000_0.0\n\n1013\n");
+    struct Row {
+        const char* what;
+        std::string file;
+        std::vector<double> base;
+        size_t position;
+        double value;
+        int code;
+    };
+    const Row rows[] = {
+        { "cloud index", "unread.vbc", vbc, 0, 1e308, ClimateInvalidParameter },
+        { "cloud index", "unread.vbc", vbc, 0, 1.5, ClimateInvalidParameter },
+        { "cloud index not given", "unread.vbc", vbc, 0, -1e308, 0 },
+        { "cloud index", "unread.vbc", vbc, 0, 1.0, 0 },
+        { "emissivity", "unread.vbc", vbc, 1, -0.1, ClimateInvalidParameter },
+        { "emissivity", "unread.vbc", vbc, 1, 1.0, 0 },
+        { "short-wave reflectivity", "unread.vbc", vbc, 2, 1e308, ClimateInvalidParameter },
+        { "long-wave reflectivity", "unread.vbc", vbc, 3, -1e308, ClimateInvalidParameter },
+        { "humidity ratio", "unread.vbc", vbc, 4, 1e308, ClimateInvalidParameter },
+        { "humidity ratio computed", "unread.vbc", vbc, 4, -1, 0 },
+        { "temperature shift", "unread.vbc", vbc, 5, 1e308, ClimateInvalidParameter },
+        { "temperature shift", "unread.vbc", vbc, 5, -1e308, ClimateInvalidParameter },
+        { "temperature shift", "unread.vbc", vbc, 5, 100.5, ClimateInvalidParameter },
+        { "temperature shift", "unread.vbc", vbc, 5, -100, 0 },
+        { "temperature shift of a KLI file", kli, { 0, 0 }, 0, 1e308, ClimateInvalidParameter },
+        { "height", "site.wet", wet, 6, 1e308, ClimateHeightNotFinite },
+        { "height", "site.wet", wet, 6, 20000, ClimateHeightNotFinite },
+        { "height not given", "site.wet", wet, 6, -1e10, 0 },
+        { "latitude", "site.wet", wet, 7, 1e308, ClimateLatitudeNotFinite },
+        { "latitude", "site.wet", wet, 7, -90.5, ClimateLatitudeNotFinite },
+        { "latitude", "site.wet", wet, 7, -90, 0 },
+        { "longitude", "site.wet", wet, 8, 1e308, ClimateLongitudeNotFinite },
+        { "longitude", "site.wet", wet, 8, -1e9, ClimateLongitudeNotFinite },
+        { "longitude", "site.wet", wet, 8, -180, 0 },
+        { "longitude", "site.wet", wet, 8, 359, 0 },
+        { "time zone", "site.wet", wet, 9, 1e308, ClimateTimeZoneNotFinite },
+        { "time zone", "site.wet", wet, 9, -12.5, ClimateTimeZoneNotFinite },
+        { "time zone", "site.wet", wet, 9, 14, 0 },
+        { "time zone not given", "site.wet", wet, 9, -1e300, 0 },
+        { "fixed relative humidity", "site.wet", wet, 12, 1e308, ClimateInvalidParameter },
+        { "temperature shift of a WET file", "site.wet", wet, 5, 1e308, ClimateInvalidParameter },
+    };
+    for (const Row& row : rows) {
+        std::vector<double> params = row.base;
+        params[row.position] = row.value;
+        ClimateId id = 31;
+        const int rc = setFile(&id, row.file.c_str(), int(params.size()), params.data());
+        EXPECT_EQ(rc, row.code) << row.what << " = " << row.value;
+        if (row.code != 0)
+            EXPECT_EQ(id, 31) << row.what << " = " << row.value;
+        else
+            EXPECT_GT(id, 0) << row.what << " = " << row.value;
+    }
+}

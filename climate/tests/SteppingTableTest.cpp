@@ -130,7 +130,7 @@ struct StepCase {
 struct StartCase {
     int month, day;
     double hour;
-    int firstRecord; // record of the start: hours from 1 January 0:00
+    double clock; // the start: hours from 1 January 0:00
     int clockTimes; // how many clock times are compared (0: one climate year)
 };
 
@@ -142,18 +142,21 @@ protected:
 } // namespace
 
 // The cases: steps of 0.5, 1, 2 and 3 h, each with and without averaging and with and without the
-// opening step, on both stock files, from 1 January 0:00 through one year and from 21 June 6:00 for
-// 500 clock times. At the k-th clock time t (k steps after the start, the opening step not counted) the
-// values are those of the record that covers t (the record t .. t + 1 h for whole hours), or with
-// averaging the hour-weighted means over t .. t + dt; the sun stands at the middle of that interval. A
-// zero-length opening step with averaging leaves the start's record (no interval to average over).
+// opening step, on both stock files, from 1 January 0:00 through one year, and from 21 June 6:00 and
+// 21 June 12:30 (a start within an hour) for 500 clock times. At the k-th clock time t (k steps after the
+// start, the opening step not counted) the values are those of the record that covers t (the record
+// t .. t + 1 h for whole hours, the record 12 .. 13 h at 12:30), or with averaging the hour-weighted means
+// over t .. t + dt; the sun stands at the middle of that interval. A zero-length opening step with
+// averaging leaves the start's record (no interval to average over). The hour of the year counts whole
+// hours at the start (12:30 is hour 13 of its day) and follows the clock exactly after the first move.
 TEST_F(SteppingTable, DataClockAndSunStayTogether)
 {
     const StepCase steps[] = { { 0.5, false, true }, { 0.5, false, false }, { 0.5, true, true },
         { 0.5, true, false }, { 1, false, true }, { 1, false, false }, { 1, true, true }, { 1, true, false },
         { 2, false, true }, { 2, false, false }, { 2, true, true }, { 2, true, false }, { 3, false, true },
         { 3, false, false }, { 3, true, true }, { 3, true, false } };
-    const StartCase starts[] = { { 1, 1, 0.0, 0, 0 }, { 6, 21, 6.0, (171 * 24) + 6, 500 } };
+    const StartCase starts[] = { { 1, 1, 0.0, 0.0, 0 }, { 6, 21, 6.0, (171 * 24) + 6.0, 500 },
+        { 6, 21, 12.5, (171 * 24) + 12.5, 500 } };
     for (const char* name : { "USA_CA_San_Francisco_TMY3.epw", "DEU_NW_Aachen.105010_TMYx.epw" }) {
         const std::string file = StockClimate(name);
         const EpwColumns epw = ReadEpw(file);
@@ -161,8 +164,9 @@ TEST_F(SteppingTable, DataClockAndSunStayTogether)
         for (const StartCase& start : starts) {
             for (const StepCase& step : steps) {
                 SCOPED_TRACE(std::string(name) + " from " + std::to_string(start.month) + "/"
-                    + std::to_string(start.day) + " dt " + std::to_string(step.dt) + " h, averaging "
-                    + std::to_string(step.average) + ", opening step " + std::to_string(step.opening));
+                    + std::to_string(start.day) + " " + std::to_string(start.hour) + " h, dt "
+                    + std::to_string(step.dt) + " h, averaging " + std::to_string(step.average)
+                    + ", opening step " + std::to_string(step.opening));
                 const ClimateId id = Open(file);
                 ASSERT_GT(id, 0);
                 ASSERT_EQ(startCalcS(id, 2010, start.month, start.day, start.hour), 0);
@@ -177,7 +181,7 @@ TEST_F(SteppingTable, DataClockAndSunStayTogether)
                     if (!step.opening) {
                         ASSERT_EQ(nextTimeStepS(id, step.dt, flag), 0);
                     }
-                    const double t = start.firstRecord + k * step.dt; // clock [h after 1 January 0:00]
+                    const double t = start.clock + k * step.dt; // clock [h after 1 January 0:00]
                     // The interval the values describe.
                     double a = std::floor(t), b = a + 1.0;
                     if (step.average && !(step.opening && k == 0)) {
@@ -201,7 +205,8 @@ TEST_F(SteppingTable, DataClockAndSunStayTogether)
                     const bool sunAgrees = std::fabs(height - expectedHeight) < 0.01
                         && (expectedHeight < 0.1 || expectedHeight > 1.3
                             || std::fabs(std::remainder(azimuth - expectedAzimuth, 2 * kPi)) < 0.02);
-                    const bool ok = std::fabs(hourOfYear - (t + 1.0)) < 1e-9
+                    const double expectedHourOfYear = (k == 0 ? std::floor(t) : t) + 1.0;
+                    const bool ok = std::fabs(hourOfYear - expectedHourOfYear) < 1e-9
                         && std::fabs(temperature - expectedT) < 1e-3
                         && std::fabs(relHumidity - expectedRh) < 1e-5
                         && std::fabs(global - expectedGlobal) < 1e-3 + 1e-6 * expectedGlobal && sunAgrees;

@@ -105,8 +105,15 @@ std::optional<ClimateFileStamp> ClimateFileCache::StampOf(const QString& fileNam
     std::optional<ClimateFileStamp> stamp = StatClimateFile(fileName);
     // Reading the whole file for its digest costs a good part of what the library's reading of it costs:
     // only a file changed just now needs one. A clock set back makes files look recent, which is safe.
-    if (stamp && std::max(stamp->modified, stamp->changed) > Now() - kRecentChange && !ReadDigest(*stamp))
-        return std::nullopt;
+    if (stamp && std::max(stamp->modified, stamp->changed) > Now() - kRecentChange) {
+        // The digest reads the file by its name: it belongs to the stamp only when the name still names
+        // the same file after the reading.
+        if (!ReadDigest(*stamp))
+            return std::nullopt;
+        const std::optional<ClimateFileStamp> after = StatClimateFile(fileName);
+        if (!after || !after->SameMetadata(*stamp))
+            return std::nullopt;
+    }
     return stamp;
 }
 

@@ -645,17 +645,27 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
     const StartHour start = SplitStart(setup.startDate);
     // With a cache installed, a climate already read from the unchanged file with the same set-up and start
     // is started again instead of being read anew; a later start only repositions within its rows.
+    // Every look at the file in this opening must find the same file: the stamp taken before it (under a
+    // scope), the stamp a kept climate is looked up by, the library's reading or the kept climate's start,
+    // and the stamp after it. A file renamed over it between any two of them ends the opening under a scope
+    // (a calculation), and keeps nothing outside one.
+    const std::optional<ClimateFileStamp> before = StampBeforeReading(fileName);
     ClimateFileCache* cache = CurrentClimateFileCache();
     std::optional<ClimateFileKey> key;
     if (cache) {
-        if (std::optional<ClimateFileStamp> stamp = cache->StampOf(fileName))
+        if (std::optional<ClimateFileStamp> stamp = cache->StampOf(fileName)) {
+            if (before && !stamp->SameMetadata(*before))
+                RaiseFileChangedWhileRead(fileName);
             key = ClimateFileKey { std::move(*stamp), values, setup.startDate, setup.keepRole };
+        } else if (before) {
+            // The file could not be stamped for the cache (it changed while its digest was taken).
+            RaiseFileChangedWhileRead(fileName);
+        }
     }
     auto keepFrom = [&] {
         stream->KeepAs = key;
         stream->KeepIn = cache->Handle();
     };
-    const std::optional<ClimateFileStamp> before = StampBeforeReading(fileName);
     if (key) {
         stream->ClimateId = cache->Take(*key);
         if (stream->ClimateId > 0) {

@@ -34,15 +34,38 @@ using namespace runtest;
 const QString kEpw = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/USA_CA_San_Francisco_TMY3.epw");
 
 // The library's readings of climate files, by file name: its setClimateFile entry point counted on the
-// way through.
+// way through. The three entry points that open the file (getParamInfo for an EPW header, setClimateFile,
+// startCalcS) first call g_beforeEntry when a test sets it, with the entry point's name.
 std::map<std::string, int> g_reads;
+std::function<void(const std::string&)> g_beforeEntry;
 decltype(&::setClimateFile) g_setClimateFile = nullptr;
+decltype(&::getParamInfo) g_getParamInfo = nullptr;
+decltype(&::startCalcS) g_startCalcS = nullptr;
+
+void BeforeEntry(const char* name)
+{
+    if (g_beforeEntry)
+        g_beforeEntry(name);
+}
 
 int CountingSetClimateFile(ClimateId* id, const char* fileName, int count, const double* values)
 {
+    BeforeEntry("setClimateFile");
     if (fileName)
         ++g_reads[fileName];
     return g_setClimateFile(id, fileName, count, values);
+}
+
+void WatchedGetParamInfo(const char* fileName, int* count, int ids[36])
+{
+    BeforeEntry("getParamInfo");
+    g_getParamInfo(fileName, count, ids);
+}
+
+int WatchedStartCalcS(ClimateId id, int year, int month, int day, double hour)
+{
+    BeforeEntry("startCalcS");
+    return g_startCalcS(id, year, month, day, hour);
 }
 
 SorvaneBinding CountingBinding()
@@ -51,6 +74,12 @@ SorvaneBinding CountingBinding()
     g_setClimateFile = binding.entry.setClimateFile;
     if (g_setClimateFile)
         binding.entry.setClimateFile = &CountingSetClimateFile;
+    g_getParamInfo = binding.entry.getParamInfo;
+    if (g_getParamInfo)
+        binding.entry.getParamInfo = &WatchedGetParamInfo;
+    g_startCalcS = binding.entry.startCalcS;
+    if (g_startCalcS)
+        binding.entry.startCalcS = &WatchedStartCalcS;
     return binding;
 }
 
@@ -104,6 +133,7 @@ protected:
 
     void TearDown() override
     {
+        g_beforeEntry = nullptr;
         m_climate.reset();
         m_module.reset();
     }
@@ -290,6 +320,75 @@ TEST_F(ClimateFileReading, AFileChangedOnDiskIsReadAgain)
         EXPECT_TRUE(changed) << "the edited temperatures do not show";
     }
     Cache().Now = clock;
+}
+
+// Another climate renamed over the file at one of the run's looks at it (the cache's look-up of a kept
+// climate, the library's reading of the header or the rows, the start of a kept climate), for the outside
+// and for the inside derived from it: the run's opening stops with a message naming the file, instead of
+// running with climates of two files. The rename comes at a chosen call, not at a chosen time.
+TEST_F(ClimateFileReading, AFileRenamedOverItAtOneOfTheRunsOpeningsStopsTheRun)
+{
+    const QString second = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/DEU_NW_Aachen.105010_TMYx.epw");
+    if (!QFileInfo::exists(second))
+        GTEST_SKIP() << "shared climate data not found: " << second.toStdString();
+    struct Case {
+        const char* name;
+        bool kept; // the check ran before and kept both climates; else the run reads the file itself
+        const char* at; // "lookup" (the cache's look-up) or the library's entry point
+        int call; // the how-manieth such call of the run's opening (from 1): 1 outside, 2 inside
+    };
+    const Case cases[] = {
+        { "kept, outside, at the look-up", true, "lookup", 1 },
+        { "kept, inside, at the look-up", true, "lookup", 2 },
+        { "kept, outside, at the start", true, "startCalcS", 1 },
+        { "kept, inside, at the start", true, "startCalcS", 2 },
+        { "read, outside, at the reading of the header", false, "setClimateFile", 1 },
+        { "read, outside, at the reading of the rows", false, "startCalcS", 1 },
+        { "read, inside, at the reading of the header", false, "setClimateFile", 2 },
+        { "read, inside, at the reading of the rows", false, "startCalcS", 2 },
+    };
+    const std::function<int64_t()> clock = Cache().Now;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        WriteWeatherFile(m_original);
+        Cache().Clear();
+        if (test.kept) {
+            ASSERT_TRUE(CheckCaseInputs()) << MessageInfo().Text().toStdString();
+            ASSERT_EQ(Cache().KeptCount(), 2);
+        }
+        int calls = 0;
+        bool renamed = false;
+        auto renameOver = [&] {
+            const QString other = m_epw + QStringLiteral(".new");
+            QFile::remove(other);
+            ASSERT_TRUE(QFile::copy(second, other));
+            ASSERT_EQ(
+                ::rename(QFile::encodeName(other).constData(), QFile::encodeName(m_epw).constData()), 0);
+            renamed = true;
+        };
+        auto count = [&](const std::string& at) {
+            if (at == test.at && ++calls == test.call && !renamed)
+                renameOver();
+        };
+        Cache().Now = [&, clock] {
+            count("lookup");
+            return clock();
+        };
+        g_beforeEntry = count;
+        ClimateFileCache* installed = test.kept ? nullptr : SetClimateFileCache(nullptr);
+        RunClimates streams;
+        QString error;
+        const bool opened = OpenRunClimates(variant->Climate(), streams, error);
+        if (!test.kept)
+            SetClimateFileCache(installed);
+        g_beforeEntry = nullptr;
+        Cache().Now = clock;
+        ASSERT_TRUE(renamed) << "the rename never came";
+        EXPECT_FALSE(opened) << "a run of two climate files";
+        EXPECT_TRUE(error.contains(m_epw)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String("changed or replaced"))) << error.toStdString();
+        EXPECT_EQ(streams.exterior, nullptr);
+    }
 }
 
 // The cache alone, over a recording library: the oldest kept climate goes when the limit is passed, a
