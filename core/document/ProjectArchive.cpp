@@ -337,8 +337,8 @@ public:
                 const int status = inflate(&m_stream, Z_NO_FLUSH);
                 if (status == Z_STREAM_END)
                     m_ended = true;
-                else if (status != Z_OK && status != Z_BUF_ERROR)
-                    return -1;
+                else if (status != Z_OK && (status != Z_BUF_ERROR || m_stream.avail_in > 0))
+                    return -1; // damaged data, or no progress with input and room both at hand
             }
             n = room - qint64(m_stream.avail_out);
         }
