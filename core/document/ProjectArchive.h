@@ -44,6 +44,8 @@ bool ReplaceWorkFile(const QString& fileName, const QByteArray& bytes, QString& 
 // archive that ProjectFileWriteProblem refuses is not replaced. Result 0 on
 // success, otherwise non-zero with `error` naming the archive and the cause. `beforeRename` (tests) may
 // fail the step before the rename by returning false.
+// A save holds its temporary file locked (flock) until the rename. Before it makes its own, it removes the
+// temporary files of this archive that no running save holds: those of saves that were killed.
 int PackArchive(const QString& archiveFile, const QString& folder, const QStringList& masks, QString& error,
     const std::function<bool()>& beforeRename = {});
 
@@ -57,6 +59,7 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
 // (deflate packs a year of results a few times, a run of one byte a thousand times). The ratio is taken
 // against the packed bytes actually read, and no member counts more packed bytes than the archive file
 // holds, so that headers overstating the packed size pass no more than honest ones.
+// Offsets and sizes are 64-bit throughout: archives past 2 and 4 GiB (ZIP64) are read as any other.
 inline constexpr qint64 kMaxArchiveMemberBytes = qint64(4) << 30;
 inline constexpr qint64 kMaxArchiveTotalBytes = qint64(16) << 30;
 inline constexpr qint64 kArchiveRatioCheckBytes = qint64(64) << 20;

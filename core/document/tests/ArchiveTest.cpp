@@ -5,16 +5,20 @@
 #include "LyingArchive.h"
 #include "ProjectArchive.h"
 #include "TCheckSum.h"
+#include "Zip64Writer.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <unzip.h>
 #include <zip.h>
@@ -319,12 +323,14 @@ TEST_F(ArchiveTest, ASaveKeepsTheFilesPermissionsWritesThroughALinkAndClearsLeft
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_TRUE(Methods(archive).count(QStringLiteral("F_0.tmp")));
 
-    // A temporary archive a killed save left behind goes with the next save; a fresh one (a save running
-    // now) stays.
+    // Temporary archives that no save holds go with the next save, old or just written; those of another
+    // archive stay.
     const QString stale = Out("wall.v5p.velm-save-Ab12Cd");
     const QString fresh = Out("wall.v5p.velm-save-Ef34Gh");
+    const QString other = Out("other.v5p.velm-save-Ab12Cd");
     Write(stale, "left over");
-    Write(fresh, "being written");
+    Write(fresh, "left over just now");
+    Write(other, "another archive's");
     {
         QFile old(stale);
         ASSERT_TRUE(old.open(QIODevice::ReadWrite));
@@ -333,7 +339,175 @@ TEST_F(ArchiveTest, ASaveKeepsTheFilesPermissionsWritesThroughALinkAndClearsLeft
     }
     ASSERT_EQ(PackArchive(archive, work.path(), Masks(false, false), error), 0) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(stale));
-    EXPECT_TRUE(QFileInfo::exists(fresh));
+    EXPECT_FALSE(QFileInfo::exists(fresh));
+    EXPECT_TRUE(QFileInfo::exists(other));
+}
+
+// A save killed before its archive was complete leaves its temporary file; the next save of that archive
+// removes it, while the temporary file of a save running in another process meanwhile stays.
+TEST_F(ArchiveTest, TheNextSaveRemovesWhatAKilledSaveLeftAndKeepsASaveInProgress)
+{
+    FillWorkFolder();
+    const QString archive = Out("wall.v5p");
+    auto temporaries = [&] {
+        return QDir(out.path())
+            .entryList({ QStringLiteral("wall.v5p.velm-save-*") }, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    // A save in a child process; `beforeRename` runs there once its temporary archive is written.
+    auto saveInChild = [&](const std::function<bool()>& beforeRename) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QString error;
+            ::_exit(PackArchive(archive, work.path(), Masks(true, true), error, beforeRename) == 0 ? 0 : 1);
+        }
+        return child;
+    };
+
+    // A save that waits before its rename until the test lets it go on.
+    int toTest[2];
+    int toSave[2];
+    ASSERT_EQ(::pipe(toTest), 0);
+    ASSERT_EQ(::pipe(toSave), 0);
+    const pid_t running = saveInChild([&] {
+        char c = 'w';
+        if (::write(toTest[1], &c, 1) != 1 || ::read(toSave[0], &c, 1) != 1)
+            return false;
+        return c == 'r';
+    });
+    ASSERT_GT(running, 0);
+    // The child's ends: a save that ends early closes the pipe instead of leaving the test waiting.
+    ::close(toTest[1]);
+    ::close(toSave[0]);
+    // A failed check does not leave the waiting save behind.
+    struct Reaper {
+        pid_t child;
+        ~Reaper()
+        {
+            if (::waitpid(child, nullptr, WNOHANG) == 0) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, nullptr, 0);
+            }
+        }
+    } reaper { running };
+    char c = 0;
+    ASSERT_EQ(::read(toTest[0], &c, 1), 1);
+    const QStringList inProgress = temporaries();
+    ASSERT_EQ(inProgress.size(), 1);
+
+    // A save killed with its temporary archive written.
+    const pid_t killed = saveInChild([] {
+        ::raise(SIGKILL);
+        return true;
+    });
+    ASSERT_GT(killed, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(temporaries().size(), 2);
+
+    QString error;
+    ASSERT_EQ(PackArchive(archive, work.path(), Masks(false, false), error), 0) << error.toStdString();
+    EXPECT_EQ(temporaries(), inProgress);
+    EXPECT_EQ(ArchiveMembers(archive), QStringList({ "velm1d.xml", "k0.png", "K1.JPG", "~Checksum" }));
+
+    // The running save completes and replaces the archive; nothing is left.
+    c = 'r';
+    ASSERT_EQ(::write(toSave[1], &c, 1), 1);
+    ASSERT_EQ(::waitpid(running, &status, 0), running);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(toTest[0]);
+    ::close(toSave[1]);
+    EXPECT_TRUE(temporaries().isEmpty());
+    EXPECT_TRUE(ArchiveMembers(archive).contains(QStringLiteral("F_0.tmp")));
+}
+
+// An archive a save writes past 4 GiB opens again. The work folder holds a film file of the largest size a
+// member may have (4 GiB, a sparse file): its sizes need the ZIP64 fields, and the members after it have
+// their local headers past 4 GiB. They are read back as the open reads them: first the project XML and the
+// checksum list, then the others. (The film itself is not unpacked again: that would only write another
+// 4 GiB.)
+TEST_F(ArchiveTest, AnArchivePast4GiBThatASaveWritesOpensAgain)
+{
+    const qint64 needed = kMaxArchiveMemberBytes + (qint64(1) << 30);
+    if (QStorageInfo(out.path()).bytesAvailable() < needed)
+        GTEST_SKIP() << "needs " << (needed >> 30) << " GiB of free disk in " << out.path().toStdString();
+    FillWorkFolder();
+    {
+        QFile film(Work("F_0.tmp"));
+        ASSERT_TRUE(film.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_TRUE(film.seek(kMaxArchiveMemberBytes - 4)); // the rest is a hole
+        ASSERT_EQ(film.write("film", 4), 4);
+    }
+    const QString archive = Out("large.v5p");
+    QString error;
+    ASSERT_EQ(PackArchive(archive, work.path(), Masks(true, true), error), 0) << error.toStdString();
+    EXPECT_GT(QFileInfo(archive).size(), kMaxArchiveMemberBytes);
+    EXPECT_EQ(ArchiveMembers(archive),
+        QStringList({ "velm1d.xml", "V_0.tmp", "P_1.tmp", "F_0.tmp", "k0.png", "K1.JPG", "~Checksum" }));
+
+    QTemporaryDir target;
+    const QStringList first { "velm1d.xml", "~Checksum" };
+    const QStringList others { "V_0.tmp", "P_1.tmp", "k0.png", "K1.JPG" };
+    try {
+        EXPECT_EQ(ExtractArchive(
+                      archive, target.path(), {}, [&](const QString& name) { return first.contains(name); }),
+            first);
+        EXPECT_EQ(ExtractArchive(
+                      archive, target.path(), {}, [&](const QString& name) { return others.contains(name); }),
+            others);
+    } catch (const EProjectArchive& e) {
+        ADD_FAILURE() << e.what();
+    }
+    for (const QString& name : first + others)
+        EXPECT_EQ(Read(QDir(target.path()).filePath(name)), Read(Work(name))) << name.toStdString();
+    QFile::remove(archive);
+}
+
+// ZIP64 archives as other packers write them open: stored members of zeros (holes of a sparse file) carry
+// the project's members past 2 or 4 GiB, and the directory past them is found through the ZIP64 end record.
+// The fillers are not unpacked (the open takes only the members it knows), so nothing large is read.
+TEST_F(ArchiveTest, Zip64ArchivesOfOtherPackersOpen)
+{
+    const quint64 GiB = quint64(1) << 30;
+    const struct {
+        const char* what;
+        quint64 offsetLimit;
+        std::vector<quint64> fillers; // [byte]
+    } rows[] = {
+        { "offsets past 2 GiB in ZIP64 fields", 0x7FFFFFFFu, { 2 * GiB + (8u << 20) } },
+        { "ZIP64 fields only past 4 GiB", 0xFFFFFFFEu, { 2 * GiB + GiB / 4, 2 * GiB + GiB / 4 } },
+        { "a member of more than 4 GiB before the others", 0xFFFFFFFEu, { 4 * GiB + (1u << 20) } },
+    };
+    const QByteArray xml = "<?xml version=\"1.0\"?><VELM1D><MaxCaseID>2</MaxCaseID></VELM1D>";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString archive = Out("foreign.v5p");
+        {
+            Zip64Writer zip(archive, row.offsetLimit);
+            zip.Add("k0000.png", "first picture");
+            int n = 0;
+            for (quint64 size : row.fillers)
+                zip.AddZeros(QStringLiteral("k%1.png").arg(++n, 4, 10, QLatin1Char('0')).toLatin1(), size);
+            zip.Add("k0255.png", "a picture past the fillers");
+            zip.Add("velm1d.xml", xml);
+            zip.Add("~Checksum", TCheckSum::Line(QStringLiteral("velm1d.xml"), xml).toUtf8() + '\n');
+            zip.Finish();
+        }
+        ASSERT_GT(QFileInfo(archive).size(), qint64(2 * GiB));
+        EXPECT_EQ(ArchiveMembers(archive).size(), qsizetype(row.fillers.size() + 4));
+        QTemporaryDir target;
+        const QStringList wanted { "k0000.png", "k0255.png", "velm1d.xml", "~Checksum" };
+        try {
+            EXPECT_EQ(ExtractArchive(archive, target.path(), {},
+                          [&](const QString& name) { return wanted.contains(name); }),
+                wanted);
+        } catch (const EProjectArchive& e) {
+            ADD_FAILURE() << e.what();
+        }
+        EXPECT_EQ(Read(QDir(target.path()).filePath("k0255.png")), "a picture past the fillers");
+        EXPECT_EQ(Read(QDir(target.path()).filePath("velm1d.xml")), xml);
+        QFile::remove(archive);
+    }
 }
 
 TEST_F(ArchiveTest, AMemberThatUnpacksFarBeyondItsPackedSizeIsRefusedBeforeItIsWritten)

@@ -28,6 +28,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -485,6 +486,68 @@ TEST_F(BatchRunTest, ALargeCalculatedProjectOpensAgainAfterItsSave)
         EXPECT_FALSE(all.At(i)->Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
         EXPECT_GE(all.At(i)->Graphs().GetLongInt(TGrafika_TypLS::fElementCountCourses), 48);
     }
+}
+
+// A save killed while it packs (SIGKILL, as a shut-down or an out-of-memory end does) leaves its temporary
+// archive beside the project; the next save of the project removes it. A large picture makes the packing
+// last long enough to be caught.
+TEST_F(BatchRunTest, TheNextSaveRemovesWhatASaveKilledWhilePackingLeft)
+{
+    const QString folder = m_home.filePath(QStringLiteral("killed.d"));
+    const QString project = QDir(folder).filePath(QStringLiteral("p.v5p"));
+    QDir().mkpath(folder);
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    {
+        QTemporaryDir work;
+        ExtractArchive(project, work.path());
+        QFile picture(QDir(work.path()).filePath(QStringLiteral("k0.png")));
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        const QByteArray block(1 << 20, 'p');
+        for (int i = 0; i < 384; ++i)
+            ASSERT_EQ(picture.write(block), block.size());
+        picture.close();
+        QString error;
+        ASSERT_EQ(PackArchive(project, work.path(),
+                      { QStringLiteral("velm1d.xml"), QStringLiteral("k*.png"), QStringLiteral("~Checksum") },
+                      error),
+            0)
+            << error.toStdString();
+    }
+    auto temporaries = [&] {
+        return QDir(folder).entryList({ QStringLiteral("p.v5p.velm-save-*") }, QDir::Files | QDir::Hidden);
+    };
+
+    QProcess save;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    save.setProcessEnvironment(env);
+    save.start(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") });
+    ASSERT_TRUE(save.waitForStarted(30000));
+    // Killed as soon as its temporary archive has begun to grow.
+    bool packing = false;
+    while (!packing && save.state() != QProcess::NotRunning) {
+        for (const QString& name : temporaries())
+            packing = packing || QFileInfo(QDir(folder).filePath(name)).size() > 0;
+        if (!packing)
+            save.waitForFinished(2);
+    }
+    ASSERT_TRUE(packing) << "the save ended before it was seen packing: "
+                         << save.readAllStandardError().toStdString();
+    ::kill(pid_t(save.processId()), SIGKILL);
+    ASSERT_TRUE(save.waitForFinished(30000));
+    EXPECT_EQ(save.exitStatus(), QProcess::CrashExit);
+    ASSERT_EQ(temporaries().size(), 1) << "the killed save left its temporary archive";
+
+    const Result next = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") });
+    ASSERT_EQ(next.exitCode, 0) << next.err.toStdString();
+    EXPECT_TRUE(temporaries().isEmpty()) << temporaries().join(u' ').toStdString();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("p.v5p") });
+    EXPECT_TRUE(ArchiveMembers(project).contains(QStringLiteral("k0.png")));
 }
 
 // Climate files that cannot serve a run, named on the outdoor side of the example: each run ends without
