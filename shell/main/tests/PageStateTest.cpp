@@ -32,6 +32,7 @@
 #include "TForm_Variante.h"
 #include "TForm_ZeitProfileVerlaufe.h"
 #include "TImageAuswahl.h"
+#include "TKlima_LSR.h"
 #include "TSteuerParameter_LSR.h"
 #include "TTabela.h"
 #include "TVariante_LSR.h"
