@@ -65,6 +65,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -796,7 +797,11 @@ public:
         if (editor == nullptr)
             return shown;
         shown.automaticGrid = editor->checkB_GitterAutom->currentIndex() != 0;
-        ExpectGridDrawn(*editor);
+        // A grid the user left short of its layer is no grid to draw.
+        const bool leftShort = std::any_of(m_gridsLeftShort.begin(), m_gridsLeftShort.end(),
+            [casePosition](const auto& grid) { return grid.first.first == casePosition; });
+        if (!leftShort)
+            ExpectGridDrawn(*editor);
         for (size_t l = 0; l < editor->LayerExtents().size(); ++l) {
             ClickLayer(*editor, int(l));
             shown.layers.push_back(
