@@ -748,12 +748,32 @@ void TTabela::TakeTypedDate()
         return;
     // Refused: the cell keeps its date, and the field shows it again. The message waits until the focus
     // has settled.
-    const QString text = m_dateEdit->RefusalText(check) + QLatin1Char('\n')
-        + TranslateText(QStringLiteral("The cell keeps its date."));
+    const QString text = DateRefusalMessage(check);
     m_dateEdit->SetDate(m_dateEdit->Date());
     QTimer::singleShot(0, this, [this, text] {
         ShowMessageBox(this, text, window()->windowTitle(), MessageStyle::Ok | MessageStyle::IconError);
     });
+}
+
+QString TTabela::DateRefusalMessage(TypedDateEdit::TextCheck check) const
+{
+    return m_dateEdit->RefusalText(check) + QLatin1Char('\n')
+        + TranslateText(QStringLiteral("The cell keeps its date."));
+}
+
+bool TTabela::TakePendingEntry()
+{
+    if (m_shownKind != 2 || m_shownAlternativ || m_placing)
+        return true;
+    const TypedDateEdit::TextCheck check = m_dateEdit->Commit(false);
+    if (check == TypedDateEdit::TextCheck::Taken)
+        return true;
+    // Refused before a command reads the table: the message comes now, before the command, which does not
+    // go on. The cell keeps its date, and the field shows it again.
+    const QString text = DateRefusalMessage(check);
+    m_dateEdit->SetDate(m_dateEdit->Date());
+    ShowMessageBox(this, text, window()->windowTitle(), MessageStyle::Ok | MessageStyle::IconError);
+    return false;
 }
 
 void TTabela::ParkEditControls()

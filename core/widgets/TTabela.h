@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BoundEdits.h"
+#include "PendingEdit.h"
 #include "TypedDateEdit.h"
 #include "ValidatingEdits.h"
 
@@ -77,7 +78,7 @@ private:
 // and which in-place control edits it, and writes edits straight into that field. It never owns the list
 // or the records: new records come from OnCreate_pEL and go into the bound list, which frees them; the
 // buttons, scroll bar and in-place controls are its children.
-class TTabela : public QWidget {
+class TTabela : public QWidget, public PendingEntry {
     Q_OBJECT
 
 public:
@@ -146,6 +147,9 @@ public:
     // focus on the table) or by leaving the cell; an impossible one is refused with a message and the cell
     // keeps its date.
     TypedDateEdit* DateEditor() const { return m_dateEdit; }
+    // Takes the date typed into the open date field before a command reads the table; a refusal is told
+    // at once, and the cell keeps its date.
+    bool TakePendingEntry() override;
     bool RowMarked() const;
     // The heading's lines of a column (its caption split at a backslash; "Sp. " and the number without one)
     // and the caption of an absolute row (its number, its OpisZeilen entry, or "Line " and the number).
@@ -330,6 +334,7 @@ private:
     QWidget* ShownPicker() const;
     // Takes the date typed into the shown date field; a refused one is told in a message.
     void TakeTypedDate();
+    QString DateRefusalMessage(TypedDateEdit::TextCheck check) const;
     void Bind(bool listMode, TLista_Typ* list, TLS_Typ* record, int count, bool startOver);
     void FireRowChange();
     void OnScrollPosition(int position);

@@ -129,8 +129,12 @@ TFormClimateFileSelect::TFormClimateFileSelect(
         SelectFile(file);
     }
 
-    // 3. The page of the select type; the user's path.
+    // 3. The page of the select type; the user's path. For a catalogue choice that path is the catalogue
+    // file's own place, shown on the user page but no file of the user's.
     m_userPath = m_climate.GetClimateFileName();
+    m_storedUserPath = m_climate.GetUserClimateFileName();
+    if (m_climate.GetClimateSelectTypeID() != 1)
+        m_catalogPath = m_userPath;
     m_edtFileName->setText(ShortenedPath(m_userPath));
     m_edtFileName->setToolTip(m_userPath);
     SetPage(m_climate.GetClimateSelectTypeID() == 1 ? 1 : 0);
@@ -489,7 +493,15 @@ void TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
 void TFormClimateFileSelect::TakeBackUserFile(const QString& previous)
 {
     // A file the library refused is no choice: OK must not make it the case's climate. The file chosen
-    // before comes back, or none.
+    // before comes back, or none. Where that was the catalogue file of the case's map choice, the map page
+    // comes back with it: OK then keeps the catalogue choice the case holds, not its file as a user file.
+    if (!previous.isEmpty() && previous == m_catalogPath) {
+        m_userPath = previous;
+        m_edtFileName->setText(ShortenedPath(previous));
+        m_edtFileName->setToolTip(previous);
+        SetPage(0);
+        return;
+    }
     if (!previous.isEmpty()) {
         ReadUserFile(previous, false);
         return;
@@ -615,7 +627,10 @@ void TFormClimateFileSelect::accept()
 void TFormClimateFileSelect::StoreChoice()
 {
     m_climate.SetClimateSelectTypeID(Page());
-    m_climate.SetClimateFileName(m_userPath);
+    // With the map chosen, the catalogue file's place that the user page showed is not stored as the user's
+    // file: the case keeps the name it held, and its project no place of the program's installation.
+    const bool catalogPathShown = Page() == 0 && !m_catalogPath.isEmpty() && m_userPath == m_catalogPath;
+    m_climate.SetClimateFileName(catalogPathShown ? m_storedUserPath : m_userPath);
     const TDBClimateLoc* location = SelectedLocation();
     const int row = m_lbxFiles->currentRow();
     const bool fileChosen = location && row >= 0 && row < int(location->Files.size());

@@ -55,7 +55,8 @@ public:
     void SelectFile(int index);
     // Takes a user file: as the choice button and Enter do (quiet), or as "Browse..." does (messages).
     void ReadUserFile(const QString& path, bool fromBrowse);
-    // After a refused file: the user file chosen before (read again quietly), or none.
+    // After a refused file: the user file chosen before (read again quietly), the map page when that was
+    // the catalogue file of the case's map choice, or none.
     void TakeBackUserFile(const QString& previous);
     void BrowseClick();
     // The close query of OK: False keeps the form open.
@@ -99,6 +100,8 @@ private:
     TClimateDataConnector& m_connector; // not owned
     int m_mapIndex = -1;
     QString m_userPath;
+    QString m_storedUserPath; // the side's user file name when the form opened
+    QString m_catalogPath; // the catalogue file's place when the side held a map choice; else empty
     QRadioButton* m_rbtMap = nullptr;
     QRadioButton* m_rbtUser = nullptr;
     QStackedWidget* m_pages = nullptr;

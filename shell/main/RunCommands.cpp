@@ -106,6 +106,13 @@ bool IsBlocked(const TVariante_LSR* variant)
     return variant->Statistics().GetBoolean(TErgRechnung_LSR::fIsCalcBlocked);
 }
 
+// The case as a message of a run of all cases names it: its position from 1 and its name.
+QString CaseLabel(int position, const TVariante_LSR& variant)
+{
+    return TranslateText(QStringLiteral("Case")) + QLatin1Char(' ') + QString::number(position + 1)
+        + QStringLiteral(": ") + variant.CaseName();
+}
+
 } // namespace
 
 RunCommands::RunCommands(Services services)
@@ -138,7 +145,7 @@ void RunCommands::NotifyNewData(int caseId)
 
 // ------------------------------------------------------------------------------------------------ runs
 
-bool RunCommands::CheckRun(bool askOverwrite)
+bool RunCommands::CheckRun(bool askOverwrite, const QString& caseLabel)
 {
     QWidget* owner = &m_services.window;
     ProgramContext& context = m_services.context;
@@ -158,6 +165,12 @@ bool RunCommands::CheckRun(bool askOverwrite)
     // The inputs are checked before the results are offered for overwriting: a run refused for its inputs
     // asks nothing first.
     if (!CheckCaseInputs() || info.Stopped()) {
+        if (!caseLabel.isEmpty() && !info.Text().isEmpty()) {
+            const int kind = info.Kind();
+            const QString text = caseLabel + QLatin1Char('\n') + info.Text();
+            info.Reset(owner);
+            info.SetMessage(kind, text, true);
+        }
         info.Show();
         return false;
     }
@@ -275,8 +288,11 @@ void RunCommands::RunAll(bool interactive)
     ClearWarningList();
     TLista_TVariante_LSR& cases = m_services.document.Current().Cases();
 
-    // Check pass: the first failing case ends it; nothing to run when no case passed.
+    // Check pass: the first failing case ends it, named in its message; nothing to run when no case passed.
+    // From the menu a refused case ends the command there, as a refused single run does: the question
+    // about the results and the runs come only after every case's inputs were taken.
     bool anyChecked = false;
+    bool refused = false;
     // The case the check pass ended on when it passed the check: still current, and checked.
     int checkedAndCurrent = -1;
     for (int i = 0; i < cases.Count(); ++i) {
@@ -291,16 +307,21 @@ void RunCommands::RunAll(bool interactive)
             SetExitCode(VelmExit::CaseNotCalculated);
             continue;
         }
-        if (!CheckRun(false)) {
+        if (!CheckRun(false, CaseLabel(i, *variant))) {
             ShowStoredMessage();
             SetExitCode(VelmExit::CaseNotCalculated);
+            refused = true;
             break;
         }
         anyChecked = true;
         checkedAndCurrent = i;
     }
-    if (!anyChecked)
+    if (!anyChecked || (refused && interactive)) {
+        // The status bar and the assembly follow the case the check ended on.
+        if (m_services.caseRun)
+            m_services.caseRun();
         return;
+    }
     if (m_services.context.runMode == 0 && !::ShowWarningList(owner))
         return;
     if (batch)
@@ -330,7 +351,7 @@ void RunCommands::RunAll(bool interactive)
         if (IsBlocked(variant))
             continue;
         // The check builds the run's climate text; its answer was given in the check pass.
-        const bool checked = stillChecked || CheckRun(false);
+        const bool checked = stillChecked || CheckRun(false, CaseLabel(i, *variant));
         NotifyNewData(variant->GetLongInt(TVariante_LSR::fCaseID));
         if (parameters.EndFromClimate)
             SetEndFromClimateFile();

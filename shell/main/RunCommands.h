@@ -50,8 +50,9 @@ public:
     // The export format of the ASCII exports as the program state holds it.
     static ExportFormat ExportFormatOf(const Tstan& state);
 
-    // The checks before the current case is run (see the message object for a stored stop).
-    bool CheckRun(bool askOverwrite);
+    // The checks before the current case is run (see the message object for a stored stop). `caseLabel`,
+    // when given, heads the message of refused inputs (a run of several cases names the case).
+    bool CheckRun(bool askOverwrite, const QString& caseLabel = QString());
     // `interactive`: called from the menu or tool bar, which enables the questions.
     void Run(bool interactive);
     void RunWithFilm(bool interactive);

@@ -545,14 +545,17 @@ bool TForm_Hauptfenster::SaveAfterRun()
     return m_projectCommands->SaveAfterRun();
 }
 
+// The status bar follows the case that becomes current.
 void TForm_Hauptfenster::NeueVariante1Click()
 {
     m_projectCommands->NewCase();
+    UpdateStatusBar();
 }
 
 void TForm_Hauptfenster::AktVarianteEntfernen1Click()
 {
     m_projectCommands->RemoveCurrentCase();
+    UpdateStatusBar();
 }
 
 void TForm_Hauptfenster::UpdateRemoveCaseControls()

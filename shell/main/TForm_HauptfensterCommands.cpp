@@ -75,11 +75,12 @@ void TForm_Hauptfenster::BuildMenus()
               a->setProperty("tag", 0);
               if (!toolCaption.isEmpty())
                   a->setToolTip(TranslateText(toolCaption));
-              // A command works on what the pages show, including a field still being typed into.
+              // A command works on what the pages show, including a field still being typed into; a typed
+              // text that is refused stops it before it reads anything.
               if (handler)
                   connect(a, &QAction::triggered, this, [run = std::move(handler)] {
-                      CommitFocusedEdit();
-                      run();
+                      if (CommitFocusedEdit())
+                          run();
                   });
               return a;
           };

@@ -22,6 +22,8 @@
 #include "TDane.h"
 #include "TErgRechnung_LSR.h"
 #include "TFilmControl.h"
+#include "TFormClimate.h"
+#include "TFormClimateFileSelect.h"
 #include "TFormFilm.h"
 #include "TFormOptionLanguage.h"
 #include "TForm_Bauteile.h"
@@ -30,6 +32,7 @@
 #include "TForm_Variante.h"
 #include "TForm_ZeitProfileVerlaufe.h"
 #include "TImageAuswahl.h"
+#include "TKlima_LSR.h"
 #include "TSteuerParameter_LSR.h"
 #include "TTabela.h"
 #include "TVariante_LSR.h"
@@ -62,6 +65,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -201,6 +205,29 @@ ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
     return project;
 }
 
+// What the saved project holds of the first case's outdoor climate choice: the select type, the catalogue
+// file's number and the user's file name, each as the file holds it.
+QStringList SavedOutdoorChoice(const QString& archive, const QString& folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ExtractArchive(archive, folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("velm1d.xml")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << archive.toStdString();
+    QDomDocument xml;
+    EXPECT_TRUE(bool(xml.setContent(&file))) << archive.toStdString();
+    const QDomElement outdoor = xml.documentElement()
+                                    .firstChildElement(QStringLiteral("Cases"))
+                                    .firstChildElement()
+                                    .firstChildElement(QStringLiteral("Climate"))
+                                    .firstChildElement(QStringLiteral("ClimateLeft"));
+    QStringList choice;
+    for (const char* field : { "ClimateSelectTypeID", "ClimateFileID", "ClimateFileName" })
+        choice << QLatin1String(field) + QLatin1Char('=')
+                + outdoor.firstChildElement(QLatin1String(field)).text();
+    return choice;
+}
+
 // Selects the edit's text with the keyboard, types over it and leaves the edit with Tab.
 void TypeOver(QLineEdit* edit, const QString& text)
 {
@@ -321,6 +348,54 @@ public:
         ASSERT_EQ(edit->text(), text);
     }
 
+    // The outdoor climate page of the first case through its tree node.
+    TFormClimate* ShowOutdoorClimate()
+    {
+        const std::vector<TreeNodeHandle> sides = m_window->Children(Cases().At(0)->Climate().Node());
+        if (sides.empty()) {
+            ADD_FAILURE() << "no climate pages";
+            return nullptr;
+        }
+        ClickNode(sides.front());
+        auto* page = ShownChildOnceShown<TFormClimate>(*m_window);
+        EXPECT_NE(page, nullptr) << "no outdoor climate page";
+        return page;
+    }
+
+    // The climate file the outdoor page names.
+    QString OutdoorClimateShown()
+    {
+        TFormClimate* page = ShowOutdoorClimate();
+        auto* edit = page ? page->findChild<QLineEdit*>(QStringLiteral("edtClimate")) : nullptr;
+        EXPECT_NE(edit, nullptr);
+        return edit ? edit->text() : QString();
+    }
+
+    // Outdoor › Browse... › "User defined Climate File" › Browse... with `file` chosen in the open dialog:
+    // the library refuses it (the message is answered with OK and kept), then OK.
+    void RefuseOutdoorClimateFile(const QString& file)
+    {
+        TFormClimate* page = ShowOutdoorClimate();
+        ASSERT_NE(page, nullptr);
+        auto* select = page->findChild<QPushButton*>(QStringLiteral("btnClimateFileSelect"));
+        ASSERT_NE(select, nullptr);
+        const qsizetype said = m_host.notices.size();
+        DriveModal<TFormClimateFileSelect>([&] { Click(select); },
+            [&](TFormClimateFileSelect& form) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+                ClickRadio(form.UserChoice());
+                form.askOpenFileName = [&](const QString&, const QString&) { return file; };
+                Click(form.findChild<QPushButton*>(QStringLiteral("btnBrowse")));
+                QTest::qWait(20);
+                EXPECT_GT(m_host.notices.size(), said) << "the file was not refused";
+                SaveScreenshot(form, QStringLiteral("page_state_refused_climate_file"));
+                Click(form.OkButton());
+                QTest::qWait(20);
+                EXPECT_FALSE(form.isVisible()) << "OK did not close the selection after the refusal";
+            });
+        QTest::qWait(50);
+    }
+
     // The layer clicked in the assembly picture.
     void ClickLayer(TForm_Bauteile& editor, int layer)
     {
@@ -429,6 +504,7 @@ public:
     // question confirmed.
     void Run(bool all, bool abort = false)
     {
+        m_calculationEnd.clear();
         bool running = true;
         bool aborted = false;
         QTimer watcher;
@@ -721,7 +797,11 @@ public:
         if (editor == nullptr)
             return shown;
         shown.automaticGrid = editor->checkB_GitterAutom->currentIndex() != 0;
-        ExpectGridDrawn(*editor);
+        // A grid the user left short of its layer is no grid to draw.
+        const bool leftShort = std::any_of(m_gridsLeftShort.begin(), m_gridsLeftShort.end(),
+            [casePosition](const auto& grid) { return grid.first.first == casePosition; });
+        if (!leftShort)
+            ExpectGridDrawn(*editor);
         for (size_t l = 0; l < editor->LayerExtents().size(); ++l) {
             ClickLayer(*editor, int(l));
             shown.layers.push_back(
@@ -766,8 +846,14 @@ public:
                 // the five decimals an automatic grid's widths are written with (3.93701 + 3.93701 in of a
                 // 0.2 m layer), not the three a display rounding leaves (3.498 + 3.498 in of 6.99606 in).
                 if (!s.automaticGrid && s.layers[l].manualSubdivisions > 0) {
-                    EXPECT_NEAR(s.layers[l].manualWidths, s.layers[l].thickness, 1e-6 * s.layers[l].thickness)
-                        << "the manual grid of layer " << l << " does not fill it";
+                    const auto shortGrid = m_gridsLeftShort.find({ c, int(l) });
+                    if (shortGrid == m_gridsLeftShort.end())
+                        EXPECT_NEAR(
+                            s.layers[l].manualWidths, s.layers[l].thickness, 1e-6 * s.layers[l].thickness)
+                            << "the manual grid of layer " << l << " does not fill it";
+                    else
+                        EXPECT_NEAR(s.layers[l].manualWidths, shortGrid->second, 1e-6 * shortGrid->second)
+                            << "the manual grid of layer " << l << " that the user left short was changed";
                 }
             }
             // A case with results was calculated with these layers: their names, and the water at the
@@ -786,7 +872,10 @@ public:
         }
     }
 
-    QString m_calculationEnd; // the end date the calculation window of the last run showed
+    QString m_calculationEnd; // the end date the calculation window of the last run showed; empty: none
+    // The manual grids a user left short of their layer (case and layer from 0), with the widths they add up
+    // to: they stay so, invalid, and are saved as they are.
+    std::map<std::pair<int, int>, double> m_gridsLeftShort;
     std::unique_ptr<DrawnTextDevice> m_statusDevice; // what the last status window drew
     int m_statusShown = 0;
     int m_restarts = 0; // the program's restarts asked for
@@ -968,6 +1057,99 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                 EXPECT_TRUE(t.m_host.notices.back().contains(QStringLiteral("is not installed")))
                     << t.m_host.notices.back().toStdString();
                 EXPECT_EQ(t.LanguageShown().toStdString(), "English");
+            } },
+        // A climate file the library refuses leaves the case's catalogue choice as it was: the page names the
+        // stock climate again and the saved file holds the same choice, not the catalogue file's place in the
+        // program's folder as a user file. An empty file, then the shared data's 10-day file.
+        Sequence { "RefusedClimateFileKeepsTheStockChoice",
+            [](PageStateTest& t) {
+                t.OpenCopy("aachen/aachen.v5p");
+                const QString folder = t.m_home.filePath(QStringLiteral("climate_choice"));
+                const QStringList before = SavedOutdoorChoice(t.m_file, folder);
+                ASSERT_EQ(before.front().toStdString(), "ClimateSelectTypeID=0");
+                const QString shown = t.OutdoorClimateShown();
+                ASSERT_EQ(shown.toStdString(), "Aachen; Typical year (ISD-TMYx)");
+                const QString empty = t.m_home.filePath(QStringLiteral("x.epw"));
+                {
+                    QFile none(empty);
+                    ASSERT_TRUE(none.open(QIODevice::WriteOnly));
+                }
+                const QString tenDays
+                    = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/Aachen-Orsbach_2022-01-01_10days.epw");
+                for (const QString& file : { empty, tenDays }) {
+                    if (!QFileInfo::exists(file))
+                        GTEST_SKIP() << file.toStdString() << " is absent: only the empty file was tried";
+                    SCOPED_TRACE(file.toStdString());
+                    t.RefuseOutdoorClimateFile(file);
+                    EXPECT_EQ(t.OutdoorClimateShown().toStdString(), shown.toStdString());
+                    t.Save();
+                    EXPECT_EQ(SavedOutdoorChoice(t.m_file, folder).join(u'|').toStdString(),
+                        before.join(u'|').toStdString());
+                }
+            } },
+        // A date typed into the period's end cell that is no date is refused before F5 runs anything: the
+        // message comes first, no run starts with the old end, and the period keeps its end.
+        Sequence { "RefusedPeriodEndStopsTheRun",
+            [](PageStateTest& t) {
+                t.OpenCopy("aachen/aachen.v5p");
+                const QDate end = ReadSavedProject(t.m_file, t.m_home.filePath(QStringLiteral("opened")))
+                                      .cases.at(0)
+                                      .periodEnd;
+                ASSERT_TRUE(end.isValid());
+                t.TypePeriodDate(0, 2, QStringLiteral("01/01/2033"));
+                const qsizetype said = t.m_host.notices.size();
+                t.Run(false);
+                EXPECT_TRUE(t.m_calculationEnd.isEmpty())
+                    << "a run started, ending " << t.m_calculationEnd.toStdString();
+                ASSERT_GT(t.m_host.notices.size(), said) << "the date was not refused";
+                EXPECT_TRUE(t.m_host.notices[said].contains(QStringLiteral("is not a date")))
+                    << t.m_host.notices[said].toStdString();
+                t.Save();
+                const ProjectSaved saved
+                    = ReadSavedProject(t.m_file, t.m_home.filePath(QStringLiteral("saved")));
+                EXPECT_EQ(saved.cases.at(0).periodEnd, end);
+            } },
+        // Run All with a case whose manual grid no longer fills its layer: the refusal names the case before
+        // any question, nothing runs, the grid stays as the user left it, and the status bar tells each
+        // case's results as they are (also right after New Case).
+        Sequence { "RunAllRefusesACaseWhoseGridNoLongerFits",
+            [](PageStateTest& t) {
+                t.OpenCopy("aachen/aachen.v5p");
+                t.SwitchUnits(true);
+                t.TypeLayerThickness(0, kConcrete, QStringLiteral("4"));
+                t.CopyAutomaticGridForEditing(0);
+                t.RunExpectingResults(false);
+                t.ExpectStatusOfTheCurrentCase();
+                const TErgRechnung_LSR& first = t.Cases().At(0)->Statistics();
+                const QString firstRun = first.GetString(TErgRechnung_LSR::fComputingTime);
+                ASSERT_FALSE(firstRun.isEmpty());
+                t.NewCase();
+                t.ExpectStatusOfTheCurrentCase();
+                t.CopyOverFromFirst(1);
+                t.TypeLayerThickness(1, kConcrete, QStringLiteral("6"));
+                t.m_host.texts.clear();
+                t.Run(true);
+                EXPECT_TRUE(t.m_calculationEnd.isEmpty()) << "a case was run";
+                ASSERT_FALSE(t.m_host.texts.isEmpty()) << "Run All was not refused";
+                const std::string said = t.m_host.texts.join(QStringLiteral(" | ")).toStdString();
+                EXPECT_EQ(t.m_host.texts.size(), 1) << said;
+                const QString& refusal = t.m_host.texts.front();
+                EXPECT_TRUE(refusal.startsWith(QStringLiteral("Case 2: "))) << said;
+                EXPECT_TRUE(refusal.contains(QStringLiteral("Grid could not be defined"))) << said;
+                EXPECT_TRUE(refusal.contains(QStringLiteral("Layer: Concrete"))) << said;
+                t.ExpectStatusOfTheCurrentCase();
+                // Each case's pages, the status bar with them: case 1 keeps the results of its run.
+                ASSERT_NE(t.ShowComponentPage(0, 0), nullptr);
+                t.ExpectStatusOfTheCurrentCase();
+                EXPECT_EQ(
+                    first.GetString(TErgRechnung_LSR::fComputingTime).toStdString(), firstRun.toStdString());
+                EXPECT_EQ(t.Window().StatusPanel(1)->text().left(18).toStdString(), "Last Calculation: ");
+                ASSERT_NE(t.ShowComponentPage(1, 0), nullptr);
+                t.ExpectStatusOfTheCurrentCase();
+                SaveScreenshot(t.Window(), QStringLiteral("page_state_run_all_refused"));
+                // The grid of case 2 stays the 4 in it was copied as.
+                t.m_gridsLeftShort[{ 1, kConcrete }] = 4.0;
+                t.Save();
             } },
         // A run aborted in the window, and one refused, leave the window program's exit code at 0.
         Sequence { "AbortedAndRefusedRunsEndWithZero",
