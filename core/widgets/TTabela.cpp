@@ -546,6 +546,17 @@ void TTabela::PlaceSubControls()
         QRect rect = CellRect(m_aktZeile, m_aktSpalte);
         if (RowMarked())
             rect.adjust(1, 1, -1, -1);
+        // The date field with its calendar button needs the width of its longest date beside the button: in
+        // a narrower cell it reaches over the next cell while it is open (or over the previous one at the
+        // table's right edge), instead of the button covering the end of the date.
+        if (shown == m_dateEdit) {
+            const int need = m_dateEdit->minimumSizeHint().width();
+            if (rect.width() < need) {
+                const int right = m_layout.columnLeft[size_t(m_ileSpalten + 1)];
+                const int left = rect.left() + need <= right ? rect.left() : std::max(right - need, 0);
+                rect = QRect(left, rect.top(), need, rect.height());
+            }
+        }
         shown->setGeometry(rect);
     }
 }

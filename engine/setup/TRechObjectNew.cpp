@@ -621,12 +621,28 @@ void TRechObjectNew::ReportLimitedInitialWaterContents() const
             continue;
         const int material = int(m);
         const TSchicht* layer = m_component.Layer(material - 1);
-        lines << TranslateFormat(
-            QStringLiteral("Layer %d (%s): the initial water content %s reaches the end of "
-                           "the material's moisture storage function at %s; the "
-                           "calculation starts from %s."),
-            material, layer ? layer->Material.DisplayName() : QString(), text(limited[m]),
-            text(m_solver->StorageCurveEnd(material)), text(m_solver->InitialWaterContentLimit(material)));
+        const QString name = layer ? layer->Material.DisplayName() : QString();
+        // The storage curve ends at the water content of the filled pores (1000 kg/m³ times the porosity the
+        // material page shows), unless the material's own storage function reaches beyond that: then at the
+        // function's last value. The free water saturation lies below that end.
+        const double end = m_solver->StorageCurveEnd(material);
+        const double porosity = m_solver->Material(material).props.porosity;
+        const QString porosityText = qstr::FloatToGeneralText(porosity, 6);
+        if (std::abs(end - 1000.0 * porosity) <= 1e-9 * std::max(end, 1.0))
+            lines << TranslateFormat(
+                QStringLiteral("Layer %d (%s): the initial water content %s reaches the material's "
+                               "maximum water content %s, its pores filled with water (porosity %s); the "
+                               "calculation starts from %s."),
+                material, name, text(limited[m]), text(end), porosityText,
+                text(m_solver->InitialWaterContentLimit(material)));
+        else
+            lines << TranslateFormat(
+                QStringLiteral("Layer %d (%s): the initial water content %s reaches the material's "
+                               "maximum water content %s, the last value of its moisture storage function "
+                               "(above its pores filled with water at porosity %s); the calculation starts "
+                               "from %s."),
+                material, name, text(limited[m]), text(end), porosityText,
+                text(m_solver->InitialWaterContentLimit(material)));
     }
     if (!lines.isEmpty())
         ShowMessageBox(

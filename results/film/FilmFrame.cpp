@@ -968,19 +968,42 @@ void FilmFrame::DrawCalendar()
     painter.drawRect(Calendar.Progress.adjusted(0, 0, -1, -1));
 
     // The date and time (in the mean mode since when) right-aligned at the bottom of the column; a long
-    // text reaches to the left, up to the graph's edge.
+    // text reaches to the left, up to the graph's edge. The mean's range, twice as long, takes two lines
+    // (its start and its end) where one line would only fit in a smaller type; only a column too narrow
+    // for either line shrinks the type.
     const QString pattern = ShortDateFormatLower(Options.AbsoluteYears) + QStringLiteral(" hh:nn");
-    QString text = FormatDatePattern(pattern, now);
-    if (MeanMode)
-        text = FormatDatePattern(pattern, MeanStart) + QStringLiteral(" - ") + text;
+    const QString end = FormatDatePattern(pattern, now);
     const int top = Calendar.Progress.bottom() + 4;
     const int left = Layout.graphLeft + Layout.graphWidth + 2;
     const QRect box(left, top, Calendar.Bounds.right() - left + 1, Calendar.Bounds.bottom() - top);
     if (box.height() > 0 && box.width() > 0) {
         painter.fillRect(box, Qt::white);
-        fitted(Font(false, 0.75), text, box.width() - 2);
         painter.setPen(Qt::black);
-        PutText(painter, box, Qt::AlignRight | Qt::AlignBottom, text, true);
+        const QFont type = Font(false, 0.75);
+        const int room = box.width() - 2;
+        QStringList lines { end };
+        if (MeanMode) {
+            const QString start = FormatDatePattern(pattern, MeanStart);
+            const QString whole = start + QStringLiteral(" - ") + end;
+            const QFontMetrics metrics(type);
+            if (metrics.horizontalAdvance(whole) <= room || 2 * metrics.lineSpacing() > box.height())
+                lines = QStringList { whole };
+            else
+                lines = QStringList { start + QStringLiteral(" -"), end };
+        }
+        // One type for the lines, fitted to the longest.
+        QString longest;
+        for (const QString& line : lines)
+            if (QFontMetrics(type).horizontalAdvance(line) > QFontMetrics(type).horizontalAdvance(longest))
+                longest = line;
+        fitted(type, longest, room);
+        const int spacing = QFontMetrics(painter.font()).lineSpacing();
+        // From the top line down, each line's bottom one line spacing above the next one's.
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QRect lineBox = box;
+            lineBox.setBottom(box.bottom() - int(lines.size() - 1 - i) * spacing);
+            PutText(painter, lineBox, Qt::AlignRight | Qt::AlignBottom, lines[i], true);
+        }
     }
 }
 
@@ -1198,10 +1221,10 @@ void FilmFrame::DrawStatic()
     const TFilmGraph& beside = Graph0.Visible ? Graph0 : Graph1;
     const int left = Layout.graphLeft + Layout.graphWidth + W * 3 / 100 + (Graph0.Visible ? 0 : W / 50);
     const int available = W - 5 - left;
-    // The clock leaves room under it for the date box, the day's progress and the line of the date and
-    // time.
-    const int underClock
-        = 4 + (fh + 4) + 4 + std::max(fh / 2, 3) + 4 + QFontMetrics(Font(false, 0.75)).height();
+    // The clock leaves room under it for the date box, the day's progress and two lines of the date and
+    // time (the mean's range takes both).
+    const int underClock = 4 + (fh + 4) + 4 + std::max(fh / 2, 3) + 4
+        + QFontMetrics(Font(false, 0.75)).lineSpacing() + QFontMetrics(Font(false, 0.75)).height();
     Calendar.Radius = std::max((std::min(available - 5, beside.Height - underClock) - 4) / 2, 0);
     Calendar.Centre = QPoint(left + available / 2, beside.Top + Calendar.Radius + 2);
     Calendar.DateBox = QRect(left, Calendar.Centre.y() + Calendar.Radius + 4, std::max(available, 0), fh + 4);

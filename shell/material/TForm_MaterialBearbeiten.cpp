@@ -258,9 +258,16 @@ void TForm_MaterialBearbeiten::ShowLayer(int index)
     m_panelHost->layout()->addWidget(m_panel);
     m_panel->show();
     m_panel->SelectFunction(function);
-    for (QPushButton* b :
-        { m_panel->Button_New(), m_panel->Button_Delete(), m_panel->Button_Copy(), m_panel->Button_Insert() })
+    // Hidden while the material is locked, the table's buttons keep their room: Unlock shows them without
+    // widening the window, which would move its right part (the Unlock button among it) from under the
+    // pointer.
+    for (QPushButton* b : { m_panel->Button_New(), m_panel->Button_Delete(), m_panel->Button_Copy(),
+             m_panel->Button_Insert() }) {
+        QSizePolicy policy = b->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(policy);
         b->setVisible(editable);
+    }
 
     Button1->setEnabled(CurrentGlobalSettings().databaseEditing && editable);
     Button_Import->setEnabled(!material.IsLocked());

@@ -3,7 +3,11 @@
 #include "ClickTypedTimeEdit.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 
 ClickTypedTimeEdit::ClickTypedTimeEdit(QWidget* parent)
     : QTimeEdit(parent)
@@ -19,19 +23,54 @@ void ClickTypedTimeEdit::focusInEvent(QFocusEvent* event)
 
 void ClickTypedTimeEdit::focusOutEvent(QFocusEvent* event)
 {
-    // A click that brought the focus in on the arrows released no button over the text: it is over.
     m_focusedByClick = false;
     QTimeEdit::focusOutEvent(event);
 }
 
+void ClickTypedTimeEdit::SelectFirstSection()
+{
+    setCurrentSectionIndex(0);
+    setSelectedSection(sectionAt(0));
+}
+
+void ClickTypedTimeEdit::ClickDone()
+{
+    m_focusedByClick = false;
+    if (!lineEdit()->hasSelectedText())
+        SelectFirstSection();
+}
+
+// A release on the field itself, not on its text box: the press fell on the margin around the text box or
+// on the arrows. On the arrows the click stepped the value, and the cursor stays where the step left it.
+void ClickTypedTimeEdit::mouseReleaseEvent(QMouseEvent* event)
+{
+    QTimeEdit::mouseReleaseEvent(event);
+    if (!m_focusedByClick || event->button() != Qt::LeftButton)
+        return;
+    QStyleOptionSpinBox option;
+    initStyleOption(&option);
+    const QStyle::SubControl hit
+        = style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, event->position().toPoint(), this);
+    if (hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown) {
+        m_focusedByClick = false;
+        return;
+    }
+    ClickDone();
+}
+
+void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
+{
+    QLineEdit* text = lineEdit();
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed.front().isDigit() && text->hasSelectedText()
+        && text->selectedText() == text->text())
+        SelectFirstSection();
+    QTimeEdit::keyPressEvent(event);
+}
+
 bool ClickTypedTimeEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_focusedByClick) {
-        m_focusedByClick = false;
-        if (!lineEdit()->hasSelectedText()) {
-            setCurrentSectionIndex(0);
-            setSelectedSection(sectionAt(0));
-        }
-    }
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_focusedByClick)
+        ClickDone();
     return QTimeEdit::eventFilter(watched, event);
 }

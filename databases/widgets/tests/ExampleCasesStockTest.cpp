@@ -129,7 +129,16 @@ void ExpectPaintedWhole(TForm_Datenbank_Help_Bauteile& browser, const QRect& sho
     const QRect quarter(
         shown.x() + shown.width() / 2, shown.y() + shown.height() / 2, shown.width() / 2, shown.height() / 2);
     const QImage own = browser.grab(quarter.translated(-browser.mapToGlobal(QPoint(0, 0)))).toImage();
-    const QImage onScreen = GrabScreenArea(quarter);
+    // The window's paint reaches the screen once the window system has taken it, which on a machine busy
+    // with other tests can come a while after the window was shown or resized: the screen is compared once
+    // it shows the window's picture, or when the wait is over.
+    QImage onScreen;
+    QTest::qWaitFor(
+        [&] {
+            onScreen = GrabScreenArea(quarter);
+            return EqualShare(own, onScreen) > 0.97;
+        },
+        10000);
     EXPECT_TRUE(SaveScreenshot(browser, QString::fromLatin1(shotName)).size() > 0);
     EXPECT_TRUE(GrabScreenArea(browser.screen()->geometry())
                     .save(ScreenshotPath(QString::fromLatin1(shotName) + QStringLiteral("_screen"))));

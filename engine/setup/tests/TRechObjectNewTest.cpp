@@ -6,6 +6,7 @@
 #include "TRechObjectNew.h"
 
 #include "GraphPages.h"
+#include "NumericText.h"
 #include "RunFixture.h"
 #include "RunInitialState.h"
 #include "TErgRechnung_LSR.h"
@@ -123,21 +124,37 @@ TEST_F(TRechObjectNewTest, StepsNumericsAndInitialState)
 }
 
 // Each layer's initial water content is what the run starts from, up to the end of the material's storage
-// curve; one at or beyond the end starts just below it, and the run says so. The render's curve ends at its
-// free saturation, which fills its pores (210 kg/m³ at a porosity of 0.21).
+// curve; one at or beyond the end starts just below it, and the run says so, naming the material value the
+// end is: the water content of its filled pores at the porosity its page shows. The render's free
+// saturation is 210 kg/m³; at a porosity of 0.21 that fills its pores, at 0.3 the curve goes on to 300
+// kg/m³, and a water content above the free saturation but below 300 is kept.
 TEST_F(TRechObjectNewTest, InitialWaterContentsAreKeptUpToTheStorageCurvesEnd)
 {
     const struct Row {
-        double fraction; // of the render's free saturation
+        const char* porosity;
+        double end; // [kg/m³] where the storage curve ends
+        double given; // [kg/m³]
         bool limited;
-    } rows[] = { { 0.5, false }, { 0.95, false }, { 0.993, false }, { 1.0, true }, { 1.05, true } };
+        const char* said; // the end as the message names it, with the porosity
+    } rows[] = {
+        { "0.21", 210, 0.5 * 210, false, "" },
+        { "0.21", 210, 0.95 * 210, false, "" },
+        { "0.21", 210, 0.993 * 210, false, "" },
+        { "0.21", 210, 210, true,
+            "maximum water content 210 kg/m³, its pores filled with water (porosity 0.21)" },
+        { "0.21", 210, 1.05 * 210, true,
+            "maximum water content 210 kg/m³, its pores filled with water (porosity 0.21)" },
+        { "0.3", 300, 250, false, "" },
+        { "0.3", 300, 320, true,
+            "maximum water content 300 kg/m³, its pores filled with water (porosity 0.3)" },
+    };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.fraction);
+        SCOPED_TRACE(std::string(row.porosity) + " " + std::to_string(row.given));
         MakeCase();
         TBauteil_LSR& c = variant->Component();
-        c.Layer(0)->Material.SetString(TDB_Material::fPorosity, QStringLiteral("0.21"));
+        c.Layer(0)->Material.SetString(TDB_Material::fPorosity, QLatin1String(row.porosity));
         c.SetSmallInt(TBauteil_LS::fInitialRHID, 1);
-        const double given = row.fraction * 210;
+        const double given = row.given;
         c.Layer(0)->SetString(TSchicht::fInitialWC, QString::number(given, 'g', 17));
         c.Layer(1)->SetString(TSchicht::fInitialWC, QStringLiteral("30"));
         c.Layer(2)->SetString(TSchicht::fInitialWC, QStringLiteral("10"));
@@ -148,21 +165,22 @@ TEST_F(TRechObjectNewTest, InitialWaterContentsAreKeptUpToTheStorageCurvesEnd)
         TRechObjectNew run(*variant, &form);
         ASSERT_TRUE(run.Start()) << run.ErrorText().toStdString();
         const TVELMCalc1D& solver = *run.Solver();
-        ASSERT_NEAR(solver.StorageCurveEnd(1), 210.0, 1e-9)
-            << "the render's curve ends at its free saturation";
+        ASSERT_NEAR(solver.StorageCurveEnd(1), row.end, 1e-9);
         const double expected = row.limited ? solver.InitialWaterContentLimit(1) : given;
         ASSERT_EQ(form.initialLayerWater.size(), 4u);
         EXPECT_NEAR(form.initialLayerWater[1], expected, 1e-9 * expected);
         EXPECT_NEAR(form.initialLayerWater[2], 30.0, 1e-9 * 30.0);
         EXPECT_NEAR(form.initialLayerWater[3], 10.0, 1e-9 * 10.0);
         if (row.limited) {
-            EXPECT_LT(expected, 210.0);
-            EXPECT_GE(expected, 0.999 * 210.0);
+            EXPECT_LT(expected, row.end);
+            EXPECT_GE(expected, 0.999 * row.end);
             ASSERT_EQ(host.messages.size(), 1);
             const QString& text = host.messages.front().text;
             EXPECT_TRUE(text.startsWith(QStringLiteral("Layer 1 (*Render): the initial water content ")))
                 << text.toStdString();
-            EXPECT_TRUE(text.contains(QStringLiteral(" at 210 ")) && text.contains(QStringLiteral("209.79 ")))
+            EXPECT_TRUE(text.contains(QString::fromUtf8(row.said))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral("the calculation starts from ")
+                + qstr::FloatToGeneralText(expected, 6) + QStringLiteral(" kg/m³.")))
                 << text.toStdString();
         } else {
             EXPECT_TRUE(host.messages.isEmpty()) << host.messages.front().text.toStdString();

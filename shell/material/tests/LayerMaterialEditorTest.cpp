@@ -34,6 +34,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -506,4 +507,50 @@ TEST_F(LayerMaterialEditor, ProductPicturesAndWebLink)
         form.OpenProductLink();
     }
     EXPECT_EQ(opened, QStringList({ "https://example.org/product" }));
+}
+
+// Unlock clicked on the editor as the program opens it (its own size, placed over its parent): the window
+// stays where it is and the button stays under the pointer, for a layer whose material has pictures and for
+// one without, on each page.
+TEST_F(LayerMaterialEditor, UnlockLeavesTheWindowInPlace)
+{
+    for (const int page : { 0, 1 })
+        for (const int index : { 0, 1 }) {
+            SCOPED_TRACE("page " + std::to_string(page) + ", layer " + std::to_string(index + 1));
+            for (int i = 0; i < 2; ++i)
+                layers.At(i)->Material.LoadFromDB(i + 1);
+            QWidget parent;
+            parent.resize(1200, 800);
+            parent.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+            TForm_MaterialBearbeiten form(&parent);
+            form.SetLayers(layers, index);
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            if (page == 1) {
+                QTabBar* tabs = form.PageControl1->tabBar();
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+                ASSERT_EQ(form.PageControl1->currentIndex(), 1);
+            }
+            QTest::qWait(100);
+            const QRect frame = form.frameGeometry();
+            const QPoint pointer = form.spbUserMat->mapToGlobal(form.spbUserMat->rect().center());
+            QTest::mouseClick(form.spbUserMat, Qt::LeftButton);
+            ASSERT_FALSE(form.Editing().CurrentMaterial()->IsLocked()) << "not unlocked";
+            // The window system has taken any new size or place once it has answered.
+            QTest::qWait(300);
+            QApplication::processEvents();
+            const QRect after = form.frameGeometry();
+            EXPECT_EQ(after.topLeft(), frame.topLeft())
+                << "from " << frame.x() << ',' << frame.y() << ' ' << frame.width() << 'x' << frame.height()
+                << " to " << after.x() << ',' << after.y() << ' ' << after.width() << 'x' << after.height();
+            EXPECT_TRUE(
+                QRect(form.spbUserMat->mapToGlobal(QPoint(0, 0)), form.spbUserMat->size()).contains(pointer))
+                << "the button moved away from the pointer";
+            SaveScreenshot(form, QStringLiteral("layer_material_unlocked"));
+            m_host.answers = { MessageAnswer::Yes };
+            form.reject();
+        }
 }

@@ -548,7 +548,8 @@ struct OptionsFilm {
     double current = QtToFilmDateTime(QDate(2001, 3, 4), QTime(9, 15));
 };
 
-// A time typed after a click into the start or end time field is taken as typed, wherever the click fell.
+// A time typed after a click into the start or end time field is taken as typed, wherever the click fell
+// (on the digits, past the text, at the far right end) and with or without Ctrl+A after it.
 TEST(FormAviExport, ATimeTypedAfterAClickIntoATimeFieldIsTaken)
 {
     SetCollectMissing(false);
@@ -558,28 +559,31 @@ TEST(FormAviExport, ATimeTypedAfterAClickIntoATimeFieldIsTaken)
     struct Case {
         const char* typed;
         QTime time;
-        bool atLeftEdge; // the click falls on the hours, else in the middle of the field
     };
     const Case cases[] = {
-        { "10:00", QTime(10, 0), false },
-        { "12:30", QTime(12, 30), false },
-        { "23:45", QTime(23, 45), true },
+        { "10:00", QTime(10, 0) },
+        { "12:30", QTime(12, 30) },
+        { "23:45", QTime(23, 45) },
     };
-    for (bool endField : { false, true }) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(endField ? "end " : "start ") + c.typed);
-            TFormAviExport form(film.first, film.last, film.current, false);
-            form.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-            form.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-            // The focus starts in a date field, as the dialog opens.
-            form.StartDate()->LineEdit()->setFocus();
-            QTimeEdit* field = endField ? form.EndTime() : form.StartTime();
-            plintortest::ClickAndTypeTime(*field, QString::fromLatin1(c.typed), c.atLeftEdge);
-            EXPECT_EQ(field->time(), c.time);
-        }
-    }
+    using plintortest::TimeClick;
+    for (bool endField : { false, true })
+        for (const TimeClick where : { TimeClick::OnTheHours, TimeClick::InTheMiddle, TimeClick::PastTheText,
+                 TimeClick::FarRightEnd, TimeClick::BesideTheArrows })
+            for (const bool selectAll : { false, true })
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(std::string(endField ? "end " : "start ") + c.typed + ", "
+                        + plintortest::TimeClickName(where) + (selectAll ? ", Ctrl+A" : ""));
+                    TFormAviExport form(film.first, film.last, film.current, false);
+                    form.show();
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+                    form.activateWindow();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+                    // The focus starts in a date field, as the dialog opens.
+                    form.StartDate()->LineEdit()->setFocus();
+                    QTimeEdit* field = endField ? form.EndTime() : form.StartTime();
+                    plintortest::ClickAndTypeTime(*field, QString::fromLatin1(c.typed), where, selectAll);
+                    EXPECT_EQ(field->time(), c.time);
+                }
 }
 
 TEST(FormAviExport, PickersNumbersAndLinkedLimits)

@@ -158,38 +158,45 @@ TEST_F(FilmJumpMean, TypedDatesAreTakenAsShownOrRefused)
     EXPECT_NEAR(form.Chosen(), QtToFilmDateTime(QDate(2027, 3, 1), QTime(6, 0)), 1e-9);
 }
 
-// A click into the time field, wherever it falls, and a whole time typed: the time is taken as it is after
-// Tab, and OK jumps to it.
+// A click into the time field, wherever it falls (on the digits, past the text, at the far right end), with
+// or without Ctrl+A after it, and a whole time typed: the time is taken as it is after Tab, and OK jumps to
+// it.
 TEST_F(FilmJumpMean, ATimeTypedAfterAClickIntoTheTimeFieldIsTaken)
 {
     const double first = QtToFilmDateTime(QDate(2026, 10, 15), QTime(0, 0));
     const double last = QtToFilmDateTime(QDate(2027, 10, 14), QTime(23, 0));
-    const double current = QtToFilmDateTime(QDate(2026, 10, 15), QTime(6, 0));
     struct Case {
         const char* typed;
         QTime time;
-        bool atLeftEdge; // the click falls on the hours, else in the middle of the field
     };
     const Case cases[] = {
-        { "10:00", QTime(10, 0), false },
-        { "12:00", QTime(12, 0), false },
-        { "12:30", QTime(12, 30), false },
-        { "7:15", QTime(7, 15), false },
-        { "23:45", QTime(23, 45), true },
+        { "10:00", QTime(10, 0) },
+        { "12:00", QTime(12, 0) },
+        { "12:30", QTime(12, 30) },
+        { "7:15", QTime(7, 15) },
+        { "23:45", QTime(23, 45) },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
-        TFormJump form(QStringLiteral("Jump To ..."), true, last, first, current);
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        // The focus starts elsewhere, as the dialog opens with it in the date field.
-        form.DateEdit()->LineEdit()->setFocus();
-        plintortest::ClickAndTypeTime(*form.TimeEdit(), QString::fromLatin1(c.typed), c.atLeftEdge);
-        EXPECT_EQ(form.TimeEdit()->time(), c.time);
-        QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
-        EXPECT_EQ(form.result(), QDialog::Accepted);
-        EXPECT_NEAR(form.Chosen(), QtToFilmDateTime(QDate(2026, 10, 15), c.time), 1e-9);
-    }
+    using plintortest::TimeClick;
+    for (const QTime shown : { QTime(0, 0), QTime(6, 0) })
+        for (const TimeClick where : { TimeClick::OnTheHours, TimeClick::InTheMiddle, TimeClick::PastTheText,
+                 TimeClick::FarRightEnd, TimeClick::BesideTheArrows })
+            for (const bool selectAll : { false, true })
+                for (const Case& c : cases) {
+                    SCOPED_TRACE(std::string(c.typed) + " typed over " + shown.toString().toStdString() + ", "
+                        + plintortest::TimeClickName(where) + (selectAll ? ", Ctrl+A" : ""));
+                    const double current = QtToFilmDateTime(QDate(2026, 10, 15), shown);
+                    TFormJump form(QStringLiteral("Jump To ..."), true, last, first, current);
+                    form.show();
+                    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+                    // The focus starts elsewhere, as the dialog opens with it in the date field.
+                    form.DateEdit()->LineEdit()->setFocus();
+                    plintortest::ClickAndTypeTime(
+                        *form.TimeEdit(), QString::fromLatin1(c.typed), where, selectAll);
+                    EXPECT_EQ(form.TimeEdit()->time(), c.time);
+                    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+                    EXPECT_EQ(form.result(), QDialog::Accepted);
+                    EXPECT_NEAR(form.Chosen(), QtToFilmDateTime(QDate(2026, 10, 15), c.time), 1e-9);
+                }
 }
 
 TEST_F(FilmJumpMean, EndOfFilmShowsTheLastRecordOfAWrittenFilm)

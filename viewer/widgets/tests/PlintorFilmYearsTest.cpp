@@ -15,6 +15,8 @@
 #include "TFormJump.h"
 #include "TRechObjectNew.h"
 #include "TSteuerParameter_LSR.h"
+#include "TextTranslation.h"
+#include "TimeFieldTyping.h"
 #include "TypedDateEdit.h"
 #include "WorkFolder.h"
 
@@ -76,8 +78,10 @@ QString WriteYearsFilm(const QString& path)
 }
 
 // A date and a time typed as a user types them: a click into the date field, all of it selected and
-// replaced, a click into the time field and the time typed, then OK.
-void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& time)
+// replaced, a click into the time field (where `where` says, Ctrl+A after it when asked) and the time
+// typed, then OK.
+void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& time,
+    plintortest::TimeClick where = plintortest::TimeClick::InTheMiddle, bool selectAll = false)
 {
     // The keys go where the window system's focus is: the dialog, once it has taken over from the window.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &jump; }, 5000));
@@ -85,12 +89,7 @@ void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& tim
     QTest::mouseClick(dateText, Qt::LeftButton);
     QTest::keyClick(dateText, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(dateText, date);
-    auto* timeText = jump.TimeEdit()->findChild<QLineEdit*>();
-    ASSERT_NE(timeText, nullptr);
-    QTest::mouseClick(timeText, Qt::LeftButton);
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_EQ(focus, jump.TimeEdit()) << "the click puts the keys into the time field";
-    QTest::keyClicks(focus, time);
+    plintortest::ClickAndTypeTime(*jump.TimeEdit(), time, where, selectAll);
     EXPECT_EQ(jump.TimeEdit()->time().toString(QStringLiteral("HH:mm")).toStdString(), time.toStdString())
         << "the typed time is taken";
     QTest::mouseClick(jump.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
@@ -98,12 +97,13 @@ void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& tim
 
 // Opens the dialog of the Edit menu's `action` once the main window holds the focus again (a dialog just
 // closed hands it back late), and types the date and time into it.
-void JumpThroughMenu(TFormMainPlintor& window, const char* action, const QString& date, const QString& time)
+void JumpThroughMenu(TFormMainPlintor& window, const char* action, const QString& date, const QString& time,
+    plintortest::TimeClick where = plintortest::TimeClick::InTheMiddle, bool selectAll = false)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
     plintortest::DriveShown<TFormJump>(
         [&] { ClickMenuItem(window, window.Action(QString::fromLatin1(action))); },
-        [&](TFormJump& jump) { TypeIntoJumpDialog(jump, date, time); });
+        [&](TFormJump& jump) { TypeIntoJumpDialog(jump, date, time, where, selectAll); });
     QApplication::processEvents();
 }
 
@@ -124,9 +124,10 @@ protected:
             QDateTime(QDate(FirstYear, 1, 1), QTime(0, 0)));
     }
 
-    void Jump(const char* action, const QString& date, const QString& time)
+    void Jump(const char* action, const QString& date, const QString& time,
+        plintortest::TimeClick where = plintortest::TimeClick::InTheMiddle, bool selectAll = false)
     {
-        JumpThroughMenu(*window, action, date, time);
+        JumpThroughMenu(*window, action, date, time, where, selectAll);
     }
 
     // Every text the frame drew.
@@ -139,6 +140,39 @@ protected:
     }
 
     int RecordHours() const { return int(std::lround(canvas->PlayedSource().Record[0])); }
+
+    // The drawn texts that show the mean's range "start - end" under the clock: on one line, or its start
+    // (with the dash) above its end; empty when the range is not drawn.
+    std::vector<FilmDrawnText> DrawnMean(const QString& range) const
+    {
+        const std::vector<FilmDrawnText> texts = canvas->Frame().DrawnTexts();
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i].text == range)
+                return { texts[i] };
+            if (i + 1 < texts.size() && texts[i].text + u' ' + texts[i + 1].text == range)
+                return { texts[i], texts[i + 1] };
+        }
+        return {};
+    }
+
+    // The mean's range is drawn whole and readable: each line as high as a date-time line of the type
+    // under the clock (the ink of the digits; a line shrunk to a few pixels is not read).
+    void ExpectMeanDrawn(const QString& range) const
+    {
+        const std::vector<FilmDrawnText> lines = DrawnMean(range);
+        ASSERT_FALSE(lines.empty()) << "not drawn: " << range.toStdString() << " in "
+                                    << Drawn().join(u'|').toStdString();
+        const FilmFrame& frame = canvas->Frame();
+        QFont font(LanguageFontName());
+        font.setPixelSize(std::max(1, int(frame.Layout.fontHeight * 0.75)));
+        const int digits = QFontMetrics(font).tightBoundingRect(QStringLiteral("0123456789")).height();
+        for (const FilmDrawnText& line : lines) {
+            EXPECT_FALSE(line.cut) << line.text.toStdString();
+            EXPECT_GE(line.rect.height(), digits - 1)
+                << line.text.toStdString() << " drawn " << line.rect.height() << " px high";
+            EXPECT_TRUE(QRect(QPoint(0, 0), frame.Image().size()).contains(line.rect));
+        }
+    }
 
     plintortest::ShownPlintor viewer;
     TFormMainPlintor* window = nullptr;
@@ -187,7 +221,7 @@ TEST_F(PlintorFilmYears, TheMeanStartsAtTheJumpedDateThroughApply)
     Jump("actMeanUpTo", QStringLiteral("03/03/2024"), QStringLiteral("12:00"));
     EXPECT_EQ(RecordHours(), RunClockHours(2024, 3, 3, 12));
     const QString mean = QStringLiteral("01/03/2024 10:00 - 03/03/2024 12:00");
-    EXPECT_TRUE(Drawn().contains(mean)) << Drawn().join(u'|').toStdString();
+    ExpectMeanDrawn(mean);
 
     for (int apply = 0; apply < 2; ++apply) {
         SCOPED_TRACE(apply);
@@ -196,12 +230,51 @@ TEST_F(PlintorFilmYears, TheMeanStartsAtTheJumpedDateThroughApply)
             [&](TFormFilmProperties& properties) {
                 QTest::mouseClick(properties.btnApply, Qt::LeftButton);
                 QApplication::processEvents();
-                EXPECT_TRUE(Drawn().contains(mean)) << Drawn().join(u'|').toStdString();
+                ExpectMeanDrawn(mean);
                 QTest::mouseClick(properties.btnCancel, Qt::LeftButton);
             });
     }
     EXPECT_EQ(RecordHours(), RunClockHours(2024, 3, 3, 12));
     SaveScreenshot(*window, QStringLiteral("plintor_film_years_mean"));
+}
+
+// A time typed into "Jump To ..." and "Mean Up To ..." after a click anywhere in the time field (on the
+// digits, past the text, at the far right end), with and without Ctrl+A after the click: the frame draws
+// the typed time.
+TEST_F(PlintorFilmYears, ATimeTypedAfterAClickAnywhereInTheTimeFieldIsDrawn)
+{
+    using plintortest::TimeClick;
+    // The film starts at 0:00, the time the field shows at first.
+    struct Case {
+        TimeClick where;
+        bool selectAll;
+    };
+    const Case cases[] = {
+        { TimeClick::OnTheHours, false },
+        { TimeClick::PastTheText, false },
+        { TimeClick::PastTheText, true },
+        { TimeClick::FarRightEnd, false },
+        { TimeClick::FarRightEnd, true },
+        { TimeClick::BesideTheArrows, false },
+        { TimeClick::BesideTheArrows, true },
+        { TimeClick::InTheMiddle, true },
+    };
+    int day = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(plintortest::TimeClickName(c.where)) + (c.selectAll ? ", Ctrl+A" : ""));
+        const QString date = QDate(2023, 1, day).toString(QStringLiteral("dd/MM/yyyy"));
+        Jump("actJumpTo", date, QStringLiteral("00:00"), TimeClick::OnTheHours);
+        ASSERT_EQ(RecordHours(), RunClockHours(2023, 1, day, 0));
+        Jump("actJumpTo", date, QStringLiteral("12:00"), c.where, c.selectAll);
+        EXPECT_EQ(RecordHours(), RunClockHours(2023, 1, day, 12));
+        EXPECT_TRUE(Drawn().contains(date + QStringLiteral(" 12:00"))) << Drawn().join(u'|').toStdString();
+        // The mean up to a later time of the same day, typed the same way.
+        Jump("actMeanUpTo", date, QStringLiteral("18:00"), c.where, c.selectAll);
+        EXPECT_EQ(RecordHours(), RunClockHours(2023, 1, day, 18));
+        ExpectMeanDrawn(date + QStringLiteral(" 12:00 - ") + date + QStringLiteral(" 18:00"));
+        ++day;
+    }
+    SaveScreenshot(*window, QStringLiteral("plintor_film_time_typed_after_a_click"));
 }
 
 namespace {
