@@ -156,6 +156,19 @@ protected:
     // Opens the archive in a process of its own (this test program, running the child test below) and
     // watches its memory: a process that passes the bound is stopped, so that a fault cannot take the
     // machine's memory with it.
+    // Opens the archive in a child process and expects it refused within the memory bound, naming the
+    // archive and the reason.
+    ChildResult ExpectRefusedInChild(const QString& archive, const QString& reason)
+    {
+        const ChildResult child = OpenInChild(archive);
+        EXPECT_FALSE(child.killed) << "the open passed " << kRefusalPeakKiB / 1024 << " MiB";
+        EXPECT_LT(child.peakKiB, kRefusalPeakKiB);
+        EXPECT_TRUE(child.refused) << child.message.toStdString();
+        EXPECT_TRUE(child.message.contains(archive)) << child.message.toStdString();
+        EXPECT_TRUE(child.message.contains(reason)) << child.message.toStdString();
+        return child;
+    }
+
     ChildResult OpenInChild(const QString& archive)
     {
         const QString report = Path("report.txt");
@@ -265,12 +278,7 @@ TEST_F(ProjectLimits, AnArchiveOfTensOfThousandsOfLayersIsRefusedWithTheMemoryOf
         } else {
             EXPECT_LT(xmlBytes, kMaxProjectXmlBytes) << "an XML within the size bound";
         }
-        const ChildResult child = OpenInChild(archive);
-        EXPECT_FALSE(child.killed) << "the open passed " << kRefusalPeakKiB / 1024 << " MiB";
-        EXPECT_LT(child.peakKiB, kRefusalPeakKiB);
-        EXPECT_TRUE(child.refused) << child.message.toStdString();
-        EXPECT_TRUE(child.message.contains(archive)) << child.message.toStdString();
-        EXPECT_TRUE(child.message.contains(row.reason)) << child.message.toStdString();
+        const ChildResult child = ExpectRefusedInChild(archive, row.reason);
         // The XML too large is not unpacked at all.
         if (row.layers == 25000) {
             EXPECT_FALSE(child.unpacked);
@@ -402,12 +410,7 @@ TEST_F(ProjectLimits, AListOrABlockOfMillionsOfElementsIsRefusedWithTheMemoryOfA
                 = writeBlock(archive, row.layout != Layout::FlatBlock, row.layout == Layout::RandomTextBlock);
         }
         EXPECT_LT(xmlBytes, kMaxProjectXmlBytes) << "an XML within the size bound";
-        const ChildResult child = OpenInChild(archive);
-        EXPECT_FALSE(child.killed) << "the open passed " << kRefusalPeakKiB / 1024 << " MiB";
-        EXPECT_LT(child.peakKiB, kRefusalPeakKiB);
-        EXPECT_TRUE(child.refused) << child.message.toStdString();
-        EXPECT_TRUE(child.message.contains(archive)) << child.message.toStdString();
-        EXPECT_TRUE(child.message.contains(row.reason)) << child.message.toStdString();
+        ExpectRefusedInChild(archive, row.reason);
     }
 }
 

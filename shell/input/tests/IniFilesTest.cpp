@@ -120,6 +120,24 @@ TEST_F(IniFilesTest, TypedNamesUnitsAndCloseRules)
     EXPECT_EQ(record.GetSmallInt(0), 0);
 }
 
+// Renders the chart as it stands, frame and all, and expects every drawn text whole inside it and each
+// of the titles among them.
+void ExpectChartTextsWhole(QChartView& view, std::initializer_list<const char*> titles)
+{
+    DrawnTextDevice device(view.size(), view.logicalDpiY());
+    static_cast<QWidget&>(view).render(&device);
+    ASSERT_FALSE(device.texts.empty());
+    const QRectF area(QPointF(0, 0), QSizeF(view.size()));
+    for (const DrawnText& t : device.texts) {
+        EXPECT_FALSE(t.Elided()) << t.text.toStdString();
+        EXPECT_FALSE(t.Cut()) << t.text.toStdString();
+        EXPECT_TRUE(area.contains(t.box)) << t.text.toStdString();
+    }
+    for (const char* title : titles)
+        EXPECT_NE(device.Find(QString::fromUtf8(title)), nullptr)
+            << "drawn: " << device.Strings().join(QStringLiteral(" | ")).toStdString();
+}
+
 // What the user reads on the chart: it is drawn onto a recording device as it stands on the screen; every
 // text it draws lies within the chart, none is elided, and both axis titles are drawn in full. The chart
 // shows its texts whole also when the dialog is made as small as it goes.
@@ -160,20 +178,7 @@ TEST_F(IniFilesTest, ChartTitlesShowWhole)
         ASSERT_TRUE(form.ChoiceValid());
         ASSERT_EQ(form.Series()->count(), 3);
 
-        QChartView& view = *form.ChartView();
-        DrawnTextDevice device(view.size(), view.logicalDpiY());
-        static_cast<QWidget&>(view).render(&device); // the widget as it stands, frame and all
-        ASSERT_FALSE(device.texts.empty());
-        const QRectF area(QPointF(0, 0), QSizeF(view.size()));
-        for (const DrawnText& t : device.texts) {
-            EXPECT_FALSE(t.Elided()) << t.text.toStdString();
-            EXPECT_FALSE(t.Cut()) << t.text.toStdString();
-            EXPECT_TRUE(area.contains(t.box)) << t.text.toStdString();
-        }
-        EXPECT_NE(device.Find(QString::fromUtf8(c.yTitle)), nullptr)
-            << "drawn: " << device.Strings().join(QStringLiteral(" | ")).toStdString();
-        EXPECT_NE(device.Find(QString::fromUtf8(c.xTitle)), nullptr)
-            << "drawn: " << device.Strings().join(QStringLiteral(" | ")).toStdString();
+        ExpectChartTextsWhole(*form.ChartView(), { c.yTitle, c.xTitle });
         if (c.units == 1 && c.smallest) {
             EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_profile_chart_ip")).isEmpty());
         }
@@ -236,17 +241,7 @@ TEST_F(IniFilesTest, EmptyChartShowsItsTitlesWhole)
         QCoreApplication::processEvents();
         EXPECT_EQ(form.Series()->count(), 0) << "no file, no points";
 
-        QChartView& view = *form.ChartView();
-        DrawnTextDevice device(view.size(), view.logicalDpiY());
-        static_cast<QWidget&>(view).render(&device);
-        const QRectF area(QPointF(0, 0), QSizeF(view.size()));
-        for (const DrawnText& t : device.texts) {
-            EXPECT_FALSE(t.Elided()) << t.text.toStdString();
-            EXPECT_FALSE(t.Cut()) << t.text.toStdString();
-            EXPECT_TRUE(area.contains(t.box)) << t.text.toStdString();
-        }
-        EXPECT_NE(device.Find(QString::fromUtf8(c.yTitle)), nullptr)
-            << "drawn: " << device.Strings().join(QStringLiteral(" | ")).toStdString();
+        ExpectChartTextsWhole(*form.ChartView(), { c.yTitle });
         if (c.kind == 0 && c.units == 0) {
             EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_profile_chart_empty")).isEmpty());
         }

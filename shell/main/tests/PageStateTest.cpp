@@ -145,9 +145,9 @@ int ListCount(const QDomElement& record, const char* list)
     return record.firstChildElement(QLatin1String(list)).attribute(QStringLiteral("Count")).toInt();
 }
 
-ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
+// The project XML of a saved archive, unpacked into the folder.
+QDomDocument SavedProjectXml(const QString& archive, const QString& folder)
 {
-    ProjectSaved project;
     QDir(folder).removeRecursively();
     QDir().mkpath(folder);
     ExtractArchive(archive, folder);
@@ -155,6 +155,13 @@ ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << archive.toStdString();
     QDomDocument xml;
     EXPECT_TRUE(bool(xml.setContent(&file))) << archive.toStdString();
+    return xml;
+}
+
+ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
+{
+    ProjectSaved project;
+    const QDomDocument xml = SavedProjectXml(archive, folder);
     const QDomElement root = xml.documentElement();
     project.unitSystem = root.firstChildElement(QStringLiteral("SystemUnitID")).text().toInt();
     const QDomNodeList cases = root.firstChildElement(QStringLiteral("Cases")).childNodes();
@@ -209,13 +216,7 @@ ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
 // file's number and the user's file name, each as the file holds it.
 QStringList SavedOutdoorChoice(const QString& archive, const QString& folder)
 {
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    ExtractArchive(archive, folder);
-    QFile file(QDir(folder).filePath(QStringLiteral("velm1d.xml")));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << archive.toStdString();
-    QDomDocument xml;
-    EXPECT_TRUE(bool(xml.setContent(&file))) << archive.toStdString();
+    const QDomDocument xml = SavedProjectXml(archive, folder);
     const QDomElement outdoor = xml.documentElement()
                                     .firstChildElement(QStringLiteral("Cases"))
                                     .firstChildElement()
