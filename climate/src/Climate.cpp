@@ -10,7 +10,10 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <locale>
 #include <new>
+#include <sstream>
+#include <utility>
 
 const std::array<const char*, kColumnCount> kColumnNames = { "TA", "TBS", "TWS", "TGS", "TG05", "TG1", "HREL",
     "HRAT", "HWB", "HSP", "HWC", "ISGH", "ISDH", "ISDN", "ISD", "ISM", "ILAH", "ILTH", "ILM", "RN", "RM",
@@ -125,16 +128,86 @@ void Outer::setTimeZone(double hours)
     timeZone = hours;
 }
 
-void Outer::applyHeaderStation(double lon, double lat, double h, double zone)
+namespace {
+
+struct SiteRange {
+    double low;
+    double high;
+    ClimateErrorCode code;
+    const char* name;
+};
+
+const SiteRange& siteRangeOf(SiteValue which)
 {
-    if (!std::isfinite(lon))
-        throw ClimateError(ClimateLongitudeNotFinite);
-    if (!std::isfinite(lat))
-        throw ClimateError(ClimateLatitudeNotFinite);
-    if (!std::isfinite(h))
-        throw ClimateError(ClimateHeightNotFinite);
-    if (!std::isfinite(zone))
-        throw ClimateError(ClimateTimeZoneNotFinite);
+    static constexpr SiteRange kRanges[] = {
+        { -1000.0, 10000.0, ClimateHeightNotFinite, "height" }, // [m]
+        { -90.0, 90.0, ClimateLatitudeNotFinite, "latitude" }, // [degrees]
+        { -360.0, 360.0, ClimateLongitudeNotFinite, "longitude" }, // [degrees]
+        { -12.0, 14.0, ClimateTimeZoneNotFinite, "time zone" }, // [h]
+    };
+    return kRanges[static_cast<size_t>(which)];
+}
+
+std::string numberText(double v)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << v;
+    return text.str();
+}
+
+} // namespace
+
+int siteValueCode(SiteValue which, double v)
+{
+    const SiteRange& range = siteRangeOf(which);
+    const bool taken = (v >= range.low && v <= range.high) || (std::isfinite(v) && v <= kNotGiven);
+    return taken ? 0 : int(range.code);
+}
+
+std::string siteValueProblem(SiteValue which, double v)
+{
+    const SiteRange& range = siteRangeOf(which);
+    return std::string(range.name) + " " + numberText(v) + " outside " + numberText(range.low) + ".."
+        + numberText(range.high);
+}
+
+void Outer::setHeaderSite(SiteValue which, double v, int line)
+{
+    if (const int code = siteValueCode(which, v); code != 0) {
+        if (line > 0)
+            refuseLine(line, static_cast<ClimateErrorCode>(code), siteValueProblem(which, v));
+        throw ClimateError(static_cast<ClimateErrorCode>(code), siteValueProblem(which, v));
+    }
+    switch (which) {
+    case SiteValue::Height:
+        setHeight(v);
+        break;
+    case SiteValue::Latitude:
+        setLatitude(v);
+        break;
+    case SiteValue::Longitude:
+        setLongitude(v);
+        break;
+    case SiteValue::TimeZone:
+        setTimeZone(v);
+        break;
+    }
+}
+
+void Outer::applyHeaderStation(double lon, double lat, double h, double zone, const std::array<int, 4>& lines)
+{
+    const std::pair<SiteValue, double> values[] = { { SiteValue::Longitude, lon },
+        { SiteValue::Latitude, lat }, { SiteValue::Height, h }, { SiteValue::TimeZone, zone } };
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const auto& [which, v] = values[i];
+        const int line = lines[i];
+        if (const int code = siteValueCode(which, v); code != 0) {
+            if (line > 0)
+                refuseLine(line, static_cast<ClimateErrorCode>(code), siteValueProblem(which, v));
+            throw ClimateError(static_cast<ClimateErrorCode>(code), siteValueProblem(which, v));
+        }
+    }
     if (lon != longitude)
         longitude = lon;
     if (zone != timeZone)

@@ -67,6 +67,16 @@ int columnIdOfName(const std::string& name);
 // A value at or below this marks a site value (height, latitude, longitude, time zone) as not given.
 constexpr double kNotGiven = -1e10;
 
+// The site values of a climate and the ranges they are taken in, from a set-up or from a file's header:
+// height -1000..10000 m, latitude -90..90 degrees, longitude -360..360 degrees (-180..180, or 0..360
+// east), time zone -12..14 h. A finite value at or below kNotGiven means "not given" and is taken too.
+enum class SiteValue { Height, Latitude, Longitude, TimeZone };
+// 0 for a value taken, else the value's code: -35 height, -32 latitude, -33 longitude, -34 time zone
+// (also for a value that is no number).
+int siteValueCode(SiteValue which, double v);
+// What is wrong with a value that siteValueCode refuses, as "latitude 91 outside -90..90".
+std::string siteValueProblem(SiteValue which, double v);
+
 // The values that the loaded row of an outdoor climate stands for, set by updateCurrentValues after
 // every row load. The station pressure and the cloud index hold the site's and the set-up's values
 // until a row with a pressure (PSTA, PMSL) or cloud (CI) column replaces them.
@@ -260,8 +270,17 @@ public:
     void setLongitude(double degrees);
     void setTimeZone(double hours);
     // The four header values of a station, checked in the order longitude, latitude, height, time zone;
-    // longitude and time zone are stored only when they differ from the values held.
-    void applyHeaderStation(double lon, double lat, double h, double zone);
+    // longitude and time zone are stored only when they differ from the values held. A value that is no
+    // number or lies outside its range (siteValueCode) refuses the file at `line`, the header line that
+    // holds the values (0: a header without lines, faultyLine stays); `lines` gives one line for each value
+    // (longitude, latitude, height, time zone) where they stand on lines of their own.
+    void applyHeaderStation(double lon, double lat, double h, double zone, const std::array<int, 4>& lines);
+    void applyHeaderStation(double lon, double lat, double h, double zone, int line)
+    {
+        applyHeaderStation(lon, lat, h, zone, { line, line, line, line });
+    }
+    // One site value read from a header line: refused as in applyHeaderStation, else stored.
+    void setHeaderSite(SiteValue which, double v, int line);
     // Refuses the file at a line (faultyLine = line) with a code and what is wrong there.
     [[noreturn]] void refuseLine(int line, ClimateErrorCode code, const std::string& what);
     // Opens the climate's file for one reading (regular files only, never blocking). The first reading

@@ -247,31 +247,33 @@ bool TRYClimate::readHeader(std::FILE* file)
                 const bool hasNext = i + 1 < words.size();
                 if (!latitudeSeen) {
                     latitudeSeen = true;
-                    setLatitude(hasNext && contains(words[i + 1], "S.") ? -v : v);
+                    setHeaderSite(SiteValue::Latitude, hasNext && contains(words[i + 1], "S.") ? -v : v, 3);
                 } else {
-                    setLongitude(hasNext && contains(words[i + 1], "W.") ? -v : v);
+                    setHeaderSite(SiteValue::Longitude, hasNext && contains(words[i + 1], "W.") ? -v : v, 3);
                 }
                 ++i; // the word after "GRAD" is passed over
             } else if (words[i] == "METER") {
-                setHeight(i > 0 ? wordNumber(words[i - 1]) : std::nan(""));
+                setHeaderSite(SiteValue::Height, i > 0 ? wordNumber(words[i - 1]) : std::nan(""), 3);
                 ++i;
             }
         }
     } else {
         const std::string line4 = upperAscii(readLine(file).value_or(""));
+        const size_t firstOfLine4 = words.size(); // the words from here on stand on line 4
         for (auto& w : splitWords(line4))
             words.push_back(std::move(w));
         for (size_t i = 0; i < words.size(); ++i) {
             const bool hasNext = i + 1 < words.size();
             const double next = hasNext ? wordNumber(words[i + 1]) : std::nan("");
+            const int line = i + 1 >= firstOfLine4 ? 4 : 3; // where the value stands
             if (words[i] == "BREITE:") {
-                setLatitude(next);
+                setHeaderSite(SiteValue::Latitude, next, line);
                 ++i;
             } else if (words[i] == "LAENGE:") {
-                setLongitude(next);
+                setHeaderSite(SiteValue::Longitude, next, line);
                 ++i;
             } else if (words[i] == "STATIONSHOEHE") {
-                setHeight(next);
+                setHeaderSite(SiteValue::Height, next, line);
                 ++i;
             }
         }
@@ -397,18 +399,18 @@ bool TRY2011Climate::readHeader(std::FILE* file)
             double v = std::nan("");
             if (i >= 2)
                 parseCoordinate(words[i - 2], &v);
-            setLatitude(v);
+            setHeaderSite(SiteValue::Latitude, v, 3);
             i += 3;
         }
         if (i < words.size() && words[i] == "L.") {
             double v = std::nan("");
             if (i >= 2)
                 parseCoordinate(words[i - 2], &v);
-            setLongitude(v);
+            setHeaderSite(SiteValue::Longitude, v, 3);
             i += 2;
         }
         if (i < words.size() && words[i] == "METER") {
-            setHeight(i >= 1 ? wordNumber(words[i - 1]) : std::nan(""));
+            setHeaderSite(SiteValue::Height, i >= 1 ? wordNumber(words[i - 1]) : std::nan(""), 3);
             i += 1;
         }
     }
@@ -561,7 +563,7 @@ void EPWClimate::parseHeader(std::FILE* file)
     splitString(chompLine(readLine(file, kLine).value_or("")), location, ",");
     stationName = fieldOr(location, 1);
     applyHeaderStation(wordNumber(fieldOr(location, 7)), wordNumber(fieldOr(location, 6)),
-        wordNumber(fieldOr(location, 9)), wordNumber(fieldOr(location, 8)));
+        wordNumber(fieldOr(location, 9)), wordNumber(fieldOr(location, 8)), 1);
     skipLines(file, 2);
     std::vector<std::string> ground;
     splitString(chompLine(readLine(file, kLine).value_or("")), ground, ",");
@@ -600,8 +602,6 @@ void EPWClimate::readData(std::FILE* file)
     std::rewind(file);
     skipLines(file, 8);
     std::string text = readRest(file);
-    // A last line that no line end closes may be a line cut short (a download broken off inside it).
-    const bool lastLineEnded = !text.empty() && (text.back() == '\n' || text.back() == '\r');
     {
         int length = static_cast<int>(std::min<size_t>(text.size(), static_cast<size_t>(INT32_MAX)));
         trimLineEnd(&length, text.data());
@@ -611,25 +611,37 @@ void EPWClimate::readData(std::FILE* file)
     allocateRowBuffers();
     beginRows();
     m_lastDataLine = 0;
+    m_firstGapLine = 0;
     constexpr int kHeaderLines = 8;
     auto fieldCount = [](std::string_view line) {
         return static_cast<size_t>(std::count(line.begin(), line.end(), ',')) + 1;
     };
-    // Fields of the last complete data line decide how many fields every line has and whether the
-    // precipitation fields exist. The last line counts as complete when a line end follows it, or when it
-    // is the only data line.
+    // Blanks and tabs only end tokens: a line that holds nothing else holds no record, as an empty line.
+    auto isBlank
+        = [](std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; };
+    // The number of fields that most data lines have is the file's (a tie goes to the larger count): it
+    // decides how many fields every line has and whether the precipitation fields exist. One odd line,
+    // a last line cut short or one with a comma after its last field, cannot make the whole file's
+    // count; the line that differs is the one refused.
     size_t n = 0;
-    bool skippedLast = false;
-    for (auto it = lines.rbegin(); it != lines.rend(); ++it) {
-        if (it->second.empty())
-            continue;
-        if (!lastLineEnded && !skippedLast) {
-            skippedLast = true;
-            n = fieldCount(it->second);
-            continue;
+    {
+        std::vector<std::pair<size_t, int>> counts; // (fields, lines), a handful of entries
+        int most = 0;
+        for (const auto& entry : lines) {
+            const std::string_view line = entry.second;
+            if (isBlank(line))
+                continue;
+            const size_t fields = fieldCount(line);
+            auto it = std::find_if(
+                counts.begin(), counts.end(), [&](const auto& c) { return c.first == fields; });
+            if (it == counts.end())
+                it = counts.insert(counts.end(), { fields, 0 });
+            const int seen = ++it->second;
+            if (seen > most || (seen == most && fields > n)) {
+                most = seen;
+                n = fields;
+            }
         }
-        n = fieldCount(it->second);
-        break;
     }
     if (n <= 34)
         columnIndex[RN] = -1;
@@ -643,12 +655,13 @@ void EPWClimate::readData(std::FILE* file)
     int64_t previous = 0;
     int64_t beforePrevious = 0;
     int previousLine = 0; // file lines of the last two records read (0: none yet)
+    int pastYearEndLine = 0; // file line of a record past the end of 31 December (0: none)
     int beforePreviousLine = 0;
     // The fields of a line as views into it, one list for all lines: a year of lines is read without
     // a string per field.
     std::vector<std::string_view> fields;
     for (const auto& [number, line] : lines) {
-        if (line.empty())
+        if (isBlank(line))
             continue;
         const int fileLine = number + kHeaderLines;
         m_lastDataLine = fileLine;
@@ -689,10 +702,18 @@ void EPWClimate::readData(std::FILE* file)
         }
         if (std::fabs(number_(1) - 2.0) < 1e-10 && std::fabs(number_(2) - 29.0) < 1e-10)
             continue; // the climate calendar has no 29 February
+        // A record after one that ended past 31 December: that one belongs to the next year, and with it
+        // every later record would move a year on, so that none of them could be seen out of order and
+        // stepping would stand still from here. The line that ran past the year is named.
+        if (pastYearEndLine > 0)
+            refuseLine(pastYearEndLine, ClimateInvalidDate, "a time after the end of 31 December");
         if (first)
             fileYear = truncToInt(number_(0));
         const double hourField = number_(3);
         const double minuteField = number_(4);
+        // The hours of a day are 1..24 (or 0..23): an hour of 25 is no hour of the day, wherever it stands.
+        if (hourField > 24.0)
+            refuseLine(fileLine, ClimateInvalidDate, "an hour past 24");
         put(TA, measured(6, 99.9 - 1e-9, ClimateMissingTemperature));
         put(HREL, measured(8, 999.0, ClimateMissingRelHumidity) * 0.01);
         put(PSTA, measured(9, 999999.0, ClimateUnspecifiedError) * 0.01);
@@ -744,19 +765,22 @@ void EPWClimate::readData(std::FILE* file)
             ++monthNo;
         }
         if (monthNo > 12) {
+            // The end of 31 December (hour 24 and minute 60 on 12/31, the last record of a file that counts
+            // the end of each hour so) is 0:00 of 1 January of the next year.
             monthNo = 1;
             ++fileYear;
+            pastYearEndLine = fileLine;
         }
         int64_t t = -1;
         const int code = dateToSeconds(dayNo, monthNo, fileYear, h, false, &t);
         if (code != 0) {
             refuseLine(fileLine, static_cast<ClimateErrorCode>(code), "date or hour not in the calendar");
         }
-        // The records of a year from 1/1 to 12/31 follow each other in time (the turn of the year is the
-        // day after 12/31 above). A record dated before the one above it is out of order: stepping reads
-        // the rows by their time and would stand still from there on. A record that repeats the time
-        // above it, or leaves an hour out, is read as it stands. The line named is the one out of place:
-        // the line above when this record still follows the one before that (the line above ran ahead,
+        // The records of a year from 1/1 to 12/31 follow each other in time. A record dated before the one
+        // above it is out of order: stepping reads the rows by their time and would stand still from there
+        // on. A record that repeats the time above it, or leaves an hour out, is read as it stands here (a
+        // file that falls short of its year by it is refused by checkData). The line named is the one out of
+        // place: the line above when this record still follows the one before that (the line above ran ahead,
         // as an hour of 25 does), else this line.
         if (!first && t < previous) {
             const bool aboveRanAhead = previousLine > 0 && beforePreviousLine > 0 && t >= beforePrevious;
@@ -764,6 +788,10 @@ void EPWClimate::readData(std::FILE* file)
                 aboveRanAhead ? "a time after that of the next line"
                               : "a time before that of the line above");
         }
+        // A record more than an hour after the one above leaves an hour out; the first such line is named
+        // when the file then falls short of its period.
+        if (!first && t - previous > 3600 && m_firstGapLine == 0)
+            m_firstGapLine = fileLine;
         if (first) {
             base = t - 3600;
             first = false;
@@ -781,11 +809,13 @@ void EPWClimate::readData(std::FILE* file)
 int EPWClimate::checkData()
 {
     // The header's period runs from 1/1 to 12/31 an hour a record, and 29 February is passed over.
-    // A file cut short of that period is no year either: refused as a header whose period does not hold,
-    // naming the first line that is missing (the one after the file's last data line).
+    // A file short of that period is no year either: refused as a header whose period does not hold,
+    // naming where the records fall short: the line that stands where an hour was left out (the first
+    // record more than an hour after the one above), else the first line missing after the file's last
+    // data line (a file cut short).
     constexpr int kYearRows = 8760;
     if (rowCount < kYearRows) {
-        faultyLine = std::max(m_lastDataLine, kEpwPeriodsLine) + 1;
+        faultyLine = m_firstGapLine > 0 ? m_firstGapLine : std::max(m_lastDataLine, kEpwPeriodsLine) + 1;
         return ClimateUnspecifiedError;
     }
     return VAClimate::checkData();
@@ -827,16 +857,16 @@ bool IWECClimate::readHeader(std::FILE* file)
         return false;
     auto charAt = [&line](size_t i) { return i < line.size() ? line[i] : ' '; };
     // Character positions below are 0-based (the format counts from 1).
-    setTimeZone(columnInt(line, 45, 48) + columnInt(line, 50, 51) / 60.0);
+    setHeaderSite(SiteValue::TimeZone, columnInt(line, 45, 48) + columnInt(line, 50, 51) / 60.0, 1);
     double lat = columnInt(line, 55, 56) + columnInt(line, 58, 59) / 60.0;
     if (charAt(53) == 'S' || charAt(53) == 's')
         lat = -lat;
-    setLatitude(lat);
+    setHeaderSite(SiteValue::Latitude, lat, 1);
     double lon = columnInt(line, 63, 65) + columnInt(line, 67, 68) / 60.0;
     if (charAt(61) == 'W' || charAt(61) == 'w')
         lon = -lon;
-    setLongitude(lon);
-    setHeight(columnInt(line, 72, 75));
+    setHeaderSite(SiteValue::Longitude, lon, 1);
+    setHeaderSite(SiteValue::Height, columnInt(line, 72, 75), 1);
     static constexpr int kColumns[8] = { ISD, ISDH, TA, HREL, PSTA, WD, WS, CI };
     setColumnsInOrder(kColumns);
     startRowLayout(8);
@@ -1033,9 +1063,9 @@ bool Sorvane::readHeader(std::FILE* file)
     if (line2.size() > 149) {
         const auto tokens = tokenize(std::string_view(line2).substr(149));
         if (tokens.size() >= 3) {
-            setLatitude(static_cast<float>(parseLeadingDouble(tokens[0].text)));
-            setLongitude(static_cast<float>(parseLeadingDouble(tokens[1].text)));
-            setHeight(static_cast<float>(parseLeadingDouble(tokens[2].text)));
+            setHeaderSite(SiteValue::Latitude, static_cast<float>(parseLeadingDouble(tokens[0].text)), 2);
+            setHeaderSite(SiteValue::Longitude, static_cast<float>(parseLeadingDouble(tokens[1].text)), 2);
+            setHeaderSite(SiteValue::Height, static_cast<float>(parseLeadingDouble(tokens[2].text)), 2);
         }
     }
     const std::string line3 = readLine(file).value_or("");

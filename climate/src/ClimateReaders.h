@@ -65,8 +65,8 @@ public:
     bool groundTemperatureManualMonth(int index, double* value) override;
     bool groundTemperatureDepths(int count, double* values) override;
     // Besides the checks of every file: the rows must fill the data period of the header, a year of hourly
-    // records; a file cut short is refused (-99, naming the first line missing) instead of being repeated
-    // from its start.
+    // records; a file short of it is refused (-99) instead of being repeated from its start, naming the
+    // line where an hour is left out, or the first line missing after a file cut short.
     int checkData() override;
 
     int groundTempCount = 0;
@@ -80,6 +80,7 @@ private:
     void parseHeader(std::FILE* file);
     bool m_headerParsed = false;
     int m_lastDataLine = 0; // file line of the last data line read (0: none)
+    int m_firstGapLine = 0; // file line of the first record more than an hour after the one above (0: none)
 };
 
 // IWEC weather file: fixed character columns after one header line.

@@ -231,6 +231,7 @@ int Indoor::startCalc(int startYear, int startMonth, int startDay, double startH
 {
     // A start rebuilds the series; until it succeeds there are none to read.
     m_rows = 0;
+    m_started = false;
     const int rc = Climate::startCalc(startYear, startMonth, startDay, startHour);
     if (rc != 0)
         return rc;
@@ -242,6 +243,7 @@ int Indoor::startCalc(int startYear, int startMonth, int startDay, double startH
     if (r != 0)
         return r;
     hourIndex = Modulo(hourIndex, RowsOfPass());
+    m_started = true;
     return 0;
 }
 
@@ -408,12 +410,14 @@ int WTA::setParameters(double p0, double p1, double p2, double p3, double p4, do
 int WTA::startCalc(int startYear, int startMonth, int startDay, double startHour)
 {
     // The parent is started so that its row count is known; its result does not matter to the curves.
+    m_started = false;
     if (parent != nullptr)
         (void)parent->startCalc(startYear, startMonth, startDay, startHour);
     const int rc = Climate::startCalc(startYear, startMonth, startDay, startHour);
     if (rc != 0)
         return rc;
     hourIndex = static_cast<int>(std::trunc(hourOfYear)) - 1;
+    m_started = true;
     return 0;
 }
 

@@ -45,6 +45,8 @@ public:
 
     bool getValue(int which, double* value) override;
     bool isOuter() const override { return false; }
+    // As an outdoor climate: the clock, the row and the sun are there once a start has succeeded.
+    bool hasCurrentValues() const override { return m_started; }
     int startCalc(int startYear, int startMonth, int startDay, double startHour) override;
     int getNumberOfTimeSteps() override;
     int nextTimeStep(double dtHours, bool flag) override;
@@ -85,6 +87,7 @@ protected:
     int CurrentRow() const;
 
     int m_rows = 0; // rows of the collected series; 0 before a successful start
+    bool m_started = false; // the last start succeeded
     bool m_parentLost = false; // the parent was deleted before this climate
 
 private:

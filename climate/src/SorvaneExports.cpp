@@ -38,9 +38,6 @@ ClimateRegistry& Registry()
 int setupValueCode(int setupId, double v)
 {
     auto within = [v](double low, double high) { return v >= low && v <= high; };
-    auto site = [&](double low, double high, ClimateErrorCode code) {
-        return within(low, high) || (std::isfinite(v) && v <= kNotGiven) ? 0 : int(code);
-    };
     switch (setupId) {
     case SetupCloudIndex:
         return std::isfinite(v) && v <= 1.0 ? 0 : ClimateInvalidParameter; // negative: not given
@@ -54,13 +51,13 @@ int setupValueCode(int setupId, double v)
     case SetupTemperatureShift:
         return within(-100.0, 100.0) ? 0 : ClimateInvalidParameter; // [K]
     case SetupHeight:
-        return site(-1000.0, 10000.0, ClimateHeightNotFinite); // [m]
+        return siteValueCode(SiteValue::Height, v); // the ranges a file's header is read in, too
     case SetupLatitude:
-        return site(-90.0, 90.0, ClimateLatitudeNotFinite); // [degrees]
+        return siteValueCode(SiteValue::Latitude, v);
     case SetupLongitude:
-        return site(-360.0, 360.0, ClimateLongitudeNotFinite); // [degrees], -180..180 or 0..360 east
+        return siteValueCode(SiteValue::Longitude, v);
     case SetupTimeZone:
-        return site(-12.0, 14.0, ClimateTimeZoneNotFinite); // [h]
+        return siteValueCode(SiteValue::TimeZone, v);
     case SetupEpwPlaceholder:
     case SetupEpwGroundDepths:
         return 0; // not used
@@ -330,6 +327,9 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
         reader = createReader(kind, fileName);
     } catch (const ClimateError& e) {
         headerCode = e.Code();
+        // What the header holds there, such as "line 1: latitude 91 outside -90..90".
+        if (Log().On())
+            Log().Write("setClimateFile " + std::string(fileName) + ": " + e.what() + "\n");
     } catch (...) {
         headerCode = ClimateUnspecifiedError;
     }
@@ -382,11 +382,46 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
     return registerClimate(std::move(climate), id);
 }
 
+// The most values a derived climate of `type` takes (getParamInfoDerivated's count, or the length of the
+// caller's table where its variant takes one), 0 for an unknown type. Reads only values that lie below both
+// nParams and the count known so far, so that a count larger than the caller's array is found out before
+// the array is read beyond what the type takes.
+int64_t derivedValueLimit(int type, int nParams, const double* p)
+{
+    switch (type) {
+    case DerivedWTA:
+        return 7; // the variant, then the six values of the caller's curves
+    case DerivedTC89: {
+        // Variant 4: p1 = n pairs from p2, then p(2n + 2) = m pairs: 2n + 2m + 3 values.
+        if (nParams < 2 || rounded(p[0]) != 4)
+            return 7;
+        const int64_t n = rounded(p[1]);
+        if (n < 0 || 2 * n + 2 >= nParams)
+            return 7;
+        const int64_t m = rounded(p[2 * n + 2]);
+        return m < 0 ? 7 : std::max<int64_t>(7, 2 * n + 2 * m + 3);
+    }
+    case DerivedCEN: {
+        // Class 4: p2 = n pairs from p3: 2n + 3 values.
+        if (nParams < 3 || rounded(p[0]) != 4)
+            return 5;
+        const int64_t n = rounded(p[2]);
+        return n < 0 ? 5 : std::max<int64_t>(5, 2 * n + 3);
+    }
+    case DerivedAshrae160P:
+        return 6;
+    default:
+        return 0;
+    }
+}
+
 int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nParams, const double* params)
 {
+    // The count is held against what the type takes before the values are read (also by the log).
+    const int64_t limit = params != nullptr && nParams >= 1 ? derivedValueLimit(type, nParams, params) : 0;
     if (Log().On())
         Log().Write("setClimateDerivated " + FormatInt(parentId) + " " + FormatInt(type) + " "
-            + FormatInt(nParams) + "\n" + paramsText(nParams, params));
+            + FormatInt(nParams) + "\n" + paramsText(int(std::min<int64_t>(nParams, limit)), params));
     if (id == nullptr)
         return ClimateUnspecifiedError;
     if (nParams < 1)
@@ -394,6 +429,10 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
     *id = -1;
     if (params == nullptr)
         return ClimateUnspecifiedError;
+    if (limit == 0)
+        return ClimateNotImplemented;
+    if (nParams > limit)
+        return ClimateInvalidParameter; // more values than the type takes: a count past the caller's values
     // Every value of a derived climate is a number of its model: one that is not finite is refused.
     if (!std::all_of(params, params + nParams, [](double v) { return std::isfinite(v); }))
         return ClimateInvalidParameter;

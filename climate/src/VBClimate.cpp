@@ -86,7 +86,7 @@ void VBClimate::interpretBinary(size_t length)
         const size_t end = stationNameEnd(bytes, length, 12);
         stationName = std::string(reinterpret_cast<const char*>(bytes + 12), end > 12 ? end - 12 : 0);
         applyHeaderStation(
-            floatAt(bytes, 112), floatAt(bytes, 116), floatAt(bytes, 120), floatAt(bytes, 124));
+            floatAt(bytes, 112), floatAt(bytes, 116), floatAt(bytes, 120), floatAt(bytes, 124), 0);
         rowWidth = 8;
         firstRowOffset = 132;
         rowCount = static_cast<int>((length - 132) / 32); // a trailing partial row is not data
@@ -108,7 +108,7 @@ void VBClimate::interpretBinary(size_t length)
         }
         stationName = name;
         applyHeaderStation(
-            floatAt(bytes, 116), floatAt(bytes, 120), floatAt(bytes, 124), floatAt(bytes, 128));
+            floatAt(bytes, 116), floatAt(bytes, 120), floatAt(bytes, 124), floatAt(bytes, 128), 0);
         const int32_t headerRows = intAt(bytes, 136);
         rowKey = static_cast<uint32_t>(intAt(bytes, 140));
         // The column count word and the names must lie inside the file.
@@ -140,7 +140,7 @@ void VBClimate::interpretBinary(size_t length)
             throw ClimateError(ClimateUnspecifiedError);
         rowCount = headerRows;
     } else {
-        applyHeaderStation(floatAt(bytes, 11), floatAt(bytes, 15), floatAt(bytes, 19), floatAt(bytes, 23));
+        applyHeaderStation(floatAt(bytes, 11), floatAt(bytes, 15), floatAt(bytes, 19), floatAt(bytes, 23), 0);
         rowWidth = 0;
         firstRowOffset = static_cast<int>(std::min<size_t>(length, 132));
         rowCount = 0;
@@ -230,7 +230,7 @@ bool VAClimate::readHeader(std::FILE* file)
     const double lat = headerNumber(readLine(file));
     const double h = headerNumber(readLine(file));
     const double zone = headerNumber(readLine(file));
-    applyHeaderStation(lon, lat, h, zone);
+    applyHeaderStation(lon, lat, h, zone, { 5, 6, 7, 8 }); // the lines of the four values
     double step = headerNumber(readLine(file));
     // "nan" or "inf" is no time step; a step below one second is raised to one second.
     if (!std::isfinite(step))

@@ -907,8 +907,9 @@ std::vector<BadReaderFile> BadReaderFiles()
             Try2011File(Try2011Record(2, 28, 24, 2.5) + Try2011Record(2, 29, 1, 2.5)), 107 },
         { "TRY 2011 hour 25", "try2011", Try2011File(Try2011Record(1, 1, 25, 2.5)), 101 },
         { "EPW without a data period line", "epw", "LOCATION,X,ST,DEU,src,1,48,11,1,520\n", -99 },
+        // The cut line is refused as a line with fewer fields than the file's, also as the last line.
         { "EPW data line cut after ten fields", "epw",
-            EpwHeader() + EpwLine(1, 1, 1).Text() + shortLine.Text(10), -99 },
+            EpwHeader() + EpwLine(1, 1, 1).Text() + shortLine.Text(10), -31 },
         { "EPW time zone infinite", "epw", "LOCATION,X,ST,DEU,src,1,48,11,inf,520\n", -34 },
         { "IWEC without its mark", "iwc", "IWC header\n" + IwecRecord(1, 1, 1, 0), -99 },
         { "WET record cut short", "wet", WetFile(WetRecord({ 30 }) + "1 1 1 1 5 1 2"), -31 },
@@ -1100,6 +1101,28 @@ std::vector<OutOfRangeFile> OutOfRangeFiles()
             2 },
         { "ASCII humidity in percent", "vac", VacFile("TA HREL", "30 95\n", 1), -44, 1 },
         { "ASCII temperature in kelvin", "vac", VacFile("TA HREL", "20 0.5\n303.15 0.95\n", 2), -45, 2 },
+        // Site values of a header are taken in the ranges of the set-up's site values, each refused with
+        // its own code at the line it stands on.
+        { "TRY 1990 latitude 95", "try1990", TryFile("95 GRAD N 10 GRAD O 12 METER", "x", tryRecord, 1), -32,
+            3 },
+        { "TRY 1990 longitude 400", "try1990", TryFile("53 GRAD N 400 GRAD O 12 METER", "x", tryRecord, 1),
+            -33, 3 },
+        { "TRY 1991 height 20000 m", "try1990",
+            TryFile("Region", "BREITE: 48 LAENGE: 11 STATIONSHOEHE 20000", tryRecord.substr(1), 1), -35, 4 },
+        { "TRY 2011 latitude 95", "try2011", Replaced(Try2011File(Try2011Record(1, 1, 1, 2.5)), "53", "95"),
+            -32, 3 },
+        { "IWEC latitude 99", "iwc",
+            Replaced(IwecHeader('N', 'E'), " 33 30", " 99 30") + IwecRecord(1, 1, 1, 25), -32, 1 },
+        { "IWEC time zone -30 h", "iwc",
+            Replaced(IwecHeader('N', 'E'), "  -3 30", " -30 30") + IwecRecord(1, 1, 1, 25), -34, 1 },
+        { "KLI latitude 91", "kli", Replaced(KliFile(kliRecord), " 47.5 ", " 91 "), -32, 2 },
+        { "KLI height 1e30 m", "kli", Replaced(KliFile(kliRecord), " 410", " 1e30"), -35, 2 },
+        { "ASCII latitude 91", "vac", Replaced(VacFile("TA HREL", "20 0.5\n", 1), "\n48\n", "\n91\n"), -32,
+            6 },
+        { "ASCII longitude 1e308", "vac", Replaced(VacFile("TA HREL", "20 0.5\n", 1), "\n11\n", "\n1e308\n"),
+            -33, 5 },
+        { "ASCII time zone 15 h", "vac", Replaced(VacFile("TA HREL", "20 0.5\n", 1), "\n1\n1\n", "\n15\n1\n"),
+            -34, 8 },
     };
 }
 

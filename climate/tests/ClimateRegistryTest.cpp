@@ -65,6 +65,41 @@ TEST_F(Registry, IdsAreTheAddressOrASmallFreeNumber)
     EXPECT_EQ(r.Count(), 0u);
 }
 
+// A climate whose address cannot serve as its id (a negative number as 32 bits, or a key already) gets one
+// drawn from 1..1000. However the addresses fall, 900 climates registered at once get ids (the header and
+// the libraries' page promise so); with every number of 1..1000 taken a registration is refused.
+TEST_F(Registry, NineHundredClimatesAreRegisteredWhateverTheirAddresses)
+{
+    ClimateRegistry& r = ClimateRegistry::Instance();
+    auto addressOf = [](const Climate* c) {
+        return static_cast<int32_t>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(c)));
+    };
+    std::vector<int32_t> drawn;
+    for (int i = 0; i < 900; ++i) {
+        auto climate = std::make_unique<VBClimate>("x.vbc");
+        // An entry without object at the climate's address makes the address unusable, as a negative one is.
+        const int32_t address = addressOf(climate.get());
+        if (address > 0)
+            r.Entries().emplace(address, nullptr);
+        const int32_t id = r.Insert(std::move(climate));
+        ASSERT_GE(id, 1) << "registration " << i + 1;
+        ASSERT_LE(id, 1000) << "registration " << i + 1;
+        drawn.push_back(id);
+    }
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(std::adjacent_find(drawn.begin(), drawn.end()), drawn.end());
+    // Every number of 1..1000 taken: the next climate whose address cannot serve is refused.
+    for (int32_t key = 1; key <= 1000; ++key)
+        r.Entries().emplace(key, nullptr);
+    auto climate = std::make_unique<VBClimate>("x.vbc");
+    const int32_t address = addressOf(climate.get());
+    if (address > 0)
+        r.Entries().emplace(address, nullptr);
+    EXPECT_EQ(r.Insert(std::move(climate)), -1);
+    EXPECT_EQ(finalizeClimate(), 0);
+    EXPECT_EQ(r.Count(), 0u);
+}
+
 TEST_F(Registry, DebugLogFollowsTheLevel)
 {
     ClimateId second = -1;

@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -316,6 +318,45 @@ TEST_F(SorvaneExports, SetClimateDerivatedChecks)
     id = 42;
     EXPECT_EQ(derived(&id, parent, 7, 3, params), -100);
     EXPECT_EQ(id, -1);
+
+    // A count past the values a type takes (type 0: 7, type 1: 7, type 2: 5 without a table of the caller,
+    // type 3: 6) is refused with the code for invalid values before the array is read beyond them: the
+    // caller's 8 values here end where the memory that may be read ends.
+    const long page = ::sysconf(_SC_PAGESIZE);
+    void* const pages
+        = ::mmap(nullptr, size_t(2 * page), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(::mprotect(static_cast<char*>(pages) + page, size_t(page), PROT_NONE), 0);
+    double* const eight = reinterpret_cast<double*>(static_cast<char*>(pages) + page) - 8;
+    std::copy(params, params + 8, eight);
+    ClimateId outdoor = -1;
+    const double vbcParams[6] = { 0.5, 0.9, 0.2, 0.1, 0, 0 };
+    ASSERT_EQ(setFile(&outdoor, "unread.vbc", 6, vbcParams), 0);
+    struct Count {
+        int type;
+        int count;
+        int code;
+    };
+    const Count counts[] = {
+        { DerivedWTA, INT_MAX, ClimateInvalidParameter },
+        { DerivedWTA, 8, ClimateInvalidParameter },
+        { DerivedTC89, INT_MAX, ClimateInvalidParameter },
+        { DerivedCEN, INT_MAX, ClimateInvalidParameter },
+        { DerivedCEN, 6, ClimateInvalidParameter },
+        { DerivedAshrae160P, INT_MAX, ClimateInvalidParameter },
+        { DerivedAshrae160P, 7, ClimateInvalidParameter },
+        { 9, INT_MAX, ClimateNotImplemented },
+        { DerivedWTA, 7, 0 },
+        { DerivedCEN, 5, 0 },
+        { DerivedAshrae160P, 6, 0 },
+    };
+    for (const Count& c : counts) {
+        id = 42;
+        EXPECT_EQ(derived(&id, outdoor, c.type, c.count, eight), c.code)
+            << "type " << c.type << ", " << c.count;
+        EXPECT_EQ(id > 0, c.code == 0) << "type " << c.type << ", " << c.count;
+    }
+    ::munmap(pages, size_t(2 * page));
 }
 
 TEST_F(SorvaneExports, DateExportsAndDiagnostics)
@@ -820,6 +861,38 @@ TEST_F(SorvaneExports, HostileClimateRowsAreRefusedWithTheirLine)
     };
     auto shortLine = lines;
     shortLine[5008].resize(60);
+    // The whole file with its last line changed, each line followed by a line end.
+    auto lastLine = [&](const std::string& last) {
+        std::vector<std::string> v = lines;
+        v.back() = last;
+        return joined(v);
+    };
+    auto leftOut = lines;
+    leftOut.erase(leftOut.begin() + 209); // data line 202: 9 January, hour 10
+    auto repeatedExtra = lines;
+    repeatedExtra.insert(repeatedExtra.begin() + 209, lines[208]); // 9 January, hour 9 twice
+    // 31 December at hour 25, or at hour 24 and minute 60, in place of data line 101.
+    auto december = [&](const std::string& hour, const std::string& minute) {
+        std::vector<std::string> v = lines;
+        std::string& line = v[108];
+        std::vector<std::string> fields;
+        for (size_t start = 0;;) {
+            const size_t comma = line.find(',', start);
+            fields.push_back(
+                line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        fields[1] = "12";
+        fields[2] = "31";
+        fields[3] = hour;
+        fields[4] = minute;
+        line.clear();
+        for (size_t f = 0; f < fields.size(); ++f)
+            line += (f > 0 ? "," : "") + fields[f];
+        return joined(v);
+    };
 
     struct Row {
         const char* what;
@@ -834,6 +907,25 @@ TEST_F(SorvaneExports, HostileClimateRowsAreRefusedWithTheirLine)
         { "cut 100 characters into line 5,009", cutInside(100), ClimateColumnsDoNotMatch, 5009 },
         { "line 5,009 of 60 characters", joined(shortLine), ClimateColumnsDoNotMatch, 5009 },
         { "hour 9 repeated in place of hour 10", joined(repeated), 0, 0 },
+        // One odd last line does not make the count of fields of the whole file: a comma after its last
+        // field adds no field, a line of blanks holds no record; a last line cut short is refused wherever
+        // the cut falls, also when a line end closes it.
+        { "a comma after the last field of the last line", lastLine(lines.back() + ","), 0, 0 },
+        { "a final line of blanks", joined(lines) + "   \n", 0, 0 },
+        { "a final line of one blank without a line end", joined(lines) + " ", 0, 0 },
+        { "the last line cut after 40 characters, closed by a line end", lastLine(lines.back().substr(0, 40)),
+            ClimateColumnsDoNotMatch, 8768 },
+        { "the last line cut after 150 characters, closed by a line end",
+            lastLine(lines.back().substr(0, 150)), ClimateColumnsDoNotMatch, 8768 },
+        // A time past the end of 31 December is after the file's period; read on, it would move every later
+        // record into the next year, and the climate would stand still from there.
+        { "12/31 hour 25 in data line 101", december("25", "0"), ClimateInvalidDate, 109 },
+        { "12/31 hour 24 minute 60 in data line 101", december("24", "60"), ClimateInvalidDate, 109 },
+        { "hour 25 in the last row", withField(8768, 3, "25"), ClimateInvalidDate, 8768 },
+        // A left-out hour leaves the file short of its year: refused, naming the line that stands where
+        // the hour is missing. A repeated hour added to the year is read as it stands.
+        { "data line 202 left out", joined(leftOut), ClimateUnspecifiedError, 210 },
+        { "hour 9 repeated as a line of its own", joined(repeatedExtra), 0, 0 },
         { "hours 0 to 23", joined(zeroBased), 0, 0 },
         { "a minute of -60 in line 300", withField(300, 4, "-60"), 0, 0 },
         { "the stock file", joined(lines), 0, 0 },
@@ -872,6 +964,79 @@ TEST_F(SorvaneExports, HostileClimateRowsAreRefusedWithTheirLine)
     }
     EXPECT_STREQ(decode(ClimateColumnsDoNotMatch), "Number of columns do not match");
     EXPECT_STREQ(decode(ClimateInvalidDate), "Invalid date");
+}
+
+// Site values of an EPW file's LOCATION line are taken in the ranges of the set-up's site values: outside
+// them (a latitude of 91 puts the sun where it never stands, a longitude of 1e308 makes it no number) the
+// file is refused when it is registered, with the value's own code, and the debug log names line 1 and the
+// value. Values at the ends of the ranges are read.
+TEST_F(SorvaneExports, SiteValuesOfAnEpwHeaderOutsideTheirRangesAreRefused)
+{
+    const std::string stock = std::string(VELM_SHARED_DATA_DIR) + "/climate/USA_CA_San_Francisco_TMY3.epw";
+    if (!std::filesystem::exists(stock))
+        GTEST_SKIP() << "shared climate file not found: " << stock;
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto setDebug = Fn<int (*)(int)>("setDebug");
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    std::ifstream in(stock, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t lineEnd = text.find('\n');
+    ASSERT_NE(lineEnd, std::string::npos);
+    // The LOCATION line with field `field` (from 0: 6 latitude, 7 longitude, 8 time zone, 9 height) replaced.
+    auto withSite = [&](size_t field, const std::string& value) {
+        std::string location = text.substr(0, lineEnd);
+        size_t at = 0;
+        for (size_t f = 0; f < field; ++f)
+            at = location.find(',', at) + 1;
+        const size_t end = location.find(',', at);
+        location.replace(at, (end == std::string::npos ? location.size() : end) - at, value);
+        return location + text.substr(lineEnd);
+    };
+    struct Row {
+        size_t field;
+        const char* value;
+        int code;
+        const char* logged; // in the debug log when refused
+    };
+    const Row rows[] = {
+        { 6, "91", ClimateLatitudeNotFinite, "line 1: latitude 91 outside -90..90" },
+        { 7, "1e308", ClimateLongitudeNotFinite, "line 1: longitude 1e+308 outside -360..360" },
+        { 8, "15", ClimateTimeZoneNotFinite, "line 1: time zone 15 outside -12..14" },
+        { 9, "20000", ClimateHeightNotFinite, "line 1: height 20000 outside -1000..10000" },
+        { 6, "-90", 0, "" },
+        { 7, "-180", 0, "" },
+        { 8, "-12", 0, "" },
+    };
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(m_dir); // the debug log is written to the current folder
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string("field ") + std::to_string(row.field) + " = " + row.value);
+        const std::string file
+            = WriteFile("site" + std::to_string(n++) + ".epw", withSite(row.field, row.value));
+        // As many set-up values as the library asks of the file (a caller cannot know more of a file whose
+        // header is refused).
+        int count = 0;
+        int ids[36] = {};
+        paramInfo(file.c_str(), &count, ids);
+        const std::vector<double> params(static_cast<size_t>(count), 0.0);
+        ClimateId id = 31;
+        setDebug(1);
+        const int rc = setFile(&id, file.c_str(), count, params.data());
+        setDebug(0);
+        EXPECT_EQ(rc, row.code);
+        if (row.code != 0) {
+            EXPECT_EQ(id, 31);
+            std::ifstream logFile(m_dir / "Sorvane.debug");
+            const std::string log(
+                (std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+            EXPECT_NE(log.find(row.logged), std::string::npos) << log;
+        } else if (rc == 0) {
+            EXPECT_EQ(start(id, 2010, 1, 1, 0.0), 0);
+        }
+    }
+    std::filesystem::current_path(previous);
 }
 
 // Set-up values that are no finite numbers are refused with the library's code for invalid values
@@ -984,4 +1149,38 @@ TEST_F(SorvaneExports, SetUpValuesOutsideTheirPhysicalRangeAreRefused)
         else
             EXPECT_GT(id, 0) << row.what << " = " << row.value;
     }
+}
+
+// A derived climate has no sun before it is started, as its outdoor climate has none: the sun queries
+// answer 21 ("Querying undefined value") until a start has succeeded, then the sun of its parent.
+TEST_F(SorvaneExports, ADerivedClimateAnswersSunQueriesAsItsOutdoorClimate)
+{
+    auto derived = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
+    auto sun = Fn<int (*)(ClimateId, double*, double*)>("getSunAngles");
+    auto value = Fn<int (*)(ClimateId, int, double*)>("getValue");
+    const ClimateId outdoor = RegisterWithZeros(StockClimate("USA_CA_San_Francisco_TMY3.epw"));
+    ASSERT_GT(outdoor, 0);
+    const double variant[1] = { 1 };
+    ClimateId indoor = -1;
+    ASSERT_EQ(derived(&indoor, outdoor, DerivedTC89, 1, variant), 0);
+    for (const ClimateId id : { outdoor, indoor }) {
+        SCOPED_TRACE(id == outdoor ? "outdoor" : "derived");
+        double height = -7.0, azimuth = -7.0, v = -7.0;
+        EXPECT_EQ(sun(id, &height, &azimuth), ClimateUndefinedValue);
+        EXPECT_EQ(value(id, ValueSunHeight, &v), ClimateUndefinedValue);
+        EXPECT_EQ(value(id, ValueSunAzimuth, &v), ClimateUndefinedValue);
+        EXPECT_EQ(height, -7.0);
+        EXPECT_EQ(v, -7.0);
+    }
+    // Started at noon of 21 June: the derived climate starts its parent with it, and both have its sun.
+    ASSERT_EQ(start(indoor, 2010, 6, 21, 12.0), 0);
+    ASSERT_EQ(step(indoor, 0.0, 0), 0);
+    double outdoorHeight = 0.0, outdoorAzimuth = 0.0, height = 0.0, azimuth = 0.0;
+    ASSERT_EQ(sun(outdoor, &outdoorHeight, &outdoorAzimuth), 0);
+    ASSERT_EQ(sun(indoor, &height, &azimuth), 0);
+    EXPECT_GT(outdoorHeight, 1.0); // San Francisco, 37.6 degrees north: about 75 degrees at noon
+    EXPECT_DOUBLE_EQ(height, outdoorHeight);
+    EXPECT_DOUBLE_EQ(azimuth, outdoorAzimuth);
 }
