@@ -474,18 +474,19 @@ std::vector<BadVac> BadVacCases()
     s = VacLayout {};
     s.count = 0;
     cases.push_back({ "no columns", s, -31, 0 });
+    // A site value of the header is refused with its own code at the line it stands on (lines 5 to 8).
     s = VacLayout {};
     s.lat = "nan";
-    cases.push_back({ "latitude not a number", s, -32, 0 });
+    cases.push_back({ "latitude not a number", s, -32, 6 });
     s = VacLayout {};
     s.lon = "inf";
-    cases.push_back({ "longitude infinite", s, -33, 0 });
+    cases.push_back({ "longitude infinite", s, -33, 5 });
     s = VacLayout {};
     s.height = "-nan";
-    cases.push_back({ "height not a number", s, -35, 0 });
+    cases.push_back({ "height not a number", s, -35, 7 });
     s = VacLayout {};
     s.zone = "NaN";
-    cases.push_back({ "time zone not a number", s, -34, 0 });
+    cases.push_back({ "time zone not a number", s, -34, 8 });
     return cases;
 }
 

@@ -174,6 +174,16 @@ public final class SorvaneJniCheck {
                 () -> libSorvane.getInfoToParam1(cText("a.epw"), 0, false, 35, new int[] {3}, 0, false,
                         new double[2], 0, false),
                 "depth buffer smaller than the count passed");
+        // A count past the caller's values never reaches the library; a count past the values a derived
+        // type takes is refused by the library with the code for invalid values.
+        throwsOf(IllegalArgumentException.class,
+                () -> libSorvane.setClimateDerivated1(new int[] {-1}, 0, false, 1, 0, Integer.MAX_VALUE,
+                        new double[8], 0, false),
+                "count past the values of the array");
+        int[] refusedId = {42};
+        same(libSorvane.setClimateDerivated1(refusedId, 0, false, -1, 0, 9, new double[9], 0, false), -96,
+                "setClimateDerivated1 with more values than type 0 takes");
+        same(refusedId[0], -1, "no id for a refused derived climate");
         // A call that was refused holds no array: the same arrays work at once.
         double[] ok = {1};
         same(libSorvane.getValue1(123456, 130, ok, 0, false), -98, "call after a refused one");
