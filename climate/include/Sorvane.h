@@ -47,10 +47,17 @@
 // current values only after a successful startCalcS: before it, and after a start that failed, the
 // queries of its values (getClimateData, getClimateDataExt, getOrientedClimateData, getSunAngles, and
 // getValue of the row's columns, the clock, the end of the period and the sun) return 21 and write
-// nothing. A derived climate answers getClimateData with 21 likewise until a start has succeeded.
+// nothing. A derived climate answers likewise (getClimateData, the sun of getSunAngles and getValue 144,
+// 145, ...) until a start of its own has succeeded.
 //
 // Threads: the library keeps one process-wide registry of climates and no locks. Call it from one
 // thread at a time (calls on different climates from different threads are not safe either).
+//
+// Registry: at least 900 climates (outdoor and derived together) are registered at once, however many
+// others were registered and finalised before. A climate gets its object's address as id when that is a
+// positive 32-bit number not in use, else a number drawn from 1..1000; past 900 climates at once a
+// registration may therefore be refused: setClimateFile and setClimateDerivated then return -99 and set
+// *id to -1, and nothing is registered (finalise climates to make room).
 //
 // Units unless stated: temperature [°C], relative humidity [0..1], pressure [Pa], radiation [W/m²],
 // angles of surfaces and of the sun [rad], site angles (latitude, longitude) [degrees], time [h].
@@ -96,7 +103,12 @@ enum ClimateKind {
 // The site values 6..9 are set up for the kinds that list them (test reference years, WET); a site value
 // of -1e10 or less means "not given" (the start returns 14..16 for a time zone, latitude or longitude
 // that the sun needs; without a height and a station pressure column the pressure is 101300 Pa). The
-// ranges after the ids are the values setClimateFile takes; it refuses others (see there).
+// ranges after the ids are the values setClimateFile takes; it refuses others (see there). The site
+// values that a file's header gives (EPW, IWEC, KLI, VAC, VBC and the test reference years of 1990, 1991
+// and 2011) are taken in the same ranges: one outside them, or no number, refuses the file with the same
+// code (-35, -32, -33, -34) at the start, and getFaultyLineNumber names the header line it stands on (0
+// for the binary header of a VBC file). An EPW header is read by setClimateFile already: it returns the
+// code (the debug log names line 1, the LOCATION line) and registers nothing.
 enum ClimateSetupParamId {
     SetupCloudIndex = 0, // 0..1, used when the file has no cloud column; negative = not given
     SetupGroundEmissivity = 1, // long-wave emissivity of the terrain [-], 0..1
@@ -237,25 +249,26 @@ enum ClimateErrorCode {
     ClimateNotImplemented = -100, // unknown derived climate type
     ClimateUnspecifiedError = -99, // a null pointer, a wrong number of set-up values, a file header the
                                    // reader rejects (EPW: a DATA PERIODS line other than one record an hour
-                                   // from 1/1 to 12/31, or a file that ends before that period), an
-                                   // unexpected failure
+                                   // from 1/1 to 12/31, or a file with fewer records than that period: cut
+                                   // short or an hour left out), a full registry, an unexpected failure
     ClimateIndexOutOfBounds = -98, // unknown climate id; ASHRAE 160 without a whole year of parent rows
     ClimateInvalidParent = -97, // no such outdoor parent, or a KLI climate, or the parent was deleted
-    ClimateInvalidParameter = -96, // a derived climate's values, a time step below 0 or not a number, a
-                                   // file's set-up value that is no number or outside its range
+    ClimateInvalidParameter = -96, // a derived climate's values (or more of them than its type takes), a time
+                                   // step below 0 or not a number, a file's set-up value that is no number or
+                                   // outside its range
     ClimateTooFewParameters = -95, // setClimateDerivated with no value
     // A value of a data line outside the physical range of its quantity (faultyLine names the line).
     ClimateTemperatureOutOfRange = -45, // air or surface temperature outside -100..100 °C
     ClimateHumidityOutOfRange = -44, // relative humidity outside 0..110 %
     ClimatePressureOutOfRange = -43, // air pressure outside 500..1100 hPa
     ClimateRadiationOutOfRange = -42, // short-wave outside -50..1500, long-wave outside -1200..1200 W/m²
-    ClimateHeightNotFinite = -35, // site values of the header or of the set-up that are no numbers, or
-                                  // set-up site values outside their ranges (ClimateSetupParamId)
+    ClimateHeightNotFinite = -35, // site values of the header or of the set-up that are no numbers or lie
+                                  // outside their ranges (ClimateSetupParamId)
     ClimateTimeZoneNotFinite = -34,
     ClimateLongitudeNotFinite = -33,
     ClimateLatitudeNotFinite = -32,
     ClimateColumnsDoNotMatch = -31, // a data line with another number of values than the header (EPW:
-                                    // fewer fields than its other lines, as a line cut short)
+                                    // fewer fields than most of its data lines, as a line cut short)
     ClimateInvalidIdentifier = -30, // not returned
     ClimateInvalidMoistureLoad = -14, // WTA or TC89 variant not known
     ClimateInvalidHumidityClass = -13, // CEN class not known
@@ -286,7 +299,8 @@ enum ClimateErrorCode {
     ClimateNotALeapYear = 109,
     ClimateNotALeapCentury = 110,
     ClimateInvalidDate = 111 // a day number or time that is no date (negative, not a number); a data line
-                             // dated before the line above it
+                             // dated before the line above it, with an hour past 24, or past the end of
+                             // 31 December with records after it
 };
 
 #ifdef __cplusplus
@@ -329,18 +343,22 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[]);
 // Registers a climate read from a file. nParams must equal getParamInfo's count and params holds the
 // values in the order of its ids. The file's data are read by the first startCalcS (its reading errors
 // surface there). *id gets the new id (> 0), -1 on failure. Returns 0; -99 for a wrong nParams, null
-// arguments, an unknown kind or a rejected EPW header; -32 .. -35 for site values (latitude, longitude, time
-// zone, height) that are no numbers or lie outside the ranges of ClimateSetupParamId; -96 for another set-up
+// arguments, an unknown kind, a rejected EPW header or a full registry (see Registry above); -32 .. -35 for
+// site values (latitude, longitude, time zone, height) that are no numbers or lie outside the ranges of
+// ClimateSetupParamId, of the set-up or of an EPW file's LOCATION line; -96 for another set-up
 // value that is not a finite number or lies outside its range (a cloud index above 1, a ground value
 // outside 0..1, a temperature shift beyond 100 K). Nothing is registered then.
 SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams, const double* params);
 
 // Registers an indoor climate of the given type derived from the registered outdoor climate parentId,
-// with nParams values as DerivedClimateType lists them. *id gets the new id, -1 on failure. Returns 0;
-// -95 for nParams < 1; -96 for too few or invalid values (a value that is not a finite number among them);
+// with nParams values as DerivedClimateType lists them. *id gets the new id, -1 on failure. nParams is held
+// against what the type takes before params is read beyond it: at most 7 values for types 0 and 1 (type 1
+// with the caller's tables: 2n + 2m + 3), 5 for type 2 (with the caller's table: 2n + 3), 6 for type 3.
+// Returns 0; -95 for nParams < 1; -96 for too few, too many or invalid values (a value that is not a
+// finite number among them);
 // -97 for a missing parent, a KLI climate as parent, or no parent for types 1..3; -13, -14 for an unknown
-// class or variant; -100 for an unknown type; -99 for null pointers. Finalise derived climates before their
-// parent.
+// class or variant; -100 for an unknown type; -99 for null pointers or a full registry. Finalise derived
+// climates before their parent.
 SORVANE_API int setClimateDerivated(
     ClimateId* id, ClimateId parentId, int type, int nParams, const double* params);
 
@@ -359,13 +377,20 @@ SORVANE_API int setClimateDerivated(
 // convention above). Returns 0; -98 unknown id; 101..107 an invalid date; 7 a date before the data;
 // 20 the file cannot be opened or is no regular file; 22 the file is another than at its first reading;
 // the reader's codes with getFaultyLineNumber naming the line: -31 a data line with fewer values than the
-// others (a line cut short), -42 .. -45, 11, 12, 111 a data line dated before the line above it (rows out of
-// order; the line named is the one out of place: an hour of 25 names its own line, two rows swapped the
-// first of them; a repeated or a left-out hour is read as it stands), -99 for a rejected header (EPW: a
-// DATA PERIODS line, line 8, other than one record an hour from 1/1 to 12/31, such as a few days of
-// observations) or an EPW file that ends before that period (the first line missing is named); 13 .. 16
-// missing site or cloud data; 40 no start row; -97 a derived climate whose parent was deleted. Until a start
-// succeeds the climate's values cannot be queried (21).
+// others (EPW: fewer fields than most of its data lines, as a line cut short, also the last line and also
+// when a line end closes it; a comma after the last field adds no field and a line of blanks holds no
+// record), -42 .. -45, 11, 12, -32 .. -35 a site value of the header (see ClimateSetupParamId), 111 a data
+// line dated before the line above it (rows out of order; the line named is the one out of place: two rows
+// swapped the first of them), an hour past 24 (an hour of 25 names its own line, also in the last row) or a
+// time past the end of 31 December with records after it (EPW: 12/31 at hour 25, or at hour 24 and minute
+// 60, inside the file), -99 for a rejected header (EPW: a DATA PERIODS line, line 8, other than one record
+// an hour from 1/1 to 12/31, such as a few days of observations) or an EPW file with fewer records than
+// that period: a left-out hour names the line that stands where the hour is missing (the first record more
+// than an hour after the one above), a file cut short the first line missing. A repeated hour is read as
+// it stands: in place of the next hour, that hour is not read; as a record of its own, the records after it
+// come an hour late in the climate year and the last one is not reached. 13 .. 16 missing site or cloud
+// data; 40 no start row; -97 a derived climate whose parent was deleted. Until a start succeeds the
+// climate's values cannot be queried (21).
 SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double hour);
 
 // startCalcS for every registered climate in id order; the sum of their results.
