@@ -626,6 +626,26 @@ TEST_F(BatchRunTest, ClimateFilesThatCannotServeARunAreRefusedWithTheFile)
             { QStringLiteral("line 109"), QStringLiteral("ascending order") } },
         { "cut 40 characters into line 5,009", writeCut(QStringLiteral("cutline.epw"), 5008, 40),
             { QStringLiteral("line 5009"), QStringLiteral("columns do not match") } },
+        // A time past the end of 31 December inside the file would move every later record into the next
+        // year and leave the climate standing still; an hour of 25 in the last row is no hour either.
+        { "12/31 hour 25 in data line 101",
+            write(QStringLiteral("december25.epw"), 8768,
+                [](QByteArray line, int number) {
+                    if (number != 109)
+                        return line;
+                    QList<QByteArray> fields = line.split(',');
+                    fields[1] = "12";
+                    fields[2] = "31";
+                    fields[3] = "25";
+                    return fields.join(',');
+                }),
+            { QStringLiteral("line 109") } },
+        { "hour 25 in the last row", write(QStringLiteral("last25.epw"), 8768, withField(8768, 3, "25")),
+            { QStringLiteral("line 8768") } },
+        { "the last line cut after 150 characters, closed by a line end",
+            write(QStringLiteral("lastcut.epw"), 8768,
+                [](QByteArray line, int number) { return number == 8768 ? line.left(150) : line; }),
+            { QStringLiteral("line 8768"), QStringLiteral("columns do not match") } },
     };
     const QString project = m_home.filePath(QStringLiteral("climates.d/wall.v5p"));
     QDir().mkpath(QFileInfo(project).absolutePath());
