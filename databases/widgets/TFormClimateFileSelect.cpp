@@ -451,7 +451,7 @@ QString TFormClimateFileSelect::ShortenedPath(const QString& path) const
 
 bool TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
 {
-    const QString previous = m_takenPath;
+    const QString previous = m_userPath;
     m_userPath = path;
     m_edtFileName->setText(m_edtFileName->hasFocus() ? path : ShortenedPath(path));
     m_edtFileName->setToolTip(path);
@@ -577,7 +577,9 @@ bool TFormClimateFileSelect::CloseQuery()
         // stays open, so that OK never makes a file the library refuses the case's climate. A file taken that
         // lacks site values keeps the form open for them.
         if (m_userPath != m_takenPath) {
-            if (!ReadUserFile(m_userPath, true))
+            const QString typed = m_userPath;
+            m_userPath = m_takenPath; // what a refusal brings back
+            if (!ReadUserFile(typed, true))
                 return false;
             const SiteEdits shown = CurrentSiteEdits();
             if (std::any_of(shown.begin(), shown.end(), [](const SiteEdit& e) { return e.visible; }))

@@ -264,9 +264,20 @@ TEST_F(SorvaneStreamTest, CodesWithoutTheirOwnMessageReadWithTheLibrarysText)
 // takes, and a site value with the range of its quantity, never with a bare code.
 TEST_F(SorvaneStreamTest, SetUpValuesTheLibraryRefusesAreNamedWithTheirRange)
 {
-    const QString testYear = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/TRY2015_507931060546_Jahr.dat");
+    // A file kind that takes its site values from the set-up; they are checked before the file is read.
+    const QString wet = m_dir.filePath(QStringLiteral("site.wet"));
+    {
+        QFile file(wet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("site values are checked first\n");
+    }
     auto site = [](double latitude, double longitude, double timeZone, double height) {
-        return [=](const QString&) { return GeographicData { height, latitude, longitude, timeZone, -1.0 }; };
+        return [=](ClimateFileSetup& s) {
+            s.geoData = [=](const QString&) {
+                return GeographicData { height, latitude, longitude, timeZone, -1.0 };
+            };
+            s.wetConstRH = QStringLiteral("0");
+        };
     };
     const struct Row {
         const char* what;
@@ -287,13 +298,13 @@ TEST_F(SorvaneStreamTest, SetUpValuesTheLibraryRefusesAreNamedWithTheirRange)
             QStringLiteral("Invalid input for Terrestrial Long-Wave Reflectivity: 2 lies outside 0 to 1.") },
         { "temperature shift 150 K", kEpw, [](ClimateFileSetup& s) { s.tempShift = 150; },
             QStringLiteral("Invalid input for Temperature Shift: 150 lies outside -100 to 100 K.") },
-        { "latitude 91", testYear, [&](ClimateFileSetup& s) { s.geoData = site(91, 6.1, 1, 200); },
+        { "latitude 91", wet, site(91, 6.1, 1, 200),
             QStringLiteral("The geographic latitude is not a number or lies outside -90 to 90 degrees.") },
-        { "longitude 400", testYear, [&](ClimateFileSetup& s) { s.geoData = site(50.8, 400, 1, 200); },
+        { "longitude 400", wet, site(50.8, 400, 1, 200),
             QStringLiteral("The geographic longitude is not a number or lies outside -360 to 360 degrees.") },
-        { "time zone 15", testYear, [&](ClimateFileSetup& s) { s.geoData = site(50.8, 6.1, 15, 200); },
+        { "time zone 15", wet, site(50.8, 6.1, 15, 200),
             QStringLiteral("The time zone is not a number or lies outside -12 to 14 hours from UTC.") },
-        { "height 20000 m", testYear, [&](ClimateFileSetup& s) { s.geoData = site(50.8, 6.1, 1, 20000); },
+        { "height 20000 m", wet, site(50.8, 6.1, 1, 20000),
             QStringLiteral("The height above sea level is not a number or lies outside -1000 to 10000 m.") },
     };
     for (const Row& row : rows) {
@@ -308,16 +319,12 @@ TEST_F(SorvaneStreamTest, SetUpValuesTheLibraryRefusesAreNamedWithTheirRange)
             OpenClimateFile(row.file, setup);
             ADD_FAILURE() << "opened";
         } catch (const ClimateError& e) {
-            EXPECT_EQ(e.Text(), QStringLiteral("Climate File ") + row.file + QLatin1Char('\n') + row.said);
+            EXPECT_EQ(e.Text().toStdString(),
+                (QStringLiteral("Climate File ") + row.file + QLatin1Char('\n') + row.said).toStdString());
         }
     }
-    // Within the ranges the same values open the files.
+    // Within the ranges the same set-up opens the file.
     EXPECT_NE(OpenClimateFile(kEpw, SanFrancisco()), nullptr);
-    if (QFileInfo::exists(testYear)) {
-        ClimateFileSetup setup = SanFrancisco();
-        setup.geoData = site(50.8, 6.1, 1, 200);
-        EXPECT_NE(OpenClimateFile(testYear, setup), nullptr);
-    }
 }
 
 // Files the library refuses without a reason of its own: the message names the file and says what is wrong
