@@ -500,7 +500,9 @@ void TFormClimateFileSelect::TakeBackUserFile(const QString& previous)
     // comes back with it: OK then keeps the catalogue choice the case holds, not its file as a user file.
     if (!previous.isEmpty() && previous == m_catalogPath) {
         m_userPath = previous;
-        m_edtFileName->setText(ShortenedPath(previous));
+        // The edit shows the whole path while it has the focus (Enter pressed in it): leaving it takes its
+        // text as the path.
+        m_edtFileName->setText(m_edtFileName->hasFocus() ? previous : ShortenedPath(previous));
         m_edtFileName->setToolTip(previous);
         SetPage(0);
         return;
