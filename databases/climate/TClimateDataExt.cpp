@@ -95,6 +95,42 @@ int DayOfYear(double dateTime)
     return date.isValid() ? date.dayOfYear() : 1;
 }
 
+// The set-up value of a file climate that the library refuses as an invalid parameter, named as the user
+// knows it, with the range the library takes (those of ClimateSetupParamId); empty when every value lies
+// within its range.
+QString RefusedSetupValue(const int* ids, const std::vector<double>& values)
+{
+    struct Range {
+        int id;
+        const char* caption;
+        double low, high;
+        const char* unit;
+    };
+    static const Range ranges[] = {
+        // A negative cloud index stands for "not given".
+        { SetupCloudIndex, "Cloud Index", -HUGE_VAL, 1.0, "" },
+        { SetupGroundEmissivity, "Terrestrial Long-Wave Emissivity", 0.0, 1.0, "" },
+        { SetupGroundShortWaveReflect, "Terrestrial Short-Wave Reflectivity", 0.0, 1.0, "" },
+        { SetupGroundLongWaveReflect, "Terrestrial Long-Wave Reflectivity", 0.0, 1.0, "" },
+        { SetupHumidityRatio, "Humidity Ratio", -1.0, 1.0, " kg/kg" },
+        { SetupTemperatureShift, "Temperature Shift", -100.0, 100.0, " K" },
+    };
+    for (size_t i = 0; i < values.size(); ++i) {
+        const double v = values[i];
+        for (const Range& r : ranges) {
+            if ((ids[i] & 0xFF) != r.id || (v >= r.low && v <= r.high))
+                continue;
+            const QString low = std::isfinite(r.low) ? QString::number(r.low, 'g', 6) : QStringLiteral("0");
+            return Format(
+                       ClimateText(ClimateMessage::InvalidInputFor), TranslateText(QLatin1String(r.caption)))
+                + QStringLiteral(": ") + QString::number(v, 'g', 6) + QLatin1Char(' ')
+                + TranslateText(QStringLiteral("lies outside %1 to %2%3."))
+                      .arg(low, QString::number(r.high, 'g', 6), QLatin1String(r.unit));
+        }
+    }
+    return {};
+}
+
 // The values of a derived climate and its type, built from the side's settings.
 struct DerivedSetup {
     int type = 4;
@@ -625,6 +661,13 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
         if (result == ClimateUnspecifiedError)
             throw ClimateError(UnspecifiedClimateFault(fileName, stream->FileType,
                 stream->ClimateId > 0 ? ClimLibGetFaultyLineNumber(stream->ClimateId) : 0));
+        // A set-up value outside what the library takes: the field, its value and the range.
+        if (result == ClimateInvalidParameter) {
+            const QString refused = RefusedSetupValue(ids, values);
+            if (!refused.isEmpty())
+                throw ClimateError(
+                    ClimateText(ClimateMessage::ClimateFile) + QStringLiteral(" ") + fileName + LF + refused);
+        }
         // Another file than the one whose header was read: the rows would not belong to it.
         if (result == ClimateFileChanged)
             RaiseFileChangedWhileRead(fileName);
@@ -917,14 +960,23 @@ QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
         return missing(ClimateText(ClimateMessage::HeightAmsl));
     case 43:
         return head + ClimateText(ClimateMessage::CannotStartBeyondEnd);
+    // A site value of the file's header or of the set-up: the ranges the library takes.
     case ClimateLatitudeNotFinite:
-        return head + TranslateText(QStringLiteral("The geographic latitude is not a number."));
+        return head
+            + TranslateText(
+                QStringLiteral("The geographic latitude is not a number or lies outside -90 to 90 degrees."));
     case ClimateLongitudeNotFinite:
-        return head + TranslateText(QStringLiteral("The geographic longitude is not a number."));
+        return head
+            + TranslateText(QStringLiteral(
+                "The geographic longitude is not a number or lies outside -360 to 360 degrees."));
     case ClimateTimeZoneNotFinite:
-        return head + TranslateText(QStringLiteral("The time zone is not a number."));
+        return head
+            + TranslateText(
+                QStringLiteral("The time zone is not a number or lies outside -12 to 14 hours from UTC."));
     case ClimateHeightNotFinite:
-        return head + TranslateText(QStringLiteral("The height above sea level is not a number."));
+        return head
+            + TranslateText(QStringLiteral(
+                "The height above sea level is not a number or lies outside -1000 to 10000 m."));
     default:
         break;
     }

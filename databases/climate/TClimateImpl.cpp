@@ -5,11 +5,13 @@
 
 #include "DatabaseServices.h"
 #include "MessageHost.h"
+#include "NumericText.h"
 #include "ProgramContext.h"
 #include "TAnalysis.h"
 #include "TBauteil_LSR.h"
 #include "TKlima_LSR.h"
 #include "TKolekcjaWartosci_Typ.h"
+#include "TOberflacheUbergang_LSR.h"
 #include "TPQTable.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
@@ -73,6 +75,26 @@ double SurfaceNumber(const TLS_Typ& surface, int field)
 {
     double value = 0;
     return ParseFloatComma(surface.GetString(field), value) ? value : 0.0;
+}
+
+// A terrain value of the long-wave balance (cloud index, terrain emissivity and long-wave reflectivity) as
+// the surface's input check leaves it. With the explicit radiation balance on, the check refuses an
+// emissivity or a reflectivity outside 0..1 with its caption and turns a cloud index outside 0..1 into -1
+// ("not given": the file's own cloud data are used) without a word. With the balance off the check does not
+// look at them, and the run uses no long-wave value of the climate: a value outside 0..1 is then handed over
+// as "not given" where the library has that (the cloud index), else as the 0 the record reads for a terrain
+// value it cannot take. A value within 0..1 goes as it is.
+double LongWaveTerrainValue(const TOberflacheUbergang_LSR& surface, int field, bool explicitBalance)
+{
+    const bool cloud = field == TOberflacheUbergang_LSR::fCloudIndex;
+    double value = 0;
+    if (qstr::ParseFloatRange(surface.GetString(field), value, 0.0, 1.0))
+        return value;
+    if (cloud)
+        return -1.0;
+    // Refused by the check before a run; an opening without the check hands the number to the library,
+    // whose refusal then names the field.
+    return explicitBalance ? SurfaceNumber(surface, field) : 0.0;
 }
 
 } // namespace
@@ -356,12 +378,15 @@ ClimateComponentData CurrentComponentData()
     if (profiles.Count() > 0 && profiles.Profile(0))
         data.startDate = profiles.Profile(0)->CombinedDateTime();
     const TOberflacheUbergang_LSR& surface = currentCase->Component().Surface;
-    data.radiationMode = surface.IsExplicitRadiationBalance() ? 2 : 0;
-    data.cloudIndex = SurfaceNumber(surface, TOberflacheUbergang_LSR::fCloudIndex);
-    data.terrLongWaveEmissivity = SurfaceNumber(surface, TOberflacheUbergang_LSR::fTerrLongWaveEmissivity);
+    const bool explicitBalance = surface.IsExplicitRadiationBalance();
+    data.radiationMode = explicitBalance ? 2 : 0;
+    data.cloudIndex = LongWaveTerrainValue(surface, TOberflacheUbergang_LSR::fCloudIndex, explicitBalance);
+    data.terrLongWaveEmissivity
+        = LongWaveTerrainValue(surface, TOberflacheUbergang_LSR::fTerrLongWaveEmissivity, explicitBalance);
+    // The short-wave reflectivity serves every run; the check refuses it outside 0..1 (" ----" reads as 0).
     data.terrShortWaveReflectivity
         = SurfaceNumber(surface, TOberflacheUbergang_LSR::fTerrShortWaveReflectivity);
     data.terrLongWaveReflectivity
-        = SurfaceNumber(surface, TOberflacheUbergang_LSR::fTerrLongWaveReflectivity);
+        = LongWaveTerrainValue(surface, TOberflacheUbergang_LSR::fTerrLongWaveReflectivity, explicitBalance);
     return data;
 }

@@ -132,6 +132,7 @@ TFormClimateFileSelect::TFormClimateFileSelect(
     // 3. The page of the select type; the user's path. For a catalogue choice that path is the catalogue
     // file's own place, shown on the user page but no file of the user's.
     m_userPath = m_climate.GetClimateFileName();
+    m_takenPath = m_userPath;
     m_storedUserPath = m_climate.GetUserClimateFileName();
     if (m_climate.GetClimateSelectTypeID() != 1)
         m_catalogPath = m_userPath;
@@ -448,7 +449,7 @@ QString TFormClimateFileSelect::ShortenedPath(const QString& path) const
     return path;
 }
 
-void TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
+bool TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
 {
     const QString previous = m_userPath;
     m_userPath = path;
@@ -467,15 +468,16 @@ void TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
             ShowMessageBox(this, error.Text(), kCaption, MessageStyle::Ok | MessageStyle::IconWarning);
             TakeBackUserFile(previous);
         }
-        return;
+        return false;
     } catch (const std::exception& error) {
         if (fromBrowse) {
             ShowMessageBox(this, QString::fromUtf8(error.what()), kCaption,
                 MessageStyle::Ok | MessageStyle::IconWarning);
             TakeBackUserFile(previous);
         }
-        return;
+        return false;
     }
+    m_takenPath = path;
     if (fromBrowse) {
         if (facts.maxHours > 8760)
             ShowMessageBox(this, TranslateText("Select climate file contains data for more than one year"),
@@ -488,6 +490,7 @@ void TFormClimateFileSelect::ReadUserFile(const QString& path, bool fromBrowse)
         ShowSiteValues(facts);
     if (fromBrowse && !facts.errorText.isEmpty())
         ShowMessageBox(this, facts.errorText, kCaption, MessageStyle::Ok | MessageStyle::IconWarning);
+    return true;
 }
 
 void TFormClimateFileSelect::TakeBackUserFile(const QString& previous)
@@ -497,7 +500,9 @@ void TFormClimateFileSelect::TakeBackUserFile(const QString& previous)
     // comes back with it: OK then keeps the catalogue choice the case holds, not its file as a user file.
     if (!previous.isEmpty() && previous == m_catalogPath) {
         m_userPath = previous;
-        m_edtFileName->setText(ShortenedPath(previous));
+        // The edit shows the whole path while it has the focus (Enter pressed in it): leaving it takes its
+        // text as the path.
+        m_edtFileName->setText(m_edtFileName->hasFocus() ? previous : ShortenedPath(previous));
         m_edtFileName->setToolTip(previous);
         SetPage(0);
         return;
@@ -568,6 +573,19 @@ bool TFormClimateFileSelect::CloseQuery()
             ShowMessageBox(this, ClimateText(ClimateMessage::NoClimateFileSelected), kCaption,
                 MessageStyle::Ok | MessageStyle::IconError, UserFileHelpContext);
             return false;
+        }
+        // A path typed into the edit (or one Enter read without a word) that the library has not taken yet:
+        // read as "Browse..." reads a file. A refusal is said, the choice held before comes back and the form
+        // stays open, so that OK never makes a file the library refuses the case's climate. A file taken that
+        // lacks site values keeps the form open for them.
+        if (m_userPath != m_takenPath) {
+            const QString typed = m_userPath;
+            m_userPath = m_takenPath; // what a refusal brings back
+            if (!ReadUserFile(typed, true))
+                return false;
+            const SiteEdits shown = CurrentSiteEdits();
+            if (std::any_of(shown.begin(), shown.end(), [](const SiteEdit& e) { return e.visible; }))
+                return false;
         }
         const SiteEdits edits = CurrentSiteEdits();
         const QStringList failing = InvalidSiteValues(edits);

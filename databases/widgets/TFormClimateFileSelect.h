@@ -54,7 +54,8 @@ public:
     void SelectLocation(int index);
     void SelectFile(int index);
     // Takes a user file: as the choice button and Enter do (quiet), or as "Browse..." does (messages).
-    void ReadUserFile(const QString& path, bool fromBrowse);
+    // False when the library refused the file.
+    bool ReadUserFile(const QString& path, bool fromBrowse);
     // After a refused file: the user file chosen before (read again quietly), the map page when that was
     // the catalogue file of the case's map choice, or none.
     void TakeBackUserFile(const QString& previous);
@@ -100,6 +101,9 @@ private:
     TClimateDataConnector& m_connector; // not owned
     int m_mapIndex = -1;
     QString m_userPath;
+    // The path the choice holds: the side's when the form opened, then the last one the library read. A
+    // path typed over it is read on OK, and a refused one gives way to it.
+    QString m_takenPath;
     QString m_storedUserPath; // the side's user file name when the form opened
     QString m_catalogPath; // the catalogue file's place when the side held a map choice; else empty
     QRadioButton* m_rbtMap = nullptr;

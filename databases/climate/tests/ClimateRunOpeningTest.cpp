@@ -8,8 +8,10 @@
 #include "ProgramContext.h"
 #include "RunClimates.h"
 #include "SorvaneBinding.h"
+#include "TBauteil_LSR.h"
 #include "TClimateDataConnector.h"
 #include "TKlima_LSR.h"
+#include "TOberflacheUbergang_LSR.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
 #include "UnitSystem.h"
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -141,6 +144,84 @@ TEST(ClimateRunOpeningTest, AFileReplacedBetweenTheSidesReadingsStopsTheOpening)
         ASSERT_NEAR(streams.exterior->GetTemperature(), opened->GetTemperature(), 1e-9) << "hour " << hour;
         streams.exterior->NextStep(1.0);
         opened->NextStep(1.0);
+    }
+}
+
+// The component's terrain values reach the library as the surface's input check leaves them: with the
+// explicit radiation balance off the long-wave values are not used and one outside 0..1 goes as "not given"
+// (cloud index) or 0, so the run's climates open; with the balance on a cloud index outside 0..1 goes as -1
+// (the file's own cloud data) and an emissivity the check refuses stops the opening with its name.
+TEST(ClimateRunOpeningTest, TerrainValuesGoAsTheSurfacesInputCheckLeavesThem)
+{
+    const QString epw = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/USA_CA_San_Francisco_TMY3.epw");
+    if (!QFileInfo::exists(epw))
+        GTEST_SKIP() << "shared climate data not found: " << epw.toStdString();
+    ClimateModule module(LoadSorvaneBindingFrom(QStringLiteral(VELM_SORVANE_LIBRARY)), 2026);
+    ASSERT_TRUE(module.Binding().IsLoaded());
+    UnitSystemScope si(0);
+
+    using S = TOberflacheUbergang_LSR;
+    const struct Row {
+        const char* what;
+        bool balance;
+        int field;
+        const char* text;
+        double cloud, emissivity, shortReflectivity, longReflectivity; // handed over
+        const char* refusal; // empty: the climates open
+    } rows[] = {
+        { "stored values, balance off", false, S::fCloudIndex, "0.66", 0.66, 0.9, 0.2, 0.1, "" },
+        { "cloud index 1.5, balance off", false, S::fCloudIndex, "1.5", -1, 0.9, 0.2, 0.1, "" },
+        { "cloud index x, balance off", false, S::fCloudIndex, "x", -1, 0.9, 0.2, 0.1, "" },
+        { "emissivity 1.2, balance off", false, S::fTerrLongWaveEmissivity, "1.2", 0.66, 0, 0.2, 0.1, "" },
+        { "long-wave reflectivity -0.5, balance off", false, S::fTerrLongWaveReflectivity, "-0.5", 0.66, 0.9,
+            0.2, 0, "" },
+        { "no short-wave reflectivity, balance off", false, S::fTerrShortWaveReflectivity, " ----", 0.66, 0.9,
+            0, 0.1, "" },
+        { "cloud index 0,4, balance on", true, S::fCloudIndex, "0,4", 0.4, 0.9, 0.2, 0.1, "" },
+        { "cloud index 1.5, balance on", true, S::fCloudIndex, "1.5", -1, 0.9, 0.2, 0.1, "" },
+        { "emissivity 1.2, balance on", true, S::fTerrLongWaveEmissivity, "1.2", 0.66, 1.2, 0.2, 0.1,
+            "Invalid input for Terrestrial Long-Wave Emissivity: 1.2 lies outside 0 to 1." },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        TVariante_LSR variant;
+        TZeitProfil_LSR& start = *variant.ControlParameters().Profiles().Profile(0);
+        start.SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2026, 1, 1));
+        start.SetDouble(TZeitProfil_LSR::fTime, 0.0);
+        TOberflacheUbergang_LSR& surface = variant.Component().Surface;
+        surface.SetBoolean(S::fExplicitRadiation, row.balance);
+        surface.SetString(row.field, QLatin1String(row.text));
+        ProgramContext context;
+        context.currentCase = &variant;
+        ScopedProgramContext scopedContext(context);
+        DatabaseServices services;
+        ScopedDatabaseServices scopedServices(services);
+        ClimateSettingsServices climate;
+        climate.InitClimateModule(services);
+        TKlima_LSR& record = variant.Climate();
+        climatetest::UseFileOutsideEn15026Inside(climate, record, epw);
+
+        std::vector<ClimateFileSetup> handed;
+        climate.Connector().OpenFile = [&](const QString& name, const ClimateFileSetup& setup) {
+            handed.push_back(setup);
+            return OpenClimateFile(name, setup);
+        };
+        RunClimates streams;
+        QString error;
+        const bool opened = OpenRunClimates(record, streams, error);
+        ASSERT_FALSE(handed.empty());
+        const ClimateFileSetup& outside = handed.front();
+        EXPECT_EQ(outside.radiationMode, row.balance ? 2 : 0);
+        EXPECT_DOUBLE_EQ(outside.cloudIndex, row.cloud);
+        EXPECT_DOUBLE_EQ(outside.terrLongWaveEmissivity, row.emissivity);
+        EXPECT_DOUBLE_EQ(outside.terrShortWaveReflectivity, row.shortReflectivity);
+        EXPECT_DOUBLE_EQ(outside.terrLongWaveReflectivity, row.longReflectivity);
+        if (*row.refusal == 0) {
+            EXPECT_TRUE(opened) << error.toStdString();
+        } else {
+            EXPECT_FALSE(opened);
+            EXPECT_TRUE(error.contains(QLatin1String(row.refusal))) << error.toStdString();
+        }
     }
 }
 

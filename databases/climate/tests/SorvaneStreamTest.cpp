@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <vector>
@@ -230,11 +231,23 @@ TEST_F(SorvaneStreamTest, CodesWithoutTheirOwnMessageReadWithTheLibrarysText)
         { 20, head + QStringLiteral("File not found (code 20).") },
         { 103, head + QStringLiteral("Invalid month (code 103).") },
         { 110, head + QStringLiteral("29. Feb, but not in leap year (code 110).") },
-        // Codes the library leaves without a text but the program knows.
-        { -32, head + QStringLiteral("The geographic latitude is not a number.") },
-        { -33, head + QStringLiteral("The geographic longitude is not a number.") },
-        { -34, head + QStringLiteral("The time zone is not a number.") },
-        { -35, head + QStringLiteral("The height above sea level is not a number.") },
+        // Codes the library leaves without a text but the program knows: a site value that is no number or
+        // lies outside the range the library takes.
+        { -32,
+            head
+                + QStringLiteral(
+                    "The geographic latitude is not a number or lies outside -90 to 90 degrees.") },
+        { -33,
+            head
+                + QStringLiteral(
+                    "The geographic longitude is not a number or lies outside -360 to 360 degrees.") },
+        { -34,
+            head
+                + QStringLiteral("The time zone is not a number or lies outside -12 to 14 hours from UTC.") },
+        { -35,
+            head
+                + QStringLiteral(
+                    "The height above sea level is not a number or lies outside -1000 to 10000 m.") },
         // Outside the library's table.
         { 112, QStringLiteral("Error in Climate File /w/site.vac\n Code: 112") },
         { -101, QStringLiteral("Error in Climate File /w/site.vac\n Code: -101") },
@@ -245,6 +258,73 @@ TEST_F(SorvaneStreamTest, CodesWithoutTheirOwnMessageReadWithTheLibrarysText)
     }
     // The codes with a message of their own keep it.
     EXPECT_EQ(ClimateErrorMessage(6, f), head + QStringLiteral("Invalid date of VELM-Climate"));
+}
+
+// A set-up value the library does not take is refused with the field, its value and the range the library
+// takes, and a site value with the range of its quantity, never with a bare code.
+TEST_F(SorvaneStreamTest, SetUpValuesTheLibraryRefusesAreNamedWithTheirRange)
+{
+    // A file kind that takes its site values from the set-up; they are checked before the file is read.
+    const QString wet = m_dir.filePath(QStringLiteral("site.wet"));
+    {
+        QFile file(wet);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("site values are checked first\n");
+    }
+    auto site = [](double latitude, double longitude, double timeZone, double height) {
+        return [=](ClimateFileSetup& s) {
+            s.geoData = [=](const QString&) {
+                return GeographicData { height, latitude, longitude, timeZone, -1.0 };
+            };
+            s.wetConstRH = QStringLiteral("0");
+        };
+    };
+    const struct Row {
+        const char* what;
+        QString file;
+        std::function<void(ClimateFileSetup&)> change;
+        QString said;
+    } rows[] = {
+        { "cloud index 1.5", kEpw, [](ClimateFileSetup& s) { s.cloudIndex = 1.5; },
+            QStringLiteral("Invalid input for Cloud Index: 1.5 lies outside 0 to 1.") },
+        { "terrain emissivity 1.2", kEpw, [](ClimateFileSetup& s) { s.terrLongWaveEmissivity = 1.2; },
+            QStringLiteral("Invalid input for Terrestrial Long-Wave Emissivity: 1.2 lies outside 0 to 1.") },
+        { "terrain short-wave reflectivity -0.1", kEpw,
+            [](ClimateFileSetup& s) { s.terrShortWaveReflectivity = -0.1; },
+            QStringLiteral(
+                "Invalid input for Terrestrial Short-Wave Reflectivity: -0.1 lies outside 0 to 1.") },
+        { "terrain long-wave reflectivity 2", kEpw,
+            [](ClimateFileSetup& s) { s.terrLongWaveReflectivity = 2; },
+            QStringLiteral("Invalid input for Terrestrial Long-Wave Reflectivity: 2 lies outside 0 to 1.") },
+        { "temperature shift 150 K", kEpw, [](ClimateFileSetup& s) { s.tempShift = 150; },
+            QStringLiteral("Invalid input for Temperature Shift: 150 lies outside -100 to 100 K.") },
+        { "latitude 91", wet, site(91, 6.1, 1, 200),
+            QStringLiteral("The geographic latitude is not a number or lies outside -90 to 90 degrees.") },
+        { "longitude 400", wet, site(50.8, 400, 1, 200),
+            QStringLiteral("The geographic longitude is not a number or lies outside -360 to 360 degrees.") },
+        { "time zone 15", wet, site(50.8, 6.1, 15, 200),
+            QStringLiteral("The time zone is not a number or lies outside -12 to 14 hours from UTC.") },
+        { "height 20000 m", wet, site(50.8, 6.1, 1, 20000),
+            QStringLiteral("The height above sea level is not a number or lies outside -1000 to 10000 m.") },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (!QFileInfo::exists(row.file)) {
+            ADD_FAILURE() << row.file.toStdString() << " is absent";
+            continue;
+        }
+        ClimateFileSetup setup = SanFrancisco();
+        row.change(setup);
+        try {
+            OpenClimateFile(row.file, setup);
+            ADD_FAILURE() << "opened";
+        } catch (const ClimateError& e) {
+            EXPECT_EQ(e.Text().toStdString(),
+                (QStringLiteral("Climate File ") + row.file + QLatin1Char('\n') + row.said).toStdString());
+        }
+    }
+    // Within the ranges the same set-up opens the file.
+    EXPECT_NE(OpenClimateFile(kEpw, SanFrancisco()), nullptr);
 }
 
 // Files the library refuses without a reason of its own: the message names the file and says what is wrong

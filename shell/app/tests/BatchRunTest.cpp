@@ -553,6 +553,60 @@ TEST_F(BatchRunTest, TheNextSaveRemovesWhatASaveKilledWhilePackingLeft)
 // Climate files that cannot serve a run, named on the outdoor side of the example: each run ends without
 // results, and standard error names the file and what is wrong with it. None is waited on, and none is
 // calculated as if it were a year of climate.
+// The surface's input check looks at the cloud index and the terrain's long-wave values only with the
+// explicit radiation balance on, and then takes a cloud index outside 0..1 as "not given" without a word.
+// Every project it admits runs: a run of the current case ("-c") of the example with one surface value
+// changed. Only an emissivity outside 0..1 with the balance on is refused, by the check and with its name.
+TEST_F(BatchRunTest, SurfaceValuesTheInputCheckAdmitsRun)
+{
+    using S = TOberflacheUbergang_LSR;
+    const struct Row {
+        const char* what;
+        bool balance;
+        int field;
+        const char* text;
+        int exitCode;
+        const char* said; // on standard error; empty: nothing about the surface
+    } rows[] = {
+        { "cloud index 1.5, balance off", false, S::fCloudIndex, "1.5", 0, "" },
+        { "terrain emissivity 1.2, balance off", false, S::fTerrLongWaveEmissivity, "1.2", 0, "" },
+        { "cloud index 1.5, balance on", true, S::fCloudIndex, "1.5", 0, "" },
+        { "terrain emissivity 1.2, balance on", true, S::fTerrLongWaveEmissivity, "1.2", 4,
+            "Terrestrial Long-Wave Emissivity" },
+    };
+    const QString source = m_home.filePath(QStringLiteral("surface.d/source.v5p"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("2"), source });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString project = m_home.filePath(QStringLiteral("surface.d/%1.v5p").arg(++n));
+        ASSERT_TRUE(QFile::copy(source, project));
+        WithFirstCase(project, true, [&](TVariante_LSR& variant) {
+            S& surface = variant.Component().Surface;
+            surface.SetBoolean(S::fExplicitRadiation, row.balance);
+            surface.SetString(row.field, QLatin1String(row.text));
+        });
+        const Result run
+            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-c"), QStringLiteral("-s") });
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+        if (*row.said != 0) {
+            EXPECT_TRUE(run.err.contains(QLatin1String(row.said))) << run.err.toStdString();
+        } else {
+            for (const char* word : { "Cloud Index", "Emissivity", "code -96" })
+                EXPECT_FALSE(run.err.contains(QLatin1String(word))) << run.err.toStdString();
+        }
+        // The run leaves the surface as the user typed it and calculated the case when it ran.
+        WithFirstCase(project, false, [&](TVariante_LSR& variant) {
+            EXPECT_EQ(variant.Component().Surface.GetString(row.field).toStdString(), row.text);
+            EXPECT_EQ(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty(),
+                row.exitCode != 0);
+        });
+    }
+}
+
 TEST_F(BatchRunTest, ClimateFilesThatCannotServeARunAreRefusedWithTheFile)
 {
     const QString year

@@ -397,6 +397,43 @@ public:
         QTest::qWait(50);
     }
 
+    // Outdoor › Browse... › "User defined Climate File", `file` typed over the path in the "Climate File"
+    // field, then OK clicked or Enter pressed in the field: the library refuses the file, said once. OK
+    // again when the selection stayed open after the refusal.
+    void TypeRefusedOutdoorClimateFile(const QString& file, bool enter)
+    {
+        TFormClimate* page = ShowOutdoorClimate();
+        ASSERT_NE(page, nullptr);
+        auto* select = page->findChild<QPushButton*>(QStringLiteral("btnClimateFileSelect"));
+        ASSERT_NE(select, nullptr);
+        const qsizetype said = m_host.notices.size();
+        DriveModal<TFormClimateFileSelect>([&] { Click(select); },
+            [&](TFormClimateFileSelect& form) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+                ClickRadio(form.UserChoice());
+                QLineEdit* edit = form.PathEdit();
+                ASSERT_NE(edit, nullptr);
+                Click(edit);
+                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(edit, file);
+                if (enter)
+                    QTest::keyClick(edit, Qt::Key_Return);
+                else
+                    Click(form.OkButton());
+                QTest::qWait(20);
+                if (form.isVisible()) {
+                    SaveScreenshot(form, QStringLiteral("page_state_typed_refused_climate_file"));
+                    Click(form.OkButton());
+                    QTest::qWait(20);
+                }
+                EXPECT_FALSE(form.isVisible()) << "OK did not close the selection";
+            });
+        QTest::qWait(50);
+        const QStringList added = m_host.notices.mid(said);
+        ASSERT_EQ(added.size(), 1) << "the refusal is not said once: " << added.join(u'|').toStdString();
+        EXPECT_TRUE(added.front().contains(file)) << added.front().toStdString();
+    }
+
     // The layer clicked in the assembly picture.
     void ClickLayer(TForm_Bauteile& editor, int layer)
     {
@@ -1087,6 +1124,31 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                     EXPECT_EQ(SavedOutdoorChoice(t.m_file, folder).join(u'|').toStdString(),
                         before.join(u'|').toStdString());
                 }
+            } },
+        // A refused climate file typed into the selection's "Climate File" field, OK clicked or Enter
+        // pressed, leaves the case's catalogue choice as a refused file chosen through Browse does: the page
+        // names the stock climate, the saved file holds the same choice, and F5 calculates the case with it.
+        Sequence { "TypedRefusedClimateFileKeepsTheStockChoice",
+            [](PageStateTest& t) {
+                t.OpenCopy("aachen/aachen.v5p");
+                const QString folder = t.m_home.filePath(QStringLiteral("climate_choice"));
+                const QStringList before = SavedOutdoorChoice(t.m_file, folder);
+                ASSERT_EQ(before.front().toStdString(), "ClimateSelectTypeID=0");
+                const QString shown = t.OutdoorClimateShown();
+                ASSERT_EQ(shown.toStdString(), "Aachen; Typical year (ISD-TMYx)");
+                const QString tenDays
+                    = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/Aachen-Orsbach_2022-01-01_10days.epw");
+                if (!QFileInfo::exists(tenDays))
+                    GTEST_SKIP() << tenDays.toStdString() << " is absent";
+                for (const bool enter : { false, true }) {
+                    SCOPED_TRACE(enter ? "Enter in the field" : "OK clicked");
+                    t.TypeRefusedOutdoorClimateFile(tenDays, enter);
+                    EXPECT_EQ(t.OutdoorClimateShown().toStdString(), shown.toStdString());
+                    t.Save();
+                    EXPECT_EQ(SavedOutdoorChoice(t.m_file, folder).join(u'|').toStdString(),
+                        before.join(u'|').toStdString());
+                }
+                t.RunExpectingResults(false);
             } },
         // A date typed into the period's end cell that is no date is refused before F5 runs anything: the
         // message comes first, no run starts with the old end, and the period keeps its end.
