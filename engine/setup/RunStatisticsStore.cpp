@@ -70,13 +70,13 @@ void StoreRunStatistics(TErgRechnung_LSR& results, const RunStatistics& stats, c
     moisture(E::fMoisFluxLeftDiff, taken(stats.vapourFirstInnerFace));
     moisture(E::fMoisFluxRightCap, taken(stats.liquidLastInnerFace));
     moisture(E::fMoisFluxRightDiff, taken(stats.vapourLastInnerFace));
-    // Storage change of the inner part against what crossed its faces plus the sources: equal when the
-    // moisture balance closes.
+    // Storage change of the inner part against what crossed its faces plus what the sources delivered to it:
+    // equal when the moisture balance closes.
     moisture(E::fBalance1, stats.finalInnerWater - stats.initialInnerWater);
     moisture(E::fBalance2,
         taken(stats.vapourFirstInnerFace + stats.liquidFirstInnerFace - stats.vapourLastInnerFace
             - stats.liquidLastInnerFace)
-            + facts.moistureSourceTotal);
+            + facts.innerMoistureSourceTotal);
     heat(E::fHeatFluxLeft, stats.exteriorHeat);
     heat(E::fHeatFluxRight, stats.interiorHeat);
     moisture(E::fTotalWCStart, stats.totalWaterInitial);

@@ -560,6 +560,7 @@ void TRechObjectNew::OnRunFinished(TVELMCalc1D& solver, const RunStatistics& sta
     facts.stopped = solver.GetTerminated();
     facts.simulationDateTime = CurrentDateTime();
     facts.moistureSourceTotal = m_sources.totalMoistureSource;
+    facts.innerMoistureSourceTotal = m_sources.innerMoistureSource;
     facts.clippedMoistureSourceTotal = m_sources.totalClippedMoistureSource;
     facts.moistureTransport
         = m_variant.ControlParameters().Numerik().GetBoolean(TNumerik_LSR::fMoistureTransport);

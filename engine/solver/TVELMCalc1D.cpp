@@ -306,7 +306,8 @@ void TVELMCalc1D::AddStepFluxes(double weight)
         std::fill(m_fluxes.gv.begin(), m_fluxes.gv.end(), 0.0);
         std::fill(m_fluxes.gl.begin(), m_fluxes.gl.end(), 0.0);
         m_fluxes.heatE = m_fluxes.heatI = m_fluxes.runoffE = 0.0;
-        m_fluxes.sourceDelivered = m_fluxes.sourceCutBack = 0.0;
+        m_fluxes.sourceDelivered = m_fluxes.sourceInner = m_fluxes.sourceCutBack = 0.0;
+        m_fluxes.sourceEach.assign(m_moistureSources.size(), 0.0);
         return;
     }
     for (int i = 1; i <= N; ++i) {
@@ -330,8 +331,11 @@ void TVELMCalc1D::AddStepFluxes(double weight)
     m_fluxes.heatI += weight * in;
     m_fluxes.runoffE += weight * m_runoffE;
     // The sources' balance terms of the solve the step (or sub-step) ended on, weighted like its fluxes.
-    m_fluxes.sourceDelivered += weight * m_srcBalance1;
-    m_fluxes.sourceCutBack += weight * m_srcBalance2;
+    m_fluxes.sourceDelivered += weight * m_srcDelivered;
+    m_fluxes.sourceInner += weight * m_srcInner;
+    m_fluxes.sourceCutBack += weight * m_srcCutBack;
+    for (std::size_t k = 0; k < m_fluxes.sourceEach.size() && k < m_srcEach.size(); ++k)
+        m_fluxes.sourceEach[k] += weight * m_srcEach[k];
 }
 
 bool TVELMCalc1D::Step()
@@ -399,8 +403,11 @@ bool TVELMCalc1D::Step()
         m_balSrcH += m_stepHeatSource;
         for (std::size_t k = 0; k < m_heatSources.size(); ++k)
             m_heatSources[k].runTotal += m_amounts.heat[k] * dt;
+        // A moisture source's run total is what it delivered (its balance term), so that the sources' totals
+        // add up to the delivered total of all of them.
         for (std::size_t k = 0; k < m_moistureSources.size(); ++k)
-            m_moistureSources[k].runTotal += m_amounts.moisture[k] * dt;
+            m_moistureSources[k].runTotal
+                += (k < m_fluxes.sourceEach.size() ? m_fluxes.sourceEach[k] : 0.0) * dt;
         if (m_diverged)
             Terminate(); // no output for a diverged step; the next step finishes the run
         else
@@ -423,6 +430,7 @@ void TVELMCalc1D::OutputStep()
         m_phiOut[i] = std::min(phi[i], 1.0);
     if (m_sourceMaster) {
         m_sourceMaster->totalMoistureSource += m_fluxes.sourceDelivered * dt;
+        m_sourceMaster->innerMoistureSource += m_fluxes.sourceInner * dt;
         m_sourceMaster->totalClippedMoistureSource += m_fluxes.sourceCutBack * dt;
     }
     StepOutput out;

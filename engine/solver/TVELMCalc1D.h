@@ -174,7 +174,7 @@ struct RunStatistics {
     double liquidFirstInnerFace = 0.0; // [kg/m²] across face 2
     double vapourLastInnerFace = 0.0; // [kg/m²] across face N - 1
     double liquidLastInnerFace = 0.0; // [kg/m²] across face N - 1
-    double moistureSourceTotal = 0.0; // [kg/m²]
+    double moistureSourceTotal = 0.0; // what the moisture sources handed to the solver [kg/m²]
     double initialInnerWater = 0.0; // [kg/m²]
     double finalInnerWater = 0.0; // [kg/m²]
     double exteriorMoisture = 0.0; // vapour + liquid across the exterior surface, less the runoff [kg/m²]
@@ -341,10 +341,15 @@ struct StepFluxes {
     double heatE = 0.0; // [W/m²] heat entering through the exterior surface
     double heatI = 0.0; // [W/m²] heat entering through the interior surface
     double runoffE = 0.0; // [kg/(m² s)] condensate running off the exterior surface
-    // [kg/(m² s)] What the moisture sources delivered to the inner nodes, and what they asked for beyond it
-    // (cut back where a node reached the end of its storage curve): the source balance terms of the step.
+    // [kg/(m² s)] What the moisture sources delivered to the nodes of their ranges (the surface nodes too),
+    // the part of it delivered to the inner nodes (between the first and the last inner face), what they
+    // asked for beyond what they delivered (their unlimited distribution less the delivered part: cut back
+    // by a limit, or where a node neared saturation), and what each source delivered (in the order of the
+    // moisture sources): the source balance terms of the step.
     double sourceDelivered = 0.0;
+    double sourceInner = 0.0;
     double sourceCutBack = 0.0;
+    std::vector<double> sourceEach;
 
     void Resize(std::size_t n);
 };
@@ -574,6 +579,7 @@ protected:
     // Water content, kept storage and vapour fluxes of the humidities; relax first under-relaxes them with
     // omega. Without relaxing (the iteration ends on this solve) it also takes the source balance terms.
     void UpdateMoistureState(bool relax, double omega);
+    void SourceBalanceTerms();
     // The saturation pressures of the faces beside the surface nodes (psf) from those of the nodes.
     void FaceSaturationPressures();
     // Adds the vapour inflow limit of the exterior surface node to its moisture row.
@@ -692,7 +698,12 @@ private:
     bool m_runoffActive = false;
     int m_runoffReleases = 0; // how often the step's iteration let the held surface node go
     double m_runoffE = 0.0;
-    double m_srcBalance1 = 0.0, m_srcBalance2 = 0.0;
+    // The moisture sources' balance terms of the last solve a step ended on (StepFluxes), and each source's
+    // coefficient per node of its range as the solve took it (the source is that coefficient times the
+    // distance of the node's humidity from where the source fades out).
+    double m_srcDelivered = 0.0, m_srcInner = 0.0, m_srcCutBack = 0.0;
+    std::vector<double> m_srcEach;
+    std::vector<std::vector<double>> m_srcCoefficients;
     // Acceleration of the coupled iteration: the mixing and its vectors (humidities of nodes 2..N, then
     // the temperatures with heat transport).
     // How many differences the mixing keeps: one where a step may end after its coupled solves (their

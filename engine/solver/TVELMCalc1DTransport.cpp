@@ -1122,7 +1122,11 @@ void TVELMCalc1D::SolveMoisture()
     if (m_sourceMaster && !m_moistureSources.empty()) {
         m_sourceMaster->ComputeMoistureSources(T, w, phi, m_moistureSources);
         // The source equals v at the current humidity and fades towards φ = 1.00999 (gain) or 0 (loss).
-        for (const TLinSource& s : m_moistureSources)
+        m_srcCoefficients.resize(m_moistureSources.size());
+        for (std::size_t n = 0; n < m_moistureSources.size(); ++n) {
+            const TLinSource& s = m_moistureSources[n];
+            std::vector<double>& coefficients = m_srcCoefficients[n];
+            coefficients.assign(s.values.size(), 0.0);
             for (int k = s.firstElement; k <= s.lastElement; ++k) {
                 if (k < 2 || k > N)
                     continue;
@@ -1141,7 +1145,9 @@ void TVELMCalc1D::SolveMoisture()
                     TR[u] += 1e-16 * z;
                 }
                 Z[u] += z;
+                coefficients[std::size_t(k - s.firstElement)] = v >= 0.0 ? z : -z;
             }
+        }
     }
     SolveTridiagonal(phi);
     HoldSaturatedSurface(held, heldRunoff, false);
@@ -1461,16 +1467,40 @@ void TVELMCalc1D::UpdateMoistureState(bool relax, double omega)
     if (relax)
         return;
 
-    // Balance terms of the sources: the residual of each source node without its source, and what the
-    // unlimited distribution asked for beyond it.
-    m_srcBalance1 = m_srcBalance2 = 0.0;
-    for (const TLinSource& s : m_moistureSources)
-        for (int k = std::max(3, s.firstElement); k <= std::min(N - 1, s.lastElement); ++k) {
-            const std::size_t u = std::size_t(k);
-            const double d = (TD[u] - Z[u]) * phi[u] - phi[u - 1] * TW[u] - phi[u + 1] * TE[u] - Rstore[u];
-            m_srcBalance1 += d;
-            m_srcBalance2 += s.requested[std::size_t(k - s.firstElement)] - d;
+    SourceBalanceTerms();
+}
+
+void TVELMCalc1D::SourceBalanceTerms()
+{
+    // What each source put into the rows of its nodes in the solve the step ends on: its coefficient times
+    // the distance of the node's humidity from where the source fades out (1.00999 for a gain, 0 for a
+    // loss; the coefficient is negative for a loss). Each source counts its own part, also where two
+    // sources share a node. A surface node held at saturation takes no source: its row was replaced, and
+    // what reaches it beyond saturation runs off.
+    m_srcDelivered = m_srcInner = m_srcCutBack = 0.0;
+    m_srcEach.assign(m_moistureSources.size(), 0.0);
+    for (std::size_t n = 0; n < m_moistureSources.size() && n < m_srcCoefficients.size(); ++n) {
+        const TLinSource& s = m_moistureSources[n];
+        const std::vector<double>& coefficients = m_srcCoefficients[n];
+        double delivered = 0.0, requested = 0.0;
+        for (int k = std::max(2, s.firstElement); k <= std::min(N, s.lastElement); ++k) {
+            const std::size_t j = std::size_t(k - s.firstElement);
+            if (j >= coefficients.size() || j >= s.requested.size())
+                continue;
+            requested += s.requested[j];
+            if (k == 2 && m_runoffActive)
+                continue;
+            const double z = coefficients[j];
+            const double part
+                = z >= 0.0 ? z * (1.00999 - phi[std::size_t(k)]) : z * (phi[std::size_t(k)] - 1e-16);
+            delivered += part;
+            if (k >= 3 && k <= N - 1)
+                m_srcInner += part;
         }
+        m_srcEach[n] = delivered;
+        m_srcDelivered += delivered;
+        m_srcCutBack += requested - delivered;
+    }
 }
 
 void TVELMCalc1D::ComputeFluxes()

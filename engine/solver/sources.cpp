@@ -478,7 +478,7 @@ std::string TSourceMaster::LocateFile(const std::string& fileName) const
 void TSourceMaster::Prepare(const std::string& projectFile, const std::vector<double>& x,
     TLinSources& moistureSources, TLinSources& heatSources, int n, double startOffsetS, TSourceData& data)
 {
-    totalMoistureSource = totalClippedMoistureSource = 0.0;
+    totalMoistureSource = innerMoistureSource = totalClippedMoistureSource = 0.0;
     accumulatedTime = savedTime = 0.0;
     startOffset = startOffsetS;
     m_projectFile = projectFile;

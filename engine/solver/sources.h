@@ -198,7 +198,11 @@ public:
     std::vector<double> elementPosition; // [m]
     double heatSourceSum = 0.0; // iteration sum of the heat source strengths
     double moistureSourceSum = 0.0; // iteration sum of the moisture source strengths
-    double totalMoistureSource = 0.0; // run totals kept by the solver [kg/m²]
+    // Run totals kept by the solver [kg/m²]: what the moisture sources delivered to the component, the part
+    // of it delivered between its first and its last inner face, and what they asked for beyond what they
+    // delivered (cut back by a limit or where a node neared saturation).
+    double totalMoistureSource = 0.0;
+    double innerMoistureSource = 0.0;
     double totalClippedMoistureSource = 0.0;
 
     TSourceMaster();

@@ -42,6 +42,7 @@ protected:
         stats.layerMinimum = minimum;
         stats.layerMaximum = maximum;
         facts.moistureSourceTotal = 0.5;
+        facts.innerMoistureSourceTotal = 0.5;
         facts.clippedMoistureSourceTotal = 0.125;
         facts.computingDays = 0.2 / 86400;
         facts.simulationDateTime = 46451.75; // 5 March 2027, 18:00
@@ -100,6 +101,17 @@ TEST_F(RunStatisticsStoreTest, StoredValuesInSI)
         EXPECT_EQ(layer.GetDouble(TSchichtErg::fWCMin), expected[k][2]);
         EXPECT_EQ(layer.GetDouble(TSchichtErg::fWCMax), expected[k][3]);
     }
+}
+
+// Sources that deliver part of their water to the surface elements' outer halves: "Moisture Sources" is
+// all they delivered, Balance 2 takes the part delivered between the first and the last inner face.
+TEST_F(RunStatisticsStoreTest, Balance2TakesThePartOfTheSourcesBetweenTheInnerFaces)
+{
+    facts.moistureSourceTotal = 0.75;
+    StoreRunStatistics(results, stats, facts);
+    EXPECT_EQ(results.GetString(E::fTotalMoisSource).toStdString(), "0.750");
+    EXPECT_EQ(results.GetString(E::fBalance2).toStdString(), "2.50");
+    EXPECT_EQ(results.GetString(E::fBalance1).toStdString(), "2.50");
 }
 
 TEST_F(RunStatisticsStoreTest, StoppedRunGetsItsAbortDate)

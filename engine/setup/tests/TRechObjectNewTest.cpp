@@ -489,6 +489,65 @@ TEST_F(TRechObjectNewTest, RunsThatCannotStart)
     }
 }
 
+// The status's source and flux lines of a run with a moisture source from a course file over the whole
+// render, the outermost layer (its first element is the exterior surface's half element), without
+// clipping, 3e-6 kg/(m² s) for the two days:
+// - "Moisture Sources" is what the sources delivered, the sum of their own lines;
+// - "Moisture Sources" and "Clipped Moisture Sources" add up to what the sources asked for, and nothing is
+//   cut back here;
+// - the change of the total water content equals "Moisture Fluxes" left less right plus "Moisture Sources"
+//   (the surfaces' balance), and "Balance 1" equals "Balance 2" (the inner part between the first and the
+//   last inner face, whose "Integral of fluxes" lines are taken at those faces).
+TEST_F(TRechObjectNewTest, StatusSourceAndFluxLinesOfASourceInTheOutermostLayer)
+{
+    const QString course = dir.filePath(QStringLiteral("source.txt"));
+    {
+        QFile f(course);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0 3e-6\n48 3e-6\n");
+    }
+    TSchicht* render = variant->Component().Layer(0);
+    ASSERT_NE(render, nullptr);
+    auto source = std::make_unique<TSource>(TSource::kMoisture);
+    source->SetLongInt(TSource::fTypeID, 0); // from a file
+    source->SetString(TSource::fName, QStringLiteral("Source2"));
+    source->SetLongInt(TSource::fSpreadID, 2); // the whole layer
+    source->SetString(TSource::fFileName, course);
+    source->SetLongInt(TSource::fSourceTermClipID, 0); // no clipping
+    render->Sources.Add(std::move(source));
+    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+    {
+        TRechObjectNew run(*variant, nullptr);
+        ASSERT_TRUE(RunsToItsEnd(run));
+    }
+    const TErgRechnung_LSR& stats = variant->Statistics();
+    const auto line = [](const TLS_Typ& record, int field) {
+        bool ok = false;
+        const double value = record.GetString(field).trimmed().toDouble(&ok);
+        EXPECT_TRUE(ok) << field << ": " << record.GetString(field).toStdString();
+        return value;
+    };
+    using E = TErgRechnung_LSR;
+    const double asked = 3e-6 * 48 * 3600; // 0.5184 kg/m²
+    const double sources = line(stats, E::fTotalMoisSource);
+    const double clipped = line(stats, E::fTotalClippedMoisSource);
+    const double ownLine = line(*render->Sources.At(0), TSource::fSumMoisture);
+    EXPECT_NEAR(ownLine, sources, 0.0011) << "the sources' own lines add up to \"Moisture Sources\"";
+    EXPECT_NEAR(sources + clipped, asked, 0.0011) << "delivered and clipped: what the sources asked for";
+    EXPECT_NEAR(sources, asked, 0.0011) << "nothing is clipped";
+    EXPECT_NEAR(line(stats, E::fTotalWCEnd) - line(stats, E::fTotalWCStart),
+        line(stats, E::fMoisFluxLeft) - line(stats, E::fMoisFluxRight) + sources, 0.011)
+        << "the surfaces' fluxes and the sources make the change of the total water content";
+    EXPECT_NEAR(line(stats, E::fBalance1), line(stats, E::fBalance2), 0.011);
+    // The inner faces' integrals: what crossed the first inner face less what crossed the last one is
+    // Balance 2 less the part of the sources delivered between them, which is less than all of it here.
+    const double innerFaces = line(stats, E::fMoisFluxLeftCap) + line(stats, E::fMoisFluxLeftDiff)
+        - line(stats, E::fMoisFluxRightCap) - line(stats, E::fMoisFluxRightDiff);
+    const double innerSources = line(stats, E::fBalance2) - innerFaces;
+    EXPECT_LT(innerSources, sources - 0.02) << "the exterior surface's half element took part of the source";
+    EXPECT_GT(innerSources, 0.5 * sources);
+}
+
 // A wall with a solar heat source and a driving-rain source in the brick: every graph of the result pages
 // the run makes passes the check the result graphs window runs when it opens, so it opens without a
 // warning; the flux graphs show the interface fluxes, whose axes must resolve their small values.

@@ -239,6 +239,106 @@ TEST(WholeRun, BalanceTableClosesWithASourceAndSubSteps)
     EXPECT_NEAR(balance1, balance2, tolerance);
 }
 
+// The source lines of the balance table, wherever the sources lie: in the outermost layer (the exterior
+// surface node among their nodes), in the innermost one (the interior surface node), two sources sharing
+// nodes, and a limited source that fills its nodes to the limit. Over three days of 1e-6 kg/(m² s) each:
+// - each source's own total is what it delivered, and these add up to the delivered total;
+// - the delivered total and the total cut back add up to what the sources asked for (all of it delivered
+//   where no limit cuts and no node nears saturation);
+// - the whole wall's water changes by what crossed the surfaces plus the delivered total, and its inner part
+//   (Balance 1) by what crossed the first and last inner face plus what was delivered between them
+//   (Balance 2).
+TEST(WholeRun, SourceLinesAddUpAndBalanceWhereverTheSourcesLie)
+{
+    struct SourceAt {
+        int first, last; // nodes
+        double limit; // [kg/m³], 0 none
+    };
+    const struct Case {
+        const char* name;
+        std::vector<SourceAt> sources;
+        bool cut; // a limit cuts the source back
+    } cases[] = {
+        { "outermost_layer", { { 2, 11, 0.0 } }, false },
+        { "exterior_surface_node_only", { { 2, 2, 0.0 } }, false },
+        { "innermost_layer", { { 18, 19, 0.0 } }, false },
+        { "two_sources_sharing_nodes", { { 12, 15, 0.0 }, { 14, 17, 0.0 } }, false },
+        { "limited_in_the_outermost_layer", { { 2, 11, 8.0 } }, true },
+    };
+    constexpr double rate = 1e-6; // [kg/(m² s)]
+    constexpr int steps = 72;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.materials = { harness::Render(), harness::SolidBrick(), harness::Plaster() };
+        h.layers = { { 0.01, 10, 1 }, { 0.06, 6, 2 }, { 0.02, 2, 3 } };
+        h.surface[0] = SurfaceParameters { 17.0, 6.5, 0.0, 0.6, 0.9, 0.7, false };
+        h.surface[1] = SurfaceParameters { 8.0, 4.5, 0.0, 0.0, 0.0, 0.0, false };
+        h.initial = [](int, double, double& T, double& phi) {
+            T = 15.0;
+            phi = 0.7;
+        };
+        SyntheticClimate climate;
+        climate.rain = false;
+        climate.startDay = 100.0;
+        h.boundary = [&](int k, StepBoundary& b) {
+            if (k > steps)
+                return false;
+            climate.Fill(k, b);
+            return true;
+        };
+        TSourceMaster master;
+        h.master = &master;
+        for (const SourceAt& at : c.sources) {
+            TSourceDate load;
+            load.kind = 1;
+            load.type = 3; // a yearly load over every month
+            load.firstElement = at.first;
+            load.lastElement = at.last;
+            load.limit = at.limit;
+            load.moistureLoad = rate * 8760.0 * 3600.0 / 0.001;
+            load.monthMask = "TTTTTTTTTTTT";
+            h.sourceData.push_back(load);
+        }
+        double moved = 0.0;
+        h.stepDone = [&](TVELMCalc1D& s, const StepOutput& o, bool&, bool&) {
+            const std::size_t n = std::size_t(s.NodeCount());
+            moved += (std::fabs(o.vapourFlux[1] + o.liquidFlux[1])
+                         + std::fabs(o.vapourFlux[n] + o.liquidFlux[n]))
+                * o.dt;
+        };
+        auto s = h.Run();
+        ASSERT_TRUE(s->Finished());
+        ASSERT_EQ(s->NodeCount(), 19);
+        const RunStatistics& st = h.stats;
+        EXPECT_FALSE(st.diverged);
+        EXPECT_EQ(st.convergenceFailures, 0);
+
+        const double asked = rate * steps * 3600.0 * double(c.sources.size());
+        const double delivered = master.totalMoistureSource;
+        const double cut = master.totalClippedMoistureSource;
+        double ownLines = 0.0;
+        for (const TLinSource& source : s->MoistureSources())
+            ownLines += source.runTotal;
+        EXPECT_NEAR(ownLines, delivered, 1e-9 * asked) << "the sources' own lines add up to the total";
+        EXPECT_NEAR(delivered + cut, asked, 1e-9 * asked) << "delivered and cut back: what was asked";
+        if (c.cut)
+            EXPECT_GT(cut, 0.05 * asked) << "the limit cuts the source back";
+        else
+            EXPECT_NEAR(delivered, asked, 1e-4 * asked) << "nothing is cut back";
+
+        const double tolerance = 1e-4 * (moved + delivered) + 1e-5;
+        const double change = st.totalWaterCurrent - st.totalWaterInitial;
+        EXPECT_NEAR(change, st.exteriorMoisture - st.interiorMoisture + delivered, tolerance)
+            << "the whole wall: its surfaces and all the sources delivered";
+        const double balance1 = st.finalInnerWater - st.initialInnerWater;
+        const double balance2 = st.vapourFirstInnerFace + st.liquidFirstInnerFace - st.vapourLastInnerFace
+            - st.liquidLastInnerFace + master.innerMoistureSource;
+        EXPECT_NEAR(balance1, balance2, tolerance) << "the inner part: its faces and the sources within it";
+        EXPECT_LE(master.innerMoistureSource, delivered + 1e-12);
+    }
+}
+
 TEST(WholeRun, BoundariesEqualToTheInitialStateStayThereForAYear)
 {
     struct Case {
