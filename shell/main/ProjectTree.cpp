@@ -298,13 +298,13 @@ bool ProjectTree::MakeCaseOfItemCurrent(const QTreeWidgetItem* item)
 void ProjectTree::SelectInCurrentCase()
 {
     const TVariante_LSR* current = m_context.currentCase;
-    const QTreeWidgetItem* selected = m_tree.currentItem();
+    QTreeWidgetItem* selected = m_tree.currentItem();
     const TVariante_LSR* shown = CaseOfItem(selected);
     if (!current || !shown || shown == current)
         return;
     // The selection's place below its case's node, as child positions from the case down.
     std::vector<int> path;
-    for (const QTreeWidgetItem* item = selected; item && item->parent() && RecordOf(item) != shown;
+    for (QTreeWidgetItem* item = selected; item && item->parent() && RecordOf(item) != shown;
          item = item->parent())
         path.insert(path.begin(), item->parent()->indexOfChild(item));
     QTreeWidgetItem* target = Item(current->Node);

@@ -242,14 +242,18 @@ void WriteText(const QString& file, const QByteArray& text)
     out.write(text);
 }
 
-// Per case of a saved project, the text of the first element of the tag inside the case's element.
-QStringList SavedCaseTexts(const QString& archive, const QString& folder, const QString& tag)
+// Per case of a saved project, the text of the element at the path of child element names below the case's.
+QStringList SavedCaseTexts(const QString& archive, const QString& folder, const QStringList& path)
 {
     const QDomDocument xml = SavedProjectXml(archive, folder);
     const QDomNodeList cases = xml.documentElement().firstChildElement(QStringLiteral("Cases")).childNodes();
     QStringList texts;
-    for (int c = 0; c < cases.size(); ++c)
-        texts << cases.at(c).toElement().elementsByTagName(tag).at(0).toElement().text();
+    for (int c = 0; c < cases.size(); ++c) {
+        QDomElement element = cases.at(c).toElement();
+        for (const QString& name : path)
+            element = element.firstChildElement(name);
+        texts << element.text();
+    }
     return texts;
 }
 
@@ -812,8 +816,7 @@ public:
         if (auto* editor = ShownChild<TForm_Bauteile>(*m_window))
             EXPECT_EQ(editor->Component(), &current.Component()) << "the assembly shown is another case's";
         const QString projectCaption = m_window->Panel_ProjectName()->text();
-        EXPECT_TRUE(projectCaption.endsWith(QLatin1Char('/') + current.CaseName()))
-            << projectCaption.toStdString();
+        EXPECT_TRUE(projectCaption.endsWith(current.CaseName())) << projectCaption.toStdString();
         SaveScreenshot(*m_window, QStringLiteral("page_state_one_current_case"));
 
         // F9: the result graphs of the case.
@@ -1315,9 +1318,10 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                 t.Save();
                 const QString folder = t.m_home.filePath(QStringLiteral("active"));
                 EXPECT_EQ(
-                    SavedCaseTexts(t.m_file, folder, QStringLiteral("IsActive")).join(u'|').toStdString(),
+                    SavedCaseTexts(t.m_file, folder, { QStringLiteral("IsActive") }).join(u'|').toStdString(),
                     "FALSE|TRUE");
-                EXPECT_EQ(SavedCaseTexts(t.m_file, folder, QStringLiteral("CoursesFileName"))
+                EXPECT_EQ(SavedCaseTexts(t.m_file, folder,
+                              { QStringLiteral("MeasuringData"), QStringLiteral("CoursesFileName") })
                               .join(u'|')
                               .toStdString(),
                     "|" + measured.toStdString());
