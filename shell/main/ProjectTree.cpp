@@ -294,3 +294,26 @@ bool ProjectTree::MakeCaseOfItemCurrent(const QTreeWidgetItem* item)
     const TVariante_LSR* variant = CaseOfItem(item);
     return variant && MakeCaseCurrent(*variant);
 }
+
+void ProjectTree::SelectInCurrentCase()
+{
+    const TVariante_LSR* current = m_context.currentCase;
+    QTreeWidgetItem* selected = m_tree.currentItem();
+    const TVariante_LSR* shown = CaseOfItem(selected);
+    if (!current || !shown || shown == current)
+        return;
+    // The selection's place below its case's node, as child positions from the case down.
+    std::vector<int> path;
+    for (QTreeWidgetItem* item = selected; item && item->parent() && RecordOf(item) != shown;
+         item = item->parent())
+        path.insert(path.begin(), item->parent()->indexOfChild(item));
+    QTreeWidgetItem* target = Item(current->Node);
+    if (!target)
+        return;
+    for (const int position : path) {
+        if (position < 0 || position >= target->childCount())
+            break;
+        target = target->child(position);
+    }
+    m_tree.setCurrentItem(target);
+}

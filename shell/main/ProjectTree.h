@@ -71,6 +71,10 @@ public:
     bool MakeCaseOfItemCurrent(const QTreeWidgetItem* item);
     // Makes the case current when it is one of the project's and not already current; true when it changed.
     bool MakeCaseCurrent(const TVariante_LSR& variant);
+    // A selection inside another case's subtree than the current case's moves to the node at the same
+    // place in the current case's subtree (as far down as that subtree has it), so that the page shown is
+    // the current case's. A selection outside every case's subtree stays.
+    void SelectInCurrentCase();
 
 private:
     QTreeWidget& m_tree;

@@ -47,12 +47,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMainWindow>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -287,12 +289,21 @@ void RunCommands::RunAll(bool interactive)
     QWidget* owner = &m_services.window;
     ClearWarningList();
     TLista_TVariante_LSR& cases = m_services.document.Current().Cases();
+    // However the command ends, the case it made current last is the current one in full: its node carries
+    // the marker, the page shown is its own, and the status bar and the assembly follow it.
+    const auto showCurrentCase = qScopeGuard([this, batch] {
+        if (!batch)
+            m_services.tree.SelectInCurrentCase();
+        RefreshCaseNodes();
+        m_services.tree.Widget().viewport()->update();
+        if (m_services.caseRun)
+            m_services.caseRun();
+    });
 
-    // Check pass: the first failing case ends it, named in its message; nothing to run when no case passed.
-    // From the menu a refused case ends the command there, as a refused single run does: the question
-    // about the results and the runs come only after every case's inputs were taken.
+    // Check pass: the first refused case ends it, named in its message; nothing to run when no case passed.
+    enum class Check { NotDone, Passed, Refused };
+    std::vector<Check> checks(size_t(cases.Count()), Check::NotDone);
     bool anyChecked = false;
-    bool refused = false;
     // The case the check pass ended on when it passed the check: still current, and checked.
     int checkedAndCurrent = -1;
     for (int i = 0; i < cases.Count(); ++i) {
@@ -310,18 +321,15 @@ void RunCommands::RunAll(bool interactive)
         if (!CheckRun(false, CaseLabel(i, *variant))) {
             ShowStoredMessage();
             SetExitCode(VelmExit::CaseNotCalculated);
-            refused = true;
+            checks[size_t(i)] = Check::Refused;
             break;
         }
+        checks[size_t(i)] = Check::Passed;
         anyChecked = true;
         checkedAndCurrent = i;
     }
-    if (!anyChecked || (refused && interactive)) {
-        // The status bar and the assembly follow the case the check ended on.
-        if (m_services.caseRun)
-            m_services.caseRun();
+    if (!anyChecked)
         return;
-    }
     if (m_services.context.runMode == 0 && !::ShowWarningList(owner))
         return;
     if (batch)
@@ -350,8 +358,11 @@ void RunCommands::RunAll(bool interactive)
             = stillChecked ? m_services.context.currentCase : m_services.tree.MakeCaseCurrent(i);
         if (IsBlocked(variant))
             continue;
-        // The check builds the run's climate text; its answer was given in the check pass.
-        const bool checked = stillChecked || CheckRun(false, CaseLabel(i, *variant));
+        // The check builds the run's climate text; a case whose check fails is skipped with its message. The
+        // case the check pass refused is not checked again: nothing has changed its inputs since, and its
+        // refusal was said once in this command.
+        const bool refusedBefore = checks[size_t(i)] == Check::Refused;
+        const bool checked = !refusedBefore && (stillChecked || CheckRun(false, CaseLabel(i, *variant)));
         NotifyNewData(variant->GetLongInt(TVariante_LSR::fCaseID));
         if (parameters.EndFromClimate)
             SetEndFromClimateFile();
@@ -359,7 +370,8 @@ void RunCommands::RunAll(bool interactive)
             m_services.writeOutput(QStringLiteral("Case ") + QString::number(i + 1) + QStringLiteral(": ")
                 + variant->CaseName());
         if (!checked) {
-            ShowStoredMessage();
+            if (!refusedBefore)
+                ShowStoredMessage();
             SetExitCode(VelmExit::CaseNotCalculated);
             continue;
         }
@@ -382,9 +394,6 @@ void RunCommands::RunAll(bool interactive)
     }
     if (parameters.SaveAfterRun && !m_services.project.SaveAfterRun())
         SetExitCode(VelmExit::SaveOrExportFailed);
-    // The status bar and the assembly follow the case the runs ended on, as after a single run.
-    if (m_services.caseRun)
-        m_services.caseRun();
     // The page shown is drawn again (it lies inside the window).
     if (m_services.context.currentInputPage)
         m_services.window.update();

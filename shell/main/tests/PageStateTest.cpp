@@ -7,11 +7,13 @@
 #include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "BoundEdits.h"
 #include "Daten_Typ.h"
 #include "GlobalSettings.h"
 #include "GridLibrary.h"
 #include "MessageHost.h"
 #include "NumericText.h"
+#include "PostProc.h"
 #include "ProjectArchive.h"
 #include "ProjectTree.h"
 #include "RegistryReader.h"
@@ -27,7 +29,9 @@
 #include "TFormFilm.h"
 #include "TFormOptionLanguage.h"
 #include "TForm_Bauteile.h"
+#include "TForm_GrafikAusgabe.h"
 #include "TForm_Hauptfenster.h"
+#include "TForm_Messadaten.h"
 #include "TForm_RechenVerlauf.h"
 #include "TForm_Variante.h"
 #include "TForm_ZeitProfileVerlaufe.h"
@@ -39,6 +43,7 @@
 #include "TypedDateEdit.h"
 #include "UnitSystem.h"
 #include "VelmCalculation.h"
+#include "WorkFolder.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -57,6 +62,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -229,6 +235,28 @@ QStringList SavedOutdoorChoice(const QString& archive, const QString& folder)
     return choice;
 }
 
+void WriteText(const QString& file, const QByteArray& text)
+{
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly)) << file.toStdString();
+    out.write(text);
+}
+
+// Per case of a saved project, the text of the element at the path of child element names below the case's.
+QStringList SavedCaseTexts(const QString& archive, const QString& folder, const QStringList& path)
+{
+    const QDomDocument xml = SavedProjectXml(archive, folder);
+    const QDomNodeList cases = xml.documentElement().firstChildElement(QStringLiteral("Cases")).childNodes();
+    QStringList texts;
+    for (int c = 0; c < cases.size(); ++c) {
+        QDomElement element = cases.at(c).toElement();
+        for (const QString& name : path)
+            element = element.firstChildElement(name);
+        texts << element.text();
+    }
+    return texts;
+}
+
 // Selects the edit's text with the keyboard, types over it and leaves the edit with Tab.
 void TypeOver(QLineEdit* edit, const QString& text)
 {
@@ -242,6 +270,19 @@ void TypeOver(QLineEdit* edit, const QString& text)
 
 class PageStateTest : public ShownProjectTest<AnsweringHost> {
 public:
+    // Calvane in "Result Analysis" is a stand-in that ends at once: the hand-over VELM writes for it stays in
+    // the exchange folder, where a sequence reads which case it was given.
+    void SetUp() override
+    {
+        const QString tools = m_home.filePath(QStringLiteral("tools"));
+        ASSERT_TRUE(QDir().mkpath(tools));
+        WriteText(QDir(tools).filePath(QStringLiteral("ID_1.ini")),
+            "[ID_1]\r\nName=Calvane\r\nExeName=/bin/true\r\nforVELM1D=True\r\n");
+        WriteText(m_home.filePath(QStringLiteral("machine.ini")),
+            QStringLiteral("[Software\\QOR-Software]\nDirPostProc=%1\n").arg(tools).toUtf8());
+        ShownProjectTest::SetUp();
+    }
+
     // ---- steps of the user ----------------------------------------------------------------------------
 
     // Project > Reopen > the first (the latest) file.
@@ -543,6 +584,8 @@ public:
     void Run(bool all, bool abort = false)
     {
         m_calculationEnd.clear();
+        m_casesRun.clear();
+        QPointer<TForm_RechnenTimer> lastForm;
         bool running = true;
         bool aborted = false;
         QTimer watcher;
@@ -558,6 +601,11 @@ public:
             auto* form = qobject_cast<TForm_RechnenTimer*>(modal);
             if (form)
                 m_calculationEnd = form->EndDateLabel()->text();
+            // Each calculation window runs the case current when it comes.
+            if (form && form != lastForm) {
+                lastForm = form;
+                m_casesRun.push_back(m_window->Context().currentCaseIndex);
+            }
             if (abort && !aborted && form && form->Run().StepCount() > 10) {
                 aborted = true;
                 QTest::mouseClick(form->AbortButton(), Qt::LeftButton);
@@ -783,6 +831,88 @@ public:
         return shown;
     }
 
+    // After a command that made the cases current in turn, the case at `position` is the one current case:
+    // only its node carries "(Act. Case)" and is drawn bold, the page shown and the project caption are its
+    // own, and F9, the hand-over to Calvane and Measured Data act on it. `measured`: the courses file that
+    // Measured Data is given.
+    void ExpectOneCurrentCase(int position, const QString& measured)
+    {
+        TVariante_LSR& current = *Cases().At(position);
+        EXPECT_EQ(m_window->Context().currentCase, &current) << "the commands act on another case";
+        for (int c = 0; c < Cases().Count(); ++c) {
+            SCOPED_TRACE("case " + std::to_string(c + 1));
+            const TreeNodeHandle node = Cases().At(c)->Node;
+            const QString caption = m_window->NodeCaption(node);
+            EXPECT_EQ(caption.endsWith(QStringLiteral("(Act. Case)")), c == position)
+                << caption.toStdString();
+            EXPECT_EQ(m_window->NodeFont(node).bold(), c == position) << caption.toStdString();
+        }
+        const QTreeWidgetItem* selected = m_window->TreeView_Project()->currentItem();
+        EXPECT_EQ(ProjectTree::CaseOfItem(selected), &current)
+            << "the page shown is of another case: " << (selected ? selected->text(0).toStdString() : "");
+        if (auto* editor = ShownChild<TForm_Bauteile>(*m_window))
+            EXPECT_EQ(editor->Component(), &current.Component()) << "the assembly shown is another case's";
+        const QString projectCaption = m_window->Panel_ProjectName()->text();
+        EXPECT_TRUE(projectCaption.endsWith(current.CaseName())) << projectCaption.toStdString();
+        SaveScreenshot(*m_window, QStringLiteral("page_state_one_current_case"));
+
+        // F9: the result graphs of the case.
+        m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        QString drawn;
+        const bool graphs = DriveModal<TForm_GrafikAusgabe>(
+            [&] { QTest::keyClick(m_window.get(), Qt::Key_F9); },
+            [&](TForm_GrafikAusgabe& window) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return !window.Renderer().source.courseFile.isEmpty(); }, 5000));
+                drawn = window.Renderer().source.courseFile;
+                SaveScreenshot(window, QStringLiteral("page_state_graphs_of_the_current_case"));
+                QTest::keyClick(&window, Qt::Key_Escape);
+            });
+        EXPECT_TRUE(graphs) << "F9 showed no result graphs";
+        EXPECT_EQ(drawn.toStdString(), CaseResultFileName(CourseFileLetter, position).toStdString())
+            << "F9 draws another case's results";
+
+        // Result Analysis > Calvane: the hand-over names the case.
+        QMenu* analysis = m_window->findChild<QMenu*>(QStringLiteral("ResultAnalysis1"));
+        ASSERT_NE(analysis, nullptr);
+        QAction* calvane = nullptr;
+        for (QAction* action : analysis->actions())
+            if (action->text() == QStringLiteral("Calvane"))
+                calvane = action;
+        ASSERT_NE(calvane, nullptr) << "no Calvane in Result Analysis";
+        const TPostProcs& tools = m_window->PostProcs();
+        QFile handOver(tools.ExchangeFolder + tools.ExchangeFileNames(QStringLiteral("Calvane_")).first);
+        handOver.remove();
+        ClickMenuItem(*m_window, calvane);
+        QTest::qWait(50);
+        ASSERT_TRUE(handOver.open(QIODevice::ReadOnly)) << "nothing was handed over to Calvane";
+        const QByteArray descriptor = handOver.readAll();
+        const QByteArray caseId = "<CaseID>"
+            + PostProcCaseId(tools.ProcessId, current.GetLongInt(TVariante_LSR::fCaseID)).toUtf8()
+            + "</CaseID>";
+        EXPECT_TRUE(descriptor.contains(caseId)) << descriptor.toStdString();
+
+        // Outputs > Measured Data: the courses file chosen with "..." and OK goes into the case.
+        const bool dialog = DriveModal<TForm_Messadaten>(
+            [&] { ClickMenuItem(*m_window, m_window->CommandAction(QStringLiteral("Messdaten1"))); },
+            [&](TForm_Messadaten& window) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                window.SetFileChooser([&](QWidget*, const QString&, const QString&) { return measured; });
+                Click(window.findChild<QPushButton*>(QStringLiteral("Button1")));
+                QTest::qWait(20);
+                EXPECT_EQ(window.Edit_Courses()->text().toStdString(), measured.toStdString());
+                SaveScreenshot(window, QStringLiteral("page_state_measured_data_of_the_current_case"));
+                Click(window.BitBtn_OK());
+            });
+        EXPECT_TRUE(dialog) << "Measured Data did not open";
+        for (int c = 0; c < Cases().Count(); ++c)
+            EXPECT_EQ(Cases().At(c)->MeasuredData().GetString(TMessDaten_TypLS::fCoursesFileName) == measured,
+                c == position)
+                << "case " << c + 1;
+    }
+
     // ---- what the pages show against what the file holds ---------------------------------------------
 
     // The grid strip as the paint box paints it: in each layer of more than two elements, the lines between
@@ -911,6 +1041,7 @@ public:
     }
 
     QString m_calculationEnd; // the end date the calculation window of the last run showed; empty: none
+    std::vector<int> m_casesRun; // the case positions the calculation windows of the last run ran, in order
     // The manual grids a user left short of their layer (case and layer from 0), with the widths they add up
     // to: they stay so, invalid, and are saved as they are.
     std::map<std::pair<int, int>, double> m_gridsLeftShort;
@@ -1172,8 +1303,9 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                     = ReadSavedProject(t.m_file, t.m_home.filePath(QStringLiteral("saved")));
                 EXPECT_EQ(saved.cases.at(0).periodEnd, end);
             } },
-        // Run All with a case whose manual grid no longer fills its layer: the refusal names the case before
-        // any question, nothing runs, the grid stays as the user left it, and the status bar tells each
+        // Run All with a case whose manual grid no longer fills its layer: the refusal names the case, once,
+        // and ends the checks; the warning list and the question follow, the cases before and after it are
+        // calculated and it is skipped. Its grid stays as the user left it, and the status bar tells each
         // case's results as they are (also right after New Case).
         Sequence { "RunAllRefusesACaseWhoseGridNoLongerFits",
             [](PageStateTest& t) {
@@ -1183,36 +1315,78 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                 t.CopyAutomaticGridForEditing(0);
                 t.RunExpectingResults(false);
                 t.ExpectStatusOfTheCurrentCase();
-                const TErgRechnung_LSR& first = t.Cases().At(0)->Statistics();
-                const QString firstRun = first.GetString(TErgRechnung_LSR::fComputingTime);
-                ASSERT_FALSE(firstRun.isEmpty());
                 t.NewCase();
                 t.ExpectStatusOfTheCurrentCase();
                 t.CopyOverFromFirst(1);
                 t.TypeLayerThickness(1, kConcrete, QStringLiteral("6"));
+                // Case 3: a copy of case 1, whose grid fills its layer.
+                t.NewCase();
+                t.CopyOverFromFirst(2);
+                for (int c : { 1, 2 })
+                    ASSERT_TRUE(
+                        t.Cases().At(c)->Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
                 t.m_host.texts.clear();
+                t.m_host.warningLists.clear();
                 t.Run(true);
-                EXPECT_TRUE(t.m_calculationEnd.isEmpty()) << "a case was run";
-                ASSERT_FALSE(t.m_host.texts.isEmpty()) << "Run All was not refused";
                 const std::string said = t.m_host.texts.join(QStringLiteral(" | ")).toStdString();
-                EXPECT_EQ(t.m_host.texts.size(), 1) << said;
-                const QString& refusal = t.m_host.texts.front();
-                EXPECT_TRUE(refusal.startsWith(QStringLiteral("Case 2: "))) << said;
-                EXPECT_TRUE(refusal.contains(QStringLiteral("Grid could not be defined"))) << said;
-                EXPECT_TRUE(refusal.contains(QStringLiteral("Layer: Concrete"))) << said;
-                t.ExpectStatusOfTheCurrentCase();
-                // Each case's pages, the status bar with them: case 1 keeps the results of its run.
-                ASSERT_NE(t.ShowComponentPage(0, 0), nullptr);
-                t.ExpectStatusOfTheCurrentCase();
+                // The refusal, naming case 2 on a line of its own, then the question.
+                ASSERT_EQ(t.m_host.texts.size(), 2) << said;
+                const QStringList refusal = t.m_host.texts.front().split(u'\n');
                 EXPECT_EQ(
-                    first.GetString(TErgRechnung_LSR::fComputingTime).toStdString(), firstRun.toStdString());
-                EXPECT_EQ(t.Window().StatusPanel(1)->text().left(18).toStdString(), "Last Calculation: ");
-                ASSERT_NE(t.ShowComponentPage(1, 0), nullptr);
+                    refusal.front().toStdString(), "Case 2: " + t.Cases().At(1)->CaseName().toStdString())
+                    << said;
+                EXPECT_TRUE(t.m_host.texts.front().contains(QStringLiteral("Grid could not be defined")))
+                    << said;
+                EXPECT_TRUE(t.m_host.texts.front().contains(QStringLiteral("Layer: Concrete"))) << said;
+                EXPECT_EQ(t.m_host.texts.back().toStdString(),
+                    "existing results of all cases my be overwritten.\nContinue ?");
+                // The warning list, when the cases checked have warnings, comes between the two.
+                if (!t.m_host.warnings.isEmpty())
+                    EXPECT_EQ(t.m_host.warningLists, QList<qsizetype> { 1 });
+                else
+                    EXPECT_TRUE(t.m_host.warningLists.isEmpty());
+                EXPECT_EQ(t.m_casesRun, (std::vector<int> { 0, 2 })) << "the cases run, from 0";
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_EQ(
+                        t.Cases().At(c)->Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty(),
+                        c == 1)
+                        << "case " << c + 1;
                 t.ExpectStatusOfTheCurrentCase();
+                // Each case's pages, the status bar with them.
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_NE(t.ShowComponentPage(c, 0), nullptr);
+                    t.ExpectStatusOfTheCurrentCase();
+                }
+                ASSERT_NE(t.ShowComponentPage(1, 0), nullptr);
                 SaveScreenshot(t.Window(), QStringLiteral("page_state_run_all_refused"));
                 // The grid of case 2 stays the 4 in it was copied as.
                 t.m_gridsLeftShort[{ 1, kConcrete }] = 4.0;
                 t.Save();
+            } },
+        // After Run All, started while a page of case 1 is shown, the case it ended on is the one current
+        // case: the marker, the page shown and the commands agree, and the saved file holds it as active.
+        Sequence { "RunAllEndsOnOneCurrentCase",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.NewCase();
+                t.CopyOverFromFirst(1);
+                ASSERT_NE(t.ShowComponentPage(0, 0), nullptr);
+                ASSERT_EQ(t.Window().Context().currentCase, t.Cases().At(0));
+                t.RunExpectingResults(true);
+                EXPECT_EQ(t.m_casesRun, (std::vector<int> { 0, 1 })) << "the cases run, from 0";
+                const QString measured = t.m_home.filePath(QStringLiteral("measured.mes"));
+                WriteText(measured, "0 20 50\n1 21 52\n2 22 54\n");
+                t.ExpectOneCurrentCase(1, measured);
+                t.Save();
+                const QString folder = t.m_home.filePath(QStringLiteral("active"));
+                EXPECT_EQ(
+                    SavedCaseTexts(t.m_file, folder, { QStringLiteral("IsActive") }).join(u'|').toStdString(),
+                    "FALSE|TRUE");
+                EXPECT_EQ(SavedCaseTexts(t.m_file, folder,
+                              { QStringLiteral("MeasuringData"), QStringLiteral("CoursesFileName") })
+                              .join(u'|')
+                              .toStdString(),
+                    "|" + measured.toStdString());
             } },
         // A run aborted in the window, and one refused, leave the window program's exit code at 0.
         Sequence { "AbortedAndRefusedRunsEndWithZero",

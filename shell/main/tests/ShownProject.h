@@ -58,8 +58,16 @@ public:
         unanswered << t;
         return MessageAnswer::Cancel;
     }
-    bool ShowWarnings(QObject*, const QStringList&) override { return true; }
+    bool ShowWarnings(QObject*, const QStringList& lines) override
+    {
+        warningLists << texts.size();
+        warnings << lines;
+        return true;
+    }
     QStringList texts;
+    // The warning lists shown (each passed), by the number of texts said before each; their lines.
+    QList<qsizetype> warningLists;
+    QStringList warnings;
     QStringList notices; // the texts that only tell (refusals, errors, notes)
     QStringList unanswered;
     QStringList confirmed; // parts of further questions the user answers Yes
