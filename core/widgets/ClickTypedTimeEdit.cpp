@@ -62,13 +62,25 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
 {
     QLineEdit* text = lineEdit();
     const QString typed = event->text();
-    if (typed.size() == 1 && typed.front().isDigit()) {
+    const bool digit = typed.size() == 1 && typed.front().isDigit();
+    const bool separator = typed.size() == 1 && typed.front().isPrint() && !typed.front().isLetterOrNumber();
+    if (separator && m_movedOn) {
+        // The section before was full and the field moved on by itself: the separator typed after it stands
+        // for that move (the field would move on once more, and "08:30:00" would put the 30 into the
+        // seconds).
+        m_movedOn = false;
+        event->accept();
+        return;
+    }
+    if (digit) {
         const bool wholeText = text->hasSelectedText() && text->selectedText() == text->text();
         const bool atStart = !text->hasSelectedText() && text->cursorPosition() == 0;
         if (wholeText || atStart)
             SelectFirstSection();
     }
+    const int section = currentSectionIndex();
     QTimeEdit::keyPressEvent(event);
+    m_movedOn = digit && currentSectionIndex() > section;
 }
 
 bool ClickTypedTimeEdit::eventFilter(QObject* watched, QEvent* event)

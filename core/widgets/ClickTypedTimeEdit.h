@@ -15,7 +15,8 @@ class QMouseEvent;
 // text box does not cover. A drag that selected text keeps its selection; further clicks place the cursor
 // as usual, and a click on the arrows steps the value as usual. A digit typed over the whole text selected
 // (Ctrl+A), or at the start of the text with nothing selected (Home), starts a new time in the first
-// section, as the field takes no digit added in front of full hours.
+// section, as the field takes no digit added in front of full hours; a separator typed after a section that
+// the field left by itself once it was full does not move it on once more.
 class ClickTypedTimeEdit : public QTimeEdit {
     Q_OBJECT
 
@@ -39,4 +40,5 @@ private:
     void ClickDone();
 
     bool m_selectOnClick = false;
+    bool m_movedOn = false; // the last digit typed filled its section, and the field moved to the next
 };

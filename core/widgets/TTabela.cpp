@@ -1201,8 +1201,10 @@ void TTabela::ButtonAction(int kind)
 
 void TTabela::FocusCellEditor()
 {
-    if (!isVisible() || !isEnabled())
+    if (!isVisible() || !isEnabled()) {
+        UpdateEditControls(m_focused);
         return;
+    }
     UpdateEditControls(true);
     // A cell without an editor: the table itself takes the keys (typing opens the editor of an editable
     // cell).

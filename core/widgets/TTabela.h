@@ -121,7 +121,8 @@ public:
     // Places the in-place control over the current cell (focused with the flag), or parks them all.
     void UpdateEditControls(bool focus);
     // Places the in-place control over the current cell with the keyboard focus in it (the table takes the
-    // focus where the cell has none): after a row command, whichever control had the focus before.
+    // focus where the cell has none): after a row command, whichever control had the focus before. A table
+    // that is not shown only places it.
     void FocusCellEditor();
     // Makes a visible cell current; a read-only one is replaced by an editable column found in the
     // direction.

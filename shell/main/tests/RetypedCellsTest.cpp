@@ -180,9 +180,12 @@ QDomElement Child(QDomElement element, std::initializer_list<const char*> path)
     return element;
 }
 
-// The value of a "Scalars" entry or of a field element by its stored name.
-QString Stored(const QDomElement& record, const QString& name)
+// The value of a "Scalars" entry (named without the field's leading dot) or of a field element by its stored
+// name.
+QString Stored(const QDomElement& record, QString name)
 {
+    if (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
     const QDomElement scalar = ScalarEntry(record, name);
     return scalar.isNull() ? record.firstChildElement(name).text()
                            : scalar.attribute(QStringLiteral("value"));
@@ -356,7 +359,7 @@ void HourEscapeRestores(RetypedCellsTest& t)
     ASSERT_NE(page, nullptr);
     TTabela* table = page->tabela1;
     const int rows = t.FirstCase().ControlParameters().Profiles().Count();
-    const TZeitProfil_LSR& end = *t.FirstCase().ControlParameters().Profiles().At(rows - 1);
+    const TZeitProfil_LSR& end = *t.FirstCase().ControlParameters().Profiles().Profile(rows - 1);
     const double before = end.GetDouble(TZeitProfil_LSR::fTime);
     ClickTableCell(table, rows, kPeriodHourColumn);
     QDateTimeEdit* field = table->Kalendar();
@@ -540,11 +543,11 @@ void ConstructionLayerRetypedAfterReplace(RetypedCellsTest& t)
                         ++column;
                     const QModelIndex index = list->model()->index(0, column);
                     Click(list->viewport(), list->visualRect(index).center());
-                    QTest::qWaitFor(
+                    EXPECT_TRUE(QTest::qWaitFor(
                         [&] {
                             return materials.State().LoadsCompleted() > 0 && !materials.State().LoadPending();
                         },
-                        5000);
+                        5000));
                     ASSERT_TRUE(materials.Button_Assign()->isEnabled());
                     Click(materials.Button_Assign());
                 });
