@@ -6,6 +6,7 @@
 // focus, answered with a click.
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "Daten_Typ.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -457,20 +458,20 @@ void PeriodEndRetyped(RetypedCellsTest& t)
     ASSERT_NE(page, nullptr);
     TTabela* table = page->tabela1;
     const int rows = t.FirstCase().ControlParameters().Profiles().Count();
-    const QString format = table->DateEditor()->DisplayFormat();
     // The field shown over the End row's date, then one click on that cell.
     ClickTableCell(table, rows, kPeriodDateColumn);
     ASSERT_TRUE(table->DateEditor()->isVisible());
+    const QString format = table->DateEditor()->DisplayFormat();
     ClickTableCell(table, rows, kPeriodDateColumn);
-    TypeAtFocus(QLocale::c().toString(QDate(2024, 1, 1), format));
+    TypeAtFocus(QLocale::c().toString(QDate(2025, 2, 2), format));
     KeyAtFocus(Qt::Key_Return);
     EXPECT_TRUE(t.m_host.boxes.isEmpty()) << t.MessagesSaid().toStdString();
-    EXPECT_EQ(table->DateEditor()->Date(), QDate(2024, 1, 1));
+    EXPECT_EQ(table->DateEditor()->Date(), QDate(2025, 2, 2));
     // A date that does not exist: one box says so, and the text stays to be mended.
     ClickTableCell(table, rows, kPeriodDateColumn);
     ASSERT_TRUE(table->DateEditor()->isVisible());
     ClickTableCell(table, rows, kPeriodDateColumn);
-    const QString impossible = QStringLiteral("31") + QLocale::c().toString(QDate(2024, 2, 1), format).mid(1);
+    const QString impossible = QStringLiteral("31") + QLocale::c().toString(QDate(2025, 2, 1), format).mid(1);
     TypeAtFocus(impossible);
     KeyAtFocus(Qt::Key_Return);
     QTest::qWait(200);
@@ -480,7 +481,7 @@ void PeriodEndRetyped(RetypedCellsTest& t)
     t.Screenshot("retyped_period_end");
     // Mended where it stands.
     KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
-    TypeAtFocus(QLocale::c().toString(QDate(2024, 3, 1), format));
+    TypeAtFocus(QLocale::c().toString(QDate(2025, 3, 1), format));
     KeyAtFocus(Qt::Key_Return);
     EXPECT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
     const QDomElement root = t.SaveAndRead();
@@ -489,7 +490,7 @@ void PeriodEndRetyped(RetypedCellsTest& t)
                   .text()
                   .left(10)
                   .toStdString(),
-        "2024-03-01");
+        "2025-03-01");
 }
 
 // Database > Constructions, New on a stock construction; its second layer replaced through Replace Layer,
@@ -666,7 +667,7 @@ void PeriodDateAfterDelete(RetypedCellsTest& t)
         << "the keys go to "
         << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
                                         : "nothing");
-    TypeAtFocus(QLocale::c().toString(QDate(2024, 1, 1), table->DateEditor()->DisplayFormat()));
+    TypeAtFocus(QLocale::c().toString(QDate(2025, 3, 3), table->DateEditor()->DisplayFormat()));
     KeyAtFocus(Qt::Key_Return);
     t.Screenshot("retyped_after_delete");
     const QDomElement root = t.SaveAndRead();
@@ -675,7 +676,7 @@ void PeriodDateAfterDelete(RetypedCellsTest& t)
                   .text()
                   .left(10)
                   .toStdString(),
-        "2024-01-01");
+        "2025-03-03");
 }
 
 // Under a manual grid, New: the new subdivision's first cell takes the keys at once.
