@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 #include <QWheelEvent>
 #include <charconv>
 #include <cmath>
@@ -859,6 +860,7 @@ void TEditTableBase::BindControl()
         ctrl->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(ctrl); edit && readOnly)
         edit->deselect();
+    m_selectOnClick = !readOnly;
 }
 
 void TEditTableBase::ControlChanged()
@@ -1086,8 +1088,38 @@ bool TEditTableBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_active.data() || !m_active)
         return QWidget::eventFilter(watched, event);
+    if (event->type() == QEvent::MouseButtonRelease && m_selectOnClick && SelectAllOnActivate
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // A click into the shown control that nothing was typed into yet activates it as a click on its cell
+        // does. The whole text is selected after the control's own handling of the release (a click into a
+        // selection clears it there); a drag that selected a part keeps it.
+        m_selectOnClick = false;
+        QTimer::singleShot(0, this, [this, ctrl = m_active] {
+            if (ctrl != m_active || !ctrl)
+                return;
+            if (auto* edit = qobject_cast<QLineEdit*>(ctrl.data()); edit && edit->hasSelectedText())
+                return;
+            SelectAllOfControl();
+        });
+        return false;
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
+        switch (keyEvent->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // The entry is taken: a click into the control starts the next one.
+            m_selectOnClick = !m_activeReadOnly;
+            break;
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            break;
+        default:
+            m_selectOnClick = false;
+            break;
+        }
         m_controlKey = event;
         int key = keyEvent->key();
         if (OnKeyDown) {
@@ -1188,6 +1220,8 @@ void TEditTableBase::CellMouseDown(QMouseEvent* event)
     QCoreApplication::sendEvent(ctrl, &release);
     if (SelectAllOnActivate)
         SelectAllOfControl();
+    // Nothing typed yet: a further click into the control selects its text again.
+    m_selectOnClick = !m_activeReadOnly;
 }
 
 bool TEditTableBase::ScrollRows(int step)

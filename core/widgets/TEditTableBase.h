@@ -364,4 +364,7 @@ private:
     QByteArray m_activeProperty;
     bool m_activeReadOnly = false;
     const QEvent* m_controlKey = nullptr; // a key the active control saw first (it may bubble up here)
+    // Nothing was typed into the active control since it was placed or took Enter: a click into it selects
+    // its whole text (with SelectAllOnActivate), so that what is typed next replaces the cell's value.
+    bool m_selectOnClick = false;
 };

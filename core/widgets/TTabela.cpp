@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <cmath>
@@ -136,7 +137,7 @@ TTabela::TTabela(QWidget* parent)
     , EditFeld(new TEditTab_typ(*this))
     , m_scrollBar(new QScrollBar(Qt::Vertical, this))
     , m_listBox(new TComboBox_Auswahl_Edit(this))
-    , m_kalendar(new QDateTimeEdit(this))
+    , m_kalendar(new ClickTypedTimeEdit(this))
     , m_dateEdit(new TypedDateEdit(this))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -165,9 +166,12 @@ TTabela::TTabela(QWidget* parent)
     connect(m_scrollBar, &QScrollBar::valueChanged, this, &TTabela::OnScrollPosition);
 
     connect(EditFeld, &tedit_typ::ValueWritten, this, &TTabela::NotifyEdit);
+    EditFeld->installEventFilter(this);
 
     m_listBox->setObjectName(QStringLiteral("TListBox_typ"));
     m_listBox->setFrame(false);
+    if (QLineEdit* text = m_listBox->lineEdit())
+        text->installEventFilter(this);
     connect(m_listBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_placing && m_shownKind == 1 && !m_shownAlternativ)
             WriteListIndex(index);
@@ -184,6 +188,7 @@ TTabela::TTabela(QWidget* parent)
         if (!m_placing && m_shownKind == 2 && m_shownAlternativ)
             WriteDateTime(value);
     });
+    m_kalendar->installEventFilter(this);
     m_dateEdit->setObjectName(QStringLiteral("TKalendarDate"));
     m_dateEdit->LineEdit()->setFrame(false);
     m_dateEdit->SetDateRange(FirstDate, LastDate);
@@ -191,6 +196,7 @@ TTabela::TTabela(QWidget* parent)
         if (!m_placing && m_shownKind == 2 && !m_shownAlternativ)
             WriteDateTime(QDateTime(date, QTime(0, 0)));
     });
+    m_dateEdit->LineEdit()->installEventFilter(this);
     // Enter closes the field once its date is taken; the table keeps the focus and draws the cell.
     connect(m_dateEdit, &TypedDateEdit::EnterTaken, this, [this] {
         QTimer::singleShot(0, this, [this] {
@@ -907,6 +913,8 @@ void TTabela::UpdateEditControls(bool focus)
     }
     }
     m_shownKind = info.kind == 1 || info.kind == 2 ? info.kind : 0;
+    if (control == m_kalendar)
+        m_timeTaken = m_kalendar->time();
     PlaceSubControls();
     control->show();
     control->raise();
@@ -919,7 +927,75 @@ void TTabela::UpdateEditControls(bool focus)
             m_dateEdit->LineEdit()->selectAll();
         else if (control == m_listBox && info.alternativ)
             m_listBox->lineEdit()->selectAll();
+        else if (control == m_kalendar)
+            m_kalendar->SelectFirstSection();
     }
+    // A control placed over its cell (by a click, a move, a row command or the owner) has not been typed
+    // into: a click into it selects its whole text, so that what is typed next replaces the cell's value.
+    SetSelectOnClick(true);
+}
+
+void TTabela::SetSelectOnClick(bool on)
+{
+    m_selectOnClick = on;
+    m_kalendar->SelectHoursOnNextClick(on && m_shownKind == 2 && m_shownAlternativ);
+}
+
+bool TTabela::InPlaceControlEvent(QObject* watched, QEvent* event)
+{
+    QLineEdit* text = nullptr;
+    if (watched == EditFeld && m_shownKind == 0)
+        text = EditFeld;
+    else if (watched == m_dateEdit->LineEdit() && m_shownKind == 2 && !m_shownAlternativ)
+        text = m_dateEdit->LineEdit();
+    else if (watched == m_listBox->lineEdit() && m_shownKind == 1 && m_shownAlternativ)
+        text = m_listBox->lineEdit();
+    const bool time = watched == m_kalendar && m_shownKind == 2 && m_shownAlternativ;
+    if (text == nullptr && !time)
+        return false;
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // The entry is taken: a click into the control starts the next one.
+            if (time)
+                m_timeTaken = m_kalendar->time();
+            SetSelectOnClick(true);
+            return false;
+        case Qt::Key_Escape:
+            if (!time)
+                break;
+            // The time field writes every change at once: Escape writes back the time taken before.
+            if (m_kalendar->isEnabled() && m_kalendar->time() != m_timeTaken)
+                m_kalendar->setTime(m_timeTaken);
+            m_kalendar->SelectFirstSection();
+            SetSelectOnClick(true);
+            return true;
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+            return false;
+        default:
+            break;
+        }
+        SetSelectOnClick(false);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && text != nullptr && m_selectOnClick
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // After the control's own handling of the release (a click into a selection clears it there). A
+        // drag that selected a part keeps it.
+        m_selectOnClick = false;
+        QPointer<QLineEdit> guard(text);
+        QTimer::singleShot(0, this, [guard] {
+            if (guard && !guard->hasSelectedText())
+                guard->selectAll();
+        });
+    }
+    // The time field selects its hours itself on the click it was told of.
+    return false;
 }
 
 int TTabela::FindEditableColumn(int row, int column, SearchDirection direction)
@@ -1052,6 +1128,7 @@ void TTabela::ButtonAction(int kind)
                     poNeu(*this);
             }
         }
+        FocusCellEditor();
         FireRowChange();
         break;
     }
@@ -1079,9 +1156,10 @@ void TTabela::ButtonAction(int kind)
                 emit RowDeleted();
                 if (poEntfernen)
                     poEntfernen(*this);
-                UpdateEditControls(m_focused);
             }
         }
+        // Also after No: the question took the focus, and the cell editor was put away with it.
+        FocusCellEditor();
         FireRowChange();
         break;
     }
@@ -1112,12 +1190,26 @@ void TTabela::ButtonAction(int kind)
             if (poEinfugen)
                 poEinfugen(*this);
         }
+        FocusCellEditor();
         FireRowChange();
         break;
     }
     default:
         break;
     }
+}
+
+void TTabela::FocusCellEditor()
+{
+    if (!isVisible() || !isEnabled()) {
+        UpdateEditControls(m_focused);
+        return;
+    }
+    UpdateEditControls(true);
+    // A cell without an editor: the table itself takes the keys (typing opens the editor of an editable
+    // cell).
+    if (!HasTableFocus())
+        setFocus(Qt::OtherFocusReason);
 }
 
 void TTabela::InsertRecord(std::unique_ptr<TLS_Typ> record)
@@ -1546,7 +1638,9 @@ void TTabela::OnFocusChanged(QWidget* old, QWidget* now)
 {
     Q_UNUSED(old);
     const bool inside = now != nullptr && (now == this || isAncestorOf(now));
-    if (inside == m_focused || m_placing)
+    // The date field's own message about a refused date: the focus comes back to the field, whose text
+    // the user mends. Put away now, the field would refuse the text once more in a second box.
+    if (inside == m_focused || m_placing || m_dateEdit->Telling())
         return;
     m_focused = inside;
     if (!inside) {
@@ -1600,6 +1694,8 @@ void TTabela::keyPressEvent(QKeyEvent* event)
 
 bool TTabela::eventFilter(QObject* watched, QEvent* event)
 {
+    if (InPlaceControlEvent(watched, event))
+        return true;
     // A press on a button of an unfocused table acts at once. The press itself has just handed the
     // focus to the table (the buttons take none), so a focus that came with this press counts as none.
     if (event->type() == QEvent::MouseButtonPress && (!m_focused || m_focusedByPress)) {

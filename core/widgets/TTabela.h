@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BoundEdits.h"
+#include "ClickTypedTimeEdit.h"
 #include "PendingEdit.h"
 #include "TypedDateEdit.h"
 #include "ValidatingEdits.h"
@@ -119,6 +120,10 @@ public:
     void DrawCell(int row, int column); // visible row 1..ileZeile, column 0..ileSpalten
     // Places the in-place control over the current cell (focused with the flag), or parks them all.
     void UpdateEditControls(bool focus);
+    // Places the in-place control over the current cell with the keyboard focus in it (the table takes the
+    // focus where the cell has none): after a row command, whichever control had the focus before. A table
+    // that is not shown only places it.
+    void FocusCellEditor();
     // Makes a visible cell current; a read-only one is replaced by an editable column found in the
     // direction.
     void SelectCell(int row, int column, SearchDirection direction);
@@ -141,8 +146,10 @@ public:
     QPushButton* Button(int kind) const; // nullptr outside 1..4
     QScrollBar* ScrollBar() const { return m_scrollBar; }
     TComboBox_Auswahl_Edit* ListBox() const { return m_listBox; }
-    // The time-of-day picker of `Alternativ` date cells.
-    QDateTimeEdit* Kalendar() const { return m_kalendar; }
+    // The time-of-day field of `Alternativ` date cells: a click into it selects the hours, a time typed over
+    // its whole text starts a new time, and Escape gives the cell back the time it had when the field was
+    // placed or took its last Enter.
+    ClickTypedTimeEdit* Kalendar() const { return m_kalendar; }
     // The date field of date cells: a typed date is taken with Enter (which closes the field and leaves the
     // focus on the table) or by leaving the cell; an impossible one is refused with a message and the cell
     // keeps its date.
@@ -366,6 +373,11 @@ private:
     void AutoScrollTick();
     void OnFocusChanged(QWidget* old, QWidget* now);
     bool HasTableFocus() const;
+    // Keys and clicks that reach the shown in-place control; true when the event is used up here.
+    bool InPlaceControlEvent(QObject* watched, QEvent* event);
+    // Whether a click into the shown in-place control selects its whole text (the time field: its hours):
+    // on while nothing was typed into it since it was placed or took Enter.
+    void SetSelectOnClick(bool on);
 
     // Binding and view.
     TLista_Typ* m_list = nullptr; // not owned
@@ -381,6 +393,8 @@ private:
     int m_shownKind = -1; // kind of the shown in-place control, -1 none
     TabelaCell m_shownCell;
     bool m_shownAlternativ = false;
+    bool m_selectOnClick = false; // see SetSelectOnClick
+    QTime m_timeTaken; // the shown time field's time when placed or at its last Enter, for Escape
     bool m_mouseDown = false;
     QPoint m_lastPointer;
     Layout m_layout;
@@ -389,7 +403,7 @@ private:
     std::array<QPushButton*, 4> m_buttons {};
     QScrollBar* m_scrollBar;
     TComboBox_Auswahl_Edit* m_listBox;
-    QDateTimeEdit* m_kalendar;
+    ClickTypedTimeEdit* m_kalendar;
     TypedDateEdit* m_dateEdit;
     QTimer m_autoScroll;
 

@@ -163,8 +163,10 @@ TypedDateEdit::TextCheck TypedDateEdit::Commit(bool tell)
     }
     if (tell) {
         const QString text = RefusalText(check);
+        m_telling = true;
         ShowMessageBox(this, text, m_caption.isEmpty() ? window()->windowTitle() : m_caption,
             MessageStyle::Ok | MessageStyle::IconError);
+        m_telling = false;
         m_edit->setFocus(Qt::OtherFocusReason);
         m_edit->selectAll();
     }

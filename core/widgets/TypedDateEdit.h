@@ -49,6 +49,9 @@ public:
     TextCheck Commit(bool tell = true);
     // The message for a refused text.
     QString RefusalText(TextCheck check) const;
+    // While the message of a refused text is shown: the focus is away in the message box only for a moment
+    // and comes back to the text, which the user mends.
+    bool Telling() const { return m_telling; }
     // Reads a text in the given format, also with one-digit days and months; invalid when no such date.
     static QDate ParseDate(const QString& text, const QString& format);
 
@@ -75,4 +78,5 @@ private:
     QDate m_date { 2000, 1, 1 };
     QString m_fieldName;
     QString m_caption;
+    bool m_telling = false;
 };

@@ -585,6 +585,10 @@ void TForm_Bauteile::NewTableRow()
         layer->ManualSubdivisions.Add(std::make_unique<Tunterteilung>());
     RefreshAssembly();
     SyncLayerTables();
+    // The new row is the last: it becomes current, and the editor of its first cell takes the keys.
+    TTabela* table = radioMonitors->isChecked() ? Tabela6 : Tabela5;
+    table->ScrollToRow(table->RowCount() - 1);
+    table->FocusCellEditor();
 }
 
 void TForm_Bauteile::DeleteTableRow()
@@ -617,6 +621,7 @@ void TForm_Bauteile::DeleteTableRow()
         layer->PlaceMonitorPositions(m_currentIndex == 0, m_currentIndex == m_component->Layers.Count() - 1);
     RefreshAssembly();
     SyncLayerTables();
+    table->FocusCellEditor();
 }
 
 Horizontal TForm_Bauteile::HorizontalExtent() const

@@ -555,6 +555,40 @@ TEST(EditTableWriteBack, ReadOnlyCellStylesItsControlAndClickSelects)
     EXPECT_FALSE(roEdit->isVisible());
 }
 
+// A click into the shown control of a cell typed into and left with Enter, as into a cell clicked the first
+// time, selects its text: the next text typed replaces the cell's value instead of adding to it. A further
+// click places the caret.
+TEST(EditTableWriteBack, ClickIntoTheShownControlAgainReplacesTheValue)
+{
+    Bench bench(3);
+    bench.Place(cNumber, 0, 0);
+    const TAuxiliaryData g = bench.table->Geometry();
+    const QPoint nameCell(
+        (g.colPos[cName].start + g.colPos[cName].end) / 2, (g.rowPos[1].start + g.rowPos[1].end) / 2);
+    QTest::mouseClick(bench.table, Qt::LeftButton, Qt::NoModifier, nameCell);
+    QLineEdit* edit = bench.owner.nameEdit;
+    ASSERT_EQ(bench.table->ActiveControl(), edit);
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    QTest::keyClicks(edit, QStringLiteral("brick"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(bench.owner.rows[1].name, QStringLiteral("brick"));
+    // The same cell clicked where the user sees it: on the control that stands over it.
+    const QPoint onEdit = edit->mapFrom(bench.table, nameCell);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, onEdit);
+    QTest::qWait(20);
+    QTest::keyClicks(edit, QStringLiteral("stone"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(bench.owner.rows[1].name, QStringLiteral("stone"));
+    // Typed into and clicked twice: the second click places the caret.
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, onEdit);
+    QTest::qWait(20);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(edit->width() - 3, edit->height() / 2));
+    QTest::qWait(20);
+    EXPECT_FALSE(edit->hasSelectedText());
+    QTest::keyClicks(edit, QStringLiteral("s"));
+    EXPECT_EQ(bench.owner.rows[1].name, QStringLiteral("stones"));
+}
+
 TEST(EditTableWriteBack, ReadOnlyTableLendsNothingAndTakesNoFocus)
 {
     Bench bench(3);

@@ -7,12 +7,15 @@
 #include "TLS_Typ.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
@@ -912,6 +915,120 @@ TEST(TTabela, MarkingFollowsFocusOrMarkierungImmer)
     EXPECT_EQ(bench.owner.list.Count(), before + 1);
     QTest::mouseRelease(table.Button(TTabela::bkNew), Qt::LeftButton);
     EXPECT_EQ(bench.owner.list.Count(), before + 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Typing into cells again, the time field, the editor after a row command
+// ---------------------------------------------------------------------------------------------------------
+
+// A click where the user sees the cell (visible row from 1): on the in-place control that stands over it,
+// else on the table.
+void ClickWhereShown(TTabela& table, int row, int column)
+{
+    const QPoint at = table.CellRect(row, column).center();
+    QWidget* target = table.childAt(at);
+    if (target == nullptr)
+        target = &table;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&table, at));
+    QTest::qWait(20);
+}
+
+// A cell typed into and left with Enter, clicked again: its editor selects the whole text, and the next text
+// replaces the value. Once typed into, a click places the caret.
+TEST(TTabela, AShownEditorClickedAgainTakesTheNextTextWhole)
+{
+    Bench bench(3);
+    bench.Show();
+    bench.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bench.window));
+    TTabela& table = *bench.table;
+    ClickWhereShown(table, 2, cThickness);
+    ASSERT_EQ(QApplication::focusWidget(), table.EditFeld);
+    QTest::keyClicks(table.EditFeld, QStringLiteral("0.5"));
+    QTest::keyClick(table.EditFeld, Qt::Key_Return);
+    ClickWhereShown(table, 2, cThickness);
+    ASSERT_EQ(QApplication::focusWidget(), table.EditFeld);
+    QTest::keyClicks(table.EditFeld, QStringLiteral("0.7"));
+    EXPECT_EQ(bench.owner.list.Item(1)->GetString(fThickness).toStdString(), "0.7");
+    ClickWhereShown(table, 2, cThickness);
+    QTest::keyClicks(table.EditFeld, QStringLiteral("5"));
+    EXPECT_EQ(bench.owner.list.Item(1)->GetString(fThickness).toStdString(), "0.75");
+}
+
+// The time field of a time-of-day cell takes a whole time typed after a click, after Ctrl+A or after Home;
+// Escape gives the cell back its time.
+TEST(TTabela, TheTimeFieldTakesATypedTimeAndEscapeRestoresTheCell)
+{
+    Bench bench(3);
+    bench.owner.timeOfDay = true;
+    bench.Show();
+    bench.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bench.window));
+    TTabela& table = *bench.table;
+    const Qt::Key starts[] = { Qt::Key_unknown, Qt::Key_A, Qt::Key_Home }; // click only, Ctrl+A, Home
+    for (int row = 1; row <= 3; ++row) {
+        const Qt::Key start = starts[row - 1];
+        SCOPED_TRACE(row);
+        ClickWhereShown(table, row, cBuilt);
+        QDateTimeEdit* field = table.Kalendar();
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        if (start == Qt::Key_A)
+            QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        else if (start == Qt::Key_Home)
+            QTest::keyClick(field, Qt::Key_Home);
+        QTest::keyClicks(field, QStringLiteral("12:00:00"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(field->time(), QTime(12, 0)) << field->text().toStdString();
+        EXPECT_NEAR(bench.owner.list.Item(row - 1)->GetDouble(fBuilt), 0.5, 1e-9);
+    }
+    // Escape after a typed time: the cell and the field have noon again.
+    ClickWhereShown(table, 1, cBuilt);
+    QDateTimeEdit* field = table.Kalendar();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field, QStringLiteral("08:30:00"));
+    EXPECT_NEAR(bench.owner.list.Item(0)->GetDouble(fBuilt), 8.5 / 24, 1e-9);
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(field->time(), QTime(12, 0));
+    EXPECT_NEAR(bench.owner.list.Item(0)->GetDouble(fBuilt), 0.5, 1e-9);
+}
+
+// New clicked while the keys are elsewhere, and Delete asked about in a message box that takes the focus: the
+// cell editor each places takes the keys.
+TEST(TTabela, RowCommandsGiveTheCellEditorTheKeys)
+{
+    Bench bench(3);
+    QLineEdit other(&bench.window);
+    other.move(0, bench.window.height() - 30);
+    bench.Show();
+    other.show();
+    bench.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bench.window));
+    TTabela& table = *bench.table;
+    other.setFocus();
+    QTest::mouseClick(table.Button(TTabela::bkNew), Qt::LeftButton);
+    ASSERT_EQ(bench.owner.list.Count(), 4);
+    ASSERT_EQ(QApplication::focusWidget(), table.EditFeld);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Fresh"));
+    EXPECT_EQ(bench.owner.list.Item(3)->GetString(fName).toStdString(), "Fresh");
+
+    // The owner asks before a row goes; Yes is clicked once the box has the focus.
+    table.OnEntfernen = [&](TTabela& t) {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Warning"),
+            QStringLiteral("Do you really want to delete this row ?"), QMessageBox::Yes | QMessageBox::No,
+            &bench.window);
+        QTimer::singleShot(0, &box, [&box] {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&box));
+            QTest::mouseClick(box.button(QMessageBox::Yes), Qt::LeftButton);
+        });
+        t.EntfernenOK = box.exec() == QMessageBox::Yes;
+    };
+    QTest::mouseClick(table.Button(TTabela::bkDelete), Qt::LeftButton);
+    ASSERT_EQ(bench.owner.list.Count(), 3);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bench.window));
+    QTest::qWait(20);
+    ASSERT_EQ(QApplication::focusWidget(), table.EditFeld);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Last"));
+    EXPECT_EQ(bench.owner.list.Item(2)->GetString(fName).toStdString(), "Last");
 }
 
 // ---------------------------------------------------------------------------------------------------------

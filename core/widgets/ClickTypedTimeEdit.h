@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A time field of the viewer's dialogs that takes a time typed after a click into it.
-#ifndef VIEWER_CLICKTYPEDTIMEEDIT_H
-#define VIEWER_CLICKTYPEDTIMEEDIT_H
+// A time field that takes a time typed after a click into it, after Ctrl+A or after Home.
+#pragma once
 
 #include <QTimeEdit>
 
@@ -15,10 +14,19 @@ class QMouseEvent;
 // wherever the click falls: on the text, past it, or on the field's own margin beside its arrows, which the
 // text box does not cover. A drag that selected text keeps its selection; further clicks place the cursor
 // as usual, and a click on the arrows steps the value as usual. A digit typed over the whole text selected
-// (Ctrl+A) starts a new time in the first section, as the field does not take a time typed over all of it.
+// (Ctrl+A), or at the start of the text with nothing selected (Home), starts a new time in the first
+// section, as the field takes no digit added in front of full hours; a separator typed after a section that
+// the field left by itself once it was full does not move it on once more.
 class ClickTypedTimeEdit : public QTimeEdit {
+    Q_OBJECT
+
 public:
-    explicit ClickTypedTimeEdit(QWidget* parent);
+    explicit ClickTypedTimeEdit(QWidget* parent); // owned by the parent
+
+    // Whether the next click done into the field selects the hours, as the click that brings the focus in
+    // does: for an owner that places the field with the focus already in it (a table's cell editor).
+    void SelectHoursOnNextClick(bool on) { m_selectOnClick = on; }
+    void SelectFirstSection();
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -30,9 +38,7 @@ protected:
 private:
     // After the click that brought the focus in: the first section selected unless text was selected.
     void ClickDone();
-    void SelectFirstSection();
 
-    bool m_focusedByClick = false;
+    bool m_selectOnClick = false;
+    bool m_movedOn = false; // the last digit typed filled its section, and the field moved to the next
 };
-
-#endif // VIEWER_CLICKTYPEDTIMEEDIT_H

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// A time field of the viewer's dialogs that takes a time typed after a click into it.
+// A time field that takes a time typed after a click into it, after Ctrl+A or after Home.
 #include "ClickTypedTimeEdit.h"
 
 #include <QFocusEvent>
@@ -18,12 +18,12 @@ ClickTypedTimeEdit::ClickTypedTimeEdit(QWidget* parent)
 void ClickTypedTimeEdit::focusInEvent(QFocusEvent* event)
 {
     QTimeEdit::focusInEvent(event);
-    m_focusedByClick = event->reason() == Qt::MouseFocusReason;
+    m_selectOnClick = event->reason() == Qt::MouseFocusReason;
 }
 
 void ClickTypedTimeEdit::focusOutEvent(QFocusEvent* event)
 {
-    m_focusedByClick = false;
+    m_selectOnClick = false;
     QTimeEdit::focusOutEvent(event);
 }
 
@@ -35,7 +35,7 @@ void ClickTypedTimeEdit::SelectFirstSection()
 
 void ClickTypedTimeEdit::ClickDone()
 {
-    m_focusedByClick = false;
+    m_selectOnClick = false;
     if (!lineEdit()->hasSelectedText())
         SelectFirstSection();
 }
@@ -45,14 +45,14 @@ void ClickTypedTimeEdit::ClickDone()
 void ClickTypedTimeEdit::mouseReleaseEvent(QMouseEvent* event)
 {
     QTimeEdit::mouseReleaseEvent(event);
-    if (!m_focusedByClick || event->button() != Qt::LeftButton)
+    if (!m_selectOnClick || event->button() != Qt::LeftButton)
         return;
     QStyleOptionSpinBox option;
     initStyleOption(&option);
     const QStyle::SubControl hit
         = style()->hitTestComplexControl(QStyle::CC_SpinBox, &option, event->position().toPoint(), this);
     if (hit == QStyle::SC_SpinBoxUp || hit == QStyle::SC_SpinBoxDown) {
-        m_focusedByClick = false;
+        m_selectOnClick = false;
         return;
     }
     ClickDone();
@@ -62,15 +62,30 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
 {
     QLineEdit* text = lineEdit();
     const QString typed = event->text();
-    if (typed.size() == 1 && typed.front().isDigit() && text->hasSelectedText()
-        && text->selectedText() == text->text())
-        SelectFirstSection();
+    const bool digit = typed.size() == 1 && typed.front().isDigit();
+    const bool separator = typed.size() == 1 && typed.front().isPrint() && !typed.front().isLetterOrNumber();
+    if (separator && m_movedOn) {
+        // The section before was full and the field moved on by itself: the separator typed after it stands
+        // for that move (the field would move on once more, and "08:30:00" would put the 30 into the
+        // seconds).
+        m_movedOn = false;
+        event->accept();
+        return;
+    }
+    if (digit) {
+        const bool wholeText = text->hasSelectedText() && text->selectedText() == text->text();
+        const bool atStart = !text->hasSelectedText() && text->cursorPosition() == 0;
+        if (wholeText || atStart)
+            SelectFirstSection();
+    }
+    const int section = currentSectionIndex();
     QTimeEdit::keyPressEvent(event);
+    m_movedOn = digit && currentSectionIndex() > section;
 }
 
 bool ClickTypedTimeEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_focusedByClick)
+    if (watched == lineEdit() && event->type() == QEvent::MouseButtonRelease && m_selectOnClick)
         ClickDone();
     return QTimeEdit::eventFilter(watched, event);
 }

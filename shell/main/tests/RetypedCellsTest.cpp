@@ -1,0 +1,722 @@
+// SPDX-License-Identifier: MIT
+// A cell typed into again replaces its value, the period table's Hour cell takes a typed time, and the cell
+// editor that a row command places takes the keys: on the main window of the test's display, driven through
+// input events only, each value read back from the saved file or the database. The delete question and the
+// refusal of a typed date come as the program shows them, in message boxes on the display that take the
+// focus, answered with a click.
+#include "../../../core/widgets/tests/MenuClicks.h"
+#include "../../../core/widgets/tests/ModalDriver.h"
+#include "Daten_Typ.h"
+#include "MaterialDataPanel.h"
+#include "MaterialDescriptors.h"
+#include "MessageHost.h"
+#include "NumericText.h"
+#include "ProjectArchive.h"
+#include "ScreenGrab.h"
+#include "ShownProject.h"
+#include "SqlHelpers.h"
+#include "TBauteil_LSR.h"
+#include "TDB_Material.h"
+#include "TForm_Bauteile.h"
+#include "TForm_DB_BTBearbeiten.h"
+#include "TForm_DB_MaterialBearbeiten.h"
+#include "TForm_Datenbank_Help_Bauteile.h"
+#include "TForm_Datenbank_Help_Materialien.h"
+#include "TForm_Hauptfenster.h"
+#include "TForm_ZeitProfileVerlaufe.h"
+#include "TSchicht.h"
+#include "TSteuerParameter_LSR.h"
+#include "TTabela.h"
+#include "TVariante_LSR.h"
+#include "TypedDateEdit.h"
+#include "WidgetMessageHost.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolBar>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPeriodDateColumn = 3;
+constexpr int kPeriodHourColumn = 4;
+const QString kDeleteQuestion = QStringLiteral("Do you really want to delete");
+
+// Answers as the user of these rows does. The delete question and a refused date are shown as the program
+// shows them, in a message box on the display that takes the focus from the table, and answered with a click
+// on Yes (or OK) once the box is active; every box shown is kept.
+class BoxHost final : public AnsweringHost {
+public:
+    BoxHost() { confirmed << kDeleteQuestion; }
+
+    int ShowMessage(const MessageRequest& request) override
+    {
+        const QString& t = request.text;
+        if (!t.contains(kDeleteQuestion) && !t.contains(QStringLiteral("is not a date"))
+            && !t.contains(QStringLiteral("lies outside the allowed dates")))
+            return AnsweringHost::ShowMessage(request);
+        texts << t;
+        boxes << t;
+        m_widgets.answerHook = [](QDialog& dialog) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the box never took the focus";
+            QAbstractButton* answer = nullptr;
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                answer = box->button(QMessageBox::Yes);
+                if (answer == nullptr)
+                    answer = box->button(QMessageBox::Ok);
+            }
+            if (answer != nullptr)
+                QTest::mouseClick(answer, Qt::LeftButton);
+            else
+                dialog.accept();
+        };
+        return m_widgets.ShowMessage(request);
+    }
+
+    QStringList boxes; // the texts of the boxes shown on the display
+    WidgetMessageHost m_widgets;
+};
+
+// The text typed key by key where the keyboard's focus is, as a user types it.
+void TypeAtFocus(const QString& text)
+{
+    for (const QChar ch : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no focus for '" << QString(ch).toStdString() << "'";
+        QTest::keyClick(focus, ch.toLatin1());
+    }
+}
+
+void KeyAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+    QTest::qWait(20);
+}
+
+// A click where the user sees the table's cell (row from 1): on the cell editor where one is shown over it.
+void ClickTableCell(TTabela* table, int row, int column, QPoint offset = {})
+{
+    ASSERT_NE(table, nullptr);
+    const QRect cell = table->CellRect(row, column);
+    ASSERT_TRUE(cell.isValid()) << "row " << row << " column " << column;
+    const QPoint at = cell.center() + offset;
+    QWidget* target = table->childAt(at);
+    if (target == nullptr)
+        target = table;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(table, at));
+    QTest::qWait(30);
+}
+
+// A click on a cell of an item table.
+void ClickCell(QTableWidget* table, int row, int column)
+{
+    ASSERT_NE(table, nullptr);
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    Click(table->viewport(), table->visualRect(index).center());
+    QTest::qWait(20);
+}
+
+// The page of the tab widget chosen with a click on its tab.
+void ClickTab(QTabWidget* pages, int page)
+{
+    QTabBar* tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    QTest::qWait(20);
+}
+
+// The first catalogue of the user's own in an editor's list of all catalogues, double-clicked.
+void AssignOwnCatalogue(QTabWidget* pages, int cataloguePage, QListWidget* all, QListWidget* assigned)
+{
+    ClickTab(pages, cataloguePage);
+    QListWidgetItem* own = nullptr;
+    for (int i = 0; i < all->count() && own == nullptr; ++i)
+        if (all->item(i)->text().startsWith(QStringLiteral("User")))
+            own = all->item(i);
+    ASSERT_NE(own, nullptr) << "no catalogue of the user's";
+    const QPoint at = all->visualItemRect(own).center();
+    QTest::mouseClick(all->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(all->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(assigned->count(), 1);
+}
+
+// A click on a database browser's row (in its first shown column); the tool bar's "New" button.
+template <class Browser> QWidget* ClickRowForNew(Browser& browser, QTableView* grid, int row)
+{
+    int column = 0;
+    while (grid->isColumnHidden(column))
+        ++column;
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    Click(grid->viewport(), grid->visualRect(index).center());
+    return browser.ToolBar()->widgetForAction(browser.Action_New());
+}
+
+// A child element by path of tag names.
+QDomElement Child(QDomElement element, std::initializer_list<const char*> path)
+{
+    for (const char* tag : path)
+        element = element.firstChildElement(QLatin1String(tag));
+    return element;
+}
+
+// The value of a "Scalars" entry (named without the field's leading dot) or of a field element by its stored
+// name.
+QString Stored(const QDomElement& record, QString name)
+{
+    if (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    const QDomElement scalar = ScalarEntry(record, name);
+    return scalar.isNull() ? record.firstChildElement(name).text()
+                           : scalar.attribute(QStringLiteral("value"));
+}
+
+class RetypedCellsTest : public ShownProjectTest<BoxHost> {
+public:
+    TVariante_LSR& FirstCase() { return *Cases().At(0); }
+
+    void OpenCopy(const char* example)
+    {
+        ShownProjectTest::OpenCopy(example);
+        m_host.texts.clear();
+    }
+
+    TForm_Bauteile* ShowAssemblyTables()
+    {
+        if (!ClickChildNode(FirstCase().Component().Node, 0))
+            return nullptr;
+        auto* editor = ShownChildOnceShown<TForm_Bauteile>(*m_window);
+        EXPECT_NE(editor, nullptr) << "no component editor";
+        if (editor == nullptr)
+            return nullptr;
+        ClickRadio(editor->radioTable);
+        EXPECT_TRUE(editor->TableMode());
+        return editor;
+    }
+
+    TForm_ZeitProfileVerlaufe* ShowPeriodPage()
+    {
+        ClickFirstPage(FirstCase().ControlParameters().Node());
+        auto* page = ShownChildOnceShown<TForm_ZeitProfileVerlaufe>(*m_window);
+        EXPECT_NE(page, nullptr) << "no period page";
+        return page;
+    }
+
+    // Ctrl+S; the file saved read back.
+    QDomElement SaveAndRead()
+    {
+        m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        EXPECT_FALSE(m_window->Document().IsProjectModified()) << "not saved";
+        const QString folder = m_home.filePath(QStringLiteral("saved"));
+        QDir(folder).removeRecursively();
+        QDir().mkpath(folder);
+        ExtractArchive(m_file, folder);
+        QFile file(QDir(folder).filePath(QStringLiteral("velm1d.xml")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        m_saved.clear();
+        EXPECT_TRUE(bool(m_saved.setContent(&file)));
+        return m_saved.documentElement();
+    }
+
+    // The saved first case's layer (from 0).
+    static QDomElement SavedLayer(const QDomElement& root, int layer)
+    {
+        QDomElement e = Child(root, { "Cases" }).firstChildElement();
+        e = Child(e, { "Component", "Layers" }).firstChildElement();
+        for (int i = 0; i < layer; ++i)
+            e = e.nextSiblingElement();
+        return e;
+    }
+
+    // The saved first case's time profile (from 0; -1 the last).
+    static QDomElement SavedProfile(const QDomElement& root, int index)
+    {
+        const QDomElement list = Child(root, { "Cases" })
+                                     .firstChildElement()
+                                     .firstChildElement(QStringLiteral("ControlParams"))
+                                     .firstChildElement(QStringLiteral("TimeProfiles"));
+        if (index < 0)
+            return list.lastChildElement(QStringLiteral("TimeProfile"));
+        QDomElement e = list.firstChildElement(QStringLiteral("TimeProfile"));
+        for (int i = 0; i < index; ++i)
+            e = e.nextSiblingElement(QStringLiteral("TimeProfile"));
+        return e;
+    }
+
+    QString MessagesSaid() const { return m_host.texts.join(QStringLiteral(" | ")); }
+    void Screenshot(const char* name) { SaveScreenshot(Window(), QLatin1String(name)); }
+
+    QDomDocument m_saved;
+};
+
+struct Row {
+    const char* name;
+    std::function<void(RetypedCellsTest&)> steps;
+};
+
+class RetypedCellsRows : public RetypedCellsTest, public ::testing::WithParamInterface<Row> { };
+
+TEST_P(RetypedCellsRows, TheLastTypedValueIsSaved)
+{
+    GetParam().steps(*this);
+}
+
+// ---- the period table's Hour cell ----------------------------------------------------------------------
+
+// How the user starts typing into the End row's Hour cell.
+enum class HourStart { CtrlA, MarginClick, Home };
+
+// A point of the time field beside its text box and off its arrows (the field's own margin); the far right
+// end of the text box, past its text, where the field leaves no margin.
+QPoint MarginPoint(QDateTimeEdit& field)
+{
+    auto* text = field.findChild<QLineEdit*>();
+    QStyleOptionSpinBox option;
+    option.initFrom(&field);
+    option.rect = field.rect();
+    option.subControls = QStyle::SC_All;
+    option.buttonSymbols = field.buttonSymbols();
+    option.frame = field.hasFrame();
+    const QRect arrows = field.style()
+                             ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, &field)
+                             .united(field.style()->subControlRect(
+                                 QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, &field));
+    const QRect box = text != nullptr ? text->geometry() : QRect();
+    for (int x = field.width() - 1; x >= 0; --x)
+        for (const int y : { field.height() / 2, 1, field.height() - 2 }) {
+            const QPoint at(x, y);
+            if (!box.contains(at) && !arrows.contains(at) && field.childAt(at) == nullptr)
+                return at;
+        }
+    return box.isValid() ? QPoint(box.right() - 2, box.center().y()) : field.rect().center();
+}
+
+// "12:00:00" typed into the End row's Hour cell after the start given, Enter: the saved time is noon.
+void TypeHour(RetypedCellsTest& t, HourStart start)
+{
+    t.OpenCopy("aachen/aachen.v5p");
+    TForm_ZeitProfileVerlaufe* page = t.ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    const int rows = t.FirstCase().ControlParameters().Profiles().Count();
+    ASSERT_GE(rows, 2);
+    ClickTableCell(table, rows, kPeriodHourColumn);
+    QDateTimeEdit* field = table->Kalendar();
+    ASSERT_TRUE(field->isVisible()) << "no time field over the Hour cell";
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    switch (start) {
+    case HourStart::CtrlA:
+        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        break;
+    case HourStart::MarginClick:
+        // The field was left shown after Enter; the click falls on its margin.
+        KeyAtFocus(Qt::Key_Return);
+        ASSERT_TRUE(field->isVisible());
+        QTest::mouseClick(field, Qt::LeftButton, {}, MarginPoint(*field));
+        QTest::qWait(20);
+        break;
+    case HourStart::Home:
+        KeyAtFocus(Qt::Key_Home);
+        break;
+    }
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    TypeAtFocus(QStringLiteral("12:00:00"));
+    KeyAtFocus(Qt::Key_Return);
+    EXPECT_EQ(field->time(), QTime(12, 0)) << field->text().toStdString();
+    t.Screenshot("retyped_hour");
+    const QDomElement root = t.SaveAndRead();
+    EXPECT_NEAR(Number(Stored(RetypedCellsTest::SavedProfile(root, -1), QStringLiteral("Time"))), 0.5, 1e-9);
+}
+
+// A time typed and then Escape: the cell has its time again, and that is saved.
+void HourEscapeRestores(RetypedCellsTest& t)
+{
+    t.OpenCopy("aachen/aachen.v5p");
+    TForm_ZeitProfileVerlaufe* page = t.ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    const int rows = t.FirstCase().ControlParameters().Profiles().Count();
+    const TZeitProfil_LSR& end = *t.FirstCase().ControlParameters().Profiles().Profile(rows - 1);
+    const double before = end.GetDouble(TZeitProfil_LSR::fTime);
+    ClickTableCell(table, rows, kPeriodHourColumn);
+    QDateTimeEdit* field = table->Kalendar();
+    ASSERT_EQ(QApplication::focusWidget(), field);
+    const QTime shown = field->time();
+    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeAtFocus(QStringLiteral("12:34:56"));
+    EXPECT_EQ(field->time(), QTime(12, 34, 56)) << field->text().toStdString();
+    KeyAtFocus(Qt::Key_Escape);
+    EXPECT_EQ(field->time(), shown) << field->text().toStdString();
+    EXPECT_NEAR(end.GetDouble(TZeitProfil_LSR::fTime), before, 1e-9);
+    // The page's window is still there: Escape went to the cell.
+    ASSERT_TRUE(page->isVisible());
+    const QDomElement root = t.SaveAndRead();
+    EXPECT_NEAR(
+        Number(Stored(RetypedCellsTest::SavedProfile(root, -1), QStringLiteral("Time"))), before, 1e-9);
+}
+
+// ---- a cell clicked again and typed over ---------------------------------------------------------------
+
+// Clicks the cell, types, Enter; clicks the same cell again, types, Enter.
+void TypeTwice(TTabela* table, int row, int column, const QString& first, const QString& second)
+{
+    ClickTableCell(table, row, column);
+    TypeAtFocus(first);
+    KeyAtFocus(Qt::Key_Return);
+    ClickTableCell(table, row, column);
+    TypeAtFocus(second);
+    KeyAtFocus(Qt::Key_Return);
+}
+
+// Monitor Positions, New: the new position's depth typed twice.
+void MonitorDepthRetyped(RetypedCellsTest& t)
+{
+    t.OpenCopy("wall/wall.v5p");
+    TForm_Bauteile* editor = t.ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    ClickTableCell(editor->Tabela4, 2, 2);
+    ASSERT_EQ(editor->CurrentLayerIndex(), 1);
+    ClickRadio(editor->radioMonitors);
+    ASSERT_TRUE(editor->Tabela6->isVisible());
+    Click(editor->ButtonUnterteilung_Neu);
+    QTest::qWait(20);
+    TSchicht& layer = *t.FirstCase().Component().Layer(1);
+    const int rows = layer.MonitorPositions.Count();
+    ASSERT_GE(rows, 1);
+    TypeTwice(editor->Tabela6, rows, 1, QStringLiteral("0.02"), QStringLiteral("0.03"));
+    t.Screenshot("retyped_monitor_depth");
+    const QDomElement saved = RetypedCellsTest::SavedLayer(t.SaveAndRead(), 1)
+                                  .firstChildElement(QStringLiteral("MonitorPositions"))
+                                  .lastChildElement();
+    ASSERT_FALSE(saved.isNull()) << "no monitor position saved";
+    EXPECT_EQ(Number(Stored(saved, QStringLiteral(".DepthInLayer"))), 0.03)
+        << Stored(saved, QStringLiteral(".DepthInLayer")).toStdString();
+}
+
+// The layer table's thickness of the second layer typed twice.
+void LayerThicknessRetyped(RetypedCellsTest& t)
+{
+    t.OpenCopy("wall/wall.v5p");
+    TForm_Bauteile* editor = t.ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    TypeTwice(editor->Tabela4, 2, 2, QStringLiteral("0.2"), QStringLiteral("0.25"));
+    const QDomElement root = t.SaveAndRead();
+    EXPECT_EQ(
+        Stored(RetypedCellsTest::SavedLayer(root, 1), QStringLiteral("Thickness")).toStdString(), "0.25");
+}
+
+// Under a manual grid, the second layer's first subdivision's element count typed twice.
+void GridCountRetyped(RetypedCellsTest& t)
+{
+    t.OpenCopy("wall/wall.v5p");
+    TForm_Bauteile* editor = t.ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    ClickRadio(editor->radioSubdivision);
+    ASSERT_TRUE(editor->Button_Aut_Man->isEnabled());
+    Click(editor->Button_Aut_Man);
+    QTest::qWait(20);
+    ClickTableCell(editor->Tabela4, 2, 2);
+    ASSERT_EQ(editor->CurrentLayerIndex(), 1);
+    TypeTwice(editor->Tabela5, 1, 2, QStringLiteral("7"), QStringLiteral("9"));
+    const QDomElement first = RetypedCellsTest::SavedLayer(t.SaveAndRead(), 1)
+                                  .firstChildElement(QStringLiteral("GridSubdivisionsManual"))
+                                  .firstChildElement();
+    ASSERT_FALSE(first.isNull()) << "no manual subdivision saved";
+    EXPECT_EQ(Stored(first, QStringLiteral("ElementCount")).toStdString(), "9");
+}
+
+// The End row's date clicked again while its field is shown, and a date typed: that date is saved, and a
+// refused date is said in one box.
+void PeriodEndRetyped(RetypedCellsTest& t)
+{
+    t.OpenCopy("aachen/aachen.v5p");
+    TForm_ZeitProfileVerlaufe* page = t.ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    const int rows = t.FirstCase().ControlParameters().Profiles().Count();
+    // The field shown over the End row's date, then one click on that cell.
+    ClickTableCell(table, rows, kPeriodDateColumn);
+    ASSERT_TRUE(table->DateEditor()->isVisible());
+    const QString format = table->DateEditor()->DisplayFormat();
+    ClickTableCell(table, rows, kPeriodDateColumn);
+    TypeAtFocus(QLocale::c().toString(QDate(2025, 2, 2), format));
+    KeyAtFocus(Qt::Key_Return);
+    EXPECT_TRUE(t.m_host.boxes.isEmpty()) << t.MessagesSaid().toStdString();
+    EXPECT_EQ(table->DateEditor()->Date(), QDate(2025, 2, 2));
+    // A date that does not exist: one box says so, and the text stays to be mended.
+    ClickTableCell(table, rows, kPeriodDateColumn);
+    ASSERT_TRUE(table->DateEditor()->isVisible());
+    ClickTableCell(table, rows, kPeriodDateColumn);
+    const QString impossible = QStringLiteral("31") + QLocale::c().toString(QDate(2025, 2, 1), format).mid(1);
+    TypeAtFocus(impossible);
+    KeyAtFocus(Qt::Key_Return);
+    QTest::qWait(200);
+    EXPECT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window()));
+    EXPECT_EQ(table->DateEditor()->Text().toStdString(), impossible.toStdString());
+    t.Screenshot("retyped_period_end");
+    // Mended where it stands.
+    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeAtFocus(QLocale::c().toString(QDate(2025, 3, 1), format));
+    KeyAtFocus(Qt::Key_Return);
+    EXPECT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
+    const QDomElement root = t.SaveAndRead();
+    EXPECT_EQ(RetypedCellsTest::SavedProfile(root, -1)
+                  .firstChildElement(QStringLiteral("Date"))
+                  .text()
+                  .left(10)
+                  .toStdString(),
+        "2025-03-01");
+}
+
+// Database > Constructions, New on a stock construction; its second layer replaced through Replace Layer,
+// Material Database and Assign; the thickness cell of that layer typed twice.
+void ConstructionLayerRetypedAfterReplace(RetypedCellsTest& t)
+{
+    const QString name = QStringLiteral("Wall with a replaced layer");
+    ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("Bauteile1")));
+    TForm_Datenbank_Help_Bauteile* browser = nullptr;
+    for (int i = 0; i < 200 && browser == nullptr; ++i) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TForm_Datenbank_Help_Bauteile*>(w);
+                b && b->isVisible() && !b->IsAssignment())
+                browser = b;
+        QTest::qWait(10);
+    }
+    ASSERT_NE(browser, nullptr) << "no construction browser";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
+    QTableView* grid = browser->DBGrid_K();
+    int row = -1;
+    for (int r = 0; r < browser->State().RowCount() && row < 0; ++r) {
+        QSqlQuery layers
+            = RunSql(QStringLiteral("SELECT COUNT(*) FROM Construction_Material WHERE Construction_Nr = ?"),
+                { browser->State().Value(r, QStringLiteral("Construction_Nr")) }, QStringLiteral("test"));
+        if (layers.next() && layers.value(0).toInt() >= 2)
+            row = r;
+    }
+    ASSERT_GE(row, 0) << "no stock construction of two layers";
+    QWidget* newButton = ClickRowForNew(*browser, grid, row);
+    ASSERT_NE(newButton, nullptr);
+    bool edited = false;
+    DriveModal<TForm_DB_BTBearbeiten>([&] { Click(newButton); },
+        [&](TForm_DB_BTBearbeiten& editor) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+            Click(editor.Edit_Name());
+            QTest::keyClick(editor.Edit_Name(), Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor.Edit_Name(), name);
+            TTabela* table = editor.Tabela_Aufbau();
+            // The second layer's material cell: the row becomes current.
+            ClickTableCell(table, 2, 1);
+            ASSERT_EQ(editor.CurrentLayerRow(), 1);
+            auto* replace = qobject_cast<QRadioButton*>(editor.InsertModeGroup()->button(2));
+            ClickRadio(replace);
+            ASSERT_TRUE(replace->isChecked());
+            DriveModal<TForm_Datenbank_Help_Materialien>([&] { Click(editor.Button_MaterialDatabase()); },
+                [&](TForm_Datenbank_Help_Materialien& materials) {
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&materials));
+                    QTableView* list = materials.DBGrid_M();
+                    int column = 0;
+                    while (list->isColumnHidden(column))
+                        ++column;
+                    const QModelIndex index = list->model()->index(0, column);
+                    Click(list->viewport(), list->visualRect(index).center());
+                    EXPECT_TRUE(QTest::qWaitFor(
+                        [&] {
+                            return materials.State().LoadsCompleted() > 0 && !materials.State().LoadPending();
+                        },
+                        5000));
+                    ASSERT_TRUE(materials.Button_Assign()->isEnabled());
+                    Click(materials.Button_Assign());
+                });
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+            TypeTwice(table, 2, 2, QStringLiteral("0.2"), QStringLiteral("0.08"));
+            SaveScreenshot(editor, QStringLiteral("retyped_construction_layer"));
+            AssignOwnCatalogue(editor.PageControl(), TForm_DB_BTBearbeiten::pgCatalogues,
+                editor.ListBox_AllCatalogs(), editor.ListBox_Catalogs());
+            Click(editor.Button_OK());
+            edited = true;
+        });
+    Click(browser->Button_Close());
+    ASSERT_TRUE(edited);
+    QSqlQuery q
+        = RunSql(QStringLiteral(
+                     "SELECT Construction_Nr FROM Construction_Language WHERE Name = ? AND Language_Nr = 1"),
+            { name }, QStringLiteral("test"));
+    ASSERT_TRUE(q.next()) << "the construction was not saved; messages: " << t.MessagesSaid().toStdString();
+    QSqlQuery layers = RunSql(QStringLiteral("SELECT Thickness FROM Construction_Material WHERE "
+                                             "Construction_Nr = ? ORDER BY Position_"),
+        { q.value(0) }, QStringLiteral("test"));
+    ASSERT_TRUE(layers.next());
+    ASSERT_TRUE(layers.next()) << "no second layer stored";
+    EXPECT_NEAR(layers.value(0).toDouble(), 0.08, 1e-12);
+}
+
+// Database > Materials, New on a stock material, its suction table: the second row's water content typed
+// twice.
+void MaterialCellRetyped(RetypedCellsTest& t)
+{
+    const QString name = QStringLiteral("Retyped brick");
+    QString typed;
+    bool edited = false;
+    DriveModal<TForm_Datenbank_Help_Materialien>(
+        [&] { ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("Materialien1"))); },
+        [&](TForm_Datenbank_Help_Materialien& browser) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+            int row = -1;
+            for (int r = 0; r < browser.State().RowCount() && row < 0; ++r) {
+                auto material = std::make_unique<TDB_Material>();
+                material->LoadFromDB(browser.State().Value(r, QStringLiteral("Material_Nr")).toInt());
+                if (!material->IsFunctionGenerated(kFunctionLiquidSuction)
+                    && material->UserTables[kFunctionLiquidSuction].Count() >= 4)
+                    row = r;
+            }
+            ASSERT_GE(row, 0) << "no stock material with an entered suction table";
+            QWidget* newButton = ClickRowForNew(browser, browser.DBGrid_M(), row);
+            ASSERT_NE(newButton, nullptr);
+            DriveModal<TForm_DB_MaterialBearbeiten>([&] { Click(newButton); },
+                [&](TForm_DB_MaterialBearbeiten& editor) {
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+                    Click(editor.Edit_Name());
+                    QTest::keyClick(editor.Edit_Name(), Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor.Edit_Name(), name);
+                    MaterialDataPanel* panel = editor.DataPanel();
+                    QListWidget* functions = panel->ListBox_Functions();
+                    const QList<QListWidgetItem*> suction = functions->findItems(
+                        GetFunctionInfo(kFunctionLiquidSuction).Title, Qt::MatchExactly);
+                    ASSERT_EQ(suction.size(), 1);
+                    Click(functions->viewport(), functions->visualItemRect(suction.front()).center());
+                    QTableWidget* table = panel->Tabela4();
+                    ASSERT_GE(table->rowCount(), 4);
+                    double first = 0, third = 0;
+                    ASSERT_TRUE(qstr::ParseFloatRange(table->item(0, 1)->text(), first, -1e300, 1e300));
+                    ASSERT_TRUE(qstr::ParseFloatRange(table->item(2, 1)->text(), third, -1e300, 1e300));
+                    typed = QString::number(first + 0.5 * (third - first), 'g', 6);
+                    const QString before = QString::number(first + 0.25 * (third - first), 'g', 6);
+                    ClickCell(table, 1, 1);
+                    TypeAtFocus(before);
+                    KeyAtFocus(Qt::Key_Return);
+                    ClickCell(table, 1, 1);
+                    TypeAtFocus(typed);
+                    KeyAtFocus(Qt::Key_Return);
+                    EXPECT_EQ(table->item(1, 1)->text().toStdString(), typed.toStdString());
+                    AssignOwnCatalogue(editor.PageControl(), TForm_DB_MaterialBearbeiten::pgCatalogues,
+                        editor.ListBox_AllCatalogs(), editor.ListBox_Catalogs());
+                    Click(editor.Button_OK());
+                    edited = true;
+                });
+            Click(browser.Button_Close());
+        });
+    ASSERT_TRUE(edited);
+    QSqlQuery q = RunSql(
+        QStringLiteral("SELECT Material_Nr FROM Material_Language WHERE Name = ? AND Language_Nr = 1"),
+        { name }, QStringLiteral("test"));
+    ASSERT_TRUE(q.next()) << "the material was not saved; messages: " << t.MessagesSaid().toStdString();
+    TDB_Material stored;
+    stored.LoadFromDB(q.value(0).toInt());
+    const TKolekcjaWartosci_Typ& table = stored.UserTables[kFunctionLiquidSuction];
+    ASSERT_GE(table.Count(), 4);
+    EXPECT_EQ(Number(table.Point(1)->X()), Number(typed));
+}
+
+// ---- the cell editor after a row command ---------------------------------------------------------------
+
+// The period table's Delete, Yes in the box: a date typed at once goes into the current cell and is saved.
+void PeriodDateAfterDelete(RetypedCellsTest& t)
+{
+    t.OpenCopy("aachen/aachen.v5p");
+    TForm_ZeitProfileVerlaufe* page = t.ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    // A third row first, so that a Start and an End stay.
+    Click(table->Button(TTabela::bkNew));
+    QTest::qWait(20);
+    const int rows = t.FirstCase().ControlParameters().Profiles().Count();
+    ASSERT_GE(rows, 3);
+    ClickTableCell(table, rows, kPeriodDateColumn);
+    Click(table->Button(TTabela::bkDelete));
+    QTest::qWait(50);
+    ASSERT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
+    ASSERT_EQ(t.FirstCase().ControlParameters().Profiles().Count(), rows - 1) << "the row stays";
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window()));
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::focusWidget(), table->DateEditor()->LineEdit())
+        << "the keys go to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : "nothing");
+    TypeAtFocus(QLocale::c().toString(QDate(2025, 3, 3), table->DateEditor()->DisplayFormat()));
+    KeyAtFocus(Qt::Key_Return);
+    t.Screenshot("retyped_after_delete");
+    const QDomElement root = t.SaveAndRead();
+    EXPECT_EQ(RetypedCellsTest::SavedProfile(root, -1)
+                  .firstChildElement(QStringLiteral("Date"))
+                  .text()
+                  .left(10)
+                  .toStdString(),
+        "2025-03-03");
+}
+
+// Under a manual grid, New: the new subdivision's first cell takes the keys at once.
+void GridNewTakesKeys(RetypedCellsTest& t)
+{
+    t.OpenCopy("wall/wall.v5p");
+    TForm_Bauteile* editor = t.ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    ClickRadio(editor->radioSubdivision);
+    Click(editor->Button_Aut_Man);
+    QTest::qWait(20);
+    ClickTableCell(editor->Tabela4, 2, 2);
+    ASSERT_EQ(editor->CurrentLayerIndex(), 1);
+    ASSERT_TRUE(editor->ButtonUnterteilung_Neu->isEnabled());
+    Click(editor->ButtonUnterteilung_Neu);
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), editor->Tabela5->EditFeld)
+        << "the keys go to "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                        : "nothing");
+    TypeAtFocus(QStringLiteral("0.05"));
+    KeyAtFocus(Qt::Key_Return);
+    t.Screenshot("retyped_grid_new");
+    const QDomElement last = RetypedCellsTest::SavedLayer(t.SaveAndRead(), 1)
+                                 .firstChildElement(QStringLiteral("GridSubdivisionsManual"))
+                                 .lastChildElement();
+    ASSERT_FALSE(last.isNull()) << "no manual subdivision saved";
+    EXPECT_EQ(Number(Stored(last, QStringLiteral(".Thickness"))), 0.05)
+        << Stored(last, QStringLiteral(".Thickness")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RetypedCellsRows,
+    ::testing::Values(Row { "HourAfterCtrlA", [](RetypedCellsTest& t) { TypeHour(t, HourStart::CtrlA); } },
+        Row { "HourAfterMarginClick", [](RetypedCellsTest& t) { TypeHour(t, HourStart::MarginClick); } },
+        Row { "HourAfterHome", [](RetypedCellsTest& t) { TypeHour(t, HourStart::Home); } },
+        Row { "HourEscapeRestores", HourEscapeRestores }, Row { "MonitorDepthRetyped", MonitorDepthRetyped },
+        Row { "ConstructionLayerRetypedAfterReplace", ConstructionLayerRetypedAfterReplace },
+        Row { "LayerThicknessRetyped", LayerThicknessRetyped }, Row { "GridCountRetyped", GridCountRetyped },
+        Row { "MaterialCellRetyped", MaterialCellRetyped }, Row { "PeriodEndRetyped", PeriodEndRetyped },
+        Row { "PeriodDateAfterDelete", PeriodDateAfterDelete }, Row { "GridNewTakesKeys", GridNewTakesKeys }),
+    [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+} // namespace
