@@ -436,8 +436,9 @@ class AssemblySheetMaterialList : public ReportTextsOfTheExample { };
 TEST_P(AssemblySheetMaterialList, NamesThatFitKeepTheSheetsFont)
 {
     const TBauteil_LSR& component = context.currentCase->Component();
-    if (GetParam().layers > 0)
+    if (GetParam().layers > 0) {
         ASSERT_EQ(component.Layers.Count(), GetParam().layers);
+    }
     const int dpi = 150;
     const QSize a4(qRound(21.0 / 2.54 * dpi), qRound(29.7 / 2.54 * dpi));
     DrawnTextDevice device(a4, dpi);
@@ -480,8 +481,13 @@ TEST_P(AssemblySheetMaterialList, NamesThatFitKeepTheSheetsFont)
             EXPECT_DOUBLE_EQ(whole->pixelSize, thickness->pixelSize) << thickness->text.toStdString();
             ++oneLine;
         } else {
-            // Wider than its box: over further lines, every word there.
-            EXPECT_EQ(whole, nullptr) << "not wrapped";
+            // Wider than its box: over further lines in the sheet's font where they fit the row pitch (as
+            // on the stock component's sheet), else in a smaller font; every word there.
+            if (GetParam().layers == 0) {
+                EXPECT_EQ(whole, nullptr) << "not wrapped";
+            } else if (whole != nullptr) {
+                EXPECT_LT(whole->pixelSize, head->pixelSize) << "wider than its box in the sheet's font";
+            }
             EXPECT_EQ(MissingWord(device, name), QString());
             ++wrapped;
         }
