@@ -286,23 +286,24 @@ void TForm_Hauptfenster::ResultDataClick()
 
 void TForm_Hauptfenster::ExportFormatClick()
 {
-    // The export format is one of the program's options: what OK sets is the format of every later export,
-    // in this project and in others, and the options file keeps it for the next start of the program.
-    // "Use as default" has nothing to add here.
-    const auto keepInOptions = [this](const ExportFormat& chosen, const QString& storedSeparator) {
-        TOptionen& options = m_state->Options();
-        options.SetBoolean(TOptionen::fIncludeHeader, chosen.includeHeader);
-        options.SetString(TOptionen::fDateFormat, chosen.dateFormat);
-        options.SetString(TOptionen::fValueFormat, chosen.valueFormat);
-        options.SetString(TOptionen::fColumnSeparator, storedSeparator);
-    };
     ExportFormat format = CurrentExportFormat();
-    TForm_Einstellungen_ExportFormat dialog(format, keepInOptions, this);
+    TForm_Einstellungen_ExportFormat dialog(
+        format,
+        [this](const ExportFormat& chosen, const QString& storedSeparator) {
+            TOptionen& options = m_state->Options();
+            options.SetBoolean(TOptionen::fIncludeHeader, chosen.includeHeader);
+            options.SetString(TOptionen::fDateFormat, chosen.dateFormat);
+            options.SetString(TOptionen::fValueFormat, chosen.valueFormat);
+            options.SetString(TOptionen::fColumnSeparator, storedSeparator);
+        },
+        this);
     connect(&dialog, &TForm_Einstellungen_ExportFormat::HelpRequested, this, &ShowHelpTopic);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    keepInOptions(format, SeparatorForOptions(format.separator));
-    m_state->TakeExportSettings();
+    m_state->includeHeader = format.includeHeader;
+    m_state->dateFormat = format.dateFormat;
+    m_state->valueFormat = format.valueFormat;
+    m_state->columnSeparator = format.separator;
 }
 
 // ------------------------------------------------------------------------------------------ database
