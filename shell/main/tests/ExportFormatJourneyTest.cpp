@@ -216,9 +216,9 @@ void ExpectSetFormat(const QStringList& lines)
 
 } // namespace
 
-// Options > Export Format: "Header Line", the ISO date with minutes and ";" clicked, OK; a run and an ASCII
-// export in that format; the project saved and opened again; the program started again. Each time the
-// dialog shows what was set and an export is written in it.
+// Options > Export Format: "Header Line", the ISO date with minutes, ";" and "Use as default" clicked, OK; a
+// run and an ASCII export in that format; the project saved and opened again; the program started again. Each
+// time the dialog shows what was set and an export is written in it.
 TEST_F(ExportFormatJourney, TheSetFormatStaysAcrossASaveAReopenAndARestart)
 {
     OpenProject();
@@ -235,6 +235,10 @@ TEST_F(ExportFormatJourney, TheSetFormatStaysAcrossASaveAReopenAndARestart)
         for (QAbstractButton* b : dialog.RadioGroup_Separator()->buttons())
             if (b->text() == QStringLiteral(";"))
                 ClickRadio(qobject_cast<QRadioButton*>(b));
+        // "Use as default": what is set becomes the format of later starts of the program too; without it
+        // the format holds for the running program only.
+        Click(dialog.CheckBox_Default(), QPoint(8, dialog.CheckBox_Default()->height() / 2));
+        EXPECT_TRUE(dialog.CheckBox_Default()->isChecked());
         SaveScreenshot(dialog, QStringLiteral("export_format_journey_set"));
         Click(dialog.Button_OK());
     });
