@@ -235,9 +235,11 @@ void DrawAssemblySheet(
         d.SetBrushStyle(Qt::NoBrush);
         {
             // A name wider than its box goes on over further lines centred on the swatch, in a smaller font
-            // where they would not fit its height.
+            // only where they would not fit the row pitch h: lines centred on one swatch take at most the
+            // room from half a pitch above to half a pitch below its middle and so never reach the next
+            // row's. A name on one line keeps the sheet's font.
             const FittedText name
-                = FitTextInBox(d, QStringLiteral("- ") + layer.Material.DisplayName(), 13, g, 3, 1);
+                = FitTextInBox(d, QStringLiteral("- ") + layer.Material.DisplayName(), 13, h, 3, 1);
             const double first = y - g / 2 + 0.11 - (double(name.lines.size()) - 1) * name.lineHeight / 2;
             for (qsizetype k = 0; k < name.lines.size(); ++k)
                 d.DrawTextInBox(name.lines[k], 2.2, first + double(k) * name.lineHeight, 2.2, y - g, 13, g);

@@ -18,7 +18,9 @@ FittedText FitTextInBox(
         d.SetFontStyle(s, false);
         fitted.lines = d.WrapText(text, boxWidth);
         fitted.lineHeight = d.TextHeight(text);
-        if (double(fitted.lines.size()) * fitted.lineHeight <= boxHeight)
+        // A text that goes on one line is written as it stands, in the font asked for, however low the
+        // box: only the lines of a wrapped text are measured against its height.
+        if (fitted.lines.size() <= 1 || double(fitted.lines.size()) * fitted.lineHeight <= boxHeight)
             break;
     }
     return fitted;

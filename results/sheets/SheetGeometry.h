@@ -14,7 +14,8 @@ namespace sheets {
 
 // A text set into a box of a sheet: a text wider than the box goes on over further lines in the same font;
 // only when those lines are taller than the box does the font shrink, from font style `style` down to
-// `smallestStyle`, until they fit (at the smallest style they stay as they are). The font is left set to
+// `smallestStyle`, until they fit (at the smallest style they stay as they are). A text that fits the
+// box's width on one line keeps font style `style`, whatever the box's height. The font is left set to
 // the style chosen. lineHeight [cm] is the distance between the lines.
 struct FittedText {
     QStringList lines;

@@ -43,6 +43,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -218,6 +219,7 @@ struct ExampleCase {
     const char* project; // below examples/; none: a new project of the stock catalogue's construction
     int unitSystem;
     int construction = 0; // number in the stock catalogue, as Example Cases assigns it
+    int layers = 0; // above the component's own count: its layers repeated in turn up to this many
 };
 
 void PrintTo(const ExampleCase& c, std::ostream* out)
@@ -242,6 +244,7 @@ protected:
         }
         if (HasFatalFailure())
             return;
+        RepeatLayers(context.currentCase->Component(), GetParam().layers);
         AddSourcesWithLongTexts(context.currentCase->Component());
         document.Current().Characteristics().SetString(TKenndaten::fRemarks, kProjectRemark);
         context.currentCase->SetString(TVariante_LSR::fName, kCaseName);
@@ -276,6 +279,20 @@ protected:
     ScopedDatabaseConnection databaseScope { database };
     TDBdata lookups;
     ScopedDBLookups lookupsScope { lookups };
+
+    // Copies of the component's layers, taken in turn, appended until it has `count` layers; as the
+    // component editor duplicates a layer, the copies carry no monitor positions and no sources.
+    static void RepeatLayers(TBauteil_LSR& component, int count)
+    {
+        const int own = component.Layers.Count();
+        for (int i = own; i < count; ++i) {
+            auto copy = std::make_unique<TSchicht>(i + 1);
+            component.Layers.At(i % own)->KopiujNaP(*copy);
+            copy->MonitorPositions.ClearItems();
+            copy->Sources.ClearItems();
+            component.Layers.Add(std::move(copy));
+        }
+    }
 
     // Sources in the thickest layer, in SI: long names, a moisture source clipped to the free water
     // saturation (the longest line of the source table), the infiltration model, a heat and an air change
@@ -408,6 +425,81 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReportTextsOfTheExample,
         // Its cellulose insulation has the longest material name of the stock database.
         ExampleCase { "timber_frame_cellulose_SI", nullptr, 0, 8 },
         ExampleCase { "timber_frame_cellulose_IP", nullptr, 1, 8 }),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The material list of the component assembly sheet, printed from the output window: a name that fits its
+// box on one line is drawn in the sheet's own font (that of the list's heading and of the thickness on the
+// same line), however many layers share the page; only a name wider than its box goes on over further
+// lines. The stock cellulose insulation's name is that wider one.
+class AssemblySheetMaterialList : public ReportTextsOfTheExample { };
+
+TEST_P(AssemblySheetMaterialList, NamesThatFitKeepTheSheetsFont)
+{
+    const TBauteil_LSR& component = context.currentCase->Component();
+    if (GetParam().layers > 0) {
+        ASSERT_EQ(component.Layers.Count(), GetParam().layers);
+    }
+    const int dpi = 150;
+    const QSize a4(qRound(21.0 / 2.54 * dpi), qRound(29.7 / 2.54 * dpi));
+    DrawnTextDevice device(a4, dpi);
+    PrintThroughTheWindow(std::make_unique<DrawnTextTarget>(device),
+        QStringLiteral("assembly_list_") + QLatin1String(GetParam().name));
+
+    // The sheet: the page with the list's heading, drawn in the sheet's font (bold).
+    const QString heading = QStringLiteral("Materials:");
+    const DrawnText* head = nullptr;
+    for (const DrawnText& t : device.texts)
+        if (!head && t.text == heading)
+            head = &t;
+    ASSERT_NE(head, nullptr) << "no material list";
+    const std::vector<const DrawnText*> page = device.OnPage(head->page);
+    // The thickness on the same line right of a text (the list's right column).
+    auto thicknessBeside = [&](const DrawnText& name) -> const DrawnText* {
+        for (const DrawnText* t : page)
+            if (t != &name && t->box.left() > name.box.right()
+                && std::abs(t->box.center().y() - name.box.center().y()) < name.box.height() / 3)
+                return t;
+        return nullptr;
+    };
+
+    int oneLine = 0;
+    int wrapped = 0;
+    for (int i = 0; i < component.Layers.Count(); ++i) {
+        const QString name = QStringLiteral("- ") + component.Layers.At(i)->Material.DisplayName();
+        SCOPED_TRACE(name.toStdString());
+        const DrawnText* whole = nullptr;
+        for (const DrawnText* t : page)
+            if (t->text == name && t->box.top() > head->box.top())
+                whole = t;
+        const bool wide = name.contains(QStringLiteral("Cellulose"));
+        if (!wide) {
+            // On one line, in the heading's font size, as the thickness beside it.
+            ASSERT_NE(whole, nullptr) << "not drawn on one line";
+            EXPECT_DOUBLE_EQ(whole->pixelSize, head->pixelSize) << "the list's font is not the sheet's";
+            const DrawnText* thickness = thicknessBeside(*whole);
+            ASSERT_NE(thickness, nullptr);
+            EXPECT_DOUBLE_EQ(whole->pixelSize, thickness->pixelSize) << thickness->text.toStdString();
+            ++oneLine;
+        } else {
+            // Wider than its box: over further lines in the sheet's font where they fit the row pitch (as
+            // on the stock component's sheet), else in a smaller font; every word there.
+            if (GetParam().layers == 0) {
+                EXPECT_EQ(whole, nullptr) << "not wrapped";
+            } else if (whole != nullptr) {
+                EXPECT_LT(whole->pixelSize, head->pixelSize) << "wider than its box in the sheet's font";
+            }
+            EXPECT_EQ(MissingWord(device, name), QString());
+            ++wrapped;
+        }
+    }
+    EXPECT_GT(oneLine, 0);
+    EXPECT_EQ(wrapped > 0, QString::fromLatin1(GetParam().name).contains(QStringLiteral("cellulose")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Components, AssemblySheetMaterialList,
+    ::testing::Values(ExampleCase { "wall_16_layers", "wall/wall.v5p", 0, 0, 16 },
+        ExampleCase { "timber_frame_cellulose", nullptr, 0, 8 },
+        ExampleCase { "timber_frame_cellulose_16_layers", nullptr, 0, 8, 16 }),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
