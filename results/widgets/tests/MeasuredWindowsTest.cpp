@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The "Measured Data" dialog and its import window offscreen with a scripted message host: OK writes the
 // import into the case, a cancelled dialog keeps the old record and file, "Abort" stops the import. One
-// screenshot of both windows lands in the build folder.
+// screenshot of both windows lands in the build folder. On the display, an import started with a click on
+// "Analysing" ends in a message that stands whole in its window.
+#include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
+#include "../../../core/widgets/tests/TextFitChecker.h"
 #include "BoundEdits.h"
 #include "MeasuredDataImport.h"
 #include "MessageHost.h"
@@ -20,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -194,6 +199,62 @@ TEST_F(MeasuredWindowsTest, AbortStopsTheImportWindow)
     EXPECT_EQ(m_case.CoursesCurves().Count(), 0);
     EXPECT_EQ(m_case.GetLongInt(TMessDaten_TypLS::fCoursesRowCount), 0);
     EXPECT_TRUE(m_host.messages.isEmpty());
+}
+
+// How a label falls short of showing its text: empty when every line of it stands within the label.
+std::string LabelShortfall(const QLabel& label)
+{
+    const QRect room = label.contentsRect();
+    const int height
+        = label.hasHeightForWidth() ? label.heightForWidth(label.width()) : label.sizeHint().height();
+    const int width = label.wordWrap() ? 0 : label.sizeHint().width();
+    if (height <= label.height() && width <= label.width())
+        return {};
+    return QStringLiteral("\"%1\" needs %2 x %3 px, has %4 x %5")
+        .arg(label.text())
+        .arg(width)
+        .arg(height)
+        .arg(room.width())
+        .arg(room.height())
+        .toStdString();
+}
+
+// On the display, as a user starts it: "Analysing" clicked, the import ends, and its message stands whole
+// in its window: the bold heading and the summary below it each within their label, apart from each other,
+// and the window within the screen. The screen is saved as "measured_data_message.png".
+TEST_F(MeasuredWindowsTest, TheClosingMessageStandsWholeOnTheScreen)
+{
+    m_presser.stop();
+    m_case.SetString(TMessDaten_TypLS::fCoursesFileName, Path("courses.mes"));
+    TForm_Messadaten dialog(m_case, m_mFile);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    DriveModal<TForm_TimerMessDaten>([&] { QTest::mouseClick(dialog.Button3(), Qt::LeftButton); },
+        [&](TForm_TimerMessDaten& window) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return window.Import().EndMark() != 0; }, 10000));
+            ASSERT_EQ(window.Import().EndMark(), 1);
+            // The window has taken its last size once the window manager has answered.
+            QTest::qWait(200);
+            const QLabel& heading = *window.Label_Status();
+            const QLabel& summary = *window.Label_Line();
+            EXPECT_EQ(heading.text(), QStringLiteral("Measured Data transformed succesfully"));
+            EXPECT_TRUE(summary.text().startsWith(QStringLiteral("Read: 2 measured courses")))
+                << summary.text().toStdString();
+            EXPECT_EQ(LabelShortfall(heading), "");
+            EXPECT_EQ(LabelShortfall(summary), "");
+            EXPECT_FALSE(heading.geometry().intersects(summary.geometry()))
+                << "the heading stands over the summary";
+            EXPECT_TRUE(window.rect().contains(heading.geometry()));
+            EXPECT_TRUE(window.rect().contains(summary.geometry()))
+                << "the summary reaches out of the window";
+            EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
+            for (const TextFitFault& fault : CheckTextFit(&window))
+                ADD_FAILURE() << fault.ToString().toStdString();
+            EXPECT_FALSE(SaveScreenshot(window, QStringLiteral("measured_data_message")).isEmpty());
+            QTest::mouseClick(window.BitBtn1(), Qt::LeftButton);
+        });
+    EXPECT_EQ(dialog.Copy().CoursesCurves().Count(), 2);
 }
 
 // Notes whether the import window's step timer still runs while a message box of the import is open.
