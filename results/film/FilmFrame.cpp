@@ -1069,10 +1069,11 @@ void FilmFrame::DrawStatic()
         }
         painter.setPen(g->Curve1.Colour);
         painter.setFont(labelFont);
+        // Unclipped: in a small type the ink of a label may reach a pixel past its advance, into the gap.
         for (double v : leftTicks) {
             const int y = ValueToY(*g, g->Curve1, v);
             PutText(painter, QRect(0, y - fh, Layout.graphLeft - labelGap, 2 * fh),
-                Qt::AlignRight | Qt::AlignVCenter, General(v, 3));
+                Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, General(v, 3));
         }
         painter.setFont(Font(true));
         leftTexts[i] = Layout.graphLeft - labelGap - widest;

@@ -457,13 +457,14 @@ TEST_F(DocumentTest, FilesThatDoNotOpenLeaveANewProjectCurrent)
                 });
             },
             "is not well-formed XML", 0, true },
+        // A limit within a block of the unpacking, so that the write that meets it stops part of the way.
         { "a member larger than the file-size limit",
             [&] {
                 repacked("out/large.v5p", [&](const QDir& folder) {
                     WriteFile(folder.filePath(QStringLiteral("V_0.tmp")), QByteArray(1 << 20, 'v'));
                 });
             },
-            "the member \"V_0.tmp\" cannot be written", 512 << 10, true },
+            "the member \"V_0.tmp\" cannot be written", (512 << 10) + 1000, true },
         { "an edited project XML in the super-user mode",
             [&] {
                 global.superUserMode = 2;

@@ -1164,8 +1164,12 @@ TEST_F(MainWindowTest, ClicksOnQuickGraphsAfterASaveLeaveTheProjectUnchanged)
 
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // Ctrl+S, Yes to writing over the project file.
+    m_host.answers = { MessageAnswer::Yes };
     QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_TRUE(m_host.messages.empty()) << m_host.messages.front().text.toStdString();
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_TRUE(m_host.messages[0].text.startsWith(QStringLiteral("Overwrite Project-File:")))
+        << m_host.messages[0].text.toStdString();
     ASSERT_FALSE(window->Document().IsProjectModified()) << "the save left the project modified";
 
     QTreeWidget* tree = window->TreeView_Project();
