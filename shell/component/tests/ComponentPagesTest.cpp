@@ -750,14 +750,23 @@ TEST_F(ComponentPages, HeatResistanceCaptionsStandWholeInSIAndIP)
         ASSERT_EQ(form.PageControl1->currentIndex(), 2);
         QCoreApplication::processEvents();
         const QString unit = QStringLiteral(" [") + PQUnitText(10, system, false) + u']';
-        for (const QLabel* label : { form.Label30, form.Label24 }) {
+        for (QLabel* label : { form.Label30, form.Label24 }) {
             const QString text = label->text();
             SCOPED_TRACE(text.toStdString());
             EXPECT_TRUE(text.endsWith(QStringLiteral("Heat Resistance") + unit));
             ASSERT_TRUE(label->isVisible());
-            // Its whole line within the label, and the label within the page that holds it.
-            EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(text));
-            EXPECT_GE(label->width(), label->sizeHint().width());
+            // Its whole line within the label as the label draws it, and the label within the page that
+            // holds it.
+            DrawnTextDevice device(label->size(), ScreenLogicalDpi());
+            label->render(&device);
+            QString drawn;
+            for (const DrawnText& t : device.texts) {
+                drawn += t.text;
+                EXPECT_FALSE(t.Cut()) << '"' << t.text.toStdString() << "\" is cut: " << t.box.width()
+                                      << " px drawn in a label of " << label->width() << " px";
+            }
+            // Runs of fallback glyphs and wrapped lines come as pieces: compared without their blanks.
+            EXPECT_EQ(QString(drawn).remove(u' ').toStdString(), QString(text).remove(u' ').toStdString());
             const QWidget* page = form.PageControl1->currentWidget();
             EXPECT_TRUE(QRect(QPoint(0, 0), page->size())
                             .contains(QRect(label->mapTo(page, QPoint(0, 0)), label->size())));
@@ -765,6 +774,30 @@ TEST_F(ComponentPages, HeatResistanceCaptionsStandWholeInSIAndIP)
         for (const TextFitFault& fault : CheckTextFit(&form))
             if (fault.kind != QLatin1String("unlabeled")) // the table's cell editor stands in its cell
                 ADD_FAILURE() << "surface page: " << fault.ToString().toStdString();
+        // Docked in a panel narrower than the page would be: the captions still stand whole.
+        QWidget panel;
+        panel.resize(860, 760);
+        form.setParent(&panel);
+        form.setGeometry(0, 0, 860, 760);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        QCoreApplication::processEvents();
+        for (QLabel* label : { form.Label30, form.Label24 }) {
+            SCOPED_TRACE(("docked: " + label->text()).toStdString());
+            DrawnTextDevice device(label->size(), ScreenLogicalDpi());
+            label->render(&device);
+            QString drawn;
+            for (const DrawnText& t : device.texts) {
+                drawn += t.text;
+                EXPECT_FALSE(t.Cut()) << '"' << t.text.toStdString() << "\" is cut";
+            }
+            EXPECT_EQ(QString(drawn).remove(u' ').toStdString(), label->text().remove(u' ').toStdString());
+        }
+        EXPECT_FALSE(SaveScreenshot(panel,
+            system == 0 ? QStringLiteral("component_resistance_docked_si")
+                        : QStringLiteral("component_resistance_docked_ip"))
+                         .isEmpty());
+        form.setParent(nullptr);
         EXPECT_FALSE(SaveScreenshot(form,
             system == 0 ? QStringLiteral("component_resistance_si")
                         : QStringLiteral("component_resistance_ip"))

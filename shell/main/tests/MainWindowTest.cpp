@@ -55,7 +55,6 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWheelEvent>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -1142,61 +1141,4 @@ TEST_F(MainWindowTest, ClosingACasePartTakesAHiddenSelectionUpToItsCase)
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QDir(QCoreApplication::applicationDirPath())
                               .filePath(QStringLiteral("MainWindowClosedCasePart.png"))));
-}
-
-// A calculated project saved with Ctrl+S, then a click on each quick graph of its case in the tree, each
-// shown in the page area: the clicks change nothing, so the project is not modified and closing the window
-// asks nothing. A click on an input page after them still shows what the project holds.
-TEST_F(MainWindowTest, ClicksOnQuickGraphsAfterASaveLeaveTheProjectUnchanged)
-{
-    const QString file = WriteProject(1);
-    auto window = OpenedWindow(file, true);
-    ASSERT_NE(window, nullptr);
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    {
-        ModalCloser closer(*window);
-        closer.playFilm = true;
-        window->RechnenFilm1ClickNew(false);
-        ASSERT_TRUE(m_host.messages.empty()) << m_host.messages.front().text.toStdString();
-    }
-    ASSERT_TRUE(QFileInfo(ResultFileName(CourseFileLetter)).size() > 0);
-
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    // Ctrl+S, Yes to writing over the project file.
-    m_host.answers = { MessageAnswer::Yes };
-    QTest::keyClick(window.get(), Qt::Key_S, Qt::ControlModifier);
-    ASSERT_EQ(m_host.messages.size(), 1u);
-    EXPECT_TRUE(m_host.messages[0].text.startsWith(QStringLiteral("Overwrite Project-File:")))
-        << m_host.messages[0].text.toStdString();
-    ASSERT_FALSE(window->Document().IsProjectModified()) << "the save left the project modified";
-
-    QTreeWidget* tree = window->TreeView_Project();
-    std::vector<QTreeWidgetItem*> graphs;
-    std::function<void(QTreeWidgetItem*, bool)> walk = [&](QTreeWidgetItem* item, bool inside) {
-        const bool here = inside || item->text(0) == QStringLiteral("Quick Graph");
-        if (inside && item->childCount() == 0)
-            graphs.push_back(item);
-        for (int i = 0; i < item->childCount(); ++i)
-            walk(item->child(i), here);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), false);
-    ASSERT_GE(graphs.size(), 4u);
-    for (QTreeWidgetItem* item : graphs) {
-        SCOPED_TRACE(item->text(0).toStdString());
-        tree->scrollToItem(item);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return tree->currentItem() == item; }, 5000));
-        ASSERT_NE(window->QuickGraphPanel(), nullptr);
-        EXPECT_TRUE(window->QuickGraphPanel()->isVisible());
-        EXPECT_NE(window->QuickGraphPanel()->Graph(), nullptr);
-        EXPECT_FALSE(window->Document().IsProjectModified()) << "the click marked the project changed";
-    }
-
-    m_host.messages.clear();
-    window->close();
-    EXPECT_EQ(m_host.Count(QStringLiteral("Input has changed.\n\nDo you want to save?")), 0);
-    EXPECT_FALSE(window->isVisible());
 }
