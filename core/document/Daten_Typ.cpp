@@ -230,7 +230,21 @@ void Daten_Typ::OpenV5P(const QString& fileName)
         // A filer of its own: nothing else is open for saving or loading meanwhile.
         ScopedFilerSlot slot;
         try {
-            OpenFiler(QDir(folder).filePath(m_state.projectXmlName), fkXML, fmOpenRead, ProjectRootName);
+            // The reader names the project file the user opened in its messages, never the work folder's
+            // copy of its XML, which the user has not made.
+            QFile xml(QDir(folder).filePath(m_state.projectXmlName));
+            if (!xml.open(QIODevice::ReadOnly))
+                throw EProjectArchive(QStringLiteral("%1: the project's XML cannot be read from the work "
+                                                     "folder: %2")
+                                          .arg(fileName, xml.errorString()));
+            auto content = std::make_unique<QBuffer>();
+            content->setData(xml.readAll());
+            if (xml.error() != QFileDevice::NoError)
+                throw EProjectArchive(QStringLiteral("%1: the project's XML cannot be read from the work "
+                                                     "folder: %2")
+                                          .arg(fileName, xml.errorString()));
+            content->open(QIODevice::ReadOnly);
+            SetCurrentFiler(std::make_unique<TXMLReader>(std::move(content), fileName, ProjectRootName));
             FreeProjectData();
             NewProjectData();
             // A file without options keeps the program's.

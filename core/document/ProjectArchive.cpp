@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -26,6 +27,37 @@
 #include <zlib.h>
 
 namespace {
+
+// Why a file cannot grow to `size` [byte] under the file-size limit of this process (RLIMIT_FSIZE, what
+// "ulimit -f" sets); empty when it may.
+QString FileSizeLimitProblem(qint64 size)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
+        || rlim_t(size) <= limit.rlim_cur)
+        return {};
+    return QStringLiteral("the file is larger than the system allows (a file may hold at most %1 bytes here)")
+        .arg(QString::number(qulonglong(limit.rlim_cur)));
+}
+
+// Writes `n` bytes at the position of `out` (opened unbuffered); empty when all are written, else why not.
+// A write that the file-size limit stops part of the way leaves the file object without an error of its own
+// (Qt reports the bytes written, and "Unknown error"): the cause is named from the limit, and any other
+// short write is tried once more for the system's reason.
+QString WriteProblem(QFile& out, const char* data, qint64 n)
+{
+    const qint64 start = out.pos();
+    const qint64 written = out.write(data, n);
+    if (written == n)
+        return {};
+    if (QString limit = FileSizeLimitProblem(start + n); !limit.isEmpty())
+        return limit;
+    if (written > 0 && out.write(data + written, n - written) == n - written)
+        return {};
+    if (out.error() != QFileDevice::NoError)
+        return out.errorString();
+    return QStringLiteral("%1 of %2 bytes were written").arg(std::max<qint64>(written, 0)).arg(n);
+}
 
 // A member as the archive's central directory describes it, with the ZIP64 fields applied.
 struct Member {
@@ -748,7 +780,9 @@ QStringList ExtractArchive(const QString& archiveFile, const QString& folder,
             continue;
         MemberReader data(archive, member, archiveFile);
         QFile out(target.filePath(member.name));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        // Unbuffered: each block reaches the file at once, so that a write that stops short is seen at the
+        // block that caused it.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
             throw EProjectArchive(QStringLiteral("%1: the member \"%2\" cannot be written to %3")
                                       .arg(archiveFile, member.name, folder));
         char block[65536];
@@ -770,9 +804,9 @@ QStringList ExtractArchive(const QString& archiveFile, const QString& folder,
                 throw EProjectArchive(QStringLiteral("%1: the member \"%2\" is refused: %3")
                                           .arg(archiveFile, member.name, problem));
             }
-            if (out.write(block, n) != n)
+            if (const QString problem = WriteProblem(out, block, n); !problem.isEmpty())
                 throw EProjectArchive(QStringLiteral("%1: the member \"%2\" cannot be written to %3: %4")
-                                          .arg(archiveFile, member.name, folder, out.errorString()));
+                                          .arg(archiveFile, member.name, folder, problem));
         }
         if (!out.flush() || (out.error() != QFile::NoError))
             throw EProjectArchive(QStringLiteral("%1: the member \"%2\" cannot be written to %3: %4")

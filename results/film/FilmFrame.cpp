@@ -16,6 +16,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -1030,26 +1031,51 @@ void FilmFrame::DrawStatic()
         TFilmGraph* g = i == 0 ? &Graph0 : &Graph1;
         if (!g->Visible || g->Height <= 0)
             continue;
-        int widest = 0;
         const bool leftShown = g->Kind == 0 ? (g->Curve1.Visible || g->Curve2.Visible) : g->Curve1.Visible;
         const std::vector<double> leftTicks
             = leftShown ? Ticks(g->LeftAxis.Min, g->LeftAxis.Max, g->LeftAxis.Step) : std::vector<double> {};
-        for (double v : leftTicks)
-            widest = std::max(widest, metrics.horizontalAdvance(General(v, 3)));
+        // The left labels and the turned title of curve 1, in the type of the frame unless they must be
+        // smaller (below).
+        QFont labelFont = Font(true);
+        QFont leftTitleFont = titleFont;
+        const auto widestLabel = [&leftTicks](const QFont& font) {
+            const QFontMetrics m(font);
+            int widest = 0;
+            for (double v : leftTicks)
+                widest = std::max(widest, m.horizontalAdvance(General(v, 3)));
+            return widest;
+        };
+        int widest = widestLabel(labelFont);
+        int leftTitleHeight = titleHeight;
         // The labels stand 2 % of the width left of the graph; closer where the turned title would reach
         // the bar beside the graph otherwise.
         int labelGap = W / 50;
         const TFilmBar& bar = i == 0 ? RadiationBar : SecondBar;
         if (bar.Visible && bar.BarRect.width() > 0 && g->Curve1.Visible) {
-            const int free = Layout.graphLeft - (bar.BarRect.right() + 4) - titleHeight - 2 - widest;
-            labelGap = std::clamp(free, 3, labelGap);
+            // Between the bar (its icon reaches 3 px beside it) and the graph stand the turned title, 2 px,
+            // the labels and at least 3 px. Where a large type leaves too little room for them, labels and
+            // title take a smaller one, so that neither reaches the bar or its scale.
+            const int room = Layout.graphLeft - (bar.BarRect.right() + 4);
+            const auto needed = [&] { return leftTitleHeight + 2 + widest + 3; };
+            while (needed() > room && (labelFont.pixelSize() > 1 || leftTitleFont.pixelSize() > 1)) {
+                const double factor = std::clamp(static_cast<double>(room) / needed(), 0.5, 0.95);
+                labelFont.setPixelSize(std::max(1, static_cast<int>(labelFont.pixelSize() * factor)));
+                leftTitleFont.setPixelSize(std::max(1, static_cast<int>(leftTitleFont.pixelSize() * factor)));
+                widest = widestLabel(labelFont);
+                leftTitleHeight = QFontMetrics(leftTitleFont).height();
+            }
+            const int free = room - leftTitleHeight - 2 - widest;
+            labelGap = std::clamp(free, std::min(3, labelGap), labelGap);
         }
         painter.setPen(g->Curve1.Colour);
+        painter.setFont(labelFont);
+        // Unclipped: in a small type the ink of a label may reach a pixel past its advance, into the gap.
         for (double v : leftTicks) {
             const int y = ValueToY(*g, g->Curve1, v);
             PutText(painter, QRect(0, y - fh, Layout.graphLeft - labelGap, 2 * fh),
-                Qt::AlignRight | Qt::AlignVCenter, General(v, 3));
+                Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, General(v, 3));
         }
+        painter.setFont(Font(true));
         leftTexts[i] = Layout.graphLeft - labelGap - widest;
         int rightWidest = 0;
         if (g->Kind == 1 && g->Curve2.Visible) {
@@ -1063,28 +1089,29 @@ void FilmFrame::DrawStatic()
             }
         }
         // Curve names upwards, in three-quarter size, smaller where the graph is not tall enough.
-        const auto turned = [&](const TFilmKurve& c, int x) {
+        const auto turned = [&](const TFilmKurve& c, int x, const QFont& font, int lineHeight) {
             const QString text = TranslateText(FilmCurveName(c.Kind, c.AltUnit)) + QStringLiteral(" ")
                 + Bracketed(unitOf(c));
             painter.save();
-            painter.setFont(FittedFont(titleFont, text, g->Height - 2));
+            painter.setFont(FittedFont(font, text, g->Height - 2));
             painter.translate(x, g->Top + g->Height / 2);
             painter.rotate(-90);
             painter.setPen(c.Colour);
             PutText(
-                painter, QRect(-g->Height / 2, -titleHeight, g->Height, titleHeight), Qt::AlignCenter, text);
+                painter, QRect(-g->Height / 2, -lineHeight, g->Height, lineHeight), Qt::AlignCenter, text);
             painter.restore();
         };
         const int leftX = Layout.graphLeft - labelGap - widest - 2;
         const int labelGapRight = W / 50;
         // Curve 1 of each graph left of the left labels, the humidity right of the right ones.
         if (g->Curve1.Visible) {
-            turned(g->Curve1, leftX);
-            leftTexts[i] = leftX - titleHeight;
+            turned(g->Curve1, leftX, leftTitleFont, leftTitleHeight);
+            leftTexts[i] = leftX - leftTitleHeight;
         }
         if (g->Kind == 1 && g->Curve2.Visible)
             turned(g->Curve2,
-                Layout.graphLeft + Layout.graphWidth + labelGapRight + rightWidest + titleHeight + 2);
+                Layout.graphLeft + Layout.graphWidth + labelGapRight + rightWidest + titleHeight + 2,
+                titleFont, titleHeight);
     }
     // Bar frames, scales and units.
     for (int i = 0; i < 2; ++i) {
@@ -1107,24 +1134,43 @@ void FilmFrame::DrawStatic()
         // A line of the unit's type: in a small window its brackets reach below the font's pixel size.
         PutText(painter, QRect(left, bar.Bounds.top(), width, std::max(fh, unitMetrics.height())),
             Qt::AlignLeft | Qt::AlignTop, unit);
-        painter.setFont(Font(false, 0.8));
         std::vector<double> scale;
         if (bar.Kind == 0)
             scale = Ticks(0, bar.Max, bar.Step);
         else
             for (double v = bar.Min; v <= bar.Max * 1.0001 && scale.size() < 20; v *= 10)
                 scale.push_back(v);
+        std::vector<QString> texts;
+        std::vector<int> ys;
+        // The labels in a type in which the widest fits the room left of the bar.
+        const int scaleRoom = std::max(bar.BarRect.left() - 4, 1);
+        QFont scaleFont = Font(false, 0.8);
         for (std::size_t k = 0; k < scale.size(); ++k) {
             const double v = scale[k];
             const int h = bar.Kind == 0 ? RadiationBarHeight(v, bar.Max, bar.BarRect.height())
                                         : RainBarHeight(v, bar.Min, bar.Max, bar.BarRect.height());
-            const int y = bar.BarRect.bottom() + 1 - h;
-            painter.drawLine(bar.BarRect.left() - 3, y, bar.BarRect.right(), y);
-            QString text = General(v, 4);
+            ys.push_back(bar.BarRect.bottom() + 1 - h);
+            texts.push_back(General(v, 4));
             if (k + 1 == scale.size())
-                text.prepend(QStringLiteral(">"));
-            PutText(painter, QRect(0, y - fh, bar.BarRect.left() - 4, 2 * fh),
-                Qt::AlignRight | Qt::AlignVCenter, text);
+                texts.back().prepend(QStringLiteral(">"));
+            scaleFont = FittedFont(scaleFont, texts.back(), scaleRoom);
+        }
+        painter.setFont(scaleFont);
+        const QFontMetrics scaleMetrics(scaleFont);
+        // Every mark gets its line; on a bar too short for all labels, a label is drawn only where it
+        // stands clear of the one drawn above it, from the top label (the bar's range) down.
+        int clearBelow = std::numeric_limits<int>::min();
+        for (std::size_t k = scale.size(); k-- > 0;) {
+            const int y = ys[k];
+            painter.drawLine(bar.BarRect.left() - 3, y, bar.BarRect.right(), y);
+            const QRect box(0, y - fh, scaleRoom, 2 * fh);
+            const QRect line = painter.boundingRect(box, Qt::AlignRight | Qt::AlignVCenter, texts[k]);
+            const QRect ink = scaleMetrics.tightBoundingRect(texts[k]).translated(
+                line.left(), line.top() + scaleMetrics.ascent());
+            if (ink.top() <= clearBelow)
+                continue;
+            PutText(painter, box, Qt::AlignRight | Qt::AlignVCenter, texts[k]);
+            clearBelow = ink.bottom() + 1;
         }
     }
     // Under the lower visible graph: the cross-section or the x labels, the axis title, the layer names.

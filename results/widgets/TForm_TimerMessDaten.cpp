@@ -23,6 +23,8 @@ TForm_TimerMessDaten::TForm_TimerMessDaten(
     QFont bold = m_status->font();
     bold.setBold(true);
     m_status->setFont(bold);
+    // A heading wider than the window takes a second line instead of being cut.
+    m_status->setWordWrap(true);
     m_line = new QLabel(this);
     m_line->setObjectName(QStringLiteral("Label2"));
     m_line->setWordWrap(true); // the closing summary takes two lines
@@ -70,10 +72,12 @@ void TForm_TimerMessDaten::Tick()
     }
     if (m_import.EndMark() > 0) {
         m_button->setText(TranslateText(QStringLiteral("OK")));
-        // The window grows to the closing summary, so none of it is cut.
+        // The window grows to the closing summary, so none of it is cut; as its least height, so that
+        // neither the window manager nor a later pass of the layout gives the texts less room again.
         layout()->activate();
         const int need
             = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width()) : sizeHint().height();
+        setMinimumHeight(std::max(minimumHeight(), need));
         resize(width(), std::max(height(), need));
     } else
         QDialog::reject();

@@ -4,4 +4,4 @@ target_sources(results_widgets PRIVATE TForm_Messadaten.cpp TForm_TimerMessDaten
 target_link_libraries(results_widgets PUBLIC results_measured core_widgets core_project)
 
 velm_add_gtest(results_widgets_MeasuredWindowsTest SOURCES tests/MeasuredWindowsTest.cpp
-  LIBS results_widgets results_export_testing GUI)
+  LIBS results_widgets results_export_testing core_widgets_textfit Qt6::Test GUI)

@@ -300,7 +300,10 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     Label21 = new QLabel(page);
     grid->addWidget(Label21, row, 2, 1, 2);
     ++row;
+    // The heat captions are the longest of their column (in IP by their unit): where the page is narrower
+    // than the grid wants, they take a second line instead of losing their end.
     Label30 = new QLabel(page);
+    Label30->setWordWrap(true);
     grid->addWidget(Label30, row, 0);
     tedit_typ1 = edit(0, 1e30);
     Label13 = placeholder();
@@ -321,6 +324,7 @@ QWidget* TForm_Bauteile::BuildSurfacePage()
     grid->addWidget(Label31, row, 1);
     ++row;
     Label24 = new QLabel(page);
+    Label24->setWordWrap(true);
     grid->addWidget(Label24, row, 0);
     tedit_typ8 = edit(0, 1e30);
     grid->addWidget(tedit_typ8, row, 1);

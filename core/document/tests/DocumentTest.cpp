@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The project document: a two-case project saved as an archive and opened again, what the archive keeps,
-// files that do not open, failed saves that keep the project modified, and the current case after open.
+// files that do not open (named by the project file, with their cause), failed saves that keep the project
+// modified, and the current case after open.
 #include "CompoundFile.h"
 #include "Daten_Typ.h"
 #include "DocumentFixture.h"
 #include "ProjectArchive.h"
 #include "RecordingShell.h"
 #include "TBauteil_LSR.h"
+#include "TCheckSum.h"
 #include "TDane.h"
 #include "TFilmParameter_LSR.h"
 #include "TGrafika_TypLS.h"
@@ -20,6 +22,10 @@
 #include "WorkFolder.h"
 
 #include <QBuffer>
+#include <QTemporaryDir>
+#include <csignal>
+#include <optional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -169,6 +175,33 @@ TSource& OldSource(TSchicht& layer, int kind, const char* name, const char* dept
     source.SetString(TSource::fDepthInLayer1, QLatin1String(depth));
     return source;
 }
+
+// Caps the size of the files this process writes while it lives; a write past the cap fails (EFBIG)
+// instead of raising SIGXFSZ, as in the program, which ignores that signal.
+class FileSizeCap {
+public:
+    explicit FileSizeCap(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit cap = m_old;
+        cap.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &cap) == 0;
+    }
+    ~FileSizeCap()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    FileSizeCap(const FileSizeCap&) = delete;
+    FileSizeCap& operator=(const FileSizeCap&) = delete;
+    bool Set() const { return m_set; }
+
+private:
+    rlimit m_old {};
+    void (*m_oldHandler)(int) = nullptr;
+    bool m_set = false;
+};
 
 } // namespace
 
@@ -354,10 +387,28 @@ TEST_F(DocumentTest, FilesThatDoNotOpenLeaveANewProjectCurrent)
     ASSERT_EQ(document.Save(false), 0);
     const QByteArray archive = ReadFile(ProjectFile());
 
+    // The archive of the saved project with its members changed by `change` (in a folder of its own), its
+    // checksum list made again for the changed XML, as another program writing a project would.
+    const auto repacked = [&](const char* name, const std::function<void(const QDir&)>& change) {
+        QTemporaryDir temp;
+        ExtractArchive(ProjectFile(), temp.path());
+        change(QDir(temp.path()));
+        TCheckSum list({}, QDir(temp.path()).filePath(QStringLiteral("~Checksum")));
+        list.AddMask(QStringLiteral("*.xml"));
+        list.Run();
+        QString error;
+        const QString file = Path(name);
+        EXPECT_EQ(PackArchive(file, temp.path(), { QStringLiteral("*") }, error), 0) << error.toStdString();
+        context.projectFileName = file;
+    };
+    const QString workXml = QDir(WorkFolder()).filePath(QStringLiteral("velm1d.xml"));
+
     struct Row {
         const char* what;
         std::function<void()> prepare;
         const char* message; // empty: opens
+        rlim_t fileSizeCap = 0; // [byte] the largest file the open may write; 0: no cap
+        bool namesProject = false; // the message names the project file the user opened
     };
     const Row rows[] = {
         { "a .v5p that is no ZIP",
@@ -397,6 +448,23 @@ TEST_F(DocumentTest, FilesThatDoNotOpenLeaveANewProjectCurrent)
                 context.projectFileName = Path("out/nolist.v5p");
             },
             "checksum mismatch" },
+        { "a project XML that is not well-formed",
+            [&] {
+                repacked("out/broken.v5p", [](const QDir& folder) {
+                    QFile xml(folder.filePath(QStringLiteral("velm1d.xml")));
+                    ASSERT_TRUE(xml.open(QIODevice::ReadWrite));
+                    ASSERT_TRUE(xml.resize(xml.size() / 2));
+                });
+            },
+            "is not well-formed XML", 0, true },
+        // A limit within a block of the unpacking, so that the write that meets it stops part of the way.
+        { "a member larger than the file-size limit",
+            [&] {
+                repacked("out/large.v5p", [&](const QDir& folder) {
+                    WriteFile(folder.filePath(QStringLiteral("V_0.tmp")), QByteArray(1 << 20, 'v'));
+                });
+            },
+            "the member \"V_0.tmp\" cannot be written", (512 << 10) + 1000, true },
         { "an edited project XML in the super-user mode",
             [&] {
                 global.superUserMode = 2;
@@ -408,12 +476,26 @@ TEST_F(DocumentTest, FilesThatDoNotOpenLeaveANewProjectCurrent)
         SCOPED_TRACE(row.what);
         row.prepare();
         try {
+            std::optional<FileSizeCap> cap;
+            if (row.fileSizeCap > 0) {
+                cap.emplace(row.fileSizeCap);
+                ASSERT_TRUE(cap->Set());
+            }
             document.Open();
             EXPECT_STREQ(row.message, "") << "opened";
             EXPECT_EQ(document.Current().Cases().Count(), 2);
         } catch (const std::exception& e) {
-            EXPECT_TRUE(*row.message && QString::fromUtf8(e.what()).contains(QString::fromUtf8(row.message)))
-                << e.what();
+            const QString text = QString::fromUtf8(e.what());
+            EXPECT_TRUE(*row.message && text.contains(QString::fromUtf8(row.message))) << e.what();
+            // Never the work folder's copy of the XML, which the user has not made; never a cause left
+            // unnamed.
+            EXPECT_FALSE(text.contains(workXml)) << e.what();
+            EXPECT_FALSE(text.contains(QLatin1String("Unknown error"))) << e.what();
+            if (row.namesProject)
+                EXPECT_TRUE(text.contains(context.projectFileName)) << e.what();
+            if (row.fileSizeCap > 0)
+                EXPECT_TRUE(text.contains(QLatin1String("the file is larger than the system allows")))
+                    << e.what();
             // A new default project with its case current.
             EXPECT_EQ(document.Current().Cases().Count(), 1);
             EXPECT_TRUE(document.Current().Characteristics().GetString(TKenndaten::fProjectName).isEmpty());

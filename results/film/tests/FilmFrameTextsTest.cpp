@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The texts of a film frame over a wall like the example (thin render and plaster either side of a thick
 // brick, the title of a live run), at the film window's size and at 800 x 600, in SI and IP units, with
-// relative humidity and with vapour pressure and mass percent: every drawn text stands whole on the canvas
+// relative humidity and with vapour pressure and mass percent, in the standard type and in a larger one under
+// a long title: every drawn text stands whole on the canvas
 // and clear of every other, the location and the year read right, and the humidity boundary markers stand
 // at their values on the axis they are drawn against. Each frame is saved as a PNG into the build folder.
 #include "DayNumbers.h"
@@ -116,12 +117,16 @@ struct FrameCase {
     int height;
     bool si;
     bool vapourPressure; // with water content in mass percent
+    int fontFactor = 7; // the properties' font size
+    bool longTitle = false; // a title wider than the canvas
 };
 
 std::string Name(const FrameCase& c)
 {
     return std::to_string(c.width) + "x" + std::to_string(c.height) + (c.si ? "_si" : "_ip")
-        + (c.vapourPressure ? "_vp" : "_rh");
+        + (c.vapourPressure ? "_vp" : "_rh")
+        + (c.fontFactor != 7 ? "_font" + std::to_string(c.fontFactor) : "")
+        + (c.longTitle ? "_long_title" : "");
 }
 
 class FilmFrameTexts : public ::testing::TestWithParam<FrameCase> { };
@@ -130,7 +135,14 @@ TEST_P(FilmFrameTexts, StandWholeAndApartWithMarkersOnTheirAxis)
 {
     SetCollectMissing(false);
     const FrameCase c = GetParam();
-    FilmFrame frame(std::make_unique<WallFilm>());
+    auto film = std::make_unique<WallFilm>();
+    if (c.longTitle)
+        film->CanvasTitle
+            = QStringLiteral("Example wall: render, load-bearing brick and plaster under the climate "
+                             "of San Francisco with an indoor climate after EN 15026, normal "
+                             "moisture load, over ten years");
+    FilmFrame frame(std::move(film));
+    frame.Options.FontFactor = c.fontFactor;
     frame.Options.UnitsSI = c.si;
     frame.Graph1.Curve1.AltUnit = c.vapourPressure;
     frame.Graph1.Curve2.AltUnit = c.vapourPressure;
@@ -203,7 +215,11 @@ INSTANTIATE_TEST_SUITE_P(SizesUnitsAndHumidityModes, FilmFrameTexts,
     ::testing::Values(FrameCase { 1000, 700, true, false }, FrameCase { 1000, 700, true, true },
         FrameCase { 1000, 700, false, false }, FrameCase { 1000, 700, false, true },
         FrameCase { 800, 600, true, false }, FrameCase { 800, 600, true, true },
-        FrameCase { 800, 600, false, false }, FrameCase { 800, 600, false, true }),
+        FrameCase { 800, 600, false, false }, FrameCase { 800, 600, false, true },
+        FrameCase { 1000, 700, false, false, 9, true }, FrameCase { 1000, 700, false, true, 9, true },
+        FrameCase { 1000, 700, true, false, 9, true }, FrameCase { 800, 600, false, false, 9, true },
+        FrameCase { 800, 600, false, true, 9, true }, FrameCase { 857, 600, false, false, 9, true },
+        FrameCase { 700, 600, false, false, 9, true }, FrameCase { 640, 480, false, false, 9, true }),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return Name(info.param); });
 
 } // namespace

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The "Measured Data" dialog and its import window offscreen with a scripted message host: OK writes the
 // import into the case, a cancelled dialog keeps the old record and file, "Abort" stops the import. One
-// screenshot of both windows lands in the build folder.
+// screenshot of both windows lands in the build folder. On the display, an import started with a click on
+// "Analysing" ends in a message that stands whole in its window.
+#include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
+#include "../../../core/widgets/tests/TextFitChecker.h"
 #include "BoundEdits.h"
 #include "MeasuredDataImport.h"
 #include "MessageHost.h"
@@ -20,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -194,6 +199,89 @@ TEST_F(MeasuredWindowsTest, AbortStopsTheImportWindow)
     EXPECT_EQ(m_case.CoursesCurves().Count(), 0);
     EXPECT_EQ(m_case.GetLongInt(TMessDaten_TypLS::fCoursesRowCount), 0);
     EXPECT_TRUE(m_host.messages.isEmpty());
+}
+
+// How a label falls short of showing its text: empty when every line of it stands within the label.
+std::string LabelShortfall(const QLabel& label)
+{
+    const QRect room = label.contentsRect();
+    const int height
+        = label.hasHeightForWidth() ? label.heightForWidth(label.width()) : label.sizeHint().height();
+    const int width = label.wordWrap() ? 0 : label.sizeHint().width();
+    if (height <= label.height() && width <= label.width())
+        return {};
+    return QStringLiteral("\"%1\" needs %2 x %3 px, has %4 x %5")
+        .arg(label.text())
+        .arg(width)
+        .arg(height)
+        .arg(room.width())
+        .arg(room.height())
+        .toStdString();
+}
+
+// On the display, as a user starts it: "Analysing" clicked, the import ends, and its message stands whole
+// in its window: the bold heading and the summary below it each within their label, apart from each other,
+// and the window within the screen. With courses only, with courses and profiles, and with files in a folder
+// of a long name (whose "Analysing: " line widens the window while the import runs). The screens are saved
+// as "measured_data_message_<n>.png".
+TEST_F(MeasuredWindowsTest, TheClosingMessageStandsWholeOnTheScreen)
+{
+    m_presser.stop();
+    const QString longFolder
+        = QStringLiteral("measured data of the north wall, second floor, sensors 1 to 3");
+    ASSERT_TRUE(QDir(m_dir.path()).mkpath(longFolder));
+    WriteBytes(Path("profiles.mes"), "0.5 100 1.5 120\n");
+    WriteBytes(QDir(Path("")).filePath(longFolder + QStringLiteral("/courses.mes")), "0 20 80\n1 22.5 75\n");
+    struct Row {
+        QString courses;
+        QString profiles;
+        const char* summary; // how the summary begins
+    };
+    const Row rows[] = {
+        { Path("courses.mes"), QString(), "Read: 2 measured courses (3 values each)." },
+        { Path("courses.mes"), Path("profiles.mes"),
+            "Read: 2 measured courses (3 values each), 3 measured profiles (1 values each)." },
+        { QDir(Path("")).filePath(longFolder + QStringLiteral("/courses.mes")), QString(),
+            "Read: 2 measured courses (2 values each)." },
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.summary);
+        ++n;
+        TMessDaten_TypLS record;
+        record.SetString(TMessDaten_TypLS::fCoursesFileName, row.courses);
+        record.SetString(TMessDaten_TypLS::fProfilesFileName, row.profiles);
+        TForm_Messadaten dialog(record, m_mFile);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        DriveModal<TForm_TimerMessDaten>([&] { QTest::mouseClick(dialog.Button3(), Qt::LeftButton); },
+            [&](TForm_TimerMessDaten& window) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return window.Import().EndMark() != 0; }, 10000));
+                ASSERT_EQ(window.Import().EndMark(), 1);
+                // The window has taken its last size once the window manager has answered.
+                QTest::qWait(200);
+                const QLabel& heading = *window.Label_Status();
+                const QLabel& summary = *window.Label_Line();
+                EXPECT_EQ(heading.text(), QStringLiteral("Measured Data transformed succesfully"));
+                EXPECT_TRUE(summary.text().startsWith(QString::fromUtf8(row.summary)))
+                    << summary.text().toStdString();
+                EXPECT_EQ(LabelShortfall(heading), "");
+                EXPECT_EQ(LabelShortfall(summary), "");
+                EXPECT_FALSE(heading.geometry().intersects(summary.geometry()))
+                    << "the heading stands over the summary";
+                EXPECT_TRUE(window.rect().contains(heading.geometry()));
+                EXPECT_TRUE(window.rect().contains(summary.geometry()))
+                    << "the summary reaches out of the window";
+                EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
+                for (const TextFitFault& fault : CheckTextFit(&window))
+                    ADD_FAILURE() << fault.ToString().toStdString();
+                EXPECT_FALSE(
+                    SaveScreenshot(window, QStringLiteral("measured_data_message_%1").arg(n)).isEmpty());
+                QTest::mouseClick(window.BitBtn1(), Qt::LeftButton);
+            });
+        EXPECT_GT(dialog.Copy().CoursesCurves().Count(), 0);
+    }
 }
 
 // Notes whether the import window's step timer still runs while a message box of the import is open.

@@ -317,6 +317,33 @@ TEST_F(QuickGraphPanelTest, ZoomTimeLabelsAndPopup)
     EXPECT_EQ(popup.count(), 2);
 }
 
+// Showing each graph and a click on its chart change nothing of the case: a project saved before counts as
+// unchanged after them.
+TEST_F(QuickGraphPanelTest, ShowingAndClickingTheGraphsChangesNothingOfTheCase)
+{
+    TVariante_LSR before;
+    m_case->KopiujNaP(before);
+    ASSERT_TRUE(m_case->IsEqual(before));
+    TForm_KurzGrafik panel(&m_env.module);
+    panel.resize(800, 560);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    std::vector<TKurzGrafik*> graphs { &Overview().TotalWaterContent() };
+    for (const TList_KurzGrafik* list :
+        { &Overview().LayerGraphs(), &Overview().MonitorGraphs(), &Overview().IsoplethGraphs() })
+        for (int i = 0; i < list->Count(); ++i)
+            graphs.push_back(list->Item(i));
+    for (TKurzGrafik* graph : graphs) {
+        SCOPED_TRACE(graph->Title().toStdString());
+        ShowQuickGraph(*graph, panel);
+        auto* view = panel.findChild<QChartView*>();
+        ASSERT_NE(view, nullptr);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->viewport()->rect().center());
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_case->IsEqual(before));
+    }
+}
+
 TEST_F(QuickGraphPanelTest, MassPercentMarkerAndExports)
 {
     TForm_KurzGrafik panel(&m_env.module);

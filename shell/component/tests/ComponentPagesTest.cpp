@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The component editor's orientation, surface-transfer and initial-condition pages on the offscreen
 // platform, with the presets of the stock database built from the seed; layer names, element sizes and
-// building heights shown whole with their units in SI and IP.
+// building heights shown whole with their units in SI and IP, and the surfaces' heat resistance captions
+// whole on the screen in both.
 #include "../../../core/widgets/tests/DrawnTexts.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../../core/widgets/tests/TextFitChecker.h"
 #include "../../../databases/materials/tests/StockDatabaseFixture.h"
 #include "AssemblyEditing.h"
@@ -30,6 +32,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -723,5 +726,81 @@ TEST_F(ComponentPages, LayerNamesUnitsAndBuildingHeightsWhole)
             if (fault.kind != QLatin1String("unlabeled")) // the table's cell editor stands in its cell
                 ADD_FAILURE() << "orientation page: " << fault.ToString().toStdString();
         Save(form, system == 0 ? "component_heights_si.png" : "component_heights_ip.png");
+    }
+}
+
+// In SI and IP, with the surfaces in the heat resistance form: the surface-transfer page, chosen by its
+// tab, shows both captions whole, their unit closed by its bracket, each within its label on the screen.
+TEST_F(ComponentPages, HeatResistanceCaptionsStandWholeInSIAndIP)
+{
+    context.heatTransferForm = [] { return 1; };
+    for (const int system : { 0, 1 }) {
+        SCOPED_TRACE(system == 0 ? "SI" : "IP");
+        UnitSystemScope units(system);
+        m_lookups.LoadRadiationLookups();
+        TBauteil_LSR c;
+        c.Surface.SetSmallInt(Surf::fHeatTransferForm, 1);
+        ShownForm shown;
+        TForm_Bauteile& form = shown.form;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.UnitSystemChanged();
+        form.SetComponent(&c);
+        QTabBar* tabs = form.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        ASSERT_EQ(form.PageControl1->currentIndex(), 2);
+        QCoreApplication::processEvents();
+        const QString unit = QStringLiteral(" [") + PQUnitText(10, system, false) + u']';
+        for (QLabel* label : { form.Label30, form.Label24 }) {
+            const QString text = label->text();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_TRUE(text.endsWith(QStringLiteral("Heat Resistance") + unit));
+            ASSERT_TRUE(label->isVisible());
+            // Its whole line within the label as the label draws it, and the label within the page that
+            // holds it.
+            DrawnTextDevice device(label->size(), ScreenLogicalDpi());
+            label->render(&device);
+            QString drawn;
+            for (const DrawnText& t : device.texts) {
+                drawn += t.text;
+                EXPECT_FALSE(t.Cut()) << '"' << t.text.toStdString() << "\" is cut: " << t.box.width()
+                                      << " px drawn in a label of " << label->width() << " px";
+            }
+            // Runs of fallback glyphs and wrapped lines come as pieces: compared without their blanks.
+            EXPECT_EQ(QString(drawn).remove(u' ').toStdString(), QString(text).remove(u' ').toStdString());
+            const QWidget* page = form.PageControl1->currentWidget();
+            EXPECT_TRUE(QRect(QPoint(0, 0), page->size())
+                            .contains(QRect(label->mapTo(page, QPoint(0, 0)), label->size())));
+        }
+        for (const TextFitFault& fault : CheckTextFit(&form))
+            if (fault.kind != QLatin1String("unlabeled")) // the table's cell editor stands in its cell
+                ADD_FAILURE() << "surface page: " << fault.ToString().toStdString();
+        // Docked in a panel narrower than the page would be: the captions still stand whole.
+        QWidget panel;
+        panel.resize(860, 760);
+        form.setParent(&panel);
+        form.setGeometry(0, 0, 860, 760);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+        QCoreApplication::processEvents();
+        for (QLabel* label : { form.Label30, form.Label24 }) {
+            SCOPED_TRACE(("docked: " + label->text()).toStdString());
+            DrawnTextDevice device(label->size(), ScreenLogicalDpi());
+            label->render(&device);
+            QString drawn;
+            for (const DrawnText& t : device.texts) {
+                drawn += t.text;
+                EXPECT_FALSE(t.Cut()) << '"' << t.text.toStdString() << "\" is cut";
+            }
+            EXPECT_EQ(QString(drawn).remove(u' ').toStdString(), label->text().remove(u' ').toStdString());
+        }
+        EXPECT_FALSE(SaveScreenshot(panel,
+            system == 0 ? QStringLiteral("component_resistance_docked_si")
+                        : QStringLiteral("component_resistance_docked_ip"))
+                         .isEmpty());
+        form.setParent(nullptr);
+        EXPECT_FALSE(SaveScreenshot(form,
+            system == 0 ? QStringLiteral("component_resistance_si")
+                        : QStringLiteral("component_resistance_ip"))
+                         .isEmpty());
     }
 }
