@@ -97,7 +97,9 @@ TEST_F(OpenedDialogsTest, PeriodDateFieldShowsTheWholeDateBesideItsButton)
         EXPECT_LE(textOnTable.right(), buttonOnTable.left()) << "the button lies over the text";
         EXPECT_TRUE(table->rect().contains(buttonOnTable)) << "the button lies outside the table";
         SaveScreenshot(Window(), QStringLiteral("opened_dialogs_period_date_field"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QWidget* focus = FocusOnceSet(table);
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key_Escape);
         QTest::qWait(20);
     }
 }

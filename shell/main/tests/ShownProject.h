@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the tests of the main window's pages share: a host that answers the program's questions as their user
-// does and keeps every text, the shown form of a class inside the window, a radio button's click, a number
-// and a scalar as the project file holds them, and the shown program with a copy of a shipped example
-// opened and its tree's nodes clicked. The test files define VELM_TEST_SOURCE_DIR and what ShownProgram.h
-// asks for.
+// does and keeps every text, the shown form of a class inside the window, the widget that has the focus once
+// it has come, a radio button's click, a number and a scalar as the project file holds them, and the shown
+// program with a copy of a shipped example opened and its tree's nodes clicked. The test files define
+// VELM_TEST_SOURCE_DIR and what ShownProgram.h asks for.
 #pragma once
 
 #include "../../../core/widgets/tests/MenuClicks.h"
@@ -15,6 +15,7 @@
 #include "TForm_Hauptfenster.h"
 #include "TVariante_LSR.h"
 
+#include <QApplication>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,7 @@
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 // Answers the program's questions as the user of the page tests does: a save overwrites its file, a project
@@ -90,6 +92,25 @@ template <class Form> Form* ShownChildOnceShown(QWidget& window)
     Form* form = nullptr;
     QTest::qWaitFor([&] { return (form = ShownChild<Form>(window)) != nullptr; }, 2000);
     return form;
+}
+
+// The widget that has the keyboard's focus, once one inside `within` (anywhere when null) has it. A click
+// sets the focus of a window only for when it is active, and after a modal window closes the window
+// manager gives the activation back a while later on a busy machine: until then no widget has the focus,
+// and a key sent to none stops the test. Null, with a failure, when the focus does not come.
+inline QWidget* FocusOnceSet(const QWidget* within = nullptr)
+{
+    QWidget* focus = nullptr;
+    const bool set = QTest::qWaitFor(
+        [&] {
+            focus = QApplication::focusWidget();
+            return focus != nullptr && (within == nullptr || focus == within || within->isAncestorOf(focus));
+        },
+        10000);
+    EXPECT_TRUE(set) << "the keyboard's focus is " << (focus ? focus->metaObject()->className() : "nowhere")
+                     << (within ? std::string(", not in ") + within->metaObject()->className()
+                                : std::string());
+    return set ? focus : nullptr;
 }
 
 // A radio button takes a click on its circle or its text, not anywhere in its width.

@@ -335,6 +335,7 @@ TEST_F(StockWallJourney, NewProjectExampleCaseAachenOneYear)
             },
             [&] {
                 QWidget* status = QApplication::activeModalWidget();
+                ASSERT_NE(status, nullptr) << "the status window closed before it was answered";
                 EXPECT_FALSE(SaveScreenshot(*status, QStringLiteral("stock_wall_status")).isEmpty());
                 QTest::keyClick(status, Qt::Key_Escape);
             },

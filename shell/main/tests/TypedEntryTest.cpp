@@ -83,17 +83,18 @@ public:
 void TypeAtFocus(const QString& text)
 {
     for (const QChar ch : text) {
-        QWidget* focus = QApplication::focusWidget();
+        QWidget* focus = FocusOnceSet();
         ASSERT_NE(focus, nullptr) << "no focus for '" << QString(ch).toStdString() << "'";
         QTest::keyClick(focus, ch.toLatin1());
     }
 }
 
-void KeyAtFocus(Qt::Key key)
+// A key where the keyboard's focus is once it is inside `within` (anywhere when null).
+void KeyAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, const QWidget* within = nullptr)
 {
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = FocusOnceSet(within);
     ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, key);
+    QTest::keyClick(focus, key, modifiers);
     QTest::qWait(20);
 }
 
@@ -243,6 +244,11 @@ public:
         watcher.stop();
         QTest::qWait(50);
         EXPECT_EQ(aborted, abort);
+        // The run's windows are closed. A window closed while the window manager still handed the focus to it
+        // leaves the main window without the focus: the user clicks it back, as activateWindow() asks.
+        m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 30000))
+            << "the main window did not get the focus back";
     }
 
     // Ctrl+S; the file saved read back.
@@ -606,7 +612,7 @@ void RunChecksBeforeOverwrite(TypedEntryTest& t)
     TForm_Bauteile* editor = t.ShowAssemblyTables();
     ASSERT_NE(editor, nullptr);
     TypedEntryTest::ClickTableCell(editor->Tabela4, 2, 2);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    KeyAtFocus(Qt::Key_A, Qt::ControlModifier, editor->Tabela4);
     KeyAtFocus(Qt::Key_Delete);
     KeyAtFocus(Qt::Key_Tab);
     t.m_host.texts.clear();
@@ -628,7 +634,7 @@ void InitialMoistureMessageSeparated(TypedEntryTest& t)
     ASSERT_NE(editor, nullptr);
     ClickRadio(editor->RadioGRF->Button(1));
     TypedEntryTest::ClickTableCell(editor->tabela1, 1, kInitialWaterColumn);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    KeyAtFocus(Qt::Key_A, Qt::ControlModifier, editor->tabela1);
     KeyAtFocus(Qt::Key_Delete);
     KeyAtFocus(Qt::Key_Tab);
     const QString layer = t.FirstCase().Component().Layer(0)->Material.GetString(TDB_Material::fName);
