@@ -25,6 +25,27 @@
 
 namespace {
 
+// The case as the program's current one.
+struct CurrentCase {
+    explicit CurrentCase(TVariante_LSR& variant) { context.currentCase = &variant; }
+    ProgramContext context;
+};
+
+// A case's climates as a run opens them: the case current, the database services and the climate module
+// installed, the file outside and the EN 15026 interior derived from it.
+struct CaseClimates : CurrentCase {
+    CaseClimates(TVariante_LSR& variant, const QString& file)
+        : CurrentCase(variant)
+    {
+        climate.InitClimateModule(services);
+        climatetest::UseFileOutsideEn15026Inside(climate, variant.Climate(), file);
+    }
+    ScopedProgramContext scopedContext { context };
+    DatabaseServices services;
+    ScopedDatabaseServices scopedServices { services };
+    ClimateSettingsServices climate;
+};
+
 TEST(ClimateRunOpeningTest, TheRunsClimatesComeThroughTheInstalledConnector)
 {
     const QString epw = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/USA_CA_San_Francisco_TMY3.epw");
@@ -39,17 +60,9 @@ TEST(ClimateRunOpeningTest, TheRunsClimatesComeThroughTheInstalledConnector)
     TZeitProfil_LSR& start = *variant.ControlParameters().Profiles().Profile(0);
     start.SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2026, 1, 1));
     start.SetDouble(TZeitProfil_LSR::fTime, 0.0);
-    ProgramContext context;
-    context.currentCase = &variant;
-    ScopedProgramContext scopedContext(context);
-
-    DatabaseServices services;
-    ScopedDatabaseServices scopedServices(services);
-    ClimateSettingsServices climate;
-    climate.InitClimateModule(services);
-
+    CaseClimates run(variant, epw);
+    ClimateSettingsServices& climate = run.climate;
     TKlima_LSR& record = variant.Climate();
-    climatetest::UseFileOutsideEn15026Inside(climate, record, epw);
 
     RunClimates streams;
     QString error;
@@ -105,15 +118,9 @@ TEST(ClimateRunOpeningTest, AFileReplacedBetweenTheSidesReadingsStopsTheOpening)
     TZeitProfil_LSR& start = *variant.ControlParameters().Profiles().Profile(0);
     start.SetDouble(TZeitProfil_LSR::fDate, EncodeDateTime(2026, 1, 1));
     start.SetDouble(TZeitProfil_LSR::fTime, 0.0);
-    ProgramContext context;
-    context.currentCase = &variant;
-    ScopedProgramContext scopedContext(context);
-    DatabaseServices services;
-    ScopedDatabaseServices scopedServices(services);
-    ClimateSettingsServices climate;
-    climate.InitClimateModule(services);
+    CaseClimates run(variant, site);
+    ClimateSettingsServices& climate = run.climate;
     TKlima_LSR& record = variant.Climate();
-    climatetest::UseFileOutsideEn15026Inside(climate, record, site);
 
     // The seam: once the outdoor side has read the file, another climate is renamed over it.
     int readings = 0;
@@ -191,15 +198,9 @@ TEST(ClimateRunOpeningTest, TerrainValuesGoAsTheSurfacesInputCheckLeavesThem)
         TOberflacheUbergang_LSR& surface = variant.Component().Surface;
         surface.SetBoolean(S::fExplicitRadiation, row.balance);
         surface.SetString(row.field, QLatin1String(row.text));
-        ProgramContext context;
-        context.currentCase = &variant;
-        ScopedProgramContext scopedContext(context);
-        DatabaseServices services;
-        ScopedDatabaseServices scopedServices(services);
-        ClimateSettingsServices climate;
-        climate.InitClimateModule(services);
+        CaseClimates run(variant, epw);
+        ClimateSettingsServices& climate = run.climate;
         TKlima_LSR& record = variant.Climate();
-        climatetest::UseFileOutsideEn15026Inside(climate, record, epw);
 
         std::vector<ClimateFileSetup> handed;
         climate.Connector().OpenFile = [&](const QString& name, const ClimateFileSetup& setup) {

@@ -142,6 +142,28 @@ INSTANTIATE_TEST_SUITE_P(Runs, WholeRunBalance,
         BalanceCase { "with_sources", 20, true, true, true, true }),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The wall of the source runs: three layers of the harness's materials 1 to 3 (10 mm in 10 elements, 60 mm
+// in 6, 20 mm in 2) with their surfaces, at 15 °C and 70 % at first, under the dry synthetic climate from day
+// 100 for `steps` hourly steps.
+void SourceWall(Harness& h, SyntheticClimate& climate, int steps)
+{
+    h.layers = { { 0.01, 10, 1 }, { 0.06, 6, 2 }, { 0.02, 2, 3 } };
+    h.surface[0] = SurfaceParameters { 17.0, 6.5, 0.0, 0.6, 0.9, 0.7, false };
+    h.surface[1] = SurfaceParameters { 8.0, 4.5, 0.0, 0.0, 0.0, 0.0, false };
+    h.initial = [](int, double, double& T, double& phi) {
+        T = 15.0;
+        phi = 0.7;
+    };
+    climate.rain = false;
+    climate.startDay = 100.0;
+    h.boundary = [&climate, steps](int k, StepBoundary& b) {
+        if (k > steps)
+            return false;
+        climate.Fill(k, b);
+        return true;
+    };
+}
+
 // The balance table of a small wall over three days, with a moisture source in its middle layer and every
 // second step taken in sub-steps (as a step whose iteration fails). What the wall holds changes by what
 // crossed its two surfaces plus what the source delivered:
@@ -164,23 +186,9 @@ TEST(WholeRun, BalanceTableClosesWithASourceAndSubSteps)
     store.tables[3] = { { 0.0, 1e-14 }, { 100.0, 1e-10 } };
     store.tables[4] = { { 0.0, 0.6 }, { 100.0, 1.0 } };
     h.materials = { harness::Render(), store, harness::Plaster() };
-    h.layers = { { 0.01, 10, 1 }, { 0.06, 6, 2 }, { 0.02, 2, 3 } };
-    h.surface[0] = SurfaceParameters { 17.0, 6.5, 0.0, 0.6, 0.9, 0.7, false };
-    h.surface[1] = SurfaceParameters { 8.0, 4.5, 0.0, 0.0, 0.0, 0.0, false };
-    h.initial = [](int, double, double& T, double& phi) {
-        T = 15.0;
-        phi = 0.7;
-    };
     SyntheticClimate climate;
-    climate.rain = false;
-    climate.startDay = 100.0;
     const int steps = 72;
-    h.boundary = [&](int k, StepBoundary& b) {
-        if (k > steps)
-            return false;
-        climate.Fill(k, b);
-        return true;
-    };
+    SourceWall(h, climate, steps);
     TSourceMaster master;
     h.master = &master;
     TSourceDate load;
@@ -271,22 +279,8 @@ TEST(WholeRun, SourceLinesAddUpAndBalanceWhereverTheSourcesLie)
         SCOPED_TRACE(c.name);
         Harness h;
         h.materials = { harness::Render(), harness::SolidBrick(), harness::Plaster() };
-        h.layers = { { 0.01, 10, 1 }, { 0.06, 6, 2 }, { 0.02, 2, 3 } };
-        h.surface[0] = SurfaceParameters { 17.0, 6.5, 0.0, 0.6, 0.9, 0.7, false };
-        h.surface[1] = SurfaceParameters { 8.0, 4.5, 0.0, 0.0, 0.0, 0.0, false };
-        h.initial = [](int, double, double& T, double& phi) {
-            T = 15.0;
-            phi = 0.7;
-        };
         SyntheticClimate climate;
-        climate.rain = false;
-        climate.startDay = 100.0;
-        h.boundary = [&](int k, StepBoundary& b) {
-            if (k > steps)
-                return false;
-            climate.Fill(k, b);
-            return true;
-        };
+        SourceWall(h, climate, steps);
         TSourceMaster master;
         h.master = &master;
         for (const SourceAt& at : c.sources) {

@@ -83,16 +83,7 @@ public:
     {
         m_window->close();
         m_window.reset();
-        m_window = std::make_unique<TForm_Hauptfenster>(QStringList {});
-        m_window->languageFileAvailable = [](QString& file) {
-            file = QStringLiteral("VELM_English.lan");
-            return true;
-        };
-        m_window->quitApplication = [](int) {};
-        m_window->standardOutput = [](const QString&) {};
-        InstallCalculationWindows(*m_window);
-        m_window->StartUp();
-        ASSERT_TRUE(m_window->Started());
+        ASSERT_NO_FATAL_FAILURE(StartWindow());
         m_window->resize(m_size);
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));

@@ -151,19 +151,6 @@ int ListCount(const QDomElement& record, const char* list)
     return record.firstChildElement(QLatin1String(list)).attribute(QStringLiteral("Count")).toInt();
 }
 
-// The project XML of a saved archive, unpacked into the folder.
-QDomDocument SavedProjectXml(const QString& archive, const QString& folder)
-{
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
-    ExtractArchive(archive, folder);
-    QFile file(QDir(folder).filePath(QStringLiteral("velm1d.xml")));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << archive.toStdString();
-    QDomDocument xml;
-    EXPECT_TRUE(bool(xml.setContent(&file))) << archive.toStdString();
-    return xml;
-}
-
 ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
 {
     ProjectSaved project;
@@ -413,29 +400,43 @@ public:
         return edit ? edit->text() : QString();
     }
 
-    // Outdoor › Browse... › "User defined Climate File" › Browse... with `file` chosen in the open dialog:
-    // the library refuses it (the message is answered with OK and kept), then OK.
-    void RefuseOutdoorClimateFile(const QString& file)
+    // Outdoor › Browse... › "User defined Climate File", then `steps` in the selection, given the number of
+    // notices said before Browse... was clicked; that number.
+    qsizetype InOutdoorClimateFileSelection(
+        const std::function<void(TFormClimateFileSelect& form, qsizetype said)>& steps)
     {
+        const qsizetype before = m_host.notices.size();
         TFormClimate* page = ShowOutdoorClimate();
-        ASSERT_NE(page, nullptr);
-        auto* select = page->findChild<QPushButton*>(QStringLiteral("btnClimateFileSelect"));
-        ASSERT_NE(select, nullptr);
+        EXPECT_NE(page, nullptr);
+        auto* select = page ? page->findChild<QPushButton*>(QStringLiteral("btnClimateFileSelect")) : nullptr;
+        EXPECT_NE(select, nullptr);
+        if (select == nullptr)
+            return before;
         const qsizetype said = m_host.notices.size();
         DriveModal<TFormClimateFileSelect>([&] { Click(select); },
             [&](TFormClimateFileSelect& form) {
                 ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
                 ClickRadio(form.UserChoice());
-                form.askOpenFileName = [&](const QString&, const QString&) { return file; };
-                Click(form.findChild<QPushButton*>(QStringLiteral("btnBrowse")));
-                QTest::qWait(20);
-                EXPECT_GT(m_host.notices.size(), said) << "the file was not refused";
-                SaveScreenshot(form, QStringLiteral("page_state_refused_climate_file"));
-                Click(form.OkButton());
-                QTest::qWait(20);
-                EXPECT_FALSE(form.isVisible()) << "OK did not close the selection after the refusal";
+                steps(form, said);
             });
         QTest::qWait(50);
+        return said;
+    }
+
+    // Outdoor › Browse... › "User defined Climate File" › Browse... with `file` chosen in the open dialog:
+    // the library refuses it (the message is answered with OK and kept), then OK.
+    void RefuseOutdoorClimateFile(const QString& file)
+    {
+        InOutdoorClimateFileSelection([&](TFormClimateFileSelect& form, qsizetype said) {
+            form.askOpenFileName = [&](const QString&, const QString&) { return file; };
+            Click(form.findChild<QPushButton*>(QStringLiteral("btnBrowse")));
+            QTest::qWait(20);
+            EXPECT_GT(m_host.notices.size(), said) << "the file was not refused";
+            SaveScreenshot(form, QStringLiteral("page_state_refused_climate_file"));
+            Click(form.OkButton());
+            QTest::qWait(20);
+            EXPECT_FALSE(form.isVisible()) << "OK did not close the selection after the refusal";
+        });
     }
 
     // Outdoor › Browse... › "User defined Climate File", `file` typed over the path in the "Climate File"
@@ -443,33 +444,24 @@ public:
     // again when the selection stayed open after the refusal.
     void TypeRefusedOutdoorClimateFile(const QString& file, bool enter)
     {
-        TFormClimate* page = ShowOutdoorClimate();
-        ASSERT_NE(page, nullptr);
-        auto* select = page->findChild<QPushButton*>(QStringLiteral("btnClimateFileSelect"));
-        ASSERT_NE(select, nullptr);
-        const qsizetype said = m_host.notices.size();
-        DriveModal<TFormClimateFileSelect>([&] { Click(select); },
-            [&](TFormClimateFileSelect& form) {
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-                ClickRadio(form.UserChoice());
-                QLineEdit* edit = form.PathEdit();
-                ASSERT_NE(edit, nullptr);
-                Click(edit);
-                QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-                QTest::keyClicks(edit, file);
-                if (enter)
-                    QTest::keyClick(edit, Qt::Key_Return);
-                else
-                    Click(form.OkButton());
+        const qsizetype said = InOutdoorClimateFileSelection([&](TFormClimateFileSelect& form, qsizetype) {
+            QLineEdit* edit = form.PathEdit();
+            ASSERT_NE(edit, nullptr);
+            Click(edit);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, file);
+            if (enter)
+                QTest::keyClick(edit, Qt::Key_Return);
+            else
+                Click(form.OkButton());
+            QTest::qWait(20);
+            if (form.isVisible()) {
+                SaveScreenshot(form, QStringLiteral("page_state_typed_refused_climate_file"));
+                Click(form.OkButton());
                 QTest::qWait(20);
-                if (form.isVisible()) {
-                    SaveScreenshot(form, QStringLiteral("page_state_typed_refused_climate_file"));
-                    Click(form.OkButton());
-                    QTest::qWait(20);
-                }
-                EXPECT_FALSE(form.isVisible()) << "OK did not close the selection";
-            });
-        QTest::qWait(50);
+            }
+            EXPECT_FALSE(form.isVisible()) << "OK did not close the selection";
+        });
         const QStringList added = m_host.notices.mid(said);
         ASSERT_EQ(added.size(), 1) << "the refusal is not said once: " << added.join(u'|').toStdString();
         EXPECT_TRUE(added.front().contains(file)) << added.front().toStdString();

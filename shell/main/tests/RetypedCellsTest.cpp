@@ -128,149 +128,13 @@ void ClickTableCell(TTabela* table, int row, int column, QPoint offset = {})
     QTest::qWait(30);
 }
 
-// A click on a cell of an item table.
-void ClickCell(QTableWidget* table, int row, int column)
-{
-    ASSERT_NE(table, nullptr);
-    const QModelIndex index = table->model()->index(row, column);
-    table->scrollTo(index);
-    Click(table->viewport(), table->visualRect(index).center());
-    QTest::qWait(20);
-}
-
-// The page of the tab widget chosen with a click on its tab.
-void ClickTab(QTabWidget* pages, int page)
-{
-    QTabBar* tabs = pages->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-    QTest::qWait(20);
-}
-
-// The first catalogue of the user's own in an editor's list of all catalogues, double-clicked.
-void AssignOwnCatalogue(QTabWidget* pages, int cataloguePage, QListWidget* all, QListWidget* assigned)
-{
-    ClickTab(pages, cataloguePage);
-    QListWidgetItem* own = nullptr;
-    for (int i = 0; i < all->count() && own == nullptr; ++i)
-        if (all->item(i)->text().startsWith(QStringLiteral("User")))
-            own = all->item(i);
-    ASSERT_NE(own, nullptr) << "no catalogue of the user's";
-    const QPoint at = all->visualItemRect(own).center();
-    QTest::mouseClick(all->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(all->viewport(), Qt::LeftButton, {}, at);
-    ASSERT_EQ(assigned->count(), 1);
-}
-
-// A click on a database browser's row (in its first shown column); the tool bar's "New" button.
-template <class Browser> QWidget* ClickRowForNew(Browser& browser, QTableView* grid, int row)
-{
-    int column = 0;
-    while (grid->isColumnHidden(column))
-        ++column;
-    const QModelIndex index = grid->model()->index(row, column);
-    grid->scrollTo(index);
-    Click(grid->viewport(), grid->visualRect(index).center());
-    return browser.ToolBar()->widgetForAction(browser.Action_New());
-}
-
-// A child element by path of tag names.
-QDomElement Child(QDomElement element, std::initializer_list<const char*> path)
-{
-    for (const char* tag : path)
-        element = element.firstChildElement(QLatin1String(tag));
-    return element;
-}
-
-// The value of a "Scalars" entry (named without the field's leading dot) or of a field element by its stored
-// name.
-QString Stored(const QDomElement& record, QString name)
-{
-    if (name.startsWith(QLatin1Char('.')))
-        name.remove(0, 1);
-    const QDomElement scalar = ScalarEntry(record, name);
-    return scalar.isNull() ? record.firstChildElement(name).text()
-                           : scalar.attribute(QStringLiteral("value"));
-}
-
 class RetypedCellsTest : public ShownProjectTest<BoxHost> {
 public:
-    TVariante_LSR& FirstCase() { return *Cases().At(0); }
-
     void OpenCopy(const char* example)
     {
         ShownProjectTest::OpenCopy(example);
         m_host.texts.clear();
     }
-
-    TForm_Bauteile* ShowAssemblyTables()
-    {
-        if (!ClickChildNode(FirstCase().Component().Node, 0))
-            return nullptr;
-        auto* editor = ShownChildOnceShown<TForm_Bauteile>(*m_window);
-        EXPECT_NE(editor, nullptr) << "no component editor";
-        if (editor == nullptr)
-            return nullptr;
-        ClickRadio(editor->radioTable);
-        EXPECT_TRUE(editor->TableMode());
-        return editor;
-    }
-
-    TForm_ZeitProfileVerlaufe* ShowPeriodPage()
-    {
-        ClickFirstPage(FirstCase().ControlParameters().Node());
-        auto* page = ShownChildOnceShown<TForm_ZeitProfileVerlaufe>(*m_window);
-        EXPECT_NE(page, nullptr) << "no period page";
-        return page;
-    }
-
-    // Ctrl+S; the file saved read back.
-    QDomElement SaveAndRead()
-    {
-        m_window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
-        QTest::qWait(50);
-        EXPECT_FALSE(m_window->Document().IsProjectModified()) << "not saved";
-        const QString folder = m_home.filePath(QStringLiteral("saved"));
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        ExtractArchive(m_file, folder);
-        QFile file(QDir(folder).filePath(QStringLiteral("velm1d.xml")));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        m_saved.clear();
-        EXPECT_TRUE(bool(m_saved.setContent(&file)));
-        return m_saved.documentElement();
-    }
-
-    // The saved first case's layer (from 0).
-    static QDomElement SavedLayer(const QDomElement& root, int layer)
-    {
-        QDomElement e = Child(root, { "Cases" }).firstChildElement();
-        e = Child(e, { "Component", "Layers" }).firstChildElement();
-        for (int i = 0; i < layer; ++i)
-            e = e.nextSiblingElement();
-        return e;
-    }
-
-    // The saved first case's time profile (from 0; -1 the last).
-    static QDomElement SavedProfile(const QDomElement& root, int index)
-    {
-        const QDomElement list = Child(root, { "Cases" })
-                                     .firstChildElement()
-                                     .firstChildElement(QStringLiteral("ControlParams"))
-                                     .firstChildElement(QStringLiteral("TimeProfiles"));
-        if (index < 0)
-            return list.lastChildElement(QStringLiteral("TimeProfile"));
-        QDomElement e = list.firstChildElement(QStringLiteral("TimeProfile"));
-        for (int i = 0; i < index; ++i)
-            e = e.nextSiblingElement(QStringLiteral("TimeProfile"));
-        return e;
-    }
-
-    QString MessagesSaid() const { return m_host.texts.join(QStringLiteral(" | ")); }
-    void Screenshot(const char* name) { SaveScreenshot(Window(), QLatin1String(name)); }
-
-    QDomDocument m_saved;
 };
 
 struct Row {
@@ -283,6 +147,29 @@ class RetypedCellsRows : public RetypedCellsTest, public ::testing::WithParamInt
 TEST_P(RetypedCellsRows, TheLastTypedValueIsSaved)
 {
     GetParam().steps(*this);
+}
+
+// A copy of the Aachen example opened and its period page shown.
+TForm_ZeitProfileVerlaufe* ShowPeriodOfCopy(RetypedCellsTest& t)
+{
+    t.OpenCopy("aachen/aachen.v5p");
+    return t.ShowPeriodPage();
+}
+
+// The rows of the period table: the first case's time profiles.
+int PeriodRows(RetypedCellsTest& t)
+{
+    return t.FirstCase().ControlParameters().Profiles().Count();
+}
+
+// Ctrl+S; the day of the saved End row's date ("yyyy-MM-dd").
+std::string SavedEndDay(RetypedCellsTest& t)
+{
+    return RetypedCellsTest::SavedProfile(t.SaveAndRead(), -1)
+        .firstChildElement(QStringLiteral("Date"))
+        .text()
+        .left(10)
+        .toStdString();
 }
 
 // ---- the period table's Hour cell ----------------------------------------------------------------------
@@ -318,11 +205,10 @@ QPoint MarginPoint(QDateTimeEdit& field)
 // "12:00:00" typed into the End row's Hour cell after the start given, Enter: the saved time is noon.
 void TypeHour(RetypedCellsTest& t, HourStart start)
 {
-    t.OpenCopy("aachen/aachen.v5p");
-    TForm_ZeitProfileVerlaufe* page = t.ShowPeriodPage();
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodOfCopy(t);
     ASSERT_NE(page, nullptr);
     TTabela* table = page->tabela1;
-    const int rows = t.FirstCase().ControlParameters().Profiles().Count();
+    const int rows = PeriodRows(t);
     ASSERT_GE(rows, 2);
     ClickTableCell(table, rows, kPeriodHourColumn);
     QDateTimeEdit* field = table->Kalendar();
@@ -355,11 +241,10 @@ void TypeHour(RetypedCellsTest& t, HourStart start)
 // A time typed and then Escape: the cell has its time again, and that is saved.
 void HourEscapeRestores(RetypedCellsTest& t)
 {
-    t.OpenCopy("aachen/aachen.v5p");
-    TForm_ZeitProfileVerlaufe* page = t.ShowPeriodPage();
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodOfCopy(t);
     ASSERT_NE(page, nullptr);
     TTabela* table = page->tabela1;
-    const int rows = t.FirstCase().ControlParameters().Profiles().Count();
+    const int rows = PeriodRows(t);
     const TZeitProfil_LSR& end = *t.FirstCase().ControlParameters().Profiles().Profile(rows - 1);
     const double before = end.GetDouble(TZeitProfil_LSR::fTime);
     ClickTableCell(table, rows, kPeriodHourColumn);
@@ -453,11 +338,10 @@ void GridCountRetyped(RetypedCellsTest& t)
 // refused date is said in one box.
 void PeriodEndRetyped(RetypedCellsTest& t)
 {
-    t.OpenCopy("aachen/aachen.v5p");
-    TForm_ZeitProfileVerlaufe* page = t.ShowPeriodPage();
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodOfCopy(t);
     ASSERT_NE(page, nullptr);
     TTabela* table = page->tabela1;
-    const int rows = t.FirstCase().ControlParameters().Profiles().Count();
+    const int rows = PeriodRows(t);
     // The field shown over the End row's date, then one click on that cell.
     ClickTableCell(table, rows, kPeriodDateColumn);
     ASSERT_TRUE(table->DateEditor()->isVisible());
@@ -484,13 +368,7 @@ void PeriodEndRetyped(RetypedCellsTest& t)
     TypeAtFocus(QLocale::c().toString(QDate(2025, 3, 1), format));
     KeyAtFocus(Qt::Key_Return);
     EXPECT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
-    const QDomElement root = t.SaveAndRead();
-    EXPECT_EQ(RetypedCellsTest::SavedProfile(root, -1)
-                  .firstChildElement(QStringLiteral("Date"))
-                  .text()
-                  .left(10)
-                  .toStdString(),
-        "2025-03-01");
+    EXPECT_EQ(SavedEndDay(t), "2025-03-01");
 }
 
 // Database > Constructions, New on a stock construction; its second layer replaced through Replace Layer,
@@ -647,20 +525,19 @@ void MaterialCellRetyped(RetypedCellsTest& t)
 // The period table's Delete, Yes in the box: a date typed at once goes into the current cell and is saved.
 void PeriodDateAfterDelete(RetypedCellsTest& t)
 {
-    t.OpenCopy("aachen/aachen.v5p");
-    TForm_ZeitProfileVerlaufe* page = t.ShowPeriodPage();
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodOfCopy(t);
     ASSERT_NE(page, nullptr);
     TTabela* table = page->tabela1;
     // A third row first, so that a Start and an End stay.
     Click(table->Button(TTabela::bkNew));
     QTest::qWait(20);
-    const int rows = t.FirstCase().ControlParameters().Profiles().Count();
+    const int rows = PeriodRows(t);
     ASSERT_GE(rows, 3);
     ClickTableCell(table, rows, kPeriodDateColumn);
     Click(table->Button(TTabela::bkDelete));
     QTest::qWait(50);
     ASSERT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
-    ASSERT_EQ(t.FirstCase().ControlParameters().Profiles().Count(), rows - 1) << "the row stays";
+    ASSERT_EQ(PeriodRows(t), rows - 1) << "the row stays";
     ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window()));
     QTest::qWait(50);
     EXPECT_EQ(QApplication::focusWidget(), table->DateEditor()->LineEdit())
@@ -670,13 +547,7 @@ void PeriodDateAfterDelete(RetypedCellsTest& t)
     TypeAtFocus(QLocale::c().toString(QDate(2025, 3, 3), table->DateEditor()->DisplayFormat()));
     KeyAtFocus(Qt::Key_Return);
     t.Screenshot("retyped_after_delete");
-    const QDomElement root = t.SaveAndRead();
-    EXPECT_EQ(RetypedCellsTest::SavedProfile(root, -1)
-                  .firstChildElement(QStringLiteral("Date"))
-                  .text()
-                  .left(10)
-                  .toStdString(),
-        "2025-03-03");
+    EXPECT_EQ(SavedEndDay(t), "2025-03-03");
 }
 
 // Under a manual grid, New: the new subdivision's first cell takes the keys at once.

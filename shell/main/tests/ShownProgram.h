@@ -79,16 +79,7 @@ public:
         ASSERT_TRUE(m_grid.IsLoaded()) << m_grid.loadError;
         m_gridScope = std::make_unique<ScopedGridLibrary>(m_grid);
 
-        m_window = std::make_unique<TForm_Hauptfenster>(QStringList {});
-        m_window->languageFileAvailable = [](QString& file) {
-            file = QStringLiteral("VELM_English.lan");
-            return true;
-        };
-        m_window->quitApplication = [](int) {};
-        m_window->standardOutput = [](const QString&) {};
-        InstallCalculationWindows(*m_window);
-        m_window->StartUp();
-        ASSERT_TRUE(m_window->Started());
+        ASSERT_NO_FATAL_FAILURE(StartWindow());
         PrepareProject();
         if (HasFatalFailure())
             return;
@@ -99,6 +90,22 @@ public:
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
         m_hostScope = std::make_unique<ScopedMessageHost>(m_host);
     }
+    // A new main window of the program in English, started as the program starts: it does not end the
+    // process, writes nothing to the standard output and runs calculations in the real calculation windows.
+    void StartWindow()
+    {
+        m_window = std::make_unique<TForm_Hauptfenster>(QStringList {});
+        m_window->languageFileAvailable = [](QString& file) {
+            file = QStringLiteral("VELM_English.lan");
+            return true;
+        };
+        m_window->quitApplication = [](int) {};
+        m_window->standardOutput = [](const QString&) {};
+        InstallCalculationWindows(*m_window);
+        m_window->StartUp();
+        ASSERT_TRUE(m_window->Started());
+    }
+
     // What the test sets up in the started program before its window is shown (nothing by default).
     virtual void PrepareProject() { }
 

@@ -2,30 +2,46 @@
 // What the tests of the main window's pages share: a host that answers the program's questions as their user
 // does and keeps every text, the shown form of a class inside the window, the widget that has the focus once
 // it has come, a radio button's click, a number and a scalar as the project file holds them, and the shown
-// program with a copy of a shipped example opened and its tree's nodes clicked. The test files define
-// VELM_TEST_SOURCE_DIR and what ShownProgram.h asks for.
+// program with a copy of a shipped example opened and its tree's nodes clicked, its pages shown, and the
+// project file it saved read back; the clicks on item tables, tabs and database browsers the page tests make.
+// The test files define VELM_TEST_SOURCE_DIR and what ShownProgram.h asks for.
 #pragma once
 
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "MessageHost.h"
 #include "NumericText.h"
+#include "ProjectArchive.h"
 #include "ProjectTree.h"
+#include "ScreenGrab.h"
 #include "ShownProgram.h"
+#include "TBauteil_LSR.h"
 #include "TDane.h"
+#include "TForm_Bauteile.h"
 #include "TForm_Hauptfenster.h"
+#include "TForm_ZeitProfileVerlaufe.h"
+#include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QWidget>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -142,6 +158,91 @@ inline QDomElement ScalarEntry(const QDomElement& record, const QString& name)
     return {};
 }
 
+// A child element by path of tag names.
+inline QDomElement Child(QDomElement element, std::initializer_list<const char*> path)
+{
+    for (const char* tag : path)
+        element = element.firstChildElement(QLatin1String(tag));
+    return element;
+}
+
+// The value of a "Scalars" entry (named with or without the field's leading dot) or of a field element by its
+// stored name.
+inline QString Stored(const QDomElement& record, QString name)
+{
+    if (name.startsWith(QLatin1Char('.')))
+        name.remove(0, 1);
+    const QDomElement scalar = ScalarEntry(record, name);
+    return scalar.isNull() ? record.firstChildElement(name).text()
+                           : scalar.attribute(QStringLiteral("value"));
+}
+
+// The project XML of a saved archive, unpacked into the folder.
+inline QDomDocument SavedProjectXml(const QString& archive, const QString& folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    ExtractArchive(archive, folder);
+    QFile file(QDir(folder).filePath(QStringLiteral("velm1d.xml")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << archive.toStdString();
+    QDomDocument xml;
+    EXPECT_TRUE(bool(xml.setContent(&file))) << archive.toStdString();
+    return xml;
+}
+
+// A click on a cell of an item table.
+inline void ClickCell(QTableWidget* table, int row, int column)
+{
+    ASSERT_NE(table, nullptr);
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    Click(table->viewport(), table->visualRect(index).center());
+    QTest::qWait(20);
+}
+
+// The page of the tab widget chosen with a click on its tab.
+inline void ClickTab(QTabWidget* pages, int page)
+{
+    QTabBar* tabs = pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+    QTest::qWait(20);
+}
+
+// Selects the list's entry with a click and double-clicks it.
+inline void DoubleClickItem(QListWidget* list, QListWidgetItem* item)
+{
+    ASSERT_NE(item, nullptr);
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+}
+
+// The first catalogue of the user's own ("User ...") in an editor's list of all catalogues, double-clicked.
+inline void AssignOwnCatalogue(QTabWidget* pages, int cataloguePage, QListWidget* all, QListWidget* assigned)
+{
+    ClickTab(pages, cataloguePage);
+    QListWidgetItem* own = nullptr;
+    for (int i = 0; i < all->count() && own == nullptr; ++i)
+        if (all->item(i)->text().startsWith(QStringLiteral("User")))
+            own = all->item(i);
+    ASSERT_NE(own, nullptr) << "no catalogue of the user's";
+    DoubleClickItem(all, own);
+    ASSERT_EQ(assigned->count(), 1);
+}
+
+// A click on a database browser's row (in its first shown column); the tool bar's "New" button that copies
+// the row's entry.
+template <class Browser> QWidget* ClickRowForNew(Browser& browser, QTableView* grid, int row)
+{
+    int column = 0;
+    while (grid->isColumnHidden(column))
+        ++column;
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    Click(grid->viewport(), grid->visualRect(index).center());
+    return browser.ToolBar()->widgetForAction(browser.Action_New());
+}
+
 // The shown program of the page tests, with the steps they share. The table rows of these tests call the
 // steps from outside the fixture: everything is public.
 template <class Host> class ShownProjectTest : public ShownProgramTest<Host> {
@@ -208,5 +309,80 @@ public:
         ClickNode(pages.empty() ? node : pages.front());
     }
 
+    TVariante_LSR& FirstCase() { return *Cases().At(0); }
+
+    // A sub-page of the first case's component (0 assembly, 1 orientation, 2 surface transfer, 3 initial
+    // conditions) through its tree node.
+    TForm_Bauteile* ShowComponentPage(int page)
+    {
+        if (!ClickChildNode(FirstCase().Component().Node, page))
+            return nullptr;
+        auto* editor = ShownChildOnceShown<TForm_Bauteile>(*this->m_window);
+        EXPECT_NE(editor, nullptr) << "no component editor";
+        return editor;
+    }
+
+    // The assembly's tables shown: "Table" ticked.
+    TForm_Bauteile* ShowAssemblyTables()
+    {
+        TForm_Bauteile* editor = ShowComponentPage(0);
+        if (editor == nullptr)
+            return nullptr;
+        ClickRadio(editor->radioTable);
+        EXPECT_TRUE(editor->TableMode());
+        return editor;
+    }
+
+    TForm_ZeitProfileVerlaufe* ShowPeriodPage()
+    {
+        ClickFirstPage(FirstCase().ControlParameters().Node());
+        auto* page = ShownChildOnceShown<TForm_ZeitProfileVerlaufe>(*this->m_window);
+        EXPECT_NE(page, nullptr) << "no period page";
+        return page;
+    }
+
+    // Ctrl+S; the project file saved read back.
+    QDomElement SaveAndRead()
+    {
+        this->m_window->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(this->m_window.get()));
+        QTest::keyClick(this->m_window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::qWait(50);
+        EXPECT_FALSE(this->m_window->Document().IsProjectModified()) << "not saved";
+        m_saved = SavedProjectXml(m_file, this->m_home.filePath(QStringLiteral("saved")));
+        return m_saved.documentElement();
+    }
+
+    // The saved first case's layer (from 0).
+    static QDomElement SavedLayer(const QDomElement& root, int layer)
+    {
+        QDomElement e = Child(root, { "Cases" }).firstChildElement();
+        e = Child(e, { "Component", "Layers" }).firstChildElement();
+        for (int i = 0; i < layer; ++i)
+            e = e.nextSiblingElement();
+        return e;
+    }
+
+    // The saved first case's time profile (from 0; -1 the last).
+    static QDomElement SavedProfile(const QDomElement& root, int index)
+    {
+        const QDomElement list = Child(root, { "Cases" })
+                                     .firstChildElement()
+                                     .firstChildElement(QStringLiteral("ControlParams"))
+                                     .firstChildElement(QStringLiteral("TimeProfiles"));
+        if (index < 0)
+            return list.lastChildElement(QStringLiteral("TimeProfile"));
+        QDomElement e = list.firstChildElement(QStringLiteral("TimeProfile"));
+        for (int i = 0; i < index; ++i)
+            e = e.nextSiblingElement(QStringLiteral("TimeProfile"));
+        return e;
+    }
+
+    // Every text the host was given, in order.
+    QString MessagesSaid() const { return this->m_host.texts.join(QStringLiteral(" | ")); }
+
+    void Screenshot(const char* name) { SaveScreenshot(Window(), QLatin1String(name)); }
+
     QString m_file; // the project file the window saves to
+    QDomDocument m_saved; // the project file last read back
 };

@@ -80,18 +80,8 @@ void TypeOver(QWidget* edit, const QString& text, bool paste)
     QTest::qWait(20);
 }
 
-// A child element by path of tag names.
-QDomElement Child(QDomElement element, std::initializer_list<const char*> path)
-{
-    for (const char* tag : path)
-        element = element.firstChildElement(QLatin1String(tag));
-    return element;
-}
-
 class TextLengthTest : public ShownProjectTest<AnsweringHost> {
 public:
-    TVariante_LSR& FirstCase() { return *Cases().At(0); }
-
     // The characteristics page through the project's node, the top of the tree.
     TForm_Kenndaten* ShowCharacteristics()
     {
@@ -114,27 +104,6 @@ public:
         EXPECT_NE(page, nullptr) << "no case page";
         return page;
     }
-
-    // Ctrl+S; the project file saved read back.
-    QDomElement SaveAndRead()
-    {
-        Window().activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&Window()));
-        QTest::keyClick(&Window(), Qt::Key_S, Qt::ControlModifier);
-        QTest::qWait(50);
-        EXPECT_FALSE(Window().Document().IsProjectModified()) << "not saved";
-        const QString folder = m_home.filePath(QStringLiteral("saved"));
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        ExtractArchive(m_file, folder);
-        QFile file(QDir(folder).filePath(QStringLiteral("velm1d.xml")));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        m_saved.clear();
-        EXPECT_TRUE(bool(m_saved.setContent(&file)));
-        return m_saved.documentElement();
-    }
-
-    QDomDocument m_saved;
 };
 
 // One text field of the project: where it is shown, its stored length, the typed or pasted length and

@@ -98,103 +98,13 @@ void KeyAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, const QWidget
     QTest::qWait(20);
 }
 
-// A click on a cell of an item table.
-void ClickCell(QTableWidget* table, int row, int column)
-{
-    ASSERT_NE(table, nullptr);
-    const QModelIndex index = table->model()->index(row, column);
-    table->scrollTo(index);
-    Click(table->viewport(), table->visualRect(index).center());
-    QTest::qWait(20);
-}
-
-// Selects the list's entry with a click and double-clicks it.
-void DoubleClickItem(QListWidget* list, QListWidgetItem* item)
-{
-    ASSERT_NE(item, nullptr);
-    const QPoint at = list->visualItemRect(item).center();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-}
-
-// The page of the tab widget chosen with a click on its tab.
-void ClickTab(QTabWidget* pages, int page)
-{
-    QTabBar* tabs = pages->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
-    QTest::qWait(20);
-}
-
-// The first catalogue of the user's own ("User ...") in an editor's list of all catalogues, double-clicked.
-void AssignOwnCatalogue(QTabWidget* pages, int cataloguePage, QListWidget* all, QListWidget* assigned)
-{
-    ClickTab(pages, cataloguePage);
-    QListWidgetItem* own = nullptr;
-    for (int i = 0; i < all->count() && own == nullptr; ++i)
-        if (all->item(i)->text().startsWith(QStringLiteral("User")))
-            own = all->item(i);
-    ASSERT_NE(own, nullptr) << "no catalogue of the user's";
-    DoubleClickItem(all, own);
-    ASSERT_EQ(assigned->count(), 1);
-}
-
-// A click on a database browser's row (in its first shown column); the tool bar's "New" button that copies
-// the row's entry.
-template <class Browser> QWidget* ClickRowForNew(Browser& browser, QTableView* grid, int row)
-{
-    int column = 0;
-    while (grid->isColumnHidden(column))
-        ++column;
-    const QModelIndex index = grid->model()->index(row, column);
-    grid->scrollTo(index);
-    Click(grid->viewport(), grid->visualRect(index).center());
-    return browser.ToolBar()->widgetForAction(browser.Action_New());
-}
-
-// A child element by path of tag names.
-QDomElement Child(QDomElement element, std::initializer_list<const char*> path)
-{
-    for (const char* tag : path)
-        element = element.firstChildElement(QLatin1String(tag));
-    return element;
-}
-
-// The value of a "Scalars" entry or of a field element by its stored name, searched among the children.
-QString Stored(const QDomElement& record, const QString& name)
-{
-    const QDomElement scalar = ScalarEntry(record, name);
-    return scalar.isNull() ? record.firstChildElement(name).text()
-                           : scalar.attribute(QStringLiteral("value"));
-}
-
 class TypedEntryTest : public ShownProjectTest<RecordingHost> {
 public:
-    TVariante_LSR& FirstCase() { return *Cases().At(0); }
-
     // A copy of a shipped example opened through Project > Open; the host's texts from here on.
     void OpenCopy(const char* example)
     {
         ShownProjectTest::OpenCopy(example);
         m_host.texts.clear();
-    }
-
-    // A sub-page of the first case's component (0 assembly, 1 orientation, 2 surface transfer, 3 initial
-    // conditions) through its tree node.
-    TForm_Bauteile* ShowComponentPage(int page)
-    {
-        if (!ClickChildNode(FirstCase().Component().Node, page))
-            return nullptr;
-        auto* editor = ShownChildOnceShown<TForm_Bauteile>(*m_window);
-        EXPECT_NE(editor, nullptr) << "no component editor";
-        return editor;
-    }
-
-    TForm_ZeitProfileVerlaufe* ShowPeriodPage()
-    {
-        ClickFirstPage(FirstCase().ControlParameters().Node());
-        auto* page = ShownChildOnceShown<TForm_ZeitProfileVerlaufe>(*m_window);
-        EXPECT_NE(page, nullptr) << "no period page";
-        return page;
     }
 
     // A click on a cell of a table control (row from 1).
@@ -205,17 +115,6 @@ public:
         ASSERT_TRUE(cell.isValid()) << "row " << row << " column " << column;
         Click(table, cell.center());
         QTest::qWait(20);
-    }
-
-    // The assembly's tables shown: "Table" ticked.
-    TForm_Bauteile* ShowAssemblyTables()
-    {
-        TForm_Bauteile* editor = ShowComponentPage(0);
-        if (editor == nullptr)
-            return nullptr;
-        ClickRadio(editor->radioTable);
-        EXPECT_TRUE(editor->TableMode());
-        return editor;
     }
 
     // F5, the calculation window aborted once under way when `abort`, the status window closed.
@@ -250,41 +149,6 @@ public:
         EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get(), 30000))
             << "the main window did not get the focus back";
     }
-
-    // Ctrl+S; the file saved read back.
-    QDomElement SaveAndRead()
-    {
-        m_window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
-        QTest::qWait(50);
-        EXPECT_FALSE(m_window->Document().IsProjectModified()) << "not saved";
-        const QString folder = m_home.filePath(QStringLiteral("saved"));
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        ExtractArchive(m_file, folder);
-        QFile file(QDir(folder).filePath(QStringLiteral("velm1d.xml")));
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        m_saved.clear();
-        EXPECT_TRUE(bool(m_saved.setContent(&file)));
-        return m_saved.documentElement();
-    }
-
-    // The saved first case's layer (from 0).
-    static QDomElement SavedLayer(const QDomElement& root, int layer)
-    {
-        QDomElement e = Child(root, { "Cases" }).firstChildElement();
-        e = Child(e, { "Component", "Layers" }).firstChildElement();
-        for (int i = 0; i < layer; ++i)
-            e = e.nextSiblingElement();
-        return e;
-    }
-
-    QString MessagesSaid() const { return m_host.texts.join(QStringLiteral(" | ")); }
-
-    void Screenshot(const char* name) { SaveScreenshot(Window(), QLatin1String(name)); }
-
-    QDomDocument m_saved;
 };
 
 struct Row {
@@ -461,11 +325,7 @@ void PeriodCell(TypedEntryTest& t)
     KeyAtFocus(Qt::Key_Return);
     t.Screenshot("typed_entry_period");
     const QDomElement root = t.SaveAndRead();
-    const QDomElement last = Child(root, { "Cases" })
-                                 .firstChildElement()
-                                 .firstChildElement(QStringLiteral("ControlParams"))
-                                 .firstChildElement(QStringLiteral("TimeProfiles"))
-                                 .lastChildElement(QStringLiteral("TimeProfile"));
+    const QDomElement last = TypedEntryTest::SavedProfile(root, -1);
     EXPECT_EQ(last.firstChildElement(QStringLiteral("Date")).text().left(10).toStdString(), "2031-04-01");
 }
 
