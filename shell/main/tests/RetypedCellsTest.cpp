@@ -28,6 +28,7 @@
 #include "TSteuerParameter_LSR.h"
 #include "TTabela.h"
 #include "TVariante_LSR.h"
+#include "TimeFieldTyping.h"
 #include "TypedDateEdit.h"
 #include "WidgetMessageHost.h"
 
@@ -182,16 +183,7 @@ enum class HourStart { CtrlA, MarginClick, Home };
 QPoint MarginPoint(QDateTimeEdit& field)
 {
     auto* text = field.findChild<QLineEdit*>();
-    QStyleOptionSpinBox option;
-    option.initFrom(&field);
-    option.rect = field.rect();
-    option.subControls = QStyle::SC_All;
-    option.buttonSymbols = field.buttonSymbols();
-    option.frame = field.hasFrame();
-    const QRect arrows = field.style()
-                             ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, &field)
-                             .united(field.style()->subControlRect(
-                                 QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, &field));
+    const QRect arrows = timefieldtest::ArrowsRect(field);
     const QRect box = text != nullptr ? text->geometry() : QRect();
     for (int x = field.width() - 1; x >= 0; --x)
         for (const int y : { field.height() / 2, 1, field.height() - 2 }) {

@@ -5,6 +5,7 @@
 // window's Cancel, the compression question, the options dialog and the AVI-Film command.
 #include "FilmAviExport.h"
 
+#include "../../../core/widgets/tests/TimeFieldTyping.h"
 #include "AviRiffReader.h"
 #include "DayNumbers.h"
 #include "MessageHost.h"
@@ -15,7 +16,6 @@
 #include "TFormJump.h"
 #include "TFormProgress.h"
 #include "TextTranslation.h"
-#include "TimeFieldTyping.h"
 #include "TypedDateEdit.h"
 
 #include <QApplication>
@@ -565,14 +565,14 @@ TEST(FormAviExport, ATimeTypedAfterAClickIntoATimeFieldIsTaken)
         { "12:30", QTime(12, 30) },
         { "23:45", QTime(23, 45) },
     };
-    using plintortest::TimeClick;
+    using timefieldtest::TimeClick;
     for (bool endField : { false, true })
         for (const TimeClick where : { TimeClick::OnTheHours, TimeClick::InTheMiddle, TimeClick::PastTheText,
                  TimeClick::FarRightEnd, TimeClick::BesideTheArrows })
             for (const bool selectAll : { false, true })
                 for (const Case& c : cases) {
                     SCOPED_TRACE(std::string(endField ? "end " : "start ") + c.typed + ", "
-                        + plintortest::TimeClickName(where) + (selectAll ? ", Ctrl+A" : ""));
+                        + timefieldtest::TimeClickName(where) + (selectAll ? ", Ctrl+A" : ""));
                     TFormAviExport form(film.first, film.last, film.current, false);
                     form.show();
                     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -581,7 +581,7 @@ TEST(FormAviExport, ATimeTypedAfterAClickIntoATimeFieldIsTaken)
                     // The focus starts in a date field, as the dialog opens.
                     form.StartDate()->LineEdit()->setFocus();
                     QTimeEdit* field = endField ? form.EndTime() : form.StartTime();
-                    plintortest::ClickAndTypeTime(*field, QString::fromLatin1(c.typed), where, selectAll);
+                    timefieldtest::ClickAndTypeTime(*field, QString::fromLatin1(c.typed), where, selectAll);
                     EXPECT_EQ(field->time(), c.time);
                 }
 }

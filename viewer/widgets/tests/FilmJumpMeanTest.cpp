@@ -3,6 +3,7 @@
 // the end of a written film, and means over an in-memory film whose values are known at every record.
 #include "FilmJumpMean.h"
 
+#include "../../../core/widgets/tests/TimeFieldTyping.h"
 #include "FilmDayNumbers.h"
 #include "MessageHost.h"
 #include "PlintorTestFiles.h"
@@ -13,7 +14,6 @@
 #include "TFormProgress.h"
 #include "TOFBin2.h"
 #include "TextTranslation.h"
-#include "TimeFieldTyping.h"
 #include "TypedDateEdit.h"
 
 #include <QApplication>
@@ -176,21 +176,21 @@ TEST_F(FilmJumpMean, ATimeTypedAfterAClickIntoTheTimeFieldIsTaken)
         { "7:15", QTime(7, 15) },
         { "23:45", QTime(23, 45) },
     };
-    using plintortest::TimeClick;
+    using timefieldtest::TimeClick;
     for (const QTime shown : { QTime(0, 0), QTime(6, 0) })
         for (const TimeClick where : { TimeClick::OnTheHours, TimeClick::InTheMiddle, TimeClick::PastTheText,
                  TimeClick::FarRightEnd, TimeClick::BesideTheArrows })
             for (const bool selectAll : { false, true })
                 for (const Case& c : cases) {
                     SCOPED_TRACE(std::string(c.typed) + " typed over " + shown.toString().toStdString() + ", "
-                        + plintortest::TimeClickName(where) + (selectAll ? ", Ctrl+A" : ""));
+                        + timefieldtest::TimeClickName(where) + (selectAll ? ", Ctrl+A" : ""));
                     const double current = QtToFilmDateTime(QDate(2026, 10, 15), shown);
                     TFormJump form(QStringLiteral("Jump To ..."), true, last, first, current);
                     form.show();
                     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
                     // The focus starts elsewhere, as the dialog opens with it in the date field.
                     form.DateEdit()->LineEdit()->setFocus();
-                    plintortest::ClickAndTypeTime(
+                    timefieldtest::ClickAndTypeTime(
                         *form.TimeEdit(), QString::fromLatin1(c.typed), where, selectAll);
                     EXPECT_EQ(form.TimeEdit()->time(), c.time);
                     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);

@@ -6,6 +6,7 @@
 // year under "Jump To ...". Screenshots in the build folder.
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
+#include "../../../core/widgets/tests/TimeFieldTyping.h"
 #include "DayNumbers.h"
 #include "FilmFrame.h"
 #include "PlintorTestFiles.h"
@@ -16,7 +17,6 @@
 #include "TRechObjectNew.h"
 #include "TSteuerParameter_LSR.h"
 #include "TextTranslation.h"
-#include "TimeFieldTyping.h"
 #include "TypedDateEdit.h"
 #include "WorkFolder.h"
 
@@ -81,7 +81,7 @@ QString WriteYearsFilm(const QString& path)
 // replaced, a click into the time field (where `where` says, Ctrl+A after it when asked) and the time
 // typed, then OK.
 void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& time,
-    plintortest::TimeClick where = plintortest::TimeClick::InTheMiddle, bool selectAll = false)
+    timefieldtest::TimeClick where = timefieldtest::TimeClick::InTheMiddle, bool selectAll = false)
 {
     // The keys go where the window system's focus is: the dialog, once it has taken over from the window.
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &jump; }, 5000));
@@ -89,7 +89,7 @@ void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& tim
     QTest::mouseClick(dateText, Qt::LeftButton);
     QTest::keyClick(dateText, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(dateText, date);
-    plintortest::ClickAndTypeTime(*jump.TimeEdit(), time, where, selectAll);
+    timefieldtest::ClickAndTypeTime(*jump.TimeEdit(), time, where, selectAll);
     EXPECT_EQ(jump.TimeEdit()->time().toString(QStringLiteral("HH:mm")).toStdString(), time.toStdString())
         << "the typed time is taken";
     QTest::mouseClick(jump.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
@@ -98,7 +98,7 @@ void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& tim
 // Opens the dialog of the Edit menu's `action` once the main window holds the focus again (a dialog just
 // closed hands it back late), and types the date and time into it.
 void JumpThroughMenu(TFormMainPlintor& window, const char* action, const QString& date, const QString& time,
-    plintortest::TimeClick where = plintortest::TimeClick::InTheMiddle, bool selectAll = false)
+    timefieldtest::TimeClick where = timefieldtest::TimeClick::InTheMiddle, bool selectAll = false)
 {
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
     plintortest::DriveShown<TFormJump>(
@@ -125,7 +125,7 @@ protected:
     }
 
     void Jump(const char* action, const QString& date, const QString& time,
-        plintortest::TimeClick where = plintortest::TimeClick::InTheMiddle, bool selectAll = false)
+        timefieldtest::TimeClick where = timefieldtest::TimeClick::InTheMiddle, bool selectAll = false)
     {
         JumpThroughMenu(*window, action, date, time, where, selectAll);
     }
@@ -243,7 +243,7 @@ TEST_F(PlintorFilmYears, TheMeanStartsAtTheJumpedDateThroughApply)
 // the typed time.
 TEST_F(PlintorFilmYears, ATimeTypedAfterAClickAnywhereInTheTimeFieldIsDrawn)
 {
-    using plintortest::TimeClick;
+    using timefieldtest::TimeClick;
     // The film starts at 0:00, the time the field shows at first.
     struct Case {
         TimeClick where;
@@ -261,7 +261,7 @@ TEST_F(PlintorFilmYears, ATimeTypedAfterAClickAnywhereInTheTimeFieldIsDrawn)
     };
     int day = 2;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(plintortest::TimeClickName(c.where)) + (c.selectAll ? ", Ctrl+A" : ""));
+        SCOPED_TRACE(std::string(timefieldtest::TimeClickName(c.where)) + (c.selectAll ? ", Ctrl+A" : ""));
         const QString date = QDate(2023, 1, day).toString(QStringLiteral("dd/MM/yyyy"));
         Jump("actJumpTo", date, QStringLiteral("00:00"), TimeClick::OnTheHours);
         ASSERT_EQ(RecordHours(), RunClockHours(2023, 1, day, 0));

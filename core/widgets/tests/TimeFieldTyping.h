@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// For tests of the viewer's dialogs: a time typed into a time field after a click into it, as a user does.
+// For window tests of time fields (Plintor's dialogs, the tables' Hour cells): a time typed into a time field
+// after a click into it, as a user does.
 #pragma once
 
 #include <QApplication>
@@ -12,7 +13,21 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-namespace plintortest {
+namespace timefieldtest {
+
+// The rectangle of a spin field's arrows as the style lays out the field.
+inline QRect ArrowsRect(const QAbstractSpinBox& field)
+{
+    QStyleOptionSpinBox option;
+    option.initFrom(&field);
+    option.rect = field.rect();
+    option.subControls = QStyle::SC_All;
+    option.buttonSymbols = field.buttonSymbols();
+    option.frame = field.hasFrame();
+    const QStyle* style = field.style();
+    return style->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, &field)
+        .united(style->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, &field));
+}
 
 // Where a click falls in a time field's text.
 enum class TimeClick {
@@ -68,17 +83,7 @@ inline void ClickAndTypeTime(QTimeEdit& field, const QString& typed, TimeClick w
     auto* text = field.findChild<QLineEdit*>();
     ASSERT_NE(text, nullptr);
     if (where == TimeClick::BesideTheArrows) {
-        // The arrows' rectangle as the style lays out the field.
-        QStyleOptionSpinBox option;
-        option.initFrom(&field);
-        option.rect = field.rect();
-        option.subControls = QStyle::SC_All;
-        option.buttonSymbols = field.buttonSymbols();
-        option.frame = field.hasFrame();
-        const QRect arrows = field.style()
-                                 ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, &field)
-                                 .united(field.style()->subControlRect(
-                                     QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, &field));
+        const QRect arrows = ArrowsRect(field);
         const QRect box = text->geometry();
         // Between the text box and the arrows where they leave room, else on the frame under the text box's
         // right end.
@@ -105,4 +110,4 @@ inline void ClickAndTypeTime(QTimeEdit& field, const QString& typed, bool atLeft
     ClickAndTypeTime(field, typed, atLeftEdge ? TimeClick::OnTheHours : TimeClick::InTheMiddle);
 }
 
-} // namespace plintortest
+} // namespace timefieldtest
