@@ -161,7 +161,7 @@ enum ClimateSetupParamId {
 //       load (40 % .. 70 %); both 20 °C up to 10 °C outdoors rising to 25 °C at 20 °C; 4 the caller's
 //       tables: p1 [22] n, then n pairs (outdoor temperature [°C] [23], relative humidity [0..1] [24]),
 //       then m [22], then m pairs (outdoor temperature [°C] [23], indoor temperature [°C] [24]);
-//       2n + 2m + 3 values in all, else -96; each table holds 1 to 10000 pairs. p0 is rounded
+//       2n + 2m + 3 values in all, else -96; each table holds 1 to 1000000 pairs. p0 is rounded
 //       (1.0000001 is 1, 1.5 is 2); other variants: -14. Variants 1 and 2 use p0 only; the values passed
 //       after it (up to 7 in all) are read and checked all the same (see setClimateDerivated).
 //    The relative humidity is kept within 10 .. 90 %.
@@ -171,7 +171,7 @@ enum ClimateSetupParamId {
 //    to 0 at 20 °C; the indoor temperature is constant.
 //    p0 [25] class: 0, 1, 2, 3 an excess of 2, 4, 6, 8 g/m³; 4 the caller's table: p2 [22] n, then
 //       from p3 n pairs (monthly mean outdoor temperature [°C] [23], excess [g/m³] [24]), n at most
-//       10000; more than 2n + 2 values are needed, else -96. p0 is rounded (2.5 is 3); other classes: -13.
+//       1000000; more than 2n + 2 values are needed, else -96. p0 is rounded (2.5 is 3); other classes: -13.
 //    p1 [26] indoor temperature [°C] (needed: a single value gives -96).
 //    The relative humidity is kept within 10 .. 90 %.
 //
@@ -361,11 +361,11 @@ SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams,
 // with nParams values as DerivedClimateType lists them. *id gets the new id, -1 on failure. nParams is held
 // against what the type takes before params is read beyond it: at most 7 values for types 0 and 1 (type 1
 // with the caller's tables: 2n + 2m + 3), 5 for type 2 (with the caller's table: 2n + 3), 6 for type 3. A
-// table's count (n, m) is held against nParams and against the longest table, 10000 pairs, before the
+// table's count (n, m) is held against nParams and against the longest table, 1000000 pairs, before the
 // values after it are read. Then every one of the nParams values is read and checked, also those that the
 // type's variant does not use: params must hold nParams values.
 // Returns 0; -95 for nParams < 1; -96 for too few, too many or invalid values (a value that is not a
-// finite number among them, a table's count beyond nParams or beyond 10000 pairs);
+// finite number among them, a table's count beyond nParams or beyond 1000000 pairs);
 // -97 for a missing parent, a KLI climate as parent, or no parent for types 1..3; -13, -14 for an unknown
 // class or variant; -100 for an unknown type; -99 for null pointers or a full registry. Finalise derived
 // climates before their parent.

@@ -386,9 +386,10 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
 }
 
 // The longest table of the caller's (EN 15026 variant 4, EN 13788 class 4), in (x, y) pairs: far more than
-// any standard tabulates (a handful of points). Without a bound, a count of values past the caller's array
-// that announces a table could only be found out by reading the array where the table's end would stand.
-constexpr int64_t kMaxTablePairs = 10000;
+// any standard tabulates (a handful of points), and more than an hourly table of a year. Without a bound, a
+// count of values past the caller's array that announces a table could only be found out by reading the array
+// where the table's end would stand.
+constexpr int64_t kMaxTablePairs = 1000000;
 
 // derivedValueLimit's answer for a count that no table of the type can have.
 constexpr int64_t kCountRefused = -1;

@@ -421,7 +421,7 @@ TEST_F(SorvaneExports, SetClimateDerivatedChecks)
     ::munmap(pages, size_t(2 * page));
 }
 
-// A table of the caller's holds 1 to 10000 pairs; every value the caller counts is read and checked, also
+// A table of the caller's holds 1 to 1000000 pairs; every value the caller counts is read and checked, also
 // where the variant does not use it.
 TEST_F(SorvaneExports, DerivedTablesUpToTheLongestAreTaken)
 {
@@ -446,11 +446,11 @@ TEST_F(SorvaneExports, DerivedTablesUpToTheLongestAreTaken)
         int code;
     };
     const Row rows[] = {
-        { "EN 13788, 10000 pairs", DerivedCEN, 10000, 0, 0 },
-        { "EN 13788, 10001 pairs", DerivedCEN, 10001, 0, ClimateInvalidParameter },
-        { "EN 15026, 10000 and 10000 pairs", DerivedTC89, 10000, 10000, 0 },
-        { "EN 15026, 10001 and 2 pairs", DerivedTC89, 10001, 2, ClimateInvalidParameter },
-        { "EN 15026, 2 and 10001 pairs", DerivedTC89, 2, 10001, ClimateInvalidParameter },
+        { "EN 13788, 1000000 pairs", DerivedCEN, 1000000, 0, 0 },
+        { "EN 13788, 1000001 pairs", DerivedCEN, 1000001, 0, ClimateInvalidParameter },
+        { "EN 15026, 1000000 and 1000000 pairs", DerivedTC89, 1000000, 1000000, 0 },
+        { "EN 15026, 1000001 and 2 pairs", DerivedTC89, 1000001, 2, ClimateInvalidParameter },
+        { "EN 15026, 2 and 1000001 pairs", DerivedTC89, 2, 1000001, ClimateInvalidParameter },
     };
     for (const Row& row : rows) {
         std::vector<double> values { 4 };
