@@ -108,7 +108,9 @@ enum ClimateKind {
 // and 2011) are taken in the same ranges: one outside them, or no number, refuses the file with the same
 // code (-35, -32, -33, -34) at the start, and getFaultyLineNumber names the header line it stands on (0
 // for the binary header of a VBC file). An EPW header is read by setClimateFile already: it returns the
-// code (the debug log names line 1, the LOCATION line) and registers nothing.
+// code (the debug log names line 1, the LOCATION line) and registers nothing. Such a header tells nothing
+// of its ground temperatures (getParamInfo counts 7 values, without 35), so the code is returned whether
+// the caller passes those 7 values or the 8 of a header that lists ground temperatures.
 enum ClimateSetupParamId {
     SetupCloudIndex = 0, // 0..1, used when the file has no cloud column; negative = not given
     SetupGroundEmissivity = 1, // long-wave emissivity of the terrain [-], 0..1
@@ -148,7 +150,8 @@ enum ClimateSetupParamId {
 //       variants: -14.
 //    p1 [16] mean relative humidity [0..1], p2 [17] its amplitude [0..1], p3 [18] its peak day,
 //    p4 [19] mean temperature [°C], p5 [20] its amplitude [K], p6 [21] its peak day (days of the year
-//    counted from 0). Only variant 4 reads p1..p6 (and needs them: fewer than 7 values give -96).
+//    counted from 0). Only variant 4 uses p1..p6 (and needs them: fewer than 7 values give -96); the
+//    other variants read and check the values passed after p0 all the same (see setClimateDerivated).
 //
 // 1 TC89: EN 15026 indoor climate: relative humidity and temperature as piecewise-linear
 //    tables over the 24-hour running mean of the outdoor temperature, constant beyond the ends. The
@@ -158,16 +161,17 @@ enum ClimateSetupParamId {
 //       load (40 % .. 70 %); both 20 °C up to 10 °C outdoors rising to 25 °C at 20 °C; 4 the caller's
 //       tables: p1 [22] n, then n pairs (outdoor temperature [°C] [23], relative humidity [0..1] [24]),
 //       then m [22], then m pairs (outdoor temperature [°C] [23], indoor temperature [°C] [24]);
-//       2n + 2m + 3 values in all, else -96. p0 is rounded (1.0000001 is 1, 1.5 is 2); other
-//       variants: -14. Variants 1 and 2 read p0 only.
+//       2n + 2m + 3 values in all, else -96; each table holds 1 to 1000000 pairs. p0 is rounded
+//       (1.0000001 is 1, 1.5 is 2); other variants: -14. Variants 1 and 2 use p0 only; the values passed
+//       after it (up to 7 in all) are read and checked all the same (see setClimateDerivated).
 //    The relative humidity is kept within 10 .. 90 %.
 //
 // 2 CEN: EN 13788 humidity classes: indoor vapour density = outdoor vapour density + an excess
 //    falling linearly from its value at a monthly (730-hour) mean outdoor temperature of 0 °C and below
 //    to 0 at 20 °C; the indoor temperature is constant.
 //    p0 [25] class: 0, 1, 2, 3 an excess of 2, 4, 6, 8 g/m³; 4 the caller's table: p2 [22] n, then
-//       from p3 n pairs (monthly mean outdoor temperature [°C] [23], excess [g/m³] [24]); more than
-//       2n + 2 values are needed, else -96. p0 is rounded (2.5 is 3); other classes: -13.
+//       from p3 n pairs (monthly mean outdoor temperature [°C] [23], excess [g/m³] [24]), n at most
+//       1000000; more than 2n + 2 values are needed, else -96. p0 is rounded (2.5 is 3); other classes: -13.
 //    p1 [26] indoor temperature [°C] (needed: a single value gives -96).
 //    The relative humidity is kept within 10 .. 90 %.
 //
@@ -324,7 +328,9 @@ SORVANE_API int supports(const char* fileName);
 
 // Number and ids (ClimateSetupParamId) of the set-up values setClimateFile expects for the file, in
 // order (see ClimateSetupParamId); ids has room for 36, the unused entries are set to -1. For a file kind
-// the library does not read: *count 6 and no ids. Null arguments: nothing is written.
+// the library does not read: *count 6 and no ids. An EPW file whose header is refused (a LOCATION value
+// outside its range, for one) counts 7 values, without 35, whatever the header lists; setClimateFile then
+// returns the header's code with 7 or with 8 values. Null arguments: nothing is written.
 SORVANE_API void getParamInfo(const char* fileName, int* count, int ids[36]);
 
 // Information for a set-up value. Only EPW files with paramId 35 (SetupEpwGroundDepths): the depths [m]
@@ -342,8 +348,9 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[]);
 
 // Registers a climate read from a file. nParams must equal getParamInfo's count and params holds the
 // values in the order of its ids. The file's data are read by the first startCalcS (its reading errors
-// surface there). *id gets the new id (> 0), -1 on failure. Returns 0; -99 for a wrong nParams, null
-// arguments, an unknown kind, a rejected EPW header or a full registry (see Registry above); -32 .. -35 for
+// surface there). *id gets the new id (> 0), -1 on failure. Returns 0; -99 for a wrong nParams (an EPW
+// file whose header is refused takes 7 and 8 values alike and gives the header's code), null arguments,
+// an unknown kind, a rejected EPW header or a full registry (see Registry above); -32 .. -35 for
 // site values (latitude, longitude, time zone, height) that are no numbers or lie outside the ranges of
 // ClimateSetupParamId, of the set-up or of an EPW file's LOCATION line; -96 for another set-up
 // value that is not a finite number or lies outside its range (a cloud index above 1, a ground value
@@ -353,9 +360,12 @@ SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams,
 // Registers an indoor climate of the given type derived from the registered outdoor climate parentId,
 // with nParams values as DerivedClimateType lists them. *id gets the new id, -1 on failure. nParams is held
 // against what the type takes before params is read beyond it: at most 7 values for types 0 and 1 (type 1
-// with the caller's tables: 2n + 2m + 3), 5 for type 2 (with the caller's table: 2n + 3), 6 for type 3.
+// with the caller's tables: 2n + 2m + 3), 5 for type 2 (with the caller's table: 2n + 3), 6 for type 3. A
+// table's count (n, m) is held against nParams and against the longest table, 1000000 pairs, before the
+// values after it are read. Then every one of the nParams values is read and checked, also those that the
+// type's variant does not use: params must hold nParams values.
 // Returns 0; -95 for nParams < 1; -96 for too few, too many or invalid values (a value that is not a
-// finite number among them);
+// finite number among them, a table's count beyond nParams or beyond 1000000 pairs);
 // -97 for a missing parent, a KLI climate as parent, or no parent for types 1..3; -13, -14 for an unknown
 // class or variant; -100 for an unknown type; -99 for null pointers or a full registry. Finalise derived
 // climates before their parent.
@@ -508,7 +518,8 @@ SORVANE_API int finalizeClimate(void);
 
 // ---- helpers ----------------------------------------------------------------------------------------
 
-// English text of a ClimateErrorCode (static storage); "" for 0 and for codes without a text.
+// English text of a ClimateErrorCode (static storage): every code the library returns has one; "" for 0
+// and for numbers that are no ClimateErrorCode.
 SORVANE_API const char* decodeError(int code);
 
 // Centred running mean with window m over n values taken as a cycle: out[k] = mean of
@@ -530,7 +541,8 @@ SORVANE_API double getHL(double rate, int constructionType, double airChangeRate
 // Date and hour <-> day number (days since 1 January of year 0, the hour as a fraction). flag 0: the
 // 365-day climate calendar (29 February is refused with 107); other: the historical calendar (Julian up
 // to 4.10.1582, Gregorian from 15.10.1582). hour 0..24. Return 0 or a date code (101..111); on failure
-// *vjd is -1/86400 and the outputs of VJDToDate are -1.
+// *vjd is -1/86400 and the outputs of VJDToDate are -1. Every output is needed: a null one gives -99 and
+// nothing is written.
 SORVANE_API int DateToVJD(int day, int month, int year, double hour, int flag, double* vjd);
 SORVANE_API int VJDToDate(double vjd, int flag, int* day, int* month, int* year, double* hour);
 

@@ -336,7 +336,10 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
     int count = 0;
     int ids[36];
     paramInfoOf(kind, epwDepthCount(reader.get()), &count, ids);
-    if (nParams != count)
+    // An EPW header refused while it was read tells nothing of its ground temperatures: getParamInfo counts
+    // none (7 values), a caller that knows the file counts them (8). Either count gets the header's code.
+    const bool refusedEpwHeader = kind == ClimateKindEPW && headerCode != ClimateOk;
+    if (nParams != count && !(refusedEpwHeader && nParams == count + 1))
         return ClimateUnspecifiedError;
     if (nParams > 0 && params == nullptr)
         return ClimateUnspecifiedError;
@@ -382,31 +385,52 @@ int setClimateFileImpl(ClimateId* id, const char* fileName, int nParams, const d
     return registerClimate(std::move(climate), id);
 }
 
+// The longest table of the caller's (EN 15026 variant 4, EN 13788 class 4), in (x, y) pairs: far more than
+// any standard tabulates (a handful of points), and more than an hourly table of a year. Without a bound, a
+// count of values past the caller's array that announces a table could only be found out by reading the array
+// where the table's end would stand.
+constexpr int64_t kMaxTablePairs = 1000000;
+
+// derivedValueLimit's answer for a count that no table of the type can have.
+constexpr int64_t kCountRefused = -1;
+
 // The most values a derived climate of `type` takes (getParamInfoDerivated's count, or the length of the
-// caller's table where its variant takes one), 0 for an unknown type. Reads only values that lie below both
-// nParams and the count known so far, so that a count larger than the caller's array is found out before
-// the array is read beyond what the type takes.
+// caller's table where its variant takes one), 0 for an unknown type, kCountRefused for a table's count past
+// the longest table or an nParams past what the longest tables would take. A table's count is held against
+// nParams and the longest table, in 64 bits, before the values after it are read: only values below
+// nParams, and below the most the type can take with what has been read so far, are read here.
 int64_t derivedValueLimit(int type, int nParams, const double* p)
 {
     switch (type) {
     case DerivedWTA:
         return 7; // the variant, then the six values of the caller's curves
     case DerivedTC89: {
-        // Variant 4: p1 = n pairs from p2, then p(2n + 2) = m pairs: 2n + 2m + 3 values.
+        // Variant 4: p1 = n pairs from p2, then p(2n + 2) = m pairs: 2n + 2m + 3 values. A count that does
+        // not leave room for m is refused by the set-up after the values are read (nParams is at most 7
+        // then).
         if (nParams < 2 || rounded(p[0]) != 4)
             return 7;
         const int64_t n = rounded(p[1]);
         if (n < 0 || 2 * n + 2 >= nParams)
             return 7;
+        if (n > kMaxTablePairs || nParams > 2 * n + 2 * kMaxTablePairs + 3)
+            return kCountRefused;
         const int64_t m = rounded(p[2 * n + 2]);
+        if (m > kMaxTablePairs)
+            return kCountRefused;
         return m < 0 ? 7 : std::max<int64_t>(7, 2 * n + 2 * m + 3);
     }
     case DerivedCEN: {
-        // Class 4: p2 = n pairs from p3: 2n + 3 values.
+        // Class 4: p2 = n pairs from p3: 2n + 3 values; a count beyond nParams is refused by the set-up after
+        // the values are read (nParams is at most 5 then).
         if (nParams < 3 || rounded(p[0]) != 4)
             return 5;
         const int64_t n = rounded(p[2]);
-        return n < 0 ? 5 : std::max<int64_t>(5, 2 * n + 3);
+        if (n < 0 || 2 * n + 2 >= nParams)
+            return 5;
+        if (n > kMaxTablePairs)
+            return kCountRefused;
+        return std::max<int64_t>(5, 2 * n + 3);
     }
     case DerivedAshrae160P:
         return 6;
@@ -431,9 +455,10 @@ int setClimateDerivatedImpl(ClimateId* id, ClimateId parentId, int type, int nPa
         return ClimateUnspecifiedError;
     if (limit == 0)
         return ClimateNotImplemented;
-    if (nParams > limit)
+    if (limit == kCountRefused || nParams > limit)
         return ClimateInvalidParameter; // more values than the type takes: a count past the caller's values
-    // Every value of a derived climate is a number of its model: one that is not finite is refused.
+    // Every value the caller counts is read and must be a number, also those that the type's variant does not
+    // use (the fixed variants of types 0 and 1 use p0 only).
     if (!std::all_of(params, params + nParams, [](double v) { return std::isfinite(v); }))
         return ClimateInvalidParameter;
     const double* p = params;
@@ -1066,15 +1091,19 @@ SORVANE_API double getHL(double rate, int constructionType, double airChangeRate
 
 SORVANE_API int DateToVJD(int day, int month, int year, double hour, int flag, double* vjd)
 {
+    if (vjd == nullptr)
+        return ClimateUnspecifiedError;
     int64_t seconds = -1;
     const int code = dateToSeconds(day, month, year, hour, flag != 0, &seconds);
-    if (vjd != nullptr)
-        *vjd = static_cast<double>(seconds) / 86400.0;
+    *vjd = static_cast<double>(seconds) / 86400.0;
     return code;
 }
 
 SORVANE_API int VJDToDate(double vjd, int flag, int* day, int* month, int* year, double* hour)
 {
+    // Every output is needed, as for every other export: a null one writes none of them.
+    if (day == nullptr || month == nullptr || year == nullptr || hour == nullptr)
+        return ClimateUnspecifiedError;
     int d = -1, m = -1, y = -1;
     double h = -1.0;
     int code = 111;
@@ -1084,14 +1113,10 @@ SORVANE_API int VJDToDate(double vjd, int flag, int* day, int* month, int* year,
         const auto seconds = static_cast<int64_t>(vjd * 86400.0);
         code = secondsToDate(seconds, flag != 0, &d, &m, &y, &h);
     }
-    if (day != nullptr)
-        *day = d;
-    if (month != nullptr)
-        *month = m;
-    if (year != nullptr)
-        *year = y;
-    if (hour != nullptr)
-        *hour = h;
+    *day = d;
+    *month = m;
+    *year = y;
+    *hour = h;
     return code;
 }
 

@@ -143,6 +143,37 @@ TEST_F(SorvaneExports, DecodeErrorTexts)
     EXPECT_STREQ(decode(11), "Missing temperature");
     EXPECT_STREQ(decode(104), "Invalid day (<1 oder >31)");
     EXPECT_STREQ(decode(111), "Invalid date");
+    // The codes a caller gets besides those of the table above: the start before the data, no information
+    // for a set-up value, the site values of a header or of the set-up.
+    struct Row {
+        int code;
+        const char* text;
+    };
+    const Row rows[] = {
+        { ClimateStartBeforeData, "Start before the first date of the data" },
+        { ClimateNoParamInfo, "No information for this parameter" },
+        { ClimateLatitudeNotFinite, "Latitude not a number or outside -90 to 90 degrees" },
+        { ClimateLongitudeNotFinite, "Longitude not a number or outside -360 to 360 degrees" },
+        { ClimateTimeZoneNotFinite, "Time zone not a number or outside -12 to 14 h" },
+        { ClimateHeightNotFinite, "Height not a number or outside -1000 to 10000 m" },
+    };
+    for (const Row& row : rows)
+        EXPECT_STREQ(decode(row.code), row.text) << row.code;
+    // Every code of ClimateErrorCode has a text.
+    const int codes[] = { ClimateNotImplemented, ClimateUnspecifiedError, ClimateIndexOutOfBounds,
+        ClimateInvalidParent, ClimateInvalidParameter, ClimateTooFewParameters, ClimateTemperatureOutOfRange,
+        ClimateHumidityOutOfRange, ClimatePressureOutOfRange, ClimateRadiationOutOfRange,
+        ClimateHeightNotFinite, ClimateTimeZoneNotFinite, ClimateLongitudeNotFinite, ClimateLatitudeNotFinite,
+        ClimateColumnsDoNotMatch, ClimateInvalidIdentifier, ClimateInvalidMoistureLoad,
+        ClimateInvalidHumidityClass, ClimateStartBeforeData, ClimateMissingTemperature,
+        ClimateMissingRelHumidity, ClimateUndefinedCloudIndex, ClimateUndefinedUtc, ClimateUndefinedLatitude,
+        ClimateUndefinedLongitude, ClimateUndefinedHeight, ClimateFileNotFound, ClimateUndefinedValue,
+        ClimateFileChanged, ClimateNoParamInfo, ClimateInitError, ClimateSeekError, ClimateInvalidHour,
+        ClimateNegativeYear, ClimateInvalidMonth, ClimateInvalidDay, ClimateDayAfter30,
+        ClimateDayAfter29InFebruary, ClimateLeapDayNotAllowed, ClimateDateInReformGap, ClimateNotALeapYear,
+        ClimateNotALeapCentury, ClimateInvalidDate };
+    for (const int code : codes)
+        EXPECT_STRNE(decode(code), "") << code;
 }
 
 TEST_F(SorvaneExports, AverageIsACentredCyclicMean)
@@ -356,7 +387,90 @@ TEST_F(SorvaneExports, SetClimateDerivatedChecks)
             << "type " << c.type << ", " << c.count;
         EXPECT_EQ(id > 0, c.code == 0) << "type " << c.type << ", " << c.count;
     }
+
+    // The count of a table of the caller's is held against nParams, and against the longest table, before
+    // the values after it are read. With nParams INT_MAX over the same eight values, tables of 100 pairs
+    // and more announced (counts whose 2n + 3 passes INT_MAX among them) and a second table of 1e12 pairs
+    // are refused without a read past the eight.
+    struct Announced {
+        const char* what;
+        int type;
+        double values[8];
+    };
+    const Announced announced[] = {
+        { "EN 15026 variant 4 announcing a table of 100 pairs", DerivedTC89,
+            { 4, 100, 0, 0.3, 20, 0.6, 1, 10 } },
+        { "EN 15026 variant 4, 2^30 - 1 pairs", DerivedTC89, { 4, 1073741823.0, 0, 0.3, 20, 0.6, 1, 10 } },
+        { "EN 15026 variant 4, 1e12 pairs", DerivedTC89, { 4, 1e12, 0, 0.3, 20, 0.6, 1, 10 } },
+        { "EN 15026 variant 4, 2^32 pairs", DerivedTC89, { 4, 4294967296.0, 0, 0.3, 20, 0.6, 1, 10 } },
+        { "EN 15026 variant 4, a second table of 1e12 pairs", DerivedTC89,
+            { 4, 1, 0, 0.3, 1e12, 10, 20, 0 } },
+        { "EN 13788 class 4 announcing a table of 1.2e9 pairs", DerivedCEN,
+            { 4, 20, 1.2e9, 0, 2, 20, 0, 0 } },
+        { "EN 13788 class 4, 2^30 - 1 pairs", DerivedCEN, { 4, 20, 1073741823.0, 0, 2, 20, 0, 0 } },
+        { "EN 13788 class 4, 1e12 pairs", DerivedCEN, { 4, 20, 1e12, 0, 2, 20, 0, 0 } },
+        { "EN 13788 class 4, 2^32 pairs", DerivedCEN, { 4, 20, 4294967296.0, 0, 2, 20, 0, 0 } },
+        { "EN 13788 class 4 announcing a table of 100 pairs", DerivedCEN, { 4, 20, 100, 0, 2, 20, 0, 0 } },
+    };
+    for (const Announced& a : announced) {
+        std::copy(std::begin(a.values), std::end(a.values), eight);
+        id = 42;
+        EXPECT_EQ(derived(&id, outdoor, a.type, INT_MAX, eight), ClimateInvalidParameter) << a.what;
+        EXPECT_EQ(id, -1) << a.what;
+    }
     ::munmap(pages, size_t(2 * page));
+}
+
+// A table of the caller's holds 1 to 1000000 pairs; every value the caller counts is read and checked, also
+// where the variant does not use it.
+TEST_F(SorvaneExports, DerivedTablesUpToTheLongestAreTaken)
+{
+    auto derived = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    ClimateId outdoor = -1;
+    const double vbcParams[6] = { 0.5, 0.9, 0.2, 0.1, 0, 0 };
+    ASSERT_EQ(setFile(&outdoor, "unread.vbc", 6, vbcParams), 0);
+    // n pairs rising over the outdoor temperature from -20 °C, with `value` for each.
+    auto pairs = [](std::vector<double>& to, int n, double value) {
+        to.push_back(n);
+        for (int i = 0; i < n; ++i) {
+            to.push_back(-20.0 + 40.0 * i / n);
+            to.push_back(value);
+        }
+    };
+    struct Row {
+        const char* what;
+        int type;
+        int n; // pairs of the (first) table
+        int m; // pairs of the second table (EN 15026)
+        int code;
+    };
+    const Row rows[] = {
+        { "EN 13788, 1000000 pairs", DerivedCEN, 1000000, 0, 0 },
+        { "EN 13788, 1000001 pairs", DerivedCEN, 1000001, 0, ClimateInvalidParameter },
+        { "EN 15026, 1000000 and 1000000 pairs", DerivedTC89, 1000000, 1000000, 0 },
+        { "EN 15026, 1000001 and 2 pairs", DerivedTC89, 1000001, 2, ClimateInvalidParameter },
+        { "EN 15026, 2 and 1000001 pairs", DerivedTC89, 2, 1000001, ClimateInvalidParameter },
+    };
+    for (const Row& row : rows) {
+        std::vector<double> values { 4 };
+        if (row.type == DerivedCEN) {
+            values.push_back(20); // indoor temperature [°C]
+            pairs(values, row.n, 2.0); // excess [g/m³]
+        } else {
+            pairs(values, row.n, 0.5); // relative humidity
+            pairs(values, row.m, 21.0); // indoor temperature [°C]
+        }
+        ClimateId id = 42;
+        EXPECT_EQ(derived(&id, outdoor, row.type, int(values.size()), values.data()), row.code) << row.what;
+        EXPECT_EQ(id > 0, row.code == 0) << row.what;
+    }
+    // The fixed variants use p0 only, yet a value after it that is no number is refused.
+    for (const int type : { int(DerivedTC89), int(DerivedWTA), int(DerivedCEN) }) {
+        const double values[3] = { 1, type == DerivedCEN ? 20.0 : 0.0, NAN };
+        ClimateId id = 42;
+        EXPECT_EQ(derived(&id, outdoor, type, 3, values), ClimateInvalidParameter) << "type " << type;
+    }
 }
 
 TEST_F(SorvaneExports, DateExportsAndDiagnostics)
@@ -372,6 +486,26 @@ TEST_F(SorvaneExports, DateExportsAndDiagnostics)
     EXPECT_EQ(d, 1);
     EXPECT_EQ(y, 2000);
     EXPECT_DOUBLE_EQ(h, 6.0);
+    // A null output is refused as by every other export, for a valid date as for an invalid one, and
+    // nothing is written.
+    for (const int day : { 1, 31 }) {
+        EXPECT_EQ(toVjd(day, 4, 2000, 0, 0, nullptr), ClimateUnspecifiedError) << day << " April";
+        for (int missing = 0; missing < 4; ++missing) {
+            int outs[3] = { -7, -7, -7 };
+            double hour = -7.0;
+            int* ptr[3] = { &outs[0], &outs[1], &outs[2] };
+            if (missing < 3)
+                ptr[missing] = nullptr;
+            const double dayNumber = day == 1 ? 730000.5 : -1.0;
+            EXPECT_EQ(fromVjd(dayNumber, 0, ptr[0], ptr[1], ptr[2], missing == 3 ? nullptr : &hour),
+                ClimateUnspecifiedError)
+                << "day number " << dayNumber << ", output " << missing << " null";
+            EXPECT_EQ(outs[0], -7);
+            EXPECT_EQ(outs[1], -7);
+            EXPECT_EQ(outs[2], -7);
+            EXPECT_EQ(hour, -7.0);
+        }
+    }
     // The diagnostics print nothing to standard output and return the current date-time.
     const double now = Fn<double (*)(double)>("_Z11printCDate1d")(45000.0);
     EXPECT_GT(now, 40000.0);
@@ -1037,6 +1171,68 @@ TEST_F(SorvaneExports, SiteValuesOfAnEpwHeaderOutsideTheirRangesAreRefused)
         }
     }
     std::filesystem::current_path(previous);
+}
+
+// An EPW header that lists ground temperatures takes 8 set-up values. When its LOCATION line is refused,
+// the library cannot count them (getParamInfo gives 7): the site value's code comes back whether the caller
+// passes those 7 values or the 8 of the file as it knows it, and nothing is registered.
+TEST_F(SorvaneExports, ARefusedLocationLineGivesItsCodeWithEitherCount)
+{
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto paramInfo = Fn<void (*)(const char*, int*, int*)>("getParamInfo");
+    // The header of an EPW file with one depth of ground temperatures; the data lines do not matter here.
+    auto header = [](const std::string& latitude, const std::string& longitude, const std::string& zone,
+                      const std::string& height) {
+        return "LOCATION,Testhausen,XX,XXX,own,000000," + latitude + "," + longitude + "," + zone + ","
+            + height
+            + "\nDESIGN CONDITIONS,0\nTYPICAL/EXTREME PERIODS,0\n"
+              "GROUND TEMPERATURES,1,0.5,,,,3.1,2.2,3.4,6.0,10.5,14.6,17.4,18.1,16.4,12.9,8.7,5.0\n"
+              "HOLIDAYS/DAYLIGHT SAVINGS,No,0,0,0\nCOMMENTS 1,\nCOMMENTS 2,\n"
+              "DATA PERIODS,1,1,Data,Sunday, 1/ 1,12/31\n";
+    };
+    const std::string sound = WriteFile("sound.epw", header("50.8", "6.1", "1.0", "202"));
+    int count = 0;
+    int ids[36] = {};
+    paramInfo(sound.c_str(), &count, ids);
+    ASSERT_EQ(count, 8) << "the header lists ground temperatures";
+    EXPECT_EQ(ids[7], SetupEpwGroundDepths);
+    struct Row {
+        const char* what;
+        std::string text;
+        int count;
+        int code;
+    };
+    const std::string latitude91 = header("91", "6.1", "1.0", "202");
+    const std::string longitude1e308 = header("50.8", "1e308", "1.0", "202");
+    const std::string timeZone15 = header("50.8", "6.1", "15", "202");
+    const std::string height1e6 = header("50.8", "6.1", "1.0", "1e6");
+    const Row rows[] = {
+        { "latitude 91, the 7 values the library counts", latitude91, 7, ClimateLatitudeNotFinite },
+        { "latitude 91, the 8 values of the file", latitude91, 8, ClimateLatitudeNotFinite },
+        { "longitude 1e308, 7 values", longitude1e308, 7, ClimateLongitudeNotFinite },
+        { "longitude 1e308, 8 values", longitude1e308, 8, ClimateLongitudeNotFinite },
+        { "time zone 15, 7 values", timeZone15, 7, ClimateTimeZoneNotFinite },
+        { "time zone 15, 8 values", timeZone15, 8, ClimateTimeZoneNotFinite },
+        { "height 1e6, 7 values", height1e6, 7, ClimateHeightNotFinite },
+        { "height 1e6, 8 values", height1e6, 8, ClimateHeightNotFinite },
+        // Counts that fit neither reading of the header stay wrong; the sound file keeps its one count.
+        { "latitude 91, 6 values", latitude91, 6, ClimateUnspecifiedError },
+        { "latitude 91, 9 values", latitude91, 9, ClimateUnspecifiedError },
+        { "the sound header, 7 values", header("50.8", "6.1", "1.0", "202"), 7, ClimateUnspecifiedError },
+        { "the sound header, 8 values", header("50.8", "6.1", "1.0", "202"), 8, 0 },
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string file = WriteFile("location" + std::to_string(n++) + ".epw", row.text);
+        const std::vector<double> params(static_cast<size_t>(row.count), 0.0);
+        ClimateId id = 31;
+        EXPECT_EQ(setFile(&id, file.c_str(), row.count, params.data()), row.code);
+        if (row.code != 0)
+            EXPECT_EQ(id, 31);
+        else
+            EXPECT_GT(id, 0);
+    }
 }
 
 // Set-up values that are no finite numbers are refused with the library's code for invalid values

@@ -47,7 +47,16 @@ enum TessikLimits { TessikMaxElements = 1000000 };
 //           outer surfaces get smaller elements still.
 //   nj      element counts: 0 = to be chosen (generate only), > 0 = given
 //   ej      growth factors from each side inward (ratio of neighbouring elements): 0 = to be chosen,
-//           otherwise >= 1 (1 = equal elements)
+//           otherwise >= 1 (1 = equal elements). A given factor is used as given, except:
+//           - generate gives a layer equal elements, both its factors 1 (given ones too), when the layer's
+//             two progressions with its factors, grown from the outer sizes it works with while it chooses
+//             the common growth factor, would be more than 1e10 times as wide as the layer: a factor far
+//             too large for the count. For one layer whose count and outer sizes it chooses, factor 2
+//             from 81 elements on, 5 from 35. A factor somewhat below that limit is kept and can leave
+//             outer elements of 1e-10 or less (in the unit of wj): the call then fails with code 2
+//             ("Illegal leftmost element ...").
+//           - a layer of one element gets the factors 1 (from regenerate only when not both are given).
+//           Compare ej on return with what was passed.
 //   kj      asymmetry: elements of the left progression minus those of the right one (-nj .. nj, with
 //           nj - kj even); a layer of nj elements has (nj + kj) / 2 elements growing from its left side
 //           and (nj - kj) / 2 from its right side

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -136,6 +137,49 @@ TEST(Distribution, GivenHintsAreKept)
     EXPECT_EQ(call.ej[5], 1.0);
     EXPECT_TRUE(Near(call.dmj[0], 0.0005, 1e-12)) << call.dmj[0];
     EXPECT_TRUE(Near(call.grid[0], 0.0005, 1e-12)) << call.grid[0];
+}
+
+// A given factor is kept unless it is far too large for the layer's count: when the progressions grown by
+// it from the outer sizes generate works with would span more than 1e10 times the layer, the layer gets
+// equal elements and both its factors become 1. A factor somewhat below that is kept and leaves outer
+// elements of 1e-10 or less, which the final check refuses.
+TEST(Distribution, AGivenFactorFarTooLargeForTheCountGivesEqualElements)
+{
+    struct Row {
+        double factor;
+        int32_t count;
+        double written; // ej on return, 0 when the call fails
+    };
+    const Row rows[] = {
+        { 2.0, 60, 2.0 },
+        { 2.0, 80, 0.0 },
+        { 2.0, 81, 1.0 },
+        { 2.0, 200, 1.0 },
+        { 5.0, 28, 5.0 },
+        { 5.0, 34, 0.0 },
+        { 5.0, 35, 1.0 },
+        { 5.0, 60, 1.0 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("factor " + std::to_string(row.factor) + ", " + std::to_string(row.count) + " elements");
+        GridCall call = GridCall::Layers({ 1.0 }, row.count);
+        call.ej = { row.factor, row.factor };
+        const int32_t rc = call.Generate();
+        if (row.written == 0.0) {
+            EXPECT_EQ(rc, 2);
+            EXPECT_EQ(std::string(getErrorString()).rfind("Illegal leftmost element for layer 0", 0), 0u)
+                << getErrorString();
+            EXPECT_EQ(call.ej, (std::vector<double> { row.factor, row.factor }));
+            continue;
+        }
+        ASSERT_EQ(rc, 0) << getErrorString();
+        ExpectValidResult(call);
+        EXPECT_EQ(call.ej, (std::vector<double> { row.written, row.written }));
+        if (row.written == 1.0) {
+            for (double width : call.grid)
+                EXPECT_TRUE(Near(width, 1.0 / row.count, 1e-12)) << width;
+        }
+    }
 }
 
 TEST(Distribution, ThinLayersOfFixedUniformCounts)

@@ -143,6 +143,26 @@ TEST(Regenerate, OneFreeFactorBesideAnAdiabaticSideCopiesTheOther)
 // given factors, factors fitted to given sizes (one side may be adiabatic), one given size with given
 // factors, or one free factor. Every success meets the invariants and keeps the counts; every failure
 // leaves the arrays alone.
+// A layer of one element has no neighbouring elements for a factor to act between: factors given on both
+// sides are kept, a factor to be chosen makes both 1.
+TEST(Regenerate, FactorsOfALayerOfOneElement)
+{
+    GridCall both = GivenLayers({ 0.1, 0.05 }, { 1, 10 }, { 1, 0 }, { 3, 3, 1.2, 1.2 });
+    ASSERT_EQ(both.Regenerate(), 0) << getErrorString();
+    ExpectValidResult(both);
+    EXPECT_EQ(both.ej[0], 3.0);
+    EXPECT_EQ(both.ej[1], 3.0);
+    EXPECT_EQ(both.Layer(0), std::vector<double> { 0.1 });
+
+    GridCall one = GivenLayers({ 0.1, 0.05 }, { 1, 10 }, { 1, 0 }, { 3, 0, 0, 0 });
+    one.dmj = { 0.01, 0.01, 0.001, 0.001 };
+    ASSERT_EQ(one.Regenerate(), 0) << getErrorString();
+    ExpectValidResult(one);
+    EXPECT_EQ(one.ej[0], 1.0);
+    EXPECT_EQ(one.ej[1], 1.0);
+    EXPECT_EQ(one.Layer(0), std::vector<double> { 0.1 });
+}
+
 TEST(Regenerate, RandomInputsMeetTheInvariants)
 {
     std::mt19937 rng(77031);

@@ -190,6 +190,38 @@ public final class SorvaneJniCheck {
         // A null file name is answered by the library, not by a crash.
         same(libSorvane.supports(null), 0, "supports(null)");
         same(libSorvane.getClimateType1(null, 0, false), 0, "getClimateType1(null)");
+        // A missing output of the day-number conversions never reaches the library.
+        throwsOf(NullPointerException.class, () -> libSorvane.DateToVJD1(1, 1, 2000, 0, 0, null, 0, false),
+                "DateToVJD1 without an output");
+        throwsOf(NullPointerException.class,
+                () -> libSorvane.VJDToDate1(730000, 0, new int[1], 0, false, new int[1], 0, false, null, 0, false,
+                        new double[1], 0, false),
+                "VJDToDate1 without the year");
+    }
+
+    // An EPW file whose LOCATION line is refused gives its site code through setClimateFile1 whether the
+    // caller passes the 7 values getParamInfo1 counts for it or the 8 of the file with its ground
+    // temperatures.
+    private static void refusedLocation() throws IOException {
+        Path folder = Files.createTempDirectory("sorvane_jni");
+        Path file = folder.resolve("latitude91.epw");
+        Files.write(file, ("LOCATION,Testhausen,XX,XXX,own,000000,91,6.1,1.0,202\n"
+                + "DESIGN CONDITIONS,0\nTYPICAL/EXTREME PERIODS,0\n"
+                + "GROUND TEMPERATURES,1,0.5,,,,3.1,2.2,3.4,6.0,10.5,14.6,17.4,18.1,16.4,12.9,8.7,5.0\n"
+                + "HOLIDAYS/DAYLIGHT SAVINGS,No,0,0,0\nCOMMENTS 1,\nCOMMENTS 2,\n"
+                + "DATA PERIODS,1,1,Data,Sunday, 1/ 1,12/31\n").getBytes(StandardCharsets.US_ASCII));
+        String name = file.toString();
+        int[] count = {0};
+        libSorvane.getParamInfo1(name, count, 0, false, new int[36], 0, false);
+        same(count[0], 7, "getParamInfo1 of a refused LOCATION line");
+        for (int n = 7; n <= 8; ++n) {
+            int[] id = {-7};
+            same(libSorvane.setClimateFile1(id, 0, false, name, n, new double[n], 0, false), -32,
+                    "setClimateFile1 of latitude 91 with " + n + " values");
+            same(id[0], -7, "no id for a refused LOCATION line with " + n + " values");
+        }
+        Files.delete(file);
+        Files.delete(folder);
     }
 
     // ---- a climate file from opening to the end of use ---------------------------------------------------
@@ -343,6 +375,7 @@ public final class SorvaneJniCheck {
     public static void main(String[] args) throws IOException {
         helpers();
         errors();
+        refusedLocation();
         Path epw = args.length > 0 ? Path.of(args[0], "DEU_NW_Aachen.105010_TMYx.epw") : null;
         if (epw != null && Files.isRegularFile(epw)) {
             climateFile(epw);
