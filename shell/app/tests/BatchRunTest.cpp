@@ -767,7 +767,10 @@ TEST_F(BatchRunTest, AClimateWithoutCloudDataRunsWithTheRadiationBalanceOff)
         }
         EXPECT_FALSE(run.err.contains(QLatin1String("Cloud Index"))) << run.err.toStdString();
         const QByteArray bytes = FileBytes(exported);
-        ASSERT_FALSE(bytes.isEmpty()) << exported.toStdString();
+        if (bytes.isEmpty()) {
+            ADD_FAILURE() << "no export " << exported.toStdString();
+            continue;
+        }
         if (!firstExport.contains(row.climate))
             firstExport.insert(row.climate, bytes);
         else
