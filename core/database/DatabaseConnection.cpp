@@ -68,7 +68,7 @@ bool QueryValue(QSqlDatabase& database, const QString& sql, QVariant& value, QSq
 void ReadFailure(const QSqlError& failure, const QString& file, QString& error, bool* unreadable)
 {
     if (IsDatabaseBusy(failure)) {
-        error = DatabaseLockedText(file, failure.text());
+        error = DatabaseLockedText(file, failure);
         return;
     }
     error = TranslateFormat(
@@ -333,7 +333,7 @@ bool DatabaseConnection::OpenChecked(QString& error)
     attach.addBindValue(uri.toString(QUrl::FullyEncoded));
     if (!attach.exec()) {
         if (IsDatabaseBusy(attach.lastError())) {
-            error = DatabaseLockedText(m_stockFile, attach.lastError().text());
+            error = DatabaseLockedText(m_stockFile, attach.lastError());
         } else {
             error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
                 NativeName(m_stockFile), attach.lastError().text());

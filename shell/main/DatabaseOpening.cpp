@@ -34,7 +34,7 @@ DatabaseVersion ReadStockVersion(const QString& stockFile, QString* locked)
                     v.stockNumber = query.value(1).toInt();
                 }
             } else if (locked && IsDatabaseBusy(query.lastError())) {
-                *locked = DatabaseLockedText(stockFile, query.lastError().text());
+                *locked = DatabaseLockedText(stockFile, query.lastError());
             }
             query.finish();
             db.close();
