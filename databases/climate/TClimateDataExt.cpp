@@ -854,9 +854,9 @@ std::optional<double> EpwLineHours(const QByteArray& line)
     }
     static constexpr std::array<int, 12> kDaysBefore { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304,
         334 };
-    const int month = int(value[0]);
-    if (month < 1 || month > 12)
+    if (!(value[0] >= 1 && value[0] < 13))
         return std::nullopt;
+    const int month = int(value[0]);
     return (kDaysBefore[std::size_t(month - 1)] + value[1] - 1) * 24.0 + value[2] + value[3] / 60.0;
 }
 
