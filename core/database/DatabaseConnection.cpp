@@ -2,6 +2,7 @@
 // The material database connection: building, opening and checking the stock and user files.
 #include "DatabaseConnection.h"
 
+#include "FileSizeLimit.h"
 #include "SqlHelpers.h"
 #include "SqlScript.h"
 #include "TextTranslation.h"
@@ -13,6 +14,7 @@
 #include <QSqlError>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -48,15 +50,31 @@ QString NativeName(const QString& file)
 }
 
 // Runs a statement on `database` and returns the first column of its first row; false when it fails.
-bool QueryValue(QSqlDatabase& database, const QString& sql, QVariant& value, QString& error)
+bool QueryValue(QSqlDatabase& database, const QString& sql, QVariant& value, QSqlError& error)
 {
     QSqlQuery query(database);
     if (!query.exec(sql)) {
-        error = query.lastError().text();
+        error = query.lastError();
         return false;
     }
     value = query.next() ? query.value(0) : QVariant();
     return true;
+}
+
+// Why `file` could not be read. A file that another program holds locked longer than the driver waits is
+// not damaged: it is named with its lock and never counts as unreadable, so that it is neither set aside
+// nor built again while the other program holds it. Any other failure (no database, damaged pages) sets
+// `unreadable` when given.
+void ReadFailure(const QSqlError& failure, const QString& file, QString& error, bool* unreadable)
+{
+    if (IsDatabaseBusy(failure)) {
+        error = DatabaseLockedText(file, failure);
+        return;
+    }
+    error = TranslateFormat(
+        QStringLiteral("The database file \"%s\" cannot be read: %s"), NativeName(file), failure.text());
+    if (unreadable)
+        *unreadable = true;
 }
 
 // The schema version of the file behind `schema` ("main" or "stock"); the file name in the message.
@@ -65,13 +83,10 @@ bool CheckSchemaVersion(QSqlDatabase& database, const QString& schema, const QSt
     bool* unreadable = nullptr)
 {
     QVariant version;
-    QString reason;
+    QSqlError failure;
     if (!QueryValue(database, QStringLiteral("PRAGMA ") + schema + QStringLiteral(".user_version"), version,
-            reason)) {
-        error = TranslateFormat(
-            QStringLiteral("The database file \"%s\" cannot be read: %s"), NativeName(file), reason);
-        if (unreadable)
-            *unreadable = true;
+            failure)) {
+        ReadFailure(failure, file, error, unreadable);
         return false;
     }
     const int found = version.toInt();
@@ -92,9 +107,7 @@ bool CheckStockVersion(
     QSqlQuery query(database);
     if (!query.exec(
             QStringLiteral("SELECT Version_Nr, Stock_Nr FROM ") + schema + QStringLiteral(".AA_Info"))) {
-        error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be read: %s"),
-            NativeName(file), query.lastError().text());
-        *unreadable = true;
+        ReadFailure(query.lastError(), file, error, unreadable);
         return false;
     }
     int version = -1;
@@ -179,7 +192,10 @@ bool BuildStockDatabase(const QString& file, QString& error)
         [&builtIn](const QString& partial, QString& reason) {
             QFile source(builtIn);
             if (!source.copy(partial)) {
-                reason = source.errorString();
+                // A copy that the file-size limit stops leaves Qt without a reason of its own ("Unknown
+                // error"): the limit is named when the file cannot reach the size of the built-in one.
+                const std::string limit = FileSizeLimitProblem(quint64(std::max<qint64>(source.size(), 0)));
+                reason = limit.empty() ? source.errorString() : QString::fromStdString(limit);
                 return false;
             }
             return QFile::setPermissions(partial,
@@ -316,9 +332,13 @@ bool DatabaseConnection::OpenChecked(QString& error)
     uri.setQuery(QStringLiteral("mode=ro"));
     attach.addBindValue(uri.toString(QUrl::FullyEncoded));
     if (!attach.exec()) {
-        error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
-            NativeName(m_stockFile), attach.lastError().text());
-        m_stockUnreadable = true;
+        if (IsDatabaseBusy(attach.lastError())) {
+            error = DatabaseLockedText(m_stockFile, attach.lastError());
+        } else {
+            error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
+                NativeName(m_stockFile), attach.lastError().text());
+            m_stockUnreadable = true;
+        }
         return false;
     }
     attach.finish();

@@ -40,7 +40,9 @@ public:
     // not a database of this schema version, or a stock file older than the accepted version, is refused
     // with a message naming it; nothing is overwritten. Closes a connection that was open.
     // A stock file that cannot be read at all is kept as "<stock file>.damaged" and built again from the
-    // seed (not in super-user mode); Notice() then says so.
+    // seed (not in super-user mode); Notice() then says so. A file that another program holds locked longer
+    // than the driver waits is not damaged: the open is refused with the lock named, and the file is left
+    // where and as it is.
     bool Open(const QString& userDatabaseFile, bool superUser, QString& error);
     // What the user should hear about the last successful Open: a stock file built again, a user's file
     // that cannot be written. Empty when there is nothing to tell.

@@ -497,3 +497,12 @@ QString DatabaseBusyText(const QString& file)
                        "other program, then save again."),
         QDir::toNativeSeparators(file));
 }
+
+QString DatabaseLockedText(const QString& file, const QSqlError& error)
+{
+    const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return TranslateFormat(
+        QStringLiteral("The database file \"%s\" cannot be opened: another program holds it locked (%s). The "
+                       "file was left unchanged; close the other program, then start again."),
+        QDir::toNativeSeparators(file), reason);
+}

@@ -3,6 +3,7 @@
 #include "ProjectArchive.h"
 
 #include "FileRoutines.h"
+#include "FileSizeLimit.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/file.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -27,18 +27,6 @@
 #include <zlib.h>
 
 namespace {
-
-// Why a file cannot grow to `size` [byte] under the file-size limit of this process (RLIMIT_FSIZE, what
-// "ulimit -f" sets); empty when it may.
-QString FileSizeLimitProblem(qint64 size)
-{
-    rlimit limit {};
-    if (::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
-        || rlim_t(size) <= limit.rlim_cur)
-        return {};
-    return QStringLiteral("the file is larger than the system allows (a file may hold at most %1 bytes here)")
-        .arg(QString::number(qulonglong(limit.rlim_cur)));
-}
 
 // Writes `n` bytes at the position of `out` (opened unbuffered); empty when all are written, else why not.
 // A write that the file-size limit stops part of the way leaves the file object without an error of its own
@@ -50,8 +38,8 @@ QString WriteProblem(QFile& out, const char* data, qint64 n)
     const qint64 written = out.write(data, n);
     if (written == n)
         return {};
-    if (QString limit = FileSizeLimitProblem(start + n); !limit.isEmpty())
-        return limit;
+    if (const std::string limit = FileSizeLimitProblem(quint64(start + n)); !limit.empty())
+        return QString::fromStdString(limit);
     if (written > 0 && out.write(data + written, n - written) == n - written)
         return {};
     if (out.error() != QFileDevice::NoError)

@@ -782,18 +782,21 @@ std::shared_ptr<IClimateDataExt> OpenDerivedClimate(IClimate& climate, const QSt
 namespace {
 
 // The data period and the hourly records of an EPW file: the eighth line "DATA PERIODS,n,records an
-// hour,name,weekday,from,to" and the data lines after it. False when the file cannot be read.
+// hour,name,weekday,from,to" and the data lines after it; with `lookAt` > 1 also the text of that line and
+// of the line above it. False when the file cannot be read.
 struct EpwOutline {
     QString perHour, from, to;
     qint64 records = 0;
     qint64 lastLine = 0; // the last line with text
+    QByteArray above, looked; // lines lookAt - 1 and lookAt (their first 1024 characters)
 };
-bool ReadEpwOutline(const QString& fileName, EpwOutline& outline)
+bool ReadEpwOutline(const QString& fileName, EpwOutline& outline, qint64 lookAt = 0)
 {
     QFile file;
     if (!OpenRegularFile(file, fileName))
         return false;
-    // Lines of any length are read in pieces; only the line count and the eighth line matter.
+    // Lines of any length are read in pieces; only the line count and a few lines matter.
+    constexpr qsizetype kKept = 1024;
     qint64 line = 1;
     QByteArray periods;
     bool lineHasText = false;
@@ -812,8 +815,12 @@ bool ReadEpwOutline(const QString& fileName, EpwOutline& outline)
                 continue;
             }
             lineHasText = lineHasText || (c != ' ' && c != '\t');
-            if (line == 8 && periods.size() < 1024)
+            if (line == 8 && periods.size() < kKept)
                 periods += c;
+            if (lookAt > 1 && line == lookAt - 1 && outline.above.size() < kKept)
+                outline.above += c;
+            if (lookAt > 1 && line == lookAt && outline.looked.size() < kKept)
+                outline.looked += c;
         }
     }
     if (lineHasText)
@@ -824,9 +831,45 @@ bool ReadEpwOutline(const QString& fileName, EpwOutline& outline)
     auto field
         = [&](int i) { return i < fields.size() ? QString::fromLatin1(fields[i]).trimmed() : QString(); };
     outline.perHour = field(2);
-    outline.from = field(5);
-    outline.to = field(6);
+    // Dates as "1/1" and "12/31", also where the file writes " 1/ 1".
+    outline.from = field(5).remove(u' ');
+    outline.to = field(6).remove(u' ');
     return true;
+}
+
+// The time of an EPW data line [h] counted from 1 January 0:00 of a 365-day year: month, day, hour and
+// minute are its fields 1 to 4 (29 February counts as 1 March, as the line after 28 February). Nothing
+// when a field is missing or no number.
+std::optional<double> EpwLineHours(const QByteArray& line)
+{
+    const QList<QByteArray> fields = line.split(',');
+    if (fields.size() < 5)
+        return std::nullopt;
+    double value[4] {};
+    for (int i = 0; i < 4; ++i) {
+        bool ok = false;
+        value[i] = QLocale::c().toDouble(QString::fromLatin1(fields[i + 1]).trimmed(), &ok);
+        if (!ok || !std::isfinite(value[i]))
+            return std::nullopt;
+    }
+    static constexpr std::array<int, 12> kDaysBefore { 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304,
+        334 };
+    if (!(value[0] >= 1 && value[0] < 13))
+        return std::nullopt;
+    const int month = int(value[0]);
+    return (kDaysBefore[std::size_t(month - 1)] + value[1] - 1) * 24.0 + value[2] + value[3] / 60.0;
+}
+
+// Whether EPW line `line` stands where an hour is missing: it follows the data line above it by more than
+// an hour.
+bool EpwHourLeftOutBefore(const EpwOutline& outline, qint64 line)
+{
+    constexpr int kEpwFirstDataLine = 9;
+    if (line <= kEpwFirstDataLine)
+        return false;
+    const std::optional<double> above = EpwLineHours(outline.above);
+    const std::optional<double> here = EpwLineHours(outline.looked);
+    return above && here && *here - *above > 1.0 + 1e-6;
 }
 
 } // namespace
@@ -849,7 +892,22 @@ QString UnspecifiedClimateFault(const QString& fileName, int fileType, int line)
         return lineFault();
     if (fileType == ClimateFileEpw) {
         EpwOutline outline;
-        const bool read = ReadEpwOutline(fileName, outline);
+        const bool read = ReadEpwOutline(fileName, outline, line);
+        // The records and the year they fall short of; where the library names a line within the file that
+        // follows the one above by more than an hour, the hour before it is missing.
+        auto recordsText = [&] {
+            return TranslateText(
+                QStringLiteral("The file holds %1 records (data period %2 to %3, %4 an hour) "
+                               "where a whole year is needed: one record an hour from 1/1 "
+                               "to 12/31."))
+                .arg(outline.records)
+                .arg(outline.from, outline.to, outline.perHour);
+        };
+        if (line > kEpwPeriodsLine && read && line <= outline.lastLine && EpwHourLeftOutBefore(outline, line))
+            return head + recordsText() + QLatin1Char(' ')
+                + TranslateText(QStringLiteral("Line %1 follows the line above it by more than an hour: the "
+                                               "hour before it is missing."))
+                      .arg(line);
         if (line > kEpwPeriodsLine && (!read || line <= outline.lastLine))
             return lineFault();
         if (read) {
@@ -861,15 +919,9 @@ QString UnspecifiedClimateFault(const QString& fileName, int fileType, int line)
             // A period other than the year, or a whole year's period with fewer records than its hours (a
             // file cut short).
             if (outline.perHour != QLatin1String("1") || outline.from.isEmpty() || outline.to.isEmpty()
-                || outline.from.remove(u' ') != QLatin1String("1/1")
-                || outline.to.remove(u' ') != QLatin1String("12/31") || outline.records < kHoursOfClimateYear)
-                return head
-                    + TranslateText(
-                        QStringLiteral("The file holds %1 records (data period %2 to %3, %4 an hour) "
-                                       "where a whole year is needed: one record an hour from 1/1 "
-                                       "to 12/31."))
-                          .arg(outline.records)
-                          .arg(outline.from, outline.to, outline.perHour);
+                || outline.from != QLatin1String("1/1") || outline.to != QLatin1String("12/31")
+                || outline.records < kHoursOfClimateYear)
+                return head + recordsText();
         }
     }
     return head

@@ -80,21 +80,23 @@ double SurfaceNumber(const TLS_Typ& surface, int field)
 // A terrain value of the long-wave balance (cloud index, terrain emissivity and long-wave reflectivity) as
 // the surface's input check leaves it. With the explicit radiation balance on, the check refuses an
 // emissivity or a reflectivity outside 0..1 with its caption and turns a cloud index outside 0..1 into -1
-// ("not given": the file's own cloud data are used) without a word. With the balance off the check does not
-// look at them, and the run uses no long-wave value of the climate: a value outside 0..1 is then handed over
-// as "not given" where the library has that (the cloud index), else as the 0 the record reads for a terrain
-// value it cannot take. A value within 0..1 goes as it is.
+// ("not given": the file's own cloud data are used, and a file without them is refused) without a word.
+// With the balance off the check does not look at them, and the run uses no long-wave value of the climate:
+// a value outside 0..1 is then handed over as 0, which the library takes for every file, also one without
+// cloud or long-wave columns (a cloud index "not given" would make it ask for them). A value within 0..1
+// goes as it is.
 double LongWaveTerrainValue(const TOberflacheUbergang_LSR& surface, int field, bool explicitBalance)
 {
-    const bool cloud = field == TOberflacheUbergang_LSR::fCloudIndex;
     double value = 0;
     if (qstr::ParseFloatRange(surface.GetString(field), value, 0.0, 1.0))
         return value;
-    if (cloud)
+    if (!explicitBalance)
+        return 0.0;
+    if (field == TOberflacheUbergang_LSR::fCloudIndex)
         return -1.0;
     // Refused by the check before a run; an opening without the check hands the number to the library,
     // whose refusal then names the field.
-    return explicitBalance ? SurfaceNumber(surface, field) : 0.0;
+    return SurfaceNumber(surface, field);
 }
 
 } // namespace

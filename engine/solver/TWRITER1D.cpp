@@ -2,6 +2,10 @@
 // Base of the result writers that stream the solver's written steps into a result file.
 #include "TWRITER1D.h"
 
+#include "FileSizeLimit.h"
+
+#include <algorithm>
+
 TWRITER1D::TWRITER1D(WriterSolverAccess& solver, std::ostream* stream)
     : m_solver(solver)
     , m_stream(stream)
@@ -46,7 +50,7 @@ void TWRITER1D::Finish()
     if (m_stream) {
         m_stream->flush();
         if (!*m_stream)
-            throw WriterError("result file: flushing the stream failed");
+            Fail("result file: flushing the stream failed");
     }
 }
 
@@ -68,23 +72,37 @@ void TWRITER1D::AdvanceElapsedTime(double dt)
 void TWRITER1D::Write(const LittleEndianBytes& bytes, const char* what)
 {
     m_stream->write(bytes.Data(), static_cast<std::streamsize>(bytes.Size()));
+    m_position += static_cast<std::streamoff>(bytes.Size());
+    m_end = std::max(m_end, m_position);
     if (!*m_stream)
-        throw WriterError(std::string("result file: writing ") + what + " failed");
+        Fail(std::string("result file: writing ") + what + " failed");
 }
 
 std::streamoff TWRITER1D::Position(const char* what)
 {
     const auto position = m_stream->tellp();
     if (position < 0 || !*m_stream)
-        throw WriterError(std::string("result file: no stream position for ") + what);
-    return static_cast<std::streamoff>(position);
+        Fail(std::string("result file: no stream position for ") + what);
+    m_position = static_cast<std::streamoff>(position);
+    return m_position;
 }
 
 void TWRITER1D::Seek(std::streamoff position, const char* what)
 {
     m_stream->seekp(position);
     if (!*m_stream)
-        throw WriterError(std::string("result file: seeking failed while ") + what);
+        Fail(std::string("result file: seeking failed while ") + what);
+    m_position = position;
+}
+
+void TWRITER1D::Fail(const std::string& text) const
+{
+    // A buffered stream learns of a write that the file-size limit refuses only when it passes its bytes on
+    // (a later write, a position or a flush) and keeps no reason: the limit is named when the file would
+    // have passed it with what was written into the stream.
+    const std::string limit
+        = FileSizeLimitProblem(static_cast<std::uint64_t>(std::max<std::streamoff>(m_end, 0)));
+    throw WriterError(limit.empty() ? text : text + ": " + limit);
 }
 
 std::vector<int32_t> BuildLayerStartFaces(std::span<const int> nodeMaterials, int32_t nodeCount)

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-// A failure of the result stream (disk full, file locked, stream without positions).
+// A failure of the result stream (disk full, file-size limit, file locked, stream without positions).
 class WriterError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -72,6 +72,8 @@ protected:
     void Write(const LittleEndianBytes& bytes, const char* what);
     std::streamoff Position(const char* what);
     void Seek(std::streamoff position, const char* what);
+    // Throws WriterError with `text`, and with the file-size limit when the stream's bytes pass it.
+    [[noreturn]] void Fail(const std::string& text) const;
 
     std::string m_title; // the case name, UTF-8
     double m_startDate = 0.0; // day number
@@ -87,6 +89,8 @@ private:
     std::unique_ptr<std::ostream> m_ownedStream;
     std::ostream* m_stream = nullptr; // not owned unless it is m_ownedStream
     bool m_finished = false;
+    std::streamoff m_position = 0; // [byte] where the next write goes, as far as the writer has moved
+    std::streamoff m_end = 0; // [byte] the furthest byte written into the stream
 };
 
 // The per-layer start faces of a grid: index[0] = 1, index[j] = index[j - 1] + node count of layer j - 1.

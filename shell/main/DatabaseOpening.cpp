@@ -3,17 +3,21 @@
 #include "DatabaseOpening.h"
 
 #include "DatabaseConnection.h"
+#include "SqlHelpers.h"
 #include "TextTranslation.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
 
-DatabaseVersion ReadStockVersion(const QString& stockFile)
+DatabaseVersion ReadStockVersion(const QString& stockFile, QString* locked)
 {
     DatabaseVersion v;
+    if (locked)
+        locked->clear();
     if (!QFileInfo(stockFile).isFile())
         return v;
     const QString name = QStringLiteral("velm-version-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -29,6 +33,8 @@ DatabaseVersion ReadStockVersion(const QString& stockFile)
                     v.version = query.value(0).toInt();
                     v.stockNumber = query.value(1).toInt();
                 }
+            } else if (locked && IsDatabaseBusy(query.lastError())) {
+                *locked = DatabaseLockedText(stockFile, query.lastError());
             }
             query.finish();
             db.close();
@@ -66,7 +72,15 @@ bool OpenDatabase(bool tryProgramFolder, const QString& programFolder, const QSt
 
     const QString stock = QFileInfo(file).absoluteDir().filePath(StockDatabaseFileName());
     if (QFileInfo(stock).isFile()) {
-        const DatabaseVersion v = ReadStockVersion(stock);
+        // A file that another program holds locked has been waited for once, as long as the driver waits:
+        // it is refused with the lock named rather than waited for again by the connection.
+        QString locked;
+        const DatabaseVersion v = ReadStockVersion(stock, &locked);
+        if (!locked.isEmpty()) {
+            error
+                = TranslateText(QStringLiteral("Error during opening database")) + QLatin1Char('\n') + locked;
+            return false;
+        }
         // An unreadable file is left to the connection, which names the reason.
         if (v.version >= 0 && !AcceptedDatabaseVersion(v)) {
             error = TranslateFormat(

@@ -15,8 +15,9 @@ struct DatabaseVersion {
 };
 
 // The stock file's version pair, read on a connection of its own; empty pair (-1, -1) when the file cannot
-// be read as a database with that table.
-DatabaseVersion ReadStockVersion(const QString& stockFile);
+// be read as a database with that table. `locked`, when given, receives what the user is told when the file
+// could not be read because another program holds it locked (empty otherwise).
+DatabaseVersion ReadStockVersion(const QString& stockFile, QString* locked = nullptr);
 
 // The database is accepted when its version is at least 24 and its stock number at least 76, each compared
 // by itself (25.10 is refused like 23.90).
@@ -26,7 +27,8 @@ bool AcceptedDatabaseVersion(const DatabaseVersion& v);
 //   1. With `tryProgramFolder`: the program folder + the file-name part of `databaseFile`, when it exists.
 //   2. Otherwise `databaseFile`; on the first start it does not exist yet and is built with the stock file
 //      in its folder, so it is "not found" only when that folder is missing too.
-//   3. A stock file already there is refused before opening when its version is not accepted.
+//   3. A stock file already there is refused before opening when its version is not accepted, or when
+//      another program holds it locked (the lock is named; the file is left as it is).
 //   4. The connection opens (building whichever file is missing); a failure is "Error during opening
 //      database" followed by a line feed and the reason.
 // On failure `error` holds the translated text, the connection is closed and the result is false. On

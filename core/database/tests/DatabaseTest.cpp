@@ -14,8 +14,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/resource.h>
 
 namespace {
 
@@ -429,6 +433,78 @@ TEST_F(DatabaseFolder, AUserFileLockedByAnotherWriterIsReportedAsBusy)
     DatabaseConnection after;
     ASSERT_TRUE(after.Open(UserFile(), false, error)) << error.toStdString();
     EXPECT_TRUE(after.Notice().isEmpty()) << after.Notice().toStdString();
+}
+
+// A file that another program holds locked (an exclusive transaction that outlasts the driver's wait) is not
+// damaged: the open is refused with the lock and the file named, the file stays where and as it is and no
+// ".damaged" copy is made; once the other program lets go, the same open goes through with nothing to tell.
+TEST_F(DatabaseFolder, AFileHeldLockedByAnotherProgramIsNamedAndLeftAsItIs)
+{
+    QString error;
+    {
+        DatabaseConnection first;
+        ASSERT_TRUE(first.Open(UserFile(), false, error)) << error.toStdString();
+    }
+    const struct {
+        const char* what;
+        QString file;
+    } rows[] = { { "the stock file", StockFile() }, { "the user's file", UserFile() } };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QByteArray before = Bytes(row.file);
+        const QStringList filesBefore = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+        const QString other = QStringLiteral("another program");
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+            holder.setDatabaseName(row.file);
+            ASSERT_TRUE(holder.open());
+            QSqlQuery lock(holder);
+            ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+                << lock.lastError().text().toStdString();
+            {
+                DatabaseConnection db;
+                EXPECT_FALSE(db.Open(UserFile(), false, error));
+                EXPECT_FALSE(db.IsOpen());
+                EXPECT_TRUE(error.contains(QLatin1String("database is locked"))) << error.toStdString();
+                EXPECT_TRUE(error.contains(QLatin1String("another program holds it locked")))
+                    << error.toStdString();
+                EXPECT_TRUE(error.contains(QFileInfo(row.file).fileName())) << error.toStdString();
+                EXPECT_FALSE(error.contains(QLatin1String("damaged"))) << error.toStdString();
+            }
+            EXPECT_EQ(Bytes(row.file), before);
+            EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+            lock.exec(QStringLiteral("ROLLBACK"));
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(other);
+        DatabaseConnection after;
+        ASSERT_TRUE(after.Open(UserFile(), false, error)) << error.toStdString();
+        EXPECT_TRUE(after.Notice().isEmpty()) << after.Notice().toStdString();
+        EXPECT_GT(Value(after, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 0);
+    }
+}
+
+// A file-size limit (as "ulimit -f" sets it) below the stock file's size at its first build: the build is
+// refused with the limit named, not with the "Unknown error" of the failed write, and leaves no file. The
+// build runs in a child process, which ignores SIGXFSZ as the program does.
+TEST_F(DatabaseFolder, AStockBuildBeyondTheFileSizeLimitNamesTheLimit)
+{
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64 << 10;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            QString error;
+            const bool built = BuildStockDatabase(StockFile(), error);
+            std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+            std::_Exit(!built && QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "VELM_Stock.sqlite\" cannot be built: the file is larger than the system allows \\(a file may hold "
+        "at "
+        "most 65536 bytes here\\)");
 }
 
 // The stock file a first start copies holds exactly what the schema and the committed seed give, row by

@@ -155,9 +155,10 @@ TEST(ClimateRunOpeningTest, AFileReplacedBetweenTheSidesReadingsStopsTheOpening)
 }
 
 // The component's terrain values reach the library as the surface's input check leaves them: with the
-// explicit radiation balance off the long-wave values are not used and one outside 0..1 goes as "not given"
-// (cloud index) or 0, so the run's climates open; with the balance on a cloud index outside 0..1 goes as -1
-// (the file's own cloud data) and an emissivity the check refuses stops the opening with its name.
+// explicit radiation balance off the long-wave values are not used and one outside 0..1 or no number goes as
+// 0, which asks the file for no cloud data, so the run's climates open; with the balance on a cloud index
+// outside 0..1 goes as -1 (the file's own cloud data) and an emissivity the check refuses stops the opening
+// with its name.
 TEST(ClimateRunOpeningTest, TerrainValuesGoAsTheSurfacesInputCheckLeavesThem)
 {
     const QString epw = QStringLiteral(VELM_SHARED_DATA_DIR "/climate/USA_CA_San_Francisco_TMY3.epw");
@@ -177,8 +178,10 @@ TEST(ClimateRunOpeningTest, TerrainValuesGoAsTheSurfacesInputCheckLeavesThem)
         const char* refusal; // empty: the climates open
     } rows[] = {
         { "stored values, balance off", false, S::fCloudIndex, "0.66", 0.66, 0.9, 0.2, 0.1, "" },
-        { "cloud index 1.5, balance off", false, S::fCloudIndex, "1.5", -1, 0.9, 0.2, 0.1, "" },
-        { "cloud index x, balance off", false, S::fCloudIndex, "x", -1, 0.9, 0.2, 0.1, "" },
+        { "cloud index 1.5, balance off", false, S::fCloudIndex, "1.5", 0, 0.9, 0.2, 0.1, "" },
+        { "cloud index x, balance off", false, S::fCloudIndex, "x", 0, 0.9, 0.2, 0.1, "" },
+        { "no cloud index, balance off", false, S::fCloudIndex, "", 0, 0.9, 0.2, 0.1, "" },
+        { "cloud index ----, balance off", false, S::fCloudIndex, " ----", 0, 0.9, 0.2, 0.1, "" },
         { "emissivity 1.2, balance off", false, S::fTerrLongWaveEmissivity, "1.2", 0.66, 0, 0.2, 0.1, "" },
         { "long-wave reflectivity -0.5, balance off", false, S::fTerrLongWaveReflectivity, "-0.5", 0.66, 0.9,
             0.2, 0, "" },

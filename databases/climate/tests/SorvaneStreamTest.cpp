@@ -328,8 +328,9 @@ TEST_F(SorvaneStreamTest, SetUpValuesTheLibraryRefusesAreNamedWithTheirRange)
 }
 
 // Files the library refuses without a reason of its own: the message names the file and says what is wrong
-// (a data period shorter than a year with its records, a line with a value that cannot be read, a header
-// without its data period), never an unspecified error.
+// (a data period shorter than a year with its records, an hour left out with its records and the line where
+// it is missing, a line with a value that cannot be read, a header without its data period), never an
+// unspecified error.
 TEST_F(SorvaneStreamTest, RefusedFilesNameTheFileAndTheReason)
 {
     const QString tenDays
@@ -355,10 +356,16 @@ TEST_F(SorvaneStreamTest, RefusedFilesNameTheFileAndTheReason)
     lines[19] = fields.join(',');
     const QString missingPressure = QDir(m_dir.path()).filePath(QStringLiteral("pressure.epw"));
     const QString cut = QDir(m_dir.path()).filePath(QStringLiteral("cut.epw"));
+    // Data line 202 (line 210) left out: the file holds an hour less than the year, and line 210 (then data
+    // line 203) follows line 209 by two hours.
+    QList<QByteArray> leftOutLines = whole;
+    leftOutLines.removeAt(209);
+    const QString leftOut = QDir(m_dir.path()).filePath(QStringLiteral("leftout202.epw"));
     for (const auto& [name, content] :
         { std::pair { missingPressure, lines.join('\n') }, std::pair { cut, lines.mid(0, 3).join('\n') },
             std::pair { cutYear, whole.mid(0, 5000).join('\n') + '\n' },
-            std::pair { textTemperature, textLines.join('\n') } }) {
+            std::pair { textTemperature, textLines.join('\n') },
+            std::pair { leftOut, leftOutLines.join('\n') } }) {
         QFile out(name);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(content);
@@ -386,6 +393,11 @@ TEST_F(SorvaneStreamTest, RefusedFilesNameTheFileAndTheReason)
             QStringLiteral(
                 "line 21: the air temperature is missing, is the format's missing-value code or is not a "
                 "number.") },
+        { leftOut,
+            QStringLiteral(
+                "The file holds 8759 records (data period 1/1 to 12/31, 1 an hour) where a whole year is "
+                "needed: one record an hour from 1/1 to 12/31. Line 210 follows the line above it by more "
+                "than an hour: the hour before it is missing.") },
         { pipe, QStringLiteral("The file is no regular file (it is a pipe, a device or a folder).") },
     };
     for (const auto& row : rows) {

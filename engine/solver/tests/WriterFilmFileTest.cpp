@@ -7,12 +7,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -400,6 +405,66 @@ TEST_F(WriterFilmFile, StreamFailuresAreReported)
     film.setstate(std::ios::badbit);
     EXPECT_THROW(later.WriteStep(), WriterError);
     EXPECT_THROW(later.Finish(), WriterError);
+}
+
+// A film that the file-size limit (as "ulimit -f" sets it) stops half way: the run's error names the limit,
+// whichever stream operation first learns of the refused write. Each writer runs in a child process that
+// ignores SIGXFSZ, as the program does, so that the write fails instead of ending the process.
+TEST_F(WriterFilmFile, AFileSizeLimitIsNamedWhenTheFilmCannotGrow)
+{
+    const std::vector<double> dts(240, 3600.0);
+    const struct {
+        const char* what;
+        std::unique_ptr<TWRITER1D> (*make)(SyntheticRun&, std::unique_ptr<std::ostream>);
+    } rows[] = {
+        { "current film format",
+            [](SyntheticRun& run, std::unique_ptr<std::ostream> out) -> std::unique_ptr<TWRITER1D> {
+                return std::make_unique<TOFBin2>(run, std::move(out));
+            } },
+        { "older film format",
+            [](SyntheticRun& run, std::unique_ptr<std::ostream> out) -> std::unique_ptr<TWRITER1D> {
+                return std::make_unique<TOFBin1>(run, std::move(out));
+            } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // The whole film's size without a limit.
+        std::size_t size = 0;
+        {
+            SyntheticRun whole({ 1, 1, 2, 2 });
+            auto unlimited
+                = std::make_unique<std::stringstream>(std::ios::in | std::ios::out | std::ios::binary);
+            std::stringstream& film = *unlimited;
+            std::unique_ptr<TWRITER1D> writer = row.make(whole, std::move(unlimited));
+            DriveRun(*writer, whole, dts);
+            size = film.str().size();
+        }
+        ASSERT_GT(size, 16384u);
+        const rlim_t half = size / 2;
+        const std::filesystem::path file = m_dir / "F_0.tmp";
+        EXPECT_EXIT(
+            {
+                std::signal(SIGXFSZ, SIG_IGN);
+                rlimit limit {};
+                ::getrlimit(RLIMIT_FSIZE, &limit);
+                limit.rlim_cur = half;
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+                SyntheticRun run({ 1, 1, 2, 2 });
+                bool refused = false;
+                try {
+                    std::unique_ptr<TWRITER1D> writer = row.make(
+                        run, std::make_unique<std::ofstream>(file, std::ios::binary | std::ios::trunc));
+                    DriveRun(*writer, run, dts);
+                } catch (const WriterError& e) {
+                    refused = true;
+                    std::fprintf(stderr, "%s\n", e.what());
+                }
+                std::_Exit(refused ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0),
+            "result file: .*: the file is larger than the system allows \\(a file may hold at most "
+                + std::to_string(half) + " bytes here\\)");
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

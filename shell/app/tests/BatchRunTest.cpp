@@ -22,10 +22,14 @@
 #include "Tstan.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cmath>
 #include <csignal>
@@ -33,6 +37,7 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <numbers>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -103,6 +108,92 @@ double Number(const QString& text)
     double value = NAN;
     EXPECT_TRUE(qstr::ParseFloatRange(text.trimmed(), value, -1e30, 1e30)) << text.toStdString();
     return value;
+}
+
+// A year of hourly rows without a cloud-index or long-wave column, of smooth daily and seasonal courses of a
+// central European site (6.1 E, 50.8 N, 200 m, UTC+1): the temperature [°C] and relative humidity [-] of
+// hour `h` of the year, its global and diffuse horizontal radiation [W/m²], wind speed [m/s] and rain
+// [mm/h].
+struct YearHour {
+    double temperature, humidity, global, diffuse, wind, rain;
+};
+YearHour HourOfYear(int h)
+{
+    const int day = h / 24;
+    const int hour = h % 24;
+    const double season = std::cos(2 * std::numbers::pi * (day - 200) / 365.0); // 1 in July, -1 in January
+    const double daily = std::sin(2 * std::numbers::pi * (hour - 9) / 24.0); // highest in the afternoon
+    const double sun = hour > 6 && hour < 18 ? std::sin(std::numbers::pi * (hour - 6) / 12.0) : 0.0;
+    YearHour y {};
+    y.temperature = 10 + 8 * season + 4 * daily;
+    y.humidity = 0.78 - 0.08 * season - 0.1 * daily;
+    y.global = (300 + 250 * season) * sun;
+    y.diffuse = 0.5 * y.global;
+    y.wind = 3 + 1.5 * std::sin(2 * std::numbers::pi * day / 7.0);
+    y.rain = day % 5 == 0 && hour >= 3 && hour < 9 ? 0.4 : 0.0;
+    return y;
+}
+
+QString Fixed(double value, int decimals = 2)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// The year as a WET file (21 header lines not read; per record four numbers not read, the air, dry-bulb,
+// wet-bulb, ground-surface and two ground temperatures, global, diffuse and direct normal radiation,
+// relative humidity, sea-level pressure, wind speed, rain twice, measured rain twice, and 17 wind-direction
+// shares) with its sidecar of geographic data, which a user's WET file needs.
+QString WriteWetYear(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray text;
+    for (int i = 0; i < 21; ++i)
+        text += "header line " + QByteArray::number(i + 1) + '\n';
+    for (int h = 0; h < 8760; ++h) {
+        const YearHour y = HourOfYear(h);
+        const QString t = Fixed(y.temperature);
+        QStringList record { QString::number(h / 24 + 1), QString::number(h % 24 + 1), QStringLiteral("0"),
+            QStringLiteral("0"), t, t, Fixed(y.temperature - 2), t,
+            Fixed(8 + 4 * std::cos(2 * std::numbers::pi * h / 8760.0)), QStringLiteral("9"),
+            Fixed(y.global, 1), Fixed(y.diffuse, 1), Fixed(y.global - y.diffuse, 1), Fixed(y.humidity, 3),
+            QStringLiteral("1013"), Fixed(y.wind), Fixed(y.rain), Fixed(y.rain), QStringLiteral("0"),
+            QStringLiteral("0"), QStringLiteral("30") };
+        for (int share = 1; share < 17; ++share)
+            record << QStringLiteral("0");
+        text += record.join(u' ').toLatin1() + '\n';
+    }
+    file.write(text);
+    QFile sidecar(path + QStringLiteral(".agd"));
+    EXPECT_TRUE(sidecar.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    sidecar.write("[VELM]\nLongitude=6.1\nLatitude=50.8\nHeightAMSL=200\nTimeZone=1\n");
+    return path;
+}
+
+// The same year as a VAC file of the library's own ASCII layout (the site in its header), with the
+// columns of a file without cloud or long-wave data.
+QString WriteVacYear(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QByteArray text = "Sorvane vac2\n10\nA year without cloud data\n-\n6.1\n50.8\n200\n1\n1\n8760\n8\n"
+                      "TA HREL PSTA ISGH ISD WS WD RN\n";
+    for (int h = 0; h < 8760; ++h) {
+        const YearHour y = HourOfYear(h);
+        text += QStringList { Fixed(y.temperature), Fixed(y.humidity, 3), QStringLiteral("1013"),
+            Fixed(y.global, 1), Fixed(y.diffuse, 1), Fixed(y.wind), QStringLiteral("225"), Fixed(y.rain) }
+                    .join(u' ')
+                    .toLatin1()
+            + '\n';
+    }
+    file.write(text);
+    return path;
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TEST_F(BatchRunTest, ExampleRunAllSaveAndExport)
@@ -374,7 +465,8 @@ TEST_F(BatchRunTest, HostileFilesAndLimitsThroughTheBatchRun)
                 EXPECT_TRUE(QFile::copy(example, project));
                 return QStringList { project, QStringLiteral("-C"), allColumns };
             },
-            128 << 10, 4, nullptr,
+            128 << 10, 4,
+            "the file is larger than the system allows (a file may hold at most 131072 bytes here)",
             [&](const QString& folder, const Result& run) {
                 // Its results cover a part of the period: no text export of them, and none listed.
                 EXPECT_TRUE(QDir(folder)
@@ -607,6 +699,167 @@ TEST_F(BatchRunTest, SurfaceValuesTheInputCheckAdmitsRun)
     }
 }
 
+// A user's climate file without cloud-index and long-wave columns (a WET file, a VAC file) as the outdoor
+// climate of the example: with the explicit radiation balance off the run uses no long-wave value, so every
+// cloud index the surface may hold (a number within 0..1, none, " ----", one above 1) runs, a run of the
+// current case ("-c") with the same results and the same export. With the balance on, a cloud index outside
+// 0..1 means "take the file's own cloud data", which such a file lacks: refused with the file named. The
+// example's own EPW climate, which has cloud data, gives the same results without a cloud index as with one.
+TEST_F(BatchRunTest, AClimateWithoutCloudDataRunsWithTheRadiationBalanceOff)
+{
+    const QString source = m_home.filePath(QStringLiteral("cloud.d/source.v5p"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("2"), source });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QString wet = WriteWetYear(m_home.filePath(QStringLiteral("cloud.d/year.wet")));
+    const QString vac = WriteVacYear(m_home.filePath(QStringLiteral("cloud.d/year.vac")));
+    const QString allColumns = QStringLiteral("-v") + QString(40, QLatin1Char('1'));
+    using S = TOberflacheUbergang_LSR;
+    const struct Row {
+        const char* what;
+        QString climate; // the outdoor user file; empty: the example's own
+        bool balance;
+        const char* cloud;
+        int exitCode;
+    } rows[] = {
+        { "WET, cloud index 0.66", wet, false, "0.66", 0 },
+        { "WET, no cloud index", wet, false, "", 0 },
+        { "WET, cloud index ----", wet, false, " ----", 0 },
+        { "WET, cloud index 1.5", wet, false, "1.5", 0 },
+        { "WET, cloud index 1.5, balance on", wet, true, "1.5", 4 },
+        { "VAC, cloud index 0.66", vac, false, "0.66", 0 },
+        { "VAC, no cloud index", vac, false, "", 0 },
+        { "VAC, cloud index 1.5", vac, false, "1.5", 0 },
+        { "VAC, cloud index 1.5, balance on", vac, true, "1.5", 4 },
+        { "the example's EPW, cloud index 0.66", QString(), false, "0.66", 0 },
+        { "the example's EPW, no cloud index", QString(), false, "", 0 },
+    };
+    QHash<QString, QByteArray> firstExport; // of each climate, its first row that ran
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString folder = m_home.filePath(QStringLiteral("cloud.d/%1").arg(++n));
+        QDir().mkpath(folder);
+        const QString project = QDir(folder).filePath(QStringLiteral("p.v5p"));
+        ASSERT_TRUE(QFile::copy(source, project));
+        WithFirstCase(project, true, [&](TVariante_LSR& variant) {
+            S& surface = variant.Component().Surface;
+            surface.SetBoolean(S::fExplicitRadiation, row.balance);
+            surface.SetString(S::fCloudIndex, QLatin1String(row.cloud));
+            if (!row.climate.isEmpty()) {
+                TClimateImpl exterior(0);
+                exterior.SetRecord(&variant.Climate());
+                exterior.SetClimateSelectTypeID(1);
+                exterior.SetClimateFileName(row.climate);
+            }
+        });
+        const Result run = Run(QStringLiteral(VELM_PROGRAM),
+            { project, QStringLiteral("-c"), QStringLiteral("-s"), allColumns });
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+        const QString exported = QDir(folder).filePath(QStringLiteral("p_0.asc"));
+        if (row.exitCode != 0) {
+            EXPECT_TRUE(run.err.contains(row.climate)) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QLatin1String("File contains no Cloud Index")))
+                << run.err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(exported));
+            continue;
+        }
+        EXPECT_FALSE(run.err.contains(QLatin1String("Cloud Index"))) << run.err.toStdString();
+        const QByteArray bytes = FileBytes(exported);
+        if (bytes.isEmpty()) {
+            ADD_FAILURE() << "no export " << exported.toStdString();
+            continue;
+        }
+        if (!firstExport.contains(row.climate))
+            firstExport.insert(row.climate, bytes);
+        else
+            EXPECT_TRUE(bytes == firstExport.value(row.climate)) << "the export differs from the first row's";
+        // The run leaves the cloud index as the user typed it.
+        WithFirstCase(project, false, [&](TVariante_LSR& variant) {
+            EXPECT_EQ(variant.Component().Surface.GetString(S::fCloudIndex).toStdString(), row.cloud);
+            EXPECT_FALSE(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
+        });
+    }
+}
+
+// The material database held by another program (an exclusive transaction, as another program writing it
+// holds): the start is refused with the lock and the file named (exit 1), and the file is left where and as
+// it is, no copy set aside and nothing built in its place, the stock file as the user's file. Once the other
+// program lets go, the same command runs.
+TEST_F(BatchRunTest, ADatabaseHeldByAnotherProgramIsLeftAsItIs)
+{
+    const QString folder = m_home.filePath(QStringLiteral("held.d"));
+    const QString project = QDir(folder).filePath(QStringLiteral("p.v5p"));
+    QDir().mkpath(folder);
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    // The files of the first start, in the user's data folder.
+    auto find = [&](const QString& name) {
+        QDirIterator it(
+            m_home.filePath(QStringLiteral("data")), { name }, QDir::Files, QDirIterator::Subdirectories);
+        return it.hasNext() ? it.next() : QString();
+    };
+    const QString stock = find(StockDatabaseFileName());
+    const QString user = find(DefaultUserDatabaseFileName());
+    ASSERT_FALSE(stock.isEmpty());
+    ASSERT_FALSE(user.isEmpty());
+    const QString dataFolder = QFileInfo(stock).absolutePath();
+    const QByteArray projectBefore = FileBytes(project);
+    for (const QString& held : { stock, user }) {
+        SCOPED_TRACE(held.toStdString());
+        const QStringList filesBefore = QDir(dataFolder).entryList(QDir::Files | QDir::Hidden);
+        const QByteArray before = FileBytes(held);
+        const QString other = QStringLiteral("another program");
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+            holder.setDatabaseName(held);
+            ASSERT_TRUE(holder.open());
+            QSqlQuery lock(holder);
+            ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")))
+                << lock.lastError().text().toStdString();
+            const Result run
+                = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C"), QStringLiteral("-s") });
+            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QLatin1String("database is locked"))) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QFileInfo(held).fileName())) << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(QLatin1String("damaged"))) << run.err.toStdString();
+            EXPECT_EQ(FileBytes(held), before);
+            EXPECT_EQ(QDir(dataFolder).entryList(QDir::Files | QDir::Hidden), filesBefore);
+            lock.exec(QStringLiteral("ROLLBACK"));
+            holder.close();
+        }
+        QSqlDatabase::removeDatabase(other);
+        EXPECT_EQ(FileBytes(project), projectBefore);
+    }
+    const Result released
+        = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C"), QStringLiteral("-s") });
+    EXPECT_EQ(released.exitCode, 0) << released.err.toStdString();
+    EXPECT_TRUE(ArchiveMembers(project).contains(QStringLiteral("V_0.tmp")));
+}
+
+// A first start under a file-size limit (as "ulimit -f" sets it) below the stock database's size: the start
+// is refused (exit 1) with the database file and the limit named, and no part of the file is left behind.
+TEST_F(BatchRunTest, AFirstStartBeyondTheFileSizeLimitNamesTheLimit)
+{
+    const QString project = m_home.filePath(QStringLiteral("first.d/wall.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p"), project));
+    const Result r = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C") }, 64 << 10);
+    EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(StockDatabaseFileName()
+        + QStringLiteral("\" cannot be built: the file is larger "
+                         "than the system allows (a file may "
+                         "hold at most 65536 bytes here)")))
+        << r.err.toStdString();
+    QDirIterator it(m_home.filePath(QStringLiteral("data")), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        EXPECT_FALSE(file.contains(StockDatabaseFileName())) << file.toStdString();
+    }
+}
+
 TEST_F(BatchRunTest, ClimateFilesThatCannotServeARunAreRefusedWithTheFile)
 {
     const QString year
@@ -653,12 +906,29 @@ TEST_F(BatchRunTest, ClimateFilesThatCannotServeARunAreRefusedWithTheFile)
         QStringList said; // on standard error, besides the file's name
         int waitMs = 540000;
     };
+    // The file without line `at`.
+    auto writeWithout = [&](const QString& name, int at) {
+        const QString path = m_home.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 8768; ++i)
+            if (i + 1 != at)
+                file.write(lines[i] + '\n');
+        return path;
+    };
     const QString pipe = m_home.filePath(QStringLiteral("pipe.epw"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     const Row rows[] = {
         { "a pipe", pipe, { QStringLiteral("no regular file") }, 120000 },
         { "the first 5,000 lines", write(QStringLiteral("cut.epw"), 5000, same),
             { QStringLiteral("holds 4992 records"), QStringLiteral("whole year") } },
+        // An hour left out: the records held, the year needed and the line that stands where it is missing
+        // (line 210, now data line 203, two hours after line 209).
+        { "data line 202 left out", writeWithout(QStringLiteral("sf_leftout202.epw"), 210),
+            { QStringLiteral("holds 8759 records"), QStringLiteral("whole year"),
+                QStringLiteral(
+                    "Line 210 follows the line above it by more than an hour: the hour before it is "
+                    "missing") } },
         { "a temperature that is no number",
             write(QStringLiteral("text.epw"), 8768, withField(20, 6, "warm")),
             { QStringLiteral("line 20"), QStringLiteral("air temperature") } },
