@@ -231,7 +231,7 @@ TEST_F(SorvaneStreamTest, CodesWithoutTheirOwnMessageReadWithTheLibrarysText)
         { 20, head + QStringLiteral("File not found (code 20).") },
         { 103, head + QStringLiteral("Invalid month (code 103).") },
         { 110, head + QStringLiteral("29. Feb, but not in leap year (code 110).") },
-        // Codes the library leaves without a text but the program knows: a site value that is no number or
+        // Codes the program words itself, with the range of the quantity: a site value that is no number or
         // lies outside the range the library takes.
         { -32,
             head
