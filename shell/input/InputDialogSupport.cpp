@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPushButton>
 #include <QScreen>
 #include <algorithm>
@@ -51,21 +52,25 @@ void CentreOnMainWindow(QDialog& dialog)
         main = QApplication::activeWindow();
     if (main == nullptr || main == &dialog)
         return;
-    // The dialog's frame is not known before the window manager has framed it: the main window's frame
-    // stands for it.
-    const QRect mainFrame = main->frameGeometry();
-    const QRect mainClient = main->geometry();
-    const QPoint border(mainClient.left() - mainFrame.left(), mainClient.top() - mainFrame.top());
-    const QSize frame = dialog.size() + (mainFrame.size() - mainClient.size());
-    QPoint frameTopLeft = mainFrame.center() - QPoint(frame.width() / 2, frame.height() / 2);
-    // Within the screen, the title bar first.
+    // Centred inside on inside: both windows wear the same frame. The main window's client geometry is what
+    // the window manager was asked for; its frame is read back from the window system and may not be known
+    // yet (a window not yet framed, or just framed anew), then it is implausible and left out.
+    QRect placed(QPoint(0, 0), dialog.size());
+    placed.moveCenter(main->geometry().center());
+    const QRect frame = main->frameGeometry();
+    const QRect inside = main->geometry();
+    QMargins border(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+        frame.bottom() - inside.bottom());
+    constexpr int kWidestBorder = 64; // [px] more than any title bar or window edge
+    for (const int side : { border.left(), border.top(), border.right(), border.bottom() })
+        if (side < 0 || side > kWidestBorder)
+            border = QMargins();
+    // Within the screen with its frame, the title bar first.
     if (const QScreen* screen = main->screen()) {
-        const QRect room = screen->availableGeometry();
-        frameTopLeft.setX(
-            std::max(room.left(), std::min(frameTopLeft.x(), room.right() + 1 - frame.width())));
-        frameTopLeft.setY(
-            std::max(room.top(), std::min(frameTopLeft.y(), room.bottom() + 1 - frame.height())));
+        const QRect room = screen->availableGeometry().marginsRemoved(border);
+        placed.moveLeft(std::max(room.left(), std::min(placed.left(), room.right() + 1 - placed.width())));
+        placed.moveTop(std::max(room.top(), std::min(placed.top(), room.bottom() + 1 - placed.height())));
     }
     // The geometry places the window's inside, without its frame.
-    dialog.setGeometry(QRect(frameTopLeft + border, dialog.size()));
+    dialog.setGeometry(placed);
 }

@@ -15,6 +15,6 @@ void OpenContextHelp(int helpContext);
 // The window an input dialog opened now belongs to: the modal dialog it is opened from, else the active
 // window, else the shown main window; null when there is none.
 QWidget* InputDialogOwner();
-// Centres the dialog's frame on the main window (the outermost window it belongs to, else the active window),
-// within the screen.
+// Centres the dialog on the main window (the outermost window it belongs to, else the active window), within
+// the screen.
 void CentreOnMainWindow(QDialog& dialog);

@@ -36,8 +36,8 @@ void PrintTo(const SourceKind& kind, std::ostream* out)
 class SourceDialogPlacement : public ShownProjectTest<AnsweringHost>,
                               public ::testing::WithParamInterface<SourceKind> { };
 
-// The window's frame on the screen, once the window manager has framed and placed it.
-QRect PlacedFrame(QWidget& window)
+// The window's inside on the screen (without its frame), once the window manager has framed and placed it.
+QRect Placed(QWidget& window)
 {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     QRect frame;
@@ -50,21 +50,21 @@ QRect PlacedFrame(QWidget& window)
         },
         2000);
     QTest::qWait(50);
-    return window.frameGeometry();
+    return window.geometry();
 }
 
-// Whether the window's frame is centred on the other's (within a few pixels of rounding), or, along a
-// direction in which the screen leaves no room for that, within the screen.
-void ExpectCentredOn(QWidget& window, const QRect& frame, const QRect& on, const char* what)
+// Whether the window is centred on the main window (both wear the same frame: inside on inside, within a few
+// pixels of rounding), or, along a direction in which the screen leaves no room for that, within the screen.
+void ExpectCentredOn(QWidget& window, const QRect& inside, const QRect& main, const char* what)
 {
     const QRect screen = window.screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(frame)) << what << ": the frame (" << frame.x() << ", " << frame.y() << ") "
-                                        << frame.width() << "x" << frame.height() << " leaves the screen";
-    const QPoint off = frame.center() - on.center();
-    const bool roomAcross = on.center().x() - frame.width() / 2 >= screen.left()
-        && on.center().x() + frame.width() / 2 <= screen.right();
-    const bool roomDown = on.center().y() - frame.height() / 2 >= screen.top()
-        && on.center().y() + frame.height() / 2 <= screen.bottom();
+    EXPECT_TRUE(screen.contains(inside)) << what << ": (" << inside.x() << ", " << inside.y() << ") "
+                                         << inside.width() << "x" << inside.height() << " leaves the screen";
+    const QPoint off = inside.center() - main.center();
+    const bool roomAcross = main.center().x() - inside.width() / 2 >= screen.left()
+        && main.center().x() + inside.width() / 2 <= screen.right();
+    const bool roomDown = main.center().y() - inside.height() / 2 >= screen.top()
+        && main.center().y() + inside.height() / 2 <= screen.bottom();
     if (roomAcross)
         EXPECT_LE(std::abs(off.x()), 4) << what << ": " << off.x() << " px beside the main window's middle";
     if (roomDown)
@@ -83,23 +83,23 @@ TEST_P(SourceDialogPlacement, OpensCentredOnItsParent)
     Click(editor->Tabela4, cell.center());
     QTest::qWait(30);
     ASSERT_EQ(editor->CurrentLayerIndex(), 1);
-    const QRect main = Window().frameGeometry();
+    const QRect main = Window().geometry();
 
     bool shown = false;
     DriveModal<TForm_SourceList>([&] { Click(editor->btnSources); },
         [&](TForm_SourceList& list) {
             EXPECT_EQ(list.parentWidget(), &Window());
-            ExpectCentredOn(list, PlacedFrame(list), main, "the source list");
+            ExpectCentredOn(list, Placed(list), main, "the source list");
             if (kind.afterAnother) {
                 DriveModal<TForm_Source>([&] { Click(list.NewButton(0)); },
                     [&](TForm_Source& heat) {
-                        PlacedFrame(heat);
+                        Placed(heat);
                         Click(heat.CancelButton());
                     });
             }
             DriveModal<TForm_Source>([&] { Click(list.NewButton(kind.kind)); },
                 [&](TForm_Source& source) {
-                    const QRect frame = PlacedFrame(source);
+                    const QRect inside = Placed(source);
                     EXPECT_EQ(source.windowTitle(), QLatin1String(kind.caption));
                     // It belongs to the list: the window manager keeps it over the list.
                     EXPECT_EQ(source.parentWidget(), &list);
@@ -107,7 +107,7 @@ TEST_P(SourceDialogPlacement, OpensCentredOnItsParent)
                     EXPECT_EQ(source.windowHandle()->transientParent(), list.windowHandle());
                     // The main window's part of the screen, with the dialog over it.
                     SaveScreenshot(Window(), QStringLiteral("source_dialog_") + QLatin1String(kind.name));
-                    ExpectCentredOn(source, frame, main, kind.caption);
+                    ExpectCentredOn(source, inside, main, kind.caption);
                     shown = true;
                     Click(source.CancelButton());
                 });
