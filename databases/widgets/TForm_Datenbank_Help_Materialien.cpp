@@ -423,7 +423,10 @@ void TForm_Datenbank_Help_Materialien::BuildControls()
             if (m_syncing)
                 return;
             m_state.SetCurrentRow(current.row());
-            ShowRow();
+            // The row the user moved to stays where it is while the mouse button is down: scrolled now, it
+            // would put the next row under the pointer, which the press then highlights. The list brings a
+            // row clicked where it shows only in part into view once the click is over.
+            ShowRow(false);
         });
     connect(m_grid, &QTableView::doubleClicked, this, [this] { AssignSelected(); });
     connect(m_thicknessGrid, &QTableView::doubleClicked, this, [this] { AssignSelected(); });
@@ -541,7 +544,7 @@ void TForm_Datenbank_Help_Materialien::LocateMaterial(int32_t n)
     ShowRow();
 }
 
-void TForm_Datenbank_Help_Materialien::ShowRow()
+void TForm_Datenbank_Help_Materialien::ShowRow(bool scrollToRow)
 {
     // Columns the list reads but does not show; the logo column only while a listed material names a maker
     // (without one it would stand empty and untitled).
@@ -563,7 +566,7 @@ void TForm_Datenbank_Help_Materialien::ShowRow()
     }
     m_state.Thicknesses.setHeaderData(0, Qt::Horizontal,
         TranslateFormat(QStringLiteral("Thickn. %s"), QStringLiteral("[") + QuantityUnitText(0) + u']'));
-    SyncRow();
+    SyncRow(scrollToRow);
     const bool any = m_state.RowCount() > 0;
     m_buttonAssign->setEnabled(any);
     m_functionList->setEnabled(any);
@@ -581,7 +584,7 @@ void TForm_Datenbank_Help_Materialien::ShowRow()
     ArrangeGridColumns();
 }
 
-void TForm_Datenbank_Help_Materialien::SyncRow()
+void TForm_Datenbank_Help_Materialien::SyncRow(bool scrollToRow)
 {
     m_syncing = true;
     const int row = m_state.CurrentRow();
@@ -589,7 +592,8 @@ void TForm_Datenbank_Help_Materialien::SyncRow()
         const QModelIndex index = m_state.List.index(row, 0);
         m_grid->selectionModel()->setCurrentIndex(
             index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        m_grid->scrollTo(index);
+        if (scrollToRow)
+            m_grid->scrollTo(index);
     } else {
         m_grid->selectionModel()->clearSelection();
     }

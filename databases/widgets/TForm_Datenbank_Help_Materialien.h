@@ -103,8 +103,9 @@ private:
     void ArrangeLayout();
     void FillFilterCombos();
     void ArrangeGridColumns();
-    void SyncRow();
-    void ShowRow();
+    // The views follow the state's current row; scrolled to it unless the user has just moved there.
+    void SyncRow(bool scrollToRow);
+    void ShowRow(bool scrollToRow = true);
     void ShowFunction();
     void OnMaterialShown();
     void ShowFunctionsPanel(bool on);

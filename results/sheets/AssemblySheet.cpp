@@ -17,6 +17,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace sheets {
 namespace {
@@ -66,6 +67,100 @@ namespace {
         d.SetBrush(Qt::SolidPattern, colour);
         d.Rectangle(left, y, right - left, kBarHeight);
         d.DrawGraphic(picture, (left + right) / 2, y, kBarHeight);
+    }
+
+    constexpr double kLabelBaseline = 5.8; // of the thickness labels, just above the dimension line
+    constexpr double kLabelOverhang = 0.5; // how far a moved label may stand beyond the band's ends
+    constexpr int kLabelStyle = 3; // the sheet's font below the band
+    constexpr int kSmallestLabelStyle = 0; // the smallest the data sheets print (their diagrams' notes)
+    constexpr double kLeaderClearance = 0.03; // between a leader's end and its label [cm]
+    constexpr double kTurnedLeaderRoom = 0.15; // left below the band by turned labels, for their leaders [cm]
+
+    // A layer's thickness text and the middle of the layer on the band [cm].
+    struct BandLabel {
+        QString text;
+        double middle = 0;
+    };
+
+    // The thickness labels between the band and the dimension line. Each stands centred below its layer in
+    // the sheet's font, as long as they all fit so with a blank between neighbours. Thin layers side by side
+    // would run their labels together: then the labels are moved apart along the line, in their order and
+    // as little as the room allows, and each moved label is tied to its layer's middle by a thin leader
+    // from the band's lower edge. This keeps one row of upright labels in the sheet's font under the band,
+    // where a reader looks for them. Only when they are too wide for the band even so does the font shrink,
+    // step by step down to the smallest the data sheets print; beyond that the labels are turned to read
+    // upwards, each taking no more of the band's length than a line's height, in the largest of those fonts
+    // in which they fit under the band. More than even that holds (some seventy layers) are spaced evenly.
+    void DrawThicknessLabels(Trys_Objekt& d, const std::vector<BandLabel>& labels)
+    {
+        if (labels.empty())
+            return;
+        const double left = -kLabelOverhang;
+        const double right = kBandLength + kLabelOverhang;
+        std::vector<double> middles;
+        for (const BandLabel& label : labels)
+            middles.push_back(label.middle);
+        // The leaders run from the band to one height above the highest label's top, where their order
+        // along the band is the labels' order, so that none crosses another; from there a leader goes
+        // straight down to a lower label's top, above its own label only.
+        auto leaders = [&](const std::vector<double>& centres, const std::vector<double>& tops) {
+            const double joint = *std::min_element(tops.begin(), tops.end()) - kLeaderClearance;
+            if (joint <= kBandHeight)
+                return; // no room under the band
+            d.SetPen(Qt::SolidLine, Qt::black, 0.01);
+            for (std::size_t i = 0; i < centres.size(); ++i) {
+                if (std::abs(centres[i] - middles[i]) < 1e-6)
+                    continue; // under its layer: it needs none
+                d.Line(middles[i], kBandHeight, centres[i], joint);
+                if (tops[i] - kLeaderClearance > joint)
+                    d.Line(centres[i], joint, centres[i], tops[i] - kLeaderClearance);
+            }
+        };
+        const QString blank = QStringLiteral(" ");
+        for (const bool turned : { false, true }) {
+            for (int style = kLabelStyle; style >= kSmallestLabelStyle; --style) {
+                d.SetFontStyle(style, false);
+                // Along the band a label takes its width, turned its line's height.
+                std::vector<double> along, lengths;
+                for (const BandLabel& label : labels) {
+                    along.push_back(turned ? d.TextHeight(label.text) : d.TextWidth(label.text));
+                    lengths.push_back(d.TextWidth(label.text));
+                }
+                // Nothing smaller is tried after the turned labels in the smallest font.
+                const bool last = turned && style == kSmallestLabelStyle;
+                // Turned, a label reaches up towards the band: it leaves room for a leader below the band.
+                if (turned && !last
+                    && *std::max_element(lengths.begin(), lengths.end())
+                        > kLabelBaseline - kBandHeight - kTurnedLeaderRoom)
+                    continue;
+                std::vector<double> centres = SpreadLabels(middles, along, d.TextWidth(blank), left, right);
+                if (centres.empty() && !last)
+                    continue;
+                if (centres.empty()) {
+                    for (std::size_t i = 0; i < labels.size(); ++i)
+                        centres.push_back(left + (right - left) * (double(i) + 0.5) / double(labels.size()));
+                }
+                std::vector<double> tops;
+                if (turned) {
+                    d.SetTextAlignment(0, 0);
+                    for (std::size_t i = 0; i < labels.size(); ++i) {
+                        // Turned a quarter to the left, the text's top lies to the left of its direction: its
+                        // line stands from x to x + its height, its lower end on the baseline.
+                        d.TextOutRotated(labels[i].text, centres[i] - along[i] / 2, kLabelBaseline, 90);
+                        tops.push_back(kLabelBaseline - lengths[i]);
+                    }
+                    d.SetTextAlignment(1, 1);
+                } else {
+                    for (std::size_t i = 0; i < labels.size(); ++i) {
+                        d.TextOut(labels[i].text, centres[i], kLabelBaseline);
+                        tops.push_back(kLabelBaseline - d.TextHeight(labels[i].text));
+                    }
+                }
+                leaders(centres, tops);
+                d.SetFontStyle(kLabelStyle, false);
+                return;
+            }
+        }
     }
 
 } // namespace
@@ -137,6 +232,7 @@ void DrawAssemblySheet(
     BuildSourceData(component.Layers, false, ignored);
     // 7. Layers on the band.
     double p = 0;
+    std::vector<BandLabel> labels;
     for (int i = 0; i < layerCount; ++i) {
         const TSchicht& layer = *component.Layer(i);
         const double w = layer.ThicknessValue;
@@ -156,9 +252,11 @@ void DrawAssemblySheet(
         d.SetBrush(Qt::SolidPattern, Qt::white);
         d.Circle(p * s, kDimensionY, 0.07);
         d.SetBrushStyle(Qt::NoBrush);
-        d.TextOut(ThicknessText(layer), p * s + w * s / 2, 5.8);
+        labels.push_back({ ThicknessText(layer), p * s + w * s / 2 });
         p += w;
     }
+    DrawThicknessLabels(d, labels);
+    d.SetPen(Qt::SolidLine, Qt::black, 0.02);
     // 8. Right end.
     d.TextOut(
         TranslateText(QStringLiteral("Thickness %s"))

@@ -55,6 +55,52 @@ BarExtent SourceBarExtent(
         std::min(p + lastCentre + lastThickness / 2, p + w) };
 }
 
+std::vector<double> SpreadLabels(const std::vector<double>& wanted, const std::vector<double>& widths,
+    double gap, double left, double right)
+{
+    const std::size_t n = std::min(wanted.size(), widths.size());
+    if (n == 0)
+        return {};
+    bool apart = true;
+    for (std::size_t i = 0; i + 1 < n && apart; ++i)
+        apart = wanted[i] + widths[i] / 2 + gap <= wanted[i + 1] - widths[i + 1] / 2;
+    if (apart)
+        return { wanted.begin(), wanted.begin() + std::ptrdiff_t(n) };
+    // With o_i the room the labels before label i take (their widths and gaps), label i's left edge is
+    // u_i + o_i; the labels keep their order and gaps exactly when u never decreases. The least-squares
+    // u is the pooled means of the wanted u (adjacent blocks that would decrease are merged), clipped to
+    // the range the first label's left edge and the last label's right edge leave.
+    std::vector<double> room(n);
+    for (std::size_t i = 1; i < n; ++i)
+        room[i] = room[i - 1] + widths[i - 1] + gap;
+    const double lowest = left;
+    const double highest = right - room[n - 1] - widths[n - 1];
+    if (highest < lowest)
+        return {};
+    struct Block {
+        double sum;
+        std::size_t count;
+        double Mean() const { return sum / double(count); }
+    };
+    std::vector<Block> blocks;
+    for (std::size_t i = 0; i < n; ++i) {
+        blocks.push_back({ wanted[i] - widths[i] / 2 - room[i], 1 });
+        while (blocks.size() > 1 && blocks[blocks.size() - 2].Mean() > blocks.back().Mean()) {
+            blocks[blocks.size() - 2].sum += blocks.back().sum;
+            blocks[blocks.size() - 2].count += blocks.back().count;
+            blocks.pop_back();
+        }
+    }
+    std::vector<double> centres;
+    centres.reserve(n);
+    for (const Block& b : blocks)
+        for (std::size_t k = 0; k < b.count; ++k) {
+            const std::size_t i = centres.size();
+            centres.push_back(std::clamp(b.Mean(), lowest, highest) + room[i] + widths[i] / 2);
+        }
+    return centres;
+}
+
 double AssemblyRowHeight(
     double usableHeight, double y, double offsetY, bool exteriorSd, bool interiorSd, int layers)
 {

@@ -50,6 +50,13 @@ struct BarExtent {
 BarExtent SourceBarExtent(
     double p, double w, double firstCentre, double firstThickness, double lastCentre, double lastThickness);
 
+// Centres [cm] of labels set side by side along a line, in the order of the things they name. Each stands
+// at its wanted centre (the middle of what it names) while no two come closer than `gap`; otherwise they are
+// moved apart in their order, `gap` apart at least, each as little as the others allow (the sum of the
+// squared moves is least), and kept within [left, right]. Empty when they do not fit side by side there.
+std::vector<double> SpreadLabels(const std::vector<double>& wanted, const std::vector<double>& widths,
+    double gap, double left, double right);
+
 // Height of one row of the material list: what is left of the usable page height below y and the
 // vertical offset, less 2.5, less 0.2 when an sd line is written and 0.5 per sd line, shared by the
 // layers; at most 1.5. May be small or negative with many layers (rows then overlap). 0 without layers.

@@ -12,5 +12,9 @@ class QWidget;
 QPushButton* MakeHelpButton(QWidget* parent, int helpContext);
 // Opens the context help of the number when a help is installed.
 void OpenContextHelp(int helpContext);
-// Centres the dialog on the application's active window, if there is one.
+// The window an input dialog opened now belongs to: the modal dialog it is opened from, else the active
+// window, else the shown main window; null when there is none.
+QWidget* InputDialogOwner();
+// Centres the dialog on the main window (the outermost window it belongs to, else the active window), within
+// the screen.
 void CentreOnMainWindow(QDialog& dialog);

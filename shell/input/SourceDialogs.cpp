@@ -639,7 +639,7 @@ void TForm_Source::accept()
 bool EditSource(TSource& source, TSchicht& layer)
 {
     TranslateSourceTexts();
-    TForm_Source form(source, layer, QApplication::activeWindow());
+    TForm_Source form(source, layer, InputDialogOwner());
     return form.exec() == QDialog::Accepted;
 }
 
@@ -832,6 +832,6 @@ void TForm_SourceList::showEvent(QShowEvent* event)
 
 bool EditSourceList(Tlista_TSources& sources, TSchicht& layer)
 {
-    TForm_SourceList form(sources, layer, QApplication::activeWindow());
+    TForm_SourceList form(sources, layer, InputDialogOwner());
     return form.exec() == QDialog::Accepted;
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,56 @@ TEST(AssemblySheet, RowHeight)
     EXPECT_NEAR(AssemblyRowHeight(24.7, 10.0, 5.0, false, false, 6), (24.7 - 17.5) / 6, 1e-12);
     EXPECT_LT(AssemblyRowHeight(24.7, 20.0, 5.0, false, false, 30), 0.0); // rows overlap, nothing breaks
     EXPECT_EQ(AssemblyRowHeight(24.7, 10.0, 5.0, false, false, 0), 0.0);
+}
+
+TEST(AssemblySheet, ThicknessLabelsSpreadApart)
+{
+    // Labels 0.2 apart at least, within [-0.5, 17.2].
+    const struct {
+        const char* name;
+        std::vector<double> wanted, widths, centres; // no centres: they do not fit
+    } cases[] = {
+        { "apart: each on its layer", { 0.46, 8.35, 16.24 }, { 0.9, 0.7, 0.9 }, { 0.46, 8.35, 16.24 } },
+        { "two thin neighbours: moved apart evenly", { 5.0, 5.2 }, { 1, 1 }, { 4.5, 5.7 } },
+        { "only the pair that collides moves", { 2, 5, 5.3, 9 }, { 1, 1, 1, 1 }, { 2, 4.55, 5.75, 9 } },
+        { "a moved label pushes the next", { 1.0, 1.1, 2.2 }, { 1, 1, 1 },
+            { 1.0 - 0.5 - 0.8 / 3, 1.0 - 0.8 / 3 + 0.7, 1.0 - 0.8 / 3 + 1.9 } },
+        { "at the band's end they spread inwards", { 16.9, 17.0 }, { 1, 1 }, { 15.5, 16.7 } },
+        { "at the band's start likewise", { -0.4, -0.3 }, { 1, 1 }, { 0.0, 1.2 } },
+        { "too wide for the line", { 1, 2, 3 }, { 6, 6, 6 }, {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> centres = SpreadLabels(c.wanted, c.widths, 0.2, -0.5, 17.2);
+        ASSERT_EQ(centres.size(), c.centres.size());
+        for (std::size_t i = 0; i < centres.size(); ++i)
+            EXPECT_NEAR(centres[i], c.centres[i], 1e-9) << "label " << i;
+    }
+
+    // The thickness labels of a wall of 16 layers (plaster 0.015, brick 0.24, plaster 0.015, repeated) on
+    // the band: in the layers' order, 0.2 apart at least, within the line.
+    std::vector<double> wanted, widths;
+    const double thicknesses[] = { 0.015, 0.24, 0.015 };
+    double total = 0;
+    for (int i = 0; i < 16; ++i)
+        total += thicknesses[i % 3];
+    const double s = AssemblyScale(total);
+    double p = 0;
+    for (int i = 0; i < 16; ++i) {
+        const double w = thicknesses[i % 3];
+        wanted.push_back((p + w / 2) * s);
+        widths.push_back(w > 0.1 ? 0.75 : 0.95);
+        p += w;
+    }
+    const std::vector<double> centres = SpreadLabels(wanted, widths, 0.2, -0.5, 17.2);
+    ASSERT_EQ(centres.size(), wanted.size());
+    for (std::size_t i = 0; i < centres.size(); ++i) {
+        EXPECT_GE(centres[i] - widths[i] / 2, -0.5 - 1e-9);
+        EXPECT_LE(centres[i] + widths[i] / 2, 17.2 + 1e-9);
+        if (i + 1 < centres.size())
+            EXPECT_GE(centres[i + 1] - widths[i + 1] / 2 - (centres[i] + widths[i] / 2), 0.2 - 1e-9)
+                << "labels " << i << " and " << i + 1;
+    }
 }
 
 TEST(SheetTexts, Captions)

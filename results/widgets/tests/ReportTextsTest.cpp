@@ -422,6 +422,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, ReportTextsOfTheExample,
     ::testing::Values(ExampleCase { "wall_SI", "wall/wall.v5p", 0 },
         ExampleCase { "wall_IP", "wall/wall.v5p", 1 }, ExampleCase { "aachen_SI", "aachen/aachen.v5p", 0 },
         ExampleCase { "aachen_IP", "aachen/aachen.v5p", 1 },
+        // Thin plaster beside brick, repeated: the thickness labels under the band stand close together.
+        ExampleCase { "wall_16_layers_SI", "wall/wall.v5p", 0, 0, 16 },
+        ExampleCase { "wall_16_layers_IP", "wall/wall.v5p", 1, 0, 16 },
         // Its cellulose insulation has the longest material name of the stock database.
         ExampleCase { "timber_frame_cellulose_SI", nullptr, 0, 8 },
         ExampleCase { "timber_frame_cellulose_IP", nullptr, 1, 8 }),
