@@ -168,7 +168,10 @@ public:
     {
         if (index.row() == m_dateRow) {
             auto* date = new TypedDateEdit(parent);
-            date->setObjectName(QStringLiteral("dtpMaximum"));
+            // The temperature table's date picker, or the humidity table's.
+            const bool temperature
+                = this->parent() != nullptr && this->parent()->objectName() == QLatin1String("etbWTATemp");
+            date->setObjectName(temperature ? QStringLiteral("dtpTemp") : QStringLiteral("dtpRH"));
             date->SetDisplayFormat(MaximumDateFormat());
             date->SetFieldName(index.siblingAtColumn(0).data().toString());
             date->SetLeaving(TypedDateEdit::Leaving::TellAndShowDate);
