@@ -185,6 +185,8 @@ TypedDateEdit::TypedDateEdit(QWidget* parent)
     row->addWidget(m_button);
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
+    // As tall as its text box, as a line edit is: a layout gives the field no height it does not fill.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_edit->installEventFilter(this);
     connect(m_button, &QToolButton::clicked, this, &TypedDateEdit::OpenCalendar);
     ShowDate();
@@ -433,6 +435,13 @@ bool TypedDateEdit::eventFilter(QObject* watched, QEvent* event)
             emit EnterTaken();
             return false;
         }
+        if (key->key() == Qt::Key_Escape) {
+            // The typed text is dropped: the field shows its date again, and whoever closes on Escape (a
+            // dialog, an item table's editor) finds nothing to refuse.
+            ShowDate();
+            m_edit->selectAll();
+            return false;
+        }
         if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier)) {
             OpenCalendar();
             return true;
@@ -443,9 +452,11 @@ bool TypedDateEdit::eventFilter(QObject* watched, QEvent* event)
         m_selectOnRelease = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
         break;
     case QEvent::MouseButtonRelease:
-        if (m_selectOnRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            // The click that brought the focus in: the whole date, unless a drag selected a part of it. Once
-            // more after the text box's own handling, which drops a selection it was pressed on.
+        if ((m_selectOnRelease || Text() == DateText(m_date, m_format))
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // The click that brought the focus in, or a click while nothing has been typed over the date: the
+            // whole date, unless a drag selected a part of it. Once more after the text box's own handling,
+            // which drops a selection it was pressed on. A click into a typed text places the cursor there.
             m_selectOnRelease = false;
             if (!m_edit->hasSelectedText()) {
                 m_edit->selectAll();

@@ -20,8 +20,10 @@ class QToolButton;
 // "20/7/2023" and "20 Jul 2023" in one that shows "dd/MM/yyyy", but not "20-7-2023"). A text that is no such
 // date, or a date outside the allowed range, is refused with a message that names the field, the format and
 // the range, and the date taken before stays. The calendar button opens a month calendar limited to the same
-// range. The click that brings the focus in and a double click select the whole date, so that a date typed
-// next replaces it; a drag keeps what it selected. The up and down keys do not step any part of the date.
+// range. The click that brings the focus in, a click while nothing has been typed over the date and a double
+// click select the whole date, so that a date typed next replaces it; a drag keeps what it selected, and a
+// click into a typed text places the cursor there to mend it. Escape drops the typed text and shows the date
+// again. The up and down keys do not step any part of the date.
 class TypedDateEdit : public QWidget, public PendingEntry {
     Q_OBJECT
 

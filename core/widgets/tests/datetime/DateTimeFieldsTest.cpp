@@ -294,6 +294,11 @@ TEST(TypedDateEdit, AClickSelectsTheDateAndAnImpossibleOneIsRefusedByName)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     QLineEdit* box = field.LineEdit();
 
+    // The focus in the field already (as a dialog may open with it there): a click on its date selects it
+    // too.
+    box->setFocus(Qt::ActiveWindowFocusReason);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    EXPECT_EQ(box->selectedText(), box->text());
     for (const bool doubleClick : { false, true }) {
         SCOPED_TRACE(doubleClick ? "double click" : "click");
         before.setFocus();
@@ -397,13 +402,19 @@ TEST(TypedDateEdit, AnItemTablesDateCellTakesOrRefusesOnce)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
     const QPoint cell = table.visualRect(table.model()->index(0, 0)).center();
     const QPoint below = table.visualRect(table.model()->index(1, 0)).center();
+    enum class Leave { Enter, ClickBelow, Escape };
     struct Case {
         const char* typed;
-        bool enter; // else a click on the other cell
+        Leave leave;
         const char* kept;
+        bool told;
     };
-    const Case cases[] = { { "20 Jul 2023", true, "20 Jul 2023" }, { "15 07 2023", false, "15 Jul 2023" },
-        { "31 Feb 2023", false, "15 Jul 2023" } };
+    const Case cases[] = { { "20 Jul 2023", Leave::Enter, "20 Jul 2023", false },
+        { "15 07 2023", Leave::ClickBelow, "15 Jul 2023", false },
+        { "31 Feb 2023", Leave::ClickBelow, "15 Jul 2023", true },
+        // Escape drops what was typed without a word.
+        { "31 Feb 2023", Leave::Escape, "15 Jul 2023", false },
+        { "1 Aug 2023", Leave::Escape, "15 Jul 2023", false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         host.messages.clear();
@@ -413,17 +424,24 @@ TEST(TypedDateEdit, AnItemTablesDateCellTakesOrRefusesOnce)
         auto* field = table.findChild<TypedDateEdit*>();
         ASSERT_NE(field, nullptr) << "no editor";
         QTest::keyClicks(field->LineEdit(), QString::fromLatin1(c.typed));
-        if (c.enter)
+        switch (c.leave) {
+        case Leave::Enter:
             QTest::keyClick(field->LineEdit(), Qt::Key_Return);
-        else
+            break;
+        case Leave::ClickBelow:
             QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, below);
+            break;
+        case Leave::Escape:
+            QTest::keyClick(field->LineEdit(), Qt::Key_Escape);
+            break;
+        }
         QTest::qWait(50);
         EXPECT_EQ(table.item(0, 0)->text(), QString::fromLatin1(c.kept));
-        const bool refused = std::string(c.typed) == "31 Feb 2023";
-        EXPECT_EQ(host.messages.size(), refused ? 1 : 0);
-        if (refused && !host.messages.isEmpty()) {
+        EXPECT_EQ(host.messages.size(), c.told ? 1 : 0);
+        if (c.told && !host.messages.isEmpty()) {
             EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("The cell keeps its date.")));
         }
+        EXPECT_EQ(table.findChild<TypedDateEdit*>(), nullptr) << "the editor stays open";
     }
 }
 
