@@ -67,7 +67,7 @@ enum class Way {
     AfterDelete, // New, the new row clicked and deleted again
     Click, // a plain field: a click into it
     TabIn, // a plain field: Tab from the field before it
-    CtrlA, // a plain field: a click into it and Ctrl+A
+    CtrlA, // a click into the field or cell and Ctrl+A
 };
 
 const char* WayName(Way way)
@@ -105,7 +105,7 @@ const char* WayName(Way way)
 
 const std::vector<Way> kTableWays = { Way::ClickSelected, Way::DoubleClick, Way::F2, Way::TypeAtOnce,
     Way::TypeAfterEnter, Way::EnterThenClick, Way::ClickAgainAfterTyping, Way::ClickBackWhileTyping,
-    Way::AfterNew, Way::AfterDelete };
+    Way::CtrlA, Way::AfterNew, Way::AfterDelete };
 const std::vector<Way> kItemTableWays = { Way::ClickSelected, Way::DoubleClick, Way::F2, Way::TypeAtOnce,
     Way::TypeAfterEnter, Way::EnterThenClick, Way::ClickAgainAfterTyping };
 const std::vector<Way> kPlainWays = { Way::Click, Way::DoubleClick, Way::TabIn, Way::CtrlA };
@@ -239,9 +239,11 @@ QString OtherText(Kind kind, const QString& format, const std::string& avoid)
             other = QDate(2023, 7, 11);
         return QLocale::c().toString(other, format);
     }
-    QTime other(12, 45);
+    // With seconds where the field shows them: a time typed over it must set them too.
+    const int seconds = format.contains(QLatin1Char('s')) ? 30 : 0;
+    QTime other(12, 45, seconds);
     if (TimeValue(other) == avoid)
-        other = QTime(13, 45);
+        other = QTime(13, 45, seconds);
     return QLocale::c().toString(other, format);
 }
 
@@ -366,6 +368,14 @@ public:
             + value + (expected.taken ? "" : " (refused)"));
     }
 
+    // A row whose field did not take the value typed before it (to hold another than the row's): it shows
+    // nothing of the row and fails.
+    void NoValueBefore(const std::string& row)
+    {
+        ADD_FAILURE() << "the value before could not be set";
+        m_summary.push_back("  FAILED: " + row + " -> the value before could not be set");
+    }
+
     void PrintSummary(const char* group)
     {
         std::cout << "[" << group << "]\n";
@@ -426,6 +436,10 @@ public:
             TypeAtFocus(other);
             KeyAtFocus(Qt::Key_Return);
             click();
+            break;
+        case Way::CtrlA:
+            click();
+            KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
             break;
         case Way::ClickBackWhileTyping: {
             click();
@@ -707,7 +721,10 @@ TEST_F(DateTimeMatrix, PeriodTableDateAndHourCells)
                     TypeAtFocus(other);
                     KeyAtFocus(Qt::Key_Return);
                     Click(page->tedit_typ2);
-                    ASSERT_NE(EndValue(kind), meant.value) << "the value before could not be set";
+                    if (EndValue(kind) == meant.value) {
+                        NoValueBefore(row);
+                        continue;
+                    }
                 }
                 StartPeriodCell(table, column, way, other);
                 if (HasFatalFailure())
@@ -791,7 +808,10 @@ TEST_F(DateTimeMatrix, SineCurveDaysOfMaximum)
                     KeyAtFocus(Qt::Key_Return);
                     ClickItemCell(elsewhere, 0, 0);
                     QTest::qWait(100);
-                    ASSERT_NE(value(), meant.value) << "the value before could not be set";
+                    if (value() == meant.value) {
+                        NoValueBefore(row);
+                        continue;
+                    }
                 }
                 StartItemCell(t.table, way, other);
                 if (HasFatalFailure())
@@ -842,7 +862,10 @@ TEST_F(DateTimeMatrix, ProjectDate)
                 TypeAtFocus(OtherText(Kind::Date, shape.format, meant.value));
                 KeyAtFocus(Qt::Key_Return);
                 Click(page->Edit(0));
-                ASSERT_NE(value(), meant.value) << "the value before could not be set";
+                if (value() == meant.value) {
+                    NoValueBefore(row);
+                    continue;
+                }
             }
             // The keys start elsewhere on the page.
             Click(page->Edit(0));
@@ -913,7 +936,10 @@ TEST_F(DateTimeMatrix, CourseGraphStartAndEnd)
                 const Outcome meant = Expected(kind, text, shape);
                 if (meant.taken && GraphValue(f) == meant.value) {
                     EditGraphField(f, Way::CtrlA, OtherText(kind, shape.format, meant.value));
-                    ASSERT_NE(GraphValue(f), meant.value) << "the value before could not be set";
+                    if (GraphValue(f) == meant.value) {
+                        NoValueBefore(row);
+                        continue;
+                    }
                 }
                 const std::string before = GraphValue(f);
                 const qsizetype boxes = m_host.boxes.size();
