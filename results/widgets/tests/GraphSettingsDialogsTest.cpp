@@ -15,6 +15,7 @@
 #include "TForm_KurvenEinfuegen.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
+#include "TypedDateEdit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
