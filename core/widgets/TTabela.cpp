@@ -3,7 +3,6 @@
 #include "TTabela.h"
 
 #include "DayNumbers.h"
-#include "MessageHost.h"
 #include "TextTranslation.h"
 
 #include <QApplication>
@@ -48,10 +47,7 @@ QDateTime ToQDateTime(double dateTime)
 // of 1900 to 5000.
 QString ShortDateFormat()
 {
-    QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QLatin1String("yyyy")))
-        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return format;
+    return TypedDateEdit::WithFourDigitYears(QLocale().dateFormat(QLocale::ShortFormat));
 }
 
 QString ShortTimeFormat()
@@ -192,6 +188,9 @@ TTabela::TTabela(QWidget* parent)
     m_dateEdit->setObjectName(QStringLiteral("TKalendarDate"));
     m_dateEdit->LineEdit()->setFrame(false);
     m_dateEdit->SetDateRange(FirstDate, LastDate);
+    // The table takes the typed date when it puts the field away, and tells a refusal then.
+    m_dateEdit->SetLeaving(TypedDateEdit::Leaving::ByOwner);
+    m_dateEdit->SetCell(true);
     connect(m_dateEdit, &TypedDateEdit::DateTaken, this, [this](const QDate& date) {
         if (!m_placing && m_shownKind == 2 && !m_shownAlternativ)
             WriteDateTime(QDateTime(date, QTime(0, 0)));
@@ -552,17 +551,9 @@ void TTabela::PlaceSubControls()
         QRect rect = CellRect(m_aktZeile, m_aktSpalte);
         if (RowMarked())
             rect.adjust(1, 1, -1, -1);
-        // The date field with its calendar button needs the width of its longest date beside the button: in
-        // a narrower cell it reaches over the next cell while it is open (or over the previous one at the
-        // table's right edge), instead of the button covering the end of the date.
-        if (shown == m_dateEdit) {
-            const int need = m_dateEdit->minimumSizeHint().width();
-            if (rect.width() < need) {
-                const int right = m_layout.columnLeft[size_t(m_ileSpalten + 1)];
-                const int left = rect.left() + need <= right ? rect.left() : std::max(right - need, 0);
-                rect = QRect(left, rect.top(), need, rect.height());
-            }
-        }
+        // The date field with its calendar button needs the width of its longest date beside the button.
+        if (shown == m_dateEdit)
+            rect = m_dateEdit->GeometryOver(rect, m_layout.columnLeft[size_t(m_ileSpalten + 1)]);
         shown->setGeometry(rect);
     }
 }
@@ -679,7 +670,8 @@ QString TTabela::CellText(const CellInfo& info)
         const QLocale locale;
         if (info.alternativ)
             return locale.toString(value.time(), ShortTimeFormat());
-        QString text = locale.toString(value.date(), ShortDateFormat());
+        // As the date field shows it.
+        QString text = TypedDateEdit::DateText(value.date(), ShortDateFormat());
         if (value.time() != QTime(0, 0))
             text += QLatin1Char(' ') + locale.toString(value.time(), ShortTimeFormat());
         return text;
@@ -760,37 +752,17 @@ void TTabela::TakeTypedDate()
 {
     if (m_shownKind != 2 || m_shownAlternativ || m_placing)
         return;
-    const TypedDateEdit::TextCheck check = m_dateEdit->Commit(false);
-    if (check == TypedDateEdit::TextCheck::Taken)
-        return;
-    // Refused: the cell keeps its date, and the field shows it again. The message waits until the focus
-    // has settled.
-    const QString text = DateRefusalMessage(check);
-    m_dateEdit->SetDate(m_dateEdit->Date());
-    QTimer::singleShot(0, this, [this, text] {
-        ShowMessageBox(this, text, window()->windowTitle(), MessageStyle::Ok | MessageStyle::IconError);
-    });
-}
-
-QString TTabela::DateRefusalMessage(TypedDateEdit::TextCheck check) const
-{
-    return m_dateEdit->RefusalText(check) + QLatin1Char('\n')
-        + TranslateText(QStringLiteral("The cell keeps its date."));
+    // Refused: the message waits until the focus has settled; the cell keeps its date.
+    m_dateEdit->TakeOrShowDate(true);
 }
 
 bool TTabela::TakePendingEntry()
 {
     if (m_shownKind != 2 || m_shownAlternativ || m_placing)
         return true;
-    const TypedDateEdit::TextCheck check = m_dateEdit->Commit(false);
-    if (check == TypedDateEdit::TextCheck::Taken)
-        return true;
     // Refused before a command reads the table: the message comes now, before the command, which does not
     // go on. The cell keeps its date, and the field shows it again.
-    const QString text = DateRefusalMessage(check);
-    m_dateEdit->SetDate(m_dateEdit->Date());
-    ShowMessageBox(this, text, window()->windowTitle(), MessageStyle::Ok | MessageStyle::IconError);
-    return false;
+    return m_dateEdit->TakeOrShowDate(false);
 }
 
 void TTabela::ParkEditControls()

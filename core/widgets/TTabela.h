@@ -146,9 +146,9 @@ public:
     QPushButton* Button(int kind) const; // nullptr outside 1..4
     QScrollBar* ScrollBar() const { return m_scrollBar; }
     TComboBox_Auswahl_Edit* ListBox() const { return m_listBox; }
-    // The time-of-day field of `Alternativ` date cells: a click into it selects the hours, a time typed over
-    // its whole text starts a new time, and Escape gives the cell back the time it had when the field was
-    // placed or took its last Enter.
+    // The time-of-day field of `Alternativ` date cells, the programs' one time field: a time typed into it is
+    // taken whole wherever the editing started, and Escape gives the cell back the time it had when the field
+    // was placed or took its last Enter.
     ClickTypedTimeEdit* Kalendar() const { return m_kalendar; }
     // The date field of date cells: a typed date is taken with Enter (which closes the field and leaves the
     // focus on the table) or by leaving the cell; an impossible one is refused with a message and the cell
@@ -341,7 +341,6 @@ private:
     QWidget* ShownPicker() const;
     // Takes the date typed into the shown date field; a refused one is told in a message.
     void TakeTypedDate();
-    QString DateRefusalMessage(TypedDateEdit::TextCheck check) const;
     void Bind(bool listMode, TLista_Typ* list, TLS_Typ* record, int count, bool startOver);
     void FireRowChange();
     void OnScrollPosition(int position);

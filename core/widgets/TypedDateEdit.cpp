@@ -1,17 +1,24 @@
 // SPDX-License-Identifier: MIT
-// The date field that takes typed dates as shown and refuses impossible ones with a message.
+// The date field of the programs: a typed date is read when it is taken, with a calendar beside it.
 #include "TypedDateEdit.h"
 
 #include "MessageHost.h"
 #include "TextTranslation.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -19,6 +26,144 @@ namespace {
 QString FormatForUsers(const QString& format)
 {
     return format.toLower();
+}
+
+// The month and day names a date may be typed with: the program's own texts are English, whatever the
+// process's locale.
+constexpr std::array<const char*, 12> MonthNames = { "january", "february", "march", "april", "may", "june",
+    "july", "august", "september", "october", "november", "december" };
+constexpr std::array<const char*, 7> DayNames
+    = { "monday", "tuesday", "wednesday", "thursday", "friday", "saturday", "sunday" };
+
+// The name (from 1) a word stands for: the whole English name or its first three letters or more; 0 for
+// none. Three letters tell every month and every day apart.
+template <size_t N> int NameNumber(const std::array<const char*, N>& names, const QString& word)
+{
+    if (word.size() < 3)
+        return 0;
+    const QString lower = word.toLower();
+    for (size_t i = 0; i < N; ++i)
+        if (QLatin1String(names[i]).startsWith(lower))
+            return int(i) + 1;
+    return 0;
+}
+
+enum class DatePart { Day, Month, Year };
+
+// What stands between two parts of a date, as it is compared: blanks count as one blank where nothing else
+// stands, and are passed over beside any other mark ("/" and " / " are alike).
+QString SeparatorKind(const QString& between)
+{
+    QString marks;
+    bool blank = false;
+    for (const QChar c : between) {
+        if (c.isSpace())
+            blank = true;
+        else
+            marks += c;
+    }
+    return marks.isEmpty() && blank ? QStringLiteral(" ") : marks;
+}
+
+// The parts of a date format in their order, the marks between them, and what the format writes besides.
+struct DateFormatParts {
+    std::vector<DatePart> order;
+    QStringList separators; // between order[i] and order[i + 1]
+    bool dayName = false; // "ddd", "dddd": the weekday's name first, with the marks after it
+    bool twoDigitYears = false; // "yy" without "yyyy"
+};
+
+DateFormatParts ReadFormat(const QString& format)
+{
+    DateFormatParts parts;
+    bool quoted = false;
+    bool fourDigitYears = false;
+    bool afterDayName = false;
+    QString between;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (!quoted && i + run < format.size() && format[i + run] == c)
+            ++run;
+        std::optional<DatePart> part;
+        if (!quoted && c == QLatin1Char('d') && run > 2) {
+            parts.dayName = parts.order.empty();
+            afterDayName = true;
+            between.clear();
+        } else if (!quoted && c == QLatin1Char('d')) {
+            part = DatePart::Day;
+        } else if (!quoted && c == QLatin1Char('M')) {
+            part = DatePart::Month;
+        } else if (!quoted && c == QLatin1Char('y')) {
+            part = DatePart::Year;
+            fourDigitYears = fourDigitYears || run >= 4;
+        } else {
+            between += QString(run, c);
+        }
+        if (part) {
+            if (!parts.order.empty() && !afterDayName)
+                parts.separators << SeparatorKind(between);
+            parts.order.push_back(*part);
+            afterDayName = false;
+            between.clear();
+        }
+        i += run;
+    }
+    parts.twoDigitYears = !fourDigitYears;
+    return parts;
+}
+
+bool IsAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// A text cut into its numbers and words and what stands between them; nothing but blanks before the first
+// and after the last.
+struct DateTokens {
+    QStringList tokens;
+    QStringList separators; // between tokens[i] and tokens[i + 1]
+    bool clean = true;
+};
+
+DateTokens Tokenize(const QString& text)
+{
+    DateTokens t;
+    enum class Kind { None, Number, Word } kind = Kind::None;
+    QString token, between;
+    bool leading = true;
+    for (const QChar c : text) {
+        const Kind now = IsAsciiDigit(c) ? Kind::Number : c.isLetter() ? Kind::Word : Kind::None;
+        if (now != kind && kind != Kind::None) {
+            t.tokens << token;
+            token.clear();
+        }
+        if (now == Kind::None) {
+            between += c;
+        } else {
+            if (kind == Kind::None) {
+                if (leading)
+                    t.clean = t.clean && between.trimmed().isEmpty();
+                else
+                    t.separators << between;
+                between.clear();
+            } else if (now != kind) {
+                t.separators << QString(); // a number and a word side by side
+            }
+            leading = false;
+            token += c;
+        }
+        kind = now;
+    }
+    if (kind != Kind::None)
+        t.tokens << token;
+    t.clean = t.clean && between.trimmed().isEmpty();
+    return t;
 }
 
 } // namespace
@@ -40,6 +185,8 @@ TypedDateEdit::TypedDateEdit(QWidget* parent)
     row->addWidget(m_button);
     setFocusProxy(m_edit);
     setFocusPolicy(Qt::StrongFocus);
+    // As tall as its text box, as a line edit is: a layout gives the field no height it does not fill.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_edit->installEventFilter(this);
     connect(m_button, &QToolButton::clicked, this, &TypedDateEdit::OpenCalendar);
     ShowDate();
@@ -49,7 +196,7 @@ void TypedDateEdit::SetDisplayFormat(const QString& format)
 {
     m_format = format;
     // Room for the longest text of the format.
-    const QString widest = QLocale::c().toString(QDate(2000, 12, 28), m_format);
+    const QString widest = DateText(QDate(2000, 9, 28), m_format);
     m_edit->setMinimumWidth(m_edit->fontMetrics().horizontalAdvance(widest + QStringLiteral("00")) + 8);
     ShowDate();
 }
@@ -62,7 +209,7 @@ void TypedDateEdit::SetDateRange(const QDate& minimum, const QDate& maximum)
     m_maximum = std::max(minimum, maximum);
     const QDate clamped = std::clamp(m_date, m_minimum, m_maximum);
     if (clamped != m_date) {
-        const bool shownWasTaken = Text() == QLocale::c().toString(m_date, m_format);
+        const bool shownWasTaken = Text() == DateText(m_date, m_format);
         m_date = clamped;
         // Text the user is still typing stays; the shown taken date follows the range.
         if (shownWasTaken)
@@ -92,28 +239,91 @@ QString TypedDateEdit::Text() const
 
 void TypedDateEdit::ShowDate()
 {
-    m_edit->setText(QLocale::c().toString(m_date, m_format));
+    m_edit->setText(DateText(m_date, m_format));
 }
 
-QDate TypedDateEdit::ParseDate(const QString& text, const QString& format)
+QRect TypedDateEdit::GeometryOver(const QRect& cell, int right) const
 {
-    const QString trimmed = text.trimmed();
-    QDate date = QLocale::c().toDate(trimmed, format);
-    if (date.isValid())
-        return date;
-    // "5/1/2027" for "dd/MM/yyyy": one digit is as clear as two.
-    QString relaxed = format;
-    relaxed.replace(QStringLiteral("dd"), QStringLiteral("d"));
-    relaxed.replace(QStringLiteral("MM"), QStringLiteral("M"));
-    if (relaxed != format)
-        date = QLocale::c().toDate(trimmed, relaxed);
-    return date;
+    const int need = minimumSizeHint().width();
+    if (cell.width() >= need)
+        return cell;
+    const int left = cell.left() + need <= right ? cell.left() : std::max(right - need, 0);
+    return QRect(left, cell.top(), need, cell.height());
+}
+
+QString TypedDateEdit::DateText(const QDate& date, const QString& format)
+{
+    return QLocale::c().toString(date, format);
+}
+
+QString TypedDateEdit::WithFourDigitYears(QString format)
+{
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+QDate TypedDateEdit::ParseDate(const QString& text, const QString& format, int nearYear)
+{
+    const DateFormatParts parts = ReadFormat(format);
+    DateTokens typed = Tokenize(text);
+    if (!typed.clean || parts.order.empty())
+        return {};
+    // The weekday's name where the format begins with one may be typed or left out.
+    if (parts.dayName && !typed.tokens.isEmpty() && NameNumber(DayNames, typed.tokens.front()) > 0) {
+        typed.tokens.removeFirst();
+        if (!typed.separators.isEmpty())
+            typed.separators.removeFirst();
+    }
+    if (typed.tokens.size() != qsizetype(parts.order.size()))
+        return {};
+    // Between the parts the format's own mark, or blanks, which keep any parts apart.
+    for (qsizetype i = 0; i < typed.separators.size(); ++i) {
+        const QString kind = SeparatorKind(typed.separators[i]);
+        if (kind != parts.separators[i] && kind != QStringLiteral(" "))
+            return {};
+    }
+
+    int day = 0, month = 0, year = 0;
+    bool shortYear = false;
+    for (size_t i = 0; i < parts.order.size(); ++i) {
+        const QString& token = typed.tokens[qsizetype(i)];
+        const bool number = IsAsciiDigit(token.front());
+        const int digits = int(token.size());
+        switch (parts.order[i]) {
+        case DatePart::Day:
+            if (!number || digits > 2)
+                return {};
+            day = token.toInt();
+            break;
+        case DatePart::Month:
+            // By its number or its English name, whichever the format shows.
+            if (number && digits > 2)
+                return {};
+            month = number ? token.toInt() : NameNumber(MonthNames, token);
+            break;
+        case DatePart::Year:
+            if (!number || digits > (parts.twoDigitYears ? 2 : 4))
+                return {};
+            year = token.toInt();
+            shortYear = parts.twoDigitYears;
+            break;
+        }
+    }
+    // Two-digit years count within 50 years of the year given: "01" near 2001 is 2001.
+    if (shortYear) {
+        year = nearYear - ((nearYear % 100) + 100) % 100 + year;
+        if (year < nearYear - 50)
+            year += 100;
+        else if (year > nearYear + 50)
+            year -= 100;
+    }
+    return QDate(year, month, day);
 }
 
 QString TypedDateEdit::RangeText() const
 {
-    return QLocale::c().toString(m_minimum, m_format) + QStringLiteral(" .. ")
-        + QLocale::c().toString(m_maximum, m_format);
+    return DateText(m_minimum, m_format) + QStringLiteral(" .. ") + DateText(m_maximum, m_format);
 }
 
 QString TypedDateEdit::RefusalText(TextCheck check) const
@@ -121,8 +331,8 @@ QString TypedDateEdit::RefusalText(TextCheck check) const
     const QString field = m_fieldName.isEmpty() ? QString() : m_fieldName + QStringLiteral(": ");
     if (check == TextCheck::NoDate)
         return field
-            + TranslateFormat(
-                QStringLiteral("\"%s\" is not a date in the form %s."), Text(), FormatForUsers(m_format));
+            + TranslateFormat(QStringLiteral("\"%s\" is not a date in the form %s (the dates allowed: %s)."),
+                Text(), FormatForUsers(m_format), RangeText());
     return field
         + TranslateFormat(
             QStringLiteral("%s lies outside the allowed dates %s."), Text().trimmed(), RangeText());
@@ -130,19 +340,16 @@ QString TypedDateEdit::RefusalText(TextCheck check) const
 
 QDate TypedDateEdit::ReadText() const
 {
-    QDate date = ParseDate(Text(), m_format);
-    // Two-digit years count in the century of the allowed dates: "01" of a range in 2001 is 2001.
-    if (date.isValid() && !m_format.contains(QStringLiteral("yyyy"))
-        && m_format.contains(QStringLiteral("yy"))) {
-        const int reference = m_minimum.year();
-        int year = reference - ((reference % 100) + 100) % 100 + date.year() % 100;
-        if (year < reference - 50)
-            year += 100;
-        else if (year > reference + 50)
-            year -= 100;
-        date = QDate(year, date.month(), date.day());
-    }
-    return date;
+    // Two-digit years count in the century of the allowed dates.
+    return ParseDate(Text(), m_format, m_minimum.year());
+}
+
+void TypedDateEdit::Tell(const QString& text)
+{
+    m_telling = true;
+    ShowMessageBox(this, text, m_caption.isEmpty() ? window()->windowTitle() : m_caption,
+        MessageStyle::Ok | MessageStyle::IconError);
+    m_telling = false;
 }
 
 TypedDateEdit::TextCheck TypedDateEdit::Commit(bool tell)
@@ -162,38 +369,128 @@ TypedDateEdit::TextCheck TypedDateEdit::Commit(bool tell)
         return check;
     }
     if (tell) {
-        const QString text = RefusalText(check);
-        m_telling = true;
-        ShowMessageBox(this, text, m_caption.isEmpty() ? window()->windowTitle() : m_caption,
-            MessageStyle::Ok | MessageStyle::IconError);
-        m_telling = false;
+        Tell(RefusalText(check));
         m_edit->setFocus(Qt::OtherFocusReason);
         m_edit->selectAll();
     }
     return check;
 }
 
+bool TypedDateEdit::TakeOrShowDate(bool later)
+{
+    const TextCheck check = Commit(false);
+    if (check == TextCheck::Taken)
+        return true;
+    const QString text = RefusalText(check) + QLatin1Char('\n')
+        + TranslateText(m_cell ? QStringLiteral("The cell keeps its date.")
+                               : QStringLiteral("The field keeps its date."));
+    ShowDate();
+    if (!later) {
+        Tell(text);
+        return false;
+    }
+    // Once the focus has settled where the user put it; the field itself may be gone by then (the editor of
+    // an item table's cell), its window stays.
+    QWidget* anchor = window();
+    const QString caption = m_caption.isEmpty() ? anchor->windowTitle() : m_caption;
+    QTimer::singleShot(0, anchor, [anchor, text, caption] {
+        ShowMessageBox(anchor, text, caption, MessageStyle::Ok | MessageStyle::IconError);
+    });
+    return false;
+}
+
+bool TypedDateEdit::TakePendingEntry()
+{
+    switch (m_leaving) {
+    case Leaving::ByOwner:
+        return true;
+    case Leaving::KeepText:
+        return Commit(true) == TextCheck::Taken;
+    case Leaving::TellAndShowDate:
+        return TakeOrShowDate(false);
+    }
+    return true;
+}
+
+void TypedDateEdit::Left(Qt::FocusReason reason)
+{
+    // Leaving takes a good date silently; a refused text waits for Enter or the owner's OK, is told now, or
+    // is the owner's.
+    if (m_leaving == Leaving::TellAndShowDate && reason != Qt::ActiveWindowFocusReason)
+        TakeOrShowDate(true);
+    else
+        Commit(false);
+}
+
 bool TypedDateEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_edit) {
-        if (event->type() == QEvent::KeyPress) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                if (Commit() != TextCheck::Taken)
-                    return true; // the dialog's default button stays untouched
-                emit EnterTaken();
-                return false;
-            }
-            if (key->key() == Qt::Key_F4
-                || (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier)) {
-                OpenCalendar();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut) {
-            // Leaving takes a good date silently; anything else waits for Enter or the owner's OK.
-            if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
-                Commit(false);
+    if (watched != m_edit)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (Commit() != TextCheck::Taken)
+                return true; // the dialog's default button stays untouched
+            emit EnterTaken();
+            return false;
         }
+        if (key->key() == Qt::Key_Escape) {
+            // The typed text is dropped: the field shows its date again, and whoever closes on Escape (a
+            // dialog, an item table's editor) finds nothing to refuse.
+            ShowDate();
+            m_edit->selectAll();
+            return false;
+        }
+        if (key->key() == Qt::Key_F4 || (key->key() == Qt::Key_Down && key->modifiers() & Qt::AltModifier)) {
+            OpenCalendar();
+            return true;
+        }
+        break;
+    }
+    case QEvent::FocusIn:
+        m_selectOnRelease = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        break;
+    case QEvent::MouseButtonRelease:
+        if ((m_selectOnRelease || Text() == DateText(m_date, m_format))
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // The click that brought the focus in, or a click while nothing has been typed over the date: the
+            // whole date, unless a drag selected a part of it. Once more after the text box's own handling,
+            // which drops a selection it was pressed on. A click into a typed text places the cursor there.
+            m_selectOnRelease = false;
+            if (!m_edit->hasSelectedText()) {
+                m_edit->selectAll();
+                QPointer<QLineEdit> edit(m_edit);
+                QTimer::singleShot(0, this, [edit] {
+                    if (edit && edit->hasFocus() && !edit->hasSelectedText())
+                        edit->selectAll();
+                });
+            }
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        // A date is one word to its user.
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_selectOnRelease = false;
+            m_edit->selectAll();
+            return true;
+        }
+        break;
+    case QEvent::FocusOut: {
+        m_selectOnRelease = false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* now = QApplication::focusWidget();
+        const bool inside = now != nullptr && (now == this || isAncestorOf(now));
+        if (reason == Qt::PopupFocusReason || m_telling || inside)
+            break;
+        Left(reason);
+        // The field as a whole has lost the focus: an item view's delegate watches for that on its editor.
+        QFocusEvent left(QEvent::FocusOut, reason);
+        QCoreApplication::sendEvent(this, &left);
+        break;
+    }
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// A date field that takes the date typed as the field shows it, with a calendar beside it.
+// The date field of the programs: a typed date is read when it is taken, with a calendar beside it.
 #pragma once
+
+#include "PendingEdit.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -10,15 +12,37 @@
 class QCalendarWidget;
 class QToolButton;
 
-// The text is read only when it is taken: Enter, the owner's OK (`Commit`) or, silently, leaving the field.
-// A text that is no date in the shown format, or a date outside the allowed range, is refused with a message
-// that names the field, the format and the range; the field keeps the text so that the user can mend it,
-// and the date taken before stays. The calendar button opens a month calendar limited to the same range.
-class TypedDateEdit : public QWidget {
+// The date field of every dialog, page and table of the programs. The text is read only when it is taken:
+// Enter, the owner's OK (`Commit`), a command that reads the field (`TakePendingEntry`) or leaving the field.
+// A date is read in the shown format's order of day, month and year, the month by its number or by its
+// English name, whole or cut after three letters or more ("Jul", "July"), the parts apart by the format's
+// own mark or by blanks ("20 Jul 2023", "15 July 2023" and "15 07 2023" in a field that shows "d MMM yyyy";
+// "20/7/2023" and "20 Jul 2023" in one that shows "dd/MM/yyyy", but not "20-7-2023"). A text that is no such
+// date, or a date outside the allowed range, is refused with a message that names the field, the format and
+// the range, and the date taken before stays. The calendar button opens a month calendar limited to the same
+// range. The click that brings the focus in, a click while nothing has been typed over the date and a double
+// click select the whole date, so that a date typed next replaces it; a drag keeps what it selected, and a
+// click into a typed text places the cursor there to mend it. Escape drops the typed text and shows the date
+// again. The up and down keys do not step any part of the date.
+class TypedDateEdit : public QWidget, public PendingEntry {
     Q_OBJECT
 
 public:
     explicit TypedDateEdit(QWidget* parent = nullptr); // parent owns
+
+    // What leaving the field does with a text it refuses.
+    enum class Leaving {
+        // Keeps the text for the user to mend; the owner's OK (`Commit`) tells (a dialog's field).
+        KeepText,
+        // Tells at once and shows the date taken before again (a page's field, the date cell of an item
+        // table).
+        TellAndShowDate,
+        // Nothing: the owner takes the text itself when the field is put away (the table control's cell).
+        ByOwner,
+    };
+    void SetLeaving(Leaving leaving) { m_leaving = leaving; }
+    // The field edits a cell of a table: a refusal says that the cell (not the field) keeps its date.
+    void SetCell(bool cell) { m_cell = cell; }
 
     // Qt's date format ("dd/MM/yyyy"); the shown text is rewritten in it.
     void SetDisplayFormat(const QString& format);
@@ -47,13 +71,30 @@ public:
     // Reads the shown text: a date in the format and range is taken (DateTaken when it differs); else, with
     // `tell`, the message is shown and the text selected. The result says which.
     TextCheck Commit(bool tell = true);
+    // Takes the shown text, or tells why not (at once, or once the focus has settled with `later`), adding
+    // that the field or cell keeps its date, and shows the date taken before again. True when taken.
+    bool TakeOrShowDate(bool later);
     // The message for a refused text.
     QString RefusalText(TextCheck check) const;
+    // Before a command reads the field: the typed text taken, or refused as leaving the field refuses it.
+    bool TakePendingEntry() override;
     // While the message of a refused text is shown: the focus is away in the message box only for a moment
     // and comes back to the text, which the user mends.
     bool Telling() const { return m_telling; }
-    // Reads a text in the given format, also with one-digit days and months; invalid when no such date.
-    static QDate ParseDate(const QString& text, const QString& format);
+
+    // Where the field stands over a table's cell: the cell, widened to what its longest date beside the
+    // calendar button needs where the cell is narrower (over the next cell, or over the previous one where
+    // it would pass `right`, the table's right edge), instead of the button covering the end of the date.
+    QRect GeometryOver(const QRect& cell, int right) const;
+
+    // Reads a text typed for a field that shows `format` (see the class); invalid when it holds no date.
+    // Where the format writes two-digit years, a year of one or two digits counts within 50 years of
+    // `nearYear`.
+    static QDate ParseDate(const QString& text, const QString& format, int nearYear = 2000);
+    // A date as a field of `format` shows it, with English month names.
+    static QString DateText(const QDate& date, const QString& format);
+    // A format with four-digit years where it writes two ("M/d/yy" becomes "M/d/yyyy").
+    static QString WithFourDigitYears(QString format);
 
 signals:
     void DateTaken(const QDate& date);
@@ -69,14 +110,21 @@ private:
     QDate ReadText() const;
     void OpenCalendar();
     QString RangeText() const;
+    void Tell(const QString& text);
+    // The focus went outside the field, for `reason`.
+    void Left(Qt::FocusReason reason);
 
     QLineEdit* m_edit = nullptr;
     QToolButton* m_button = nullptr;
     QString m_format = QStringLiteral("dd/MM/yyyy");
-    QDate m_minimum { 100, 1, 1 };
+    // Without a range of its own, the dates a date picker offers.
+    QDate m_minimum { 1752, 9, 14 };
     QDate m_maximum { 9999, 12, 31 };
     QDate m_date { 2000, 1, 1 };
     QString m_fieldName;
     QString m_caption;
+    Leaving m_leaving = Leaving::KeepText;
+    bool m_cell = false;
     bool m_telling = false;
+    bool m_selectOnRelease = false; // the focus came with a press: its release selects the whole date
 };

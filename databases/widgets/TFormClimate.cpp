@@ -21,6 +21,7 @@
 #include "TPQTable.h"
 #include "TextTranslation.h"
 #include "TypedCellTable.h"
+#include "TypedDateEdit.h"
 #include "UnitSystem.h"
 #include "ValidatingEdits.h"
 
@@ -31,7 +32,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
-#include <QDateEdit>
 #include <QEvent>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
@@ -145,8 +145,15 @@ SineCurvePresets Presets()
     return MakeSineCurvePresets(QDate::currentDate().year());
 }
 
+// The system's short date format with four-digit years, in which the day of a sine curve's maximum is shown
+// and typed.
+QString MaximumDateFormat()
+{
+    return TypedDateEdit::WithFourDigitYears(QLocale::system().dateFormat(QLocale::ShortFormat));
+}
+
 // The cell editors of the climate tables: a number edit (negative numbers only where `negative` allows
-// them) and, for the day of the maximum, a date edit in the system's short date format.
+// them) and, for the day of the maximum, the programs' date field in the system's short date format.
 class ClimateCellDelegate final : public QStyledItemDelegate {
 public:
     ClimateCellDelegate(std::function<bool(const QModelIndex&)> negative, int dateRow, QObject* parent)
@@ -160,9 +167,15 @@ public:
         QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
     {
         if (index.row() == m_dateRow) {
-            auto* date = new QDateEdit(parent);
-            date->setDisplayFormat(QLocale::system().dateFormat(QLocale::ShortFormat));
-            date->setCalendarPopup(true);
+            auto* date = new TypedDateEdit(parent);
+            // The temperature table's date picker, or the humidity table's.
+            const bool temperature
+                = this->parent() != nullptr && this->parent()->objectName() == QLatin1String("etbWTATemp");
+            date->setObjectName(temperature ? QStringLiteral("dtpTemp") : QStringLiteral("dtpRH"));
+            date->SetDisplayFormat(MaximumDateFormat());
+            date->SetFieldName(index.siblingAtColumn(0).data().toString());
+            date->SetLeaving(TypedDateEdit::Leaving::TellAndShowDate);
+            date->SetCell(true);
             return date;
         }
         auto* edit = new TVELMEdit(parent);
@@ -171,20 +184,31 @@ public:
         return edit;
     }
 
+    void updateEditorGeometry(
+        QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        if (auto* date = qobject_cast<TypedDateEdit*>(editor); date && date->parentWidget())
+            date->setGeometry(date->GeometryOver(date->geometry(), date->parentWidget()->width()));
+    }
+
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QString text = index.data(Qt::EditRole).toString();
-        if (auto* date = qobject_cast<QDateEdit*>(editor))
-            date->setDate(QLocale::system().toDate(text, QLocale::ShortFormat));
-        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        if (auto* date = qobject_cast<TypedDateEdit*>(editor)) {
+            date->SetDate(TypedDateEdit::ParseDate(text, MaximumDateFormat()));
+            date->LineEdit()->selectAll();
+        } else if (auto* edit = qobject_cast<QLineEdit*>(editor))
             edit->setText(text);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* date = qobject_cast<QDateEdit*>(editor))
-            model->setData(index, QLocale::system().toString(date->date(), QLocale::ShortFormat));
-        else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+        // A refused date is told, and the cell keeps its date.
+        if (auto* date = qobject_cast<TypedDateEdit*>(editor)) {
+            if (date->TakeOrShowDate(true))
+                model->setData(index, TypedDateEdit::DateText(date->Date(), MaximumDateFormat()));
+        } else if (auto* edit = qobject_cast<QLineEdit*>(editor))
             model->setData(index, edit->text());
     }
 
@@ -981,13 +1005,12 @@ void TFormClimate::FillWTATable(bool temperature)
     const QString rowNames[] = { TranslateText("Mean Value") + QLatin1Char(' ') + unit,
         TranslateText("Amplitude") + QLatin1Char(' ') + unit, TranslateText("Day of Maximum") };
     QString values[3];
-    const QString shortDate = QLocale::system().dateFormat(QLocale::ShortFormat);
+    const QString shortDate = MaximumDateFormat();
     if (user) {
         values[0] = temperature ? m_climate->GetWTATempMean() : m_climate->GetWTARHMean();
         values[1] = temperature ? m_climate->GetWTATempAmpl() : m_climate->GetWTARHAmpl();
         const double date = temperature ? m_climate->GetWTATempMaxDate() : m_climate->GetWTARHMaxDate();
-        values[2]
-            = QLocale::system().toString(QDate(1899, 12, 30).addDays(qint64(std::floor(date))), shortDate);
+        values[2] = TypedDateEdit::DateText(QDate(1899, 12, 30).addDays(qint64(std::floor(date))), shortDate);
     } else if (choice >= 0 && choice < 4) {
         const SineCurvePresets presets = Presets();
         const SineCurvePreset& p
@@ -1000,7 +1023,7 @@ void TFormClimate::FillWTATable(bool temperature)
             values[0] = Number(p.mean * 100);
             values[1] = Number(p.amplitude * 100);
         }
-        values[2] = QLocale::system().toString(
+        values[2] = TypedDateEdit::DateText(
             QDate(1899, 12, 30).addDays(qint64(std::floor(p.maximumDate))), shortDate);
     }
     for (int row = 0; row < table->rowCount(); ++row) {
@@ -1022,7 +1045,7 @@ void TFormClimate::StoreWTACell(bool temperature, int row, const QString& text)
     if (!m_climate)
         return;
     if (row == 2) {
-        const QDate date = QLocale::system().toDate(text, QLocale::ShortFormat);
+        const QDate date = TypedDateEdit::ParseDate(text, MaximumDateFormat());
         if (!date.isValid())
             return;
         const double value = double(QDate(1899, 12, 30).daysTo(date));

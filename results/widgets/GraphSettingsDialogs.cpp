@@ -3,6 +3,7 @@
 #include "GraphSettingsDialogs.h"
 
 #include "BoundEdits.h"
+#include "ClickTypedTimeEdit.h"
 #include "DayNumbers.h"
 #include "GraphPages.h"
 #include "MaterialDescriptors.h"
@@ -11,11 +12,11 @@
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
 #include "TextTranslation.h"
+#include "TypedDateEdit.h"
 #include "UnitSystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -23,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -306,6 +306,8 @@ void GraphSettingsDialog::ShowYHints()
 
 void GraphSettingsDialog::accept()
 {
+    if (!TakeTypedDates())
+        return;
     BeforeClose();
     if (m_graph && !m_copy->IsEqual(*m_graph)) {
         // The project counts as changed once a graph's settings were edited.
@@ -359,10 +361,10 @@ void GraphSettingsDialog::reject()
 
 TForm_BildEinstellungenVerlaufe::TForm_BildEinstellungenVerlaufe(QWidget* parent)
     : GraphSettingsDialog(true, parent)
-    , m_startDate(new QDateEdit(this))
-    , m_endDate(new QDateEdit(this))
-    , m_startTime(new QTimeEdit(this))
-    , m_endTime(new QTimeEdit(this))
+    , m_startDate(new TypedDateEdit(this))
+    , m_endDate(new TypedDateEdit(this))
+    , m_startTime(new ClickTypedTimeEdit(this))
+    , m_endTime(new ClickTypedTimeEdit(this))
     , m_unit(new QComboBox(this))
     , m_startNull(new TcheckB(this))
     , m_average(new tedit_typ(this))
@@ -378,10 +380,14 @@ TForm_BildEinstellungenVerlaufe::TForm_BildEinstellungenVerlaufe(QWidget* parent
     m_startNull->setObjectName(QStringLiteral("CheckBox_StartNull"));
     m_startNull->setText(TranslateText("Start = 0"));
     m_average->setObjectName(QStringLiteral("Edit_Average"));
-    for (QDateEdit* d : { m_startDate, m_endDate }) {
-        d->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-        d->setCalendarPopup(true);
-    }
+    m_startDate->setObjectName(QStringLiteral("dtpStartDate"));
+    m_endDate->setObjectName(QStringLiteral("dtpEndDate"));
+    m_startTime->setObjectName(QStringLiteral("dtpStartTime"));
+    m_endTime->setObjectName(QStringLiteral("dtpEndTime"));
+    m_startDate->SetFieldName(TranslateText("Start"));
+    m_endDate->SetFieldName(TranslateText("End"));
+    for (TypedDateEdit* d : { m_startDate, m_endDate })
+        d->SetDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     for (QTimeEdit* t : { m_startTime, m_endTime })
         t->setDisplayFormat(QStringLiteral("HH:mm"));
 
@@ -406,8 +412,8 @@ TForm_BildEinstellungenVerlaufe::TForm_BildEinstellungenVerlaufe(QWidget* parent
     averageForm->addRow(TranslateText("Average over [h]"), m_average);
     m_extra->addWidget(averaging);
 
-    for (QDateEdit* d : { m_startDate, m_endDate })
-        connect(d, &QDateEdit::dateChanged, this, [this] {
+    for (TypedDateEdit* d : { m_startDate, m_endDate })
+        connect(d, &TypedDateEdit::DateTaken, this, [this] {
             if (!m_initialising)
                 UpdateXRange();
         });
@@ -436,11 +442,11 @@ void TForm_BildEinstellungenVerlaufe::SetUp(TBildBlatt_TypLS& graph, TGrafika_Ty
     const QDateTime last = ToQDateTime(calcEnd);
     const QDateTime start = ToQDateTime(picture.GetDouble(P::fStartDateDisplay));
     const QDateTime end = ToQDateTime(picture.GetDouble(P::fEndDateDisplay));
-    for (QDateEdit* d : { m_startDate, m_endDate })
-        d->setDateRange(first.date(), last.date());
-    m_startDate->setDate(start.date());
+    for (TypedDateEdit* d : { m_startDate, m_endDate })
+        d->SetDateRange(first.date(), last.date());
+    m_startDate->SetDate(start.date());
     m_startTime->setTime(start.time());
-    m_endDate->setDate(end.date());
+    m_endDate->SetDate(end.date());
     m_endTime->setTime(end.time());
 
     m_unitShown = std::clamp(int(picture.GetSmallInt(P::fUnitID)), 0, 2);
@@ -455,13 +461,22 @@ void TForm_BildEinstellungenVerlaufe::SetUp(TBildBlatt_TypLS& graph, TGrafika_Ty
     m_initialising = false;
 }
 
+bool TForm_BildEinstellungenVerlaufe::TakeTypedDates()
+{
+    // A typed date is read now; a refused one is told, and the dialog stays open for it to be mended.
+    for (TypedDateEdit* d : { m_startDate, m_endDate })
+        if (d->Commit() != TypedDateEdit::TextCheck::Taken)
+            return false;
+    return true;
+}
+
 void TForm_BildEinstellungenVerlaufe::UpdateXRange()
 {
     if (!m_definitions)
         return;
     P& picture = m_copy->Picture();
-    const double start = FromQDate(m_startDate->date(), m_startTime->time());
-    const double end = FromQDate(m_endDate->date(), m_endTime->time());
+    const double start = FromQDate(m_startDate->Date(), m_startTime->time());
+    const double end = FromQDate(m_endDate->Date(), m_endTime->time());
     picture.SetDouble(P::fStartDateDisplay, start);
     picture.SetDouble(P::fEndDateDisplay, end);
     const double calcStart = m_definitions->GetDouble(TGrafika_TypLS::fStartDateCalc);

@@ -8,10 +8,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QTimeEdit;
+class TypedDateEdit;
 class QVBoxLayout;
 class TBildBlatt_TypLS;
 class TGrafika_TypLS;
@@ -61,6 +61,8 @@ protected:
     // The y hints from the curves' range, then the volume percent state of the copy.
     void ShowYHints();
     virtual void BeforeClose() { }
+    // OK reads the dates typed into the dialog's date fields; false when one is refused (and told).
+    virtual bool TakeTypedDates() { return true; }
     // Hands this graph's x or y settings to another graph of the same sort.
     virtual void CopyXSettings(TBildBlatt_TypLS& other) const = 0;
     virtual void CopyYSettings(TBildBlatt_TypLS& other) const = 0;
@@ -97,9 +99,9 @@ public:
     // Also writes the recomputed "XMin" and "XMax" into the graph itself.
     void SetUp(TBildBlatt_TypLS& graph, TGrafika_TypLS& definitions);
 
-    QDateEdit* StartDate() const { return m_startDate; }
+    TypedDateEdit* StartDate() const { return m_startDate; }
     QTimeEdit* StartTime() const { return m_startTime; }
-    QDateEdit* EndDate() const { return m_endDate; }
+    TypedDateEdit* EndDate() const { return m_endDate; }
     QTimeEdit* EndTime() const { return m_endTime; }
     QComboBox* UnitBox() const { return m_unit; }
     TcheckB* StartNullBox() const { return m_startNull; }
@@ -113,14 +115,15 @@ public:
 
 protected:
     void BeforeClose() override { UpdateXRange(); }
+    bool TakeTypedDates() override;
     void CopyXSettings(TBildBlatt_TypLS& other) const override;
     void CopyYSettings(TBildBlatt_TypLS& other) const override;
 
 private:
     double m_periodHours = 0; // the calculation period [h]
     int m_unitShown = 0;
-    QDateEdit *m_startDate, *m_endDate;
-    QTimeEdit *m_startTime, *m_endTime;
+    TypedDateEdit *m_startDate, *m_endDate; // the shared date field
+    QTimeEdit *m_startTime, *m_endTime; // the shared time field (ClickTypedTimeEdit)
     QComboBox* m_unit;
     TcheckB* m_startNull;
     tedit_typ* m_average;

@@ -10,9 +10,9 @@
 #include "TInfo.h"
 #include "TKenndaten.h"
 #include "TextTranslation.h"
+#include "TypedDateEdit.h"
 #include "WorkFolder.h"
 
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -85,11 +85,13 @@ TForm_Kenndaten::TForm_Kenndaten(QWidget* parent)
         return m;
     };
     e9 = memo("e9", "Responsible");
-    ed = new QDateEdit(this);
+    ed = new TypedDateEdit(this);
     ed->setObjectName(QStringLiteral("ed"));
-    ed->setCalendarPopup(true);
     // The program's date notation writes months as "m"; Qt's as "M".
-    ed->setDisplayFormat(ShortDateFormat().replace(QLatin1Char('m'), QLatin1Char('M')));
+    ed->SetDisplayFormat(ShortDateFormat().replace(QLatin1Char('m'), QLatin1Char('M')));
+    ed->SetFieldName(TranslateText(QStringLiteral("Date")));
+    // The page has no OK: an impossible date is told when the field is left, and the date stays.
+    ed->SetLeaving(TypedDateEdit::Leaving::TellAndShowDate);
     grid->addWidget(new QLabel(TranslateText(QStringLiteral("Date")), this), row, 0);
     grid->addWidget(ed, row++, 1);
     EditM10 = memo("EditM10", "Remarks");
@@ -124,7 +126,7 @@ TForm_Kenndaten::TForm_Kenndaten(QWidget* parent)
     main->addLayout(pictures, 1);
 
     connect(m_edits[0], &tedit_typ::ValueWritten, this, [] { Shell().UpdateProjectCaption(); });
-    connect(ed, &QDateEdit::dateChanged, this, [this](QDate date) {
+    connect(ed, &TypedDateEdit::DateTaken, this, [this](const QDate& date) {
         if (m_binding || !m_record)
             return;
         m_record->SetDouble(
@@ -168,7 +170,7 @@ void TForm_Kenndaten::SetRecord(TKenndaten* record)
         int year = 0, month = 0, day = 0;
         double hour = 0;
         if (DecodeDateTime(record->GetDouble(TKenndaten::fDateOfProject), year, month, day, hour))
-            ed->setDate(QDate(year, month, day));
+            ed->SetDate(QDate(year, month, day));
     }
     ed->setEnabled(record != nullptr);
     m_binding = false;

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class QDateEdit;
+class TypedDateEdit;
 class QLabel;
 class QPushButton;
 class TEditM;
@@ -81,7 +81,7 @@ public:
     tedit_typ* Edit(int field) const; // e0 .. e8
     TEditM* e9 = nullptr;
     TEditM* EditM10 = nullptr;
-    QDateEdit* ed = nullptr;
+    TypedDateEdit* ed = nullptr; // the project's date, taken when typed with Enter or left
     QLabel* imgPicture = nullptr;
     QPushButton* btnFullSize = nullptr;
     QPushButton* btnPrevious = nullptr;

@@ -26,6 +26,7 @@
 #include "TPQTable.h"
 #include "TVELMModule.h"
 #include "TypedCellTable.h"
+#include "TypedDateEdit.h"
 #include "UnitSystem.h"
 #include "ValidatingEdits.h"
 
@@ -34,7 +35,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
@@ -307,7 +307,7 @@ TEST_F(ClimateDialog, SineCurveTablesShowPresetsAndTheUsersOwnCurve)
     EXPECT_NEAR(form.Curves().temperature.front(), 19.5, 1e-6);
     EXPECT_EQ(rh.rowCount(), 3);
 
-    // The cell editors: negative numbers for the mean temperature only, a date edit for the maximum.
+    // The cell editors: negative numbers for the mean temperature only, the date field for the maximum.
     const auto editor = [](QTableWidget& table, int row) {
         return std::unique_ptr<QWidget>(table.itemDelegate()->createEditor(
             table.viewport(), QStyleOptionViewItem(), table.model()->index(row, 1)));
@@ -318,7 +318,7 @@ TEST_F(ClimateDialog, SineCurveTablesShowPresetsAndTheUsersOwnCurve)
     const auto rhMean = editor(rh, 0);
     ASSERT_NE(qobject_cast<TVELMEdit*>(rhMean.get()), nullptr);
     EXPECT_FALSE(qobject_cast<TVELMEdit*>(rhMean.get())->AllowNegativ());
-    EXPECT_NE(qobject_cast<QDateEdit*>(editor(rh, 2).get()), nullptr);
+    EXPECT_NE(qobject_cast<TypedDateEdit*>(editor(rh, 2).get()), nullptr);
 }
 
 // Every item table of the climate dialog that takes input keeps typed keys in its current cell.

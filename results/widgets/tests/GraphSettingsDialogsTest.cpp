@@ -15,12 +15,12 @@
 #include "TForm_KurvenEinfuegen.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
+#include "TypedDateEdit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -394,11 +394,12 @@ TEST_F(GraphSettingsDialogsTest, TheXRangeFollowsThePickersAndStartZero)
     Definitions d;
     TForm_BildEinstellungenVerlaufe dialog;
     dialog.SetUp(d.AddGraph(true, 1, -5, 25), d.definitions);
-    EXPECT_EQ(dialog.StartDate()->minimumDate(), QDate(2026, 1, 1));
-    EXPECT_EQ(dialog.EndDate()->maximumDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(dialog.StartDate()->MinimumDate(), QDate(2026, 1, 1));
+    EXPECT_EQ(dialog.EndDate()->MaximumDate(), QDate(2026, 3, 1));
     EXPECT_EQ(dialog.CalcStartLabel()->text(), QStringLiteral("01.01.2026 06:00"));
-    // A picker change recomputes the range.
-    dialog.EndDate()->setDate(QDate(2026, 1, 3));
+    // A date taken in a picker recomputes the range.
+    dialog.EndDate()->LineEdit()->setText(QStringLiteral("03.01.2026"));
+    EXPECT_EQ(dialog.EndDate()->Commit(), TypedDateEdit::TextCheck::Taken);
     EXPECT_EQ(dialog.Copy().Picture().GetString(TBild_TypLS::fXMax), QStringLiteral("48.00"));
 }
 

@@ -6,6 +6,7 @@
 // focus, answered with a click.
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "CellTyping.h"
 #include "Daten_Typ.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
@@ -60,74 +61,6 @@ namespace {
 
 constexpr int kPeriodDateColumn = 3;
 constexpr int kPeriodHourColumn = 4;
-const QString kDeleteQuestion = QStringLiteral("Do you really want to delete");
-
-// Answers as the user of these rows does. The delete question and a refused date are shown as the program
-// shows them, in a message box on the display that takes the focus from the table, and answered with a click
-// on Yes (or OK) once the box is active; every box shown is kept.
-class BoxHost final : public AnsweringHost {
-public:
-    BoxHost() { confirmed << kDeleteQuestion; }
-
-    int ShowMessage(const MessageRequest& request) override
-    {
-        const QString& t = request.text;
-        if (!t.contains(kDeleteQuestion) && !t.contains(QStringLiteral("is not a date"))
-            && !t.contains(QStringLiteral("lies outside the allowed dates")))
-            return AnsweringHost::ShowMessage(request);
-        texts << t;
-        boxes << t;
-        m_widgets.answerHook = [](QDialog& dialog) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the box never took the focus";
-            QAbstractButton* answer = nullptr;
-            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-                answer = box->button(QMessageBox::Yes);
-                if (answer == nullptr)
-                    answer = box->button(QMessageBox::Ok);
-            }
-            if (answer != nullptr)
-                QTest::mouseClick(answer, Qt::LeftButton);
-            else
-                dialog.accept();
-        };
-        return m_widgets.ShowMessage(request);
-    }
-
-    QStringList boxes; // the texts of the boxes shown on the display
-    WidgetMessageHost m_widgets;
-};
-
-// The text typed key by key where the keyboard's focus is, as a user types it.
-void TypeAtFocus(const QString& text)
-{
-    for (const QChar ch : text) {
-        QWidget* focus = QApplication::focusWidget();
-        ASSERT_NE(focus, nullptr) << "no focus for '" << QString(ch).toStdString() << "'";
-        QTest::keyClick(focus, ch.toLatin1());
-    }
-}
-
-void KeyAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-{
-    QWidget* focus = QApplication::focusWidget();
-    ASSERT_NE(focus, nullptr);
-    QTest::keyClick(focus, key, modifiers);
-    QTest::qWait(20);
-}
-
-// A click where the user sees the table's cell (row from 1): on the cell editor where one is shown over it.
-void ClickTableCell(TTabela* table, int row, int column, QPoint offset = {})
-{
-    ASSERT_NE(table, nullptr);
-    const QRect cell = table->CellRect(row, column);
-    ASSERT_TRUE(cell.isValid()) << "row " << row << " column " << column;
-    const QPoint at = cell.center() + offset;
-    QWidget* target = table->childAt(at);
-    if (target == nullptr)
-        target = table;
-    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(table, at));
-    QTest::qWait(30);
-}
 
 class RetypedCellsTest : public ShownProjectTest<BoxHost> {
 public:

@@ -3,8 +3,9 @@
 // does and keeps every text, the shown form of a class inside the window, the widget that has the focus once
 // it has come, a radio button's click, a number and a scalar as the project file holds them, and the shown
 // program with a copy of a shipped example opened and its tree's nodes clicked, its pages shown, and the
-// project file it saved read back; the clicks on item tables, tabs and database browsers the page tests make.
-// The test files define VELM_TEST_SOURCE_DIR and what ShownProgram.h asks for.
+// project file it saved read back (the characteristics and period pages shown through their nodes); the
+// clicks on item tables, tabs and database browsers the page tests make. The test files define
+// VELM_TEST_SOURCE_DIR and what ShownProgram.h asks for.
 #pragma once
 
 #include "../../../core/widgets/tests/MenuClicks.h"
@@ -18,6 +19,7 @@
 #include "TDane.h"
 #include "TForm_Bauteile.h"
 #include "TForm_Hauptfenster.h"
+#include "TForm_Kenndaten.h"
 #include "TForm_ZeitProfileVerlaufe.h"
 #include "TSteuerParameter_LSR.h"
 #include "TVariante_LSR.h"
@@ -331,6 +333,21 @@ public:
         ClickRadio(editor->radioTable);
         EXPECT_TRUE(editor->TableMode());
         return editor;
+    }
+
+    // The characteristics page through the project's node, the top of the tree.
+    TForm_Kenndaten* ShowCharacteristics()
+    {
+        QTreeWidget* tree = this->m_window->TreeView_Project();
+        EXPECT_GT(tree->topLevelItemCount(), 0);
+        if (tree->topLevelItemCount() == 0)
+            return nullptr;
+        QTreeWidgetItem* project = tree->topLevelItem(0);
+        tree->scrollToItem(project);
+        Click(tree->viewport(), tree->visualItemRect(project).center());
+        auto* page = ShownChildOnceShown<TForm_Kenndaten>(*this->m_window);
+        EXPECT_NE(page, nullptr) << "no characteristics page";
+        return page;
     }
 
     TForm_ZeitProfileVerlaufe* ShowPeriodPage()

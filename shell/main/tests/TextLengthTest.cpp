@@ -82,21 +82,6 @@ void TypeOver(QWidget* edit, const QString& text, bool paste)
 
 class TextLengthTest : public ShownProjectTest<AnsweringHost> {
 public:
-    // The characteristics page through the project's node, the top of the tree.
-    TForm_Kenndaten* ShowCharacteristics()
-    {
-        QTreeWidget* tree = Window().TreeView_Project();
-        EXPECT_GT(tree->topLevelItemCount(), 0);
-        if (tree->topLevelItemCount() == 0)
-            return nullptr;
-        QTreeWidgetItem* project = tree->topLevelItem(0);
-        tree->scrollToItem(project);
-        Click(tree->viewport(), tree->visualItemRect(project).center());
-        auto* page = ShownChildOnceShown<TForm_Kenndaten>(Window());
-        EXPECT_NE(page, nullptr) << "no characteristics page";
-        return page;
-    }
-
     TForm_Variante* ShowCase()
     {
         ClickNode(FirstCase().Node);

@@ -7,6 +7,7 @@
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "BoundEdits.h"
+#include "ClimatePages.h"
 #include "Daten_Typ.h"
 #include "ExampleWall.h"
 #include "MainWindowFixture.h"
@@ -230,20 +231,6 @@ TForm_ZeitProfileVerlaufe* ShowControlPage(TForm_Hauptfenster& window, const cha
     return nullptr;
 }
 
-// The outdoor climate page through Inputs > Climate: Outdoor.
-TFormClimate* ShowOutdoor(TForm_Hauptfenster& window)
-{
-    ClickMenuItem(window, window.CommandAction(QStringLiteral("KlimaAussen1")));
-    for (int i = 0; i < 100; ++i) {
-        QTest::qWait(10);
-        for (TFormClimate* f : window.findChildren<TFormClimate*>())
-            if (f->isVisible())
-                return f;
-    }
-    ADD_FAILURE() << "no outdoor climate page";
-    return nullptr;
-}
-
 // The outdoor temperature shift as the climate file's Detailed Options show it (left with Cancel).
 QString TemperatureShiftShown(TForm_Hauptfenster& window)
 {
@@ -263,29 +250,6 @@ QString TemperatureShiftShown(TForm_Hauptfenster& window)
         });
     EXPECT_TRUE(shown) << "no detailed options of the climate file";
     return shift;
-}
-
-// The indoor climate page through Inputs > Climate: Indoor, with the indoor model `kind` (1 sine curves,
-// 2 EN 13788, 3 EN 15026, 4 ASHRAE 160) chosen by a click on its button.
-TFormClimate* ShowIndoor(TForm_Hauptfenster& window, int kind)
-{
-    ClickMenuItem(window, window.CommandAction(QStringLiteral("KlimaInnen1")));
-    TFormClimate* form = nullptr;
-    for (int i = 0; i < 100 && form == nullptr; ++i) {
-        QTest::qWait(10);
-        for (TFormClimate* f : window.findChildren<TFormClimate*>())
-            if (f->isVisible())
-                form = f;
-    }
-    EXPECT_NE(form, nullptr) << "no indoor climate page";
-    QAbstractButton* button = form ? form->KindButton(kind) : nullptr;
-    EXPECT_NE(button, nullptr) << kind;
-    if (button == nullptr)
-        return nullptr;
-    if (!button->isChecked())
-        QTest::mouseClick(button, Qt::LeftButton);
-    QTest::qWait(50);
-    return form;
 }
 
 // The points of a chart of the form and the title of its vertical axis.

@@ -10,10 +10,10 @@
 #include "TForm_Kenndaten.h"
 #include "TInfo.h"
 #include "TKenndaten.h"
+#include "TypedDateEdit.h"
 #include "WorkFolder.h"
 
 #include <QCoreApplication>
-#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -115,7 +115,7 @@ TEST_F(CharacteristicsPageTest, EditsAreBoundToTheRecord)
     EXPECT_EQ(page.Edit(8)->maxLength(), 50);
     EXPECT_EQ(page.EditM10->toPlainText(), QStringLiteral("one\ntwo"));
     EXPECT_EQ(page.e9->maxZeilen(), 4);
-    EXPECT_EQ(page.ed->date(), QDate(2026, 12, 13));
+    EXPECT_EQ(page.ed->Date(), QDate(2026, 12, 13));
 
     // Typing a project name writes it and refreshes the caption on every change.
     shell.calls.clear();
@@ -126,14 +126,18 @@ TEST_F(CharacteristicsPageTest, EditsAreBoundToTheRecord)
     EXPECT_EQ(shell.calls.count(QStringLiteral("UpdateProjectCaption")), 4);
     page.Edit(5)->SetTextValue(QStringLiteral("Main Street 1"));
     EXPECT_EQ(k.GetString(TKenndaten::fStreet), QStringLiteral("Main Street 1"));
-    page.ed->setDate(QDate(2027, 2, 3));
+    // A date typed into the date field and taken with Enter.
+    page.ed->LineEdit()->setFocus();
+    QTest::keyClick(page.ed->LineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(page.ed->LineEdit(), QStringLiteral("03/02/2027"));
+    QTest::keyClick(page.ed->LineEdit(), Qt::Key_Return);
     EXPECT_DOUBLE_EQ(k.GetDouble(TKenndaten::fDateOfProject), EncodeDateTime(2027, 2, 3));
 
     // Another record rebinds without writing the old one's date into it.
     TKenndaten other;
     other.SetDouble(TKenndaten::fDateOfProject, EncodeDateTime(2020, 5, 6));
     page.SetRecord(&other);
-    EXPECT_EQ(page.ed->date(), QDate(2020, 5, 6));
+    EXPECT_EQ(page.ed->Date(), QDate(2020, 5, 6));
     EXPECT_DOUBLE_EQ(k.GetDouble(TKenndaten::fDateOfProject), EncodeDateTime(2027, 2, 3));
     EXPECT_TRUE(page.Edit(0)->text().isEmpty());
 }

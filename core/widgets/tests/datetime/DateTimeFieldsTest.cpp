@@ -1,0 +1,448 @@
+// SPDX-License-Identifier: MIT
+// The programs' one date field and one time field: what a typed text or time means, and the fields on the
+// test's display driven by keys and clicks, alone, in a dialog and as the editor of an item table's cell.
+#include "ClickTypedTimeEdit.h"
+#include "MessageHost.h"
+#include "TimeFieldTyping.h"
+#include "TypedDateEdit.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace {
+
+// ---- what a typed time means ----------------------------------------------------------------------------
+
+struct EntryCase {
+    const char* keys;
+    bool seconds; // the field shows seconds
+    QTime time; // after the keys
+    int refused; // keys refused on the way
+};
+
+// Every form a time is typed in gives that time; a key after which no time could follow is refused, and
+// the keys around it still count.
+TEST(TypedTimeEntry, EveryUsualFormGivesItsTime)
+{
+    const EntryCase cases[] = {
+        { "08:30", true, QTime(8, 30), 0 },
+        { "8:30", true, QTime(8, 30), 0 },
+        { "08:30:00", true, QTime(8, 30), 0 },
+        { "0830", true, QTime(8, 30), 0 },
+        { "830", true, QTime(8, 30), 0 },
+        { "083000", true, QTime(8, 30), 0 },
+        { "00:00:00", true, QTime(0, 0), 0 },
+        { "8.30", true, QTime(8, 30), 0 },
+        { "08 30", true, QTime(8, 30), 0 },
+        { "23:59:59", true, QTime(23, 59, 59), 0 },
+        { "2359", true, QTime(23, 59), 0 },
+        { "123", true, QTime(1, 23), 0 },
+        { "1230", true, QTime(12, 30), 0 },
+        { "08:3015", true, QTime(8, 30, 15), 0 },
+        { "8:5", true, QTime(8, 5), 0 },
+        { "12:", true, QTime(12, 0), 0 },
+        // "083" is on its way to "0830": half past eight, not 0:83.
+        { "083", true, QTime(8, 3), 0 },
+        // Refused keys: an hour past 23, minutes past 59, a fourth part, a separator first, a letter.
+        { "99", true, QTime(9, 0), 1 },
+        { "8:60", true, QTime(8, 6), 1 },
+        { "24:00", true, QTime(2, 40), 1 },
+        { "1:2:3:4", true, QTime(1, 2, 34), 1 },
+        { ":30", true, QTime(3, 0), 1 },
+        { "8x30", true, QTime(8, 30), 1 },
+        // A field without seconds takes seconds only as zeros.
+        { "08:30:00", false, QTime(8, 30), 0 },
+        { "083000", false, QTime(8, 30), 0 },
+        { "08:30:15", false, QTime(8, 30), 2 },
+    };
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(std::string(c.keys) + (c.seconds ? "" : " (no seconds)"));
+        TypedTimeEntry entry(c.seconds);
+        int refused = 0;
+        for (const char* k = c.keys; *k != '\0'; ++k)
+            if (!entry.Add(QLatin1Char(*k)))
+                ++refused;
+        EXPECT_EQ(entry.Time(), c.time) << entry.Text().toStdString();
+        EXPECT_EQ(refused, c.refused);
+    }
+    // Backspace takes the last key back.
+    TypedTimeEntry entry;
+    for (const char k : std::string("08:35"))
+        entry.Add(QLatin1Char(k));
+    EXPECT_TRUE(entry.RemoveLast());
+    EXPECT_TRUE(entry.Add(QLatin1Char('0')));
+    EXPECT_EQ(entry.Time(), QTime(8, 30));
+}
+
+// ---- what a typed date means -----------------------------------------------------------------------------
+
+struct DateCase {
+    const char* format;
+    const char* text;
+    std::optional<QDate> date; // none: no date
+};
+
+// A date is read in the order of the field's format, the month also by its English name or number, the
+// parts apart by blanks or by the format's own mark.
+TEST(TypedDateEdit, ADateIsReadInTheFormatsOrderWithTheMonthByNameOrNumber)
+{
+    const DateCase cases[] = {
+        { "d MMM yyyy", "20 Jul 2023", QDate(2023, 7, 20) },
+        { "d MMM yyyy", "15 July 2023", QDate(2023, 7, 15) },
+        { "d MMM yyyy", "15 07 2023", QDate(2023, 7, 15) },
+        { "d MMM yyyy", "15 7 2023", QDate(2023, 7, 15) },
+        { "d MMM yyyy", "20 jul 2023", QDate(2023, 7, 20) },
+        { "d MMM yyyy", "  20  Jul  2023 ", QDate(2023, 7, 20) },
+        { "d MMM yyyy", "1 Sept 2023", QDate(2023, 9, 1) },
+        { "d MMM yyyy", "31 Feb 2023", std::nullopt },
+        { "d MMM yyyy", "20 Ju 2023", std::nullopt },
+        { "d MMM yyyy", "20 Julyx 2023", std::nullopt },
+        { "d MMM yyyy", "Jul 20 2023", std::nullopt },
+        { "d MMM yyyy", "20/07/2023", std::nullopt },
+        { "d MMM yyyy", "20 Jul", std::nullopt },
+        { "d MMM yyyy", "", std::nullopt },
+        { "dd/MM/yyyy", "15/01/2027", QDate(2027, 1, 15) },
+        { "dd/MM/yyyy", "5/1/2027", QDate(2027, 1, 5) },
+        { "dd/MM/yyyy", "15 / 01 / 2027", QDate(2027, 1, 15) },
+        { "dd/MM/yyyy", "20 Jul 2023", QDate(2023, 7, 20) },
+        { "dd/MM/yyyy", "15 07 2023", QDate(2023, 7, 15) },
+        { "dd/MM/yyyy", "15/Jan/2027", QDate(2027, 1, 15) },
+        { "dd/MM/yyyy", "15-01-2027", std::nullopt },
+        { "dd/MM/yyyy", "15/01/2027.", std::nullopt },
+        { "dd.MM.yyyy", "20.07.2023", QDate(2023, 7, 20) },
+        { "dd.MM.yyyy", "20 July 2023", QDate(2023, 7, 20) },
+        { "M/d/yyyy", "7/20/2023", QDate(2023, 7, 20) },
+        { "dd/MM/yy", "05/03/01", QDate(2001, 3, 5) },
+        { "dd/MM/yy", "05/03/99", QDate(1999, 3, 5) },
+        { "dd/MM/yy", "05/03/2001", std::nullopt },
+        { "dddd, d MMMM yyyy", "Thursday, 20 July 2023", QDate(2023, 7, 20) },
+        { "dddd, d MMMM yyyy", "20 July 2023", QDate(2023, 7, 20) },
+    };
+    for (const DateCase& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + ": \"" + c.text + "\"");
+        const QDate read
+            = TypedDateEdit::ParseDate(QString::fromUtf8(c.text), QString::fromUtf8(c.format), 2001);
+        if (c.date)
+            EXPECT_EQ(read, *c.date);
+        else
+            EXPECT_FALSE(read.isValid()) << read.toString(Qt::ISODate).toStdString();
+    }
+    // Shown with English month names whatever the process's locale.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TypedDateEdit::DateText(QDate(2023, 7, 20), QStringLiteral("d MMM yyyy")),
+        QStringLiteral("20 Jul 2023"));
+    QLocale::setDefault(before);
+}
+
+// ---- the fields on the display ---------------------------------------------------------------------------
+
+// The time field of a small dialog, a field before it, and the dialog's OK.
+struct TimeBench {
+    QDialog dialog;
+    QLineEdit before { &dialog };
+    ClickTypedTimeEdit field { &dialog };
+    QPushButton ok { QStringLiteral("OK"), &dialog };
+
+    explicit TimeBench(const char* format)
+    {
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->addWidget(&before);
+        layout->addWidget(&field);
+        layout->addWidget(&ok);
+        ok.setDefault(true);
+        QObject::connect(&ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+        field.setDisplayFormat(QLatin1String(format));
+        field.setTime(QTime(17, 45, 12));
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    }
+    QLineEdit& Text() { return *field.findChild<QLineEdit*>(); }
+};
+
+enum class Start {
+    ClickHours,
+    ClickMiddle,
+    PastTheText,
+    BesideArrows,
+    CtrlA,
+    Home,
+    End,
+    DoubleClick,
+    TabIn,
+    ClickAgainWhileTyping,
+    AfterArrowStep
+};
+
+// Wherever the editing of a time field starts, a whole time typed gives that time.
+TEST(ClickTypedTimeEdit, ATypedTimeIsTakenWholeWhereverTheEditingStarted)
+{
+    using timefieldtest::TimeClick;
+    const char* const typed[] = { "08:30", "8:30", "08:30:00", "0830", "00:00:00" };
+    const Start starts[] = { Start::ClickHours, Start::ClickMiddle, Start::PastTheText, Start::BesideArrows,
+        Start::CtrlA, Start::Home, Start::End, Start::DoubleClick, Start::TabIn, Start::ClickAgainWhileTyping,
+        Start::AfterArrowStep };
+    for (const char* format : { "HH:mm:ss", "HH:mm" })
+        for (const Start start : starts)
+            for (const char* text : typed) {
+                SCOPED_TRACE(
+                    std::string(format) + ", start " + std::to_string(int(start)) + ", \"" + text + "\"");
+                TimeBench bench(format);
+                bench.before.setFocus();
+                QLineEdit& box = bench.Text();
+                switch (start) {
+                case Start::ClickHours:
+                    timefieldtest::ClickAndTypeTime(bench.field, QString(), TimeClick::OnTheHours);
+                    break;
+                case Start::ClickMiddle:
+                    timefieldtest::ClickAndTypeTime(bench.field, QString(), TimeClick::InTheMiddle);
+                    break;
+                case Start::PastTheText:
+                    timefieldtest::ClickAndTypeTime(bench.field, QString(), TimeClick::PastTheText);
+                    break;
+                case Start::BesideArrows:
+                    timefieldtest::ClickAndTypeTime(bench.field, QString(), TimeClick::BesideTheArrows);
+                    break;
+                case Start::CtrlA:
+                    timefieldtest::ClickAndTypeTime(bench.field, QString(), TimeClick::InTheMiddle, true);
+                    break;
+                case Start::Home:
+                case Start::End:
+                    timefieldtest::ClickAndTypeTime(bench.field, QString(), TimeClick::InTheMiddle);
+                    QTest::keyClick(&bench.field, start == Start::Home ? Qt::Key_Home : Qt::Key_End);
+                    break;
+                case Start::DoubleClick:
+                    QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
+                    QTest::mouseDClick(&box, Qt::LeftButton, {}, box.rect().center());
+                    EXPECT_EQ(box.selectedText(), box.text()) << "a double click selects the whole time";
+                    break;
+                case Start::TabIn:
+                    QTest::keyClick(&bench.before, Qt::Key_Tab);
+                    break;
+                case Start::ClickAgainWhileTyping:
+                    timefieldtest::ClickAndTypeTime(bench.field, QStringLiteral("2"), TimeClick::OnTheHours);
+                    QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
+                    break;
+                case Start::AfterArrowStep:
+                    timefieldtest::ClickAndTypeTime(bench.field, QString(), TimeClick::InTheMiddle);
+                    QTest::keyClick(&bench.field, Qt::Key_Up);
+                    break;
+                }
+                ASSERT_EQ(QApplication::focusWidget(), &bench.field);
+                QTest::keyClicks(&bench.field, QString::fromLatin1(text));
+                const QTime meant = std::string(text) == "00:00:00" ? QTime(0, 0) : QTime(8, 30);
+                EXPECT_EQ(bench.field.time(), meant) << box.text().toStdString();
+                // Enter presses the dialog's OK and the time stays.
+                QTest::keyClick(&bench.field, Qt::Key_Return);
+                EXPECT_EQ(bench.dialog.result(), QDialog::Accepted);
+            }
+}
+
+// A refused key leaves the text and the cursor as they were; Backspace takes a typed key back; Tab leaves the
+// field instead of walking through its sections.
+TEST(ClickTypedTimeEdit, ARefusedKeyLeavesTheTextAndTabLeavesTheField)
+{
+    TimeBench bench("HH:mm:ss");
+    timefieldtest::ClickAndTypeTime(bench.field, QStringLiteral("8:3"), timefieldtest::TimeClick::OnTheHours);
+    QLineEdit& box = bench.Text();
+    const QString text = box.text();
+    const int cursor = box.cursorPosition();
+    QTest::keyClick(&bench.field, Qt::Key_9); // 8:39 could follow, so "9" is taken
+    EXPECT_EQ(bench.field.time(), QTime(8, 39));
+    QTest::keyClick(&bench.field, Qt::Key_Backspace);
+    EXPECT_EQ(box.text(), text);
+    QTest::keyClick(&bench.field, Qt::Key_X);
+    EXPECT_EQ(box.text(), text) << "a letter changes nothing";
+    EXPECT_EQ(box.cursorPosition(), cursor);
+    QTest::keyClick(&bench.field, Qt::Key_0);
+    EXPECT_EQ(bench.field.time(), QTime(8, 30));
+    QTest::keyClick(&bench.field, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), &bench.ok) << "Tab leaves the time field";
+}
+
+// The date field alone in a dialog: a click or a double click selects the whole date, so that a date typed
+// next replaces it; Enter takes it and presses OK; an impossible one is refused with a message naming the
+// field, the format and the range, and the date taken before stays.
+TEST(TypedDateEdit, AClickSelectsTheDateAndAnImpossibleOneIsRefusedByName)
+{
+    ScriptedMessageHost host;
+    ScopedMessageHost installed(host);
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    QLineEdit before(&dialog);
+    TypedDateEdit field(&dialog);
+    QPushButton ok(QStringLiteral("OK"), &dialog);
+    ok.setDefault(true);
+    QObject::connect(&ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    layout->addWidget(&before);
+    layout->addWidget(&field);
+    layout->addWidget(&ok);
+    field.SetDisplayFormat(QStringLiteral("d MMM yyyy"));
+    field.SetDateRange(QDate(2000, 1, 1), QDate(2099, 12, 31));
+    field.SetFieldName(QStringLiteral("Day of Maximum"));
+    field.SetDate(QDate(2023, 5, 15));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* box = field.LineEdit();
+
+    // The focus in the field already (as a dialog may open with it there): a click on its date selects it
+    // too.
+    box->setFocus(Qt::ActiveWindowFocusReason);
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    EXPECT_EQ(box->selectedText(), box->text());
+    for (const bool doubleClick : { false, true }) {
+        SCOPED_TRACE(doubleClick ? "double click" : "click");
+        before.setFocus();
+        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        if (doubleClick)
+            QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
+        QTest::qWait(20);
+        EXPECT_EQ(box->selectedText(), box->text());
+    }
+    QTest::keyClicks(box, QStringLiteral("31 Feb 2023"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible()) << "Enter refused";
+    ASSERT_EQ(host.messages.size(), 1);
+    const QString said = host.messages[0].text;
+    for (const char* part :
+        { "Day of Maximum", "\"31 Feb 2023\"", "d mmm yyyy", "1 Jan 2000 .. 31 Dec 2099" })
+        EXPECT_TRUE(said.contains(QLatin1String(part))) << said.toStdString() << " names no " << part;
+    EXPECT_EQ(field.Date(), QDate(2023, 5, 15));
+    EXPECT_EQ(box->selectedText(), box->text()) << "the refused text stays selected for the next try";
+    QTest::keyClicks(box, QStringLiteral("15 July 2023"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(field.Date(), QDate(2023, 7, 15));
+    EXPECT_EQ(field.Text(), QStringLiteral("15 Jul 2023"));
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+}
+
+// A page's date field (no OK): leaving it with an impossible date tells once and shows the date taken before;
+// a command that reads the field stops at the refusal.
+TEST(TypedDateEdit, APagesFieldTellsWhenLeftAndShowsItsDateAgain)
+{
+    ScriptedMessageHost host;
+    ScopedMessageHost installed(host);
+    QWidget page;
+    auto* layout = new QVBoxLayout(&page);
+    TypedDateEdit field(&page);
+    QLineEdit other(&page);
+    layout->addWidget(&field);
+    layout->addWidget(&other);
+    field.SetDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    field.SetLeaving(TypedDateEdit::Leaving::TellAndShowDate);
+    field.SetDate(QDate(2023, 5, 15));
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QTest::mouseClick(field.LineEdit(), Qt::LeftButton);
+    QTest::keyClicks(field.LineEdit(), QStringLiteral("31/02/2023"));
+    QTest::mouseClick(&other, Qt::LeftButton);
+    QTest::qWait(50);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("The field keeps its date.")));
+    EXPECT_EQ(field.Text(), QStringLiteral("15/05/2023"));
+    EXPECT_EQ(field.Date(), QDate(2023, 5, 15));
+
+    QTest::mouseClick(field.LineEdit(), Qt::LeftButton);
+    QTest::keyClicks(field.LineEdit(), QStringLiteral("32/01/2023"));
+    EXPECT_FALSE(field.TakePendingEntry());
+    EXPECT_EQ(host.messages.size(), 2);
+    QTest::keyClick(field.LineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(field.LineEdit(), QStringLiteral("20 Jul 2023"));
+    EXPECT_TRUE(field.TakePendingEntry());
+    EXPECT_EQ(field.Date(), QDate(2023, 7, 20));
+}
+
+// The editor of an item table's date cell: what the item view's delegate does with the field.
+class DateCellDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
+    {
+        auto* field = new TypedDateEdit(parent);
+        field->SetDisplayFormat(QStringLiteral("d MMM yyyy"));
+        field->SetFieldName(QStringLiteral("Day of Maximum"));
+        field->SetLeaving(TypedDateEdit::Leaving::TellAndShowDate);
+        field->SetCell(true);
+        return field;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* field = static_cast<TypedDateEdit*>(editor);
+        field->SetDate(TypedDateEdit::ParseDate(index.data().toString(), field->DisplayFormat()));
+        field->LineEdit()->selectAll();
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* field = static_cast<TypedDateEdit*>(editor);
+        if (field->TakeOrShowDate(true))
+            model->setData(index, TypedDateEdit::DateText(field->Date(), field->DisplayFormat()));
+    }
+};
+
+// In an item table the field's date is taken with Enter or by a click on another cell; an impossible one is
+// told once and the cell keeps its date.
+TEST(TypedDateEdit, AnItemTablesDateCellTakesOrRefusesOnce)
+{
+    ScriptedMessageHost host;
+    ScopedMessageHost installed(host);
+    QTableWidget table(2, 1);
+    table.setItemDelegate(new DateCellDelegate(&table));
+    table.setItem(0, 0, new QTableWidgetItem(QStringLiteral("15 May 2023")));
+    table.setItem(1, 0, new QTableWidgetItem(QStringLiteral("other")));
+    table.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&table));
+    const QPoint cell = table.visualRect(table.model()->index(0, 0)).center();
+    const QPoint below = table.visualRect(table.model()->index(1, 0)).center();
+    enum class Leave { Enter, ClickBelow, Escape };
+    struct Case {
+        const char* typed;
+        Leave leave;
+        const char* kept;
+        bool told;
+    };
+    const Case cases[] = { { "20 Jul 2023", Leave::Enter, "20 Jul 2023", false },
+        { "15 07 2023", Leave::ClickBelow, "15 Jul 2023", false },
+        { "31 Feb 2023", Leave::ClickBelow, "15 Jul 2023", true },
+        // Escape drops what was typed without a word.
+        { "31 Feb 2023", Leave::Escape, "15 Jul 2023", false },
+        { "1 Aug 2023", Leave::Escape, "15 Jul 2023", false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        host.messages.clear();
+        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell);
+        QTest::qWait(20);
+        auto* field = table.findChild<TypedDateEdit*>();
+        ASSERT_NE(field, nullptr) << "no editor";
+        QTest::keyClicks(field->LineEdit(), QString::fromLatin1(c.typed));
+        switch (c.leave) {
+        case Leave::Enter:
+            QTest::keyClick(field->LineEdit(), Qt::Key_Return);
+            break;
+        case Leave::ClickBelow:
+            QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, below);
+            break;
+        case Leave::Escape:
+            QTest::keyClick(field->LineEdit(), Qt::Key_Escape);
+            break;
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(table.item(0, 0)->text(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(host.messages.size(), c.told ? 1 : 0);
+        if (c.told && !host.messages.isEmpty()) {
+            EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("The cell keeps its date.")));
+        }
+        EXPECT_EQ(table.findChild<TypedDateEdit*>(), nullptr) << "the editor stays open";
+    }
+}
+
+} // namespace

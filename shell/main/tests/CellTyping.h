@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+// What the window tests that type into cells and fields share: a host that shows the delete question and a
+// refused date as the program shows them (in a message box on the display that takes the focus) and answers
+// with a click, keys typed where the keyboard's focus is, and a click on a table control's cell where the
+// user sees it. The test files include ShownProject.h first.
+#pragma once
+
+#include "../../../core/widgets/tests/ModalDriver.h"
+#include "ShownProject.h"
+#include "TTabela.h"
+#include "WidgetMessageHost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+
+inline const QString kDeleteQuestion = QStringLiteral("Do you really want to delete");
+
+// Answers as the user of the typing tests does. The delete question and a refused date are shown as the
+// program shows them, in a message box on the display that takes the focus from the table, and answered with
+// a click on Yes (or OK) once the box is active; every box shown is kept.
+class BoxHost final : public AnsweringHost {
+public:
+    BoxHost() { confirmed << kDeleteQuestion; }
+
+    int ShowMessage(const MessageRequest& request) override
+    {
+        const QString& t = request.text;
+        if (!t.contains(kDeleteQuestion) && !t.contains(QStringLiteral("is not a date"))
+            && !t.contains(QStringLiteral("lies outside the allowed dates")))
+            return AnsweringHost::ShowMessage(request);
+        texts << t;
+        boxes << t;
+        m_widgets.answerHook = [](QDialog& dialog) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the box never took the focus";
+            QAbstractButton* answer = nullptr;
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                answer = box->button(QMessageBox::Yes);
+                if (answer == nullptr)
+                    answer = box->button(QMessageBox::Ok);
+            }
+            if (answer != nullptr)
+                QTest::mouseClick(answer, Qt::LeftButton);
+            else
+                dialog.accept();
+        };
+        return m_widgets.ShowMessage(request);
+    }
+
+    QStringList boxes; // the texts of the boxes shown on the display
+    WidgetMessageHost m_widgets;
+};
+
+// The text typed key by key where the keyboard's focus is, as a user types it.
+inline void TypeAtFocus(const QString& text)
+{
+    for (const QChar ch : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no focus for '" << QString(ch).toStdString() << "'";
+        QTest::keyClick(focus, ch.toLatin1());
+    }
+}
+
+inline void KeyAtFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+{
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key, modifiers);
+    QTest::qWait(20);
+}
+
+// The widget of the container that a click at `at` (in the container's coordinates) falls on.
+inline QWidget* WidgetAt(QWidget* container, QPoint at)
+{
+    QWidget* target = container->childAt(at);
+    return target != nullptr ? target : container;
+}
+
+// A click where the user sees the table's cell (row from 1): on the cell editor where one is shown over it.
+inline void ClickTableCell(TTabela* table, int row, int column, QPoint offset = {})
+{
+    ASSERT_NE(table, nullptr);
+    const QRect cell = table->CellRect(row, column);
+    ASSERT_TRUE(cell.isValid()) << "row " << row << " column " << column;
+    const QPoint at = cell.center() + offset;
+    QWidget* target = WidgetAt(table, at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(table, at));
+    QTest::qWait(30);
+}
+
+// A double click at `at` of the container as the display delivers it: the first click to the widget under
+// the pointer, the second press and the double click to the widget under it then (an editor that the first
+// click placed there).
+inline void DoubleClickAt(QWidget* container, QPoint at)
+{
+    QWidget* first = WidgetAt(container, at);
+    QTest::mouseClick(first, Qt::LeftButton, {}, first->mapFrom(container, at));
+    QWidget* second = WidgetAt(container, at);
+    const QPoint local = second->mapFrom(container, at);
+    QTest::mousePress(second, Qt::LeftButton, {}, local);
+    QTest::mouseDClick(second, Qt::LeftButton, {}, local);
+    QTest::mouseRelease(second, Qt::LeftButton, {}, local);
+    QTest::qWait(30);
+}

@@ -1,0 +1,966 @@
+// SPDX-License-Identifier: MIT
+// One table of cases for every date and time field and cell of the main program, typed into on the test's
+// display as a user types: the period table's Date and Hour cells, the Day of Maximum of both sine curve
+// tables, the project's date and the start and end date and time of a course graph's settings, each with
+// every way to start editing that applies to it and each text of the table. A text that means a date or time
+// the field takes is stored as meant; any other is refused with a message and the value stays. Every value is
+// read back from the saved project file; one program start per group of fields.
+#include "../../../core/widgets/tests/ModalDriver.h"
+#include "CellTyping.h"
+#include "ClimatePages.h"
+#include "ClimateSummary.h"
+#include "Daten_Typ.h"
+#include "GraphSettingsDialogs.h"
+#include "ScreenGrab.h"
+#include "ShownProject.h"
+#include "TForm_GrafikAusgabe.h"
+#include "TForm_Kenndaten.h"
+#include "TForm_RechenVerlauf.h"
+#include "TForm_ZeitProfileVerlaufe.h"
+#include "TGrafika_TypLS.h"
+#include "TKenndaten.h"
+#include "TKlima_LSR.h"
+#include "TSteuerParameter_LSR.h"
+#include "TTabela.h"
+#include "TVariante_LSR.h"
+#include "TimeFieldTyping.h"
+#include "TypedDateEdit.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QDomElement>
+#include <QDomNodeList>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Kind { Date, Time };
+
+// The ways a user starts editing a field or a cell.
+enum class Way {
+    ClickSelected, // a click on the cell once it is the current one
+    DoubleClick,
+    F2, // the cell clicked, Enter, F2
+    TypeAtOnce, // typed at once after the click that makes the cell current
+    TypeAfterEnter, // the cell clicked and Enter, then typed at once
+    EnterThenClick, // the cell clicked, Enter, a click on it again
+    ClickAgainAfterTyping, // a value typed and taken with Enter, then a click on the cell
+    ClickBackWhileTyping, // a time begun, then a click back on its hours
+    AfterNew, // the table's New (the new row's cell clicked where New leaves another current)
+    AfterDelete, // New, the new row clicked and deleted again
+    Click, // a plain field: a click into it
+    TabIn, // a plain field: Tab from the field before it
+    CtrlA, // a click into the field or cell and Ctrl+A
+};
+
+const char* WayName(Way way)
+{
+    switch (way) {
+    case Way::ClickSelected:
+        return "single click on the current cell";
+    case Way::DoubleClick:
+        return "double click";
+    case Way::F2:
+        return "Enter and F2";
+    case Way::TypeAtOnce:
+        return "typed at once";
+    case Way::TypeAfterEnter:
+        return "Enter, then typed at once";
+    case Way::EnterThenClick:
+        return "Enter, then a click";
+    case Way::ClickAgainAfterTyping:
+        return "a click again after a typed value";
+    case Way::ClickBackWhileTyping:
+        return "a click back on the hours while typing";
+    case Way::AfterNew:
+        return "after New";
+    case Way::AfterDelete:
+        return "after Delete";
+    case Way::Click:
+        return "click";
+    case Way::TabIn:
+        return "Tab in";
+    case Way::CtrlA:
+        return "click and Ctrl+A";
+    }
+    return "";
+}
+
+const std::vector<Way> kTableWays = { Way::ClickSelected, Way::DoubleClick, Way::F2, Way::TypeAtOnce,
+    Way::TypeAfterEnter, Way::EnterThenClick, Way::ClickAgainAfterTyping, Way::ClickBackWhileTyping,
+    Way::CtrlA, Way::AfterNew, Way::AfterDelete };
+const std::vector<Way> kItemTableWays = { Way::ClickSelected, Way::DoubleClick, Way::F2, Way::TypeAtOnce,
+    Way::TypeAfterEnter, Way::EnterThenClick, Way::ClickAgainAfterTyping };
+const std::vector<Way> kPlainWays = { Way::Click, Way::DoubleClick, Way::TabIn, Way::CtrlA };
+
+// The texts typed: the forms of a date and of a time that users type.
+const std::vector<QString> kDateTexts = { QStringLiteral("20 Jul 2023"), QStringLiteral("15 July 2023"),
+    QStringLiteral("15 07 2023"), QStringLiteral("31 Feb 2023") };
+const std::vector<QString> kTimeTexts = { QStringLiteral("08:30"), QStringLiteral("00:00:00"),
+    QStringLiteral("8:30"), QStringLiteral("0830"), QStringLiteral("08:30:00") };
+
+const std::vector<QString>& Texts(Kind kind)
+{
+    return kind == Kind::Date ? kDateTexts : kTimeTexts;
+}
+
+// A way applies to a kind: a time is begun and its hours clicked again only in a time field.
+bool Applies(Way way, Kind kind)
+{
+    return way != Way::ClickBackWhileTyping || kind == Kind::Time;
+}
+
+// Values as they are compared: "yyyy-MM-dd" for dates, "HH:mm:ss" for times.
+std::string DateValue(const QDate& date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate).toStdString() : std::string("(none)");
+}
+
+std::string TimeValue(const QTime& time)
+{
+    return time.isValid() ? time.toString(QStringLiteral("HH:mm:ss")).toStdString() : std::string("(none)");
+}
+
+// A stored date-time (days since 30 December 1899) as the value of its kind.
+std::string StoredValue(Kind kind, double dateTime)
+{
+    const double day = std::floor(dateTime);
+    if (kind == Kind::Date)
+        return DateValue(QDate(1899, 12, 30).addDays(qint64(day)));
+    const int seconds = int(std::lround((dateTime - day) * 86400.0)) % 86400;
+    return TimeValue(QTime(0, 0).addSecs(seconds));
+}
+
+// A date-time as the project file writes it ("yyyy-MM-dd hh:mm:ss") as the value of its kind.
+std::string SavedValue(Kind kind, const QString& text)
+{
+    const QDateTime value = QDateTime::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!value.isValid())
+        return "(unreadable \"" + text.toStdString() + "\")";
+    return kind == Kind::Date ? DateValue(value.date()) : TimeValue(value.time());
+}
+
+// The date a user means by a typed text of the rows' form: the day, the month and the year apart by blanks,
+// in the order of the field's format (`format` in Qt's notation), the month by its number or by its English
+// name, whole or in its first three letters; invalid for a day the month does not have.
+QDate MeantDate(const QString& text, const QString& format)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const qsizetype d = format.indexOf(QLatin1Char('d'));
+    const qsizetype m = format.indexOf(QLatin1Char('M'));
+    const qsizetype y = format.indexOf(QLatin1Char('y'));
+    if (parts.size() != 3 || d < 0 || m < 0 || y < 0)
+        return {};
+    auto place = [&](qsizetype at) { return int((at > d) + (at > m) + (at > y)); };
+    static const QStringList months = { QStringLiteral("January"), QStringLiteral("February"),
+        QStringLiteral("March"), QStringLiteral("April"), QStringLiteral("May"), QStringLiteral("June"),
+        QStringLiteral("July"), QStringLiteral("August"), QStringLiteral("September"),
+        QStringLiteral("October"), QStringLiteral("November"), QStringLiteral("December") };
+    const QString monthText = parts[place(m)];
+    int month = monthText.toInt();
+    for (int i = 0; i < 12 && month == 0; ++i)
+        if (months[i].compare(monthText, Qt::CaseInsensitive) == 0
+            || months[i].left(3).compare(monthText, Qt::CaseInsensitive) == 0)
+            month = i + 1;
+    return QDate(parts[place(y)].toInt(), month, parts[place(d)].toInt());
+}
+
+// The time a user means by "08:30", "8:30", "08:30:00", "0830" or "00:00:00".
+QTime MeantTime(const QString& text)
+{
+    QStringList parts = text.split(QLatin1Char(':'));
+    if (parts.size() == 1 && text.size() == 4)
+        parts = { text.left(2), text.mid(2) };
+    return QTime(parts[0].toInt(), parts.value(1).toInt(), parts.value(2).toInt());
+}
+
+// What a field does with a typed text: takes what it means (the value it stores then), or refuses it.
+struct Outcome {
+    bool taken = false;
+    std::string value;
+};
+
+// The date field's format in Qt's notation and its range, and the time field's format.
+struct FieldShape {
+    QString format;
+    QDate first, last;
+};
+
+Outcome Expected(Kind kind, const QString& text, const FieldShape& shape)
+{
+    Outcome o;
+    if (kind == Kind::Date) {
+        const QDate meant = MeantDate(text, shape.format);
+        o.taken = meant.isValid() && meant >= shape.first && meant <= shape.last;
+        o.value = DateValue(meant);
+    } else {
+        const QTime meant = MeantTime(text);
+        // A field without seconds takes a time of whole minutes only.
+        o.taken = meant.isValid() && (shape.format.contains(QLatin1Char('s')) || meant.second() == 0);
+        o.value = TimeValue(meant);
+    }
+    return o;
+}
+
+// The format a shown date or time field writes, whichever control it is.
+QString ShownFormat(QWidget* field)
+{
+    if (auto* date = qobject_cast<TypedDateEdit*>(field))
+        return date->DisplayFormat();
+    if (auto* spin = qobject_cast<QDateTimeEdit*>(field))
+        return spin->displayFormat();
+    return {};
+}
+
+// A text of the field's own format for a date or time other than the row's, typed before a row whose text
+// would otherwise store the value the field already has.
+QString OtherText(Kind kind, const QString& format, const std::string& avoid)
+{
+    if (kind == Kind::Date) {
+        QDate other(2023, 7, 10);
+        if (DateValue(other) == avoid)
+            other = QDate(2023, 7, 11);
+        return QLocale::c().toString(other, format);
+    }
+    // With seconds where the field shows them: a time typed over it must set them too.
+    const int seconds = format.contains(QLatin1Char('s')) ? 30 : 0;
+    QTime other(12, 45, seconds);
+    if (TimeValue(other) == avoid)
+        other = QTime(13, 45, seconds);
+    return QLocale::c().toString(other, format);
+}
+
+// The text box of a date or time field (its own, or the spin field's).
+QLineEdit* TextBoxOf(QWidget* field)
+{
+    if (auto* date = qobject_cast<TypedDateEdit*>(field))
+        return date->LineEdit();
+    return field != nullptr ? field->findChild<QLineEdit*>() : nullptr;
+}
+
+// The widget that takes the keys of a field.
+QWidget* KeysOf(QWidget* field)
+{
+    return qobject_cast<QAbstractSpinBox*>(field) != nullptr ? field : TextBoxOf(field);
+}
+
+// A click where the user sees the item table's cell: on its editor where one is shown over it.
+void ClickItemCell(QTableWidget* table, int row, int column, QPoint offset = {})
+{
+    ASSERT_NE(table, nullptr);
+    const QPoint at = table->visualRect(table->model()->index(row, column)).center() + offset;
+    QWidget* target = WidgetAt(table->viewport(), at);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(table->viewport(), at));
+    QTest::qWait(30);
+}
+
+// The nearest widget before (or after) `field` in the focus chain, from which Tab (or Shift+Tab) brings the
+// keys into it; none where that widget takes Tab as text (a memo), so that no key leads into the field.
+QWidget* TabNeighbour(QWidget* field, bool before)
+{
+    QWidget* keys = KeysOf(field);
+    for (QWidget* w = before ? keys->previousInFocusChain() : keys->nextInFocusChain();
+         w != nullptr && w != keys; w = before ? w->previousInFocusChain() : w->nextInFocusChain()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w == field
+            || field->isAncestorOf(w))
+            continue;
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && !memo->tabChangesFocus())
+            return nullptr;
+        return w;
+    }
+    return nullptr;
+}
+
+// The ways of a plain field: where its keys go once the way is done. False where the way does not lead into
+// the field (no Tab reaches it).
+bool StartPlainField(QWidget* field, Way way)
+{
+    QLineEdit* box = TextBoxOf(field);
+    EXPECT_NE(box, nullptr);
+    if (box == nullptr)
+        return false;
+    const QPoint middle = box->rect().center();
+    switch (way) {
+    case Way::Click:
+        QTest::mouseClick(box, Qt::LeftButton, {}, middle);
+        break;
+    case Way::DoubleClick:
+        DoubleClickAt(box, middle);
+        break;
+    case Way::TabIn: {
+        Qt::Key key = Qt::Key_Tab;
+        QWidget* from = TabNeighbour(field, true);
+        if (from == nullptr) {
+            from = TabNeighbour(field, false);
+            key = Qt::Key_Backtab;
+        }
+        if (from == nullptr)
+            return false;
+        from->setFocus(Qt::MouseFocusReason);
+        QTest::qWait(20);
+        KeyAtFocus(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        break;
+    }
+    case Way::CtrlA:
+        QTest::mouseClick(box, Qt::LeftButton, {}, middle);
+        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        break;
+    default:
+        ADD_FAILURE() << WayName(way) << " is no way of a plain field";
+        return false;
+    }
+    QTest::qWait(30);
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus != nullptr && (focus == field || field->isAncestorOf(focus)))
+        << "the keys go to " << (focus ? focus->metaObject()->className() : "nothing");
+    return true;
+}
+
+// The boxes shown since `from` that refuse a date.
+bool Refused(const BoxHost& host, qsizetype from)
+{
+    for (qsizetype i = from; i < host.boxes.size(); ++i)
+        if (host.boxes[i].contains(QStringLiteral("is not a date"))
+            || host.boxes[i].contains(QStringLiteral("lies outside the allowed dates")))
+            return true;
+    return false;
+}
+
+class DateTimeMatrix : public ShownProjectTest<BoxHost> {
+public:
+    void OpenCopy(const char* example)
+    {
+        ShownProjectTest::OpenCopy(example);
+        m_host.texts.clear();
+    }
+
+    // One row: the value before the typing, what the field was expected to do and what was saved. A row whose
+    // text means the value the field already had (and no other could be set before it) shows nothing and is
+    // only listed.
+    void Check(const std::string& row, Kind kind, const QString& text, const FieldShape& shape,
+        const std::string& before, const std::string& saved, qsizetype boxesBefore)
+    {
+        const Outcome expected = Expected(kind, text, shape);
+        const std::string value = expected.taken ? expected.value : before;
+        EXPECT_EQ(saved, value) << "typed \"" << text.toStdString() << "\" over " << before;
+        EXPECT_EQ(Refused(m_host, boxesBefore), !expected.taken) << (expected.taken
+                ? "a refusal was told for a text the field takes: "
+                : "no message refused the text: ") << MessagesSaid().toStdString();
+        const bool ok = saved == value && Refused(m_host, boxesBefore) == !expected.taken;
+        m_summary.push_back((ok ? "  passed: " : "  FAILED: ") + row + " -> saved " + saved + ", expected "
+            + value + (expected.taken ? "" : " (refused)"));
+    }
+
+    // A row whose field did not take the value typed before it (to hold another than the row's): it shows
+    // nothing of the row and fails.
+    void NoValueBefore(const std::string& row)
+    {
+        ADD_FAILURE() << "the value before could not be set";
+        m_summary.push_back("  FAILED: " + row + " -> the value before could not be set");
+    }
+
+    void PrintSummary(const char* group)
+    {
+        std::cout << "[" << group << "]\n";
+        for (const std::string& line : m_summary)
+            std::cout << line << '\n';
+        m_summary.clear();
+    }
+
+    // ---- the period table ------------------------------------------------------------------------------
+
+    TVariante_LSR& Case() { return FirstCase(); }
+    int ProfileCount() { return Case().ControlParameters().Profiles().Count(); }
+
+    // The End row's value of a kind, as the table holds it now.
+    std::string EndValue(Kind kind)
+    {
+        const TZeitProfil_LSR& end = *Case().ControlParameters().Profiles().Profile(ProfileCount() - 1);
+        return kind == Kind::Date ? StoredValue(kind, end.GetDouble(TZeitProfil_LSR::fDate))
+                                  : StoredValue(kind, end.GetDouble(TZeitProfil_LSR::fTime));
+    }
+
+    // The visible row of the table's last record.
+    int VisibleEndRow(TTabela* table) { return ProfileCount() - table->ZeileOffset(); }
+
+    // The keys brought into the End row's cell of the column as `way` says (`other`: the value a way types
+    // and takes first).
+    void StartPeriodCell(TTabela* table, int column, Way way, const QString& other)
+    {
+        auto click = [&] { ClickTableCell(table, VisibleEndRow(table), column); };
+        switch (way) {
+        case Way::ClickSelected:
+            click();
+            click();
+            break;
+        case Way::DoubleClick:
+            DoubleClickAt(table, table->CellRect(VisibleEndRow(table), column).center());
+            break;
+        case Way::F2:
+            click();
+            KeyAtFocus(Qt::Key_Return);
+            KeyAtFocus(Qt::Key_F2);
+            break;
+        case Way::TypeAtOnce:
+            click();
+            break;
+        case Way::TypeAfterEnter:
+            click();
+            KeyAtFocus(Qt::Key_Return);
+            break;
+        case Way::EnterThenClick:
+            click();
+            KeyAtFocus(Qt::Key_Return);
+            click();
+            break;
+        case Way::ClickAgainAfterTyping:
+            click();
+            KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+            TypeAtFocus(other);
+            KeyAtFocus(Qt::Key_Return);
+            click();
+            break;
+        case Way::CtrlA:
+            click();
+            KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+            break;
+        case Way::ClickBackWhileTyping: {
+            click();
+            TypeAtFocus(QStringLiteral("1"));
+            // On the first digit of the hours.
+            const QRect cell = table->CellRect(VisibleEndRow(table), column);
+            ClickTableCell(table, VisibleEndRow(table), column, QPoint(-cell.width() / 2 + 5, 0));
+            break;
+        }
+        case Way::AfterNew:
+            click();
+            Click(table->Button(TTabela::bkNew));
+            QTest::qWait(50);
+            // New places the editor in the new row's date; the hour is clicked there.
+            if (table->aktSpalte() != column)
+                click();
+            break;
+        case Way::AfterDelete: {
+            Click(table->Button(TTabela::bkNew));
+            QTest::qWait(50);
+            const int rows = ProfileCount();
+            click();
+            Click(table->Button(TTabela::bkDelete));
+            QTest::qWait(50);
+            ASSERT_EQ(ProfileCount(), rows - 1) << "the row stays";
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+            QTest::qWait(50);
+            break;
+        }
+        default:
+            FAIL() << WayName(way) << " is no way of a table";
+        }
+    }
+
+    // ---- the sine curves -------------------------------------------------------------------------------
+
+    TKlima_LSR& Climate() { return Case().Climate(); }
+
+    void StartItemCell(QTableWidget* table, Way way, const QString& other)
+    {
+        constexpr int row = 2, column = 1; // the Day of Maximum
+        auto click = [&] { ClickItemCell(table, row, column); };
+        switch (way) {
+        case Way::ClickSelected:
+            click();
+            click();
+            break;
+        case Way::DoubleClick:
+            DoubleClickAt(table->viewport(), table->visualRect(table->model()->index(row, column)).center());
+            break;
+        case Way::F2:
+            click();
+            KeyAtFocus(Qt::Key_F2);
+            break;
+        case Way::TypeAtOnce:
+            click();
+            break;
+        case Way::TypeAfterEnter:
+            click();
+            KeyAtFocus(Qt::Key_Return);
+            break;
+        case Way::EnterThenClick:
+            click();
+            KeyAtFocus(Qt::Key_Return);
+            click();
+            break;
+        case Way::ClickAgainAfterTyping:
+            DoubleClickAt(table->viewport(), table->visualRect(table->model()->index(row, column)).center());
+            KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+            TypeAtFocus(other);
+            KeyAtFocus(Qt::Key_Return);
+            QTest::qWait(50);
+            click();
+            break;
+        default:
+            FAIL() << WayName(way) << " is no way of an item table";
+        }
+    }
+
+    // ---- a course graph's settings ---------------------------------------------------------------------
+
+    enum class GraphField { StartDate, EndDate, StartTime, EndTime };
+
+    static Kind KindOf(GraphField f)
+    {
+        return f == GraphField::StartDate || f == GraphField::EndDate ? Kind::Date : Kind::Time;
+    }
+    static bool IsStart(GraphField f) { return f == GraphField::StartDate || f == GraphField::StartTime; }
+    static const char* Name(GraphField f)
+    {
+        switch (f) {
+        case GraphField::StartDate:
+            return "graph start date";
+        case GraphField::EndDate:
+            return "graph end date";
+        case GraphField::StartTime:
+            return "graph start time";
+        case GraphField::EndTime:
+            return "graph end time";
+        }
+        return "";
+    }
+
+    TBildBlatt_TypLS& Graph() { return *Case().Graphs().Pages().At(m_page)->Graphs().At(m_graph); }
+
+    std::string GraphValue(GraphField f)
+    {
+        return StoredValue(KindOf(f),
+            Graph().Picture().GetDouble(
+                IsStart(f) ? TBild_TypLS::fStartDateDisplay : TBild_TypLS::fEndDateDisplay));
+    }
+
+    // The graph's value as the saved project file holds it.
+    std::string SavedGraphValue(const QDomElement& root, GraphField f)
+    {
+        QDomElement page = Child(Child(root, { "Cases" }).firstChildElement(), { "Grafika", "Pages" })
+                               .firstChildElement(QStringLiteral("Page"));
+        for (int p = 0; p < m_page; ++p)
+            page = page.nextSiblingElement(QStringLiteral("Page"));
+        QDomElement graph = Child(page, { "Graphs" }).firstChildElement(QStringLiteral("Graph"));
+        for (int g = 0; g < m_graph; ++g)
+            graph = graph.nextSiblingElement(QStringLiteral("Graph"));
+        const QDomNodeList found = graph.elementsByTagName(
+            IsStart(f) ? QStringLiteral("StartDateDisplay") : QStringLiteral("EndDateDisplay"));
+        if (found.isEmpty())
+            return "(not saved)";
+        return SavedValue(KindOf(f), found.at(0).toElement().text());
+    }
+
+    // F9, the graph selected, Edit Graph from its list's menu; in the course settings the field started as
+    // `way` says and the text typed, Enter; a dialog that stays open (a refused date) is cancelled; the
+    // graphs window's OK. `shot`: a screenshot of the dialog with the text typed.
+    void EditGraphField(GraphField f, Way way, const QString& text, const char* shot = nullptr)
+    {
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        const bool shown = DriveModal<TForm_GrafikAusgabe>([&] { QTest::keyClick(&Window(), Qt::Key_F9); },
+            [&](TForm_GrafikAusgabe& w) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+                QListWidget* pages = w.ListBoxBlatter();
+                ASSERT_GT(pages->count(), m_page);
+                Click(pages->viewport(), pages->visualItemRect(pages->item(m_page)).center());
+                QListWidget* graphs = w.ListBoxBilder();
+                ASSERT_GT(graphs->count(), m_graph);
+                const QPoint at = graphs->visualItemRect(graphs->item(m_graph)).center();
+                Click(graphs->viewport(), at);
+                bool edited = false;
+                ChooseFromContextMenu(graphs->viewport(), at, QStringLiteral("Edit Graph"),
+                    [&](const std::function<void()>& choose) {
+                        edited = DriveModal<TForm_BildEinstellungenVerlaufe>(
+                            choose, [&](TForm_BildEinstellungenVerlaufe& dialog) {
+                                ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                                QWidget* field = f == GraphField::StartDate
+                                    ? static_cast<QWidget*>(dialog.StartDate())
+                                    : f == GraphField::EndDate   ? static_cast<QWidget*>(dialog.EndDate())
+                                    : f == GraphField::StartTime ? static_cast<QWidget*>(dialog.StartTime())
+                                                                 : static_cast<QWidget*>(dialog.EndTime());
+                                if (!StartPlainField(field, way)) {
+                                    ADD_FAILURE() << "no Tab leads into the field";
+                                    ClickCancel(dialog);
+                                    return;
+                                }
+                                TypeAtFocus(text);
+                                if (shot != nullptr)
+                                    SaveScreenshot(dialog, QLatin1String(shot));
+                                KeyAtFocus(Qt::Key_Return);
+                                QTest::qWait(50);
+                                if (dialog.isVisible())
+                                    ClickCancel(dialog);
+                            });
+                    });
+                EXPECT_TRUE(edited) << "no course settings";
+                Click(w.findChild<QPushButton*>(QStringLiteral("BitBtn_OK")));
+            });
+        ASSERT_TRUE(shown) << "F9 showed no result graphs";
+        QTest::qWait(50);
+    }
+
+    static void ClickCancel(QDialog& dialog)
+    {
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (QString(b->text()).remove(QLatin1Char('&')) == QStringLiteral("Cancel") && b->isVisible()) {
+                Click(b);
+                return;
+            }
+        ADD_FAILURE() << "no Cancel";
+    }
+
+    // The menu a right click on the list's viewport opens (the window system's context menu event); once it
+    // shows, `choose` is handed the click on the item of that caption, which it makes (and answers what the
+    // item opens).
+    static void ChooseFromContextMenu(QWidget* viewport, QPoint at, const QString& caption,
+        const std::function<void(const std::function<void()>&)>& choose)
+    {
+        QTimer chooser;
+        chooser.setInterval(20);
+        int polls = 0;
+        QObject::connect(&chooser, &QTimer::timeout, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr || !menu->isVisible()) {
+                if (++polls > 250) {
+                    chooser.stop();
+                    ADD_FAILURE() << "no menu";
+                }
+                return;
+            }
+            chooser.stop();
+            for (QAction* action : menu->actions())
+                if (action->text() == caption) {
+                    const QPoint item = menu->actionGeometry(action).center();
+                    choose([menu, item] { QTest::mouseClick(menu, Qt::LeftButton, {}, item); });
+                    return;
+                }
+            ADD_FAILURE() << "no \"" << caption.toStdString() << "\" in the menu";
+            menu->close();
+        });
+        chooser.start();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        chooser.stop();
+    }
+
+    // F5, the run status closed when it shows.
+    void Run()
+    {
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [] {
+            if (auto* status = qobject_cast<TForm_RechenVerlauf*>(QApplication::activeModalWidget()))
+                status->close();
+        });
+        watcher.start(50);
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        QTest::keyClick(&Window(), Qt::Key_F5);
+        watcher.stop();
+        QTest::qWait(100);
+    }
+
+    std::vector<std::string> m_summary;
+    int m_page = 0;
+    int m_graph = 0;
+};
+
+std::string RowName(const char* field, Way way, const QString& text)
+{
+    return std::string(field) + ", " + WayName(way) + ", \"" + text.toStdString() + "\"";
+}
+
+// ---- the period table's Date and Hour cells --------------------------------------------------------------
+
+TEST_F(DateTimeMatrix, PeriodTableDateAndHourCells)
+{
+    OpenCopy("aachen/aachen.v5p");
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    for (const Kind kind : { Kind::Date, Kind::Time }) {
+        const int column = kind == Kind::Date ? 3 : 4;
+        const char* field = kind == Kind::Date ? "period Date" : "period Hour";
+        bool shot = false;
+        // The field's format and range as it shows over the cell.
+        ClickTableCell(table, VisibleEndRow(table), column);
+        const FieldShape shape { ShownFormat(kind == Kind::Date ? static_cast<QWidget*>(table->DateEditor())
+                                                                : static_cast<QWidget*>(table->Kalendar())),
+            table->DateEditor()->MinimumDate(), table->DateEditor()->MaximumDate() };
+        Click(page->tedit_typ2);
+        for (const Way way : kTableWays) {
+            if (!Applies(way, kind))
+                continue;
+            for (const QString& text : Texts(kind)) {
+                const std::string row = RowName(field, way, text);
+                SCOPED_TRACE(row);
+                const Outcome meant = Expected(kind, text, shape);
+                const QString other = OtherText(kind, shape.format, meant.value);
+                // A value other than the meant one first, where the End row holds it already.
+                if (meant.taken && EndValue(kind) == meant.value && way != Way::AfterNew) {
+                    ClickTableCell(table, VisibleEndRow(table), column);
+                    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+                    TypeAtFocus(other);
+                    KeyAtFocus(Qt::Key_Return);
+                    Click(page->tedit_typ2);
+                    if (EndValue(kind) == meant.value) {
+                        NoValueBefore(row);
+                        continue;
+                    }
+                }
+                StartPeriodCell(table, column, way, other);
+                if (HasFatalFailure())
+                    return;
+                const std::string before = EndValue(kind);
+                if (meant.taken && before == meant.value) {
+                    m_summary.push_back("  (nothing to show: the new row holds it already): " + row);
+                    Click(page->tedit_typ2);
+                    continue;
+                }
+                const qsizetype boxes = m_host.boxes.size();
+                TypeAtFocus(text);
+                if (!shot) {
+                    Screenshot(kind == Kind::Date ? "datetime_period_date" : "datetime_period_hour");
+                    shot = true;
+                }
+                KeyAtFocus(Qt::Key_Return);
+                // Elsewhere on the page: the cell is left.
+                Click(page->tedit_typ2);
+                QTest::qWait(100);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+                const QDomElement saved = SavedProfile(SaveAndRead(), -1);
+                const std::string value = SavedValue(kind,
+                    kind == Kind::Date ? Stored(saved, QStringLiteral("Date"))
+                                       : QStringLiteral("1899-12-30 ")
+                            + QTime(0, 0)
+                                  .addSecs(int(
+                                      std::lround(Number(Stored(saved, QStringLiteral("Time"))) * 86400.0)))
+                                  .toString(QStringLiteral("HH:mm:ss")));
+                Check(row, kind, text, shape, before, value, boxes);
+            }
+        }
+    }
+    PrintSummary("period table");
+}
+
+// ---- the sine curves' Day of Maximum ---------------------------------------------------------------------
+
+TEST_F(DateTimeMatrix, SineCurveDaysOfMaximum)
+{
+    OpenCopy("aachen/aachen.v5p");
+    TFormClimate* form = ShowOutdoor(Window());
+    ASSERT_NE(form, nullptr);
+    QAbstractButton* sine = form->KindButton(1);
+    ASSERT_NE(sine, nullptr);
+    if (!sine->isChecked())
+        Click(sine);
+    QTest::qWait(50);
+    ChooseInCombo(form->WTAMoistureLoad(), SineCurveChoiceName(4));
+    QTest::qWait(50);
+    struct SineTable {
+        const char* name;
+        QTableWidget* table;
+        int field;
+    };
+    const SineTable tables[]
+        = { { "temperature's Day of Maximum", form->WTATemperatureTable(), TKlima_LSR::fWTATempMaxDate },
+              { "humidity's Day of Maximum", form->WTAHumidityTable(), TKlima_LSR::fWTARHMaxDate } };
+    // The system's short date format, its years written with four digits.
+    QString sineFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!sineFormat.contains(QLatin1String("yyyy")))
+        sineFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    const FieldShape shape { sineFormat, QDate(1752, 9, 14), QDate(9999, 12, 31) };
+    bool shot = false;
+    for (const SineTable& t : tables) {
+        ASSERT_EQ(t.table->rowCount(), 3) << t.name;
+        // Elsewhere: the other table's caption of its first row.
+        QTableWidget* elsewhere = t.table == tables[0].table ? tables[1].table : tables[0].table;
+        auto value = [&] { return StoredValue(Kind::Date, Climate().GetDouble(t.field)); };
+        for (const Way way : kItemTableWays)
+            for (const QString& text : kDateTexts) {
+                const std::string row = RowName(t.name, way, text);
+                SCOPED_TRACE(row);
+                const Outcome meant = Expected(Kind::Date, text, shape);
+                const QString other = OtherText(Kind::Date, shape.format, meant.value);
+                if (meant.taken && value() == meant.value) {
+                    DoubleClickAt(
+                        t.table->viewport(), t.table->visualRect(t.table->model()->index(2, 1)).center());
+                    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+                    TypeAtFocus(other);
+                    KeyAtFocus(Qt::Key_Return);
+                    ClickItemCell(elsewhere, 0, 0);
+                    QTest::qWait(100);
+                    if (value() == meant.value) {
+                        NoValueBefore(row);
+                        continue;
+                    }
+                }
+                StartItemCell(t.table, way, other);
+                if (HasFatalFailure())
+                    return;
+                const std::string before = value();
+                const qsizetype boxes = m_host.boxes.size();
+                TypeAtFocus(text);
+                if (!shot) {
+                    Screenshot("datetime_sine_day_of_maximum");
+                    shot = true;
+                }
+                KeyAtFocus(Qt::Key_Return);
+                ClickItemCell(elsewhere, 0, 0);
+                QTest::qWait(150);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+                const QDomElement climate = Child(
+                    Child(SaveAndRead(), { "Cases" }).firstChildElement(), { "Climate", "ClimateLeft" });
+                const QString stored = climate
+                                           .firstChildElement(t.field == TKlima_LSR::fWTATempMaxDate
+                                                   ? QStringLiteral("WTATempMaxDate")
+                                                   : QStringLiteral("WTARHMaxDate"))
+                                           .text();
+                Check(row, Kind::Date, text, shape, before, SavedValue(Kind::Date, stored), boxes);
+            }
+    }
+    PrintSummary("sine curves");
+}
+
+// ---- the project's date ----------------------------------------------------------------------------------
+
+TEST_F(DateTimeMatrix, ProjectDate)
+{
+    OpenCopy("aachen/aachen.v5p");
+    TForm_Kenndaten* page = ShowCharacteristics();
+    ASSERT_NE(page, nullptr);
+    QWidget* field = page->ed;
+    const FieldShape shape { ShownFormat(field), QDate(1752, 9, 14), QDate(9999, 12, 31) };
+    TKenndaten& record = *dynamic_cast<TKenndaten*>(page->BoundRecord());
+    auto value = [&] { return StoredValue(Kind::Date, record.GetDouble(TKenndaten::fDateOfProject)); };
+    bool shot = false;
+    for (const Way way : kPlainWays)
+        for (const QString& text : kDateTexts) {
+            const std::string row = RowName("project date", way, text);
+            SCOPED_TRACE(row);
+            const Outcome meant = Expected(Kind::Date, text, shape);
+            if (meant.taken && value() == meant.value) {
+                ASSERT_TRUE(StartPlainField(field, Way::CtrlA));
+                TypeAtFocus(OtherText(Kind::Date, shape.format, meant.value));
+                KeyAtFocus(Qt::Key_Return);
+                Click(page->Edit(0));
+                if (value() == meant.value) {
+                    NoValueBefore(row);
+                    continue;
+                }
+            }
+            // The keys start elsewhere on the page.
+            Click(page->Edit(0));
+            const std::string before = value();
+            if (!StartPlainField(field, way)) {
+                m_summary.push_back(
+                    "  (no Tab leads into the field: the fields beside it take Tab as text): " + row);
+                continue;
+            }
+            const qsizetype boxes = m_host.boxes.size();
+            TypeAtFocus(text);
+            if (!shot) {
+                Screenshot("datetime_project_date");
+                shot = true;
+            }
+            KeyAtFocus(Qt::Key_Return);
+            Click(page->Edit(0));
+            QTest::qWait(100);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+            const QString stored = Child(SaveAndRead(), { "Characteristics", "DateOfProject" }).text();
+            Check(row, Kind::Date, text, shape, before, SavedValue(Kind::Date, stored), boxes);
+        }
+    PrintSummary("project date");
+}
+
+// ---- a course graph's start and end ----------------------------------------------------------------------
+
+TEST_F(DateTimeMatrix, CourseGraphStartAndEnd)
+{
+    OpenCopy("aachen/aachen.v5p");
+    // A calculation of three weeks of July 2023: its course graphs show that period.
+    TForm_ZeitProfileVerlaufe* period = ShowPeriodPage();
+    ASSERT_NE(period, nullptr);
+    TTabela* table = period->tabela1;
+    const QDate first(2023, 7, 1), last(2023, 7, 21);
+    for (const auto& [row, date] : { std::pair { 1, first }, std::pair { 2, last } }) {
+        ClickTableCell(table, row, 3);
+        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeAtFocus(QLocale::c().toString(date, table->DateEditor()->DisplayFormat()));
+        KeyAtFocus(Qt::Key_Return);
+    }
+    Click(period->tedit_typ2);
+    ASSERT_EQ(EndValue(Kind::Date), DateValue(last));
+    Run();
+    TGrafika_TypLS& graphs = Case().Graphs();
+    bool found = false;
+    for (int p = 0; p < graphs.Pages().Count() && !found; ++p)
+        for (int g = 0; g < graphs.Pages().At(p)->Graphs().Count() && !found; ++g)
+            if (graphs.Pages().At(p)->Graphs().At(g)->Picture().GetBoolean(TBild_TypLS::fIsCourse)) {
+                m_page = p;
+                m_graph = g;
+                found = true;
+            }
+    ASSERT_TRUE(found) << "the run made no course graph; messages: " << MessagesSaid().toStdString();
+
+    // The end first and the start after it, each put back afterwards, so that the start stays before the end.
+    for (const GraphField f :
+        { GraphField::EndDate, GraphField::StartDate, GraphField::StartTime, GraphField::EndTime }) {
+        const Kind kind = KindOf(f);
+        const std::string initial = GraphValue(f);
+        FieldShape shape { kind == Kind::Date ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("HH:mm"), first,
+            last };
+        bool shot = false;
+        for (const Way way : kPlainWays)
+            for (const QString& text : Texts(kind)) {
+                const std::string row = RowName(Name(f), way, text);
+                SCOPED_TRACE(row);
+                const Outcome meant = Expected(kind, text, shape);
+                if (meant.taken && GraphValue(f) == meant.value) {
+                    EditGraphField(f, Way::CtrlA, OtherText(kind, shape.format, meant.value));
+                    if (GraphValue(f) == meant.value) {
+                        NoValueBefore(row);
+                        continue;
+                    }
+                }
+                const std::string before = GraphValue(f);
+                const qsizetype boxes = m_host.boxes.size();
+                EditGraphField(f, way, text, shot ? nullptr : "datetime_graph_settings");
+                shot = true;
+                if (HasFatalFailure())
+                    return;
+                Check(row, kind, text, shape, before, SavedGraphValue(SaveAndRead(), f), boxes);
+            }
+        // Put back as it was.
+        if (GraphValue(f) != initial) {
+            const QString text = kind == Kind::Date
+                ? QLocale::c().toString(
+                    QDate::fromString(QString::fromStdString(initial), Qt::ISODate), shape.format)
+                : QLocale::c().toString(
+                    QTime::fromString(QString::fromStdString(initial), QStringLiteral("HH:mm:ss")),
+                    shape.format);
+            EditGraphField(f, Way::CtrlA, text);
+        }
+    }
+    PrintSummary("course graph settings");
+}
+
+} // namespace
