@@ -667,7 +667,9 @@ void TFormMainPlintor::UpdateActions(TFilmMaster* /*master*/, int positionState,
     TMDIChild* active = ActiveChild();
     const bool idle = playState == fsIdle;
     const bool enabled = idle && active;
-    for (QAction* action : findChildren<QAction*>()) {
+    // The window's own actions, its direct children: a search through all of its children would also walk
+    // a film window being destroyed, whose canvas reports to the film master from its destructor.
+    for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
         const int tag = action->data().toInt();
         if (tag == 1 || tag == 2)
             action->setEnabled(enabled);
@@ -768,7 +770,8 @@ void TFormMainPlintor::ShowProperties()
     // current record.
     const bool meanShown = child->MeanBuilt && canvas.Frame().MeanStart == child->MeanFrom
         && canvas.PlayedSource().CurrentDateTime() == child->MeanTo;
-    TFormFilmProperties dialog(canvas);
+    // "Width" and "Height" are the film window's, not the main window's.
+    TFormFilmProperties dialog(canvas, child->parentWidget());
     if (meanShown)
         dialog.applied = [&canvas, child] {
             if (JumpToDate(canvas, child->MeanFrom))
