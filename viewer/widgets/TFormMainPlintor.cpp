@@ -118,6 +118,10 @@ TFormMainPlintor::TFormMainPlintor(const PlintorPaths& paths, TFilmMaster& maste
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    // A film window larger than the area (the main window made small) is scrolled to, not cut off: its
+    // calendar stands at its right edge.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
         // A pick waits for the mouse on the film window it began in: another film window becoming the

@@ -264,6 +264,11 @@ struct ReadCase {
     bool mean = false;
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FilmFrameReading : public ::testing::TestWithParam<ReadCase> { };
 
 TEST_P(FilmFrameReading, LabelsApartAndTheDateAndClockWhole)

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // A film of a wall like the example in the viewer's window, made small and large as a user does (its size
-// typed into the properties, the film window maximised in a small or a full-screen viewer, dragged by its
-// corner down to its least size) with the properties' IP units and font 9: the frame drawn on the screen
-// keeps its labels apart and off the flux rows and bars, and shows the whole date and time beside a clock
-// that can be read (read from the rectangles the frame drew its texts into). The size typed into the
+// typed into the properties, the film window maximised in a small or a full-screen viewer or larger than a
+// small viewer and scrolled to, dragged by its corner down to its least size) with the properties' IP units
+// and font 9: the frame drawn on the screen keeps its labels apart and off the flux rows and bars, and shows
+// the whole date and time beside a clock that can be read (read from the rectangles the frame drew its texts
+// into). The size typed into the
 // properties is the size the film gets, also when its window was maximised or its properties file says so,
 // and the user is told where the film cannot take it. Screenshots land in the build folder.
 #include "../../../core/widgets/tests/MenuClicks.h"
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -129,14 +131,17 @@ protected:
         SaveScreenshot(*viewer.window, QStringLiteral("plintor_window_") + name);
     }
 
-    // The film window maximised or restored by a double click on its title bar.
+    // The film window maximised or restored by a double click on its title bar, the mouse brought over the
+    // title first.
     void DoubleClickTitle()
     {
         QMdiSubWindow* sub = FilmWindow();
         const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         const QPoint at(sub->width() / 3, title / 2);
-        // The pointer comes over the title bar, then the double click.
-        SendMouse(*sub, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        for (const QPoint& on : { at + QPoint(-20, 0), at + QPoint(-10, 0), at }) {
+            SendMouse(*sub, QEvent::MouseMove, on, Qt::NoButton, Qt::NoButton);
+            QTest::qWait(20);
+        }
         QTest::mouseDClick(sub, Qt::LeftButton, {}, at);
         QTest::qWait(100);
     }
@@ -185,6 +190,34 @@ TEST_F(PlintorFrameSize, TheFilmMaximisedInASmallViewerReadsWell)
     EXPECT_LT(canvas->width(), 640);
     EXPECT_LT(canvas->height(), 480);
     ExpectReadable(QStringLiteral("maximised_in_640x480"));
+}
+
+// The viewer at 640 x 480 with its film window at the size it opens with, larger than the viewer's area: the
+// area scrolls both ways, and scrolled to its right end it shows the calendar whole, the date and time
+// readable.
+TEST_F(PlintorFrameSize, AFilmLargerThanTheSmallViewerIsScrolledTo)
+{
+    Start(QSize(640, 480));
+    if (HasFatalFailure())
+        return;
+    Properties({ 9, QSize() });
+    QMdiArea& area = *viewer.window->Mdi();
+    QWidget& viewport = *area.viewport();
+    ASSERT_GT(canvas->width(), viewport.width());
+    ASSERT_GT(canvas->height(), viewport.height());
+    for (QScrollBar* bar : { area.horizontalScrollBar(), area.verticalScrollBar() })
+        ASSERT_TRUE(bar->isVisible()) << "no scroll bar to reach the rest of the film";
+    // The arrow at the right end clicked until the bar stands at its end.
+    QScrollBar& across = *area.horizontalScrollBar();
+    for (int click = 0; click < 500 && across.value() < across.maximum(); ++click)
+        QTest::mouseClick(&across, Qt::LeftButton, {}, QPoint(across.width() - 3, across.height() / 2));
+    EXPECT_EQ(across.value(), across.maximum());
+    QTest::qWait(50);
+    const FilmFrame& frame = canvas->Frame();
+    const QRect calendar(
+        canvas->mapTo(&viewport, frame.Calendar.Bounds.topLeft()), frame.Calendar.Bounds.size());
+    EXPECT_TRUE(viewport.rect().contains(calendar)) << "the calendar stays out of sight";
+    ExpectReadable(QStringLiteral("scrolled_in_640x480"));
 }
 
 // At full size (the viewer and its film window maximised) with IP and font 9 the frame reads well and the
