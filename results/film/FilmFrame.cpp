@@ -1173,11 +1173,12 @@ void FilmFrame::DrawCalendar()
         // One type for the lines, fitted to the longest.
         fitted(type, longest(lines, type), room);
         const int spacing = QFontMetrics(painter.font()).lineSpacing();
-        // From the top line down, each line's bottom one line spacing above the next one's.
+        // From the top line down, each line's bottom one line spacing above the next one's. A pixel is left
+        // at the right for the ink, which in a small type reaches past the text's advance.
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            QRect lineBox = box;
+            QRect lineBox = box.adjusted(0, 0, -1, 0);
             lineBox.setBottom(box.bottom() - int(lines.size() - 1 - i) * spacing);
-            PutText(painter, lineBox, Qt::AlignRight | Qt::AlignBottom, lines[i], true);
+            PutText(painter, lineBox, Qt::AlignRight | Qt::AlignBottom | Qt::TextDontClip, lines[i], true);
         }
     }
 }

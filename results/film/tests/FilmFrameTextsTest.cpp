@@ -324,6 +324,11 @@ INSTANTIATE_TEST_SUITE_P(WindowSizesFontsAndOptions, FilmFrameReading,
         ReadCase { "si_least_font9_sixteen_layers", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9,
             true, {}, true },
         ReadCase { "ip_480x340_font9_mean", 480, 340, 9, false, {}, false, true },
+        ReadCase { "ip_360x300_font1_graph0_hidden", 360, 300, 1, false,
+            [](FilmFrame& f) {
+                f.Graph0.Curve1.Visible = false;
+                f.Graph0.Curve2.Visible = false;
+            } },
         ReadCase { "ip_640x480_font9_graph0_hidden", 640, 480, 9, false,
             [](FilmFrame& f) {
                 f.Graph0.Curve1.Visible = false;
