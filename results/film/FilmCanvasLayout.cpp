@@ -326,6 +326,14 @@ int FilmFontHeight(int referenceSize, int fontFactor)
     return std::max(referenceSize * fontFactor / 200, 1);
 }
 
+int FilmLayoutFontHeight(const FilmLayoutInput& in)
+{
+    int fh = FilmFontHeight(FilmReferenceSize(in.width, in.height), in.fontFactor);
+    if (in.maxFontHeight > 0)
+        fh = std::min(fh, in.maxFontHeight);
+    return std::max(fh, in.minFontHeight);
+}
+
 FilmLayout CalcFilmLayout(const FilmLayoutInput& in)
 {
     const int W = in.width;
@@ -333,7 +341,7 @@ FilmLayout CalcFilmLayout(const FilmLayoutInput& in)
     const auto part = [](double fraction, int size) { return static_cast<int>(fraction * size); };
     FilmLayout l;
     l.referenceSize = FilmReferenceSize(W, H);
-    l.fontHeight = FilmFontHeight(l.referenceSize, in.fontFactor);
+    l.fontHeight = FilmLayoutFontHeight(in);
     const int fh = l.fontHeight;
 
     l.graphLeft = part(0.1, W) + (in.showBars ? part(0.09, W) : 0);
@@ -341,6 +349,17 @@ FilmLayout CalcFilmLayout(const FilmLayoutInput& in)
         - (in.graph0Visible ? 0 : part(0.02, W));
     l.barX = l.graphLeft - part(0.11, W);
     l.barWidth = part(0.015, W);
+    // The calendar's column from 3 % of the width beyond the graphs (2 % more beside graph 1) to 5 px before
+    // the edge; where that is too narrow for its texts the graphs give up the difference, down to a third of
+    // the canvas.
+    const int calendarGap = in.graph0Visible ? W * 3 / 100 : std::max(W * 3 / 100 + W / 50, in.rightTexts);
+    if (in.showCalendar) {
+        const int column = W - 5 - (l.graphLeft + l.graphWidth + calendarGap);
+        if (in.calendarWidth > 0 && column < in.calendarWidth)
+            l.graphWidth -= std::clamp(in.calendarWidth - column, 0, std::max(l.graphWidth - W / 3, 0));
+        l.calendarLeft = l.graphLeft + l.graphWidth + calendarGap;
+        l.calendarWidth = std::max(W - 5 - l.calendarLeft, 0);
+    }
 
     const bool both = in.graph0Visible && in.graph1Visible;
     const bool flux0 = in.graph0Visible && in.flux0Visible;
@@ -351,7 +370,12 @@ FilmLayout CalcFilmLayout(const FilmLayoutInput& in)
     const int bottom = part(0.075, H);
     const int m = (both ? 1 : 0) + (flux0 ? 1 : 0) + (flux1 ? 1 : 0);
     const int rowHeight = in.layerNameRowHeight > 0 ? in.layerNameRowHeight : fh;
-    int profile = std::max(H - bottom - m * l.gap - 2 * fh - header - in.layerNameRows * rowHeight, 0);
+    // The graph rows begin one font height below 5 % of the height, or lower where the lines at the top
+    // need more.
+    const int first = std::max(part(0.05, H) + fh, in.headerBottom);
+    int profile = std::max(H - bottom - m * l.gap - 2 * fh - header - in.layerNameRows * rowHeight
+            - (first - (part(0.05, H) + fh)),
+        0);
     profile -= l.fluxHeight * ((flux0 ? 1 : 0) + (flux1 ? 1 : 0));
     // A window too small for the rows above and below leaves no room for the profiles.
     l.profileHeight = std::max(profile, 0);
@@ -364,13 +388,25 @@ FilmLayout CalcFilmLayout(const FilmLayoutInput& in)
     if (both) {
         g1.height = static_cast<int>(std::lround(l.profileHeight / 1.6));
         g0.height = l.profileHeight - g1.height;
+        // The calendar beside graph 0 reaches over the graph's flux row; where that is still too short
+        // for it, graph 0 takes from graph 1, up to half of the profile height.
+        if (in.showCalendar) {
+            const int need = in.calendarHeight - (flux0 ? l.fluxHeight + l.gap : 0);
+            const int grown = std::min(need, l.profileHeight / 2);
+            if (grown > g0.height) {
+                g1.height -= grown - g0.height;
+                g0.height = grown;
+            }
+        }
     } else if (in.graph0Visible) {
         g0.height = l.profileHeight;
     } else if (in.graph1Visible) {
         g1.height = l.profileHeight;
     }
 
-    int y = part(0.05, H) + fh;
+    // A bar begins 2.5 font heights below its graph's top, or lower where its unit label and icon need more.
+    const int barHead = std::max(static_cast<int>(2.5 * fh), in.barHead);
+    int y = first;
     const auto place = [&](FilmGraphLayout& g) {
         g.fluxTop = y;
         if (g.fluxVisible)
@@ -379,12 +415,22 @@ FilmLayout CalcFilmLayout(const FilmLayoutInput& in)
         if (g.visible)
             y += g.height;
         g.barLabelTop = g.top;
-        g.barTop = g.top + static_cast<int>(2.5 * fh);
-        g.barHeight = std::max(g.height - static_cast<int>(2.5 * fh), 0);
+        g.barTop = g.top + barHead;
+        g.barHeight = std::max(g.height - barHead, 0);
     };
     place(g0);
     if (both)
         y += l.gap;
     place(g1);
+
+    if (in.showCalendar) {
+        const FilmGraphLayout& beside = in.graph0Visible ? g0 : g1;
+        l.calendarTop = beside.top;
+        l.calendarHeight = beside.height;
+        if (beside.height < in.calendarHeight && beside.fluxVisible) {
+            l.calendarTop = beside.fluxTop;
+            l.calendarHeight = beside.top + beside.height - beside.fluxTop;
+        }
+    }
     return l;
 }

@@ -91,6 +91,15 @@ struct FilmLayoutInput {
     int fontFactor = 7;
     int layerNameRows = 0;
     int layerNameRowHeight = 0; // [px] the pitch of the layer name rows; 0: the font height
+    // What the frame's texts take in the fonts they are drawn in; the defaults leave the figures of the
+    // rule alone.
+    int minFontHeight = 1; // [px] the type is never smaller
+    int maxFontHeight = 0; // [px] nor larger (0: no limit)
+    int headerBottom = 0; // [px] where the lines at the top (location, product name, title) end
+    int barHead = 0; // [px] over a bar: its unit label and its icon
+    int calendarWidth = 0; // [px] the calendar's column at least
+    int calendarHeight = 0; // [px] the calendar's column at least: clock, date box, progress, date and time
+    int rightTexts = 0; // [px] right of graph 1: the humidity's labels and turned title
 };
 
 // Pixel rectangles of one graph with its flux row and bar.
@@ -117,10 +126,25 @@ struct FilmLayout {
     int fluxHeight = 0;
     int profileHeight = 0; // both graphs together
     FilmGraphLayout graph[2];
+    // The calendar's column beside graph 0 (graph 1 when graph 0 is hidden): from the graph's top, or from
+    // the top of its flux row where the graph alone is too short for the calendar, to the graph's bottom.
+    int calendarLeft = 0;
+    int calendarTop = 0;
+    int calendarWidth = 0;
+    int calendarHeight = 0;
 };
 
 // The reference size and font height alone (the layer names are laid out with this font before the
 // graphs are).
 int FilmReferenceSize(int width, int height);
 int FilmFontHeight(int referenceSize, int fontFactor);
+// The font height of the layout: FilmFontHeight within the input's limits.
+int FilmLayoutFontHeight(const FilmLayoutInput& in);
+// Lays the canvas out by the rule, and where the texts need more room than the rule leaves them:
+// - the first graph row begins below the lines at the top (headerBottom);
+// - a bar begins below its unit label and icon (barHead);
+// - the calendar's column is at least calendarWidth wide, taken from the graph's width; beside graph 1 it
+//   begins right of the humidity's texts (rightTexts);
+// - the calendar's column is at least calendarHeight high: it reaches up over its graph's flux row, and
+//   graph 0 takes up to half of the profile height from graph 1.
 FilmLayout CalcFilmLayout(const FilmLayoutInput& in);

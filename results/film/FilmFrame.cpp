@@ -11,6 +11,7 @@
 #include "TextTranslation.h"
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygon>
@@ -281,10 +282,44 @@ double FilmFrame::XToDepth(int x) const
 
 QFont FilmFrame::Font(bool bold, double scale) const
 {
+    return FontOfHeight(static_cast<int>(Layout.fontHeight * scale), bold);
+}
+
+QFont FilmFrame::FontOfHeight(int pixels, bool bold)
+{
     QFont font(LanguageFontName());
-    font.setPixelSize(std::max(1, static_cast<int>(Layout.fontHeight * scale)));
+    font.setPixelSize(std::max(1, pixels));
     font.setBold(bold);
     return font;
+}
+
+QFont FilmFrame::CalendarDateFont(int fontHeight)
+{
+    return FontOfHeight(std::max(fontHeight, LegibleFontHeight), true);
+}
+
+QFont FilmFrame::CalendarTimeFont(int fontHeight)
+{
+    return FontOfHeight(std::max(static_cast<int>(fontHeight * 0.75), LegibleFontHeight), false);
+}
+
+FilmFrame::CalendarStack FilmFrame::CalendarStackOf(int fontHeight, int timeLines)
+{
+    CalendarStack stack;
+    stack.dateBoxHeight = QFontMetrics(CalendarDateFont(fontHeight)).height() + 4;
+    stack.progressHeight = std::max(fontHeight / 2, 3);
+    const QFontMetrics time(CalendarTimeFont(fontHeight));
+    // Under the clock: the date box, the day's progress and the lines of the date and time, 4 px apart.
+    stack.underClock = 4 + stack.dateBoxHeight + 4 + stack.progressHeight + 4
+        + (timeLines - 1) * time.lineSpacing() + time.height();
+    // A clock no smaller than a line of the date, so that its hands can be told apart.
+    stack.minRadius = std::max(12, stack.dateBoxHeight - 4);
+    return stack;
+}
+
+int FilmFrame::IconSize(int fontHeight, int barWidth)
+{
+    return std::max(std::min(fontHeight * 3 / 2, barWidth + 6), 8);
 }
 
 void FilmFrame::UpdateVisibility()
@@ -309,6 +344,86 @@ std::vector<LayerSpan> FilmFrame::LayerSpans() const
     return spans;
 }
 
+void FilmFrame::LayOut(FilmLayoutInput& in)
+{
+    const int W = in.width;
+    const int fh = FilmLayoutFontHeight(in);
+    Layout.fontHeight = fh;
+    const QFontMetrics bold(Font(true));
+    // The top lines: the location and the product name, the title under them.
+    in.headerBottom = 2 + (Title.isEmpty() ? 0 : bold.lineSpacing()) + bold.height() + 2;
+    // Where no flux row comes first, the top axis label reaches half a line above its graph.
+    const bool firstFlux = in.graph0Visible ? in.flux0Visible : in.flux1Visible;
+    if (!firstFlux)
+        in.headerBottom += bold.height() / 2 + 1;
+    // Over a bar: the unit label, then the icon 2 px above the bar, or the half line of the scale's top
+    // label, whichever reaches higher.
+    const int unitLine = std::max(fh, QFontMetrics(Font(false, 0.8)).height());
+    const int scaleHalf = QFontMetrics(Font(false, 0.8)).height() / 2 + 1;
+    in.barHead = unitLine + 1 + std::max(IconSize(fh, static_cast<int>(0.015 * W)) + 3, scaleHalf);
+    // The calendar's texts in a legible type: the column is made wide enough for the date box and for the
+    // date and time, on one line (in the mean mode its start and " -", the end under it). Beside graph 1,
+    // where the humidity's labels stand left of the column, the dates and times may take lines of their own
+    // (four in the mean mode); beside graph 0 the date and time may reach left over the gap to the graph.
+    const double now = m_source->CurrentDateTime();
+    const QString date = FormatDatePattern(ShortDateFormatLower(Options.AbsoluteYears), now);
+    const QString dateTime
+        = FormatDatePattern(ShortDateFormatLower(Options.AbsoluteYears) + QStringLiteral(" hh:nn"), now);
+    const QFontMetrics legibleDate(FontOfHeight(LegibleFontHeight, true));
+    const QFontMetrics legibleTime(FontOfHeight(LegibleFontHeight, false));
+    const bool besideGraph0 = in.graph0Visible;
+    const int dateTimeWidth = besideGraph0
+        ? legibleTime.horizontalAdvance(dateTime + QStringLiteral(" -"))
+        : std::max(legibleTime.horizontalAdvance(date),
+            legibleTime.horizontalAdvance(
+                FormatDatePattern(QStringLiteral("hh:nn"), now) + QStringLiteral(" -")));
+    in.calendarWidth = std::max(legibleDate.horizontalAdvance(date) + 8, dateTimeWidth + 4);
+    const CalendarStack stack = CalendarStackOf(fh, besideGraph0 ? 2 : 4);
+    in.calendarHeight = stack.underClock + 2 * stack.minRadius + 4;
+    // Right of graph 1: the humidity's labels 2 % of the width away, its turned title beyond them.
+    in.rightTexts = 0;
+    if (in.graph1Visible && Graph1.Curve2.Visible) {
+        int widest = 0;
+        for (double v : Ticks(Graph1.RightAxis.Min, Graph1.RightAxis.Max, Graph1.RightAxis.Step))
+            widest = std::max(widest, bold.horizontalAdvance(General(v, 3)));
+        in.rightTexts = W / 50 + widest + QFontMetrics(Font(true, 0.75)).height() + 3;
+    }
+
+    // The layer names are laid out first, with the font and graph width of the layout without them.
+    in.layerNameRows = 0;
+    in.layerNameRowHeight = 0;
+    Layout = CalcFilmLayout(in);
+    LayerNames.clear();
+    LayerNameRows = 0;
+    if (Options.ShowLayerNames && !m_source->Layers.empty()) {
+        std::vector<QString> names;
+        for (const TFilmLayer& l : m_source->Layers)
+            names.push_back(l.Name);
+        // The placing measures the same shortened names again and again: each is measured once.
+        QHash<QString, int> widths;
+        const auto place = [&](int maxRows) {
+            const QFontMetrics metrics(Font(false));
+            widths.clear();
+            return CalcLayerNamePositions(
+                names, LayerSpans(), Layout.graphLeft, Layout.graphWidth, maxRows,
+                [&metrics, &widths](const QString& text) {
+                    const auto known = widths.constFind(text);
+                    return known != widths.cend() ? *known
+                                                  : *widths.insert(text, metrics.horizontalAdvance(text));
+                },
+                LayerNames);
+        };
+        LayerNameRows = place(4);
+        in.layerNameRows = LayerNameRows;
+        // The rows stand a line of the names' font apart (the font's pixel size is less than its line).
+        in.layerNameRowHeight = QFontMetrics(Font(false)).height();
+        Layout = CalcFilmLayout(in);
+        // The rows taken from the graph change its width and the font: the names are placed again in the
+        // final layout, within the rows it keeps for them, so that they are drawn where they were measured.
+        LayerNameRows = place(LayerNameRows);
+    }
+}
+
 void FilmFrame::CanvasResize(int width, int height)
 {
     width = std::max(width, 1);
@@ -325,28 +440,42 @@ void FilmFrame::CanvasResize(int width, int height)
     in.showCalendar = Calendar.Visible;
     in.showThickness = Options.ShowThickness;
     in.fontFactor = Options.FontFactor;
-    // The layer names are laid out first, with the font and graph width of the layout without them.
-    Layout = CalcFilmLayout(in);
-    LayerNames.clear();
-    LayerNameRows = 0;
-    if (Options.ShowLayerNames && !m_source->Layers.empty()) {
-        std::vector<QString> names;
-        for (const TFilmLayer& l : m_source->Layers)
-            names.push_back(l.Name);
-        const auto place = [&](int maxRows) {
-            const QFontMetrics metrics(Font(false));
-            return CalcLayerNamePositions(
-                names, LayerSpans(), Layout.graphLeft, Layout.graphWidth, maxRows,
-                [&metrics](const QString& text) { return metrics.horizontalAdvance(text); }, LayerNames);
-        };
-        LayerNameRows = place(4);
-        in.layerNameRows = LayerNameRows;
-        // The rows stand a line of the names' font apart (the font's pixel size is less than its line).
-        in.layerNameRowHeight = QFontMetrics(Font(false)).height();
-        Layout = CalcFilmLayout(in);
-        // The rows taken from the graph change its width and the font: the names are placed again in the
-        // final layout, within the rows it keeps for them, so that they are drawn where they were measured.
-        LayerNameRows = place(LayerNameRows);
+    in.minFontHeight = LegibleFontHeight;
+    XAxisTitle
+        = TranslateText(QStringLiteral("Cross Section")) + QStringLiteral(" ") + Bracketed(LengthUnit());
+    // A type too large for the canvas is made smaller: the largest font height up to the asked one with
+    // which the graphs keep two fifths of the height, the calendar gets its column and the texts under and
+    // right of the graphs fit across, but none below the legible size.
+    const auto fits = [&] {
+        LayOut(in);
+        const bool calendarFits = !Calendar.Visible || Layout.calendarHeight >= in.calendarHeight;
+        const QFontMetrics bold(Font(true));
+        const int graphRight = Layout.graphLeft + Layout.graphWidth;
+        int thicknessLabels = 0;
+        if (Options.ShowThickness)
+            for (const TFilmLayer& l : m_source->Layers)
+                thicknessLabels += bold.horizontalAdvance(
+                                       General(FilmValueToIP(4, Options.UnitsSI, false, l.Thickness), 3))
+                    + 5;
+        return calendarFits && Layout.profileHeight >= height * 2 / 5
+            && bold.horizontalAdvance(XAxisTitle) <= width - 10 && graphRight + in.rightTexts <= width
+            && thicknessLabels <= Layout.graphWidth + 6;
+    };
+    if (!fits()) {
+        int low = in.minFontHeight + 1;
+        int high = Layout.fontHeight - 1;
+        int best = in.minFontHeight;
+        while (low <= high) {
+            in.maxFontHeight = (low + high) / 2;
+            if (fits()) {
+                best = in.maxFontHeight;
+                low = best + 1;
+            } else {
+                high = in.maxFontHeight - 1;
+            }
+        }
+        in.maxFontHeight = best;
+        LayOut(in);
     }
     Graph0.Top = Layout.graph[0].top;
     Graph0.Height = Layout.graph[0].height;
@@ -380,8 +509,6 @@ void FilmFrame::CanvasResize(int width, int height)
     Graph1.Curve1.Flux->Unit = FluxUnit(1);
     Graph0.ExtData.Unit = FilmCurveUnit(fkTemperature, si, false, Options.ReducedUnits);
     Graph1.ExtData.Unit = FilmCurveUnit(fkHumidity, si, false, Options.ReducedUnits);
-    XAxisTitle
-        = TranslateText(QStringLiteral("Cross Section")) + QStringLiteral(" ") + Bracketed(LengthUnit());
 
     m_image = QImage(width, height, QImage::Format_RGB32);
     m_image.fill(Qt::white);
@@ -776,7 +903,7 @@ QImage FilmFrame::Icon(const QString& name) const
 {
     // Small pictures of our own: a sun, rain drops, a snow flake, and a clear sky (an empty circle). They
     // stand over their bar no wider than the bar and 3 px either side: the scale's top label is beside it.
-    const int size = std::max(std::min(Layout.fontHeight * 3 / 2, Layout.barWidth + 6), 8);
+    const int size = IconSize(Layout.fontHeight, Layout.barWidth);
     QImage icon(size, size, QImage::Format_ARGB32);
     icon.fill(Qt::transparent);
     QPainter p(&icon);
@@ -881,6 +1008,18 @@ void FilmFrame::PutText(QPainter& painter, const QRect& box, int flags, const QS
     Keep(painter, ink, text, !(flags & Qt::TextDontClip) && !box.contains(ink), step);
 }
 
+void FilmFrame::PutClearText(
+    QPainter& painter, const QRect& box, int flags, const QString& text, int& clearBelow)
+{
+    const QFontMetrics metrics(painter.font());
+    const QRect line = painter.boundingRect(box, flags | Qt::TextDontClip, text);
+    const QRect ink = metrics.tightBoundingRect(text).translated(line.left(), line.top() + metrics.ascent());
+    if (ink.top() <= clearBelow)
+        return;
+    PutText(painter, box, flags, text);
+    clearBelow = ink.bottom() + 1;
+}
+
 void FilmFrame::PutText(QPainter& painter, const QPoint& baseline, const QString& text, bool step)
 {
     if (text.isEmpty())
@@ -920,7 +1059,7 @@ QString FilmFrame::LocationText() const
 
 void FilmFrame::DrawCalendar()
 {
-    if (!Calendar.Visible || Calendar.Radius <= 0)
+    if (!Calendar.Visible || Calendar.Bounds.isEmpty())
         return;
     const TFilmDataSource& s = *m_source;
     QPainter painter(&m_image);
@@ -932,24 +1071,26 @@ void FilmFrame::DrawCalendar()
         face = Qt::red;
     const QPoint c = Calendar.Centre;
     const int r = Calendar.Radius;
-    painter.setPen(QPen(Qt::black, 1));
-    painter.setBrush(face);
-    painter.drawEllipse(c, r, r);
-    for (int i = 0; i < 12; ++i) {
-        const double a = i * std::numbers::pi / 6;
-        painter.setPen(QPen(i % 2 ? Silver : QColor(Qt::white), std::max(r / 15, 1)));
-        painter.drawLine(QPointF(c) + QPointF(std::sin(a), -std::cos(a)) * r * 0.85,
-            QPointF(c) + QPointF(std::sin(a), -std::cos(a)) * r * 0.97);
+    if (r > 0) {
+        painter.setPen(QPen(Qt::black, 1));
+        painter.setBrush(face);
+        painter.drawEllipse(c, r, r);
+        for (int i = 0; i < 12; ++i) {
+            const double a = i * std::numbers::pi / 6;
+            painter.setPen(QPen(i % 2 ? Silver : QColor(Qt::white), std::max(r / 15, 1)));
+            painter.drawLine(QPointF(c) + QPointF(std::sin(a), -std::cos(a)) * r * 0.85,
+                QPointF(c) + QPointF(std::sin(a), -std::cos(a)) * r * 0.97);
+        }
+        const double hours = fraction * 24;
+        const double minutes = (hours - std::floor(hours)) * 60;
+        const double minuteAngle = minutes / 30 * std::numbers::pi;
+        const double hourAngle = std::floor(hours) / 6 * std::numbers::pi + minutes / 360 * std::numbers::pi;
+        painter.setPen(QPen(Qt::black, std::max(r / 12, 1)));
+        painter.drawLine(
+            QPointF(c), QPointF(c) + QPointF(std::sin(minuteAngle), -std::cos(minuteAngle)) * r * 5 / 6);
+        painter.setPen(QPen(Qt::black, std::max(r / 8, 2)));
+        painter.drawLine(QPointF(c), QPointF(c) + QPointF(std::sin(hourAngle), -std::cos(hourAngle)) * r / 2);
     }
-    const double hours = fraction * 24;
-    const double minutes = (hours - std::floor(hours)) * 60;
-    const double minuteAngle = minutes / 30 * std::numbers::pi;
-    const double hourAngle = std::floor(hours) / 6 * std::numbers::pi + minutes / 360 * std::numbers::pi;
-    painter.setPen(QPen(Qt::black, std::max(r / 12, 1)));
-    painter.drawLine(
-        QPointF(c), QPointF(c) + QPointF(std::sin(minuteAngle), -std::cos(minuteAngle)) * r * 5 / 6);
-    painter.setPen(QPen(Qt::black, std::max(r / 8, 2)));
-    painter.drawLine(QPointF(c), QPointF(c) + QPointF(std::sin(hourAngle), -std::cos(hourAngle)) * r / 2);
     painter.setBrush(Qt::NoBrush);
     painter.setRenderHint(QPainter::Antialiasing, false);
 
@@ -958,7 +1099,7 @@ void FilmFrame::DrawCalendar()
         painter.setFont(FittedFont(font, text, room));
     };
     const QString date = FormatDatePattern(ShortDateFormatLower(Options.AbsoluteYears), now);
-    fitted(Font(true), date, Calendar.DateBox.width() - 4);
+    fitted(CalendarDateFont(Layout.fontHeight), date, Calendar.DateBox.width() - 4);
     painter.fillRect(Calendar.DateBox, Silver);
     painter.setPen(Qt::black);
     PutText(painter, Calendar.DateBox, Qt::AlignCenter, date, true);
@@ -968,42 +1109,76 @@ void FilmFrame::DrawCalendar()
         ColorToQColor(0xECCF9B));
     painter.drawRect(Calendar.Progress.adjusted(0, 0, -1, -1));
 
-    // The date and time (in the mean mode since when) right-aligned at the bottom of the column; a long
-    // text reaches to the left, up to the graph's edge. The mean's range, twice as long, takes two lines
-    // (its start and its end) where one line would only fit in a smaller type; only a column too narrow
-    // for either line shrinks the type.
-    const QString pattern = ShortDateFormatLower(Options.AbsoluteYears) + QStringLiteral(" hh:nn");
+    // The date and time (in the mean mode since when) right-aligned at the bottom of the column; beside
+    // graph 0 a long text reaches to the left, up to the graph's edge. The mean's range, twice as long, takes
+    // two lines (its start and its end) where one line would only fit in a smaller type. Where even that
+    // would go below the legible type (a narrow column beside graph 1), the dates and the times take lines
+    // of their own; only a column too narrow for any of these shrinks the type.
+    const QString datePattern = ShortDateFormatLower(Options.AbsoluteYears);
+    const QString pattern = datePattern + QStringLiteral(" hh:nn");
     const QString end = FormatDatePattern(pattern, now);
     const int top = Calendar.Progress.bottom() + 4;
-    const int left = Layout.graphLeft + Layout.graphWidth + 2;
+    // Beside graph 1 the humidity's labels stand left of the column.
+    const int left = Graph0.Visible ? Layout.graphLeft + Layout.graphWidth + 2 : Calendar.Bounds.left();
     const QRect box(left, top, Calendar.Bounds.right() - left + 1, Calendar.Bounds.bottom() - top);
     if (box.height() > 0 && box.width() > 0) {
         painter.fillRect(box, Qt::white);
         painter.setPen(Qt::black);
-        const QFont type = Font(false, 0.75);
+        const QFont type = CalendarTimeFont(Layout.fontHeight);
         const int room = box.width() - 2;
-        QStringList lines { end };
+        const auto apart = [&](double t, const QString& after) {
+            return QStringList { FormatDatePattern(datePattern, t),
+                FormatDatePattern(QStringLiteral("hh:nn"), t) + after };
+        };
+        // The ways to set the text, each with the least type it may take: the first that fits.
+        struct Setting {
+            QStringList lines;
+            int leastType; // [px]
+        };
+        std::vector<Setting> settings;
         if (MeanMode) {
             const QString start = FormatDatePattern(pattern, MeanStart);
-            const QString whole = start + QStringLiteral(" - ") + end;
-            const QFontMetrics metrics(type);
-            if (metrics.horizontalAdvance(whole) <= room || 2 * metrics.lineSpacing() > box.height())
-                lines = QStringList { whole };
-            else
-                lines = QStringList { start + QStringLiteral(" -"), end };
+            settings.push_back({ { start + QStringLiteral(" - ") + end }, type.pixelSize() });
+            settings.push_back({ { start + QStringLiteral(" -"), end }, LegibleFontHeight });
+            settings.push_back(
+                { apart(MeanStart, QStringLiteral(" -")) + apart(now, QString()), LegibleFontHeight });
+        } else {
+            settings.push_back({ { end }, LegibleFontHeight });
+            settings.push_back({ apart(now, QString()), LegibleFontHeight });
         }
+        const auto longest = [](const QStringList& lines, const QFont& font) {
+            const QFontMetrics metrics(font);
+            QString widest;
+            for (const QString& line : lines)
+                if (metrics.horizontalAdvance(line) > metrics.horizontalAdvance(widest))
+                    widest = line;
+            return widest;
+        };
+        const int typeSpacing = QFontMetrics(type).lineSpacing();
+        const auto tallEnough = [&](const Setting& setting) {
+            return setting.lines.size() == 1 || setting.lines.size() * typeSpacing <= box.height();
+        };
+        // Failing all: the most lines the box holds, in the type that fits.
+        const Setting* chosen = &settings.front();
+        for (const Setting& setting : settings)
+            if (tallEnough(setting))
+                chosen = &setting;
+        for (const Setting& setting : settings)
+            if (tallEnough(setting)
+                && FittedFont(type, longest(setting.lines, type), room).pixelSize() >= setting.leastType) {
+                chosen = &setting;
+                break;
+            }
+        const QStringList& lines = chosen->lines;
         // One type for the lines, fitted to the longest.
-        QString longest;
-        for (const QString& line : lines)
-            if (QFontMetrics(type).horizontalAdvance(line) > QFontMetrics(type).horizontalAdvance(longest))
-                longest = line;
-        fitted(type, longest, room);
+        fitted(type, longest(lines, type), room);
         const int spacing = QFontMetrics(painter.font()).lineSpacing();
-        // From the top line down, each line's bottom one line spacing above the next one's.
+        // From the top line down, each line's bottom one line spacing above the next one's. A pixel is left
+        // at the right for the ink, which in a small type reaches past the text's advance.
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            QRect lineBox = box;
+            QRect lineBox = box.adjusted(0, 0, -1, 0);
             lineBox.setBottom(box.bottom() - int(lines.size() - 1 - i) * spacing);
-            PutText(painter, lineBox, Qt::AlignRight | Qt::AlignBottom, lines[i], true);
+            PutText(painter, lineBox, Qt::AlignRight | Qt::AlignBottom | Qt::TextDontClip, lines[i], true);
         }
     }
 }
@@ -1024,6 +1199,9 @@ void FilmFrame::DrawStatic()
     };
     // Where the texts left of each graph begin [px]: the bar's unit label keeps clear of them.
     int leftTexts[2] = { Layout.graphLeft, Layout.graphLeft };
+    // The axis labels left of both graphs, from the top down: a label is drawn where it stands clear of the
+    // one drawn above it (a short graph, a fine step, or the two graphs close together).
+    int leftClear = std::numeric_limits<int>::min();
     const QFont titleFont = Font(true, 0.75);
     const int titleHeight = QFontMetrics(titleFont).height(); // of the turned titles' lines
     // Axis labels and the turned curve titles.
@@ -1051,11 +1229,13 @@ void FilmFrame::DrawStatic()
         // the bar beside the graph otherwise.
         int labelGap = W / 50;
         const TFilmBar& bar = i == 0 ? RadiationBar : SecondBar;
-        if (bar.Visible && bar.BarRect.width() > 0 && g->Curve1.Visible) {
-            // Between the bar (its icon reaches 3 px beside it) and the graph stand the turned title, 2 px,
-            // the labels and at least 3 px. Where a large type leaves too little room for them, labels and
-            // title take a smaller one, so that neither reaches the bar or its scale.
-            const int room = Layout.graphLeft - (bar.BarRect.right() + 4);
+        if (g->Curve1.Visible) {
+            // Between the bar (its icon reaches 3 px beside it), or the canvas's edge without bars, and the
+            // graph stand the turned title, 2 px, the labels and at least 3 px. Where a large type leaves too
+            // little room for them, labels and title take a smaller one, so that neither reaches the bar or
+            // its scale.
+            const bool besideBar = bar.Visible && bar.BarRect.width() > 0;
+            const int room = Layout.graphLeft - (besideBar ? bar.BarRect.right() + 4 : 2);
             const auto needed = [&] { return leftTitleHeight + 2 + widest + 3; };
             while (needed() > room && (labelFont.pixelSize() > 1 || leftTitleFont.pixelSize() > 1)) {
                 const double factor = std::clamp(static_cast<double>(room) / needed(), 0.5, 0.95);
@@ -1070,10 +1250,10 @@ void FilmFrame::DrawStatic()
         painter.setPen(g->Curve1.Colour);
         painter.setFont(labelFont);
         // Unclipped: in a small type the ink of a label may reach a pixel past its advance, into the gap.
-        for (double v : leftTicks) {
-            const int y = ValueToY(*g, g->Curve1, v);
-            PutText(painter, QRect(0, y - fh, Layout.graphLeft - labelGap, 2 * fh),
-                Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, General(v, 3));
+        for (std::size_t k = leftTicks.size(); k-- > 0;) {
+            const int y = ValueToY(*g, g->Curve1, leftTicks[k]);
+            PutClearText(painter, QRect(0, y - fh, Layout.graphLeft - labelGap, 2 * fh),
+                Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip, General(leftTicks[k], 3), leftClear);
         }
         painter.setFont(Font(true));
         leftTexts[i] = Layout.graphLeft - labelGap - widest;
@@ -1081,10 +1261,14 @@ void FilmFrame::DrawStatic()
         if (g->Kind == 1 && g->Curve2.Visible) {
             painter.setPen(g->Curve2.Colour);
             const int x = Layout.graphLeft + Layout.graphWidth + W / 50;
-            for (double v : Ticks(g->RightAxis.Min, g->RightAxis.Max, g->RightAxis.Step)) {
-                const QString text = General(v, 3);
-                const int y = ValueToY(*g, g->Curve2, v);
-                PutText(painter, QRect(x, y - fh, W - x, 2 * fh), Qt::AlignLeft | Qt::AlignVCenter, text);
+            const std::vector<double> rightTicks
+                = Ticks(g->RightAxis.Min, g->RightAxis.Max, g->RightAxis.Step);
+            int rightClear = std::numeric_limits<int>::min();
+            for (std::size_t k = rightTicks.size(); k-- > 0;) {
+                const QString text = General(rightTicks[k], 3);
+                const int y = ValueToY(*g, g->Curve2, rightTicks[k]);
+                PutClearText(painter, QRect(x, y - fh, W - x, 2 * fh), Qt::AlignLeft | Qt::AlignVCenter, text,
+                    rightClear);
                 rightWidest = std::max(rightWidest, metrics.horizontalAdvance(text));
             }
         }
@@ -1097,8 +1281,10 @@ void FilmFrame::DrawStatic()
             painter.translate(x, g->Top + g->Height / 2);
             painter.rotate(-90);
             painter.setPen(c.Colour);
-            PutText(
-                painter, QRect(-g->Height / 2, -lineHeight, g->Height, lineHeight), Qt::AlignCenter, text);
+            // The ink centred on the title's line (in a small type the brackets reach past the line).
+            const QRect ink = QFontMetrics(painter.font()).tightBoundingRect(text);
+            PutText(painter,
+                QPoint(-ink.width() / 2 - ink.left(), -lineHeight / 2 - ink.top() - ink.height() / 2), text);
             painter.restore();
         };
         const int leftX = Layout.graphLeft - labelGap - widest - 2;
@@ -1143,7 +1329,9 @@ void FilmFrame::DrawStatic()
         std::vector<QString> texts;
         std::vector<int> ys;
         // The labels in a type in which the widest fits the room left of the bar.
-        const int scaleRoom = std::max(bar.BarRect.left() - 4, 1);
+        // Their ink ends 4 px left of the bar, clear of the icon over it (3 px beside the bar), and not left
+        // of the canvas: in a small type the ink reaches a pixel past the text's advance either side.
+        const int scaleRoom = std::max(bar.BarRect.left() - 4, 2);
         QFont scaleFont = Font(false, 0.8);
         for (std::size_t k = 0; k < scale.size(); ++k) {
             const double v = scale[k];
@@ -1153,7 +1341,7 @@ void FilmFrame::DrawStatic()
             texts.push_back(General(v, 4));
             if (k + 1 == scale.size())
                 texts.back().prepend(QStringLiteral(">"));
-            scaleFont = FittedFont(scaleFont, texts.back(), scaleRoom);
+            scaleFont = FittedFont(scaleFont, texts.back(), scaleRoom - 2);
         }
         painter.setFont(scaleFont);
         const QFontMetrics scaleMetrics(scaleFont);
@@ -1163,13 +1351,14 @@ void FilmFrame::DrawStatic()
         for (std::size_t k = scale.size(); k-- > 0;) {
             const int y = ys[k];
             painter.drawLine(bar.BarRect.left() - 3, y, bar.BarRect.right(), y);
-            const QRect box(0, y - fh, scaleRoom, 2 * fh);
-            const QRect line = painter.boundingRect(box, Qt::AlignRight | Qt::AlignVCenter, texts[k]);
+            const QRect box(1, y - fh, scaleRoom - 2, 2 * fh);
+            const int flags = Qt::AlignRight | Qt::AlignVCenter | Qt::TextDontClip;
+            const QRect line = painter.boundingRect(box, flags, texts[k]);
             const QRect ink = scaleMetrics.tightBoundingRect(texts[k]).translated(
                 line.left(), line.top() + scaleMetrics.ascent());
             if (ink.top() <= clearBelow)
                 continue;
-            PutText(painter, box, Qt::AlignRight | Qt::AlignVCenter, texts[k]);
+            PutText(painter, box, flags, texts[k]);
             clearBelow = ink.bottom() + 1;
         }
     }
@@ -1202,21 +1391,37 @@ void FilmFrame::DrawStatic()
                 }
             }
             painter.setPen(Qt::black);
-            for (std::size_t i = 0; i < xs.size(); ++i)
+            // Where there are more layers than the width holds labels, a label is left out rather than
+            // drawn over the one before it or cut at the ends.
+            int clearRight = Layout.graphLeft - 2;
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                if (xs[i] + 2 <= clearRight
+                    || xs[i] + 2 + metrics.horizontalAdvance(texts[i]) >= graphRight + 2)
+                    continue;
                 PutText(painter, QPoint(xs[i] + 2, labelY + metrics.ascent()), texts[i]);
+                clearRight = xs[i] + 2 + metrics.horizontalAdvance(texts[i]);
+            }
             painter.restore();
         } else {
+            // From the left: a label is drawn where it stands a blank clear of the one drawn before it.
+            int clearRight = std::numeric_limits<int>::min();
             for (double v : Ticks(XAxis.Min, XAxis.Max, XAxis.Step)) {
                 const QString text = General(v, 3);
                 const int w = metrics.horizontalAdvance(text);
-                // The labels at the ends stay whole: they are moved inward up to the canvas's edges.
-                const int x = std::clamp(DepthToX(v) - w / 2, 2, std::max(W - 2 - w, 2));
+                // The labels at the ends are moved inward to the graph's ends: whole, and clear of the axis
+                // labels beside the graph.
+                const int x = std::clamp(
+                    DepthToX(v) - w / 2, Layout.graphLeft, std::max(graphRight - w, Layout.graphLeft));
+                if (x <= clearRight)
+                    continue;
                 PutText(painter, QPoint(x, bottom + 2 + metrics.ascent()), text);
+                clearRight = x + w + metrics.horizontalAdvance(QLatin1Char(' '));
             }
         }
         const int titleWidth = metrics.horizontalAdvance(XAxisTitle);
-        PutText(
-            painter, QPoint(Layout.graphLeft + (Layout.graphWidth - titleWidth) / 2, H - H / 40), XAxisTitle);
+        const int titleLeft = std::clamp(
+            Layout.graphLeft + (Layout.graphWidth - titleWidth) / 2, 5, std::max(W - 5 - titleWidth, 5));
+        PutText(painter, QPoint(titleLeft, H - H / 40), XAxisTitle);
         if (Options.ShowLayerNames) {
             painter.setFont(Font(false));
             const QFontMetrics normal(painter.font());
@@ -1263,20 +1468,17 @@ void FilmFrame::DrawStatic()
         }
     }
 
-    // Calendar layout beside graph 0 (graph 1 when graph 0 is hidden).
-    const TFilmGraph& beside = Graph0.Visible ? Graph0 : Graph1;
-    const int left = Layout.graphLeft + Layout.graphWidth + W * 3 / 100 + (Graph0.Visible ? 0 : W / 50);
-    const int available = W - 5 - left;
-    // The clock leaves room under it for the date box, the day's progress and two lines of the date and
-    // time (the mean's range takes both).
-    const int underClock = 4 + (fh + 4) + 4 + std::max(fh / 2, 3) + 4
-        + QFontMetrics(Font(false, 0.75)).lineSpacing() + QFontMetrics(Font(false, 0.75)).height();
-    Calendar.Radius = std::max((std::min(available - 5, beside.Height - underClock) - 4) / 2, 0);
-    Calendar.Centre = QPoint(left + available / 2, beside.Top + Calendar.Radius + 2);
-    Calendar.DateBox = QRect(left, Calendar.Centre.y() + Calendar.Radius + 4, std::max(available, 0), fh + 4);
-    Calendar.Progress
-        = QRect(left, Calendar.DateBox.bottom() + 4, std::max(available, 0), std::max(fh / 2, 3));
-    Calendar.Bounds = QRect(left, beside.Top, std::max(available, 0), beside.Height);
+    // The calendar's column beside graph 0 (graph 1 when graph 0 is hidden), as the layout gives it.
+    const int left = Layout.calendarLeft;
+    const int available = Layout.calendarWidth;
+    const int top = Layout.calendarTop;
+    const CalendarStack stack = CalendarStackOf(fh, Graph0.Visible ? 2 : 4);
+    Calendar.Radius
+        = std::max((std::min(available - 5, Layout.calendarHeight - stack.underClock) - 4) / 2, 0);
+    Calendar.Centre = QPoint(left + available / 2, top + Calendar.Radius + 2);
+    Calendar.DateBox = QRect(left, Calendar.Centre.y() + Calendar.Radius + 4, available, stack.dateBoxHeight);
+    Calendar.Progress = QRect(left, Calendar.DateBox.bottom() + 4, available, stack.progressHeight);
+    Calendar.Bounds = QRect(left, top, available, Layout.calendarHeight);
 }
 
 QString FilmFrame::ConvergenceText(const TFilmDataSource& s)

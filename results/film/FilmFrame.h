@@ -228,7 +228,29 @@ public:
     // The three texts of the point: the drawn element decides (see ElementAt).
     static QString ConvergenceText(const TFilmDataSource& source);
 
+    // [px] The frame's type is never smaller than this, whatever the font size and the canvas; nor are
+    // the date and the date and time of the calendar.
+    static constexpr int LegibleFontHeight = 9;
+    // [px] The least canvas in which every text of the frame stands whole and apart in that type.
+    static constexpr int MinimumWidth = 360;
+    static constexpr int MinimumHeight = 270;
+
 private:
+    // The calendar's column under the clock, in the calendar's types for a font height [px].
+    struct CalendarStack {
+        int dateBoxHeight = 0;
+        int progressHeight = 0;
+        int underClock = 0; // date box, progress and the lines of the date and time with their gaps
+        int minRadius = 0; // of the clock
+    };
+    static CalendarStack CalendarStackOf(int fontHeight, int timeLines);
+    static QFont FontOfHeight(int pixels, bool bold);
+    static QFont CalendarDateFont(int fontHeight);
+    static QFont CalendarTimeFont(int fontHeight);
+    static int IconSize(int fontHeight, int barWidth);
+    // One layout of the canvas for the input's font limits: the room the texts need measured in that type,
+    // the layer names placed, Layout set.
+    void LayOut(FilmLayoutInput& in);
     bool IsMembrane() const;
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
@@ -258,6 +280,9 @@ private:
     // with the layout's texts (step false) or the step's (step true).
     void PutText(QPainter& painter, const QRect& box, int flags, const QString& text, bool step = false);
     void PutText(QPainter& painter, const QPoint& baseline, const QString& text, bool step = false);
+    // A label of a column drawn from the top down: drawn (with the layout's texts) only where its ink
+    // begins below clearBelow, which then moves below it.
+    void PutClearText(QPainter& painter, const QRect& box, int flags, const QString& text, int& clearBelow);
     void Keep(const QPainter& painter, const QRect& ink, const QString& text, bool cut, bool step,
         bool picture = false);
 

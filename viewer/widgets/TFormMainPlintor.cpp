@@ -118,6 +118,10 @@ TFormMainPlintor::TFormMainPlintor(const PlintorPaths& paths, TFilmMaster& maste
 
     m_mdi = new QMdiArea(this);
     m_mdi->setObjectName(QStringLiteral("MdiArea"));
+    // A film window larger than the area (the main window made small) is scrolled to, not cut off: its
+    // calendar stands at its right edge.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* activated) {
         // A pick waits for the mouse on the film window it began in: another film window becoming the
@@ -667,7 +671,9 @@ void TFormMainPlintor::UpdateActions(TFilmMaster* /*master*/, int positionState,
     TMDIChild* active = ActiveChild();
     const bool idle = playState == fsIdle;
     const bool enabled = idle && active;
-    for (QAction* action : findChildren<QAction*>()) {
+    // The window's own actions, its direct children: a search through all of its children would also walk
+    // a film window being destroyed, whose canvas reports to the film master from its destructor.
+    for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly)) {
         const int tag = action->data().toInt();
         if (tag == 1 || tag == 2)
             action->setEnabled(enabled);
@@ -768,7 +774,8 @@ void TFormMainPlintor::ShowProperties()
     // current record.
     const bool meanShown = child->MeanBuilt && canvas.Frame().MeanStart == child->MeanFrom
         && canvas.PlayedSource().CurrentDateTime() == child->MeanTo;
-    TFormFilmProperties dialog(canvas);
+    // "Width" and "Height" are the film window's, not the main window's.
+    TFormFilmProperties dialog(canvas, child->parentWidget());
     if (meanShown)
         dialog.applied = [&canvas, child] {
             if (JumpToDate(canvas, child->MeanFrom))

@@ -5,7 +5,9 @@
 
 #include "ColorTools.h"
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -403,5 +405,74 @@ TEST(FilmLayout, CanvasResizeFigures)
             EXPECT_EQ(g.barTop, g.top + static_cast<int>(2.5 * l.fontHeight)) << c.name;
             EXPECT_GE(g.barHeight, 0) << c.name;
         }
+    }
+}
+
+// Where the texts need more room than the rule leaves them (1000 x 800, font height 24; by the rule graph 0
+// from 96, 213 high, graph 1 from 361, 355 high, their flux rows from 64 and 329, the graph 660 wide).
+TEST(FilmLayout, RoomForTheTexts)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FilmLayoutInput&)> need;
+        int fontHeight, graphWidth, flux0, top0, height0, top1, height1, barHead;
+        int calendarLeft, calendarTop, calendarWidth, calendarHeight;
+    };
+    const Case cases[] = {
+        { "as the rule", [](FilmLayoutInput&) {}, 24, 660, 64, 96, 213, 361, 355, 60, 880, 96, 115, 213 },
+        // The rows begin 36 px lower: P = 568 - 36 = 532, graph 1 gets 532 / 1.6 = 333 (rounded).
+        { "a header down to 100 px", [](FilmLayoutInput& in) { in.headerBottom = 100; }, 24, 660, 100, 132,
+            199, 383, 333, 60, 880, 132, 115, 199 },
+        { "a bar head of 80 px", [](FilmLayoutInput& in) { in.barHead = 80; }, 24, 660, 64, 96, 213, 361, 355,
+            80, 880, 96, 115, 213 },
+        // The column of 115 px is made 200 px wide: the graph gives up 85 px.
+        { "a calendar 200 px wide", [](FilmLayoutInput& in) { in.calendarWidth = 200; }, 24, 575, 64, 96, 213,
+            361, 355, 60, 795, 96, 200, 213 },
+        // 300 px beside graph 0: the column reaches over the flux row (32 px) and graph 0 takes 55 px from
+        // graph 1 to be 268 px high.
+        { "a calendar 300 px high", [](FilmLayoutInput& in) { in.calendarHeight = 300; }, 24, 660, 64, 96,
+            268, 416, 300, 60, 880, 64, 115, 300 },
+        // Graph 0 to take more than half of the profile height (284 px): it stops there.
+        { "a calendar 400 px high", [](FilmLayoutInput& in) { in.calendarHeight = 400; }, 24, 660, 64, 96,
+            284, 432, 284, 60, 880, 64, 115, 316 },
+        // Beside graph 1 the column begins right of the humidity's texts, 120 px from the graph.
+        { "beside graph 1 after its texts",
+            [](FilmLayoutInput& in) {
+                in.graph0Visible = false;
+                in.rightTexts = 120;
+            },
+            24, 640, 64, 64, 0, 96, 620, 60, 950, 96, 45, 620 },
+        // P = 800 - 60 - 60 - 2 x 30 - (30 + 16) - 24 = 550.
+        { "a least font height", [](FilmLayoutInput& in) { in.minFontHeight = 30; }, 30, 660, 70, 102, 206,
+            360, 344, 75, 880, 102, 115, 206 },
+        // P = 800 - 60 - 60 - 2 x 20 - (20 + 16) - 24 = 580.
+        { "a greatest font height", [](FilmLayoutInput& in) { in.maxFontHeight = 20; }, 20, 660, 60, 92, 217,
+            361, 363, 50, 880, 92, 115, 217 },
+    };
+    for (const Case& c : cases) {
+        FilmLayoutInput in;
+        in.width = 1000;
+        in.height = 800;
+        c.need(in);
+        const FilmLayout l = CalcFilmLayout(in);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(l.fontHeight, c.fontHeight);
+        EXPECT_EQ(l.graphWidth, c.graphWidth);
+        EXPECT_EQ(l.graph[0].fluxTop, c.flux0);
+        EXPECT_EQ(l.graph[0].top, c.top0);
+        EXPECT_EQ(l.graph[0].height, c.height0);
+        EXPECT_EQ(l.graph[1].top, c.top1);
+        EXPECT_EQ(l.graph[1].height, c.height1);
+        for (const FilmGraphLayout& g : l.graph) {
+            EXPECT_EQ(g.barTop - g.top, c.barHead);
+            EXPECT_EQ(g.barHeight, std::max(g.height - c.barHead, 0));
+        }
+        EXPECT_EQ(l.calendarLeft, c.calendarLeft);
+        EXPECT_EQ(l.calendarTop, c.calendarTop);
+        EXPECT_EQ(l.calendarWidth, c.calendarWidth);
+        EXPECT_EQ(l.calendarHeight, c.calendarHeight);
+        // Nothing of the graphs or the calendar beyond the canvas.
+        EXPECT_LE(l.graph[1].top + l.graph[1].height, in.height);
+        EXPECT_LE(l.calendarLeft + l.calendarWidth, in.width);
     }
 }

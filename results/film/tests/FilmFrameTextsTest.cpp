@@ -4,35 +4,57 @@
 // relative humidity and with vapour pressure and mass percent, in the standard type and in a larger one under
 // a long title: every drawn text stands whole on the canvas
 // and clear of every other, the location and the year read right, and the humidity boundary markers stand
-// at their values on the axis they are drawn against. Each frame is saved as a PNG into the build folder.
+// at their values on the axis they are drawn against. Then the frame read as a user reads it, over the
+// window sizes, font sizes and options a user can choose: labels apart and off the flux rows and bars, the
+// calendar's date and time whole beside a readable clock. Each frame is saved as a PNG into the build folder.
 #include "DayNumbers.h"
 #include "FilmCanvasLayout.h"
 #include "FilmFrame.h"
+#include "FilmFrameReading.h"
 #include "FilmValues.h"
 #include "TFilmDataSource.h"
 #include "TextTranslation.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Render 1.5 cm (3 elements), brick 24 cm (12), plaster 1.5 cm (3); a record every hour from 9 January
-// 2023, 11:00, with air temperatures 21 and 2 °C, air humidities 60 and 80 % outside and inside, some sun
-// and rain.
+// Render 1.5 cm (3 elements), brick 24 cm (12), plaster 1.5 cm (3).
+std::vector<TFilmLayer> ExampleLayers()
+{
+    return { TFilmLayer { QStringLiteral("HAMSTAD finishing material (render)"), 1.5, 1520, 3, 0xA0C0E0 },
+        TFilmLayer { QStringLiteral("HAMSTAD load-bearing brick"), 24, 1650, 12, 0x3050B0 },
+        TFilmLayer { QStringLiteral("HAMSTAD finishing material (plaster)"), 1.5, 1520, 3, 0xE0E0E0 } };
+}
+
+// Sixteen boards of one element each, 1.5 cm thick and every third 1.5 mm: more layers than a small frame
+// has room to label.
+std::vector<TFilmLayer> SixteenLayers()
+{
+    std::vector<TFilmLayer> layers;
+    for (int i = 0; i < 16; ++i)
+        layers.push_back(TFilmLayer { QStringLiteral("Board %1 of mineral fibre").arg(i + 1),
+            i % 3 == 0 ? 0.15 : 1.5, 1520, 1, i % 2 ? 0xA0C0E0 : 0x3050B0 });
+    return layers;
+}
+
+// A wall of the given layers (the example's by default); a record every hour from 9 January 2023, 11:00,
+// with air temperatures 21 and 2 °C, air humidities 60 and 80 % outside and inside, some sun and rain.
 class WallFilm : public TFilmDataSource {
 public:
-    WallFilm()
+    explicit WallFilm(std::vector<TFilmLayer> layers = ExampleLayers())
         : TFilmDataSource(nullptr)
     {
-        Layers = { TFilmLayer {
-                       QStringLiteral("HAMSTAD finishing material (render)"), 1.5, 1520, 3, 0xA0C0E0 },
-            TFilmLayer { QStringLiteral("HAMSTAD load-bearing brick"), 24, 1650, 12, 0x3050B0 },
-            TFilmLayer { QStringLiteral("HAMSTAD finishing material (plaster)"), 1.5, 1520, 3, 0xE0E0E0 } };
-        LayerCount = 3;
-        ElementCount = 18;
+        Layers = std::move(layers);
+        LayerCount = static_cast<int>(Layers.size());
+        ElementCount = 0;
+        for (const TFilmLayer& l : Layers)
+            ElementCount += l.ElementCount;
         double depth = 0;
         ElementBounds.push_back(0.0f);
         for (const TFilmLayer& layer : Layers)
@@ -50,7 +72,7 @@ public:
         CanvasTitle = QStringLiteral("Example wall");
         StartDateTime = EncodeDateTime(2023, 1, 9, 11);
         LengthHours = 3;
-        SetDefaultAxes(27, 3);
+        SetDefaultAxes(depth, 3);
         AllocateRecord();
         for (int r = 0; r < 3; ++r) {
             std::vector<float> record(Record.size(), 0.0f);
@@ -221,5 +243,113 @@ INSTANTIATE_TEST_SUITE_P(SizesUnitsAndHumidityModes, FilmFrameTexts,
         FrameCase { 800, 600, false, true, 9, true }, FrameCase { 857, 600, false, false, 9, true },
         FrameCase { 700, 600, false, false, 9, true }, FrameCase { 640, 480, false, false, 9, true }),
     [](const ::testing::TestParamInfo<FrameCase>& info) { return Name(info.param); });
+
+} // namespace
+
+namespace {
+
+// The frame read as a user reads it (FilmFrameReading.h): every text whole and apart from the others and off
+// the flux rows, bars and plots; the calendar's date and its date and time whole and legible beside a clock
+// whose hands can be told apart. In the viewer's window dragged small (640 x 480, the least canvas), at full
+// size, at the font sizes the properties allow, with more layers than the width has room to label, in the
+// mean mode, and with parts of the frame switched off.
+struct ReadCase {
+    const char* name;
+    int width;
+    int height;
+    int fontFactor;
+    bool si = false;
+    std::function<void(FilmFrame&)> options = {};
+    bool sixteenLayers = false;
+    bool mean = false;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class FilmFrameReading : public ::testing::TestWithParam<ReadCase> { };
+
+TEST_P(FilmFrameReading, LabelsApartAndTheDateAndClockWhole)
+{
+    SetCollectMissing(false);
+    const ReadCase& c = GetParam();
+    FilmFrame frame(std::make_unique<WallFilm>(c.sixteenLayers ? SixteenLayers() : ExampleLayers()));
+    frame.Options.FontFactor = c.fontFactor;
+    frame.Options.UnitsSI = c.si;
+    if (c.options)
+        c.options(frame);
+    frame.RestoreDefaultAxes();
+    frame.Reset();
+    frame.CanvasResize(c.width, c.height);
+    frame.Step(true, 0);
+    if (c.mean) {
+        // The mean since the film's start, as "Mean Up To ..." leaves it.
+        frame.MeanMode = true;
+        frame.MeanStart = frame.Source().StartDateTime;
+        frame.Step(true, 2);
+    }
+    ASSERT_TRUE(frame.Image().save(
+        QDir(QCoreApplication::applicationDirPath())
+            .filePath(QStringLiteral("film_reading_%1.png").arg(QString::fromLatin1(c.name))),
+        "PNG"));
+    for (const std::string& fault : filmframetest::ReadingFaults(frame))
+        ADD_FAILURE() << fault;
+    if (frame.Calendar.Visible)
+        EXPECT_GE(frame.Calendar.Radius, filmframetest::kLeastClockRadius);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizesFontsAndOptions, FilmFrameReading,
+    ::testing::Values(ReadCase { "ip_640x480_font9", 640, 480, 9 },
+        ReadCase { "si_640x480_font9", 640, 480, 9, true }, ReadCase { "ip_857x600_font9", 857, 600, 9 },
+        ReadCase { "ip_1500x880_font9", 1500, 880, 9 }, ReadCase { "ip_560x360_font9", 560, 360, 9 },
+        ReadCase { "ip_least_font9", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9 },
+        ReadCase { "si_least_font1", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 1, true },
+        ReadCase { "ip_least_font100", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 100 },
+        ReadCase { "ip_640x480_font1", 640, 480, 1 }, ReadCase { "ip_640x480_font12", 640, 480, 12 },
+        ReadCase { "si_1300x1000_font100", 1300, 1000, 100, true },
+        ReadCase { "ip_400x1000_font100", 400, 1000, 100 },
+        ReadCase { "ip_640x480_font9_vapour_pressure", 640, 480, 9, false,
+            [](FilmFrame& f) {
+                f.Graph1.Curve1.AltUnit = true;
+                f.Graph1.Curve2.AltUnit = true;
+            } },
+        ReadCase { "ip_640x480_font9_long_title", 640, 480, 9, false,
+            [](FilmFrame& f) {
+                f.Title = QStringLiteral("Example wall: render, load-bearing brick and plaster under the "
+                                         "climate of San Francisco with an indoor climate after EN 15026");
+            } },
+        ReadCase { "si_640x480_font9_sixteen_layers", 640, 480, 9, true, {}, true },
+        ReadCase { "si_least_font9_sixteen_layers", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9,
+            true, {}, true },
+        ReadCase { "ip_480x340_font9_mean", 480, 340, 9, false, {}, false, true },
+        ReadCase { "ip_360x300_font1_graph0_hidden", 360, 300, 1, false,
+            [](FilmFrame& f) {
+                f.Graph0.Curve1.Visible = false;
+                f.Graph0.Curve2.Visible = false;
+            } },
+        ReadCase { "ip_640x480_font9_graph0_hidden", 640, 480, 9, false,
+            [](FilmFrame& f) {
+                f.Graph0.Curve1.Visible = false;
+                f.Graph0.Curve2.Visible = false;
+            } },
+        ReadCase { "ip_640x480_font9_no_flux_rows", 640, 480, 9, false,
+            [](FilmFrame& f) {
+                f.Graph0.Curve1.Flux->Visible = false;
+                f.Graph1.Curve1.Flux->Visible = false;
+            } },
+        ReadCase { "ip_640x480_font12_no_cross_section", 640, 480, 12, false,
+            [](FilmFrame& f) { f.Options.ShowThickness = false; } },
+        ReadCase { "ip_400x1000_font100_no_bars", 400, 1000, 100, false,
+            [](FilmFrame& f) { f.Options.ShowBars = false; } },
+        ReadCase { "si_least_font9_no_calendar", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9, true,
+            [](FilmFrame& f) { f.Calendar.Visible = false; } },
+        ReadCase { "ip_640x480_font9_two_digit_years_no_names", 640, 480, 9, false,
+            [](FilmFrame& f) {
+                f.Options.AbsoluteYears = false;
+                f.Options.ShowLayerNames = false;
+            } }),
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -32,6 +32,8 @@ TFilmCanvas::TFilmCanvas(std::unique_ptr<TFilmDataSource> source, QWidget* paren
     if (!source->Opened)
         source->Open();
     m_frame = std::make_unique<FilmFrame>(std::move(source));
+    // No smaller than the frame needs to hold its labels legible and apart.
+    setMinimumSize(FilmFrame::MinimumWidth, FilmFrame::MinimumHeight);
     setCursor(Qt::CrossCursor);
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -12,6 +12,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -561,18 +563,43 @@ void TFormFilmProperties::Apply()
     f.Graph0.Trails = chkTrails0->isChecked();
     f.Graph1.Trails = chkTrails1->isChecked();
 
-    // The window grows or shrinks so that the canvas gets the chosen size.
-    if (m_form && m_form != &m_canvas && !m_form->isMaximized()) {
-        const QSize wanted(spnWidth->value(), spnHeight->value());
-        const QSize change = wanted - m_canvas.size();
-        if (!change.isNull())
-            m_form->resize(m_form->size() + change);
-        if (m_canvas.size() != wanted && m_canvas.parentWidget() == nullptr)
-            m_canvas.resize(wanted);
-    } else if (!m_form || m_form == &m_canvas) {
-        m_canvas.resize(spnWidth->value(), spnHeight->value());
+    // The window grows or shrinks so that the canvas gets the typed size. A maximised window is restored
+    // first when another size is typed: that size is what was asked for.
+    const QSize wanted(spnWidth->value(), spnHeight->value());
+    if (m_form && m_form != &m_canvas) {
+        if (wanted != m_canvas.size()) {
+            if (m_form->isMaximized()) {
+                m_form->showNormal();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
+            const QSize change = wanted - m_canvas.size();
+            if (!change.isNull()) {
+                m_form->resize(m_form->size() + change);
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            }
+            if (m_canvas.size() != wanted && m_canvas.parentWidget() == nullptr)
+                m_canvas.resize(wanted);
+        }
+    } else {
+        m_canvas.resize(wanted);
     }
     m_canvas.CanvasResize();
+    // Where the film cannot take the typed size (below the least size its labels need, or more than the
+    // window gives), the fields show the size it got and the user is told why.
+    spnWidth->setValue(m_canvas.width());
+    spnHeight->setValue(m_canvas.height());
+    if (m_canvas.size() != wanted) {
+        const QSize least = m_canvas.minimumSize();
+        const auto size = [](const QSize& s) {
+            return QString::number(s.width()) + QStringLiteral(" x ") + QString::number(s.height());
+        };
+        const QString text = wanted.width() < least.width() || wanted.height() < least.height()
+            ? TranslateText("The film is shown at %1 pixels: it needs at least %2 pixels for its labels.")
+                  .arg(size(m_canvas.size()), size(least))
+            : TranslateText("The film is shown at %1 pixels: its window cannot take %2 pixels.")
+                  .arg(size(m_canvas.size()), size(wanted));
+        ShowMessageBox(this, text, windowTitle(), MessageStyle::Ok | MessageStyle::IconInformation);
+    }
     if (applied)
         applied();
 }

@@ -23,10 +23,12 @@ using FilmHelpHandler = std::function<void(QWidget* from)>;
 FilmHelpHandler& FilmHelp();
 
 // Edits the options of one canvas (not owned; it outlives the dialog). Apply writes the controls into the
-// canvas; OK checks first and keeps the dialog open with a message when an entry is invalid.
+// canvas and gives the canvas the typed size (telling the user where it cannot); OK checks first and keeps
+// the dialog open with a message when an entry is invalid.
 class TFormFilmProperties : public QDialog {
 public:
-    // The form is the window whose client size "Width" and "Height" set (by default the canvas's window).
+    // The form is the window whose client size "Width" and "Height" set (by default the canvas's window; a
+    // film child window in the viewer).
     explicit TFormFilmProperties(TFilmCanvas& canvas, QWidget* form = nullptr);
 
     // The checks in order; false after the first failing one has been reported (message centred on the

@@ -29,35 +29,12 @@ const char* const kLayerNames[] = { "Lime cement render, exterior", "Historic so
     "Vapour retarder inside insulation", "Calcium silicate board inside insulation", "Gypsum plaster board",
     "Interior lime plaster with clay paint" };
 
-class NamedLayersRun : public writertest::SyntheticRun {
-public:
-    NamedLayersRun()
-        : SyntheticRun({ 1, 2, 2, 2, 2, 3, 4, 4, 4, 4, 5, 6, 6, 6, 7, 8 }, 8)
-    {
-    }
-    WriterMaterial Material(int32_t m) const override
-    {
-        WriterMaterial material = SyntheticRun::Material(m);
-        material.name = kLayerNames[m - 1];
-        return material;
-    }
-    WriterClimate Climate() const override
-    {
-        return { "Aachen, Germany, test reference year with the indoor climate of EN 15026", 2, 7 };
-    }
-};
-
 QString WriteNamedLayersFilm(const QString& path)
 {
-    NamedLayersRun run;
-    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
-    {
-        TOFBin2 writer(run, &out);
-        writertest::RunSettings settings;
-        settings.caseName = "Solid brick wall of 1900 in Aachen with inside insulation of mineral wool";
-        writertest::DriveRun(writer, run, std::vector<double>(3, 3600.0), settings);
-    }
-    return path;
+    return plintortest::WriteNamedFilm(path, { 1, 2, 2, 2, 2, 3, 4, 4, 4, 4, 5, 6, 6, 6, 7, 8 },
+        std::vector<std::string>(std::begin(kLayerNames), std::end(kLayerNames)),
+        "Aachen, Germany, test reference year with the indoor climate of EN 15026",
+        "Solid brick wall of 1900 in Aachen with inside insulation of mineral wool", 3);
 }
 
 // A layer name as the frame shows it whole: up to its first "(" or ",".

@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace plintortest {
@@ -36,6 +37,44 @@ inline QString WriteFilm(const QString& path, int steps)
     {
         TOFBin2 writer(run, &out);
         writertest::DriveRun(writer, run, std::vector<double>(static_cast<std::size_t>(steps), 3600.0));
+    }
+    return path;
+}
+
+// A film of a wall with named layers: the materials of the elements as SyntheticRun takes them, the name of
+// each material (names[m - 1] for material m), the climate's location text and the case's title; `steps`
+// hourly records.
+inline QString WriteNamedFilm(const QString& path, std::vector<int> materialsOfElements,
+    std::vector<std::string> names, std::string location, std::string caseName, int steps)
+{
+    class NamedRun : public writertest::SyntheticRun {
+    public:
+        NamedRun(std::vector<int> materials, std::vector<std::string> names, std::string location)
+            : SyntheticRun(std::move(materials), static_cast<int32_t>(names.size()))
+            , m_names(std::move(names))
+            , m_location(std::move(location))
+        {
+        }
+        WriterMaterial Material(int32_t m) const override
+        {
+            WriterMaterial material = SyntheticRun::Material(m);
+            material.name = m_names[static_cast<std::size_t>(m - 1)];
+            return material;
+        }
+        WriterClimate Climate() const override { return { m_location, 2, 7 }; }
+
+    private:
+        std::vector<std::string> m_names;
+        std::string m_location;
+    };
+    NamedRun run(std::move(materialsOfElements), std::move(names), std::move(location));
+    std::ofstream out(path.toStdString(), std::ios::binary | std::ios::trunc);
+    {
+        TOFBin2 writer(run, &out);
+        writertest::RunSettings settings;
+        settings.caseName = std::move(caseName);
+        writertest::DriveRun(
+            writer, run, std::vector<double>(static_cast<std::size_t>(steps), 3600.0), settings);
     }
     return path;
 }

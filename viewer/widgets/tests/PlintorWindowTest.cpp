@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The viewer's main window in the test process: the TCP command table over loopback sockets, the
 // instructions from VELM, the actions per state, printing to PDF and one PNG of two tiled films.
+#include "../../../core/widgets/tests/MenuClicks.h"
 #include "MessageHost.h"
 #include "PlintorTestFiles.h"
 #include "TFilmCanvas.h"
@@ -405,6 +406,23 @@ TEST_F(PlintorWindow, PrintToPdfAndTwoTiledFilms)
     const QString png
         = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("plintor_two_films.png"));
     EXPECT_TRUE(window->grab().save(png));
+}
+
+// Of two films, the active one closed through File > Close: its window goes, the other stays with its
+// film actions at hand.
+TEST_F(PlintorWindow, ClosingOneOfTwoFilmsLeavesTheOther)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    const QString second = plintortest::WriteFilm(dir.filePath(QStringLiteral("wall_south.fid")), 3);
+    window->Start({ film, second });
+    ASSERT_EQ(WindowCount(), 2);
+    window->Mdi()->setActiveSubWindow(window->Mdi()->subWindowList().front());
+    ClickMenuItem(*window, window->Action(QStringLiteral("actClose")));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 1; }, 5000));
+    QTest::qWait(50);
+    ASSERT_EQ(WindowCount(), 1);
+    EXPECT_EQ(window->Children().front()->FileName, second);
+    EXPECT_TRUE(window->Action(QStringLiteral("actProperties"))->isEnabled());
 }
 
 // Export Film: the film being shown is never the target (replacing it would pull the file from under its
