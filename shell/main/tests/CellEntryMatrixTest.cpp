@@ -327,7 +327,7 @@ void RunTableRow(CellEntryMatrixTest& t, const TableCell& c, Start start, const 
     switch (start) {
     case Start::ClickOnSelected:
         // The cell selected first where it is not the current cell.
-        if (CurrentRow(table) != row || table->aktSpalte() != c.column || !table->EditFeld->hasFocus())
+        if (CurrentRow(table) != row || table->aktSpalte() != c.column)
             ClickTableCell(t, table, row, c.column);
         ClickTableCell(t, table, row, c.column);
         break;
@@ -443,13 +443,17 @@ void StartField(CellEntryMatrixTest& t, QLineEdit* edit, Start start)
     EXPECT_EQ(QApplication::focusWidget(), edit) << "the field does not have the focus";
 }
 
-void RunFieldRow(CellEntryMatrixTest& t, const Field& f, Start start, const QString& text)
+// The row; `screenshot` names a picture of the display taken where the typing is about to begin.
+void RunFieldRow(CellEntryMatrixTest& t, const Field& f, Start start, const QString& text,
+    const char* screenshot = nullptr)
 {
     const std::string name = f.name + "/" + StartName(start) + "/" + text.toStdString();
     SCOPED_TRACE(name);
     StartField(t, f.edit(), start);
     if (::testing::Test::HasFatalFailure())
         return;
+    if (screenshot != nullptr)
+        t.Screenshot(screenshot);
     const QString before = f.value();
     const int told = t.Told();
     t.Type(text);
@@ -614,8 +618,9 @@ TEST_F(CellEntryMatrixTest, PageFields)
         } };
     for (const QString& text : thickness.texts)
         for (const Start start : kFieldStarts)
-            RunFieldRow(*this, thickness, start, text);
-    Screenshot("matrix_thickness_field");
+            RunFieldRow(*this, thickness, start, text,
+                text == thickness.texts.front() && start == Start::DoubleClick ? "matrix_thickness_field"
+                                                                               : nullptr);
 
     TForm_ZeitProfileVerlaufe* page = ShowPeriodPage();
     ASSERT_NE(page, nullptr);
@@ -631,8 +636,8 @@ TEST_F(CellEntryMatrixTest, PageFields)
         } };
     for (const QString& text : step.texts)
         for (const Start start : kFieldStarts)
-            RunFieldRow(*this, step, start, text);
-    Screenshot("matrix_time_step");
+            RunFieldRow(*this, step, start, text,
+                text == step.texts.front() && start == Start::DoubleClick ? "matrix_time_step" : nullptr);
 }
 
 // ---- the sine curves of the indoor climate -------------------------------------------------------------
@@ -642,7 +647,7 @@ TFormClimate* ShowIndoorSine(CellEntryMatrixTest& t)
 {
     ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("KlimaInnen1")));
     TFormClimate* form = nullptr;
-    QTest::qWaitFor(
+    const bool shown = QTest::qWaitFor(
         [&] {
             for (TFormClimate* f : t.Window().findChildren<TFormClimate*>())
                 if (f->isVisible())
@@ -650,7 +655,7 @@ TFormClimate* ShowIndoorSine(CellEntryMatrixTest& t)
             return form != nullptr;
         },
         2000);
-    EXPECT_NE(form, nullptr) << "no indoor climate page";
+    EXPECT_TRUE(shown) << "no indoor climate page";
     if (form == nullptr)
         return nullptr;
     QAbstractButton* sine = form->KindButton(1);
@@ -691,7 +696,7 @@ void StartItem(CellEntryMatrixTest& t, QTableWidget* table, int row, int column,
     switch (start) {
     case Start::ClickOnSelected:
         // The cell selected first where it is not the current cell.
-        if (table->currentRow() != row || table->currentColumn() != column || !table->hasFocus())
+        if (table->currentRow() != row || table->currentColumn() != column)
             ClickItem(table, row, column);
         ClickItem(table, row, column);
         break;
@@ -758,6 +763,8 @@ TEST_F(CellEntryMatrixTest, SineCurveTables)
                 // The page fills its tables again once a cell is taken.
                 QTest::qWait(20);
                 table = c.table();
+                if (&c == &cells.front() && text == kNumberTexts.front() && start == Start::DoubleClick)
+                    Screenshot("matrix_sine");
                 const QString before = table->item(c.row, c.column)->text();
                 const int told = Told();
                 Type(text);
@@ -766,7 +773,6 @@ TEST_F(CellEntryMatrixTest, SineCurveTables)
                 const QString stored = c.saved(SaveAndRead());
                 Check(name, Takes(c.rule, text), before, text, wasTold, stored);
             }
-    Screenshot("matrix_sine");
 }
 
 // ---- a layer's sources -----------------------------------------------------------------------------------
@@ -866,6 +872,8 @@ TEST_F(CellEntryMatrixTest, SourceFields)
                         before = edit->text();
                     } else {
                         StartField(*this, edit, start);
+                        if (&f == &fields.front() && text == f.texts.front() && start == Start::DoubleClick)
+                            SaveScreenshot(form, QStringLiteral("matrix_source"));
                     }
                     const int told = Told();
                     Type(text);
@@ -883,7 +891,6 @@ TEST_F(CellEntryMatrixTest, SourceFields)
                 const QString stored = savedSource(index, f.key)(SaveAndRead());
                 Check(name, Takes(f.rule, text), before, text, wasTold, stored);
             }
-    Screenshot("matrix_source");
 }
 
 // ---- a material's function table in the database ---------------------------------------------------------
@@ -972,146 +979,152 @@ TEST_F(CellEntryMatrixTest, MaterialFunctionTable)
         return item != nullptr ? item->text() : QString();
     };
     bool shot = false;
-    // One editor session for each way and column: the texts go to rows 1, 2 and 3 (from 0).
+    // One editor session for each way and column: the texts go to rows 1, 2 and 3 (from 0). After Delete the
+    // current row is the last one whatever was deleted: one session for each text there.
     for (const Start start : kTableStarts)
-        for (const int column : { 1, 2 }) {
-            struct Typed {
-                std::string name;
-                int row;
-                QString typed;
-                QString before;
-                bool takes;
-                bool told;
-                int countBefore;
-            };
-            std::vector<Typed> rows;
-            InMaterialBrowser(*this, [&](TForm_Datenbank_Help_Materialien& browser) {
-                // The user's own materials are listed under their data source.
-                ChooseInCombo(browser.ComboBox_QuelleM(), QStringLiteral("User Defined"));
-                int row = -1;
-                for (int r = 0; r < browser.State().RowCount() && row < 0; ++r)
-                    if (browser.State().Value(r, QStringLiteral("Material_Nr")).toInt() == number)
-                        row = r;
-                ASSERT_GE(row, 0) << "the material is not listed";
-                ClickBrowserRow(browser.DBGrid_M(), row);
-                QWidget* change = browser.ToolBar()->widgetForAction(browser.Action_Change());
-                DriveModal<TForm_DB_MaterialBearbeiten>([&] { ClickAt(change); },
-                    [&](TForm_DB_MaterialBearbeiten& editor) {
-                        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-                        // A file dialog that a key meant for the table opened ("from File..." takes Enter
-                        // where nothing else does) fails the row instead of leaving the test waiting.
-                        QTimer strayDialogs;
-                        strayDialogs.setInterval(100);
-                        QObject::connect(&strayDialogs, &QTimer::timeout, [] {
-                            for (QWidget* w : QApplication::topLevelWidgets())
-                                if (auto* files = qobject_cast<QFileDialog*>(w);
-                                    files && files->isVisible()) {
-                                    ADD_FAILURE() << "a key meant for the table opened a file dialog";
-                                    files->reject();
-                                }
-                        });
-                        strayDialogs.start();
-                        QTableWidget* table = ShowFunction(editor, kFunctionLiquidSuction);
-                        ASSERT_NE(table, nullptr);
-                        MaterialDataPanel* panel = editor.DataPanel();
-                        for (int i = 0; i < kNumberTexts.size(); ++i) {
-                            const QString typed = kNumberTexts[i];
-                            const std::string rowName = std::string("material function ")
-                                + (column == 1 ? "x" : "y") + "/" + StartName(start) + "/"
-                                + typed.toStdString();
-                            SCOPED_TRACE(rowName);
-                            int r = 1 + i;
-                            const int countBefore = table->rowCount();
-                            // A point complete after the last, for the ways that need a row more.
-                            const auto appendPoint = [&] {
-                                ClickAt(panel->Button_New());
-                                const int last = table->rowCount() - 1;
-                                const double x = NumberOf(text(table, last - 1, 1)).value_or(0.0);
-                                ClickItem(table, last, 1);
-                                Type(QString::number(x * 1.0001 + 1e-6, 'g', 10));
-                                Key(Qt::Key_Return);
-                                ClickItem(table, last, 2);
-                                Type(QStringLiteral("1e-9"));
-                                Key(Qt::Key_Return);
-                            };
-                            switch (start) {
-                            case Start::AfterNew:
-                                ClickAt(panel->Button_New());
-                                r = table->rowCount() - 1;
-                                if (table->currentColumn() != column)
-                                    ClickItem(table, r, column);
-                                break;
-                            case Start::AfterDelete:
-                                appendPoint();
-                                ClickItem(table, table->rowCount() - 1, column);
-                                ClickAt(panel->Button_Delete());
-                                ASSERT_EQ(table->rowCount(), countBefore) << "the point was not deleted";
-                                r = table->currentRow();
-                                if (table->currentColumn() != column)
-                                    ClickItem(table, r, column);
-                                break;
-                            default: {
-                                const auto lower = NumberOf(text(table, r - 1, column));
-                                const auto upper = NumberOf(text(table, r + 1, column));
-                                QString first = text(table, r, column);
-                                if (lower && upper && column == 1)
-                                    first = QString::number((*lower + *upper) / 2, 'g', 8);
-                                StartItem(*this, table, r, column, r == 1 ? 2 : r - 1, start, first);
-                                break;
-                            }
-                            }
-                            if (HasFatalFailure())
-                                return;
-                            const QString before = text(table, r, column);
-                            std::optional<double> lower, upper;
-                            if (column == 1) {
-                                lower = NumberOf(text(table, r - 1, 1));
-                                if (r + 1 < table->rowCount())
-                                    upper = NumberOf(text(table, r + 1, 1));
-                            }
-                            const bool takes = Takes({ Rule::Number, 1e-300, 1e300 }, typed, lower, upper);
-                            const int told = Told();
-                            Type(typed);
-                            Key(Qt::Key_Return);
-                            const bool wasTold = Told() != told;
-                            if (!shot) {
-                                shot = true;
-                                SaveScreenshot(editor, QStringLiteral("matrix_material_function"));
-                            }
-                            if (start == Start::AfterNew) {
-                                // The new point completed, or taken away again where its typed value is
-                                // refused, so that the material can be saved.
-                                const int last = table->rowCount() - 1;
-                                if (text(table, last, column).isEmpty()) {
-                                    ClickItem(table, last, column);
-                                    ClickAt(panel->Button_Delete());
-                                } else if (text(table, last, 3 - column).isEmpty()) {
-                                    ClickItem(table, last, 3 - column);
+        for (const int column : { 1, 2 })
+            for (int first = 0; first < kNumberTexts.size();
+                 first += start == Start::AfterDelete ? 1 : int(kNumberTexts.size())) {
+                const int end = start == Start::AfterDelete ? first + 1 : int(kNumberTexts.size());
+                struct Typed {
+                    std::string name;
+                    int row;
+                    QString typed;
+                    QString before;
+                    bool takes;
+                    bool told;
+                    int countBefore;
+                };
+                std::vector<Typed> rows;
+                InMaterialBrowser(*this, [&](TForm_Datenbank_Help_Materialien& browser) {
+                    // The user's own materials are listed under their data source.
+                    ChooseInCombo(browser.ComboBox_QuelleM(), QStringLiteral("User Defined"));
+                    int row = -1;
+                    for (int r = 0; r < browser.State().RowCount() && row < 0; ++r)
+                        if (browser.State().Value(r, QStringLiteral("Material_Nr")).toInt() == number)
+                            row = r;
+                    ASSERT_GE(row, 0) << "the material is not listed";
+                    ClickBrowserRow(browser.DBGrid_M(), row);
+                    QWidget* change = browser.ToolBar()->widgetForAction(browser.Action_Change());
+                    DriveModal<TForm_DB_MaterialBearbeiten>([&] { ClickAt(change); },
+                        [&](TForm_DB_MaterialBearbeiten& editor) {
+                            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+                            // A file dialog that a key meant for the table opened ("from File..." takes Enter
+                            // where nothing else does) fails the row instead of leaving the test waiting.
+                            QTimer strayDialogs;
+                            strayDialogs.setInterval(100);
+                            QObject::connect(&strayDialogs, &QTimer::timeout, [] {
+                                for (QWidget* w : QApplication::topLevelWidgets())
+                                    if (auto* files = qobject_cast<QFileDialog*>(w);
+                                        files && files->isVisible()) {
+                                        ADD_FAILURE() << "a key meant for the table opened a file dialog";
+                                        files->reject();
+                                    }
+                            });
+                            strayDialogs.start();
+                            QTableWidget* table = ShowFunction(editor, kFunctionLiquidSuction);
+                            ASSERT_NE(table, nullptr);
+                            MaterialDataPanel* panel = editor.DataPanel();
+                            for (int i = first; i < end; ++i) {
+                                const QString typed = kNumberTexts[i];
+                                const std::string rowName = std::string("material function ")
+                                    + (column == 1 ? "x" : "y") + "/" + StartName(start) + "/"
+                                    + typed.toStdString();
+                                SCOPED_TRACE(rowName);
+                                int r = 1 + i;
+                                const int countBefore = table->rowCount();
+                                // A point complete after the last, for the ways that need a row more.
+                                const auto appendPoint = [&] {
+                                    ClickAt(panel->Button_New());
+                                    const int last = table->rowCount() - 1;
                                     const double x = NumberOf(text(table, last - 1, 1)).value_or(0.0);
-                                    Type(column == 2 ? QString::number(x * 1.0001 + 1e-6, 'g', 10)
-                                                     : QStringLiteral("1e-9"));
+                                    ClickItem(table, last, 1);
+                                    Type(QString::number(x * 1.0001 + 1e-6, 'g', 10));
                                     Key(Qt::Key_Return);
+                                    ClickItem(table, last, 2);
+                                    Type(QStringLiteral("1e-9"));
+                                    Key(Qt::Key_Return);
+                                };
+                                switch (start) {
+                                case Start::AfterNew:
+                                    ClickAt(panel->Button_New());
+                                    r = table->rowCount() - 1;
+                                    if (table->currentColumn() != column)
+                                        ClickItem(table, r, column);
+                                    break;
+                                case Start::AfterDelete:
+                                    appendPoint();
+                                    ClickItem(table, table->rowCount() - 1, column);
+                                    ClickAt(panel->Button_Delete());
+                                    ASSERT_EQ(table->rowCount(), countBefore) << "the point was not deleted";
+                                    r = table->currentRow();
+                                    if (table->currentColumn() != column)
+                                        ClickItem(table, r, column);
+                                    break;
+                                default: {
+                                    const auto lower = NumberOf(text(table, r - 1, column));
+                                    const auto upper = NumberOf(text(table, r + 1, column));
+                                    QString first = text(table, r, column);
+                                    if (lower && upper && column == 1)
+                                        first = QString::number((*lower + *upper) / 2, 'g', 8);
+                                    StartItem(*this, table, r, column, r == 1 ? 2 : r - 1, start, first);
+                                    break;
                                 }
+                                }
+                                if (HasFatalFailure())
+                                    return;
+                                const QString before = text(table, r, column);
+                                std::optional<double> lower, upper;
+                                if (column == 1) {
+                                    lower = NumberOf(text(table, r - 1, 1));
+                                    if (r + 1 < table->rowCount())
+                                        upper = NumberOf(text(table, r + 1, 1));
+                                }
+                                const bool takes
+                                    = Takes({ Rule::Number, 1e-300, 1e300 }, typed, lower, upper);
+                                if (!shot && start == Start::DoubleClick) {
+                                    shot = true;
+                                    SaveScreenshot(editor, QStringLiteral("matrix_material_function"));
+                                }
+                                const int told = Told();
+                                Type(typed);
+                                Key(Qt::Key_Return);
+                                const bool wasTold = Told() != told;
+                                if (start == Start::AfterNew) {
+                                    // The new point completed, or taken away again where its typed value is
+                                    // refused, so that the material can be saved.
+                                    const int last = table->rowCount() - 1;
+                                    if (text(table, last, column).isEmpty()) {
+                                        ClickItem(table, last, column);
+                                        ClickAt(panel->Button_Delete());
+                                    } else if (text(table, last, 3 - column).isEmpty()) {
+                                        ClickItem(table, last, 3 - column);
+                                        const double x = NumberOf(text(table, last - 1, 1)).value_or(0.0);
+                                        Type(column == 2 ? QString::number(x * 1.0001 + 1e-6, 'g', 10)
+                                                         : QStringLiteral("1e-9"));
+                                        Key(Qt::Key_Return);
+                                    }
+                                }
+                                rows.push_back({ rowName, r, typed, before, takes, wasTold, countBefore });
                             }
-                            rows.push_back({ rowName, r, typed, before, takes, wasTold, countBefore });
-                        }
-                        ClickAt(editor.Button_OK());
-                    });
-            });
-            const auto points = storedTable();
-            for (const Typed& typed : rows) {
-                QString stored;
-                if (start == Start::AfterNew) {
-                    // The new point is the last one, where it was taken.
-                    if (int(points.size()) > typed.countBefore && typed.row < int(points.size()))
+                            ClickAt(editor.Button_OK());
+                        });
+                });
+                const auto points = storedTable();
+                for (const Typed& typed : rows) {
+                    QString stored;
+                    if (start == Start::AfterNew) {
+                        // The new point is the last one, where it was taken.
+                        if (int(points.size()) > typed.countBefore && typed.row < int(points.size()))
+                            stored = column == 1 ? points[size_t(typed.row)].first
+                                                 : points[size_t(typed.row)].second;
+                    } else if (typed.row < int(points.size())) {
                         stored = column == 1 ? points[size_t(typed.row)].first
                                              : points[size_t(typed.row)].second;
-                } else if (typed.row < int(points.size())) {
-                    stored = column == 1 ? points[size_t(typed.row)].first : points[size_t(typed.row)].second;
+                    }
+                    Check(typed.name, typed.takes, typed.before, typed.typed, typed.told, stored);
                 }
-                Check(typed.name, typed.takes, typed.before, typed.typed, typed.told, stored);
             }
-        }
 }
 
 } // namespace
