@@ -32,6 +32,8 @@ public:
         edit->setFrame(false);
         edit->SetEditType(rule.whole ? TVELMEdit::etInteger : TVELMEdit::etFloat);
         edit->SetAllowNegativ(rule.negative);
+        // The cell keeps the number as typed ("3e-9" stays in small letters).
+        CellEditing::Of(*edit).SetUpperCase(false);
         return edit;
     }
 
