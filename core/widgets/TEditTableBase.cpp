@@ -878,6 +878,9 @@ void TEditTableBase::BindControl()
                 ? m_columnTitles[m_col].split(QLatin1Char('\\')).join(QLatin1Char(' '))
                 : QString());
         editing.Placed(!readOnly);
+        // The owner's OnKeyDown still hears every key of the control first.
+        if (edit == ctrl)
+            ctrl->installEventFilter(this);
     }
 }
 
