@@ -2,6 +2,7 @@
 // Input controls bound to one typed field of a record: a one-line edit, a memo, a radio group, a check box.
 #include "BoundEdits.h"
 
+#include "CellEditing.h"
 #include "NumericHelpers.h"
 #include "NumericText.h"
 #include "TextTranslation.h"
@@ -114,6 +115,9 @@ tedit_typ::tedit_typ(QWidget* parent)
     }
     m_lastAccepted = text();
     connect(this, &QLineEdit::textChanged, this, &tedit_typ::OnTextChanged);
+    CellEditing::Of(*this).SetCheck([this](const QString& typed) {
+        return IsValidInput(typed) ? QString() : RangeRefusal(m_checkKind, m_minimum, m_maximum, typed);
+    });
 }
 
 void tedit_typ::AttachData(TLS_Typ* record, int index)
@@ -136,6 +140,7 @@ void tedit_typ::SetRange(EditCheckKind kind, double minimum, double maximum)
     m_checkKind = kind;
     m_minimum = minimum;
     m_maximum = maximum;
+    CellEditing::Of(*this).SetKind(kind == ckNone ? CellEditing::Kind::Text : CellEditing::Kind::Number);
 }
 
 void tedit_typ::SetEditable(bool enabled, bool editable)
@@ -185,8 +190,14 @@ bool RangeAcceptsTypedText(EditCheckKind kind, double minimum, double maximum, c
     // Floating point: an unfinished exponent or sign is a started input, not an error.
     if (text.count(QLatin1Char('e'), Qt::CaseInsensitive) >= 2)
         return false;
-    if (text.endsWith(QLatin1Char('e'), Qt::CaseInsensitive) || text.endsWith(QLatin1Char('-')))
+    if (text.endsWith(QLatin1Char('e'), Qt::CaseInsensitive))
         return true;
+    // A minus at the end is an exponent's sign ("1e-"), or a sign alone before a negative number; after a
+    // number ("0.3-") it can never become one.
+    if (text.endsWith(QLatin1Char('-'))) {
+        const QString before = text.chopped(1);
+        return before.isEmpty() ? minimum < 0.0 : before.endsWith(QLatin1Char('e'), Qt::CaseInsensitive);
+    }
     double value = 0.0;
     if (!TextToDouble(text, value))
         return false;
@@ -194,6 +205,18 @@ bool RangeAcceptsTypedText(EditCheckKind kind, double minimum, double maximum, c
         return true;
     // "0" is the first character of an input such as "0.5" below a positive minimum.
     return value == 0.0 && minimum > 0.0;
+}
+
+QString RangeRefusal(EditCheckKind kind, double minimum, double maximum, const QString& text)
+{
+    if (RangeAcceptsTypedText(kind, minimum, maximum, text))
+        return {};
+    if (kind == ckInteger)
+        return TranslateFormat(QStringLiteral("\"%s\" is not a whole number from %s to %s."), text,
+            QString::number(RoundedLimit(minimum)), QString::number(RoundedLimit(maximum)));
+    // The ends in the general form, never under the process locale.
+    return TranslateFormat(QStringLiteral("\"%s\" is not a number from %s to %s."), text,
+        QString::number(minimum, 'g', 6), QString::number(maximum, 'g', 6));
 }
 
 bool tedit_typ::IsValidInput(const QString& text) const
@@ -211,9 +234,11 @@ void tedit_typ::OnTextChanged(const QString& text)
             if (!m_binding)
                 emit ValueWritten();
         } else {
+            // A text the program set while the edit has the focus (a user's edit never gets here: the
+            // edit's check refused it before it changed anything). The last accepted text comes back, the
+            // caret at its end.
             QApplication::beep();
             setText(m_lastAccepted);
-            selectAll();
         }
     }
     m_lastAccepted = this->text();

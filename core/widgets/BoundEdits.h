@@ -45,11 +45,15 @@ enum EditCheckKind : int {
 // The input check of tedit_typ::IsValidInput for a text being typed into a focused edit, for edits that
 // store their text themselves.
 bool RangeAcceptsTypedText(EditCheckKind kind, double minimum, double maximum, const QString& text);
+// Why RangeAcceptsTypedText refuses the text ("0.0." is not a number from 1e-09 to 1e+30), or an empty text
+// when it takes it.
+QString RangeRefusal(EditCheckKind kind, double minimum, double maximum, const QString& text);
 
 // A one-line edit bound to a text field of a record (a number text or a name). Every accepted change is
-// written into the field at once and announced by ValueWritten(); refused input beeps and shows the last
-// accepted text again, selected. The form that binds a record must bind none (or another record) before
-// it frees that record; the edit never frees it.
+// written into the field at once and announced by ValueWritten(). What the user types is checked as every
+// number and text editor checks it (CellEditing): a refused key changes nothing and the refusal is told. The
+// form that binds a record must bind none (or another record) before it frees that record; the edit never
+// frees it.
 class tedit_typ : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool FontBoldImmer READ FontBoldImmer WRITE SetFontBoldImmer)

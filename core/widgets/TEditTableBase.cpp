@@ -2,6 +2,8 @@
 // Grid table editor: layout, painting, lent cell controls, navigation, buttons and scroll bar.
 #include "TEditTableBase.h"
 
+#include "CellEditing.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFocusEvent>
@@ -671,6 +673,10 @@ void TEditTableBase::ReleaseControl(QWidget* ctrl)
         QObject::disconnect(it->connection);
         ctrl->removeEventFilter(this);
         m_hooks.erase(it);
+        // Given back, the text no longer stands over a cell.
+        if (QLineEdit* edit = TextOfControl(ctrl))
+            if (CellEditing* editing = CellEditing::Find(*edit))
+                editing->SetCellEditor(false);
         break;
     }
     if (m_active == ctrl) {
@@ -860,7 +866,32 @@ void TEditTableBase::BindControl()
         ctrl->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(ctrl); edit && readOnly)
         edit->deselect();
-    m_selectOnClick = !readOnly;
+    // The control's text takes clicks and keys as every cell editor does: until something is typed into it,
+    // a click selects it whole (with SelectAllOnActivate), and Escape gives back the cell's value where the
+    // control is the text itself.
+    if (QLineEdit* edit = TextOfControl(ctrl)) {
+        CellEditing& editing = CellEditing::Of(*edit);
+        editing.SetCellEditor(true);
+        editing.SetEscapeRestores(edit == ctrl);
+        editing.SetClickSelects(SelectAllOnActivate);
+        editing.SetFieldName(m_col < m_columnTitles.size()
+                ? m_columnTitles[m_col].split(QLatin1Char('\\')).join(QLatin1Char(' '))
+                : QString());
+        editing.Placed(!readOnly);
+        // The owner's OnKeyDown still hears every key of the control first.
+        if (edit == ctrl)
+            ctrl->installEventFilter(this);
+    }
+}
+
+QLineEdit* TEditTableBase::TextOfControl(QWidget* ctrl)
+{
+    if (ctrl == nullptr)
+        return nullptr;
+    if (auto* edit = qobject_cast<QLineEdit*>(ctrl))
+        return edit;
+    // A spin box or an editable combo box: its text field.
+    return ctrl->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void TEditTableBase::ControlChanged()
@@ -925,7 +956,8 @@ void TEditTableBase::focusInEvent(QFocusEvent* event)
 
 void TEditTableBase::OnFocusChanged(QWidget* old, QWidget* now)
 {
-    if (m_destroying)
+    // A refused key is told in a message box, which takes the focus for a moment: the control stays.
+    if (m_destroying || CellEditing::Telling())
         return;
     const bool wasInside = old && (old == this || isAncestorOf(old));
     const bool isInside = now && (now == this || isAncestorOf(now));
@@ -1088,38 +1120,8 @@ bool TEditTableBase::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_active.data() || !m_active)
         return QWidget::eventFilter(watched, event);
-    if (event->type() == QEvent::MouseButtonRelease && m_selectOnClick && SelectAllOnActivate
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // A click into the shown control that nothing was typed into yet activates it as a click on its cell
-        // does. The whole text is selected after the control's own handling of the release (a click into a
-        // selection clears it there); a drag that selected a part keeps it.
-        m_selectOnClick = false;
-        QTimer::singleShot(0, this, [this, ctrl = m_active] {
-            if (ctrl != m_active || !ctrl)
-                return;
-            if (auto* edit = qobject_cast<QLineEdit*>(ctrl.data()); edit && edit->hasSelectedText())
-                return;
-            SelectAllOfControl();
-        });
-        return false;
-    }
     if (event->type() == QEvent::KeyPress) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
-        switch (keyEvent->key()) {
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            // The entry is taken: a click into the control starts the next one.
-            m_selectOnClick = !m_activeReadOnly;
-            break;
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_Meta:
-            break;
-        default:
-            m_selectOnClick = false;
-            break;
-        }
         m_controlKey = event;
         int key = keyEvent->key();
         if (OnKeyDown) {
@@ -1221,7 +1223,8 @@ void TEditTableBase::CellMouseDown(QMouseEvent* event)
     if (SelectAllOnActivate)
         SelectAllOfControl();
     // Nothing typed yet: a further click into the control selects its text again.
-    m_selectOnClick = !m_activeReadOnly;
+    if (QLineEdit* edit = TextOfControl(ctrl))
+        CellEditing::Of(*edit).Placed(!m_activeReadOnly);
 }
 
 bool TEditTableBase::ScrollRows(int step)

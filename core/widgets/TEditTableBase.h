@@ -322,6 +322,8 @@ private:
     bool ControlWantsNavigation(int key, Qt::KeyboardModifiers modifiers) const;
     void ForwardToParent(QEvent* event);
     void SelectAllOfControl();
+    // The text field of a lent control: the control itself, or the field of a spin or combo box; none.
+    static QLineEdit* TextOfControl(QWidget* ctrl);
     void ButtonClicked(TTableButton which);
     void OnFocusChanged(QWidget* old, QWidget* now);
 
@@ -364,7 +366,4 @@ private:
     QByteArray m_activeProperty;
     bool m_activeReadOnly = false;
     const QEvent* m_controlKey = nullptr; // a key the active control saw first (it may bubble up here)
-    // Nothing was typed into the active control since it was placed or took Enter: a click into it selects
-    // its whole text (with SelectAllOnActivate), so that what is typed next replaces the cell's value.
-    bool m_selectOnClick = false;
 };

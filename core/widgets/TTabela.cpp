@@ -2,6 +2,7 @@
 // Table control: the records of a list (or the fields of one record) as rows, edited one cell at a time.
 #include "TTabela.h"
 
+#include "CellEditing.h"
 #include "DayNumbers.h"
 #include "TextTranslation.h"
 
@@ -163,11 +164,12 @@ TTabela::TTabela(QWidget* parent)
 
     connect(EditFeld, &tedit_typ::ValueWritten, this, &TTabela::NotifyEdit);
     EditFeld->installEventFilter(this);
+    CellEditing::Of(*EditFeld).SetCellEditor(true);
 
     m_listBox->setObjectName(QStringLiteral("TListBox_typ"));
     m_listBox->setFrame(false);
     if (QLineEdit* text = m_listBox->lineEdit())
-        text->installEventFilter(this);
+        CellEditing::Of(*text).SetCellEditor(true);
     connect(m_listBox, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_placing && m_shownKind == 1 && !m_shownAlternativ)
             WriteListIndex(index);
@@ -904,6 +906,14 @@ void TTabela::UpdateEditControls(bool focus)
     }
     // A control placed over its cell (by a click, a move, a row command or the owner) has not been typed
     // into: a click into it selects its whole text, so that what is typed next replaces the cell's value.
+    const QString fieldName = HeadingLines(m_aktSpalte).join(QLatin1Char(' '));
+    if (control == EditFeld) {
+        CellEditing::Of(*EditFeld).SetFieldName(fieldName);
+        CellEditing::Of(*EditFeld).Placed(true);
+    } else if (control == m_listBox && info.alternativ) {
+        CellEditing::Of(*m_listBox->lineEdit()).SetFieldName(fieldName);
+        CellEditing::Of(*m_listBox->lineEdit()).Placed(true);
+    }
     SetSelectOnClick(true);
 }
 
@@ -915,13 +925,11 @@ void TTabela::SetSelectOnClick(bool on)
 
 bool TTabela::InPlaceControlEvent(QObject* watched, QEvent* event)
 {
+    // The number and text editors (EditFeld, the free-text list) click, double-click, refuse, take Enter and
+    // Escape as every cell editor does (CellEditing); here the date and time fields.
     QLineEdit* text = nullptr;
-    if (watched == EditFeld && m_shownKind == 0)
-        text = EditFeld;
-    else if (watched == m_dateEdit->LineEdit() && m_shownKind == 2 && !m_shownAlternativ)
+    if (watched == m_dateEdit->LineEdit() && m_shownKind == 2 && !m_shownAlternativ)
         text = m_dateEdit->LineEdit();
-    else if (watched == m_listBox->lineEdit() && m_shownKind == 1 && m_shownAlternativ)
-        text = m_listBox->lineEdit();
     const bool time = watched == m_kalendar && m_shownKind == 2 && m_shownAlternativ;
     if (text == nullptr && !time)
         return false;
@@ -1173,6 +1181,10 @@ void TTabela::ButtonAction(int kind)
 
 void TTabela::FocusCellEditor()
 {
+    // The current column may take no input in the current row (a locked layer's name after Delete): the
+    // editor goes to the nearest column that takes it.
+    if (CurrentRecord() != nullptr && m_aktSpalte >= 1 && m_aktSpalte <= m_ileSpalten)
+        m_aktSpalte = FindEditableColumn(m_aktZeile, m_aktSpalte, sdClick);
     if (!isVisible() || !isEnabled()) {
         UpdateEditControls(m_focused);
         return;
@@ -1610,9 +1622,10 @@ void TTabela::OnFocusChanged(QWidget* old, QWidget* now)
 {
     Q_UNUSED(old);
     const bool inside = now != nullptr && (now == this || isAncestorOf(now));
-    // The date field's own message about a refused date: the focus comes back to the field, whose text
-    // the user mends. Put away now, the field would refuse the text once more in a second box.
-    if (inside == m_focused || m_placing || m_dateEdit->Telling())
+    // The date field's own message about a refused date, and the message about a refused key of the cell
+    // editor: the focus comes back to the field, whose text the user mends. Put away now, the date field
+    // would refuse the text once more in a second box.
+    if (inside == m_focused || m_placing || m_dateEdit->Telling() || CellEditing::Telling())
         return;
     m_focused = inside;
     if (!inside) {

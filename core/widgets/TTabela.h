@@ -59,7 +59,8 @@ private:
 };
 
 // The in-place number/text edit of the table: a frameless bound edit that hands navigation keys and
-// double clicks to its table. Owned by the table.
+// double clicks to its table, and takes clicks and keys as every cell editor does (CellEditing). Owned by the
+// table.
 class TEditTab_typ : public tedit_typ {
     Q_OBJECT
 
@@ -121,8 +122,9 @@ public:
     // Places the in-place control over the current cell (focused with the flag), or parks them all.
     void UpdateEditControls(bool focus);
     // Places the in-place control over the current cell with the keyboard focus in it (the table takes the
-    // focus where the cell has none): after a row command, whichever control had the focus before. A table
-    // that is not shown only places it.
+    // focus where the cell has none): after a row command, whichever control had the focus before. A current
+    // column that takes no input in the current row gives way to the nearest one that does. A table that is
+    // not shown only places it.
     void FocusCellEditor();
     // Makes a visible cell current; a read-only one is replaced by an editable column found in the
     // direction.
@@ -372,10 +374,10 @@ private:
     void AutoScrollTick();
     void OnFocusChanged(QWidget* old, QWidget* now);
     bool HasTableFocus() const;
-    // Keys and clicks that reach the shown in-place control; true when the event is used up here.
+    // Keys and clicks that reach the shown date or time field; true when the event is used up here.
     bool InPlaceControlEvent(QObject* watched, QEvent* event);
-    // Whether a click into the shown in-place control selects its whole text (the time field: its hours):
-    // on while nothing was typed into it since it was placed or took Enter.
+    // Whether a click into the shown date field selects its whole text (the time field: its hours): on while
+    // nothing was typed into it since it was placed or took Enter.
     void SetSelectOnClick(bool on);
 
     // Binding and view.

@@ -2,8 +2,78 @@
 // The item table of the editors whose cells the user types into.
 #include "TypedCellTable.h"
 
+#include "CellEditing.h"
+#include "ValidatingEdits.h"
+
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// The editors of the cells: the program's number edit for a number cell, a line edit for a text cell.
+class CellEntryDelegate final : public QStyledItemDelegate {
+public:
+    explicit CellEntryDelegate(TypedCellTable& table)
+        : QStyledItemDelegate(&table)
+        , m_table(table)
+    {
+    }
+
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const CellEntryRule rule = m_table.EntryRule(index);
+        if (!rule.number)
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* edit = new TVELMEdit(parent);
+        edit->setFrame(false);
+        edit->SetEditType(rule.whole ? TVELMEdit::etInteger : TVELMEdit::etFloat);
+        edit->SetAllowNegativ(rule.negative);
+        // The cell keeps the number as typed ("3e-9" stays in small letters).
+        CellEditing::Of(*edit).SetUpperCase(false);
+        return edit;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* edit = qobject_cast<TVELMEdit*>(editor))
+            edit->setText(index.data(Qt::EditRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* edit = qobject_cast<TVELMEdit*>(editor))
+            model->setData(index, edit->text());
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TypedCellTable& m_table;
+};
+
+// The name of a cell's value in a refusal: its row's caption, else its column's.
+QString CellName(const QTableWidget& table, const QModelIndex& index)
+{
+    if (!table.verticalHeader()->isHidden())
+        if (const QTableWidgetItem* row = table.verticalHeaderItem(index.row());
+            row && !row->text().isEmpty())
+            return row->text();
+    if (const QTableWidgetItem* column = table.horizontalHeaderItem(index.column()))
+        if (!column->text().isEmpty())
+            return column->text();
+    if (index.column() > 0)
+        if (const QTableWidgetItem* first = table.item(index.row(), 0))
+            return first->text();
+    return {};
+}
+
+} // namespace
 
 TypedCellTable::TypedCellTable(int rows, int columns, QWidget* parent)
     : QTableWidget(rows, columns, parent)
@@ -11,9 +81,38 @@ TypedCellTable::TypedCellTable(int rows, int columns, QWidget* parent)
     // A typed character opens the current cell's editor with that character, as F2 and a double click
     // open it with the cell's text.
     setEditTriggers(editTriggers() | QAbstractItemView::AnyKeyPressed);
+    setItemDelegate(new CellEntryDelegate(*this));
+}
+
+void TypedCellTable::SetEntryRule(std::function<CellEntryRule(const QModelIndex&)> rule)
+{
+    m_rule = std::move(rule);
+}
+
+CellEntryRule TypedCellTable::EntryRule(const QModelIndex& index) const
+{
+    return m_rule ? m_rule(index) : CellEntryRule {};
 }
 
 void TypedCellTable::keyboardSearch(const QString&) { }
+
+bool TypedCellTable::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!QTableWidget::edit(index, trigger, event))
+        return false;
+    // The editor that has just opened over the cell (it took the focus) is a cell editor: placed with the
+    // cell's value, unless the key that opened it has been typed into it already.
+    if (auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        edit && viewport()->isAncestorOf(edit)) {
+        CellEditing& editing = CellEditing::Of(*edit);
+        const bool typed = trigger == AnyKeyPressed;
+        editing.SetCellEditor(true);
+        editing.SetFieldName(CellName(*this, index));
+        if (!typed)
+            editing.Placed(true);
+    }
+    return true;
+}
 
 void TypedCellTable::keyPressEvent(QKeyEvent* event)
 {

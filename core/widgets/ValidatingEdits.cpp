@@ -2,15 +2,16 @@
 // Unbound edits that refuse what cannot form a value of their type: a number edit and a pick-only combo box.
 #include "ValidatingEdits.h"
 
+#include "CellEditing.h"
 #include "NumericHelpers.h"
 #include "NumericText.h"
+#include "TextTranslation.h"
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalBlocker>
-#include <QValidator>
 #include <limits>
 #include <string_view>
 
@@ -38,37 +39,15 @@ bool CommaTextToFloat(const QString& text, double& value)
 // TVELMEdit
 // ---------------------------------------------------------------------------------------------------------
 
-// Runs inside the line edit's own change handling: a text it calls Invalid is taken back by the line edit
-// (text and caret as before the edit) before textChanged() is emitted. Only user edits are checked.
-class TVELMEdit::Check : public QValidator {
-public:
-    explicit Check(TVELMEdit& edit)
-        : QValidator(&edit)
-        , m_edit(edit)
-    {
-    }
-
-    State validate(QString& input, int& position) const override
-    {
-        Q_UNUSED(position);
-        // Letters show upper case; one character each, so the caret stays where it is.
-        for (QChar& c : input)
-            c = c.toUpper();
-        if (!m_edit.m_checkPending)
-            return Acceptable;
-        return m_edit.TextPasses(input) ? Acceptable : Invalid;
-    }
-
-private:
-    TVELMEdit& m_edit;
-};
-
 TVELMEdit::TVELMEdit(QWidget* parent)
     : QLineEdit(parent)
     , m_color(palette().color(QPalette::Base))
     , m_popupMenu(new QMenu(this))
 {
-    setValidator(new Check(*this));
+    CellEditing& editing = CellEditing::Of(*this);
+    editing.SetKind(CellEditing::Kind::Number);
+    editing.SetUpperCase(true);
+    editing.SetCheck([this](const QString& typed) { return TextRefusal(typed); });
 }
 
 void TVELMEdit::SetEditType(TEditType type)
@@ -76,6 +55,7 @@ void TVELMEdit::SetEditType(TEditType type)
     if (type == m_editType)
         return;
     m_editType = type;
+    CellEditing::Of(*this).SetKind(type == etString ? CellEditing::Kind::Text : CellEditing::Kind::Number);
     m_lastText.clear();
     m_lastCursor = 0;
     if (!TextPasses(text()))
@@ -184,6 +164,17 @@ bool TVELMEdit::TextPasses(const QString& text) const
         || IsWholeInteger(exponent);
 }
 
+QString TVELMEdit::TextRefusal(const QString& text) const
+{
+    if (TextPasses(text))
+        return {};
+    if (text.startsWith(QLatin1Char('-')) && !m_allowNegativ)
+        return TranslateFormat(QStringLiteral("\"%s\" is refused: the value is never negative here."), text);
+    if (m_editType == etInteger)
+        return TranslateFormat(QStringLiteral("\"%s\" is not a whole number."), text);
+    return TranslateFormat(QStringLiteral("\"%s\" is not a number."), text);
+}
+
 void TVELMEdit::RestoreText()
 {
     const QSignalBlocker blocker(this);
@@ -201,31 +192,37 @@ void TVELMEdit::keyPressEvent(QKeyEvent* event)
             QLineEdit::keyPressEvent(event);
             return;
         }
+        // A typed character that no value of the type holds is told, as a refused text is.
+        const QString typed = event->text();
+        if (!isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint()) {
+            QString result = text();
+            const int at = hasSelectedText() ? selectionStart() : cursorPosition();
+            result.replace(at, selectedText().size(), typed);
+            QString reason = TextRefusal(result);
+            if (reason.isEmpty())
+                reason = TranslateFormat(
+                    QStringLiteral("The key \"%s\" of the number pad is not taken here."), typed);
+            CellEditing::Of(*this).RefuseKey(reason);
+        }
         // Not accepted, so that a dialog still sees its keys (Escape).
         event->ignore();
         return;
     }
-    m_checkPending = true;
     QLineEdit::keyPressEvent(event);
-    m_checkPending = false;
 }
 
 void TVELMEdit::inputMethodEvent(QInputMethodEvent* event)
 {
     m_lastText = text();
     m_lastCursor = cursorPosition();
-    m_checkPending = true;
     QLineEdit::inputMethodEvent(event);
-    m_checkPending = false;
 }
 
 void TVELMEdit::dropEvent(QDropEvent* event)
 {
     m_lastText = text();
     m_lastCursor = cursorPosition();
-    m_checkPending = true;
     QLineEdit::dropEvent(event);
-    m_checkPending = false;
 }
 
 void TVELMEdit::contextMenuEvent(QContextMenuEvent* event)

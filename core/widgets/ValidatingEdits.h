@@ -15,8 +15,9 @@ bool CommaTextToFloat(const QString& text, double& value);
 
 // A one-line edit for a text, an integer or a floating-point number. Keys that cannot be part of such a
 // number are swallowed; a change by a key, a paste or a drop that leaves no (started) number behind is
-// taken back, text and caret as before, without textChanged(). Typed letters show upper case. The form
-// reads text(); a text set by the program is not checked.
+// taken back, text, caret and selection as before, without textChanged(). Either refusal is told, as every
+// number and text editor tells it (CellEditing). Typed letters show upper case. The form reads text(); a text
+// set by the program is not checked.
 class TVELMEdit : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(TEditType EditType READ EditType WRITE SetEditType)
@@ -62,6 +63,8 @@ public:
     bool IsKeyAllowed(const QKeyEvent& event) const;
     // Whether a text is a (started) value of the current type.
     bool TextPasses(const QString& text) const;
+    // Why a text is no (started) value of the current type; empty when it is one.
+    QString TextRefusal(const QString& text) const;
     // Shows the text and caret remembered at the last key again, without textChanged().
     void RestoreText();
 
@@ -72,8 +75,6 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    class Check;
-    friend class Check;
     void ApplyColour(const QColor& colour);
 
     TEditType m_editType = etFloat;
@@ -84,7 +85,6 @@ private:
     bool m_ownMenu = true;
     QString m_lastText; // at the last key
     int m_lastCursor = 0;
-    bool m_checkPending = false; // a user edit is under way: its result is checked
 };
 
 // A combo box whose edit field, with readonly set, takes no typing, deletion or text selection: a left

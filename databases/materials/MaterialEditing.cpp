@@ -277,8 +277,15 @@ bool MaterialPanelState::SetCell(int function, int row, int column, const QStrin
     double maximum = 0.0;
     FunctionCellRange(function, column, minimum, maximum);
     double value = 0.0;
-    if (!qstr::ParseFloatRange(text, value, minimum, maximum))
+    if (!qstr::ParseFloatRange(text, value, minimum, maximum)) {
+        if (refusal != nullptr)
+            *refusal = TranslateText(QStringLiteral("Material Function: ")) + GetFunctionInfo(function).Title
+                + QStringLiteral(".\n") + TranslateText(QStringLiteral("Row")) + QLatin1Char(' ')
+                + QString::number(row + 1) + QStringLiteral(": ")
+                + TranslateFormat(QStringLiteral("\"%s\" is not a number from %s to %s."), text,
+                    QString::number(minimum, 'g', 6), QString::number(maximum, 'g', 6));
         return false;
+    }
     // x rises strictly in every function and y in moisture storage and enthalpy, as the function check
     // before a calculation asks: a value out of order against its numeric neighbours is refused here,
     // with the row named, instead of leaving a table whose graph and calculation fall back to other data.

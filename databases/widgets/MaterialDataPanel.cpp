@@ -4,6 +4,7 @@
 
 #include "BoundEdits.h"
 #include "BrowserPainting.h"
+#include "CellEditing.h"
 #include "ColorTools.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -96,7 +97,10 @@ void MaterialDataPanel::BuildControls()
 {
     auto* basicBox = new QGroupBox(TranslateText("Basic Values"), this);
     auto* basicLayout = new QVBoxLayout(basicBox);
-    m_basic = new TypedCellTable(5, 1, basicBox);
+    auto* basic = new TypedCellTable(5, 1, basicBox);
+    // The basic values are never negative.
+    basic->SetEntryRule([](const QModelIndex&) { return CellEntryRule { true, false, false }; });
+    m_basic = basic;
     m_basic->setObjectName(QStringLiteral("Tabela2"));
     m_basic->horizontalHeader()->setVisible(false);
     m_basic->horizontalHeader()->setStretchLastSection(true);
@@ -105,7 +109,9 @@ void MaterialDataPanel::BuildControls()
 
     auto* approxBox = new QGroupBox(TranslateText("Approximation Parameter"), this);
     auto* approxLayout = new QVBoxLayout(approxBox);
-    m_approximation = new TypedCellTable(0, 1, approxBox);
+    auto* approximation = new TypedCellTable(0, 1, approxBox);
+    approximation->SetEntryRule([](const QModelIndex&) { return CellEntryRule { true, false, true }; });
+    m_approximation = approximation;
     m_approximation->setObjectName(QStringLiteral("Tabela3"));
     m_approximation->horizontalHeader()->setVisible(false);
     m_approximation->horizontalHeader()->setStretchLastSection(true);
@@ -126,10 +132,20 @@ void MaterialDataPanel::BuildControls()
     m_generate->setObjectName(QStringLiteral("CheckBox_Generate"));
     m_fromFile = new QPushButton(TranslateText("from File..."), generationBox);
     m_fromFile->setObjectName(QStringLiteral("btnFromFile"));
+    // Enter is the table's: it never opens the file dialog of an editor that has no default button.
+    m_fromFile->setAutoDefault(false);
     generationLayout->addWidget(m_generate);
     generationLayout->addWidget(m_fromFile);
 
-    m_points = new TypedCellTable(0, 3, this);
+    auto* points = new TypedCellTable(0, 3, this);
+    // Negative numbers only where the column's range has them (the temperatures of functions 6 and 7).
+    points->SetEntryRule([this](const QModelIndex& index) {
+        double minimum = 0.0;
+        double maximum = 0.0;
+        FunctionCellRange(m_function, index.column(), minimum, maximum);
+        return CellEntryRule { true, false, minimum < 0.0 };
+    });
+    m_points = points;
     m_points->setObjectName(QStringLiteral("Tabela4"));
     m_points->verticalHeader()->setVisible(false);
     m_points->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -203,10 +219,12 @@ void MaterialDataPanel::BuildControls()
         ShowFunction();
         emit Changed();
     });
+    // After New, Insert and Delete the table takes the keys: what is typed goes into the current cell.
     connect(m_new, &QPushButton::clicked, this, [this] {
         if (m_state.NewRow(m_function)) {
             ShowFunction();
             m_points->setCurrentCell(m_points->rowCount() - 1, 1);
+            m_points->setFocus(Qt::OtherFocusReason);
             emit Changed();
         }
     });
@@ -220,6 +238,7 @@ void MaterialDataPanel::BuildControls()
             }
             ShowFunction();
             m_points->setCurrentCell(row, 1);
+            m_points->setFocus(Qt::OtherFocusReason);
             emit Changed();
         }
     });
@@ -383,8 +402,10 @@ void MaterialDataPanel::OnBasicEdited(int row, int)
     const QString text = m_basic->item(row, 0)->text();
     const bool accepted = m_state.SetBasicValue(row + 1, text);
     FillBasicValues(); // a refused text goes back to the stored one
-    if (!accepted)
+    if (!accepted) {
+        RefuseValue(ParameterRowCaption(row + 1), text, m_state.BasicValueText(row + 1));
         return;
+    }
     if (row + 1 == 2 || row + 1 == 4 || row + 1 == 5)
         ShowFunction();
     emit Changed();
@@ -394,12 +415,25 @@ void MaterialDataPanel::OnApproximationEdited(int row, int)
 {
     if (m_filling)
         return;
-    const bool accepted = m_state.SetApproximationValue(row, m_approximation->item(row, 0)->text());
+    const QString text = m_approximation->item(row, 0)->text();
+    const std::vector<ApproximationRow> rows = m_state.ApproximationParameterRows();
+    const bool accepted = m_state.SetApproximationValue(row, text);
     FillApproximation();
+    if (!accepted && row >= 0 && row < int(rows.size()))
+        RefuseValue(ParameterRowCaption(rows[size_t(row)].parameter), text,
+            m_state.Material().GetString(rows[size_t(row)].field));
     if (accepted) {
         ShowFunction();
         emit Changed();
     }
+}
+
+void MaterialDataPanel::RefuseValue(const QString& caption, const QString& text, const QString& kept)
+{
+    ShowMessageBox(this,
+        CellEditing::RefusalMessage(
+            caption, TranslateFormat(QStringLiteral("\"%s\" is not a value of this parameter."), text), kept),
+        TranslateText("Error"), MessageStyle::IconError | MessageStyle::Ok);
 }
 
 void MaterialDataPanel::OnPointEdited(int row, int column)
@@ -426,6 +460,7 @@ void MaterialDataPanel::OnDelete()
     if (!m_state.DeleteRow(m_function, CurrentPointRow(), this))
         return;
     ShowFunction();
+    m_points->setFocus(Qt::OtherFocusReason);
     if (m_state.HeatCapacityUnused() != heatCapacityWas)
         FillBasicValues();
     emit Changed();

@@ -75,6 +75,8 @@ private:
     void OnBasicEdited(int row, int column);
     void OnApproximationEdited(int row, int column);
     void OnPointEdited(int row, int column);
+    // Tells that the parameter's cell refused the typed text and keeps its value.
+    void RefuseValue(const QString& caption, const QString& text, const QString& kept);
     void OnDelete();
     void OnFromFile();
     void OnColour();

@@ -63,7 +63,12 @@ void TForm_DB_MaterialBearbeiten::BuildControls()
 
     auto* thicknessPage = new QWidget(m_pages);
     auto* thicknessLayout = new QHBoxLayout(thicknessPage);
-    m_thickness = new TypedCellTable(0, 2, thicknessPage);
+    auto* thickness = new TypedCellTable(0, 2, thicknessPage);
+    // A product thickness is a number and never negative.
+    thickness->SetEntryRule([](const QModelIndex& index) {
+        return CellEntryRule { index.column() == 1, false, false };
+    });
+    m_thickness = thickness;
     m_thickness->setObjectName(QStringLiteral("Tabela_Dicke"));
     m_thickness->verticalHeader()->setVisible(false);
     m_thickness->setHorizontalHeaderLabels({ TranslateText("No."),

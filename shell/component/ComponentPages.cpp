@@ -2,6 +2,7 @@
 // The component editor's pages 2 to 4: orientation, inclination, building height and rain load; surface
 // transfer with the database presets; initial conditions.
 #include "BoundEdits.h"
+#include "CellEditing.h"
 #include "ClimateFileType.h"
 #include "ClimateSummary.h"
 #include "ColorTools.h"
@@ -1077,6 +1078,7 @@ void TForm_Bauteile::UnitSystemChanged()
         Tabela6->SetOpisKolumn({ TranslateText("No."), TranslateText("In Depth ") + length,
             TranslateText("Real Depth ") + length, TranslateText("Element") });
         Label7->setText(thickness);
+        CellEditing::Of(*edit_dicke).SetFieldName(thickness);
         tabela1->SetOpisKolumn({ TranslateText("No."), TranslateText("Material\\Layer"),
             TranslateText("Thickn.") + QStringLiteral("\\[") + PQUnitText(0, system, false) + u']',
             TranslateText("Water\\Content") + QStringLiteral("\\[") + PQUnitText(6, system, false) + u']' });

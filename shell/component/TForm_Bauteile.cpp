@@ -4,6 +4,7 @@
 #include "ApplicationShell.h"
 #include "AssemblyEditing.h"
 #include "BoundEdits.h"
+#include "CellEditing.h"
 #include "ColorTools.h"
 #include "LayerNameLabels.h"
 #include "LayerSources.h"
@@ -254,18 +255,17 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     // Table mode: the tables take the place of the layer edits at the top.
     grid->addWidget(BuildTablePanel(page), 0, 0);
 
+    // The thickness is checked as it is typed, as the layer table's cell checks it: a refused key changes
+    // nothing and is told.
+    CellEditing& thickness = CellEditing::Of(*edit_dicke);
+    thickness.SetKind(CellEditing::Kind::Number);
+    thickness.SetCheck([](const QString& text) {
+        return RangeRefusal(ckFloat, kMinimumLayerThickness, kMaximumLayerThickness, text);
+    });
     connect(edit_dicke, &QLineEdit::textEdited, this, [this](const QString& text) {
         TSchicht* layer = CurrentLayer();
         if (layer == nullptr || !m_layerEditsBound)
             return;
-        // The thickness is checked as it is typed, as the layer table's cell checks it: refused input beeps
-        // and the stored thickness comes back, selected.
-        if (!RangeAcceptsTypedText(ckFloat, kMinimumLayerThickness, kMaximumLayerThickness, text)) {
-            QApplication::beep();
-            edit_dicke->setText(layer->GetString(TSchicht::fThickness));
-            edit_dicke->selectAll();
-            return;
-        }
         layer->SetString(TSchicht::fThickness, text);
         RefreshAssembly();
     });
@@ -1096,6 +1096,9 @@ void TForm_Bauteile::AfterLayerOperation()
     }
     BindLayerEdits();
     SyncLayerTables();
+    // As after a row command of the other tables, the editor of the current layer's row takes the keys.
+    if (m_tableMode)
+        Tabela4->FocusCellEditor();
 }
 
 void TForm_Bauteile::OpenMaterialBrowser()

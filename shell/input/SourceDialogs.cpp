@@ -619,6 +619,9 @@ void TForm_Source::showEvent(QShowEvent* event)
     resize(size);
     CentreOnMainWindow(*this);
     PlaceButtons();
+    // The first field takes the keys, its text selected: a name typed at once replaces the one proposed.
+    m_name->setFocus(Qt::OtherFocusReason);
+    m_name->selectAll();
 }
 
 void TForm_Source::accept()

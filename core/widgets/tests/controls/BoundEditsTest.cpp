@@ -86,6 +86,8 @@ TEST(TeditTyp, IsValidInputOfAFocusedEdit)
         { ckFloat, 0.1, 10, "1e1", true },
         { ckFloat, 0.1, 10, "1e2", false },
         { ckFloat, 0.1, 10, "1e1e", false }, // two exponent marks
+        { ckFloat, 0.1, 10, "0.3-", false }, // a minus after a number is no exponent's sign
+        { ckFloat, -3, 3, "1.5-", false },
         { ckFloat, 0.1, 10, "1,5,", false },
         { ckFloat, 0.1, 10, "abc", false },
         { ckFloat, 0.1, 10, "nan", false },
@@ -136,7 +138,7 @@ struct TypingCase {
     double minimum, maximum;
     const char* keys;
     const char* shown; // text of the edit afterwards
-    const char* selected; // its selected text (the restored text after a refusal)
+    const char* selected; // its selected text (a refused key selects nothing)
     int writes; // ValueWritten signals
 };
 
@@ -144,9 +146,9 @@ TEST(TeditTyp, TypingWritesAcceptedTextAndRestoresRefusedText)
 {
     const TypingCase cases[] = {
         { ckFloat, 0.1, 10, "0.5", "0.5", "", 3 },
-        { ckFloat, 0.1, 10, "11", "1", "1", 1 }, // second "1" refused
+        { ckFloat, 0.1, 10, "11", "1", "", 1 }, // second "1" refused
         { ckFloat, 0.1, 10, "1,5", "1,5", "", 3 }, // stored as typed
-        { ckInteger, -5, 5, "-7", "-", "-", 1 },
+        { ckInteger, -5, 5, "-7", "-", "", 1 },
         { ckInteger, -5, 5, "-3", "-3", "", 2 },
     };
     for (const TypingCase& c : cases) {

@@ -589,6 +589,30 @@ TEST(EditTableWriteBack, ClickIntoTheShownControlAgainReplacesTheValue)
     EXPECT_EQ(bench.owner.rows[1].name, QStringLiteral("stones"));
 }
 
+// Escape in the shown control gives the cell back the value it had when the control was placed; Escape with
+// nothing to give back goes on to the window.
+TEST(EditTableWriteBack, EscapeGivesTheCellItsValueBack)
+{
+    Bench bench(3);
+    bench.Place(cNumber, 0, 0);
+    const TAuxiliaryData g = bench.table->Geometry();
+    const QPoint nameCell(
+        (g.colPos[cName].start + g.colPos[cName].end) / 2, (g.rowPos[1].start + g.rowPos[1].end) / 2);
+    QTest::mouseClick(bench.table, Qt::LeftButton, Qt::NoModifier, nameCell);
+    QLineEdit* edit = bench.owner.nameEdit;
+    ASSERT_EQ(QApplication::focusWidget(), edit);
+    const QString before = bench.owner.rows[1].name;
+    QTest::keyClicks(edit, QStringLiteral("brick"));
+    EXPECT_EQ(bench.owner.rows[1].name, QStringLiteral("brick"));
+    bench.window.keys.clear();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(bench.owner.rows[1].name, before);
+    EXPECT_EQ(edit->text(), before);
+    EXPECT_TRUE(bench.window.keys.empty());
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_EQ(bench.window.keys, std::vector<int> { Qt::Key_Escape });
+}
+
 TEST(EditTableWriteBack, ReadOnlyTableLendsNothingAndTakesNoFocus)
 {
     Bench bench(3);

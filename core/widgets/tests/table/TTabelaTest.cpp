@@ -2,6 +2,7 @@
 // The table control on real widgets (offscreen), driven by an owner holding a list of layer-like records.
 #include "TTabela.h"
 
+#include "../PointerClicks.h"
 #include "DayNumbers.h"
 #include "MessageHost.h"
 #include "TLS_Typ.h"
@@ -953,6 +954,45 @@ TEST(TTabela, AShownEditorClickedAgainTakesTheNextTextWhole)
     ClickWhereShown(table, 2, cThickness);
     QTest::keyClicks(table.EditFeld, QStringLiteral("5"));
     EXPECT_EQ(bench.owner.list.Item(1)->GetString(fThickness).toStdString(), "0.75");
+}
+
+// A number cell double-clicked (the first click places its editor, the second falls into it): the whole
+// number is selected, so that a decimal typed over it is taken whole. A key the cell refuses leaves the text
+// as it was and is told once; Escape gives the cell back the value it had when the editor was placed.
+TEST(TTabela, ADoubleClickedNumberIsRetypedWholeARefusedKeyIsToldAndEscapeRestores)
+{
+    ScriptedMessageHost host;
+    host.fallbackAnswer = MessageAnswer::Ok;
+    const ScopedMessageHost scope(host);
+    Bench bench(3);
+    bench.Show();
+    bench.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bench.window));
+    TTabela& table = *bench.table;
+    const auto type = [&](const QString& text) {
+        for (const QChar ch : text) {
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            QApplication::processEvents();
+        }
+    };
+    const QString before = bench.owner.list.Item(1)->GetString(fThickness);
+    DoubleClickAt(&table, table.CellRect(2, cThickness).center());
+    ASSERT_EQ(QApplication::focusWidget(), table.EditFeld);
+    EXPECT_EQ(table.EditFeld->selectedText(), before);
+    type(QStringLiteral("0.3"));
+    EXPECT_EQ(bench.owner.list.Item(1)->GetString(fThickness).toStdString(), "0.3");
+    EXPECT_TRUE(host.messages.isEmpty());
+    // The range has no negative numbers.
+    type(QStringLiteral("-"));
+    QTest::qWait(20);
+    EXPECT_EQ(table.EditFeld->text().toStdString(), "0.3");
+    EXPECT_EQ(table.EditFeld->cursorPosition(), 3);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_TRUE(host.messages.front().text.contains(QStringLiteral("Thickness [m]")))
+        << host.messages.front().text.toStdString();
+    QTest::keyClick(table.EditFeld, Qt::Key_Escape);
+    EXPECT_EQ(bench.owner.list.Item(1)->GetString(fThickness), before);
+    EXPECT_EQ(table.EditFeld->text(), before);
 }
 
 // The time field of a time-of-day cell takes a whole time typed after a click, after Ctrl+A or after Home;

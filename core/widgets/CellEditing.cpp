@@ -1,0 +1,265 @@
+// SPDX-License-Identifier: MIT
+// How an editor of a number or a text takes the user's clicks and keys, the same in every table and dialog.
+#include "CellEditing.h"
+
+#include "MessageHost.h"
+#include "TextTranslation.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QValidator>
+
+namespace {
+
+int s_telling = 0; // refusals being told now
+bool s_tellPending = false; // a refusal waits to be told
+
+} // namespace
+
+// The check of the editor, asked by the line edit about every change of its text. Only a user's edit is
+// checked, and only when it changes the text: what the program sets stands, and a text the edit holds
+// already (asked about when Enter is pressed or the edit is left) is never refused again. A refused change
+// is undone by the line edit itself, text, caret and selection as they were, before anything hears of it.
+class CellEditing::Validator final : public QValidator {
+public:
+    explicit Validator(CellEditing& owner)
+        : QValidator(&owner)
+        , m_owner(owner)
+    {
+    }
+
+    State validate(QString& input, int& position) const override
+    {
+        Q_UNUSED(position);
+        if (m_owner.m_upperCase)
+            for (QChar& c : input)
+                c = c.toUpper();
+        if (!m_owner.m_userEdit || !m_owner.m_check || input == m_owner.m_textBefore)
+            return Acceptable;
+        // One change per edit of the user's: a text the program sets in answer to it (a table moving to
+        // another cell) is the program's.
+        m_owner.m_userEdit = false;
+        const QString reason = m_owner.m_check(input);
+        if (reason.isEmpty())
+            return Acceptable;
+        m_owner.m_refusal = reason;
+        return Invalid;
+    }
+
+private:
+    CellEditing& m_owner;
+};
+
+CellEditing::CellEditing(QLineEdit& edit)
+    : QObject(&edit)
+    , m_edit(edit)
+{
+    setObjectName(QStringLiteral("CellEditing"));
+    edit.installEventFilter(this);
+}
+
+CellEditing& CellEditing::Of(QLineEdit& edit)
+{
+    if (CellEditing* existing = Find(edit))
+        return *existing;
+    return *new CellEditing(edit); // a child of the edit
+}
+
+CellEditing* CellEditing::Find(const QLineEdit& edit)
+{
+    return edit.findChild<CellEditing*>(QStringLiteral("CellEditing"), Qt::FindDirectChildrenOnly);
+}
+
+bool CellEditing::Telling()
+{
+    return s_telling > 0;
+}
+
+void CellEditing::SetCheck(Check check)
+{
+    m_check = std::move(check);
+    if (m_validator == nullptr) {
+        m_validator = new Validator(*this); // a child of this
+        m_edit.setValidator(m_validator);
+    }
+}
+
+void CellEditing::RefuseKey(const QString& reason)
+{
+    m_refusal = reason;
+    // Outside a delivered edit nobody else tells it.
+    if (!m_userEdit)
+        Tell();
+}
+
+void CellEditing::Placed(bool armed)
+{
+    m_taken = m_edit.text();
+    m_typed = false;
+    Arm(armed);
+}
+
+void CellEditing::Taken()
+{
+    m_taken = m_edit.text();
+    m_typed = false;
+    Arm(true);
+}
+
+void CellEditing::Arm(bool on)
+{
+    m_armed = on && m_clickSelects && !m_edit.isReadOnly();
+}
+
+QString CellEditing::RefusalMessage(const QString& fieldName, const QString& reason, const QString& kept)
+{
+    QString text = fieldName.isEmpty() ? reason : fieldName + QStringLiteral(": ") + reason;
+    text += QLatin1Char('\n');
+    if (kept.isEmpty())
+        text += TranslateText(QStringLiteral("The field stays empty."));
+    else
+        text += TranslateFormat(QStringLiteral("The field keeps \"%s\"."), kept);
+    return text;
+}
+
+void CellEditing::Tell()
+{
+    QApplication::beep();
+    if (m_refusal.isEmpty() || s_tellPending) {
+        m_refusal.clear();
+        return;
+    }
+    const QString text = RefusalMessage(m_fieldName, m_refusal, m_edit.text());
+    m_refusal.clear();
+    QPointer<QWidget> window = m_edit.window();
+    QPointer<QLineEdit> edit = &m_edit;
+    s_tellPending = true;
+    // Told once the key has been handled: the message box takes the focus, and the editor must not be in the
+    // middle of its own handling then (an item view closes its editor when the focus goes).
+    QTimer::singleShot(0, qApp, [window, edit, text] {
+        s_tellPending = false;
+        if (!window)
+            return;
+        ++s_telling;
+        QObject* owner = edit ? static_cast<QObject*>(edit.data()) : static_cast<QObject*>(window.data());
+        ShowMessageBox(owner, text, window->windowTitle(), MessageStyle::Ok | MessageStyle::IconError);
+        --s_telling;
+    });
+}
+
+bool CellEditing::DeliverChecked(QEvent* event)
+{
+    QPointer<CellEditing> self(this);
+    m_userEdit = true;
+    m_textBefore = m_edit.text();
+    m_refusal.clear();
+    m_edit.event(event);
+    if (!self)
+        return true;
+    m_userEdit = false;
+    // Told where the edit was undone (or never made): the text is the one before.
+    if (!m_refusal.isEmpty() && m_edit.text() == m_textBefore)
+        Tell();
+    m_refusal.clear();
+    return true;
+}
+
+void CellEditing::SelectWholeAfterClick()
+{
+    // After the edit's own handling of the click (a click into a selection clears it there); a drag that
+    // selected a part keeps it.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_edit.hasSelectedText())
+            m_edit.selectAll();
+    });
+}
+
+bool CellEditing::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &m_edit)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        switch (key->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+            return false;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+            if (m_cellEditor)
+                Taken();
+            return false;
+        case Qt::Key_Escape:
+            if (m_cellEditor && m_escapeRestores && !m_edit.isReadOnly() && m_edit.text() != m_taken) {
+                m_edit.setText(m_taken);
+                m_edit.selectAll();
+                m_typed = false;
+                Arm(true);
+                emit Restored();
+                return true;
+            }
+            return false;
+        case Qt::Key_F2:
+            // The editor is open already.
+            if (m_cellEditor)
+                return true;
+            break;
+        default:
+            break;
+        }
+        m_typed = true;
+        Arm(false);
+        return m_check ? DeliverChecked(event) : false;
+    }
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+        m_typed = true;
+        Arm(false);
+        return m_check ? DeliverChecked(event) : false;
+    case QEvent::ContextMenu:
+        // Paste and Delete of the edit's menu are edits of the user's.
+        return m_check ? DeliverChecked(event) : false;
+    case QEvent::FocusIn: {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // Opened over a cell (an item view's editor takes the focus as it opens); not when the focus only
+        // comes back after a message box or a menu.
+        if (m_cellEditor && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            Placed(true);
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        if (m_armed && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            Arm(false);
+            SelectWholeAfterClick();
+        }
+        return false;
+    case QEvent::MouseButtonDblClick: {
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
+            return false;
+        const bool whole = m_kind == Kind::Number || (m_cellEditor && !m_typed);
+        if (!whole || m_edit.isReadOnly())
+            return false;
+        // The edit's own handling first (its owner may hear of the double click), then the whole text.
+        QPointer<QLineEdit> edit(&m_edit);
+        m_edit.event(event);
+        if (edit) {
+            m_edit.selectAll();
+            Arm(false);
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}

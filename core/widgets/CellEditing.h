@@ -1,0 +1,102 @@
+// SPDX-License-Identifier: MIT
+// How an editor of a number or a text takes the user's clicks and keys, the same in every table and dialog.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+class QLineEdit;
+
+// The one behaviour of a one-line editor of a number or a text, kept by the edit (a child object of it, made
+// by Of()). Every editor of these kinds has it, whichever table or dialog it stands in:
+// - A key, paste or drop whose text the editor's check refuses changes nothing: text, caret and selection
+//   stay as they were. The refusal is told in a message box, which names the value and what it takes.
+// - A double click into a number selects the whole number (a number is one word to its user); into a text,
+//   a word, except while the editor has just been placed, when it selects the whole text.
+// - A cell editor (one that stands over a table's cell) is placed with its whole text selected; until
+//   something is typed into it, a click into it selects the whole text again, so that what is typed next
+//   replaces the cell's value. Enter and Tab take the entry, and the next click selects the whole text again.
+//   Escape gives the editor back the text it had when it was placed or took its last entry (and goes on to
+//   the window when there is nothing to give back). F2 keeps the editor as it is.
+class CellEditing final : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Kind { Number, Text };
+    // The reason a typed text is refused, or an empty text when the editor takes it.
+    using Check = std::function<QString(const QString& text)>;
+
+    // The behaviour of the edit, made on first use.
+    static CellEditing& Of(QLineEdit& edit);
+    // The behaviour the edit has, or none.
+    static CellEditing* Find(const QLineEdit& edit);
+    // A refusal is being told: its message box holds the focus for a moment, and a table leaves the editor
+    // where it stands meanwhile.
+    static bool Telling();
+
+    Kind GetKind() const { return m_kind; }
+    void SetKind(Kind kind) { m_kind = kind; }
+    // The check of what the user types, pastes or drops (none: everything is taken). Text the program sets is
+    // not checked.
+    void SetCheck(Check check);
+    // Typed letters show as capitals.
+    void SetUpperCase(bool on) { m_upperCase = on; }
+    // The name of the value in a refusal ("Thickn. [m]"); none: the message names no value.
+    void SetFieldName(const QString& name) { m_fieldName = name; }
+    // A key the editor refuses by the key itself (before any text is formed): told as a refused text is.
+    void RefuseKey(const QString& reason);
+
+    // Whether the editor stands over a table's cell.
+    void SetCellEditor(bool on) { m_cellEditor = on; }
+    bool IsCellEditor() const { return m_cellEditor; }
+    // Whether Escape gives the text back (a cell editor that is the cell's whole control).
+    void SetEscapeRestores(bool on) { m_escapeRestores = on; }
+    // Whether a click selects the whole text while nothing has been typed (on unless a table says otherwise).
+    void SetClickSelects(bool on) { m_clickSelects = on; }
+    // The editor has been placed over its cell with the cell's value: the text is kept for Escape and, with
+    // `armed`, the whole text is selected and the next click selects it whole again.
+    void Placed(bool armed);
+    // The entry is taken (Enter, Tab): the text is kept for Escape and the next click selects it whole.
+    void Taken();
+    // Whether a click would select the whole text now.
+    bool Armed() const { return m_armed; }
+
+    // The text a refusal shows: the value's name, the reason, and the text the editor keeps.
+    static QString RefusalMessage(const QString& fieldName, const QString& reason, const QString& kept);
+
+signals:
+    // Escape gave the editor back its text.
+    void Restored();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Validator;
+    friend class Validator;
+
+    explicit CellEditing(QLineEdit& edit);
+    // Delivers a user's edit to the editor itself, so that the check knows it for one, and tells a refusal
+    // once the edit has been undone.
+    bool DeliverChecked(QEvent* event);
+    void Tell();
+    void Arm(bool on);
+    void SelectWholeAfterClick();
+
+    QLineEdit& m_edit; // the parent
+    Kind m_kind = Kind::Text;
+    Check m_check;
+    Validator* m_validator = nullptr; // a child, the edit's validator once there is a check
+    QString m_fieldName;
+    bool m_upperCase = false;
+    bool m_cellEditor = false;
+    bool m_escapeRestores = true;
+    bool m_clickSelects = true;
+    bool m_armed = false; // a click selects the whole text
+    bool m_typed = false; // typed into since it was placed or took its entry
+    QString m_taken; // for Escape
+    bool m_userEdit = false; // a user's edit is being delivered
+    QString m_textBefore; // the text before it
+    QString m_refusal; // why it was refused
+};

@@ -1,0 +1,1130 @@
+// SPDX-License-Identifier: MIT
+// Every editable number and text cell of the tables a user types into (the assembly, grid and monitor tables
+// of the component editor, the sine curves of the indoor climate, a material's function table in the
+// database) and the number fields beside them (the layer thickness of the picture, the period page's time
+// step, a source's depth and name), each started every way a user starts typing into it, each with the same
+// typed texts: on the main window of the test's display, driven through input events only, each stored value
+// read back from the saved project file or the database. What is stored is what was typed, or the cell
+// refuses the text with a message and keeps the value it had; a message box takes the keys typed while it is
+// up, as it takes a user's.
+#include "../../../core/widgets/tests/MenuClicks.h"
+#include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/PointerClicks.h"
+#include "Daten_Typ.h"
+#include "MaterialDataPanel.h"
+#include "MaterialDescriptors.h"
+#include "MessageHost.h"
+#include "NumericText.h"
+#include "ScreenGrab.h"
+#include "ShownProject.h"
+#include "SourceDialogs.h"
+#include "SqlHelpers.h"
+#include "TBauteil_LSR.h"
+#include "TDB_Material.h"
+#include "TFormClimate.h"
+#include "TForm_Bauteile.h"
+#include "TForm_DB_MaterialBearbeiten.h"
+#include "TForm_Datenbank_Help_Materialien.h"
+#include "TForm_Hauptfenster.h"
+#include "TForm_ZeitProfileVerlaufe.h"
+#include "TSchicht.h"
+#include "TSource.h"
+#include "TSteuerParameter_LSR.h"
+#include "TTabela.h"
+#include "TVariante_LSR.h"
+#include "WidgetMessageHost.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDomElement>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kDeleteQuestion = QStringLiteral("Do you really want to delete");
+
+// Answers as the user of these rows does. Every message that only tells (a refusal) and the delete question
+// come in real message boxes on the display, which take the focus; the keys the user was still typing when a
+// box came land in the box, and the box is answered with a click on OK (Yes for the delete question). Every
+// text is kept, the telling ones also apart.
+class MatrixHost final : public AnsweringHost {
+public:
+    MatrixHost() { confirmed << kDeleteQuestion; }
+
+    int ShowMessage(const MessageRequest& request) override
+    {
+        const bool tells = (request.style & MessageStyle::ButtonMask) == MessageStyle::Ok;
+        if (!tells && !request.text.contains(kDeleteQuestion))
+            return AnsweringHost::ShowMessage(request);
+        texts << request.text;
+        if (tells)
+            told << request.text;
+        m_widgets.answerHook = [this](QDialog& dialog) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the box never took the focus";
+            for (const QChar ch : std::exchange(pendingKeys, QString()))
+                QTest::keyClick(&dialog, ch.toLatin1());
+            QAbstractButton* answer = nullptr;
+            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+                answer = box->button(QMessageBox::Yes);
+                if (answer == nullptr)
+                    answer = box->button(QMessageBox::Ok);
+            }
+            if (answer != nullptr)
+                QTest::mouseClick(answer, Qt::LeftButton);
+            else
+                dialog.accept();
+        };
+        return m_widgets.ShowMessage(request);
+    }
+
+    QStringList told; // the messages that told the user something, in order
+    QString pendingKeys; // what the user goes on typing after the key being typed
+    WidgetMessageHost m_widgets;
+};
+
+// ---- what the user expects -----------------------------------------------------------------------------
+
+// The rule of a cell as its user knows it: a number (a whole number) between two ends, or a text.
+struct Rule {
+    enum Kind { Number, Integer, Text } kind = Number;
+    double minimum = -1e300;
+    double maximum = 1e300;
+};
+
+// A number as typed or stored; nothing for a text that is none.
+std::optional<double> NumberOf(const QString& text)
+{
+    double value = 0.0;
+    if (!qstr::ParseFloatRange(text.trimmed(), value, -1e300, 1e300))
+        return std::nullopt;
+    return value;
+}
+
+// Whether the cell takes the typed text as its value. A function table's x (and some y) must also lie
+// strictly between those of the rows above and below: `lower` and `upper`, where there are such rows.
+bool Takes(const Rule& rule, const QString& typed, std::optional<double> lower = {},
+    std::optional<double> upper = {})
+{
+    if (rule.kind == Rule::Text)
+        return true;
+    bool whole = true;
+    if (rule.kind == Rule::Integer)
+        typed.toInt(&whole);
+    const std::optional<double> value = NumberOf(typed);
+    return whole && value && rule.minimum <= *value && *value <= rule.maximum && (!lower || *value > *lower)
+        && (!upper || *value < *upper);
+}
+
+bool SameValue(const QString& a, const QString& b)
+{
+    const std::optional<double> x = NumberOf(a);
+    const std::optional<double> y = NumberOf(b);
+    if (x && y)
+        return *x == *y || std::abs(*x - *y) <= 1e-12 * std::max(std::abs(*x), std::abs(*y));
+    return a.trimmed() == b.trimmed();
+}
+
+// How the user starts typing into the cell.
+enum class Start {
+    ClickOnSelected, // a click makes the cell current, a second click on it
+    DoubleClick,
+    MoveAndF2, // the cell made current with an arrow key from the row beside it, F2
+    EnterThenClick, // a first text typed and taken with Enter, then one click on the cell
+    ClickAgainAfterTyping, // a first text typed, a click on another cell, a click back on the cell
+    AfterNew, // the table's New; a click on the cell of the new row where the editor stands elsewhere
+    AfterDelete, // a row deleted with the table's Delete; the cell of the row that is then current
+    TabBackIn, // a field: Tab out of it and Shift+Tab back in
+};
+
+const char* StartName(Start start)
+{
+    switch (start) {
+    case Start::ClickOnSelected:
+        return "ClickOnSelected";
+    case Start::DoubleClick:
+        return "DoubleClick";
+    case Start::MoveAndF2:
+        return "MoveAndF2";
+    case Start::EnterThenClick:
+        return "EnterThenClick";
+    case Start::ClickAgainAfterTyping:
+        return "ClickAgainAfterTyping";
+    case Start::AfterNew:
+        return "AfterNew";
+    case Start::AfterDelete:
+        return "AfterDelete";
+    case Start::TabBackIn:
+        return "TabBackIn";
+    }
+    return "";
+}
+
+const std::vector<Start> kTableStarts = { Start::ClickOnSelected, Start::DoubleClick, Start::MoveAndF2,
+    Start::EnterThenClick, Start::ClickAgainAfterTyping, Start::AfterNew, Start::AfterDelete };
+const std::vector<Start> kFixedTableStarts = { Start::ClickOnSelected, Start::DoubleClick, Start::MoveAndF2,
+    Start::EnterThenClick, Start::ClickAgainAfterTyping };
+const std::vector<Start> kFieldStarts = { Start::DoubleClick, Start::TabBackIn };
+
+// The texts typed into every number cell; a text cell takes texts of its own besides.
+const QStringList kNumberTexts = { QStringLiteral("0.3"), QStringLiteral("0.05"), QStringLiteral("-2") };
+
+// ---- the fixture -----------------------------------------------------------------------------------------
+
+class CellEntryMatrixTest : public ShownProjectTest<MatrixHost> {
+public:
+    void OpenWall()
+    {
+        OpenCopy("wall/wall.v5p");
+        m_host.texts.clear();
+        m_host.told.clear();
+    }
+
+    int Told() const { return int(m_host.told.size()); }
+
+    // The text typed key by key where the keyboard's focus is, the program handling each key before the
+    // next comes, as it does a user's. A key that brings a message box leaves the rest of the text to the
+    // box.
+    void Type(const QString& text)
+    {
+        for (int i = 0; i < text.size(); ++i) {
+            QWidget* focus = FocusOnceSet();
+            ASSERT_NE(focus, nullptr) << "no focus for '" << QString(text[i]).toStdString() << "'";
+            const int told = Told();
+            m_host.pendingKeys = text.mid(i + 1);
+            QTest::keyClick(focus, text[i].toLatin1());
+            QApplication::processEvents();
+            m_host.pendingKeys.clear();
+            if (Told() != told)
+                return;
+        }
+    }
+
+    void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* focus = FocusOnceSet();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, key, modifiers);
+        QTest::qWait(20);
+    }
+
+    // One row's outcome against what its user expects; a failing row is named in the list printed at the end.
+    void Check(const std::string& row, bool takes, const QString& before, const QString& typed, bool told,
+        const QString& stored)
+    {
+        bool ok = true;
+        if (takes) {
+            ok = SameValue(stored, typed) && !told;
+            EXPECT_TRUE(SameValue(stored, typed))
+                << row << ": typed '" << typed.toStdString() << "', stored '" << stored.toStdString() << "'";
+            EXPECT_FALSE(told) << row << ": a message for a text the cell takes: "
+                               << m_host.told.join(QStringLiteral(" | ")).toStdString();
+        } else {
+            ok = SameValue(stored, before) && told;
+            EXPECT_TRUE(told) << row << ": '" << typed.toStdString()
+                              << "' refused without a message (stored '" << stored.toStdString() << "')";
+            EXPECT_TRUE(SameValue(stored, before))
+                << row << ": refused '" << typed.toStdString() << "', but stored '" << stored.toStdString()
+                << "' instead of '" << before.toStdString() << "'";
+        }
+        if (!ok)
+            m_failed.push_back(row);
+    }
+
+    void TearDown() override
+    {
+        if (!m_failed.empty()) {
+            std::string list;
+            for (const std::string& row : m_failed)
+                list += "  " + row + "\n";
+            std::printf("rows failing:\n%s", list.c_str());
+        }
+        ShownProjectTest::TearDown();
+    }
+
+    std::vector<std::string> m_failed;
+};
+
+// ---- the table control's cells -------------------------------------------------------------------------
+
+// The cell's point in the table, the row scrolled into sight with the arrow keys where it is out of sight.
+QPoint CellPoint(CellEntryMatrixTest& t, TTabela* table, int row, int column)
+{
+    for (int i = 0; i < 40 && row <= table->ZeileOffset(); ++i) {
+        ClickAt(table, table->CellRect(1, column).center());
+        t.Key(Qt::Key_Up);
+    }
+    for (int i = 0; i < 40 && row > table->ZeileOffset() + table->ileZeile(); ++i) {
+        ClickAt(table, table->CellRect(table->ileZeile(), column).center());
+        t.Key(Qt::Key_Down);
+    }
+    return table->CellRect(row - table->ZeileOffset(), column).center();
+}
+
+void ClickTableCell(CellEntryMatrixTest& t, TTabela* table, int row, int column)
+{
+    ClickAt(table, CellPoint(t, table, row, column));
+}
+
+int CurrentRow(const TTabela* table)
+{
+    return table->ZeileOffset() + table->aktZeile();
+}
+
+// A number or text cell of a table control: where it stands, its rule and where its value is kept.
+struct TableCell {
+    std::string name;
+    std::function<TTabela*()> table;
+    int column = 1;
+    Rule rule;
+    QString first; // a text the cell takes, typed first where a way types twice
+    int row = 1; // the row the ways start from (from 1)
+    std::function<QString(int row)> value; // in the project now
+    std::function<QString(const QDomElement& root, int row)> saved; // in the saved project file
+    std::function<bool(int row)> editable;
+    std::function<void()> pressNew; // the table's New, pressed as the user does
+    std::function<void()> pressDelete; // the table's Delete (its question answered Yes)
+    std::function<int()> rows;
+    QStringList texts = kNumberTexts;
+};
+
+// A row beside `row` whose cell in the column takes input.
+int NeighbourRow(const TableCell& c, int row)
+{
+    for (const int other : { row + 1, row - 1 })
+        if (other >= 1 && other <= c.rows() && c.editable(other))
+            return other;
+    return 0;
+}
+
+// The row; `screenshot` names a picture of the display taken where the typing is about to begin.
+void RunTableRow(CellEntryMatrixTest& t, const TableCell& c, Start start, const QString& text,
+    const char* screenshot = nullptr)
+{
+    const std::string name = c.name + "/" + StartName(start) + "/" + text.toStdString();
+    SCOPED_TRACE(name);
+    TTabela* table = c.table();
+    int row = c.row;
+    switch (start) {
+    case Start::ClickOnSelected:
+        // The cell selected first where it is not the current cell.
+        if (CurrentRow(table) != row || table->aktSpalte() != c.column)
+            ClickTableCell(t, table, row, c.column);
+        ClickTableCell(t, table, row, c.column);
+        break;
+    case Start::DoubleClick:
+        DoubleClickAt(table, CellPoint(t, table, row, c.column));
+        break;
+    case Start::MoveAndF2: {
+        const int from = NeighbourRow(c, row);
+        ASSERT_GT(from, 0) << "no row beside row " << row;
+        ClickTableCell(t, table, from, c.column);
+        t.Key(from < row ? Qt::Key_Down : Qt::Key_Up);
+        t.Key(Qt::Key_F2);
+        break;
+    }
+    case Start::EnterThenClick:
+        ClickTableCell(t, table, row, c.column);
+        t.Type(c.first);
+        t.Key(Qt::Key_Return);
+        ClickTableCell(t, table, row, c.column);
+        break;
+    case Start::ClickAgainAfterTyping: {
+        const int other = NeighbourRow(c, row);
+        ASSERT_GT(other, 0) << "no row beside row " << row;
+        ClickTableCell(t, table, row, c.column);
+        t.Type(c.first);
+        ClickTableCell(t, table, other, c.column);
+        ClickTableCell(t, table, row, c.column);
+        break;
+    }
+    case Start::AfterNew:
+        c.pressNew();
+        row = c.rows();
+        ASSERT_EQ(CurrentRow(table), row) << "the new row is not the current one";
+        if (table->aktSpalte() != c.column)
+            ClickTableCell(t, table, row, c.column);
+        break;
+    case Start::AfterDelete: {
+        // A row to delete: a new last row, made current by a click on it.
+        c.pressNew();
+        const int rows = c.rows();
+        ClickTableCell(t, table, rows, c.column);
+        c.pressDelete();
+        ASSERT_EQ(c.rows(), rows - 1) << "the row was not deleted";
+        row = CurrentRow(table);
+        if (table->aktSpalte() != c.column)
+            ClickTableCell(t, table, row, c.column);
+        break;
+    }
+    case Start::TabBackIn:
+        FAIL() << "no field";
+    }
+    if (::testing::Test::HasFatalFailure())
+        return;
+    if (screenshot != nullptr)
+        t.Screenshot(screenshot);
+    const QString before = c.value(row);
+    const int told = t.Told();
+    t.Type(text);
+    t.Key(Qt::Key_Return);
+    const bool wasTold = t.Told() != told;
+    const QString stored = c.saved(t.SaveAndRead(), row);
+    t.Check(name, Takes(c.rule, text), before, text, wasTold, stored);
+}
+
+void RunTableCells(CellEntryMatrixTest& t, const std::vector<TableCell>& cells, const char* screenshot)
+{
+    bool shot = false;
+    for (const TableCell& c : cells)
+        for (const QString& text : c.texts)
+            for (const Start start : kTableStarts) {
+                // The editor as the first double click leaves it, before the keys.
+                const bool take = !shot && start == Start::DoubleClick;
+                shot = shot || take;
+                RunTableRow(t, c, start, text, take ? screenshot : nullptr);
+            }
+}
+
+// ---- fields beside the tables --------------------------------------------------------------------------
+
+// A one-line number or text field of a page.
+struct Field {
+    std::string name;
+    std::function<QLineEdit*()> edit;
+    Rule rule;
+    std::function<QString()> value;
+    std::function<QString(const QDomElement& root)> saved;
+    QStringList texts = kNumberTexts;
+};
+
+// The end of the field's text, where a double click selects what the user takes as one word.
+QPoint TextEnd(QLineEdit* edit)
+{
+    const QRect contents = edit->contentsRect();
+    const int width = edit->fontMetrics().horizontalAdvance(edit->text());
+    return QPoint(std::min(contents.left() + 4 + width - 2, contents.right() - 4), contents.center().y());
+}
+
+// Brings the field's text under the user's typing by the way given.
+void StartField(CellEntryMatrixTest& t, QLineEdit* edit, Start start)
+{
+    switch (start) {
+    case Start::DoubleClick:
+        DoubleClickAt(edit, TextEnd(edit));
+        break;
+    case Start::TabBackIn:
+        ClickAt(edit, TextEnd(edit));
+        t.Key(Qt::Key_Tab);
+        t.Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        break;
+    default:
+        FAIL() << "not a way into a field";
+    }
+    EXPECT_EQ(QApplication::focusWidget(), edit) << "the field does not have the focus";
+}
+
+// The row; `screenshot` names a picture of the display taken where the typing is about to begin.
+void RunFieldRow(CellEntryMatrixTest& t, const Field& f, Start start, const QString& text,
+    const char* screenshot = nullptr)
+{
+    const std::string name = f.name + "/" + StartName(start) + "/" + text.toStdString();
+    SCOPED_TRACE(name);
+    StartField(t, f.edit(), start);
+    if (::testing::Test::HasFatalFailure())
+        return;
+    if (screenshot != nullptr)
+        t.Screenshot(screenshot);
+    const QString before = f.value();
+    const int told = t.Told();
+    t.Type(text);
+    // Leaving the field takes it.
+    t.Key(Qt::Key_Tab);
+    const bool wasTold = t.Told() != told;
+    const QString stored = f.saved(t.SaveAndRead());
+    t.Check(name, Takes(f.rule, text), before, text, wasTold, stored);
+}
+
+// ---- the project's records -------------------------------------------------------------------------------
+
+TSchicht* Layer(CellEntryMatrixTest& t, int row)
+{
+    return t.FirstCase().Component().Layer(row - 1);
+}
+
+QDomElement SavedLayerElement(const QDomElement& root, int row)
+{
+    return CellEntryMatrixTest::SavedLayer(root, row - 1);
+}
+
+// The n-th (from 1) child element of the list element.
+QDomElement NthChild(const QDomElement& list, int n)
+{
+    QDomElement e = list.firstChildElement();
+    for (int i = 1; i < n && !e.isNull(); ++i)
+        e = e.nextSiblingElement();
+    return e;
+}
+
+constexpr int kBrick = 2; // the brick's row in the wall's assembly
+
+// ---- the component editor's tables -----------------------------------------------------------------------
+
+TEST_F(CellEntryMatrixTest, AssemblyTable)
+{
+    OpenWall();
+    TForm_Bauteile* editor = ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    // Two layers of the user's own: their names take typing (the wall's materials are locked).
+    for (int i = 0; i < 2; ++i)
+        ClickAt(editor->Button_NeuSchicht);
+    ASSERT_EQ(FirstCase().Component().Layers.Count(), 5);
+    const auto rows = [this] { return FirstCase().Component().Layers.Count(); };
+    const auto pressNew = [editor] { ClickAt(editor->Button_NeuSchicht); };
+    const auto pressDelete = [editor] { ClickAt(editor->Button_Entfernen); };
+    TableCell thickness { "assembly thickness", [editor] { return editor->Tabela4; }, 2,
+        { Rule::Number, 1e-9, 1e30 }, QStringLiteral("0.2"), kBrick,
+        [this](int row) { return Layer(*this, row)->GetString(TSchicht::fThickness); },
+        [](const QDomElement& root, int row) {
+            return Stored(SavedLayerElement(root, row), QStringLiteral("Thickness"));
+        },
+        [](int) { return true; }, pressNew, pressDelete, rows };
+    TableCell name { "assembly layer name", [editor] { return editor->Tabela4; }, 1, { Rule::Text },
+        QStringLiteral("Render"), 4,
+        [this](int row) { return Layer(*this, row)->Material.GetString(TDB_Material::fName); },
+        [](const QDomElement& root, int row) {
+            return SavedLayerElement(root, row)
+                .firstChildElement(QStringLiteral("Material"))
+                .firstChildElement(QStringLiteral("Name"))
+                .text();
+        },
+        [this](int row) { return !Layer(*this, row)->Material.IsLocked(); }, pressNew, pressDelete, rows,
+        { QStringLiteral("Lime plaster 2"), QStringLiteral("0.3") } };
+    RunTableCells(*this, { thickness, name }, "matrix_assembly");
+}
+
+TEST_F(CellEntryMatrixTest, GridTable)
+{
+    OpenWall();
+    TForm_Bauteile* editor = ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    ClickRadio(editor->radioSubdivision);
+    ClickAt(editor->Button_Aut_Man);
+    ClickTableCell(*this, editor->Tabela4, kBrick, 2);
+    ASSERT_EQ(editor->CurrentLayerIndex(), kBrick - 1);
+    TSchicht& brick = *Layer(*this, kBrick);
+    // Two rows at least, so that each row has one beside it.
+    while (brick.ManualSubdivisions.Count() < 2) {
+        ClickAt(editor->ButtonUnterteilung_Neu);
+        Type(QStringLiteral("0.01"));
+        Key(Qt::Key_Return);
+    }
+    const auto rows = [&brick] { return brick.ManualSubdivisions.Count(); };
+    const auto pressNew = [editor] { ClickAt(editor->ButtonUnterteilung_Neu); };
+    const auto pressDelete = [editor] { ClickAt(editor->ButtonUnterteilung_Entfernen); };
+    const auto cell = [&](const char* name, int column, Rule rule, const char* first, int field,
+                          const char* key) {
+        return TableCell { name, [editor] { return editor->Tabela5; }, column, rule, QLatin1String(first), 1,
+            [&brick, field](int row) { return brick.ManualSubdivisions.Item(row - 1)->GetString(field); },
+            [key](const QDomElement& root, int row) {
+                return Stored(NthChild(SavedLayerElement(root, kBrick)
+                                           .firstChildElement(QStringLiteral("GridSubdivisionsManual")),
+                                  row),
+                    QLatin1String(key));
+            },
+            [](int) { return true; }, pressNew, pressDelete, rows };
+    };
+    RunTableCells(*this,
+        { cell("grid thickness", 1, { Rule::Number, 1e-9, 1e30 }, "0.1", Tunterteilung::fThickness,
+              ".Thickness"),
+            cell("grid element count", 2, { Rule::Integer, 1, 1000000 }, "7", Tunterteilung::fElementCount,
+                "ElementCount"),
+            cell("grid expansion factor", 3, { Rule::Number, 1e-9, 1.5 }, "1.1", Tunterteilung::fExpFactor,
+                "ExpFactor") },
+        "matrix_grid");
+}
+
+TEST_F(CellEntryMatrixTest, MonitorTable)
+{
+    OpenWall();
+    TForm_Bauteile* editor = ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    ClickTableCell(*this, editor->Tabela4, kBrick, 2);
+    ASSERT_EQ(editor->CurrentLayerIndex(), kBrick - 1);
+    ClickRadio(editor->radioMonitors);
+    ASSERT_TRUE(editor->Tabela6->isVisible());
+    TSchicht& brick = *Layer(*this, kBrick);
+    // Two positions to start from.
+    for (const char* depth : { "0.06", "0.18" }) {
+        ClickAt(editor->ButtonUnterteilung_Neu);
+        Type(QLatin1String(depth));
+        Key(Qt::Key_Return);
+    }
+    ASSERT_EQ(brick.MonitorPositions.Count(), 2);
+    TableCell depth { "monitor depth", [editor] { return editor->Tabela6; }, 1, { Rule::Number, 0, 1e30 },
+        QStringLiteral("0.1"), 1,
+        [&brick](
+            int row) { return brick.MonitorPositions.Item(row - 1)->GetString(Tmonitorpos::fDepthInLayer); },
+        [](const QDomElement& root, int row) {
+            return Stored(
+                NthChild(
+                    SavedLayerElement(root, kBrick).firstChildElement(QStringLiteral("MonitorPositions")),
+                    row),
+                QStringLiteral(".DepthInLayer"));
+        },
+        [](int) { return true; }, [editor] { ClickAt(editor->ButtonUnterteilung_Neu); },
+        [editor] { ClickAt(editor->ButtonUnterteilung_Entfernen); },
+        [&brick] { return brick.MonitorPositions.Count(); } };
+    RunTableCells(*this, { depth }, "matrix_monitor");
+}
+
+// The layer thickness beside the picture and the period page's time step: number fields of the pages.
+TEST_F(CellEntryMatrixTest, PageFields)
+{
+    OpenWall();
+    TForm_Bauteile* editor = ShowComponentPage(0);
+    ASSERT_NE(editor, nullptr);
+    // The brick in the picture.
+    const auto& extents = editor->LayerExtents();
+    ASSERT_GE(extents.size(), size_t(3));
+    const assembly::Bands& bands = editor->CurrentBands();
+    ClickAt(editor->PaintBox_Aufbau,
+        QPoint((extents[1].left + extents[1].right) / 2, (bands.rowTop + bands.rowBottom) / 2));
+    ASSERT_EQ(editor->CurrentLayerIndex(), kBrick - 1);
+    const Field thickness { "layer thickness field", [editor] { return editor->edit_dicke; },
+        { Rule::Number, 1e-9, 1e30 },
+        [this] { return Layer(*this, kBrick)->GetString(TSchicht::fThickness); },
+        [](const QDomElement& root) {
+            return Stored(SavedLayerElement(root, kBrick), QStringLiteral("Thickness"));
+        } };
+    for (const QString& text : thickness.texts)
+        for (const Start start : kFieldStarts)
+            RunFieldRow(*this, thickness, start, text,
+                text == thickness.texts.front() && start == Start::DoubleClick ? "matrix_thickness_field"
+                                                                               : nullptr);
+
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    const Field step { "time step field", [page] { return page->tedit_typ2; }, { Rule::Number, 1e-10, 1000 },
+        [this] { return FirstCase().ControlParameters().Numerik().GetString(TNumerik_LSR::fTimestep); },
+        [](const QDomElement& root) {
+            return Child(root, { "Cases" })
+                .firstChildElement()
+                .firstChildElement(QStringLiteral("ControlParams"))
+                .firstChildElement(QStringLiteral("NumericalSettings"))
+                .firstChildElement(QStringLiteral("Timestep"))
+                .text();
+        } };
+    for (const QString& text : step.texts)
+        for (const Start start : kFieldStarts)
+            RunFieldRow(*this, step, start, text,
+                text == step.texts.front() && start == Start::DoubleClick ? "matrix_time_step" : nullptr);
+}
+
+// ---- the sine curves of the indoor climate -------------------------------------------------------------
+
+// Inputs > Climate: Indoor, the sine curves chosen.
+TFormClimate* ShowIndoorSine(CellEntryMatrixTest& t)
+{
+    ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("KlimaInnen1")));
+    TFormClimate* form = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            for (TFormClimate* f : t.Window().findChildren<TFormClimate*>())
+                if (f->isVisible())
+                    form = f;
+            return form != nullptr;
+        },
+        2000);
+    EXPECT_TRUE(shown) << "no indoor climate page";
+    if (form == nullptr)
+        return nullptr;
+    QAbstractButton* sine = form->KindButton(1);
+    EXPECT_NE(sine, nullptr);
+    if (sine != nullptr && !sine->isChecked())
+        ClickAt(sine);
+    QTest::qWait(50);
+    // Parameters of the user's own: the presets take no typing.
+    QComboBox* choice = form->WTAMoistureLoad();
+    ChooseInCombo(choice, choice->itemText(choice->count() - 1));
+    QTest::qWait(50);
+    return form;
+}
+
+void ClickItem(QTableWidget* table, int row, int column)
+{
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    ClickAt(table->viewport(), table->visualRect(index).center());
+}
+
+// A number cell of an item table of the program's project: rows from 0.
+struct ItemCell {
+    std::string name;
+    std::function<QTableWidget*()> table;
+    int row = 0;
+    int column = 1;
+    int neighbour = 1; // a row beside it that takes input
+    Rule rule;
+    QString first;
+    std::function<QString(const QDomElement& root)> saved;
+};
+
+// Starts typing into an item table's cell by the way given.
+void StartItem(CellEntryMatrixTest& t, QTableWidget* table, int row, int column, int neighbour, Start start,
+    const QString& first)
+{
+    switch (start) {
+    case Start::ClickOnSelected:
+        // The cell selected first where it is not the current cell.
+        if (table->currentRow() != row || table->currentColumn() != column)
+            ClickItem(table, row, column);
+        ClickItem(table, row, column);
+        break;
+    case Start::DoubleClick: {
+        const QModelIndex index = table->model()->index(row, column);
+        DoubleClickAt(table->viewport(), table->visualRect(index).center());
+        break;
+    }
+    case Start::MoveAndF2:
+        ClickItem(table, neighbour, column);
+        t.Key(neighbour < row ? Qt::Key_Down : Qt::Key_Up);
+        t.Key(Qt::Key_F2);
+        break;
+    case Start::EnterThenClick:
+        ClickItem(table, row, column);
+        t.Type(first);
+        t.Key(Qt::Key_Return);
+        ClickItem(table, row, column);
+        break;
+    case Start::ClickAgainAfterTyping:
+        ClickItem(table, row, column);
+        t.Type(first);
+        ClickItem(table, neighbour, column);
+        ClickItem(table, row, column);
+        break;
+    default:
+        FAIL() << "not a way into a fixed cell";
+    }
+}
+
+TEST_F(CellEntryMatrixTest, SineCurveTables)
+{
+    OpenWall();
+    TFormClimate* form = ShowIndoorSine(*this);
+    ASSERT_NE(form, nullptr);
+    const auto scalar = [](const char* name) {
+        return [name](const QDomElement& root) {
+            return Stored(Child(root, { "Cases" })
+                              .firstChildElement()
+                              .firstChildElement(QStringLiteral("Climate"))
+                              .firstChildElement(QStringLiteral("ClimateRight")),
+                QLatin1String(name));
+        };
+    };
+    const std::vector<ItemCell> cells = {
+        { "sine mean temperature", [form] { return form->WTATemperatureTable(); }, 0, 1, 1, {},
+            QStringLiteral("20"), scalar("WTATempMean") },
+        { "sine temperature amplitude", [form] { return form->WTATemperatureTable(); }, 1, 1, 0,
+            { Rule::Number, 0, 1e300 }, QStringLiteral("2"), scalar("WTATempAmpl") },
+        { "sine mean humidity", [form] { return form->WTAHumidityTable(); }, 0, 1, 1,
+            { Rule::Number, 0, 1e300 }, QStringLiteral("50"), scalar("WTARHMean") },
+        { "sine humidity amplitude", [form] { return form->WTAHumidityTable(); }, 1, 1, 0,
+            { Rule::Number, 0, 1e300 }, QStringLiteral("10"), scalar("WTARHAmpl") },
+    };
+    for (const ItemCell& c : cells)
+        for (const QString& text : kNumberTexts)
+            for (const Start start : kFixedTableStarts) {
+                const std::string name = c.name + "/" + StartName(start) + "/" + text.toStdString();
+                SCOPED_TRACE(name);
+                QTableWidget* table = c.table();
+                StartItem(*this, table, c.row, c.column, c.neighbour, start, c.first);
+                if (HasFatalFailure())
+                    return;
+                // The page fills its tables again once a cell is taken.
+                QTest::qWait(20);
+                table = c.table();
+                if (&c == &cells.front() && text == kNumberTexts.front() && start == Start::DoubleClick)
+                    Screenshot("matrix_sine");
+                const QString before = table->item(c.row, c.column)->text();
+                const int told = Told();
+                Type(text);
+                Key(Qt::Key_Return);
+                const bool wasTold = Told() != told;
+                const QString stored = c.saved(SaveAndRead());
+                Check(name, Takes(c.rule, text), before, text, wasTold, stored);
+            }
+}
+
+// ---- a layer's sources -----------------------------------------------------------------------------------
+
+// The source editor of the brick's first source, opened from the source list through "Sources, Sinks" (a new
+// heat source where there is none yet or `fresh` asks for one); `act` runs in it and the list is left with
+// OK.
+void InSourceEditor(TForm_Bauteile* editor, bool fresh, const std::function<void(TForm_Source&)>& act)
+{
+    DriveModal<TForm_SourceList>([&] { ClickAt(editor->btnSources); },
+        [&](TForm_SourceList& list) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+            // The list's only source is its current row.
+            if (list.CurrentSourceIndex() < 0 || fresh)
+                DriveModal<TForm_Source>([&] { ClickAt(list.NewButton(TSource::kHeat)); }, act);
+            else
+                DriveModal<TForm_Source>([&] { ClickAt(list.EditButton()); }, act);
+            for (QPushButton* button : list.findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("OK") && button->isVisible()) {
+                    ClickAt(button);
+                    break;
+                }
+        });
+}
+
+// A heat source's type "Fraction of incident Solar Radiation" with a fraction, and its depth: the source
+// editor's OK takes it.
+void MakeSourceComplete(CellEntryMatrixTest& t, TForm_Source& form)
+{
+    ClickRadio(form.TypeGroup()->Button(1));
+    QWidget* fractionPage = form.Pages()->currentWidget();
+    auto* fraction = fractionPage != nullptr ? fractionPage->findChild<QLineEdit*>() : nullptr;
+    ASSERT_NE(fraction, nullptr) << "no fraction field";
+    if (fraction->text().isEmpty()) {
+        ClickAt(fraction);
+        t.Type(QStringLiteral("50"));
+    }
+    if (form.DepthEdit(0)->text().isEmpty()) {
+        ClickAt(form.DepthEdit(0));
+        t.Type(QStringLiteral("0.1"));
+    }
+}
+
+TEST_F(CellEntryMatrixTest, SourceFields)
+{
+    OpenWall();
+    TForm_Bauteile* editor = ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    ClickTableCell(*this, editor->Tabela4, kBrick, 2);
+    ASSERT_EQ(editor->CurrentLayerIndex(), kBrick - 1);
+    TSchicht& brick = *Layer(*this, kBrick);
+    // One complete source of the brick to start from.
+    InSourceEditor(editor, true, [&](TForm_Source& form) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        MakeSourceComplete(*this, form);
+        ClickAt(form.OkButton());
+    });
+    ASSERT_EQ(brick.Sources.Count(), 1) << MessagesSaid().toStdString();
+    const auto savedSource = [](int index, const char* key) {
+        return [index, key](const QDomElement& root) {
+            return Stored(
+                NthChild(SavedLayerElement(root, kBrick).firstChildElement(QStringLiteral("Sources")), index),
+                QLatin1String(key));
+        };
+    };
+    struct SourceField {
+        std::string name;
+        std::function<QLineEdit*(TForm_Source&)> edit;
+        Rule rule;
+        int field;
+        const char* key;
+        QStringList texts;
+        std::vector<Start> starts;
+    };
+    // The depth lies in the brick (0.24 m thick), as the editor's OK checks.
+    const std::vector<SourceField> fields = {
+        { "source depth", [](TForm_Source& f) { return f.DepthEdit(0); }, { Rule::Number, 0, 0.24 },
+            TSource::fDepthInLayer1, ".DepthInLayer1", kNumberTexts, kFieldStarts },
+        { "source name", [](TForm_Source& f) { return f.NameEdit(); }, { Rule::Text }, TSource::fName, "Name",
+            { QStringLiteral("Sun on the brick"), QStringLiteral("0.3") },
+            { Start::TabBackIn, Start::AfterNew } },
+    };
+    for (const SourceField& f : fields)
+        for (const QString& text : f.texts)
+            for (const Start start : f.starts) {
+                const std::string name = f.name + "/" + StartName(start) + "/" + text.toStdString();
+                SCOPED_TRACE(name);
+                const bool fresh = start == Start::AfterNew;
+                const int index = fresh ? brick.Sources.Count() + 1 : 1;
+                QString before = fresh ? QString() : brick.Sources.At(0)->GetString(f.field);
+                bool wasTold = false;
+                InSourceEditor(editor, fresh, [&](TForm_Source& form) {
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+                    QLineEdit* edit = f.edit(form);
+                    if (fresh) {
+                        // The editor of a new source takes the keys at once.
+                        before = edit->text();
+                    } else {
+                        StartField(*this, edit, start);
+                        if (&f == &fields.front() && text == f.texts.front() && start == Start::DoubleClick)
+                            SaveScreenshot(form, QStringLiteral("matrix_source"));
+                    }
+                    const int told = Told();
+                    Type(text);
+                    Key(Qt::Key_Tab);
+                    wasTold = Told() != told;
+                    if (fresh)
+                        MakeSourceComplete(*this, form);
+                    ClickAt(form.OkButton());
+                    // Refused at OK: the message has been said; the user leaves the source as it was.
+                    if (form.isVisible()) {
+                        wasTold = wasTold || Told() != told;
+                        ClickAt(form.CancelButton());
+                    }
+                });
+                const QString stored = savedSource(index, f.key)(SaveAndRead());
+                Check(name, Takes(f.rule, text), before, text, wasTold, stored);
+            }
+}
+
+// ---- a material's function table in the database ---------------------------------------------------------
+
+// The browser of Database > Materials; `act` runs in it, then it is closed.
+void InMaterialBrowser(
+    CellEntryMatrixTest& t, const std::function<void(TForm_Datenbank_Help_Materialien&)>& act)
+{
+    DriveModal<TForm_Datenbank_Help_Materialien>(
+        [&] { ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("Materialien1"))); },
+        [&](TForm_Datenbank_Help_Materialien& browser) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+            act(browser);
+            ClickAt(browser.Button_Close());
+        });
+}
+
+// A browser row clicked (in its first shown column).
+void ClickBrowserRow(QTableView* grid, int row)
+{
+    int column = 0;
+    while (grid->isColumnHidden(column))
+        ++column;
+    const QModelIndex index = grid->model()->index(row, column);
+    grid->scrollTo(index);
+    ClickAt(grid->viewport(), grid->visualRect(index).center());
+}
+
+// The function's entered table chosen in the editor's list.
+QTableWidget* ShowFunction(TForm_DB_MaterialBearbeiten& editor, int function)
+{
+    MaterialDataPanel* panel = editor.DataPanel();
+    QListWidget* functions = panel->ListBox_Functions();
+    const QList<QListWidgetItem*> items
+        = functions->findItems(GetFunctionInfo(function).Title, Qt::MatchExactly);
+    EXPECT_EQ(items.size(), 1);
+    if (items.size() != 1)
+        return nullptr;
+    ClickAt(functions->viewport(), functions->visualItemRect(items.front()).center());
+    return panel->Tabela4();
+}
+
+TEST_F(CellEntryMatrixTest, MaterialFunctionTable)
+{
+    OpenWall();
+    const QString name = QStringLiteral("Brick of the matrix");
+    // A material of the user's own, made with New from a stock material whose suction table is entered.
+    InMaterialBrowser(*this, [&](TForm_Datenbank_Help_Materialien& browser) {
+        int row = -1;
+        for (int r = 0; r < browser.State().RowCount() && row < 0; ++r) {
+            auto material = std::make_unique<TDB_Material>();
+            material->LoadFromDB(browser.State().Value(r, QStringLiteral("Material_Nr")).toInt());
+            if (!material->IsFunctionGenerated(kFunctionLiquidSuction)
+                && material->UserTables[kFunctionLiquidSuction].Count() >= 5)
+                row = r;
+        }
+        ASSERT_GE(row, 0) << "no stock material with an entered suction table";
+        QWidget* newButton = ClickRowForNew(browser, browser.DBGrid_M(), row);
+        DriveModal<TForm_DB_MaterialBearbeiten>([&] { ClickAt(newButton); },
+            [&](TForm_DB_MaterialBearbeiten& editor) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+                ClickAt(editor.Edit_Name());
+                Key(Qt::Key_A, Qt::ControlModifier);
+                Type(name);
+                AssignOwnCatalogue(editor.PageControl(), TForm_DB_MaterialBearbeiten::pgCatalogues,
+                    editor.ListBox_AllCatalogs(), editor.ListBox_Catalogs());
+                ClickAt(editor.Button_OK());
+            });
+    });
+    QSqlQuery q = RunSql(
+        QStringLiteral("SELECT Material_Nr FROM Material_Language WHERE Name = ? AND Language_Nr = 1"),
+        { name }, QStringLiteral("test"));
+    ASSERT_TRUE(q.next()) << "the material was not saved: " << MessagesSaid().toStdString();
+    const int number = q.value(0).toInt();
+    const auto storedTable = [number] {
+        TDB_Material stored;
+        stored.LoadFromDB(number);
+        std::vector<std::pair<QString, QString>> points;
+        const TKolekcjaWartosci_Typ& table = stored.UserTables[kFunctionLiquidSuction];
+        for (int i = 0; i < table.Count(); ++i)
+            points.emplace_back(table.Point(i)->X(), table.Point(i)->Y());
+        return points;
+    };
+    const auto text = [](QTableWidget* table, int row, int column) {
+        const QTableWidgetItem* item = table->item(row, column);
+        return item != nullptr ? item->text() : QString();
+    };
+    bool shot = false;
+    // One editor session for each way and column: the texts go to rows 1, 2 and 3 (from 0). After Delete the
+    // current row is the last one whatever was deleted: one session for each text there.
+    for (const Start start : kTableStarts)
+        for (const int column : { 1, 2 })
+            for (int first = 0; first < kNumberTexts.size();
+                 first += start == Start::AfterDelete ? 1 : int(kNumberTexts.size())) {
+                const int end = start == Start::AfterDelete ? first + 1 : int(kNumberTexts.size());
+                struct Typed {
+                    std::string name;
+                    int row;
+                    QString typed;
+                    QString before;
+                    bool takes;
+                    bool told;
+                    int countBefore;
+                };
+                std::vector<Typed> rows;
+                InMaterialBrowser(*this, [&](TForm_Datenbank_Help_Materialien& browser) {
+                    // The user's own materials are listed under their data source.
+                    ChooseInCombo(browser.ComboBox_QuelleM(), QStringLiteral("User Defined"));
+                    int row = -1;
+                    for (int r = 0; r < browser.State().RowCount() && row < 0; ++r)
+                        if (browser.State().Value(r, QStringLiteral("Material_Nr")).toInt() == number)
+                            row = r;
+                    ASSERT_GE(row, 0) << "the material is not listed";
+                    ClickBrowserRow(browser.DBGrid_M(), row);
+                    QWidget* change = browser.ToolBar()->widgetForAction(browser.Action_Change());
+                    DriveModal<TForm_DB_MaterialBearbeiten>([&] { ClickAt(change); },
+                        [&](TForm_DB_MaterialBearbeiten& editor) {
+                            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+                            // A file dialog that a key meant for the table opened ("from File..." takes Enter
+                            // where nothing else does) fails the row instead of leaving the test waiting.
+                            QTimer strayDialogs;
+                            strayDialogs.setInterval(100);
+                            QObject::connect(&strayDialogs, &QTimer::timeout, [] {
+                                for (QWidget* w : QApplication::topLevelWidgets())
+                                    if (auto* files = qobject_cast<QFileDialog*>(w);
+                                        files && files->isVisible()) {
+                                        ADD_FAILURE() << "a key meant for the table opened a file dialog";
+                                        files->reject();
+                                    }
+                            });
+                            strayDialogs.start();
+                            QTableWidget* table = ShowFunction(editor, kFunctionLiquidSuction);
+                            ASSERT_NE(table, nullptr);
+                            MaterialDataPanel* panel = editor.DataPanel();
+                            for (int i = first; i < end; ++i) {
+                                const QString typed = kNumberTexts[i];
+                                const std::string rowName = std::string("material function ")
+                                    + (column == 1 ? "x" : "y") + "/" + StartName(start) + "/"
+                                    + typed.toStdString();
+                                SCOPED_TRACE(rowName);
+                                int r = 1 + i;
+                                const int countBefore = table->rowCount();
+                                // A point complete after the last, for the ways that need a row more.
+                                const auto appendPoint = [&] {
+                                    ClickAt(panel->Button_New());
+                                    const int last = table->rowCount() - 1;
+                                    const double x = NumberOf(text(table, last - 1, 1)).value_or(0.0);
+                                    ClickItem(table, last, 1);
+                                    Type(QString::number(x * 1.0001 + 1e-6, 'g', 10));
+                                    Key(Qt::Key_Return);
+                                    ClickItem(table, last, 2);
+                                    Type(QStringLiteral("1e-9"));
+                                    Key(Qt::Key_Return);
+                                };
+                                switch (start) {
+                                case Start::AfterNew:
+                                    ClickAt(panel->Button_New());
+                                    r = table->rowCount() - 1;
+                                    if (table->currentColumn() != column)
+                                        ClickItem(table, r, column);
+                                    break;
+                                case Start::AfterDelete:
+                                    appendPoint();
+                                    ClickItem(table, table->rowCount() - 1, column);
+                                    ClickAt(panel->Button_Delete());
+                                    ASSERT_EQ(table->rowCount(), countBefore) << "the point was not deleted";
+                                    r = table->currentRow();
+                                    if (table->currentColumn() != column)
+                                        ClickItem(table, r, column);
+                                    break;
+                                default: {
+                                    const auto lower = NumberOf(text(table, r - 1, column));
+                                    const auto upper = NumberOf(text(table, r + 1, column));
+                                    QString first = text(table, r, column);
+                                    if (lower && upper && column == 1)
+                                        first = QString::number((*lower + *upper) / 2, 'g', 8);
+                                    StartItem(*this, table, r, column, r == 1 ? 2 : r - 1, start, first);
+                                    break;
+                                }
+                                }
+                                if (HasFatalFailure())
+                                    return;
+                                const QString before = text(table, r, column);
+                                std::optional<double> lower, upper;
+                                if (column == 1) {
+                                    lower = NumberOf(text(table, r - 1, 1));
+                                    if (r + 1 < table->rowCount())
+                                        upper = NumberOf(text(table, r + 1, 1));
+                                }
+                                const bool takes
+                                    = Takes({ Rule::Number, 1e-300, 1e300 }, typed, lower, upper);
+                                if (!shot && start == Start::DoubleClick) {
+                                    shot = true;
+                                    SaveScreenshot(editor, QStringLiteral("matrix_material_function"));
+                                }
+                                const int told = Told();
+                                Type(typed);
+                                Key(Qt::Key_Return);
+                                const bool wasTold = Told() != told;
+                                if (start == Start::AfterNew) {
+                                    // The new point completed, or taken away again where its typed value is
+                                    // refused, so that the material can be saved.
+                                    const int last = table->rowCount() - 1;
+                                    if (text(table, last, column).isEmpty()) {
+                                        ClickItem(table, last, column);
+                                        ClickAt(panel->Button_Delete());
+                                    } else if (text(table, last, 3 - column).isEmpty()) {
+                                        ClickItem(table, last, 3 - column);
+                                        const double x = NumberOf(text(table, last - 1, 1)).value_or(0.0);
+                                        Type(column == 2 ? QString::number(x * 1.0001 + 1e-6, 'g', 10)
+                                                         : QStringLiteral("1e-9"));
+                                        Key(Qt::Key_Return);
+                                    }
+                                }
+                                rows.push_back({ rowName, r, typed, before, takes, wasTold, countBefore });
+                            }
+                            ClickAt(editor.Button_OK());
+                        });
+                });
+                const auto points = storedTable();
+                for (const Typed& typed : rows) {
+                    QString stored;
+                    if (start == Start::AfterNew) {
+                        // The new point is the last one, where it was taken.
+                        if (int(points.size()) > typed.countBefore && typed.row < int(points.size()))
+                            stored = column == 1 ? points[size_t(typed.row)].first
+                                                 : points[size_t(typed.row)].second;
+                    } else if (typed.row < int(points.size())) {
+                        stored = column == 1 ? points[size_t(typed.row)].first
+                                             : points[size_t(typed.row)].second;
+                    }
+                    Check(typed.name, typed.takes, typed.before, typed.typed, typed.told, stored);
+                }
+            }
+}
+
+} // namespace
