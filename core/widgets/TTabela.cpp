@@ -926,26 +926,20 @@ void TTabela::SetSelectOnClick(bool on)
 bool TTabela::InPlaceControlEvent(QObject* watched, QEvent* event)
 {
     // The number and text editors (EditFeld, the free-text list) click, double-click, refuse, take Enter and
-    // Escape as every cell editor does (CellEditing); here the date and time fields.
-    QLineEdit* text = nullptr;
-    if (watched == m_dateEdit->LineEdit() && m_shownKind == 2 && !m_shownAlternativ)
-        text = m_dateEdit->LineEdit();
-    const bool time = watched == m_kalendar && m_shownKind == 2 && m_shownAlternativ;
-    if (text == nullptr && !time)
+    // Escape as every cell editor does (CellEditing), and the date field as every date field does
+    // (TypedDateEdit); here what the time field does as a cell's editor.
+    if (watched != m_kalendar || m_shownKind != 2 || !m_shownAlternativ)
         return false;
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            // The entry is taken: a click into the control starts the next one.
-            if (time)
-                m_timeTaken = m_kalendar->time();
+            // The entry is taken: a click into the field starts the next one.
+            m_timeTaken = m_kalendar->time();
             SetSelectOnClick(true);
             return false;
         case Qt::Key_Escape:
-            if (!time)
-                break;
             // The time field writes every change at once: Escape writes back the time taken before.
             if (m_kalendar->isEnabled() && m_kalendar->time() != m_timeTaken)
                 m_kalendar->setTime(m_timeTaken);
@@ -961,18 +955,6 @@ bool TTabela::InPlaceControlEvent(QObject* watched, QEvent* event)
             break;
         }
         SetSelectOnClick(false);
-        return false;
-    }
-    if (event->type() == QEvent::MouseButtonRelease && text != nullptr && m_selectOnClick
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        // After the control's own handling of the release (a click into a selection clears it there). A
-        // drag that selected a part keeps it.
-        m_selectOnClick = false;
-        QPointer<QLineEdit> guard(text);
-        QTimer::singleShot(0, this, [guard] {
-            if (guard && !guard->hasSelectedText())
-                guard->selectAll();
-        });
     }
     // The time field selects its hours itself on the click it was told of.
     return false;

@@ -374,10 +374,10 @@ private:
     void AutoScrollTick();
     void OnFocusChanged(QWidget* old, QWidget* now);
     bool HasTableFocus() const;
-    // Keys and clicks that reach the shown date or time field; true when the event is used up here.
+    // Keys that reach the shown time field; true when the event is used up here.
     bool InPlaceControlEvent(QObject* watched, QEvent* event);
-    // Whether a click into the shown date field selects its whole text (the time field: its hours): on while
-    // nothing was typed into it since it was placed or took Enter.
+    // Whether a click into the shown time field selects its hours: on while nothing was typed into it since
+    // it was placed or took Enter.
     void SetSelectOnClick(bool on);
 
     // Binding and view.
