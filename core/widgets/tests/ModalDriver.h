@@ -3,11 +3,13 @@
 // a window nobody expected fails the test instead of leaving it waiting.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,6 +17,22 @@
 
 // Polls of DriveModal before it gives up on a dialog that never shows (10 ms apart).
 inline constexpr int kModalIdlePollLimit = 1000;
+
+// Answers a box shown on the display as its user does: a click on Yes, else on OK; a dialog without either
+// is accepted.
+inline void ClickYesOrOk(QDialog& dialog)
+{
+    QAbstractButton* answer = nullptr;
+    if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
+        answer = box->button(QMessageBox::Yes);
+        if (answer == nullptr)
+            answer = box->button(QMessageBox::Ok);
+    }
+    if (answer != nullptr)
+        QTest::mouseClick(answer, Qt::LeftButton);
+    else
+        dialog.accept();
+}
 
 // Calls `open`, which runs a modal loop, and from inside that loop runs `act` on the shown modal dialog of
 // type Form. A dialog still open after `act` (a failed check returned early, or `act` closed nothing) is

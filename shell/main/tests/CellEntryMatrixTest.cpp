@@ -83,16 +83,7 @@ public:
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the box never took the focus";
             for (const QChar ch : std::exchange(pendingKeys, QString()))
                 QTest::keyClick(&dialog, ch.toLatin1());
-            QAbstractButton* answer = nullptr;
-            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-                answer = box->button(QMessageBox::Yes);
-                if (answer == nullptr)
-                    answer = box->button(QMessageBox::Ok);
-            }
-            if (answer != nullptr)
-                QTest::mouseClick(answer, Qt::LeftButton);
-            else
-                dialog.accept();
+            ClickYesOrOk(dialog);
         };
         return m_widgets.ShowMessage(request);
     }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/PointerClicks.h"
 #include "ShownProject.h"
 #include "TTabela.h"
 #include "WidgetMessageHost.h"
@@ -38,16 +39,7 @@ public:
         boxes << t;
         m_widgets.answerHook = [](QDialog& dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the box never took the focus";
-            QAbstractButton* answer = nullptr;
-            if (auto* box = qobject_cast<QMessageBox*>(&dialog)) {
-                answer = box->button(QMessageBox::Yes);
-                if (answer == nullptr)
-                    answer = box->button(QMessageBox::Ok);
-            }
-            if (answer != nullptr)
-                QTest::mouseClick(answer, Qt::LeftButton);
-            else
-                dialog.accept();
+            ClickYesOrOk(dialog);
         };
         return m_widgets.ShowMessage(request);
     }
@@ -90,20 +82,5 @@ inline void ClickTableCell(TTabela* table, int row, int column, QPoint offset = 
     const QPoint at = cell.center() + offset;
     QWidget* target = WidgetAt(table, at);
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(table, at));
-    QTest::qWait(30);
-}
-
-// A double click at `at` of the container as the display delivers it: the first click to the widget under
-// the pointer, the second press and the double click to the widget under it then (an editor that the first
-// click placed there).
-inline void DoubleClickAt(QWidget* container, QPoint at)
-{
-    QWidget* first = WidgetAt(container, at);
-    QTest::mouseClick(first, Qt::LeftButton, {}, first->mapFrom(container, at));
-    QWidget* second = WidgetAt(container, at);
-    const QPoint local = second->mapFrom(container, at);
-    QTest::mousePress(second, Qt::LeftButton, {}, local);
-    QTest::mouseDClick(second, Qt::LeftButton, {}, local);
-    QTest::mouseRelease(second, Qt::LeftButton, {}, local);
     QTest::qWait(30);
 }

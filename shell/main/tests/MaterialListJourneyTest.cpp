@@ -94,14 +94,9 @@ TEST_P(MaterialListClicks, TheClickedRowIsHighlightedShownAndAssigned)
     const ClickWay& way = GetParam();
     OpenCopy("wall/wall.v5p");
     ASSERT_FALSE(HasFatalFailure());
-    TForm_Bauteile* editor = ShowAssemblyTables();
-    ASSERT_NE(editor, nullptr);
     // The brick, the second layer.
-    const QRect cell = editor->Tabela4->CellRect(2, 0);
-    ASSERT_TRUE(cell.isValid());
-    Click(editor->Tabela4, cell.center());
-    QTest::qWait(30);
-    ASSERT_EQ(editor->CurrentLayerIndex(), 1);
+    TForm_Bauteile* editor = ShowAssemblyLayer(1);
+    ASSERT_NE(editor, nullptr);
 
     int clicked = -1;
     QString name;

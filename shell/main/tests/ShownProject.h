@@ -22,6 +22,7 @@
 #include "TForm_Kenndaten.h"
 #include "TForm_ZeitProfileVerlaufe.h"
 #include "TSteuerParameter_LSR.h"
+#include "TTabela.h"
 #include "TVariante_LSR.h"
 
 #include <QApplication>
@@ -333,6 +334,22 @@ public:
         ClickRadio(editor->radioTable);
         EXPECT_TRUE(editor->TableMode());
         return editor;
+    }
+
+    // The assembly's tables shown and a layer (from 0) chosen with a click on its row.
+    TForm_Bauteile* ShowAssemblyLayer(int layer)
+    {
+        TForm_Bauteile* editor = ShowAssemblyTables();
+        if (editor == nullptr)
+            return nullptr;
+        const QRect cell = editor->Tabela4->CellRect(layer + 1, 0);
+        EXPECT_TRUE(cell.isValid()) << "layer " << layer << " has no row";
+        if (!cell.isValid())
+            return nullptr;
+        Click(editor->Tabela4, cell.center());
+        QTest::qWait(30);
+        EXPECT_EQ(editor->CurrentLayerIndex(), layer);
+        return editor->CurrentLayerIndex() == layer ? editor : nullptr;
     }
 
     // The characteristics page through the project's node, the top of the tree.

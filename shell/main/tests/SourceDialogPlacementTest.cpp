@@ -76,13 +76,9 @@ TEST_P(SourceDialogPlacement, OpensCentredOnItsParent)
     const SourceKind& kind = GetParam();
     OpenCopy("wall/wall.v5p");
     ASSERT_FALSE(HasFatalFailure());
-    TForm_Bauteile* editor = ShowAssemblyTables();
+    // The brick, the second layer.
+    TForm_Bauteile* editor = ShowAssemblyLayer(1);
     ASSERT_NE(editor, nullptr);
-    const QRect cell = editor->Tabela4->CellRect(2, 0);
-    ASSERT_TRUE(cell.isValid());
-    Click(editor->Tabela4, cell.center());
-    QTest::qWait(30);
-    ASSERT_EQ(editor->CurrentLayerIndex(), 1);
     const QRect main = Window().geometry();
 
     bool shown = false;
