@@ -140,6 +140,14 @@ struct Bench {
         owner.selected.clear();
         window.keys.clear();
     }
+
+    // The middle of a shown cell, in the table's coordinates.
+    QPoint CellCentre(int col, int visibleRow) const
+    {
+        const TAuxiliaryData g = table->Geometry();
+        return QPoint((g.colPos[size_t(col)].start + g.colPos[size_t(col)].end) / 2,
+            (g.rowPos[size_t(visibleRow)].start + g.rowPos[size_t(visibleRow)].end) / 2);
+    }
 };
 
 // ---- Cell texts ----------------------------------------------------------------------------------------
@@ -545,8 +553,7 @@ TEST(EditTableWriteBack, ReadOnlyCellStylesItsControlAndClickSelects)
         g.colPos[cThickness].end - g.colPos[cThickness].start, g.rowPos[2].end - g.rowPos[2].start)));
 
     // The name edit in an editable cell: framed, writable, its text selected by the click.
-    const QPoint nameCell(
-        (g.colPos[cName].start + g.colPos[cName].end) / 2, (g.rowPos[1].start + g.rowPos[1].end) / 2);
+    const QPoint nameCell = bench.CellCentre(cName, 1);
     QTest::mouseClick(bench.table, Qt::LeftButton, Qt::NoModifier, nameCell);
     ASSERT_EQ(bench.table->ActiveControl(), bench.owner.nameEdit);
     EXPECT_FALSE(bench.owner.nameEdit->isReadOnly());
@@ -562,9 +569,7 @@ TEST(EditTableWriteBack, ClickIntoTheShownControlAgainReplacesTheValue)
 {
     Bench bench(3);
     bench.Place(cNumber, 0, 0);
-    const TAuxiliaryData g = bench.table->Geometry();
-    const QPoint nameCell(
-        (g.colPos[cName].start + g.colPos[cName].end) / 2, (g.rowPos[1].start + g.rowPos[1].end) / 2);
+    const QPoint nameCell = bench.CellCentre(cName, 1);
     QTest::mouseClick(bench.table, Qt::LeftButton, Qt::NoModifier, nameCell);
     QLineEdit* edit = bench.owner.nameEdit;
     ASSERT_EQ(bench.table->ActiveControl(), edit);
@@ -595,9 +600,7 @@ TEST(EditTableWriteBack, EscapeGivesTheCellItsValueBack)
 {
     Bench bench(3);
     bench.Place(cNumber, 0, 0);
-    const TAuxiliaryData g = bench.table->Geometry();
-    const QPoint nameCell(
-        (g.colPos[cName].start + g.colPos[cName].end) / 2, (g.rowPos[1].start + g.rowPos[1].end) / 2);
+    const QPoint nameCell = bench.CellCentre(cName, 1);
     QTest::mouseClick(bench.table, Qt::LeftButton, Qt::NoModifier, nameCell);
     QLineEdit* edit = bench.owner.nameEdit;
     ASSERT_EQ(QApplication::focusWidget(), edit);
@@ -621,9 +624,7 @@ TEST(EditTableWriteBack, ReadOnlyTableLendsNothingAndTakesNoFocus)
     bench.table->SetReadOnly(true);
     EXPECT_EQ(bench.table->ActiveControl(), nullptr);
     EXPECT_EQ(bench.table->focusPolicy(), Qt::NoFocus);
-    const TAuxiliaryData g = bench.table->Geometry();
-    QTest::mouseClick(bench.table, Qt::LeftButton, Qt::NoModifier,
-        QPoint((g.colPos[cName].start + g.colPos[cName].end) / 2, (g.rowPos[2].start + g.rowPos[2].end) / 2));
+    QTest::mouseClick(bench.table, Qt::LeftButton, Qt::NoModifier, bench.CellCentre(cName, 2));
     EXPECT_EQ(bench.table->CurrentRow(), 2);
     EXPECT_EQ(bench.table->ActiveControl(), nullptr);
     EXPECT_TRUE(bench.owner.setCalls.empty());
