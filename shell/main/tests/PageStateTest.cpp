@@ -8,6 +8,7 @@
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "BoundEdits.h"
+#include "CellTyping.h"
 #include "Daten_Typ.h"
 #include "GlobalSettings.h"
 #include "GridLibrary.h"
@@ -79,8 +80,12 @@
 
 namespace {
 
-// The date column of the period table.
+// The date and hour columns of the period table.
 constexpr int kPeriodDateColumn = 3;
+constexpr int kPeriodHourColumn = 4;
+// The thickness column of the assembly table and the element count column of the grid table.
+constexpr int kLayerThicknessColumn = 2;
+constexpr int kGridElementsColumn = 2;
 
 // What a case's pages show, as the user reads them.
 struct LayerShown {
@@ -93,6 +98,7 @@ struct CaseShown {
     bool automaticGrid = true;
     std::vector<LayerShown> layers;
     QDate periodEnd; // the date of the period table's last row
+    QTime periodEndTime; // its hour
 };
 
 // What the saved project holds of a case.
@@ -102,6 +108,7 @@ struct LayerSaved {
     double thicknessSI = NAN; // [m]
     int manualSubdivisions = 0;
     double manualWidths = 0; // the manual subdivisions' widths added, in the project's unit system
+    std::vector<int> manualElements; // the manual subdivisions' element counts
     int monitorPositions = 0;
     int sources = 0;
 };
@@ -117,6 +124,7 @@ struct CaseSaved {
     double totalWaterStartSI = NAN; // [kg/m²]
     std::vector<ResultSaved> results; // the layers of the last run
     QDate periodEnd; // the date of the last time profile
+    double periodEndTime = NAN; // its time of day [d]
 };
 struct ProjectSaved {
     int unitSystem = 0;
@@ -178,20 +186,21 @@ ProjectSaved ReadSavedProject(const QString& archive, const QString& folder)
             s.manualSubdivisions = ListCount(layer, "GridSubdivisionsManual");
             const QDomNodeList subdivisions
                 = layer.firstChildElement(QStringLiteral("GridSubdivisionsManual")).childNodes();
-            for (int j = 0; j < subdivisions.size(); ++j)
-                s.manualWidths
-                    += Number(ScalarValue(subdivisions.at(j).toElement(), QStringLiteral("Thickness")));
+            for (int j = 0; j < subdivisions.size(); ++j) {
+                const QDomElement subdivision = subdivisions.at(j).toElement();
+                s.manualWidths += Number(ScalarValue(subdivision, QStringLiteral("Thickness")));
+                s.manualElements.push_back(Stored(subdivision, QStringLiteral("ElementCount")).toInt());
+            }
             s.monitorPositions = ListCount(layer, "MonitorPositions");
             s.sources = ListCount(layer, "Sources");
             saved.layers.push_back(s);
         }
         const QDomElement profiles = variant.firstChildElement(QStringLiteral("ControlParams"))
                                          .firstChildElement(QStringLiteral("TimeProfiles"));
-        saved.periodEnd = QDate::fromString(profiles.lastChildElement(QStringLiteral("TimeProfile"))
-                                                .firstChildElement(QStringLiteral("Date"))
-                                                .text()
-                                                .left(10),
-            QStringLiteral("yyyy-MM-dd"));
+        const QDomElement last = profiles.lastChildElement(QStringLiteral("TimeProfile"));
+        saved.periodEnd = QDate::fromString(
+            last.firstChildElement(QStringLiteral("Date")).text().left(10), QStringLiteral("yyyy-MM-dd"));
+        saved.periodEndTime = Number(Stored(last, QStringLiteral("Time")));
         const QDomElement statistic = variant.firstChildElement(QStringLiteral("ResultStatistic"));
         saved.totalWaterStartSI = ScalarSI(statistic, QStringLiteral("TotalWCStart"));
         const QDomNodeList results = statistic.firstChildElement(QStringLiteral("LayerResults")).childNodes();
@@ -487,6 +496,56 @@ public:
         TypeOver(editor->edit_dicke, text);
         ASSERT_EQ(editor->edit_dicke->text(), text);
     }
+
+    // A cell of the case's assembly table (layer from 0) typed over as a user does: a double click on it,
+    // the text key by key, Enter; back to the picture.
+    void RetypeLayerCell(int casePosition, int layer, int column, const QString& text)
+    {
+        TForm_Bauteile* editor = ShowComponentPage(casePosition, 0);
+        ASSERT_NE(editor, nullptr);
+        ClickRadio(editor->radioTable);
+        TTabela* table = editor->Tabela4;
+        ASSERT_TRUE(table->isVisible());
+        DoubleClickAt(table, table->CellRect(layer + 1 - table->ZeileOffset(), column).center());
+        TypeAtFocus(text);
+        KeyAtFocus(Qt::Key_Return);
+        ClickRadio(editor->radioGraph);
+    }
+
+    // A cell of a layer's manual grid (row from 1) typed over after a double click on it; back to the
+    // picture.
+    void RetypeGridCell(int casePosition, int layer, int row, int column, const QString& text)
+    {
+        TForm_Bauteile* editor = ShowComponentPage(casePosition, 0);
+        ASSERT_NE(editor, nullptr);
+        ClickRadio(editor->radioTable);
+        ClickTableCell(editor->Tabela4, layer + 1 - editor->Tabela4->ZeileOffset(), kLayerThicknessColumn);
+        ASSERT_EQ(editor->CurrentLayerIndex(), layer);
+        ClickRadio(editor->radioSubdivision);
+        TTabela* grid = editor->Tabela5;
+        ASSERT_TRUE(grid->isVisible());
+        DoubleClickAt(grid, grid->CellRect(row - grid->ZeileOffset(), column).center());
+        TypeAtFocus(text);
+        KeyAtFocus(Qt::Key_Return);
+        ClickRadio(editor->radioGraph);
+    }
+
+    // A time typed into the Hour cell of a row (from 1) of the case's period table after a click on it,
+    // Enter.
+    void TypePeriodHour(int casePosition, int row, const QString& text)
+    {
+        ClickFirstPage(Cases().At(casePosition)->ControlParameters().Node());
+        auto* page = ShownChildOnceShown<TForm_ZeitProfileVerlaufe>(*m_window);
+        ASSERT_NE(page, nullptr) << "no period page";
+        TTabela* table = page->tabela1;
+        ClickTableCell(table, row, kPeriodHourColumn);
+        ASSERT_EQ(QApplication::focusWidget(), table->Kalendar()) << "no time field over the Hour cell";
+        TypeAtFocus(text);
+        KeyAtFocus(Qt::Key_Return);
+    }
+
+    // The project file as saved last.
+    ProjectSaved Saved() { return ReadSavedProject(m_file, m_home.filePath(QStringLiteral("saved"))); }
 
     void ChooseOrientation(int casePosition, const QString& direction)
     {
@@ -971,9 +1030,12 @@ public:
         if (editor)
             shown.orientation = editor->ComboBox_Orient->currentText();
         const int profiles = variant.ControlParameters().Profiles().Count();
-        if (TTabela* table = profiles > 0 ? ClickPeriodDate(casePosition, profiles) : nullptr)
+        if (TTabela* table = profiles > 0 ? ClickPeriodDate(casePosition, profiles) : nullptr) {
             shown.periodEnd
                 = QDate::fromString(table->DateEditor()->Text(), table->DateEditor()->DisplayFormat());
+            ClickTableCell(table, profiles, kPeriodHourColumn);
+            shown.periodEndTime = table->Kalendar()->time();
+        }
         return shown;
     }
 
@@ -997,6 +1059,8 @@ public:
             EXPECT_EQ(shown.orientation.toStdString(), kDirections[s.orientation]);
             EXPECT_EQ(shown.automaticGrid, s.automaticGrid);
             EXPECT_EQ(shown.periodEnd, s.periodEnd);
+            EXPECT_NEAR(shown.periodEndTime.msecsSinceStartOfDay() / 86400000.0, s.periodEndTime, 1e-7)
+                << "the period end shows " << shown.periodEndTime.toString().toStdString();
             ASSERT_EQ(shown.layers.size(), s.layers.size());
             for (size_t l = 0; l < s.layers.size(); ++l) {
                 EXPECT_EQ(shown.layers[l].name.toStdString(), s.layers[l].name.toStdString())
@@ -1158,6 +1222,50 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                 t.SwitchUnits(false);
                 t.RunExpectingResults(false);
                 t.Save();
+            } },
+        // Cells typed into the tables of the second case after Reopen, as into those of the first: each case
+        // keeps what was typed into its own tables, and the other case's values stay.
+        Sequence { "TableCellsOfTwoCasesAfterReopen",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.NewCase();
+                t.CopyOverFromFirst(1);
+                t.Save();
+                const ProjectSaved before = t.Saved();
+                t.Reopen();
+                t.RetypeLayerCell(1, kBrick, kLayerThicknessColumn, QStringLiteral("0.3"));
+                t.TypePeriodHour(1, 2, QStringLiteral("08:30"));
+                t.RetypeLayerCell(0, kBrick, kLayerThicknessColumn, QStringLiteral("0.05"));
+                t.Save();
+                const ProjectSaved after = t.Saved();
+                ASSERT_EQ(after.cases.size(), 2u);
+                EXPECT_DOUBLE_EQ(after.cases[1].layers[kBrick].thicknessSI, 0.3);
+                EXPECT_DOUBLE_EQ(after.cases[0].layers[kBrick].thicknessSI, 0.05);
+                EXPECT_NEAR(after.cases[1].periodEndTime, 8.5 / 24, 1e-9);
+                EXPECT_EQ(after.cases[0].periodEndTime, before.cases[0].periodEndTime);
+            } },
+        // In IP a decimal typed into the assembly table after a double click is the thickness in the unit
+        // shown, and an element count typed into a manual grid stays through the switch back to SI and
+        // Reopen, the layer's thickness with it.
+        Sequence { "TableCellsInIPWithAManualGrid",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                t.SwitchUnits(true);
+                t.RetypeLayerCell(0, kBrick, kLayerThicknessColumn, QStringLiteral("0.3"));
+                t.CopyAutomaticGridForEditing(0);
+                t.RetypeGridCell(0, kBrick, 1, kGridElementsColumn, QStringLiteral("7"));
+                t.Save();
+                const LayerSaved inIP = t.Saved().cases[0].layers[kBrick];
+                EXPECT_DOUBLE_EQ(inIP.thickness, 0.3);
+                ASSERT_FALSE(inIP.manualElements.empty());
+                EXPECT_EQ(inIP.manualElements.front(), 7);
+                t.SwitchUnits(false);
+                t.Save();
+                t.Reopen();
+                t.Save();
+                const LayerSaved inSI = t.Saved().cases[0].layers[kBrick];
+                EXPECT_NEAR(inSI.thicknessSI, inIP.thicknessSI, 1e-9);
+                EXPECT_EQ(inSI.manualElements, inIP.manualElements);
             } },
         // A manual grid made in IP runs after the switch to SI.
         Sequence { "ManualGridMadeInIPRunsInSI",
