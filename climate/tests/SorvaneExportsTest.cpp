@@ -15,6 +15,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <regex>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -159,21 +160,24 @@ TEST_F(SorvaneExports, DecodeErrorTexts)
     };
     for (const Row& row : rows)
         EXPECT_STREQ(decode(row.code), row.text) << row.code;
-    // Every code of ClimateErrorCode has a text.
-    const int codes[] = { ClimateNotImplemented, ClimateUnspecifiedError, ClimateIndexOutOfBounds,
-        ClimateInvalidParent, ClimateInvalidParameter, ClimateTooFewParameters, ClimateTemperatureOutOfRange,
-        ClimateHumidityOutOfRange, ClimatePressureOutOfRange, ClimateRadiationOutOfRange,
-        ClimateHeightNotFinite, ClimateTimeZoneNotFinite, ClimateLongitudeNotFinite, ClimateLatitudeNotFinite,
-        ClimateColumnsDoNotMatch, ClimateInvalidIdentifier, ClimateInvalidMoistureLoad,
-        ClimateInvalidHumidityClass, ClimateStartBeforeData, ClimateMissingTemperature,
-        ClimateMissingRelHumidity, ClimateUndefinedCloudIndex, ClimateUndefinedUtc, ClimateUndefinedLatitude,
-        ClimateUndefinedLongitude, ClimateUndefinedHeight, ClimateFileNotFound, ClimateUndefinedValue,
-        ClimateFileChanged, ClimateNoParamInfo, ClimateInitError, ClimateSeekError, ClimateInvalidHour,
-        ClimateNegativeYear, ClimateInvalidMonth, ClimateInvalidDay, ClimateDayAfter30,
-        ClimateDayAfter29InFebruary, ClimateLeapDayNotAllowed, ClimateDateInReformGap, ClimateNotALeapYear,
-        ClimateNotALeapCentury, ClimateInvalidDate };
-    for (const int code : codes)
-        EXPECT_STRNE(decode(code), "") << code;
+    // Every code the header lists in ClimateErrorCode has a text, also one added to it later.
+    std::ifstream header(SORVANE_HEADER_PATH);
+    ASSERT_TRUE(header) << SORVANE_HEADER_PATH;
+    const std::regex entry(R"(^\s*(Climate\w+)\s*=\s*(-?[0-9]+))");
+    bool inEnum = false;
+    int listed = 0;
+    for (std::string line; std::getline(header, line);) {
+        if (line.find("enum ClimateErrorCode") != std::string::npos)
+            inEnum = true;
+        else if (inEnum && line.find("};") != std::string::npos)
+            break;
+        std::smatch m;
+        if (!inEnum || !std::regex_search(line, m, entry) || m[1] == "ClimateOk")
+            continue;
+        ++listed;
+        EXPECT_STRNE(decode(std::stoi(m[2])), "") << m[1];
+    }
+    EXPECT_GT(listed, 40) << "the header's codes were not found";
 }
 
 TEST_F(SorvaneExports, AverageIsACentredCyclicMean)

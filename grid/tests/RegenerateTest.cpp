@@ -139,10 +139,6 @@ TEST(Regenerate, OneFreeFactorBesideAnAdiabaticSideCopiesTheOther)
     EXPECT_EQ(call.kj[0], 10); // one progression from the left, growing toward the adiabatic side
 }
 
-// Random given counts and asymmetries, each layer completed in one of the ways a caller uses: sizes from
-// given factors, factors fitted to given sizes (one side may be adiabatic), one given size with given
-// factors, or one free factor. Every success meets the invariants and keeps the counts; every failure
-// leaves the arrays alone.
 // A layer of one element has no neighbouring elements for a factor to act between: factors given on both
 // sides are kept, a factor to be chosen makes both 1.
 TEST(Regenerate, FactorsOfALayerOfOneElement)
@@ -163,6 +159,10 @@ TEST(Regenerate, FactorsOfALayerOfOneElement)
     EXPECT_EQ(one.Layer(0), std::vector<double> { 0.1 });
 }
 
+// Random given counts and asymmetries, each layer completed in one of the ways a caller uses: sizes from
+// given factors, factors fitted to given sizes (one side may be adiabatic), one given size with given
+// factors, or one free factor. Every success meets the invariants and keeps the counts; every failure
+// leaves the arrays alone.
 TEST(Regenerate, RandomInputsMeetTheInvariants)
 {
     std::mt19937 rng(77031);

@@ -4,7 +4,6 @@
 // the calendar's date and its date and time drawn whole in a legible size, beside a clock that can be read.
 #pragma once
 
-#include "DatePattern.h"
 #include "FilmFrame.h"
 #include "FilmValues.h"
 
@@ -28,27 +27,16 @@ inline std::string Describe(const FilmDrawnText& t)
         + std::to_string(t.rect.height()) + ")";
 }
 
-// The date box's text and the date and time under it as the frame must show them: in the mean mode the
-// mean's start, " - " and its end.
+// The date box's text and the date and time under it as the frame must show them, as its user reads them
+// off the film's record (in the mean mode the mean's start, " - " and its end).
 struct CalendarTexts {
     QString date;
     QString dateTime;
 };
 
-inline CalendarTexts ExpectedCalendarTexts(const FilmFrame& frame)
-{
-    const QString pattern = ShortDateFormatLower(frame.Options.AbsoluteYears);
-    const double now = frame.Source().CurrentDateTime();
-    const QString withTime = pattern + QStringLiteral(" hh:nn");
-    CalendarTexts texts { FormatDatePattern(pattern, now), FormatDatePattern(withTime, now) };
-    if (frame.MeanMode)
-        texts.dateTime
-            = FormatDatePattern(withTime, frame.MeanStart) + QStringLiteral(" - ") + texts.dateTime;
-    return texts;
-}
-
-// What a user would find wrong with the frame as it is drawn now; empty when it reads well.
-inline std::vector<std::string> ReadingFaults(const FilmFrame& frame)
+// What a user would find wrong with the frame as it is drawn now, which shows the calendar texts `expected`;
+// empty when it reads well.
+inline std::vector<std::string> ReadingFaults(const FilmFrame& frame, const CalendarTexts& expected)
 {
     std::vector<std::string> faults;
     const QRect canvas = frame.Image().rect();
@@ -93,7 +81,6 @@ inline std::vector<std::string> ReadingFaults(const FilmFrame& frame)
         return faults;
     // The calendar: the whole date in its box, the whole date and time under it (in the mean mode on one or
     // two lines), each legible and within the canvas; the clock round, of a readable size, clear of texts.
-    const CalendarTexts expected = ExpectedCalendarTexts(frame);
     const TFilmCalender& calendar = frame.Calendar;
     int dates = 0;
     QStringList dateTimeLines;

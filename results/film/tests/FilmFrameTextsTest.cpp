@@ -294,7 +294,14 @@ TEST_P(FilmFrameReading, LabelsApartAndTheDateAndClockWhole)
         QDir(QCoreApplication::applicationDirPath())
             .filePath(QStringLiteral("film_reading_%1.png").arg(QString::fromLatin1(c.name))),
         "PNG"));
-    for (const std::string& fault : filmframetest::ReadingFaults(frame))
+    // The film starts on 9 January 2023 at 11:00; one step on it stands at 12:00, and its mean since the
+    // start reaches from 11:00 to 12:00. The film writes its dates day first.
+    const QString day
+        = frame.Options.AbsoluteYears ? QStringLiteral("09/01/2023") : QStringLiteral("09/01/23");
+    const filmframetest::CalendarTexts expected { day,
+        c.mean ? day + QStringLiteral(" 11:00 - ") + day + QStringLiteral(" 12:00")
+               : day + QStringLiteral(" 12:00") };
+    for (const std::string& fault : filmframetest::ReadingFaults(frame, expected))
         ADD_FAILURE() << fault;
     if (frame.Calendar.Visible)
         EXPECT_GE(frame.Calendar.Radius, filmframetest::kLeastClockRadius);

@@ -45,19 +45,16 @@ protected:
         const bool inches = GetParam().unitSystem != 0;
         const int colours[] = { 0xC0C0C0, 0x3050B0, 0xE0E0F0 };
         const double metres[] = { 0.015, 0.24, 0.015 };
+        // The labels a reader expects: 15 mm and 240 mm in metres, or in inches to three decimals.
+        const char* const labels[] = { "0.015", "0.24", "0.015" };
+        const char* const labelsInInches[] = { "0.591", "9.449", "0.591" };
         double total = 0;
         for (int i = 0; i < GetParam().layers; ++i) {
             const double t = inches ? metres[i % 3] / 0.0254 : metres[i % 3];
             TSchicht& layer = AddLayer(std::round(t * 1000) / 1000, 4);
             layer.Material.SetLongInt(TDB_Material::fColour, colours[i % 3]);
             total += layer.ThicknessValue;
-            // Three decimals without trailing zeros.
-            QString text = QString::number(layer.ThicknessValue, 'f', 3);
-            while (text.endsWith(u'0'))
-                text.chop(1);
-            if (text.endsWith(u'.'))
-                text.chop(1);
-            m_thicknesses << text;
+            m_thicknesses << QLatin1String(inches ? labelsInInches[i % 3] : labels[i % 3]);
         }
         m_component.TotalThickness = total;
         m_component.GridValid = true;

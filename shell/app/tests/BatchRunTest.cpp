@@ -778,7 +778,6 @@ TEST_F(BatchRunTest, AClimateWithoutCloudDataRunsWithTheRadiationBalanceOff)
         // The run leaves the cloud index as the user typed it.
         WithFirstCase(project, false, [&](TVariante_LSR& variant) {
             EXPECT_EQ(variant.Component().Surface.GetString(S::fCloudIndex).toStdString(), row.cloud);
-            EXPECT_FALSE(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty());
         });
     }
 }

@@ -8,6 +8,7 @@
 // properties is the size the film gets, also when its window was maximised or its properties file says so,
 // and the user is told where the film cannot take it. Screenshots land in the build folder.
 #include "../../../core/widgets/tests/MenuClicks.h"
+#include "../../../core/widgets/tests/PointerClicks.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../../results/film/tests/FilmFrameReading.h"
 #include "PlintorTestFiles.h"
@@ -38,17 +39,32 @@ QString WriteExampleWallFilm(const QString& path)
         "Location San Francisco; Indoor Climate EN 15026 normal moisture load", "Example wall", 12);
 }
 
+// The calendar of the film's first record, which the film window opens on: the test films begin at day
+// 738000.5, noon of 28 July 3920.
+const filmframetest::CalendarTexts kFilmStart { QStringLiteral("28/07/3920"),
+    QStringLiteral("28/07/3920 12:00") };
+
 // What the properties dialog is given: the unit system IP, a font size, and a size when one is typed.
 struct Typed {
     int fontSize = 9;
     QSize size; // empty: the size fields are left alone
 };
 
-// A mouse event as the window system hands it to the widget, with the buttons held during it.
-void SendMouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
+// The mouse moved to, or its left button pressed or released at, a point of the widget, through its window
+// as the window system hands it: the widget under the pointer, or the one that holds the mouse during a drag,
+// takes it.
+void SendMouse(QWidget& w, QEvent::Type type, QPoint at)
 {
-    QMouseEvent event(type, QPointF(at), QPointF(w.mapToGlobal(at)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(&w, &event);
+    QWidget* top = w.window();
+    QWindow* window = top->windowHandle();
+    const QPoint p = w.mapTo(top, at);
+    if (type == QEvent::MouseButtonPress)
+        QTest::mousePress(window, Qt::LeftButton, {}, p);
+    else if (type == QEvent::MouseButtonRelease)
+        QTest::mouseRelease(window, Qt::LeftButton, {}, p);
+    else
+        QTest::mouseMove(window, p);
+    QCoreApplication::processEvents();
 }
 
 // A radio button clicked on its round indicator.
@@ -122,7 +138,7 @@ protected:
         EXPECT_EQ(frame.Image().size(), canvas->size()) << "the frame is drawn for the canvas it is shown on";
         EXPECT_FALSE(frame.Options.UnitsSI);
         EXPECT_EQ(frame.Options.FontFactor, 9);
-        for (const std::string& fault : filmframetest::ReadingFaults(frame))
+        for (const std::string& fault : filmframetest::ReadingFaults(frame, kFilmStart))
             ADD_FAILURE() << name.toStdString() << ": " << fault;
         const QImage shown
             = GrabScreenArea(QRect(canvas->mapToGlobal(QPoint(0, 0)), canvas->size()), canvas->screen());
@@ -139,10 +155,10 @@ protected:
         const int title = sub->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, sub);
         const QPoint at(sub->width() / 3, title / 2);
         for (const QPoint& on : { at + QPoint(-20, 0), at + QPoint(-10, 0), at }) {
-            SendMouse(*sub, QEvent::MouseMove, on, Qt::NoButton, Qt::NoButton);
+            SendMouse(*sub, QEvent::MouseMove, on);
             QTest::qWait(20);
         }
-        QTest::mouseDClick(sub, Qt::LeftButton, {}, at);
+        DoubleClickAt(sub, at);
         QTest::qWait(100);
     }
 
@@ -272,20 +288,20 @@ TEST_F(PlintorFrameSize, TheFilmStopsAtItsLeastSizeAndSaysSo)
         return;
     // The film window's top left corner dragged down and right, past its least size.
     QMdiSubWindow* sub = FilmWindow();
-    const QPoint corner(1, 1);
+    // Two pixels in: the window's rounded corner leaves its very edge to the area behind it.
+    const QPoint corner(2, 2);
     const QPoint to(sub->width() - 40, sub->height() - 40);
-    SendMouse(*sub, QEvent::MouseMove, corner, Qt::NoButton, Qt::NoButton);
+    SendMouse(*sub, QEvent::MouseMove, corner);
     ASSERT_EQ(sub->cursor().shape(), Qt::SizeFDiagCursor)
         << "the corner of the film window is under the mouse";
-    SendMouse(*sub, QEvent::MouseButtonPress, corner, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(*sub, QEvent::MouseButtonPress, corner);
     for (int step = 1; step <= 10; ++step) {
         // The window moves under the mouse: each position is where the mouse is now, seen from the window.
         const QPoint global
             = sub->parentWidget()->mapToGlobal(QPoint(0, 0)) + corner + (to - corner) * step / 10;
-        SendMouse(*sub, QEvent::MouseMove, sub->mapFromGlobal(global), Qt::NoButton, Qt::LeftButton);
+        SendMouse(*sub, QEvent::MouseMove, sub->mapFromGlobal(global));
     }
-    SendMouse(*sub, QEvent::MouseButtonRelease, sub->mapFromGlobal(sub->parentWidget()->mapToGlobal(to)),
-        Qt::LeftButton, Qt::NoButton);
+    SendMouse(*sub, QEvent::MouseButtonRelease, sub->mapFromGlobal(sub->parentWidget()->mapToGlobal(to)));
     QTest::qWait(100);
     EXPECT_EQ(canvas->size(), QSize(FilmFrame::MinimumWidth, FilmFrame::MinimumHeight));
     Properties({ 9, QSize() });

@@ -2,6 +2,7 @@
 // The viewer's main window in the test process: the TCP command table over loopback sockets, the
 // instructions from VELM, the actions per state, printing to PDF and one PNG of two tiled films.
 #include "../../../core/widgets/tests/MenuClicks.h"
+#include "../../../core/widgets/tests/PointerClicks.h"
 #include "MessageHost.h"
 #include "PlintorTestFiles.h"
 #include "TFilmCanvas.h"
@@ -24,6 +25,7 @@
 #include <QMenuBar>
 #include <QPrinter>
 #include <QSettings>
+#include <QStyle>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
@@ -416,7 +418,11 @@ TEST_F(PlintorWindow, ClosingOneOfTwoFilmsLeavesTheOther)
     const QString second = plintortest::WriteFilm(dir.filePath(QStringLiteral("wall_south.fid")), 3);
     window->Start({ film, second });
     ASSERT_EQ(WindowCount(), 2);
-    window->Mdi()->setActiveSubWindow(window->Mdi()->subWindowList().front());
+    // The first film's window made the active one by a click on its title bar.
+    QMdiSubWindow* first = window->Mdi()->subWindowList().front();
+    const int title = first->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, first);
+    ClickAt(first, QPoint(first->width() / 4, title / 2));
+    ASSERT_EQ(window->Mdi()->activeSubWindow(), first);
     ClickMenuItem(*window, window->Action(QStringLiteral("actClose")));
     EXPECT_TRUE(QTest::qWaitFor([this] { return WindowCount() == 1; }, 5000));
     QTest::qWait(50);
