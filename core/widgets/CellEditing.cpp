@@ -155,6 +155,13 @@ void CellEditing::Tell()
 bool CellEditing::DeliverChecked(QEvent* event)
 {
     QPointer<CellEditing> self(this);
+    // A refused edit changes nothing, also not how the next click selects.
+    const bool typedBefore = m_typed;
+    const bool armedBefore = m_armed;
+    if (event->type() != QEvent::ContextMenu) {
+        m_typed = true;
+        Arm(false);
+    }
     m_userEdit = true;
     m_textBefore = m_edit.text();
     m_refusal.clear();
@@ -163,8 +170,11 @@ bool CellEditing::DeliverChecked(QEvent* event)
         return true;
     m_userEdit = false;
     // Told where the edit was undone (or never made): the text is the one before.
-    if (!m_refusal.isEmpty() && m_edit.text() == m_textBefore)
+    if (!m_refusal.isEmpty() && m_edit.text() == m_textBefore) {
+        m_typed = typedBefore;
+        m_armed = armedBefore;
         Tell();
+    }
     m_refusal.clear();
     return true;
 }
@@ -218,15 +228,19 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
+        if (m_check)
+            return DeliverChecked(event);
         m_typed = true;
         Arm(false);
-        return m_check ? DeliverChecked(event) : false;
+        return false;
     }
     case QEvent::InputMethod:
     case QEvent::Drop:
+        if (m_check)
+            return DeliverChecked(event);
         m_typed = true;
         Arm(false);
-        return m_check ? DeliverChecked(event) : false;
+        return false;
     case QEvent::ContextMenu:
         // Paste and Delete of the edit's menu are edits of the user's.
         return m_check ? DeliverChecked(event) : false;

@@ -11,7 +11,8 @@ class QLineEdit;
 // The one behaviour of a one-line editor of a number or a text, kept by the edit (a child object of it, made
 // by Of()). Every editor of these kinds has it, whichever table or dialog it stands in:
 // - A key, paste or drop whose text the editor's check refuses changes nothing: text, caret and selection
-//   stay as they were. The refusal is told in a message box, which names the value and what it takes.
+//   stay as they were, and so does what the next click selects. The refusal is told in a message box, which
+//   names the value and what it takes.
 // - A double click into a number selects the whole number (a number is one word to its user); into a text,
 //   a word, except while the editor has just been placed, when it selects the whole text.
 // - A cell editor (one that stands over a table's cell) is placed with its whole text selected; until

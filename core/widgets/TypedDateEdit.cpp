@@ -263,12 +263,16 @@ QString TypedDateEdit::WithFourDigitYears(QString format)
     return format;
 }
 
-QDate TypedDateEdit::ParseDate(const QString& text, const QString& format, int nearYear)
+namespace {
+
+// The day, month and year a text typed for a field of `format` names (see TypedDateEdit::ParseDate), whether
+// or not the calendar has that day; false when the text is not in the format's form.
+bool ReadDateParts(const QString& text, const QString& format, int nearYear, int& day, int& month, int& year)
 {
     const DateFormatParts parts = ReadFormat(format);
     DateTokens typed = Tokenize(text);
     if (!typed.clean || parts.order.empty())
-        return {};
+        return false;
     // The weekday's name where the format begins with one may be typed or left out.
     if (parts.dayName && !typed.tokens.isEmpty() && NameNumber(DayNames, typed.tokens.front()) > 0) {
         typed.tokens.removeFirst();
@@ -276,15 +280,17 @@ QDate TypedDateEdit::ParseDate(const QString& text, const QString& format, int n
             typed.separators.removeFirst();
     }
     if (typed.tokens.size() != qsizetype(parts.order.size()))
-        return {};
+        return false;
     // Between the parts the format's own mark, or blanks, which keep any parts apart.
     for (qsizetype i = 0; i < typed.separators.size(); ++i) {
         const QString kind = SeparatorKind(typed.separators[i]);
         if (kind != parts.separators[i] && kind != QStringLiteral(" "))
-            return {};
+            return false;
     }
 
-    int day = 0, month = 0, year = 0;
+    day = 0;
+    month = 0;
+    year = 0;
     bool shortYear = false;
     for (size_t i = 0; i < parts.order.size(); ++i) {
         const QString& token = typed.tokens[qsizetype(i)];
@@ -293,18 +299,18 @@ QDate TypedDateEdit::ParseDate(const QString& text, const QString& format, int n
         switch (parts.order[i]) {
         case DatePart::Day:
             if (!number || digits > 2)
-                return {};
+                return false;
             day = token.toInt();
             break;
         case DatePart::Month:
             // By its number or its English name, whichever the format shows.
             if (number && digits > 2)
-                return {};
+                return false;
             month = number ? token.toInt() : NameNumber(MonthNames, token);
             break;
         case DatePart::Year:
             if (!number || digits > (parts.twoDigitYears ? 2 : 4))
-                return {};
+                return false;
             year = token.toInt();
             shortYear = parts.twoDigitYears;
             break;
@@ -318,6 +324,24 @@ QDate TypedDateEdit::ParseDate(const QString& text, const QString& format, int n
         else if (year > nearYear + 50)
             year -= 100;
     }
+    return month >= 1 && month <= 12 && day >= 1;
+}
+
+// The English name of a month (from 1), capitalised.
+QString MonthName(int month)
+{
+    QString name = QLatin1String(MonthNames[size_t(month - 1)]);
+    name[0] = name[0].toUpper();
+    return name;
+}
+
+} // namespace
+
+QDate TypedDateEdit::ParseDate(const QString& text, const QString& format, int nearYear)
+{
+    int day = 0, month = 0, year = 0;
+    if (!ReadDateParts(text, format, nearYear, day, month, year))
+        return {};
     return QDate(year, month, day);
 }
 
@@ -329,6 +353,17 @@ QString TypedDateEdit::RangeText() const
 QString TypedDateEdit::RefusalText(TextCheck check) const
 {
     const QString field = m_fieldName.isEmpty() ? QString() : m_fieldName + QStringLiteral(": ");
+    if (check == TextCheck::NoSuchDay) {
+        // The text has the field's form, but its month has fewer days: that is what the user is told.
+        int day = 0, month = 0, year = 0;
+        ReadDateParts(Text(), m_format, m_minimum.year(), day, month, year);
+        return field
+            + TranslateFormat(
+                QStringLiteral(
+                    "\"%s\" is not a date: %s %s has %s days (the form %s, the dates allowed: %s)."),
+                Text().trimmed(), MonthName(month), QString::number(year),
+                QString::number(QDate(year, month, 1).daysInMonth()), FormatForUsers(m_format), RangeText());
+    }
     if (check == TextCheck::NoDate)
         return field
             + TranslateFormat(QStringLiteral("\"%s\" is not a date in the form %s (the dates allowed: %s)."),
@@ -356,24 +391,41 @@ TypedDateEdit::TextCheck TypedDateEdit::Commit(bool tell)
 {
     const QDate date = ReadText();
     TextCheck check = TextCheck::Taken;
+    int day = 0, month = 0, year = 0;
     if (!date.isValid())
-        check = TextCheck::NoDate;
+        check = ReadDateParts(Text(), m_format, m_minimum.year(), day, month, year)
+                && QDate(year, month, 1).isValid()
+            ? TextCheck::NoSuchDay
+            : TextCheck::NoDate;
     else if (date < m_minimum || date > m_maximum)
         check = TextCheck::OutOfRange;
     if (check == TextCheck::Taken) {
         const bool changed = date != m_date;
         m_date = date;
+        m_toldText.clear();
         ShowDate();
         if (changed)
             emit DateTaken(m_date);
         return check;
     }
     if (tell) {
-        Tell(RefusalText(check));
+        // A field that gives its date back when it is left (a page's, a table's cell) says so now: leaving it
+        // with this text tells nothing more.
+        QString text = RefusalText(check);
+        if (m_leaving != Leaving::KeepText)
+            text += QLatin1Char('\n') + KeepsItsDate();
+        Tell(text);
+        m_toldText = Text();
         m_edit->setFocus(Qt::OtherFocusReason);
         m_edit->selectAll();
     }
     return check;
+}
+
+QString TypedDateEdit::KeepsItsDate() const
+{
+    return TranslateText(
+        m_cell ? QStringLiteral("The cell keeps its date.") : QStringLiteral("The field keeps its date."));
 }
 
 bool TypedDateEdit::TakeOrShowDate(bool later)
@@ -381,10 +433,14 @@ bool TypedDateEdit::TakeOrShowDate(bool later)
     const TextCheck check = Commit(false);
     if (check == TextCheck::Taken)
         return true;
-    const QString text = RefusalText(check) + QLatin1Char('\n')
-        + TranslateText(m_cell ? QStringLiteral("The cell keeps its date.")
-                               : QStringLiteral("The field keeps its date."));
+    const QString text = RefusalText(check) + QLatin1Char('\n') + KeepsItsDate();
+    // This very text was refused with Enter a moment ago: left now, the field shows its date again without
+    // telling the user a second time. A command that reads the field still says why it does not go on.
+    const bool told = Text() == m_toldText;
+    m_toldText.clear();
     ShowDate();
+    if (told && later)
+        return false;
     if (!later) {
         Tell(text);
         return false;

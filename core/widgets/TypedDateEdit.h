@@ -67,12 +67,14 @@ public:
     QLineEdit* LineEdit() const { return m_edit; }
     QToolButton* CalendarButton() const { return m_button; }
 
-    enum class TextCheck { Taken, NoDate, OutOfRange };
+    // NoSuchDay: the text has the field's form, but names a day its month does not have ("31 Feb 2023").
+    enum class TextCheck { Taken, NoDate, NoSuchDay, OutOfRange };
     // Reads the shown text: a date in the format and range is taken (DateTaken when it differs); else, with
     // `tell`, the message is shown and the text selected. The result says which.
     TextCheck Commit(bool tell = true);
     // Takes the shown text, or tells why not (at once, or once the focus has settled with `later`), adding
-    // that the field or cell keeps its date, and shows the date taken before again. True when taken.
+    // that the field or cell keeps its date, and shows the date taken before again. A text that Enter has
+    // refused already is not told again when the field is left. True when taken.
     bool TakeOrShowDate(bool later);
     // The message for a refused text.
     QString RefusalText(TextCheck check) const;
@@ -111,6 +113,8 @@ private:
     void OpenCalendar();
     QString RangeText() const;
     void Tell(const QString& text);
+    // "The cell keeps its date." or "The field keeps its date."
+    QString KeepsItsDate() const;
     // The focus went outside the field, for `reason`.
     void Left(Qt::FocusReason reason);
 
@@ -126,5 +130,6 @@ private:
     Leaving m_leaving = Leaving::KeepText;
     bool m_cell = false;
     bool m_telling = false;
+    QString m_toldText; // the text Enter refused last, told to the user
     bool m_selectOnRelease = false; // the focus came with a press: its release selects the whole date
 };

@@ -7,6 +7,8 @@
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "CellTyping.h"
+#include "ClimatePages.h"
+#include "ClimateSummary.h"
 #include "Daten_Typ.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
@@ -18,6 +20,7 @@
 #include "SqlHelpers.h"
 #include "TBauteil_LSR.h"
 #include "TDB_Material.h"
+#include "TFormClimate.h"
 #include "TForm_Bauteile.h"
 #include "TForm_DB_BTBearbeiten.h"
 #include "TForm_DB_MaterialBearbeiten.h"
@@ -33,6 +36,7 @@
 #include "TypedDateEdit.h"
 #include "WidgetMessageHost.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDateTimeEdit>
@@ -284,7 +288,10 @@ void PeriodEndRetyped(RetypedCellsTest& t)
     TypeAtFocus(impossible);
     KeyAtFocus(Qt::Key_Return);
     QTest::qWait(200);
-    EXPECT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
+    ASSERT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
+    // It has the form of a date: the box names what is wrong with it.
+    EXPECT_TRUE(t.m_host.boxes.front().contains(QStringLiteral("February 2025 has 28 days")))
+        << t.m_host.boxes.front().toStdString();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window()));
     EXPECT_EQ(table->DateEditor()->Text().toStdString(), impossible.toStdString());
     t.Screenshot("retyped_period_end");
@@ -294,6 +301,76 @@ void PeriodEndRetyped(RetypedCellsTest& t)
     KeyAtFocus(Qt::Key_Return);
     EXPECT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
     EXPECT_EQ(SavedEndDay(t), "2025-03-01");
+}
+
+// A date that does not exist, refused with Enter and then left for another cell: the one box of the Enter is
+// all the user is told, the cell shows its date again, and that date is saved.
+void RefusedPeriodDateLeft(RetypedCellsTest& t)
+{
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodOfCopy(t);
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    const int rows = PeriodRows(t);
+    const std::string before = SavedEndDay(t);
+    ClickTableCell(table, rows, kPeriodDateColumn);
+    ASSERT_TRUE(table->DateEditor()->isVisible());
+    const QString format = table->DateEditor()->DisplayFormat();
+    const QString shown = table->DateEditor()->Text();
+    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeAtFocus(QStringLiteral("31") + QLocale::c().toString(QDate(2025, 2, 1), format).mid(1));
+    KeyAtFocus(Qt::Key_Return);
+    QTest::qWait(200);
+    ASSERT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window()));
+    ClickTableCell(table, rows, kPeriodHourColumn);
+    QTest::qWait(200);
+    EXPECT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
+    ClickTableCell(table, rows, kPeriodDateColumn);
+    EXPECT_EQ(table->DateEditor()->Text().toStdString(), shown.toStdString());
+    EXPECT_EQ(SavedEndDay(t), before);
+}
+
+// The same on the outdoor sine curves' Day of Maximum, a cell of an item table: one box, and the day the
+// cell had is saved.
+void RefusedSineDayLeft(RetypedCellsTest& t)
+{
+    t.OpenCopy("aachen/aachen.v5p");
+    TFormClimate* form = ShowOutdoor(t.Window());
+    ASSERT_NE(form, nullptr);
+    QAbstractButton* sine = form->KindButton(1);
+    ASSERT_NE(sine, nullptr);
+    if (!sine->isChecked())
+        Click(sine);
+    QTest::qWait(50);
+    ChooseInCombo(form->WTAMoistureLoad(), SineCurveChoiceName(4));
+    QTest::qWait(50);
+    QTableWidget* table = form->WTATemperatureTable();
+    const auto savedDay = [&t] {
+        return Child(Child(t.SaveAndRead(), { "Cases" }).firstChildElement(), { "Climate", "ClimateLeft" })
+            .firstChildElement(QStringLiteral("WTATempMaxDate"))
+            .text()
+            .toStdString();
+    };
+    const std::string before = savedDay();
+    const QString shown = table->item(2, 1)->text();
+    DoubleClickAt(table->viewport(), table->visualRect(table->model()->index(2, 1)).center());
+    auto* field = qobject_cast<TypedDateEdit*>(QApplication::focusWidget()->parentWidget());
+    ASSERT_NE(field, nullptr) << "no date field over the cell";
+    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+    const QString february = TypedDateEdit::DateText(QDate(2023, 2, 28), field->DisplayFormat());
+    TypeAtFocus(QString(february).replace(QStringLiteral("28"), QStringLiteral("31")));
+    KeyAtFocus(Qt::Key_Return);
+    QTest::qWait(200);
+    ASSERT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
+    EXPECT_TRUE(t.m_host.boxes.front().contains(QStringLiteral("February 2023 has 28 days")))
+        << t.m_host.boxes.front().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.Window()));
+    ClickAt(form->WTAHumidityTable()->viewport(),
+        form->WTAHumidityTable()->visualRect(form->WTAHumidityTable()->model()->index(0, 0)).center());
+    QTest::qWait(200);
+    EXPECT_EQ(t.m_host.boxes.size(), 1) << t.MessagesSaid().toStdString();
+    EXPECT_EQ(table->item(2, 1)->text().toStdString(), shown.toStdString());
+    EXPECT_EQ(savedDay(), before);
 }
 
 // Database > Constructions, New on a stock construction; its second layer replaced through Replace Layer,
@@ -512,6 +589,8 @@ INSTANTIATE_TEST_SUITE_P(Table, RetypedCellsRows,
         Row { "ConstructionLayerRetypedAfterReplace", ConstructionLayerRetypedAfterReplace },
         Row { "LayerThicknessRetyped", LayerThicknessRetyped }, Row { "GridCountRetyped", GridCountRetyped },
         Row { "MaterialCellRetyped", MaterialCellRetyped }, Row { "PeriodEndRetyped", PeriodEndRetyped },
+        Row { "RefusedPeriodDateLeft", RefusedPeriodDateLeft },
+        Row { "RefusedSineDayLeft", RefusedSineDayLeft },
         Row { "PeriodDateAfterDelete", PeriodDateAfterDelete }, Row { "GridNewTakesKeys", GridNewTakesKeys }),
     [](const ::testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
 

@@ -796,11 +796,13 @@ TEST(TTabela, TypedDateTakenWithEnterAndImpossibleOneRefused)
         EXPECT_TRUE(field->isVisible()) << "the field stays open for the user to mend the date";
         EXPECT_EQ(field->Text(), QStringLiteral("31/02/2027"));
 
-        // Leaving the cell with an impossible date: told once, the cell keeps its date.
+        // The message said that the cell keeps its date: leaving it with that date tells nothing more.
+        EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("The cell keeps its date.")))
+            << host.messages[0].text.toStdString();
         QTest::mouseClick(&table, Qt::LeftButton, {}, table.CellRect(1, cName).center());
         QApplication::processEvents();
         QApplication::processEvents();
-        EXPECT_EQ(host.messages.size(), 2);
+        EXPECT_EQ(host.messages.size(), 1);
         EXPECT_EQ(layer.GetDouble(fBuilt), double(DateTimeDay(2027, 1, 15)));
     }
     QLocale::setDefault(before);
