@@ -3,6 +3,7 @@
 // screenshot of each in the build folder.
 #include "GraphSettingsDialogs.h"
 
+#include "../../../core/widgets/tests/PointerClicks.h"
 #include "BoundEdits.h"
 #include "DayNumbers.h"
 #include "MaterialDescriptors.h"
@@ -18,6 +19,7 @@
 #include "TypedDateEdit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -397,9 +399,16 @@ TEST_F(GraphSettingsDialogsTest, TheXRangeFollowsThePickersAndStartZero)
     EXPECT_EQ(dialog.StartDate()->MinimumDate(), QDate(2026, 1, 1));
     EXPECT_EQ(dialog.EndDate()->MaximumDate(), QDate(2026, 3, 1));
     EXPECT_EQ(dialog.CalcStartLabel()->text(), QStringLiteral("01.01.2026 06:00"));
-    // A date taken in a picker recomputes the range.
-    dialog.EndDate()->LineEdit()->setText(QStringLiteral("03.01.2026"));
-    EXPECT_EQ(dialog.EndDate()->Commit(), TypedDateEdit::TextCheck::Taken);
+    // A date typed into a picker and taken with Enter recomputes the range.
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* end = dialog.EndDate()->LineEdit();
+    ClickAt(end);
+    ASSERT_EQ(QApplication::focusWidget(), end) << "a click brings the keys into the end date";
+    QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(end, QStringLiteral("03.01.2026"));
+    QTest::keyClick(end, Qt::Key_Return);
+    EXPECT_EQ(dialog.EndDate()->Date(), QDate(2026, 1, 3));
     EXPECT_EQ(dialog.Copy().Picture().GetString(TBild_TypLS::fXMax), QStringLiteral("48.00"));
 }
 

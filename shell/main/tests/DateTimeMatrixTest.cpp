@@ -27,7 +27,6 @@
 #include "TypedDateEdit.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDomElement>
@@ -272,7 +271,9 @@ void ClickItemCell(QTableWidget* table, int row, int column, QPoint offset = {})
 }
 
 // The nearest widget before (or after) `field` in the focus chain, from which Tab (or Shift+Tab) brings the
-// keys into it; none where that widget takes Tab as text (a memo), so that no key leads into the field.
+// keys into it. Only a text field will do: a click into it changes nothing, where a click on a button, a
+// check box or a list would act. None where that widget is no text field, or one that takes Tab as text (a
+// memo), so that no key leads into the field from that side.
 QWidget* TabNeighbour(QWidget* field, bool before)
 {
     QWidget* keys = KeysOf(field);
@@ -281,15 +282,17 @@ QWidget* TabNeighbour(QWidget* field, bool before)
         if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w == field
             || field->isAncestorOf(w))
             continue;
-        if (auto* memo = qobject_cast<QPlainTextEdit*>(w); memo && !memo->tabChangesFocus())
-            return nullptr;
-        return w;
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w))
+            return memo->tabChangesFocus() ? w : nullptr;
+        const bool text = qobject_cast<QLineEdit*>(w) != nullptr
+            || qobject_cast<QAbstractSpinBox*>(w) != nullptr || qobject_cast<TypedDateEdit*>(w) != nullptr;
+        return text ? w : nullptr;
     }
     return nullptr;
 }
 
 // The ways of a plain field: where its keys go once the way is done. False where the way does not lead into
-// the field (no Tab reaches it).
+// the field (no text field beside it from which Tab reaches it); the caller fails the row.
 bool StartPlainField(QWidget* field, Way way)
 {
     QLineEdit* box = TextBoxOf(field);
@@ -313,8 +316,8 @@ bool StartPlainField(QWidget* field, Way way)
         }
         if (from == nullptr)
             return false;
-        from->setFocus(Qt::MouseFocusReason);
-        QTest::qWait(20);
+        // A click into the field beside it, then Tab (or Shift+Tab) from there.
+        ClickAt(from);
         KeyAtFocus(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
         break;
     }
@@ -352,8 +355,8 @@ public:
     }
 
     // One row: the value before the typing, what the field was expected to do and what was saved. A row whose
-    // text means the value the field already had (and no other could be set before it) shows nothing and is
-    // only listed.
+    // text means the value the field already has gets another value typed first; where that fails, the row
+    // fails (NoValueBefore).
     void Check(const std::string& row, Kind kind, const QString& text, const FieldShape& shape,
         const std::string& before, const std::string& saved, qsizetype boxesBefore)
     {
@@ -569,10 +572,59 @@ public:
         return SavedValue(KindOf(f), found.at(0).toElement().text());
     }
 
-    // F9, the graph selected, Edit Graph from its list's menu; in the course settings the field started as
-    // `way` says and the text typed, Enter; a dialog that stays open (a refused date) is cancelled; the
-    // graphs window's OK. `shot`: a screenshot of the dialog with the text typed.
+    static QWidget* FieldOf(TForm_BildEinstellungenVerlaufe& dialog, GraphField f)
+    {
+        switch (f) {
+        case GraphField::StartDate:
+            return dialog.StartDate();
+        case GraphField::EndDate:
+            return dialog.EndDate();
+        case GraphField::StartTime:
+            return dialog.StartTime();
+        case GraphField::EndTime:
+            return dialog.EndTime();
+        }
+        return nullptr;
+    }
+
+    // The field's format and range as the course settings show it; the dialog is cancelled.
+    FieldShape GraphFieldShape(GraphField f)
+    {
+        FieldShape shape;
+        OpenCourseSettings([&](TForm_BildEinstellungenVerlaufe& dialog) {
+            shape.format = ShownFormat(FieldOf(dialog, f));
+            TypedDateEdit* date = f == GraphField::EndDate ? dialog.EndDate() : dialog.StartDate();
+            shape.first = date->MinimumDate();
+            shape.last = date->MaximumDate();
+            ClickCancel(dialog);
+        });
+        return shape;
+    }
+
+    // In the course settings the field started as `way` says and the text typed, Enter; a dialog that stays
+    // open (a refused date) is cancelled. `shot`: a screenshot of the dialog with the text typed.
     void EditGraphField(GraphField f, Way way, const QString& text, const char* shot = nullptr)
+    {
+        OpenCourseSettings([&](TForm_BildEinstellungenVerlaufe& dialog) {
+            QWidget* field = FieldOf(dialog, f);
+            if (!StartPlainField(field, way)) {
+                ADD_FAILURE() << "no Tab leads into the field";
+                ClickCancel(dialog);
+                return;
+            }
+            TypeAtFocus(text);
+            if (shot != nullptr)
+                SaveScreenshot(dialog, QLatin1String(shot));
+            KeyAtFocus(Qt::Key_Return);
+            QTest::qWait(50);
+            if (dialog.isVisible())
+                ClickCancel(dialog);
+        });
+    }
+
+    // F9, the graph selected, Edit Graph from its list's menu; `act` is handed the course settings (and
+    // closes them); the graphs window's OK.
+    void OpenCourseSettings(const std::function<void(TForm_BildEinstellungenVerlaufe&)>& act)
     {
         Window().activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
@@ -592,23 +644,7 @@ public:
                         edited = DriveModal<TForm_BildEinstellungenVerlaufe>(
                             choose, [&](TForm_BildEinstellungenVerlaufe& dialog) {
                                 ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-                                QWidget* field = f == GraphField::StartDate
-                                    ? static_cast<QWidget*>(dialog.StartDate())
-                                    : f == GraphField::EndDate   ? static_cast<QWidget*>(dialog.EndDate())
-                                    : f == GraphField::StartTime ? static_cast<QWidget*>(dialog.StartTime())
-                                                                 : static_cast<QWidget*>(dialog.EndTime());
-                                if (!StartPlainField(field, way)) {
-                                    ADD_FAILURE() << "no Tab leads into the field";
-                                    ClickCancel(dialog);
-                                    return;
-                                }
-                                TypeAtFocus(text);
-                                if (shot != nullptr)
-                                    SaveScreenshot(dialog, QLatin1String(shot));
-                                KeyAtFocus(Qt::Key_Return);
-                                QTest::qWait(50);
-                                if (dialog.isVisible())
-                                    ClickCancel(dialog);
+                                act(dialog);
                             });
                     });
                 EXPECT_TRUE(edited) << "no course settings";
@@ -628,9 +664,9 @@ public:
         ADD_FAILURE() << "no Cancel";
     }
 
-    // The menu a right click on the list's viewport opens (the window system's context menu event); once it
-    // shows, `choose` is handed the click on the item of that caption, which it makes (and answers what the
-    // item opens).
+    // The menu a right click at `at` on the list's viewport opens (the click through the window, from which
+    // Qt makes the context menu event); once it shows, `choose` is handed the click on the item of that
+    // caption, which it makes (and answers what the item opens).
     static void ChooseFromContextMenu(QWidget* viewport, QPoint at, const QString& caption,
         const std::function<void(const std::function<void()>&)>& choose)
     {
@@ -657,8 +693,11 @@ public:
             menu->close();
         });
         chooser.start();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
-        QApplication::sendEvent(viewport, &event);
+        QWidget* top = viewport->window();
+        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, viewport->mapTo(top, at));
+        // The menu runs while the click is handled; once it has closed, nothing is left to wait for.
+        for (int i = 0; i < 250 && chooser.isActive(); ++i)
+            QTest::qWait(20);
         chooser.stop();
     }
 
@@ -714,7 +753,8 @@ TEST_F(DateTimeMatrix, PeriodTableDateAndHourCells)
                 SCOPED_TRACE(row);
                 const Outcome meant = Expected(kind, text, shape);
                 const QString other = OtherText(kind, shape.format, meant.value);
-                // A value other than the meant one first, where the End row holds it already.
+                // A value other than the meant one first, where the End row holds it already. After New the
+                // row is a new one: its value is set once it is there (below).
                 if (meant.taken && EndValue(kind) == meant.value && way != Way::AfterNew) {
                     ClickTableCell(table, VisibleEndRow(table), column);
                     KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
@@ -729,9 +769,19 @@ TEST_F(DateTimeMatrix, PeriodTableDateAndHourCells)
                 StartPeriodCell(table, column, way, other);
                 if (HasFatalFailure())
                     return;
-                const std::string before = EndValue(kind);
+                std::string before = EndValue(kind);
+                // A new row starts with a value of its own (the hour 0:00): where that is the meant one,
+                // another time or date is typed into the new row and taken with Enter, and the new row's cell
+                // clicked again before the row's text.
+                if (meant.taken && before == meant.value && way == Way::AfterNew) {
+                    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+                    TypeAtFocus(other);
+                    KeyAtFocus(Qt::Key_Return);
+                    ClickTableCell(table, VisibleEndRow(table), column);
+                    before = EndValue(kind);
+                }
                 if (meant.taken && before == meant.value) {
-                    m_summary.push_back("  (nothing to show: the new row holds it already): " + row);
+                    NoValueBefore(row);
                     Click(page->tedit_typ2);
                     continue;
                 }
@@ -783,16 +833,18 @@ TEST_F(DateTimeMatrix, SineCurveDaysOfMaximum)
     const SineTable tables[]
         = { { "temperature's Day of Maximum", form->WTATemperatureTable(), TKlima_LSR::fWTATempMaxDate },
               { "humidity's Day of Maximum", form->WTAHumidityTable(), TKlima_LSR::fWTARHMaxDate } };
-    // The system's short date format, its years written with four digits.
-    QString sineFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
-    if (!sineFormat.contains(QLatin1String("yyyy")))
-        sineFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    const FieldShape shape { sineFormat, QDate(1752, 9, 14), QDate(9999, 12, 31) };
     bool shot = false;
     for (const SineTable& t : tables) {
         ASSERT_EQ(t.table->rowCount(), 3) << t.name;
         // Elsewhere: the other table's caption of its first row.
         QTableWidget* elsewhere = t.table == tables[0].table ? tables[1].table : tables[0].table;
+        // The date field's format and range as it shows over the cell, opened by a double click.
+        DoubleClickAt(t.table->viewport(), t.table->visualRect(t.table->model()->index(2, 1)).center());
+        auto* editor = t.table->viewport()->findChild<TypedDateEdit*>();
+        ASSERT_NE(editor, nullptr) << t.name << ": a double click opens no date field";
+        const FieldShape shape { ShownFormat(editor), editor->MinimumDate(), editor->MaximumDate() };
+        ClickItemCell(elsewhere, 0, 0);
+        QTest::qWait(50);
         auto value = [&] { return StoredValue(Kind::Date, Climate().GetDouble(t.field)); };
         for (const Way way : kItemTableWays)
             for (const QString& text : kDateTexts) {
@@ -847,12 +899,15 @@ TEST_F(DateTimeMatrix, ProjectDate)
     OpenCopy("aachen/aachen.v5p");
     TForm_Kenndaten* page = ShowCharacteristics();
     ASSERT_NE(page, nullptr);
-    QWidget* field = page->ed;
-    const FieldShape shape { ShownFormat(field), QDate(1752, 9, 14), QDate(9999, 12, 31) };
+    TypedDateEdit* field = page->ed;
+    const FieldShape shape { ShownFormat(field), field->MinimumDate(), field->MaximumDate() };
     TKenndaten& record = *dynamic_cast<TKenndaten*>(page->BoundRecord());
     auto value = [&] { return StoredValue(Kind::Date, record.GetDouble(TKenndaten::fDateOfProject)); };
+    // No Tab in: the memo field before the date (Responsible) takes Tab as a character, and so does the one
+    // after it (Remarks), so that no key leads into the date from a field beside it.
+    const std::vector<Way> ways = { Way::Click, Way::DoubleClick, Way::CtrlA };
     bool shot = false;
-    for (const Way way : kPlainWays)
+    for (const Way way : ways)
         for (const QString& text : kDateTexts) {
             const std::string row = RowName("project date", way, text);
             SCOPED_TRACE(row);
@@ -871,8 +926,8 @@ TEST_F(DateTimeMatrix, ProjectDate)
             Click(page->Edit(0));
             const std::string before = value();
             if (!StartPlainField(field, way)) {
-                m_summary.push_back(
-                    "  (no Tab leads into the field: the fields beside it take Tab as text): " + row);
+                ADD_FAILURE() << "the keys could not be brought into the field";
+                m_summary.push_back("  FAILED: " + row + " -> the keys could not be brought into the field");
                 continue;
             }
             const qsizetype boxes = m_host.boxes.size();
@@ -926,8 +981,12 @@ TEST_F(DateTimeMatrix, CourseGraphStartAndEnd)
         { GraphField::EndDate, GraphField::StartDate, GraphField::StartTime, GraphField::EndTime }) {
         const Kind kind = KindOf(f);
         const std::string initial = GraphValue(f);
-        FieldShape shape { kind == Kind::Date ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("HH:mm"), first,
-            last };
+        const FieldShape shape = GraphFieldShape(f);
+        if (HasFatalFailure())
+            return;
+        ASSERT_FALSE(shape.format.isEmpty()) << Name(f) << " shows no format";
+        EXPECT_EQ(DateValue(shape.first), DateValue(first)) << "the dates offered start with the calculation";
+        EXPECT_EQ(DateValue(shape.last), DateValue(last)) << "the dates offered end with the calculation";
         bool shot = false;
         for (const Way way : kPlainWays)
             for (const QString& text : Texts(kind)) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The programs' one date field and one time field: what a typed text or time means, and the fields on the
 // test's display driven by keys and clicks, alone, in a dialog and as the editor of an item table's cell.
+#include "../PointerClicks.h"
 #include "ClickTypedTimeEdit.h"
 #include "MessageHost.h"
 #include "TimeFieldTyping.h"
@@ -221,8 +222,7 @@ TEST(ClickTypedTimeEdit, ATypedTimeIsTakenWholeWhereverTheEditingStarted)
                     QTest::keyClick(&bench.field, start == Start::Home ? Qt::Key_Home : Qt::Key_End);
                     break;
                 case Start::DoubleClick:
-                    QTest::mouseClick(&box, Qt::LeftButton, {}, box.rect().center());
-                    QTest::mouseDClick(&box, Qt::LeftButton, {}, box.rect().center());
+                    DoubleClickAt(&box, box.rect().center());
                     EXPECT_EQ(box.selectedText(), box.text()) << "a double click selects the whole time";
                     break;
                 case Start::TabIn:
@@ -302,10 +302,10 @@ TEST(TypedDateEdit, AClickSelectsTheDateAndAnImpossibleOneIsRefusedByName)
     for (const bool doubleClick : { false, true }) {
         SCOPED_TRACE(doubleClick ? "double click" : "click");
         before.setFocus();
-        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
         if (doubleClick)
-            QTest::mouseDClick(box, Qt::LeftButton, {}, box->rect().center());
-        QTest::qWait(20);
+            DoubleClickAt(box, box->rect().center());
+        else
+            ClickAt(box);
         EXPECT_EQ(box->selectedText(), box->text());
     }
     QTest::keyClicks(box, QStringLiteral("31 Feb 2023"));
@@ -361,7 +361,11 @@ TEST(TypedDateEdit, APagesFieldTellsWhenLeftAndShowsItsDateAgain)
     EXPECT_EQ(field.Date(), QDate(2023, 7, 20));
 }
 
-// The editor of an item table's date cell: what the item view's delegate does with the field.
+// An item table that lends the date field as its cells' editor: this delegate stands for any such table and
+// does with the field only what such a delegate does (the field made with TellAndShowDate and SetCell, the
+// cell's date shown and selected, the date taken or refused when the editor closes). It is no copy of a page
+// of the program: the climate page's own sine curve tables are driven through the program's window in
+// shell/main/tests/DateTimeMatrixTest.cpp.
 class DateCellDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -389,7 +393,7 @@ public:
 };
 
 // In an item table the field's date is taken with Enter or by a click on another cell; an impossible one is
-// told once and the cell keeps its date.
+// told once and the cell keeps its date. The field's own behaviour as the editor of a cell.
 TEST(TypedDateEdit, AnItemTablesDateCellTakesOrRefusesOnce)
 {
     ScriptedMessageHost host;
@@ -418,9 +422,7 @@ TEST(TypedDateEdit, AnItemTablesDateCellTakesOrRefusesOnce)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         host.messages.clear();
-        QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell);
-        QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell);
-        QTest::qWait(20);
+        DoubleClickAt(table.viewport(), cell);
         auto* field = table.findChild<TypedDateEdit*>();
         ASSERT_NE(field, nullptr) << "no editor";
         QTest::keyClicks(field->LineEdit(), QString::fromLatin1(c.typed));
