@@ -3,6 +3,7 @@
 #include "TForm_KurzGrafik.h"
 
 #include "AsciiExport.h"
+#include "DayNumbers.h"
 #include "FileRoutines.h"
 #include "GlobalSettings.h"
 #include "InputPage.h"
@@ -22,6 +23,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,6 +45,7 @@
 #include <QPrinter>
 #include <QRadioButton>
 #include <QScatterSeries>
+#include <QTime>
 #include <QVBoxLayout>
 #include <QValueAxis>
 #include <cmath>
@@ -115,11 +118,17 @@ private:
 
 namespace {
 
-// Day number (days since 30 December 1899) as a local date-time.
-QDateTime FromDayNumber(double days)
+// The date and the time of day of a date-time as they are written, without a time zone in between (a
+// date-time is the run's clock time, which knows no summer time). False outside the years 0..9999.
+bool DateAndTime(double dateTime, QDate& date, QTime& time)
 {
-    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-    return base.addMSecs(qint64(std::llround(days * 86400000.0)));
+    int year = 0, month = 0, day = 0;
+    double hour = 0;
+    if (!DecodeDateTime(dateTime, year, month, day, hour))
+        return false;
+    date = QDate(year, month, day);
+    time = QTime::fromMSecsSinceStartOfDay(int(std::llround(hour * 3600000.0)));
+    return date.isValid() && time.isValid();
 }
 
 // The chart view: rubber-band zoom with the left button; the other buttons go to the panel.
@@ -335,6 +344,7 @@ void TForm_KurzGrafik::Draw()
     m_drawing = true;
     m_chart->removeAllSeries();
     m_plot = m_graph ? BuildQuickPlot(*m_graph, Settings()) : QuickPlot();
+    SetTimeOrigin();
     Fill();
     m_drawing = false;
     UndoZoom();
@@ -367,7 +377,11 @@ void TForm_KurzGrafik::Fill()
             pen.setDashPattern({ 2.5, 1.5 });
         line->setPen(pen);
         line->setName(s.title);
-        line->replace(QList<QPointF>(s.points.begin(), s.points.end()));
+        QList<QPointF> points(s.points.begin(), s.points.end());
+        if (m_plot.dateTimeX)
+            for (QPointF& p : points)
+                p.setX(TimePosition(p.x()));
+        line->replace(points);
         AddSeries(line, s);
     }
     m_chart->legend()->setVisible(m_plot.legendVisible);
@@ -408,8 +422,9 @@ void TForm_KurzGrafik::UndoZoom()
     bool any = false;
     for (const QuickSeries& s : m_plot.series) {
         for (const QPointF& p : s.points) {
-            low = any ? std::min(low, p.x()) : p.x();
-            high = any ? std::max(high, p.x()) : p.x();
+            const double x = m_plot.dateTimeX ? TimePosition(p.x()) : p.x();
+            low = any ? std::min(low, x) : x;
+            high = any ? std::max(high, x) : x;
             any = true;
         }
     }
@@ -432,8 +447,14 @@ void TForm_KurzGrafik::ZoomTo(const QRectF& valueRect)
     QAbstractSeries* first = m_chart->series().isEmpty() ? nullptr : m_chart->series().front();
     if (!first)
         return;
-    const QPointF topLeft = m_chart->mapToPosition(QPointF(valueRect.left(), valueRect.bottom()), first);
-    const QPointF bottomRight = m_chart->mapToPosition(QPointF(valueRect.right(), valueRect.top()), first);
+    double left = valueRect.left();
+    double right = valueRect.right();
+    if (m_plot.dateTimeX) {
+        left = TimePosition(left);
+        right = TimePosition(right);
+    }
+    const QPointF topLeft = m_chart->mapToPosition(QPointF(left, valueRect.bottom()), first);
+    const QPointF bottomRight = m_chart->mapToPosition(QPointF(right, valueRect.top()), first);
     m_chart->zoomIn(QRectF(topLeft, bottomRight).normalized());
 }
 
@@ -449,18 +470,22 @@ void TForm_KurzGrafik::SetTimeLabels()
     const TimeLabelStep step = TimeLabelsForSpan(high - low);
     const QLocale system = QLocale::system();
     m_time->setStartValue(low);
-    // Labels on whole multiples of the step, so that they stay put while the view is scrolled.
+    // Labels on whole multiples of the step, so that they stay put while the view is scrolled; each names
+    // the date (and time) of its place on the run's clock.
     for (double v = std::ceil(low / step.stepDays - 1e-9) * step.stepDays; v <= high + 1e-9;
          v += step.stepDays) {
-        const QDateTime at = FromDayNumber(v);
+        QDate date;
+        QTime time;
+        if (!DateAndTime(PositionDateTime(v), date, time))
+            continue;
         QString label;
         if (step.yearOnly)
-            label = QString::number(at.date().year());
+            label = QString::number(date.year());
         else if (step.withTime)
-            label = system.toString(at.date(), QLocale::ShortFormat) + u' '
-                + system.toString(at.time(), QLocale::ShortFormat);
+            label = system.toString(date, QLocale::ShortFormat) + u' '
+                + system.toString(time, QLocale::ShortFormat);
         else
-            label = system.toString(at.date(), QLocale::ShortFormat);
+            label = system.toString(date, QLocale::ShortFormat);
         if (!m_time->categoriesLabels().contains(label))
             m_time->append(label, v);
     }
@@ -474,6 +499,49 @@ void TForm_KurzGrafik::SetTimeLabels()
     QMargins margins = m_chart->margins();
     margins.setRight(std::max(m_defaultRightMargin, reach));
     m_chart->setMargins(margins);
+}
+
+void TForm_KurzGrafik::SetTimeOrigin()
+{
+    m_timeOriginDay = -1;
+    if (!m_plot.dateTimeX)
+        return;
+    bool any = false;
+    for (const QuickSeries& s : m_plot.series)
+        for (const QPointF& p : s.points) {
+            m_timeOrigin = any ? std::min(m_timeOrigin, p.x()) : p.x();
+            any = true;
+        }
+    if (any)
+        m_timeOriginDay = DateTimeToJulianValue(m_timeOrigin);
+}
+
+double TForm_KurzGrafik::TimePosition(double dateTime) const
+{
+    const long double day = m_timeOriginDay < 0 ? -1 : DateTimeToJulianValue(dateTime);
+    if (day < 0)
+        return dateTime;
+    const double position = m_timeOrigin + double(day - m_timeOriginDay);
+    // From 1900 on a date-time counts the days straight on, so the two differ by whole days (the 29
+    // Februaries passed since the origin): kept whole, a plot without them stands at its date-times to the
+    // last bit.
+    if (dateTime >= 0 && m_timeOrigin >= 0)
+        return dateTime + std::round(position - dateTime);
+    return position;
+}
+
+double TForm_KurzGrafik::PositionDateTime(double position) const
+{
+    if (m_timeOriginDay < 0)
+        return position;
+    const long double day = m_timeOriginDay + (position - m_timeOrigin);
+    // Day numbers of the years 0..9999 only; outside them the place is taken for a date-time.
+    if (!(day >= 0 && day < 365.0L * 10000))
+        return position;
+    const double dateTime = JulianToDateTime(day);
+    if (dateTime >= 0 && position >= 0)
+        return position + std::round(dateTime - position);
+    return dateTime;
 }
 
 void TForm_KurzGrafik::UpdateRightAxis()

@@ -44,7 +44,7 @@ public:
     void Draw();
     // Back to the full range: the axes rescaled and the time labels set.
     void UndoZoom();
-    // Zooms into a rectangle of the plot area, in chart coordinates (x date-times or temperatures).
+    // Zooms into a rectangle of the plot area: x date-times (or temperatures on an isopleth), y the values.
     void ZoomTo(const QRectF& valueRect);
     // Takes a marker text (-1..1500) and draws again; false when refused.
     bool SetMarkerText(const QString& text);
@@ -67,6 +67,8 @@ public:
     QChartView* ChartView() const { return m_view; }
     QValueAxis* LeftAxis() const { return m_left; }
     QValueAxis* RightAxis() const { return m_right; }
+    // The time axis counts the run's days of 365-day years (a date-time's place: see TimePosition below);
+    // each label names the date of its place.
     QCategoryAxis* TimeAxis() const { return m_time; }
     QValueAxis* TemperatureAxis() const { return m_temperature; }
     // The points of the isopleth drawn on the plot area (the layer beside the chart's series).
@@ -94,6 +96,14 @@ private:
     void Fill();
     void AddSeries(QXYSeries* series, const QuickSeries& s); // takes the series into the chart
     void SetTimeLabels();
+    // A run counts its time in years of 365 days: the day after 28 February is 1 March. The time axis follows
+    // that calendar: a date-time stands at its day number of the run (DateTimeToJulianValue), moved so that
+    // the plot's earliest date-time keeps its own value. A plot without 29 February is drawn at its
+    // date-times as they are; after each 29 February passed, the places lie a day lower.
+    void SetTimeOrigin();
+    double TimePosition(double dateTime) const;
+    // The date-time at a place on the time axis (JulianToDateTime of its day number).
+    double PositionDateTime(double position) const;
     void UpdateRightAxis();
     void AskMarker();
     void PrintChart();
@@ -107,6 +117,8 @@ private:
     bool m_localMassPercent = false;
     TKurzGrafik* m_graph = nullptr; // not owned
     QuickPlot m_plot;
+    double m_timeOrigin = 0; // the plot's earliest date-time, which stands at its own value
+    long double m_timeOriginDay = -1; // its day number of the run; below 0: none, places are date-times
     bool m_drawing = false;
     bool m_pressed = false;
     bool m_moved = false;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The quick-graph panel offscreen with a case whose V file holds two days of hourly records: the controls
 // of each kind, zoom and undo zoom, the popup rule, the exports; one screenshot per kind. And a case of ten
-// years: the time axis's labels and the export's dates over the run's clock.
+// years: the time axis's labels and the export's dates over the run's clock; and one through the end of
+// February 2024, which the run's clock passes from 28 February to 1 March.
 #include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
@@ -33,6 +34,7 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -48,12 +50,14 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTime>
 #include <QValueAxis>
 #include <QXYSeries>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string_view>
 
 using namespace testresults;
@@ -70,6 +74,21 @@ void Screenshot(QWidget& w, const char* name)
     QCoreApplication::processEvents();
     const QString shot = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(name));
     EXPECT_TRUE(w.grab().save(shot, "PNG")) << shot.toStdString();
+}
+
+// The label the time axis gives a date-time: its short date, with the time of day when asked.
+QString LabelOf(double dateTime, bool withTime)
+{
+    int year = 0, month = 0, day = 0;
+    double hour = 0;
+    EXPECT_TRUE(DecodeDateTime(dateTime, year, month, day, hour));
+    const QLocale system = QLocale::system();
+    QString label = system.toString(QDate(year, month, day), QLocale::ShortFormat);
+    if (withTime)
+        label += u' '
+            + system.toString(
+                QTime::fromMSecsSinceStartOfDay(int(std::lround(hour * 3600000.0))), QLocale::ShortFormat);
+    return label;
 }
 
 class QuickGraphPanelTest : public ::testing::Test {
@@ -287,6 +306,18 @@ TEST_F(QuickGraphPanelTest, ZoomTimeLabelsAndPopup)
         const double turned = (metrics.horizontalAdvance(labels.last()) + metrics.height()) / std::sqrt(2.0);
         EXPECT_LE(panel.Chart()->plotArea().right() + turned / 2, panel.Chart()->size().width())
             << labels.last().toStdString();
+    }
+    // Two days of January 2024, before any 29 February: each record stands at its own date-time, and each
+    // label names the date-time of its tick.
+    {
+        auto* drawn = qobject_cast<QXYSeries*>(panel.Chart()->series().front());
+        ASSERT_NE(drawn, nullptr);
+        const std::vector<QPointF>& records = panel.Plot().series.front().points;
+        ASSERT_EQ(drawn->count(), qsizetype(records.size()));
+        for (size_t i = 0; i < records.size(); ++i)
+            EXPECT_EQ(drawn->at(qsizetype(i)).x(), records[i].x()) << "record " << i;
+        for (const QString& label : labels)
+            EXPECT_EQ(label.toStdString(), LabelOf(panel.TimeAxis()->endValue(label), true).toStdString());
     }
     const double fullLow = panel.LeftAxis()->min();
     const double fullHigh = panel.LeftAxis()->max();
@@ -584,5 +615,270 @@ TEST_F(QuickGraphYears, EachTickLabelIsTheDateOfTheRecordUnderIt)
                 : QByteArray(row.dated);
             EXPECT_TRUE(lines[hours].startsWith(expected)) << lines[hours].toStdString();
         }
+    }
+}
+
+namespace {
+
+constexpr int LeapDays = 18; // 20 February to 10 March 2024 on the run's clock, which has no 29 February
+constexpr int LeapHours = LeapDays * 24;
+constexpr double LeapRise = 0.01; // [kg/m²] an hour
+
+double LeapStart()
+{
+    return EncodeDateTime(2024, 2, 20);
+}
+
+double LeapValue(double hours)
+{
+    return 2.0 + LeapRise * hours;
+}
+
+// A case whose V file holds hourly records of 2024 from 20 February 0:00 to 10 March 0:00 as a run writes
+// them, the total water content rising straight on.
+class QuickGraphLeapYear : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetCollectMissing(false);
+        ASSERT_TRUE(m_env.dir.isValid());
+        m_case = std::make_unique<TVariante_LSR>();
+        TSchicht* brick = m_case->Component().Layer(0);
+        brick->SetString(TSchicht::fThickness, QStringLiteral("0.24"));
+        brick->Material.SetString(TDB_Material::fBulkDensity, QStringLiteral("1800"));
+        m_case->Node = m_env.shell.AddChild({}, QStringLiteral("Case"), 4, 4, m_case.get());
+        WriteCourses(*m_case,
+            { { kCurveTypeTotalWaterContent, 0, 0, [](double h) { return LeapValue(h); } } }, LeapHours + 1,
+            Stamp, LeapStart());
+        Overview().Rebuild();
+        ASSERT_TRUE(Overview().Node());
+    }
+
+    TErgebniskurzubersicht& Overview() { return dynamic_cast<TErgebniskurzubersicht&>(m_case->Overview()); }
+
+    QuickGraphEnvironment m_env { QStringLiteral("4714") };
+    std::unique_ptr<TVariante_LSR> m_case;
+};
+
+// Where the drawn curve's middle crosses a pixel row, scanning the plot's columns from the left: the
+// column (between pixels) where the middle of the curve's ink first reaches the row or above it; none when
+// it never does. The curve rises, so its rows fall.
+std::optional<double> ColumnAtRow(const QImage& shown, const QRectF& plot, const QColor& colour, double row)
+{
+    std::optional<double> last; // the middle row of the column before
+    for (int x = int(std::ceil(plot.left())) + 2; x < int(plot.right()) - 2; ++x) {
+        int top = -1;
+        int bottom = -1;
+        for (int y = int(std::ceil(plot.top())); y < int(plot.bottom()); ++y)
+            if (curveink::IsInk(shown.pixel(x, y), colour)) {
+                if (top < 0)
+                    top = y;
+                bottom = y;
+            }
+        if (top < 0)
+            continue;
+        const double middle = (top + bottom) / 2.0;
+        if (middle <= row) {
+            if (!last || *last <= row || *last == middle)
+                return x;
+            return x - 1 + (*last - row) / (*last - middle);
+        }
+        last = middle;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// A run through the end of February 2024 as drawn: its clock goes from 28 February 23:00 to 1 March 0:00,
+// and so does the time axis. The straight course is drawn straight, one hour of the run as wide as any
+// other; the tick labels name the dates of the run's clock under them, a week apart, never 29 February.
+// Zoomed in by the mouse to the day around the turn of the month, the two records stand an hour apart.
+TEST_F(QuickGraphLeapYear, TheTimeAxisGoesFrom28FebruaryTo1March)
+{
+    const double lastOfFebruary = RunDateTime(LeapStart(), 8 * 24 + 23);
+    const double firstOfMarch = RunDateTime(LeapStart(), 9 * 24);
+    ASSERT_EQ(lastOfFebruary, EncodeDateTime(2024, 2, 28, 23));
+    ASSERT_EQ(firstOfMarch, EncodeDateTime(2024, 3, 1));
+    TForm_KurzGrafik panel(&m_env.module);
+    panel.resize(900, 560);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ShowQuickGraph(Overview().TotalWaterContent(), panel);
+    QTest::qWait(50);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(panel.Chart()->series().size(), 1);
+    auto* series = qobject_cast<QXYSeries*>(panel.Chart()->series().front());
+    ASSERT_NE(series, nullptr);
+    ASSERT_EQ(series->count(), LeapHours + 1);
+    const std::vector<QPointF>& records = panel.Plot().series.front().points;
+    ASSERT_EQ(records.size(), size_t(LeapHours + 1));
+    EXPECT_EQ(records[8 * 24 + 23].x(), lastOfFebruary);
+    EXPECT_EQ(records[9 * 24].x(), firstOfMarch);
+    const QColor colour = series->pen().color();
+    const QString february29 = QLocale::system().toString(QDate(2024, 2, 29), QLocale::ShortFormat);
+    const QStringList wholeLabels = panel.TimeAxis()->categoriesLabels();
+
+    // The picture on the screen, and where the plot area and the value axis lie in it. Along the time axis
+    // the run's hours are counted here: the first record at the plot's left edge, the last at its right.
+    const auto screen = [&](const char* name) {
+        const QImage shown = GrabOnScreen(panel).copy(
+            QRect(panel.mapToGlobal(QPoint(0, 0)) - panel.frameGeometry().topLeft(), panel.size()));
+        shown.save(ScreenshotPath(QString::fromLatin1(name)));
+        return shown;
+    };
+    const auto seriesArea = [&] {
+        const auto area = chartink::SeriesArea(*panel.ChartView(), *series, panel);
+        EXPECT_TRUE(area.has_value());
+        return area.value_or(curveink::PlotArea());
+    };
+    // The labels as drawn, each at its tick (nearer to it than to any other tick), with the tick's run hour
+    // counted from the plot area between `firstHour` at the left edge and `lastHour` at the right one.
+    struct Label {
+        QString text;
+        double hour;
+    };
+    const auto labelsAt = [&](const curveink::PlotArea& area, double firstHour, double lastHour) {
+        DrawnTextDevice device(panel.size(), ScreenLogicalDpi());
+        panel.render(&device);
+        QCategoryAxis* axis = panel.TimeAxis();
+        const auto pixelOf = [&](double x) {
+            return area.pixels.left() + (x - area.xMin) / (area.xMax - area.xMin) * area.pixels.width();
+        };
+        std::vector<Label> labels;
+        for (const QString& text : axis->categoriesLabels()) {
+            const double tick = pixelOf(axis->endValue(text));
+            const DrawnText* drawn = device.Find(text);
+            EXPECT_NE(drawn, nullptr) << text.toStdString() << " not drawn";
+            for (const QString& other : axis->categoriesLabels())
+                if (drawn && other != text) {
+                    EXPECT_LT(std::abs(drawn->box.center().x() - tick),
+                        std::abs(drawn->box.center().x() - pixelOf(axis->endValue(other))))
+                        << text.toStdString() << " drawn at the tick of " << other.toStdString();
+                }
+            labels.push_back({ text,
+                firstHour + (tick - area.pixels.left()) / area.pixels.width() * (lastHour - firstHour) });
+        }
+        for (const DrawnText& t : device.texts)
+            EXPECT_FALSE(t.text.contains(february29)) << t.text.toStdString();
+        return labels;
+    };
+
+    {
+        SCOPED_TRACE("the whole run");
+        const QImage shown = screen("quick_graph_leap_year");
+        curveink::PlotArea hours = seriesArea();
+        hours.xMin = 0;
+        hours.xMax = LeapHours;
+        std::vector<QPointF> course;
+        for (int h = 0; h <= LeapHours; h += 6)
+            course.emplace_back(h, LeapValue(h));
+        const curveink::CurveCheck check = curveink::CheckCurve(shown, hours, course, colour);
+        EXPECT_TRUE(check.AllFound())
+            << "the course drawn straight by the run's hours: " << check.Describe().toStdString();
+
+        const std::vector<Label> labels = labelsAt(seriesArea(), 0, LeapHours);
+        ASSERT_GE(labels.size(), 2u);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(labels[i].text.toStdString());
+            const int hour = int(std::lround(labels[i].hour));
+            EXPECT_NEAR(labels[i].hour, hour, 0.5) << "the tick within half an hour of a record";
+            EXPECT_EQ(hour % 24, 0) << "the tick at midnight";
+            EXPECT_EQ(
+                labels[i].text.toStdString(), LabelOf(RunDateTime(LeapStart(), hour), false).toStdString())
+                << "the date of the run's clock under the tick";
+            if (i > 0) {
+                EXPECT_NEAR(labels[i].hour - labels[i - 1].hour, 7 * 24, 0.5)
+                    << "a week after the one before";
+            }
+        }
+    }
+
+    {
+        SCOPED_TRACE("zoomed in by the mouse from 28 February 12:00 to 1 March 12:00");
+        const curveink::PlotArea whole = seriesArea();
+        const double hourWidth = whole.pixels.width() / LeapHours;
+        const auto at = [&](double hour, double value) {
+            return QPointF(whole.pixels.left() + hour * hourWidth,
+                whole.pixels.bottom()
+                    - (value - whole.yMin) / (whole.yMax - whole.yMin) * whole.pixels.height());
+        };
+        // The chart view's viewport lies where the plot area was measured from (the panel's pixels).
+        QWidget* viewport = panel.ChartView()->viewport();
+        const QPoint from
+            = viewport->mapFrom(&panel, at(8 * 24 + 12, LeapValue(9 * 24 + 12) + 0.02).toPoint());
+        const QPoint to = viewport->mapFrom(&panel, at(9 * 24 + 12, LeapValue(8 * 24 + 12) - 0.02).toPoint());
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, (from + to) / 2);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        // The hours at the zoomed plot's edges, from the pixels the drag went through.
+        const double firstHour = (viewport->mapTo(&panel, from).x() - whole.pixels.left()) / hourWidth;
+        const double lastHour = (viewport->mapTo(&panel, to).x() - whole.pixels.left()) / hourWidth;
+        ASSERT_NEAR(firstHour, 8 * 24 + 12, 1.0);
+        ASSERT_NEAR(lastHour, 9 * 24 + 12, 1.0);
+
+        const QImage shown = screen("quick_graph_leap_year_zoomed");
+        const curveink::PlotArea zoomed = seriesArea();
+        const auto rowOf = [&](double value) {
+            return zoomed.pixels.bottom()
+                - (value - zoomed.yMin) / (zoomed.yMax - zoomed.yMin) * zoomed.pixels.height();
+        };
+        // Where the drawn curve reaches the value of the record `hours` after the start.
+        const auto columnOf = [&](int hours) {
+            const std::optional<double> column
+                = ColumnAtRow(shown, zoomed.pixels, colour, rowOf(LeapValue(hours)));
+            EXPECT_TRUE(column.has_value()) << "the curve reaches the value of hour " << hours;
+            return column.value_or(0);
+        };
+        // The run's hours along the zoomed plot, counted from the curve's own records 28 February 14:00 and
+        // 1 March 10:00, 20 hours apart on the run's clock; the zoom took the dragged hours (to a pixel of
+        // the whole run's plot).
+        const double early = columnOf(8 * 24 + 14);
+        const double late = columnOf(9 * 24 + 10);
+        const double drawnHour = (late - early) / 20;
+        EXPECT_NEAR(drawnHour, zoomed.pixels.width() / (lastHour - firstHour), 0.05 * drawnHour);
+        const auto hourAt = [&](double column) { return 8 * 24 + 14 + (column - early) / drawnHour; };
+
+        const double february = columnOf(8 * 24 + 23);
+        const double march = columnOf(9 * 24);
+        EXPECT_NEAR(march - february, drawnHour, std::max(3.0, drawnHour / 5))
+            << "28 February 23:00 and 1 March 0:00 an hour apart (an hour " << drawnHour << " px wide)";
+
+        const std::vector<Label> labels
+            = labelsAt(zoomed, hourAt(zoomed.pixels.left()), hourAt(zoomed.pixels.right()));
+        ASSERT_GE(labels.size(), 3u);
+        for (size_t i = 0; i < labels.size(); ++i) {
+            SCOPED_TRACE(labels[i].text.toStdString());
+            const int hour = int(std::lround(labels[i].hour));
+            EXPECT_NEAR(labels[i].hour, hour, 0.25) << "the tick at a record";
+            EXPECT_EQ(
+                labels[i].text.toStdString(), LabelOf(RunDateTime(LeapStart(), hour), true).toStdString())
+                << "the date and time of the run's clock under the tick";
+            if (i > 0) {
+                EXPECT_NEAR(labels[i].hour - labels[i - 1].hour, 6, 0.25) << "six hours after the one before";
+            }
+        }
+    }
+
+    {
+        SCOPED_TRACE("back to the whole run by the popup's \"Zoom Back\"");
+        QWidget* viewport = panel.ChartView()->viewport();
+        QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Popup()->isVisible(); }, 5000));
+        QAction* back = nullptr;
+        for (QAction* a : panel.Popup()->actions())
+            if (a->text() == QStringLiteral("Zoom Back"))
+                back = a;
+        ASSERT_NE(back, nullptr);
+        QTest::mouseClick(panel.Popup(), Qt::LeftButton, {}, panel.Popup()->actionGeometry(back).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.Popup()->isVisible(); }, 5000));
+        EXPECT_EQ(panel.TimeAxis()->categoriesLabels(), wholeLabels);
+        EXPECT_EQ(series->at(0).x(), panel.TimeAxis()->min());
+        EXPECT_EQ(series->at(LeapHours).x(), panel.TimeAxis()->max());
+        EXPECT_NEAR(panel.TimeAxis()->max() - panel.TimeAxis()->min(), LeapDays, 1e-9)
+            << "the axis spans the run's 18 days";
     }
 }
