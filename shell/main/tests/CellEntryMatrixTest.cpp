@@ -3,18 +3,20 @@
 // of the component editor, the sine curves of the indoor climate, a material's function table in the
 // database) and the number fields beside them (the layer thickness of the picture, the period page's time
 // step, a source's depth and name), each started every way a user starts typing into it, each with the same
-// typed texts: on the main window of the test's display, driven through input events only, each stored value
-// read back from the saved project file or the database. What is stored is what was typed, or the cell
-// refuses the text with a message and keeps the value it had; a message box takes the keys typed while it is
-// up, as it takes a user's.
+// typed texts: on the main window of the test's display, driven through input events (a row of an item table,
+// a browser's grid or the project tree that is out of sight is scrolled into view by the test before the
+// click), each stored value read back from the saved project file or the database. What is stored is what was
+// typed, or the cell refuses the text with a message and keeps the value it had; a message box takes the keys
+// typed while it is up, as it takes a user's.
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/PointerClicks.h"
+#include "CellTyping.h"
+#include "ClimatePages.h"
 #include "Daten_Typ.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
-#include "NumericText.h"
 #include "ScreenGrab.h"
 #include "ShownProject.h"
 #include "SourceDialogs.h"
@@ -40,12 +42,11 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QStackedWidget>
-#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -61,36 +62,32 @@
 
 namespace {
 
-const QString kDeleteQuestion = QStringLiteral("Do you really want to delete");
-
-// Answers as the user of these rows does. Every message that only tells (a refusal) and the delete question
-// come in real message boxes on the display, which take the focus; the keys the user was still typing when a
-// box came land in the box, and the box is answered with a click on OK (Yes for the delete question). Every
-// text is kept, the telling ones also apart.
-class MatrixHost final : public AnsweringHost {
+// Answers as the user of these rows does: besides the delete question, every message that only tells (a
+// refusal) comes in a real message box on the display, which takes the focus; the keys the user was still
+// typing when a box came land in the box, and the box is answered with a click on OK. The telling texts are
+// also kept apart.
+class MatrixHost final : public BoxHost {
 public:
-    MatrixHost() { confirmed << kDeleteQuestion; }
-
     int ShowMessage(const MessageRequest& request) override
     {
-        const bool tells = (request.style & MessageStyle::ButtonMask) == MessageStyle::Ok;
-        if (!tells && !request.text.contains(kDeleteQuestion))
-            return AnsweringHost::ShowMessage(request);
-        texts << request.text;
-        if (tells)
+        if (Tells(request))
             told << request.text;
-        m_widgets.answerHook = [this](QDialog& dialog) {
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the box never took the focus";
-            for (const QChar ch : std::exchange(pendingKeys, QString()))
-                QTest::keyClick(&dialog, ch.toLatin1());
-            ClickYesOrOk(dialog);
-        };
-        return m_widgets.ShowMessage(request);
+        return BoxHost::ShowMessage(request);
     }
 
     QStringList told; // the messages that told the user something, in order
-    QString pendingKeys; // what the user goes on typing after the key being typed
-    WidgetMessageHost m_widgets;
+
+protected:
+    bool InBox(const MessageRequest& request) const override
+    {
+        return Tells(request) || BoxHost::InBox(request);
+    }
+
+private:
+    static bool Tells(const MessageRequest& request)
+    {
+        return (request.style & MessageStyle::ButtonMask) == MessageStyle::Ok;
+    }
 };
 
 // ---- what the user expects -----------------------------------------------------------------------------
@@ -102,17 +99,22 @@ struct Rule {
     double maximum = 1e300;
 };
 
-// A number as typed or stored; nothing for a text that is none.
+// A number as typed or stored, read as a user reads it (a point before the decimals, an exponent allowed):
+// nothing for a text that is none. Read here, not with the program's parser (Number() of ShownProject.h), so
+// that what the rows expect does not come from the code they test.
 std::optional<double> NumberOf(const QString& text)
 {
-    double value = 0.0;
-    if (!qstr::ParseFloatRange(text.trimmed(), value, -1e300, 1e300))
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    if (!ok)
         return std::nullopt;
     return value;
 }
 
-// Whether the cell takes the typed text as its value. A function table's x (and some y) must also lie
-// strictly between those of the rows above and below: `lower` and `upper`, where there are such rows.
+// Whether the cell takes the typed text as its value. A function table's x must also lie strictly between
+// those of the rows above and below: `lower` and `upper`, where there are such rows. (So must the y of
+// moisture storage and enthalpy; the rows here type into the suction table, whose y is bounded by its range
+// only.)
 bool Takes(const Rule& rule, const QString& typed, std::optional<double> lower = {},
     std::optional<double> upper = {})
 {
@@ -176,7 +178,7 @@ const std::vector<Start> kFixedTableStarts = { Start::ClickOnSelected, Start::Do
     Start::EnterThenClick, Start::ClickAgainAfterTyping };
 const std::vector<Start> kFieldStarts = { Start::DoubleClick, Start::TabBackIn };
 
-// The texts typed into every number cell; a text cell takes texts of its own besides.
+// The texts typed into every number cell; a text cell and a whole-number cell take texts of their own.
 const QStringList kNumberTexts = { QStringLiteral("0.3"), QStringLiteral("0.05"), QStringLiteral("-2") };
 
 // ---- the fixture -----------------------------------------------------------------------------------------
@@ -271,7 +273,10 @@ QPoint CellPoint(CellEntryMatrixTest& t, TTabela* table, int row, int column)
     return table->CellRect(row - table->ZeileOffset(), column).center();
 }
 
-void ClickTableCell(CellEntryMatrixTest& t, TTabela* table, int row, int column)
+// A click on the table's cell (row from 1 of all rows), its row first scrolled into sight with the arrow
+// keys. Not ClickTableCell of CellTyping.h: that one counts rows as they show and hands the click straight to
+// the widget under the point, where these rows click through the window as everywhere else in this file.
+void ClickCellInSight(CellEntryMatrixTest& t, TTabela* table, int row, int column)
 {
     ClickAt(table, CellPoint(t, table, row, column));
 }
@@ -319,8 +324,8 @@ void RunTableRow(CellEntryMatrixTest& t, const TableCell& c, Start start, const 
     case Start::ClickOnSelected:
         // The cell selected first where it is not the current cell.
         if (CurrentRow(table) != row || table->aktSpalte() != c.column)
-            ClickTableCell(t, table, row, c.column);
-        ClickTableCell(t, table, row, c.column);
+            ClickCellInSight(t, table, row, c.column);
+        ClickCellInSight(t, table, row, c.column);
         break;
     case Start::DoubleClick:
         DoubleClickAt(table, CellPoint(t, table, row, c.column));
@@ -328,24 +333,24 @@ void RunTableRow(CellEntryMatrixTest& t, const TableCell& c, Start start, const 
     case Start::MoveAndF2: {
         const int from = NeighbourRow(c, row);
         ASSERT_GT(from, 0) << "no row beside row " << row;
-        ClickTableCell(t, table, from, c.column);
+        ClickCellInSight(t, table, from, c.column);
         t.Key(from < row ? Qt::Key_Down : Qt::Key_Up);
         t.Key(Qt::Key_F2);
         break;
     }
     case Start::EnterThenClick:
-        ClickTableCell(t, table, row, c.column);
+        ClickCellInSight(t, table, row, c.column);
         t.Type(c.first);
         t.Key(Qt::Key_Return);
-        ClickTableCell(t, table, row, c.column);
+        ClickCellInSight(t, table, row, c.column);
         break;
     case Start::ClickAgainAfterTyping: {
         const int other = NeighbourRow(c, row);
         ASSERT_GT(other, 0) << "no row beside row " << row;
-        ClickTableCell(t, table, row, c.column);
+        ClickCellInSight(t, table, row, c.column);
         t.Type(c.first);
-        ClickTableCell(t, table, other, c.column);
-        ClickTableCell(t, table, row, c.column);
+        ClickCellInSight(t, table, other, c.column);
+        ClickCellInSight(t, table, row, c.column);
         break;
     }
     case Start::AfterNew:
@@ -353,18 +358,18 @@ void RunTableRow(CellEntryMatrixTest& t, const TableCell& c, Start start, const 
         row = c.rows();
         ASSERT_EQ(CurrentRow(table), row) << "the new row is not the current one";
         if (table->aktSpalte() != c.column)
-            ClickTableCell(t, table, row, c.column);
+            ClickCellInSight(t, table, row, c.column);
         break;
     case Start::AfterDelete: {
         // A row to delete: a new last row, made current by a click on it.
         c.pressNew();
         const int rows = c.rows();
-        ClickTableCell(t, table, rows, c.column);
+        ClickCellInSight(t, table, rows, c.column);
         c.pressDelete();
         ASSERT_EQ(c.rows(), rows - 1) << "the row was not deleted";
         row = CurrentRow(table);
         if (table->aktSpalte() != c.column)
-            ClickTableCell(t, table, row, c.column);
+            ClickCellInSight(t, table, row, c.column);
         break;
     }
     case Start::TabBackIn:
@@ -520,7 +525,7 @@ TEST_F(CellEntryMatrixTest, GridTable)
     ASSERT_NE(editor, nullptr);
     ClickRadio(editor->radioSubdivision);
     ClickAt(editor->Button_Aut_Man);
-    ClickTableCell(*this, editor->Tabela4, kBrick, 2);
+    ClickCellInSight(*this, editor->Tabela4, kBrick, 2);
     ASSERT_EQ(editor->CurrentLayerIndex(), kBrick - 1);
     TSchicht& brick = *Layer(*this, kBrick);
     // Two rows at least, so that each row has one beside it.
@@ -544,11 +549,14 @@ TEST_F(CellEntryMatrixTest, GridTable)
             },
             [](int) { return true; }, pressNew, pressDelete, rows };
     };
+    TableCell count = cell("grid element count", 2, { Rule::Integer, 1, 1000000 }, "7",
+        Tunterteilung::fElementCount, "ElementCount");
+    // Whole numbers, one it takes and one below its range, besides the decimals and the negative number.
+    count.texts = QStringList { QStringLiteral("12"), QStringLiteral("0") } + kNumberTexts;
     RunTableCells(*this,
         { cell("grid thickness", 1, { Rule::Number, 1e-9, 1e30 }, "0.1", Tunterteilung::fThickness,
               ".Thickness"),
-            cell("grid element count", 2, { Rule::Integer, 1, 1000000 }, "7", Tunterteilung::fElementCount,
-                "ElementCount"),
+            count,
             cell("grid expansion factor", 3, { Rule::Number, 1e-9, 1.5 }, "1.1", Tunterteilung::fExpFactor,
                 "ExpFactor") },
         "matrix_grid");
@@ -559,7 +567,7 @@ TEST_F(CellEntryMatrixTest, MonitorTable)
     OpenWall();
     TForm_Bauteile* editor = ShowAssemblyTables();
     ASSERT_NE(editor, nullptr);
-    ClickTableCell(*this, editor->Tabela4, kBrick, 2);
+    ClickCellInSight(*this, editor->Tabela4, kBrick, 2);
     ASSERT_EQ(editor->CurrentLayerIndex(), kBrick - 1);
     ClickRadio(editor->radioMonitors);
     ASSERT_TRUE(editor->Tabela6->isVisible());
@@ -571,6 +579,8 @@ TEST_F(CellEntryMatrixTest, MonitorTable)
         Key(Qt::Key_Return);
     }
     ASSERT_EQ(brick.MonitorPositions.Count(), 2);
+    // No upper end at the layer's thickness: a depth beyond the layer is taken, and shows "---" as its real
+    // depth.
     TableCell depth { "monitor depth", [editor] { return editor->Tabela6; }, 1, { Rule::Number, 0, 1e30 },
         QStringLiteral("0.1"), 1,
         [&brick](
@@ -633,39 +643,17 @@ TEST_F(CellEntryMatrixTest, PageFields)
 
 // ---- the sine curves of the indoor climate -------------------------------------------------------------
 
-// Inputs > Climate: Indoor, the sine curves chosen.
+// Inputs > Climate: Indoor, the sine curves chosen, with parameters of the user's own (the presets take no
+// typing).
 TFormClimate* ShowIndoorSine(CellEntryMatrixTest& t)
 {
-    ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("KlimaInnen1")));
-    TFormClimate* form = nullptr;
-    const bool shown = QTest::qWaitFor(
-        [&] {
-            for (TFormClimate* f : t.Window().findChildren<TFormClimate*>())
-                if (f->isVisible())
-                    form = f;
-            return form != nullptr;
-        },
-        2000);
-    EXPECT_TRUE(shown) << "no indoor climate page";
+    TFormClimate* form = ShowIndoor(t.Window(), 1);
     if (form == nullptr)
         return nullptr;
-    QAbstractButton* sine = form->KindButton(1);
-    EXPECT_NE(sine, nullptr);
-    if (sine != nullptr && !sine->isChecked())
-        ClickAt(sine);
-    QTest::qWait(50);
-    // Parameters of the user's own: the presets take no typing.
     QComboBox* choice = form->WTAMoistureLoad();
     ChooseInCombo(choice, choice->itemText(choice->count() - 1));
     QTest::qWait(50);
     return form;
-}
-
-void ClickItem(QTableWidget* table, int row, int column)
-{
-    const QModelIndex index = table->model()->index(row, column);
-    table->scrollTo(index);
-    ClickAt(table->viewport(), table->visualRect(index).center());
 }
 
 // A number cell of an item table of the program's project: rows from 0.
@@ -688,8 +676,8 @@ void StartItem(CellEntryMatrixTest& t, QTableWidget* table, int row, int column,
     case Start::ClickOnSelected:
         // The cell selected first where it is not the current cell.
         if (table->currentRow() != row || table->currentColumn() != column)
-            ClickItem(table, row, column);
-        ClickItem(table, row, column);
+            ClickItemInSight(table, row, column);
+        ClickItemInSight(table, row, column);
         break;
     case Start::DoubleClick: {
         const QModelIndex index = table->model()->index(row, column);
@@ -697,21 +685,21 @@ void StartItem(CellEntryMatrixTest& t, QTableWidget* table, int row, int column,
         break;
     }
     case Start::MoveAndF2:
-        ClickItem(table, neighbour, column);
+        ClickItemInSight(table, neighbour, column);
         t.Key(neighbour < row ? Qt::Key_Down : Qt::Key_Up);
         t.Key(Qt::Key_F2);
         break;
     case Start::EnterThenClick:
-        ClickItem(table, row, column);
+        ClickItemInSight(table, row, column);
         t.Type(first);
         t.Key(Qt::Key_Return);
-        ClickItem(table, row, column);
+        ClickItemInSight(table, row, column);
         break;
     case Start::ClickAgainAfterTyping:
-        ClickItem(table, row, column);
+        ClickItemInSight(table, row, column);
         t.Type(first);
-        ClickItem(table, neighbour, column);
-        ClickItem(table, row, column);
+        ClickItemInSight(table, neighbour, column);
+        ClickItemInSight(table, row, column);
         break;
     default:
         FAIL() << "not a way into a fixed cell";
@@ -812,7 +800,7 @@ TEST_F(CellEntryMatrixTest, SourceFields)
     OpenWall();
     TForm_Bauteile* editor = ShowAssemblyTables();
     ASSERT_NE(editor, nullptr);
-    ClickTableCell(*this, editor->Tabela4, kBrick, 2);
+    ClickCellInSight(*this, editor->Tabela4, kBrick, 2);
     ASSERT_EQ(editor->CurrentLayerIndex(), kBrick - 1);
     TSchicht& brick = *Layer(*this, kBrick);
     // One complete source of the brick to start from.
@@ -897,17 +885,6 @@ void InMaterialBrowser(
             act(browser);
             ClickAt(browser.Button_Close());
         });
-}
-
-// A browser row clicked (in its first shown column).
-void ClickBrowserRow(QTableView* grid, int row)
-{
-    int column = 0;
-    while (grid->isColumnHidden(column))
-        ++column;
-    const QModelIndex index = grid->model()->index(row, column);
-    grid->scrollTo(index);
-    ClickAt(grid->viewport(), grid->visualRect(index).center());
 }
 
 // The function's entered table chosen in the editor's list.
@@ -1029,10 +1006,10 @@ TEST_F(CellEntryMatrixTest, MaterialFunctionTable)
                                     ClickAt(panel->Button_New());
                                     const int last = table->rowCount() - 1;
                                     const double x = NumberOf(text(table, last - 1, 1)).value_or(0.0);
-                                    ClickItem(table, last, 1);
+                                    ClickItemInSight(table, last, 1);
                                     Type(QString::number(x * 1.0001 + 1e-6, 'g', 10));
                                     Key(Qt::Key_Return);
-                                    ClickItem(table, last, 2);
+                                    ClickItemInSight(table, last, 2);
                                     Type(QStringLiteral("1e-9"));
                                     Key(Qt::Key_Return);
                                 };
@@ -1041,16 +1018,16 @@ TEST_F(CellEntryMatrixTest, MaterialFunctionTable)
                                     ClickAt(panel->Button_New());
                                     r = table->rowCount() - 1;
                                     if (table->currentColumn() != column)
-                                        ClickItem(table, r, column);
+                                        ClickItemInSight(table, r, column);
                                     break;
                                 case Start::AfterDelete:
                                     appendPoint();
-                                    ClickItem(table, table->rowCount() - 1, column);
+                                    ClickItemInSight(table, table->rowCount() - 1, column);
                                     ClickAt(panel->Button_Delete());
                                     ASSERT_EQ(table->rowCount(), countBefore) << "the point was not deleted";
                                     r = table->currentRow();
                                     if (table->currentColumn() != column)
-                                        ClickItem(table, r, column);
+                                        ClickItemInSight(table, r, column);
                                     break;
                                 default: {
                                     const auto lower = NumberOf(text(table, r - 1, column));
@@ -1086,10 +1063,10 @@ TEST_F(CellEntryMatrixTest, MaterialFunctionTable)
                                     // refused, so that the material can be saved.
                                     const int last = table->rowCount() - 1;
                                     if (text(table, last, column).isEmpty()) {
-                                        ClickItem(table, last, column);
+                                        ClickItemInSight(table, last, column);
                                         ClickAt(panel->Button_Delete());
                                     } else if (text(table, last, 3 - column).isEmpty()) {
-                                        ClickItem(table, last, 3 - column);
+                                        ClickItemInSight(table, last, 3 - column);
                                         const double x = NumberOf(text(table, last - 1, 1)).value_or(0.0);
                                         Type(column == 2 ? QString::number(x * 1.0001 + 1e-6, 'g', 10)
                                                          : QStringLiteral("1e-9"));

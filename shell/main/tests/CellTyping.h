@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the window tests that type into cells and fields share: a host that shows the delete question and a
 // refused date as the program shows them (in a message box on the display that takes the focus) and answers
-// with a click, keys typed where the keyboard's focus is, and a click on a table control's cell where the
-// user sees it. The test files include ShownProject.h first.
+// with a click, keys typed where the keyboard's focus is, a click on a table control's cell where the
+// user sees it and one on an item table's cell. The test files include ShownProject.h first.
 #pragma once
 
 #include "../../../core/widgets/tests/ModalDriver.h"
@@ -17,35 +17,48 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
+#include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <utility>
 
 inline const QString kDeleteQuestion = QStringLiteral("Do you really want to delete");
 
 // Answers as the user of the typing tests does. The delete question and a refused date are shown as the
 // program shows them, in a message box on the display that takes the focus from the table, and answered with
-// a click on Yes (or OK) once the box is active; every box shown is kept.
-class BoxHost final : public AnsweringHost {
+// a click on Yes (or OK) once the box is active; every box shown is kept. The keys in `pendingKeys` (those
+// the user was still typing when the box came) land in the box before the click. A test that shows more of
+// the program's messages in boxes says which with InBox.
+class BoxHost : public AnsweringHost {
 public:
     BoxHost() { confirmed << kDeleteQuestion; }
 
     int ShowMessage(const MessageRequest& request) override
     {
-        const QString& t = request.text;
-        if (!t.contains(kDeleteQuestion) && !t.contains(QStringLiteral("is not a date"))
-            && !t.contains(QStringLiteral("lies outside the allowed dates")))
+        if (!InBox(request))
             return AnsweringHost::ShowMessage(request);
-        texts << t;
-        boxes << t;
-        m_widgets.answerHook = [](QDialog& dialog) {
+        texts << request.text;
+        boxes << request.text;
+        m_widgets.answerHook = [this](QDialog& dialog) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog)) << "the box never took the focus";
+            for (const QChar ch : std::exchange(pendingKeys, QString()))
+                QTest::keyClick(&dialog, ch.toLatin1());
             ClickYesOrOk(dialog);
         };
         return m_widgets.ShowMessage(request);
     }
 
     QStringList boxes; // the texts of the boxes shown on the display
+    QString pendingKeys; // what the user goes on typing after the key being typed
     WidgetMessageHost m_widgets;
+
+protected:
+    virtual bool InBox(const MessageRequest& request) const
+    {
+        const QString& t = request.text;
+        return t.contains(kDeleteQuestion) || t.contains(QStringLiteral("is not a date"))
+            || t.contains(QStringLiteral("lies outside the allowed dates"));
+    }
 };
 
 // The text typed key by key where the keyboard's focus is, as a user types it.
@@ -83,4 +96,15 @@ inline void ClickTableCell(TTabela* table, int row, int column, QPoint offset = 
     QWidget* target = WidgetAt(table, at);
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(table, at));
     QTest::qWait(30);
+}
+
+// A click where the user sees the item table's cell (rows from 0), on its editor where one is shown over it,
+// through the window. A cell out of sight is first scrolled into view by the test (scrollTo), not by an
+// input event: only the click is the user's.
+inline void ClickItemInSight(QTableWidget* table, int row, int column)
+{
+    ASSERT_NE(table, nullptr);
+    const QModelIndex index = table->model()->index(row, column);
+    table->scrollTo(index);
+    ClickAt(table->viewport(), table->visualRect(index).center());
 }

@@ -5,6 +5,7 @@
 // among them), and the assignment read back from the saved project file. On the main window of the test's
 // display, through input events only.
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/PointerClicks.h"
 #include "Daten_Typ.h"
 #include "ScreenGrab.h"
 #include "ShownProject.h"
@@ -183,9 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, MaterialListClicks,
             } },
         ClickWay { "half-visible last row double-clicked", true,
             [](QWidget* viewport, QRect row, int height) {
-                const QPoint at = VisibleMiddle(row, height);
-                QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
-                QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+                DoubleClickAt(viewport, VisibleMiddle(row, height));
             },
             true },
         ClickWay { "whole row clicked", false,

@@ -193,7 +193,8 @@ inline QDomDocument SavedProjectXml(const QString& archive, const QString& folde
     return xml;
 }
 
-// A click on a cell of an item table.
+// A click on a cell of an item table, on the table itself (not on an editor shown over the cell). A cell out
+// of sight is first scrolled into view by the test (scrollTo); only the click is an input event.
 inline void ClickCell(QTableWidget* table, int row, int column)
 {
     ASSERT_NE(table, nullptr);
@@ -233,16 +234,25 @@ inline void AssignOwnCatalogue(QTabWidget* pages, int cataloguePage, QListWidget
     ASSERT_EQ(assigned->count(), 1);
 }
 
-// A click on a database browser's row (in its first shown column); the tool bar's "New" button that copies
-// the row's entry.
-template <class Browser> QWidget* ClickRowForNew(Browser& browser, QTableView* grid, int row)
+// A click on a database browser's row (in its first shown column). A row out of sight is first scrolled into
+// view by the test (scrollTo), not by an input event: the browser's grids turn the wheel into arrow keys,
+// which would move the current row, so only the click is the user's.
+inline void ClickBrowserRow(QTableView* grid, int row)
 {
+    ASSERT_NE(grid, nullptr);
     int column = 0;
     while (grid->isColumnHidden(column))
         ++column;
     const QModelIndex index = grid->model()->index(row, column);
     grid->scrollTo(index);
     Click(grid->viewport(), grid->visualRect(index).center());
+}
+
+// A click on a database browser's row as ClickBrowserRow; the tool bar's "New" button that copies the row's
+// entry.
+template <class Browser> QWidget* ClickRowForNew(Browser& browser, QTableView* grid, int row)
+{
+    ClickBrowserRow(grid, row);
     return browser.ToolBar()->widgetForAction(browser.Action_New());
 }
 
@@ -273,7 +283,9 @@ public:
         ASSERT_EQ(this->m_window->Context().projectFileName, QFileInfo(m_file).absoluteFilePath());
     }
 
-    // A node of the project tree clicked as the user does (its case part opened first).
+    // A node of the project tree clicked as the user does (its case part opened first). The test opens the
+    // node's parents and scrolls the node into view itself (arrow keys would choose the nodes on the way and
+    // show their pages); only the click is an input event.
     void ClickNode(TreeNodeHandle node)
     {
         QTreeWidget* tree = this->m_window->TreeView_Project();
@@ -352,7 +364,8 @@ public:
         return editor->CurrentLayerIndex() == layer ? editor : nullptr;
     }
 
-    // The characteristics page through the project's node, the top of the tree.
+    // The characteristics page through the project's node, the top of the tree, scrolled into view by the
+    // test before the click as in ClickNode.
     TForm_Kenndaten* ShowCharacteristics()
     {
         QTreeWidget* tree = this->m_window->TreeView_Project();

@@ -41,20 +41,24 @@ QRect Placed(QWidget& window)
 {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     QRect frame;
-    QTest::qWaitFor(
+    const bool settled = QTest::qWaitFor(
         [&] {
             const QRect now = window.frameGeometry();
-            const bool settled = now == frame && now.size() != window.size();
+            const bool still = now == frame && now.size() != window.size();
             frame = now;
-            return settled;
+            return still;
         },
         2000);
+    EXPECT_TRUE(settled) << window.metaObject()->className()
+                         << ": not framed and placed by the window manager within two seconds";
     QTest::qWait(50);
     return window.geometry();
 }
 
 // Whether the window is centred on the main window (both wear the same frame: inside on inside, within a few
 // pixels of rounding), or, along a direction in which the screen leaves no room for that, within the screen.
+// The screen must leave room in one direction at least: a window only seen to lie within the screen says
+// nothing of where it opens.
 void ExpectCentredOn(QWidget& window, const QRect& inside, const QRect& main, const char* what)
 {
     const QRect screen = window.screen()->availableGeometry();
@@ -65,6 +69,9 @@ void ExpectCentredOn(QWidget& window, const QRect& inside, const QRect& main, co
         && main.center().x() + inside.width() / 2 <= screen.right();
     const bool roomDown = main.center().y() - inside.height() / 2 >= screen.top()
         && main.center().y() + inside.height() / 2 <= screen.bottom();
+    EXPECT_TRUE(roomAcross || roomDown)
+        << what << ": " << inside.width() << "x" << inside.height()
+        << " leaves no room to centre it on the main window in either direction";
     if (roomAcross)
         EXPECT_LE(std::abs(off.x()), 4) << what << ": " << off.x() << " px beside the main window's middle";
     if (roomDown)

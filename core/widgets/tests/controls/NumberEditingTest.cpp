@@ -3,6 +3,7 @@
 // through input events: a double click into a number selects the whole number, so that a decimal typed over
 // it is taken whole, and a key the edit refuses leaves text, caret and selection as they were and is told
 // once.
+#include "../KeyTyping.h"
 #include "../PointerClicks.h"
 #include "BoundEdits.h"
 #include "MessageHost.h"
@@ -43,15 +44,6 @@ struct EditBench {
         window.activateWindow();
     }
 
-    // The text typed key by key, as a user types it: the program handles each key before the next.
-    void Type(const QString& text)
-    {
-        for (const QChar ch : text) {
-            QTest::keyClick(line, ch.toLatin1());
-            QApplication::processEvents();
-        }
-    }
-
     // The end of the text, where a double click falls on its last characters.
     QPoint TextEnd() const
     {
@@ -84,7 +76,7 @@ const Case kCases[] = {
         [](EditBench& b) {
             ClickAt(b.line);
             QTest::keyClick(b.line, Qt::Key_A, Qt::ControlModifier);
-            b.Type(QStringLiteral("0.0"));
+            TypeKeys(QStringLiteral("0.0"));
         },
         ".", "0.0", "", 3, 1 },
     { "a sign over the whole number",
@@ -114,15 +106,17 @@ TEST_P(NumberEditing, DoubleClickTakesTheNumberWholeAndARefusedKeyChangesNothing
         ASSERT_TRUE(QTest::qWaitForWindowActive(&bench.window));
         c.start(bench);
         const int toldBefore = int(host.messages.size());
-        bench.Type(QString::fromLatin1(c.typed));
+        TypeKeys(QString::fromLatin1(c.typed));
         QTest::qWait(20);
         EXPECT_EQ(bench.line->text().toStdString(), c.text);
         EXPECT_EQ(bench.line->selectedText().toStdString(), c.selected);
-        if (c.caret >= 0)
+        if (c.caret >= 0) {
             EXPECT_EQ(bench.line->cursorPosition(), c.caret);
+        }
         EXPECT_EQ(int(host.messages.size()) - toldBefore, c.told);
-        if (GetParam())
+        if (GetParam()) {
             EXPECT_EQ(bench.record->GetString(0).toStdString(), c.text);
+        }
     }
 }
 

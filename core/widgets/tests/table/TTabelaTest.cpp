@@ -2,6 +2,7 @@
 // The table control on real widgets (offscreen), driven by an owner holding a list of layer-like records.
 #include "TTabela.h"
 
+#include "../KeyTyping.h"
 #include "../PointerClicks.h"
 #include "DayNumbers.h"
 #include "MessageHost.h"
@@ -971,21 +972,15 @@ TEST(TTabela, ADoubleClickedNumberIsRetypedWholeARefusedKeyIsToldAndEscapeRestor
     bench.window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&bench.window));
     TTabela& table = *bench.table;
-    const auto type = [&](const QString& text) {
-        for (const QChar ch : text) {
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
-            QApplication::processEvents();
-        }
-    };
     const QString before = bench.owner.list.Item(1)->GetString(fThickness);
     DoubleClickAt(&table, table.CellRect(2, cThickness).center());
     ASSERT_EQ(QApplication::focusWidget(), table.EditFeld);
     EXPECT_EQ(table.EditFeld->selectedText(), before);
-    type(QStringLiteral("0.3"));
+    TypeKeys(QStringLiteral("0.3"));
     EXPECT_EQ(bench.owner.list.Item(1)->GetString(fThickness).toStdString(), "0.3");
     EXPECT_TRUE(host.messages.isEmpty());
     // The range has no negative numbers.
-    type(QStringLiteral("-"));
+    TypeKeys(QStringLiteral("-"));
     QTest::qWait(20);
     EXPECT_EQ(table.EditFeld->text().toStdString(), "0.3");
     EXPECT_EQ(table.EditFeld->cursorPosition(), 3);
