@@ -562,6 +562,38 @@ TEST_F(CellEntryMatrixTest, GridTable)
         "matrix_grid");
 }
 
+// A key the cell refuses changes nothing, also not what the next click does: the editor placed over the
+// brick's thickness takes a letter, refused in a box; a click on the cell then selects its whole number
+// again, and the number typed next replaces it.
+TEST_F(CellEntryMatrixTest, AClickAfterARefusedKeySelectsTheWholeNumber)
+{
+    OpenWall();
+    TForm_Bauteile* editor = ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    TTabela* table = editor->Tabela4;
+    for (const char* refused : { "a", "-" }) {
+        SCOPED_TRACE(refused);
+        // The cell made current by a click from the next layer's: its editor placed with the number selected.
+        ClickCellInSight(*this, table, kBrick + 1, 2);
+        ClickCellInSight(*this, table, kBrick, 2);
+        const int told = Told();
+        Type(QLatin1String(refused));
+        ASSERT_EQ(Told(), told + 1) << "the key was not refused";
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        ClickCellInSight(*this, table, kBrick, 2);
+        Type(QStringLiteral("0.3"));
+        Key(Qt::Key_Return);
+        EXPECT_EQ(Told(), told + 1) << m_host.told.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(Stored(SavedLayerElement(SaveAndRead(), kBrick), QStringLiteral("Thickness")).toStdString(),
+            "0.3");
+        // Back to the brick's own thickness for the next key.
+        ClickCellInSight(*this, table, kBrick + 1, 2);
+        ClickCellInSight(*this, table, kBrick, 2);
+        Type(QStringLiteral("0.24"));
+        Key(Qt::Key_Return);
+    }
+}
+
 TEST_F(CellEntryMatrixTest, MonitorTable)
 {
     OpenWall();
