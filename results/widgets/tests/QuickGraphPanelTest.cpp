@@ -56,6 +56,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string_view>
@@ -502,9 +503,16 @@ int RunClockHours(int year, int month, int day, int hour)
 
 // A case whose V file holds ten years of hourly records from 1 January of FirstYear, as a run writes them:
 // the real start date-time, then the hours of the run's clock.
-class QuickGraphYears : public ::testing::Test {
+// A case of a brick layer whose V file holds the total water content `value` of the hours of a run's clock,
+// `records` hourly records from `start`; its quick graphs built. `id` names the environment's files.
+class QuickGraphOfARun : public ::testing::Test {
 protected:
-    void SetUp() override
+    explicit QuickGraphOfARun(const QString& id)
+        : m_env(id)
+    {
+    }
+
+    void WriteRun(const std::function<double(int record)>& value, int records, double start)
     {
         SetCollectMissing(false);
         ASSERT_TRUE(m_env.dir.isValid());
@@ -513,19 +521,30 @@ protected:
         brick->SetString(TSchicht::fThickness, QStringLiteral("0.24"));
         brick->Material.SetString(TDB_Material::fBulkDensity, QStringLiteral("1800"));
         m_case->Node = m_env.shell.AddChild({}, QStringLiteral("Case"), 4, 4, m_case.get());
-        const double pi = std::acos(-1.0);
-        WriteCourses(*m_case,
-            { { kCurveTypeTotalWaterContent, 0, 0,
-                [pi](double h) { return 4.0 + std::sin(2 * pi * h / 8760); } } },
-            YearsRecords, Stamp, EncodeDateTime(FirstYear, 1, 1));
+        WriteCourses(*m_case, { { kCurveTypeTotalWaterContent, 0, 0, value } }, records, Stamp, start);
         Overview().Rebuild();
         ASSERT_TRUE(Overview().Node());
     }
 
     TErgebniskurzubersicht& Overview() { return dynamic_cast<TErgebniskurzubersicht&>(m_case->Overview()); }
 
-    QuickGraphEnvironment m_env { QStringLiteral("4713") };
+    QuickGraphEnvironment m_env;
     std::unique_ptr<TVariante_LSR> m_case;
+};
+
+class QuickGraphYears : public QuickGraphOfARun {
+protected:
+    QuickGraphYears()
+        : QuickGraphOfARun(QStringLiteral("4713"))
+    {
+    }
+
+    void SetUp() override
+    {
+        const double pi = std::acos(-1.0);
+        WriteRun([pi](double h) { return 4.0 + std::sin(2 * pi * h / 8760); }, YearsRecords,
+            EncodeDateTime(FirstYear, 1, 1));
+    }
 };
 
 } // namespace
@@ -636,28 +655,17 @@ double LeapValue(double hours)
 
 // A case whose V file holds hourly records of 2024 from 20 February 0:00 to 10 March 0:00 as a run writes
 // them, the total water content rising straight on.
-class QuickGraphLeapYear : public ::testing::Test {
+class QuickGraphLeapYear : public QuickGraphOfARun {
 protected:
-    void SetUp() override
+    QuickGraphLeapYear()
+        : QuickGraphOfARun(QStringLiteral("4714"))
     {
-        SetCollectMissing(false);
-        ASSERT_TRUE(m_env.dir.isValid());
-        m_case = std::make_unique<TVariante_LSR>();
-        TSchicht* brick = m_case->Component().Layer(0);
-        brick->SetString(TSchicht::fThickness, QStringLiteral("0.24"));
-        brick->Material.SetString(TDB_Material::fBulkDensity, QStringLiteral("1800"));
-        m_case->Node = m_env.shell.AddChild({}, QStringLiteral("Case"), 4, 4, m_case.get());
-        WriteCourses(*m_case,
-            { { kCurveTypeTotalWaterContent, 0, 0, [](double h) { return LeapValue(h); } } }, LeapHours + 1,
-            Stamp, LeapStart());
-        Overview().Rebuild();
-        ASSERT_TRUE(Overview().Node());
     }
 
-    TErgebniskurzubersicht& Overview() { return dynamic_cast<TErgebniskurzubersicht&>(m_case->Overview()); }
-
-    QuickGraphEnvironment m_env { QStringLiteral("4714") };
-    std::unique_ptr<TVariante_LSR> m_case;
+    void SetUp() override
+    {
+        WriteRun([](double h) { return LeapValue(h); }, LeapHours + 1, LeapStart());
+    }
 };
 
 // Where the drawn curve's middle crosses a pixel row, scanning the plot's columns from the left: the

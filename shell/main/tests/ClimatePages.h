@@ -4,6 +4,8 @@
 #pragma once
 
 #include "../../../core/widgets/tests/MenuClicks.h"
+#include "Choosing.h"
+#include "ClimateSummary.h"
 #include "TFormClimate.h"
 #include "TForm_Hauptfenster.h"
 
@@ -23,6 +25,23 @@ inline TFormClimate* ShowOutdoor(TForm_Hauptfenster& window)
     }
     ADD_FAILURE() << "no outdoor climate page";
     return nullptr;
+}
+
+// The outdoor climate page with its sine curves chosen by a click on their button and the user's own sine
+// curve parameters chosen in their list.
+inline TFormClimate* ShowOutdoorUserSine(TForm_Hauptfenster& window)
+{
+    TFormClimate* form = ShowOutdoor(window);
+    QAbstractButton* sine = form ? form->KindButton(1) : nullptr;
+    EXPECT_NE(sine, nullptr) << "no sine curve button";
+    if (sine == nullptr)
+        return nullptr;
+    if (!sine->isChecked())
+        QTest::mouseClick(sine, Qt::LeftButton);
+    QTest::qWait(50);
+    ChooseInCombo(form->WTAMoistureLoad(), SineCurveChoiceName(4));
+    QTest::qWait(50);
+    return form;
 }
 
 // The indoor climate page through Inputs > Climate: Indoor, with the indoor model `kind` (1 sine curves,

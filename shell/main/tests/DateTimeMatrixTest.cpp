@@ -816,15 +816,8 @@ TEST_F(DateTimeMatrix, PeriodTableDateAndHourCells)
 TEST_F(DateTimeMatrix, SineCurveDaysOfMaximum)
 {
     OpenCopy("aachen/aachen.v5p");
-    TFormClimate* form = ShowOutdoor(Window());
+    TFormClimate* form = ShowOutdoorUserSine(Window());
     ASSERT_NE(form, nullptr);
-    QAbstractButton* sine = form->KindButton(1);
-    ASSERT_NE(sine, nullptr);
-    if (!sine->isChecked())
-        Click(sine);
-    QTest::qWait(50);
-    ChooseInCombo(form->WTAMoistureLoad(), SineCurveChoiceName(4));
-    QTest::qWait(50);
     struct SineTable {
         const char* name;
         QTableWidget* table;

@@ -8,7 +8,6 @@
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "CellTyping.h"
 #include "ClimatePages.h"
-#include "ClimateSummary.h"
 #include "Daten_Typ.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
@@ -335,15 +334,8 @@ void RefusedPeriodDateLeft(RetypedCellsTest& t)
 void RefusedSineDayLeft(RetypedCellsTest& t)
 {
     t.OpenCopy("aachen/aachen.v5p");
-    TFormClimate* form = ShowOutdoor(t.Window());
+    TFormClimate* form = ShowOutdoorUserSine(t.Window());
     ASSERT_NE(form, nullptr);
-    QAbstractButton* sine = form->KindButton(1);
-    ASSERT_NE(sine, nullptr);
-    if (!sine->isChecked())
-        Click(sine);
-    QTest::qWait(50);
-    ChooseInCombo(form->WTAMoistureLoad(), SineCurveChoiceName(4));
-    QTest::qWait(50);
     QTableWidget* table = form->WTATemperatureTable();
     const auto savedDay = [&t] {
         return Child(Child(t.SaveAndRead(), { "Cases" }).firstChildElement(), { "Climate", "ClimateLeft" })

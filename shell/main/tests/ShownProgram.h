@@ -5,6 +5,7 @@
 // shown and active. The test files define VELM_PROGRAM_FOLDER and VELM_TESSIK_LIBRARY.
 #pragma once
 
+#include "Choosing.h"
 #include "GlobalSettings.h"
 #include "GridLibrary.h"
 #include "MessageHost.h"
@@ -21,33 +22,6 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
-
-// A left click on the widget, at its centre unless a point is given.
-inline void Click(QWidget* widget, QPoint at = QPoint(-1, -1))
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at.x() < 0 ? widget->rect().center() : at);
-}
-
-// Opens the combo box's list with a click, moves to the entry with the arrow keys and takes it with Enter.
-inline void ChooseInCombo(QComboBox* combo, const QString& text)
-{
-    ASSERT_NE(combo, nullptr);
-    const int index = combo->findText(text);
-    ASSERT_GE(index, 0) << text.toStdString();
-    Click(combo);
-    QAbstractItemView* list = combo->view();
-    for (int i = 0; i < 200 && !list->isVisible(); ++i)
-        QTest::qWait(10);
-    ASSERT_TRUE(list->isVisible()) << "the list of " << combo->objectName().toStdString();
-    QTest::qWait(100);
-    for (int i = 0; i < 100 && list->currentIndex().row() != index; ++i)
-        QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
-    QTest::keyClick(list, Qt::Key_Return);
-    for (int i = 0; i < 200 && list->isVisible(); ++i)
-        QTest::qWait(10);
-    EXPECT_EQ(combo->currentText().toStdString(), text.toStdString());
-}
 
 // The start-up's notices (no help guide beside the test) go to a quiet host; once the window is shown, the
 // test's messages go to a Host of the test's kind.

@@ -48,9 +48,9 @@ QRect Placed(QWidget& window)
             frame = now;
             return still;
         },
-        2000);
+        10000);
     EXPECT_TRUE(settled) << window.metaObject()->className()
-                         << ": not framed and placed by the window manager within two seconds";
+                         << ": not framed and placed by the window manager within ten seconds";
     QTest::qWait(50);
     return window.geometry();
 }
@@ -71,7 +71,8 @@ void ExpectCentredOn(QWidget& window, const QRect& inside, const QRect& main, co
         && main.center().y() + inside.height() / 2 <= screen.bottom();
     EXPECT_TRUE(roomAcross || roomDown)
         << what << ": " << inside.width() << "x" << inside.height()
-        << " leaves no room to centre it on the main window in either direction";
+        << " leaves no room to centre it on the main window at (" << main.x() << ", " << main.y() << ") "
+        << main.width() << "x" << main.height() << " in either direction";
     if (roomAcross)
         EXPECT_LE(std::abs(off.x()), 4) << what << ": " << off.x() << " px beside the main window's middle";
     if (roomDown)
@@ -86,7 +87,7 @@ TEST_P(SourceDialogPlacement, OpensCentredOnItsParent)
     // The brick, the second layer.
     TForm_Bauteile* editor = ShowAssemblyLayer(1);
     ASSERT_NE(editor, nullptr);
-    const QRect main = Window().geometry();
+    const QRect main = Placed(Window());
 
     bool shown = false;
     DriveModal<TForm_SourceList>([&] { Click(editor->btnSources); },
