@@ -141,6 +141,21 @@ protected:
     std::unique_ptr<TVariante_LSR> m_case;
 };
 
+// The chart's popup opened by a right click on its middle; the item of `text` in it, null when it has none.
+QAction* PopupItem(TForm_KurzGrafik& panel, const QString& text)
+{
+    QWidget* viewport = panel.ChartView()->viewport();
+    QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->rect().center());
+    if (!QTest::qWaitFor([&] { return panel.Popup()->isVisible(); }, 5000)) {
+        ADD_FAILURE() << "no popup";
+        return nullptr;
+    }
+    for (QAction* a : panel.Popup()->actions())
+        if (a->text() == text)
+            return a;
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(QuickGraphPanelTest, EachKindWithItsControls)
@@ -437,13 +452,7 @@ TEST_F(QuickGraphPanelTest, PrintToPdfFromThePopupWithoutAPrinter)
     panel.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
     ShowQuickGraph(*Overview().IsoplethGraphs().Item(1), panel);
-    QWidget* viewport = panel.ChartView()->viewport();
-    QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Popup()->isVisible(); }, 5000));
-    QAction* item = nullptr;
-    for (QAction* a : panel.Popup()->actions())
-        if (a->text() == QStringLiteral("Print to PDF..."))
-            item = a;
+    QAction* item = PopupItem(panel, QStringLiteral("Print to PDF..."));
     ASSERT_NE(item, nullptr);
     QTemporaryDir target;
     ASSERT_TRUE(target.isValid());
@@ -873,13 +882,7 @@ TEST_F(QuickGraphLeapYear, TheTimeAxisGoesFrom28FebruaryTo1March)
 
     {
         SCOPED_TRACE("back to the whole run by the popup's \"Zoom Back\"");
-        QWidget* viewport = panel.ChartView()->viewport();
-        QTest::mouseClick(viewport, Qt::RightButton, {}, viewport->rect().center());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Popup()->isVisible(); }, 5000));
-        QAction* back = nullptr;
-        for (QAction* a : panel.Popup()->actions())
-            if (a->text() == QStringLiteral("Zoom Back"))
-                back = a;
+        QAction* back = PopupItem(panel, QStringLiteral("Zoom Back"));
         ASSERT_NE(back, nullptr);
         QTest::mouseClick(panel.Popup(), Qt::LeftButton, {}, panel.Popup()->actionGeometry(back).center());
         ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.Popup()->isVisible(); }, 5000));
