@@ -252,7 +252,7 @@ namespace {
 // the flux rows, bars and plots; the calendar's date and its date and time whole and legible beside a clock
 // whose hands can be told apart. In the viewer's window dragged small (640 x 480, the least canvas), at full
 // size, at the font sizes the properties allow, with more layers than the width has room to label, in the
-// mean mode, and with parts of the frame switched off.
+// mean mode, and with parts of the frame switched off; at the least canvas also in each of those ways.
 struct ReadCase {
     const char* name;
     int width;
@@ -352,6 +352,39 @@ INSTANTIATE_TEST_SUITE_P(WindowSizesFontsAndOptions, FilmFrameReading,
             [](FilmFrame& f) { f.Options.ShowBars = false; } },
         ReadCase { "si_least_font9_no_calendar", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9, true,
             [](FilmFrame& f) { f.Calendar.Visible = false; } },
+        ReadCase { "si_least_font7", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 7, true },
+        ReadCase { "ip_least_font7", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 7 },
+        ReadCase { "si_least_font12", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 12, true },
+        ReadCase { "ip_least_font9_mean", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9, false, {}, false,
+            true },
+        ReadCase { "si_least_font7_mean", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 7, true, {}, false,
+            true },
+        ReadCase { "ip_least_font9_graph0_hidden", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9, false,
+            [](FilmFrame& f) {
+                f.Graph0.Curve1.Visible = false;
+                f.Graph0.Curve2.Visible = false;
+            } },
+        ReadCase { "si_least_font7_graph1_hidden", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 7, true,
+            [](FilmFrame& f) {
+                f.Graph1.Curve1.Visible = false;
+                f.Graph1.Curve2.Visible = false;
+            } },
+        ReadCase { "ip_least_font9_no_flux_rows", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9, false,
+            [](FilmFrame& f) {
+                f.Graph0.Curve1.Flux->Visible = false;
+                f.Graph1.Curve1.Flux->Visible = false;
+            } },
+        ReadCase { "ip_least_font9_no_cross_section", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9, false,
+            [](FilmFrame& f) { f.Options.ShowThickness = false; } },
+        ReadCase { "ip_least_font9_no_bars", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9, false,
+            [](FilmFrame& f) { f.Options.ShowBars = false; } },
+        ReadCase { "ip_least_font9_vapour_pressure", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9, false,
+            [](FilmFrame& f) {
+                f.Graph1.Curve1.AltUnit = true;
+                f.Graph1.Curve2.AltUnit = true;
+            } },
+        ReadCase { "si_least_font9_two_digit_years", FilmFrame::MinimumWidth, FilmFrame::MinimumHeight, 9, true,
+            [](FilmFrame& f) { f.Options.AbsoluteYears = false; } },
         ReadCase { "ip_640x480_font9_two_digit_years_no_names", 640, 480, 9, false,
             [](FilmFrame& f) {
                 f.Options.AbsoluteYears = false;

@@ -5,6 +5,9 @@
 #include "FilmPropertiesFile.h"
 #include "TFilmCanvas.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 namespace {
 QWidget* FormOf(TFilmCanvas& canvas, QWidget* form)
 {
@@ -13,7 +16,31 @@ QWidget* FormOf(TFilmCanvas& canvas, QWidget* form)
     QWidget* window = canvas.window();
     return window == &canvas ? nullptr : window;
 }
+
+// The layouts of the form and its canvas follow a resize at once.
+void Settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
 } // namespace
+
+void FitFormToCanvasSize(QWidget& form, TFilmCanvas& canvas, QSize wanted)
+{
+    // The least size of the window: its frame around the least canvas (a window inside an area, unlike a
+    // top-level one, is not held at it by its layout).
+    const QSize least = form.minimumSizeHint();
+    if (least.isValid() && (form.width() < least.width() || form.height() < least.height())) {
+        form.resize(form.size().expandedTo(least));
+        Settle();
+    }
+    QSize next = form.size() + (wanted.expandedTo(canvas.minimumSize()) - canvas.size());
+    if (least.isValid())
+        next = next.expandedTo(least);
+    if (next != form.size()) {
+        form.resize(next);
+        Settle();
+    }
+}
 
 void WriteFilmProperties(TFilmCanvas& canvas, const QString& fileName, QWidget* form)
 {
@@ -38,8 +65,7 @@ bool ReadFilmProperties(TFilmCanvas& canvas, const QString& fileName, QWidget* f
     } else if (f) {
         if (f->isMaximized())
             f->setWindowState(f->windowState() & ~Qt::WindowMaximized);
-        const QSize change = QSize(size.width, size.height) - canvas.size();
-        f->resize(f->size() + change);
+        FitFormToCanvasSize(*f, canvas, QSize(size.width, size.height));
     } else {
         canvas.resize(size.width, size.height);
     }

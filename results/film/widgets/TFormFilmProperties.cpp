@@ -3,6 +3,7 @@
 // heat and moisture graphs of one canvas.
 #include "TFormFilmProperties.h"
 
+#include "FilmCanvasProperties.h"
 #include "FilmValues.h"
 #include "MessageHost.h"
 #include "TFilmCanvas.h"
@@ -572,11 +573,7 @@ void TFormFilmProperties::Apply()
                 m_form->showNormal();
                 QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             }
-            const QSize change = wanted - m_canvas.size();
-            if (!change.isNull()) {
-                m_form->resize(m_form->size() + change);
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-            }
+            FitFormToCanvasSize(*m_form, m_canvas, wanted);
             if (m_canvas.size() != wanted && m_canvas.parentWidget() == nullptr)
                 m_canvas.resize(wanted);
         }

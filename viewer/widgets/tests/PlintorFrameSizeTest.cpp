@@ -318,3 +318,42 @@ TEST_F(PlintorFrameSize, TheFilmStopsAtItsLeastSizeAndSaysSo)
         EXPECT_EQ(dialog.spnHeight->value(), FilmFrame::MinimumHeight);
     });
 }
+
+// On the full screen (the viewer maximised), sizes typed into the properties one after the other, each from
+// the size the one before gave: the film takes each size, whole in its window, and a size below its least
+// size gives the least size, where the frame reads well and the whole film shows in its window (a window
+// made smaller than its film cut off the calendar and the lower axis, and the next typed size came out that
+// much smaller); the user is told only then.
+TEST_F(PlintorFrameSize, SizesTypedOneAfterAnotherOnTheFullScreen)
+{
+    Start(QSize());
+    if (HasFatalFailure())
+        return;
+    const struct {
+        QSize typed;
+        QSize shown;
+        bool told;
+    } rows[] = {
+        { QSize(800, 500), QSize(800, 500), false },
+        { QSize(640, 480), QSize(640, 480), false },
+        { QSize(200, 150), QSize(FilmFrame::MinimumWidth, FilmFrame::MinimumHeight), true },
+        { QSize(1000, 600), QSize(1000, 600), false },
+        { QSize(640, 480), QSize(640, 480), false },
+    };
+    for (const auto& row : rows) {
+        const QString tag = QStringLiteral("%1x%2").arg(row.typed.width()).arg(row.typed.height());
+        SCOPED_TRACE(tag.toStdString());
+        viewer.host.messages.clear();
+        Properties({ 9, row.typed });
+        EXPECT_EQ(canvas->size(), row.shown);
+        EXPECT_EQ(viewer.host.messages.size(), row.told ? 1 : 0)
+            << (viewer.host.messages.isEmpty() ? std::string()
+                                               : viewer.host.messages.front().text.toStdString());
+        // The whole canvas shows in its window: none of it is cut off by a window smaller than the film.
+        EXPECT_EQ(canvas->visibleRegion().boundingRect(), canvas->rect());
+        QMdiSubWindow* sub = FilmWindow();
+        EXPECT_TRUE(sub->rect().contains(QRect(canvas->mapTo(sub, QPoint(0, 0)), canvas->size())))
+            << "the film reaches out of its window";
+        ExpectReadable(QStringLiteral("in_turn_") + tag);
+    }
+}
