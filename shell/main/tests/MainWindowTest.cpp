@@ -3,7 +3,9 @@
 // one case or all the rest, the exports and the save that follow in a batch run, a run with every case
 // locked, closing with a scripted host, a failed start; a real run with the film window and the windows of
 // the output, option, database and about commands; the tree's current and locked cases, the caption, the
-// project commands, a case part closed by a click on its arrow, and screenshots.
+// project commands, a case part closed by a click on its arrow, and screenshots; a real run of three years
+// and its first quick graph with the dates on its time axis.
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "ExampleWall.h"
@@ -37,6 +39,7 @@
 #include "WorkFolder.h"
 
 #include <QApplication>
+#include <QCategoryAxis>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -1141,4 +1144,69 @@ TEST_F(MainWindowTest, ClosingACasePartTakesAHiddenSelectionUpToItsCase)
     ASSERT_FALSE(shot.isNull());
     EXPECT_TRUE(shot.save(QDir(QCoreApplication::applicationDirPath())
                               .filePath(QStringLiteral("MainWindowClosedCasePart.png"))));
+}
+
+// The example wall run from the main window over three years (2023 to 2026), then Quick Graph: the first
+// graph shown after the run carries the run's dates on its time axis, drawn whole under the plot.
+TEST_F(MainWindowTest, TheFirstQuickGraphAfterARunOfThreeYearsShowsItsDates)
+{
+    const QString file = m_home.filePath(QStringLiteral("years.v5p"));
+    {
+        auto writer = MakeWindow();
+        writer->StartUp();
+        ASSERT_TRUE(writer->Started());
+        TVariante_LSR& variant = *writer->Document().Current().Cases().At(0);
+        BuildExampleCase(variant, 3 * 365);
+        TClimateImpl exterior(0);
+        exterior.SetRecord(&variant.Climate());
+        exterior.SetClimateSelectTypeID(1);
+        exterior.SetClimateFileName(kStockClimate);
+        writer->Context().projectFileName = file;
+        QString error;
+        ASSERT_EQ(writer->Document().Save(false, &error), 0) << error.toStdString();
+    }
+    m_host.messages.clear();
+    auto window = OpenedWindow(file, true);
+    ASSERT_NE(window, nullptr);
+    window->resize(1200, 800);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    // Every window that asks something on the way is answered as a user who read it; the calculation
+    // window runs to its end by itself.
+    QStringList answered;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal->inherits("TForm_RechnenTimer"))
+            return;
+        answered << QString::fromLatin1(modal->metaObject()->className());
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    });
+    answer.start(20);
+    window->Rechnen2Click(false);
+    answer.stop();
+    ASSERT_EQ(window->StatusPanel(1)->text().left(18), QStringLiteral("Last Calculation: "))
+        << answered.join(u',').toStdString();
+
+    window->CommandAction(QStringLiteral("QuickGraph1"))->trigger();
+    TForm_KurzGrafik* panel = window->QuickGraphPanel();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel->isVisible() && panel->Graph(); }, 10000));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(panel->Plot().series.empty());
+    EXPECT_TRUE(
+        window->grab().save(QDir(QCoreApplication::applicationDirPath())
+                                .filePath(QStringLiteral("main_window_quick_graph_three_years.png"))));
+    DrawnTextDevice device(panel->size(), ScreenLogicalDpi());
+    panel->render(&device);
+    const QStringList labels = panel->TimeAxis()->categoriesLabels();
+    EXPECT_GE(labels.size(), 5) << labels.join(u'|').toStdString();
+    for (const QString& label : labels) {
+        const DrawnText* drawn = device.Find(label);
+        EXPECT_NE(drawn, nullptr) << label.toStdString() << " not drawn";
+    }
 }
