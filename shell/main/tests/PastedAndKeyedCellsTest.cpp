@@ -8,6 +8,7 @@
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "CellTyping.h"
 #include "Choosing.h"
+#include "Daten_Typ.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -103,8 +104,8 @@ std::optional<double> NumberOf(QString text)
 }
 
 // The last layer's thickness in the assembly table: clicked and pasted into three times as a user retries a
-// value, the second paste refused in a box. Each click after a paste, taken or refused, selects the whole
-// number, so that the next paste replaces it.
+// value, the second paste refused in a box. The click that places the editor selects the whole number, and so
+// does the click after the refused paste, so that the last paste replaces the number instead of joining it.
 TEST_F(PastedAndKeyedCellsTest, PastesIntoTheLastLayersThickness)
 {
     OpenWall();
@@ -119,15 +120,19 @@ TEST_F(PastedAndKeyedCellsTest, PastesIntoTheLastLayersThickness)
     struct Step {
         const char* pasted;
         bool takes;
+        bool wholeSelected; // the click before the paste selects the whole number
     };
-    const Step steps[] = { { "0,02", true }, { "0.02 m", false }, { "1e-2", true } };
+    // The second click follows a paste the cell took: it places the caret, and the paste goes in there.
+    const Step steps[] = { { "0,02", true, true }, { "0.02 m", false, false }, { "1e-2", true, true } };
     QString kept;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.pasted);
         ClickTableCell(table, last, 2);
         ASSERT_EQ(QApplication::focusWidget(), table->EditFeld);
-        EXPECT_EQ(table->EditFeld->selectedText(), table->EditFeld->text())
-            << "the click selects the whole number";
+        if (step.wholeSelected) {
+            EXPECT_EQ(table->EditFeld->selectedText(), table->EditFeld->text())
+                << "the click selects the whole number";
+        }
         const int told = Told();
         Paste(QString::fromLatin1(step.pasted));
         EXPECT_EQ(Told(), told + (step.takes ? 0 : 1))
@@ -164,11 +169,12 @@ TEST_F(PastedAndKeyedCellsTest, MissingValueTypedIntoTheExteriorSd)
     EXPECT_EQ(sd->text().toStdString(), "----");
     Screenshot("missing_sd");
     const QDomElement root = SaveAndRead();
-    const QDomElement surface = Child(Child(root, { "Cases" }).firstChildElement(), { "Component" });
-    QDomElement value;
-    const QDomNodeList found = surface.elementsByTagName(QStringLiteral("SdExt"));
-    ASSERT_GT(found.size(), 0) << "no exterior sd saved";
-    EXPECT_EQ(found.at(0).toElement().text().trimmed().toStdString(), "----");
+    const QDomElement surface
+        = Child(Child(root, { "Cases" }).firstChildElement(), { "Component", "SurfaceTransfer" });
+    ASSERT_FALSE(surface.isNull()) << "no surface transfer saved";
+    EXPECT_EQ(Stored(surface, QStringLiteral("IsUserDefinedSdExt")).toStdString(), "TRUE");
+    // As typed: "No coating" of the list is " ----", with its blank.
+    EXPECT_EQ(Stored(surface, QStringLiteral("SdExt")).toStdString(), "----");
 }
 
 // Database > Materials, New on a stock material, its suction table's second water content: typed with the

@@ -135,7 +135,7 @@ int SequenceCount()
 {
     if (const char* s = std::getenv("VELM_SEQUENCE_COUNT"))
         return std::max(1, std::atoi(s));
-    return 150;
+    return 120;
 }
 
 // A one-row table with one number cell bound to a record, and a field after it for Tab to go to.

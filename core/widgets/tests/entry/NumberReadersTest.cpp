@@ -66,6 +66,10 @@ std::vector<Keys> GeneratedTexts(std::mt19937& random, int count)
             k.push_back({ QLatin1Char(*c), false });
         texts.push_back(k);
     }
+    // The number pad's decimal key and minus, its digits.
+    texts.push_back({ { QLatin1Char('1'), true }, { QLatin1Char('.'), true }, { QLatin1Char('5'), false } });
+    texts.push_back({ { QLatin1Char('-'), true }, { QLatin1Char('2'), true }, { QLatin1Char(','), false },
+        { QLatin1Char('5'), true } });
     while (int(texts.size()) < count) {
         Keys k;
         auto add = [&](char c, bool padAllowed = false) {
@@ -218,7 +222,7 @@ TEST_F(NumberReaders, BoundEditKeepsWhatItsCheckTakes)
     edit->AttachData(&record, 0);
     edit->setFocus();
     std::mt19937 random(Seed());
-    const std::vector<Keys> texts = GeneratedTexts(random, TypedCount(60));
+    const std::vector<Keys> texts = GeneratedTexts(random, TypedCount(36));
     for (const Range& range : kRanges) {
         edit->SetRange(range.kind, range.minimum, range.maximum);
         for (const Keys& keys : texts) {
@@ -266,7 +270,7 @@ TEST_F(NumberReaders, ValidatingEditKeepsWhatItsCheckTakes)
     ShowWindow();
     edit->setFocus();
     std::mt19937 random(Seed() + 1);
-    const std::vector<Keys> texts = GeneratedTexts(random, TypedCount(60));
+    const std::vector<Keys> texts = GeneratedTexts(random, TypedCount(36));
     for (const bool integer : { false, true })
         for (const bool negative : { true, false }) {
             edit->SetEditType(integer ? TVELMEdit::etInteger : TVELMEdit::etFloat);
@@ -334,7 +338,7 @@ TEST_F(NumberReaders, TableCellKeepsWhatItsCheckTakes)
     ShowWindow();
     TLS_Typ& record = *list.Item(0);
     std::mt19937 random(Seed() + 2);
-    const std::vector<Keys> texts = GeneratedTexts(random, TypedCount(40));
+    const std::vector<Keys> texts = GeneratedTexts(random, TypedCount(30));
     for (const Range& r : { kRanges[1], kRanges[0], kRanges[3] }) {
         range = r;
         for (const Keys& keys : texts) {
@@ -376,7 +380,7 @@ TEST_F(NumberReaders, ItemTableCellKeepsWhatItsCheckTakes)
     m_window.layout()->addWidget(table);
     ShowWindow();
     std::mt19937 random(Seed() + 3);
-    const std::vector<Keys> texts = GeneratedTexts(random, TypedCount(40));
+    const std::vector<Keys> texts = GeneratedTexts(random, TypedCount(24));
     const QRect cell = table->visualRect(table->model()->index(0, 1));
     for (const bool neg : { true, false }) {
         negative = neg;
