@@ -173,12 +173,15 @@ bool RangeAcceptsTypedText(EditCheckKind kind, double minimum, double maximum, c
 {
     if (text.isEmpty() || kind == ckNone)
         return true;
+    // "----" stands for a missing value. Typed key by key it begins as a sign where the range has negative
+    // numbers: "-", "--" and "---" are started inputs there.
     if (text == QLatin1String("----"))
         return true;
+    const bool startedMissing = text.size() < 4 && text.count(QLatin1Char('-')) == text.size();
     if (kind == ckInteger) {
         const int32_t low = RoundedLimit(minimum);
         const int32_t high = RoundedLimit(maximum);
-        if (text == QLatin1String("-"))
+        if (startedMissing)
             return low < 0;
         int32_t value = 0;
         return qstr::ParseIntRange(low, high, text, value);
@@ -187,6 +190,8 @@ bool RangeAcceptsTypedText(EditCheckKind kind, double minimum, double maximum, c
     // pass below as a zero).
     if (text.startsWith(QLatin1Char('-')) && minimum >= 0.0)
         return false;
+    if (startedMissing)
+        return true;
     // Floating point: an unfinished exponent or sign is a started input, not an error.
     if (text.count(QLatin1Char('e'), Qt::CaseInsensitive) >= 2)
         return false;

@@ -76,9 +76,9 @@ public:
     void ShowBuffer();
     // The input check: an empty text, check kind none or an edit without focus always passes; "----"
     // (a missing value) always passes; integer and floating-point texts must lie in the range, where a
-    // started input ("-" with a negative minimum, an unfinished exponent, 0 below a positive minimum for
-    // floating point) also passes; a sign before a range of no negative numbers does not. "," counts as
-    // decimal point.
+    // started input ("-", "--" or "---" with a negative minimum, an unfinished exponent, 0 below a positive
+    // minimum for floating point) also passes; a sign before a range of no negative numbers does not, nor a
+    // minus after a number. "," counts as decimal point.
     bool IsValidInput(const QString& text) const;
 
     bool FontBoldImmer() const { return m_fontBoldImmer; }

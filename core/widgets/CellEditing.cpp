@@ -155,10 +155,11 @@ void CellEditing::Tell()
 bool CellEditing::DeliverChecked(QEvent* event)
 {
     QPointer<CellEditing> self(this);
-    // A refused edit changes nothing, also not how the next click selects.
     const bool typedBefore = m_typed;
     const bool armedBefore = m_armed;
-    if (event->type() != QEvent::ContextMenu) {
+    // The edit's menu may only copy or select: it types only when it changes the text (below).
+    const bool menu = event->type() == QEvent::ContextMenu;
+    if (!menu) {
         m_typed = true;
         Arm(false);
     }
@@ -171,9 +172,20 @@ bool CellEditing::DeliverChecked(QEvent* event)
     m_userEdit = false;
     // Told where the edit was undone (or never made): the text is the one before.
     if (!m_refusal.isEmpty() && m_edit.text() == m_textBefore) {
-        m_typed = typedBefore;
-        m_armed = armedBefore;
+        if (m_cellEditor) {
+            // A refused key or paste is nothing typed: the next click selects the whole text again, so that
+            // what is typed or pasted after it replaces the cell's value instead of joining it.
+            m_typed = false;
+            Arm(true);
+        } else {
+            m_typed = typedBefore;
+            m_armed = armedBefore;
+        }
         Tell();
+    } else if (menu && m_edit.text() != m_textBefore) {
+        // Paste or Delete of the menu typed into the editor.
+        m_typed = true;
+        Arm(false);
     }
     m_refusal.clear();
     return true;

@@ -11,13 +11,16 @@ class QLineEdit;
 // The one behaviour of a one-line editor of a number or a text, kept by the edit (a child object of it, made
 // by Of()). Every editor of these kinds has it, whichever table or dialog it stands in:
 // - A key, paste or drop whose text the editor's check refuses changes nothing: text, caret and selection
-//   stay as they were, and so does what the next click selects. The refusal is told in a message box, which
-//   names the value and what it takes.
+//   stay as they were. The refusal is told in a message box, which names the value and what it takes. It
+//   counts as nothing typed: in a cell editor the next click selects the whole text (below).
 // - A double click into a number selects the whole number (a number is one word to its user); into a text,
 //   a word, except while the editor has just been placed, when it selects the whole text.
 // - A cell editor (one that stands over a table's cell) is placed with its whole text selected; until
-//   something is typed into it, a click into it selects the whole text again, so that what is typed next
-//   replaces the cell's value. Enter and Tab take the entry, and the next click selects the whole text again.
+//   something is typed into it, a click into it selects the whole text again, so that what is typed or
+//   pasted next replaces the cell's value. That click has done its work: a further click places the caret.
+//   Typed are the keys and pastes the editor takes (the caret keys included), not a refused one: after a
+//   refusal the next click selects the whole text again. Enter and Tab take the entry, and the next click
+//   selects the whole text again.
 //   Escape gives the editor back the text it had when it was placed or took its last entry (and goes on to
 //   the window when there is nothing to give back). F2 keeps the editor as it is.
 class CellEditing final : public QObject {

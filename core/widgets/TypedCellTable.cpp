@@ -2,18 +2,23 @@
 // The item table of the editors whose cells the user types into.
 #include "TypedCellTable.h"
 
+#include "BoundEdits.h"
 #include "CellEditing.h"
-#include "ValidatingEdits.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
+#include <cstdint>
+#include <limits>
 
 namespace {
 
-// The editors of the cells: the program's number edit for a number cell, a line edit for a text cell.
+// The editors of the cells: the in-place number edit of the program's tables for a number cell (the bound
+// edit with its range, here bound to no field: the delegate hands its text to the cell), a line edit for a
+// text cell. The number edit takes every key of a line edit (the number pad's decimal key, cutting, undoing)
+// and refuses only a text that can never become a number of the cell.
 class CellEntryDelegate final : public QStyledItemDelegate {
 public:
     explicit CellEntryDelegate(TypedCellTable& table)
@@ -28,26 +33,32 @@ public:
         const CellEntryRule rule = m_table.EntryRule(index);
         if (!rule.number)
             return QStyledItemDelegate::createEditor(parent, option, index);
-        auto* edit = new TVELMEdit(parent);
+        auto* edit = new tedit_typ(parent);
         edit->setFrame(false);
-        edit->SetEditType(rule.whole ? TVELMEdit::etInteger : TVELMEdit::etFloat);
-        edit->SetAllowNegativ(rule.negative);
-        // The cell keeps the number as typed ("3e-9" stays in small letters).
-        CellEditing::Of(*edit).SetUpperCase(false);
+        edit->SetFontBoldFocused(false);
+        // The owner checks the value's own range when the cell takes it; here only what can never become a
+        // number of the cell is refused (a sign where no negative number is taken).
+        if (rule.whole)
+            edit->SetRange(ckInteger, rule.negative ? double(std::numeric_limits<int32_t>::min()) : 0.0,
+                double(std::numeric_limits<int32_t>::max()));
+        else
+            edit->SetRange(ckFloat, rule.negative ? -std::numeric_limits<double>::max() : 0.0,
+                std::numeric_limits<double>::max());
         return edit;
     }
 
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
-        if (auto* edit = qobject_cast<TVELMEdit*>(editor))
-            edit->setText(index.data(Qt::EditRole).toString());
+        // The cell keeps the number as typed ("3e-9" stays in small letters).
+        if (auto* edit = qobject_cast<tedit_typ*>(editor))
+            edit->SetTextValue(index.data(Qt::EditRole).toString());
         else
             QStyledItemDelegate::setEditorData(editor, index);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        if (auto* edit = qobject_cast<TVELMEdit*>(editor))
+        if (auto* edit = qobject_cast<tedit_typ*>(editor))
             model->setData(index, edit->text());
         else
             QStyledItemDelegate::setModelData(editor, model, index);

@@ -17,9 +17,9 @@ struct CellEntryRule {
 // moves the current cell to a row whose text begins with it, where the next key opens the editor: what was
 // meant for one cell lands in another. Here a key that opens no editor is refused with a beep and the
 // current cell stays, and Enter stays with the table instead of pressing the window's default button. Its
-// cells are edited as every table's cells are (CellEditing): a number cell by the program's number edit,
-// which refuses and tells what no number of the cell holds, a text cell by a line edit. Every editable item
-// table of the programs is one of these.
+// cells are edited as every table's cells are (CellEditing): a number cell by the in-place number edit of the
+// program's tables, which refuses and tells what no number of the cell holds, a text cell by a line edit.
+// Every editable item table of the programs is one of these.
 class TypedCellTable : public QTableWidget {
     Q_OBJECT
 
