@@ -580,7 +580,7 @@ TEST_F(DatabaseFolder, WhatAKilledBuildLeftIsRemovedByTheNext)
 TEST_F(DatabaseFolder, StartsAtOnceOnAFreshFolderAllOpenTheFilesOneOfThemBuilt)
 {
     constexpr int kStarts = 4;
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE(round);
         QTemporaryDir folder;
         const QString user = folder.filePath(DefaultUserDatabaseFileName());

@@ -911,34 +911,45 @@ TEST_F(BatchRunTest, FirstStartsAtOnceAllRunOnTheDatabaseOneOfThemBuilt)
     const Result made
         = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    // The rounds run five at a time, each in a user folder of its own (a run starts in about two seconds,
+    // most of it the program's own start): within a round the four starts follow each other within
+    // milliseconds.
     constexpr int kRounds = 20;
+    constexpr int kRoundsAtOnce = 5;
     constexpr int kStarts = 4;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round + 1));
-        m_dataHome = m_home.filePath(QStringLiteral("round%1").arg(round + 1));
+    for (int first = 0; first < kRounds && !HasFailure(); first += kRoundsAtOnce) {
         std::vector<std::unique_ptr<QProcess>> runs;
-        for (int i = 0; i < kStarts; ++i) {
-            runs.push_back(std::make_unique<QProcess>());
-            runs.back()->setProcessEnvironment(Environment());
-            runs.back()->start(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C") });
+        QStringList homes;
+        for (int round = first; round < first + kRoundsAtOnce; ++round) {
+            m_dataHome = m_home.filePath(QStringLiteral("round%1").arg(round + 1));
+            homes << m_dataHome;
+            for (int i = 0; i < kStarts; ++i) {
+                runs.push_back(std::make_unique<QProcess>());
+                runs.back()->setProcessEnvironment(Environment());
+                runs.back()->start(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C") });
+            }
         }
-        for (const auto& run : runs) {
-            const bool ended = run->waitForFinished(120000);
+        for (size_t i = 0; i < runs.size(); ++i) {
+            QProcess& run = *runs[i];
+            SCOPED_TRACE("round " + std::to_string(first + int(i) / kStarts + 1));
+            const bool ended = run.waitForFinished(180000);
             EXPECT_TRUE(ended);
             if (!ended) {
-                run->kill();
-                run->waitForFinished(10000);
+                run.kill();
+                run.waitForFinished(10000);
             }
-            EXPECT_EQ(run->exitStatus(), QProcess::NormalExit);
-            EXPECT_EQ(run->exitCode(), 0) << run->readAllStandardError().toStdString();
+            EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
         }
-        const QString data = QDir(m_dataHome).filePath(QStringLiteral("data"));
-        EXPECT_EQ(FilesBelow(data, StockDatabaseFileName()).size(), 1);
-        EXPECT_EQ(FilesBelow(data, DefaultUserDatabaseFileName()).size(), 1);
-        const QStringList databaseFiles = FilesBelow(data, QStringLiteral("VELM_*"));
-        EXPECT_EQ(databaseFiles.size(), 2) << databaseFiles.join(u' ').toStdString();
-        if (HasFailure())
-            break;
+        for (const QString& home : homes) {
+            SCOPED_TRACE(home.toStdString());
+            const QString data = QDir(home).filePath(QStringLiteral("data"));
+            EXPECT_EQ(FilesBelow(data, StockDatabaseFileName()).size(), 1);
+            EXPECT_EQ(FilesBelow(data, DefaultUserDatabaseFileName()).size(), 1);
+            // Nothing else of the database: no temporary file of a build, no lock left.
+            const QStringList databaseFiles = FilesBelow(data, QStringLiteral("VELM_*"));
+            EXPECT_EQ(databaseFiles.size(), 2) << databaseFiles.join(u' ').toStdString();
+        }
     }
 }
 
