@@ -225,7 +225,11 @@ enum DerivedClimateType {
 enum ClimateValueId {
     ValueHeight = 129, // [m]
     ValueDayOfYear = 130, // 1..365
-    ValueHourOfYear = 131, // outdoor: 1 for 0:00 .. 1:00 of 1 January; indoor: the row, counted from 0
+    ValueHourOfYear = 131, // outdoor: the hour of the year from 1: 24 x (day of year - 1) + hour + 1,
+                           // with the whole hour of the start after startCalcS (and the first step, which
+                           // keeps the clock; 1 at a start at 0:00 or 0:30 of 1 January), with the hour and
+                           // its fraction after every later step (1.5 at 0:30 of 1 January);
+                           // indoor: the row, counted from 0
     ValueDayNumber = 132, // day number of the clock (DateToVJD, flag 0): seconds of the climate
                           // calendar / 86400
     ValueTimeStep = 133, // outdoor: data time step [h]; indoor: the last step's length [h]
@@ -348,7 +352,8 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[]);
 
 // Registers a climate read from a file. nParams must equal getParamInfo's count and params holds the
 // values in the order of its ids. The file's data are read by the first startCalcS (its reading errors
-// surface there). *id gets the new id (> 0), -1 on failure. Returns 0; -99 for a wrong nParams (an EPW
+// surface there). *id gets the new id (> 0). On failure *id keeps the caller's value (nothing was
+// registered), except a full registry, which sets it to -1. Returns 0; -99 for a wrong nParams (an EPW
 // file whose header is refused takes 7 and 8 values alike and gives the header's code), null arguments,
 // an unknown kind, a rejected EPW header or a full registry (see Registry above); -32 .. -35 for
 // site values (latitude, longitude, time zone, height) that are no numbers or lie outside the ranges of
@@ -358,7 +363,8 @@ SORVANE_API void getParamInfoDerivated(int type, int* count, int ids[]);
 SORVANE_API int setClimateFile(ClimateId* id, const char* fileName, int nParams, const double* params);
 
 // Registers an indoor climate of the given type derived from the registered outdoor climate parentId,
-// with nParams values as DerivedClimateType lists them. *id gets the new id, -1 on failure. nParams is held
+// with nParams values as DerivedClimateType lists them. *id gets the new id, -1 on failure (nParams below 1
+// returns -95 before it and leaves *id as the caller set it). nParams is held
 // against what the type takes before params is read beyond it: at most 7 values for types 0 and 1 (type 1
 // with the caller's tables: 2n + 2m + 3), 5 for type 2 (with the caller's table: 2n + 3), 6 for type 3. A
 // table's count (n, m) is held against nParams and against the longest table, 1000000 pairs, before the

@@ -161,4 +161,39 @@ TEST_F(Registry, RefusedFileLeavesItsReasonInTheLog)
     EXPECT_NE(log.find("readFile " + file + ": line 2: 3 values, 2 columns\n"), std::string::npos) << log;
 }
 
+// A refused registration leaves the caller's id variable as it was (nothing was registered), whatever the
+// reason: a wrong count, an unknown kind, a site value of an EPW header, a set-up value out of range.
+TEST_F(Registry, ARefusedRegistrationKeepsTheCallersId)
+{
+    const std::string vac = climatetest::WriteTestFile(
+        "kept.vac", "VELMCLIMATE2\n10\nStation\n-\n11\n48\n500\n1\n1\n1\n2\nTA HREL\n10 0.5\n");
+    const std::string epw = climatetest::WriteTestFile("kept.epw",
+        "LOCATION,X,ST,DEU,src,1,91,11,1,520\nDESIGN CONDITIONS,0\nTYPICAL/EXTREME PERIODS,0\n"
+        "GROUND TEMPERATURES,0\nHOLIDAYS/DAYLIGHT SAVINGS,No,0,0,0\nCOMMENTS 1,x\nCOMMENTS 2,y\n"
+        "DATA PERIODS,1,1,Data,Sunday, 1/ 1,12/31\n");
+    const std::string unknown = climatetest::WriteTestFile("kept.xyz", "no climate\n");
+    const double six[6] = { 0.5, 0.9, 0.2, 0.1, 0, 0 };
+    const double cloudy[6] = { 1.5, 0.9, 0.2, 0.1, 0, 0 };
+    const double seven[7] = { 0.5, 0.9, 0.2, 0.1, 0, 0, 0 };
+    const struct {
+        const char* what;
+        const std::string& file;
+        int count;
+        const double* params;
+        int code;
+    } rows[] = {
+        { "a count the kind does not take", vac, 5, six, ClimateUnspecifiedError },
+        { "a kind the library does not read", unknown, 6, six, ClimateUnspecifiedError },
+        { "an EPW header's latitude of 91", epw, 7, seven, ClimateLatitudeNotFinite },
+        { "a cloud index of 1.5", vac, 6, cloudy, ClimateInvalidParameter },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ClimateId id = 4711;
+        EXPECT_EQ(setClimateFile(&id, row.file.c_str(), row.count, row.params), row.code);
+        EXPECT_EQ(id, 4711);
+    }
+    EXPECT_EQ(ClimateRegistry::Instance().Count(), 0u);
+}
+
 } // namespace

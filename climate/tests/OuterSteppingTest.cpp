@@ -224,6 +224,36 @@ INSTANTIATE_TEST_SUITE_P(Generated, StartRow,
     ::testing::Values(StartCase { "counted_hours", false }, StartCase { "time_column", true }),
     [](const ::testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
+// The hour of the year (value 131) counts from 1: 24 x (day of year - 1) + hour + 1, with the whole hour of
+// the start until the clock moves, and with the hour and its fraction after every later step.
+TEST(OuterStepping, TheHourOfTheYearCountsFromOneWithTheFractionOfTheHour)
+{
+    auto c = OpenHourly(WriteHourlyVac("hour131.vac", 8760, false));
+    const struct {
+        int month, day;
+        double startHour;
+        double step; // [h] after the call that ends the fresh state; 0: none
+        double atStart; // value 131 after the start and the first call
+        double hourOfYear; // after the step
+    } rows[] = {
+        { 1, 1, 0.0, 0, 1, 1.0 }, { 1, 1, 0.5, 0, 1, 1.0 }, // a start keeps the whole hour
+        { 1, 1, 0.0, 0.5, 1, 1.5 }, // 0:30
+        { 1, 1, 0.0, 1.0, 1, 2.0 }, { 1, 2, 11.0, 0.5, 36, 36.5 }, // 11:30 of 2 January
+        { 12, 31, 23.0, 0.5, 8760, 8760.5 }, // 23:30 of 31 December
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::to_string(row.month) + "/" + std::to_string(row.day) + " "
+            + std::to_string(row.startHour) + " + " + std::to_string(row.step));
+        ASSERT_EQ(c->startCalc(2010, row.month, row.day, row.startHour), 0);
+        EXPECT_EQ(Value(*c, 131), row.atStart);
+        ASSERT_EQ(c->nextTimeStep(0.5, false), 0); // ends the fresh state: the clock stays
+        EXPECT_EQ(Value(*c, 131), row.atStart);
+        if (row.step > 0)
+            ASSERT_EQ(c->nextTimeStep(row.step, false), 0);
+        EXPECT_DOUBLE_EQ(Value(*c, 131), row.hourOfYear);
+    }
+}
+
 // ---- the end of the year ------------------------------------------------------------------------------
 
 TEST(OuterStepping, WrapsAtTheEndOfTheYear)

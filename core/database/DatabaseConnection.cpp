@@ -8,11 +8,15 @@
 #include "TextTranslation.h"
 
 #include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlError>
 #include <QStringList>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <functional>
@@ -49,6 +53,14 @@ QString NativeName(const QString& file)
     return QDir::toNativeSeparators(file);
 }
 
+// The messages about a database file name the file last: a start-up message is shown cut to its first
+// characters, and what went wrong and what to do must stay in them however long the user's folder is.
+// `text` is translated and formatted with `args` followed by the file's name for its last "%s".
+template <typename... Args> QString FileText(const char* text, const QString& file, const Args&... args)
+{
+    return TranslateFormat(QString::fromUtf8(text), args..., NativeName(file));
+}
+
 // Runs a statement on `database` and returns the first column of its first row; false when it fails.
 bool QueryValue(QSqlDatabase& database, const QString& sql, QVariant& value, QSqlError& error)
 {
@@ -71,8 +83,7 @@ void ReadFailure(const QSqlError& failure, const QString& file, QString& error, 
         error = DatabaseLockedText(file, failure);
         return;
     }
-    error = TranslateFormat(
-        QStringLiteral("The database file \"%s\" cannot be read: %s"), NativeName(file), failure.text());
+    error = FileText("The database file cannot be read: %s. File: \"%s\"", file, failure.text());
     if (unreadable)
         *unreadable = true;
 }
@@ -91,10 +102,9 @@ bool CheckSchemaVersion(QSqlDatabase& database, const QString& schema, const QSt
     }
     const int found = version.toInt();
     if (found != kDatabaseSchemaVersion) {
-        error = TranslateFormat(
-            QStringLiteral("The database file \"%s\" has schema version %d; this program reads version %d. "
-                           "The file was left unchanged."),
-            NativeName(file), found, kDatabaseSchemaVersion);
+        error = FileText("The database file has schema version %d; this program reads version %d. File: "
+                         "\"%s\" (left unchanged)",
+            file, found, kDatabaseSchemaVersion);
         return false;
     }
     return true;
@@ -117,70 +127,185 @@ bool CheckStockVersion(
         stock = query.value(1).toInt();
     }
     if (version < kMinimumDatabaseVersion || stock < kMinimumStockNumber) {
-        error = TranslateFormat(
-            QStringLiteral(
-                "The stock database \"%s\" has version %d, stock %d; this program needs version %d, "
-                "stock %d or later."),
-            NativeName(file), version, stock, kMinimumDatabaseVersion, kMinimumStockNumber);
+        error = FileText("The stock database has version %d, stock %d; this program needs version %d, stock "
+                         "%d or later. File: \"%s\"",
+            file, version, stock, kMinimumDatabaseVersion, kMinimumStockNumber);
         return false;
     }
     return true;
 }
 
-// Writes a new database file through `write`, which fills the file it is given (a temporary name beside
-// `file`, removed first) and says why it failed in `error`.
-bool BuildDatabase(
-    const QString& file, const std::function<bool(const QString&, QString&)>& write, QString& error)
+// Building a database file is one program's work at a time: a lock file beside the file serialises the
+// builders of all programs (two starts on a fresh folder build the same files at once). A builder that
+// died leaves a lock that its process no longer holds, which the next one takes at once; a lock older than
+// kBuildLockStaleMs counts as left behind also where its process cannot be asked (another machine).
+// A build takes well under a second; the wait gives a slow disk room.
+constexpr int kBuildLockStaleMs = 120000;
+constexpr int kBuildLockWaitMs = 180000;
+constexpr unsigned long kBuildLockPollMs = 10;
+
+QString BuildLockFileName(const QString& file)
 {
-    if (QFileInfo::exists(file)) {
-        error = TranslateFormat(
-            QStringLiteral("The database file \"%s\" exists already; it was left unchanged."),
-            NativeName(file));
+    return file + QStringLiteral(".lock");
+}
+
+// Holds the build lock of one database file.
+class BuildLock {
+public:
+    explicit BuildLock(const QString& file)
+        : m_file(file)
+        , m_lock(BuildLockFileName(file))
+    {
+        m_lock.setStaleLockTime(kBuildLockStaleMs);
+    }
+    bool Take(QString& error)
+    {
+        // Asked again every few milliseconds: a build is short, and a start that waits for one should go on
+        // as soon as it is done (the lock file's own wait doubles its pauses up to seconds).
+        const QDeadlineTimer deadline(kBuildLockWaitMs);
+        while (!m_lock.tryLock(0)) {
+            if (m_lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+                break;
+            QThread::msleep(kBuildLockPollMs);
+        }
+        if (m_lock.isLocked())
+            return true;
+        error = m_lock.error() == QLockFile::LockFailedError
+            ? FileText("The database file cannot be built: another program is building it and has not "
+                       "finished in %d s. Close the other program, then start again. File: \"%s\"",
+                m_file, kBuildLockWaitMs / 1000)
+            : FileText(
+                "The database file cannot be built: no lock file can be made in its folder. File: \"%s\"",
+                m_file);
         return false;
     }
-    // Written under a temporary name (a leftover of an interrupted build is ours to replace) and renamed
-    // at the end, so that a failed build leaves no file that would be taken for a database.
-    const QString partial = file + QStringLiteral(".partial");
-    QFile::remove(partial);
+
+private:
+    QString m_file;
+    QLockFile m_lock;
+};
+
+// The temporary names of builds of `file`: the file's name, a tag of the builder and ".partial" (with the
+// driver's journal beside it while it writes).
+QString PartialPattern(const QString& file)
+{
+    return QFileInfo(file).fileName() + QStringLiteral(".*partial*");
+}
+
+QString NewPartialName(const QString& file)
+{
+    static QAtomicInt counter;
+    return file + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+        + QString::number(counter.fetchAndAddRelaxed(1)) + QStringLiteral(".partial");
+}
+
+// Removes what builds of `file` left that did not finish (the builder was killed): only while the build lock
+// is held, when no other build is running.
+void RemoveLeftoverPartials(const QString& file)
+{
+    const QDir folder = QFileInfo(file).absoluteDir();
+    for (const QString& name :
+        folder.entryList({ PartialPattern(file) }, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
+}
+
+// What a build does when the file is there already: refused (the file is never overwritten), or taken as
+// it is (another program built it while this one looked).
+enum class Existing { Refused, Taken };
+
+// Writes a new database file through `write`, which fills the file it is given (a temporary name of this
+// build beside `file`) and says why it failed in `error`. With `lockHeld` the caller holds the build lock.
+bool BuildDatabase(const QString& file, const std::function<bool(const QString&, QString&)>& write,
+    Existing existing, bool lockHeld, QString& error)
+{
+    const auto there = [&] {
+        if (!QFileInfo::exists(file))
+            return false;
+        if (existing == Existing::Refused)
+            error = FileText("The database file exists already; it was left unchanged. File: \"%s\"", file);
+        return true;
+    };
+    if (there())
+        return existing == Existing::Taken;
+    BuildLock lock(file);
+    if (!lockHeld && !lock.Take(error))
+        return false;
+    // Another program may have built the file while this one waited for the lock.
+    if (there())
+        return existing == Existing::Taken;
+    RemoveLeftoverPartials(file);
+    // Written under a temporary name of its own and renamed at the end, so that a failed build leaves no
+    // file that would be taken for a database.
+    const QString partial = NewPartialName(file);
     bool ok = write(partial, error);
-    if (ok && !QFile::rename(partial, file)) {
-        ok = false;
-        error = TranslateFormat(QStringLiteral("cannot be renamed from \"%s\""), NativeName(partial));
+    if (ok) {
+        QFile built(partial);
+        if (!built.rename(file)) {
+            // Only a builder that outlived its lock's stale time can have put the file there meanwhile.
+            QFile::remove(partial);
+            if (there())
+                return existing == Existing::Taken;
+            ok = false;
+            error = TranslateFormat(
+                QStringLiteral("the file built cannot be given its name (%s)"), built.errorString());
+        }
     }
     if (!ok) {
         QFile::remove(partial);
-        error = TranslateFormat(
-            QStringLiteral("The database file \"%s\" cannot be built: %s"), NativeName(file), error);
+        QFile::remove(partial + QStringLiteral("-journal"));
+        error = FileText("The database file cannot be built: %s. File: \"%s\"", file, error);
     }
     return ok;
 }
 
 bool MissingScripts(const QString& file, QString& error)
 {
-    error = TranslateFormat(
-        QStringLiteral("The database file \"%s\" cannot be built: its scripts are missing."),
-        NativeName(file));
+    error = FileText("The database file cannot be built: its scripts are missing. File: \"%s\"", file);
     return false;
 }
 
-} // namespace
-
-QString StockDatabaseFileName()
+// The size [byte] of the database that `scripts` make, built in memory; 0 when they cannot be run there.
+quint64 DatabaseSize(const QStringList& scripts, const QStringList& scriptNames)
 {
-    return QStringLiteral("VELM_Stock.sqlite");
+    static QAtomicInt counter;
+    const QString name
+        = QStringLiteral("velm_database_size_") + QString::number(counter.fetchAndAddRelaxed(1));
+    quint64 size = 0;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(kDriver, name);
+        database.setDatabaseName(QStringLiteral(":memory:"));
+        if (database.open()) {
+            QString error;
+            bool ok = true;
+            for (qsizetype i = 0; ok && i < scripts.size(); ++i)
+                ok = RunSqlScript(database, scripts[i], scriptNames.value(i), error);
+            QVariant pages;
+            QVariant pageSize;
+            QSqlError failure;
+            if (ok && QueryValue(database, QStringLiteral("PRAGMA page_count"), pages, failure)
+                && QueryValue(database, QStringLiteral("PRAGMA page_size"), pageSize, failure))
+                size = quint64(std::max<qlonglong>(pages.toLongLong(), 0))
+                    * quint64(std::max<qlonglong>(pageSize.toLongLong(), 0));
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return size;
 }
 
-QString DefaultUserDatabaseFileName()
+// Writes the database of `scripts` into `file`. A write that the file-size limit stops leaves the driver
+// with no more than "disk I/O error": the limit is named when the database cannot reach its size under it.
+bool WriteScriptsDatabase(
+    const QString& file, const QStringList& scripts, const QStringList& scriptNames, QString& error)
 {
-    return QStringLiteral("VELM_User.sqlite");
+    if (WriteDatabaseFile(file, scripts, scriptNames, kDatabaseSchemaVersion, error))
+        return true;
+    if (const std::string limit = FileSizeLimitProblem(DatabaseSize(scripts, scriptNames)); !limit.empty())
+        error = QString::fromStdString(limit);
+    return false;
 }
 
-QString DatabaseSchemaScript()
-{
-    return ReadResource(QStringLiteral(":/database/schema.sql"));
-}
-
-bool BuildStockDatabase(const QString& file, QString& error)
+bool BuildStockFile(const QString& file, Existing existing, bool lockHeld, QString& error)
 {
     // The stock file was built from the schema and the seed when the program was built: a first start
     // copies it. The copy is the user's to write (the super-user maintains it).
@@ -202,10 +327,10 @@ bool BuildStockDatabase(const QString& file, QString& error)
                 QFile::permissions(partial) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
                     | QFileDevice::ReadUser | QFileDevice::WriteUser);
         },
-        error);
+        existing, lockHeld, error);
 }
 
-bool BuildUserDatabase(const QString& file, QString& error)
+bool BuildUserFile(const QString& file, Existing existing, QString& error)
 {
     const QString schema = DatabaseSchemaScript();
     if (schema.isEmpty())
@@ -213,10 +338,36 @@ bool BuildUserDatabase(const QString& file, QString& error)
     return BuildDatabase(
         file,
         [&schema](const QString& partial, QString& reason) {
-            return WriteDatabaseFile(
-                partial, { schema }, { QStringLiteral("schema.sql") }, kDatabaseSchemaVersion, reason);
+            return WriteScriptsDatabase(partial, { schema }, { QStringLiteral("schema.sql") }, reason);
         },
-        error);
+        existing, false, error);
+}
+
+} // namespace
+
+QString StockDatabaseFileName()
+{
+    return QStringLiteral("VELM_Stock.sqlite");
+}
+
+QString DefaultUserDatabaseFileName()
+{
+    return QStringLiteral("VELM_User.sqlite");
+}
+
+QString DatabaseSchemaScript()
+{
+    return ReadResource(QStringLiteral(":/database/schema.sql"));
+}
+
+bool BuildStockDatabase(const QString& file, QString& error)
+{
+    return BuildStockFile(file, Existing::Refused, false, error);
+}
+
+bool BuildUserDatabase(const QString& file, QString& error)
+{
+    return BuildUserFile(file, Existing::Refused, error);
 }
 
 DatabaseConnection::DatabaseConnection()
@@ -247,8 +398,8 @@ bool DatabaseConnection::OpenFile(const QString& file, bool readOnly, QString& e
     database.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
                                         : QStringLiteral("QSQLITE_OPEN_URI"));
     if (!database.open()) {
-        error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
-            NativeName(file), database.lastError().text());
+        error = FileText(
+            "The database file cannot be opened: %s. File: \"%s\"", file, database.lastError().text());
         return false;
     }
     QSqlQuery query(database);
@@ -271,17 +422,31 @@ bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, Q
     // may belong to another installation.) The super-user maintains the stock file itself: never rebuilt.
     if (!m_open && m_stockUnreadable && !m_superUser) {
         Close();
-        const QString kept = m_stockFile + QStringLiteral(".damaged");
-        QFile::remove(kept);
-        if (QFile::rename(m_stockFile, kept)) {
-            const QString reason = error;
+        // Set aside and built again under the build lock: another program's start that found the same
+        // file unreadable waits, then opens the file built again (looked at once more below).
+        // Without the lock (a folder that cannot be written, for one) the file stays, and so does the reason.
+        BuildLock lock(m_stockFile);
+        QString lockProblem;
+        if (lock.Take(lockProblem)) {
+            m_stockLockHeld = true;
             m_stockUnreadable = false;
             m_open = OpenChecked(error);
-            if (m_open)
-                m_notice = TranslateFormat(
-                    QStringLiteral("%s\nThe stock database was built again from the program's "
-                                   "data; the damaged file is kept as \"%s\"."),
-                    reason, NativeName(kept));
+            if (!m_open && m_stockUnreadable) {
+                Close();
+                const QString kept = m_stockFile + QStringLiteral(".damaged");
+                QFile::remove(kept);
+                if (QFile::rename(m_stockFile, kept)) {
+                    const QString reason = error;
+                    m_stockUnreadable = false;
+                    m_open = OpenChecked(error);
+                    if (m_open)
+                        m_notice = TranslateFormat(
+                            QStringLiteral("%s\nThe stock database was built again from the program's "
+                                           "data; the damaged file is kept as \"%s\"."),
+                            reason, NativeName(kept));
+                }
+            }
+            m_stockLockHeld = false;
         }
     }
     if (!m_open) {
@@ -298,10 +463,9 @@ bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, Q
             m_notice += (m_notice.isEmpty() ? QString() : QStringLiteral("\n"))
                 + (IsDatabaseBusy(probe.lastError())
                         ? DatabaseBusyText(m_userFile)
-                        : TranslateFormat(
-                            QStringLiteral("The database file \"%s\" cannot be written (%s): materials and "
-                                           "constructions you add or change cannot be saved."),
-                            NativeName(m_userFile), probe.lastError().text()));
+                        : FileText("The database file cannot be written (%s): materials and constructions "
+                                   "you add or change cannot be saved. File: \"%s\"",
+                            m_userFile, probe.lastError().text()));
         else
             probe.exec(QStringLiteral("ROLLBACK"));
     }
@@ -310,7 +474,9 @@ bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, Q
 
 bool DatabaseConnection::OpenChecked(QString& error)
 {
-    if (!QFileInfo::exists(m_stockFile) && !BuildStockDatabase(m_stockFile, error))
+    // A file that another program built meanwhile is taken as it is.
+    if (!QFileInfo::exists(m_stockFile)
+        && !BuildStockFile(m_stockFile, Existing::Taken, m_stockLockHeld, error))
         return false;
     if (m_superUser) {
         if (!OpenFile(m_stockFile, false, error))
@@ -319,7 +485,7 @@ bool DatabaseConnection::OpenChecked(QString& error)
         return CheckSchemaVersion(database, QStringLiteral("main"), m_stockFile, error);
     }
 
-    if (!QFileInfo::exists(m_userFile) && !BuildUserDatabase(m_userFile, error))
+    if (!QFileInfo::exists(m_userFile) && !BuildUserFile(m_userFile, Existing::Taken, error))
         return false;
     if (!OpenFile(m_userFile, false, error))
         return false;
@@ -335,8 +501,8 @@ bool DatabaseConnection::OpenChecked(QString& error)
         if (IsDatabaseBusy(attach.lastError())) {
             error = DatabaseLockedText(m_stockFile, attach.lastError());
         } else {
-            error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
-                NativeName(m_stockFile), attach.lastError().text());
+            error = FileText("The database file cannot be opened: %s. File: \"%s\"", m_stockFile,
+                attach.lastError().text());
             m_stockUnreadable = true;
         }
         return false;
@@ -370,8 +536,8 @@ bool DatabaseConnection::CreateViews(QString& error)
         const QString t = Quoted(table);
         if (!query.exec(QStringLiteral("CREATE TEMP VIEW ") + t + QStringLiteral(" AS SELECT * FROM stock.")
                 + t + QStringLiteral(" UNION ALL SELECT * FROM main.") + t)) {
-            error = TranslateFormat(QStringLiteral("The database file \"%s\" cannot be opened: %s"),
-                NativeName(m_stockFile), query.lastError().text());
+            error = FileText("The database file cannot be opened: %s. File: \"%s\"", m_stockFile,
+                query.lastError().text());
             return false;
         }
     }

@@ -20,8 +20,10 @@ QString DatabaseSchemaScript();
 
 // Writes a new database file: the stock file is a copy of the one built from the schema and the stock seed
 // when the program was built (built into it), the user's file is made from the schema in one transaction.
-// Both carry the schema version. The file is written under a temporary name and renamed at the end: an
-// existing file is never overwritten and a failed build leaves no file.
+// Both carry the schema version. The file is written under a temporary name of its own and renamed at the
+// end: an existing file is never overwritten and a failed build leaves no file. Builds of one file by
+// several programs at once take turns through a lock file beside it ("<file>.lock"); what a killed
+// build left is removed by the next. The messages give the cause first and the file last.
 bool BuildStockDatabase(const QString& file, QString& error);
 bool BuildUserDatabase(const QString& file, QString& error);
 
@@ -36,7 +38,8 @@ public:
     DatabaseConnection(const DatabaseConnection&) = delete;
     DatabaseConnection& operator=(const DatabaseConnection&) = delete;
 
-    // Opens the user's file and the stock file beside it, building whichever is missing. A file that is
+    // Opens the user's file and the stock file beside it, building whichever is missing (or opening the one
+    // that another program's start has built meanwhile, waiting while it builds). A file that is
     // not a database of this schema version, or a stock file older than the accepted version, is refused
     // with a message naming it; nothing is overwritten. Closes a connection that was open.
     // A stock file that cannot be read at all is kept as "<stock file>.damaged" and built again from the
@@ -81,6 +84,7 @@ private:
     bool m_superUser = false;
     bool m_open = false;
     bool m_stockUnreadable = false; // the last OpenChecked failed reading the stock file
+    bool m_stockLockHeld = false; // this connection holds the stock file's build lock
     QString m_notice;
 };
 

@@ -491,18 +491,20 @@ bool IsDatabaseBusy(const QSqlError& error)
 
 QString DatabaseBusyText(const QString& file)
 {
+    // The cause and the advice come before the file's name, which can be long.
     return TranslateFormat(
-        QStringLiteral("The database file \"%s\" is busy: another program is writing to it. Materials and "
+        QStringLiteral("The database file is busy: another program is writing to it. Materials and "
                        "constructions can be saved once it has finished; if it does not finish, close the "
-                       "other program, then save again."),
+                       "other program, then save again. File: \"%s\""),
         QDir::toNativeSeparators(file));
 }
 
 QString DatabaseLockedText(const QString& file, const QSqlError& error)
 {
     const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    // A start-up message is shown cut to its first characters: the lock and what to do come first.
     return TranslateFormat(
-        QStringLiteral("The database file \"%s\" cannot be opened: another program holds it locked (%s). The "
-                       "file was left unchanged; close the other program, then start again."),
-        QDir::toNativeSeparators(file), reason);
+        QStringLiteral("The database file cannot be opened: another program holds it locked (%s). Close the "
+                       "other program, then start again. File: \"%s\" (left unchanged)"),
+        reason, QDir::toNativeSeparators(file));
 }

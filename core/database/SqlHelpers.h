@@ -39,11 +39,11 @@ private:
 // SQLite's "database is locked" (busy) and "database table is locked".
 bool IsDatabaseBusy(const QSqlError& error);
 // What the user is told when the database file is busy: that another program is writing to it, and what to
-// do (wait for it or close it, then try again); `file` names the database file.
+// do (wait for it or close it, then try again), then the file `file`.
 QString DatabaseBusyText(const QString& file);
 // What the user is told when a database file cannot be opened because another program holds its lock
-// longer than the driver waits: the file, the lock (the database's own words of `error`) and that the file
-// was left as it is; `file` names the database file.
+// longer than the driver waits: the lock (the database's own words of `error`), what to do, then the file
+// `file` and that it was left as it is. Cause and advice come first, since start-up messages are cut.
 QString DatabaseLockedText(const QString& file, const QSqlError& error);
 
 // A catalogue kind other than 0 (materials) or 1 (constructions) where one is required.

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -675,10 +676,15 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
     if (status == ZIP_OK)
         status = closed;
     if (status != ZIP_OK) {
-        // The packer's codes say little; the system's error (a full disk, say) says what went wrong.
-        const QString cause = status == ZIP_ERRNO && errno != 0
-            ? QString::fromLocal8Bit(std::strerror(errno))
-            : QStringLiteral("the packer failed (code %1)").arg(status);
+        // The packer's codes say little; the system's error (a full disk, say) says what went wrong, and a
+        // file that grew past the file-size limit is named with the limit.
+        const int reason = errno;
+        const std::string limit = reason == EFBIG
+            ? FileSizeLimitProblem(std::numeric_limits<std::uint64_t>::max())
+            : std::string();
+        const QString cause = !limit.empty()     ? QString::fromStdString(limit)
+            : status == ZIP_ERRNO && reason != 0 ? QString::fromLocal8Bit(std::strerror(reason))
+                                                 : QStringLiteral("the packer failed (code %1)").arg(status);
         error = failedMember.isEmpty()
             ? QStringLiteral("%1: the archive cannot be completed: %2").arg(archiveFile, cause)
             : QStringLiteral("%1: the file \"%2\" cannot be packed: %3")

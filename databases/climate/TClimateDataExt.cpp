@@ -35,6 +35,8 @@ constexpr int32_t kQuantityMoistureGeneration = 28;
 constexpr int kParamIdCapacity = 37;
 // Hourly records of a climate year (365 days; 29 February is passed over).
 constexpr qint64 kHoursOfClimateYear = 8760;
+// The line of an EPW file that gives its site (LOCATION).
+constexpr int kEpwLocationLine = 1;
 
 template <typename... Args> QString Format(const QString& format, const Args&... args)
 {
@@ -671,12 +673,17 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
         // Another file than the one whose header was read: the rows would not belong to it.
         if (result == ClimateFileChanged)
             RaiseFileChangedWhileRead(fileName);
-        // A line without its temperature or humidity is named as the library names it.
+        // A line without its temperature or humidity, with a date that is none or with a site value out of
+        // range is named as the library names it.
         const bool namesLine = result == ClimateColumnsDoNotMatch || IsClimateRangeError(result)
             || result == ClimateMissingTemperature || result == ClimateMissingRelHumidity
-            || result == ClimateInvalidDate;
-        const int line
-            = namesLine && stream->ClimateId > 0 ? ClimLibGetFaultyLineNumber(stream->ClimateId) : 0;
+            || IsClimateDateError(result) || IsClimateSiteError(result);
+        int line = namesLine && stream->ClimateId > 0 ? ClimLibGetFaultyLineNumber(stream->ClimateId) : 0;
+        // An EPW file's site values stand on its first line (LOCATION), which the library reads when the
+        // climate is registered: a refused one leaves no climate to ask for the line.
+        if (line <= 0 && IsClimateSiteError(result) && stream->ClimateId <= 0
+            && stream->FileType == ClimateFileEpw)
+            line = kEpwLocationLine;
         // An EPW row dated before the one above it: the program's own message of a time out of order.
         if (result == ClimateInvalidDate && line > 0 && stream->FileType == ClimateFileEpw)
             RaiseClimateError(5, fileName, line);
@@ -930,6 +937,17 @@ QString UnspecifiedClimateFault(const QString& fileName, int fileType, int line)
                            "cannot be read)."));
 }
 
+bool IsClimateSiteError(int code)
+{
+    return code == ClimateLatitudeNotFinite || code == ClimateLongitudeNotFinite
+        || code == ClimateTimeZoneNotFinite || code == ClimateHeightNotFinite;
+}
+
+bool IsClimateDateError(int code)
+{
+    return code >= ClimateInvalidHour && code <= ClimateInvalidDate;
+}
+
 bool IsClimateRangeError(int code)
 {
     return code == ClimateTemperatureOutOfRange || code == ClimateHumidityOutOfRange
@@ -944,6 +962,12 @@ QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
     const QString lineWord = (t.isEmpty() ? QStringLiteral("line") : t) + QLatin1Char(' ');
     auto missing = [&](const QString& what) {
         return head + Format(ClimateText(ClimateMessage::FileContainsNo), what);
+    };
+    // A fault the library found on a line of the file (`n` > 0) names it before what is wrong.
+    auto onLine = [&](const QString& what) {
+        return head
+            + (n > 0 ? QStringLiteral("line ") + QString::number(n) + QStringLiteral(": ") : QString())
+            + what;
     };
     switch (code) {
     case -31:
@@ -1014,28 +1038,24 @@ QString ClimateErrorMessage(int code, const QString& f, int n, const QString& t)
         return head + ClimateText(ClimateMessage::CannotStartBeyondEnd);
     // A site value of the file's header or of the set-up: the ranges the library takes.
     case ClimateLatitudeNotFinite:
-        return head
-            + TranslateText(
-                QStringLiteral("The geographic latitude is not a number or lies outside -90 to 90 degrees."));
+        return onLine(TranslateText(
+            QStringLiteral("The geographic latitude is not a number or lies outside -90 to 90 degrees.")));
     case ClimateLongitudeNotFinite:
-        return head
-            + TranslateText(QStringLiteral(
-                "The geographic longitude is not a number or lies outside -360 to 360 degrees."));
+        return onLine(TranslateText(
+            QStringLiteral("The geographic longitude is not a number or lies outside -360 to 360 degrees.")));
     case ClimateTimeZoneNotFinite:
-        return head
-            + TranslateText(
-                QStringLiteral("The time zone is not a number or lies outside -12 to 14 hours from UTC."));
+        return onLine(TranslateText(
+            QStringLiteral("The time zone is not a number or lies outside -12 to 14 hours from UTC.")));
     case ClimateHeightNotFinite:
-        return head
-            + TranslateText(QStringLiteral(
-                "The height above sea level is not a number or lies outside -1000 to 10000 m."));
+        return onLine(TranslateText(
+            QStringLiteral("The height above sea level is not a number or lies outside -1000 to 10000 m.")));
     default:
         break;
     }
     // The library's own text of the code, where it has one; the number stays for a report to us.
     const QString libraryText = ClimLibDecodeError(code);
     if (!libraryText.isEmpty())
-        return head + TranslateText(libraryText) + Format(QStringLiteral(" (code %d)."), code);
+        return onLine(TranslateText(libraryText) + Format(QStringLiteral(" (code %d)."), code));
     // The file name goes in after formatting: a "%" in it must not be read as a directive.
     return QStringLiteral("Error in ") + cf + QStringLiteral(" ") + f + LF
         + Format(QStringLiteral(" Code: %d"), code);

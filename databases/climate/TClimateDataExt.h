@@ -180,6 +180,11 @@ QString ClimateErrorMessage(int code, const QString& fileName, int number = 0, c
 // True for the library's codes of a value outside the physical range of its quantity (the file's line is
 // then known).
 bool IsClimateRangeError(int code);
+// True for the library's codes of a site value (latitude, longitude, time zone, height) that is no number or
+// lies outside its range, from the file's header or the set-up.
+bool IsClimateSiteError(int code);
+// True for the library's codes of a date or hour that is none (101 .. 111): a data line's, or a start's.
+bool IsClimateDateError(int code);
 // The message for the library's unspecified refusal (code -99) of a climate file: the file, and the line
 // the library names (`line` > 0), or what the file itself shows (an EPW file of another data period than a
 // whole year: its records and period), or that its layout cannot be read.

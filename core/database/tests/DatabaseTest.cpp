@@ -8,8 +8,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -20,6 +22,9 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -502,9 +507,105 @@ TEST_F(DatabaseFolder, AStockBuildBeyondTheFileSizeLimitNamesTheLimit)
             std::_Exit(!built && QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0),
-        "VELM_Stock.sqlite\" cannot be built: the file is larger than the system allows \\(a file may hold "
-        "at "
-        "most 65536 bytes here\\)");
+        "The database file cannot be built: the file is larger than the system allows \\(a file may hold at "
+        "most 65536 bytes here\\)\\. File: \".*/VELM_Stock\\.sqlite\"");
+}
+
+// The same for the user's file, built from the schema when the stock file is there already: the driver
+// says no more than "disk I/O error", the message names the limit. Nothing of the file is left, and the
+// stock file is as it was.
+TEST_F(DatabaseFolder, AUserFileBuildBeyondTheFileSizeLimitNamesTheLimit)
+{
+    QString error;
+    ASSERT_TRUE(BuildStockDatabase(StockFile(), error)) << error.toStdString();
+    const QByteArray stock = Bytes(StockFile());
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 8 << 10;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            DatabaseConnection db;
+            QString failure;
+            const bool opened = db.Open(UserFile(), false, failure);
+            std::fprintf(stderr, "%s\n", failure.toUtf8().constData());
+            const QStringList left = QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden);
+            std::_Exit(!opened && left == QStringList { StockDatabaseFileName() } ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "The database file cannot be built: the file is larger than the system allows \\(a file may hold at "
+        "most 8192 bytes here\\)\\. File: \".*/VELM_User\\.sqlite\"");
+    EXPECT_EQ(Bytes(StockFile()), stock);
+}
+
+// What a build killed on its way left beside the file (its temporary file and journal, its lock, which no
+// running program holds any more) neither stops nor slows the next start, which removes it.
+TEST_F(DatabaseFolder, WhatAKilledBuildLeftIsRemovedByTheNext)
+{
+    const QString leftovers[] = { StockFile() + QStringLiteral(".partial"),
+        StockFile() + QStringLiteral(".4242-0.partial"), UserFile() + QStringLiteral(".4243-1.partial"),
+        UserFile() + QStringLiteral(".4243-1.partial-journal") };
+    for (const QString& name : leftovers) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("half a database");
+    }
+    // Locks taken by a process that ended without letting them go.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile stock(StockFile() + QStringLiteral(".lock"));
+        QLockFile user(UserFile() + QStringLiteral(".lock"));
+        std::_Exit(stock.tryLock(0) && user.tryLock(0) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFile::exists(StockFile() + QStringLiteral(".lock")));
+
+    QElapsedTimer clock;
+    clock.start();
+    DatabaseConnection db;
+    QString error;
+    ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+    EXPECT_LT(clock.elapsed(), 20000) << "the start waited for a lock that no program holds";
+    EXPECT_GT(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 0);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
+        (QStringList { StockDatabaseFileName(), DefaultUserDatabaseFileName() }));
+}
+
+// Programs started at once on a fresh folder build each file once between them: every one opens, and
+// none sees a file half built or finds its build renamed away.
+TEST_F(DatabaseFolder, StartsAtOnceOnAFreshFolderAllOpenTheFilesOneOfThemBuilt)
+{
+    constexpr int kStarts = 4;
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        QTemporaryDir folder;
+        const QString user = folder.filePath(DefaultUserDatabaseFileName());
+        std::vector<pid_t> children;
+        for (int i = 0; i < kStarts; ++i) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                DatabaseConnection db;
+                QString error;
+                const bool opened = db.Open(user, false, error);
+                if (!opened)
+                    std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+                std::_Exit(opened ? 0 : 1);
+            }
+            children.push_back(child);
+        }
+        for (const pid_t child : children) {
+            int status = -1;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a start failed";
+        }
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList { StockDatabaseFileName(), DefaultUserDatabaseFileName() }));
+    }
 }
 
 // The stock file a first start copies holds exactly what the schema and the committed seed give, row by

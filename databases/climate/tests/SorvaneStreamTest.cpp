@@ -256,6 +256,36 @@ TEST_F(SorvaneStreamTest, CodesWithoutTheirOwnMessageReadWithTheLibrarysText)
         SCOPED_TRACE(c.code);
         EXPECT_EQ(ClimateErrorMessage(c.code, f), c.message);
     }
+    // The line the library names, where it names one, comes before what is wrong there.
+    const struct {
+        int code;
+        int line;
+        QString message;
+    } onLines[] = {
+        { 103, 300, head + QStringLiteral("line 300: Invalid month (code 103).") },
+        { 104, 12, head + QStringLiteral("line 12: Invalid day (<1 oder >31) (code 104).") },
+        { -32, 1,
+            head
+                + QStringLiteral(
+                    "line 1: The geographic latitude is not a number or lies outside -90 to 90 degrees.") },
+        { -33, 1,
+            head
+                + QStringLiteral(
+                    "line 1: The geographic longitude is not a number or lies outside -360 to 360 "
+                    "degrees.") },
+        { -34, 8,
+            head
+                + QStringLiteral(
+                    "line 8: The time zone is not a number or lies outside -12 to 14 hours from UTC.") },
+        { -35, 7,
+            head
+                + QStringLiteral(
+                    "line 7: The height above sea level is not a number or lies outside -1000 to 10000 m.") },
+    };
+    for (const auto& c : onLines) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(ClimateErrorMessage(c.code, f, c.line), c.message);
+    }
     // The codes with a message of their own keep it.
     EXPECT_EQ(ClimateErrorMessage(6, f), head + QStringLiteral("Invalid date of VELM-Climate"));
 }
@@ -414,6 +444,58 @@ TEST_F(SorvaneStreamTest, RefusedFilesNameTheFileAndTheReason)
             }
         })) << "the opening waited in the pipe's open";
         EXPECT_EQ(refusal, QStringLiteral("Climate File ") + row.file + QLatin1Char('\n') + row.reason);
+    }
+}
+
+// A site value out of its range in a file's header and a data line whose month is none: the message names
+// the line the library names (an EPW file's site stands on its first line, LOCATION, which the library
+// reads when the climate is registered).
+TEST_F(SorvaneStreamTest, SiteValuesAndDatesOfTheFileAreNamedWithTheirLine)
+{
+    QFile year(kEpw);
+    ASSERT_TRUE(year.open(QIODevice::ReadOnly));
+    const QList<QByteArray> whole = year.readAll().split('\n');
+    ASSERT_GT(whole.size(), 300);
+    auto changed = [&](const char* name, int line, int field, const QByteArray& value) {
+        QList<QByteArray> lines = whole;
+        QList<QByteArray> fields = lines[line - 1].split(',');
+        fields[field] = value;
+        lines[line - 1] = fields.join(',');
+        const QString path = QDir(m_dir.path()).filePath(QString::fromLatin1(name));
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(lines.join('\n'));
+        return path;
+    };
+    const QString vac = QDir(m_dir.path()).filePath(QStringLiteral("north.vac"));
+    {
+        QFile out(vac);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("VELMCLIMATE2\n10\nConstant\n-\n11\n91\n500\n1\n1\n3\n4\nTA HREL PSTA CI\n"
+                  "30 0.95 1013.25 0\n30 0.95 1013.25 0\n30 0.95 1013.25 0\n");
+    }
+    const struct {
+        QString file;
+        QString reason;
+    } rows[] = {
+        { changed("north.epw", 1, 6, "91"),
+            QStringLiteral(
+                "line 1: The geographic latitude is not a number or lies outside -90 to 90 degrees.") },
+        { changed("month13.epw", 300, 1, "13"), QStringLiteral("line 300: Invalid month (code 103).") },
+        { vac,
+            QStringLiteral(
+                "line 6: The geographic latitude is not a number or lies outside -90 to 90 degrees.") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file.toStdString());
+        ClimateFileSetup setup = SanFrancisco();
+        try {
+            OpenClimateFile(row.file, setup);
+            ADD_FAILURE() << "opened";
+        } catch (const ClimateError& e) {
+            EXPECT_EQ(e.Text().toStdString(),
+                (QStringLiteral("Climate File ") + row.file + QLatin1Char('\n') + row.reason).toStdString());
+        }
     }
 }
 

@@ -37,9 +37,11 @@
 #include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <numbers>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -58,13 +60,8 @@ protected:
     Result Run(
         const QString& program, const QStringList& arguments, qint64 fileSizeLimit = -1, int waitMs = 540000)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the batch switch chooses the platform itself
         QProcess process;
-        process.setProcessEnvironment(env);
+        process.setProcessEnvironment(Environment());
         if (fileSizeLimit >= 0)
             process.setChildProcessModifier([fileSizeLimit] {
                 rlimit limit {};
@@ -100,7 +97,32 @@ protected:
         }
     }
 
+    // The environment of a run: the user's data, settings and cache in `m_dataHome`'s folders ("data",
+    // "config", "cache"; the test's folder while it is empty).
+    QProcessEnvironment Environment() const
+    {
+        const QDir home(m_dataHome.isEmpty() ? m_home.path() : m_dataHome);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM")); // the batch switch chooses the platform itself
+        return env;
+    }
+
+    // The files below `folder` whose names match `pattern`, at any depth.
+    static QStringList FilesBelow(const QString& folder, const QString& pattern = QStringLiteral("*"))
+    {
+        QStringList found;
+        QDirIterator it(
+            folder, { pattern }, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << it.next();
+        return found;
+    }
+
     QTemporaryDir m_home;
+    QString m_dataHome;
 };
 
 double Number(const QString& text)
@@ -391,6 +413,8 @@ TEST_F(BatchRunTest, HostileFilesAndLimitsThroughTheBatchRun)
     }
     ASSERT_GT(QFileInfo(calculated).size(), largestMember + 4096) << "an archive larger than any member";
     const QString allColumns = QStringLiteral("-v") + QString(40, QLatin1Char('1'));
+    const std::string saveLimit = "the file is larger than the system allows (a file may hold at most "
+        + std::to_string(largestMember + 1) + " bytes here)";
 
     struct Row {
         const char* name;
@@ -481,7 +505,7 @@ TEST_F(BatchRunTest, HostileFilesAndLimitsThroughTheBatchRun)
                 EXPECT_TRUE(QFile::copy(calculated, project));
                 return QStringList { project, QStringLiteral("-s") };
             },
-            largestMember + 1, 5, std::strerror(EFBIG),
+            largestMember + 1, 5, saveLimit.c_str(),
             [&](const QString& folder, const Result&) {
                 EXPECT_EQ(
                     bytesOf(QDir(folder).filePath(QStringLiteral("calculated.v5p"))), bytesOf(calculated));
@@ -612,12 +636,7 @@ TEST_F(BatchRunTest, TheNextSaveRemovesWhatASaveKilledWhilePackingLeft)
     };
 
     QProcess save;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_DATA_HOME"), m_home.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), m_home.filePath(QStringLiteral("cache")));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    save.setProcessEnvironment(env);
+    save.setProcessEnvironment(Environment());
     save.start(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") });
     ASSERT_TRUE(save.waitForStarted(30000));
     // Killed as soon as its temporary archive has begun to grow.
@@ -840,6 +859,8 @@ TEST_F(BatchRunTest, ADatabaseHeldByAnotherProgramIsLeftAsItIs)
 
 // A first start under a file-size limit (as "ulimit -f" sets it) below the stock database's size: the start
 // is refused (exit 1) with the database file and the limit named, and no part of the file is left behind.
+// The same for the user's file, built when the stock file is there already: the limit is named, not the
+// driver's "disk I/O error", no part of the user's file is left and the stock file stays as it was.
 TEST_F(BatchRunTest, AFirstStartBeyondTheFileSizeLimitNamesTheLimit)
 {
     const QString project = m_home.filePath(QStringLiteral("first.d/wall.v5p"));
@@ -847,16 +868,129 @@ TEST_F(BatchRunTest, AFirstStartBeyondTheFileSizeLimitNamesTheLimit)
     ASSERT_TRUE(QFile::copy(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p"), project));
     const Result r = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C") }, 64 << 10);
     EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(StockDatabaseFileName()
-        + QStringLiteral("\" cannot be built: the file is larger "
-                         "than the system allows (a file may "
-                         "hold at most 65536 bytes here)")))
+    EXPECT_TRUE(r.err.contains(QStringLiteral("cannot be built: the file is larger than the system allows (a "
+                                              "file may hold at most 65536 bytes here)")))
         << r.err.toStdString();
-    QDirIterator it(m_home.filePath(QStringLiteral("data")), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        EXPECT_FALSE(file.contains(StockDatabaseFileName())) << file.toStdString();
+    EXPECT_TRUE(r.err.contains(StockDatabaseFileName())) << r.err.toStdString();
+    EXPECT_TRUE(
+        FilesBelow(m_home.filePath(QStringLiteral("data")), StockDatabaseFileName() + u'*').isEmpty());
+
+    // Both files built without a limit, then the user's file removed.
+    const Result built = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C") });
+    ASSERT_EQ(built.exitCode, 0) << built.err.toStdString();
+    const QStringList users
+        = FilesBelow(m_home.filePath(QStringLiteral("data")), DefaultUserDatabaseFileName());
+    const QStringList stocks = FilesBelow(m_home.filePath(QStringLiteral("data")), StockDatabaseFileName());
+    ASSERT_EQ(users.size(), 1);
+    ASSERT_EQ(stocks.size(), 1);
+    const qint64 limit = (QFileInfo(users.front()).size() / 2) & ~qint64(4095);
+    ASSERT_GT(limit, 0);
+    ASSERT_TRUE(QFile::remove(users.front()));
+    const QByteArray stock = FileBytes(stocks.front());
+    const Result user = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C") }, limit);
+    EXPECT_EQ(user.exitCode, 1) << user.err.toStdString();
+    EXPECT_TRUE(
+        user.err.contains(QStringLiteral("cannot be built: the file is larger than the system allows (a "
+                                         "file may hold at most %1 bytes here)")
+                              .arg(limit)))
+        << user.err.toStdString();
+    EXPECT_TRUE(user.err.contains(DefaultUserDatabaseFileName())) << user.err.toStdString();
+    EXPECT_FALSE(user.err.contains(QLatin1String("disk I/O error"))) << user.err.toStdString();
+    EXPECT_TRUE(
+        FilesBelow(m_home.filePath(QStringLiteral("data")), DefaultUserDatabaseFileName() + u'*').isEmpty());
+    EXPECT_EQ(FileBytes(stocks.front()), stock);
+}
+
+// Starts of the program at once on a fresh user folder (a first start from two windows, or batch runs
+// started together): every start opens the database files one of them built, builds none twice and leaves
+// no temporary file of a build. Four unattended runs of a one-day project, started together, twenty times.
+TEST_F(BatchRunTest, FirstStartsAtOnceAllRunOnTheDatabaseOneOfThemBuilt)
+{
+    const QString project = m_home.filePath(QStringLiteral("together.d/p.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    // The rounds run five at a time, each in a user folder of its own (a run starts in about two seconds,
+    // most of it the program's own start): within a round the four starts follow each other within
+    // milliseconds.
+    constexpr int kRounds = 20;
+    constexpr int kRoundsAtOnce = 5;
+    constexpr int kStarts = 4;
+    for (int first = 0; first < kRounds && !HasFailure(); first += kRoundsAtOnce) {
+        std::vector<std::unique_ptr<QProcess>> runs;
+        QStringList homes;
+        for (int round = first; round < first + kRoundsAtOnce; ++round) {
+            m_dataHome = m_home.filePath(QStringLiteral("round%1").arg(round + 1));
+            homes << m_dataHome;
+            for (int i = 0; i < kStarts; ++i) {
+                runs.push_back(std::make_unique<QProcess>());
+                runs.back()->setProcessEnvironment(Environment());
+                runs.back()->start(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C") });
+            }
+        }
+        for (size_t i = 0; i < runs.size(); ++i) {
+            QProcess& run = *runs[i];
+            SCOPED_TRACE("round " + std::to_string(first + int(i) / kStarts + 1));
+            const bool ended = run.waitForFinished(180000);
+            EXPECT_TRUE(ended);
+            if (!ended) {
+                run.kill();
+                run.waitForFinished(10000);
+            }
+            EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        }
+        for (const QString& home : homes) {
+            SCOPED_TRACE(home.toStdString());
+            const QString data = QDir(home).filePath(QStringLiteral("data"));
+            EXPECT_EQ(FilesBelow(data, StockDatabaseFileName()).size(), 1);
+            EXPECT_EQ(FilesBelow(data, DefaultUserDatabaseFileName()).size(), 1);
+            // Nothing else of the database: no temporary file of a build, no lock left.
+            const QStringList databaseFiles = FilesBelow(data, QStringLiteral("VELM_*"));
+            EXPECT_EQ(databaseFiles.size(), 2) << databaseFiles.join(u' ').toStdString();
+        }
     }
+}
+
+// A start-up message is shown cut to its first 250 characters. With the user's folder at a path of 200
+// characters and the stock database held locked by another program, what is shown still says that the file
+// is locked and what to do.
+TEST_F(BatchRunTest, ACutStartUpMessageKeepsTheCauseAndWhatToDo)
+{
+    const QString base = m_home.path() + QStringLiteral("/");
+    m_dataHome = base + QString(200 - base.size(), QLatin1Char('h'));
+    ASSERT_EQ(m_dataHome.size(), 200);
+    const QString project = m_home.filePath(QStringLiteral("long.d/p.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const QStringList stocks = FilesBelow(m_dataHome, StockDatabaseFileName());
+    ASSERT_EQ(stocks.size(), 1);
+    const QString other = QStringLiteral("another program");
+    {
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        holder.setDatabaseName(stocks.front());
+        ASSERT_TRUE(holder.open());
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE"))) << lock.lastError().text().toStdString();
+        const Result run = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-C") });
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        // The shown text: the message's first line and the reason on the line after it.
+        const qsizetype at = run.err.indexOf(QLatin1String("Error during opening database\n"));
+        ASSERT_GE(at, 0) << run.err.toStdString();
+        const QStringList lines = run.err.mid(at).split(u'\n');
+        const QString shown = lines.mid(0, 2).join(u'\n');
+        EXPECT_LE(shown.size(), 250) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String("another program holds it locked (database is locked)")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(QLatin1String("Close the other program, then start again.")))
+            << shown.toStdString();
+        lock.exec(QStringLiteral("ROLLBACK"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(other);
 }
 
 TEST_F(BatchRunTest, ClimateFilesThatCannotServeARunAreRefusedWithTheFile)
