@@ -361,18 +361,20 @@ void ClickTypedTimeEdit::Tell(const QString& text)
 void ClickTypedTimeEdit::TellLater()
 {
     // Once the focus has settled where the user put it; the field may be gone by then (put away with its
-    // table's cell, or its dialog closed), and then its window tells, or no one is left to.
+    // table's cell), and then its window tells. A refusal told in between (TakeEntry) is not told again.
     QPointer<ClickTypedTimeEdit> self(this);
-    QPointer<QWidget> anchor(window());
-    const QString caption = window()->windowTitle();
-    QTimer::singleShot(0, anchor, [self, anchor, caption] {
-        if (self == nullptr || anchor == nullptr || self->m_untold.isEmpty())
-            return;
-        const QString text = self->m_untold;
-        self->m_untold.clear();
-        self->m_telling = true;
+    QWidget* anchor = window();
+    const QString caption = anchor->windowTitle();
+    const QString text = m_untold;
+    QTimer::singleShot(0, anchor, [self, anchor, caption, text] {
+        if (self != nullptr) {
+            if (self->m_untold != text)
+                return;
+            self->m_untold.clear();
+            self->m_telling = true;
+        }
         ShowMessageBox(anchor, text, caption, MessageStyle::Ok | MessageStyle::IconError);
-        if (self)
+        if (self != nullptr)
             self->m_telling = false;
     });
 }
