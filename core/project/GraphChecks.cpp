@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Checks before result graphs are shown or printed: the numbers of each graph, the result temp files
 // the graphs read, and pictures that mix curve kinds.
+#include "DayNumbers.h"
 #include "FieldValues.h"
 #include "GraphPages.h"
 #include "TGrafika_TypLS.h"
@@ -50,6 +51,22 @@ QString GraphCurveNames(const TBild_TypLS& picture)
     return names.join(QStringLiteral(", "));
 }
 
+// A date-time (days since 30 December 1899) as the course graph's settings show it: "dd.MM.yyyy hh:mm".
+QString DisplayDateText(double dateTime)
+{
+    int year = 0, month = 0, day = 0;
+    double hour = 0;
+    if (!DecodeDateTime(dateTime, year, month, day, hour))
+        return QString::number(dateTime, 'g', 10);
+    const int minutes = int(std::lround(hour * 60.0));
+    return QStringLiteral("%1.%2.%3 %4:%5")
+        .arg(day, 2, 10, QLatin1Char('0'))
+        .arg(month, 2, 10, QLatin1Char('0'))
+        .arg(year, 4, 10, QLatin1Char('0'))
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace
 
 bool Validate(TBildBlatt_TypLS& graph, bool askContinue)
@@ -92,8 +109,16 @@ bool Validate(TBildBlatt_TypLS& graph, bool askContinue)
     if (!fault) {
         if (!(v.xMin.value + kMinXSpan < v.xMax.value)) {
             fault = "for X-axis.";
-            shown = quoted(picture.GetString(B::fXMin)) + QStringLiteral(" .. ")
-                + quoted(picture.GetString(B::fXMax));
+            // A course graph's axis runs between the dates its settings name: those are what the user set
+            // and mends, not the hours or days the axis counts from the calculation's start.
+            const double start = picture.GetDouble(B::fStartDateDisplay);
+            const double end = picture.GetDouble(B::fEndDateDisplay);
+            if (course && (start != 0 || end != 0))
+                shown
+                    = quoted(DisplayDateText(start)) + QStringLiteral(" .. ") + quoted(DisplayDateText(end));
+            else
+                shown = quoted(picture.GetString(B::fXMin)) + QStringLiteral(" .. ")
+                    + quoted(picture.GetString(B::fXMax));
         } else if (!(v.yMin.value + kMinYSpan < v.yMax.value)) {
             fault = "for Y-axis.";
             shown = quoted(picture.GetString(B::fYMin)) + QStringLiteral(" .. ")

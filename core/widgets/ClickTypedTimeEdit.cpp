@@ -2,6 +2,9 @@
 // The time field of the programs: a time typed into it is taken whole, wherever the editing started.
 #include "ClickTypedTimeEdit.h"
 
+#include "MessageHost.h"
+#include "TextTranslation.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -9,8 +12,10 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -43,31 +48,47 @@ int TypedTimeEntry::Maximum(int section) const
 
 bool TypedTimeEntry::Add(QChar c)
 {
-    if (c.isSpace())
-        return true; // "08 30" reads as "0830"
-    QString candidate;
-    if (IsAsciiDigit(c)) {
-        candidate = m_text + c;
-        // Two digits of a part typed after a separator: the next digit begins the next part.
-        if (!Read(candidate).possible && m_text.contains(QLatin1Char(':'))
-            && m_text.size() - m_text.lastIndexOf(QLatin1Char(':')) == 3)
-            candidate = m_text + QLatin1Char(':') + c;
-    } else if (IsTimeSeparator(c)) {
-        candidate = m_text + QLatin1Char(':');
-    } else {
+    // Far more than any time: whatever is typed beyond is no time either.
+    constexpr qsizetype MaxLength = 24;
+    const bool digit = IsAsciiDigit(c);
+    if ((!digit && !IsTimeSeparator(c) && !c.isSpace()) || m_typed.size() >= MaxLength)
         return false;
+    m_before.append({ m_text, m_typed });
+    m_typed += c;
+    if (c.isSpace()) {
+        // A blank after a digit separates the parts ("8 30"); blanks before the first digit or beside a
+        // separator are passed over.
+        if (!m_text.isEmpty() && IsAsciiDigit(m_text.back()))
+            m_text += QLatin1Char(' ');
+        return true;
     }
-    if (!Read(candidate).possible)
-        return false;
-    m_text = candidate;
+    if (!digit) {
+        if (m_text.endsWith(QLatin1Char(' ')))
+            m_text.chop(1); // "8 :30" has one separator
+        m_text += QLatin1Char(':');
+        return true;
+    }
+    // Two digits of a part typed after a separator: the next digit begins the next part, while there is one.
+    qsizetype lastSeparator = -1;
+    int parts = 1;
+    for (qsizetype i = 0; i < m_text.size(); ++i)
+        if (!IsAsciiDigit(m_text[i])) {
+            lastSeparator = i;
+            ++parts;
+        }
+    if (lastSeparator >= 0 && m_text.size() - lastSeparator == 3 && parts < 3)
+        m_text += QLatin1Char(':');
+    m_text += c;
     return true;
 }
 
 bool TypedTimeEntry::RemoveLast()
 {
-    if (m_text.isEmpty())
+    if (m_before.isEmpty())
         return false;
-    m_text.chop(1);
+    m_text = m_before.back().first;
+    m_typed = m_before.back().second;
+    m_before.removeLast();
     return true;
 }
 
@@ -75,27 +96,126 @@ QTime TypedTimeEntry::Time() const
 {
     if (m_text.isEmpty())
         return {};
-    const Reading r = Read(m_text);
+    const Result whole = Read(m_text, m_seconds);
+    if (whole.fault == TimeFault::None)
+        return whole.time;
+    const Reading r = Prefix(m_text);
     return r.possible ? QTime(r.parts[0], r.parts[1], r.parts[2]) : QTime();
 }
 
 int TypedTimeEntry::NextSection() const
 {
-    return Read(m_text).next;
+    const Reading r = Prefix(m_text);
+    return r.possible ? r.next : 3;
 }
 
-TypedTimeEntry::Reading TypedTimeEntry::Read(const QString& text) const
+TypedTimeEntry::Result TypedTimeEntry::Read(const QString& text, bool seconds)
 {
+    Result result;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return result;
+    // The digits' groups, and the separators between them: a run of blanks, or one ":" or "." with blanks
+    // beside it, is one separator.
+    QStringList groups;
+    bool separated = false;
+    QString group;
+    int marks = 0; // ":" and "." in the present run of separators
+    bool inRun = false;
+    for (const QChar c : trimmed) {
+        if (IsAsciiDigit(c)) {
+            if (inRun) {
+                if (groups.isEmpty() || marks > 1) {
+                    result.fault = TimeFault::Form;
+                    return result;
+                }
+                inRun = false;
+                marks = 0;
+            }
+            group += c;
+            continue;
+        }
+        if (!IsTimeSeparator(c) && !c.isSpace()) {
+            result.fault = TimeFault::Form;
+            return result;
+        }
+        if (!inRun) {
+            if (!group.isEmpty())
+                groups << group;
+            group.clear();
+            inRun = true;
+            separated = true;
+        }
+        if (!c.isSpace())
+            ++marks;
+    }
+    if (inRun) {
+        // A single mark may close the text after the hours or the minutes ("12:"): the part to come is 0.
+        if (groups.isEmpty() || marks > 1 || groups.size() > 2) {
+            result.fault = TimeFault::Form;
+            return result;
+        }
+    } else {
+        groups << group;
+    }
+
+    int parts[3] = { 0, 0, 0 };
+    if (!separated) {
+        // Digits alone, read by their number: h, hh, hmm, hhmm, hmmss, hhmmss.
+        const QString& digits = groups.front();
+        const qsizetype n = digits.size();
+        if (n > 6) {
+            result.fault = TimeFault::Digits;
+            return result;
+        }
+        const qsizetype hours = n % 2 == 1 ? 1 : 2;
+        parts[0] = digits.left(hours).toInt();
+        if (n > 2)
+            parts[1] = digits.mid(hours, 2).toInt();
+        if (n > 4)
+            parts[2] = digits.mid(hours + 2, 2).toInt();
+    } else {
+        if (groups.size() > 3) {
+            result.fault = TimeFault::Form;
+            return result;
+        }
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            if (groups[i].size() > 2) {
+                result.fault = TimeFault::Digits;
+                return result;
+            }
+            parts[i] = groups[i].toInt();
+        }
+    }
+    if (parts[0] > 23)
+        result.fault = TimeFault::Hours;
+    else if (parts[1] > 59)
+        result.fault = TimeFault::Minutes;
+    else if (parts[2] > 59)
+        result.fault = TimeFault::Seconds;
+    else if (!seconds && parts[2] != 0)
+        result.fault = TimeFault::SecondsNotShown;
+    else {
+        result.fault = TimeFault::None;
+        result.time = QTime(parts[0], parts[1], parts[2]);
+    }
+    return result;
+}
+
+TypedTimeEntry::Reading TypedTimeEntry::Prefix(const QString& typed) const
+{
+    QString text = typed;
+    text.replace(QLatin1Char(' '), QLatin1Char(':'));
     if (text.isEmpty()) {
         Reading empty;
         empty.possible = true;
         return empty;
     }
-    return text.contains(QLatin1Char(':')) ? ReadSeparated(text) : ReadDigits(text);
+    return text.contains(QLatin1Char(':')) ? PrefixSeparated(text) : PrefixDigits(text);
 }
 
 // "8:30", "08:30:00", "8:": parts of one or two digits, apart by separators.
-TypedTimeEntry::Reading TypedTimeEntry::ReadSeparated(const QString& text) const
+TypedTimeEntry::Reading TypedTimeEntry::PrefixSeparated(const QString& text) const
 {
     Reading r;
     const QStringList groups = text.split(QLatin1Char(':'));
@@ -127,7 +247,7 @@ TypedTimeEntry::Reading TypedTimeEntry::ReadSeparated(const QString& text) const
 // "0830", "830", "083000": the parts by their widths. Of the readings of a given number of digits, the one
 // whose digits make a whole time wins ("123" is 1:23, "1230" 12:30); while none does, the digits are the
 // start of a longer one ("083" on the way to "0830" shows 08:03).
-TypedTimeEntry::Reading TypedTimeEntry::ReadDigits(const QString& digits) const
+TypedTimeEntry::Reading TypedTimeEntry::PrefixDigits(const QString& digits) const
 {
     // Widths of hours, minutes and seconds, by the number of digits they take in all.
     static constexpr int Patterns[6][3]
@@ -175,7 +295,7 @@ ClickTypedTimeEdit::ClickTypedTimeEdit(QWidget* parent)
     // A time set from outside the entry (the owner, a step of the arrows) ends it.
     connect(this, &QDateTimeEdit::timeChanged, this, [this] {
         if (!m_showingEntry)
-            EndEntry();
+            DropEntry();
     });
 }
 
@@ -184,23 +304,135 @@ bool ClickTypedTimeEdit::ShowsSeconds() const
     return displayFormat().contains(QLatin1Char('s'));
 }
 
+void ClickTypedTimeEdit::SetFieldName(const QString& name)
+{
+    m_fieldName = name.trimmed();
+    if (m_fieldName.endsWith(QLatin1Char(':')))
+        m_fieldName.chop(1);
+}
+
+QString ClickTypedTimeEdit::RefusalText(const QString& typed, TimeFault fault, const QString& format)
+{
+    const QString text = typed.trimmed();
+    const QString form = format.toLower();
+    switch (fault) {
+    case TimeFault::Hours:
+        return TranslateFormat(
+            QStringLiteral("\"%s\" is not a time of day: the hours run from 0 to 23 (the form %s)."), text,
+            form);
+    case TimeFault::Minutes:
+        return TranslateFormat(
+            QStringLiteral("\"%s\" is not a time of day: the minutes run from 0 to 59 (the form %s)."), text,
+            form);
+    case TimeFault::Seconds:
+        return TranslateFormat(
+            QStringLiteral("\"%s\" is not a time of day: the seconds run from 0 to 59 (the form %s)."), text,
+            form);
+    case TimeFault::Digits:
+        return TranslateFormat(
+            QStringLiteral("\"%s\" is not a time of day: it has more digits than a time (the form %s)."),
+            text, form);
+    case TimeFault::SecondsNotShown:
+        return TranslateFormat(
+            QStringLiteral("\"%s\" has seconds, which the field does not take (the form %s)."), text, form);
+    case TimeFault::Empty:
+    case TimeFault::Form:
+    case TimeFault::None:
+        break;
+    }
+    return TranslateFormat(QStringLiteral("\"%s\" is not a time in the form %s."), text, form);
+}
+
+QString ClickTypedTimeEdit::Message(const QString& typed, TimeFault fault) const
+{
+    const QString field = m_fieldName.isEmpty() ? QString() : m_fieldName + QStringLiteral(": ");
+    return field + RefusalText(typed, fault, displayFormat()) + QLatin1Char('\n')
+        + TranslateText(m_cell ? QStringLiteral("The cell keeps its time.")
+                               : QStringLiteral("The field keeps its time."));
+}
+
+void ClickTypedTimeEdit::Tell(const QString& text)
+{
+    m_telling = true;
+    ShowMessageBox(this, text, window()->windowTitle(), MessageStyle::Ok | MessageStyle::IconError);
+    m_telling = false;
+}
+
+void ClickTypedTimeEdit::TellLater()
+{
+    // Once the focus has settled where the user put it; the field may be gone by then (put away with its
+    // table's cell), and then its window tells. A refusal told in between (TakeEntry) is not told again.
+    QPointer<ClickTypedTimeEdit> self(this);
+    QWidget* anchor = window();
+    const QString caption = anchor->windowTitle();
+    const QString text = m_untold;
+    QTimer::singleShot(0, anchor, [self, anchor, caption, text] {
+        if (self != nullptr) {
+            if (self->m_untold != text)
+                return;
+            self->m_untold.clear();
+            self->m_telling = true;
+        }
+        ShowMessageBox(anchor, text, caption, MessageStyle::Ok | MessageStyle::IconError);
+        if (self != nullptr)
+            self->m_telling = false;
+    });
+}
+
+bool ClickTypedTimeEdit::TakeEntry(bool later)
+{
+    bool taken = true;
+    if (m_typing) {
+        const TypedTimeEntry entry = m_entry;
+        const TypedTimeEntry::Result read = entry.Taken();
+        DropEntry();
+        m_showingEntry = true;
+        if (read.fault == TimeFault::None) {
+            if (read.time != time())
+                setTime(read.time);
+        } else {
+            // The time from before the entry, shown and given to the owner again.
+            if (m_beforeEntry.isValid() && m_beforeEntry != time())
+                setTime(m_beforeEntry);
+            m_untold = Message(entry.Typed(), read.fault);
+            taken = false;
+        }
+        m_showingEntry = false;
+        if (!taken && later) {
+            TellLater();
+            return false;
+        }
+    }
+    if (!later && !m_untold.isEmpty()) {
+        const QString text = m_untold;
+        m_untold.clear();
+        Tell(text);
+        if (hasFocus())
+            SelectFirstSection();
+        return false;
+    }
+    return taken;
+}
+
 void ClickTypedTimeEdit::focusInEvent(QFocusEvent* event)
 {
-    EndEntry();
+    DropEntry();
     QTimeEdit::focusInEvent(event);
     m_selectOnClick = event->reason() == Qt::MouseFocusReason;
 }
 
 void ClickTypedTimeEdit::focusOutEvent(QFocusEvent* event)
 {
-    EndEntry();
+    // The message of a refused entry takes the focus for a moment only.
+    if (!m_telling)
+        TakeEntry(true);
     m_selectOnClick = false;
     QTimeEdit::focusOutEvent(event);
 }
 
 void ClickTypedTimeEdit::SelectFirstSection()
 {
-    EndEntry();
+    DropEntry();
     setCurrentSectionIndex(0);
     setSelectedSection(sectionAt(0));
 }
@@ -214,7 +446,7 @@ void ClickTypedTimeEdit::ClickDone()
 
 void ClickTypedTimeEdit::mousePressEvent(QMouseEvent* event)
 {
-    EndEntry();
+    TakeEntry(true);
     QTimeEdit::mousePressEvent(event);
 }
 
@@ -236,7 +468,7 @@ void ClickTypedTimeEdit::mouseReleaseEvent(QMouseEvent* event)
     ClickDone();
 }
 
-void ClickTypedTimeEdit::EndEntry()
+void ClickTypedTimeEdit::DropEntry()
 {
     m_typing = false;
     m_entry = TypedTimeEntry(ShowsSeconds());
@@ -264,6 +496,8 @@ bool ClickTypedTimeEdit::Type(QChar c)
 
 void ClickTypedTimeEdit::ShowEntry()
 {
+    // Where no time can follow the keys any more, the field shows what it showed; the entry is refused when
+    // it ends.
     const QTime typed = m_entry.IsEmpty() ? m_beforeEntry : m_entry.Time();
     m_showingEntry = true;
     if (typed.isValid() && typed != time())
@@ -286,19 +520,21 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event == QKeySequence::Paste) {
-        // A pasted time is an entry of its own, refused whole when a character of it cannot be typed.
+        // A pasted time is an entry of its own, read whole; one with a character no time is written with is
+        // refused whole.
         const QString text = QApplication::clipboard()->text().trimmed();
+        TakeEntry();
         const QTime before = time();
-        EndEntry();
         bool taken = !text.isEmpty();
         for (const QChar c : text)
             if (taken)
                 taken = Type(c);
         if (!taken) {
-            EndEntry();
+            DropEntry();
             setTime(before);
+        } else {
+            TakeEntry();
         }
-        EndEntry();
         event->accept();
         return;
     }
@@ -313,7 +549,7 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
         if (m_typing && m_entry.RemoveLast()) {
             ShowEntry();
             if (m_entry.IsEmpty())
-                EndEntry();
+                DropEntry();
         } else {
             Refuse();
         }
@@ -323,6 +559,15 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
         Refuse();
         event->accept();
         return;
+    case Qt::Key_Escape:
+        // The entry is dropped and the time from before it shown again; a dialog closes as before.
+        if (m_typing) {
+            DropEntry();
+            if (m_beforeEntry.isValid() && m_beforeEntry != time())
+                setTime(m_beforeEntry);
+        }
+        QTimeEdit::keyPressEvent(event);
+        return;
     case Qt::Key_Shift:
     case Qt::Key_Control:
     case Qt::Key_Alt:
@@ -331,7 +576,12 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
         QTimeEdit::keyPressEvent(event);
         return;
     default:
-        EndEntry();
+        // Any other key ends the entry; a refused one keeps Enter from the dialog's default button and
+        // the arrows from stepping the time given back.
+        if (!TakeEntry()) {
+            event->accept();
+            return;
+        }
         QTimeEdit::keyPressEvent(event);
         return;
     }
@@ -348,11 +598,11 @@ bool ClickTypedTimeEdit::eventFilter(QObject* watched, QEvent* event)
     if (watched == lineEdit()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
-            EndEntry();
+            TakeEntry(true);
             break;
         case QEvent::MouseButtonDblClick:
             // The whole time, as a double click selects a whole word.
-            EndEntry();
+            TakeEntry(true);
             m_selectOnClick = false;
             if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
                 lineEdit()->selectAll();

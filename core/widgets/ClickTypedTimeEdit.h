@@ -2,6 +2,10 @@
 // The time field of the programs: a time typed into it is taken whole, wherever the editing started.
 #pragma once
 
+#include "PendingEdit.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QTime>
 #include <QTimeEdit>
@@ -10,28 +14,54 @@ class QFocusEvent;
 class QKeyEvent;
 class QMouseEvent;
 
+// Why a typed text names no time of day (TypedTimeEntry::Read).
+enum class TimeFault {
+    None,
+    Empty, // nothing but blanks
+    Form, // not parts of digits apart by one separator each (":30", "8::30", more than three parts)
+    Digits, // more digits than a time has: a part of three digits or more, seven digits without separators
+    Hours, // hours above 23
+    Minutes, // minutes above 59
+    Seconds, // seconds above 59
+    SecondsNotShown, // seconds other than 0 in a field that shows none
+};
+
 // The keys typed into a time field since an entry began, read as one whole time from the hours on: "8:30",
-// "08:30", "08:30:00", "0830", "830" and "083000" all stand for half past eight, and "00:00:00" for midnight.
-// Digits and the separators ":" and "." make the entry (a digit after two digits of minutes begins the
-// seconds, as a separator would); blanks are passed over. A character after which no time could follow
-// ("25", "8:61", a third separator, seconds other than 0 in a field without seconds) is refused and leaves
-// the entry as it was.
+// "08:30", "08:30:00", "8.30", "8 30", "0830", "830" and "083000" all stand for half past eight, and
+// "00:00:00" for midnight. Parts apart by ":", "." or blanks have one or two digits each; digits without a
+// separator are read by their number: 1 or 2 the hours, 3 or 4 hours and two digits of minutes, 5 or 6 then
+// two digits of seconds. A digit after two digits of minutes begins the seconds, as a separator would.
+// While the entry is typed it shows the time it names, or the time it is on the way to ("083" on the way to
+// "0830" shows 08:03); what it names when it ends is Read's answer: exactly that time, or a fault.
+// Letters and other marks are refused and leave the entry as it was.
 class TypedTimeEntry {
 public:
     // `seconds`: the field shows seconds (else the seconds may only be typed as zeros).
     explicit TypedTimeEntry(bool seconds = true);
 
-    // Adds a typed character; false, and the entry unchanged, when no time can be typed on from the result.
+    // Adds a typed character; false, and the entry unchanged, for a character no time is written with.
     bool Add(QChar c);
     // Takes back the last character; false when the entry holds none.
     bool RemoveLast();
     bool IsEmpty() const { return m_text.isEmpty(); }
-    // The entry as typed, its separators written ":".
+    // The entry as typed, its separators written ":" (blanks between digits stay blanks).
     QString Text() const { return m_text; }
-    // The time the entry stands for now, the parts not typed yet 0; invalid for an empty entry.
+    // The characters as they were typed.
+    QString Typed() const { return m_typed; }
+    // The time the entry shows while it is typed: the time it names, else the time it is on the way to, the
+    // parts not typed yet 0; invalid for an empty entry or one from which no time can follow.
     QTime Time() const;
     // The section the next digit goes into: 0 hours, 1 minutes, 2 seconds (3 when the time is complete).
     int NextSection() const;
+
+    struct Result {
+        QTime time; // valid exactly when fault is None
+        TimeFault fault = TimeFault::Empty;
+    };
+    // What the entry names as a whole, once it ends.
+    Result Taken() const { return Read(m_text, m_seconds); }
+    // What a whole text names as a time of day (`seconds`: the field shows seconds).
+    static Result Read(const QString& text, bool seconds);
 
 private:
     struct Reading {
@@ -39,12 +69,15 @@ private:
         int parts[3] = { 0, 0, 0 };
         int next = 0;
     };
-    Reading Read(const QString& text) const;
-    Reading ReadSeparated(const QString& text) const;
-    Reading ReadDigits(const QString& text) const;
+    Reading Prefix(const QString& text) const;
+    Reading PrefixSeparated(const QString& text) const;
+    Reading PrefixDigits(const QString& text) const;
     int Maximum(int section) const;
 
     QString m_text;
+    QString m_typed;
+    // The entry before each key, for Backspace.
+    QList<QPair<QString, QString>> m_before;
     bool m_seconds;
 };
 
@@ -52,15 +85,21 @@ private:
 // - A time typed into it is an entry of its own (TypedTimeEntry): whatever was selected or wherever the
 //   cursor stood, the first digit starts a new time in the hours, and the field shows the time typed so far
 //   after every key. The entry ends with Enter, a click, a move of the cursor, leaving the field or any
-//   other key; the next digit then starts a new one. A refused key beeps and leaves text and cursor as they
-//   were; Backspace takes back the last key of an entry.
+//   other key; the next digit then starts a new one. A key no time is written with beeps and leaves text and
+//   cursor as they were; Backspace takes back the last key of an entry; Escape drops the entry and shows
+//   the time from before it again.
+// - An entry that ends is read whole: the time it names is taken. A text that names no time of day ("24:00",
+//   "8:60", seven digits) is refused with a message that names the field, the text and the reason, and the
+//   field shows the time from before the entry again. Enter and a command that reads the field
+//   (`TakeEntry`) tell at once, and Enter then goes no further (a dialog's default button stays untouched);
+//   a click or leaving the field tells once the focus has settled, or when `TakeEntry` is asked before.
 // - The click that brings the focus in selects the hours, as Tab does, wherever it falls (on the text, past
 //   it, or on the field's own margin beside its arrows, which the text box does not cover); a drag that
 //   selected text keeps its selection; a click on the arrows steps the value. A double click selects the
 //   whole time, which is one word to its user.
 // - Tab and Shift+Tab leave the field (they do not walk through its sections); the arrow keys step the
 //   section the cursor stands in.
-class ClickTypedTimeEdit : public QTimeEdit {
+class ClickTypedTimeEdit : public QTimeEdit, public PendingEntry {
     Q_OBJECT
 
 public:
@@ -69,10 +108,24 @@ public:
     // Whether the next click done into the field selects the hours, as the click that brings the focus in
     // does: for an owner that places the field with the focus already in it (a table's cell editor).
     void SelectHoursOnNextClick(bool on) { m_selectOnClick = on; }
-    // Selects the hours; a time typed next starts a new entry.
+    // Selects the hours; a time typed next starts a new entry (one being typed is dropped).
     void SelectFirstSection();
     // Whether keys typed since the entry began are being read (see TypedTimeEntry).
     bool Typing() const { return m_typing; }
+
+    // The field's name in messages, as its label shows it (a closing colon is left out), and whether it edits
+    // a table's cell (the message then says that the cell keeps its time).
+    void SetFieldName(const QString& name);
+    void SetCell(bool cell) { m_cell = cell; }
+    // Ends an entry being typed: its time is taken, or the refusal told (at once, or with `later` once the
+    // focus has settled) and the time from before shown again. A refusal still waiting to be told is told
+    // now (without `later`). False when refused.
+    bool TakeEntry(bool later = false);
+    bool TakePendingEntry() override { return TakeEntry(false); }
+    // While the message of a refused entry is shown.
+    bool Telling() const { return m_telling; }
+    // The message for a text refused for `fault` by a field of `format` (Qt's notation).
+    static QString RefusalText(const QString& typed, TimeFault fault, const QString& format);
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
@@ -90,13 +143,23 @@ private:
     bool Type(QChar c);
     // Shows the entry's time, with the cursor in the section that the next digit goes into.
     void ShowEntry();
-    void EndEntry();
+    // Forgets the entry, whatever it holds.
+    void DropEntry();
     void Refuse();
     bool ShowsSeconds() const;
+    // The message for a refused text, with the field's name and what keeps its time.
+    QString Message(const QString& typed, TimeFault fault) const;
+    void Tell(const QString& text);
+    // Tells the refusal waiting since the field was left, once the focus has settled.
+    void TellLater();
 
     bool m_selectOnClick = false;
     bool m_typing = false; // an entry is being typed
     bool m_showingEntry = false; // the entry's time is being shown: no end of the entry
+    bool m_cell = false;
+    bool m_telling = false;
     TypedTimeEntry m_entry;
-    QTime m_beforeEntry; // the time shown when the entry began, for a Backspace over its first key
+    QTime m_beforeEntry; // the time shown when the entry began
+    QString m_fieldName;
+    QString m_untold; // the message of a refusal not told yet
 };

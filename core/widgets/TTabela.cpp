@@ -182,6 +182,7 @@ TTabela::TTabela(QWidget* parent)
     m_kalendar->setObjectName(QStringLiteral("TKalendar"));
     m_kalendar->setFrame(false);
     m_kalendar->setDateRange(FirstDate, LastDate);
+    m_kalendar->SetCell(true);
     connect(m_kalendar, &QDateTimeEdit::dateTimeChanged, this, [this](const QDateTime& value) {
         if (!m_placing && m_shownKind == 2 && m_shownAlternativ)
             WriteDateTime(value);
@@ -770,6 +771,10 @@ bool TTabela::TakePendingEntry()
 void TTabela::ParkEditControls()
 {
     TakeTypedDate();
+    // A time being typed is read before the field is put away: a refused one gives the cell its time back
+    // while the field still writes into it, and is told once the focus has settled.
+    if (m_shownKind == 2 && m_shownAlternativ && !m_placing)
+        m_kalendar->TakeEntry(true);
     const bool hadFocus = HasTableFocus() && QApplication::focusWidget() != this;
     m_placing = true;
     // Keep the focus inside the table while its control is taken away.
@@ -849,6 +854,7 @@ void TTabela::UpdateEditControls(bool focus)
             m_kalendar->setDisplayFormat(ShortTimeFormat());
             m_kalendar->setTime(value.time());
             m_kalendar->setEnabled(bound);
+            m_kalendar->SetFieldName(HeadingLines(m_aktSpalte).join(QLatin1Char(' ')));
             SetTextColours(*m_kalendar, editBack, editText);
             control = m_kalendar;
         } else {
@@ -935,7 +941,12 @@ bool TTabela::InPlaceControlEvent(QObject* watched, QEvent* event)
         switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            // The entry is taken: a click into the field starts the next one.
+            // The entry is taken: a click into the field starts the next one. A refused entry has been told
+            // and the cell has its time back; Enter goes no further.
+            if (!m_kalendar->TakeEntry()) {
+                SetSelectOnClick(true);
+                return true;
+            }
             m_timeTaken = m_kalendar->time();
             SetSelectOnClick(true);
             return false;
@@ -1607,7 +1618,8 @@ void TTabela::OnFocusChanged(QWidget* old, QWidget* now)
     // The date field's own message about a refused date, and the message about a refused key of the cell
     // editor: the focus comes back to the field, whose text the user mends. Put away now, the date field
     // would refuse the text once more in a second box.
-    if (inside == m_focused || m_placing || m_dateEdit->Telling() || CellEditing::Telling())
+    if (inside == m_focused || m_placing || m_dateEdit->Telling() || m_kalendar->Telling()
+        || CellEditing::Telling())
         return;
     m_focused = inside;
     if (!inside) {

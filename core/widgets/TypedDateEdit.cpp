@@ -228,7 +228,9 @@ void TypedDateEdit::SetDate(const QDate& date)
 {
     if (!date.isValid())
         return;
-    m_date = std::clamp(date, m_minimum, m_maximum);
+    // The run counts 29 February as 1 March.
+    const QDate shown = m_runCalendar && date.month() == 2 && date.day() == 29 ? date.addDays(1) : date;
+    m_date = std::clamp(shown, m_minimum, m_maximum);
     ShowDate();
 }
 
@@ -265,14 +267,22 @@ QString TypedDateEdit::WithFourDigitYears(QString format)
 
 namespace {
 
+// How a text typed for a date field reads.
+enum class PartsRead {
+    Read, // a day, a month and a year in the format's form
+    NotInForm,
+    ShortYear, // in the form, but with fewer than four digits of a year where the format writes four
+};
+
 // The day, month and year a text typed for a field of `format` names (see TypedDateEdit::ParseDate), whether
-// or not the calendar has that day; false when the text is not in the format's form.
-bool ReadDateParts(const QString& text, const QString& format, int nearYear, int& day, int& month, int& year)
+// or not the calendar has that day.
+PartsRead ReadDateParts(
+    const QString& text, const QString& format, int nearYear, int& day, int& month, int& year)
 {
     const DateFormatParts parts = ReadFormat(format);
     DateTokens typed = Tokenize(text);
     if (!typed.clean || parts.order.empty())
-        return false;
+        return PartsRead::NotInForm;
     // The weekday's name where the format begins with one may be typed or left out.
     if (parts.dayName && !typed.tokens.isEmpty() && NameNumber(DayNames, typed.tokens.front()) > 0) {
         typed.tokens.removeFirst();
@@ -280,18 +290,19 @@ bool ReadDateParts(const QString& text, const QString& format, int nearYear, int
             typed.separators.removeFirst();
     }
     if (typed.tokens.size() != qsizetype(parts.order.size()))
-        return false;
+        return PartsRead::NotInForm;
     // Between the parts the format's own mark, or blanks, which keep any parts apart.
     for (qsizetype i = 0; i < typed.separators.size(); ++i) {
         const QString kind = SeparatorKind(typed.separators[i]);
         if (kind != parts.separators[i] && kind != QStringLiteral(" "))
-            return false;
+            return PartsRead::NotInForm;
     }
 
     day = 0;
     month = 0;
     year = 0;
     bool shortYear = false;
+    bool missingDigits = false;
     for (size_t i = 0; i < parts.order.size(); ++i) {
         const QString& token = typed.tokens[qsizetype(i)];
         const bool number = IsAsciiDigit(token.front());
@@ -299,20 +310,22 @@ bool ReadDateParts(const QString& text, const QString& format, int nearYear, int
         switch (parts.order[i]) {
         case DatePart::Day:
             if (!number || digits > 2)
-                return false;
+                return PartsRead::NotInForm;
             day = token.toInt();
             break;
         case DatePart::Month:
             // By its number or its English name, whichever the format shows.
             if (number && digits > 2)
-                return false;
+                return PartsRead::NotInForm;
             month = number ? token.toInt() : NameNumber(MonthNames, token);
             break;
         case DatePart::Year:
             if (!number || digits > (parts.twoDigitYears ? 2 : 4))
-                return false;
+                return PartsRead::NotInForm;
             year = token.toInt();
             shortYear = parts.twoDigitYears;
+            // "23" where the field writes "2023": no year is guessed.
+            missingDigits = !parts.twoDigitYears && digits < 4;
             break;
         }
     }
@@ -324,7 +337,9 @@ bool ReadDateParts(const QString& text, const QString& format, int nearYear, int
         else if (year > nearYear + 50)
             year -= 100;
     }
-    return month >= 1 && month <= 12 && day >= 1;
+    if (month < 1 || month > 12 || day < 1)
+        return PartsRead::NotInForm;
+    return missingDigits ? PartsRead::ShortYear : PartsRead::Read;
 }
 
 // The English name of a month (from 1), capitalised.
@@ -340,7 +355,7 @@ QString MonthName(int month)
 QDate TypedDateEdit::ParseDate(const QString& text, const QString& format, int nearYear)
 {
     int day = 0, month = 0, year = 0;
-    if (!ReadDateParts(text, format, nearYear, day, month, year))
+    if (ReadDateParts(text, format, nearYear, day, month, year) != PartsRead::Read)
         return {};
     return QDate(year, month, day);
 }
@@ -352,25 +367,67 @@ QString TypedDateEdit::RangeText() const
 
 QString TypedDateEdit::RefusalText(TextCheck check) const
 {
+    return RefusalText(Text(), check);
+}
+
+QString TypedDateEdit::RefusalText(const QString& typed, TextCheck check) const
+{
     const QString field = m_fieldName.isEmpty() ? QString() : m_fieldName + QStringLiteral(": ");
-    if (check == TextCheck::NoSuchDay) {
+    const QString text = typed.trimmed();
+    switch (check) {
+    case TextCheck::NoSuchDay: {
         // The text has the field's form, but its month has fewer days: that is what the user is told.
         int day = 0, month = 0, year = 0;
-        ReadDateParts(Text(), m_format, m_minimum.year(), day, month, year);
+        ReadDateParts(typed, m_format, m_minimum.year(), day, month, year);
         return field
             + TranslateFormat(
                 QStringLiteral(
                     "\"%s\" is not a date: %s %s has %s days (the form %s, the dates allowed: %s)."),
-                Text().trimmed(), MonthName(month), QString::number(year),
+                text, MonthName(month), QString::number(year),
                 QString::number(QDate(year, month, 1).daysInMonth()), FormatForUsers(m_format), RangeText());
     }
-    if (check == TextCheck::NoDate)
+    case TextCheck::ShortYear:
+        return field
+            + TranslateFormat(
+                QStringLiteral("\"%s\" is not a date in the form %s: the year needs four digits "
+                               "(the dates allowed: %s)."),
+                text, FormatForUsers(m_format), RangeText());
+    case TextCheck::NotInRunCalendar:
+        return field
+            + TranslateFormat(QStringLiteral("\"%s\" is not a date of the run: its calendar has years of 365 "
+                                             "days, without 29 February (the dates allowed: %s)."),
+                text, RangeText());
+    case TextCheck::NoDate:
         return field
             + TranslateFormat(QStringLiteral("\"%s\" is not a date in the form %s (the dates allowed: %s)."),
-                Text(), FormatForUsers(m_format), RangeText());
+                typed, FormatForUsers(m_format), RangeText());
+    case TextCheck::OutOfRange:
+    case TextCheck::Taken:
+        break;
+    }
     return field
-        + TranslateFormat(
-            QStringLiteral("%s lies outside the allowed dates %s."), Text().trimmed(), RangeText());
+        + TranslateFormat(QStringLiteral("%s lies outside the allowed dates %s."), text, RangeText());
+}
+
+TypedDateEdit::TextCheck TypedDateEdit::Check(const QString& text, QDate& date) const
+{
+    int day = 0, month = 0, year = 0;
+    switch (ReadDateParts(text, m_format, m_minimum.year(), day, month, year)) {
+    case PartsRead::NotInForm:
+        return TextCheck::NoDate;
+    case PartsRead::ShortYear:
+        return TextCheck::ShortYear;
+    case PartsRead::Read:
+        break;
+    }
+    date = QDate(year, month, day);
+    if (!date.isValid())
+        return QDate(year, month, 1).isValid() ? TextCheck::NoSuchDay : TextCheck::NoDate;
+    if (m_runCalendar && month == 2 && day == 29)
+        return TextCheck::NotInRunCalendar;
+    if (date < m_minimum || date > m_maximum)
+        return TextCheck::OutOfRange;
+    return TextCheck::Taken;
 }
 
 QDate TypedDateEdit::ReadText() const
@@ -389,16 +446,8 @@ void TypedDateEdit::Tell(const QString& text)
 
 TypedDateEdit::TextCheck TypedDateEdit::Commit(bool tell)
 {
-    const QDate date = ReadText();
-    TextCheck check = TextCheck::Taken;
-    int day = 0, month = 0, year = 0;
-    if (!date.isValid())
-        check = ReadDateParts(Text(), m_format, m_minimum.year(), day, month, year)
-                && QDate(year, month, 1).isValid()
-            ? TextCheck::NoSuchDay
-            : TextCheck::NoDate;
-    else if (date < m_minimum || date > m_maximum)
-        check = TextCheck::OutOfRange;
+    QDate date;
+    const TextCheck check = Check(Text(), date);
     if (check == TextCheck::Taken) {
         const bool changed = date != m_date;
         m_date = date;
@@ -565,6 +614,11 @@ void TypedDateEdit::OpenCalendar()
     calendar->setSelectedDate(typed.isValid() ? std::clamp(typed, m_minimum, m_maximum) : m_date);
     layout->addWidget(calendar);
     auto pick = [this, popup](const QDate& date) {
+        if (m_runCalendar && date.month() == 2 && date.day() == 29) {
+            popup->close();
+            Tell(RefusalText(DateText(date, m_format), TextCheck::NotInRunCalendar));
+            return;
+        }
         const bool changed = date != m_date;
         SetDate(date);
         popup->close();

@@ -17,9 +17,11 @@ class QToolButton;
 // A date is read in the shown format's order of day, month and year, the month by its number or by its
 // English name, whole or cut after three letters or more ("Jul", "July"), the parts apart by the format's
 // own mark or by blanks ("20 Jul 2023", "15 July 2023" and "15 07 2023" in a field that shows "d MMM yyyy";
-// "20/7/2023" and "20 Jul 2023" in one that shows "dd/MM/yyyy", but not "20-7-2023"). A text that is no such
-// date, or a date outside the allowed range, is refused with a message that names the field, the format and
-// the range, and the date taken before stays. The calendar button opens a month calendar limited to the same
+// "20/7/2023" and "20 Jul 2023" in one that shows "dd/MM/yyyy", but not "20-7-2023"); where the format
+// writes four digits of the year, the year is typed with four. A text that is no such date, one with a year
+// of fewer digits, a date outside the allowed range, or 29 February in a field of a run's calendar
+// (SetRunCalendar), is refused with a message that names the field, the reason, the format and the range,
+// and the date taken before stays. The calendar button opens a month calendar limited to the same
 // range. The click that brings the focus in, a click while nothing has been typed over the date and a double
 // click select the whole date, so that a date typed next replaces it; a drag keeps what it selected, and a
 // click into a typed text places the cursor there to mend it. Escape drops the typed text and shows the date
@@ -68,7 +70,9 @@ public:
     QToolButton* CalendarButton() const { return m_button; }
 
     // NoSuchDay: the text has the field's form, but names a day its month does not have ("31 Feb 2023").
-    enum class TextCheck { Taken, NoDate, NoSuchDay, OutOfRange };
+    // ShortYear: the text has the field's form, but a year of fewer digits than the four the field writes
+    // ("20/07/23" for "dd/MM/yyyy"). NotInRunCalendar: 29 February in a field of the run's calendar.
+    enum class TextCheck { Taken, NoDate, NoSuchDay, OutOfRange, ShortYear, NotInRunCalendar };
     // Reads the shown text: a date in the format and range is taken (DateTaken when it differs); else, with
     // `tell`, the message is shown and the text selected. The result says which.
     TextCheck Commit(bool tell = true);
@@ -76,8 +80,17 @@ public:
     // that the field or cell keeps its date, and shows the date taken before again. A text that Enter has
     // refused already is not told again when the field is left. True when taken.
     bool TakeOrShowDate(bool later);
-    // The message for a refused text.
+    // The message for a refused text (the shown one, or `typed`).
     QString RefusalText(TextCheck check) const;
+    QString RefusalText(const QString& typed, TextCheck check) const;
+    // What Commit would say of a text; `date` is the date it names where it names one.
+    TextCheck Check(const QString& text, QDate& date) const;
+
+    // The field names a time of a run, whose calendar has years of 365 days without 29 February (as the
+    // results, the graphs and the films count them): a typed or picked 29 February is refused, and a date
+    // set to one (from a file written before) shows 1 March, the day the run counts it as.
+    void SetRunCalendar(bool on) { m_runCalendar = on; }
+    bool RunCalendar() const { return m_runCalendar; }
     // Before a command reads the field: the typed text taken, or refused as leaving the field refuses it.
     bool TakePendingEntry() override;
     // While the message of a refused text is shown: the focus is away in the message box only for a moment
@@ -129,6 +142,7 @@ private:
     QString m_caption;
     Leaving m_leaving = Leaving::KeepText;
     bool m_cell = false;
+    bool m_runCalendar = false;
     bool m_telling = false;
     QString m_toldText; // the text Enter refused last, told to the user
     bool m_selectOnRelease = false; // the focus came with a press: its release selects the whole date

@@ -386,10 +386,15 @@ TForm_BildEinstellungenVerlaufe::TForm_BildEinstellungenVerlaufe(QWidget* parent
     m_endTime->setObjectName(QStringLiteral("dtpEndTime"));
     m_startDate->SetFieldName(TranslateText("Start"));
     m_endDate->SetFieldName(TranslateText("End"));
-    for (TypedDateEdit* d : { m_startDate, m_endDate })
+    for (TypedDateEdit* d : { m_startDate, m_endDate }) {
         d->SetDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        // The graph's times are times of the run, whose calendar has no 29 February.
+        d->SetRunCalendar(true);
+    }
     for (QTimeEdit* t : { m_startTime, m_endTime })
         t->setDisplayFormat(QStringLiteral("HH:mm"));
+    static_cast<ClickTypedTimeEdit*>(m_startTime)->SetFieldName(TranslateText("Start"));
+    static_cast<ClickTypedTimeEdit*>(m_endTime)->SetFieldName(TranslateText("End"));
 
     const int row = m_xGrid->rowCount();
     m_xGrid->addWidget(m_startNull, row, 0);
@@ -463,7 +468,11 @@ void TForm_BildEinstellungenVerlaufe::SetUp(TBildBlatt_TypLS& graph, TGrafika_Ty
 
 bool TForm_BildEinstellungenVerlaufe::TakeTypedDates()
 {
-    // A typed date is read now; a refused one is told, and the dialog stays open for it to be mended.
+    // A typed date or time is read now; a refused one is told, and the dialog stays open for it to be
+    // mended (a time refused when it was left, by the click on OK, is told now as well).
+    for (QTimeEdit* t : { m_startTime, m_endTime })
+        if (!static_cast<ClickTypedTimeEdit*>(t)->TakeEntry())
+            return false;
     for (TypedDateEdit* d : { m_startDate, m_endDate })
         if (d->Commit() != TypedDateEdit::TextCheck::Taken)
             return false;

@@ -67,6 +67,8 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
         edit->setObjectName(name);
         edit->SetDisplayFormat(format);
         edit->SetDateRange(from, lastDay);
+        // A film counts the run's hours, whose calendar has no 29 February.
+        edit->SetRunCalendar(true);
         edit->SetDate(value);
         return edit;
     };
@@ -88,6 +90,8 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
         [this](const QDate& date) { m_startDate->SetMaximumDate(date); });
     m_startDate->SetFieldName(TranslateText("Start of Avi-Film:"));
     m_endDate->SetFieldName(TranslateText("End of Avi-Film:"));
+    static_cast<ClickTypedTimeEdit*>(m_startTime)->SetFieldName(TranslateText("Start of Avi-Film:"));
+    static_cast<ClickTypedTimeEdit*>(m_endTime)->SetFieldName(TranslateText("End of Avi-Film:"));
 
     m_framesPerSecond = AtLeastOne(this, QStringLiteral("seFramesPerSecond"), 20, 1000);
     m_every = AtLeastOne(this, QStringLiteral("seExportEvery"), 1, 99999);
@@ -118,7 +122,11 @@ TFormAviExport::TFormAviExport(double start, double end, double current, bool ab
 
 void TFormAviExport::accept()
 {
-    // The end's earliest date follows the start, so the start is read first.
+    // A typed time first: one refused when it was left (by the click on OK) is told now. The end's earliest
+    // date follows the start, so the start is read first.
+    for (QTimeEdit* t : { m_startTime, m_endTime })
+        if (!static_cast<ClickTypedTimeEdit*>(t)->TakeEntry())
+            return;
     if (m_startDate->Commit() != TypedDateEdit::TextCheck::Taken
         || m_endDate->Commit() != TypedDateEdit::TextCheck::Taken)
         return;

@@ -71,7 +71,11 @@ TFormJump::TFormJump(const QString& caption, bool absoluteYears, double lastDate
     m_date->SetDateRange(DayOf(firstDate), DayOf(lastDate).addDays(1));
     m_date->SetDate(DayOf(current));
     m_date->SetFieldName(TranslateText(QStringLiteral("Date")));
-    m_time = new ClickTypedTimeEdit(this);
+    // A film counts the run's hours, whose calendar has no 29 February.
+    m_date->SetRunCalendar(true);
+    auto* time = new ClickTypedTimeEdit(this);
+    time->SetFieldName(TranslateText(QStringLiteral("Time")));
+    m_time = time;
     m_time->setObjectName(QStringLiteral("dtpTime"));
     m_time->setDisplayFormat(QStringLiteral("HH:mm"));
     m_time->setTime(FilmDateTimeToQt(current).time());
@@ -91,8 +95,8 @@ TFormJump::TFormJump(const QString& caption, bool absoluteYears, double lastDate
     row->addWidget(end);
     row->addWidget(cancel);
     layout->addLayout(row);
-    connect(ok, &QPushButton::clicked, this, [this] {
-        if (m_date->Commit() != TypedDateEdit::TextCheck::Taken)
+    connect(ok, &QPushButton::clicked, this, [this, time] {
+        if (!time->TakeEntry() || m_date->Commit() != TypedDateEdit::TextCheck::Taken)
             return;
         m_chosen = QtToFilmDateTime(m_date->Date(), m_time->time());
         accept();

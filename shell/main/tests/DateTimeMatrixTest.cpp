@@ -717,6 +717,52 @@ public:
         QTest::qWait(100);
     }
 
+    static void ClickOk(QDialog& dialog)
+    {
+        for (QPushButton* b : dialog.findChildren<QPushButton*>())
+            if (QString(b->text()).remove(QLatin1Char('&')) == QStringLiteral("OK") && b->isVisible()) {
+                Click(b);
+                return;
+            }
+        ADD_FAILURE() << "no OK";
+    }
+
+    // The boxes shown since `from` that hold `text`.
+    int BoxesWith(qsizetype from, const QString& text) const
+    {
+        int found = 0;
+        for (qsizetype i = from; i < m_host.boxes.size(); ++i)
+            found += m_host.boxes[i].contains(text) ? 1 : 0;
+        return found;
+    }
+
+    // A calculation from `first` to `last`, and its first course graph chosen for the settings.
+    void RunAndFindCourseGraph(const QDate& first, const QDate& last)
+    {
+        TForm_ZeitProfileVerlaufe* period = ShowPeriodPage();
+        ASSERT_NE(period, nullptr);
+        TTabela* table = period->tabela1;
+        for (const auto& [row, date] : { std::pair { 1, first }, std::pair { 2, last } }) {
+            ClickTableCell(table, row, 3);
+            KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+            TypeAtFocus(QLocale::c().toString(date, table->DateEditor()->DisplayFormat()));
+            KeyAtFocus(Qt::Key_Return);
+        }
+        Click(period->tedit_typ2);
+        ASSERT_EQ(EndValue(Kind::Date), DateValue(last));
+        Run();
+        TGrafika_TypLS& graphs = Case().Graphs();
+        bool found = false;
+        for (int p = 0; p < graphs.Pages().Count() && !found; ++p)
+            for (int g = 0; g < graphs.Pages().At(p)->Graphs().Count() && !found; ++g)
+                if (graphs.Pages().At(p)->Graphs().At(g)->Picture().GetBoolean(TBild_TypLS::fIsCourse)) {
+                    m_page = p;
+                    m_graph = g;
+                    found = true;
+                }
+        ASSERT_TRUE(found) << "the run made no course graph; messages: " << MessagesSaid().toStdString();
+    }
+
     std::vector<std::string> m_summary;
     int m_page = 0;
     int m_graph = 0;
@@ -1013,6 +1059,135 @@ TEST_F(DateTimeMatrix, CourseGraphStartAndEnd)
         }
     }
     PrintSummary("course graph settings");
+}
+
+// ---- texts that name no time of day, and the day the run's calendar has not ------------------------------
+
+// "24:00" and "25:00" typed into the End row's Hour cell, left with a click elsewhere on the page or with
+// Enter: refused with a message that names the text and says that the cell keeps its time; the cell, and
+// the saved file read back, hold the time from before.
+TEST_F(DateTimeMatrix, AnHourPastTheDayIsRefusedInTheHourCell)
+{
+    OpenCopy("aachen/aachen.v5p");
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    // A time of its own in the End row first, so that no refused text can end where it started.
+    ClickTableCell(table, VisibleEndRow(table), 4);
+    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeAtFocus(QStringLiteral("17:15"));
+    KeyAtFocus(Qt::Key_Return);
+    Click(page->tedit_typ2);
+    const std::string before = EndValue(Kind::Time);
+    ASSERT_EQ(before, "17:15:00");
+    bool shot = false;
+    for (const char* typed : { "24:00", "25:00" })
+        for (const bool enter : { false, true }) {
+            const QString text = QString::fromLatin1(typed);
+            SCOPED_TRACE(std::string(typed) + (enter ? ", Enter" : ", a click elsewhere"));
+            StartPeriodCell(table, 4, Way::TypeAtOnce, QString());
+            const qsizetype boxes = m_host.boxes.size();
+            TypeAtFocus(text);
+            if (enter)
+                KeyAtFocus(Qt::Key_Return);
+            Click(page->tedit_typ2);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return m_host.boxes.size() > boxes; }, 3000));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+            EXPECT_EQ(BoxesWith(boxes,
+                          QStringLiteral("Hour: \"") + text
+                              + QStringLiteral("\" is not a time of day: the hours run from 0 to 23")),
+                1)
+                << MessagesSaid().toStdString();
+            EXPECT_EQ(BoxesWith(boxes, QStringLiteral("The cell keeps its time.")), 1);
+            EXPECT_EQ(EndValue(Kind::Time), before);
+            const QDomElement saved = SavedProfile(SaveAndRead(), -1);
+            const std::string value = TimeValue(QTime(0, 0).addSecs(
+                int(std::lround(Number(Stored(saved, QStringLiteral("Time"))) * 86400.0))));
+            EXPECT_EQ(value, before) << "the saved file";
+            // The project read back: reopened, the End row shows the time from before.
+            ClickTableCell(table, VisibleEndRow(table), 4);
+            EXPECT_EQ(TimeValue(table->Kalendar()->time()), before);
+            if (!shot) {
+                Screenshot("datetime_hour_refused");
+                shot = true;
+            }
+            Click(page->tedit_typ2);
+        }
+}
+
+// A course graph's settings over the end of February 2024: "24:00" and "25:00" typed into the start and the
+// end time and OK clicked: refused with a message, the dialog stays open with the time from before, and the
+// graph keeps it. "29.02.2024" as the end date: refused, with the reason that the run's calendar has no
+// 29 February.
+TEST_F(DateTimeMatrix, CourseGraphSettingsRefuseAnHourPastTheDayAndTheMissingLeapDay)
+{
+    OpenCopy("aachen/aachen.v5p");
+    RunAndFindCourseGraph(QDate(2024, 2, 20), QDate(2024, 3, 5));
+    if (HasFatalFailure())
+        return;
+    bool shot = false;
+    for (const GraphField f : { GraphField::StartTime, GraphField::EndTime })
+        for (const char* typed : { "24:00", "25:00" }) {
+            const QString text = QString::fromLatin1(typed);
+            SCOPED_TRACE(std::string(Name(f)) + ", " + typed);
+            const std::string before = GraphValue(f);
+            OpenCourseSettings([&](TForm_BildEinstellungenVerlaufe& dialog) {
+                auto* field = qobject_cast<QTimeEdit*>(FieldOf(dialog, f));
+                ASSERT_NE(field, nullptr);
+                const QTime shown = field->time();
+                ASSERT_TRUE(StartPlainField(field, Way::Click));
+                const qsizetype boxes = m_host.boxes.size();
+                TypeAtFocus(text);
+                ClickOk(dialog);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return m_host.boxes.size() > boxes; }, 3000));
+                QTest::qWait(50);
+                EXPECT_TRUE(dialog.isVisible()) << "OK closed the dialog";
+                EXPECT_EQ(BoxesWith(boxes,
+                              QStringLiteral("\"") + text
+                                  + QStringLiteral("\" is not a time of day: the hours run from 0 to 23")),
+                    1)
+                    << MessagesSaid().toStdString();
+                EXPECT_EQ(field->time(), shown) << "the time from before";
+                if (!shot) {
+                    SaveScreenshot(dialog, QStringLiteral("datetime_graph_time_refused"));
+                    shot = true;
+                }
+                // OK once more: the time from before is taken.
+                if (dialog.isVisible())
+                    ClickOk(dialog);
+                QTest::qWait(50);
+                EXPECT_FALSE(dialog.isVisible());
+                if (dialog.isVisible())
+                    ClickCancel(dialog);
+            });
+            EXPECT_EQ(GraphValue(f), before);
+            EXPECT_EQ(SavedGraphValue(SaveAndRead(), f), before) << "the saved file";
+        }
+
+    const std::string before = GraphValue(GraphField::EndDate);
+    OpenCourseSettings([&](TForm_BildEinstellungenVerlaufe& dialog) {
+        TypedDateEdit* field = dialog.EndDate();
+        const QDate shown = field->Date();
+        ASSERT_TRUE(StartPlainField(field, Way::Click));
+        const qsizetype boxes = m_host.boxes.size();
+        TypeAtFocus(QStringLiteral("29.02.2024"));
+        KeyAtFocus(Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return m_host.boxes.size() > boxes; }, 3000));
+        QTest::qWait(50);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(
+            BoxesWith(boxes,
+                QStringLiteral("End: \"29.02.2024\" is not a date of the run: its calendar has years of "
+                               "365 days, without 29 February")),
+            1)
+            << MessagesSaid().toStdString();
+        EXPECT_EQ(field->Date(), shown);
+        SaveScreenshot(dialog, QStringLiteral("datetime_graph_leap_day_refused"));
+        if (dialog.isVisible())
+            ClickCancel(dialog);
+    });
+    EXPECT_EQ(GraphValue(GraphField::EndDate), before);
+    EXPECT_EQ(SavedGraphValue(SaveAndRead(), GraphField::EndDate), before) << "the saved file";
 }
 
 } // namespace

@@ -277,6 +277,59 @@ TEST_F(PlintorFilmYears, ATimeTypedAfterAClickAnywhereInTheTimeFieldIsDrawn)
     SaveScreenshot(*window, QStringLiteral("plintor_film_time_typed_after_a_click"));
 }
 
+// A time past the day typed into "Jump To ..." (as a tester typed "25:00", which took 02:50): OK refuses it
+// with a message naming it, the dialog stays open with the time it showed before, and the film stays where it
+// was; a 29 February, which the film's clock has not, is refused the same way.
+TEST_F(PlintorFilmYears, JumpToRefusesATimePastTheDayAndTheMissingLeapDay)
+{
+    Jump("actJumpTo", QStringLiteral("15/06/2023"), QStringLiteral("10:00"));
+    const int before = RecordHours();
+    ASSERT_EQ(before, RunClockHours(2023, 6, 15, 10));
+    const struct {
+        const char* date;
+        const char* time;
+        const char* told;
+    } cases[] = {
+        { "16/06/2023", "24:00", "Time: \"24:00\" is not a time of day: the hours run from 0 to 23" },
+        { "16/06/2023", "25:00", "Time: \"25:00\" is not a time of day: the hours run from 0 to 23" },
+        { "29/02/2024", "12:00", "Date: \"29/02/2024\" is not a date of the run" },
+    };
+    bool shot = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.date) + " " + c.time);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == window; }, 5000));
+        const qsizetype told = viewer.host.messages.size();
+        plintortest::DriveShown<TFormJump>(
+            [&] { ClickMenuItem(*window, window->Action(QStringLiteral("actJumpTo"))); },
+            [&](TFormJump& jump) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &jump; }, 5000));
+                const QTime shown = jump.TimeEdit()->time();
+                QLineEdit* dateText = jump.DateEdit()->LineEdit();
+                QTest::mouseClick(dateText, Qt::LeftButton);
+                QTest::keyClick(dateText, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(dateText, QString::fromLatin1(c.date));
+                timefieldtest::ClickAndTypeTime(
+                    *jump.TimeEdit(), QString::fromLatin1(c.time), timefieldtest::TimeClick::InTheMiddle);
+                auto* ok = jump.findChild<QPushButton*>(QStringLiteral("btnOK"));
+                QTest::mouseClick(ok, Qt::LeftButton);
+                EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.host.messages.size() > told; }, 2000));
+                EXPECT_TRUE(jump.isVisible()) << "OK closed the dialog";
+                ASSERT_EQ(viewer.host.messages.size(), told + 1);
+                EXPECT_TRUE(viewer.host.messages.back().text.startsWith(QString::fromLatin1(c.told)))
+                    << viewer.host.messages.back().text.toStdString();
+                if (std::string(c.date) != "29/02/2024")
+                    EXPECT_EQ(jump.TimeEdit()->time(), shown) << "the time shown before stays";
+                if (!shot) {
+                    SaveScreenshot(jump, QStringLiteral("plintor_jump_refused_time"));
+                    shot = true;
+                }
+                QTest::mouseClick(jump.findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
+            });
+        QApplication::processEvents();
+        EXPECT_EQ(RecordHours(), before) << "the film moved";
+    }
+}
+
 namespace {
 
 class PlintorRunFilm : public ::testing::Test, public runtest::RunFixture { };

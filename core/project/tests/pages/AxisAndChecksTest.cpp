@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Automatic y axes of pictures, the check of one graph, and the checks of the result pages: graphs, result
 // temp files and mixed curve kinds.
+#include "DayNumbers.h"
 #include "GraphPages.h"
 #include "PagesFixture.h"
 
@@ -210,6 +211,23 @@ TEST_F(AxisAndChecksTest, ValidateReportsTheFirstFault)
                 + QString::fromLatin1(c.shown));
     }
     EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// A course graph whose start lies after its end (the tester's end of 29 February, taken as 1 March, after a
+// start that morning): the X-axis refusal names the dates of the settings, not the days the axis counts.
+TEST_F(AxisAndChecksTest, ACourseGraphsXAxisRefusalNamesItsDates)
+{
+    MessageInfo().Reset(nullptr);
+    BB graph;
+    graph.Picture().SetString(B::fName, QStringLiteral("Pic"));
+    graph.Picture().SetBoolean(B::fIsCourse, true);
+    graph.Picture().SetString(B::fXMin, QStringLiteral("424.27"));
+    graph.Picture().SetString(B::fXMax, QStringLiteral("424.00"));
+    graph.Picture().SetDouble(B::fStartDateDisplay, EncodeDateTime(2024, 3, 1, 6.5));
+    graph.Picture().SetDouble(B::fEndDateDisplay, EncodeDateTime(2024, 3, 1));
+    EXPECT_FALSE(Validate(graph, false));
+    EXPECT_EQ(MessageInfo().Text().toStdString(),
+        "Pic\nInvalid input for X-axis.\nValue: \"01.03.2024 06:30\" .. \"01.03.2024 00:00\"");
 }
 
 TEST_F(AxisAndChecksTest, ValidateAsksWhetherToGoOn)

@@ -53,17 +53,11 @@ TEST(TypedTimeEntry, EveryUsualFormGivesItsTime)
         { "12:", true, QTime(12, 0), 0 },
         // "083" is on its way to "0830": half past eight, not 0:83.
         { "083", true, QTime(8, 3), 0 },
-        // Refused keys: an hour past 23, minutes past 59, a fourth part, a separator first, a letter.
-        { "99", true, QTime(9, 0), 1 },
-        { "8:60", true, QTime(8, 6), 1 },
-        { "24:00", true, QTime(2, 40), 1 },
-        { "1:2:3:4", true, QTime(1, 2, 34), 1 },
-        { ":30", true, QTime(3, 0), 1 },
+        // A refused key: a letter.
         { "8x30", true, QTime(8, 30), 1 },
         // A field without seconds takes seconds only as zeros.
         { "08:30:00", false, QTime(8, 30), 0 },
         { "083000", false, QTime(8, 30), 0 },
-        { "08:30:15", false, QTime(8, 30), 2 },
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(std::string(c.keys) + (c.seconds ? "" : " (no seconds)"));
@@ -74,6 +68,30 @@ TEST(TypedTimeEntry, EveryUsualFormGivesItsTime)
                 ++refused;
         EXPECT_EQ(entry.Time(), c.time) << entry.Text().toStdString();
         EXPECT_EQ(refused, c.refused);
+    }
+    // Texts that name no time of day: the whole entry is refused when it ends, never read as another time.
+    const struct {
+        const char* keys;
+        bool seconds;
+        TimeFault fault;
+    } refused[] = {
+        { "99", true, TimeFault::Hours },
+        { "8:60", true, TimeFault::Minutes },
+        { "24:00", true, TimeFault::Hours },
+        { "2400", true, TimeFault::Hours },
+        { "25:00", true, TimeFault::Hours },
+        { "1:2:3:4", true, TimeFault::Form },
+        { ":30", true, TimeFault::Form },
+        { "083", true, TimeFault::Minutes },
+        { "08:30:15", false, TimeFault::SecondsNotShown },
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(std::string(c.keys) + (c.seconds ? "" : " (no seconds)"));
+        TypedTimeEntry entry(c.seconds);
+        for (const char* k = c.keys; *k != '\0'; ++k)
+            EXPECT_TRUE(entry.Add(QLatin1Char(*k)));
+        EXPECT_EQ(int(entry.Taken().fault), int(c.fault));
+        EXPECT_FALSE(entry.Taken().time.isValid());
     }
     // Backspace takes the last key back.
     TypedTimeEntry entry;
