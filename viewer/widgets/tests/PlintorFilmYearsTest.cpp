@@ -83,8 +83,10 @@ QString WriteYearsFilm(const QString& path)
 void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& time,
     timefieldtest::TimeClick where = timefieldtest::TimeClick::InTheMiddle, bool selectAll = false)
 {
-    // The keys go where the window system's focus is: the dialog, once it has taken over from the window.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &jump; }, 5000));
+    // The keys go where the window system's focus is: the dialog, once it has taken over from the window (on
+    // a loaded machine the window manager's answer can take seconds).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &jump; }, 20000))
+        << "the dialog never became active";
     QLineEdit* dateText = jump.DateEdit()->LineEdit();
     QTest::mouseClick(dateText, Qt::LeftButton);
     QTest::keyClick(dateText, Qt::Key_A, Qt::ControlModifier);
@@ -100,7 +102,8 @@ void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& tim
 void JumpThroughMenu(TFormMainPlintor& window, const char* action, const QString& date, const QString& time,
     timefieldtest::TimeClick where = timefieldtest::TimeClick::InTheMiddle, bool selectAll = false)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 20000))
+        << "the window never became active again";
     plintortest::DriveShown<TFormJump>(
         [&] { ClickMenuItem(window, window.Action(QString::fromLatin1(action))); },
         [&](TFormJump& jump) { TypeIntoJumpDialog(jump, date, time, where, selectAll); });
