@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // For window tests on a display with a window manager: a shown top-level window once the window manager has
-// framed it and is done with its mapping.
+// framed it and is done with its mapping, and a window holding the activation as a user's click gives it.
 #pragma once
 
+#include <QApplication>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
+#include <string>
 
 // Waits until the window manager has framed the shown window: the window exposed, a frame around it that
 // holds it, and the same frame and size on two looks in a row. Until then the window manager still answers
@@ -28,4 +30,30 @@ inline bool WaitUntilFramed(QWidget& window, int timeoutMs = 20000)
             return still;
         },
         timeoutMs);
+}
+
+// Waits until `window` holds the activation and has kept it on two looks in a row; asks for it while another
+// window holds it. A user's click into a window makes the window manager give it the activation; a click made
+// by a test goes to the widget without the window manager. Where the window system has just handed the
+// activation to another of the program's windows (on a loaded machine: the window behind a dialog opened from
+// its menu, or none after a dialog closed), the keys of the test's click would go elsewhere, where the user's
+// would not. False, with the window holding the activation named in `holder`, when it does not come.
+inline bool ActiveAsAClickMakesIt(QWidget& window, std::string* holder = nullptr, int timeoutMs = 20000)
+{
+    int looks = 0;
+    const bool active = QTest::qWaitFor(
+        [&] {
+            if (QApplication::activeWindow() != &window) {
+                looks = 0;
+                window.activateWindow();
+                return false;
+            }
+            return ++looks >= 2;
+        },
+        timeoutMs);
+    if (holder != nullptr) {
+        const QWidget* now = QApplication::activeWindow();
+        *holder = now != nullptr ? now->metaObject()->className() : "no window";
+    }
+    return active;
 }
