@@ -59,11 +59,14 @@ if [ -z "$number" ]; then
 fi
 export DISPLAY=":$number"
 
-# openbox announces itself on the root window once it manages the screen.
-HOME="$tmp" openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+# openbox announces itself on the root window early in its start, while it still reads its theme and takes
+# over the windows already there: a window mapped then is managed as one found at start-up (neither placed
+# nor given the focus). It runs the start-up command once it manages the screen; the test starts after that.
+# On a loaded machine that can take a while; a display without its window manager is no display to test on.
+HOME="$tmp" openbox --sm-disable --startup "touch '$tmp/wm-running'" >"$tmp/openbox.log" 2>&1 &
 wm_pid=$!
-for _ in $(seq 1 200); do
-  if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
+for _ in $(seq 1 1200); do
+  if [ -e "$tmp/wm-running" ]; then break; fi
   if ! kill -0 "$wm_pid" 2>/dev/null; then
     echo "run-on-display: openbox did not start:" >&2
     cat "$tmp/openbox.log" >&2
@@ -71,6 +74,11 @@ for _ in $(seq 1 200); do
   fi
   sleep 0.05
 done
+if [ ! -e "$tmp/wm-running" ] || ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  echo "run-on-display: openbox did not take over the display within a minute:" >&2
+  cat "$tmp/openbox.log" >&2
+  exit 2
+fi
 
 export QT_QPA_PLATFORM=xcb
 # Under the sanitizers: the libraries of the display keep a few allocations of their own for the life of

@@ -44,8 +44,70 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A test that fails is run up to twice more before it counts as failed: windows on a display share the machine
 # with every other test, and the leak checker's thread stopper has been seen to crash at a test's exit
-# under that load. A test that fails three times fails the run.
-ctest --test-dir "$build" --output-on-failure --parallel "$jobs" --timeout 600 --repeat until-pass:3
+# under that load. A test that fails three times fails the run. Every test that needed a second or third
+# run is named at the end, so that a test that only passes on a retry is seen and mended.
+ctest_args=(--test-dir "$build" --output-on-failure --timeout 600 --parallel "$jobs")
+failed_list="$build/Testing/Temporary/LastTestsFailed.log"
+first_output=$(mktemp)
+trap 'rm -f "$first_output"' EXIT
+rm -f "$failed_list"
+status=0
+ctest "${ctest_args[@]}" 2>&1 | tee "$first_output" || status=$?
+total=$(sed -n 's/.* tests failed out of \([0-9][0-9]*\).*/\1/p' "$first_output" | tail -n 1)
+retried=()
+still_failing=()
+declare -A passed_on=()
+if [ "$status" -ne 0 ]; then
+    # LastTestsFailed.log lists "<number>:<name>" per failed test; without it ctest itself failed.
+    if [ ! -s "$failed_list" ] || [ -z "$total" ]; then
+        echo "ctest failed before it ran the tests (exit code $status)" >&2
+        exit "$status"
+    fi
+    mapfile -t retried < <(cut -d: -f2- "$failed_list")
+    still_failing=("${retried[@]}")
+    for attempt in second third; do
+        echo "---- the $attempt run of the tests that failed: ${still_failing[*]}"
+        before=("${still_failing[@]}")
+        if ctest "${ctest_args[@]}" --rerun-failed; then
+            still_failing=()
+        else
+            mapfile -t still_failing < <(cut -d: -f2- "$failed_list")
+        fi
+        for name in "${before[@]}"; do
+            again=0
+            for failing in "${still_failing[@]}"; do
+                if [ "$failing" = "$name" ]; then again=1; fi
+            done
+            if [ "$again" -eq 0 ]; then passed_on[$name]=$attempt; fi
+        done
+        if [ ${#still_failing[@]} -eq 0 ]; then break; fi
+    done
+fi
+if [ ${#retried[@]} -gt 0 ]; then
+    echo
+    echo "Tests that needed a retry:"
+    for name in "${retried[@]}"; do
+        if [ -n "${passed_on[$name]:-}" ]; then
+            echo "  $name (passed on its ${passed_on[$name]} run)"
+        else
+            echo "  $name (failed three times)"
+        fi
+    done
+    # The closing line counts every test of the run, as ctest's own does.
+    failed=${#still_failing[@]}
+    passed=$((total - failed))
+    percent=$(((passed * 200 + total) / (2 * total)))
+    if [ "$failed" -gt 0 ] && [ "$percent" -gt 99 ]; then percent=99; fi
+    echo
+    if [ "$failed" -eq 0 ]; then
+        echo "100% tests passed, 0 tests failed out of $total"
+    else
+        echo "$percent% tests passed, $failed tests failed out of $total"
+        exit 1
+    fi
+else
+    echo "No test needed a retry."
+fi
 
 # ---- fuzzing ---------------------------------------------------------------------------------------------
 # A few seconds of every fuzz target (clang build in build/fuzz, seeds from fuzz/corpus/): a reader that

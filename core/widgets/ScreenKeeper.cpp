@@ -46,7 +46,8 @@ void KeepLater(QWidget* window, int framesToWait = kFrameChecks)
         if (!guarded || !guarded->isVisible() || !IsKeptWindow(guarded))
             return;
         KeepInsideScreen(*guarded);
-        if (guarded->frameGeometry().size() != guarded->size())
+        const QRect frame = guarded->frameGeometry();
+        if (frame.size() != guarded->size() && frame.contains(guarded->geometry()))
             guarded->setProperty(kSettling, false);
         else if (framesToWait > 0)
             KeepLater(guarded, framesToWait - 1);
@@ -68,6 +69,10 @@ QRect PlaceInside(const QRect& frame, const QRect& available)
 bool KeepInsideScreen(QWidget& window)
 {
     const QRect frame = window.frameGeometry();
+    // A frame that does not hold the window is one the window manager is still building (its frame window
+    // starts at 1 x 1): nothing is known of the outer bounds yet.
+    if (!frame.contains(window.geometry()))
+        return false;
     const QScreen* screen = QGuiApplication::screenAt(frame.center());
     if (screen == nullptr)
         screen = window.screen();

@@ -32,6 +32,26 @@ QWidget* CentringWindow(QWidget* window)
     return nullptr;
 }
 
+// What the window system's frame adds to the window's inner size [px]; none while the window is not framed.
+// Right after a window manager has taken the window into its frame window, and before it has sized that
+// frame, the frame can be smaller than the window inside it (openbox makes it 1 x 1 at first): Qt then
+// reports the frame window's size as the outer bounds. Outer bounds less such a frame gave a window an inside
+// nearly twice its size, larger than the screen; a frame that does not hold the window counts as none yet.
+QSize FrameExtra(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect inner = window.geometry();
+    if (!frame.contains(inner))
+        return {};
+    return frame.size() - inner.size();
+}
+
+// The window's outer bounds: its frame once the window system has framed it, else its inside.
+QRect OuterBounds(const QWidget& window)
+{
+    return FrameExtra(window).isNull() ? window.geometry() : window.frameGeometry();
+}
+
 int StateNumber(Qt::WindowStates state)
 {
     if (state & Qt::WindowMinimized)
@@ -97,7 +117,7 @@ void TPersistentForm::Apply(bool centred)
     m_restoring = false;
     // Before the window system has framed the window the frame counts as none; the bounds are applied
     // again once it is known (see eventFilter), or a window would grow by its frame with every run.
-    m_frameUnknown = (m_window->frameGeometry().size() - m_window->size()).isNull();
+    m_frameUnknown = FrameExtra(*m_window).isNull();
     // Bounds are set in the normal state so that they become the place a maximised window returns to.
     m_window->setWindowState(m_window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     PlaceNormal(centred);
@@ -111,13 +131,13 @@ void TPersistentForm::PlaceNormal(bool centred)
 {
     const TConfigOptions& o = *m_options;
     // The record holds outer bounds; resize takes the inner size. The frame is known once shown.
-    const QSize frameExtra = m_window->frameGeometry().size() - m_window->size();
+    const QSize frameExtra = FrameExtra(*m_window);
     const QSize inner(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
     m_window->resize(inner);
     m_appliedInner = inner;
     if (centred) {
         const QWidget* over = CentringWindow(m_window);
-        QRect area = over ? over->frameGeometry() : QRect();
+        QRect area = over ? OuterBounds(*over) : QRect();
         if (area.isEmpty())
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 area = screen->availableGeometry();
@@ -154,7 +174,7 @@ void TPersistentForm::Store()
         SaveReporting();
         return;
     }
-    const QRect frame = m_window->frameGeometry();
+    const QRect frame = OuterBounds(*m_window);
     QRect outer = frame;
     if (state != 0 && m_window->normalGeometry().isValid()) {
         // The place a maximised or minimised window returns to, with the frame around it.
@@ -202,8 +222,7 @@ bool TPersistentForm::eventFilter(QObject* watched, QEvent* event)
         else if (event->type() == QEvent::Hide)
             Store();
     }
-    if (watched == m_window && m_frameUnknown && m_window->isVisible()
-        && m_window->frameGeometry().size() != m_window->size()) {
+    if (watched == m_window && m_frameUnknown && m_window->isVisible() && !FrameExtra(*m_window).isNull()) {
         // The frame has just become known: the stored outer bounds are applied with it, unless the window
         // was sized meanwhile.
         m_frameUnknown = false;

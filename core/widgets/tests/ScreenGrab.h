@@ -33,6 +33,16 @@ inline QString ScreenshotPath(const QString& name)
 #if defined(QT_WIDGETS_LIB) // tests of programs started as processes link no widgets
 #include <QWidget>
 
+// The window's area on the screen: its frame and title bar included once the window manager has framed it.
+// While the window manager is still building the frame, Qt reports the frame window's size at that moment,
+// which starts at 1 x 1 and can be kept until the window next moves: a frame that does not hold the window
+// is not taken, and the window's inside stands for its area.
+inline QRect ScreenAreaOf(const QWidget& window)
+{
+    const QRect frame = window.frameGeometry();
+    return frame.contains(window.geometry()) ? frame : window.geometry();
+}
+
 // What the screen shows in the window's area, frame and title bar included, after pending paints are done.
 // Unlike QWidget::grab(), which paints the widget into a pixmap of its own, this is what a user sees:
 // another window on top, a window drawn disabled or a part never painted show up here.
@@ -40,7 +50,7 @@ inline QImage GrabOnScreen(QWidget& window)
 {
     QTest::qWait(20);
     QCoreApplication::processEvents();
-    return GrabScreenArea(window.frameGeometry(), window.screen());
+    return GrabScreenArea(ScreenAreaOf(window), window.screen());
 }
 
 // Saves the window as the screen shows it at ScreenshotPath(name). Returns the file's path, empty when it

@@ -157,7 +157,11 @@ TEST_F(SourceDialogsTest, ListNamesNewSourcesAndEditsCopies)
     EXPECT_EQ(form.CurrentSourceIndex(), count - 2);
     // The screen shows the painted form once its paint has reached the window system, which on a machine
     // busy with other tests can come a while after the key.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return HasMoreThanOneColour(GrabOnScreen(form)); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return HasMoreThanOneColour(GrabOnScreen(form)); }, 5000))
+        << "one colour on the screen in the form's area " << ScreenAreaOf(form).x() << ", "
+        << ScreenAreaOf(form).y() << " " << ScreenAreaOf(form).width() << "x" << ScreenAreaOf(form).height()
+        << " (its frame as Qt reports it " << form.frameGeometry().width() << "x"
+        << form.frameGeometry().height() << ", its inside " << form.width() << "x" << form.height() << ")";
     EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_list")).isEmpty());
 
     // Delete asks; No keeps the source, Yes removes the current one.

@@ -25,6 +25,7 @@
 #include "TVariante_LSR.h"
 #include "TimeFieldTyping.h"
 #include "TypedDateEdit.h"
+#include "WindowFraming.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -293,11 +294,25 @@ QWidget* TabNeighbour(QWidget* field, bool before)
 
 // The ways of a plain field: where its keys go once the way is done. False where the way does not lead into
 // the field (no text field beside it from which Tab reaches it); the caller fails the row.
+// The field's window holds the activation, as a user's click into it makes it through the window manager (the
+// graphs window behind the course settings took the activation back on a loaded machine, from the menu that
+// opened them).
+bool FieldWindowActive(QWidget* field)
+{
+    std::string holder;
+    const bool active = ActiveAsAClickMakesIt(*field->window(), &holder);
+    EXPECT_TRUE(active) << field->window()->metaObject()->className() << " never held the activation; "
+                        << holder << " holds it";
+    return active;
+}
+
 bool StartPlainField(QWidget* field, Way way)
 {
     QLineEdit* box = TextBoxOf(field);
     EXPECT_NE(box, nullptr);
     if (box == nullptr)
+        return false;
+    if (!FieldWindowActive(field))
         return false;
     const QPoint middle = box->rect().center();
     switch (way) {
@@ -329,10 +344,15 @@ bool StartPlainField(QWidget* field, Way way)
         ADD_FAILURE() << WayName(way) << " is no way of a plain field";
         return false;
     }
-    QTest::qWait(30);
-    QWidget* focus = QApplication::focusWidget();
-    EXPECT_TRUE(focus != nullptr && (focus == field || field->isAncestorOf(focus)))
-        << "the keys go to " << (focus ? focus->metaObject()->className() : "nothing");
+    QWidget* focus = nullptr;
+    const bool inField = QTest::qWaitFor(
+        [&] {
+            focus = QApplication::focusWidget();
+            return focus != nullptr && (focus == field || field->isAncestorOf(focus));
+        },
+        5000);
+    EXPECT_TRUE(inField) << "the keys go to " << (focus ? focus->metaObject()->className() : "nothing")
+                         << " in " << (focus ? focus->window()->metaObject()->className() : "no window");
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "FilmAviExport.h"
 
 #include "../../../core/widgets/tests/TimeFieldTyping.h"
+#include "../../../core/widgets/tests/WindowFraming.h"
 #include "AviRiffReader.h"
 #include "DayNumbers.h"
 #include "MessageHost.h"
@@ -138,6 +139,9 @@ protected:
         canvas = TFilmCanvas::CreateForSource(std::make_unique<RampSource>(1.0));
         canvas->resize(320, 240);
         canvas->show();
+        // The tests size the canvas as they need: once the window manager is done with its mapping, which
+        // would otherwise give the canvas back the size it was mapped with during an export.
+        ASSERT_TRUE(WaitUntilFramed(*canvas)) << "the film canvas was not framed by the window manager";
         canvas->CanvasResize();
     }
 

@@ -7,6 +7,7 @@
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
 #include "../../../core/widgets/tests/TimeFieldTyping.h"
+#include "../../../core/widgets/tests/WindowFraming.h"
 #include "DayNumbers.h"
 #include "FilmFrame.h"
 #include "PlintorTestFiles.h"
@@ -83,8 +84,11 @@ QString WriteYearsFilm(const QString& path)
 void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& time,
     timefieldtest::TimeClick where = timefieldtest::TimeClick::InTheMiddle, bool selectAll = false)
 {
-    // The keys go where the window system's focus is: the dialog, once it has taken over from the window.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &jump; }, 5000));
+    // The keys go where the window system's focus is: the dialog, once it has taken over from the window, as
+    // the user's click into its field makes it.
+    std::string holder;
+    ASSERT_TRUE(ActiveAsAClickMakesIt(jump, &holder))
+        << "the dialog never became active; " << holder << " holds the activation";
     QLineEdit* dateText = jump.DateEdit()->LineEdit();
     QTest::mouseClick(dateText, Qt::LeftButton);
     QTest::keyClick(dateText, Qt::Key_A, Qt::ControlModifier);
@@ -100,7 +104,9 @@ void TypeIntoJumpDialog(TFormJump& jump, const QString& date, const QString& tim
 void JumpThroughMenu(TFormMainPlintor& window, const char* action, const QString& date, const QString& time,
     timefieldtest::TimeClick where = timefieldtest::TimeClick::InTheMiddle, bool selectAll = false)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &window; }, 5000));
+    std::string holder;
+    ASSERT_TRUE(ActiveAsAClickMakesIt(window, &holder))
+        << "the window never became active again; " << holder << " holds the activation";
     plintortest::DriveShown<TFormJump>(
         [&] { ClickMenuItem(window, window.Action(QString::fromLatin1(action))); },
         [&](TFormJump& jump) { TypeIntoJumpDialog(jump, date, time, where, selectAll); });

@@ -113,6 +113,11 @@ struct ShownPlintor {
         window->resize(size);
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        // The window the user starts the viewer into holds the keyboard: the window manager gives a new
+        // window the focus only when it is not busy starting or settling another, so the test asks for it.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), 20000))
+            << "the viewer's window never became active";
     }
 
     // The film started in the shown window: the canvas of its one child window; null, with the failure

@@ -177,6 +177,21 @@ Place ReadBack(const QString& fileName, const QString& section)
     return Of(o);
 }
 
+// Whether the screen shows in the window's lower-right corner what the window paints there. A window resized
+// by the window manager is painted anew, and the paint reaches the screen some time after the resize: on a
+// busy machine well after the window system has said its last about the frame.
+bool ScreenShowsOwnCorner(QWidget& w)
+{
+    const QRect corner(w.width() - 60, w.height() - 60, 40, 40);
+    const QImage own = w.grab(corner).toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = w.mapToGlobal(corner.topLeft());
+    const QImage onScreen = w.screen()
+                                ->grabWindow(0, at.x(), at.y(), corner.width(), corner.height())
+                                .toImage()
+                                .convertToFormat(QImage::Format_RGB32);
+    return own == onScreen;
+}
+
 class PersistentFormTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
@@ -342,15 +357,10 @@ TEST_F(PersistentFormTest, AWindowMaximisedAtItsFirstShowingShowsItsContentOverT
     EXPECT_GE(w.frameGeometry().height(), available.height() - 2);
     EXPECT_EQ(w.content->width(),
         w.width() - w.layout()->contentsMargins().left() - w.layout()->contentsMargins().right());
-    // What the screen shows in the window's lower-right corner is the window's own content.
-    const QRect corner(w.width() - 60, w.height() - 60, 40, 40);
-    const QImage own = w.grab(corner).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage onScreen = w.screen()
-                                ->grabWindow(0, w.mapToGlobal(corner.topLeft()).x(),
-                                    w.mapToGlobal(corner.topLeft()).y(), corner.width(), corner.height())
-                                .toImage()
-                                .convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(own, onScreen) << "the screen shows something else than the window";
+    // What the screen shows in the window's lower-right corner is the window's own content, once its paint
+    // has reached the screen.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenShowsOwnCorner(w); }, 10000))
+        << "the screen shows something else than the window";
 
     // Back to normal, the window takes the designed size with its frame, and stores it so.
     w.showNormal();
@@ -380,14 +390,9 @@ TEST_F(PersistentFormTest, AWindowOpenedAtItsStoredPlaceShowsItsContentThere)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry().width() == 900; }, 3000));
     QTest::qWait(300); // what the window system still had to say about the frame
-    const QRect corner(w.width() - 60, w.height() - 60, 40, 40);
-    const QImage own = w.grab(corner).toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage onScreen = w.screen()
-                                ->grabWindow(0, w.mapToGlobal(corner.topLeft()).x(),
-                                    w.mapToGlobal(corner.topLeft()).y(), corner.width(), corner.height())
-                                .toImage()
-                                .convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(own, onScreen) << "the screen shows something else than the window";
+    EXPECT_EQ(w.frameGeometry().width(), 900);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ScreenShowsOwnCorner(w); }, 10000))
+        << "the screen shows something else than the window";
 }
 
 TEST_F(PersistentFormTest, ADamagedFileLeavesTheWindowCentred)
