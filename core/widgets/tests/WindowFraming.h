@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <string>
 
 // Waits until the window manager has framed the shown window: the window exposed, a frame around it that
@@ -21,7 +22,10 @@ inline bool WaitUntilFramed(QWidget& window, int timeoutMs = 20000)
     QSize size;
     return QTest::qWaitFor(
         [&] {
-            const QRect nowFrame = window.frameGeometry();
+            // As the window system says it now: QWidget::frameGeometry() keeps the frame it last read at a
+            // move of the window, which can be from before the window manager had framed it.
+            const QRect nowFrame
+                = window.windowHandle() ? window.windowHandle()->frameGeometry() : window.frameGeometry();
             const QSize nowSize = window.size();
             const bool framed = nowFrame.size() != nowSize && nowFrame.contains(window.geometry());
             const bool still = framed && nowFrame == frame && nowSize == size;

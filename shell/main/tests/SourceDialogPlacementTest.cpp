@@ -41,10 +41,13 @@ QRect Placed(QWidget& window)
 {
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
     QRect frame;
+    // The frame as the window system says it now: QWidget::frameGeometry() keeps the frame it last read at a
+    // move of the window, which can be from before the window manager had framed it.
     const bool settled = QTest::qWaitFor(
         [&] {
-            const QRect now = window.frameGeometry();
-            const bool still = now == frame && now.size() != window.size();
+            const QRect now
+                = window.windowHandle() ? window.windowHandle()->frameGeometry() : window.frameGeometry();
+            const bool still = now == frame && now.size() != window.size() && now.contains(window.geometry());
             frame = now;
             return still;
         },
