@@ -146,6 +146,15 @@ protected:
     }
 
     int Reads() { return g_reads[QFile::encodeName(m_epw).toStdString()]; }
+
+    // The cache's clock a day ahead: the file written by the fixture counts as long unchanged however long
+    // the test takes. A file changed within the last seconds is looked at by its digest too, and a climate
+    // kept while it was that recent is read again once it is no more (a loaded machine can take that long
+    // between two openings of a test).
+    void LongAfterTheFileWasWritten()
+    {
+        Cache().Now = [clock = Cache().Now] { return clock() + 86'400'000'000'000; };
+    }
     ClimateFileCache& Cache() { return m_climate->FileCache(); }
 
     // Both climates as the run opens them; without the cache when `uncached`.
@@ -171,6 +180,7 @@ protected:
 // however often the check opens them, and what the run read is given back when it ends.
 TEST_F(ClimateFileReading, TheCheckTwiceAndTheRunReadTheFileOnceForEachClimate)
 {
+    LongAfterTheFileWasWritten();
     ASSERT_TRUE(CheckCaseInputs()) << MessageInfo().Text().toStdString();
     ASSERT_TRUE(CheckCaseInputs()) << MessageInfo().Text().toStdString();
     EXPECT_EQ(Cache().KeptCount(), 2);
@@ -193,6 +203,7 @@ TEST_F(ClimateFileReading, TheCheckTwiceAndTheRunReadTheFileOnceForEachClimate)
 // year exactly as one read afresh, outside and inside.
 TEST_F(ClimateFileReading, AKeptClimateStepsTheYearAsOneReadAfresh)
 {
+    LongAfterTheFileWasWritten();
     OrientedClimateQuery wall;
     wall.radiationMode = 2;
     wall.azimuth = 0.3;
