@@ -25,6 +25,9 @@ build=${VELM_FUZZ_BUILD_DIR:-build/fuzz}
 jobs=${VELM_JOBS:-$(nproc)}
 parallel=${VELM_FUZZ_JOBS:-2}
 export CCACHE_BASEDIR="$root"
+# The debugging information names the folder it was built in, and the cache counts that folder in unless told
+# not to: without this a checkout elsewhere builds everything afresh.
+export CCACHE_NOHASHDIR=1
 
 # The whole tree gets the coverage instrumentation; the sanitizers come with the Sanitize build type.
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DVELM_FUZZ=ON \

@@ -11,6 +11,9 @@ cd "$root"
 bash scripts/install-deps.sh
 
 export CCACHE_BASEDIR="$root"
+# The debugging information names the folder it was built in, and the cache counts that folder in unless told
+# not to: without this a checkout elsewhere builds everything afresh.
+export CCACHE_NOHASHDIR=1
 build=${VELM_EXAMPLE_BUILD_DIR:-build/release}
 jobs=${VELM_JOBS:-$(nproc)}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELM_TESTS=OFF

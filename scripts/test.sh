@@ -13,6 +13,9 @@ bash scripts/install-deps.sh
 
 # Compiler-cache hits across checkouts in other folders.
 export CCACHE_BASEDIR="$root"
+# The debugging information names the folder it was built in, and the cache counts that folder in unless told
+# not to: without this a checkout elsewhere builds everything afresh.
+export CCACHE_NOHASHDIR=1
 
 build=${VELM_TEST_BUILD_DIR:-build/sanitize}
 jobs=${VELM_JOBS:-$(nproc)}

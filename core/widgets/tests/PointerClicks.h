@@ -20,12 +20,10 @@ inline void ClickAt(QWidget* widget, QPoint local = QPoint(-1, -1))
     QTest::qWait(20);
 }
 
-// Two clicks at a point in quick succession, through the window as ClickAt: the program handles the first
-// click before the second comes, and the second press is the double click. What the first click placed under
-// the pointer (a cell's editor) takes the second.
-inline void DoubleClickAt(QWidget* widget, QPoint local)
+// Two clicks at a point in quick succession through the window, without waiting after them: the program
+// handles the first click before the second comes, and the second press is the double click.
+inline void DoubleClickThroughWindow(QWidget* widget, QPoint local)
 {
-    ASSERT_NE(widget, nullptr);
     QWidget* top = widget->window();
     QWindow* window = top->windowHandle();
     const QPoint at = widget->mapTo(top, local);
@@ -42,5 +40,14 @@ inline void DoubleClickAt(QWidget* widget, QPoint local)
         QApplication::processEvents();
     }
     time += QTest::mouseDoubleClickInterval;
+}
+
+// Two clicks at a point in quick succession, through the window as ClickAt: the program handles the first
+// click before the second comes, and the second press is the double click. What the first click placed under
+// the pointer (a cell's editor) takes the second.
+inline void DoubleClickAt(QWidget* widget, QPoint local)
+{
+    ASSERT_NE(widget, nullptr);
+    DoubleClickThroughWindow(widget, local);
     QTest::qWait(20);
 }

@@ -14,6 +14,7 @@
 #include "CellTyping.h"
 #include "ClimatePages.h"
 #include "Daten_Typ.h"
+#include "MaterialBrowsing.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -922,15 +923,8 @@ void InMaterialBrowser(
 // The function's entered table chosen in the editor's list.
 QTableWidget* ShowFunction(TForm_DB_MaterialBearbeiten& editor, int function)
 {
-    MaterialDataPanel* panel = editor.DataPanel();
-    QListWidget* functions = panel->ListBox_Functions();
-    const QList<QListWidgetItem*> items
-        = functions->findItems(GetFunctionInfo(function).Title, Qt::MatchExactly);
-    EXPECT_EQ(items.size(), 1);
-    if (items.size() != 1)
-        return nullptr;
-    ClickAt(functions->viewport(), functions->visualItemRect(items.front()).center());
-    return panel->Tabela4();
+    return ShowFunctionTable(
+        *editor.DataPanel(), function, [](QWidget* widget, QPoint at) { ClickAt(widget, at); });
 }
 
 TEST_F(CellEntryMatrixTest, MaterialFunctionTable)
@@ -939,14 +933,7 @@ TEST_F(CellEntryMatrixTest, MaterialFunctionTable)
     const QString name = QStringLiteral("Brick of the matrix");
     // A material of the user's own, made with New from a stock material whose suction table is entered.
     InMaterialBrowser(*this, [&](TForm_Datenbank_Help_Materialien& browser) {
-        int row = -1;
-        for (int r = 0; r < browser.State().RowCount() && row < 0; ++r) {
-            auto material = std::make_unique<TDB_Material>();
-            material->LoadFromDB(browser.State().Value(r, QStringLiteral("Material_Nr")).toInt());
-            if (!material->IsFunctionGenerated(kFunctionLiquidSuction)
-                && material->UserTables[kFunctionLiquidSuction].Count() >= 5)
-                row = r;
-        }
+        const int row = RowWithEnteredSuctionTable(browser, 5);
         ASSERT_GE(row, 0) << "no stock material with an entered suction table";
         QWidget* newButton = ClickRowForNew(browser, browser.DBGrid_M(), row);
         DriveModal<TForm_DB_MaterialBearbeiten>([&] { ClickAt(newButton); },

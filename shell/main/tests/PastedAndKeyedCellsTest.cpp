@@ -9,6 +9,7 @@
 #include "CellTyping.h"
 #include "Choosing.h"
 #include "Daten_Typ.h"
+#include "MaterialBrowsing.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -185,84 +186,49 @@ TEST_F(PastedAndKeyedCellsTest, NumberPadCutAndUndoInAMaterialFunctionCell)
     const QString name = QStringLiteral("Keyed brick");
     QString typed;
     QString cut;
-    bool edited = false;
-    DriveModal<TForm_Datenbank_Help_Materialien>(
-        [&] { ClickMenuItem(Window(), Window().CommandAction(QStringLiteral("Materialien1"))); },
-        [&](TForm_Datenbank_Help_Materialien& browser) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
-            int row = -1;
-            for (int r = 0; r < browser.State().RowCount() && row < 0; ++r) {
-                auto material = std::make_unique<TDB_Material>();
-                material->LoadFromDB(browser.State().Value(r, QStringLiteral("Material_Nr")).toInt());
-                if (!material->IsFunctionGenerated(kFunctionLiquidSuction)
-                    && material->UserTables[kFunctionLiquidSuction].Count() >= 4)
-                    row = r;
+    ASSERT_TRUE(NewMaterialWithEditedSuctionTable(
+        Window(), name, [&](TForm_DB_MaterialBearbeiten& editor, QTableWidget* table) {
+            const std::optional<double> first = NumberOf(table->item(0, 1)->text());
+            const std::optional<double> third = NumberOf(table->item(2, 1)->text());
+            ASSERT_TRUE(first && third);
+            // Between the rows above and below, also without its last digit.
+            cut = QString::number(*first + 0.5 * (*third - *first), 'f', 4);
+            typed = cut + QLatin1Char('7');
+            ClickCell(table, 1, 1);
+            const int told = Told();
+            // Typed with the number pad's decimal key.
+            for (const QChar ch : typed) {
+                QWidget* focus = FocusOnceSet();
+                ASSERT_NE(focus, nullptr);
+                QTest::keyClick(
+                    focus, ch.toLatin1(), ch == QLatin1Char('.') ? Qt::KeypadModifier : Qt::NoModifier);
             }
-            ASSERT_GE(row, 0) << "no stock material with an entered suction table";
-            QWidget* newButton = ClickRowForNew(browser, browser.DBGrid_M(), row);
-            ASSERT_NE(newButton, nullptr);
-            DriveModal<TForm_DB_MaterialBearbeiten>([&] { Click(newButton); },
-                [&](TForm_DB_MaterialBearbeiten& editor) {
-                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-                    Click(editor.Edit_Name());
-                    QTest::keyClick(editor.Edit_Name(), Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(editor.Edit_Name(), name);
-                    MaterialDataPanel* panel = editor.DataPanel();
-                    QListWidget* functions = panel->ListBox_Functions();
-                    const QList<QListWidgetItem*> suction = functions->findItems(
-                        GetFunctionInfo(kFunctionLiquidSuction).Title, Qt::MatchExactly);
-                    ASSERT_EQ(suction.size(), 1);
-                    Click(functions->viewport(), functions->visualItemRect(suction.front()).center());
-                    QTableWidget* table = panel->Tabela4();
-                    ASSERT_GE(table->rowCount(), 4);
-                    const std::optional<double> first = NumberOf(table->item(0, 1)->text());
-                    const std::optional<double> third = NumberOf(table->item(2, 1)->text());
-                    ASSERT_TRUE(first && third);
-                    // Between the rows above and below, also without its last digit.
-                    cut = QString::number(*first + 0.5 * (*third - *first), 'f', 4);
-                    typed = cut + QLatin1Char('7');
-                    ClickCell(table, 1, 1);
-                    const int told = Told();
-                    // Typed with the number pad's decimal key.
-                    for (const QChar ch : typed) {
-                        QWidget* focus = FocusOnceSet();
-                        ASSERT_NE(focus, nullptr);
-                        QTest::keyClick(focus, ch.toLatin1(),
-                            ch == QLatin1Char('.') ? Qt::KeypadModifier : Qt::NoModifier);
-                    }
-                    EXPECT_EQ(Told(), told) << m_host.told.join(QStringLiteral(" | ")).toStdString();
-                    KeyAtFocus(Qt::Key_Return);
-                    EXPECT_EQ(table->item(1, 1)->text().toStdString(), typed.toStdString());
-                    // The last digit selected and cut.
-                    ClickCell(table, 1, 1);
-                    KeyAtFocus(Qt::Key_F2);
-                    KeyAtFocus(Qt::Key_End);
-                    KeyAtFocus(Qt::Key_Left, Qt::ShiftModifier);
-                    KeyAtFocus(Qt::Key_X, Qt::ControlModifier);
-                    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "7");
-                    KeyAtFocus(Qt::Key_Return);
-                    EXPECT_EQ(table->item(1, 1)->text().toStdString(), cut.toStdString());
-                    // Another value typed over it and undone.
-                    ClickCell(table, 1, 1);
-                    KeyAtFocus(Qt::Key_F2);
-                    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
-                    TypeAtFocus(QStringLiteral("1"));
-                    KeyAtFocus(Qt::Key_Z, Qt::ControlModifier);
-                    auto* cellEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                    ASSERT_NE(cellEditor, nullptr);
-                    EXPECT_EQ(cellEditor->text().toStdString(), cut.toStdString());
-                    KeyAtFocus(Qt::Key_Return);
-                    EXPECT_EQ(Told(), told) << m_host.told.join(QStringLiteral(" | ")).toStdString();
-                    EXPECT_EQ(table->item(1, 1)->text().toStdString(), cut.toStdString());
-                    SaveScreenshot(editor, QStringLiteral("keyed_material_cell"));
-                    AssignOwnCatalogue(editor.PageControl(), TForm_DB_MaterialBearbeiten::pgCatalogues,
-                        editor.ListBox_AllCatalogs(), editor.ListBox_Catalogs());
-                    Click(editor.Button_OK());
-                    edited = true;
-                });
-            Click(browser.Button_Close());
-        });
-    ASSERT_TRUE(edited);
+            EXPECT_EQ(Told(), told) << m_host.told.join(QStringLiteral(" | ")).toStdString();
+            KeyAtFocus(Qt::Key_Return);
+            EXPECT_EQ(table->item(1, 1)->text().toStdString(), typed.toStdString());
+            // The last digit selected and cut.
+            ClickCell(table, 1, 1);
+            KeyAtFocus(Qt::Key_F2);
+            KeyAtFocus(Qt::Key_End);
+            KeyAtFocus(Qt::Key_Left, Qt::ShiftModifier);
+            KeyAtFocus(Qt::Key_X, Qt::ControlModifier);
+            EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "7");
+            KeyAtFocus(Qt::Key_Return);
+            EXPECT_EQ(table->item(1, 1)->text().toStdString(), cut.toStdString());
+            // Another value typed over it and undone.
+            ClickCell(table, 1, 1);
+            KeyAtFocus(Qt::Key_F2);
+            KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+            TypeAtFocus(QStringLiteral("1"));
+            KeyAtFocus(Qt::Key_Z, Qt::ControlModifier);
+            auto* cellEditor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_NE(cellEditor, nullptr);
+            EXPECT_EQ(cellEditor->text().toStdString(), cut.toStdString());
+            KeyAtFocus(Qt::Key_Return);
+            EXPECT_EQ(Told(), told) << m_host.told.join(QStringLiteral(" | ")).toStdString();
+            EXPECT_EQ(table->item(1, 1)->text().toStdString(), cut.toStdString());
+            SaveScreenshot(editor, QStringLiteral("keyed_material_cell"));
+        }));
     QSqlQuery q = RunSql(
         QStringLiteral("SELECT Material_Nr FROM Material_Language WHERE Name = ? AND Language_Nr = 1"),
         { name }, QStringLiteral("test"));

@@ -9,6 +9,7 @@
 #include "CellTyping.h"
 #include "ClimatePages.h"
 #include "Daten_Typ.h"
+#include "MaterialBrowsing.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -453,56 +454,21 @@ void MaterialCellRetyped(RetypedCellsTest& t)
 {
     const QString name = QStringLiteral("Retyped brick");
     QString typed;
-    bool edited = false;
-    DriveModal<TForm_Datenbank_Help_Materialien>(
-        [&] { ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("Materialien1"))); },
-        [&](TForm_Datenbank_Help_Materialien& browser) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
-            int row = -1;
-            for (int r = 0; r < browser.State().RowCount() && row < 0; ++r) {
-                auto material = std::make_unique<TDB_Material>();
-                material->LoadFromDB(browser.State().Value(r, QStringLiteral("Material_Nr")).toInt());
-                if (!material->IsFunctionGenerated(kFunctionLiquidSuction)
-                    && material->UserTables[kFunctionLiquidSuction].Count() >= 4)
-                    row = r;
-            }
-            ASSERT_GE(row, 0) << "no stock material with an entered suction table";
-            QWidget* newButton = ClickRowForNew(browser, browser.DBGrid_M(), row);
-            ASSERT_NE(newButton, nullptr);
-            DriveModal<TForm_DB_MaterialBearbeiten>([&] { Click(newButton); },
-                [&](TForm_DB_MaterialBearbeiten& editor) {
-                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-                    Click(editor.Edit_Name());
-                    QTest::keyClick(editor.Edit_Name(), Qt::Key_A, Qt::ControlModifier);
-                    QTest::keyClicks(editor.Edit_Name(), name);
-                    MaterialDataPanel* panel = editor.DataPanel();
-                    QListWidget* functions = panel->ListBox_Functions();
-                    const QList<QListWidgetItem*> suction = functions->findItems(
-                        GetFunctionInfo(kFunctionLiquidSuction).Title, Qt::MatchExactly);
-                    ASSERT_EQ(suction.size(), 1);
-                    Click(functions->viewport(), functions->visualItemRect(suction.front()).center());
-                    QTableWidget* table = panel->Tabela4();
-                    ASSERT_GE(table->rowCount(), 4);
-                    double first = 0, third = 0;
-                    ASSERT_TRUE(qstr::ParseFloatRange(table->item(0, 1)->text(), first, -1e300, 1e300));
-                    ASSERT_TRUE(qstr::ParseFloatRange(table->item(2, 1)->text(), third, -1e300, 1e300));
-                    typed = QString::number(first + 0.5 * (third - first), 'g', 6);
-                    const QString before = QString::number(first + 0.25 * (third - first), 'g', 6);
-                    ClickCell(table, 1, 1);
-                    TypeAtFocus(before);
-                    KeyAtFocus(Qt::Key_Return);
-                    ClickCell(table, 1, 1);
-                    TypeAtFocus(typed);
-                    KeyAtFocus(Qt::Key_Return);
-                    EXPECT_EQ(table->item(1, 1)->text().toStdString(), typed.toStdString());
-                    AssignOwnCatalogue(editor.PageControl(), TForm_DB_MaterialBearbeiten::pgCatalogues,
-                        editor.ListBox_AllCatalogs(), editor.ListBox_Catalogs());
-                    Click(editor.Button_OK());
-                    edited = true;
-                });
-            Click(browser.Button_Close());
-        });
-    ASSERT_TRUE(edited);
+    ASSERT_TRUE(NewMaterialWithEditedSuctionTable(
+        t.Window(), name, [&](TForm_DB_MaterialBearbeiten&, QTableWidget* table) {
+            double first = 0, third = 0;
+            ASSERT_TRUE(qstr::ParseFloatRange(table->item(0, 1)->text(), first, -1e300, 1e300));
+            ASSERT_TRUE(qstr::ParseFloatRange(table->item(2, 1)->text(), third, -1e300, 1e300));
+            typed = QString::number(first + 0.5 * (third - first), 'g', 6);
+            const QString before = QString::number(first + 0.25 * (third - first), 'g', 6);
+            ClickCell(table, 1, 1);
+            TypeAtFocus(before);
+            KeyAtFocus(Qt::Key_Return);
+            ClickCell(table, 1, 1);
+            TypeAtFocus(typed);
+            KeyAtFocus(Qt::Key_Return);
+            EXPECT_EQ(table->item(1, 1)->text().toStdString(), typed.toStdString());
+        }));
     QSqlQuery q = RunSql(
         QStringLiteral("SELECT Material_Nr FROM Material_Language WHERE Name = ? AND Language_Nr = 1"),
         { name }, QStringLiteral("test"));

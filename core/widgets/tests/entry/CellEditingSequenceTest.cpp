@@ -232,28 +232,6 @@ void Settle()
     QApplication::processEvents();
 }
 
-// Two clicks at a point in quick succession through the window, as DoubleClickAt of PointerClicks.h, without
-// waiting after them (the sequences settle the events themselves).
-void QuickDoubleClick(QWidget* widget, QPoint local)
-{
-    QWidget* top = widget->window();
-    QWindow* window = top->windowHandle();
-    const QPoint at = widget->mapTo(top, local);
-    const QPointF global = window->mapToGlobal(QPointF(at));
-    int& time = QTest::lastMouseTimestamp;
-    time += QTest::mouseDoubleClickInterval;
-    for (int click = 0; click < 2; ++click) {
-        QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, true);
-        qt_handleMouseEvent(window, QPointF(at), global, QTestPrivate::qtestMouseButtons, Qt::LeftButton,
-            QEvent::MouseButtonPress, {}, ++time);
-        QTestPrivate::qtestMouseButtons.setFlag(Qt::LeftButton, false);
-        qt_handleMouseEvent(window, QPointF(at), global, QTestPrivate::qtestMouseButtons, Qt::LeftButton,
-            QEvent::MouseButtonRelease, {}, ++time);
-        QApplication::processEvents();
-    }
-    time += QTest::mouseDoubleClickInterval;
-}
-
 // A single click on the widget, never taken with the click before it for a double click.
 void SingleClick(QWidget* widget, QPoint at)
 {
@@ -315,7 +293,7 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
             } else if (choice < 20) {
                 const QPoint at(2 + pick(std::max(1, Editor()->width() - 4)), Editor()->height() / 2);
                 event = "double click";
-                QuickDoubleClick(Editor(), at);
+                DoubleClickThroughWindow(Editor(), at);
                 lastDoubleClick = at.x();
                 m.SelectAll();
                 m.armed = false;

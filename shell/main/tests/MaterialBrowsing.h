@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// Materials as the window tests find them in the database browser and show their tables in the editor.
+#pragma once
+
+#include "../../../core/widgets/tests/MenuClicks.h"
+#include "../../../core/widgets/tests/ModalDriver.h"
+#include "Choosing.h"
+#include "MaterialDataPanel.h"
+#include "MaterialDescriptors.h"
+#include "ShownProject.h"
+#include "TDB_Material.h"
+#include "TForm_DB_MaterialBearbeiten.h"
+#include "TForm_Datenbank_Help_Materialien.h"
+#include "TForm_Hauptfenster.h"
+
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The browser's first row whose material has an entered (not generated) suction table of at least `points`
+// points; -1 when none has.
+inline int RowWithEnteredSuctionTable(TForm_Datenbank_Help_Materialien& browser, int points)
+{
+    for (int r = 0; r < browser.State().RowCount(); ++r) {
+        auto material = std::make_unique<TDB_Material>();
+        material->LoadFromDB(browser.State().Value(r, QStringLiteral("Material_Nr")).toInt());
+        if (!material->IsFunctionGenerated(kFunctionLiquidSuction)
+            && material->UserTables[kFunctionLiquidSuction].Count() >= points)
+            return r;
+    }
+    return -1;
+}
+
+// The function's table of the editor's data panel, chosen in its list of functions by `click` at the item's
+// centre; nullptr (and a failure) when the list does not hold the function once.
+inline QTableWidget* ShowFunctionTable(
+    MaterialDataPanel& panel, int function, const std::function<void(QWidget*, QPoint)>& click)
+{
+    QListWidget* functions = panel.ListBox_Functions();
+    const QList<QListWidgetItem*> items
+        = functions->findItems(GetFunctionInfo(function).Title, Qt::MatchExactly);
+    EXPECT_EQ(items.size(), 1);
+    if (items.size() != 1)
+        return nullptr;
+    click(functions->viewport(), functions->visualItemRect(items.front()).center());
+    return panel.Tabela4();
+}
+
+// Through the main window's menu into the material browser: a new material of the user's made with New from
+// the first stock material whose suction table has at least four entered points, named `name`, its suction
+// table shown for `edit`, then assigned to the user's own catalogue and saved with OK. False (with a
+// failure) where a step did not come.
+inline bool NewMaterialWithEditedSuctionTable(TForm_Hauptfenster& window, const QString& name,
+    const std::function<void(TForm_DB_MaterialBearbeiten&, QTableWidget*)>& edit)
+{
+    bool edited = false;
+    DriveModal<TForm_Datenbank_Help_Materialien>(
+        [&] { ClickMenuItem(window, window.CommandAction(QStringLiteral("Materialien1"))); },
+        [&](TForm_Datenbank_Help_Materialien& browser) {
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&browser));
+            const int row = RowWithEnteredSuctionTable(browser, 4);
+            ASSERT_GE(row, 0) << "no stock material with an entered suction table";
+            QWidget* newButton = ClickRowForNew(browser, browser.DBGrid_M(), row);
+            ASSERT_NE(newButton, nullptr);
+            DriveModal<TForm_DB_MaterialBearbeiten>([&] { Click(newButton); },
+                [&](TForm_DB_MaterialBearbeiten& editor) {
+                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+                    Click(editor.Edit_Name());
+                    QTest::keyClick(editor.Edit_Name(), Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(editor.Edit_Name(), name);
+                    QTableWidget* table = ShowFunctionTable(*editor.DataPanel(), kFunctionLiquidSuction,
+                        [](QWidget* widget, QPoint at) { Click(widget, at); });
+                    ASSERT_NE(table, nullptr);
+                    ASSERT_GE(table->rowCount(), 4);
+                    edit(editor, table);
+                    if (::testing::Test::HasFatalFailure())
+                        return;
+                    AssignOwnCatalogue(editor.PageControl(), TForm_DB_MaterialBearbeiten::pgCatalogues,
+                        editor.ListBox_AllCatalogs(), editor.ListBox_Catalogs());
+                    Click(editor.Button_OK());
+                    edited = true;
+                });
+            Click(browser.Button_Close());
+        });
+    EXPECT_TRUE(edited) << "the material editor was not worked through";
+    return edited;
+}
