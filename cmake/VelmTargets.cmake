@@ -9,15 +9,20 @@ set(VELM_GUI_PLATFORM "xcb" CACHE STRING "Platform of the GUI tests: xcb (own Xv
 set_property(CACHE VELM_GUI_PLATFORM PROPERTY STRINGS xcb offscreen)
 set(VELM_DISPLAY_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/../scripts/run-on-display.sh")
 
-# velm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [GUI | CORE_APP])
+# velm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [GUI | CORE_APP] [TIMEOUT <seconds>])
 # A GoogleTest executable registered in CTest. GUI tests get a main that creates a QApplication
 # and run on the platform VELM_GUI_PLATFORM names, CORE_APP tests one that creates a
 # QCoreApplication (for Qt plugins such as the SQLite driver); the others a plain gtest main.
+# TIMEOUT (default 600 s) is for the few executables whose cases take minutes together even on a quiet
+# machine: on a loaded one they need more room than the guard against a hanging test gives the others.
 function(velm_add_gtest name)
   if(NOT VELM_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "GUI;CORE_APP" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;CORE_APP" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 600)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(ARG_GUI)
@@ -48,7 +53,7 @@ function(velm_add_gtest name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "${_platform}"
     LABELS "${_labels}"
-    TIMEOUT 600)
+    TIMEOUT ${ARG_TIMEOUT})
 endfunction()
 
 # velm_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])

@@ -13,4 +13,4 @@ velm_add_gtest(results_widgets_OutputWindowTest SOURCES tests/OutputWindowTest.c
 # example projects in SI and IP, the stock catalogue's timber frame wall with cellulose insulation, and a case
 # with long source texts, printed onto a recording device.
 velm_add_gtest(results_widgets_ReportTextsTest SOURCES tests/ReportTextsTest.cpp
-  LIBS results_widgets core_document core_drawing_testing examples_wall Qt6::Test GUI)
+  LIBS results_widgets core_document core_drawing_testing examples_wall Qt6::Test GUI TIMEOUT 1200)
