@@ -1011,29 +1011,10 @@ TEST_F(DateTimeMatrix, CourseGraphStartAndEnd)
 {
     OpenCopy("aachen/aachen.v5p");
     // A calculation of three weeks of July 2023: its course graphs show that period.
-    TForm_ZeitProfileVerlaufe* period = ShowPeriodPage();
-    ASSERT_NE(period, nullptr);
-    TTabela* table = period->tabela1;
     const QDate first(2023, 7, 1), last(2023, 7, 21);
-    for (const auto& [row, date] : { std::pair { 1, first }, std::pair { 2, last } }) {
-        ClickTableCell(table, row, 3);
-        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
-        TypeAtFocus(QLocale::c().toString(date, table->DateEditor()->DisplayFormat()));
-        KeyAtFocus(Qt::Key_Return);
-    }
-    Click(period->tedit_typ2);
-    ASSERT_EQ(EndValue(Kind::Date), DateValue(last));
-    Run();
-    TGrafika_TypLS& graphs = Case().Graphs();
-    bool found = false;
-    for (int p = 0; p < graphs.Pages().Count() && !found; ++p)
-        for (int g = 0; g < graphs.Pages().At(p)->Graphs().Count() && !found; ++g)
-            if (graphs.Pages().At(p)->Graphs().At(g)->Picture().GetBoolean(TBild_TypLS::fIsCourse)) {
-                m_page = p;
-                m_graph = g;
-                found = true;
-            }
-    ASSERT_TRUE(found) << "the run made no course graph; messages: " << MessagesSaid().toStdString();
+    RunAndFindCourseGraph(first, last);
+    if (HasFatalFailure())
+        return;
 
     // The end first and the start after it, each put back afterwards, so that the start stays before the end.
     for (const GraphField f :
