@@ -8,13 +8,14 @@
 set(VELM_GUI_PLATFORM "xcb" CACHE STRING "Platform of the GUI tests: xcb (own Xvfb display) or offscreen")
 set_property(CACHE VELM_GUI_PLATFORM PROPERTY STRINGS xcb offscreen)
 set(VELM_DISPLAY_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/../scripts/run-on-display.sh")
+set(VELM_LIST_TEST_CASES "${CMAKE_CURRENT_LIST_DIR}/VelmListTestCases.cmake")
 
 # velm_add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [GUI | CORE_APP] [TIMEOUT <seconds>])
 # A GoogleTest executable registered in CTest. GUI tests get a main that creates a QApplication
 # and run on the platform VELM_GUI_PLATFORM names, CORE_APP tests one that creates a
 # QCoreApplication (for Qt plugins such as the SQLite driver); the others a plain gtest main.
-# TIMEOUT (default 600 s) is for the few executables whose cases take minutes together even on a quiet
-# machine: on a loaded one they need more room than the guard against a hanging test gives the others.
+# Each test case is a CTest test of its own, named "<name>:<Suite>.<Case>" and labelled <name> (so that
+# "ctest -L <name>" runs the executable's cases). TIMEOUT (default 600 s) is each case's limit.
 function(velm_add_gtest name)
   if(NOT VELM_TESTS)
     return()
@@ -39,21 +40,49 @@ function(velm_add_gtest name)
   # it is compiled without optimisation and without the sanitizers' instrumentation, which takes a fraction
   # of the time; the code under test keeps both, and the program links the sanitizers' runtimes.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize>:-O0 -fno-sanitize=all>)
-  # One CTest entry per executable: a process start under the sanitizers costs more than most
-  # test cases, and a failing case is named in the executable's own output.
+  # One CTest test per test case, listed from the executable once it is linked (cmake/VelmListTestCases.cmake):
+  # CTest spreads the cases of a long executable over the cores, each case has its time limit to itself and
+  # each window case gets a display of its own. velm_test_properties() sets the time limit and RUN_SERIAL of
+  # every case of an executable.
+  set_target_properties(${name} PROPERTIES VELM_TEST_TIMEOUT ${ARG_TIMEOUT} VELM_TEST_RUN_SERIAL 0)
   if(ARG_GUI AND VELM_GUI_PLATFORM STREQUAL "xcb")
-    add_test(NAME ${name} COMMAND bash "${VELM_DISPLAY_LAUNCHER}" $<TARGET_FILE:${name}>)
-    set(_platform "QT_QPA_PLATFORM=xcb")
-    set(_labels "${name};gui")
+    set(_gui 1)
   else()
-    add_test(NAME ${name} COMMAND ${name})
-    set(_platform "QT_QPA_PLATFORM=offscreen")
-    set(_labels "${name}")
+    set(_gui 0)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${_platform}"
-    LABELS "${_labels}"
-    TIMEOUT ${ARG_TIMEOUT})
+  set(_cases "${CMAKE_CURRENT_BINARY_DIR}/${name}_cases.cmake")
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -D "EXE=$<TARGET_FILE:${name}>" -D "NAME=${name}" -D "OUT=${_cases}"
+      -D "GUI=${_gui}" -D "LAUNCHER=${VELM_DISPLAY_LAUNCHER}"
+      -D "TIMEOUT=$<TARGET_PROPERTY:${name},VELM_TEST_TIMEOUT>"
+      -D "RUN_SERIAL=$<TARGET_PROPERTY:${name},VELM_TEST_RUN_SERIAL>"
+      -P "${VELM_LIST_TEST_CASES}"
+    BYPRODUCTS "${_cases}"
+    VERBATIM)
+  # Until the executable is built its cases are unknown: CTest then runs one test that says so.
+  set(_include "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  file(WRITE "${_include}"
+    "if(EXISTS [==[${_cases}]==])\n"
+    "  include([==[${_cases}]==])\n"
+    "else()\n"
+    "  add_test([==[${name}_NOT_BUILT]==] [==[${name}_NOT_BUILT]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
+endfunction()
+
+# velm_test_properties(<name> [TIMEOUT <seconds>] [RUN_SERIAL]): the time limit of each case of the test
+# executable <name>, and whether its cases run alone (no other test beside them).
+function(velm_test_properties name)
+  if(NOT TARGET ${name})
+    return()
+  endif()
+  cmake_parse_arguments(ARG "RUN_SERIAL" "TIMEOUT" "" ${ARGN})
+  if(ARG_TIMEOUT)
+    set_target_properties(${name} PROPERTIES VELM_TEST_TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  if(ARG_RUN_SERIAL)
+    set_target_properties(${name} PROPERTIES VELM_TEST_RUN_SERIAL 1)
+  endif()
 endfunction()
 
 # velm_add_benchmark(<name> SOURCES <files...> [LIBS <targets...>])

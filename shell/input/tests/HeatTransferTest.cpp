@@ -18,6 +18,8 @@ namespace {
 
 class HeatTransferTest : public ::testing::Test {
 protected:
+    // The unit texts the program loads at its start.
+    void SetUp() override { LoadUnitTexts(QStringLiteral("no-unit-file")); }
     ScopedDecimalSeparator m_point { QLatin1Char('.') };
 };
 

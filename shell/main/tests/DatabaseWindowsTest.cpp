@@ -7,6 +7,7 @@
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/ScreenGrab.h"
+#include "../../../core/widgets/tests/WindowFraming.h"
 #include "ColorTools.h"
 #include "DatabaseConnection.h"
 #include "DatabaseServices.h"
@@ -493,6 +494,8 @@ TEST_F(DatabaseWindows, HelpButtonsAndF1AskTheirTopics)
     // Presses Help, then F1 in the window, then closes it; `Form` is the window's class.
     auto pressHelp = [this](auto* form, QPushButton* help, int topic, const char* what) {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form)) << what;
+        // F1 goes to the active window, as a user's key does.
+        ASSERT_TRUE(ActiveAsAClickMakesIt(*form)) << what;
         m_help.topics.clear();
         ASSERT_NE(help, nullptr) << what;
         QTest::mouseClick(help, Qt::LeftButton);
