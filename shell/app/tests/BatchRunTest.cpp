@@ -648,6 +648,58 @@ TEST_F(BatchRunTest, AProjectWhoseXmlDeclaresADoctypeIsRefusedBeforeAnythingIsEx
     }
 }
 
+// Under a file-size limit ("ulimit -f 4000") the example's film cannot be written whole, nor its
+// calculated project unpacked: each failure is said once, with the limit as its cause. The film's failure
+// is not said again by the run's end (nor by the film's completion, which fails for the same cause), and
+// the open names the limit without the heading of a file that is no project.
+TEST_F(BatchRunTest, AFileSizeLimitIsSaidOnceByACalculationAndByAnOpen)
+{
+    constexpr qint64 kLimit = 4000 * 1024;
+    const QString limitText
+        = QStringLiteral("the file is larger than the system allows (a file may hold at most %1 bytes here)")
+              .arg(kLimit);
+    const QString source = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p");
+    const auto copy = [&](const QString& name) {
+        const QString project = m_home.filePath(name);
+        QDir().mkpath(QFileInfo(project).absolutePath());
+        EXPECT_TRUE(QFile::copy(source, project));
+        QFile::setPermissions(project, QFile::permissions(project) | QFileDevice::WriteOwner);
+        return project;
+    };
+
+    // The calculation: the film stops at the limit; one line names the result file and the limit.
+    const QString run = copy(QStringLiteral("run/p.v5p"));
+    const Result calculation
+        = Run(QStringLiteral(VELM_PROGRAM), { run, QStringLiteral("-C"), QStringLiteral("-s") }, kLimit);
+    EXPECT_EQ(calculation.exitCode, 4) << calculation.err.toStdString();
+    const QStringList resultFileLines
+        = calculation.err.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("result file"));
+    ASSERT_EQ(resultFileLines.size(), 1) << calculation.err.toStdString();
+    EXPECT_TRUE(resultFileLines.front().contains(QStringLiteral("film"))) << calculation.err.toStdString();
+    EXPECT_TRUE(resultFileLines.front().endsWith(limitText)) << calculation.err.toStdString();
+
+    // The open: the calculated project's film is larger than the limit.
+    const QString calculated = copy(QStringLiteral("open/p.v5p"));
+    const Result made
+        = Run(QStringLiteral(VELM_PROGRAM), { calculated, QStringLiteral("-C"), QStringLiteral("-s") });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    {
+        QTemporaryDir unpacked;
+        qint64 largest = 0;
+        for (const QString& name : ExtractArchive(calculated, unpacked.path()))
+            largest = std::max(largest, QFileInfo(QDir(unpacked.path()).filePath(name)).size());
+        ASSERT_GT(largest, kLimit) << "a member beyond the limit";
+    }
+    const QByteArray before = FileBytes(calculated);
+    const Result open = Run(QStringLiteral(VELM_PROGRAM), { calculated, QStringLiteral("-s") }, kLimit);
+    EXPECT_EQ(open.exitCode, 3) << open.err.toStdString();
+    EXPECT_TRUE(open.err.contains(QStringLiteral("The project could not be opened:")))
+        << open.err.toStdString();
+    EXPECT_EQ(open.err.count(limitText), 1) << open.err.toStdString();
+    EXPECT_FALSE(open.err.contains(QStringLiteral("Unknown VELM-Project-File"))) << open.err.toStdString();
+    EXPECT_EQ(FileBytes(calculated), before);
+}
+
 // A project of many calculated cases, its XML larger than 16 MiB, is opened and saved by the program and
 // opens again. Its cases are copies of the example's calculated case with their results, so that only one
 // is calculated.
