@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace {
