@@ -760,11 +760,11 @@ QStringList ExtractArchive(const QString& archiveFile, const QString& folder,
         throw EProjectArchive(QStringLiteral("%1: the archive is refused: %2").arg(archiveFile, problem));
     if (const QStorageInfo disk(folder);
         disk.isValid() && disk.bytesAvailable() >= 0 && declaredTotal > disk.bytesAvailable())
-        throw EProjectArchive(QStringLiteral("%1: the archive needs %2 MiB in %3, where %4 MiB are free")
-                                  .arg(archiveFile)
-                                  .arg((declaredTotal >> 20) + 1)
-                                  .arg(folder)
-                                  .arg(disk.bytesAvailable() >> 20));
+        throw EWorkFolderWrite(QStringLiteral("%1: the archive needs %2 MiB in %3, where %4 MiB are free")
+                                   .arg(archiveFile)
+                                   .arg((declaredTotal >> 20) + 1)
+                                   .arg(folder)
+                                   .arg(disk.bytesAvailable() >> 20));
     const QDir target(folder);
     QStringList written;
     qint64 total = 0;
@@ -777,8 +777,8 @@ QStringList ExtractArchive(const QString& archiveFile, const QString& folder,
         // Unbuffered: each block reaches the file at once, so that a write that stops short is seen at the
         // block that caused it.
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            throw EProjectArchive(QStringLiteral("%1: the member \"%2\" cannot be written to %3")
-                                      .arg(archiveFile, member.name, folder));
+            throw EWorkFolderWrite(QStringLiteral("%1: the member \"%2\" cannot be written to %3")
+                                       .arg(archiveFile, member.name, folder));
         char block[65536];
         qint64 n = 0;
         qint64 size = 0;
@@ -799,12 +799,12 @@ QStringList ExtractArchive(const QString& archiveFile, const QString& folder,
                                           .arg(archiveFile, member.name, problem));
             }
             if (const QString problem = WriteProblem(out, block, n); !problem.isEmpty())
-                throw EProjectArchive(QStringLiteral("%1: the member \"%2\" cannot be written to %3: %4")
-                                          .arg(archiveFile, member.name, folder, problem));
+                throw EWorkFolderWrite(QStringLiteral("%1: the member \"%2\" cannot be written to %3: %4")
+                                           .arg(archiveFile, member.name, folder, problem));
         }
         if (!out.flush() || (out.error() != QFile::NoError))
-            throw EProjectArchive(QStringLiteral("%1: the member \"%2\" cannot be written to %3: %4")
-                                      .arg(archiveFile, member.name, folder, out.errorString()));
+            throw EWorkFolderWrite(QStringLiteral("%1: the member \"%2\" cannot be written to %3: %4")
+                                       .arg(archiveFile, member.name, folder, out.errorString()));
         // A damaged member fails here: a read error, data cut short, or the CRC of what was read.
         if (n < 0 || !data.Complete())
             throw EProjectArchive(

@@ -15,6 +15,14 @@ public:
     QString Message() const { return QString::fromUtf8(what()); }
 };
 
+// A sound archive whose members cannot be written out: the system refuses the space (a full disk, the
+// file-size limit of the process). No fault of the file, so an open names this cause alone; the text names
+// the archive, the member and the cause.
+class EWorkFolderWrite : public EProjectArchive {
+public:
+    using EProjectArchive::EProjectArchive;
+};
+
 // True when the file's first four bytes are the ZIP local-header signature ("PK" 3 4); false when it
 // cannot be read.
 bool IsZipFile(const QString& fileName);
@@ -53,7 +61,8 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
 // are skipped unread). All member names are checked first: an empty name, ".", "..", a
 // name holding "/", "\" or a drive ("x:"), and anything but a regular file are refused with an
 // EProjectArchive naming the member, and nothing is written. A corrupt archive or member raises an
-// EProjectArchive with the archive's name.
+// EProjectArchive with the archive's name; a member the folder cannot take (too little free space, a write
+// the system refuses) an EWorkFolderWrite.
 // Sizes no project reaches (a ten-year film of a fine grid stays far below) bound what a hostile archive
 // can write: a member, the whole archive, and the packing ratio of a large member and of the whole archive
 // (deflate packs a year of results a few times, a run of one byte a thousand times). The ratio is taken

@@ -4,9 +4,11 @@
 
 #include "TPTFiler.h"
 #include "TSchicht.h"
+#include "XmlDoctypeCheck.h"
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <vector>
 
 EProjectTooLarge::EProjectTooLarge(const QString& message)
@@ -22,6 +24,9 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
         *caseCount = 0;
     if (size > kMaxProjectXmlBytes)
         return QStringLiteral("its project XML takes more than %1 MiB").arg(kMaxProjectXmlBytes >> 20);
+    // The program writes no DOCTYPE: one is refused before the reader below would expand what it declares.
+    if (QString problem = XmlDoctypeProblem(device, line); !problem.isEmpty())
+        return problem;
     // The reader pulls the file in blocks: memory stays that of the open elements' names and one token.
     QXmlStreamReader xml(&device);
     struct Open {
@@ -37,6 +42,11 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
     size_t depth = 0;
     qint64 elements = 0;
     qint64 treeBytes = 0; // what the document tree built from the elements so far will take
+    qint64 heldBytes = 0; // what the reader holds beside the tree for the largest token
+    auto hold = [&heldBytes](qint64 characters) {
+        heldBytes = std::max(heldBytes, kReaderBytesPerCharacter * characters);
+    };
+    auto tooLarge = [&] { return treeBytes + heldBytes > kMaxProjectTreeBytes; };
     int layers = 0, cases = 0;
     auto characters = [](qsizetype count) { return kTreeBytesPerCharacter * count; };
     while (!xml.atEnd()) {
@@ -48,34 +58,44 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
                 --depth;
             continue;
         case QXmlStreamReader::Characters:
+            hold(xml.text().size());
             // The tree keeps no text of whitespace alone between elements.
             if (!xml.isCDATA() && xml.isWhitespace())
                 continue;
             [[fallthrough]];
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-        case QXmlStreamReader::EntityReference:
-        case QXmlStreamReader::DTD:
             treeBytes += kTreeTextBytes + characters(xml.text().size())
                 + characters(xml.processingInstructionData().size());
-            if (treeBytes > kMaxProjectTreeBytes)
+            hold(xml.text().size() + xml.processingInstructionData().size());
+            if (tooLarge())
                 problem = QStringLiteral("its elements would take more than %1 MiB of memory when read")
                               .arg(kMaxProjectTreeBytes >> 20);
+            break;
+        case QXmlStreamReader::EntityReference:
+        case QXmlStreamReader::DTD:
+            problem = XmlDoctypeTokenProblem(xml);
             break;
         case QXmlStreamReader::StartElement: {
             const QStringView name = xml.name();
             const QXmlStreamAttributes attributes = xml.attributes();
             treeBytes += kTreeElementBytes + characters(xml.qualifiedName().size());
+            qint64 tokenCharacters = xml.qualifiedName().size();
             // Namespace declarations are counted as attributes: the tree may keep them as such.
             const QXmlStreamNamespaceDeclarations declarations = xml.namespaceDeclarations();
             const qsizetype attributeCount = attributes.size() + declarations.size();
             if (attributeCount > 0)
                 treeBytes += kTreeAttributeTableBytes;
-            for (const QXmlStreamAttribute& a : attributes)
+            for (const QXmlStreamAttribute& a : attributes) {
                 treeBytes += kTreeAttributeBytes + characters(a.qualifiedName().size() + a.value().size());
-            for (const QXmlStreamNamespaceDeclaration& d : declarations)
+                tokenCharacters += a.qualifiedName().size() + a.value().size();
+            }
+            for (const QXmlStreamNamespaceDeclaration& d : declarations) {
                 treeBytes
                     += kTreeAttributeBytes + characters(6 + d.prefix().size() + d.namespaceUri().size());
+                tokenCharacters += 6 + d.prefix().size() + d.namespaceUri().size();
+            }
+            hold(tokenCharacters);
             if (++elements > kMaxProjectXmlElements) {
                 problem = QStringLiteral("it holds more than %1 elements").arg(kMaxProjectXmlElements);
             } else if (depth >= size_t(TXMLReader::kMaxXmlDepth)) {
@@ -89,7 +109,7 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
                 problem = QStringLiteral("List \"%1\" holds more than %2 items, more than any project")
                               .arg(open[depth - 1].name)
                               .arg(kMaxProjectListItems);
-            } else if (treeBytes > kMaxProjectTreeBytes) {
+            } else if (tooLarge()) {
                 problem = QStringLiteral("its elements would take more than %1 MiB of memory when read")
                               .arg(kMaxProjectTreeBytes >> 20);
             } else if (depth > 0) {

@@ -48,7 +48,9 @@ inline constexpr int kMaxProjectXmlAttributes = 16;
 // 100,000-element files, each figure rounded up: an element takes 276 bytes, its first attribute 2,176
 // bytes more (the element's attribute table), each further attribute 416 bytes, a text 224 bytes; every
 // name, value and text adds two bytes per character. Whitespace between elements is not kept. The
-// figures below are what the streaming pass adds up for each element, attribute and text; on the example
+// figures below are what the streaming pass adds up for each element, attribute and text (as the tree
+// will hold them: character and predefined entity references replaced, and no DOCTYPE that declares
+// entities or attribute defaults, since the pass refuses one before it is read); on the example
 // projects the sum lies within 3 % of the tree measured (1.78 MB for 1.74 MB, 2.22 MB for 2.17 MB: 2,340
 // and 2,400 bytes per element), and a byte count of the XML does not bound it: 4 million elements of one
 // short attribute each make 45 MB of XML and 10 GB of tree.
@@ -57,6 +59,12 @@ inline constexpr qint64 kTreeAttributeTableBytes = 1800;
 inline constexpr qint64 kTreeAttributeBytes = 450;
 inline constexpr qint64 kTreeTextBytes = 240;
 inline constexpr qint64 kTreeBytesPerCharacter = 2;
+// While the tree takes a text (or an element's names and values), the XML reader holds it as well, whole:
+// a text of 40 million characters makes the tree's build peak at 4 bytes per character, its two in the
+// tree and two in the reader. Only one token is held at a time, so the pass adds the largest token's
+// characters once more at this rate to the sum it holds against the bound; whitespace between elements,
+// which the tree does not keep, is held by the reader all the same.
+inline constexpr qint64 kReaderBytesPerCharacter = 2;
 // The tree of the most elements the bounds admit at 2,400 bytes each: 9.72 GB. The program's own records
 // add up to 2,340 to 2,500 bytes per element (the example projects, the example case repeated), so the
 // largest project the counts admit (2.7 million elements, above) fits with four tenths to spare. A file
@@ -77,12 +85,13 @@ public:
     explicit EProjectTooLarge(const QString& message);
 };
 
-// Why the project XML read from `xml` (of `size` bytes) is beyond a bound: more than kMaxProjectXmlBytes,
-// a component of more than TlistaSchicht::kMaxLayers layers, more than kMaxProjectCases cases or
+// Why the project XML read from `xml` (of `size` bytes) is beyond a bound or refused: more than
+// kMaxProjectXmlBytes, a DOCTYPE (XmlDoctypeProblem: refused before anything it declares is read), a
+// component of more than TlistaSchicht::kMaxLayers layers, more than kMaxProjectCases cases or
 // kMaxProjectLayers layers, more than kMaxProjectXmlElements elements, an element of more than
 // kMaxProjectListItems elements (a list) or kMaxProjectXmlAttributes attributes, elements nested deeper
-// than the XML reader follows, or a document tree of more than kMaxProjectTreeBytes; empty when it is
-// within them.
+// than the XML reader follows, or a document tree of more than kMaxProjectTreeBytes (with what the reader
+// holds beside it); empty when it is within them.
 // `line` receives the line where the bound was passed (0 for the size), `caseCount` the cases of the
 // project's case list. Read as a stream; malformed XML is left to the reader that follows.
 QString ProjectXmlLimitProblem(QIODevice& xml, qint64 size, qint64* line = nullptr, int* caseCount = nullptr);

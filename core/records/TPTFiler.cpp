@@ -3,6 +3,7 @@
 #include "TPTFiler.h"
 
 #include "TObj.h"
+#include "XmlDoctypeCheck.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -541,6 +542,11 @@ TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileNam
     : TXMLFiler(std::move(stream), fileName)
 {
     const QByteArray content = m_stream->readAll();
+    // A DOCTYPE is refused before any parser reads it: its declarations would be expanded as they are read.
+    qint64 doctypeLine = 0;
+    if (const QString problem = XmlDoctypeProblem(QByteArrayView(content), &doctypeLine); !problem.isEmpty())
+        throw EFilerError(
+            QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, problem).arg(doctypeLine));
     // A streaming pass measures the nesting before the document is built: the tree builder's work grows
     // with the square of the depth.
     {
@@ -548,6 +554,10 @@ TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileNam
         int depth = 0;
         while (!scan.atEnd()) {
             const QXmlStreamReader::TokenType token = scan.readNext();
+            if (const QString problem = XmlDoctypeTokenProblem(scan); !problem.isEmpty())
+                throw EFilerError(QStringLiteral("File \"%1\": %2 (line %3)")
+                                      .arg(fileName, problem)
+                                      .arg(scan.lineNumber()));
             if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
                 throw EFilerError(
                     QStringLiteral("File \"%1\" nests its elements deeper than %2 levels (line %3)")

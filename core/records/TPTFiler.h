@@ -136,8 +136,9 @@ protected:
 
 class TXMLReader : public TXMLFiler {
 public:
-    // Parses the whole stream; EFilerError when it is not well-formed XML, nests deeper than
-    // kMaxXmlDepth or, with a root name given, its root element has another name.
+    // Parses the whole stream; EFilerError when it holds a DOCTYPE (refused before it is parsed), is not
+    // well-formed XML, nests deeper than kMaxXmlDepth or, with a root name given, its root element has
+    // another name.
     TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName = {});
     // Far deeper than any record tree the programs write (about a dozen levels), low enough that a
     // hostile file cannot make the parser's work grow without bound.

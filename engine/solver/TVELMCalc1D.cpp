@@ -507,9 +507,13 @@ void TVELMCalc1D::FinishRun()
         m_cb.OnRunFinished(*this, s);
     if (m_writer) {
         // The writer leaves with the run even when completing its file fails; the failure reaches the host.
+        // A writer whose stream already failed (the failure that ended the run, reported by the host) is
+        // not completed: that would only fail again and report the same cause a second time.
         std::unique_ptr<TWRITER1D> writer = std::move(m_writer);
-        writer->EndElement();
-        writer->Finish();
+        if (!writer->Failed()) {
+            writer->EndElement();
+            writer->Finish();
+        }
     }
 }
 

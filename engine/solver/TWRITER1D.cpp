@@ -102,6 +102,7 @@ void TWRITER1D::Fail(const std::string& text) const
     // have passed it with what was written into the stream.
     const std::string limit
         = FileSizeLimitProblem(static_cast<std::uint64_t>(std::max<std::streamoff>(m_end, 0)));
+    m_failed = true;
     throw WriterError(limit.empty() ? text : text + ": " + limit);
 }
 

@@ -49,6 +49,9 @@ public:
     // Writes the footer, lets the kind complete the file and flushes the stream; once. Throws WriterError
     // when the stream failed.
     void Finish();
+    // True once a stream operation has failed (and thrown WriterError): the stream takes nothing more, so
+    // completing the file would only fail again for the same cause.
+    bool Failed() const { return m_failed; }
 
     // Faces at the exterior surface (1), the layer interfaces and the interior surface (N), one more than
     // there are layers; a layer is a run of nodes 2..N with the same material number.
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<std::ostream> m_ownedStream;
     std::ostream* m_stream = nullptr; // not owned unless it is m_ownedStream
     bool m_finished = false;
+    mutable bool m_failed = false; // set by Fail
     std::streamoff m_position = 0; // [byte] where the next write goes, as far as the writer has moved
     std::streamoff m_end = 0; // [byte] the furthest byte written into the stream
 };

@@ -10,6 +10,7 @@
 #include "LegacyClimate.h"
 #include "MessageHost.h"
 #include "ProgramContext.h"
+#include "ProjectArchive.h"
 #include "ProjectTree.h"
 #include "ResultServices.h"
 #include "TBauteil_LSR.h"
@@ -111,6 +112,11 @@ bool ProjectCommands::Open(bool dialog)
         try {
             m_services.document.Open();
             opened = true;
+        } catch (const EWorkFolderWrite& e) {
+            // The file is sound, the system refuses to unpack it here (a full disk, the file-size limit):
+            // the cause alone, not the heading of a file that is no project.
+            ShowNotice(TranslateText(QStringLiteral("The project could not be opened:"))
+                + QStringLiteral("\r\n") + QString::fromUtf8(e.what()));
         } catch (const std::exception& e) {
             ShowNotice(TranslateText(QStringLiteral("Unknown VELM-Project-File:")) + QStringLiteral("\r\n\"")
                 + fileToOpen + QStringLiteral("\"\r\n") + QString::fromUtf8(e.what()));

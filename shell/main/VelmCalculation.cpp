@@ -43,6 +43,9 @@ private:
 void JudgeRun(TRechObjectNew& run, bool started, bool aborted, CalculationOutcome& outcome)
 {
     outcome.errorText = run.ErrorText().trimmed();
+    // The error that ended the run is among the run's errors; should it not be, it is added.
+    if (const QString step = run.StepError().trimmed(); !step.isEmpty() && !outcome.errorText.contains(step))
+        outcome.errorText += (outcome.errorText.isEmpty() ? QString() : QStringLiteral("\n")) + step;
     const double period = run.PeriodHours();
     const bool reachedEnd = run.ElapsedHours() >= period - 1e-6 * std::max(1.0, period);
     outcome.completed = started && !aborted && run.Ok() && run.StepError().isEmpty() && reachedEnd;
@@ -52,23 +55,17 @@ void JudgeRun(TRechObjectNew& run, bool started, bool aborted, CalculationOutcom
 }
 
 // A batch run shows no window: the run object alone, from start to end in this call, its progress handed
-// on after every step (the simulated time moves on at the output steps), its errors said as the window
-// says them.
+// on after every step (the simulated time moves on at the output steps). Its errors are said once, by the
+// batch run that reports the case's failure with the outcome's text (which holds the error that ended the
+// run), not here as well.
 void RunUnattended(TVariante_LSR& variant, const CalculationRequest& request, CalculationOutcome& outcome)
 {
     TRechObjectNew run(variant, nullptr);
     if (request.progress)
         run.SetPumpMessages([&run, &request] { request.progress(run.ElapsedHours(), run.PeriodHours()); });
     const bool started = run.Start();
-    if (!started) {
-        ShowMessageBox(request.owner, run.ErrorText(), TranslateText(QStringLiteral("Error")),
-            MessageStyle::Ok | MessageStyle::IconError);
-    } else {
+    if (started)
         run.Resume();
-        if (!run.StepError().isEmpty())
-            ShowMessageBox(request.owner, run.StepError(), TranslateText(QStringLiteral("Error")),
-                MessageStyle::Ok | MessageStyle::IconError);
-    }
     // Nobody pauses an unattended run; one that is not over all the same is ended with its statistics.
     if (!run.Stopped())
         run.Terminate();

@@ -5,6 +5,7 @@
 #include "FileRoutines.h"
 #include "TDB_Material.h"
 #include "TextTranslation.h"
+#include "XmlDoctypeCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,15 +70,18 @@ bool CheckMaterialFile(const QString& fileName, QString& error)
         return fail(
             TranslateText(QStringLiteral("the file is larger than %1 MB")).arg(kMaxImportFileSize >> 20));
 
+    // A DOCTYPE is refused before the reader below would expand what it declares.
+    qint64 doctypeLine = 0;
+    if (const QString doctype = XmlDoctypeProblem(QByteArrayView(bytes), &doctypeLine); !doctype.isEmpty())
+        return fail(doctype, doctypeLine);
     QXmlStreamReader xml(bytes);
     bool rootSeen = false;
     int points = 0;
     while (!xml.atEnd()) {
         const QXmlStreamReader::TokenType token = xml.readNext();
         const qint64 line = xml.lineNumber();
-        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference)
-            return fail(
-                TranslateText(QStringLiteral("DOCTYPE and entity declarations are not allowed")), line);
+        if (const QString doctype = XmlDoctypeTokenProblem(xml); !doctype.isEmpty())
+            return fail(doctype, line);
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QStringView name = xml.name();

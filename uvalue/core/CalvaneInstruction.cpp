@@ -2,6 +2,8 @@
 // Command line and forwarded instruction texts of the U-value tool.
 #include "CalvaneInstruction.h"
 
+#include "XmlDoctypeCheck.h"
+
 #include <QDomDocument>
 #include <QFile>
 
@@ -65,8 +67,12 @@ std::optional<int> ReadHostLanguageId(const QString& optionsFile)
     QFile file(optionsFile);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
+    const QByteArray content = file.readAll();
+    // A file with a DOCTYPE is none the program wrote: it is not parsed.
+    if (!XmlDoctypeProblem(QByteArrayView(content)).isEmpty())
+        return std::nullopt;
     QDomDocument document;
-    if (!document.setContent(file.readAll()))
+    if (!document.setContent(content))
         return std::nullopt;
     const QDomElement first = document.documentElement().firstChildElement();
     if (first.isNull())

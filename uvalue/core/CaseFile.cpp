@@ -4,6 +4,7 @@
 
 #include "DayNumbers.h"
 #include "TextTranslation.h"
+#include "XmlDoctypeCheck.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -320,11 +321,17 @@ CaseLoadResult LoadCaseFile(const QString& fileName, const QString& exchangeFold
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             throw LoadError(TranslateFormat(QStringLiteral("File \"%s\" not found."), fileName));
+        const QByteArray content = file.readAll();
+        // A DOCTYPE is refused before the parser would expand what it declares.
+        qint64 doctypeLine = 0;
+        if (const QString doctype = XmlDoctypeProblem(QByteArrayView(content), &doctypeLine);
+            !doctype.isEmpty())
+            throw LoadError(QStringLiteral("%1 (line %2)").arg(doctype).arg(doctypeLine));
         QDomDocument document;
         QString parseMessage;
         int line = 0;
         int column = 0;
-        if (!document.setContent(file.readAll(), &parseMessage, &line, &column))
+        if (!document.setContent(content, &parseMessage, &line, &column))
             throw LoadError(TranslateFormat(
                 QStringLiteral("XML error in line %d, column %d: %s"), line, column, parseMessage));
         const QDomElement root = document.documentElement();

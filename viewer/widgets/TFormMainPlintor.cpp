@@ -25,6 +25,7 @@
 #include "TVELMDialog.h"
 #include "TextTranslation.h"
 #include "ViewerTcpCommand.h"
+#include "XmlDoctypeCheck.h"
 
 #include <QAction>
 #include <QApplication>
@@ -187,6 +188,9 @@ void TFormMainPlintor::ReadHostOptions()
     // ".//ReducedUnits".
     QFile file;
     if (!OpenRegularFile(file, m_paths.hostOptionsFile))
+        return;
+    // A file with a DOCTYPE is none VELM wrote: it is not parsed.
+    if (!XmlDoctypeProblem(file).isEmpty())
         return;
     QDomDocument doc;
     if (!doc.setContent(&file))

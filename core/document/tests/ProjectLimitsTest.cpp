@@ -292,6 +292,56 @@ TEST_F(ProjectLimits, AnArchiveOfTensOfThousandsOfLayersIsRefusedWithTheMemoryOf
     EXPECT_EQ(document.Current().Cases().At(0)->Component().Layers.Count(), 500);
 }
 
+// The program writes no DOCTYPE. A project XML that declares one, with an entity of 4,000 characters
+// referred to 100,000 times or sixteen attribute defaults of 4,000 characters on 20,000 elements, packs to a
+// few kB and expands to gigabytes: the streaming pass refuses it at its prolog, before anything it declares
+// is expanded, naming the declarations.
+TEST_F(ProjectLimits, AProjectXmlThatDeclaresADoctypeIsRefusedBeforeAnythingIsExpanded)
+{
+    const QByteArray xml = SavedXml();
+    const qsizetype declarationEnd = xml.indexOf("?>") + 2;
+    const qsizetype rootEnd = xml.lastIndexOf("</VELM1D>");
+    ASSERT_TRUE(xml.startsWith("<?xml") && declarationEnd > 2 && rootEnd > declarationEnd);
+    const QByteArray value(4000, 'y');
+    QByteArray attributes;
+    for (int i = 0; i < 16; ++i)
+        attributes += " d" + QByteArray::number(i) + " CDATA \"" + value + '"';
+    const struct {
+        const char* name;
+        QByteArray doctype;
+        QByteArray pad;
+        const char* named;
+    } rows[] = {
+        { "entity", "<!DOCTYPE VELM1D [<!ENTITY e \"" + value + "\">]>",
+            "<Pad>" + QByteArray("&e;").repeated(100000) + "</Pad>",
+            "<!DOCTYPE> with <!ENTITY> declarations" },
+        { "attribute defaults", "<!DOCTYPE VELM1D [<!ATTLIST Pad" + attributes + ">]>",
+            QByteArray("<Pad/>").repeated(20000), "<!DOCTYPE> with <!ATTLIST> declarations" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray hostile = xml;
+        hostile.insert(rootEnd, row.pad);
+        hostile.insert(declarationEnd, "\r\n" + row.doctype);
+        const QString archive = Path(QStringLiteral("doctype-%1.v5p").arg(QLatin1String(row.name)));
+        StreamedArchive zip(archive, state.projectXmlName);
+        zip.Put(hostile);
+        zip.Close();
+        EXPECT_LT(QFileInfo(archive).size(), qint64(64) << 10) << "a small archive";
+        const ChildResult child = ExpectRefusedInChild(archive, QString::fromLatin1(row.named));
+        EXPECT_TRUE(child.message.contains(QStringLiteral("DOCTYPE and entity declarations are not allowed")))
+            << child.message.toStdString();
+        EXPECT_TRUE(child.message.contains(QStringLiteral("(line 2)"))) << child.message.toStdString();
+
+        // The pass itself, on the XML alone.
+        QBuffer buffer(&hostile);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        qint64 line = 0;
+        EXPECT_TRUE(ProjectXmlLimitProblem(buffer, hostile.size(), &line).contains(QLatin1String(row.named)));
+        EXPECT_EQ(line, 2);
+    }
+}
+
 // A list of millions of points, and millions of small elements the records do not know: a few MB packed,
 // 100 to 160 MB of XML within its size and element bounds, gigabytes as a document tree. The streaming
 // pass refuses each before the tree is built and names the bound: the left climate's moisture load list

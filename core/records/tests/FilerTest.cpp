@@ -635,6 +635,45 @@ TEST_F(FilerFixture, AReaderGivenARootNameRefusesAnotherRoot)
     AbandonFiler();
 }
 
+// Every XML file the filer reads (a project's XML, the options, window placements, material files) is
+// refused when it declares a DOCTYPE, before the parser sees it: entities, attribute defaults and parameter
+// entities would be expanded while it reads (the last ones still inside the declaration). The message names
+// the file, the kinds of declaration and the line.
+TEST_F(FilerFixture, AnXmlFileWithADoctypeIsRefusedBeforeItIsParsed)
+{
+    const QByteArray value(4000, 'y');
+    const struct {
+        const char* name;
+        QByteArray doctype;
+        QByteArray body;
+        const char* named;
+    } rows[] = {
+        { "entity", "<!DOCTYPE R [<!ENTITY e \"" + value + "\">]>", "<I23>&e;</I23>", "<!ENTITY>" },
+        { "attribute defaults", "<!DOCTYPE R [<!ATTLIST Record d0 CDATA \"" + value + "\">]>", "",
+            "<!ATTLIST>" },
+        { "parameter entities",
+            "<!DOCTYPE R [<!ENTITY % p \"<!ENTITY e '" + value + "'>\">" + QByteArray(" %p;").repeated(20000)
+                + "]>",
+            "", "<!ENTITY>" },
+        { "external subset only", "<!DOCTYPE R SYSTEM \"r.dtd\">", "", "<!DOCTYPE>" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = Path("doctype.xml");
+        WriteFile(path,
+            "<?xml version=\"1.0\"?>\r\n" + row.doctype + "\r\n<R><Record>" + row.body + "</Record></R>");
+        try {
+            OpenFiler(path, fkXML, fmOpenRead);
+            FAIL() << "read";
+        } catch (const EFilerError& e) {
+            for (const QString& part : { QStringLiteral("DOCTYPE and entity declarations are not allowed"),
+                     QString::fromLatin1(row.named), path, QStringLiteral("(line 2)") })
+                EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in: " << e.what();
+        }
+        AbandonFiler();
+    }
+}
+
 // The same record gives the same bytes in every process: a tag's attributes are written in the order of
 // their names, whatever order they were set in, and texts that look like tags or values with quotes and
 // line ends come back unchanged.

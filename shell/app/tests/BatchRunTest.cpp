@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -57,8 +58,17 @@ protected:
 
     // `fileSizeLimit` [byte], when not negative: the largest file the program may write (RLIMIT_FSIZE), as
     // "ulimit -f" sets it. A run that has not ended after `waitMs` is ended and fails the test.
-    Result Run(
-        const QString& program, const QStringList& arguments, qint64 fileSizeLimit = -1, int waitMs = 540000)
+    // With `memory`, the run's peak resident memory is watched: the program's own high-water mark
+    // (VmHWM of /proc, read while it runs; not the resource usage of children, which counts this test
+    // program's memory shared with the child until its exec), and a run that passes `memory->boundKiB` is
+    // killed, so that a fault cannot take the machine's memory with it.
+    struct MemoryWatch {
+        long boundKiB = 0;
+        long peakKiB = 0;
+        bool killed = false;
+    };
+    Result Run(const QString& program, const QStringList& arguments, qint64 fileSizeLimit = -1,
+        int waitMs = 540000, MemoryWatch* memory = nullptr)
     {
         QProcess process;
         process.setProcessEnvironment(Environment());
@@ -70,7 +80,29 @@ protected:
                 ::setrlimit(RLIMIT_FSIZE, &limit);
             });
         process.start(program, arguments);
-        const bool ended = process.waitForFinished(waitMs);
+        bool ended = false;
+        if (memory) {
+            const QString status = QStringLiteral("/proc/%1/status").arg(process.processId());
+            constexpr int kStepMs = 20;
+            for (int waited = 0; !ended && waited < waitMs; waited += kStepMs) {
+                QFile file(status);
+                if (file.open(QIODevice::ReadOnly)) {
+                    for (const QByteArray& line : file.readAll().split('\n')) {
+                        const auto kib
+                            = [&line] { return line.mid(6).trimmed().split(' ').value(0).toLong(); };
+                        if (line.startsWith("VmHWM:"))
+                            memory->peakKiB = std::max(memory->peakKiB, kib());
+                        if (line.startsWith("VmRSS:") && kib() > memory->boundKiB && !memory->killed) {
+                            memory->killed = true;
+                            process.kill();
+                        }
+                    }
+                }
+                ended = process.waitForFinished(kStepMs);
+            }
+        } else {
+            ended = process.waitForFinished(waitMs);
+        }
         EXPECT_TRUE(ended) << program.toStdString() << " " << arguments.join(QLatin1Char(' ')).toStdString();
         if (!ended) {
             process.kill();
@@ -526,6 +558,146 @@ TEST_F(BatchRunTest, HostileFilesAndLimitsThroughTheBatchRun)
         }
         row.check(folder, r);
     }
+}
+
+// Writes `archive` as the program writes a project: the project XML `xml` under `xmlName` and its checksum
+// list.
+void WriteProjectArchive(const QString& archive, const QString& xmlName, const QByteArray& xml)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(archive).constData(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    const QByteArray list = TCheckSum::Line(xmlName, xml).toUtf8() + '\n';
+    for (const auto& [name, bytes] :
+        { std::pair { xmlName.toUtf8(), xml }, std::pair { QByteArray("~Checksum"), list } }) {
+        zip_fileinfo info {};
+        ASSERT_EQ(zipOpenNewFileInZip64(zip, name.constData(), &info, nullptr, 0, nullptr, 0, nullptr,
+                      Z_DEFLATED, Z_BEST_COMPRESSION, 0),
+            ZIP_OK);
+        zipWriteInFileInZip(zip, bytes.constData(), unsigned(bytes.size()));
+        zipCloseFileInZip(zip);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// The program writes no DOCTYPE. One in a project's XML declares entities or attribute defaults that the
+// parser would expand as it reads: a 16 kB archive would take gigabytes. The batch run refuses such a
+// project before anything is expanded, naming the declarations, with the memory of a small project, and
+// leaves the file as it was.
+TEST_F(BatchRunTest, AProjectWhoseXmlDeclaresADoctypeIsRefusedBeforeAnythingIsExpanded)
+{
+    // Peak resident memory a refused open may take [KiB]: the program with the sanitizers' shadow memory
+    // and a small project. Expanding either file below takes gigabytes.
+    constexpr long kRefusalPeakKiB = 512 * 1024;
+    const QString example = m_home.filePath(QStringLiteral("source/wall.v5p"));
+    QDir().mkpath(QFileInfo(example).absolutePath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p"), example));
+    QFile::setPermissions(example, QFile::permissions(example) | QFileDevice::WriteOwner);
+    // The example opens and saves (and the first run builds the user's database files).
+    const Result plain = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") });
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    QTemporaryDir members;
+    const QStringList names = ExtractArchive(example, members.path());
+    const QString xmlName = names.value(names.indexOf(
+        QRegularExpression(QStringLiteral("^velm1d\\.xml$"), QRegularExpression::CaseInsensitiveOption)));
+    ASSERT_FALSE(xmlName.isEmpty()) << names.join(u' ').toStdString();
+    const QByteArray xml = FileBytes(QDir(members.path()).filePath(xmlName));
+    const qsizetype declarationEnd = xml.indexOf("?>") + 2;
+    const qsizetype rootEnd = xml.lastIndexOf("</VELM1D>");
+    ASSERT_TRUE(xml.startsWith("<?xml") && declarationEnd > 2 && rootEnd > declarationEnd);
+
+    const QByteArray value(4000, 'y');
+    QByteArray attributes;
+    for (int i = 0; i < 16; ++i)
+        attributes += " d" + QByteArray::number(i) + " CDATA \"" + value + '"';
+    struct Row {
+        const char* name;
+        QByteArray doctype; // after the XML declaration
+        QByteArray pad; // before the root element's end
+        const char* named; // the declarations the message names
+    };
+    const Row rows[] = {
+        { "an entity of 4,000 characters referred to 100,000 times",
+            "<!DOCTYPE VELM1D [<!ENTITY e \"" + value + "\">]>",
+            "<Pad>" + QByteArray("&e;").repeated(100000) + "</Pad>",
+            "<!DOCTYPE> with <!ENTITY> declarations" },
+        { "sixteen attribute defaults of 4,000 characters on 20,000 elements",
+            "<!DOCTYPE VELM1D [<!ATTLIST Pad" + attributes + ">]>", QByteArray("<Pad/>").repeated(20000),
+            "<!DOCTYPE> with <!ATTLIST> declarations" },
+    };
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString project = m_home.filePath(QStringLiteral("doctype%1/p.v5p").arg(++n));
+        QDir().mkpath(QFileInfo(project).absolutePath());
+        QByteArray hostile = xml;
+        hostile.insert(rootEnd, row.pad);
+        hostile.insert(declarationEnd, "\r\n" + row.doctype);
+        WriteProjectArchive(project, xmlName, hostile);
+        ASSERT_LT(QFileInfo(project).size(), qint64(64) << 10) << "a small archive";
+        const QByteArray before = FileBytes(project);
+        MemoryWatch memory { kRefusalPeakKiB };
+        const Result r
+            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") }, -1, 540000, &memory);
+        EXPECT_FALSE(memory.killed) << "the open passed " << kRefusalPeakKiB / 1024 << " MiB";
+        EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+        EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+        for (const QString& part : { QStringLiteral("DOCTYPE and entity declarations are not allowed"),
+                 QString::fromLatin1(row.named), project })
+            EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
+        EXPECT_EQ(FileBytes(project), before);
+    }
+}
+
+// Under a file-size limit ("ulimit -f 4000") the example's film cannot be written whole, nor its
+// calculated project unpacked: each failure is said once, with the limit as its cause. The film's failure
+// is not said again by the run's end (nor by the film's completion, which fails for the same cause), and
+// the open names the limit without the heading of a file that is no project.
+TEST_F(BatchRunTest, AFileSizeLimitIsSaidOnceByACalculationAndByAnOpen)
+{
+    constexpr qint64 kLimit = 4000 * 1024;
+    const QString limitText
+        = QStringLiteral("the file is larger than the system allows (a file may hold at most %1 bytes here)")
+              .arg(kLimit);
+    const QString source = QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p");
+    const auto copy = [&](const QString& name) {
+        const QString project = m_home.filePath(name);
+        QDir().mkpath(QFileInfo(project).absolutePath());
+        EXPECT_TRUE(QFile::copy(source, project));
+        QFile::setPermissions(project, QFile::permissions(project) | QFileDevice::WriteOwner);
+        return project;
+    };
+
+    // The calculation: the film stops at the limit; one line names the result file and the limit.
+    const QString run = copy(QStringLiteral("run/p.v5p"));
+    const Result calculation
+        = Run(QStringLiteral(VELM_PROGRAM), { run, QStringLiteral("-C"), QStringLiteral("-s") }, kLimit);
+    EXPECT_EQ(calculation.exitCode, 4) << calculation.err.toStdString();
+    const QStringList resultFileLines
+        = calculation.err.split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("result file"));
+    ASSERT_EQ(resultFileLines.size(), 1) << calculation.err.toStdString();
+    EXPECT_TRUE(resultFileLines.front().contains(QStringLiteral("film"))) << calculation.err.toStdString();
+    EXPECT_TRUE(resultFileLines.front().endsWith(limitText)) << calculation.err.toStdString();
+
+    // The open: the calculated project's film is larger than the limit.
+    const QString calculated = copy(QStringLiteral("open/p.v5p"));
+    const Result made
+        = Run(QStringLiteral(VELM_PROGRAM), { calculated, QStringLiteral("-C"), QStringLiteral("-s") });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    {
+        QTemporaryDir unpacked;
+        qint64 largest = 0;
+        for (const QString& name : ExtractArchive(calculated, unpacked.path()))
+            largest = std::max(largest, QFileInfo(QDir(unpacked.path()).filePath(name)).size());
+        ASSERT_GT(largest, kLimit) << "a member beyond the limit";
+    }
+    const QByteArray before = FileBytes(calculated);
+    const Result open = Run(QStringLiteral(VELM_PROGRAM), { calculated, QStringLiteral("-s") }, kLimit);
+    EXPECT_EQ(open.exitCode, 3) << open.err.toStdString();
+    EXPECT_TRUE(open.err.contains(QStringLiteral("The project could not be opened:")))
+        << open.err.toStdString();
+    EXPECT_EQ(open.err.count(limitText), 1) << open.err.toStdString();
+    EXPECT_FALSE(open.err.contains(QStringLiteral("Unknown VELM-Project-File"))) << open.err.toStdString();
+    EXPECT_EQ(FileBytes(calculated), before);
 }
 
 // A project of many calculated cases, its XML larger than 16 MiB, is opened and saved by the program and

@@ -275,6 +275,34 @@ TEST(CaseFile, RefusedFiles)
             .arg(dir.filePath(QStringLiteral("elsewhere.txt"))));
 }
 
+// A descriptor that declares a DOCTYPE is none the host wrote: refused before the parser would expand its
+// entities, with the declarations named.
+TEST(CaseFile, ADescriptorWithADoctypeIsRefusedBeforeItIsParsed)
+{
+    QTemporaryDir dir;
+    const QString xml
+        = WriteExchangeFiles(dir.path(), QStringLiteral("doctype"), ExchangeDescriptor(), FewRecords());
+    QFile file(xml);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    const qsizetype root = text.indexOf("<", text.startsWith("<?xml") ? text.indexOf("?>") : 0);
+    ASSERT_GE(root, 0);
+    text.insert(root, "<!DOCTYPE Calvane [<!ENTITY e \"" + QByteArray(4000, 'y') + "\">]>\n");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    file.close();
+    const qint64 line = text.left(root).count('\n') + 1;
+    const CaseLoadResult r = LoadCaseFile(xml, QString());
+    EXPECT_FALSE(r.data);
+    EXPECT_EQ(r.errorText,
+        QStringLiteral(
+            "File: %1\r\nDOCTYPE and entity declarations are not allowed: it holds a <!DOCTYPE> with "
+            "<!ENTITY> declarations (line %2)")
+            .arg(xml)
+            .arg(line));
+}
+
 TEST(CaseFile, DeleteAfterLoadOnlyInsideTheExchangeFolder)
 {
     QTemporaryDir root;
