@@ -1272,7 +1272,7 @@ public:
 
     static int Column(Kind kind) { return kind == Kind::Date ? 3 : 4; }
 
-    // The texts the table draws inside a cell of its End row.
+    // The texts the table draws inside a cell of its End row, a text its clip cuts marked "(cut)".
     QStringList DrawnInEndCell(TTabela* table, int column)
     {
         DrawnTextDevice device(table->size(), ScreenLogicalDpi());
@@ -1281,7 +1281,7 @@ public:
         QStringList found;
         for (const DrawnText& t : device.texts)
             if (cell.contains(t.box.center().toPoint()))
-                found << t.text;
+                found << t.text + (t.Cut() ? QStringLiteral(" (cut)") : QString());
         return found;
     }
 
