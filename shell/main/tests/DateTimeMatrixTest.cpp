@@ -1205,7 +1205,7 @@ struct LocaleCellRow {
     const char* typed;
     const char* stored; // "yyyy-MM-dd" or "HH:mm:ss"; empty: refused, the value from before stays
     const char* shown; // the cell's text afterwards where it is taken
-    const char* message; // the refusal's message, or its first part
+    const char* message; // the refusal's message after the field's name, or its first part
 };
 
 struct CellLocale {
@@ -1225,33 +1225,32 @@ const CellLocale kCellLocales[] = {
             { Kind::Time, "12:15 AM", "00:15:00", "12:15 AM", "" },
             { Kind::Time, "11:59 PM", "23:59:00", "11:59 PM", "" },
             { Kind::Time, "14:30 PM", "", "",
-                "Hour: \"14:30 PM\" is not a time of day: beside AM or PM the hours run from 1 to 12 (the "
-                "form "
+                "\"14:30 PM\" is not a time of day: beside AM or PM the hours run from 1 to 12 (the form "
                 "h:mm AM/PM).\nThe cell keeps its time." },
             { Kind::Time, "2:30 XM", "", "",
-                "Hour: \"2:30 XM\" is not a time in the form h:mm AM/PM.\nThe cell keeps its time." },
+                "\"2:30 XM\" is not a time in the form h:mm AM/PM.\nThe cell keeps its time." },
             { Kind::Date, "7/20/2023", "2023-07-20", "7/20/2023", "" },
             { Kind::Date, "7/21/23", "", "",
-                "Date: \"7/21/23\" is not a date in the form m/d/yyyy: the year needs four digits" },
-            { Kind::Date, "21.07.2023", "", "", "Date: \"21.07.2023\" is not a date in the form m/d/yyyy" },
+                "\"7/21/23\" is not a date in the form m/d/yyyy: the year needs four digits" },
+            { Kind::Date, "21.07.2023", "", "", "\"21.07.2023\" is not a date in the form m/d/yyyy" },
         } },
     { "de_DE",
         {
             { Kind::Time, "14:30", "14:30:00", "14:30", "" },
             { Kind::Time, "25:00", "", "",
-                "Hour: \"25:00\" is not a time of day: the hours run from 0 to 23 (the form hh:mm)." },
+                "\"25:00\" is not a time of day: the hours run from 0 to 23 (the form hh:mm)." },
             { Kind::Date, "20.07.2023", "2023-07-20", "20.07.2023", "" },
             { Kind::Date, "21.07.23", "", "",
-                "Date: \"21.07.23\" is not a date in the form dd.mm.yyyy: the year needs four digits" },
+                "\"21.07.23\" is not a date in the form dd.mm.yyyy: the year needs four digits" },
         } },
     { "C",
         {
             { Kind::Time, "14:30", "14:30:00", "14:30:00", "" },
             { Kind::Time, "25:00", "", "",
-                "Hour: \"25:00\" is not a time of day: the hours run from 0 to 23 (the form hh:mm:ss)." },
+                "\"25:00\" is not a time of day: the hours run from 0 to 23 (the form hh:mm:ss)." },
             { Kind::Date, "20 Jul 2023", "2023-07-20", "20 Jul 2023", "" },
             { Kind::Date, "21 Jul 23", "", "",
-                "Date: \"21 Jul 23\" is not a date in the form d mmm yyyy: the year needs four digits" },
+                "\"21 Jul 23\" is not a date in the form d mmm yyyy: the year needs four digits" },
         } },
 };
 
@@ -1364,7 +1363,10 @@ TEST_P(PeriodCellsInLocale, TheCellsReadTheFormTheyShow)
             EXPECT_EQ(
                 DrawnInEndCell(table, Column(row.kind)).join(QStringLiteral(" | ")).toStdString(), row.shown);
         } else {
-            EXPECT_GE(SaidSince(said, QString::fromLatin1(row.message)), 1) << MessagesSaid().toStdString();
+            const QString field
+                = row.kind == Kind::Date ? QStringLiteral("Date: ") : QStringLiteral("Hour: ");
+            EXPECT_GE(SaidSince(said, field + QString::fromLatin1(row.message)), 1)
+                << MessagesSaid().toStdString();
         }
     }
     // The file saved under this locale opened under each of the three: the End row holds the same values.
@@ -1385,6 +1387,61 @@ TEST_P(PeriodCellsInLocale, TheCellsReadTheFormTheyShow)
         EXPECT_EQ(EndValue(Kind::Time), lastTime);
     }
     QLocale::setDefault(QLocale(QLatin1String(locale.name)));
+}
+
+// The date rows typed into the Day of Maximum of the outdoor climate's user-defined temperature sine curve:
+// the climate's date field shows and reads the same form as the period table's Date cell.
+TEST_P(PeriodCellsInLocale, TheSineCurvesDayOfMaximumReadsTheFormItShows)
+{
+    const CellLocale& locale = GetParam();
+    OpenCopy("aachen/aachen.v5p");
+    TFormClimate* form = ShowOutdoorUserSine(Window());
+    ASSERT_NE(form, nullptr);
+    QTableWidget* table = form->WTATemperatureTable();
+    QTableWidget* elsewhere = form->WTAHumidityTable();
+    ASSERT_EQ(table->rowCount(), 3);
+    const auto value
+        = [&] { return StoredValue(Kind::Date, Climate().GetDouble(TKlima_LSR::fWTATempMaxDate)); };
+    const auto type = [&](const QString& text) {
+        DoubleClickAt(table->viewport(), table->visualRect(table->model()->index(2, 1)).center());
+        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeAtFocus(text);
+        KeyAtFocus(Qt::Key_Return);
+        ClickItemCell(elsewhere, 0, 0);
+        QTest::qWait(150);
+    };
+    // A date of its own first, in the form the cell shows.
+    DoubleClickAt(table->viewport(), table->visualRect(table->model()->index(2, 1)).center());
+    auto* editor = table->viewport()->findChild<TypedDateEdit*>();
+    ASSERT_NE(editor, nullptr);
+    const QString format = editor->DisplayFormat();
+    ClickItemCell(elsewhere, 0, 0);
+    type(QLocale::c().toString(QDate(2023, 7, 10), format));
+    ASSERT_EQ(value(), "2023-07-10") << format.toStdString();
+    for (const LocaleCellRow& row : locale.rows) {
+        if (row.kind != Kind::Date)
+            continue;
+        SCOPED_TRACE(std::string(locale.name) + ", \"" + row.typed + "\"");
+        const std::string before = value();
+        const qsizetype said = m_host.texts.size();
+        type(QString::fromLatin1(row.typed));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        const bool taken = *row.stored != '\0';
+        EXPECT_EQ(value(), taken ? std::string(row.stored) : before);
+        const QString stored = Child(Child(SaveAndRead(), { "Cases" }).firstChildElement(),
+            { "Climate", "ClimateLeft", "WTATempMaxDate" })
+                                   .text();
+        EXPECT_EQ(SavedValue(Kind::Date, stored), taken ? std::string(row.stored) : before)
+            << "the saved file";
+        if (taken) {
+            EXPECT_EQ(SaidSince(said, QStringLiteral("is not a")), 0) << MessagesSaid().toStdString();
+            EXPECT_EQ(table->item(2, 1)->text().toStdString(), row.shown);
+        } else {
+            EXPECT_GE(
+                SaidSince(said, QStringLiteral("Day of Maximum: ") + QString::fromLatin1(row.message)), 1)
+                << MessagesSaid().toStdString();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, PeriodCellsInLocale, ::testing::ValuesIn(kCellLocales),
