@@ -11,12 +11,14 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -30,14 +32,111 @@ bool IsTimeSeparator(QChar c)
     return c == QLatin1Char(':') || c == QLatin1Char('.');
 }
 
+// A word for the half of the day as it is compared: without dots and blanks, in lower case.
+QString BareWord(const QString& word)
+{
+    QString bare;
+    for (const QChar c : word)
+        if (c != QLatin1Char('.') && !c.isSpace())
+            bare += c.toLower();
+    return bare;
+}
+
+// A field's format as its messages name it: the letters of hours, minutes and seconds in lower case
+// ("hh:mm"), the word for the half of the day as the field writes them ("h:mm AM/PM").
+QString FormForUsers(const QString& format, const DayHalves& halves)
+{
+    QString form;
+    bool quoted = false;
+    bool wordWritten = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (!quoted
+            && (c == QLatin1Char('a') || c == QLatin1Char('A') || c == QLatin1Char('p')
+                || c == QLatin1Char('P'))) {
+            if (!wordWritten) {
+                const bool lower = c == QLatin1Char('a') || c == QLatin1Char('p');
+                form += halves.TwelveHour() ? halves.am + QLatin1Char('/') + halves.pm
+                                            : (lower ? QStringLiteral("am/pm") : QStringLiteral("AM/PM"));
+            }
+            wordWritten = true;
+            continue;
+        }
+        form += quoted ? c : c.toLower();
+    }
+    return form;
+}
+
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------
+// DayHalves
+// ---------------------------------------------------------------------------------------------------------
+
+DayHalves DayHalves::Of(const QString& format, const QLocale& locale)
+{
+    DayHalves halves;
+    bool quoted = false;
+    bool fieldSeen = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted || !c.isLetter())
+            continue;
+        if (c == QLatin1Char('a') || c == QLatin1Char('A')) {
+            const bool lower = c == QLatin1Char('a');
+            halves.am = lower ? locale.amText().toLower() : locale.amText();
+            halves.pm = lower ? locale.pmText().toLower() : locale.pmText();
+            if (halves.am.isEmpty() || halves.pm.isEmpty()) {
+                halves.am = lower ? QStringLiteral("am") : QStringLiteral("AM");
+                halves.pm = lower ? QStringLiteral("pm") : QStringLiteral("PM");
+            }
+            halves.leading = !fieldSeen;
+            return halves;
+        }
+        fieldSeen = true;
+    }
+    return halves;
+}
+
+int DayHalves::Half(const QString& word) const
+{
+    const QString bare = BareWord(word);
+    if (bare.isEmpty())
+        return -1;
+    if (bare == BareWord(am) || bare == QLatin1String("am") || bare == QLatin1String("a"))
+        return 0;
+    if (bare == BareWord(pm) || bare == QLatin1String("pm") || bare == QLatin1String("p"))
+        return 1;
+    return -1;
+}
+
+int DayHalves::HalfBegun(const QString& word) const
+{
+    const QString bare = BareWord(word);
+    if (bare.isEmpty())
+        return -1;
+    for (int half = 0; half < 2; ++half) {
+        const QString own = BareWord(half == 0 ? am : pm);
+        const QLatin1String latin(half == 0 ? "am" : "pm");
+        if (own.startsWith(bare) || QString(latin).startsWith(bare))
+            return half;
+    }
+    return -1;
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // TypedTimeEntry
 // ---------------------------------------------------------------------------------------------------------
 
-TypedTimeEntry::TypedTimeEntry(bool seconds)
+TypedTimeEntry::TypedTimeEntry(bool seconds, DayHalves halves)
     : m_seconds(seconds)
+    , m_halves(std::move(halves))
 {
 }
 
@@ -46,39 +145,74 @@ int TypedTimeEntry::Maximum(int section) const
     return section == 0 ? 23 : section == 1 ? 59 : (m_seconds ? 59 : 0);
 }
 
+QString TypedTimeEntry::Text() const
+{
+    if (m_state.word.isEmpty())
+        return m_state.text;
+    return m_state.wordFirst ? m_state.word + QLatin1Char(' ') + m_state.text
+                             : m_state.text + QLatin1Char(' ') + m_state.word;
+}
+
 bool TypedTimeEntry::Add(QChar c)
 {
     // Far more than any time: whatever is typed beyond is no time either.
     constexpr qsizetype MaxLength = 24;
-    const bool digit = IsAsciiDigit(c);
-    if ((!digit && !IsTimeSeparator(c) && !c.isSpace()) || m_typed.size() >= MaxLength)
+    if (m_state.typed.size() >= MaxLength)
         return false;
-    m_before.append({ m_text, m_typed });
-    m_typed += c;
+    const bool digit = IsAsciiDigit(c);
+    QString& text = m_state.text;
+    // The word for the half of the day, in a 12-hour field: letters, and dots once it has begun, before the
+    // first digit or after the time. The letters are judged when the entry ends.
+    const bool wordAfter = !m_state.word.isEmpty() && !m_state.wordFirst;
+    const bool wordOpen = !m_state.word.isEmpty() && (wordAfter || text.isEmpty());
+    if (m_halves.TwelveHour() && (c.isLetter() || (c == QLatin1Char('.') && wordOpen))) {
+        if (!m_state.word.isEmpty() && !wordOpen)
+            return false; // a second word after the time
+        m_before.append(m_state);
+        m_state.typed += c;
+        if (m_state.word.isEmpty())
+            m_state.wordFirst = text.isEmpty();
+        if (!m_state.wordFirst && text.endsWith(QLatin1Char(' ')))
+            text.chop(1);
+        m_state.word += c;
+        return true;
+    }
+    if (!digit && !IsTimeSeparator(c) && !c.isSpace())
+        return false;
+    if (wordAfter) {
+        // Nothing but blanks follows the word.
+        if (!c.isSpace())
+            return false;
+        m_before.append(m_state);
+        m_state.typed += c;
+        return true;
+    }
+    m_before.append(m_state);
+    m_state.typed += c;
     if (c.isSpace()) {
         // A blank after a digit separates the parts ("8 30"); blanks before the first digit or beside a
         // separator are passed over.
-        if (!m_text.isEmpty() && IsAsciiDigit(m_text.back()))
-            m_text += QLatin1Char(' ');
+        if (!text.isEmpty() && IsAsciiDigit(text.back()))
+            text += QLatin1Char(' ');
         return true;
     }
     if (!digit) {
-        if (m_text.endsWith(QLatin1Char(' ')))
-            m_text.chop(1); // "8 :30" has one separator
-        m_text += QLatin1Char(':');
+        if (text.endsWith(QLatin1Char(' ')))
+            text.chop(1); // "8 :30" has one separator
+        text += QLatin1Char(':');
         return true;
     }
     // Two digits of a part typed after a separator: the next digit begins the next part, while there is one.
     qsizetype lastSeparator = -1;
     int parts = 1;
-    for (qsizetype i = 0; i < m_text.size(); ++i)
-        if (!IsAsciiDigit(m_text[i])) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (!IsAsciiDigit(text[i])) {
             lastSeparator = i;
             ++parts;
         }
-    if (lastSeparator >= 0 && m_text.size() - lastSeparator == 3 && parts < 3)
-        m_text += QLatin1Char(':');
-    m_text += c;
+    if (lastSeparator >= 0 && text.size() - lastSeparator == 3 && parts < 3)
+        text += QLatin1Char(':');
+    text += c;
     return true;
 }
 
@@ -86,30 +220,83 @@ bool TypedTimeEntry::RemoveLast()
 {
     if (m_before.isEmpty())
         return false;
-    m_text = m_before.back().first;
-    m_typed = m_before.back().second;
+    m_state = m_before.back();
     m_before.removeLast();
     return true;
 }
 
 QTime TypedTimeEntry::Time() const
 {
-    if (m_text.isEmpty())
+    if (m_state.text.isEmpty())
         return {};
-    const Result whole = Read(m_text, m_seconds);
+    const Result whole = Read(Text(), m_seconds, m_halves);
     if (whole.fault == TimeFault::None)
         return whole.time;
-    const Reading r = Prefix(m_text);
-    return r.possible ? QTime(r.parts[0], r.parts[1], r.parts[2]) : QTime();
+    const Reading r = Prefix(m_state.text);
+    if (!r.possible)
+        return {};
+    int hours = r.parts[0];
+    // The half of the day the word is on the way to, where the hours can stand beside it.
+    const int half = m_halves.HalfBegun(m_state.word);
+    if (half >= 0 && hours >= 1 && hours <= 12)
+        hours = hours % 12 + (half == 1 ? 12 : 0);
+    return QTime(hours, r.parts[1], r.parts[2]);
 }
 
 int TypedTimeEntry::NextSection() const
 {
-    const Reading r = Prefix(m_text);
+    if (!m_state.word.isEmpty() && !m_state.wordFirst)
+        return 3;
+    const Reading r = Prefix(m_state.text);
     return r.possible ? r.next : 3;
 }
 
-TypedTimeEntry::Result TypedTimeEntry::Read(const QString& text, bool seconds)
+TypedTimeEntry::Result TypedTimeEntry::Read(const QString& text, bool seconds, const DayHalves& halves)
+{
+    if (!halves.TwelveHour())
+        return ReadClock(text, seconds);
+    // The word for the half of the day: a run of letters and dots that begins with a letter, at the end of
+    // the text or at its start.
+    const QString trimmed = text.trimmed();
+    const auto wordChar = [](QChar c) { return c.isLetter() || c == QLatin1Char('.'); };
+    qsizetype begin = trimmed.size();
+    while (begin > 0 && wordChar(trimmed[begin - 1]))
+        --begin;
+    while (begin < trimmed.size() && !trimmed[begin].isLetter())
+        ++begin; // dots before the first letter close the time ("8.")
+    QString word = trimmed.mid(begin);
+    QString clock = trimmed.left(begin);
+    if (word.isEmpty()) {
+        qsizetype end = 0;
+        while (end < trimmed.size() && wordChar(trimmed[end]))
+            ++end;
+        word = trimmed.left(end);
+        clock = trimmed.mid(end);
+    }
+    if (word.isEmpty())
+        return ReadClock(trimmed, seconds);
+    Result result;
+    const int half = halves.Half(word);
+    if (half < 0 || clock.trimmed().isEmpty()) {
+        result.fault = TimeFault::Form;
+        return result;
+    }
+    result = ReadClock(clock, seconds);
+    if (result.fault == TimeFault::Hours
+        || (result.fault == TimeFault::None && (result.time.hour() < 1 || result.time.hour() > 12))) {
+        result.fault = TimeFault::HalfDayHours;
+        result.time = QTime();
+        return result;
+    }
+    if (result.fault != TimeFault::None)
+        return result;
+    // 12 AM is midnight, 12 PM noon.
+    const int hours = result.time.hour() % 12 + (half == 1 ? 12 : 0);
+    result.time = QTime(hours, result.time.minute(), result.time.second());
+    return result;
+}
+
+TypedTimeEntry::Result TypedTimeEntry::ReadClock(const QString& text, bool seconds)
 {
     Result result;
     const QString trimmed = text.trimmed();
@@ -304,6 +491,11 @@ bool ClickTypedTimeEdit::ShowsSeconds() const
     return displayFormat().contains(QLatin1Char('s'));
 }
 
+DayHalves ClickTypedTimeEdit::Halves() const
+{
+    return DayHalves::Of(displayFormat(), locale());
+}
+
 void ClickTypedTimeEdit::SetFieldName(const QString& name)
 {
     m_fieldName = name.trimmed();
@@ -311,11 +503,18 @@ void ClickTypedTimeEdit::SetFieldName(const QString& name)
         m_fieldName.chop(1);
 }
 
-QString ClickTypedTimeEdit::RefusalText(const QString& typed, TimeFault fault, const QString& format)
+QString ClickTypedTimeEdit::RefusalText(
+    const QString& typed, TimeFault fault, const QString& format, const DayHalves& halves)
 {
     const QString text = typed.trimmed();
-    const QString form = format.toLower();
+    const QString form = FormForUsers(format, halves);
     switch (fault) {
+    case TimeFault::HalfDayHours:
+        return TranslateFormat(
+            QStringLiteral(
+                "\"%s\" is not a time of day: beside %s or %s the hours run from 1 to 12 (the form %s)."),
+            text, halves.TwelveHour() ? halves.am : QStringLiteral("AM"),
+            halves.TwelveHour() ? halves.pm : QStringLiteral("PM"), form);
     case TimeFault::Hours:
         return TranslateFormat(
             QStringLiteral("\"%s\" is not a time of day: the hours run from 0 to 23 (the form %s)."), text,
@@ -346,7 +545,7 @@ QString ClickTypedTimeEdit::RefusalText(const QString& typed, TimeFault fault, c
 QString ClickTypedTimeEdit::Message(const QString& typed, TimeFault fault) const
 {
     const QString field = m_fieldName.isEmpty() ? QString() : m_fieldName + QStringLiteral(": ");
-    return field + RefusalText(typed, fault, displayFormat()) + QLatin1Char('\n')
+    return field + RefusalText(typed, fault, displayFormat(), Halves()) + QLatin1Char('\n')
         + TranslateText(m_cell ? QStringLiteral("The cell keeps its time.")
                                : QStringLiteral("The field keeps its time."));
 }
@@ -471,7 +670,7 @@ void ClickTypedTimeEdit::mouseReleaseEvent(QMouseEvent* event)
 void ClickTypedTimeEdit::DropEntry()
 {
     m_typing = false;
-    m_entry = TypedTimeEntry(ShowsSeconds());
+    m_entry = TypedTimeEntry(ShowsSeconds(), Halves());
 }
 
 void ClickTypedTimeEdit::Refuse()
@@ -482,7 +681,7 @@ void ClickTypedTimeEdit::Refuse()
 bool ClickTypedTimeEdit::Type(QChar c)
 {
     if (!m_typing) {
-        m_entry = TypedTimeEntry(ShowsSeconds());
+        m_entry = TypedTimeEntry(ShowsSeconds(), Halves());
         m_beforeEntry = time();
     }
     if (!m_entry.Add(c)) {
@@ -503,7 +702,9 @@ void ClickTypedTimeEdit::ShowEntry()
     if (typed.isValid() && typed != time())
         setTime(typed);
     const int sections = sectionCount();
-    const int next = std::clamp(m_entry.NextSection(), 0, std::max(0, sections - 1));
+    // A field that shows the half of the day first has its hours in the second section.
+    const int first = Halves().leading ? 1 : 0;
+    const int next = std::clamp(m_entry.NextSection() + first, 0, std::max(0, sections - 1));
     setCurrentSectionIndex(next);
     lineEdit()->deselect();
     m_showingEntry = false;

@@ -5,13 +5,13 @@
 #include "PendingEdit.h"
 
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QTime>
 #include <QTimeEdit>
 
 class QFocusEvent;
 class QKeyEvent;
+class QLocale;
 class QMouseEvent;
 
 // Why a typed text names no time of day (TypedTimeEntry::Read).
@@ -24,6 +24,25 @@ enum class TimeFault {
     Minutes, // minutes above 59
     Seconds, // seconds above 59
     SecondsNotShown, // seconds other than 0 in a field that shows none
+    HalfDayHours, // hours other than 1 to 12 beside "AM" or "PM"
+};
+
+// The words for the two halves of the day that a field of the 12-hour clock shows beside its time (the
+// "AM" and "PM" of its locale); none in a field of the 24-hour clock.
+struct DayHalves {
+    QString am;
+    QString pm;
+    bool leading = false; // the word stands before the time ("AP h:mm")
+
+    bool TwelveHour() const { return !am.isEmpty(); }
+    // The halves a field of `format` (Qt's notation) shows in `locale`: words only where the format has
+    // them ("h:mm AP"), in lower case where it writes them so ("h:mm ap").
+    static DayHalves Of(const QString& format, const QLocale& locale);
+    // Which half a word names: 0 the first, 1 the second, -1 none. Besides the locale's words, "AM", "PM",
+    // "A" and "P" are taken in any case, with or without dots ("p.m.").
+    int Half(const QString& word) const;
+    // Which half a word being typed is on the way to (the first letter decides), -1 none.
+    int HalfBegun(const QString& word) const;
 };
 
 // The keys typed into a time field since an entry began, read as one whole time from the hours on: "8:30",
@@ -31,23 +50,29 @@ enum class TimeFault {
 // "00:00:00" for midnight. Parts apart by ":", "." or blanks have one or two digits each; digits without a
 // separator are read by their number: 1 or 2 the hours, 3 or 4 hours and two digits of minutes, 5 or 6 then
 // two digits of seconds. A digit after two digits of minutes begins the seconds, as a separator would.
+// In a field of the 12-hour clock a word for the half of the day may stand where the field shows it, after
+// the time ("2:30 PM", "2:30pm", "12:15 a.m.") or before it: with it the hours run from 1 to 12 ("12:15 AM"
+// is 00:15, "12:15 PM" 12:15, "11:59 PM" 23:59); a time without it is read on the 24-hour clock ("14:30").
 // While the entry is typed it shows the time it names, or the time it is on the way to ("083" on the way to
 // "0830" shows 08:03); what it names when it ends is Read's answer: exactly that time, or a fault.
-// Letters and other marks are refused and leave the entry as it was.
+// Letters (other than those of a 12-hour field's word) and other marks are refused and leave the entry as
+// it was.
 class TypedTimeEntry {
 public:
-    // `seconds`: the field shows seconds (else the seconds may only be typed as zeros).
-    explicit TypedTimeEntry(bool seconds = true);
+    // `seconds`: the field shows seconds (else the seconds may only be typed as zeros); `halves`: the words
+    // of a field of the 12-hour clock.
+    explicit TypedTimeEntry(bool seconds = true, DayHalves halves = {});
 
     // Adds a typed character; false, and the entry unchanged, for a character no time is written with.
     bool Add(QChar c);
     // Takes back the last character; false when the entry holds none.
     bool RemoveLast();
-    bool IsEmpty() const { return m_text.isEmpty(); }
-    // The entry as typed, its separators written ":" (blanks between digits stay blanks).
-    QString Text() const { return m_text; }
+    bool IsEmpty() const { return m_state.text.isEmpty() && m_state.word.isEmpty(); }
+    // The entry as typed, its separators written ":" (blanks between digits stay blanks), with the word
+    // for the half of the day where one is typed.
+    QString Text() const;
     // The characters as they were typed.
-    QString Typed() const { return m_typed; }
+    QString Typed() const { return m_state.typed; }
     // The time the entry shows while it is typed: the time it names, else the time it is on the way to, the
     // parts not typed yet 0; invalid for an empty entry or one from which no time can follow.
     QTime Time() const;
@@ -59,9 +84,10 @@ public:
         TimeFault fault = TimeFault::Empty;
     };
     // What the entry names as a whole, once it ends.
-    Result Taken() const { return Read(m_text, m_seconds); }
-    // What a whole text names as a time of day (`seconds`: the field shows seconds).
-    static Result Read(const QString& text, bool seconds);
+    Result Taken() const { return Read(Text(), m_seconds, m_halves); }
+    // What a whole text names as a time of day (`seconds`: the field shows seconds; `halves`: the words of a
+    // field of the 12-hour clock).
+    static Result Read(const QString& text, bool seconds, const DayHalves& halves = {});
 
 private:
     struct Reading {
@@ -74,20 +100,30 @@ private:
     Reading PrefixDigits(const QString& text) const;
     int Maximum(int section) const;
 
-    QString m_text;
-    QString m_typed;
+    struct State {
+        QString text; // digits and separators
+        QString typed;
+        QString word; // the half of the day's word as typed
+        bool wordFirst = false; // the word was typed before the digits
+    };
+    // Reads the digits and separators of a text without a word for the half of the day.
+    static Result ReadClock(const QString& text, bool seconds);
+
+    State m_state;
     // The entry before each key, for Backspace.
-    QList<QPair<QString, QString>> m_before;
+    QList<State> m_before;
     bool m_seconds;
+    DayHalves m_halves;
 };
 
 // The time field of the programs' dialogs and of the tables' Hour cells. One behaviour wherever it stands:
 // - A time typed into it is an entry of its own (TypedTimeEntry): whatever was selected or wherever the
 //   cursor stood, the first digit starts a new time in the hours, and the field shows the time typed so far
-//   after every key. The entry ends with Enter, a click, a move of the cursor, leaving the field or any
-//   other key; the next digit then starts a new one. A key no time is written with beeps and leaves text and
-//   cursor as they were; Backspace takes back the last key of an entry; Escape drops the entry and shows
-//   the time from before it again.
+//   after every key. A field that shows the half of the day (a 12-hour locale's "h:mm AP") takes its word
+//   where it shows it ("2:30 PM"). The entry ends with Enter, a click, a move of the cursor, leaving the
+//   field or any other key; the next digit then starts a new one. A key no time is written with beeps and
+//   leaves text and cursor as they were; Backspace takes back the last key of an entry; Escape drops the
+//   entry and shows the time from before it again.
 // - An entry that ends is read whole: the time it names is taken. A text that names no time of day ("24:00",
 //   "8:60", seven digits) is refused with a message that names the field, the text and the reason, and the
 //   field shows the time from before the entry again. Enter and a command that reads the field
@@ -124,8 +160,12 @@ public:
     bool TakePendingEntry() override { return TakeEntry(false); }
     // While the message of a refused entry is shown.
     bool Telling() const { return m_telling; }
-    // The message for a text refused for `fault` by a field of `format` (Qt's notation).
-    static QString RefusalText(const QString& typed, TimeFault fault, const QString& format);
+    // The message for a text refused for `fault` by a field of `format` (Qt's notation) with the words
+    // `halves` of the 12-hour clock.
+    static QString RefusalText(
+        const QString& typed, TimeFault fault, const QString& format, const DayHalves& halves = {});
+    // The words of the half of the day the field shows, as its locale writes them (none: 24-hour clock).
+    DayHalves Halves() const;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

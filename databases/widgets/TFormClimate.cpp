@@ -145,15 +145,16 @@ SineCurvePresets Presets()
     return MakeSineCurvePresets(QDate::currentDate().year());
 }
 
-// The system's short date format with four-digit years, in which the day of a sine curve's maximum is shown
-// and typed.
+// The user's short date format with four-digit years, in which the day of a sine curve's maximum is shown
+// and typed: the default locale's, as the date cells of the other tables take it (the system's, unless the
+// program sets another).
 QString MaximumDateFormat()
 {
-    return TypedDateEdit::WithFourDigitYears(QLocale::system().dateFormat(QLocale::ShortFormat));
+    return TypedDateEdit::WithFourDigitYears(QLocale().dateFormat(QLocale::ShortFormat));
 }
 
 // The cell editors of the climate tables: a number edit (negative numbers only where `negative` allows
-// them) and, for the day of the maximum, the programs' date field in the system's short date format.
+// them) and, for the day of the maximum, the programs' date field in the user's short date format.
 class ClimateCellDelegate final : public QStyledItemDelegate {
 public:
     ClimateCellDelegate(std::function<bool(const QModelIndex&)> negative, int dateRow, QObject* parent)

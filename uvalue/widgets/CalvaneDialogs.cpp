@@ -2,7 +2,10 @@
 // Progress window and options dialog of the U-value tool.
 #include "CalvaneDialogs.h"
 
+#include "CellEditing.h"
+#include "MessageHost.h"
 #include "TextTranslation.h"
+#include "ValidatingEdits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <charconv>
 #include <cmath>
@@ -40,6 +44,18 @@ std::optional<double> Resistance(const QString& text)
         return std::nullopt;
     return value;
 }
+
+// A number edit of a resistance: floating point, no sign.
+TVELMEdit* ResistanceEdit(double value, const QString& name, QWidget* parent)
+{
+    auto* edit = new TVELMEdit(parent);
+    edit->SetEditType(TVELMEdit::etFloat);
+    edit->SetAllowNegativ(false);
+    edit->setText(NumberText(value));
+    CellEditing::Of(*edit).SetFieldName(name);
+    return edit;
+}
+
 } // namespace
 
 TFormCancel::TFormCancel(QWidget* parent)
@@ -83,8 +99,10 @@ void TFormCancel::End()
 
 TFormOptions::TFormOptions(const TOptions& options, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
-    , m_exterior(new QLineEdit(NumberText(options.Ra), this))
-    , m_interior(new QLineEdit(NumberText(options.Ri), this))
+    , m_exterior(ResistanceEdit(options.Ra, TranslateText("Exterior"), this))
+    , m_interior(ResistanceEdit(options.Ri, TranslateText("Interior"), this))
+    , m_openedRa(options.Ra)
+    , m_openedRi(options.Ri)
     , m_dry(new QCheckBox(TranslateText("for Dry Construction"), this))
     , m_u80(new QCheckBox(TranslateText("for Construction at u80"), this))
     , m_typ(new QCheckBox(TranslateText("for Construction at Typical Built-In Moisture"), this))
@@ -128,6 +146,9 @@ TFormOptions::TFormOptions(const TOptions& options, QWidget* parent)
     buttons->button(QDialogButtonBox::Ok)->setText(TranslateText("OK"));
     buttons->button(QDialogButtonBox::Cancel)->setText(TranslateText("Cancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        const QString kept = KeptResistances();
+        if (!kept.isEmpty())
+            ShowMessageBox(this, kept, windowTitle(), MessageStyle::Ok | MessageStyle::IconWarning);
         m_confirmed = true;
         hide();
     });
@@ -141,12 +162,27 @@ TFormOptions::TFormOptions(const TOptions& options, QWidget* parent)
     layout->addWidget(buttons);
 
     const auto changed = [this] { m_changed = true; };
-    for (QLineEdit* edit : { m_exterior, m_interior })
+    for (TVELMEdit* edit : { m_exterior, m_interior })
         connect(edit, &QLineEdit::textEdited, this, changed);
     for (QCheckBox* box : { m_dry, m_u80, m_typ, m_inst })
         connect(box, &QCheckBox::toggled, this, changed);
     for (QCheckBox* box : m_months)
         connect(box, &QCheckBox::toggled, this, changed);
+}
+
+QString TFormOptions::KeptResistances() const
+{
+    QStringList lines;
+    const struct {
+        const TVELMEdit* edit;
+        const char* name;
+        double opened;
+    } fields[] = { { m_exterior, "Exterior", m_openedRa }, { m_interior, "Interior", m_openedRi } };
+    for (const auto& field : fields)
+        if (!Resistance(field.edit->text()))
+            lines << TranslateFormat(QStringLiteral("%s: \"%s\" is not a number; the resistance stays %s."),
+                TranslateText(field.name), field.edit->text(), NumberText(field.opened));
+    return lines.join(QLatin1Char('\n'));
 }
 
 void TFormOptions::TakeValues(TOptions& options) const

@@ -5,6 +5,7 @@
 // every way to start editing that applies to it and each text of the table. A text that means a date or time
 // the field takes is stored as meant; any other is refused with a message and the value stays. Every value is
 // read back from the saved project file; one program start per group of fields.
+#include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "CellTyping.h"
 #include "ClimatePages.h"
@@ -32,8 +33,10 @@
 #include <QDateTimeEdit>
 #include <QDomElement>
 #include <QDomNodeList>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -1192,3 +1195,254 @@ TEST_F(DateTimeMatrix, CourseGraphSettingsRefuseAnHourPastTheDayAndTheMissingLea
 }
 
 } // namespace
+
+// ---- the Date and Hour cells in the user's locale -------------------------------------------------------
+
+// A text typed into the End row's Date or Hour cell under a locale, with Enter: what the cell then stores
+// and shows, or the message that refuses it.
+struct LocaleCellRow {
+    Kind kind;
+    const char* typed;
+    const char* stored; // "yyyy-MM-dd" or "HH:mm:ss"; empty: refused, the value from before stays
+    const char* shown; // the cell's text afterwards where it is taken
+    const char* message; // the refusal's message after the field's name, or its first part
+};
+
+struct CellLocale {
+    const char* name; // of the locale, as LANG names it
+    std::vector<LocaleCellRow> rows;
+};
+
+void PrintTo(const CellLocale& l, std::ostream* out)
+{
+    *out << l.name;
+}
+
+const CellLocale kCellLocales[] = {
+    { "en_US",
+        {
+            { Kind::Time, "2:30 PM", "14:30:00", "2:30 PM", "" },
+            { Kind::Time, "12:15 AM", "00:15:00", "12:15 AM", "" },
+            { Kind::Time, "11:59 PM", "23:59:00", "11:59 PM", "" },
+            { Kind::Time, "14:30 PM", "", "",
+                "\"14:30 PM\" is not a time of day: beside AM or PM the hours run from 1 to 12 (the form "
+                "h:mm AM/PM).\nThe cell keeps its time." },
+            { Kind::Time, "2:30 XM", "", "",
+                "\"2:30 XM\" is not a time in the form h:mm AM/PM.\nThe cell keeps its time." },
+            { Kind::Date, "7/20/2023", "2023-07-20", "7/20/2023", "" },
+            { Kind::Date, "7/21/23", "", "",
+                "\"7/21/23\" is not a date in the form m/d/yyyy: the year needs four digits" },
+            { Kind::Date, "21.07.2023", "", "", "\"21.07.2023\" is not a date in the form m/d/yyyy" },
+        } },
+    { "de_DE",
+        {
+            { Kind::Time, "14:30", "14:30:00", "14:30", "" },
+            { Kind::Time, "25:00", "", "",
+                "\"25:00\" is not a time of day: the hours run from 0 to 23 (the form hh:mm)." },
+            { Kind::Date, "20.07.2023", "2023-07-20", "20.07.2023", "" },
+            { Kind::Date, "21.07.23", "", "",
+                "\"21.07.23\" is not a date in the form dd.mm.yyyy: the year needs four digits" },
+        } },
+    { "C",
+        {
+            { Kind::Time, "14:30", "14:30:00", "14:30:00", "" },
+            { Kind::Time, "25:00", "", "",
+                "\"25:00\" is not a time of day: the hours run from 0 to 23 (the form hh:mm:ss)." },
+            { Kind::Date, "20 Jul 2023", "2023-07-20", "20 Jul 2023", "" },
+            { Kind::Date, "21 Jul 23", "", "",
+                "\"21 Jul 23\" is not a date in the form d mmm yyyy: the year needs four digits" },
+        } },
+};
+
+// The period page under a locale of the user: the program's window made after the locale is set, as the
+// program starts with its user's LANG.
+class PeriodCellsInLocale : public DateTimeMatrix, public ::testing::WithParamInterface<CellLocale> {
+public:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLatin1String(GetParam().name)));
+        DateTimeMatrix::SetUp();
+    }
+    void TearDown() override
+    {
+        DateTimeMatrix::TearDown();
+        QLocale::setDefault(m_locale);
+    }
+
+    static int Column(Kind kind) { return kind == Kind::Date ? 3 : 4; }
+
+    // The texts the table draws inside a cell of its End row, a text its clip cuts marked "(cut)".
+    QStringList DrawnInEndCell(TTabela* table, int column)
+    {
+        DrawnTextDevice device(table->size(), ScreenLogicalDpi());
+        table->render(&device);
+        const QRect cell = table->CellRect(VisibleEndRow(table), column);
+        QStringList found;
+        for (const DrawnText& t : device.texts)
+            if (cell.contains(t.box.center().toPoint()))
+                found << t.text + (t.Cut() ? QStringLiteral(" (cut)") : QString());
+        return found;
+    }
+
+    // The messages said since the first `from` that hold `text` (boxes on the display or not).
+    int SaidSince(qsizetype from, const QString& text) const
+    {
+        int found = 0;
+        for (qsizetype i = from; i < m_host.texts.size(); ++i)
+            found += m_host.texts[i].contains(text) ? 1 : 0;
+        return found;
+    }
+
+    // The End row's date or time in the saved project file.
+    std::string SavedEnd(Kind kind)
+    {
+        const QDomElement saved = SavedProfile(SaveAndRead(), -1);
+        if (kind == Kind::Date)
+            return SavedValue(kind, Stored(saved, QStringLiteral("Date")));
+        return TimeValue(QTime(0, 0).addSecs(
+            int(std::lround(Number(Stored(saved, QStringLiteral("Time"))) * 86400.0)) % 86400));
+    }
+
+    // A text typed into the End row's cell with Enter, the cell left with a click elsewhere on the page.
+    void TypeIntoEndCell(TForm_ZeitProfileVerlaufe& page, Kind kind, const QString& text)
+    {
+        TTabela* table = page.tabela1;
+        ClickTableCell(table, VisibleEndRow(table), Column(kind));
+        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeAtFocus(text);
+        KeyAtFocus(Qt::Key_Return);
+        Click(page.tedit_typ2);
+        QTest::qWait(100);
+    }
+
+    const QLocale m_locale; // the default before the test
+};
+
+// Each row's text typed into the Date or the Hour cell under the locale: a text in the form the cell shows is
+// stored as meant, read back from the saved file and drawn in the locale's form; any other is refused with a
+// message that names the form, and the table and the file keep the value from before. The file saved then
+// opens with the same values under each of the three locales.
+TEST_P(PeriodCellsInLocale, TheCellsReadTheFormTheyShow)
+{
+    const CellLocale& locale = GetParam();
+    OpenCopy("aachen/aachen.v5p");
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    // A value of its own in the End row's cells first: a time in the 24-hour form every locale's cell takes,
+    // a date in the cell's own form.
+    TypeIntoEndCell(*page, Kind::Time, QStringLiteral("17:15"));
+    ASSERT_EQ(EndValue(Kind::Time), "17:15:00");
+    ClickTableCell(table, VisibleEndRow(table), Column(Kind::Date));
+    const QString dateFormat = table->DateEditor()->DisplayFormat();
+    TypeIntoEndCell(*page, Kind::Date, QLocale::c().toString(QDate(2023, 7, 10), dateFormat));
+    ASSERT_EQ(EndValue(Kind::Date), "2023-07-10") << dateFormat.toStdString();
+    bool shot = false;
+    for (const LocaleCellRow& row : locale.rows) {
+        SCOPED_TRACE(std::string(locale.name) + ", " + (row.kind == Kind::Date ? "Date" : "Hour") + ", \""
+            + row.typed + "\"");
+        const std::string before = EndValue(row.kind);
+        const bool taken = *row.stored != '\0';
+        const qsizetype said = m_host.texts.size();
+        ClickTableCell(table, VisibleEndRow(table), Column(row.kind));
+        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeAtFocus(QString::fromLatin1(row.typed));
+        if (!shot && row.kind == Kind::Time) {
+            Screenshot((std::string("datetime_hour_locale_") + locale.name).c_str());
+            shot = true;
+        }
+        KeyAtFocus(Qt::Key_Return);
+        Click(page->tedit_typ2);
+        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        const std::string expected = taken ? std::string(row.stored) : before;
+        EXPECT_EQ(EndValue(row.kind), expected);
+        EXPECT_EQ(SavedEnd(row.kind), expected) << "the saved file";
+        if (taken) {
+            EXPECT_EQ(SaidSince(said, QStringLiteral("is not a")), 0) << MessagesSaid().toStdString();
+            EXPECT_EQ(
+                DrawnInEndCell(table, Column(row.kind)).join(QStringLiteral(" | ")).toStdString(), row.shown);
+        } else {
+            const QString field
+                = row.kind == Kind::Date ? QStringLiteral("Date: ") : QStringLiteral("Hour: ");
+            EXPECT_GE(SaidSince(said, field + QString::fromLatin1(row.message)), 1)
+                << MessagesSaid().toStdString();
+        }
+    }
+    // The file saved under this locale opened under each of the three: the End row holds the same values.
+    const std::string lastDate = EndValue(Kind::Date);
+    const std::string lastTime = EndValue(Kind::Time);
+    for (const CellLocale& other : kCellLocales) {
+        SCOPED_TRACE(std::string("opened under ") + other.name);
+        QLocale::setDefault(QLocale(QLatin1String(other.name)));
+        const QString copy
+            = m_home.filePath(QStringLiteral("reopened_%1.v5p").arg(QLatin1String(other.name)));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(m_file, copy));
+        Window().chooseOpenFileName = [copy] { return copy; };
+        ClickMenuItem(Window(), Window().CommandAction(QStringLiteral("Laden1")));
+        QTest::qWait(50);
+        ASSERT_EQ(Window().Context().projectFileName, QFileInfo(copy).absoluteFilePath());
+        EXPECT_EQ(EndValue(Kind::Date), lastDate);
+        EXPECT_EQ(EndValue(Kind::Time), lastTime);
+    }
+    QLocale::setDefault(QLocale(QLatin1String(locale.name)));
+}
+
+// The date rows typed into the Day of Maximum of the outdoor climate's user-defined temperature sine curve:
+// the climate's date field shows and reads the same form as the period table's Date cell.
+TEST_P(PeriodCellsInLocale, TheSineCurvesDayOfMaximumReadsTheFormItShows)
+{
+    const CellLocale& locale = GetParam();
+    OpenCopy("aachen/aachen.v5p");
+    TFormClimate* form = ShowOutdoorUserSine(Window());
+    ASSERT_NE(form, nullptr);
+    QTableWidget* table = form->WTATemperatureTable();
+    QTableWidget* elsewhere = form->WTAHumidityTable();
+    ASSERT_EQ(table->rowCount(), 3);
+    const auto value
+        = [&] { return StoredValue(Kind::Date, Climate().GetDouble(TKlima_LSR::fWTATempMaxDate)); };
+    const auto type = [&](const QString& text) {
+        DoubleClickAt(table->viewport(), table->visualRect(table->model()->index(2, 1)).center());
+        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeAtFocus(text);
+        KeyAtFocus(Qt::Key_Return);
+        ClickItemCell(elsewhere, 0, 0);
+        QTest::qWait(150);
+    };
+    // A date of its own first, in the form the cell shows.
+    DoubleClickAt(table->viewport(), table->visualRect(table->model()->index(2, 1)).center());
+    auto* editor = table->viewport()->findChild<TypedDateEdit*>();
+    ASSERT_NE(editor, nullptr);
+    const QString format = editor->DisplayFormat();
+    ClickItemCell(elsewhere, 0, 0);
+    type(QLocale::c().toString(QDate(2023, 7, 10), format));
+    ASSERT_EQ(value(), "2023-07-10") << format.toStdString();
+    for (const LocaleCellRow& row : locale.rows) {
+        if (row.kind != Kind::Date)
+            continue;
+        SCOPED_TRACE(std::string(locale.name) + ", \"" + row.typed + "\"");
+        const std::string before = value();
+        const qsizetype said = m_host.texts.size();
+        type(QString::fromLatin1(row.typed));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        const bool taken = *row.stored != '\0';
+        EXPECT_EQ(value(), taken ? std::string(row.stored) : before);
+        const QString stored = Child(Child(SaveAndRead(), { "Cases" }).firstChildElement(),
+            { "Climate", "ClimateLeft", "WTATempMaxDate" })
+                                   .text();
+        EXPECT_EQ(SavedValue(Kind::Date, stored), taken ? std::string(row.stored) : before)
+            << "the saved file";
+        if (taken) {
+            EXPECT_EQ(SaidSince(said, QStringLiteral("is not a")), 0) << MessagesSaid().toStdString();
+            EXPECT_EQ(table->item(2, 1)->text().toStdString(), row.shown);
+        } else {
+            EXPECT_GE(
+                SaidSince(said, QStringLiteral("Day of Maximum: ") + QString::fromLatin1(row.message)), 1)
+                << MessagesSaid().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, PeriodCellsInLocale, ::testing::ValuesIn(kCellLocales),
+    [](const ::testing::TestParamInfo<CellLocale>& info) { return std::string(info.param.name); });

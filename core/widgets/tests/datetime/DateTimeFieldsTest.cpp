@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -100,6 +101,92 @@ TEST(TypedTimeEntry, EveryUsualFormGivesItsTime)
     EXPECT_TRUE(entry.RemoveLast());
     EXPECT_TRUE(entry.Add(QLatin1Char('0')));
     EXPECT_EQ(entry.Time(), QTime(8, 30));
+}
+
+// A field of the 12-hour clock reads the word for the half of the day where it shows it: with it the hours
+// run from 1 to 12 ("12:15 AM" is a quarter past midnight), without it the time is one of the 24-hour clock.
+// A word that is none, or hours a half of the day does not have, make the whole entry refused when it ends.
+TEST(TypedTimeEntry, ATwelveHourFieldReadsTheHalfOfTheDay)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const DayHalves after = DayHalves::Of(us.timeFormat(QLocale::ShortFormat), us);
+    ASSERT_TRUE(after.TwelveHour()) << us.timeFormat(QLocale::ShortFormat).toStdString();
+    EXPECT_EQ(after.am, QStringLiteral("AM"));
+    EXPECT_EQ(after.pm, QStringLiteral("PM"));
+    EXPECT_FALSE(after.leading);
+    const DayHalves before = DayHalves::Of(QStringLiteral("AP h:mm"), us);
+    EXPECT_TRUE(before.leading);
+    EXPECT_EQ(DayHalves::Of(QStringLiteral("h:mm ap"), us).pm, QStringLiteral("pm"));
+    for (const char* format : { "HH:mm", "HH:mm:ss", "'at' HH:mm" })
+        EXPECT_FALSE(DayHalves::Of(QLatin1String(format), us).TwelveHour()) << format;
+
+    const struct {
+        const char* keys;
+        const DayHalves* halves; // null: a field of the 24-hour clock
+        std::optional<QTime> time; // none: refused when the entry ends
+        TimeFault fault;
+        int refused; // keys refused on the way
+    } cases[] = {
+        { "2:30 PM", &after, QTime(14, 30), TimeFault::None, 0 },
+        { "12:15 AM", &after, QTime(0, 15), TimeFault::None, 0 },
+        { "11:59 PM", &after, QTime(23, 59), TimeFault::None, 0 },
+        { "12:00 PM", &after, QTime(12, 0), TimeFault::None, 0 },
+        { "1:05 am", &after, QTime(1, 5), TimeFault::None, 0 },
+        { "2:30pm", &after, QTime(14, 30), TimeFault::None, 0 },
+        { "2:30 p.m.", &after, QTime(14, 30), TimeFault::None, 0 },
+        { "230P", &after, QTime(14, 30), TimeFault::None, 0 },
+        { "0830 a", &after, QTime(8, 30), TimeFault::None, 0 },
+        { "14:30", &after, QTime(14, 30), TimeFault::None, 0 },
+        { "2:30", &after, QTime(2, 30), TimeFault::None, 0 },
+        { "PM 2:30", &before, QTime(14, 30), TimeFault::None, 0 },
+        // Digits after the word are refused as keys; the time before it stands.
+        { "2:30 P5", &after, QTime(14, 30), TimeFault::None, 1 },
+        { "14:30 PM", &after, std::nullopt, TimeFault::HalfDayHours, 0 },
+        { "0:30 AM", &after, std::nullopt, TimeFault::HalfDayHours, 0 },
+        { "25:00 PM", &after, std::nullopt, TimeFault::HalfDayHours, 0 },
+        { "2:60 PM", &after, std::nullopt, TimeFault::Minutes, 0 },
+        { "2:30 XM", &after, std::nullopt, TimeFault::Form, 0 },
+        { "2:30 PMX", &after, std::nullopt, TimeFault::Form, 0 },
+        { "PM", &after, std::nullopt, TimeFault::Form, 0 },
+        // A field of the 24-hour clock refuses the letters as keys.
+        { "2:30 PM", nullptr, QTime(2, 30), TimeFault::None, 2 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.keys + "\"" + (c.halves ? "" : " (24-hour clock)"));
+        TypedTimeEntry entry(false, c.halves ? *c.halves : DayHalves());
+        int refused = 0;
+        for (const char* k = c.keys; *k != '\0'; ++k)
+            if (!entry.Add(QLatin1Char(*k)))
+                ++refused;
+        EXPECT_EQ(refused, c.refused);
+        const TypedTimeEntry::Result taken = entry.Taken();
+        EXPECT_EQ(int(taken.fault), int(c.fault)) << entry.Text().toStdString();
+        if (c.time) {
+            EXPECT_EQ(taken.time, *c.time) << entry.Text().toStdString();
+            EXPECT_EQ(entry.Time(), *c.time) << "shown while typed";
+        } else {
+            EXPECT_FALSE(taken.time.isValid());
+        }
+    }
+    // While typed, the word on its way already sets the half of the day; Backspace takes it back.
+    TypedTimeEntry entry(false, after);
+    for (const char k : std::string("2:30 P"))
+        entry.Add(QLatin1Char(k));
+    EXPECT_EQ(entry.Time(), QTime(14, 30));
+    EXPECT_TRUE(entry.RemoveLast());
+    EXPECT_EQ(entry.Time(), QTime(2, 30));
+    EXPECT_TRUE(entry.Add(QLatin1Char('a')));
+    EXPECT_TRUE(entry.Add(QLatin1Char('m')));
+    EXPECT_EQ(entry.Taken().time, QTime(2, 30));
+
+    // A refusal names the form the field shows, the word for the half of the day as the field writes it.
+    EXPECT_EQ(ClickTypedTimeEdit::RefusalText(
+                  QStringLiteral("2:30 XM"), TimeFault::Form, QStringLiteral("h:mm AP"), after),
+        QStringLiteral("\"2:30 XM\" is not a time in the form h:mm AM/PM."));
+    EXPECT_EQ(ClickTypedTimeEdit::RefusalText(
+                  QStringLiteral("14:30 PM"), TimeFault::HalfDayHours, QStringLiteral("h:mm AP"), after),
+        QStringLiteral("\"14:30 PM\" is not a time of day: beside AM or PM the hours run from 1 to 12 (the "
+                       "form h:mm AM/PM)."));
 }
 
 // ---- what a typed date means -----------------------------------------------------------------------------
