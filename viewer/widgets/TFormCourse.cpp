@@ -509,9 +509,15 @@ void TFormCourse::PrintTo(QPrinter& printer)
     painter.drawImage(QRect(page.topLeft(), size), image);
 }
 
-void ShowCourse(const FilmCourse& course, const TFormCourse::InfoHandler& onInfo, QWidget* parent)
+TFormCourse* ShowCourse(const FilmCourse& course, const TFormCourse::InfoHandler& onInfo, QWidget* parent)
 {
-    TFormCourse form(course, parent);
-    form.OnInfo = onInfo;
-    form.exec();
+    // Shown beside the viewer, not over it: the viewer's menus, films and further courses stay at hand
+    // while the course is looked at. The window holds its own copy of the course and goes when closed.
+    auto* form = new TFormCourse(course, parent);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->OnInfo = onInfo;
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return form;
 }
