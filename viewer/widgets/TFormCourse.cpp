@@ -511,8 +511,8 @@ void TFormCourse::PrintTo(QPrinter& printer)
 
 TFormCourse* ShowCourse(const FilmCourse& course, const TFormCourse::InfoHandler& onInfo, QWidget* parent)
 {
-    // Not modal: the viewer's menus, films and further courses stay at hand while the course is looked at.
-    // The window holds its own copy of the course and goes when it is closed.
+    // Shown beside the viewer, not over it: the viewer's menus, films and further courses stay at hand
+    // while the course is looked at. The window holds its own copy of the course and goes when closed.
     auto* form = new TFormCourse(course, parent);
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->OnInfo = onInfo;
