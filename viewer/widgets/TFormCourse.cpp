@@ -509,15 +509,9 @@ void TFormCourse::PrintTo(QPrinter& printer)
     painter.drawImage(QRect(page.topLeft(), size), image);
 }
 
-TFormCourse* ShowCourse(const FilmCourse& course, const TFormCourse::InfoHandler& onInfo, QWidget* parent)
+void ShowCourse(const FilmCourse& course, const TFormCourse::InfoHandler& onInfo, QWidget* parent)
 {
-    // Shown beside the viewer, not over it: the viewer's menus, films and further courses stay at hand
-    // while the course is looked at. The window holds its own copy of the course and goes when closed.
-    auto* form = new TFormCourse(course, parent);
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->OnInfo = onInfo;
-    form->show();
-    form->raise();
-    form->activateWindow();
-    return form;
+    TFormCourse form(course, parent);
+    form.OnInfo = onInfo;
+    form.exec();
 }

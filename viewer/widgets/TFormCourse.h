@@ -70,7 +70,5 @@ private:
     QPrinter m_printer { QPrinter::HighResolution }; // the page set-up kept between prints
 };
 
-// Shows the course in a window of its own that does not block the others (owned by `parent`, deleted when
-// closed) and returns it; the point texts go to the handler.
-TFormCourse* ShowCourse(
-    const FilmCourse& course, const TFormCourse::InfoHandler& onInfo, QWidget* parent = nullptr);
+// The modal course window; the point texts go to the handler.
+void ShowCourse(const FilmCourse& course, const TFormCourse::InfoHandler& onInfo, QWidget* parent = nullptr);

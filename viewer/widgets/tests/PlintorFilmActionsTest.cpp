@@ -46,33 +46,18 @@
 
 namespace {
 
-// The course window on the screen, if one shows (it stands beside the viewer's window, not over it).
-TFormCourse* ShownCourseWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* form = dynamic_cast<TFormCourse*>(w); form && form->isVisible())
-            return form;
-    return nullptr;
-}
-
 // Watches for the course window and closes it; remembers its caption.
 struct CourseWindowCloser {
     CourseWindowCloser()
     {
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            TFormCourse* form = ShownCourseWindow();
-            if (!form)
+            auto* form = dynamic_cast<TFormCourse*>(QApplication::activeModalWidget());
+            if (!form || !form->isVisible())
                 return;
             captions << form->windowTitle();
             form->close();
         });
         timer.start(20);
-    }
-    // Waits until `count` course windows have come and gone.
-    void WaitFor(int count)
-    {
-        EXPECT_TRUE(QTest::qWaitFor([&] { return captions.size() >= count; }, 10000))
-            << captions.size() << " of " << count << " course windows came";
     }
     QTimer timer;
     QStringList captions;
@@ -151,8 +136,8 @@ TEST_F(PlintorFilmActions, CreateCourseFromTheMenuShowsTheCourseWindow)
     int temperatures = -1, waterContents = -1;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        TFormCourse* form = ShownCourseWindow();
-        if (!form)
+        auto* form = dynamic_cast<TFormCourse*>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
             return;
         watcher.stop();
         caption = form->windowTitle();
@@ -163,7 +148,6 @@ TEST_F(PlintorFilmActions, CreateCourseFromTheMenuShowsTheCourseWindow)
     });
     watcher.start(20);
     window->Action(QStringLiteral("actCreateCourse"))->trigger();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !caption.isEmpty(); }, 10000)) << "no course window came";
 
     EXPECT_EQ(caption, source.FileName);
     // While the pick waited, the status bar said what to do; afterwards it is free again.
@@ -499,8 +483,7 @@ TEST_F(PlintorFilmActions, ActivatingAnotherFilmWindowEndsAWaitingPick)
     EXPECT_TRUE(clicked);
     EXPECT_EQ(window->Mdi()->activeSubWindow(), secondSub);
     EXPECT_FALSE(FilmPicker::Busy()) << "the pick on the film left behind still waits";
-    EXPECT_TRUE(closer.captions.isEmpty() && ShownCourseWindow() == nullptr)
-        << "a course was built although nothing was picked";
+    EXPECT_TRUE(closer.captions.isEmpty()) << "a course was built although nothing was picked";
 
     // Create Course on the second film now picks there and shows its course.
     TFilmCanvas& canvas = *second->Canvas;
@@ -512,7 +495,6 @@ TEST_F(PlintorFilmActions, ActivatingAnotherFilmWindowEndsAWaitingPick)
         QTest::mouseClick(&canvas, Qt::LeftButton, {}, at);
     });
     window->Action(QStringLiteral("actCreateCourse"))->trigger();
-    closer.WaitFor(1);
     EXPECT_EQ(closer.captions, QStringList { canvas.PlayedSource().FileName });
     EXPECT_TRUE(host.messages.isEmpty()) << host.messages.front().text.toStdString();
 }
@@ -569,7 +551,6 @@ TEST_F(PlintorFilmActions, AnOpenDuringACourseBuildLeavesTheActionsOffUntilItEnd
     CourseWindowCloser closer;
     window->Action(QStringLiteral("actCreateCourse"))->trigger();
     watcher.stop();
-    closer.WaitFor(1);
 
     ASSERT_TRUE(during.opened) << "the build showed no progress window";
     EXPECT_EQ(during.windows, 3) << "the arriving film was opened";
