@@ -2,6 +2,8 @@
 // Windows kept inside the available screen area when they open or grow.
 #include "ScreenKeeper.h"
 
+#include "WindowFrame.h"
+
 #include <QApplication>
 #include <QPointer>
 #include <QResizeEvent>
@@ -46,8 +48,7 @@ void KeepLater(QWidget* window, int framesToWait = kFrameChecks)
         if (!guarded || !guarded->isVisible() || !IsKeptWindow(guarded))
             return;
         KeepInsideScreen(*guarded);
-        const QRect frame = guarded->frameGeometry();
-        if (frame.size() != guarded->size() && frame.contains(guarded->geometry()))
+        if (!FrameExtraOf(guarded->frameGeometry(), guarded->geometry()).isNull())
             guarded->setProperty(kSettling, false);
         else if (framesToWait > 0)
             KeepLater(guarded, framesToWait - 1);
@@ -81,10 +82,8 @@ bool KeepInsideScreen(QWidget& window)
     const QRect placed = PlaceInside(frame, screen->availableGeometry());
     if (placed == frame)
         return false;
-    if (placed.size() != frame.size()) {
-        const QSize extra = frame.size() - window.size();
-        window.resize(placed.size() - extra);
-    }
+    if (placed.size() != frame.size())
+        window.resize(placed.size() - FrameExtraOf(frame, window.geometry()));
     window.move(placed.topLeft());
     return true;
 }

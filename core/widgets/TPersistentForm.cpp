@@ -5,6 +5,7 @@
 #include "MessageHost.h"
 #include "TConfig.h"
 #include "TextTranslation.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -32,24 +33,11 @@ QWidget* CentringWindow(QWidget* window)
     return nullptr;
 }
 
-// What the window system's frame adds to the window's inner size [px]; none while the window is not framed.
-// Right after a window manager has taken the window into its frame window, and before it has sized that
-// frame, the frame can be smaller than the window inside it (openbox makes it 1 x 1 at first): Qt then
-// reports the frame window's size as the outer bounds. Outer bounds less such a frame gave a window an inside
-// nearly twice its size, larger than the screen; a frame that does not hold the window counts as none yet.
+// What the window system's frame adds to the window's inner size [px]; none while the window is not framed,
+// and none while its frame does not hold it yet (see FrameExtraOf).
 QSize FrameExtra(const QWidget& window)
 {
-    const QRect frame = window.frameGeometry();
-    const QRect inner = window.geometry();
-    if (!frame.contains(inner))
-        return {};
-    return frame.size() - inner.size();
-}
-
-// The window's outer bounds: its frame once the window system has framed it, else its inside.
-QRect OuterBounds(const QWidget& window)
-{
-    return FrameExtra(window).isNull() ? window.geometry() : window.frameGeometry();
+    return FrameExtraOf(window.frameGeometry(), window.geometry());
 }
 
 int StateNumber(Qt::WindowStates state)
@@ -62,6 +50,22 @@ int StateNumber(Qt::WindowStates state)
 }
 
 } // namespace
+
+QSize RestoredInnerSize(const QSize& outer, const QRect& frame, const QRect& inner)
+{
+    const QSize extra = FrameExtraOf(frame, inner);
+    return { qMax(1, outer.width() - extra.width()), qMax(1, outer.height() - extra.height()) };
+}
+
+QRect StoredPlace(const QRect& frame, const QRect& inner, const QRect& normal, int state)
+{
+    const QRect outer = OuterBoundsOf(frame, inner);
+    if (state == 0 || !normal.isValid())
+        return outer;
+    // The place a maximised or minimised window returns to, with the frame around it.
+    return normal.adjusted(outer.left() - inner.left(), outer.top() - inner.top(),
+        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+}
 
 void LimitPlacement(TConfigOptions& o, const QRect& desktop)
 {
@@ -131,13 +135,13 @@ void TPersistentForm::PlaceNormal(bool centred)
 {
     const TConfigOptions& o = *m_options;
     // The record holds outer bounds; resize takes the inner size. The frame is known once shown.
-    const QSize frameExtra = FrameExtra(*m_window);
-    const QSize inner(qMax(1, o.Width - frameExtra.width()), qMax(1, o.Height - frameExtra.height()));
+    const QSize inner
+        = RestoredInnerSize(QSize(o.Width, o.Height), m_window->frameGeometry(), m_window->geometry());
     m_window->resize(inner);
     m_appliedInner = inner;
     if (centred) {
         const QWidget* over = CentringWindow(m_window);
-        QRect area = over ? OuterBounds(*over) : QRect();
+        QRect area = over ? OuterBoundsOf(over->frameGeometry(), over->geometry()) : QRect();
         if (area.isEmpty())
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 area = screen->availableGeometry();
@@ -174,15 +178,8 @@ void TPersistentForm::Store()
         SaveReporting();
         return;
     }
-    const QRect frame = OuterBounds(*m_window);
-    QRect outer = frame;
-    if (state != 0 && m_window->normalGeometry().isValid()) {
-        // The place a maximised or minimised window returns to, with the frame around it.
-        const QRect inner = m_window->geometry();
-        const QRect normal = m_window->normalGeometry();
-        outer = normal.adjusted(frame.left() - inner.left(), frame.top() - inner.top(),
-            frame.right() - inner.right(), frame.bottom() - inner.bottom());
-    }
+    const QRect outer
+        = StoredPlace(m_window->frameGeometry(), m_window->geometry(), m_window->normalGeometry(), state);
     o.Left = outer.x();
     o.Top = outer.y();
     o.Width = outer.width();

@@ -16,6 +16,17 @@ class TConfigOptions;
 // a negative size becomes the desktop's less 20 px, and a state other than 0, 1, 2 becomes normal (0).
 void LimitPlacement(TConfigOptions& options, const QRect& desktop);
 
+// The inner size that gives a window the stored outer size inside its frame, with the frame's and the
+// inside's geometry as the window system reports them now (a frame that does not hold the window is none yet)
+// [px]; at least 1 x 1.
+QSize RestoredInnerSize(const QSize& outer, const QRect& frame, const QRect& inner);
+
+// The place stored for a window, from its frame and inner geometry as the window system reports them: its
+// outer bounds (its inside where the frame does not hold it yet); for a minimised or maximised window
+// (`state` 1 or 2) whose normal geometry is known, that normal geometry with the frame's margins around it
+// [px].
+QRect StoredPlace(const QRect& frame, const QRect& inner, const QRect& normal, int state);
+
 // Attached to a top-level window (a child of it, so owned by it): registers the window's placement
 // record in the user configuration under the window's placement key, restores the place at creation and
 // whenever the window is shown, and stores it and rewrites the placement file whenever the window is

@@ -31,6 +31,8 @@ inline QString ScreenshotPath(const QString& name)
 }
 
 #if defined(QT_WIDGETS_LIB) // tests of programs started as processes link no widgets
+#include "../WindowFrame.h"
+
 #include <QWidget>
 
 // The window's area on the screen: its frame and title bar included once the window manager has framed it.
@@ -39,8 +41,7 @@ inline QString ScreenshotPath(const QString& name)
 // is not taken, and the window's inside stands for its area.
 inline QRect ScreenAreaOf(const QWidget& window)
 {
-    const QRect frame = window.frameGeometry();
-    return frame.contains(window.geometry()) ? frame : window.geometry();
+    return OuterBoundsOf(window.frameGeometry(), window.geometry());
 }
 
 // What the screen shows in the window's area, frame and title bar included, after pending paints are done.

@@ -3,6 +3,8 @@
 // framed it and is done with its mapping, and a window holding the activation as a user's click gives it.
 #pragma once
 
+#include "../WindowFrame.h"
+
 #include <QApplication>
 #include <QRect>
 #include <QTest>
@@ -27,7 +29,7 @@ inline bool WaitUntilFramed(QWidget& window, int timeoutMs = 20000)
             const QRect nowFrame
                 = window.windowHandle() ? window.windowHandle()->frameGeometry() : window.frameGeometry();
             const QSize nowSize = window.size();
-            const bool framed = nowFrame.size() != nowSize && nowFrame.contains(window.geometry());
+            const bool framed = !FrameExtraOf(nowFrame, window.geometry()).isNull();
             const bool still = framed && nowFrame == frame && nowSize == size;
             frame = nowFrame;
             size = nowSize;

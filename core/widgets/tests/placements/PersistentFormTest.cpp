@@ -6,6 +6,7 @@
 #include "TConfig.h"
 #include "TPTFiler.h"
 #include "TPersistentForm.h"
+#include "WindowFrame.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,6 +21,16 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+// Geometries told as a reader writes them when a check fails.
+void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.width() << " x " << r.height() << " at (" << r.x() << ", " << r.y() << ")";
+}
+void PrintTo(const QSize& s, std::ostream* os)
+{
+    *os << s.width() << " x " << s.height();
+}
 
 // Two window classes, each with the section name of its placements beside it.
 class TForm_Test : public QWidget {
@@ -454,6 +465,50 @@ TEST_F(PersistentFormTest, AFailedSaveClosesTheWindowAndWarnsOnce)
     ASSERT_EQ(m_host.messages.size(), 1);
     EXPECT_TRUE(m_host.messages[0].text.contains(FileName())) << m_host.messages[0].text.toStdString();
     EXPECT_EQ(m_host.messages[0].style, MessageStyle::IconWarning | MessageStyle::Ok);
+}
+
+// The frame and inside of a window as the window system reports them, taken as plain values: what the frame
+// adds, the outer bounds, the inside a stored outer size gives and the place stored when the window is
+// hidden. A frame that does not hold the window (openbox's frame window is 1 x 1 at first) is no frame: the
+// window is restored at its stored size, not a pixel larger, and stored at its real place, not at 1 x 1.
+TEST(WindowFrameRule, AFrameThatDoesNotHoldTheWindowIsNoFrame)
+{
+    const QRect inside(100, 90, 1400, 880);
+    const QRect normal(160, 120, 900, 600); // where a maximised window returns to
+    struct Row {
+        const char* what;
+        QRect frame;
+        QRect inner;
+        QSize extra;
+        QRect outer;
+        QRect storedMaximised;
+    } rows[] = {
+        { "openbox's first frame: 1 x 1 at the frame window's corner", QRect(95, 60, 1, 1), inside,
+            QSize(0, 0), inside, normal },
+        { "a 1 x 1 frame at the window's own corner", QRect(100, 90, 1, 1), inside, QSize(0, 0), inside,
+            normal },
+        { "a frame of the window's size, beside it", inside.translated(5, 30), inside, QSize(0, 0), inside,
+            normal },
+        { "no frame reported", QRect(), inside, QSize(0, 0), inside, normal },
+        { "not framed yet: the frame is the inside", inside, inside, QSize(0, 0), inside, normal },
+        { "framed: borders of 5 px and a title bar of 25 px", QRect(95, 60, 1410, 915), inside, QSize(10, 35),
+            QRect(95, 60, 1410, 915), normal.adjusted(-5, -30, 5, 5) },
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(FrameExtraOf(r.frame, r.inner), r.extra);
+        EXPECT_EQ(OuterBoundsOf(r.frame, r.inner), r.outer);
+        // Restored to the place stored from the framed window (1410 x 915 outside), or to the inside's size
+        // stored while there was no frame.
+        const QSize stored = r.extra.isNull() ? inside.size() : QSize(1410, 915);
+        EXPECT_EQ(RestoredInnerSize(stored, r.frame, r.inner), inside.size());
+        // Hidden in this state: its place as it shows, and a maximised one the place it returns to.
+        EXPECT_EQ(StoredPlace(r.frame, r.inner, normal, 0), r.outer);
+        EXPECT_EQ(StoredPlace(r.frame, r.inner, normal, 2), r.storedMaximised);
+        EXPECT_EQ(StoredPlace(r.frame, r.inner, QRect(), 2), r.outer) << "no normal place known";
+    }
+    // A stored place smaller than the frame leaves the window an inside of 1 x 1.
+    EXPECT_EQ(RestoredInnerSize(QSize(8, 20), QRect(95, 60, 1410, 915), inside), QSize(1, 1));
 }
 
 #include "PersistentFormTest.moc"
