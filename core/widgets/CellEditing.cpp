@@ -214,6 +214,13 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Alt:
         case Qt::Key_AltGr:
         case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        // The lock keys type nothing (a keyboard may switch Num Lock on and off around each key of the
+        // number pad): the next click still selects the whole text after them.
+        case Qt::Key_NumLock:
+        case Qt::Key_CapsLock:
+        case Qt::Key_ScrollLock:
             return false;
         case Qt::Key_Return:
         case Qt::Key_Enter:

@@ -19,10 +19,10 @@ class QLineEdit;
 //   something is typed into it, a click into it selects the whole text again, so that what is typed or
 //   pasted next replaces the cell's value. That click has done its work: a further click places the caret.
 //   Typed are the keys and pastes the editor takes (the caret keys included), not a refused one: after a
-//   refusal the next click selects the whole text again. Enter and Tab take the entry, and the next click
-//   selects the whole text again.
-//   Escape gives the editor back the text it had when it was placed or took its last entry (and goes on to
-//   the window when there is nothing to give back). F2 keeps the editor as it is.
+//   refusal the next click selects the whole text again. The modifier and lock keys type nothing. Enter and
+//   Tab take the entry, and the next click selects the whole text again. Escape gives the editor back the
+//   text it had when it was placed or took its last entry (and goes on to the window when there is nothing to
+//   give back). F2 keeps the editor as it is.
 class CellEditing final : public QObject {
     Q_OBJECT
 
