@@ -627,16 +627,18 @@ void ClickTypedTimeEdit::contextMenuEvent(QContextMenuEvent* event)
     if (menu == nullptr)
         return;
     QPointer<ClickTypedTimeEdit> self(this);
+    // The text box's items by their texts (the shortcut after a tab left out), as the text box names them.
+    auto is = [](const QAction* action, const char* text) {
+        return action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr(text);
+    };
     for (QAction* action : menu->actions()) {
-        const QString name = action->objectName();
-        if (name == QLatin1String("edit-paste")) {
+        if (is(action, "&Paste")) {
             action->disconnect(lineEdit());
             connect(action, &QAction::triggered, this, [self] {
                 if (self != nullptr)
                     self->Paste(QApplication::clipboard()->text());
             });
-        } else if (name == QLatin1String("edit-undo") || name == QLatin1String("edit-redo")
-            || name == QLatin1String("edit-cut") || name == QLatin1String("edit-delete")) {
+        } else if (is(action, "&Undo") || is(action, "&Redo") || is(action, "Cu&t") || is(action, "Delete")) {
             action->setEnabled(false);
         }
     }

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -49,5 +50,23 @@ inline void DoubleClickAt(QWidget* widget, QPoint local)
 {
     ASSERT_NE(widget, nullptr);
     DoubleClickThroughWindow(widget, local);
+    QTest::qWait(20);
+}
+
+// Notches of the mouse wheel over a point of the widget (`notches` above 0 turn it away from the user),
+// handed to the widget under the pointer as its window hands a turn; a widget that takes no turn passes it on
+// to the widgets around it.
+inline void WheelAt(QWidget* widget, QPoint local, int notches)
+{
+    ASSERT_NE(widget, nullptr);
+    QWidget* top = widget->window();
+    const QPoint at = widget->mapTo(top, local);
+    QWidget* target = top->childAt(at);
+    if (target == nullptr)
+        target = top;
+    const QPointF position = target->mapFrom(top, at);
+    QWheelEvent wheel(position, target->mapToGlobal(position), QPoint(), QPoint(0, 120 * notches),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
     QTest::qWait(20);
 }
