@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 // A press and release of the left button at a point of the widget (its centre unless given), through its
@@ -54,19 +55,20 @@ inline void DoubleClickAt(QWidget* widget, QPoint local)
 }
 
 // Notches of the mouse wheel over a point of the widget (`notches` above 0 turn it away from the user),
-// handed to the widget under the pointer as its window hands a turn; a widget that takes no turn passes it on
-// to the widgets around it.
+// handed to its window as the window system hands a turn: the widget under the pointer takes it, and one that
+// takes no turn passes it on to the widgets around it.
 inline void WheelAt(QWidget* widget, QPoint local, int notches)
 {
     ASSERT_NE(widget, nullptr);
     QWidget* top = widget->window();
-    const QPoint at = widget->mapTo(top, local);
-    QWidget* target = top->childAt(at);
-    if (target == nullptr)
-        target = top;
-    const QPointF position = target->mapFrom(top, at);
-    QWheelEvent wheel(position, target->mapToGlobal(position), QPoint(), QPoint(0, 120 * notches),
-        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &wheel);
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF at(widget->mapTo(top, local));
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Delivered as the window system's own (sendEvent would make it the program's, which goes no further
+    // than the widget under the pointer).
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(window, &wheel);
     QTest::qWait(20);
 }

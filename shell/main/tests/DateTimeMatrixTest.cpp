@@ -1268,6 +1268,15 @@ TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
                 WheelAt(box, box->rect().center(), 1);
             },
             hourBefore, 1 },
+        // A time the entry names is taken first, and the wheel steps the section it ended in.
+        { "Hour: 0830 typed, the wheel turned over it", kHour,
+            [&] {
+                TypeAtFocus(QStringLiteral("0830"));
+                QLineEdit* box = hourBox();
+                ASSERT_NE(box, nullptr);
+                WheelAt(box, box->rect().center(), 1);
+            },
+            "08:30:01", 0 },
         { "Hour: 8:30 pasted from the menu", kHour, paste("8:30"), "08:30:00", 0 },
         { "Hour: 0830 pasted from the menu", kHour, paste("0830"), "08:30:00", 0 },
         { "Hour: 24:00 pasted from the menu", kHour, paste("24:00"), hourBefore, 1 },
