@@ -6,9 +6,11 @@
 #include "TextTranslation.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -167,6 +169,8 @@ bool CellEditing::DeliverChecked(QEvent* event)
     m_textBefore = m_edit.text();
     m_refusal.clear();
     m_edit.event(event);
+    if (menu && self)
+        AwaitMenu();
     if (!self)
         return true;
     m_userEdit = false;
@@ -181,6 +185,8 @@ bool CellEditing::DeliverChecked(QEvent* event)
             m_typed = typedBefore;
             m_armed = armedBefore;
         }
+        if (event->type() == QEvent::Drop && m_dragging)
+            RestoreDragFrom();
         Tell();
     } else if (menu && m_edit.text() != m_textBefore) {
         // Paste or Delete of the menu typed into the editor.
@@ -188,7 +194,39 @@ bool CellEditing::DeliverChecked(QEvent* event)
         Arm(false);
     }
     m_refusal.clear();
+    if (event->type() == QEvent::Drop)
+        m_dragging = false;
     return true;
+}
+
+void CellEditing::RestoreDragFrom()
+{
+    m_dragging = false;
+    const auto [start, length, caret] = m_dragFrom;
+    if (length <= 0 || start < 0)
+        m_edit.setCursorPosition(caret);
+    else if (caret == start)
+        m_edit.setSelection(start + length, -length);
+    else
+        m_edit.setSelection(start, length);
+}
+
+void CellEditing::AwaitMenu()
+{
+    // A line edit pops its menu up and returns at once; the menu's Paste or Delete comes later, when it is
+    // chosen. The edit waits for the menu here, as a menu run with exec() would, so that what the menu does
+    // is the user's edit delivered now: checked, and told when refused.
+    auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (popup == nullptr || popup->parent() != &m_edit)
+        return;
+    QEventLoop loop;
+    // The menu closes before its item acts, and is deleted (WA_DeleteOnClose) after it has acted.
+    connect(popup, &QObject::destroyed, &loop, &QEventLoop::quit);
+    connect(popup, &QMenu::aboutToHide, &loop, [popup] {
+        if (!popup->testAttribute(Qt::WA_DeleteOnClose))
+            QTimer::singleShot(0, popup, [popup] { popup->deleteLater(); });
+    });
+    loop.exec();
 }
 
 void CellEditing::SelectWholeAfterClick()
@@ -214,6 +252,13 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Alt:
         case Qt::Key_AltGr:
         case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        // The lock keys type nothing (a keyboard may switch Num Lock on and off around each key of the
+        // number pad): the next click still selects the whole text after them.
+        case Qt::Key_NumLock:
+        case Qt::Key_CapsLock:
+        case Qt::Key_ScrollLock:
             return false;
         case Qt::Key_Return:
         case Qt::Key_Enter:
@@ -246,6 +291,17 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         Arm(false);
         return false;
     }
+    case QEvent::DragEnter:
+        // The line edit moves its caret along with a drag over it: what it was is given back where nothing
+        // is dropped, or the drop is refused.
+        m_dragFrom
+            = { int(m_edit.selectionStart()), int(m_edit.selectedText().size()), m_edit.cursorPosition() };
+        m_dragging = true;
+        return false;
+    case QEvent::DragLeave:
+        if (m_dragging)
+            RestoreDragFrom();
+        return false;
     case QEvent::InputMethod:
     case QEvent::Drop:
         if (m_check)

@@ -10,19 +10,21 @@ class QLineEdit;
 
 // The one behaviour of a one-line editor of a number or a text, kept by the edit (a child object of it, made
 // by Of()). Every editor of these kinds has it, whichever table or dialog it stands in:
-// - A key, paste or drop whose text the editor's check refuses changes nothing: text, caret and selection
-//   stay as they were. The refusal is told in a message box, which names the value and what it takes. It
-//   counts as nothing typed: in a cell editor the next click selects the whole text (below).
+// - A key, paste, drop or item of the edit's menu whose text the editor's check refuses changes nothing:
+// text,
+//   caret and selection stay as they were (for a drop: as they were before the drag came over the edit). The
+//   refusal is told in a message box, which names the value and what it takes. It counts as nothing typed: in
+//   a cell editor the next click selects the whole text (below).
 // - A double click into a number selects the whole number (a number is one word to its user); into a text,
 //   a word, except while the editor has just been placed, when it selects the whole text.
 // - A cell editor (one that stands over a table's cell) is placed with its whole text selected; until
 //   something is typed into it, a click into it selects the whole text again, so that what is typed or
 //   pasted next replaces the cell's value. That click has done its work: a further click places the caret.
 //   Typed are the keys and pastes the editor takes (the caret keys included), not a refused one: after a
-//   refusal the next click selects the whole text again. Enter and Tab take the entry, and the next click
-//   selects the whole text again.
-//   Escape gives the editor back the text it had when it was placed or took its last entry (and goes on to
-//   the window when there is nothing to give back). F2 keeps the editor as it is.
+//   refusal the next click selects the whole text again. The modifier and lock keys type nothing. Enter and
+//   Tab take the entry, and the next click selects the whole text again. Escape gives the editor back the
+//   text it had when it was placed or took its last entry (and goes on to the window when there is nothing to
+//   give back). F2 keeps the editor as it is.
 class CellEditing final : public QObject {
     Q_OBJECT
 
@@ -84,6 +86,10 @@ private:
     // Delivers a user's edit to the editor itself, so that the check knows it for one, and tells a refusal
     // once the edit has been undone.
     bool DeliverChecked(QEvent* event);
+    // Waits for the menu that a context menu event has popped up over the edit to close and act.
+    void AwaitMenu();
+    // Gives back the selection and caret from before a drag came over the edit.
+    void RestoreDragFrom();
     void Tell();
     void Arm(bool on);
     void SelectWholeAfterClick();
@@ -103,4 +109,11 @@ private:
     bool m_userEdit = false; // a user's edit is being delivered
     QString m_textBefore; // the text before it
     QString m_refusal; // why it was refused
+    struct Selection {
+        int start = -1; // -1: nothing selected
+        int length = 0;
+        int caret = 0;
+    };
+    Selection m_dragFrom; // the selection and caret when a drag came over the edit
+    bool m_dragging = false;
 };

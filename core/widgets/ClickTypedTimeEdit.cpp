@@ -5,18 +5,22 @@
 #include "MessageHost.h"
 #include "TextTranslation.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
 #include <QTimer>
+#include <QWheelEvent>
 #include <algorithm>
 #include <utility>
 
@@ -721,21 +725,7 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (event == QKeySequence::Paste) {
-        // A pasted time is an entry of its own, read whole; one with a character no time is written with is
-        // refused whole.
-        const QString text = QApplication::clipboard()->text().trimmed();
-        TakeEntry();
-        const QTime before = time();
-        bool taken = !text.isEmpty();
-        for (const QChar c : text)
-            if (taken)
-                taken = Type(c);
-        if (!taken) {
-            DropEntry();
-            setTime(before);
-        } else {
-            TakeEntry();
-        }
+        Paste(QApplication::clipboard()->text());
         event->accept();
         return;
     }
@@ -774,6 +764,13 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Alt:
     case Qt::Key_Meta:
     case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    // The lock keys type nothing: a keyboard that switches Num Lock on for each key of the number pad (and
+    // off again) sends it between the digits of one time.
+    case Qt::Key_NumLock:
+    case Qt::Key_CapsLock:
+    case Qt::Key_ScrollLock:
         QTimeEdit::keyPressEvent(event);
         return;
     default:
@@ -786,6 +783,81 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
         QTimeEdit::keyPressEvent(event);
         return;
     }
+}
+
+void ClickTypedTimeEdit::Paste(const QString& pasted)
+{
+    // A pasted time is an entry of its own, read whole; one with a character no time is written with is
+    // refused whole.
+    const QString text = pasted.trimmed();
+    TakeEntry();
+    const QTime before = time();
+    bool taken = !text.isEmpty();
+    for (const QChar c : text)
+        if (taken)
+            taken = Type(c);
+    if (!taken) {
+        DropEntry();
+        setTime(before);
+    } else {
+        TakeEntry();
+    }
+}
+
+void ClickTypedTimeEdit::wheelEvent(QWheelEvent* event)
+{
+    // A turn during an entry steps the time the entry names, never the one it shows on the way ("240" of
+    // "2400" shows 02:40); a refused entry is told and the wheel steps nothing, as the arrow keys do.
+    if (m_typing && !TakeEntry()) {
+        event->accept();
+        return;
+    }
+    QTimeEdit::wheelEvent(event);
+}
+
+void ClickTypedTimeEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The text box's menu, its Paste read as the keys' Paste is, and the keys' other refusals kept: a time
+    // field is neither cut, emptied nor undone into a text that names no time. The steps of the spin field
+    // follow, as in every spin field's menu.
+    if (!TakeEntry()) {
+        event->accept();
+        return;
+    }
+    QPointer<QMenu> menu = lineEdit()->createStandardContextMenu();
+    if (menu == nullptr)
+        return;
+    QPointer<ClickTypedTimeEdit> self(this);
+    // The text box's items by their texts (the shortcut after a tab left out), as the text box names them.
+    auto is = [](const QAction* action, const char* text) {
+        return action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr(text);
+    };
+    for (QAction* action : menu->actions()) {
+        if (is(action, "&Paste")) {
+            action->disconnect(lineEdit());
+            connect(action, &QAction::triggered, this, [self] {
+                if (self != nullptr)
+                    self->Paste(QApplication::clipboard()->text());
+            });
+        } else if (is(action, "&Undo") || is(action, "&Redo") || is(action, "Cu&t") || is(action, "Delete")) {
+            action->setEnabled(false);
+        }
+    }
+    menu->addSeparator();
+    const StepEnabled steps = stepEnabled();
+    QAction* up = menu->addAction(QAbstractSpinBox::tr("&Step up"));
+    up->setEnabled(steps.testFlag(StepUpEnabled));
+    QAction* down = menu->addAction(QAbstractSpinBox::tr("Step &down"));
+    down->setEnabled(steps.testFlag(StepDownEnabled));
+    const QPoint at = event->reason() == QContextMenuEvent::Mouse
+        ? event->globalPos()
+        : mapToGlobal(QPoint(width() / 2, height() / 2));
+    const QAction* chosen = menu->exec(at);
+    const int step = chosen == nullptr ? 0 : chosen == up ? 1 : chosen == down ? -1 : 0;
+    delete menu.data();
+    if (self != nullptr && step != 0)
+        stepBy(step);
+    event->accept();
 }
 
 bool ClickTypedTimeEdit::focusNextPrevChild(bool next)

@@ -9,10 +9,12 @@
 #include <QTime>
 #include <QTimeEdit>
 
+class QContextMenuEvent;
 class QFocusEvent;
 class QKeyEvent;
 class QLocale;
 class QMouseEvent;
+class QWheelEvent;
 
 // Why a typed text names no time of day (TypedTimeEntry::Read).
 enum class TimeFault {
@@ -134,7 +136,11 @@ private:
 //   selected text keeps its selection; a click on the arrows steps the value. A double click selects the
 //   whole time, which is one word to its user.
 // - Tab and Shift+Tab leave the field (they do not walk through its sections); the arrow keys step the
-//   section the cursor stands in.
+//   section the cursor stands in, and so does a turn of the mouse wheel over the field. Both read an entry
+//   being typed first: a refused one is told and nothing is stepped.
+// - The keys of the number pad type as the main keyboard's do; Num Lock, Caps Lock and Scroll Lock are no
+//   keys of an entry (a keyboard may send Num Lock around each key of the pad) and end none.
+// - A time pasted, with the keys or from the field's menu, is an entry of its own, read whole as a typed one.
 class ClickTypedTimeEdit : public QTimeEdit, public PendingEntry {
     Q_OBJECT
 
@@ -173,12 +179,16 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // After the click that brought the focus in: the first section selected unless text was selected.
     void ClickDone();
+    // A pasted text, read as the same characters typed into an entry of their own.
+    void Paste(const QString& text);
     // A typed character into the entry (a new one when none is being typed); refused with a beep.
     bool Type(QChar c);
     // Shows the entry's time, with the cursor in the section that the next digit goes into.

@@ -961,6 +961,9 @@ bool TTabela::InPlaceControlEvent(QObject* watched, QEvent* event)
         case Qt::Key_Control:
         case Qt::Key_Alt:
         case Qt::Key_Meta:
+        case Qt::Key_NumLock:
+        case Qt::Key_CapsLock:
+        case Qt::Key_ScrollLock:
             return false;
         default:
             break;

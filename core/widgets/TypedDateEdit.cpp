@@ -467,6 +467,7 @@ TypedDateEdit::TextCheck TypedDateEdit::Commit(bool tell)
         m_toldText = Text();
         m_edit->setFocus(Qt::OtherFocusReason);
         m_edit->selectAll();
+        m_refusedLast = true;
     }
     return check;
 }
@@ -488,6 +489,7 @@ bool TypedDateEdit::TakeOrShowDate(bool later)
     const bool told = Text() == m_toldText;
     m_toldText.clear();
     ShowDate();
+    m_refusedLast = true;
     if (told && later)
         return false;
     if (!later) {
@@ -551,18 +553,37 @@ bool TypedDateEdit::eventFilter(QObject* watched, QEvent* event)
             OpenCalendar();
             return true;
         }
+        switch (key->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_AltGr:
+        case Qt::Key_Meta:
+        case Qt::Key_Super_L:
+        case Qt::Key_Super_R:
+        case Qt::Key_NumLock:
+        case Qt::Key_CapsLock:
+        case Qt::Key_ScrollLock:
+            break;
+        default:
+            // Typed into the text (or the cursor moved in it to mend it): a click places the cursor again.
+            m_refusedLast = false;
+            break;
+        }
         break;
     }
     case QEvent::FocusIn:
         m_selectOnRelease = static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
         break;
     case QEvent::MouseButtonRelease:
-        if ((m_selectOnRelease || Text() == DateText(m_date, m_format))
+        if ((m_selectOnRelease || m_refusedLast || Text() == DateText(m_date, m_format))
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-            // The click that brought the focus in, or a click while nothing has been typed over the date: the
-            // whole date, unless a drag selected a part of it. Once more after the text box's own handling,
-            // which drops a selection it was pressed on. A click into a typed text places the cursor there.
+            // The click that brought the focus in, a click while nothing has been typed over the date, or the
+            // first click after a refusal: the whole text, unless a drag selected a part of it, so that what
+            // is typed next replaces it. Once more after the text box's own handling, which drops a selection
+            // it was pressed on. A click into a typed text places the cursor there.
             m_selectOnRelease = false;
+            m_refusedLast = false;
             if (!m_edit->hasSelectedText()) {
                 m_edit->selectAll();
                 QPointer<QLineEdit> edit(m_edit);

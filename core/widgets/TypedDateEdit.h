@@ -22,10 +22,11 @@ class QToolButton;
 // of fewer digits, a date outside the allowed range, or 29 February in a field of a run's calendar
 // (SetRunCalendar), is refused with a message that names the field, the reason, the format and the range,
 // and the date taken before stays. The calendar button opens a month calendar limited to the same
-// range. The click that brings the focus in, a click while nothing has been typed over the date and a double
-// click select the whole date, so that a date typed next replaces it; a drag keeps what it selected, and a
-// click into a typed text places the cursor there to mend it. Escape drops the typed text and shows the date
-// again. The up and down keys do not step any part of the date.
+// range. The click that brings the focus in, a click while nothing has been typed over the date, the first
+// click after a refusal and a double click select the whole date, so that a date typed next replaces it
+// instead of joining a refused text; a drag keeps what it selected, and a click into a typed text (or a
+// second click into a refused one) places the cursor there to mend it. Escape drops the typed text and shows
+// the date again. The up and down keys do not step any part of the date.
 class TypedDateEdit : public QWidget, public PendingEntry {
     Q_OBJECT
 
@@ -146,4 +147,5 @@ private:
     bool m_telling = false;
     QString m_toldText; // the text Enter refused last, told to the user
     bool m_selectOnRelease = false; // the focus came with a press: its release selects the whole date
+    bool m_refusedLast = false; // a text was refused and nothing typed since: a click selects the whole text
 };

@@ -132,9 +132,8 @@ bool TVELMEdit::IsKeyAllowed(const QKeyEvent& event) const
     // A pasted text goes through the same text check as a typed one.
     if (event.matches(QKeySequence::Paste))
         return true;
-    // The numeric pad's minus, plus and decimal keys are refused.
-    if (event.modifiers().testFlag(Qt::KeypadModifier))
-        return false;
+    // The numeric pad's minus, plus and decimal keys are taken as the main keyboard's: "7", the pad's
+    // decimal and "5" type 7.5 (its decimal sends "." or ",", both decimal points here).
     if (m_editType == etInteger) {
         const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
         return key == Qt::Key_Minus && caret == 0;
@@ -200,8 +199,7 @@ void TVELMEdit::keyPressEvent(QKeyEvent* event)
             result.replace(at, selectedText().size(), typed);
             QString reason = TextRefusal(result);
             if (reason.isEmpty())
-                reason = TranslateFormat(
-                    QStringLiteral("The key \"%s\" of the number pad is not taken here."), typed);
+                reason = TranslateFormat(QStringLiteral("The key \"%s\" is not taken here."), typed);
             CellEditing::Of(*this).RefuseKey(reason);
         }
         // Not accepted, so that a dialog still sees its keys (Escape).

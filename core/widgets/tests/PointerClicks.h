@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 // A press and release of the left button at a point of the widget (its centre unless given), through its
@@ -49,5 +51,24 @@ inline void DoubleClickAt(QWidget* widget, QPoint local)
 {
     ASSERT_NE(widget, nullptr);
     DoubleClickThroughWindow(widget, local);
+    QTest::qWait(20);
+}
+
+// Notches of the mouse wheel over a point of the widget (`notches` above 0 turn it away from the user),
+// handed to its window as the window system hands a turn: the widget under the pointer takes it, and one that
+// takes no turn passes it on to the widgets around it.
+inline void WheelAt(QWidget* widget, QPoint local, int notches)
+{
+    ASSERT_NE(widget, nullptr);
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF at(widget->mapTo(top, local));
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Delivered as the window system's own (sendEvent would make it the program's, which goes no further
+    // than the widget under the pointer).
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    qApp->notify(window, &wheel);
     QTest::qWait(20);
 }

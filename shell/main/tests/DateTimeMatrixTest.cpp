@@ -6,7 +6,10 @@
 // the field takes is stored as meant; any other is refused with a message and the value stays. Every value is
 // read back from the saved project file; one program start per group of fields.
 #include "../../../core/widgets/tests/DrawnTexts.h"
+#include "../../../core/widgets/tests/KeyTyping.h"
+#include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
+#include "../../../core/widgets/tests/PointerClicks.h"
 #include "CellTyping.h"
 #include "ClimatePages.h"
 #include "ClimateSummary.h"
@@ -29,6 +32,7 @@
 #include "WindowFraming.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDomElement>
@@ -1446,3 +1450,142 @@ TEST_P(PeriodCellsInLocale, TheSineCurvesDayOfMaximumReadsTheFormItShows)
 
 INSTANTIATE_TEST_SUITE_P(Locales, PeriodCellsInLocale, ::testing::ValuesIn(kCellLocales),
     [](const ::testing::TestParamInfo<CellLocale>& info) { return std::string(info.param.name); });
+
+// ---- the number pad, the wheel and the menu
+// ----------------------------------------------------------------
+
+// What users met on their display, each row done as they did it and read back from the saved project file:
+// the number pad's keys in the period table's Hour cell and in the outdoor sine curve's humidity amplitude
+// (as a keyboard delivers them that switches Num Lock on around each key of the pad), a turn of the wheel
+// over the Hour cell while a time that names none is typed, times pasted through the Hour cell's menu, and a
+// date typed after a click into the Date cell that holds a refused one.
+TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
+{
+    OpenCopy("aachen/aachen.v5p");
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    constexpr int kDate = 3, kHour = 4;
+    auto clickCell = [&](int column) { ClickTableCell(table, VisibleEndRow(table), column); };
+    auto leave = [&] {
+        Click(page->tedit_typ2);
+        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    };
+    auto savedHour = [&] {
+        const double days = Number(Stored(SavedProfile(SaveAndRead(), -1), QStringLiteral("Time")));
+        return TimeValue(QTime(0, 0).addSecs(int(std::lround(days * 86400.0)) % 86400));
+    };
+    auto savedDate = [&] {
+        return SavedValue(Kind::Date, Stored(SavedProfile(SaveAndRead(), -1), QStringLiteral("Date")));
+    };
+    // The text box of the Hour cell's time field, where the user points at it.
+    auto hourBox = [&] { return TextBoxOf(table->Kalendar()); };
+    // A date as the Date cell's field shows it (its format is set when it is placed over the cell).
+    auto dateText = [&](const QDate& date) {
+        return QLocale::c().toString(date, table->DateEditor()->DisplayFormat());
+    };
+
+    struct Row {
+        const char* name;
+        int column;
+        std::function<void()> act; // the user's steps once the cell has been clicked
+        std::string expected; // what the saved project holds afterwards
+        int refusals; // the refusals told on the way
+    };
+    // Dates after the Start row's, which the End row takes.
+    const QDate start = QDate(1899, 12, 30)
+                            .addDays(qint64(Case().ControlParameters().Profiles().Profile(0)->GetDouble(
+                                TZeitProfil_LSR::fDate)));
+    const QDate before = start.addDays(40), meant = start.addDays(50);
+    const std::string hourBefore = "12:45:00";
+    const std::string dateBefore = DateValue(before);
+    auto paste = [&](const char* text) {
+        return [&, text] {
+            QApplication::clipboard()->setText(QLatin1String(text));
+            QLineEdit* box = hourBox();
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(ChooseInContextMenu(box, box->rect().center(), QStringLiteral("Paste")))
+                << "no Paste in the menu";
+        };
+    };
+    const Row rows[] = {
+        { "Hour: the pad's 0 9 4 5, a click elsewhere", kHour, [] { TypePadKeys(QStringLiteral("0945")); },
+            "09:45:00", 0 },
+        { "Hour: the pad's 1 7 3 0 and its Enter", kHour, [] { TypePadKeys(QStringLiteral("1730\n")); },
+            "17:30:00", 0 },
+        { "Hour: 2400 typed, the wheel turned over it", kHour,
+            [&] {
+                TypeAtFocus(QStringLiteral("2400"));
+                QLineEdit* box = hourBox();
+                ASSERT_NE(box, nullptr);
+                WheelAt(box, box->rect().center(), 1);
+            },
+            hourBefore, 1 },
+        // A time the entry names is taken first, and the wheel steps the section it ended in.
+        { "Hour: 0830 typed, the wheel turned over it", kHour,
+            [&] {
+                TypeAtFocus(QStringLiteral("0830"));
+                QLineEdit* box = hourBox();
+                ASSERT_NE(box, nullptr);
+                WheelAt(box, box->rect().center(), 1);
+            },
+            "08:30:01", 0 },
+        { "Hour: 8:30 pasted from the menu", kHour, paste("8:30"), "08:30:00", 0 },
+        { "Hour: 0830 pasted from the menu", kHour, paste("0830"), "08:30:00", 0 },
+        { "Hour: 24:00 pasted from the menu", kHour, paste("24:00"), hourBefore, 1 },
+        { "Date: a refused date, a click into it and a date", kDate,
+            [&] {
+                TypeAtFocus(QStringLiteral("31 Feb 2023"));
+                KeyAtFocus(Qt::Key_Return);
+                QTest::qWait(100);
+                clickCell(kDate);
+                TypeAtFocus(dateText(meant));
+                KeyAtFocus(Qt::Key_Return);
+            },
+            DateValue(meant), 1 },
+    };
+    bool shot = false;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const bool hour = row.column == kHour;
+        // The End row's value before: a time or date of its own, typed and taken.
+        clickCell(row.column);
+        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeAtFocus(hour ? QStringLiteral("12:45") : dateText(before));
+        KeyAtFocus(Qt::Key_Return);
+        leave();
+        ASSERT_EQ(EndValue(hour ? Kind::Time : Kind::Date), hour ? hourBefore : dateBefore);
+        const qsizetype boxes = m_host.boxes.size();
+        clickCell(row.column);
+        row.act();
+        if (!shot) {
+            Screenshot("datetime_number_pad_hour");
+            shot = true;
+        }
+        leave();
+        const std::string saved = hour ? savedHour() : savedDate();
+        EXPECT_EQ(saved, row.expected) << MessagesSaid().toStdString();
+        EXPECT_EQ(m_host.boxes.size() - boxes, row.refusals) << MessagesSaid().toStdString();
+        m_summary.push_back(
+            (saved == row.expected && m_host.boxes.size() - boxes == row.refusals ? "  passed: "
+                                                                                  : "  FAILED: ")
+            + std::string(row.name) + " -> saved " + saved + ", expected " + row.expected);
+    }
+    PrintSummary("number pad, wheel and menu");
+
+    // The outdoor sine curve's humidity amplitude: 7, the pad's decimal and 5, the pad's Enter.
+    TFormClimate* form = ShowOutdoorUserSine(Window());
+    ASSERT_NE(form, nullptr);
+    QTableWidget* humidity = form->WTAHumidityTable();
+    ClickItemCell(humidity, 1, 1);
+    TypePadKeys(QStringLiteral("7.5\n"));
+    QTest::qWait(100);
+    SaveScreenshot(Window(), QStringLiteral("datetime_number_pad_sine"));
+    ClickItemCell(form->WTATemperatureTable(), 0, 0);
+    QTest::qWait(100);
+    const QDomElement climate
+        = Child(Child(SaveAndRead(), { "Cases" }).firstChildElement(), { "Climate", "ClimateLeft" });
+    EXPECT_EQ(Number(Stored(climate, QStringLiteral("WTARHAmpl"))), 7.5) << MessagesSaid().toStdString();
+    EXPECT_EQ(humidity->item(1, 1)->text().toStdString(), "7.5") << "the page shows what is saved";
+}

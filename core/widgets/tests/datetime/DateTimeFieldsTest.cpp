@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The programs' one date field and one time field: what a typed text or time means, and the fields on the
 // test's display driven by keys and clicks, alone, in a dialog and as the editor of an item table's cell.
+#include "../KeyTyping.h"
+#include "../MenuClicks.h"
 #include "../PointerClicks.h"
 #include "ClickTypedTimeEdit.h"
 #include "MessageHost.h"
@@ -8,6 +10,7 @@
 #include "TypedDateEdit.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
 #include <QLocale>
@@ -16,6 +19,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -374,6 +378,59 @@ TEST(ClickTypedTimeEdit, ARefusedKeyLeavesTheTextAndTabLeavesTheField)
     EXPECT_EQ(QApplication::focusWidget(), &bench.ok) << "Tab leaves the time field";
 }
 
+// The time field of a dialog driven by the number pad (as a keyboard delivers it that switches Num Lock on
+// around each of its keys), the wheel and the menu: each reads a time as the keys do, and a text that names
+// no time is refused with the field's message while the time from before stays.
+TEST(ClickTypedTimeEdit, TheNumberPadTheWheelAndTheMenuReadTheTimeAsTheKeysDo)
+{
+    struct Row {
+        const char* name;
+        std::function<void(TimeBench&)> act;
+        QTime expected;
+        int told;
+    };
+    const QTime before(17, 45, 12);
+    auto paste = [](const char* text) {
+        return [text](TimeBench& bench) {
+            QApplication::clipboard()->setText(QLatin1String(text));
+            QLineEdit& box = bench.Text();
+            EXPECT_TRUE(ChooseInContextMenu(&box, box.rect().center(), QStringLiteral("Paste")));
+        };
+    };
+    auto wheelAfter = [](const char* typed) {
+        return [typed](TimeBench& bench) {
+            QTest::keyClicks(&bench.field, QLatin1String(typed));
+            WheelAt(&bench.Text(), bench.Text().rect().center(), 1);
+        };
+    };
+    const Row rows[] = {
+        { "the pad's 0 9 4 5", [](TimeBench&) { TypePadKeys(QStringLiteral("0945")); }, QTime(9, 45), 0 },
+        { "the pad's 1 7 3 0 and Tab", [](TimeBench&) { TypePadKeys(QStringLiteral("1730")); }, QTime(17, 30),
+            0 },
+        { "2400 and a turn of the wheel", wheelAfter("2400"), before, 1 },
+        { "0830 and a turn of the wheel", wheelAfter("0830"), QTime(8, 30, 1), 0 },
+        { "8:30 pasted from the menu", paste("8:30"), QTime(8, 30), 0 },
+        { "0830 pasted from the menu", paste("0830"), QTime(8, 30), 0 },
+        { "24:00 pasted from the menu", paste("24:00"), before, 1 },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedMessageHost host;
+        host.fallbackAnswer = MessageAnswer::Ok;
+        ScopedMessageHost installed(host);
+        TimeBench bench("HH:mm:ss");
+        timefieldtest::ClickAndTypeTime(bench.field, QString(), timefieldtest::TimeClick::OnTheHours);
+        row.act(bench);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(20);
+        EXPECT_EQ(bench.field.time(), row.expected) << bench.Text().text().toStdString();
+        EXPECT_EQ(host.messages.size(), row.told);
+        if (row.told > 0 && !host.messages.isEmpty())
+            EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("is not a time of day")))
+                << host.messages[0].text.toStdString();
+    }
+}
+
 // The date field alone in a dialog: a click or a double click selects the whole date, so that a date typed
 // next replaces it; Enter takes it and presses OK; an impossible one is refused with a message naming the
 // field, the format and the range, and the date taken before stays.
@@ -423,6 +480,14 @@ TEST(TypedDateEdit, AClickSelectsTheDateAndAnImpossibleOneIsRefusedByName)
         EXPECT_TRUE(said.contains(QLatin1String(part))) << said.toStdString() << " names no " << part;
     EXPECT_EQ(field.Date(), QDate(2023, 5, 15));
     EXPECT_EQ(box->selectedText(), box->text()) << "the refused text stays selected for the next try";
+    // A click into the refused text selects it whole, so that the next date replaces it; a second click
+    // places the cursor to mend it.
+    ClickAt(box, QPoint(box->width() / 3, box->height() / 2));
+    EXPECT_EQ(box->selectedText(), box->text()) << "the first click after the refusal";
+    ClickAt(box, QPoint(box->width() / 3, box->height() / 2));
+    EXPECT_FALSE(box->hasSelectedText()) << "a second click places the cursor";
+    ClickAt(box, QPoint(box->width() / 3, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(box, QStringLiteral("15 July 2023"));
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(field.Date(), QDate(2023, 7, 15));

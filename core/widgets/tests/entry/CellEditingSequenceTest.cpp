@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The cell editors' clicks and keys held against a small model of how every cell editor takes them: seeded
-// random sequences of clicks, double clicks, F2, keys and pastes the cell takes or refuses, caret keys,
-// Enter, Tab and Escape on the table control's number cell, on the display; after every event the editor's
-// text, selection and what its next click selects are compared with the model, and the stored value is read
-// back from the record. VELM_SEQUENCE_SEED runs other seeds, VELM_SEQUENCE_COUNT more sequences (an event
-// takes a few milliseconds on the display, so that the count of the CI run is kept to a few seconds).
+// random sequences of clicks, double clicks, F2, keys of either keyboard and pastes the cell takes or
+// refuses, Paste and Delete of the editor's menu, drops, turns of the wheel, caret keys, Enter, Tab and
+// Escape on the table control's number cell, in ranges with and without negative numbers, on the display;
+// after every event the editor's text, selection and what its next click selects are compared with the model,
+// and the stored value is read back from the record. VELM_SEQUENCE_SEED runs other seeds, VELM_SEQUENCE_COUNT
+// more sequences (an event takes a few milliseconds on the display, so that the count of the CI run is kept
+// to a few seconds).
+#include "../KeyTyping.h"
+#include "../MenuClicks.h"
 #include "../PointerClicks.h"
 #include "CellEditing.h"
 #include "MessageHost.h"
@@ -14,7 +18,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QVBoxLayout>
 #include <cstdlib>
@@ -38,6 +44,12 @@ using number_oracle::BoundTakes;
 //   click places the caret; the caret keys count as typed too;
 // - a key or paste the cell refuses changes neither text nor caret nor selection, is told once, and counts as
 //   nothing typed: the next click selects the whole text;
+// - the number pad's keys are the main keyboard's, and Num Lock around them types nothing;
+// - the menu's Paste and Delete are a paste and a deletion of the selection; a menu that changes nothing
+//   leaves what the next click does as it was;
+// - a drop goes in where it falls (in place of nothing selected): taken as a paste is, or refused with text,
+//   caret and selection as before the drag came;
+// - a turn of the wheel changes nothing;
 // - Enter takes the entry (the next click selects the whole text); Tab takes it and leaves the table;
 // - Escape gives back the text of the placement or of the last entry taken, all of it selected, and the next
 //   click selects all of it; with nothing to give back it changes nothing;
@@ -72,8 +84,9 @@ struct Model {
         shown = true;
         taken = stored;
     }
-    // A change of the user's: the text with the selection (or nothing at the caret) replaced.
-    void Edit(const std::string& replacement, bool erase, bool takes)
+    // A change of the user's: the text with the selection (or nothing at the caret) replaced. From the menu,
+    // a change that leaves the text as it was types nothing.
+    void Edit(const std::string& replacement, bool erase, bool takes, bool menu = false)
     {
         int from = caret;
         int length = 0;
@@ -93,7 +106,8 @@ struct Model {
         result.replace(size_t(from), size_t(length), replacement);
         if (result == text) {
             Deselect(from + int(replacement.size()));
-            armed = false;
+            if (!menu)
+                armed = false;
             return;
         }
         if (!takes) {
@@ -174,7 +188,7 @@ protected:
             if (t.pEl != nullptr && t.Spalte == 1)
                 t.pC = { t.pEl, 0 };
         };
-        m_table->OnUstawPar_ED = [](TTabela& t) { t.EditFeld->SetRange(ckFloat, 0.0, 1e30); };
+        m_table->OnUstawPar_ED = [this](TTabela& t) { t.EditFeld->SetRange(ckFloat, m_minimum, 1e30); };
         m_table->SetDataList(&m_list);
         m_after = new QLineEdit(&m_window);
         m_window.layout()->addWidget(m_table);
@@ -224,12 +238,30 @@ protected:
     QWidget m_window;
     TTabela* m_table = nullptr;
     QLineEdit* m_after = nullptr;
+    double m_minimum = 0.0; // of the cell's range, from its next placement on
 };
 
 void Settle()
 {
     QApplication::processEvents();
     QApplication::processEvents();
+}
+
+// Text dragged from another program over the widget and dropped at a point of it, handed to its window as the
+// window system hands a drag: the widget under the pointer takes it.
+void DropText(QWidget* widget, QPoint at, const QString& text)
+{
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    const QPointF point(widget->mapTo(top, at));
+    QMimeData mime;
+    mime.setText(text);
+    QDragEnterEvent enter(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enter);
+    QDragMoveEvent move(point.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &move);
+    QDropEvent drop(point, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
 }
 
 // A single click on the widget, never taken with the click before it for a double click.
@@ -246,21 +278,30 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
     std::mt19937 random(seed);
     auto pick = [&](int n) { return int(random() % uint32_t(n)); };
     const char keys[] = "0123456789.,-ex ";
-    const char* const pastes[] = { "0,02", "0.02 m", "1e-2", "5", "-1", "2.5e3", "x", "0.3-", "7" };
-    auto takes = [](const std::string& t) { return BoundTakes(ckFloat, 0.0, 1e30, t); };
+    const char padKeys[] = "0123456789.-+";
+    const char* const pastes[]
+        = { "0,02", "0.02 m", "1e-2", "5", "-1", "2.5e3", "x", "0.3-", "7", "-300", "-0.5" };
+    auto takes = [this](const std::string& t) { return BoundTakes(ckFloat, m_minimum, 1e30, t); };
     const int sequences = SequenceCount();
     Model m;
     int lastDoubleClick = -1000;
     for (int sequence = 0; sequence < sequences; ++sequence) {
         std::vector<std::string> events;
-        // Each sequence starts at a click on the cell from outside the table.
+        // Each sequence starts at a click on the cell from outside the table; every other one in a range that
+        // allows negative numbers down to -273.15.
         m_after->setFocus(Qt::OtherFocusReason);
         Settle();
         m.shown = false;
+        m_minimum = sequence % 2 == 1 ? -273.15 : 0.0;
+        if (!takes(Stored().toStdString())) {
+            // A negative number the sequence before left in the cell, which this range has not: the
+            // sequence starts from 0.24.
+            m_list.Item(0)->SetString(0, QStringLiteral("0.24"));
+        }
         const int length = 4 + pick(10);
         for (int step = 0; step < length; ++step) {
             std::string event;
-            int choice = m.shown ? pick(100) : 0;
+            int choice = m.shown ? pick(125) : 0;
             // A long text is put away whole by a paste over it.
             if (m.shown && m.text.size() > 24) {
                 Editor()->selectAll();
@@ -356,10 +397,57 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
                     m.SelectAll();
                     m.armed = true;
                 }
-            } else {
+            } else if (choice < 100) {
                 event = "Tab";
                 QTest::keyClick(Editor(), Qt::Key_Tab);
                 m.shown = false;
+            } else if (choice < 108) {
+                const char c = padKeys[pick(int(sizeof(padKeys) - 1))];
+                event = std::string("the pad's '") + c + "'";
+                const bool take = takes(m.Result(std::string(1, c), false));
+                TypePadKeys(QString(QLatin1Char(c)));
+                m.Edit(std::string(1, c), false, take);
+            } else if (choice < 110) {
+                event = "the pad's Enter";
+                TypePadKeys(QStringLiteral("\n"));
+                m.taken = m.text;
+                m.armed = true;
+            } else if (choice < 115) {
+                // The menu's Paste, or its Delete where something is selected.
+                const bool erase = m.selectionStart >= 0 && pick(2) == 0;
+                const std::string text = erase ? std::string() : pastes[pick(int(std::size(pastes)))];
+                event = erase ? std::string("the menu's Delete") : "the menu's Paste of '" + text + "'";
+                const bool take = takes(m.Result(text, false));
+                if (!erase)
+                    QApplication::clipboard()->setText(QString::fromStdString(text));
+                const QPoint at(2 + pick(std::max(1, Editor()->width() - 4)), Editor()->height() / 2);
+                EXPECT_TRUE(ChooseInContextMenu(
+                    Editor(), at, erase ? QStringLiteral("Delete") : QStringLiteral("Paste")))
+                    << event;
+                m.Edit(text, false, take, true);
+            } else if (choice < 120) {
+                const std::string text = pastes[pick(int(std::size(pastes)))];
+                QPoint at(2 + pick(std::max(1, Editor()->width() - 4)), Editor()->height() / 2);
+                const int position = Editor()->cursorPositionAt(at);
+                event = "drop of '" + text + "' at " + std::to_string(position);
+                // Where it falls, in place of nothing.
+                Model dropped = m;
+                dropped.Deselect(position);
+                const bool take = takes(dropped.Result(text, false));
+                DropText(Editor(), at, QString::fromStdString(text));
+                if (take) {
+                    m = dropped;
+                    m.Edit(text, false, true);
+                } else {
+                    // Nothing changes, the selection before the drag included; told, and typed nothing.
+                    ++m.told;
+                    m.armed = true;
+                }
+            } else {
+                event = "a turn of the wheel";
+                WheelAt(Editor(),
+                    QPoint(2 + pick(std::max(1, Editor()->width() - 4)), Editor()->height() / 2),
+                    pick(2) == 0 ? 1 : -1);
             }
             Settle();
             events.push_back(event);

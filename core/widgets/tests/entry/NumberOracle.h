@@ -146,15 +146,12 @@ inline bool ValidatingTakes(bool integer, bool negative, const std::string& t)
     return exponent.empty() || exponent == "+" || exponent == "-" || WholeOf(exponent).has_value();
 }
 
-// The keys the validating edit lets through: digits of either keyboard; for numbers with a fraction "E", "+",
-// ",", "-" and "." of the main keyboard; for whole numbers "-" at the start. Never the number pad's signs or
-// decimal key.
-inline bool ValidatingKeyPasses(bool integer, QChar ch, bool pad, int caret)
+// The keys the validating edit lets through: digits; for numbers with a fraction "E", "+", ",", "-" and ".";
+// for whole numbers "-" at the start. The number pad's keys count as the main keyboard's.
+inline bool ValidatingKeyPasses(bool integer, QChar ch, int caret)
 {
     if (ch.isDigit())
         return true;
-    if (pad)
-        return false;
     if (integer)
         return ch == QLatin1Char('-') && caret == 0;
     const QChar up = ch.toUpper();

@@ -284,8 +284,8 @@ TEST_F(NumberReaders, ValidatingEditKeepsWhatItsCheckTakes)
                 int refused = 0;
                 ExpectTyped(
                     keys, [&](const std::string& t) { return ValidatingTakes(integer, negative, t); },
-                    [&](const Key& k, int caret) { return ValidatingKeyPasses(integer, k.ch, k.pad, caret); },
-                    kept, refused, true);
+                    [&](const Key& k, int caret) { return ValidatingKeyPasses(integer, k.ch, caret); }, kept,
+                    refused, true);
                 const int told = Told();
                 for (const Key& k : keys)
                     PressKey(edit, k);
