@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The heat transfer dialog in both forms and unit systems, and the radiation dialog; screenshots.
 #include "../../../core/widgets/tests/ScreenGrab.h"
+#include "../../../core/widgets/tests/WindowFraming.h"
 #include "BoundEdits.h"
 #include "NumericText.h"
 #include "TForm_HeatTransfer.h"
@@ -197,6 +198,9 @@ TEST_F(HeatTransferTest, EditsCheckTheirRanges)
 {
     TForm_HeatTransfer form;
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    // The focus goes into the active window only.
+    ASSERT_TRUE(ActiveAsAClickMakesIt(form));
     const struct {
         tedit_typ* edit;
         const char* inside;
