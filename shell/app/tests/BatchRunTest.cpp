@@ -1126,7 +1126,7 @@ TEST_F(BatchRunTest, AStartThatWaitsForAnotherProgramSaysWhatItWaitsFor)
             out += process.readAllStandardOutput();
         }
         letGo();
-        const bool ended = process.waitForFinished(540000);
+        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(540000);
         EXPECT_TRUE(ended);
         if (!ended) {
             process.kill();
@@ -1139,8 +1139,9 @@ TEST_F(BatchRunTest, AStartThatWaitsForAnotherProgramSaysWhatItWaitsFor)
         r.err = QString::fromLocal8Bit(process.readAllStandardError());
         return r;
     };
-    const auto waitLines
-        = [](const Result& r) { return r.out.filter(QStringLiteral("Waiting for another program")); };
+    const auto waitLines = [](const Result& r) {
+        return r.out.filter(QStringLiteral("Waiting for another program")).join(u'\n').toStdString();
+    };
     {
         SCOPED_TRACE("a build of the stock file");
         QLockFile building(stock + QStringLiteral(".lock"));
@@ -1148,9 +1149,9 @@ TEST_F(BatchRunTest, AStartThatWaitsForAnotherProgramSaysWhatItWaitsFor)
         const Result run = runWhileHeld([&building] { building.unlock(); });
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(waitLines(run),
-            QStringList { QStringLiteral("Waiting for another program, which is building the database file. "
-                                         "File: \"")
-                + stock + QLatin1Char('"') });
+            (QStringLiteral("Waiting for another program, which is building the database file. File: \"")
+                + stock + QLatin1Char('"'))
+                .toStdString());
         EXPECT_TRUE(QFileInfo(stock).isFile());
     }
     const QString other = QStringLiteral("another program");
@@ -1164,9 +1165,9 @@ TEST_F(BatchRunTest, AStartThatWaitsForAnotherProgramSaysWhatItWaitsFor)
         const Result run = runWhileHeld([&lock] { lock.exec(QStringLiteral("ROLLBACK")); });
         EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
         EXPECT_EQ(waitLines(run),
-            QStringList { QStringLiteral("Waiting for another program, which holds the database file locked. "
-                                         "File: \"")
-                + stock + QLatin1Char('"') });
+            (QStringLiteral("Waiting for another program, which holds the database file locked. File: \"")
+                + stock + QLatin1Char('"'))
+                .toStdString());
         holder.close();
     }
     QSqlDatabase::removeDatabase(other);
