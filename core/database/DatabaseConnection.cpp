@@ -152,7 +152,8 @@ constexpr unsigned long kBuildLockPollMs = 10;
 // A lock of an ended process that is still there this long after it was first seen is not being removed by
 // another start just now (which takes microseconds) but cannot be removed at all.
 constexpr qint64 kUnremovableLockMs = 1000;
-// How long the driver waits for a file that another program holds locked before it gives up (its default).
+// How long the driver waits for a file that another program holds locked before it gives up (its default,
+// which the connection keeps).
 constexpr int kLockedFileWaitMs = 5000;
 constexpr unsigned long kLockedFilePollMs = 20;
 
@@ -624,16 +625,32 @@ bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, Q
     if (!m_superUser) {
         // A file that another program is writing just now (its lock outlasts the driver's wait) can be
         // written once it has finished: the user hears that it is busy, not that it cannot be written.
+        // Asked without the driver's own wait, so that the wait is told to the hooks.
         QSqlQuery probe(Database());
-        if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        probe.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        bool writable = false;
+        {
+            const QDeadlineTimer deadline(kLockedFileWaitMs);
+            WaitNotice notice(&m_wait,
+                FileText("Waiting for another program, which is writing to the database file. File: \"%s\"",
+                    m_userFile));
+            while (!(writable = probe.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                && IsDatabaseBusy(probe.lastError()) && !deadline.hasExpired()) {
+                notice.Waiting();
+                QThread::msleep(kLockedFilePollMs);
+            }
+        }
+        const QSqlError failure = probe.lastError();
+        if (writable)
+            probe.exec(QStringLiteral("ROLLBACK"));
+        probe.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(kLockedFileWaitMs));
+        if (!writable)
             m_notice += (m_notice.isEmpty() ? QString() : QStringLiteral("\n"))
-                + (IsDatabaseBusy(probe.lastError())
+                + (IsDatabaseBusy(failure)
                         ? DatabaseBusyText(m_userFile)
                         : FileText("The database file cannot be written (%s): materials and constructions "
                                    "you add or change cannot be saved. File: \"%s\"",
-                            m_userFile, probe.lastError().text()));
-        else
-            probe.exec(QStringLiteral("ROLLBACK"));
+                            m_userFile, failure.text()));
     }
     return true;
 }

@@ -63,7 +63,8 @@ public:
     // seed (not in super-user mode); Notice() then says so. A file that another program holds locked longer
     // than the driver waits is not damaged: the open is refused with the lock named, and the file is left
     // where and as it is.
-    // A wait for another program's build is told to the hooks of SetWaitHooks. A lock file that no running
+    // A wait for another program (its build of a file, its write to the user's file) is told to the hooks
+    // of SetWaitHooks. A lock file that no running
     // program holds and that cannot be taken or removed (a folder, a link to a folder or to nothing, the lock
     // of an ended process that this user may not remove) refuses the build at once with the lock file named.
     bool Open(const QString& userDatabaseFile, bool superUser, QString& error);

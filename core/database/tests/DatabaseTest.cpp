@@ -773,6 +773,34 @@ TEST_F(DatabaseFolder, AStartThatWaitsSaysOnceWhatItWaitsFor)
         holder.close();
     }
     QSqlDatabase::removeDatabase(other);
+    {
+        SCOPED_TRACE("the user's file being written");
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        writer.setDatabaseName(UserFile());
+        ASSERT_TRUE(writer.open());
+        QSqlQuery lock(writer);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE"))) << lock.lastError().text().toStdString();
+        Heard heard;
+        DatabaseConnection db;
+        db.SetWaitHooks(hooks(heard, [&lock] { lock.exec(QStringLiteral("ROLLBACK")); }));
+        QString error;
+        ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+        EXPECT_TRUE(db.Notice().isEmpty()) << db.Notice().toStdString();
+        EXPECT_EQ(heard.began,
+            QStringList {
+                QStringLiteral("Waiting for another program, which is writing to the database file. "
+                               "File: \"")
+                + UserFile() + QLatin1Char('"') });
+        EXPECT_EQ(heard.ended, 1);
+        // What the user adds is written once the other program has finished.
+        EXPECT_TRUE(db.Execute(QStringLiteral("INSERT INTO main.Material (Material_Nr, Datasource_Nr, "
+                                              "Manufacturer_Nr, Velm_Mat) VALUES (-3, 0, 0, 1)"),
+            {}, error))
+            << error.toStdString();
+        db.Close();
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(other);
 }
 
 // Programs started at once on a fresh folder build each file once between them: every one opens, and
