@@ -9,16 +9,22 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSqlError>
 #include <QStringList>
+#include <QSysInfo>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -143,18 +149,85 @@ bool CheckStockVersion(
 constexpr int kBuildLockStaleMs = 120000;
 constexpr int kBuildLockWaitMs = 180000;
 constexpr unsigned long kBuildLockPollMs = 10;
+// A lock of an ended process that is still there this long after it was first seen is not being removed by
+// another start just now (which takes microseconds) but cannot be removed at all.
+constexpr qint64 kUnremovableLockMs = 1000;
+// How long the driver waits for a file that another program holds locked before it gives up (its default,
+// which the connection keeps).
+constexpr int kLockedFileWaitMs = 5000;
+constexpr unsigned long kLockedFilePollMs = 20;
 
 QString BuildLockFileName(const QString& file)
 {
     return file + QStringLiteral(".lock");
 }
 
+// Tells the hooks of a wait: `began` at the first poll, `waiting` at every poll, `ended` when it goes.
+class WaitNotice {
+public:
+    WaitNotice(const DatabaseWaitHooks* hooks, QString what)
+        : m_hooks(hooks)
+        , m_what(std::move(what))
+    {
+    }
+    ~WaitNotice()
+    {
+        if (m_began && m_hooks && m_hooks->ended)
+            m_hooks->ended();
+    }
+    WaitNotice(const WaitNotice&) = delete;
+    WaitNotice& operator=(const WaitNotice&) = delete;
+    void Waiting()
+    {
+        if (!m_hooks)
+            return;
+        if (!m_began) {
+            m_began = true;
+            if (m_hooks->began)
+                m_hooks->began(m_what);
+        }
+        if (m_hooks->waiting)
+            m_hooks->waiting();
+    }
+
+private:
+    const DatabaseWaitHooks* m_hooks;
+    QString m_what;
+    bool m_began = false;
+};
+
+// Why the lock file at `lockFile` can never be a lock that a program holds, judged before the lock file is
+// asked (a pipe there would stop the lock's own reading): empty when it is a file or missing.
+QString UnusableLockReason(const QString& lockFile)
+{
+    const QFileInfo info(lockFile);
+    if (info.isSymLink()) {
+        if (!info.exists())
+            return TranslateText(QStringLiteral("it is a link to a missing file"));
+        if (info.isDir())
+            return TranslateText(QStringLiteral("it is a link to a folder"));
+        return info.isFile() ? QString()
+                             : TranslateText(QStringLiteral("it is a link to something not a file"));
+    }
+    if (!info.exists())
+        return {};
+    if (info.isDir())
+        return TranslateText(QStringLiteral("it is a folder"));
+    return info.isFile() ? QString() : TranslateText(QStringLiteral("it is not a file"));
+}
+
+bool ProcessRunning(qint64 pid)
+{
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
 // Holds the build lock of one database file.
 class BuildLock {
 public:
-    explicit BuildLock(const QString& file)
+    BuildLock(const QString& file, const DatabaseWaitHooks* hooks)
         : m_file(file)
         , m_lock(BuildLockFileName(file))
+        , m_hooks(hooks)
     {
         m_lock.setStaleLockTime(kBuildLockStaleMs);
     }
@@ -163,13 +236,30 @@ public:
         // Asked again every few milliseconds: a build is short, and a start that waits for one should go on
         // as soon as it is done (the lock file's own wait doubles its pauses up to seconds).
         const QDeadlineTimer deadline(kBuildLockWaitMs);
-        while (!m_lock.tryLock(0)) {
+        WaitNotice notice(m_hooks,
+            FileText(
+                "Waiting for another program, which is building the database file. File: \"%s\"", m_file));
+        QElapsedTimer unremovable;
+        for (;;) {
+            if (const QString reason = UnusableLockReason(BuildLockFileName(m_file)); !reason.isEmpty())
+                return Refuse(reason, error);
+            if (m_lock.tryLock(0))
+                return true;
             if (m_lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
                 break;
+            // The lock file's own try removes what no running program holds: a lock that stays all the same
+            // cannot be removed here (another user's lock in a folder that keeps each user's files). It is
+            // seen so for a moment first: another start may be removing it, or its owner writing it.
+            if (const QString reason = UnremovableReason(); reason.isEmpty()) {
+                unremovable.invalidate();
+            } else if (!unremovable.isValid()) {
+                unremovable.start();
+            } else if (unremovable.hasExpired(kUnremovableLockMs)) {
+                return Refuse(reason, error);
+            }
+            notice.Waiting();
             QThread::msleep(kBuildLockPollMs);
         }
-        if (m_lock.isLocked())
-            return true;
         error = m_lock.error() == QLockFile::LockFailedError
             ? FileText("The database file cannot be built: another program is building it and has not "
                        "finished in %d s. Close the other program, then start again. File: \"%s\"",
@@ -181,8 +271,45 @@ public:
     }
 
 private:
+    // Why the lock file, which the lock file's own try has not removed, never will be: the lock of an ended
+    // process on this machine, or one past its stale time (the try removes those whoever wrote them).
+    // Empty while a running program may hold it: one of this machine, one of another machine or one whose
+    // owner cannot be read, until its stale time.
+    QString UnremovableReason() const
+    {
+        const QFileInfo info(BuildLockFileName(m_file));
+        if (!info.isFile())
+            return {};
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        const bool known = info.isReadable() && m_lock.getLockInfo(&pid, &host, &application);
+        const bool here = known && (host.isEmpty() || host == QSysInfo::machineHostName());
+        if (here && ProcessRunning(pid))
+            return {};
+        if (here)
+            return TranslateFormat(QStringLiteral("it was left by process %d, which has ended"), pid);
+        const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime()); // [ms]
+        if (std::abs(age) <= kBuildLockStaleMs)
+            return {};
+        return TranslateFormat(
+            QStringLiteral("it is older than %d s and no program here holds it"), kBuildLockStaleMs / 1000);
+    }
+
+    // The lock file's name comes early and its folder last: a start-up message is shown cut to its first
+    // characters.
+    bool Refuse(const QString& reason, QString& error) const
+    {
+        const QFileInfo lockFile(BuildLockFileName(m_file));
+        error = TranslateFormat(QStringLiteral("The database's lock file \"%s\" cannot be taken or removed "
+                                               "(%s). Remove it, then start again. Folder: \"%s\""),
+            lockFile.fileName(), reason, NativeName(lockFile.absolutePath()));
+        return false;
+    }
+
     QString m_file;
     QLockFile m_lock;
+    const DatabaseWaitHooks* m_hooks; // not owned; may be null
 };
 
 // The temporary names of builds of `file`: the file's name, a tag of the builder and ".partial" (with the
@@ -216,7 +343,7 @@ enum class Existing { Refused, Taken };
 // Writes a new database file through `write`, which fills the file it is given (a temporary name of this
 // build beside `file`) and says why it failed in `error`. With `lockHeld` the caller holds the build lock.
 bool BuildDatabase(const QString& file, const std::function<bool(const QString&, QString&)>& write,
-    Existing existing, bool lockHeld, QString& error)
+    Existing existing, bool lockHeld, const DatabaseWaitHooks* hooks, QString& error)
 {
     const auto there = [&] {
         if (!QFileInfo::exists(file))
@@ -227,7 +354,7 @@ bool BuildDatabase(const QString& file, const std::function<bool(const QString&,
     };
     if (there())
         return existing == Existing::Taken;
-    BuildLock lock(file);
+    BuildLock lock(file, hooks);
     if (!lockHeld && !lock.Take(error))
         return false;
     // Another program may have built the file while this one waited for the lock.
@@ -305,7 +432,8 @@ bool WriteScriptsDatabase(
     return false;
 }
 
-bool BuildStockFile(const QString& file, Existing existing, bool lockHeld, QString& error)
+bool BuildStockFile(
+    const QString& file, Existing existing, bool lockHeld, const DatabaseWaitHooks* hooks, QString& error)
 {
     // The stock file was built from the schema and the seed when the program was built: a first start
     // copies it. The copy is the user's to write (the super-user maintains it).
@@ -327,10 +455,10 @@ bool BuildStockFile(const QString& file, Existing existing, bool lockHeld, QStri
                 QFile::permissions(partial) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
                     | QFileDevice::ReadUser | QFileDevice::WriteUser);
         },
-        existing, lockHeld, error);
+        existing, lockHeld, hooks, error);
 }
 
-bool BuildUserFile(const QString& file, Existing existing, QString& error)
+bool BuildUserFile(const QString& file, Existing existing, const DatabaseWaitHooks* hooks, QString& error)
 {
     const QString schema = DatabaseSchemaScript();
     if (schema.isEmpty())
@@ -340,7 +468,7 @@ bool BuildUserFile(const QString& file, Existing existing, QString& error)
         [&schema](const QString& partial, QString& reason) {
             return WriteScriptsDatabase(partial, { schema }, { QStringLiteral("schema.sql") }, reason);
         },
-        existing, false, error);
+        existing, false, hooks, error);
 }
 
 } // namespace
@@ -360,14 +488,53 @@ QString DatabaseSchemaScript()
     return ReadResource(QStringLiteral(":/database/schema.sql"));
 }
 
+bool WaitWhileFileLocked(const QString& file, const DatabaseWaitHooks& hooks, QString& locked)
+{
+    locked.clear();
+    if (!QFileInfo(file).isFile())
+        return true;
+    QSqlError held;
+    const QString name = NewConnectionName();
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(kDriver, name);
+        database.setDatabaseName(file);
+        // Asked without the driver's own wait, which would keep the program from saying what it waits for.
+        database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+        if (database.open()) {
+            const QDeadlineTimer deadline(kLockedFileWaitMs);
+            WaitNotice notice(&hooks,
+                FileText(
+                    "Waiting for another program, which holds the database file locked. File: \"%s\"", file));
+            for (;;) {
+                QSqlQuery query(database);
+                if (query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))
+                    || !IsDatabaseBusy(query.lastError()))
+                    break;
+                if (deadline.hasExpired()) {
+                    held = query.lastError();
+                    break;
+                }
+                notice.Waiting();
+                QThread::msleep(kLockedFilePollMs);
+            }
+            database.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (held.type() == QSqlError::NoError)
+        return true;
+    locked = DatabaseLockedText(file, held);
+    return false;
+}
+
 bool BuildStockDatabase(const QString& file, QString& error)
 {
-    return BuildStockFile(file, Existing::Refused, false, error);
+    return BuildStockFile(file, Existing::Refused, false, nullptr, error);
 }
 
 bool BuildUserDatabase(const QString& file, QString& error)
 {
-    return BuildUserFile(file, Existing::Refused, error);
+    return BuildUserFile(file, Existing::Refused, nullptr, error);
 }
 
 DatabaseConnection::DatabaseConnection()
@@ -425,7 +592,7 @@ bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, Q
         // Set aside and built again under the build lock: another program's start that found the same
         // file unreadable waits, then opens the file built again (looked at once more below).
         // Without the lock (a folder that cannot be written, for one) the file stays, and so does the reason.
-        BuildLock lock(m_stockFile);
+        BuildLock lock(m_stockFile, &m_wait);
         QString lockProblem;
         if (lock.Take(lockProblem)) {
             m_stockLockHeld = true;
@@ -458,16 +625,32 @@ bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, Q
     if (!m_superUser) {
         // A file that another program is writing just now (its lock outlasts the driver's wait) can be
         // written once it has finished: the user hears that it is busy, not that it cannot be written.
+        // Asked without the driver's own wait, so that the wait is told to the hooks.
         QSqlQuery probe(Database());
-        if (!probe.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        probe.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
+        bool writable = false;
+        {
+            const QDeadlineTimer deadline(kLockedFileWaitMs);
+            WaitNotice notice(&m_wait,
+                FileText("Waiting for another program, which is writing to the database file. File: \"%s\"",
+                    m_userFile));
+            while (!(writable = probe.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                && IsDatabaseBusy(probe.lastError()) && !deadline.hasExpired()) {
+                notice.Waiting();
+                QThread::msleep(kLockedFilePollMs);
+            }
+        }
+        const QSqlError failure = probe.lastError();
+        if (writable)
+            probe.exec(QStringLiteral("ROLLBACK"));
+        probe.exec(QStringLiteral("PRAGMA busy_timeout = ") + QString::number(kLockedFileWaitMs));
+        if (!writable)
             m_notice += (m_notice.isEmpty() ? QString() : QStringLiteral("\n"))
-                + (IsDatabaseBusy(probe.lastError())
+                + (IsDatabaseBusy(failure)
                         ? DatabaseBusyText(m_userFile)
                         : FileText("The database file cannot be written (%s): materials and constructions "
                                    "you add or change cannot be saved. File: \"%s\"",
-                            m_userFile, probe.lastError().text()));
-        else
-            probe.exec(QStringLiteral("ROLLBACK"));
+                            m_userFile, failure.text()));
     }
     return true;
 }
@@ -476,7 +659,7 @@ bool DatabaseConnection::OpenChecked(QString& error)
 {
     // A file that another program built meanwhile is taken as it is.
     if (!QFileInfo::exists(m_stockFile)
-        && !BuildStockFile(m_stockFile, Existing::Taken, m_stockLockHeld, error))
+        && !BuildStockFile(m_stockFile, Existing::Taken, m_stockLockHeld, &m_wait, error))
         return false;
     if (m_superUser) {
         if (!OpenFile(m_stockFile, false, error))
@@ -485,7 +668,7 @@ bool DatabaseConnection::OpenChecked(QString& error)
         return CheckSchemaVersion(database, QStringLiteral("main"), m_stockFile, error);
     }
 
-    if (!QFileInfo::exists(m_userFile) && !BuildUserFile(m_userFile, Existing::Taken, error))
+    if (!QFileInfo::exists(m_userFile) && !BuildUserFile(m_userFile, Existing::Taken, &m_wait, error))
         return false;
     if (!OpenFile(m_userFile, false, error))
         return false;

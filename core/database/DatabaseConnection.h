@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 // Fixed name of the stock file beside the user's file, and the user's file name when none is set.
 QString StockDatabaseFileName();
@@ -26,6 +27,22 @@ QString DatabaseSchemaScript();
 // build left is removed by the next. The messages give the cause first and the file last.
 bool BuildStockDatabase(const QString& file, QString& error);
 bool BuildUserDatabase(const QString& file, QString& error);
+
+// What a start hears while it waits for another program (a build of a database file, a lock on one):
+// `began` once, when the wait begins, with a line saying what it waits for and naming the file; `waiting`
+// every few milliseconds meanwhile (a window lets its events run); `ended` once the wait is over. Any of
+// them may be empty.
+struct DatabaseWaitHooks {
+    std::function<void(const QString& what)> began;
+    std::function<void()> waiting;
+    std::function<void()> ended;
+};
+
+// Waits while another program holds `file` locked against reading, as long as the driver would wait, with
+// `hooks` told of the wait. False, with what the user is told (the lock named) in `locked`, when the file is
+// still locked then; true when it can be read or fails for another reason (left to the open, which names
+// it) or does not exist.
+bool WaitWhileFileLocked(const QString& file, const DatabaseWaitHooks& hooks, QString& locked);
 
 // One open material database. Normal mode: the user's file is the main database, the stock file is
 // attached read-only as "stock", and temporary views named like the tables show the stock rows followed
@@ -46,7 +63,14 @@ public:
     // seed (not in super-user mode); Notice() then says so. A file that another program holds locked longer
     // than the driver waits is not damaged: the open is refused with the lock named, and the file is left
     // where and as it is.
+    // A wait for another program (its build of a file, its write to the user's file) is told to the hooks
+    // of SetWaitHooks. A lock file that no running
+    // program holds and that cannot be taken or removed (a folder, a link to a folder or to nothing, the lock
+    // of an ended process that this user may not remove) refuses the build at once with the lock file named.
     bool Open(const QString& userDatabaseFile, bool superUser, QString& error);
+    // Who hears of the waits of Open (none by default).
+    void SetWaitHooks(DatabaseWaitHooks hooks) { m_wait = std::move(hooks); }
+    const DatabaseWaitHooks& WaitHooks() const { return m_wait; }
     // What the user should hear about the last successful Open: a stock file built again, a user's file
     // that cannot be written. Empty when there is nothing to tell.
     const QString& Notice() const { return m_notice; }
@@ -86,6 +110,7 @@ private:
     bool m_stockUnreadable = false; // the last OpenChecked failed reading the stock file
     bool m_stockLockHeld = false; // this connection holds the stock file's build lock
     QString m_notice;
+    DatabaseWaitHooks m_wait;
 };
 
 // The connection in use; null until the application installs one.

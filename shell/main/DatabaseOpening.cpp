@@ -71,16 +71,22 @@ bool OpenDatabase(bool tryProgramFolder, const QString& programFolder, const QSt
     }
 
     const QString stock = QFileInfo(file).absoluteDir().filePath(StockDatabaseFileName());
+    // A file that another program holds locked is waited for once, as long as the driver waits, with the
+    // wait told to the connection's hooks: it is refused with the lock named rather than waited for again by
+    // the connection.
+    const auto refuseLocked = [&error](const QString& locked) {
+        error = TranslateText(QStringLiteral("Error during opening database")) + QLatin1Char('\n') + locked;
+        return false;
+    };
+    QString locked;
+    if (!WaitWhileFileLocked(stock, connection.WaitHooks(), locked))
+        return refuseLocked(locked);
+    if (!superUser && !WaitWhileFileLocked(file, connection.WaitHooks(), locked))
+        return refuseLocked(locked);
     if (QFileInfo(stock).isFile()) {
-        // A file that another program holds locked has been waited for once, as long as the driver waits:
-        // it is refused with the lock named rather than waited for again by the connection.
-        QString locked;
         const DatabaseVersion v = ReadStockVersion(stock, &locked);
-        if (!locked.isEmpty()) {
-            error
-                = TranslateText(QStringLiteral("Error during opening database")) + QLatin1Char('\n') + locked;
-            return false;
-        }
+        if (!locked.isEmpty())
+            return refuseLocked(locked);
         // An unreadable file is left to the connection, which names the reason.
         if (v.version >= 0 && !AcceptedDatabaseVersion(v)) {
             error = TranslateFormat(

@@ -28,7 +28,8 @@ bool AcceptedDatabaseVersion(const DatabaseVersion& v);
 //   2. Otherwise `databaseFile`; on the first start it does not exist yet and is built with the stock file
 //      in its folder, so it is "not found" only when that folder is missing too.
 //   3. A stock file already there is refused before opening when its version is not accepted, or when
-//      another program holds it locked (the lock is named; the file is left as it is).
+//      another program holds it or the user's file locked longer than the driver waits (the lock is named;
+//      the file is left as it is); the wait is told to the connection's wait hooks.
 //   4. The connection opens (building whichever file is missing); a failure is "Error during opening
 //      database" followed by a line feed and the reason.
 // On failure `error` holds the translated text, the connection is closed and the result is false. On

@@ -29,8 +29,11 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <cstdio>
 
@@ -38,6 +41,8 @@ VelmStartUp::VelmStartUp(Services services)
     : m_services(std::move(services))
 {
 }
+
+VelmStartUp::~VelmStartUp() = default;
 
 void VelmStartUp::Run()
 {
@@ -62,8 +67,16 @@ void VelmStartUp::Run()
     // Only the super-user mode writes the stock file; "DBEdit" merely offers a layer's material to the
     // user's database.
     DatabaseConnection& database = m_services.database;
+    // Another program building the files or holding them locked keeps the start waiting: the user hears
+    // what it waits for, and a window keeps painting meanwhile (without taking input).
+    database.SetWaitHooks({
+        .began = [this](const QString& what) { BeginWait(what); },
+        .waiting = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); },
+        .ended = [this] { EndWait(); },
+    });
     bool ok = OpenDatabase(true, ProgramFileFolder(), databaseFile, settings.superUserMode == 2, database,
         error, &m_services.databaseVersion);
+    database.SetWaitHooks({});
     // A stock file built again, a user's file that cannot be written: the program goes on, the user is told.
     if (ok && !database.Notice().isEmpty())
         ShowMessageBox(&window, database.Notice(), TranslateText(QStringLiteral("Warning")),
@@ -171,6 +184,38 @@ bool VelmStartUp::LanguageFileAvailable(QString& languageFile) const
 void VelmStartUp::ShowNotice(const QString& text)
 {
     ShowMessageBox(&m_services.window, text, m_services.window.windowTitle(), MessageStyle::Ok);
+}
+
+void VelmStartUp::BeginWait(const QString& what)
+{
+    if (m_services.parameters.IsBatch) {
+        WriteOutput(what);
+        return;
+    }
+    QWidget& window = m_services.window;
+    auto notice
+        = std::make_unique<QDialog>(&window, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    notice->setObjectName(QString::fromLatin1(kStartWaitingName));
+    notice->setWindowTitle(window.windowTitle());
+    notice->setModal(false);
+    auto* text = new QLabel(what, notice.get()); // owned by the notice
+    text->setObjectName(QString::fromLatin1(kStartWaitingTextName));
+    text->setWordWrap(true);
+    // Wide enough for the sentence, tall enough for the wrapped lines of a long folder name.
+    constexpr int kTextWidth = 460; // [px]
+    text->setFixedSize(kTextWidth, text->heightForWidth(kTextWidth));
+    auto* layout = new QVBoxLayout(notice.get()); // owned by the notice
+    layout->addWidget(text);
+    notice->adjustSize();
+    notice->show();
+    notice->raise();
+    m_waitWindow = std::move(notice);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void VelmStartUp::EndWait()
+{
+    m_waitWindow.reset();
 }
 
 void VelmStartUp::SetExitCode(int code)

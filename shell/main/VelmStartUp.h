@@ -32,9 +32,13 @@ constexpr int SaveOrExportFailed = 5;
 } // namespace VelmExit
 
 // Runs the start-up once and keeps the program's exit code. A failed start or the end of a batch run
-// quits the application.
+// quits the application. The window shown while the start waits for another program is named
+// kStartWaitingName, its text kStartWaitingTextName.
 class VelmStartUp {
 public:
+    static constexpr const char* kStartWaitingName = "StartWaiting";
+    static constexpr const char* kStartWaitingTextName = "lblWaiting";
+
     // What the start-up uses of the main window.
     struct Services {
         QWidget& window; // disabled meanwhile, hidden in a batch run; owner of the messages
@@ -63,6 +67,7 @@ public:
     };
 
     explicit VelmStartUp(Services services);
+    ~VelmStartUp();
 
     // The start-up's work; runs once (a second call does nothing).
     void Run();
@@ -81,8 +86,13 @@ public:
 private:
     bool LanguageFileAvailable(QString& languageFile) const;
     void ShowNotice(const QString& text);
+    // A wait for another program while the database opens: a batch run says so once on its output, a
+    // window start in a small window of its own, shown until the wait is over.
+    void BeginWait(const QString& what);
+    void EndWait();
 
     Services m_services;
+    std::unique_ptr<QWidget> m_waitWindow; // while a start waits; a child of the main window
     int m_exitCode = VelmExit::Done;
     bool m_started = false;
     bool m_failed = false;

@@ -19,9 +19,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -573,6 +575,232 @@ TEST_F(DatabaseFolder, WhatAKilledBuildLeftIsRemovedByTheNext)
     EXPECT_GT(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 0);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden),
         (QStringList { StockDatabaseFileName(), DefaultUserDatabaseFileName() }));
+}
+
+// A lock of a process that ended, left at `lockFile` as a killed start leaves it.
+void LeaveLockOfEndedProcess(const QString& lockFile)
+{
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        QLockFile lock(lockFile);
+        std::_Exit(lock.tryLock(0) ? 0 : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(QFileInfo(lockFile).isFile());
+}
+
+// Lock files that no running program holds and that a start can neither take nor remove: a folder, a link
+// to nothing or to a folder, the lock of an ended process that this user may not remove. The start is
+// refused at once (not after the build lock's long wait for another program) with the lock file named,
+// and the lock stays as it is. The lock that cannot be removed: run as root (who may remove anything the
+// permission bits guard), another user's lock in a folder that keeps each user's files (the sticky bit,
+// as in /tmp), opened by an unprivileged user; run as another user, a lock in a folder it may not write.
+TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
+{
+    const struct {
+        const char* what;
+        std::function<void(const QString& lockFile, const QString& folder)> make;
+        bool unprivileged; // opened by a user who may not remove the lock
+        const char* reason; // pattern of what the message says the lock file is
+    } rows[] = {
+        { "a folder", [](const QString& lock, const QString&) { ASSERT_TRUE(QDir().mkpath(lock)); }, false,
+            "it is a folder" },
+        { "a link to a missing file",
+            [](const QString& lock, const QString& folder) {
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(QDir(folder).filePath(QStringLiteral("gone"))).constData(),
+                        QFile::encodeName(lock).constData()),
+                    0);
+            },
+            false, "it is a link to a missing file" },
+        { "a link to a folder",
+            [](const QString& lock, const QString& folder) {
+                const QString target = QDir(folder).filePath(QStringLiteral("elsewhere"));
+                ASSERT_TRUE(QDir().mkpath(target));
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
+            },
+            false, "it is a link to a folder" },
+        { "the lock of an ended process this user may not remove",
+            [](const QString& lock, const QString&) { LeaveLockOfEndedProcess(lock); }, true,
+            "it was left by process [0-9]+, which has ended" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir data;
+        QTemporaryDir outside;
+        ASSERT_TRUE(data.isValid() && outside.isValid());
+        const QString user = data.filePath(DefaultUserDatabaseFileName());
+        const QString lockFile = data.filePath(StockDatabaseFileName() + QStringLiteral(".lock"));
+        row.make(lockFile, outside.path());
+        if (HasFatalFailure())
+            return;
+        const bool root = ::geteuid() == 0;
+        if (row.unprivileged) {
+            // Root: a folder everyone writes that keeps each user's files (the sticky bit). Another user: a
+            // folder it may not write.
+            ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), root ? 01777 : 0500), 0);
+        }
+        const QString linkTarget = QFileInfo(lockFile).symLinkTarget();
+        // In a child process: the unprivileged user cannot be left again.
+        EXPECT_EXIT(
+            {
+                if (row.unprivileged && root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                    std::_Exit(2);
+                DatabaseConnection db;
+                QString error;
+                const bool opened = db.Open(user, false, error);
+                std::fprintf(stderr, "%s\n", error.toUtf8().constData());
+                std::_Exit(opened ? 1 : 0);
+            },
+            ::testing::ExitedWithCode(0),
+            std::string("The database's lock file \"VELM_Stock\\.sqlite\\.lock\" cannot be taken or removed "
+                        "\\(")
+                + row.reason + "\\)\\. Remove it, then start again\\. Folder: \"" + data.path().toStdString()
+                + "\"");
+        QFile::setPermissions(data.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Left as it was, and nothing built beside it.
+        const QFileInfo after(lockFile);
+        EXPECT_TRUE(after.isSymLink() || after.exists());
+        EXPECT_EQ(after.symLinkTarget(), linkTarget);
+        EXPECT_FALSE(QFileInfo::exists(data.filePath(StockDatabaseFileName())));
+    }
+}
+
+// The texts of the refusal name what the lock file is.
+TEST_F(DatabaseFolder, TheRefusalOfAnOddLockSaysWhatItIs)
+{
+    const QString lockFile = StockFile() + QStringLiteral(".lock");
+    ASSERT_TRUE(QDir().mkpath(lockFile));
+    DatabaseConnection db;
+    QString error;
+    EXPECT_FALSE(db.Open(UserFile(), false, error));
+    EXPECT_TRUE(error.contains(QLatin1String("(it is a folder)"))) << error.toStdString();
+    EXPECT_TRUE(error.endsWith(QStringLiteral("Folder: \"") + m_dir.path() + QLatin1Char('"')))
+        << error.toStdString();
+    ASSERT_TRUE(QDir().rmdir(lockFile));
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(lockFile).constData()), 0);
+    EXPECT_FALSE(db.Open(UserFile(), false, error));
+    EXPECT_TRUE(error.contains(QLatin1String("(it is a link to a missing file)"))) << error.toStdString();
+}
+
+// A lock that links to a file elsewhere holding the lock of an ended process is removed as any lock left
+// behind: the link goes, the file it points to stays as it was, and the start opens the files it built.
+TEST_F(DatabaseFolder, ALockThatLinksElsewhereIsRemovedWithoutWritingThroughIt)
+{
+    QTemporaryDir outside;
+    const QString target = outside.filePath(QStringLiteral("someone.lock"));
+    LeaveLockOfEndedProcess(target);
+    const QByteArray before = Bytes(target);
+    const QString lockFile = StockFile() + QStringLiteral(".lock");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lockFile).constData()), 0);
+    DatabaseConnection db;
+    QString error;
+    ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(lockFile).isSymLink());
+    EXPECT_EQ(Bytes(target), before);
+    EXPECT_GT(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 0);
+}
+
+// A start that waits for another program says so once, with the file named, while it waits: for a build
+// of the stock file that another program runs (its build lock held) and for a database file that another
+// program holds locked. Once the other program lets go, the start goes on and the wait is over.
+TEST_F(DatabaseFolder, AStartThatWaitsSaysOnceWhatItWaitsFor)
+{
+    struct Heard {
+        QStringList began;
+        int waiting = 0;
+        int ended = 0;
+    };
+    const auto hooks = [](Heard& heard, const std::function<void()>& letGo) {
+        return DatabaseWaitHooks {
+            .began = [&heard](const QString& what) { heard.began << what; },
+            .waiting =
+                [&heard, letGo] {
+                    // Let go after a few polls, so that the start sees the other program go.
+                    if (++heard.waiting == 3)
+                        letGo();
+                },
+            .ended = [&heard] { ++heard.ended; },
+        };
+    };
+    {
+        SCOPED_TRACE("a build of the stock file");
+        QLockFile building(StockFile() + QStringLiteral(".lock"));
+        ASSERT_TRUE(building.tryLock(0));
+        Heard heard;
+        DatabaseConnection db;
+        db.SetWaitHooks(hooks(heard, [&building] { building.unlock(); }));
+        QString error;
+        ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+        EXPECT_EQ(heard.began,
+            QStringList { QStringLiteral("Waiting for another program, which is building the database file. "
+                                         "File: \"")
+                + StockFile() + QLatin1Char('"') });
+        EXPECT_GE(heard.waiting, 3);
+        EXPECT_EQ(heard.ended, 1);
+    }
+    const QString other = QStringLiteral("another program");
+    {
+        SCOPED_TRACE("the stock file held locked");
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        holder.setDatabaseName(StockFile());
+        ASSERT_TRUE(holder.open());
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE"))) << lock.lastError().text().toStdString();
+        Heard heard;
+        QString locked;
+        EXPECT_TRUE(WaitWhileFileLocked(
+            StockFile(), hooks(heard, [&lock] { lock.exec(QStringLiteral("ROLLBACK")); }), locked));
+        EXPECT_TRUE(locked.isEmpty()) << locked.toStdString();
+        EXPECT_EQ(heard.began,
+            QStringList { QStringLiteral("Waiting for another program, which holds the database file locked. "
+                                         "File: \"")
+                + StockFile() + QLatin1Char('"') });
+        EXPECT_EQ(heard.ended, 1);
+        // Held longer than the driver waits: refused with the lock named, the wait told once.
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE"))) << lock.lastError().text().toStdString();
+        Heard kept;
+        EXPECT_FALSE(WaitWhileFileLocked(StockFile(), hooks(kept, [] {}), locked));
+        EXPECT_TRUE(locked.contains(QLatin1String("another program holds it locked (database is locked)")))
+            << locked.toStdString();
+        EXPECT_EQ(kept.began.size(), 1);
+        EXPECT_EQ(kept.ended, 1);
+        lock.exec(QStringLiteral("ROLLBACK"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+    {
+        SCOPED_TRACE("the user's file being written");
+        QSqlDatabase writer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        writer.setDatabaseName(UserFile());
+        ASSERT_TRUE(writer.open());
+        QSqlQuery lock(writer);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN IMMEDIATE"))) << lock.lastError().text().toStdString();
+        Heard heard;
+        DatabaseConnection db;
+        db.SetWaitHooks(hooks(heard, [&lock] { lock.exec(QStringLiteral("ROLLBACK")); }));
+        QString error;
+        ASSERT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+        EXPECT_TRUE(db.Notice().isEmpty()) << db.Notice().toStdString();
+        EXPECT_EQ(heard.began,
+            QStringList {
+                QStringLiteral("Waiting for another program, which is writing to the database file. "
+                               "File: \"")
+                + UserFile() + QLatin1Char('"') });
+        EXPECT_EQ(heard.ended, 1);
+        // What the user adds is written once the other program has finished.
+        EXPECT_TRUE(db.Execute(QStringLiteral("INSERT INTO main.Material (Material_Nr, Datasource_Nr, "
+                                              "Manufacturer_Nr, Velm_Mat) VALUES (-3, 0, 0, 1)"),
+            {}, error))
+            << error.toStdString();
+        db.Close();
+        writer.close();
+    }
+    QSqlDatabase::removeDatabase(other);
 }
 
 // Programs started at once on a fresh folder build each file once between them: every one opens, and

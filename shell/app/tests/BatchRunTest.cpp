@@ -21,10 +21,12 @@
 #include "TVariante_LSR.h"
 #include "Tstan.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -42,6 +44,8 @@
 #include <numbers>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -57,7 +61,8 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
 
     // `fileSizeLimit` [byte], when not negative: the largest file the program may write (RLIMIT_FSIZE), as
-    // "ulimit -f" sets it. A run that has not ended after `waitMs` is ended and fails the test.
+    // "ulimit -f" sets it. A run that has not ended after `waitMs` is ended and fails the test. `asUser`,
+    // when not negative, is the user (and group) the program runs as (the test runs as root).
     // With `memory`, the run's peak resident memory is watched: the program's own high-water mark
     // (VmHWM of /proc, read while it runs; not the resource usage of children, which counts this test
     // program's memory shared with the child until its exec), and a run that passes `memory->boundKiB` is
@@ -68,16 +73,20 @@ protected:
         bool killed = false;
     };
     Result Run(const QString& program, const QStringList& arguments, qint64 fileSizeLimit = -1,
-        int waitMs = 540000, MemoryWatch* memory = nullptr)
+        int waitMs = 540000, MemoryWatch* memory = nullptr, int asUser = -1)
     {
         QProcess process;
         process.setProcessEnvironment(Environment());
-        if (fileSizeLimit >= 0)
-            process.setChildProcessModifier([fileSizeLimit] {
-                rlimit limit {};
-                ::getrlimit(RLIMIT_FSIZE, &limit);
-                limit.rlim_cur = rlim_t(fileSizeLimit);
-                ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (fileSizeLimit >= 0 || asUser >= 0)
+            process.setChildProcessModifier([fileSizeLimit, asUser] {
+                if (fileSizeLimit >= 0) {
+                    rlimit limit {};
+                    ::getrlimit(RLIMIT_FSIZE, &limit);
+                    limit.rlim_cur = rlim_t(fileSizeLimit);
+                    ::setrlimit(RLIMIT_FSIZE, &limit);
+                }
+                if (asUser >= 0 && (::setgid(gid_t(asUser)) != 0 || ::setuid(uid_t(asUser)) != 0))
+                    ::_exit(127);
             });
         process.start(program, arguments);
         bool ended = false;
@@ -1160,6 +1169,177 @@ TEST_F(BatchRunTest, ACutStartUpMessageKeepsTheCauseAndWhatToDo)
         EXPECT_TRUE(shown.contains(QLatin1String("Close the other program, then start again.")))
             << shown.toStdString();
         lock.exec(QStringLiteral("ROLLBACK"));
+        holder.close();
+    }
+    QSqlDatabase::removeDatabase(other);
+}
+
+// A first start on a fresh user folder where the stock database's lock file is something no running program
+// holds and the start can neither take nor remove: a folder, a link to a missing file or to a folder, the
+// lock of an ended start of another user (root's, in a folder that keeps each user's files) for a start of
+// an unprivileged user. The run is refused at once (exit 1) saying that the lock file cannot be taken or
+// removed, with its name and folder, and blames no other program; a later start says the same.
+TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockNamed)
+{
+    const QString project = m_home.filePath(QStringLiteral("odd.d/p.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    const bool root = ::geteuid() == 0;
+    const int nobody = 65534;
+    const struct {
+        const char* what;
+        std::function<void(const QString& lockFile)> make;
+        bool otherUser; // root's ended start, run as an unprivileged user (only when the test runs as root)
+    } rows[] = {
+        { "a folder", [](const QString& lock) { ASSERT_TRUE(QDir().mkpath(lock)); }, false },
+        { "a link to a missing file",
+            [](const QString& lock) {
+                ASSERT_EQ(::symlink("VELM_Stock.sqlite.gone", QFile::encodeName(lock).constData()), 0);
+            },
+            false },
+        { "a link to a folder",
+            [this](const QString& lock) {
+                const QString target = m_home.filePath(QStringLiteral("elsewhere"));
+                ASSERT_TRUE(QDir().mkpath(target));
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
+            },
+            false },
+        { "the lock of another user's ended start",
+            [](const QString& lock) {
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    QLockFile held(lock);
+                    std::_Exit(held.tryLock(0) ? 0 : 1);
+                }
+                int status = -1;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+                ASSERT_TRUE(QFileInfo(lock).isFile());
+            },
+            true },
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const auto& row = rows[i];
+        SCOPED_TRACE(row.what);
+        if (row.otherUser && !root) {
+            std::printf("skipped: \"%s\" needs the test to run as root\n", row.what);
+            continue;
+        }
+        m_dataHome = m_home.filePath(QStringLiteral("odd%1").arg(i));
+        const QString data = QDir(m_dataHome).filePath(QStringLiteral("data/VELM/VELM1D"));
+        ASSERT_TRUE(QDir().mkpath(data));
+        const QString lock = QDir(data).filePath(StockDatabaseFileName() + QStringLiteral(".lock"));
+        row.make(lock);
+        if (HasFatalFailure())
+            return;
+        if (row.otherUser) {
+            // Every folder of the run open to the unprivileged user; the data folder keeps each user's files.
+            for (const QString& folder : { m_home.path(), m_dataHome, QFileInfo(project).absolutePath(),
+                     QDir(m_dataHome).filePath(QStringLiteral("data")),
+                     QDir(m_dataHome).filePath(QStringLiteral("data/VELM")) })
+                ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+            for (const char* folder : { "config", "cache" }) {
+                const QString path = QDir(m_dataHome).filePath(QString::fromLatin1(folder));
+                ASSERT_TRUE(QDir().mkpath(path));
+                ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0777), 0);
+            }
+            ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 01777), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(project).constData(), 0666), 0);
+        }
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE("start " + std::to_string(start));
+            const Result run = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") }, -1,
+                540000, nullptr, row.otherUser ? nobody : -1);
+            EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QLatin1String(
+                "The database's lock file \"VELM_Stock.sqlite.lock\" cannot be taken or removed (")))
+                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QLatin1String("Remove it, then start again. Folder: \"") + data))
+                << run.err.toStdString();
+            EXPECT_FALSE(run.err.contains(QLatin1String("another program"))) << run.err.toStdString();
+            EXPECT_TRUE(QFileInfo(lock).isSymLink() || QFileInfo::exists(lock));
+        }
+        EXPECT_TRUE(FilesBelow(data, StockDatabaseFileName()).isEmpty());
+    }
+}
+
+// A start that waits for another program says so once on its output, with the file named, and goes on when
+// the other program lets go: a first start while another program builds the stock database (its build
+// lock held) and a start while another program holds the stock file locked (an exclusive transaction).
+TEST_F(BatchRunTest, AStartThatWaitsForAnotherProgramSaysWhatItWaitsFor)
+{
+    const QString project = m_home.filePath(QStringLiteral("wait.d/p.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    // A user folder without databases.
+    m_dataHome = m_home.filePath(QStringLiteral("waiting"));
+    const QString data = QDir(m_dataHome).filePath(QStringLiteral("data/VELM/VELM1D"));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const QString stock = QDir(data).filePath(StockDatabaseFileName());
+    ASSERT_FALSE(QFileInfo::exists(stock));
+
+    // Runs the program while `hold` holds the other program's lock; once a line on its output says that it
+    // waits, `letGo` lets go. The output and the exit code.
+    const auto runWhileHeld = [this, &project](const std::function<void()>& letGo) {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") });
+        QByteArray out;
+        const QDeadlineTimer bound(120000);
+        while (!out.contains("Waiting for another program") && !bound.hasExpired()
+            && process.state() != QProcess::NotRunning) {
+            process.waitForReadyRead(1000);
+            out += process.readAllStandardOutput();
+        }
+        letGo();
+        const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(540000);
+        EXPECT_TRUE(ended);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+        out += process.readAllStandardOutput();
+        Result r;
+        r.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        r.out = QString::fromLocal8Bit(out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        r.err = QString::fromLocal8Bit(process.readAllStandardError());
+        return r;
+    };
+    const auto waitLines = [](const Result& r) {
+        return r.out.filter(QStringLiteral("Waiting for another program")).join(u'\n').toStdString();
+    };
+    {
+        SCOPED_TRACE("a build of the stock file");
+        QLockFile building(stock + QStringLiteral(".lock"));
+        ASSERT_TRUE(building.tryLock(0));
+        const Result run = runWhileHeld([&building] { building.unlock(); });
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(waitLines(run),
+            (QStringLiteral("Waiting for another program, which is building the database file. File: \"")
+                + stock + QLatin1Char('"'))
+                .toStdString());
+        EXPECT_TRUE(QFileInfo(stock).isFile());
+    }
+    const QString other = QStringLiteral("another program");
+    {
+        SCOPED_TRACE("the stock file held locked");
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), other);
+        holder.setDatabaseName(stock);
+        ASSERT_TRUE(holder.open());
+        QSqlQuery lock(holder);
+        ASSERT_TRUE(lock.exec(QStringLiteral("BEGIN EXCLUSIVE"))) << lock.lastError().text().toStdString();
+        const Result run = runWhileHeld([&lock] { lock.exec(QStringLiteral("ROLLBACK")); });
+        EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+        EXPECT_EQ(waitLines(run),
+            (QStringLiteral("Waiting for another program, which holds the database file locked. File: \"")
+                + stock + QLatin1Char('"'))
+                .toStdString());
         holder.close();
     }
     QSqlDatabase::removeDatabase(other);

@@ -6,6 +6,7 @@
 // project commands, a case part closed by a click on its arrow, and screenshots; a real run of three years
 // and its first quick graph with the dates on its time axis.
 #include "../../../core/widgets/tests/DrawnTexts.h"
+#include "../../../core/widgets/tests/ScreenGrab.h"
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "ExampleWall.h"
@@ -14,6 +15,7 @@
 #include "MainWindowFixture.h"
 #include "MeasuredDataImport.h"
 #include "MessageHost.h"
+#include "ProgramContext.h"
 #include "ProjectArchive.h"
 #include "ProjectTreeImages.h"
 #include "RegistryReader.h"
@@ -45,6 +47,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardItemModel>
@@ -58,6 +61,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -317,6 +321,72 @@ TEST_F(MainWindowTest, ClosingAsksToSaveAModifiedProject)
     ASSERT_TRUE(window->OpenProject(false));
     EXPECT_EQ(window->Document().Current().Characteristics().GetString(TKenndaten::fProjectName),
         QStringLiteral("Changed"));
+}
+
+// A first start while another program builds the stock database (its build lock held): the start says, in
+// a small window of its own over the main window, painted while it waits, what it waits for and the file.
+// Once the other program lets go, the start goes on, the notice goes and the main window can be used.
+TEST_F(MainWindowTest, AStartWaitingForAnotherProgramsBuildSaysSoInTheWindow)
+{
+    const QString stock = QDir(UserDataFolder()).filePath(StockDatabaseFileName());
+    ASSERT_FALSE(QFileInfo::exists(stock));
+    QLockFile building(stock + QStringLiteral(".lock"));
+    ASSERT_TRUE(building.tryLock(0));
+
+    // Looks at the screen while the start waits; lets go of the lock once the notice has been seen.
+    QString shownText;
+    bool painted = false;
+    bool looking = false;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (looking || !building.isLocked())
+            return;
+        looking = true;
+        for (QWidget* notice : QApplication::topLevelWidgets()) {
+            if (notice->objectName() != QLatin1String(VelmStartUp::kStartWaitingName) || !notice->isVisible()
+                || !notice->windowHandle() || !notice->windowHandle()->isExposed())
+                continue;
+            if (auto* text = notice->findChild<QLabel*>(QLatin1String(VelmStartUp::kStartWaitingTextName)))
+                shownText = text->text();
+            const QImage onScreen = GrabOnScreen(*notice);
+            painted = HasMoreThanOneColour(onScreen);
+            EXPECT_FALSE(SaveScreenshot(*notice, QStringLiteral("StartWaitingForABuild")).isEmpty());
+            if (QWidget* main = notice->parentWidget())
+                SaveScreenshot(*main, QStringLiteral("StartWaitingForABuildMainWindow"));
+            building.unlock();
+            look.stop();
+            break;
+        }
+        looking = false;
+    });
+    look.start();
+
+    // Started as the program starts it: the window shown, the start following on the event loop.
+    auto window = MakeWindow();
+    window->resize(1000, 700);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->Started(); }, 240000));
+    look.stop();
+    building.unlock();
+
+    EXPECT_EQ(shownText.toStdString(),
+        (QStringLiteral("Waiting for another program, which is building the database file. File: \"") + stock
+            + QLatin1Char('"'))
+            .toStdString());
+    EXPECT_TRUE(painted) << "the notice was blank on the screen";
+    EXPECT_EQ(window->ExitCode(), VelmExit::Done);
+    EXPECT_TRUE(window->Database().IsOpen());
+    EXPECT_TRUE(QFileInfo(stock).isFile());
+    EXPECT_TRUE(window->isEnabled());
+    for (QWidget* notice : QApplication::topLevelWidgets())
+        EXPECT_FALSE(
+            notice->objectName() == QLatin1String(VelmStartUp::kStartWaitingName) && notice->isVisible());
+    // Nothing about the database was said (the help file of the build folder is another matter).
+    for (const auto& message : m_host.messages)
+        EXPECT_FALSE(message.text.contains(QLatin1String("database"), Qt::CaseInsensitive))
+            << message.text.toStdString();
 }
 
 TEST_F(MainWindowTest, AFailedStartEndsTheProgram)
