@@ -14,7 +14,9 @@
 #include "PointerClicks.h"
 #include "TLS_Typ.h"
 #include "TTabela.h"
+#include "TypedCellTable.h"
 #include "TypedDateEdit.h"
+#include "ValidatingEdits.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -312,6 +314,8 @@ inline QString SampleText(const Field& field, const QString& now, int round)
         const std::optional<double> present = ReadNumber(now);
         const double old = present.value_or(0.0);
         const int decimals = Decimals(now);
+        if (now.trimmed().isEmpty())
+            return QStringLiteral("%1.5").arg(7 + round % 3);
         if (decimals == 0 && !now.contains(QLatin1Char('e')) && !now.contains(QLatin1Char('E'))) {
             const qint64 whole = qint64(std::llround(old));
             const qint64 step = 1 + round % 2;
@@ -548,7 +552,12 @@ public:
                 f.fault = QStringLiteral("does not take the keyboard's focus");
                 return;
             }
-            auto selectAll = [] { Key(Qt::Key_A, Qt::ControlModifier); };
+            // A time field takes what is typed after the click that opens it whole, wherever the click fell:
+            // its users type at once. Into other fields the text is typed over the whole of the old one.
+            auto selectAll = [&] {
+                if (field.kind != Kind::Time)
+                    Key(Qt::Key_A, Qt::ControlModifier);
+            };
             auto take = [&](bool pad) {
                 if (!field.enterTakes)
                     Key(Qt::Key_Tab);
@@ -960,7 +969,30 @@ inline void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* tab
             const QTableWidgetItem* i = t ? t->item(row, column) : nullptr;
             return i ? i->data(Qt::EditRole).toString() : QString();
         };
+        // The kind by the editor the cell opens: a date field, a number edit, or what the table's rule says.
+        QWidget* editor = clickCell();
+        if (editor == nullptr) {
+            sweep.CannotDrive(window, field.name + QStringLiteral(": the cell opens no editor"));
+            continue;
+        }
         field.kind = ReadNumber(field.value()) ? Kind::Number : Kind::Text;
+        if (auto* typed = dynamic_cast<TypedCellTable*>(table))
+            field.kind = typed->EntryRule(table->model()->index(row, column)).number ? Kind::Number : field.kind;
+        if (auto* number = qobject_cast<TVELMEdit*>(editor))
+            field.kind = number->EditType() == TVELMEdit::etString ? Kind::Text : Kind::Number;
+        TypedDateEdit* date = nullptr;
+        for (QWidget* w = editor; w != nullptr && w != table && date == nullptr; w = w->parentWidget())
+            date = dynamic_cast<TypedDateEdit*>(w);
+        if (date != nullptr) {
+            field.kind = Kind::Date;
+            field.format = date->DisplayFormat();
+            field.widgetKind = QStringLiteral("item table date cell");
+            field.value = [t, row, column, format = field.format] {
+                const QTableWidgetItem* i = t ? t->item(row, column) : nullptr;
+                return i ? DateText(ReadDate(i->text(), format)) : QString();
+            };
+        }
+        Key(Qt::Key_Escape);
         field.open = clickCell;
         field.escapeRestores = true;
         if (!(field.kind == Kind::Number && firstNumber))
@@ -973,6 +1005,95 @@ inline void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* tab
     if (!anyEditable)
         sweep.CannotDrive(
             window, FieldName(table) + QStringLiteral(": an item table whose cells take no entry"));
+}
+
+// A one-line field (not a table's cell) as the sweep drives it: its kind, how the keyboard is put into it and
+// where its value is read. False for a widget that takes no typing; `cannot` names a widget that takes typing
+// the sweep does not drive.
+inline bool PlainField(QWidget* w, Field& field, QString& cannot)
+{
+    if (auto* date = dynamic_cast<TypedDateEdit*>(w)) {
+        field.kind = Kind::Date;
+        field.widgetKind = QStringLiteral("date field");
+        field.format = date->DisplayFormat();
+        QPointer<TypedDateEdit> d = date;
+        field.open = [d] {
+            if (!d)
+                return static_cast<QWidget*>(nullptr);
+            ClickAt(d->LineEdit(), QPoint(4, d->LineEdit()->height() / 2));
+            return FocusWithin(d, 1000);
+        };
+        field.value = [d] { return d ? DateText(d->Date()) : QString(); };
+        return true;
+    }
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
+        if (spin->isReadOnly())
+            return false;
+        QPointer<QAbstractSpinBox> s = spin;
+        field.open = [s] {
+            if (!s)
+                return static_cast<QWidget*>(nullptr);
+            QLineEdit* line = s->findChild<QLineEdit*>();
+            ClickAt(line, QPoint(4, line->height() / 2));
+            return FocusWithin(s, 1000);
+        };
+        if (auto* time = qobject_cast<QTimeEdit*>(spin)) {
+            field.kind = Kind::Time;
+            field.widgetKind = dynamic_cast<ClickTypedTimeEdit*>(time) ? QStringLiteral("typed time field")
+                                                                       : QStringLiteral("time field");
+            field.format = time->displayFormat();
+            field.value = [s] { return s ? TimeText(static_cast<QTimeEdit*>(s.data())->time()) : QString(); };
+        } else if (auto* dateEdit = qobject_cast<QDateEdit*>(spin)) {
+            field.kind = Kind::Date;
+            field.widgetKind = QStringLiteral("date spin field");
+            field.format = dateEdit->displayFormat();
+            field.value = [s] { return s ? DateText(static_cast<QDateEdit*>(s.data())->date()) : QString(); };
+        } else if (qobject_cast<QDateTimeEdit*>(spin)) {
+            cannot = QStringLiteral("a date-and-time field");
+            return false;
+        } else if (auto* number = qobject_cast<QDoubleSpinBox*>(spin)) {
+            field.kind = Kind::Number;
+            field.widgetKind = QStringLiteral("number spin field");
+            QPointer<QDoubleSpinBox> n = number;
+            field.value = [n] { return n ? QString::number(n->value(), 'g', 15) : QString(); };
+        } else if (auto* whole = qobject_cast<QSpinBox*>(spin)) {
+            field.kind = Kind::Number;
+            field.widgetKind = QStringLiteral("whole-number spin field");
+            QPointer<QSpinBox> n = whole;
+            field.value = [n] { return n ? QString::number(n->value()) : QString(); };
+        } else {
+            cannot = QStringLiteral("a ") + spin->metaObject()->className();
+            return false;
+        }
+        return true;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (combo->isEditable())
+            cannot = QStringLiteral("an editable combo box");
+        return false;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(w)) {
+        if (line->isReadOnly())
+            return false;
+        QPointer<QLineEdit> l = line;
+        field.value = KeptValue(line);
+        field.kind = ReadNumber(field.value()) ? Kind::Number : Kind::Text;
+        if (auto* number = qobject_cast<TVELMEdit*>(line))
+            field.kind = number->EditType() == TVELMEdit::etString ? Kind::Text : Kind::Number;
+        field.widgetKind = dynamic_cast<tedit_typ*>(line) ? QStringLiteral("bound edit")
+                                                         : QLatin1String(line->metaObject()->className());
+        field.open = [l] {
+            if (!l)
+                return static_cast<QWidget*>(nullptr);
+            ClickAt(l, QPoint(std::max(4, l->width() - 6), l->height() / 2));
+            return FocusWithin(l, 1000);
+        };
+        return true;
+    }
+    if ((qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly())
+        || (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly()))
+        cannot = QStringLiteral("a text of several lines");
+    return false;
 }
 
 // Every field under `root` that a user can type into, driven. Table controls cell by cell; the first field of
@@ -998,94 +1119,19 @@ inline void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool 
             WalkTable(sweep, window, table, false, rotation);
             continue;
         }
+        if (auto* items = qobject_cast<QTableWidget*>(w)) {
+            if (items->editTriggers() != QAbstractItemView::NoEditTriggers)
+                WalkItemTable(sweep, window, items, rotation);
+            continue;
+        }
         Field field;
         field.window = window;
         field.name = FieldName(w);
         field.enterTakes = enterTakes;
-        if (auto* date = dynamic_cast<TypedDateEdit*>(w)) {
-            field.kind = Kind::Date;
-            field.widgetKind = QStringLiteral("date field");
-            field.format = date->DisplayFormat();
-            QPointer<TypedDateEdit> d = date;
-            field.open = [d] {
-                if (!d)
-                    return static_cast<QWidget*>(nullptr);
-                ClickAt(d->LineEdit(), QPoint(4, d->LineEdit()->height() / 2));
-                return Focus();
-            };
-            field.value = [d] { return d ? DateText(d->Date()) : QString(); };
-        } else if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
-            if (spin->isReadOnly())
-                continue;
-            QPointer<QAbstractSpinBox> s = spin;
-            field.open = [s] {
-                if (!s)
-                    return static_cast<QWidget*>(nullptr);
-                QLineEdit* line = s->findChild<QLineEdit*>();
-                ClickAt(line, QPoint(4, line->height() / 2));
-                return Focus();
-            };
-            if (auto* time = qobject_cast<QTimeEdit*>(spin)) {
-                field.kind = Kind::Time;
-                field.widgetKind = dynamic_cast<ClickTypedTimeEdit*>(time)
-                    ? QStringLiteral("typed time field")
-                    : QStringLiteral("time field");
-                field.format = time->displayFormat();
-                field.value
-                    = [s] { return s ? TimeText(static_cast<QTimeEdit*>(s.data())->time()) : QString(); };
-            } else if (auto* dateEdit = qobject_cast<QDateEdit*>(spin)) {
-                field.kind = Kind::Date;
-                field.widgetKind = QStringLiteral("date spin field");
-                field.format = dateEdit->displayFormat();
-                field.value
-                    = [s] { return s ? DateText(static_cast<QDateEdit*>(s.data())->date()) : QString(); };
-            } else if (qobject_cast<QDateTimeEdit*>(spin)) {
-                sweep.CannotDrive(window, field.name + QStringLiteral(": a date-and-time field"));
-                continue;
-            } else if (auto* number = qobject_cast<QDoubleSpinBox*>(spin)) {
-                field.kind = Kind::Number;
-                field.widgetKind = QStringLiteral("number spin field");
-                QPointer<QDoubleSpinBox> n = number;
-                field.value = [n] { return n ? QString::number(n->value(), 'g', 15) : QString(); };
-            } else if (auto* whole = qobject_cast<QSpinBox*>(spin)) {
-                field.kind = Kind::Number;
-                field.widgetKind = QStringLiteral("whole-number spin field");
-                QPointer<QSpinBox> n = whole;
-                field.value = [n] { return n ? QString::number(n->value()) : QString(); };
-            } else {
-                sweep.CannotDrive(
-                    window, field.name + QStringLiteral(": a ") + spin->metaObject()->className());
-                continue;
-            }
-        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            if (!combo->isEditable())
-                continue;
-            sweep.CannotDrive(window, field.name + QStringLiteral(": an editable combo box"));
-            continue;
-        } else if (auto* line = qobject_cast<QLineEdit*>(w)) {
-            if (line->isReadOnly())
-                continue;
-            QPointer<QLineEdit> l = line;
-            field.value = KeptValue(line);
-            field.kind = ReadNumber(field.value()) ? Kind::Number : Kind::Text;
-            field.widgetKind = dynamic_cast<tedit_typ*>(line)
-                ? QStringLiteral("bound edit")
-                : QLatin1String(line->metaObject()->className());
-            field.open = [l] {
-                if (!l)
-                    return static_cast<QWidget*>(nullptr);
-                ClickAt(l, QPoint(std::max(4, l->width() - 6), l->height() / 2));
-                return Focus();
-            };
-        } else if (auto* items = qobject_cast<QTableWidget*>(w)) {
-            if (items->editTriggers() != QAbstractItemView::NoEditTriggers)
-                WalkItemTable(sweep, window, items, rotation);
-            continue;
-        } else if ((qobject_cast<QPlainTextEdit*>(w) && !static_cast<QPlainTextEdit*>(w)->isReadOnly())
-            || (qobject_cast<QTextEdit*>(w) && !static_cast<QTextEdit*>(w)->isReadOnly())) {
-            sweep.CannotDrive(window, field.name + QStringLiteral(": a text of several lines"));
-            continue;
-        } else {
+        QString cannot;
+        if (!PlainField(w, field, cannot)) {
+            if (!cannot.isEmpty())
+                sweep.CannotDrive(window, field.name + QStringLiteral(": ") + cannot);
             continue;
         }
         field.ways = ways(field.widgetKind + QLatin1String(KindName(field.kind)));
@@ -1146,14 +1192,19 @@ inline bool InDialog(const DialogAccess& access, const std::function<void(QDialo
     return acted;
 }
 
-// The editable one-line fields of a dialog in the order of the walk.
-inline QList<QLineEdit*> DialogLines(QDialog& dialog)
+// The fields of a dialog the sweep drives, in the order of the walk.
+inline QList<QWidget*> DialogFields(QDialog& dialog)
 {
-    QList<QLineEdit*> lines;
-    for (QLineEdit* line : dialog.findChildren<QLineEdit*>())
-        if (line->isVisible() && line->isEnabled() && !line->isReadOnly() && !InsideHandled(line, &dialog))
-            lines << line;
-    return lines;
+    QList<QWidget*> fields;
+    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+        if (!w->isVisible() || !w->isEnabled() || InsideHandled(w, &dialog))
+            continue;
+        Field probe;
+        QString cannot;
+        if (PlainField(w, probe, cannot))
+            fields << w;
+    }
+    return fields;
 }
 
 // Every one-line field of a dialog, each entry made in a dialog opened for it and taken with OK, its value
@@ -1163,72 +1214,74 @@ inline void WalkDialog(Sweep& sweep, const DialogAccess& access)
     sweep.Walked(access.name);
     struct Found {
         QString name;
-        Kind kind;
-        QString className;
+        Field shape;
     };
     std::vector<Found> found;
-    const bool shown = InDialog(
-        access,
-        [&](QDialog& dialog) {
-            for (QLineEdit* line : DialogLines(dialog))
-                found.push_back({ FieldName(line), ReadNumber(line->text()) ? Kind::Number : Kind::Text,
-                    QLatin1String(line->metaObject()->className()) });
-            for (QWidget* w : dialog.findChildren<QWidget*>()) {
-                if (!w->isVisible() || InsideHandled(w, &dialog))
-                    continue;
-                if (qobject_cast<QAbstractSpinBox*>(w)
-                    || (qobject_cast<QComboBox*>(w) && static_cast<QComboBox*>(w)->isEditable())
-                    || qobject_cast<QTableWidget*>(w) || dynamic_cast<TTabela*>(w)
-                    || dynamic_cast<TypedDateEdit*>(w))
-                    sweep.CannotDrive(access.name,
-                        FieldName(w) + QStringLiteral(": a ") + w->metaObject()->className()
-                            + QStringLiteral(" in a dialog"));
-            }
-        },
-        false);
+    const bool shown = InDialog(access, [&](QDialog& dialog) {
+        for (QWidget* w : DialogFields(dialog)) {
+            Field shape;
+            QString cannot;
+            PlainField(w, shape, cannot);
+            found.push_back({ FieldName(w), shape });
+        }
+        for (QWidget* w : dialog.findChildren<QWidget*>()) {
+            if (!w->isVisible() || InsideHandled(w, &dialog))
+                continue;
+            Field probe;
+            QString cannot;
+            if (!PlainField(w, probe, cannot) && !cannot.isEmpty())
+                sweep.CannotDrive(access.name, FieldName(w) + QStringLiteral(": ") + cannot);
+            if (qobject_cast<QTableWidget*>(w) || dynamic_cast<TTabela*>(w))
+                sweep.CannotDrive(access.name, FieldName(w) + QStringLiteral(": a table in a dialog"));
+        }
+    }, false);
     if (!shown) {
         sweep.CannotDrive(access.name, QStringLiteral("the dialog did not show"));
         return;
     }
     for (size_t i = 0; i < found.size(); ++i) {
         const int index = int(i);
+        // The field of the same place in the dialog shown now.
+        auto current = [access, index](Field& shape) -> bool {
+            QDialog* dialog = access.shown();
+            const QList<QWidget*> fields = dialog ? DialogFields(*dialog) : QList<QWidget*> {};
+            if (index >= fields.size())
+                return false;
+            QString cannot;
+            return PlainField(fields[index], shape, cannot);
+        };
         Field field;
         field.window = access.name;
         field.name = found[i].name;
-        field.kind = found[i].kind;
-        field.widgetKind = QStringLiteral("dialog ") + found[i].className;
+        field.kind = found[i].shape.kind;
+        field.format = found[i].shape.format;
+        field.widgetKind = QStringLiteral("dialog ") + found[i].shape.widgetKind;
         field.enterTakes = false;
         field.escapeRestores = true;
-        field.open = [access, index]() -> QWidget* {
+        field.open = [access, current]() -> QWidget* {
             QDialog* dialog = access.shown();
-            const QList<QLineEdit*> lines = dialog ? DialogLines(*dialog) : QList<QLineEdit*> {};
-            if (index >= lines.size())
+            Field shape;
+            if (dialog == nullptr || !current(shape))
                 return nullptr;
-            QLineEdit* line = lines[index];
             for (int attempt = 0; attempt < 3; ++attempt) {
                 if (!QTest::qWaitForWindowActive(dialog, 2000))
                     dialog->activateWindow();
-                ClickAt(line, QPoint(std::max(4, line->width() - 6), line->height() / 2));
-                if (QWidget* focus = FocusWithin(line, 1000))
+                if (QWidget* focus = shape.open())
                     return focus;
             }
             return nullptr;
         };
-        field.value = [access, index] {
+        field.value = [access, current] {
             QString value;
-            InDialog(
-                access,
-                [&](QDialog& dialog) {
-                    const QList<QLineEdit*> lines = DialogLines(dialog);
-                    if (index < lines.size())
-                        value = lines[index]->text();
-                },
-                false);
+            InDialog(access, [&](QDialog&) {
+                Field shape;
+                if (current(shape))
+                    value = shape.value();
+            }, false);
             return value;
         };
         field.within = [access](const std::function<void()>& entry) {
-            InDialog(
-                access, [&](QDialog&) { entry(); }, true);
+            InDialog(access, [&](QDialog&) { entry(); }, true);
         };
         sweep.Drive(field);
     }

@@ -13,7 +13,10 @@
 #include "ShownProject.h"
 #include "TFormClimate.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <iostream>
@@ -134,6 +137,60 @@ TEST_F(FieldSweepTest, EveryFieldOfEveryPage)
     Screenshot("FieldSweep-last-page");
     const QStringList faults = sweep.Report(std::cout);
     std::cout << "  saved-file samples: " << m_savedSamples.join(QStringLiteral("; ")).toStdString() << "\n";
+    for (const QString& fault : faults)
+        ADD_FAILURE() << fault.toStdString();
+}
+
+// The dialogs of the menus, each opened with a click on its menu item as a user does: every one-line field
+// typed into in a dialog opened for the entry and taken with OK, read back in the dialog opened again.
+TEST_F(FieldSweepTest, EveryFieldOfTheMenusDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    // Escape leaves a dialog whose entries were changed: the user confirms that the changes go.
+    m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    // The shown dialog over the main window; OK is its button of that caption or its button box's.
+    const auto shown = []() -> QDialog* {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal->isVisible())
+            return modal;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    };
+    const auto accept = [](QDialog& dialog) {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().remove(u'&').trimmed() == QLatin1String("OK")) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        if (auto* box = dialog.findChild<QDialogButtonBox*>(); box && box->button(QDialogButtonBox::Ok)) {
+            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            return;
+        }
+        dialog.accept();
+    };
+    const struct {
+        const char* action;
+        const char* name;
+    } menus[] = {
+        { "Einheiten1", "Options: Unit System" },
+        { "Warnungen1", "Options: Warnings" },
+        { "Ergebnisdaten1", "Options: Result Data" },
+        { "ExportFormat1", "Options: Export Format" },
+        { "Messdaten1", "Outputs: Measured Data" },
+        { "ASCIIAusgabe1", "Outputs: ASCII-Export" },
+    };
+    for (const auto& menu : menus) {
+        fieldsweep::DialogAccess access;
+        access.name = QLatin1String(menu.name);
+        QAction* item = Window().CommandAction(QLatin1String(menu.action));
+        access.open = [this, item] { ClickMenuItem(Window(), item); };
+        access.shown = shown;
+        access.accept = accept;
+        fieldsweep::WalkDialog(sweep, access);
+    }
+    const QStringList faults = sweep.Report(std::cout);
     for (const QString& fault : faults)
         ADD_FAILURE() << fault.toStdString();
 }
