@@ -48,9 +48,11 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fieldsweep {
@@ -230,13 +232,14 @@ enum class Way {
     MiddlePaste,
     DoubleClickTyping,
     WheelDuringEntry,
-    Escape
+    Escape,
+    AfterRefusal,
 };
 
 inline const std::vector<Way>& AllWays()
 {
     static const std::vector<Way> ways = { Way::Keys, Way::NumberPad, Way::CtrlV, Way::MenuPaste,
-        Way::MiddlePaste, Way::DoubleClickTyping, Way::WheelDuringEntry, Way::Escape };
+        Way::MiddlePaste, Way::DoubleClickTyping, Way::WheelDuringEntry, Way::Escape, Way::AfterRefusal };
     return ways;
 }
 
@@ -259,6 +262,8 @@ inline const char* WayName(Way way)
         return "wheel turn during the entry";
     case Way::Escape:
         return "Escape";
+    case Way::AfterRefusal:
+        return "an impossible value refused, then a click and typing";
     }
     return "";
 }
@@ -281,6 +286,7 @@ struct Field {
     bool enterTakes = true;
     QString format; // the date or time format the field shows
     bool escapeRestores = false; // Escape gives back the value the field had (a table's cell, a dialog)
+    bool clickSelects = false; // the click that opens it selects its whole value (a table's cell)
     // For a field of a dialog: runs the entry inside the dialog the user opens, and closes it with OK after.
     std::function<void(const std::function<void()>&)> within;
     std::vector<Way> ways; // the ways into it; all of them unless the sweep samples
@@ -338,8 +344,34 @@ inline QString SampleText(const Field& field, const QString& now, int round)
         const int minutes = round % 2 == 0 ? 30 : 45;
         return twelve ? QStringLiteral("2:%1 PM").arg(minutes) : QStringLiteral("14:%1").arg(minutes);
     }
-    case Kind::Date:
-        return WriteDate(QDate(2023, 7, 15 + round % 10), field.format);
+    case Kind::Date: {
+        // A day or two after the present one, where the field has one (fields keep their dates within a
+        // range around it); else in the middle of July 2023.
+        const QDate present = QDate::fromString(now, Qt::ISODate);
+        return WriteDate(present.isValid() ? present.addDays(1 + round % 3) : QDate(2023, 7, 15 + round % 10),
+            field.format);
+    }
+    }
+    return {};
+}
+
+// A text of the field's form that names no value: the 31st of February, the 25th hour, a number with two
+// decimal points; none for a text field, which takes any text.
+inline QString ImpossibleText(const Field& field)
+{
+    switch (field.kind) {
+    case Kind::Number:
+        return QStringLiteral("1.2.3");
+    case Kind::Time:
+        return field.format.contains(QLatin1String("AP"), Qt::CaseInsensitive) ? QStringLiteral("13:75 PM")
+                                                                               : QStringLiteral("25:75");
+    case Kind::Date: {
+        QString text = WriteDate(QDate(2023, 2, 28), field.format);
+        const qsizetype at = text.indexOf(QLatin1String("28"));
+        return at < 0 ? QString() : text.replace(at, 2, QStringLiteral("31"));
+    }
+    case Kind::Text:
+        break;
     }
     return {};
 }
@@ -555,7 +587,7 @@ public:
             // A time field takes what is typed after the click that opens it whole, wherever the click fell:
             // its users type at once. Into other fields the text is typed over the whole of the old one.
             auto selectAll = [&] {
-                if (field.kind != Kind::Time)
+                if (field.kind != Kind::Time && !field.clickSelects)
                     Key(Qt::Key_A, Qt::ControlModifier);
             };
             auto take = [&](bool pad) {
@@ -637,6 +669,34 @@ public:
                 Type(f.typed);
                 Key(Qt::Key_Escape);
                 break;
+            case Way::AfterRefusal: {
+                // The impossible text (pasted where keys are checked one by one), taken; it must be refused
+                // with a word. Then the field clicked again and the sample typed at once.
+                const QString impossible = ImpossibleText(field);
+                selectAll();
+                if (field.kind == Kind::Number) {
+                    QApplication::clipboard()->setText(impossible);
+                    Key(Qt::Key_V, Qt::ControlModifier);
+                } else {
+                    Type(impossible);
+                }
+                const qsizetype toldBefore = m_count();
+                take(false);
+                QTest::qWait(40);
+                if (m_count() == toldBefore && m_count() == said)
+                    f.fault = QStringLiteral("\"") + impossible
+                        + QStringLiteral("\" was not refused with a word");
+                QWidget* again = field.open();
+                if (again == nullptr) {
+                    f.fault = QStringLiteral("does not take the keyboard's focus after a refusal");
+                    return;
+                }
+                if (field.kind != Kind::Time && !field.clickSelects)
+                    Key(Qt::Key_A, Qt::ControlModifier);
+                Type(f.typed);
+                take(false);
+                break;
+            }
             }
         };
         if (field.within)
@@ -690,7 +750,7 @@ public:
         for (Way way : field.ways.empty() ? AllWays() : field.ways) {
             // A double click in a text selects the word under the pointer, as in every text field: the ways
             // into names and notes skip it.
-            if (way == Way::DoubleClickTyping && field.kind == Kind::Text)
+            if ((way == Way::DoubleClickTyping || way == Way::AfterRefusal) && field.kind == Kind::Text)
                 continue;
             Enter(field, way, round++);
         }
@@ -907,6 +967,7 @@ inline void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool 
             continue;
         }
         field.escapeRestores = true;
+        field.clickSelects = true;
         if (!(allWays || field.kind == Kind::Time || field.kind == Kind::Date
                 || (field.kind == Kind::Number && firstNumber)))
             field.ways = { Way::Keys, AllWays()[size_t(1 + rotation++ % (AllWays().size() - 1))] };
@@ -977,7 +1038,8 @@ inline void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* tab
         }
         field.kind = ReadNumber(field.value()) ? Kind::Number : Kind::Text;
         if (auto* typed = dynamic_cast<TypedCellTable*>(table))
-            field.kind = typed->EntryRule(table->model()->index(row, column)).number ? Kind::Number : field.kind;
+            field.kind
+                = typed->EntryRule(table->model()->index(row, column)).number ? Kind::Number : field.kind;
         if (auto* number = qobject_cast<TVELMEdit*>(editor))
             field.kind = number->EditType() == TVELMEdit::etString ? Kind::Text : Kind::Number;
         TypedDateEdit* date = nullptr;
@@ -995,7 +1057,8 @@ inline void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* tab
         Key(Qt::Key_Escape);
         field.open = clickCell;
         field.escapeRestores = true;
-        if (!(field.kind == Kind::Number && firstNumber))
+        field.clickSelects = true;
+        if (!((field.kind == Kind::Number && firstNumber) || field.kind == Kind::Date))
             field.ways = { Way::Keys, AllWays()[size_t(1 + rotation++ % (AllWays().size() - 1))] };
         if (field.kind == Kind::Number)
             firstNumber = false;
@@ -1081,7 +1144,7 @@ inline bool PlainField(QWidget* w, Field& field, QString& cannot)
         if (auto* number = qobject_cast<TVELMEdit*>(line))
             field.kind = number->EditType() == TVELMEdit::etString ? Kind::Text : Kind::Number;
         field.widgetKind = dynamic_cast<tedit_typ*>(line) ? QStringLiteral("bound edit")
-                                                         : QLatin1String(line->metaObject()->className());
+                                                          : QLatin1String(line->metaObject()->className());
         field.open = [l] {
             if (!l)
                 return static_cast<QWidget*>(nullptr);
@@ -1150,6 +1213,9 @@ struct DialogAccess {
     std::function<void()> open;
     std::function<QDialog*()> shown;
     std::function<void(QDialog&)> accept;
+    // A dialog that gives a command (jump to a time, export a film) rather than keeping values: what its
+    // field took is read in the dialog right after the entry, and the dialog is left with Cancel.
+    bool command = false;
 };
 
 // Opens the dialog as the user does and runs `body` in it once it shows; then, if it is still open, closes it
@@ -1172,10 +1238,15 @@ inline bool InDialog(const DialogAccess& access, const std::function<void(QDialo
         QTest::qWaitForWindowActive(dialog.data());
         body(*dialog);
         if (dialog && dialog->isVisible()) {
-            if (ok)
+            if (ok) {
                 access.accept(*dialog);
-            else
+                // A dialog that refuses its OK (it told why) is left with Cancel, as its user leaves it.
+                QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 300);
+            }
+            if (dialog && dialog->isVisible())
                 dialog->reject();
+            if (dialog && dialog->isVisible())
+                dialog->hide();
         }
     });
     driver.start();
@@ -1217,24 +1288,27 @@ inline void WalkDialog(Sweep& sweep, const DialogAccess& access)
         Field shape;
     };
     std::vector<Found> found;
-    const bool shown = InDialog(access, [&](QDialog& dialog) {
-        for (QWidget* w : DialogFields(dialog)) {
-            Field shape;
-            QString cannot;
-            PlainField(w, shape, cannot);
-            found.push_back({ FieldName(w), shape });
-        }
-        for (QWidget* w : dialog.findChildren<QWidget*>()) {
-            if (!w->isVisible() || InsideHandled(w, &dialog))
-                continue;
-            Field probe;
-            QString cannot;
-            if (!PlainField(w, probe, cannot) && !cannot.isEmpty())
-                sweep.CannotDrive(access.name, FieldName(w) + QStringLiteral(": ") + cannot);
-            if (qobject_cast<QTableWidget*>(w) || dynamic_cast<TTabela*>(w))
-                sweep.CannotDrive(access.name, FieldName(w) + QStringLiteral(": a table in a dialog"));
-        }
-    }, false);
+    const bool shown = InDialog(
+        access,
+        [&](QDialog& dialog) {
+            for (QWidget* w : DialogFields(dialog)) {
+                Field shape;
+                QString cannot;
+                PlainField(w, shape, cannot);
+                found.push_back({ FieldName(w), shape });
+            }
+            for (QWidget* w : dialog.findChildren<QWidget*>()) {
+                if (!w->isVisible() || InsideHandled(w, &dialog))
+                    continue;
+                Field probe;
+                QString cannot;
+                if (!PlainField(w, probe, cannot) && !cannot.isEmpty())
+                    sweep.CannotDrive(access.name, FieldName(w) + QStringLiteral(": ") + cannot);
+                if (qobject_cast<QTableWidget*>(w) || dynamic_cast<TTabela*>(w))
+                    sweep.CannotDrive(access.name, FieldName(w) + QStringLiteral(": a table in a dialog"));
+            }
+        },
+        false);
     if (!shown) {
         sweep.CannotDrive(access.name, QStringLiteral("the dialog did not show"));
         return;
@@ -1271,17 +1345,32 @@ inline void WalkDialog(Sweep& sweep, const DialogAccess& access)
             }
             return nullptr;
         };
-        field.value = [access, current] {
+        auto taken = std::make_shared<std::optional<QString>>();
+        field.value = [access, current, taken] {
+            if (taken->has_value())
+                return *std::exchange(*taken, std::nullopt);
             QString value;
-            InDialog(access, [&](QDialog&) {
-                Field shape;
-                if (current(shape))
-                    value = shape.value();
-            }, false);
+            InDialog(
+                access,
+                [&](QDialog&) {
+                    Field shape;
+                    if (current(shape))
+                        value = shape.value();
+                },
+                false);
             return value;
         };
-        field.within = [access](const std::function<void()>& entry) {
-            InDialog(access, [&](QDialog&) { entry(); }, true);
+        field.within = [access, current, taken](const std::function<void()>& entry) {
+            InDialog(
+                access,
+                [&](QDialog& dialog) {
+                    entry();
+                    QTest::qWait(40);
+                    Field shape;
+                    if (access.command && dialog.isVisible() && current(shape))
+                        *taken = shape.value();
+                },
+                !access.command);
         };
         sweep.Drive(field);
     }

@@ -7,6 +7,7 @@
 // the saved project file.
 #include "../../../core/widgets/tests/FieldSweep.h"
 
+#include "CellTyping.h"
 #include "ClimatePages.h"
 #include "Daten_Typ.h"
 #include "ProjectTree.h"
@@ -23,7 +24,17 @@
 
 namespace {
 
-class FieldSweepTest : public ShownProjectTest<AnsweringHost> {
+// Every refusal and note the program tells is shown as the program shows it, in a message box on the display
+// that takes the focus, and answered with a click on OK: what the focus does then is part of every entry.
+class SweepHost : public BoxHost {
+protected:
+    bool InBox(const MessageRequest& request) const override
+    {
+        return BoxHost::InBox(request) || (request.style & MessageStyle::ButtonMask) == MessageStyle::Ok;
+    }
+};
+
+class FieldSweepTest : public ShownProjectTest<SweepHost> {
 protected:
     fieldsweep::Sweep NewSweep()
     {
@@ -151,7 +162,8 @@ TEST_F(FieldSweepTest, EveryFieldOfTheMenusDialogs)
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
     // The shown dialog over the main window; OK is its button of that caption or its button box's.
     const auto shown = []() -> QDialog* {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()); modal && modal->isVisible())
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            modal && modal->isVisible())
             return modal;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
