@@ -287,6 +287,10 @@ struct Field {
     QString format; // the date or time format the field shows
     bool escapeRestores = false; // Escape gives back the value the field had (a table's cell, a dialog)
     bool clickSelects = false; // the click that opens it selects its whole value (a table's cell)
+    // What the field shows, read by the sweep's readers as `value` gives it (empty for a text that names
+    // nothing): for a field that keeps an entry to be mended until its dialog's OK tells.
+    std::function<QString()> shown;
+    bool mendsAtOk = false; // a command dialog's field: an impossible entry stays for the user to mend
     // For a field of a dialog: runs the entry inside the dialog the user opens, and closes it with OK after.
     std::function<void(const std::function<void()>&)> within;
     std::vector<Way> ways; // the ways into it; all of them unless the sweep samples
@@ -683,7 +687,7 @@ public:
                 const qsizetype toldBefore = m_count();
                 take(false);
                 QTest::qWait(40);
-                if (m_count() == toldBefore && m_count() == said)
+                if (m_count() == toldBefore && m_count() == said && !field.mendsAtOk)
                     f.fault = QStringLiteral("\"") + impossible
                         + QStringLiteral("\" was not refused with a word");
                 QWidget* again = field.open();
@@ -720,7 +724,9 @@ public:
                 && (restores || !SameValue(field.kind, f.after, f.expected)))
                 f.fault = QStringLiteral("Escape kept the typed text");
         } else if (f.expected.isEmpty()) {
-            if (!refused)
+            if (field.mendsAtOk && f.after.isEmpty())
+                ; // the field holds the text for its user to mend; its dialog's OK tells
+            else if (!refused)
                 f.fault = f.said.isEmpty()
                     ? QStringLiteral("a text that names no value, not refused with a word")
                     : QStringLiteral("a text that names no value, told, yet the value changed");
@@ -1087,6 +1093,9 @@ inline bool PlainField(QWidget* w, Field& field, QString& cannot)
             return FocusWithin(d, 1000);
         };
         field.value = [d] { return d ? DateText(d->Date()) : QString(); };
+        field.shown = [d, format = field.format] {
+            return d ? DateText(ReadDate(d->LineEdit()->text(), format)) : QString();
+        };
         return true;
     }
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) {
@@ -1106,6 +1115,10 @@ inline bool PlainField(QWidget* w, Field& field, QString& cannot)
                                                                        : QStringLiteral("time field");
             field.format = time->displayFormat();
             field.value = [s] { return s ? TimeText(static_cast<QTimeEdit*>(s.data())->time()) : QString(); };
+            field.shown = [s] {
+                const std::optional<int> t = s ? ReadTime(s->findChild<QLineEdit*>()->text()) : std::nullopt;
+                return t ? TimeText(QTime(0, 0).addSecs(*t)) : QString();
+            };
         } else if (auto* dateEdit = qobject_cast<QDateEdit*>(spin)) {
             field.kind = Kind::Date;
             field.widgetKind = QStringLiteral("date spin field");
@@ -1332,6 +1345,7 @@ inline void WalkDialog(Sweep& sweep, const DialogAccess& access)
         field.widgetKind = QStringLiteral("dialog ") + found[i].shape.widgetKind;
         field.enterTakes = false;
         field.escapeRestores = true;
+        field.mendsAtOk = access.command;
         field.open = [access, current]() -> QWidget* {
             QDialog* dialog = access.shown();
             Field shape;
@@ -1368,7 +1382,7 @@ inline void WalkDialog(Sweep& sweep, const DialogAccess& access)
                     QTest::qWait(40);
                     Field shape;
                     if (access.command && dialog.isVisible() && current(shape))
-                        *taken = shape.value();
+                        *taken = shape.shown ? shape.shown() : shape.value();
                 },
                 !access.command);
         };
