@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -152,13 +153,13 @@ void CellEditing::Tell()
     });
 }
 
-bool CellEditing::DeliverChecked(QEvent* event)
+bool CellEditing::DeliverChecked(QEvent* event, QObject* receiver)
 {
     QPointer<CellEditing> self(this);
     const bool typedBefore = m_typed;
     const bool armedBefore = m_armed;
     // The edit's menu may only copy or select: it types only when it changes the text (below).
-    const bool menu = event->type() == QEvent::ContextMenu;
+    const bool menu = event->type() == QEvent::ContextMenu || receiver != nullptr;
     if (!menu) {
         m_typed = true;
         Arm(false);
@@ -166,7 +167,10 @@ bool CellEditing::DeliverChecked(QEvent* event)
     m_userEdit = true;
     m_textBefore = m_edit.text();
     m_refusal.clear();
-    m_edit.event(event);
+    if (receiver != nullptr)
+        receiver->event(event);
+    else
+        m_edit.event(event);
     if (!self)
         return true;
     m_userEdit = false;
@@ -203,8 +207,17 @@ void CellEditing::SelectWholeAfterClick()
 
 bool CellEditing::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != &m_edit)
+    if (watched != &m_edit) {
+        // A command chosen in the edit's own menu with a click or a key.
+        const bool chosen = event->type() == QEvent::MouseButtonRelease
+            || (event->type() == QEvent::KeyPress
+                && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return
+                    || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter
+                    || static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space));
+        if (m_check && m_menu != nullptr && watched == m_menu.data() && chosen)
+            return DeliverChecked(event, m_menu.data());
         return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -253,9 +266,19 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         m_typed = true;
         Arm(false);
         return false;
-    case QEvent::ContextMenu:
-        // Paste and Delete of the edit's menu are edits of the user's.
-        return m_check ? DeliverChecked(event) : false;
+    case QEvent::ContextMenu: {
+        // Paste and Delete of the edit's menu are edits of the user's. The line edit's own menu pops up and
+        // comes back at once; its commands are chosen later, and are delivered checked from the menu.
+        if (!m_check)
+            return false;
+        const bool handled = DeliverChecked(event);
+        if (auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            shown && shown != m_menu.data()) {
+            m_menu = shown;
+            shown->installEventFilter(this);
+        }
+        return handled;
+    }
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Opened over a cell (an item view's editor takes the focus as it opens); not when the focus only
@@ -265,6 +288,10 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::MouseButtonRelease:
+        // The X selection pasted with the middle button is an edit of the user's, checked and refused as a
+        // typed one: a refusal is told, not swallowed.
+        if (m_check && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && !m_edit.isReadOnly())
+            return DeliverChecked(event);
         if (m_armed && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             Arm(false);
             SelectWholeAfterClick();

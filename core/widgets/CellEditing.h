@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -83,7 +84,9 @@ private:
     explicit CellEditing(QLineEdit& edit);
     // Delivers a user's edit to the editor itself, so that the check knows it for one, and tells a refusal
     // once the edit has been undone.
-    bool DeliverChecked(QEvent* event);
+    // A command of the edit's own menu (Paste, Delete), which pops up and is chosen after the menu's event,
+    // is delivered to the menu in the same way.
+    bool DeliverChecked(QEvent* event, QObject* receiver = nullptr);
     void Tell();
     void Arm(bool on);
     void SelectWholeAfterClick();
@@ -103,4 +106,5 @@ private:
     bool m_userEdit = false; // a user's edit is being delivered
     QString m_textBefore; // the text before it
     QString m_refusal; // why it was refused
+    QPointer<QObject> m_menu; // the edit's own menu while it is shown
 };
