@@ -2,7 +2,7 @@
 # Run after a GoogleTest executable is linked: lists its cases and writes one CTest test per case, so that
 # CTest spreads the cases of a long executable over the cores and each case has its time limit to itself.
 # Called with -D EXE=<executable> NAME=<executable's test name> OUT=<file to write> GUI=<0|1>
-# LAUNCHER=<display launcher> TIMEOUT=<seconds> RUN_SERIAL=<0|1> LABELS=<extra labels, ;-separated>.
+# LAUNCHER=<display launcher> TIMEOUT=<seconds> RUN_SERIAL=<0|1> LOCALES=<further locales, ,-separated>.
 
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "${EXE}" --gtest_list_tests
@@ -37,26 +37,37 @@ if(cases STREQUAL "")
 endif()
 
 set(text "# Generated from the cases of ${NAME}; written anew at each link.\n")
-foreach(full IN LISTS cases)
-  set(test "${NAME}:${full}")
-  if(GUI)
-    string(APPEND text "add_test([==[${test}]==] bash [==[${LAUNCHER}]==] [==[${EXE}]==] [==[--gtest_filter=${full}]==])\n")
-    set(platform "QT_QPA_PLATFORM=xcb")
-    set(labels "${NAME};gui")
-  else()
-    string(APPEND text "add_test([==[${test}]==] [==[${EXE}]==] [==[--gtest_filter=${full}]==])\n")
-    set(platform "QT_QPA_PLATFORM=offscreen")
-    set(labels "${NAME}")
-  endif()
-  if(LABELS)
-    list(APPEND labels ${LABELS})
-  endif()
-  string(APPEND text "set_tests_properties([==[${test}]==] PROPERTIES ENVIRONMENT [==[${platform}]==] "
-    "LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\] 1 test]==]")
-  if(RUN_SERIAL)
-    string(APPEND text " RUN_SERIAL TRUE")
-  endif()
-  string(APPEND text ")\n")
+if(GUI)
+  set(command "bash [==[${LAUNCHER}]==] [==[${EXE}]==]")
+  set(platform "QT_QPA_PLATFORM=xcb")
+  set(labels "${NAME};gui")
+else()
+  set(command "[==[${EXE}]==]")
+  set(platform "QT_QPA_PLATFORM=offscreen")
+  set(labels "${NAME}")
+endif()
+# Each run: its name's prefix and its environment. With further locales the cases' own entries run under C.
+set(runs "${NAME}")
+set(env_${NAME} "${platform}")
+if(LOCALES)
+  set(env_${NAME} "${platform};LC_ALL=C;LANG=C")
+  string(REPLACE "," ";" locales "${LOCALES}")
+  foreach(locale IN LISTS locales)
+    list(APPEND runs "${NAME}_${locale}")
+    set(env_${NAME}_${locale} "${platform};LC_ALL=${locale}.UTF-8;LANG=${locale}.UTF-8")
+  endforeach()
+endif()
+foreach(run IN LISTS runs)
+  foreach(full IN LISTS cases)
+    set(test "${run}:${full}")
+    string(APPEND text "add_test([==[${test}]==] ${command} [==[--gtest_filter=${full}]==])\n")
+    string(APPEND text "set_tests_properties([==[${test}]==] PROPERTIES ENVIRONMENT [==[${env_${run}}]==] "
+      "LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT} SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\] 1 test]==]")
+    if(RUN_SERIAL)
+      string(APPEND text " RUN_SERIAL TRUE")
+    endif()
+    string(APPEND text ")\n")
+  endforeach()
 endforeach()
 
 # Written through a temporary file, so that CTest never reads half a list.

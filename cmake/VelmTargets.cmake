@@ -44,7 +44,8 @@ function(velm_add_gtest name)
   # CTest spreads the cases of a long executable over the cores, each case has its time limit to itself and
   # each window case gets a display of its own. velm_test_properties() sets the time limit and RUN_SERIAL of
   # every case of an executable.
-  set_target_properties(${name} PROPERTIES VELM_TEST_TIMEOUT ${ARG_TIMEOUT} VELM_TEST_RUN_SERIAL 0)
+  set_target_properties(${name} PROPERTIES VELM_TEST_TIMEOUT ${ARG_TIMEOUT} VELM_TEST_RUN_SERIAL 0
+    VELM_TEST_LOCALES "")
   if(ARG_GUI AND VELM_GUI_PLATFORM STREQUAL "xcb")
     set(_gui 1)
   else()
@@ -56,6 +57,7 @@ function(velm_add_gtest name)
       -D "GUI=${_gui}" -D "LAUNCHER=${VELM_DISPLAY_LAUNCHER}"
       -D "TIMEOUT=$<TARGET_PROPERTY:${name},VELM_TEST_TIMEOUT>"
       -D "RUN_SERIAL=$<TARGET_PROPERTY:${name},VELM_TEST_RUN_SERIAL>"
+      -D "LOCALES=$<JOIN:$<TARGET_PROPERTY:${name},VELM_TEST_LOCALES>,,>"
       -P "${VELM_LIST_TEST_CASES}"
     BYPRODUCTS "${_cases}"
     VERBATIM)
@@ -70,18 +72,23 @@ function(velm_add_gtest name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include}")
 endfunction()
 
-# velm_test_properties(<name> [TIMEOUT <seconds>] [RUN_SERIAL]): the time limit of each case of the test
-# executable <name>, and whether its cases run alone (no other test beside them).
+# velm_test_properties(<name> [TIMEOUT <seconds>] [RUN_SERIAL] [LOCALES <locale>...]): the time limit of each
+# case of the test executable <name>, whether its cases run alone (no other test beside them), and further
+# locales (such as en_US, de_DE) each case runs under once more, as "<name>_<locale>:<Suite>.<Case>" with
+# LC_ALL and LANG set as a user's session sets them; the cases' own entries then run under the C locale.
 function(velm_test_properties name)
   if(NOT TARGET ${name})
     return()
   endif()
-  cmake_parse_arguments(ARG "RUN_SERIAL" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "RUN_SERIAL" "TIMEOUT" "LOCALES" ${ARGN})
   if(ARG_TIMEOUT)
     set_target_properties(${name} PROPERTIES VELM_TEST_TIMEOUT ${ARG_TIMEOUT})
   endif()
   if(ARG_RUN_SERIAL)
     set_target_properties(${name} PROPERTIES VELM_TEST_RUN_SERIAL 1)
+  endif()
+  if(ARG_LOCALES)
+    set_target_properties(${name} PROPERTIES VELM_TEST_LOCALES "${ARG_LOCALES}")
   endif()
 endfunction()
 

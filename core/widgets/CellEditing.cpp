@@ -321,6 +321,10 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::MouseButtonRelease:
+        // The X selection pasted with the middle button is an edit of the user's, checked and refused as a
+        // typed one: a refusal is told, not swallowed.
+        if (m_check && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton && !m_edit.isReadOnly())
+            return DeliverChecked(event);
         if (m_armed && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             Arm(false);
             SelectWholeAfterClick();

@@ -176,6 +176,11 @@ QWidget* TForm_Bauteile::BuildOrientationPage()
     edit1 = new QLineEdit(slope);
     edit1->setObjectName(QStringLiteral("edit1"));
     ImageAuswahl_Neigung->SetEdit(edit1);
+    // What is typed or pasted into the inclination is checked as it comes, as in every number field: a text
+    // that no inclination from 0 to 90 degrees begins with is refused and told, and the field keeps its text.
+    CellEditing& inclination = CellEditing::Of(*edit1);
+    inclination.SetKind(CellEditing::Kind::Number);
+    inclination.SetCheck([](const QString& typed) { return RangeRefusal(ckFloat, 0, 90, typed); });
     UpDown1Up = new QToolButton(slope);
     UpDown1Up->setArrowType(Qt::UpArrow);
     UpDown1Down = new QToolButton(slope);
@@ -1093,6 +1098,7 @@ void TForm_Bauteile::UnitSystemChanged()
             label->setText(value == kSdExt || value == kSdInt ? SideCaption(value == kSdExt, text) : text);
         }
         Label14->setText(TranslateText("Inclination") + PQUnitBracket(43));
+        CellEditing::Of(*edit1).SetFieldName(Label14->text());
         FillLookupLists();
         const bool converted = m_appliedUnitSystem >= 0;
         m_appliedUnitSystem = system;

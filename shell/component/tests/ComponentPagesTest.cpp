@@ -95,6 +95,31 @@ struct ShownForm {
 
 } // namespace
 
+// A key or a paste that takes the inclination out of 0 to 90 degrees is refused and told; the field and the
+// record keep the inclination they had.
+TEST_F(ComponentPages, AnInclinationPastNinetyIsRefusedAndTold)
+{
+    TBauteil_LSR c;
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.PageControl1->setCurrentIndex(1);
+    form.edit1->setFocus();
+    form.edit1->selectAll();
+    m_host.messages.clear();
+    QTest::keyClicks(form.edit1, QStringLiteral("93"));
+    QTest::qWait(20);
+    EXPECT_EQ(form.edit1->text(), QStringLiteral("9"));
+    EXPECT_EQ(c.GetString(TBauteil_LS::fInclination), QStringLiteral("9"));
+    ASSERT_EQ(m_host.messages.size(), 1);
+    EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("93")))
+        << m_host.messages.first().text.toStdString();
+    // The field left before the page closes (the page checks the inclination when the field loses the focus).
+    form.ComboBox_Orient->setFocus();
+}
+
 TEST_F(ComponentPages, OrientationPageInclinationHeightsAndRain)
 {
     TBauteil_LSR c;

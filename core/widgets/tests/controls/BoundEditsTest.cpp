@@ -2,9 +2,12 @@
 // The bound edit, memo, radio group and check box on real widgets (offscreen): what reaches the record.
 #include "BoundEdits.h"
 
+#include "../FieldSweep.h"
+#include "MessageHost.h"
 #include "TLS_Typ.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -164,6 +167,41 @@ TEST(TeditTyp, TypingWritesAcceptedTextAndRestoresRefusedText)
         EXPECT_EQ(edit.selectedText(), QString::fromLatin1(c.selected)) << c.keys;
         EXPECT_EQ(record->GetString(fNumber), QString::fromLatin1(c.shown)) << c.keys;
         EXPECT_EQ(writes.count(), c.writes) << c.keys;
+    }
+}
+
+// A paste that the check refuses is told whichever way it comes, the middle button's X selection or the Paste
+// of the edit's own menu, as a typed one is; the record keeps its text.
+TEST(TeditTyp, APasteByTheMouseThatTheCheckRefusesIsTold)
+{
+    for (const bool middleButton : { true, false }) {
+        const char* way = middleButton ? "middle button" : "menu's Paste";
+        ScriptedMessageHost host;
+        host.fallbackAnswer = MessageAnswer::Ok;
+        ScopedMessageHost scoped { host };
+        auto record = MakeRecord(QStringLiteral("Layer"));
+        record->SetString(fNumber, QStringLiteral("5"));
+        Form form;
+        auto& edit = form.Add<tedit_typ>();
+        edit.AttachData(record.get(), fNumber);
+        edit.SetRange(ckFloat, 0.1, 10);
+        ASSERT_TRUE(form.Focus(edit));
+        QTest::keyClick(&edit, Qt::Key_End);
+        if (middleButton) {
+            ASSERT_TRUE(QApplication::clipboard()->supportsSelection()) << "no X selection on this display";
+            QApplication::clipboard()->setText(QStringLiteral("5"), QClipboard::Selection);
+            QTest::mouseClick(&edit, Qt::MiddleButton, {}, QPoint(edit.width() - 4, edit.height() / 2));
+        } else {
+            QApplication::clipboard()->setText(QStringLiteral("5"));
+            ASSERT_TRUE(fieldsweep::PasteFromContextMenu(&edit)) << "no Paste in the edit's menu";
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(edit.text(), QStringLiteral("5")) << way;
+        EXPECT_EQ(record->GetString(fNumber), QStringLiteral("5")) << way;
+        EXPECT_EQ(host.messages.size(), 1) << way;
+        if (!host.messages.isEmpty())
+            EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("55")))
+                << way << ": " << host.messages[0].text.toStdString();
     }
 }
 

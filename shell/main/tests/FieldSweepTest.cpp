@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: MIT
+// The field sweep over VELM's pages: the example wall opened, every node of the project tree clicked and the
+// climate pages opened through the Inputs menu (the outdoor climate with the user's own sine curves, the
+// indoor models), and on each page every field found by walking its widgets typed into in every way users
+// type (FieldSweep.h). The process's locale is the one its environment names: the test is registered once
+// per locale. Every value is read back from the field's record, and for a sample of fields per page from
+// the saved project file.
+#include "../../../core/widgets/tests/FieldSweep.h"
+
+#include "CellTyping.h"
+#include "ClimatePages.h"
+#include "Daten_Typ.h"
+#include "ProjectTree.h"
+#include "ShownProject.h"
+#include "TFormClimate.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <iostream>
+
+namespace {
+
+// Every refusal and note the program tells is shown as the program shows it, in a message box on the display
+// that takes the focus, and answered with a click on OK: what the focus does then is part of every entry.
+class SweepHost : public BoxHost {
+protected:
+    bool InBox(const MessageRequest& request) const override
+    {
+        return BoxHost::InBox(request) || (request.style & MessageStyle::ButtonMask) == MessageStyle::Ok;
+    }
+};
+
+class FieldSweepTest : public ShownProjectTest<SweepHost> {
+protected:
+    fieldsweep::Sweep NewSweep()
+    {
+        return fieldsweep::Sweep([this] { return m_host.texts.size(); },
+            [this](qsizetype since) { return m_host.texts.mid(since); });
+    }
+
+    // The page panel's fields swept; then, for the sample, the project saved and the last value the sweep
+    // left in a record looked for in the saved file.
+    void SweepPage(fieldsweep::Sweep& sweep, const QString& page, QWidget* root = nullptr)
+    {
+        const size_t before = sweep.Findings().size();
+        fieldsweep::WalkWindow(sweep, page, root != nullptr ? root : Window().Panel_E(), true);
+        // The value the page's last entry into a record left there, looked for in the saved file.
+        for (size_t i = sweep.Findings().size(); i > before; --i) {
+            const fieldsweep::Finding& f = sweep.Findings()[i - 1];
+            if ((f.kind != fieldsweep::Kind::Number && f.kind != fieldsweep::Kind::Text)
+                || !(f.widgetKind == QLatin1String("bound edit")
+                    || f.widgetKind == QLatin1String("table cell")))
+                continue;
+            if (f.after.isEmpty())
+                break;
+            SaveAndRead();
+            QString xml;
+            QFile file(this->m_home.filePath(QStringLiteral("saved/velm1d.xml")));
+            if (file.open(QIODevice::ReadOnly))
+                xml = QString::fromUtf8(file.readAll());
+            const QString quoted = QStringLiteral("\"") + f.after + QStringLiteral("\"");
+            const QString element = QStringLiteral(">") + f.after + QStringLiteral("<");
+            EXPECT_TRUE(xml.contains(quoted) || xml.contains(element))
+                << page.toStdString() << " > " << f.name.toStdString() << ": \"" << f.after.toStdString()
+                << "\" is not in the saved project file";
+            m_savedSamples << page + QStringLiteral(" > ") + f.name;
+            break;
+        }
+    }
+
+    QString NodePath(QTreeWidgetItem* item) const
+    {
+        QStringList path;
+        for (QTreeWidgetItem* p = item; p; p = p->parent())
+            path.prepend(p->text(0));
+        return path.join(QStringLiteral(" > "));
+    }
+
+    // A tree node clicked as ClickNode does; false when the tree no longer holds it (a typed name rebuilt
+    // it).
+    bool ClickTreeNode(TreeNodeHandle node)
+    {
+        QTreeWidget* tree = Window().TreeView_Project();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+            if (ProjectTree::HandleOf(*it) == node)
+                item = *it;
+        if (item == nullptr)
+            return false;
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(item);
+        QTest::qWait(20);
+        const QRect rect = tree->visualItemRect(item);
+        if (rect.isEmpty())
+            return false;
+        Click(tree->viewport(), rect.center());
+        QTest::qWait(50);
+        return tree->currentItem() == item;
+    }
+
+    QStringList m_savedSamples;
+};
+
+TEST_F(FieldSweepTest, EveryFieldOfEveryPage)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+
+    // Every node of the tree, by its place in the tree's order (a typed case name renames its node, and the
+    // tree is built again).
+    QTreeWidget* tree = Window().TreeView_Project();
+    for (int place = 0;; ++place) {
+        QTreeWidgetItemIterator it(tree);
+        for (int i = 0; i < place && *it; ++i)
+            ++it;
+        if (*it == nullptr)
+            break;
+        const QString path = NodePath(*it);
+        if (!ClickTreeNode(ProjectTree::HandleOf(*it))) {
+            sweep.CannotDrive(
+                path, QStringLiteral("a node without a page of its own (a click shows another)"));
+            continue;
+        }
+        SweepPage(sweep, path);
+    }
+
+    // The assembly's tables, shown with "Table".
+    if (ShowAssemblyTables() != nullptr)
+        SweepPage(sweep, QStringLiteral("Component: Assembly (Table)"));
+    if (TFormClimate* outdoor = ShowOutdoorUserSine(Window()); outdoor != nullptr)
+        SweepPage(sweep, QStringLiteral("Climate: Outdoor (own sine curves)"), outdoor);
+    for (int kind = 1; kind <= 4; ++kind)
+        if (TFormClimate* indoor = ShowIndoor(Window(), kind); indoor != nullptr)
+            SweepPage(sweep, QStringLiteral("Climate: Indoor, model %1").arg(kind), indoor);
+    // The indoor sine curves with parameters of the user's own (the presets take no typing): the last choice.
+    if (TFormClimate* indoor = ShowIndoor(Window(), 1); indoor != nullptr) {
+        QComboBox* choice = indoor->WTAMoistureLoad();
+        ChooseInCombo(choice, choice->itemText(choice->count() - 1));
+        QTest::qWait(50);
+        SweepPage(sweep, QStringLiteral("Climate: Indoor, own sine curves"), indoor);
+    }
+
+    Screenshot("FieldSweep-last-page");
+    const QStringList faults = sweep.Report(std::cout);
+    std::cout << "  saved-file samples: " << m_savedSamples.join(QStringLiteral("; ")).toStdString() << "\n";
+    for (const QString& fault : faults)
+        ADD_FAILURE() << fault.toStdString();
+}
+
+// The dialogs of the menus, each opened with a click on its menu item as a user does: every one-line field
+// typed into in a dialog opened for the entry and taken with OK, read back in the dialog opened again.
+TEST_F(FieldSweepTest, EveryFieldOfTheMenusDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    // Escape leaves a dialog whose entries were changed: the user confirms that the changes go.
+    m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    // The shown dialog over the main window; OK is its button of that caption or its button box's.
+    const auto shown = []() -> QDialog* {
+        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            modal && modal->isVisible())
+            return modal;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+                return dialog;
+        return nullptr;
+    };
+    const auto accept = [](QDialog& dialog) {
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible() && button->text().remove(u'&').trimmed() == QLatin1String("OK")) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+        if (auto* box = dialog.findChild<QDialogButtonBox*>(); box && box->button(QDialogButtonBox::Ok)) {
+            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+            return;
+        }
+        dialog.accept();
+    };
+    const struct {
+        const char* action;
+        const char* name;
+    } menus[] = {
+        { "Einheiten1", "Options: Unit System" },
+        { "Warnungen1", "Options: Warnings" },
+        { "Ergebnisdaten1", "Options: Result Data" },
+        { "ExportFormat1", "Options: Export Format" },
+        { "Messdaten1", "Outputs: Measured Data" },
+        { "ASCIIAusgabe1", "Outputs: ASCII-Export" },
+    };
+    for (const auto& menu : menus) {
+        fieldsweep::DialogAccess access;
+        access.name = QLatin1String(menu.name);
+        QAction* item = Window().CommandAction(QLatin1String(menu.action));
+        access.open = [this, item] { ClickMenuItem(Window(), item); };
+        access.shown = shown;
+        access.accept = accept;
+        fieldsweep::WalkDialog(sweep, access);
+    }
+    const QStringList faults = sweep.Report(std::cout);
+    for (const QString& fault : faults)
+        ADD_FAILURE() << fault.toStdString();
+}
+
+} // namespace
