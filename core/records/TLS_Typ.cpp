@@ -369,6 +369,45 @@ bool TLS_Typ::ConvertFieldUnits(int index, int32_t quantityId, int32_t decimals)
     TLSO_Typ* field = FieldData(index);
     if (!field)
         return false;
+    const bool numeric = field->Kind() == lkReal48 || field->Kind() == lkDouble || field->Kind() == lkText;
+    if (!numeric)
+        return false;
+    // Back to the system the field was switched from, unchanged since: what it held then.
+    const bool text = field->Kind() == lkText;
+    const QString held = text ? GetString(index) : QString();
+    const double heldNumber = text ? 0.0 : NumberOf(index);
+    const auto switched = m_switched.find(index);
+    if (switched != m_switched.end()) {
+        const SwitchedField memo = switched->second;
+        m_switched.erase(switched);
+        const bool unchanged = text ? memo.after == held : memo.afterNumber == heldNumber;
+        if (memo.quantityId == quantityId && memo.fromSystem == GetUnitSystem() && unchanged) {
+            if (text)
+                SetString(index, memo.before);
+            else if (field->Kind() == lkDouble)
+                SetDouble(index, memo.beforeNumber);
+            else
+                SetReal48(index, memo.beforeNumber);
+            return true;
+        }
+    }
+    const bool converted = ConvertFieldValue(index, quantityId, decimals);
+    if (converted) {
+        m_switched[index] = { quantityId, GetUnitSystem() == 0 ? 1 : 0, held,
+            text ? GetString(index) : QString(), heldNumber, text ? 0.0 : NumberOf(index) };
+    }
+    return converted;
+}
+
+double TLS_Typ::NumberOf(int index) const
+{
+    const TLSO_Typ* field = FieldData(index);
+    return field != nullptr && field->Kind() == lkReal48 ? GetReal48(index) : GetDouble(index);
+}
+
+bool TLS_Typ::ConvertFieldValue(int index, int32_t quantityId, int32_t decimals)
+{
+    TLSO_Typ* field = FieldData(index);
     switch (field->Kind()) {
     case lkReal48: {
         Real48& value = *std::get<Real48*>(field->Target());
@@ -570,6 +609,7 @@ void TLS_Typ::KopiujNaP(TLS_Typ& destination) const
     if (&destination == this)
         return;
     destination.m_fields.ClearItems();
+    destination.m_switched = m_switched;
     for (int i = 0; i < FieldCount(); ++i) {
         TLSO_Typ* source = FieldData(i);
         TLSO_Typ& copy = destination.m_fields.Add(
