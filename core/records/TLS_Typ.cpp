@@ -481,6 +481,7 @@ void TLS_Typ::WriteToFile(QIODevice& file)
 
 void TLS_Typ::ReadFromFile(QIODevice& file)
 {
+    m_switched.clear();
     m_fields.ReadFromFile(file);
     for (const RecordChild& child : m_children)
         if (HeldInBlocks(child))
@@ -538,6 +539,8 @@ void TLS_Typ::Save()
 
 void TLS_Typ::Load(TDocFile* source)
 {
+    // Fields read from a file are no longer what a switch made of them.
+    m_switched.clear();
     if (source) {
         m_fields.Load(*source);
         LoadChildren(source);
