@@ -2,6 +2,7 @@
 // Typed records (fields addressed by index) and owning record lists, with their persistence.
 #include "TLS_Typ.h"
 
+#include "NumericText.h"
 #include "Real48.h"
 #include "TPTFiler.h"
 #include "UnitSystem.h"
@@ -369,22 +370,36 @@ bool TLS_Typ::ConvertFieldUnits(int index, int32_t quantityId, int32_t decimals)
     TLSO_Typ* field = FieldData(index);
     if (!field)
         return false;
-    const bool numeric = field->Kind() == lkReal48 || field->Kind() == lkDouble || field->Kind() == lkText;
-    if (!numeric)
+    if (field->Kind() == lkText) {
+        return ConvertFieldText(index, quantityId, [&](const QString& text) -> std::optional<QString> {
+            if (std::optional<QString> converted
+                = ConvertNumberText(quantityId, text, field->Size(), decimals))
+                return converted;
+            // A value that no form of the field's width holds to its digits (a tiny one) is written as the
+            // field's width rounds it; the switch back gives the value typed again.
+            double value = 0.0;
+            if (!ReadNumberText(CommaToPoint(text.trimmed().toStdString()), value))
+                return std::nullopt;
+            const double shown = ConvertFromOtherSystem(quantityId, value);
+            for (int d = field->Size() - 2; d >= 0; --d) {
+                const QString rounded
+                    = qstr::FloatToTrimmedText(shown, field->Size(), d, true, SystemDecimalComma());
+                if (!rounded.isEmpty() && rounded.size() <= field->Size())
+                    return rounded;
+            }
+            return std::nullopt;
+        });
+    }
+    if (field->Kind() != lkReal48 && field->Kind() != lkDouble)
         return false;
     // Back to the system the field was switched from, unchanged since: what it held then.
-    const bool text = field->Kind() == lkText;
-    const QString held = text ? GetString(index) : QString();
-    const double heldNumber = text ? 0.0 : NumberOf(index);
+    const double held = NumberOf(index);
     const auto switched = m_switched.find(index);
     if (switched != m_switched.end()) {
         const SwitchedField memo = switched->second;
         m_switched.erase(switched);
-        const bool unchanged = text ? memo.after == held : memo.afterNumber == heldNumber;
-        if (memo.quantityId == quantityId && memo.fromSystem == GetUnitSystem() && unchanged) {
-            if (text)
-                SetString(index, memo.before);
-            else if (field->Kind() == lkDouble)
+        if (memo.quantityId == quantityId && memo.fromSystem == GetUnitSystem() && memo.afterNumber == held) {
+            if (field->Kind() == lkDouble)
                 SetDouble(index, memo.beforeNumber);
             else
                 SetReal48(index, memo.beforeNumber);
@@ -392,11 +407,35 @@ bool TLS_Typ::ConvertFieldUnits(int index, int32_t quantityId, int32_t decimals)
         }
     }
     const bool converted = ConvertFieldValue(index, quantityId, decimals);
-    if (converted) {
-        m_switched[index] = { quantityId, GetUnitSystem() == 0 ? 1 : 0, held,
-            text ? GetString(index) : QString(), heldNumber, text ? 0.0 : NumberOf(index) };
-    }
+    if (converted)
+        m_switched[index]
+            = { quantityId, GetUnitSystem() == 0 ? 1 : 0, QString(), QString(), held, NumberOf(index) };
     return converted;
+}
+
+bool TLS_Typ::ConvertFieldText(
+    int index, int32_t quantityId, const std::function<std::optional<QString>(const QString&)>& convert)
+{
+    TLSO_Typ* field = FieldData(index);
+    if (!field || field->Kind() != lkText)
+        return false;
+    // Back to the system the field was switched from, unchanged since: what it held then.
+    const QString held = GetString(index);
+    const auto switched = m_switched.find(index);
+    if (switched != m_switched.end()) {
+        const SwitchedField memo = switched->second;
+        m_switched.erase(switched);
+        if (memo.quantityId == quantityId && memo.fromSystem == GetUnitSystem() && memo.after == held) {
+            SetString(index, memo.before);
+            return true;
+        }
+    }
+    const std::optional<QString> text = convert(held);
+    if (!text)
+        return false;
+    SetString(index, *text);
+    m_switched[index] = { quantityId, GetUnitSystem() == 0 ? 1 : 0, held, GetString(index), 0.0, 0.0 };
+    return true;
 }
 
 double TLS_Typ::NumberOf(int index) const

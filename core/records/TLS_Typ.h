@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -154,6 +155,9 @@ public:
     // into it gets back what it held before, so that a switch and the switch back keep the value typed to
     // all its digits, whatever the other system's text could hold of it.
     bool ConvertFieldUnits(int index, int32_t quantityId, int32_t decimals);
+    // As ConvertFieldUnits for a text field whose text the caller converts (nothing: the text stays).
+    bool ConvertFieldText(
+        int index, int32_t quantityId, const std::function<std::optional<QString>(const QString&)>& convert);
 
     // Older block layout: the fields, then the children held in it.
     virtual void WriteToFile(QIODevice& file);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Values at the edges of every quantity through the unit switch: each quantity of the records' quantity table
-// in a text field, each field of the surface transfer record whose saved scalar names a unit, and each
-// parameter of the material record, typed in SI and in IP, switched SI → IP → SI, saved and read again (the
-// material also exported to its exchange file and imported): the value is the one typed, or the field's range
-// check refused it in the unit shown. The conversions are checked against factors written here.
+// in a text field, each field of the surface transfer record and of a layer whose saved scalar names a unit,
+// and each parameter of the material record, typed in SI and in IP, switched SI → IP → SI, saved and read
+// again (the material also exported to its exchange file and imported): the value is the one typed, or the
+// field's range check refused it in the unit shown. The conversions are checked against factors written here.
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "TDB_Material.h"
@@ -11,6 +11,7 @@
 #include "TOberflacheUbergang_LSR.h"
 #include "TPQTable.h"
 #include "TPTFiler.h"
+#include "TSchicht.h"
 #include "UnitSystem.h"
 
 #include <QDomDocument>
@@ -489,4 +490,104 @@ TEST_F(QuantityRoundTrip, EveryMaterialParameterThroughTheExchangeFile)
             }
         }
     }
+}
+
+namespace {
+
+// The quantity of a saved scalar: the one whose unit texts of both systems are those the scalar names.
+int32_t QuantityOfUnits(const QString& siUnit, const QString& ipUnit)
+{
+    int32_t quantity = -1;
+    for (const int32_t id : QuantityIds()) {
+        QString ip;
+        {
+            UnitSystemScope scope(kSystemIP);
+            ip = QuantityUnitText(id);
+        }
+        if (QuantityUnitText(id) == siUnit && ip == ipUnit)
+            quantity = id;
+    }
+    return quantity;
+}
+
+// The scalars a record saves directly in its section (an unnamed record: in the file's top element): id →
+// unit text.
+std::map<int, QString> ScalarUnits(TLS_Typ& record, const QString& path)
+{
+    {
+        ScopedFilerSlot slot;
+        OpenFiler(path, fkXML, fmCreate, QStringLiteral("VELM1D"));
+        record.Save();
+        CloseFiler();
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument doc;
+    EXPECT_TRUE(bool(doc.setContent(&file)));
+    std::map<int, QString> units;
+    const QDomElement scalars = doc.documentElement().firstChildElement(QStringLiteral("Scalars"));
+    for (QDomElement e = scalars.firstChildElement(QStringLiteral("Scalar")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("Scalar")))
+        units[e.attribute(QStringLiteral("id")).toInt()] = e.attribute(QStringLiteral("unit"));
+    return units;
+}
+
+} // namespace
+
+// Each field of a layer whose saved scalar names a unit (its width and initial water content), typed
+// within the field's length, switched to the other system and back with the layer, saved and opened again.
+TEST_F(QuantityRoundTrip, EveryUnitFieldOfALayer)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("layer.xml"));
+    TSchicht probe(1);
+    const std::map<int, QString> siUnits = ScalarUnits(probe, path);
+    std::map<int, QString> ipUnits;
+    {
+        UnitSystemScope ip(kSystemIP);
+        ipUnits = ScalarUnits(probe, path);
+    }
+    int found = 0;
+    for (const auto& [field, siUnit] : siUnits) {
+        if (siUnit == QStringLiteral("-"))
+            continue;
+        const int32_t quantity = QuantityOfUnits(siUnit, ipUnits[field]);
+        ASSERT_GE(quantity, 0) << "field " << field << " saved with " << siUnit.toStdString();
+        ++found;
+        const int size = probe.FieldData(field)->Size();
+        for (const int32_t system : { kSystemSI, kSystemIP }) {
+            for (const QString& typed : EdgeTexts(quantity, system)) {
+                double checked = 0.0;
+                bool refused = false;
+                {
+                    UnitSystemScope own(system);
+                    refused = Read(typed).has_value() && !CheckQuantityText(quantity, typed, checked);
+                }
+                // What the field cannot hold cannot be typed into it.
+                if (refused || typed.size() > size)
+                    continue;
+                const std::string where
+                    = "field " + std::to_string(field) + ", typed in " + SystemName(system);
+                auto layer = std::make_unique<TSchicht>(1);
+                ExpectRoundTrip(
+                    where, quantity, system, typed, [&](const QString& t) { layer->SetString(field, t); },
+                    [&] { return layer->GetString(field); }, [&] { layer->ConvertUnits(); },
+                    [&] {
+                        {
+                            ScopedFilerSlot slot;
+                            OpenFiler(path, fkXML, fmCreate, QStringLiteral("VELM1D"));
+                            layer->Save();
+                            CloseFiler();
+                        }
+                        layer = std::make_unique<TSchicht>(1);
+                        ScopedFilerSlot slot;
+                        OpenFiler(path, fkXML, fmOpenRead);
+                        layer->Load();
+                        CloseFiler();
+                    });
+            }
+        }
+    }
+    EXPECT_EQ(found, 2);
 }
