@@ -156,13 +156,9 @@ bool ValidateFunctionTable(int32_t function, std::span<const FunctionTextPoint> 
     data.Points.clear();
     message.clear();
     const TFunctionInfo info = GetFunctionInfo(function);
-    double xMin = info.XInfo.m_minimum;
-    double xMax = info.XInfo.m_maximum;
-    // The temperature range is held in Celsius in both systems.
-    if (IsIPUnits() && (function == 6 || function == 7)) {
-        xMin = CelsiusToFahrenheit(xMin);
-        xMax = CelsiusToFahrenheit(xMax);
-    }
+    // The ranges are in the current system (a temperature's in °F in IP).
+    const double xMin = info.XInfo.m_minimum;
+    const double xMax = info.XInfo.m_maximum;
     const double yMin = info.YInfo.m_minimum;
     const double yMax = info.YInfo.m_maximum;
     const bool logarithmic = IsLogFunction(function);

@@ -126,10 +126,21 @@ void TPQ::ConvertUnitSystem()
 {
     if (m_text.isEmpty())
         return;
+    const int32_t destination = OtherSystem(PQUnitSystem());
+    if (m_switchedFrom == destination && m_text == m_textAfterSwitch) {
+        m_text = m_textBeforeSwitch;
+        m_switchedFrom = -1;
+        return;
+    }
+    m_switchedFrom = -1;
     QString converted;
-    if (PQConvertText(m_quantityIndex, m_text, PQUnitSystem(), kFormDirect, OtherSystem(PQUnitSystem()),
-            kFormDirect, converted))
+    if (PQConvertText(
+            m_quantityIndex, m_text, PQUnitSystem(), kFormDirect, destination, kFormDirect, converted)) {
+        m_switchedFrom = PQUnitSystem();
+        m_textBeforeSwitch = m_text;
+        m_textAfterSwitch = converted;
         m_text = converted;
+    }
 }
 
 TPQWaterContent::TPQWaterContent(bool registerIt, const QString& nameTemplate, const TPQ* bulkDensitySource)

@@ -55,7 +55,9 @@ public:
     virtual QString GetRangeText() const; // of the current system
 
     // Converts a non-empty stored text from the current system into the other one; a text that cannot be
-    // converted stays. Called by SetPQUnitSystem before the current system changes.
+    // converted stays. A text still as the last switch wrote it becomes the text it was made from, so that
+    // a switch and the switch back keep every digit typed. Called by SetPQUnitSystem before the current
+    // system changes.
     void ConvertUnitSystem() override;
 
     int32_t QuantityIndex() const { return m_quantityIndex; }
@@ -65,6 +67,10 @@ public:
 private:
     QString m_nameTemplate;
     QString m_text; // in the current PQUnitSystem
+    // The last switch: the system converted from, the text it held there and the text written.
+    int32_t m_switchedFrom = -1;
+    QString m_textBeforeSwitch;
+    QString m_textAfterSwitch;
     int32_t m_quantityIndex;
     PQUnitSystemRegistry* m_registry = nullptr; // the registry joined, if any (not owned)
 };

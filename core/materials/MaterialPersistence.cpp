@@ -211,6 +211,13 @@ void TDB_Material::LoadFromDB(int32_t n)
 {
     ScopedWaitCursor wait;
     LoadLanguageTexts(kLanguageTable, kKey, n);
+    struct LoadedValue {
+        int field;
+        int32_t quantity;
+        double si;
+    };
+    std::vector<LoadedValue> loadedSI;
+    LoadedSIValues.clear();
 
     {
         // Database values are SI: read them as SI texts and convert afterwards.
@@ -256,18 +263,24 @@ void TDB_Material::LoadFromDB(int32_t n)
         QSqlQuery quantity = RunSql(
             QStringLiteral("SELECT * FROM Material_Quantity WHERE Material_Nr = ?"), { n }, kQuantityTable);
         if (quantity.next()) {
-            auto readColumn = [&](int field, const QString& column, int32_t width, int32_t decimals) {
-                if (!HasResultColumn(quantity, column))
-                    return;
-                const QVariant v = quantity.value(column);
-                SetString(field, v.isNull() ? QString() : TrimmedText(v.toDouble(), width, decimals));
-            };
+            auto readColumn
+                = [&](int field, int32_t quantityId, const QString& column, int32_t width, int32_t decimals) {
+                      if (!HasResultColumn(quantity, column))
+                          return;
+                      const QVariant v = quantity.value(column);
+                      SetString(field, v.isNull() ? QString() : TrimmedText(v.toDouble(), width, decimals));
+                      if (!v.isNull()) {
+                          loadedSI.push_back({ field, quantityId, v.toDouble() });
+                          LoadedSIValues[field] = v.toDouble();
+                      }
+                  };
             for (int p = 1; p <= 10; ++p) {
                 const MaterialParameterInfo info = GetMaterialParameterInfo(p);
-                readColumn(info.Field, info.Key, 10, ParameterDecimals(p));
+                readColumn(info.Field, info.Quantity, info.Key, 10, ParameterDecimals(p));
             }
-            readColumn(fBuiltInMoisture, QStringLiteral("Typical_Water_Content"), 9, 3);
-            readColumn(fDesignConductivity, QStringLiteral("Thermal_Conductivity_DesignValue"), 9, 3);
+            readColumn(fBuiltInMoisture, kQWaterContent, QStringLiteral("Typical_Water_Content"), 9, 3);
+            readColumn(fDesignConductivity, kQConductivity,
+                QStringLiteral("Thermal_Conductivity_DesignValue"), 9, 3);
         }
 
         for (int f = 1; f <= 7; ++f) {
@@ -301,8 +314,15 @@ void TDB_Material::LoadFromDB(int32_t n)
         }
         GenerateFunctions();
     }
-    if (IsIPUnits())
+    if (IsIPUnits()) {
         ConvertUnits();
+        // A value stored from a short IP text (0.000017 lb/in²s^0.5 is 0.011952182... kg/m²s^0.5) shows
+        // as that text again, not as what the SI text of the field's width converts to.
+        for (const LoadedValue& loaded : loadedSI) {
+            if (const std::optional<QString> text = ExactShortText(loaded.quantity, loaded.si, 10))
+                SetString(loaded.field, *text);
+        }
+    }
 }
 
 void TDB_Material::SaveToDB(bool isNew, int32_t& n, bool& ok)
@@ -334,6 +354,14 @@ void TDB_Material::SaveToDB(bool isNew, int32_t& n, bool& ok)
         ok = false;
         ErrorText = error.Text();
     }
+}
+
+QVariant TDB_Material::StoredSIValue(int field, int32_t quantity) const
+{
+    const auto exact = ExactSIValues.find(field);
+    if (exact != ExactSIValues.end())
+        return QVariant(exact->second);
+    return SIValueOrNull(quantity, GetString(field));
 }
 
 int32_t TDB_Material::WriteToDB(bool isNew, int32_t n)
@@ -386,10 +414,10 @@ int32_t TDB_Material::WriteToDB(bool isNew, int32_t n)
             for (int p = 1; p <= 10; ++p) {
                 const MaterialParameterInfo info = GetMaterialParameterInfo(p);
                 columns.append(info.Key);
-                values.append(SIValueOrNull(info.Quantity, GetString(info.Field)));
+                values.append(StoredSIValue(info.Field, info.Quantity));
             }
             columns.append(QStringLiteral("Typical_Water_Content"));
-            values.append(SIValueOrNull(kQWaterContent, GetString(fBuiltInMoisture)));
+            values.append(StoredSIValue(fBuiltInMoisture, kQWaterContent));
             WriteMaterialRow(isNew, kQuantityTable, number, columns, values);
         }
 

@@ -9,8 +9,10 @@
 
 #include <QDomElement>
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 
 // Seven text tables indexed by function number 1 to 7 (the material owns them). An index outside 1..7
@@ -89,6 +91,12 @@ public:
     double BuiltInMoistureValue = 0.0; // field 24 as a number (0 when invalid), current system
     double WaterContentLimit = 0.0; // upper bound of water content × 1.001 (× porosity), current system
     QString ErrorText;
+    // SI values WriteToDB stores for the parameter fields (by field index) instead of what their texts read:
+    // a value typed in IP, whose SI text the field's ten characters would round. Not a field: copies,
+    // comparisons and files do not carry it.
+    std::map<int, double> ExactSIValues;
+    // The parameter fields' values as LoadFromDB read them (SI, by field index); not carried by copies.
+    std::map<int, double> LoadedSIValues;
     bool MoistureLocked = false; // copied and compared; set by nothing, read by the calculation set-up
 
     // Whether function 1..7 is generated from the scalars (fields 11 to 15; 5 and 7 never are).
@@ -136,6 +144,9 @@ public:
     // The rows of SaveToDB without a transaction of its own, for a caller that writes further rows in
     // the same transaction: returns the material's number and throws DatabaseError on any failure.
     int32_t WriteToDB(bool isNew, int32_t n);
+    // What WriteToDB stores for a parameter field: its value in ExactSIValues, else its text in SI (null for
+    // an empty text or one that is no number).
+    QVariant StoredSIValue(int field, int32_t quantity) const;
     void ReadLanguageTexts(TLS_Typ& entry, const QSqlQuery* row) override;
     void WriteLanguageTexts(const TLS_Typ& entry, LanguageColumns& columns) const override;
 

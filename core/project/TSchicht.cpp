@@ -20,9 +20,9 @@ constexpr int32_t kWidthTextSize = 10; // characters of the width fields of laye
 // it holds (the subdivisions must still add up to the layer); a text that is no number stays.
 void ConvertWidth(TLS_Typ& record, int field, int32_t decimals)
 {
-    if (const std::optional<QString> text
-        = ConvertValueText(kQuantityLength, record.GetString(field), kWidthTextSize, decimals))
-        record.SetString(field, *text);
+    record.ConvertFieldText(field, kQuantityLength, [decimals](const QString& text) {
+        return ConvertValueText(kQuantityLength, text, kWidthTextSize, decimals);
+    });
 }
 
 } // namespace

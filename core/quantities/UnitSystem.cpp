@@ -87,6 +87,21 @@ const QuantityInfoRow* FindInfo(int32_t id)
     return nullptr;
 }
 
+// An SI range in the current system. The ends themselves are converted: °F is not a multiple of °C, and
+// μ and sd turn into their reciprocal permeabilities, which swaps the ends.
+std::pair<double, double> ShownRange(int32_t id, double factorToIP, double siMinimum, double siMaximum)
+{
+    if (g_unitSystem == 0)
+        return { siMinimum, siMaximum };
+    double a = siMinimum * factorToIP;
+    double b = siMaximum * factorToIP;
+    if (id == 5 || id == 9 || id == 14) {
+        a = ConvertUnits(id, false, siMinimum);
+        b = ConvertUnits(id, false, siMaximum);
+    }
+    return { std::min(a, b), std::max(a, b) };
+}
+
 } // namespace
 
 int32_t GetUnitSystem()
@@ -135,13 +150,19 @@ TQuantityInfo GetQuantityInfo(int32_t id)
     info.m_unitText = UnitTextByKey(QString::fromLatin1(IsSIUnits() ? entry->siKey : entry->ipKey));
     if (reduced)
         info.m_unitText = PlainUnitText(info.m_unitText);
-    info.m_minimum = entry->minimum;
-    info.m_maximum = entry->maximum;
-    if (IsIPUnits()) {
-        info.m_minimum *= info.m_factorToIP;
-        info.m_maximum *= info.m_factorToIP;
-    }
+    const auto [minimum, maximum] = ShownRange(id, info.m_factorToIP, entry->minimum, entry->maximum);
+    info.m_minimum = minimum;
+    info.m_maximum = maximum;
     return info;
+}
+
+std::pair<double, double> RangeInCurrentSystem(int32_t id, double siMinimum, double siMaximum)
+{
+    const QuantityInfoRow* entry = FindInfo(id);
+    double factorToIP = 1.0;
+    if (entry != nullptr)
+        factorToIP = entry->factorToIP != 0 ? entry->factorToIP : 1.0 / entry->factorToSI;
+    return ShownRange(id, factorToIP, siMinimum, siMaximum);
 }
 
 double ConvertUnits(int32_t id, bool toSI, double value)
@@ -376,6 +397,42 @@ std::optional<QString> ConvertValueText(int32_t id, const QString& text, int32_t
     return QString::fromStdString(*shown);
 }
 
+std::optional<QString> ExactShortText(int32_t id, double siValue, int32_t width)
+{
+    const double value = IsIPUnits() ? ConvertUnits(id, false, siValue) : siValue;
+    if (!std::isfinite(value) || width <= 0)
+        return std::nullopt;
+    const bool keepDecimals = id == 7 || id == 47;
+    const bool comma = SystemDecimalComma();
+    auto holds = [&](const std::string& t) {
+        double read = 0.0;
+        return !t.empty() && static_cast<int32_t>(t.size()) <= width && ReadNumberText(CommaToPoint(t), read)
+            && std::abs(read - value) <= 1e-12 * std::abs(value);
+    };
+    // The fewest digits first: the form the field's conversion writes (fixed decimals within its bounds),
+    // else the exponent form's mantissa digits.
+    std::optional<std::string> best;
+    auto consider = [&](std::string t) {
+        const std::string zeroDecimal = comma ? ",0" : ".0";
+        if (t.size() > 2 && t.ends_with(zeroDecimal) && t.find('E') == std::string::npos)
+            t.resize(t.size() - 2);
+        if (holds(t) && (!best || t.size() < best->size()))
+            best = std::move(t);
+    };
+    for (int32_t d = 0; d <= 16 && !best; ++d)
+        consider(FloatToAutoText(value, width, d, true, keepDecimals, comma, 0.0001, 99999.99));
+    for (int32_t m = 0; m <= 16 && !best; ++m) {
+        const std::string t = FloatToAutoText(value, m + 9, m, true, false, comma, 0.0, 0.0);
+        if (holds(t)) {
+            consider(t);
+            break;
+        }
+    }
+    if (!best)
+        return std::nullopt;
+    return QString::fromStdString(*best);
+}
+
 double MuToPermIn(double x)
 {
     return x <= 1e-10 ? 1e10 : 128.8 / x;
@@ -386,13 +443,29 @@ double PermInToMu(double x)
     return x <= 1e-10 ? 1e10 : 128.8 / x;
 }
 
+namespace {
+
+// A negative sd means its absolute value without the boundary layer; a negative permeance says the same
+// of the permeance its absolute value gives, so that the sign, and with it the meaning, survives every
+// switch. The largest finite magnitude stands for what a division by a vanishing value would give.
+double SignedSdPermeance(double x)
+{
+    return std::max(3.28 / x, -1e300);
+}
+
+} // namespace
+
 double SdToPerm(double x)
 {
+    if (x < 0.0)
+        return SignedSdPermeance(x);
     return x <= 1e-10 ? 1e10 : 3.28 / x;
 }
 
 double PermToSd(double x)
 {
+    if (x < 0.0)
+        return SignedSdPermeance(x);
     if (x <= 1e-10)
         return 1e10;
     const double sd = 3.28 / x;

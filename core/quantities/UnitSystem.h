@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 int32_t GetUnitSystem(); // 0 SI, 1 IP; 0 at program start
 QString GetUnitSystemText(); // "0" or "1"
@@ -41,7 +42,11 @@ struct TQuantityInfo {
 };
 
 // The row of `id` for the current system; ids without a row give an empty unit, factors 1 and range 1..1.
+// The range is that of RangeInCurrentSystem.
 TQuantityInfo GetQuantityInfo(int32_t id);
+// An SI range of quantity `id` in the current system: in IP both ends converted by ConvertUnits (so an
+// affine unit converts its points, a reciprocal one swaps them), the smaller first.
+std::pair<double, double> RangeInCurrentSystem(int32_t id, double siMinimum, double siMaximum);
 // Id 5 (μ ↔ perm·in), 9 (sd ↔ perm) and 14 (°C ↔ °F) by formula, all others by the factor.
 double ConvertUnits(int32_t id, bool toSI, double value);
 // ConvertUnits to SI while IP is current, else the value unchanged.
@@ -80,10 +85,19 @@ std::optional<QString> ConvertNumberText(int32_t id, const QString& text, int32_
 // ConvertNumberText finds it.
 std::optional<QString> ConvertValueText(int32_t id, const QString& text, int32_t width, int32_t decimals);
 
+// The value of quantity `id` in SI converted into the current system at full precision, as the shortest text
+// of at most `width` characters (written as ConvertNumberText writes, without trailing zeros) that reads as
+// that value to twelve significant digits: a value stored from a short text typed in the other system comes
+// back as the typed text. Nothing when no text that short holds it (the value then has no short text of
+// this system, and the field's ordinary conversion applies).
+std::optional<QString> ExactShortText(int32_t id, double siValue, int32_t width);
+
 double MuToPermIn(double x); // 1e10 for x <= 1e-10, else 128.8 / x
 double PermInToMu(double x); // as MuToPermIn
-double SdToPerm(double x); // 1e10 for x <= 1e-10, else 3.28 / x
-double PermToSd(double x); // as SdToPerm; a result below 1e-10 becomes 0
+// sd ↔ permeance: 1e10 for 0 <= x <= 1e-10, else 3.28 / x. A negative value (an sd whose absolute value
+// counts without the boundary layer) keeps its sign both ways, so that it means the same in either system.
+double SdToPerm(double x);
+double PermToSd(double x); // as SdToPerm; a positive result below 1e-10 becomes 0
 double FahrenheitToCelsius(double x);
 double CelsiusToFahrenheit(double x);
 // kg/m³ (SI) or lb/ft³ (IP) to volume percent and back.

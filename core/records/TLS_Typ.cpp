@@ -2,6 +2,7 @@
 // Typed records (fields addressed by index) and owning record lists, with their persistence.
 #include "TLS_Typ.h"
 
+#include "NumericText.h"
 #include "Real48.h"
 #include "TPTFiler.h"
 #include "UnitSystem.h"
@@ -369,6 +370,83 @@ bool TLS_Typ::ConvertFieldUnits(int index, int32_t quantityId, int32_t decimals)
     TLSO_Typ* field = FieldData(index);
     if (!field)
         return false;
+    if (field->Kind() == lkText) {
+        return ConvertFieldText(index, quantityId, [&](const QString& text) -> std::optional<QString> {
+            if (std::optional<QString> converted
+                = ConvertNumberText(quantityId, text, field->Size(), decimals))
+                return converted;
+            // A value that no form of the field's width holds to its digits (a tiny one) is written as the
+            // field's width rounds it; the switch back gives the value typed again.
+            double value = 0.0;
+            if (!ReadNumberText(CommaToPoint(text.trimmed().toStdString()), value))
+                return std::nullopt;
+            const double shown = ConvertFromOtherSystem(quantityId, value);
+            for (int d = field->Size() - 2; d >= 0; --d) {
+                const QString rounded
+                    = qstr::FloatToTrimmedText(shown, field->Size(), d, true, SystemDecimalComma());
+                if (!rounded.isEmpty() && rounded.size() <= field->Size())
+                    return rounded;
+            }
+            return std::nullopt;
+        });
+    }
+    if (field->Kind() != lkReal48 && field->Kind() != lkDouble)
+        return false;
+    // Back to the system the field was switched from, unchanged since: what it held then.
+    const double held = NumberOf(index);
+    const auto switched = m_switched.find(index);
+    if (switched != m_switched.end()) {
+        const SwitchedField memo = switched->second;
+        m_switched.erase(switched);
+        if (memo.quantityId == quantityId && memo.fromSystem == GetUnitSystem() && memo.afterNumber == held) {
+            if (field->Kind() == lkDouble)
+                SetDouble(index, memo.beforeNumber);
+            else
+                SetReal48(index, memo.beforeNumber);
+            return true;
+        }
+    }
+    const bool converted = ConvertFieldValue(index, quantityId, decimals);
+    if (converted)
+        m_switched[index]
+            = { quantityId, GetUnitSystem() == 0 ? 1 : 0, QString(), QString(), held, NumberOf(index) };
+    return converted;
+}
+
+bool TLS_Typ::ConvertFieldText(
+    int index, int32_t quantityId, const std::function<std::optional<QString>(const QString&)>& convert)
+{
+    TLSO_Typ* field = FieldData(index);
+    if (!field || field->Kind() != lkText)
+        return false;
+    // Back to the system the field was switched from, unchanged since: what it held then.
+    const QString held = GetString(index);
+    const auto switched = m_switched.find(index);
+    if (switched != m_switched.end()) {
+        const SwitchedField memo = switched->second;
+        m_switched.erase(switched);
+        if (memo.quantityId == quantityId && memo.fromSystem == GetUnitSystem() && memo.after == held) {
+            SetString(index, memo.before);
+            return true;
+        }
+    }
+    const std::optional<QString> text = convert(held);
+    if (!text)
+        return false;
+    SetString(index, *text);
+    m_switched[index] = { quantityId, GetUnitSystem() == 0 ? 1 : 0, held, GetString(index), 0.0, 0.0 };
+    return true;
+}
+
+double TLS_Typ::NumberOf(int index) const
+{
+    const TLSO_Typ* field = FieldData(index);
+    return field != nullptr && field->Kind() == lkReal48 ? GetReal48(index) : GetDouble(index);
+}
+
+bool TLS_Typ::ConvertFieldValue(int index, int32_t quantityId, int32_t decimals)
+{
+    TLSO_Typ* field = FieldData(index);
     switch (field->Kind()) {
     case lkReal48: {
         Real48& value = *std::get<Real48*>(field->Target());
@@ -442,6 +520,7 @@ void TLS_Typ::WriteToFile(QIODevice& file)
 
 void TLS_Typ::ReadFromFile(QIODevice& file)
 {
+    m_switched.clear();
     m_fields.ReadFromFile(file);
     for (const RecordChild& child : m_children)
         if (HeldInBlocks(child))
@@ -499,6 +578,8 @@ void TLS_Typ::Save()
 
 void TLS_Typ::Load(TDocFile* source)
 {
+    // Fields read from a file are no longer what a switch made of them.
+    m_switched.clear();
     if (source) {
         m_fields.Load(*source);
         LoadChildren(source);
@@ -570,6 +651,7 @@ void TLS_Typ::KopiujNaP(TLS_Typ& destination) const
     if (&destination == this)
         return;
     destination.m_fields.ClearItems();
+    destination.m_switched = m_switched;
     for (int i = 0; i < FieldCount(); ++i) {
         TLSO_Typ* source = FieldData(i);
         TLSO_Typ& copy = destination.m_fields.Add(

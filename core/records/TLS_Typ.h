@@ -8,7 +8,9 @@
 
 #include <QIODevice>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -149,8 +151,13 @@ public:
     // current one: six-byte real and 64-bit float fields by value (a six-byte value beyond its range
     // becomes the largest one), text fields as number texts within their declared size
     // (ConvertNumberText; a text that is no number stays). False for an index outside the list, a field
-    // of another kind, or a text left unchanged.
+    // of another kind, or a text left unchanged. A field that still holds what the last conversion wrote
+    // into it gets back what it held before, so that a switch and the switch back keep the value typed to
+    // all its digits, whatever the other system's text could hold of it.
     bool ConvertFieldUnits(int index, int32_t quantityId, int32_t decimals);
+    // As ConvertFieldUnits for a text field whose text the caller converts (nothing: the text stays).
+    bool ConvertFieldText(
+        int index, int32_t quantityId, const std::function<std::optional<QString>(const QString&)>& convert);
 
     // Older block layout: the fields, then the children held in it.
     virtual void WriteToFile(QIODevice& file);
@@ -188,11 +195,27 @@ protected:
 private:
     template <class T> void SetValue(int index, uint16_t code, T value);
     template <class T> T GetValue(int index, uint16_t code) const;
+    // ConvertFieldUnits without what the last switch left.
+    bool ConvertFieldValue(int index, int32_t quantityId, int32_t decimals);
 
     // The other record's child at the same place when it is of the same kind and name; else nullptr.
     static const RecordChild* Counterpart(const RecordChild& mine, const TLS_Typ& other, size_t index);
 
+    // What the last unit switch made of a field (by index): the quantity, the system converted from, the
+    // value before and what was written (texts of a text field, else numbers).
+    struct SwitchedField {
+        int32_t quantityId = -1;
+        int32_t fromSystem = 0;
+        QString before;
+        QString after;
+        double beforeNumber = 0.0;
+        double afterNumber = 0.0;
+    };
+    // The field's number (six-byte real or 64-bit float).
+    double NumberOf(int index) const;
+
     TListaLSO_Typ m_fields;
+    std::map<int, SwitchedField> m_switched;
     QString m_name;
     bool m_named;
     std::vector<RecordChild> m_children;

@@ -6,6 +6,7 @@
 #include "NumericHelpers.h"
 #include "NumericText.h"
 #include "TextTranslation.h"
+#include "UnitSystem.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -116,7 +117,10 @@ tedit_typ::tedit_typ(QWidget* parent)
     m_lastAccepted = text();
     connect(this, &QLineEdit::textChanged, this, &tedit_typ::OnTextChanged);
     CellEditing::Of(*this).SetCheck([this](const QString& typed) {
-        return IsValidInput(typed) ? QString() : RangeRefusal(m_checkKind, m_minimum, m_maximum, typed);
+        if (IsValidInput(typed))
+            return QString();
+        const auto [minimum, maximum] = CheckedRange();
+        return RangeRefusal(m_checkKind, minimum, maximum, typed);
     });
 }
 
@@ -137,10 +141,23 @@ void tedit_typ::AttachData(TLS_Typ* record, int index)
 
 void tedit_typ::SetRange(EditCheckKind kind, double minimum, double maximum)
 {
+    SetRange(kind, minimum, maximum, -1);
+}
+
+void tedit_typ::SetRange(EditCheckKind kind, double siMinimum, double siMaximum, int32_t quantityId)
+{
     m_checkKind = kind;
-    m_minimum = minimum;
-    m_maximum = maximum;
+    m_minimum = siMinimum;
+    m_maximum = siMaximum;
+    m_quantityId = quantityId;
     CellEditing::Of(*this).SetKind(kind == ckNone ? CellEditing::Kind::Text : CellEditing::Kind::Number);
+}
+
+std::pair<double, double> tedit_typ::CheckedRange() const
+{
+    if (m_quantityId < 0)
+        return { m_minimum, m_maximum };
+    return RangeInCurrentSystem(m_quantityId, m_minimum, m_maximum);
 }
 
 void tedit_typ::SetEditable(bool enabled, bool editable)
@@ -228,7 +245,8 @@ bool tedit_typ::IsValidInput(const QString& text) const
 {
     if (!hasFocus())
         return true;
-    return RangeAcceptsTypedText(m_checkKind, m_minimum, m_maximum, text);
+    const auto [minimum, maximum] = CheckedRange();
+    return RangeAcceptsTypedText(m_checkKind, minimum, maximum, text);
 }
 
 void tedit_typ::OnTextChanged(const QString& text)

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 class QButtonGroup;
@@ -67,6 +69,11 @@ public:
     void AttachData(TLS_Typ* record, int index = -1);
     const BoundField& Binding() const { return m_field; }
     void SetRange(EditCheckKind kind, double minimum, double maximum);
+    // A range of a value of quantity `quantityId` (records' quantity table), given in SI: it is checked
+    // and told in the unit system current at the time, its ends converted (RangeInCurrentSystem).
+    void SetRange(EditCheckKind kind, double siMinimum, double siMaximum, int32_t quantityId);
+    // The range checked now, in the unit system the edit shows.
+    std::pair<double, double> CheckedRange() const;
     // Enabled and read-only state; the window colour and the text cursor when enabled and editable,
     // otherwise the parent's colour and the arrow cursor.
     void SetEditable(bool enabled, bool editable);
@@ -102,6 +109,7 @@ private:
     EditCheckKind m_checkKind = ckNone;
     double m_minimum = 0.0;
     double m_maximum = 0.0;
+    int32_t m_quantityId = -1; // the range is in SI and converted for the shown system; -1: as given
     QString m_lastAccepted;
     bool m_binding = false; // no notification while set
     bool m_showingBuffer = false; // the text comes from the field itself: no check

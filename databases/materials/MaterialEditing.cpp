@@ -450,6 +450,23 @@ void MaterialEditing::StoredInSI(TDB_Material& stored) const
         if (field && field->Kind() == lkText && m_material.GetString(i) == m_original.GetString(i))
             stored.SetString(i, m_originalSI.GetString(i));
     }
+    // A value typed in IP is stored as its SI value at full precision: its SI text, held in the field's ten
+    // characters, would be rounded (0.000017 lb/in²s^0.5 came back as 1.69969E-5); one not edited as it was
+    // read.
+    auto keepExact = [&](int field, int32_t quantity) {
+        const QString typed = m_material.GetString(field);
+        double value = 0.0;
+        if (typed != m_original.GetString(field)) {
+            if (ReadFileNumber(typed.trimmed(), value))
+                stored.ExactSIValues[field] = ConvertUnits(quantity, true, value);
+        } else if (const auto loaded = m_material.LoadedSIValues.find(field);
+                   loaded != m_material.LoadedSIValues.end()) {
+            stored.ExactSIValues[field] = loaded->second;
+        }
+    };
+    for (int p = 1; p <= 10; ++p)
+        keepExact(GetMaterialParameterInfo(p).Field, GetMaterialParameterInfo(p).Quantity);
+    keepExact(TDB_Material::fBuiltInMoisture, 6);
     for (int f = 1; f <= 7; ++f) {
         const std::vector<FunctionTextPoint> shown = m_material.UserTables[f].TextPoints();
         const std::vector<FunctionTextPoint> loaded = m_original.UserTables[f].TextPoints();

@@ -181,7 +181,7 @@ void MaterialDataPanel::BuildControls()
     m_labelMoisture->setObjectName(QStringLiteral("Label5"));
     m_builtInMoisture = new tedit_typ(this);
     m_builtInMoisture->setObjectName(QStringLiteral("Edit_BuiltInMoisture"));
-    m_builtInMoisture->SetRange(ckFloat, 0.0, 1000.0);
+    m_builtInMoisture->SetRange(ckFloat, 0.0, 1000.0, 6);
 
     auto* left = new QVBoxLayout;
     left->addWidget(basicBox, 3);

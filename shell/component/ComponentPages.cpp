@@ -438,7 +438,7 @@ QWidget* TForm_Bauteile::BuildInitialPage()
     auto* t = new QHBoxLayout(pnlTConstant);
     Label9 = new QLabel(pnlTConstant);
     tedit_T = new tedit_typ(pnlTConstant);
-    tedit_T->SetRange(ckFloat, -270, 1000);
+    tedit_T->SetRange(ckFloat, -270, 1000, 14);
     t->addWidget(Label9);
     t->addWidget(tedit_T);
     pnlTFile = new QWidget(temperature);
@@ -490,7 +490,7 @@ QWidget* TForm_Bauteile::BuildInitialPage()
     };
     tabela1->OnUstawPar_ED = [](TTabela& tab) {
         if (tab.Spalte == 3)
-            tab.EditFeld->SetRange(ckFloat, 0, 1000);
+            tab.EditFeld->SetRange(ckFloat, 0, 1000, 6);
         else
             tab.EditFeld->SetRange(ckNone, 0, 0);
     };

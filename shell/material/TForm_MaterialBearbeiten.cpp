@@ -127,7 +127,7 @@ void TForm_MaterialBearbeiten::BuildControls()
     Label_LambdaDesign
         = new QLabel(TranslateText("Thermal Conductivity, Design Value") + PQUnitBracket(4), pnlLambdaDesign);
     edit_LambdaDesign = new tedit_typ(pnlLambdaDesign);
-    edit_LambdaDesign->SetRange(ckFloat, 0, 1000);
+    edit_LambdaDesign->SetRange(ckFloat, 0, 1000, 4);
     lambda->addWidget(Label_LambdaDesign);
     lambda->addWidget(edit_LambdaDesign);
     lambda->addStretch();

@@ -390,3 +390,88 @@ TEST_F(Values, ObjectsMadeWhileIPIsCurrent)
 }
 
 } // namespace
+
+namespace {
+
+// The IP-to-SI factors of the quantity table as written down for the program (SI = IP × factor); 0 stands
+// for the Fahrenheit formula of temperatures.
+double TableFactor(int32_t index)
+{
+    const double inch = 0.0254;
+    const double foot = 0.3048;
+    const double pound = 0.45359237;
+    const double btu = 1055.056;
+    const double fahrenheitInterval = 1 / 1.8;
+    const double poundForce = 4.4482216152605;
+    const double factors[] = { inch, pound / (foot * foot * foot), 1, 4186.800585, 1.730734908, 1,
+        pound / (foot * foot * foot), pound / (inch * inch), 1, inch,
+        (((foot * foot) * fahrenheitInterval) / btu) * 3600, 1, foot * foot,
+        ((btu / (foot * foot)) / fahrenheitInterval) / 3600, 0, pound / (foot * foot), 2.54,
+        fahrenheitInterval, foot, (poundForce / (inch * inch)) / 100, 25.4, (btu / 3600) / (foot * foot), 1,
+        25.4, 1, (pound / 3600) / (foot * foot), foot * foot * foot, (pound / (foot * foot * foot)) * 1000,
+        pound / 3600, 1, 1, 0, 1 / foot, 1, ((17999.69722 * inch) / (foot * foot)) / 3377,
+        (17999.69722 / (foot * foot)) / 3377, 1, inch * inch, foot * foot, pound,
+        (btu / 3600) / (foot * foot), 25.4, ((pound / 3600) / (foot * foot)) / (poundForce / (inch * inch)),
+        1, 1, (btu / (foot * foot)) / 1e6, 2326.000325,
+        btu / (((fahrenheitInterval * fahrenheitInterval) * foot) * 3600), 1, 1,
+        (pound * 1000) / (foot * foot) };
+    return index >= 0 && index < int32_t(std::size(factors)) ? factors[index] : -1;
+}
+
+double TableToIP(int32_t index, double si)
+{
+    const double factor = TableFactor(index);
+    return factor == 0 ? si * 1.8 + 32 : si / factor;
+}
+
+} // namespace
+
+// Every quantity of the table as a registered value: typed in either system with many digits, tiny, huge,
+// negative and at the range's ends, the switch to the other system shows the converted value with the row's
+// digits and the switch back gives the text typed.
+TEST_F(Values, EveryQuantityComesBackAsTypedThroughTheSwitch)
+{
+    ASSERT_GT(PQTable().Count(), 0);
+    for (int32_t index = 0; index < PQTable().Count(); ++index) {
+        ASSERT_GT(TableFactor(index), -1) << "quantity " << index << " has no written factor";
+        const TPQDataSet& row = PQTable().Row(index);
+        for (const int32_t system : { kSystemSI, kSystemIP }) {
+            const int32_t other = system == kSystemSI ? kSystemIP : kSystemSI;
+            const double ends[] = { row.m_minimum, row.m_maximum };
+            std::vector<QString> texts
+                = { QStringLiteral("0"), QStringLiteral("1.23456789"), QStringLiteral("-4.5678901"),
+                      QStringLiteral("0.000017"), QStringLiteral("7.25E+12"), QStringLiteral("----") };
+            for (const double end : ends)
+                texts.push_back(QString::number(system == kSystemSI ? end : TableToIP(index, end), 'g', 17));
+            for (const QString& typed : texts) {
+                SCOPED_TRACE("quantity " + std::to_string(index) + ", " + typed.toStdString() + " typed in "
+                    + (system == kSystemSI ? "SI" : "IP"));
+                SetPQUnitSystem(system);
+                TPQ value(index, QString(), true);
+                QString error;
+                value.SetText(system, typed, error);
+                ASSERT_EQ(value.StoredText(), typed);
+                SetPQUnitSystem(other);
+                double typedValue = 0;
+                if (PQParseFloat(typed, typedValue)) {
+                    const double shown = Number(value.StoredText());
+                    const double si = system == kSystemSI ? typedValue : shown;
+                    const double ip = system == kSystemSI ? shown : typedValue;
+                    const int32_t digits = other == kSystemIP ? row.m_ipDigits : row.m_siDigits;
+                    // The row's significant digits (0: all of them) of the converted value.
+                    const double tolerance = digits > 0 ? 0.51 * std::pow(10.0, 1 - digits) : 1e-12;
+                    EXPECT_TRUE(Near(system == kSystemSI ? ip : si,
+                        system == kSystemSI
+                            ? TableToIP(index, si)
+                            : (TableFactor(index) == 0 ? (ip - 32) / 1.8 : ip * TableFactor(index)),
+                        tolerance, 1e-300))
+                        << value.StoredText().toStdString();
+                } else {
+                    EXPECT_EQ(value.StoredText(), typed);
+                }
+                SetPQUnitSystem(system);
+                EXPECT_EQ(value.StoredText(), typed);
+            }
+        }
+    }
+}

@@ -88,8 +88,10 @@ TEST_F(UnitSystem, QuantityInfoOfBothSystems)
         EXPECT_EQ(info.m_factorToSI, 0.0254);
         EXPECT_TRUE(Near(info.m_minimum, 1e-10 * 39.37007874015748, 1e-12));
         EXPECT_EQ(QuantityUnitText(44), QStringLiteral("lb/lb"));
-        // Formula quantities keep factors 1, so their range is not converted.
-        EXPECT_EQ(GetQuantityInfo(14).m_minimum, -270);
+        // Formula quantities keep factors 1; their range is converted point by point (°F is affine).
+        EXPECT_EQ(GetQuantityInfo(14).m_factorToIP, 1);
+        EXPECT_TRUE(Near(GetQuantityInfo(14).m_minimum, -270 * 1.8 + 32, 1e-12));
+        EXPECT_TRUE(Near(GetQuantityInfo(14).m_maximum, 4000 * 1.8 + 32, 1e-12));
         EXPECT_EQ(GetQuantityInfo(14).m_unitText, QStringLiteral("\u00B0F"));
     }
     // Ids without a row.

@@ -4,10 +4,15 @@
 #include "MaterialEditing.h"
 
 #include "../../../core/base/tests/PipeGuard.h"
+#include "SqlHelpers.h"
 #include "StockDatabaseFixture.h"
+#include "TDB_Material.h"
+#include "UnitSystem.h"
 
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 namespace {
 
@@ -414,4 +419,44 @@ TEST_F(MaterialEditor, DatabaseErrorRollsBackEverything)
     EXPECT_TRUE(m_host.messages.isEmpty());
     again.Thicknesses()[0]->SetString(0, QStringLiteral("0.3"));
     EXPECT_TRUE(again.IsChanged());
+}
+
+// Absorption coefficients typed in IP with few digits: the database holds their SI values at full precision
+// (not the SI text of the field's ten characters), the material opened again in IP shows them as typed, and
+// its exchange file exported in IP carries them.
+TEST_F(MaterialEditor, SmallValuesTypedInIPAreStoredAsTyped)
+{
+    const double factorToSI = 0.4535924 / (0.0254 * 0.0254); // lb/in²s^0.5 → kg/m²s^0.5
+    for (const char* typed : { "0.000017", "0.0000007", "0.00002345" }) {
+        SCOPED_TRACE(typed);
+        UnitSystemScope ip(1);
+        int32_t number = 0;
+        {
+            MaterialEditing editing;
+            editing.SetMaterial(true, 1);
+            ASSERT_GT(editing.Catalogues().Count(), 0);
+            ASSERT_TRUE(editing.AssignCatalogue(0, nullptr));
+            editing.Material().SetString(TDB_Material::fWaterAbsorption, QLatin1String(typed));
+            ASSERT_EQ(editing.Save(QStringLiteral("Typed %1").arg(QLatin1String(typed)), nullptr),
+                MaterialSaveResult::Saved)
+                << MessageTexts().join(u'|').toStdString();
+            number = editing.Number();
+        }
+        QSqlQuery stored = RunSql(
+            QStringLiteral(
+                "SELECT Water_Absorption_Coefficient FROM main.Material_Quantity WHERE Material_Nr = ?"),
+            { number }, QStringLiteral("test"));
+        ASSERT_TRUE(stored.next());
+        const double expected = std::strtod(typed, nullptr) * factorToSI;
+        EXPECT_NEAR(stored.value(0).toDouble(), expected, 1e-12 * expected);
+
+        MaterialEditing opened;
+        opened.SetMaterial(false, number);
+        EXPECT_EQ(opened.Material().GetString(TDB_Material::fWaterAbsorption).toStdString(), typed);
+        const QString file = m_dir.filePath(QStringLiteral("typed.xml"));
+        TDB_Material::SaveToXMLFile(opened.Material(), file);
+        TDB_Material imported;
+        imported.LoadFromXMLFile(file);
+        EXPECT_EQ(imported.GetString(TDB_Material::fWaterAbsorption).toStdString(), typed);
+    }
 }

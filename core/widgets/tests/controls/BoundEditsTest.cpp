@@ -5,6 +5,7 @@
 #include "../FieldSweep.h"
 #include "MessageHost.h"
 #include "TLS_Typ.h"
+#include "UnitSystem.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -126,6 +127,46 @@ TEST(TeditTyp, IsValidInputOfAFocusedEdit)
         EXPECT_EQ(edit.IsValidInput(QString::fromLatin1(c.text)), c.valid)
             << "kind " << c.kind << " [" << c.minimum << ", " << c.maximum << "] text '" << c.text << "'";
     }
+}
+
+// A range of a quantity given in SI is checked in the unit system the edit shows: the temperature's -270 to
+// 1000 °C is -454 to 1832 °F in IP (points converted, not the difference), a water content's 0 to 1000
+// kg/m³ is 0 to 62.43 lb/ft³.
+TEST(TeditTyp, AQuantitysRangeIsCheckedInTheUnitShown)
+{
+    struct Case {
+        int32_t system;
+        int32_t quantity;
+        double minimum, maximum;
+        const char* text;
+        bool valid;
+    };
+    const Case cases[] = {
+        { 0, 14, -270, 1000, "1200", false },
+        { 0, 14, -270, 1000, "-270", true },
+        { 1, 14, -270, 1000, "1200", true },
+        { 1, 14, -270, 1000, "1832", true },
+        { 1, 14, -270, 1000, "1833", false },
+        { 1, 14, -270, 1000, "-454", true },
+        { 1, 14, -270, 1000, "-455", false },
+        { 1, 6, 0, 1000, "62.4", true },
+        { 1, 6, 0, 1000, "62.5", false },
+        { 0, 6, 0, 1000, "62.5", true },
+    };
+    Form form;
+    auto& edit = form.Add<tedit_typ>();
+    ASSERT_TRUE(form.Focus(edit));
+    for (const Case& c : cases) {
+        UnitSystemScope system(c.system);
+        edit.SetRange(ckFloat, c.minimum, c.maximum, c.quantity);
+        EXPECT_EQ(edit.IsValidInput(QString::fromLatin1(c.text)), c.valid)
+            << "system " << c.system << ", quantity " << c.quantity << ", '" << c.text << "'";
+    }
+    UnitSystemScope ip(1);
+    edit.SetRange(ckFloat, -270, 1000, 14);
+    const auto [minimum, maximum] = edit.CheckedRange();
+    EXPECT_EQ(RangeRefusal(ckFloat, minimum, maximum, QStringLiteral("1900")).toStdString(),
+        "\"1900\" is not a number from -454 to 1832.");
 }
 
 TEST(TeditTyp, AnEditWithoutFocusAcceptsEverything)
