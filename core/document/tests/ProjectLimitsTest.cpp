@@ -3,6 +3,7 @@
 // thousands of layers, a list of millions of points or millions of elements the records do not know is
 // refused with the memory of a small project (measured in a process of its own), and a project file its
 // user may not write is not replaced by a save.
+#include "../../xml/tests/DoctypeProjects.h"
 #include "DocumentFixture.h"
 #include "ProjectArchive.h"
 #include "ProjectXmlLimits.h"
@@ -298,32 +299,13 @@ TEST_F(ProjectLimits, AnArchiveOfTensOfThousandsOfLayersIsRefusedWithTheMemoryOf
 // is expanded, naming the declarations.
 TEST_F(ProjectLimits, AProjectXmlThatDeclaresADoctypeIsRefusedBeforeAnythingIsExpanded)
 {
-    const QByteArray xml = SavedXml();
-    const qsizetype declarationEnd = xml.indexOf("?>") + 2;
-    const qsizetype rootEnd = xml.lastIndexOf("</VELM1D>");
-    ASSERT_TRUE(xml.startsWith("<?xml") && declarationEnd > 2 && rootEnd > declarationEnd);
-    const QByteArray value(4000, 'y');
-    QByteArray attributes;
-    for (int i = 0; i < 16; ++i)
-        attributes += " d" + QByteArray::number(i) + " CDATA \"" + value + '"';
-    const struct {
-        const char* name;
-        QByteArray doctype;
-        QByteArray pad;
-        const char* named;
-    } rows[] = {
-        { "entity", "<!DOCTYPE VELM1D [<!ENTITY e \"" + value + "\">]>",
-            "<Pad>" + QByteArray("&e;").repeated(100000) + "</Pad>",
-            "<!DOCTYPE> with <!ENTITY> declarations" },
-        { "attribute defaults", "<!DOCTYPE VELM1D [<!ATTLIST Pad" + attributes + ">]>",
-            QByteArray("<Pad/>").repeated(20000), "<!DOCTYPE> with <!ATTLIST> declarations" },
-    };
-    for (const auto& row : rows) {
+    const std::vector<DoctypeProject> projects = DoctypeProjects(SavedXml());
+    ASSERT_EQ(projects.size(), 2u);
+    int n = 0;
+    for (const DoctypeProject& row : projects) {
         SCOPED_TRACE(row.name);
-        QByteArray hostile = xml;
-        hostile.insert(rootEnd, row.pad);
-        hostile.insert(declarationEnd, "\r\n" + row.doctype);
-        const QString archive = Path(QStringLiteral("doctype-%1.v5p").arg(QLatin1String(row.name)));
+        QByteArray hostile = row.xml;
+        const QString archive = Path(QStringLiteral("doctype-%1.v5p").arg(++n));
         StreamedArchive zip(archive, state.projectXmlName);
         zip.Put(hostile);
         zip.Close();

@@ -4,6 +4,7 @@
 // row per output step; and the exit codes of command lines that cannot run.
 #include "../../core/document/tests/LyingArchive.h"
 #include "../../core/document/tests/SavedProject.h"
+#include "../../core/xml/tests/DoctypeProjects.h"
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "NumericText.h"
@@ -609,39 +610,15 @@ TEST_F(BatchRunTest, AProjectWhoseXmlDeclaresADoctypeIsRefusedBeforeAnythingIsEx
     const QString xmlName = names.value(names.indexOf(
         QRegularExpression(QStringLiteral("^velm1d\\.xml$"), QRegularExpression::CaseInsensitiveOption)));
     ASSERT_FALSE(xmlName.isEmpty()) << names.join(u' ').toStdString();
-    const QByteArray xml = FileBytes(QDir(members.path()).filePath(xmlName));
-    const qsizetype declarationEnd = xml.indexOf("?>") + 2;
-    const qsizetype rootEnd = xml.lastIndexOf("</VELM1D>");
-    ASSERT_TRUE(xml.startsWith("<?xml") && declarationEnd > 2 && rootEnd > declarationEnd);
-
-    const QByteArray value(4000, 'y');
-    QByteArray attributes;
-    for (int i = 0; i < 16; ++i)
-        attributes += " d" + QByteArray::number(i) + " CDATA \"" + value + '"';
-    struct Row {
-        const char* name;
-        QByteArray doctype; // after the XML declaration
-        QByteArray pad; // before the root element's end
-        const char* named; // the declarations the message names
-    };
-    const Row rows[] = {
-        { "an entity of 4,000 characters referred to 100,000 times",
-            "<!DOCTYPE VELM1D [<!ENTITY e \"" + value + "\">]>",
-            "<Pad>" + QByteArray("&e;").repeated(100000) + "</Pad>",
-            "<!DOCTYPE> with <!ENTITY> declarations" },
-        { "sixteen attribute defaults of 4,000 characters on 20,000 elements",
-            "<!DOCTYPE VELM1D [<!ATTLIST Pad" + attributes + ">]>", QByteArray("<Pad/>").repeated(20000),
-            "<!DOCTYPE> with <!ATTLIST> declarations" },
-    };
+    const std::vector<DoctypeProject> projects
+        = DoctypeProjects(FileBytes(QDir(members.path()).filePath(xmlName)));
+    ASSERT_EQ(projects.size(), 2u);
     int n = 0;
-    for (const Row& row : rows) {
+    for (const DoctypeProject& row : projects) {
         SCOPED_TRACE(row.name);
         const QString project = m_home.filePath(QStringLiteral("doctype%1/p.v5p").arg(++n));
         QDir().mkpath(QFileInfo(project).absolutePath());
-        QByteArray hostile = xml;
-        hostile.insert(rootEnd, row.pad);
-        hostile.insert(declarationEnd, "\r\n" + row.doctype);
-        WriteProjectArchive(project, xmlName, hostile);
+        WriteProjectArchive(project, xmlName, row.xml);
         ASSERT_LT(QFileInfo(project).size(), qint64(64) << 10) << "a small archive";
         const QByteArray before = FileBytes(project);
         MemoryWatch memory { kRefusalPeakKiB };
