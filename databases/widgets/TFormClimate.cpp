@@ -22,6 +22,7 @@
 #include "TextTranslation.h"
 #include "TypedCellTable.h"
 #include "TypedDateEdit.h"
+#include "TypedSpinBox.h"
 #include "UnitSystem.h"
 #include "ValidatingEdits.h"
 
@@ -635,7 +636,7 @@ QWidget* TFormClimate::BuildHumidityPages()
     auto* rateBox = new QGroupBox(TranslateText("Moisture Generation Rate"), ash);
     auto* rateLayout = new QGridLayout(rateBox);
     m_lblASHBedrooms = new QLabel(TranslateText("Number of bedrooms"), rateBox);
-    m_seASHBedrooms = new QSpinBox(rateBox);
+    m_seASHBedrooms = new TypedSpinBox(rateBox);
     m_seASHBedrooms->setObjectName(QStringLiteral("seASHBedrooms"));
     m_seASHBedrooms->setRange(1, 20);
     m_chxASHWhirlpool = new QCheckBox(TranslateText("Jetted tub without exhaust fan"), rateBox);

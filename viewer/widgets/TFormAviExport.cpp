@@ -5,6 +5,7 @@
 #include "TFormJump.h"
 #include "TextTranslation.h"
 #include "TypedDateEdit.h"
+#include "TypedSpinBox.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -19,17 +20,13 @@
 
 namespace {
 
-// A number of at least 1: typing "0" gives "1" (a rate or step of 0 has no meaning).
+// A number of at least 1 (a rate or step of 0 has no meaning): a typed "0" is refused and told.
 QSpinBox* AtLeastOne(QWidget* parent, const QString& name, int value, int maximum)
 {
-    auto* box = new QSpinBox(parent);
+    auto* box = new TypedSpinBox(parent);
     box->setObjectName(name);
-    box->setRange(0, maximum);
+    box->setRange(1, maximum);
     box->setValue(value);
-    QObject::connect(box, &QSpinBox::valueChanged, box, [box](int v) {
-        if (v == 0)
-            box->setValue(1);
-    });
     return box;
 }
 
@@ -164,7 +161,7 @@ TFormAviCompress::TFormAviCompress(const AviCompression& compression, QWidget* p
     m_motionJpeg->setObjectName(QStringLiteral("rbMotionJpeg"));
     m_uncompressed = new QRadioButton(TranslateText("Uncompressed"), group);
     m_uncompressed->setObjectName(QStringLiteral("rbUncompressed"));
-    m_quality = new QSpinBox(group);
+    m_quality = new TypedSpinBox(group);
     m_quality->setObjectName(QStringLiteral("seQuality"));
     m_quality->setRange(0, 100);
     m_quality->setSuffix(QStringLiteral(" %"));

@@ -17,8 +17,8 @@ class TypedDateEdit;
 // first day of the film up to its last day + 1 and begins at the current date-time; the end date takes the
 // current day up to the last day + 1 and begins at the film's end. A new start date is the end's earliest
 // date, a new end date the start's latest one. Typed dates are read as the fields show them; OK refuses a
-// text that is no date or lies outside its range with a message and keeps the dialog open. A "0" typed
-// into either number becomes "1".
+// text that is no date or lies outside its range with a message and keeps the dialog open. Both numbers are
+// at least 1: a typed "0" is refused with a message and the field keeps its value.
 class TFormAviExport : public QDialog {
 public:
     TFormAviExport(double start, double end, double current, bool absoluteYears, QWidget* parent = nullptr);

@@ -31,8 +31,10 @@
 #include "ValidatingEdits.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -611,4 +613,86 @@ TEST_F(ClimateDialog, TheAshraeIndoorClimateShowsItsLabelsWholeWithTheirUnits)
             > 0);
         form->hide();
     }
+}
+
+// The number of bedrooms of the ASHRAE 160 indoor climate, typed into as its user does: a pasted text that is
+// no whole number, keys that form none and a number out of its range are refused with a message naming the
+// values it takes, and the record keeps its count; a count it takes is stored as typed.
+TEST_F(ClimateDialog, TheBedroomsTellWhatTheyRefuseAndKeepTheirCount)
+{
+    Interior().SetUseClimateFileLink(false);
+    Interior().SetClimateTypeID(4);
+    Interior().SetASH160IsUserDefMoisRate(false);
+    Interior().SetASH160BedroomCount(3);
+    auto* form = static_cast<TFormClimate*>(dialog.GetForm());
+    form->SetData(ModuleData(std::shared_ptr<IClimate>(climate.Interior())));
+    form->resize(1100, 760);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    form->activateWindow();
+    QTest::qWait(50);
+    auto* bedrooms = form->findChild<QAbstractSpinBox*>(QStringLiteral("seASHBedrooms"));
+    ASSERT_NE(bedrooms, nullptr);
+    ASSERT_TRUE(bedrooms->isVisible());
+    QLineEdit* line = bedrooms->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->text(), QStringLiteral("3"));
+
+    struct Case {
+        const char* name;
+        bool paste; // through the clipboard with Ctrl+V, else typed key by key
+        QString text;
+        Qt::Key take; // the key that ends the entry
+        QString told; // a part of the one message it gives; empty: none
+        int count; // the record's count afterwards
+    };
+    const Case cases[] = {
+        { "a pasted text of two decimal points", true, QStringLiteral("1.2.3"), Qt::Key_Tab,
+            QStringLiteral("\"1.2.3\" is not a whole number from 1 to 20."), 3 },
+        { "keys forming no whole number, told once", false, QStringLiteral("..."), Qt::Key_Tab,
+            QStringLiteral("\".\" is not a whole number from 1 to 20."), 3 },
+        { "a number above the range", false, QStringLiteral("25"), Qt::Key_Tab,
+            QStringLiteral("\"25\" is not a whole number from 1 to 20."), 2 },
+        { "a number below the range, Enter", false, QStringLiteral("0"), Qt::Key_Return,
+            QStringLiteral("\"0\" is not a whole number from 1 to 20."), 2 },
+        { "nothing left", false, QString(), Qt::Key_Tab, QStringLiteral("from 1 to 20."), 2 },
+        { "a count it takes", false, QStringLiteral("7"), Qt::Key_Tab, QString(), 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shownBefore = line->text();
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == bedrooms; }, 2000));
+        QTest::keyClick(bedrooms, Qt::Key_A, Qt::ControlModifier);
+        const qsizetype told = messages.messages.size();
+        if (c.paste) {
+            QApplication::clipboard()->setText(c.text);
+            QTest::keyClick(bedrooms, Qt::Key_V, Qt::ControlModifier);
+        } else if (c.text.isEmpty()) {
+            QTest::keyClick(bedrooms, Qt::Key_Delete);
+        } else {
+            QTest::keyClicks(bedrooms, c.text);
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.take);
+        QTest::qWait(60);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(messages.messages.size(), told);
+            EXPECT_EQ(Interior().GetASH160BedroomCount(), c.count);
+            EXPECT_EQ(line->text(), QString::number(c.count));
+            continue;
+        }
+        ASSERT_EQ(messages.messages.size(), told + 1);
+        const QString text = messages.messages.back().text;
+        EXPECT_TRUE(text.contains(c.told)) << text.toStdString();
+        // The field keeps what it showed before the refused part of the entry.
+        EXPECT_EQ(Interior().GetASH160BedroomCount(), c.count);
+        EXPECT_EQ(bedrooms->property("value").toInt(), c.count);
+        if (c.paste || c.text.size() < 2) {
+            EXPECT_EQ(line->text(), shownBefore);
+        }
+        EXPECT_TRUE(text.contains(QStringLiteral("The field keeps \"%1\".").arg(line->text())))
+            << text.toStdString();
+    }
+    EXPECT_TRUE(SaveScreenshot(*form, QStringLiteral("climate_dialog_bedrooms")).size() > 0);
+    form->hide();
 }

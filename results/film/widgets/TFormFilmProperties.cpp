@@ -9,6 +9,7 @@
 #include "TFilmCanvas.h"
 #include "TFilmMaster.h"
 #include "TextTranslation.h"
+#include "TypedSpinBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -233,7 +234,7 @@ QWidget* TFormFilmProperties::MakeGeneralTab()
     chkThickness = new QCheckBox(TranslateText("Show Layer Thickness"));
     chkIncrementGrid = new QCheckBox(TranslateText("Increment Grid"));
     chkElementGrid = new QCheckBox(TranslateText("Element Grid"));
-    spnFontSize = new QSpinBox;
+    spnFontSize = new TypedSpinBox;
     spnFontSize->setRange(1, 100);
     int row = 0;
     lookLayout->addWidget(chkPicture, row, 0);
@@ -249,8 +250,8 @@ QWidget* TFormFilmProperties::MakeGeneralTab()
 
     auto* window = new QGroupBox(TranslateText("Window"));
     auto* windowLayout = new QFormLayout(window);
-    spnWidth = new QSpinBox;
-    spnHeight = new QSpinBox;
+    spnWidth = new TypedSpinBox;
+    spnHeight = new TypedSpinBox;
     spnWidth->setRange(100, 16384);
     spnHeight->setRange(100, 16384);
     windowLayout->addRow(TranslateText("Width"), spnWidth);

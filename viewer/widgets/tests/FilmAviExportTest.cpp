@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -633,26 +634,57 @@ TEST(FormAviExport, PickersNumbersAndLinkedLimits)
     EXPECT_EQ(form.EndDate()->MinimumDate(), QDate(2001, 3, 3));
     EXPECT_TRUE(host.messages.isEmpty());
 
-    // A typed "0" becomes "1"; other numbers stay as typed.
+    // The numbers typed, pasted and taken as their user does: a rate or step of 0 and a text that is no whole
+    // number are refused with a message naming the values the field takes, and the field keeps its value
+    // (Enter keeps the dialog open then); other numbers stay as typed.
     struct Typed {
         QSpinBox* box;
-        const char* keys;
-        int value;
+        const char* text;
+        bool paste; // through the clipboard with Ctrl+V, else typed key by key
+        Qt::Key take; // the key that ends the entry
+        int value; // the field's value afterwards
+        const char* told; // the start of the one message it gives; none: no message
     };
     const Typed typed[] = {
-        { form.FramesPerSecond(), "0", 1 },
-        { form.FramesPerSecond(), "25", 25 },
-        { form.ExportEvery(), "0", 1 },
-        { form.ExportEvery(), "24", 24 },
+        { form.FramesPerSecond(), "0", false, Qt::Key_Tab, 20,
+            "\"0\" is not a whole number from 1 to 1000.\nThe field keeps \"20\"." },
+        { form.FramesPerSecond(), "25", false, Qt::Key_Tab, 25, nullptr },
+        { form.ExportEvery(), "0", false, Qt::Key_Tab, 1,
+            "\"0\" is not a whole number from 1 to 99999.\nThe field keeps \"1\"." },
+        { form.ExportEvery(), "1.2.3", true, Qt::Key_Tab, 1,
+            "\"1.2.3\" is not a whole number from 1 to 99999.\nThe field keeps \"1\"." },
+        { form.ExportEvery(), "24", false, Qt::Key_Tab, 24, nullptr },
+        { form.ExportEvery(), "0", false, Qt::Key_Return, 24,
+            "\"0\" is not a whole number from 1 to 99999.\nThe field keeps \"24\"." },
     };
     for (const Typed& t : typed) {
-        SCOPED_TRACE(t.keys);
-        t.box->setFocus();
-        t.box->selectAll();
-        QTest::keyClicks(t.box, QString::fromLatin1(t.keys));
+        SCOPED_TRACE(t.text);
+        QLineEdit* line = t.box->findChild<QLineEdit*>();
+        ASSERT_NE(line, nullptr);
+        QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.box; }, 2000));
+        QTest::keyClick(t.box, Qt::Key_A, Qt::ControlModifier);
+        const qsizetype told = host.messages.size();
+        if (t.paste) {
+            QApplication::clipboard()->setText(QString::fromLatin1(t.text));
+            QTest::keyClick(t.box, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(t.box, QString::fromLatin1(t.text));
+        }
+        QTest::keyClick(t.box, t.take);
+        QTest::qWait(60);
+        EXPECT_TRUE(form.isVisible());
         EXPECT_EQ(t.box->value(), t.value);
         EXPECT_EQ(t.box->text(), QString::number(t.value));
+        if (t.told == nullptr) {
+            EXPECT_EQ(host.messages.size(), told);
+            continue;
+        }
+        ASSERT_EQ(host.messages.size(), told + 1);
+        EXPECT_TRUE(host.messages.back().text.startsWith(QString::fromLatin1(t.told)))
+            << host.messages.back().text.toStdString();
     }
+    host.messages.clear();
 
     form.StartTime()->setTime(QTime(7, 0));
     form.EndTime()->setTime(QTime(18, 30));
