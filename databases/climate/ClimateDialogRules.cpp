@@ -134,6 +134,18 @@ std::optional<QString> EN13788TemperatureCorrection(const QString& stored)
     return QLocale::c().toString(shown, 'g', 6);
 }
 
+QString EN13788TemperatureRefusal(const QString& text)
+{
+    if (EN13788TemperatureAccepted(text))
+        return {};
+    const auto shown = [](double celsius) {
+        const double value = IsIPUnits() ? ConvertUnits(kTemperature, false, celsius) : celsius;
+        return QLocale::c().toString(value, 'g', 6);
+    };
+    return TranslateFormat(
+        QStringLiteral("\"%s\" is not a number from %s to %s."), text, shown(10.0), shown(30.0));
+}
+
 bool AirChangeRateEditable(int constructionId)
 {
     return constructionId == 0;

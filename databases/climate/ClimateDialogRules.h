@@ -58,6 +58,9 @@ bool EN13788TemperatureAccepted(const QString& text);
 // On leaving the edit: the text to set when the stored text reads as a number outside that range (30 °C
 // above it, 10 °C below, in the current unit system); none otherwise.
 std::optional<QString> EN13788TemperatureCorrection(const QString& stored);
+// Why a text left in the edit was not stored: it is no number, or none of 10..30 °C (the limits in the
+// current unit system); empty for a text that is stored.
+QString EN13788TemperatureRefusal(const QString& text);
 
 // ASHRAE 160 air change rate: "User Defined" (0) edits the stored text; the constructions 1 and 2 show
 // (3 - C) × 0.1 [1/h] read-only.

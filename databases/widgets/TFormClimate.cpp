@@ -3,6 +3,7 @@
 #include "TFormClimate.h"
 
 #include "AxisScaling.h"
+#include "CellEditing.h"
 #include "ClimateAnalysisPage.h"
 #include "ClimateAnalysisSideImpl.h"
 #include "ClimateFileType.h"
@@ -1306,6 +1307,14 @@ void TFormClimate::wedCENTempExit()
     if (!m_climate)
         return;
     if (!m_viewerVariant) {
+        // A text the change handler did not store is told, and the temperature that stands is shown again.
+        const QString typed = m_wedCENTemp->text();
+        const QString stored = m_climate->GetEN13788Temp();
+        if (typed != stored && !EN13788TemperatureAccepted(typed)) {
+            m_wedCENTemp->setText(stored);
+            ShowWarning(CellEditing::RefusalMessage(
+                TranslateText("Indoor Temp."), EN13788TemperatureRefusal(typed), stored));
+        }
         if (const auto correction = EN13788TemperatureCorrection(m_climate->GetEN13788Temp()))
             m_wedCENTemp->setText(*correction);
     }
