@@ -268,6 +268,12 @@ TFormClimate::TFormClimate(TVELMDialog* dialog, bool viewerVariant)
 
 TFormClimate::~TFormClimate()
 {
+    // The controls outlive this part of the form: a form that closes with a field in the focus takes the
+    // focus from it as its window goes, and the field's check on leaving it would reach a form already torn
+    // down. The form lets go of its controls' signals first; a focus that leaves a field while the form
+    // stands is checked as always.
+    for (QObject* control : findChildren<QObject*>())
+        disconnect(control, nullptr, this, nullptr);
     // The page keeps a plain pointer to the side object: it goes first.
     if (m_analysisPage)
         m_analysisPage->SetSide(nullptr, nullptr);

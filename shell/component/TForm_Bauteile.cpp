@@ -132,6 +132,17 @@ void AssemblyPaintBox::mouseDoubleClickEvent(QMouseEvent* e)
     m_form.PictureDoubleClick(e->position().toPoint());
 }
 
+// The page's controls outlive this part of it: a window that goes with the inclination (or any field) in the
+// focus takes the focus from the field as it closes, and the field's check, reached through its signals,
+// would run on a page already torn down. The page lets go of its controls' signals and of its record first;
+// a focus that leaves a field while the page stands is checked as always.
+TForm_Bauteile::~TForm_Bauteile()
+{
+    for (QObject* control : findChildren<QObject*>())
+        disconnect(control, nullptr, this, nullptr);
+    m_component = nullptr;
+}
+
 TForm_Bauteile::TForm_Bauteile(QWidget* parent)
     : QWidget(parent)
 {

@@ -55,6 +55,7 @@ private:
 class TForm_Bauteile : public QWidget {
 public:
     explicit TForm_Bauteile(QWidget* parent = nullptr);
+    ~TForm_Bauteile() override;
 
     // Binds the form to the component (none: unbound) and refreshes the page.
     void SetComponent(TBauteil_LSR* component);

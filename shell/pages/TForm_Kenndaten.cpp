@@ -141,7 +141,16 @@ TForm_Kenndaten::TForm_Kenndaten(QWidget* parent)
     UpdateButtons();
 }
 
-TForm_Kenndaten::~TForm_Kenndaten() = default;
+// The controls outlive this part of the page: a page that closes with the date in the focus would take the
+// date as its window goes, through a check that reaches a page already torn down. The page takes what
+// leaving the date takes (a good date, silently) while it stands, then lets go of its controls' signals.
+TForm_Kenndaten::~TForm_Kenndaten()
+{
+    if (ed->LineEdit()->hasFocus())
+        ed->Commit(false);
+    for (QObject* control : findChildren<QObject*>())
+        disconnect(control, nullptr, this, nullptr);
+}
 
 tedit_typ* TForm_Kenndaten::Edit(int field) const
 {

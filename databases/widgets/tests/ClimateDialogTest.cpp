@@ -54,6 +54,7 @@
 #include <QValueAxis>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -252,6 +253,31 @@ TEST_F(ClimateDialog, TheEN13788TemperatureIsStoredOnlyWithinItsRange)
     form.wedCENTempExit();
     EXPECT_EQ(Interior().GetEN13788Temp(), QStringLiteral("30"));
     EXPECT_EQ(edit.text(), QStringLiteral("30"));
+}
+
+// The dialog closed while the EN 13788 temperature has the focus: the temperature typed stands, and the
+// field's check on leaving it runs on no form being torn down.
+TEST_F(ClimateDialog, AFormClosedWithTheFocusInTheEN13788TemperatureKeepsTheTypedValue)
+{
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(2);
+    Interior().SetEN13788Temp(QStringLiteral("20"));
+    auto closing = std::make_unique<TClimateDialog>();
+    closing->SetHelpContext(401);
+    TFormClimate& form = FormFor(*closing, 1);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TVELMEdit* edit = form.EN13788Temperature();
+    ASSERT_TRUE(edit->isVisible());
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("22"));
+    QTest::qWait(20);
+    ASSERT_EQ(edit->text(), QStringLiteral("22"));
+    ASSERT_TRUE(edit->hasFocus());
+    closing.reset();
+    EXPECT_EQ(Interior().GetEN13788Temp(), QStringLiteral("22"));
 }
 
 TEST_F(ClimateDialog, TheShiftWarningOnlyForAnotherFile)

@@ -36,6 +36,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 namespace {
 
@@ -118,6 +119,45 @@ TEST_F(ComponentPages, AnInclinationPastNinetyIsRefusedAndTold)
         << m_host.messages.first().text.toStdString();
     // The field left before the page closes (the page checks the inclination when the field loses the focus).
     form.ComboBox_Orient->setFocus();
+}
+
+// The page closed while the inclination has the focus, as a window of its own goes (its check runs as the
+// window gives up the focus): no check reaches the page being torn down, and the value typed stands in the
+// record; a text no inclination is leaves the last one there.
+TEST_F(ComponentPages, APageClosedWithTheFocusInTheInclinationKeepsTheLastValue)
+{
+    struct Row {
+        const char* typed;
+        const char* kept;
+    };
+    for (const Row& row : { Row { "45", "45" }, Row { "", "90" } }) {
+        SCOPED_TRACE(row.typed);
+        TBauteil_LSR c;
+        c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+        c.SetString(TBauteil_LS::fInclination, QStringLiteral("90"));
+        auto shown = std::make_unique<ShownForm>();
+        TForm_Bauteile& form = shown->form;
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        form.SetComponent(&c);
+        QTabBar* tabs = form.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QTest::qWait(20);
+        ASSERT_TRUE(form.edit1->isVisible());
+        QTest::mouseClick(form.edit1, Qt::LeftButton, {}, form.edit1->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.edit1->hasFocus(); }, 5000));
+        QTest::keyClick(form.edit1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(form.edit1, Qt::Key_Delete);
+        QTest::keyClicks(form.edit1, QLatin1String(row.typed));
+        QTest::qWait(20);
+        ASSERT_EQ(form.edit1->text(), QLatin1String(row.typed));
+        if (*row.typed != 0)
+            SaveScreenshot(form, QStringLiteral("InclinationFocusedBeforeClose"));
+        ASSERT_TRUE(form.edit1->hasFocus());
+        shown.reset();
+        EXPECT_EQ(c.GetString(TBauteil_LS::fInclination), QLatin1String(row.kept));
+    }
 }
 
 TEST_F(ComponentPages, OrientationPageInclinationHeightsAndRain)

@@ -1488,6 +1488,28 @@ INSTANTIATE_TEST_SUITE_P(Table, PageStateSequences,
                               .toStdString(),
                     "|" + measured.toStdString());
             } },
+        // The window closed through Project > Close while the inclination has the focus (the project left
+        // unsaved): the record holds the inclination typed until the window goes, and the page goes with
+        // the window without its check on a page being torn down.
+        Sequence { "InclinationInTheFocusAsTheWindowCloses",
+            [](PageStateTest& t) {
+                t.OpenCopy("wall/wall.v5p");
+                TForm_Bauteile* editor = t.ShowComponentPage(0, 1);
+                ASSERT_NE(editor, nullptr);
+                QLineEdit* inclination = editor->edit1;
+                Click(inclination);
+                QTest::keyClick(inclination, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(inclination, QStringLiteral("45"));
+                QTest::qWait(20);
+                ASSERT_TRUE(inclination->hasFocus());
+                ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("Ende1")));
+                QTest::qWait(50);
+                EXPECT_FALSE(t.Window().isVisible()) << t.MessagesSaid().toStdString();
+                EXPECT_TRUE(t.MessagesSaid().contains(QStringLiteral("Do you want to save?")));
+                EXPECT_EQ(
+                    t.FirstCase().Component().GetString(TBauteil_LS::fInclination), QStringLiteral("45"));
+                // The window and its pages go as the test ends.
+            } },
         // A run aborted in the window, and one refused, leave the window program's exit code at 0.
         Sequence { "AbortedAndRefusedRunsEndWithZero",
             [](PageStateTest& t) {

@@ -18,12 +18,14 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -140,6 +142,38 @@ TEST_F(CharacteristicsPageTest, EditsAreBoundToTheRecord)
     EXPECT_EQ(page.ed->Date(), QDate(2020, 5, 6));
     EXPECT_DOUBLE_EQ(k.GetDouble(TKenndaten::fDateOfProject), EncodeDateTime(2027, 2, 3));
     EXPECT_TRUE(page.Edit(0)->text().isEmpty());
+}
+
+// The page closed while the date field has the focus, as a window of its own goes: a date typed is taken
+// as leaving the field takes it, a text that is no date leaves the record's date, and nothing reaches the
+// page being torn down.
+TEST_F(CharacteristicsPageTest, APageClosedWithTheFocusInTheDateTakesWhatLeavingTakes)
+{
+    struct Row {
+        const char* typed;
+        QDate kept;
+    };
+    for (const Row& row :
+        { Row { "03/02/2027", QDate(2027, 2, 3) }, Row { "31/02/2027", QDate(2026, 12, 13) } }) {
+        SCOPED_TRACE(row.typed);
+        TKenndaten k;
+        auto closing = std::make_unique<TForm_Kenndaten>();
+        closing->Bind(&k);
+        closing->resize(900, 600);
+        closing->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(closing.get()));
+        closing->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(closing.get()));
+        QLineEdit* date = closing->ed->LineEdit();
+        QTest::mouseClick(date, Qt::LeftButton, {}, date->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return date->hasFocus(); }, 5000));
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, QLatin1String(row.typed));
+        ASSERT_EQ(date->text(), QLatin1String(row.typed));
+        closing.reset();
+        EXPECT_DOUBLE_EQ(k.GetDouble(TKenndaten::fDateOfProject),
+            EncodeDateTime(row.kept.year(), row.kept.month(), row.kept.day()));
+    }
 }
 
 TEST_F(CharacteristicsPageTest, PicturesAreNumberedAndWrapAround)
