@@ -19,6 +19,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -180,7 +181,13 @@ FunctionTableButtons FunctionTableRules::Buttons(int currentRow) const
 
 void FunctionCellRange(int function, int column, double& minimum, double& maximum)
 {
-    minimum = (column == 1 && (function == 6 || function == 7)) ? -100.0 : 1e-300;
+    // The temperatures of functions 6 and 7 from -100 °C, in the unit the table shows.
+    constexpr int32_t kQuantityTemperature = 14;
+    if (column == 1 && (function == 6 || function == 7)) {
+        std::tie(minimum, maximum) = RangeInCurrentSystem(kQuantityTemperature, -100.0, 1e300);
+        return;
+    }
+    minimum = 1e-300;
     maximum = 1e300;
 }
 

@@ -59,7 +59,8 @@ struct FunctionTableRules {
     bool MayDelete(int row) const;
 };
 
-// Cell range of the function table: [1e-300, 1e300], column 1 of functions 6 and 7 from −100.
+// Cell range of the function table: [1e-300, 1e300]; column 1 of functions 6 and 7 (temperatures) from
+// −100 °C to 1e300 °C, in the unit system current (from −148 °F in IP).
 void FunctionCellRange(int function, int column, double& minimum, double& maximum);
 
 // ---- Panel rows ----------------------------------------------------------------------------------

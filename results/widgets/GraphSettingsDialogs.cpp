@@ -568,9 +568,11 @@ void TForm_BildEinstellungenProfile::SetUp(TBildBlatt_TypLS& graph, TGrafika_Typ
 {
     SetUpCommon(graph, definitions);
     P& picture = m_copy->Picture();
-    m_xMin->SetRange(ckFloat, 0, 1e10);
+    // The depths of a profile in cm, checked and told in the unit the picture shows.
+    constexpr int32_t kQuantityProfileDepth = 16;
+    m_xMin->SetRange(ckFloat, 0, 1e10, kQuantityProfileDepth);
     m_xMin->AttachData(&picture, P::fXMin);
-    m_xMax->SetRange(ckFloat, 0.1, 1e10);
+    m_xMax->SetRange(ckFloat, 0.1, 1e10, kQuantityProfileDepth);
     m_xMax->AttachData(&picture, P::fXMax);
     m_xMinHint->setText(QStringLiteral("(0.00)"));
     m_xMaxHint->setText(

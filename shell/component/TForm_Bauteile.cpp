@@ -51,9 +51,11 @@ constexpr int32_t kGreyBgr = 8421504;
 // Least height of the assembly picture in graph mode and beside the tables [pixels].
 constexpr int kGraphPictureHeight = 300;
 constexpr int kTablePictureHeight = 150;
-// Range of a layer's thickness typed into the layer edit or the layer table, in the unit shown.
+// Range of a layer's thickness typed into the layer edit or the layer table, in metres: a field checks and
+// tells it in the unit it shows.
 constexpr double kMinimumLayerThickness = 1e-9;
 constexpr double kMaximumLayerThickness = 1e30;
+constexpr int32_t kQuantityLength = 0;
 constexpr int32_t kHeatBgr = 6467839;
 constexpr int32_t kMoistureBgr = 16502158;
 // A table cell's text stands 4 pixels from its left edge and 2 from its right; a pixel for rounding.
@@ -271,7 +273,9 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     CellEditing& thickness = CellEditing::Of(*edit_dicke);
     thickness.SetKind(CellEditing::Kind::Number);
     thickness.SetCheck([](const QString& text) {
-        return RangeRefusal(ckFloat, kMinimumLayerThickness, kMaximumLayerThickness, text);
+        const auto [minimum, maximum]
+            = RangeInCurrentSystem(kQuantityLength, kMinimumLayerThickness, kMaximumLayerThickness);
+        return RangeRefusal(ckFloat, minimum, maximum, text);
     });
     connect(edit_dicke, &QLineEdit::textEdited, this, [this](const QString& text) {
         TSchicht* layer = CurrentLayer();
@@ -419,7 +423,7 @@ QWidget* TForm_Bauteile::BuildTablePanel(QWidget* page)
     };
     Tabela4->OnUstawPar_ED = [](TTabela& t) {
         if (t.Spalte == 2)
-            t.EditFeld->SetRange(ckFloat, kMinimumLayerThickness, kMaximumLayerThickness);
+            t.EditFeld->SetRange(ckFloat, kMinimumLayerThickness, kMaximumLayerThickness, kQuantityLength);
         else
             t.EditFeld->SetRange(ckNone, 0, 0);
     };
@@ -447,7 +451,7 @@ QWidget* TForm_Bauteile::BuildTablePanel(QWidget* page)
     Tabela5->OnGet_koReadOnly = [this](TTabela& t) { t.koReadOnly = t.Spalte >= 4 || AutomaticGrid(); };
     Tabela5->OnUstawPar_ED = [](TTabela& t) {
         if (t.Spalte == 1)
-            t.EditFeld->SetRange(ckFloat, 1e-9, 1e30);
+            t.EditFeld->SetRange(ckFloat, 1e-9, 1e30, kQuantityLength);
         else if (t.Spalte == 2)
             t.EditFeld->SetRange(ckInteger, 1, 1000000);
         else if (t.Spalte == 3)
@@ -471,7 +475,7 @@ QWidget* TForm_Bauteile::BuildTablePanel(QWidget* page)
     Tabela6->OnGet_koReadOnly = [](TTabela& t) { t.koReadOnly = t.Spalte != 1; };
     Tabela6->OnUstawPar_ED = [](TTabela& t) {
         if (t.Spalte == 1)
-            t.EditFeld->SetRange(ckFloat, 0, 1e30);
+            t.EditFeld->SetRange(ckFloat, 0, 1e30, kQuantityLength);
         else
             t.EditFeld->SetRange(ckNone, 0, 0);
     };

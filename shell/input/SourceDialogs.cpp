@@ -185,7 +185,7 @@ void TForm_Source::BuildControls()
         m_depthLabel[std::size_t(i)]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_depth[std::size_t(i)] = new tedit_typ(spreadGroup);
         m_depth[std::size_t(i)]->setFixedWidth(90);
-        m_depth[std::size_t(i)]->SetRange(ckFloat, 0, 1e10);
+        m_depth[std::size_t(i)]->SetRange(ckFloat, 0, 1e10, kQLength);
         spreadGrid->addWidget(m_depthLabel[std::size_t(i)], i, 1);
         spreadGrid->addWidget(m_depth[std::size_t(i)], i, 2);
     }
@@ -209,7 +209,7 @@ void TForm_Source::BuildControls()
     m_clip->SetItems(captions.clippingOptions);
     m_clip->setEnabled(true);
     m_clipValue = new tedit_typ(clipBox);
-    m_clipValue->SetRange(ckFloat, 0, 1000);
+    m_clipValue->SetRange(ckFloat, 0, 1000, kQWaterContent);
     clipColumn->addWidget(m_clip);
     clipColumn->addWidget(m_clipValue);
     typeRow->addWidget(clipBox, 1);
@@ -299,9 +299,9 @@ void TForm_Source::BuildControls()
         TranslateText(QStringLiteral("Air Tightness Class B")),
         TranslateText(QStringLiteral("Air Tightness Class C")) });
     m_q50 = new tedit_typ(infiltrationPage);
-    m_q50->SetRange(ckFloat, 0, 100);
+    m_q50->SetRange(ckFloat, 0, 100, kQQ50);
     m_height = new tedit_typ(infiltrationPage);
-    m_height->SetRange(ckFloat, 0, 100);
+    m_height->SetRange(ckFloat, 0, 100, kQHeight);
     m_overpressure = new tedit_typ(infiltrationPage);
     m_overpressure->SetRange(ckFloat, -100, 100);
     infiltrationGrid->addWidget(m_class, 0, 1);

@@ -80,6 +80,8 @@ public:
     QStackedWidget* Pages() const { return m_pages; }
     QComboBox* ClassList() const { return m_class; }
     tedit_typ* Q50Edit() const { return m_q50; }
+    tedit_typ* StackHeightEdit() const { return m_height; }
+    tedit_typ* ClipValueEdit() const { return m_clipValue; }
     QComboBox* DryingBufferList() const { return m_dryingList; }
     tedit_typ* DryingBufferEdit() const { return m_dryingEdit; }
     QCheckBox* MonthBox(int month) const { return m_months[std::size_t(month)]; }

@@ -112,7 +112,7 @@ void TForm_MaterialBearbeiten::BuildControls()
     auto* thickness = new QHBoxLayout;
     Label_dicke = new QLabel(TranslateText("Layer thickness") + PQUnitBracket(0), dataPage);
     edit_Dicke = new tedit_typ(dataPage);
-    edit_Dicke->SetRange(ckFloat, 1e-9, 1e30);
+    edit_Dicke->SetRange(ckFloat, 1e-9, 1e30, 0);
     thickness->addWidget(Label_dicke);
     thickness->addWidget(edit_Dicke);
     thickness->addStretch();

@@ -200,7 +200,7 @@ void TForm_ZeitProfileVerlaufe::BuildNumericsTab()
     lblR0->setObjectName(QStringLiteral("lblR0"));
     ettR0 = new tedit_typ(pnlCircular);
     ettR0->setObjectName(QStringLiteral("ettR0"));
-    ettR0->SetRange(ckFloat, 0.001, 100000);
+    ettR0->SetRange(ckFloat, 0.001, 100000, 0);
     circular->addWidget(lblR0, 1, 0);
     circular->addWidget(ettR0, 1, 1);
     UpdateUnitCaptions();

@@ -93,6 +93,15 @@ TEST(MaterialPanelRules, ButtonsPerFunctionAndRow)
     EXPECT_EQ(minimum, -100.0);
     FunctionCellRange(6, 2, minimum, maximum);
     EXPECT_EQ(minimum, 1e-300);
+    // In IP the temperatures show °F: the range starts at -100 °C in °F, the other columns keep theirs.
+    UnitSystemScope ip(1);
+    for (int function : { 6, 7 }) {
+        FunctionCellRange(function, 1, minimum, maximum);
+        EXPECT_NEAR(minimum, -100.0 * 1.8 + 32.0, 1e-12) << function;
+        EXPECT_NEAR(maximum, 1e300 * 1.8 + 32.0, 1e288) << function;
+    }
+    FunctionCellRange(6, 2, minimum, maximum);
+    EXPECT_EQ(minimum, 1e-300);
 }
 
 // ---- Function files ------------------------------------------------------------------------------
@@ -268,6 +277,22 @@ TEST_F(MaterialEditor, ReferenceRowOfTemperatureConductivity)
     EXPECT_TRUE(editing.Panel().NewRow(6)); // appended below: stays
     EXPECT_EQ(reference(), 3);
     EXPECT_FALSE(editing.Panel().SetCell(6, 2, 2, QStringLiteral("5")));
+
+    // A temperature in °F is taken down to -148 °F (-100 °C) in IP; below that it is refused naming the
+    // limits in °F.
+    {
+        UnitSystemScope ip(1);
+        FillTable(m.UserTables[6], { { "-130", "1" }, { "14", "1.1" }, { "50", "1.2" }, { "68", "1.3" } });
+        QString refusal;
+        EXPECT_TRUE(editing.Panel().SetCell(6, 0, 1, QStringLiteral("-120"), &refusal))
+            << refusal.toStdString();
+        EXPECT_EQ(m.UserTables[6].Point(0)->X(), "-120");
+        EXPECT_FALSE(editing.Panel().SetCell(6, 0, 1, QStringLiteral("-150"), &refusal));
+        EXPECT_TRUE(refusal.contains(QStringLiteral("\"-150\" is not a number from %1 to ")
+                                         .arg(QString::number(-100.0 * 1.8 + 32.0, 'g', 6))))
+            << refusal.toStdString();
+        EXPECT_EQ(m.UserTables[6].Point(0)->X(), "-120");
+    }
 
     // A "No" to the question deletes nothing.
     m_host.fallbackAnswer = MessageAnswer::No;

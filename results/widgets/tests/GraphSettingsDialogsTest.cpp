@@ -17,6 +17,7 @@
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
 #include "TypedDateEdit.h"
+#include "UnitSystem.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -525,6 +526,37 @@ TEST_F(GraphSettingsDialogsTest, ABadValueIsShownAndTheDialogStaysOpenAndCancelA
     dialog.reject();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(graph.Picture().GetString(TBild_TypLS::fYMin), QStringLiteral("-5"));
+}
+
+// In IP a profile's x range shows inches: its limits in cm are checked and told in inches, so 0.05 in
+// (0.127 cm) is taken as the least end and 5E9 in refused, the other way round than the numbers in cm.
+TEST_F(GraphSettingsDialogsTest, TheProfileDepthRangeIsCheckedInTheUnitShown)
+{
+    constexpr double kCentimetreToInch = 1.0 / 2.54;
+    UnitSystemScope ip(1);
+    Definitions d;
+    TForm_BildEinstellungenProfile dialog;
+    dialog.SetUp(d.AddGraph(false, 1, -5, 25), d.definitions);
+    const struct {
+        const char* what;
+        tedit_typ* edit;
+        double cmMinimum, cmMaximum;
+    } rows[] = {
+        { "x min", dialog.XMinEdit(), 0, 1e10 },
+        { "x max", dialog.XMaxEdit(), 0.1, 1e10 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto [minimum, maximum] = row.edit->CheckedRange();
+        EXPECT_NEAR(minimum, row.cmMinimum * kCentimetreToInch, 1e-12);
+        EXPECT_NEAR(maximum, row.cmMaximum * kCentimetreToInch, 1e-3);
+        EXPECT_TRUE(RangeAcceptsTypedText(ckFloat, minimum, maximum, QStringLiteral("0.05")));
+        EXPECT_EQ(RangeRefusal(ckFloat, minimum, maximum, QStringLiteral("5E9")).toStdString(),
+            QStringLiteral("\"5E9\" is not a number from %1 to %2.")
+                .arg(QString::number(row.cmMinimum * kCentimetreToInch, 'g', 6),
+                    QString::number(row.cmMaximum * kCentimetreToInch, 'g', 6))
+                .toStdString());
+    }
 }
 
 TEST_F(GraphSettingsDialogsTest, Screenshots)

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace assembly;
@@ -369,6 +370,57 @@ TEST_F(ComponentFormTest, TableModeRowsAndButtons)
     EXPECT_TRUE(form.ButtonUnterteilung_Neu->isEnabled());
     EXPECT_FALSE(form.Button_Aut_Man->isEnabled());
     Save(form.grab().toImage(), "component_table_rows.png");
+}
+
+// In IP the layer table's thickness, the manual subdivisions' widths and the monitor depths show inches: the
+// cell editor checks each range, given in metres, in inches.
+TEST_F(ComponentFormTest, TableCellRangesInTheUnitShown)
+{
+    constexpr double kMetreToInch = 1.0 / 0.0254;
+    UnitSystemScope ip { 1 };
+    TBauteil_LSR c;
+    Layer(*c.Layer(0), "Render", "0.8", 0xC0C0C0);
+    c.Layers.Add(std::make_unique<TSchicht>(2));
+    Layer(*c.Layer(1), "Brick", "9.5", 0x3050A0);
+    ApplyGridChoice(c, 0);
+    auto& sub
+        = static_cast<Tunterteilung&>(c.Layer(1)->ManualSubdivisions.Add(std::make_unique<Tunterteilung>()));
+    sub.SetString(Tunterteilung::fThickness, QStringLiteral("9.5"));
+    sub.SetString(Tunterteilung::fElementCount, QStringLiteral("12"));
+    sub.SetString(Tunterteilung::fExpFactor, QStringLiteral("1"));
+
+    TForm_Bauteile form;
+    form.resize(1000, 820);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.SetTableMode(true);
+    form.SetCurrentLayer(1);
+    QCoreApplication::processEvents();
+    const auto expectRange = [&](TTabela& table, int column, double siMinimum, double siMaximum) {
+        table.SelectCell(1, column, TTabela::sdClick);
+        QCoreApplication::processEvents();
+        const auto [minimum, maximum] = table.EditFeld->CheckedRange();
+        EXPECT_NEAR(minimum, siMinimum * kMetreToInch, 1e-12 * std::max(1.0, siMinimum * kMetreToInch));
+        EXPECT_NEAR(maximum, siMaximum * kMetreToInch, 1e-12 * siMaximum * kMetreToInch);
+    };
+    {
+        SCOPED_TRACE("layer thickness");
+        expectRange(*form.Tabela4, 2, 1e-9, 1e30);
+    }
+    {
+        SCOPED_TRACE("subdivision width");
+        expectRange(*form.Tabela5, 1, 1e-9, 1e30);
+    }
+    QTest::mouseClick(form.radioMonitors, Qt::LeftButton, {}, QPoint(8, form.radioMonitors->height() / 2));
+    ASSERT_TRUE(form.radioMonitors->isChecked());
+    QTest::mouseClick(form.ButtonUnterteilung_Neu, Qt::LeftButton);
+    ASSERT_EQ(c.Layer(1)->MonitorPositions.Count(), 1);
+    QCoreApplication::processEvents();
+    {
+        SCOPED_TRACE("monitor depth");
+        expectRange(*form.Tabela6, 1, 0, 1e30);
+    }
 }
 
 // The texts drawn over the assembly picture (the side texts and the layer names) at several window sizes

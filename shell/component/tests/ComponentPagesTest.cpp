@@ -160,6 +160,42 @@ TEST_F(ComponentPages, APageClosedWithTheFocusInTheInclinationKeepsTheLastValue)
     }
 }
 
+// In IP the layer thickness shows inches and checks 1e-9 to 1e30 m in inches: 1E-8 in (0.25 nm) typed key by
+// key is refused and told with the limits in inches, though its number lies inside the SI range.
+TEST_F(ComponentPages, ALayerThicknessIsCheckedInTheUnitShown)
+{
+    constexpr double kMetreToInch = 1.0 / 0.0254;
+    UnitSystemScope ip { 1 };
+    TBauteil_LSR c;
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("8"));
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.PageControl1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.edit_dicke->isVisible());
+    QTest::mouseClick(form.edit_dicke, Qt::LeftButton, {}, form.edit_dicke->rect().center());
+    form.edit_dicke->selectAll();
+    m_host.messages.clear();
+    QTest::keyClicks(form.edit_dicke, QStringLiteral("1E-8"));
+    QTest::qWait(20);
+    EXPECT_EQ(form.edit_dicke->text().toStdString(), "1E-");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    const QString limits = QStringLiteral("from %1 to %2")
+                               .arg(QString::number(1e-9 * kMetreToInch, 'g', 6),
+                                   QString::number(1e30 * kMetreToInch, 'g', 6));
+    EXPECT_TRUE(m_host.messages.first().text.contains(limits)) << m_host.messages.first().text.toStdString();
+    // A thickness inside the inch range is taken into the layer.
+    form.edit_dicke->selectAll();
+    QTest::keyClicks(form.edit_dicke, QStringLiteral("4E-8"));
+    QTest::qWait(20);
+    EXPECT_EQ(form.edit_dicke->text().toStdString(), "4E-8");
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).toStdString(), "4E-8");
+    EXPECT_EQ(m_host.messages.size(), 1u);
+    Save(form, "component_layer_thickness_ip.png");
+}
+
 TEST_F(ComponentPages, OrientationPageInclinationHeightsAndRain)
 {
     TBauteil_LSR c;

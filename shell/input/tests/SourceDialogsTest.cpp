@@ -35,6 +35,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -475,4 +476,92 @@ TEST_F(SourceDialogsTest, ChartAxisTitlesShowWholeWithTheirUnits)
             EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_chart_titles")).isEmpty());
         form.reject();
     }
+}
+
+// In IP a source's number fields check and tell their ranges in the unit they show: the SI ranges with both
+// ends converted by the factors below (the depth in inches, the clip value in lb/ft³, Q50 in cfm/ft², the
+// stack height in feet). A text inside the IP range is taken even where it lies beyond the SI numbers; one
+// outside it is refused with the IP limits.
+TEST_F(SourceDialogsTest, NumberFieldsCheckTheirRangesInTheUnitShown)
+{
+    constexpr double kMetreToInch = 1.0 / 0.0254;
+    constexpr double kKgPerCubicMetreToLbPerCubicFoot = 1.0 / 16.01846;
+    constexpr double kQ50ToCfmPerSquareFoot = 1.0 / 18.288;
+    constexpr double kMetreToFoot = 1.0 / 0.3048;
+    struct Case {
+        const char* what;
+        tedit_typ* (*edit)(const TForm_Source&);
+        double siMinimum, siMaximum, factor;
+        const char* taken; // in the IP range (beyond the SI numbers where the range widens)
+        const char* refused; // outside the IP range
+    };
+    const Case cases[] = {
+        { "depth", [](const TForm_Source& f) { return f.DepthEdit(0); }, 0, 1e10, kMetreToInch, "2E10",
+            "4E11" },
+        { "end depth", [](const TForm_Source& f) { return f.DepthEdit(1); }, 0, 1e10, kMetreToInch, "2E10",
+            "4E11" },
+        { "clip value", [](const TForm_Source& f) { return f.ClipValueEdit(); }, 0, 1000,
+            kKgPerCubicMetreToLbPerCubicFoot, "62", "100" },
+        { "Q50", [](const TForm_Source& f) { return f.Q50Edit(); }, 0, 100, kQ50ToCfmPerSquareFoot, "5.4",
+            "50" },
+        { "stack height", [](const TForm_Source& f) { return f.StackHeightEdit(); }, 0, 100, kMetreToFoot,
+            "200", "400" },
+    };
+    TSource source(1);
+    TForm_Source form(source, m_layer);
+    UnitSystemScope ip(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [minimum, maximum] = c.edit(form)->CheckedRange();
+        EXPECT_NEAR(minimum, c.siMinimum * c.factor, 1e-9 * std::abs(c.siMaximum * c.factor));
+        EXPECT_NEAR(maximum, c.siMaximum * c.factor, 1e-9 * std::abs(c.siMaximum * c.factor));
+        EXPECT_TRUE(RangeAcceptsTypedText(ckFloat, minimum, maximum, QLatin1String(c.taken)));
+        const QString refused = QLatin1String(c.refused);
+        EXPECT_EQ(RangeRefusal(ckFloat, minimum, maximum, refused).toStdString(),
+            QStringLiteral("\"%1\" is not a number from %2 to %3.")
+                .arg(refused, QString::number(c.siMinimum * c.factor, 'g', 6),
+                    QString::number(c.siMaximum * c.factor, 'g', 6))
+                .toStdString());
+    }
+    // In SI the fields keep their SI ranges.
+    UnitSystemScope si(0);
+    const auto [minimum, maximum] = form.StackHeightEdit()->CheckedRange();
+    EXPECT_EQ(minimum, 0.0);
+    EXPECT_EQ(maximum, 100.0);
+}
+
+// The stack height typed key by key in IP: 200 ft (61 m) is taken into the record; a further key that makes
+// it 2000 ft is refused and told with the limits in feet.
+TEST_F(SourceDialogsTest, StackHeightTypedInFeet)
+{
+    UnitSystemScope ip(1);
+    TSource source(1);
+    source.SetLongInt(TSource::fTypeID, 2); // infiltration
+    source.SetLongInt(TSource::fAirChangeClassID, 0);
+    TForm_Source form(source, m_layer);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    tedit_typ* height = form.StackHeightEdit();
+    ASSERT_TRUE(height->isVisible());
+    QTest::mouseClick(height, Qt::LeftButton, {}, height->rect().center());
+    height->selectAll();
+    QTest::keyClick(height, Qt::Key_Delete);
+    m_host.messages.clear();
+    QTest::keyClicks(height, QStringLiteral("200"));
+    QTest::qWait(20);
+    EXPECT_EQ(height->text().toStdString(), "200");
+    EXPECT_EQ(source.GetString(TSource::fAirHeight).toStdString(), "200");
+    EXPECT_TRUE(m_host.messages.empty());
+    EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_stack_height_ip")).isEmpty());
+
+    QTest::keyClicks(height, QStringLiteral("0"));
+    QTest::qWait(20);
+    EXPECT_EQ(height->text().toStdString(), "200");
+    EXPECT_EQ(source.GetString(TSource::fAirHeight).toStdString(), "200");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    const QString limits = QStringLiteral("from 0 to ") + QString::number(100 / 0.3048, 'g', 6);
+    EXPECT_TRUE(m_host.messages.first().text.contains(limits)) << m_host.messages.first().text.toStdString();
+    form.reject();
 }

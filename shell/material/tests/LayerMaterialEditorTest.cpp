@@ -446,6 +446,31 @@ TEST_F(LayerMaterialEditor, LockedUnlockedAndOk)
     EXPECT_TRUE(context.forcedModified);
 }
 
+// In IP the layer thickness shows inches: its range is 1e-9 to 1e30 m in inches, so 1E-8 in is refused and
+// 2E31 in taken, though the numbers lie inside and beyond the SI range.
+TEST_F(LayerMaterialEditor, TheThicknessIsCheckedInTheUnitShown)
+{
+    constexpr double kMetreToInch = 1.0 / 0.0254;
+    UnitSystemScope ip { 1 };
+    TForm_MaterialBearbeiten form;
+    form.SetLayers(layers, 0);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    form.edit_Dicke->setFocus();
+    const auto [minimum, maximum] = form.edit_Dicke->CheckedRange();
+    EXPECT_NEAR(minimum, 1e-9 * kMetreToInch, 1e-20);
+    EXPECT_NEAR(maximum, 1e30 * kMetreToInch, 1e18);
+    EXPECT_FALSE(form.edit_Dicke->IsValidInput(QStringLiteral("1E-8")));
+    EXPECT_TRUE(form.edit_Dicke->IsValidInput(QStringLiteral("2E31")));
+    EXPECT_EQ(RangeRefusal(ckFloat, minimum, maximum, QStringLiteral("1E-8")).toStdString(),
+        QStringLiteral("\"1E-8\" is not a number from %1 to %2.")
+            .arg(QString::number(1e-9 * kMetreToInch, 'g', 6), QString::number(1e30 * kMetreToInch, 'g', 6))
+            .toStdString());
+    form.reject();
+}
+
 TEST_F(LayerMaterialEditor, OkWithoutChangeAndAbortAfterOne)
 {
     TDB_Material before;

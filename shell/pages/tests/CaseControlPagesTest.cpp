@@ -13,6 +13,7 @@
 #include "TSteuerParameter_LSR.h"
 #include "TTabela.h"
 #include "TVariante_LSR.h"
+#include "UnitSystem.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -217,6 +218,24 @@ TEST_F(PagesTest, ControlPageBindsNumericsAndRenumbersProfiles)
     page.rdgGeometry->SetItemIndex(1);
     page.ettR0->setFocus();
     EXPECT_FALSE(page.ettR0->IsValidInput(QStringLiteral("0.0001")));
+    {
+        // In IP R0 shows inches and checks 0.001 to 100000 m in inches: 0.01 in (0.25 mm) is refused and
+        // 1000000 in (25.4 km) taken, the other way round than in SI.
+        constexpr double kMetreToInch = 1.0 / 0.0254;
+        EXPECT_TRUE(page.ettR0->IsValidInput(QStringLiteral("0.01")));
+        EXPECT_FALSE(page.ettR0->IsValidInput(QStringLiteral("1000000")));
+        UnitSystemScope ip(1);
+        const auto [minimum, maximum] = page.ettR0->CheckedRange();
+        EXPECT_NEAR(minimum, 0.001 * kMetreToInch, 1e-12);
+        EXPECT_NEAR(maximum, 100000 * kMetreToInch, 1e-6);
+        EXPECT_FALSE(page.ettR0->IsValidInput(QStringLiteral("0.01")));
+        EXPECT_TRUE(page.ettR0->IsValidInput(QStringLiteral("1000000")));
+        EXPECT_EQ(RangeRefusal(ckFloat, minimum, maximum, QStringLiteral("0.01")).toStdString(),
+            QStringLiteral("\"0.01\" is not a number from %1 to %2.")
+                .arg(QString::number(0.001 * kMetreToInch, 'g', 6),
+                    QString::number(100000 * kMetreToInch, 'g', 6))
+                .toStdString());
+    }
 
     // Renumbering after New and Delete: first "Start", last "End", others empty.
     auto labels = [&] {
