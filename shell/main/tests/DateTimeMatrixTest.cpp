@@ -1498,6 +1498,7 @@ TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
         std::function<void()> act; // the user's steps once the cell has been clicked
         std::string expected; // what the saved project holds afterwards
         int refusals; // the refusals told on the way
+        const char* screenshot = nullptr; // of the window after the steps
     };
     // Dates after the Start row's, which the End row takes.
     const QDate start = QDate(1899, 12, 30)
@@ -1550,7 +1551,8 @@ TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
         { "Hour: 8:30 pasted from the menu", kHour, paste("8:30"), "08:30:00", 0 },
         { "Hour: 0830 pasted from the menu", kHour, paste("0830"), "08:30:00", 0 },
         { "Hour: 24:00 pasted from the menu", kHour, paste("24:00"), hourBefore, 1 },
-        { "Hour: 14:30 pasted with the middle button", kHour, middlePaste("14:30"), "14:30:00", 0 },
+        { "Hour: 14:30 pasted with the middle button", kHour, middlePaste("14:30"), "14:30:00", 0,
+            "datetime_middle_paste_hour" },
         { "Hour: 0830 pasted with the middle button", kHour, middlePaste("0830"), "08:30:00", 0 },
         { "Hour: 24:00 pasted with the middle button", kHour, middlePaste("24:00"), hourBefore, 1 },
         { "Hour: 2:30 PM pasted with the middle button", kHour, middlePaste("2:30 PM"), hourBefore, 1 },
@@ -1584,6 +1586,8 @@ TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
             Screenshot("datetime_number_pad_hour");
             shot = true;
         }
+        if (row.screenshot != nullptr)
+            Screenshot(row.screenshot);
         leave();
         const std::string saved = hour ? savedHour() : savedDate();
         EXPECT_EQ(saved, row.expected) << MessagesSaid().toStdString();
