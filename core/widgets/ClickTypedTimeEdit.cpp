@@ -586,8 +586,12 @@ bool ClickTypedTimeEdit::TakeEntry(bool later)
 {
     bool taken = true;
     if (m_typing) {
-        const TypedTimeEntry entry = m_entry;
-        const TypedTimeEntry::Result read = entry.Taken();
+        TypedTimeEntry::Result read = m_entry.Taken();
+        if (m_spoilers > 0) {
+            read.fault = TimeFault::Form;
+            read.time = QTime();
+        }
+        const QString typed = m_keys;
         DropEntry();
         m_showingEntry = true;
         if (read.fault == TimeFault::None) {
@@ -597,7 +601,7 @@ bool ClickTypedTimeEdit::TakeEntry(bool later)
             // The time from before the entry, shown and given to the owner again.
             if (m_beforeEntry.isValid() && m_beforeEntry != time())
                 setTime(m_beforeEntry);
-            m_untold = Message(entry.Typed(), read.fault);
+            m_untold = Message(typed, read.fault);
             taken = false;
         }
         m_showingEntry = false;
@@ -675,6 +679,9 @@ void ClickTypedTimeEdit::DropEntry()
 {
     m_typing = false;
     m_entry = TypedTimeEntry(ShowsSeconds(), Halves());
+    m_keys.clear();
+    m_keyTaken.clear();
+    m_spoilers = 0;
 }
 
 void ClickTypedTimeEdit::Refuse()
@@ -685,14 +692,26 @@ void ClickTypedTimeEdit::Refuse()
 bool ClickTypedTimeEdit::Type(QChar c)
 {
     if (!m_typing) {
-        m_entry = TypedTimeEntry(ShowsSeconds(), Halves());
+        DropEntry();
         m_beforeEntry = time();
     }
     if (!m_entry.Add(c)) {
-        Refuse();
+        if (!m_pasting)
+            Refuse();
+        // A letter where the field's form has no word for the half of the day, or a character of a paste
+        // that no time is written with: the entry no longer names a time of the field's form. The text
+        // shown stays as it was; the entry is refused whole when it ends.
+        if (m_pasting || (c.isLetter() && !Halves().TwelveHour())) {
+            m_typing = true;
+            m_keys += c;
+            m_keyTaken.append(false);
+            ++m_spoilers;
+        }
         return false;
     }
     m_typing = true;
+    m_keys += c;
+    m_keyTaken.append(true);
     ShowEntry();
     return true;
 }
@@ -737,9 +756,18 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
     switch (event->key()) {
     case Qt::Key_Backspace:
         // Takes back the last key of the entry; a time field cannot be emptied.
-        if (m_typing && m_entry.RemoveLast()) {
+        if (m_typing && !m_keyTaken.isEmpty() && !m_keyTaken.back()) {
+            // A refused letter taken back: the entry may name a time again.
+            m_keyTaken.removeLast();
+            m_keys.chop(1);
+            --m_spoilers;
+            if (m_keyTaken.isEmpty())
+                DropEntry();
+        } else if (m_typing && m_entry.RemoveLast()) {
+            m_keyTaken.removeLast();
+            m_keys.chop(1);
             ShowEntry();
-            if (m_entry.IsEmpty())
+            if (m_keyTaken.isEmpty())
                 DropEntry();
         } else {
             Refuse();
@@ -790,18 +818,20 @@ void ClickTypedTimeEdit::Paste(const QString& pasted)
     // A pasted time is an entry of its own, read whole; one with a character no time is written with is
     // refused whole.
     const QString text = pasted.trimmed();
-    TakeEntry();
-    const QTime before = time();
-    bool taken = !text.isEmpty();
-    for (const QChar c : text)
-        if (taken)
-            taken = Type(c);
-    if (!taken) {
-        DropEntry();
-        setTime(before);
-    } else {
-        TakeEntry();
+    if (!TakeEntry())
+        return;
+    if (text.isEmpty()) {
+        Refuse();
+        return;
     }
+    // Every character typed, the refused ones kept for the message; then the entry ends as at Enter.
+    m_pasting = true;
+    for (const QChar c : text)
+        Type(c);
+    m_pasting = false;
+    TakeEntry();
+    if (hasFocus())
+        SelectFirstSection();
 }
 
 void ClickTypedTimeEdit::wheelEvent(QWheelEvent* event)
@@ -871,6 +901,9 @@ bool ClickTypedTimeEdit::eventFilter(QObject* watched, QEvent* event)
     if (watched == lineEdit()) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
+            // The middle button pastes when it is let go; its press leaves the cursor where it is.
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton)
+                return true;
             TakeEntry(true);
             break;
         case QEvent::MouseButtonDblClick:
@@ -883,6 +916,16 @@ bool ClickTypedTimeEdit::eventFilter(QObject* watched, QEvent* event)
             }
             break;
         case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+                // The X selection, read whole as a typed time, as the keys' Paste reads the clipboard; the
+                // text box would insert it into the time shown.
+                const QClipboard* clipboard = QApplication::clipboard();
+                if (clipboard->supportsSelection() && !isReadOnly()) {
+                    m_selectOnClick = false;
+                    Paste(clipboard->text(QClipboard::Selection));
+                }
+                return true;
+            }
             if (m_selectOnClick)
                 ClickDone();
             break;

@@ -125,7 +125,9 @@ private:
 //   where it shows it ("2:30 PM"). The entry ends with Enter, a click, a move of the cursor, leaving the
 //   field or any other key; the next digit then starts a new one. A key no time is written with beeps and
 //   leaves text and cursor as they were; Backspace takes back the last key of an entry; Escape drops the
-//   entry and shows the time from before it again.
+//   entry and shows the time from before it again. A letter in a field of the 24-hour clock (the "PM" of
+//   "2:30 PM") is such a key too, and more: the entry it was typed into names no time of the field's form
+//   any more and is refused whole when it ends, never read as the time of its digits alone.
 // - An entry that ends is read whole: the time it names is taken. A text that names no time of day ("24:00",
 //   "8:60", seven digits) is refused with a message that names the field, the text and the reason, and the
 //   field shows the time from before the entry again. Enter and a command that reads the field
@@ -140,7 +142,9 @@ private:
 //   being typed first: a refused one is told and nothing is stepped.
 // - The keys of the number pad type as the main keyboard's do; Num Lock, Caps Lock and Scroll Lock are no
 //   keys of an entry (a keyboard may send Num Lock around each key of the pad) and end none.
-// - A time pasted, with the keys or from the field's menu, is an entry of its own, read whole as a typed one.
+// - A time pasted, with the keys, from the field's menu or with the middle button from the X selection, is an
+//   entry of its own, read whole as a typed one: taken, or refused with its message. The middle button
+//   pastes the whole selection, not into the time shown.
 class ClickTypedTimeEdit : public QTimeEdit, public PendingEntry {
     Q_OBJECT
 
@@ -208,7 +212,13 @@ private:
     bool m_showingEntry = false; // the entry's time is being shown: no end of the entry
     bool m_cell = false;
     bool m_telling = false;
+    bool m_pasting = false; // the characters of a paste are being typed
     TypedTimeEntry m_entry;
+    // The keys of the entry as typed, the refused ones that leave it naming no time among them (a letter in
+    // a field of the 24-hour clock, any refused character of a paste), each with whether the entry took it.
+    QString m_keys;
+    QList<bool> m_keyTaken;
+    int m_spoilers = 0; // keys of the entry that leave it naming no time
     QTime m_beforeEntry; // the time shown when the entry began
     QString m_fieldName;
     QString m_untold; // the message of a refusal not told yet

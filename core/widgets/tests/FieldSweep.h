@@ -306,6 +306,7 @@ struct Finding {
     QString expected; // what the typed text names
     QStringList said; // messages told during the entry
     QString fault; // empty when the field did what the text names or refused it with a message
+    QString note; // a way the field does not offer by design, and was right not to ("no context menu")
 };
 
 // A message counter of the test's message host, for the refusals an entry tells.
@@ -477,7 +478,7 @@ inline void Type(const QString& text, bool numberPad = false)
 }
 
 // A right click on the text that opens its context menu, and a click on the menu's Paste; false when no
-// menu with a Paste came.
+// menu came, or one without Paste (a field may keep the system's edit menu away by design).
 inline bool PasteFromContextMenu(QLineEdit* line)
 {
     bool pasted = false;
@@ -581,6 +582,7 @@ public:
         std::optional<ModalWatch> watch;
         if (!field.within)
             watch.emplace();
+        bool noMenuPaste = false;
         auto entry = [&] {
             QWidget* input = field.open();
             QLineEdit* line = TextOf(input);
@@ -622,8 +624,9 @@ public:
             case Way::MenuPaste:
                 QApplication::clipboard()->setText(f.typed);
                 selectAll();
-                if (!PasteFromContextMenu(line))
-                    f.fault = QStringLiteral("its context menu has no Paste");
+                // A field whose right click shows no menu, or one without Paste, pastes nothing this way: it
+                // must then keep its value and tell nothing. A menu with Paste must take or refuse the text.
+                noMenuPaste = !PasteFromContextMenu(line);
                 if (Focus() == nullptr
                     || !(Focus() == input || input->isAncestorOf(Focus()) || Focus() == line))
                     input->setFocus(Qt::OtherFocusReason);
@@ -635,8 +638,10 @@ public:
                 if (QApplication::clipboard()->supportsSelection()) {
                     const QString shown = line->text();
                     Key(Qt::Key_End);
-                    // A number gets one digit more, a text a word more; a time or a date the whole of another
-                    // one, which no field takes after its own.
+                    // A number gets one digit more, a text a word more; a date the whole of another one,
+                    // which no field takes after its own. A time field reads a paste whole, as a typed time,
+                    // the middle button's as its menu's: it must take the pasted time or refuse it with a
+                    // word.
                     if (field.kind == Kind::Number)
                         f.typed = QString::number(1 + round % 9);
                     else if (field.kind == Kind::Text)
@@ -645,7 +650,8 @@ public:
                     QTest::mouseClick(line, Qt::MiddleButton, {},
                         QPoint(std::max(4, line->width() - 6), line->height() / 2));
                     QApplication::processEvents();
-                    f.typed = shown + f.typed;
+                    if (field.kind != Kind::Time)
+                        f.typed = shown + f.typed;
                     f.expected = Named(field, f.typed);
                 } else {
                     f.fault = QStringLiteral("no X selection on this display");
@@ -714,6 +720,15 @@ public:
             f.said << QStringLiteral("[window] ") + watch->seen.join(QStringLiteral("; "));
         if (!f.fault.isEmpty())
             return Keep(f);
+        if (noMenuPaste) {
+            if (!SameValue(field.kind, f.after, f.before))
+                f.fault = QStringLiteral("no context menu with Paste, yet the value changed");
+            else if (!f.said.isEmpty())
+                f.fault = QStringLiteral("no context menu with Paste, yet something was told");
+            else
+                f.note = QStringLiteral("no context menu (by design)");
+            return Keep(f);
+        }
         const bool refused = !f.said.isEmpty() && SameValue(field.kind, f.after, f.before);
         if (way == Way::Escape) {
             // Escape gives a cell or a time or date field back its value; a page's plain field, which writes
@@ -743,7 +758,10 @@ public:
         std::cout << "    " << f.window.toStdString() << " > " << f.name.toStdString() << " ["
                   << f.widgetKind.toStdString() << ", " << KindName(f.kind) << "] " << WayName(f.way)
                   << ": \"" << f.typed.toStdString() << "\" \"" << f.before.toStdString() << "\" -> \""
-                  << f.after.toStdString() << "\" " << (f.fault.isEmpty() ? "ok" : f.fault.toStdString())
+                  << f.after.toStdString() << "\" "
+                  << (!f.fault.isEmpty()        ? f.fault.toStdString()
+                             : f.note.isEmpty() ? std::string("ok")
+                                                : "ok, " + f.note.toStdString())
                   << (f.said.isEmpty() ? "" : " (told)") << std::endl;
     }
 
@@ -787,6 +805,11 @@ public:
         for (const QString& u : m_undriven)
             out << "  not driven: " << u.toStdString() << "\n";
         out << "  entries: " << m_findings.size() << "\n";
+        for (const Finding& f : m_findings)
+            if (f.fault.isEmpty() && !f.note.isEmpty())
+                out << "  " << f.window.toStdString() << " > " << f.name.toStdString() << " ["
+                    << f.widgetKind.toStdString() << ", " << KindName(f.kind) << "] " << WayName(f.way)
+                    << ": " << f.note.toStdString() << "\n";
         QStringList faults;
         for (const Finding& f : m_findings) {
             if (f.fault.isEmpty())

@@ -58,7 +58,8 @@ protected:
         const QString& t = request.text;
         return t.contains(kDeleteQuestion) || t.contains(QStringLiteral("is not a date"))
             || t.contains(QStringLiteral("lies outside the allowed dates"))
-            || t.contains(QStringLiteral("is not a time of day"));
+            || t.contains(QStringLiteral("is not a time of day"))
+            || t.contains(QStringLiteral("is not a time in the form"));
     }
 };
 

@@ -1243,6 +1243,9 @@ const CellLocale kCellLocales[] = {
             { Kind::Time, "14:30", "14:30:00", "14:30", "" },
             { Kind::Time, "25:00", "", "",
                 "\"25:00\" is not a time of day: the hours run from 0 to 23 (the form hh:mm)." },
+            // The 24-hour clock has no word for the half of the day: never read as 02:30.
+            { Kind::Time, "2:30 PM", "", "",
+                "\"2:30 PM\" is not a time in the form hh:mm.\nThe cell keeps its time." },
             { Kind::Date, "20.07.2023", "2023-07-20", "20.07.2023", "" },
             { Kind::Date, "21.07.23", "", "",
                 "\"21.07.23\" is not a date in the form dd.mm.yyyy: the year needs four digits" },
@@ -1252,6 +1255,8 @@ const CellLocale kCellLocales[] = {
             { Kind::Time, "14:30", "14:30:00", "14:30:00", "" },
             { Kind::Time, "25:00", "", "",
                 "\"25:00\" is not a time of day: the hours run from 0 to 23 (the form hh:mm:ss)." },
+            { Kind::Time, "2:30 PM", "", "",
+                "\"2:30 PM\" is not a time in the form hh:mm:ss.\nThe cell keeps its time." },
             { Kind::Date, "20 Jul 2023", "2023-07-20", "20 Jul 2023", "" },
             { Kind::Date, "21 Jul 23", "", "",
                 "\"21 Jul 23\" is not a date in the form d mmm yyyy: the year needs four digits" },
@@ -1457,7 +1462,8 @@ INSTANTIATE_TEST_SUITE_P(Locales, PeriodCellsInLocale, ::testing::ValuesIn(kCell
 // What users met on their display, each row done as they did it and read back from the saved project file:
 // the number pad's keys in the period table's Hour cell and in the outdoor sine curve's humidity amplitude
 // (as a keyboard delivers them that switches Num Lock on around each key of the pad), a turn of the wheel
-// over the Hour cell while a time that names none is typed, times pasted through the Hour cell's menu, and a
+// over the Hour cell while a time that names none is typed, times pasted through the Hour cell's menu and
+// with the middle button from the X selection, "2:30 PM" typed into the Hour cell of the 24-hour clock, and a
 // date typed after a click into the Date cell that holds a refused one.
 TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
 {
@@ -1492,6 +1498,7 @@ TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
         std::function<void()> act; // the user's steps once the cell has been clicked
         std::string expected; // what the saved project holds afterwards
         int refusals; // the refusals told on the way
+        const char* screenshot = nullptr; // of the window after the steps
     };
     // Dates after the Start row's, which the End row takes.
     const QDate start = QDate(1899, 12, 30)
@@ -1507,6 +1514,16 @@ TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
             ASSERT_NE(box, nullptr);
             EXPECT_TRUE(ChooseInContextMenu(box, box->rect().center(), QStringLiteral("Paste")))
                 << "no Paste in the menu";
+        };
+    };
+    // The X selection pasted by the middle button, where the pointer is on the Hour cell's time.
+    auto middlePaste = [&](const char* text) {
+        return [&, text] {
+            ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
+            QApplication::clipboard()->setText(QLatin1String(text), QClipboard::Selection);
+            QLineEdit* box = hourBox();
+            ASSERT_NE(box, nullptr);
+            QTest::mouseClick(box, Qt::MiddleButton, {}, QPoint(box->width() - 6, box->height() / 2));
         };
     };
     const Row rows[] = {
@@ -1534,6 +1551,12 @@ TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
         { "Hour: 8:30 pasted from the menu", kHour, paste("8:30"), "08:30:00", 0 },
         { "Hour: 0830 pasted from the menu", kHour, paste("0830"), "08:30:00", 0 },
         { "Hour: 24:00 pasted from the menu", kHour, paste("24:00"), hourBefore, 1 },
+        { "Hour: 14:30 pasted with the middle button", kHour, middlePaste("14:30"), "14:30:00", 0,
+            "datetime_middle_paste_hour" },
+        { "Hour: 0830 pasted with the middle button", kHour, middlePaste("0830"), "08:30:00", 0 },
+        { "Hour: 24:00 pasted with the middle button", kHour, middlePaste("24:00"), hourBefore, 1 },
+        { "Hour: 2:30 PM pasted with the middle button", kHour, middlePaste("2:30 PM"), hourBefore, 1 },
+        { "Hour: 2:30 PM typed", kHour, [] { TypeAtFocus(QStringLiteral("2:30 PM")); }, hourBefore, 1 },
         { "Date: a refused date, a click into it and a date", kDate,
             [&] {
                 TypeAtFocus(QStringLiteral("31 Feb 2023"));
@@ -1563,6 +1586,8 @@ TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
             Screenshot("datetime_number_pad_hour");
             shot = true;
         }
+        if (row.screenshot != nullptr)
+            Screenshot(row.screenshot);
         leave();
         const std::string saved = hour ? savedHour() : savedDate();
         EXPECT_EQ(saved, row.expected) << MessagesSaid().toStdString();

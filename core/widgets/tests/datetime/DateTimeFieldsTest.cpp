@@ -379,8 +379,9 @@ TEST(ClickTypedTimeEdit, ARefusedKeyLeavesTheTextAndTabLeavesTheField)
 }
 
 // The time field of a dialog driven by the number pad (as a keyboard delivers it that switches Num Lock on
-// around each of its keys), the wheel and the menu: each reads a time as the keys do, and a text that names
-// no time is refused with the field's message while the time from before stays.
+// around each of its keys), the wheel, the menu and the middle button's paste of the X selection: each reads
+// a time as the keys do, and a text that names no time is refused with the field's message while the time
+// from before stays. In the field's 24-hour clock a typed or pasted "PM" leaves no time of its form.
 TEST(ClickTypedTimeEdit, TheNumberPadTheWheelAndTheMenuReadTheTimeAsTheKeysDo)
 {
     struct Row {
@@ -388,6 +389,7 @@ TEST(ClickTypedTimeEdit, TheNumberPadTheWheelAndTheMenuReadTheTimeAsTheKeysDo)
         std::function<void(TimeBench&)> act;
         QTime expected;
         int told;
+        const char* says = "is not a time of day"; // in the message told
     };
     const QTime before(17, 45, 12);
     auto paste = [](const char* text) {
@@ -397,6 +399,23 @@ TEST(ClickTypedTimeEdit, TheNumberPadTheWheelAndTheMenuReadTheTimeAsTheKeysDo)
             EXPECT_TRUE(ChooseInContextMenu(&box, box.rect().center(), QStringLiteral("Paste")));
         };
     };
+    auto middlePaste = [](const char* text) {
+        return [text](TimeBench& bench) {
+            ASSERT_TRUE(QApplication::clipboard()->supportsSelection());
+            QApplication::clipboard()->setText(QLatin1String(text), QClipboard::Selection);
+            QLineEdit& box = bench.Text();
+            QTest::mouseClick(&box, Qt::MiddleButton, {}, QPoint(box.width() - 6, box.height() / 2));
+        };
+    };
+    // Keys typed, then a key of their own (none: Qt::Key_unknown).
+    auto typed = [](const char* keys, Qt::Key then = Qt::Key_unknown) {
+        return [keys, then](TimeBench& bench) {
+            QTest::keyClicks(&bench.field, QLatin1String(keys));
+            if (then != Qt::Key_unknown)
+                QTest::keyClick(&bench.field, then);
+        };
+    };
+    const char* const notOfTheForm = "\"2:30 PM\" is not a time in the form hh:mm:ss.";
     auto wheelAfter = [](const char* typed) {
         return [typed](TimeBench& bench) {
             QTest::keyClicks(&bench.field, QLatin1String(typed));
@@ -412,6 +431,15 @@ TEST(ClickTypedTimeEdit, TheNumberPadTheWheelAndTheMenuReadTheTimeAsTheKeysDo)
         { "8:30 pasted from the menu", paste("8:30"), QTime(8, 30), 0 },
         { "0830 pasted from the menu", paste("0830"), QTime(8, 30), 0 },
         { "24:00 pasted from the menu", paste("24:00"), before, 1 },
+        { "14:30 pasted with the middle button", middlePaste("14:30"), QTime(14, 30), 0 },
+        { "0830 pasted with the middle button", middlePaste("0830"), QTime(8, 30), 0 },
+        { "24:00 pasted with the middle button", middlePaste("24:00"), before, 1 },
+        { "2:30 PM pasted with the middle button", middlePaste("2:30 PM"), before, 1, notOfTheForm },
+        { "2:30 PM pasted from the menu", paste("2:30 PM"), before, 1, notOfTheForm },
+        { "2:30 PM typed", typed("2:30 PM"), before, 1, notOfTheForm },
+        { "2:30 PM typed and Enter", typed("2:30 PM", Qt::Key_Return), before, 1, notOfTheForm },
+        // The letter taken back with Backspace: the time of the digits stands.
+        { "2:30 P, Backspace", typed("2:30 P", Qt::Key_Backspace), QTime(2, 30), 0 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -426,7 +454,7 @@ TEST(ClickTypedTimeEdit, TheNumberPadTheWheelAndTheMenuReadTheTimeAsTheKeysDo)
         EXPECT_EQ(bench.field.time(), row.expected) << bench.Text().text().toStdString();
         EXPECT_EQ(host.messages.size(), row.told);
         if (row.told > 0 && !host.messages.isEmpty())
-            EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("is not a time of day")))
+            EXPECT_TRUE(host.messages[0].text.contains(QLatin1String(row.says)))
                 << host.messages[0].text.toStdString();
     }
 }
