@@ -160,13 +160,17 @@ TEST_F(FieldSweepTest, EveryFieldOfTheMenusDialogs)
     fieldsweep::Sweep sweep = NewSweep();
     // Escape leaves a dialog whose entries were changed: the user confirms that the changes go.
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
-    // The shown dialog over the main window; OK is its button of that caption or its button box's.
+    // The shown dialog over the main window; OK is its button of that caption or its button box's. A message
+    // box (such as the one an output without results gives) is the host's to answer, not a dialog to walk.
     const auto shown = []() -> QDialog* {
-        if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            modal && modal->isVisible())
+        const auto walked = [](QWidget* w) {
+            auto* dialog = qobject_cast<QDialog*>(w);
+            return dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog) ? dialog : nullptr;
+        };
+        if (QDialog* modal = walked(QApplication::activeModalWidget()))
             return modal;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = qobject_cast<QDialog*>(w); dialog && dialog->isVisible())
+            if (QDialog* dialog = walked(w))
                 return dialog;
         return nullptr;
     };
