@@ -2,6 +2,7 @@
 // How an editor of a number or a text takes the user's clicks and keys, the same in every table and dialog.
 #include "CellEditing.h"
 
+#include "KeyKinds.h"
 #include "MessageHost.h"
 #include "TextTranslation.h"
 
@@ -246,20 +247,10 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        switch (key->key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-        // The lock keys type nothing (a keyboard may switch Num Lock on and off around each key of the
-        // number pad): the next click still selects the whole text after them.
-        case Qt::Key_NumLock:
-        case Qt::Key_CapsLock:
-        case Qt::Key_ScrollLock:
+        // The next click still selects the whole text after a key that types nothing.
+        if (TypesNothing(key->key()))
             return false;
+        switch (key->key()) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
         case Qt::Key_Tab:

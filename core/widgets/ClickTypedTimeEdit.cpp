@@ -2,6 +2,7 @@
 // The time field of the programs: a time typed into it is taken whole, wherever the editing started.
 #include "ClickTypedTimeEdit.h"
 
+#include "KeyKinds.h"
 #include "MessageHost.h"
 #include "TextTranslation.h"
 
@@ -787,21 +788,11 @@ void ClickTypedTimeEdit::keyPressEvent(QKeyEvent* event)
         }
         QTimeEdit::keyPressEvent(event);
         return;
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Alt:
-    case Qt::Key_Meta:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    // The lock keys type nothing: a keyboard that switches Num Lock on for each key of the number pad (and
-    // off again) sends it between the digits of one time.
-    case Qt::Key_NumLock:
-    case Qt::Key_CapsLock:
-    case Qt::Key_ScrollLock:
-        QTimeEdit::keyPressEvent(event);
-        return;
     default:
+        if (TypesNothing(event->key())) {
+            QTimeEdit::keyPressEvent(event);
+            return;
+        }
         // Any other key ends the entry; a refused one keeps Enter from the dialog's default button and
         // the arrows from stepping the time given back.
         if (!TakeEntry()) {

@@ -4,6 +4,7 @@
 
 #include "CellEditing.h"
 #include "DayNumbers.h"
+#include "KeyKinds.h"
 #include "TextTranslation.h"
 
 #include <QApplication>
@@ -957,15 +958,9 @@ bool TTabela::InPlaceControlEvent(QObject* watched, QEvent* event)
             m_kalendar->SelectFirstSection();
             SetSelectOnClick(true);
             return true;
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_Meta:
-        case Qt::Key_NumLock:
-        case Qt::Key_CapsLock:
-        case Qt::Key_ScrollLock:
-            return false;
         default:
+            if (TypesNothing(key->key()))
+                return false;
             break;
         }
         SetSelectOnClick(false);

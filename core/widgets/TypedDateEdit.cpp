@@ -2,6 +2,7 @@
 // The date field of the programs: a typed date is read when it is taken, with a calendar beside it.
 #include "TypedDateEdit.h"
 
+#include "KeyKinds.h"
 #include "MessageHost.h"
 #include "TextTranslation.h"
 
@@ -553,23 +554,9 @@ bool TypedDateEdit::eventFilter(QObject* watched, QEvent* event)
             OpenCalendar();
             return true;
         }
-        switch (key->key()) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_Meta:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-        case Qt::Key_NumLock:
-        case Qt::Key_CapsLock:
-        case Qt::Key_ScrollLock:
-            break;
-        default:
-            // Typed into the text (or the cursor moved in it to mend it): a click places the cursor again.
+        // Typed into the text (or the cursor moved in it to mend it): a click places the cursor again.
+        if (!TypesNothing(key->key()))
             m_refusedLast = false;
-            break;
-        }
         break;
     }
     case QEvent::FocusIn:
