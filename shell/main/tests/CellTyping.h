@@ -7,7 +7,6 @@
 
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "../../../core/widgets/tests/PointerClicks.h"
-#include "../../../core/widgets/tests/WindowFraming.h"
 #include "ShownProject.h"
 #include "TTabela.h"
 #include "WidgetMessageHost.h"
@@ -41,14 +40,10 @@ public:
         texts << request.text;
         boxes << request.text;
         m_widgets.answerHook = [this, request](QDialog& dialog) {
-            // The box is answered once it holds the activation, as the user's click on it gives it; on a
-            // loaded display the window manager can take its time over a new box.
-            std::string holder;
-            const bool active = QTest::qWaitForWindowExposed(&dialog, 30000)
-                && (QTest::qWaitForWindowActive(&dialog, 10000)
-                    || ActiveAsAClickMakesIt(dialog, &holder, 20000));
-            EXPECT_TRUE(active) << "the box never took the focus (" << holder
-                                << " holds it): " << request.text.toStdString();
+            // The box is answered once it holds the activation; on a loaded display the window manager can
+            // take its time over a new box.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, 30000))
+                << "the box never took the focus: " << request.text.toStdString();
             for (const QChar ch : std::exchange(pendingKeys, QString()))
                 QTest::keyClick(&dialog, ch.toLatin1());
             ClickYesOrOk(dialog);
