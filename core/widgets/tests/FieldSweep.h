@@ -27,12 +27,14 @@
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QStringList>
@@ -1256,6 +1258,22 @@ struct DialogAccess {
 
 // Opens the dialog as the user does and runs `body` in it once it shows; then, if it is still open, closes it
 // with OK (`ok`) or Cancel. False when it never showed.
+// Closes a dialog as its user takes what it shows: a click on its button captioned OK, or its button box's
+// OK.
+inline void ClickOk(QDialog& dialog)
+{
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->isVisible() && button->text().remove(u'&').trimmed() == QLatin1String("OK")) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+    if (auto* box = dialog.findChild<QDialogButtonBox*>(); box && box->button(QDialogButtonBox::Ok)) {
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        return;
+    }
+    dialog.accept();
+}
+
 inline bool InDialog(const DialogAccess& access, const std::function<void(QDialog&)>& body, bool ok)
 {
     bool acted = false;

@@ -273,7 +273,11 @@ TEST_F(MeasuredWindowsTest, TheClosingMessageStandsWholeOnTheScreen)
                 EXPECT_TRUE(window.rect().contains(heading.geometry()));
                 EXPECT_TRUE(window.rect().contains(summary.geometry()))
                     << "the summary reaches out of the window";
-                EXPECT_TRUE(window.screen()->availableGeometry().contains(window.frameGeometry()));
+                // The frame as the window manager places it, which a loaded display answers late.
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] { return window.screen()->availableGeometry().contains(window.frameGeometry()); },
+                    10000))
+                    << "the window's frame reaches off the screen";
                 for (const TextFitFault& fault : CheckTextFit(&window))
                     ADD_FAILURE() << fault.ToString().toStdString();
                 EXPECT_FALSE(

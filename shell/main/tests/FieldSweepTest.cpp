@@ -174,18 +174,6 @@ TEST_F(FieldSweepTest, EveryFieldOfTheMenusDialogs)
                 return dialog;
         return nullptr;
     };
-    const auto accept = [](QDialog& dialog) {
-        for (QPushButton* button : dialog.findChildren<QPushButton*>())
-            if (button->isVisible() && button->text().remove(u'&').trimmed() == QLatin1String("OK")) {
-                QTest::mouseClick(button, Qt::LeftButton);
-                return;
-            }
-        if (auto* box = dialog.findChild<QDialogButtonBox*>(); box && box->button(QDialogButtonBox::Ok)) {
-            QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
-            return;
-        }
-        dialog.accept();
-    };
     const struct {
         const char* action;
         const char* name;
@@ -203,7 +191,7 @@ TEST_F(FieldSweepTest, EveryFieldOfTheMenusDialogs)
         QAction* item = Window().CommandAction(QLatin1String(menu.action));
         access.open = [this, item] { ClickMenuItem(Window(), item); };
         access.shown = shown;
-        access.accept = accept;
+        access.accept = fieldsweep::ClickOk;
         fieldsweep::WalkDialog(sweep, access);
     }
     const QStringList faults = sweep.Report(std::cout);

@@ -77,14 +77,7 @@ TEST(CalvaneFieldSweep, MainWindowAndCalculationOptions)
                 return dialog;
         return nullptr;
     };
-    options.accept = [](QDialog& dialog) {
-        auto* box = dialog.findChild<QDialogButtonBox*>();
-        QPushButton* ok = box ? box->button(QDialogButtonBox::Ok) : nullptr;
-        if (ok != nullptr)
-            QTest::mouseClick(ok, Qt::LeftButton);
-        else
-            dialog.accept();
-    };
+    options.accept = fieldsweep::ClickOk;
     fieldsweep::WalkDialog(sweep, options);
 
     const QStringList faults = sweep.Report(std::cout);

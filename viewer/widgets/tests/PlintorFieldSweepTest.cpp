@@ -76,18 +76,7 @@ TEST(PlintorFieldSweep, MainWindowAndMenuDialogs)
                     return dialog;
             return nullptr;
         };
-        access.accept = [](QDialog& dialog) {
-            for (QPushButton* button : dialog.findChildren<QPushButton*>())
-                if (button->isVisible() && button->text().remove(u'&').trimmed() == QLatin1String("OK")) {
-                    QTest::mouseClick(button, Qt::LeftButton);
-                    return;
-                }
-            if (auto* box = dialog.findChild<QDialogButtonBox*>(); box && box->button(QDialogButtonBox::Ok)) {
-                QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
-                return;
-            }
-            dialog.accept();
-        };
+        access.accept = fieldsweep::ClickOk;
         fieldsweep::WalkDialog(sweep, access);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
