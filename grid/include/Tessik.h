@@ -22,7 +22,8 @@ enum TessikResult {
     TessikArgumentError = 1, // an argument check failed (a missing array, a count, width, size, factor or
                              // profile out of range), or an unexpected internal failure
     TessikComputeError = 2 // the distribution could not be completed (too few or too many elements for
-                           // the layers, a layer whose given values cannot fill it)
+                           // the layers, a layer whose given values cannot fill it, an element of 1e-10
+                           // or less)
 };
 
 // TessikMaxElements: the largest target number of elements n0 that generate and regenerate accept.
