@@ -183,12 +183,12 @@ const std::vector<double> kLayer = { 0.24 };
 const std::vector<double> kWall = { 0.015, 0.24, 0.015 };
 const std::vector<double> kPageWall = { 0.015, 0.24, 0.01 };
 
-// A layer of 0.24 m had outer elements of 30 nm at n0 = 500 and none at all (code 2, "Illegal leftmost
-// element for layer 0: 0.000000") from 735 to 1132 with profile 0, from 391 to 579 with profile 1; the
-// wall of 15, 240 and 15 mm failed from 5400 to 6959 (profile 0) and 2892 to 3574 (profile 1), the wall of
-// the libraries' page (15, 240, 10 mm) from 5424 to 7062 and 2983 to 3618. The ranges start at the least
-// count (3 a layer), pass where the grids first fall below the floor, and hold every count of those
-// windows and some fifty on either side.
+// The grid as the distribution first builds it gives a layer of 0.24 m outer elements of 30 nm at
+// n0 = 500 and none at all (code 2, an outer element of 1e-10 or less) from 735 to 1132 with profile 0,
+// from 391 to 579 with profile 1; none for the wall of 15, 240 and 15 mm from 5400 to 6959 (profile 0) and
+// 2892 to 3574 (profile 1), nor for the wall of the libraries' page (15, 240, 10 mm) from 5424 to 7062 and
+// 2983 to 3618. The ranges start at the least count (3 a layer), pass where the first grids fall below the
+// floor, and hold every count of those windows and some fifty on either side.
 INSTANTIATE_TEST_SUITE_P(NothingGiven, EveryCount,
     testing::Values(CountRange { "Layer0", kLayer, 0, { { 3, 1200 } } },
         CountRange { "Layer1", kLayer, 1, { { 3, 650 } } },
