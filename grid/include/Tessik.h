@@ -29,9 +29,10 @@ enum TessikResult {
 // TessikMaxElements: the largest target number of elements n0 that generate and regenerate accept.
 // TessikMinElementRatio: the element floor of generate. In a layer whose outer sizes and growth factors
 // are all chosen (dmj and ej 0 on both sides; its count given or not), every element is at least the
-// smallest mean element wj / nj of that layer and the layers beside it, divided by this ratio (100).
-// The neighbours count because across an interface the elements of both layers meet at about equal
-// size: a layer beside a thinner one starts with that layer's elements.
+// smallest mean element wj / nj of that layer and the layers beside it, divided by this ratio (100),
+// unless values given for other layers leave no grid that meets it (generate then returns the first
+// grid it built). The neighbours count because across an interface the elements of both layers meet at
+// about equal size: a layer beside a thinner one starts with that layer's elements.
 enum TessikLimits { TessikMaxElements = 1000000, TessikMinElementRatio = 100 };
 
 // Both computing functions take the same arguments. Every array belongs to the caller, which allocates it
