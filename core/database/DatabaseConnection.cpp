@@ -385,16 +385,14 @@ private:
         if (here && !ProcessRunning(pid))
             return TranslateFormat(QStringLiteral("it was left by process %d, which has ended"), pid);
         if (here)
-            return TranslateFormat(QStringLiteral("it names process %d, which does not hold it"), pid);
+            return TranslateFormat(QStringLiteral("its process %d does not hold it"), pid);
         if (fileLock == FileLockState::Free && !known) {
             const bool empty = info.size() == 0;
             if (info.isSymLink())
-                return TranslateText(empty
-                        ? QStringLiteral("it is a link to an empty file, which no program holds")
-                        : QStringLiteral("it is a link to a file that is no lock, which no program holds"));
-            return TranslateText(empty
-                    ? QStringLiteral("it is an empty file, which no program holds")
-                    : QStringLiteral("it is a file that is no lock, which no program holds"));
+                return TranslateText(empty ? QStringLiteral("it is a link to an empty file")
+                                           : QStringLiteral("it is a link to a file that is no lock"));
+            return TranslateText(empty ? QStringLiteral("it is an empty file")
+                                       : QStringLiteral("it is a file that is no lock"));
         }
         const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime()); // [ms]
         if (std::abs(age) <= kBuildLockStaleMs)

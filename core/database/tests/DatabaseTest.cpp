@@ -679,10 +679,10 @@ TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
             },
             false, "it is a link to a folder" },
         { "an empty file", [&writeFile](const QString& lock, const QString&) { writeFile(lock, {}); }, false,
-            "it is an empty file, which no program holds" },
+            "it is an empty file" },
         { "a file that is no lock",
             [&writeFile](const QString& lock, const QString&) { writeFile(lock, "some notes\n"); }, false,
-            "it is a file that is no lock, which no program holds" },
+            "it is a file that is no lock" },
         { "a link to a freshly written file that is no lock",
             [&writeFile](const QString& lock, const QString& folder) {
                 const QString target = QDir(folder).filePath(QStringLiteral("notes.txt"));
@@ -690,7 +690,7 @@ TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
                 ASSERT_EQ(
                     ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
             },
-            false, "it is a link to a file that is no lock, which no program holds" },
+            false, "it is a link to a file that is no lock" },
         { "a link to an empty file",
             [&writeFile](const QString& lock, const QString& folder) {
                 const QString target = QDir(folder).filePath(QStringLiteral("empty"));
@@ -698,14 +698,14 @@ TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
                 ASSERT_EQ(
                     ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
             },
-            false, "it is a link to an empty file, which no program holds" },
+            false, "it is a link to an empty file" },
         { "the lock of an ended process this user may not remove",
             [](const QString& lock, const QString&) { LeaveLockOfEndedProcess(lock); }, true,
             "it was left by process [0-9]+, which has ended" },
         { "a lock past its stale age naming a live process of another program, which this user may not "
           "remove",
             [&sleeping](const QString& lock, const QString&) { WriteLockNaming(lock, sleeping.Pid(), 181); },
-            true, "it names process " + std::to_string(sleeping.Pid()) + ", which does not hold it" },
+            true, "its process " + std::to_string(sleeping.Pid()) + " does not hold it" },
     };
     const bool root = ::geteuid() == 0;
     for (const auto& row : rows) {

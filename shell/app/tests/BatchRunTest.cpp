@@ -1203,7 +1203,7 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
             },
             QStringLiteral("it is a link to a folder"), false },
         { "an empty file", [&writeFile](const QString& lock) { writeFile(lock, {}); },
-            QStringLiteral("it is an empty file, which no program holds"), false },
+            QStringLiteral("it is an empty file"), false },
         { "a link to a freshly written file that is no lock",
             [this, &writeFile](const QString& lock) {
                 const QString target = m_home.filePath(QStringLiteral("notes.txt"));
@@ -1211,7 +1211,7 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
                 ASSERT_EQ(
                     ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
             },
-            QStringLiteral("it is a link to a file that is no lock, which no program holds"), false },
+            QStringLiteral("it is a link to a file that is no lock"), false },
         { "the lock of another user's ended start",
             [](const QString& lock) {
                 const pid_t child = ::fork();
@@ -1236,7 +1236,7 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
                 ASSERT_TRUE(file.setFileTime(
                     QDateTime::currentDateTime().addSecs(-181), QFileDevice::FileModificationTime));
             },
-            QStringLiteral("it names process %1, which does not hold it").arg(sleeper), true },
+            QStringLiteral("its process %1 does not hold it").arg(sleeper), true },
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const auto& row = rows[i];
@@ -1324,10 +1324,11 @@ TEST_F(BatchRunTest, AHomeLongerThanTheDatabaseTakesIsNamedWithTheLengthAndTheLi
                          "database opens files at paths of at most %2 bytes. File: \"")
               .arg(stock.size())
               .arg(kDatabasePathLimit);
-    EXPECT_TRUE(run.err.contains(said + stock + QLatin1Char('"'))) << run.err.toStdString();
-    // What is shown of it: the message's first line and the reason on the line after it, cut.
-    const QString shown = run.err.mid(at).split(u'\n').mid(0, 2).join(u'\n').left(250);
-    EXPECT_TRUE(shown.contains(said)) << shown.toStdString();
+    // What is shown of it (the message's first line and the reason on the line after it, cut to its first
+    // characters) says it, and the file's name begins.
+    const QString shown = run.err.mid(at).split(u'\n').mid(0, 2).join(u'\n');
+    EXPECT_LE(shown.size(), 250) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(said + stock.left(20))) << shown.toStdString();
     EXPECT_TRUE(FilesBelow(home, QStringLiteral("VELM_*")).isEmpty());
 }
 

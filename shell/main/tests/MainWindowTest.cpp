@@ -431,6 +431,7 @@ TEST_F(MainWindowTest, AStartInAFolderLongerThanTheDatabaseTakesSaysSoWithTheLen
             .arg(stock.size())
             .arg(kDatabasePathLimit)
             .arg(stock)
+            .left(250) // a start-up message is shown cut to its first characters
             .toStdString());
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
