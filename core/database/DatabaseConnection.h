@@ -74,8 +74,9 @@ public:
     // takes nor removes refuses the build at once with the lock file named and what it is: a folder, a link
     // to a folder or to nothing, an empty file or one that is no lock, the lock of an ended process that
     // this user may not remove, a lock naming a process of another program.
-    // A file whose path is longer than the database takes (kDatabasePathLimit) is refused before anything is
-    // built, with the path's length and the limit.
+    // A file whose path is longer than the database takes (kDatabasePathLimit; a user's file to be built,
+    // less what the temporary name of its build adds) is refused before anything is built, with the path's
+    // length and the limit.
     bool Open(const QString& userDatabaseFile, bool superUser, QString& error);
     // Who hears of the waits of Open (none by default).
     void SetWaitHooks(DatabaseWaitHooks hooks) { m_wait = std::move(hooks); }
