@@ -115,8 +115,8 @@ TEST(CalvaneProcess, ADoctypeInTheEncodingADeclarationNamesIsRefusedAtStart)
         ASSERT_TRUE(error) << "no error message; " << calvane.ErrorOutput().toStdString();
         EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
         if (qstrcmp(encoding, "UTF-16") == 0)
-            SaveScreenshot(
-                GrabScreenArea(error->area), QStringLiteral("calvane_switched_doctype_refused.png"));
+            calvane.GrabWhenPainted(error->id).save(
+                ScreenshotPath(QStringLiteral("calvane_switched_doctype_refused.png")));
         const QString err = calvane.ErrorOutput();
         EXPECT_TRUE(
             err.contains(QStringLiteral("Calvane: VELM's options file is not read: %1: DOCTYPE and entity "
