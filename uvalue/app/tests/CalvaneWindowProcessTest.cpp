@@ -116,7 +116,7 @@ TEST(CalvaneProcess, ADoctypeInTheEncodingADeclarationNamesIsRefusedAtStart)
         EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
         if (qstrcmp(encoding, "UTF-16") == 0)
             calvane.GrabWhenPainted(error->id).save(
-                ScreenshotPath(QStringLiteral("calvane_switched_doctype_refused.png")));
+                ScreenshotPath(QStringLiteral("calvane_switched_doctype_refused")));
         const QString err = calvane.ErrorOutput();
         EXPECT_TRUE(
             err.contains(QStringLiteral("Calvane: VELM's options file is not read: %1: DOCTYPE and entity "
