@@ -541,21 +541,21 @@ void TXMLFiler::EndSection()
 TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName)
     : TXMLFiler(std::move(stream), fileName)
 {
-    const QByteArray content = m_stream->readAll();
     // A DOCTYPE is refused before any parser reads it: its declarations would be expanded as they are read.
-    qint64 doctypeLine = 0;
-    if (const QString problem = XmlDoctypeProblem(QByteArrayView(content), &doctypeLine); !problem.isEmpty())
-        throw EFilerError(
-            QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, problem).arg(doctypeLine));
+    // The parsers are handed the text the check read, so that no encoding the file names can change it.
+    const XmlText xml = ReadXmlText(QByteArrayView(m_stream->readAll()));
+    if (!xml.problem.isEmpty())
+        throw EXmlRefused(
+            QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, xml.problem).arg(xml.line));
     // A streaming pass measures the nesting before the document is built: the tree builder's work grows
     // with the square of the depth.
     {
-        QXmlStreamReader scan(content);
+        QXmlStreamReader scan(xml.text);
         int depth = 0;
         while (!scan.atEnd()) {
             const QXmlStreamReader::TokenType token = scan.readNext();
             if (const QString problem = XmlDoctypeTokenProblem(scan); !problem.isEmpty())
-                throw EFilerError(QStringLiteral("File \"%1\": %2 (line %3)")
+                throw EXmlRefused(QStringLiteral("File \"%1\": %2 (line %3)")
                                       .arg(fileName, problem)
                                       .arg(scan.lineNumber()));
             if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
@@ -570,7 +570,7 @@ TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileNam
     }
     QString message;
     int line = 0, column = 0;
-    if (!m_doc.setContent(content, &message, &line, &column))
+    if (!m_doc.setContent(xml.text, &message, &line, &column))
         throw EFilerError(QStringLiteral("File \"%1\" is not well-formed XML: %2 (line %3, column %4)")
                               .arg(fileName, message)
                               .arg(line)

@@ -15,6 +15,13 @@ public:
     using ERecordError::ERecordError;
 };
 
+// An XML file refused before any parser read it: it declares a DOCTYPE, or names an encoding that cannot
+// be read (XmlDoctypeCheck.h).
+class EXmlRefused : public EFilerError {
+public:
+    using EFilerError::EFilerError;
+};
+
 // File modes of OpenFiler.
 enum FilerMode : uint32_t {
     fmOpenRead = 0,
@@ -136,9 +143,9 @@ protected:
 
 class TXMLReader : public TXMLFiler {
 public:
-    // Parses the whole stream; EFilerError when it holds a DOCTYPE (refused before it is parsed), is not
-    // well-formed XML, nests deeper than kMaxXmlDepth or, with a root name given, its root element has
-    // another name.
+    // Parses the whole stream; EXmlRefused when it holds a DOCTYPE or names an encoding that cannot be read
+    // (refused before it is parsed), EFilerError when it is not well-formed XML, nests deeper than
+    // kMaxXmlDepth or, with a root name given, its root element has another name.
     TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName = {});
     // Far deeper than any record tree the programs write (about a dozen levels), low enough that a
     // hostile file cannot make the parser's work grow without bound.

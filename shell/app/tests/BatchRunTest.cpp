@@ -638,6 +638,80 @@ TEST_F(BatchRunTest, AProjectWhoseXmlDeclaresADoctypeIsRefusedBeforeAnythingIsEx
     }
 }
 
+// The same with the declaration switching the parser to another encoding, the rest written in it, and a
+// DOCTYPE of 100,000 parameter-entity references that the parser would expand while it reads the declaration
+// (an 11 kB archive took 24 s and 1.6 GB): refused before any parser reads it, with the memory of a small
+// project. An options file of the same kind is refused as well: the run says so, goes on with the default
+// options and leaves the file as it was.
+TEST_F(BatchRunTest, ADoctypeBehindADeclarationThatSwitchesTheEncodingIsRefusedBeforeItIsRead)
+{
+    constexpr long kRefusalPeakKiB = 512 * 1024;
+    const QString example = m_home.filePath(QStringLiteral("source/wall.v5p"));
+    QDir().mkpath(QFileInfo(example).absolutePath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p"), example));
+    QFile::setPermissions(example, QFile::permissions(example) | QFileDevice::WriteOwner);
+    const Result plain = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") });
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    QTemporaryDir members;
+    const QStringList names = ExtractArchive(example, members.path());
+    const QString xmlName = names.value(names.indexOf(
+        QRegularExpression(QStringLiteral("^velm1d\\.xml$"), QRegularExpression::CaseInsensitiveOption)));
+    ASSERT_FALSE(xmlName.isEmpty()) << names.join(u' ').toStdString();
+    const std::vector<DoctypeProject> projects
+        = SwitchedDoctypeProjects(FileBytes(QDir(members.path()).filePath(xmlName)));
+    ASSERT_EQ(projects.size(), SwitchedEncodings().size());
+    for (const DoctypeProject& row : projects) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.xml.isEmpty());
+        const QString project
+            = m_home.filePath(QStringLiteral("switched-%1/p.v5p").arg(QLatin1String(row.name)));
+        QDir().mkpath(QFileInfo(project).absolutePath());
+        WriteProjectArchive(project, xmlName, row.xml);
+        ASSERT_LT(QFileInfo(project).size(), qint64(64) << 10) << "a small archive";
+        const QByteArray before = FileBytes(project);
+        MemoryWatch memory { kRefusalPeakKiB };
+        const Result r
+            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") }, -1, 540000, &memory);
+        EXPECT_FALSE(memory.killed) << "the open passed " << kRefusalPeakKiB / 1024 << " MiB";
+        EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+        EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+        for (const QString& part : { QStringLiteral("DOCTYPE and entity declarations are not allowed"),
+                 QString::fromLatin1(row.named), project, QStringLiteral("(line 2)") })
+            EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
+        EXPECT_EQ(FileBytes(project), before);
+    }
+
+    // The options file, read at the start of every run.
+    const QString options = m_home.filePath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
+    ASSERT_TRUE(QFileInfo::exists(options)) << "the first run saves its options";
+    const QString hostile = QStringLiteral("\r\n<!DOCTYPE CONFIG [<!ENTITY e \"") + QString(4000, u'y')
+        + QStringLiteral("\">]>\r\n<CONFIG><Options><DateFormat>") + QStringLiteral("&e;").repeated(100000)
+        + QStringLiteral("</DateFormat></Options></CONFIG>\r\n");
+    for (const char* encoding : SwitchedEncodings()) {
+        SCOPED_TRACE(encoding);
+        const QByteArray bytes = BehindSwitchingDeclaration(encoding, hostile);
+        ASSERT_FALSE(bytes.isEmpty());
+        QFile file(options);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        MemoryWatch memory { kRefusalPeakKiB };
+        const Result r
+            = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") }, -1, 540000, &memory);
+        EXPECT_FALSE(memory.killed) << "the start passed " << kRefusalPeakKiB / 1024 << " MiB";
+        EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        for (const QString& part :
+            { QStringLiteral(
+                  "Warning: File \"%1\": DOCTYPE and entity declarations are not allowed: it holds a "
+                  "<!DOCTYPE> with <!ENTITY> declarations (line 2)")
+                    .arg(options),
+                QStringLiteral("The options file is kept as it is") })
+            EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
+        EXPECT_EQ(FileBytes(options), bytes);
+    }
+}
+
 // Under a file-size limit ("ulimit -f 4000") the example's film cannot be written whole, nor its
 // calculated project unpacked: each failure is said once, with the limit as its cause. The film's failure
 // is not said again by the run's end (nor by the film's completion, which fails for the same cause), and
