@@ -481,6 +481,9 @@ void TDB_Material::WriteXML(QDomElement& element) const
             scalar.setAttribute(QStringLiteral("name"), p.LongName);
             scalar.setAttribute(QStringLiteral("unit"), QuantityUnitText(p.Quantity));
             scalar.setAttribute(QStringLiteral("value"), GetString(p.Field));
+            // The text a unit switch made the value from, which a switch back gives again.
+            if (const std::optional<SwitchedFromText> from = TextSwitchedFrom(p.Field))
+                WriteSwitchedFromAttribute(scalar, QStringLiteral("value"), *from);
         }
         scalars.appendChild(scalar);
     }
@@ -562,9 +565,11 @@ void TDB_Material::ReadXML(const QDomElement& element, const QString& sourceName
          s = s.nextSiblingElement(QStringLiteral("Scalar"))) {
         const int sid = s.attribute(QStringLiteral("id")).toInt();
         for (const ScalarId& known : kScalarIds) {
-            if (known.id == sid && known.parameter != 0)
-                SetString(
-                    GetMaterialParameterInfo(known.parameter).Field, s.attribute(QStringLiteral("value")));
+            if (known.id == sid && known.parameter != 0) {
+                const int field = GetMaterialParameterInfo(known.parameter).Field;
+                SetString(field, s.attribute(QStringLiteral("value")));
+                SetTextSwitchedFrom(field, ReadSwitchedFromAttribute(s, QStringLiteral("value")));
+            }
         }
     }
 
