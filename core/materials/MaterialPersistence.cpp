@@ -509,6 +509,10 @@ void TDB_Material::WriteXML(QDomElement& element) const
             item.setAttribute(QStringLiteral("Index"), i + 1);
             item.setAttribute(QStringLiteral("x"), table.Point(i)->X());
             item.setAttribute(QStringLiteral("y"), table.Point(i)->Y());
+            for (const int field : { 0, 1 })
+                if (const std::optional<SwitchedFromText> from = table.Point(i)->TextSwitchedFrom(field))
+                    WriteSwitchedFromAttribute(
+                        item, field == 0 ? QStringLiteral("x") : QStringLiteral("y"), *from);
             items.appendChild(item);
         }
         function.appendChild(items);
@@ -597,8 +601,12 @@ void TDB_Material::ReadXML(const QDomElement& element, const QString& sourceName
         table.ClearItems();
         const QDomElement items = fe.firstChildElement(QStringLiteral("Items"));
         for (QDomElement item = items.firstChildElement(QStringLiteral("Item")); !item.isNull();
-             item = item.nextSiblingElement(QStringLiteral("Item")))
-            table.AddPoint(item.attribute(QStringLiteral("x")), item.attribute(QStringLiteral("y")));
+             item = item.nextSiblingElement(QStringLiteral("Item"))) {
+            TXY& point
+                = table.AddPoint(item.attribute(QStringLiteral("x")), item.attribute(QStringLiteral("y")));
+            point.SetTextSwitchedFrom(0, ReadSwitchedFromAttribute(item, QStringLiteral("x")));
+            point.SetTextSwitchedFrom(1, ReadSwitchedFromAttribute(item, QStringLiteral("y")));
+        }
     }
 }
 

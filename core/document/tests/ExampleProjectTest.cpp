@@ -134,4 +134,40 @@ TEST_F(ExampleProjectTest, SdValuesTypedInSIAndSavedInIPComeBackAsTyped)
             << v.typed.toStdString();
 }
 
+// Each example opened in SI, switched to IP, saved, opened again and switched back to SI: saved then, the
+// project is the one first opened, byte for byte, every value of every record as it was typed.
+TEST_F(ExampleProjectTest, EachExampleSavedInIPComesBackInSIAsItWas)
+{
+    for (const QString example :
+        { QStringLiteral(VELM_EXAMPLE_PROJECT), QStringLiteral(VELM_SECOND_EXAMPLE_PROJECT) }) {
+        SCOPED_TRACE(example.toStdString());
+        const QString name = QFileInfo(example).completeBaseName();
+        auto saveAs = [&](const QString& step) {
+            const QString folder = Path(name + QLatin1Char('/') + step);
+            QDir().mkpath(folder);
+            context.projectFileName = folder + QStringLiteral("/project.v5p");
+            QString error;
+            EXPECT_EQ(document.Save(false, &error), 0) << error.toStdString();
+            ExtractArchive(context.projectFileName, folder);
+            return ReadFile(folder + QStringLiteral("/velm1d.xml"));
+        };
+        const QString opened = Path(name + QStringLiteral(".v5p"));
+        WriteFile(opened, ReadFile(example));
+        context.projectFileName = opened;
+        ASSERT_TRUE(IsSIUnits());
+        document.Open();
+        const QByteArray before = saveAs(QStringLiteral("si"));
+        {
+            UnitSystemScope ip(kSystemIP);
+            document.ApplyUnitSystem();
+            const QByteArray inIP = saveAs(QStringLiteral("ip"));
+            EXPECT_NE(inIP, before);
+            document.Open();
+        }
+        document.ApplyUnitSystem();
+        const QByteArray after = saveAs(QStringLiteral("back"));
+        EXPECT_TRUE(after == before) << FirstDifference(before, after);
+    }
+}
+
 } // namespace
