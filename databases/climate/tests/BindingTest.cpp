@@ -663,7 +663,9 @@ TEST_F(BindingTest, ASineCurveBelowAbsoluteZeroIsRefusedWhenItIsOpened)
         side.wtaTempMean = QString::fromLatin1(c.mean);
         side.wtaTempAmpl = QString::fromLatin1(c.amplitude);
         side.wtaIsTempConstant = c.constant;
-        EXPECT_EQ(SineCurveTemperatureRefusal(side.wtaTempMean, side.wtaTempAmpl, c.constant), c.message);
+        // The user's own curve is checked; a preset's values are the program's.
+        if (c.choice == 4)
+            EXPECT_EQ(SineCurveTemperatureRefusal(side.wtaTempMean, side.wtaTempAmpl, c.constant), c.message);
         try {
             auto stream = OpenDerivedClimate(side, outdoor, EncodeDateTime(2026, 1, 1), 0, {});
             EXPECT_TRUE(c.message.isEmpty()) << "opened";

@@ -855,7 +855,7 @@ TEST_F(CellEntryMatrixTest, SineCurveBelowAbsoluteZero)
             ASSERT_EQ(Told(), told + 1) << m_host.told.join(QStringLiteral(" | ")).toStdString();
             const QString message = m_host.told.back();
             EXPECT_TRUE(message.contains(QStringLiteral("Invalid input at Sine curve parameter;"))
-                && message.contains(QLatin1String(r.lowest))
+                && message.contains(QString::fromUtf8(r.lowest))
                 && message.contains(QStringLiteral("below absolute zero (-273.15 °C)")))
                 << message.toStdString();
         }
