@@ -454,6 +454,14 @@ QWidget* TFormClimate::BuildTemperaturePages()
     connect(m_chxWTATConstant, &QCheckBox::clicked, this, [this](bool checked) {
         if (!m_climate)
             return;
+        // The amplitude that comes back with an unchecked box may take the curve below absolute zero.
+        const QString refused
+            = SineCurveTemperatureRefusal(m_climate->GetWTATempMean(), m_climate->GetWTATempAmpl(), checked);
+        if (!refused.isEmpty()) {
+            m_chxWTATConstant->setChecked(!checked);
+            ShowWarning(refused);
+            return;
+        }
         m_climate->SetWTAIsTempConstant(checked);
         LoadCurves();
         ShowTemperatureSettings();
@@ -1060,6 +1068,25 @@ void TFormClimate::StoreWTACell(bool temperature, int row, const QString& text)
         const double value = double(QDate(1899, 12, 30).daysTo(date));
         temperature ? m_climate->SetWTATempMaxDate(value) : m_climate->SetWTARHMaxDate(value);
     } else if (temperature) {
+        // A curve that would fall below absolute zero is refused as a run refuses it; the cell shows the
+        // value that stands again.
+        const QString mean = row == 0 ? text : m_climate->GetWTATempMean();
+        const QString amplitude = row == 1 ? text : m_climate->GetWTATempAmpl();
+        const QString refused
+            = SineCurveTemperatureRefusal(mean, amplitude, m_climate->GetWTAIsTempConstant());
+        if (!refused.isEmpty()) {
+            const QString stored = row == 0 ? m_climate->GetWTATempMean() : m_climate->GetWTATempAmpl();
+            const QString field
+                = m_etbWTATemp->item(row, 0) != nullptr ? m_etbWTATemp->item(row, 0)->text() : QString();
+            QMetaObject::invokeMethod(
+                this,
+                [this, field, refused, stored] {
+                    ShowTemperatureSettings();
+                    ShowWarning(CellEditing::RefusalMessage(field, refused, stored));
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         row == 0 ? m_climate->SetWTATempMean(text) : m_climate->SetWTATempAmpl(text);
     } else {
         row == 0 ? m_climate->SetWTARHMean(text) : m_climate->SetWTARHAmpl(text);

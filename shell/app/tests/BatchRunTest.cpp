@@ -19,6 +19,7 @@
 #include "TErgRechnung_LSR.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
+#include "TKlima_LSR.h"
 #include "TOberflacheUbergang_LSR.h"
 #include "TVariante_LSR.h"
 #include "Tstan.h"
@@ -948,6 +949,54 @@ TEST_F(BatchRunTest, SurfaceValuesTheInputCheckAdmitsRun)
         // The run leaves the surface as the user typed it and calculated the case when it ran.
         WithFirstCase(project, false, [&](TVariante_LSR& variant) {
             EXPECT_EQ(variant.Component().Surface.GetString(row.field).toStdString(), row.text);
+            EXPECT_EQ(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty(),
+                row.exitCode != 0);
+        });
+    }
+}
+
+// The example's outdoor climate made the user's sine curves, as a project saved before holds them: a
+// temperature curve that falls below absolute zero is refused by the run with its reason and the limit, and
+// the case is not calculated; a constant curve with the same amplitude, and a curve that stays above, run.
+TEST_F(BatchRunTest, ASineCurveBelowAbsoluteZeroIsNotRun)
+{
+    const struct Row {
+        const char* what;
+        const char* amplitude;
+        bool constant;
+        int exitCode;
+    } rows[] = {
+        { "810 K about 5 °C", "810", false, 4 },
+        { "the same amplitude, constant", "810", true, 0 },
+        { "10 K about 5 °C", "10", false, 0 },
+    };
+    const QString source = m_home.filePath(QStringLiteral("sine.d/source.v5p"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("2"), source });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString project = m_home.filePath(QStringLiteral("sine.d/%1.v5p").arg(++n));
+        ASSERT_TRUE(QFile::copy(source, project));
+        WithFirstCase(project, true, [&](TVariante_LSR& variant) {
+            TKlima_LSR& climate = variant.Climate();
+            climate.SetLongInt(TKlima_LSR::fClimateTypeID, 1);
+            climate.SetLongInt(TKlima_LSR::fWTAMoistureLoadID, 4);
+            climate.SetString(TKlima_LSR::fWTATempMean, QStringLiteral("5"));
+            climate.SetString(TKlima_LSR::fWTATempAmpl, QLatin1String(row.amplitude));
+            climate.SetBoolean(TKlima_LSR::fWTAIsTempConstant, row.constant);
+        });
+        const Result run
+            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-c"), QStringLiteral("-s") });
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+        const bool refused = run.err.contains(QStringLiteral("Invalid input at Sine curve parameter;"));
+        EXPECT_EQ(refused, row.exitCode != 0) << run.err.toStdString();
+        if (refused)
+            EXPECT_TRUE(run.err.contains(QStringLiteral("-805 °C, below absolute zero (-273.15 °C)")))
+                << run.err.toStdString();
+        WithFirstCase(project, false, [&](TVariante_LSR& variant) {
             EXPECT_EQ(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty(),
                 row.exitCode != 0);
         });
