@@ -17,6 +17,7 @@
 #include "FakeClimate.h"
 #include "GlobalSettings.h"
 #include "MessageHost.h"
+#include "NumericText.h"
 #include "SorvaneBinding.h"
 #include "TClimateDataConnector.h"
 #include "TClimateImpl.h"
@@ -754,10 +755,11 @@ void TypeOver(QWidget* edit, const QString& text, Qt::Key take)
 
 } // namespace
 
-// The ASHRAE 160 building volume typed with real keys under the locale the test runs in: a comma is the
-// decimal separator, as in every number field and cell, never a group separator, and a decimal separator
-// just typed stays in the field for the digits after it. "7,5" is 7.5 m³, "1,500" is 1.5 m³, as the sine
-// curve's amplitude reads it (below); the record holds what was typed, the field shows it.
+// The ASHRAE 160 building volume typed with real keys, with the programs' decimal separator and default
+// locale of C, English (United States), German and French in turn: a comma is the decimal separator, as in
+// every number field and cell, never a group separator, and a decimal separator just typed stays in the field
+// for the digits after it. "7,5" is 7.5 m³, "1,500" is 1.5 m³, as the sine curve's amplitude reads it
+// (below); the record holds what was typed, the field shows it.
 TEST_F(ClimateDialog, TheBuildingVolumeReadsACommaAsEveryNumberFieldDoes)
 {
     Interior().SetUseClimateFileLink(false);
@@ -768,16 +770,23 @@ TEST_F(ClimateDialog, TheBuildingVolumeReadsACommaAsEveryNumberFieldDoes)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     TVELMEdit* volume = form.ASHRAEVolume();
     ASSERT_TRUE(volume->isVisible());
-    for (const char* typed : { "7,5", "1,500", "7.5", "1.500", "2,25", "250" }) {
-        SCOPED_TRACE(typed);
-        messages.messages.clear();
-        TypeOver(volume, QLatin1String(typed), Qt::Key_Tab);
-        EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.front().text.toStdString();
-        EXPECT_EQ(AsUserReads(Interior().GetASH160Volume()), AsUserReads(QLatin1String(typed)))
-            << "stored: " << Interior().GetASH160Volume().toStdString();
-        EXPECT_EQ(AsUserReads(volume->text()), AsUserReads(QLatin1String(typed)))
-            << "shown: " << volume->text().toStdString();
+    const QLocale before;
+    for (const char* name : { "C", "en_US", "de_DE", "fr_FR" }) {
+        const QLocale locale { QString::fromLatin1(name) };
+        QLocale::setDefault(locale);
+        const ScopedDecimalSeparator separator(locale.decimalPoint().at(0));
+        for (const char* typed : { "7,5", "1,500", "7.5", "1.500", "2,25", "250" }) {
+            SCOPED_TRACE(std::string(name) + " " + typed);
+            messages.messages.clear();
+            TypeOver(volume, QLatin1String(typed), Qt::Key_Tab);
+            EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.front().text.toStdString();
+            EXPECT_EQ(AsUserReads(Interior().GetASH160Volume()), AsUserReads(QLatin1String(typed)))
+                << "stored: " << Interior().GetASH160Volume().toStdString();
+            EXPECT_EQ(AsUserReads(volume->text()), AsUserReads(QLatin1String(typed)))
+                << "shown: " << volume->text().toStdString();
+        }
     }
+    QLocale::setDefault(before);
     EXPECT_TRUE(SaveScreenshot(form, QStringLiteral("climate_dialog_volume_comma")).size() > 0);
     form.hide();
 }
@@ -798,9 +807,16 @@ TEST_F(ClimateDialog, TheSineAmplitudeReadsACommaAsTheBuildingVolumeDoes)
     ASSERT_EQ(table.rowCount(), 3);
     ASSERT_TRUE(table.item(1, 1)->flags() & Qt::ItemIsEditable);
     const QRect cell = table.visualRect(table.model()->index(1, 1));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell.center());
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    ASSERT_NE(editor, nullptr) << "no cell editor";
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor != nullptr && table.viewport()->isAncestorOf(editor);
+        },
+        5000))
+        << "no cell editor";
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("1,500"));
     QTest::keyClick(editor, Qt::Key_Return);
