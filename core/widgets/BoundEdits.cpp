@@ -252,7 +252,9 @@ bool tedit_typ::IsValidInput(const QString& text) const
 void tedit_typ::OnTextChanged(const QString& text)
 {
     if (text != m_lastAccepted && !isReadOnly() && m_field.IsBound()) {
-        if (m_showingBuffer || IsValidInput(text)) {
+        // The text an entry began from, given back after a refusal, is what stood: stored as it is.
+        const CellEditing* editing = CellEditing::Find(*this);
+        if (m_showingBuffer || IsValidInput(text) || (editing != nullptr && editing->Restoring())) {
             m_field.Record()->SetString(m_field.Index(), text.left(maxLength()));
             if (!m_binding)
                 emit ValueWritten();

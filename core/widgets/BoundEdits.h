@@ -53,9 +53,9 @@ QString RangeRefusal(EditCheckKind kind, double minimum, double maximum, const Q
 
 // A one-line edit bound to a text field of a record (a number text or a name). Every accepted change is
 // written into the field at once and announced by ValueWritten(). What the user types is checked as every
-// number and text editor checks it (CellEditing): a refused key changes nothing and the refusal is told. The
-// form that binds a record must bind none (or another record) before it frees that record; the edit never
-// frees it.
+// number and text editor checks it (CellEditing): a refused key ends the entry, the field and its record get
+// back the text they held before the entry began, and the refusal is told. The form that binds a record must
+// bind none (or another record) before it frees that record; the edit never frees it.
 class tedit_typ : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool FontBoldImmer READ FontBoldImmer WRITE SetFontBoldImmer)

@@ -8,6 +8,7 @@
 #include "DayNumbers.h"
 #include "FileRoutines.h"
 #include "SorvaneBinding.h"
+#include "TPQTable.h"
 #include "TextTranslation.h"
 #include "UnitSystem.h"
 
@@ -49,14 +50,12 @@ QByteArray LibraryName(const QString& fileName)
     return QFile::encodeName(fileName);
 }
 
-// A number typed by the user: "," is read as the decimal separator, never the process locale.
+// A number typed by the user, by the programs' reader: "," is read as the decimal separator, never the
+// process locale, and never as a group separator.
 std::optional<double> ReadNumber(const QString& text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value))
+    double value = 0;
+    if (!ParseFloatComma(text.trimmed(), value) || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

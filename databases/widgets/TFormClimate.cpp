@@ -1235,8 +1235,14 @@ void TFormClimate::ShowHumiditySettings()
         m_coxASHACH->setCurrentIndex(construction);
         m_wedASHACH->SetReadOnly(!AirChangeRateEditable(construction));
         m_wedASHACH->setText(AirChangeRateText(construction, m_climate->GetASH160AirChangeRate()));
-        // Shown to the volume's precision; the stored text stays until the user types another.
-        m_wedASHVolume->setText(ShownQuantityText(kVolume, m_climate->GetASH160Volume()));
+        // Shown to the volume's precision; the stored text stays until the user types another. A text being
+        // typed that reads as the stored volume stays as typed: "7," is the start of 7,5, and a text shown
+        // without its decimal separator would read as another number once the next digit comes.
+        double typed = 0;
+        double stored = 0;
+        if (!ParseFloatComma(m_wedASHVolume->text(), typed)
+            || !ParseFloatComma(m_climate->GetASH160Volume(), stored) || typed != stored)
+            m_wedASHVolume->setText(ShownQuantityText(kVolume, m_climate->GetASH160Volume()));
         break;
     }
     default:
@@ -1340,13 +1346,17 @@ void TFormClimate::wedCENTempExit()
     if (!m_climate)
         return;
     if (!m_viewerVariant) {
-        // A text the change handler did not store is told, and the temperature that stands is shown again.
+        // A text the change handler did not store is told, and the temperature that stood before the entry
+        // began is stored and shown again (not a part typed on the way, which the handler took).
         const QString typed = m_wedCENTemp->text();
         const QString stored = m_climate->GetEN13788Temp();
         if (typed != stored && !EN13788TemperatureAccepted(typed)) {
-            m_wedCENTemp->setText(stored);
+            const QString before = CellEditing::Of(*m_wedCENTemp).EntryStart();
+            const QString kept = EN13788TemperatureAccepted(before) ? before : stored;
+            m_climate->SetEN13788Temp(kept);
+            m_wedCENTemp->setText(kept);
             ShowWarning(CellEditing::RefusalMessage(
-                TranslateText("Indoor Temp."), EN13788TemperatureRefusal(typed), stored));
+                TranslateText("Indoor Temp."), EN13788TemperatureRefusal(typed), kept));
         }
         if (const auto correction = EN13788TemperatureCorrection(m_climate->GetEN13788Temp()))
             m_wedCENTemp->setText(*correction);

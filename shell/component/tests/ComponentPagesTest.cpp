@@ -97,25 +97,30 @@ struct ShownForm {
 } // namespace
 
 // A key or a paste that takes the inclination out of 0 to 90 degrees is refused and told; the field and the
-// record keep the inclination they had.
+// record keep the inclination they had before the entry began (not the 9 the field took on the way to 93),
+// and the message names it.
 TEST_F(ComponentPages, AnInclinationPastNinetyIsRefusedAndTold)
 {
     TBauteil_LSR c;
     c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+    c.SetString(TBauteil_LS::fInclination, QStringLiteral("39"));
     ShownForm shown;
     TForm_Bauteile& form = shown.form;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.SetComponent(&c);
     form.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(form.edit1->text(), QStringLiteral("39"));
     form.edit1->setFocus();
     form.edit1->selectAll();
     m_host.messages.clear();
     QTest::keyClicks(form.edit1, QStringLiteral("93"));
     QTest::qWait(20);
-    EXPECT_EQ(form.edit1->text(), QStringLiteral("9"));
-    EXPECT_EQ(c.GetString(TBauteil_LS::fInclination), QStringLiteral("9"));
+    EXPECT_EQ(form.edit1->text(), QStringLiteral("39"));
+    EXPECT_EQ(c.GetString(TBauteil_LS::fInclination), QStringLiteral("39"));
     ASSERT_EQ(m_host.messages.size(), 1);
     EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("93")))
+        << m_host.messages.first().text.toStdString();
+    EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("The field keeps \"39\".")))
         << m_host.messages.first().text.toStdString();
     // The field left before the page closes (the page checks the inclination when the field loses the focus).
     form.ComboBox_Orient->setFocus();
@@ -161,7 +166,8 @@ TEST_F(ComponentPages, APageClosedWithTheFocusInTheInclinationKeepsTheLastValue)
 }
 
 // In IP the layer thickness shows inches and checks 1e-9 to 1e30 m in inches: 1E-8 in (0.25 nm) typed key by
-// key is refused and told with the limits in inches, though its number lies inside the SI range.
+// key is refused and told with the limits in inches, though its number lies inside the SI range; the field
+// and the layer keep the 8 in that stood before the entry.
 TEST_F(ComponentPages, ALayerThicknessIsCheckedInTheUnitShown)
 {
     constexpr double kMetreToInch = 1.0 / 0.0254;
@@ -180,7 +186,8 @@ TEST_F(ComponentPages, ALayerThicknessIsCheckedInTheUnitShown)
     m_host.messages.clear();
     QTest::keyClicks(form.edit_dicke, QStringLiteral("1E-8"));
     QTest::qWait(20);
-    EXPECT_EQ(form.edit_dicke->text().toStdString(), "1E-");
+    EXPECT_EQ(form.edit_dicke->text().toStdString(), "8");
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).toStdString(), "8");
     ASSERT_EQ(m_host.messages.size(), 1u);
     const QString limits = QStringLiteral("from %1 to %2")
                                .arg(QString::number(1e-9 * kMetreToInch, 'g', 6),
@@ -194,6 +201,39 @@ TEST_F(ComponentPages, ALayerThicknessIsCheckedInTheUnitShown)
     EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).toStdString(), "4E-8");
     EXPECT_EQ(m_host.messages.size(), 1u);
     Save(form, "component_layer_thickness_ip.png");
+}
+
+// In IP a thickness typed as a fraction, "3/8" for 3⁄8 in, is no number: the "/" is refused after the 3 the
+// field took on the way. The field and the layer hold the 9.4488 in that stood before the entry, and the
+// message names it; the keys after the refused one go to the message box, which holds the focus then.
+TEST_F(ComponentPages, ARefusedThicknessLeavesTheOneThatStood)
+{
+    UnitSystemScope ip { 1 };
+    TBauteil_LSR c;
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("9.4488"));
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.PageControl1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.edit_dicke->isVisible());
+    ASSERT_EQ(form.edit_dicke->text().trimmed(), QStringLiteral("9.4488"));
+    QTest::mouseClick(form.edit_dicke, Qt::LeftButton, {}, form.edit_dicke->rect().center());
+    QTest::keyClick(form.edit_dicke, Qt::Key_A, Qt::ControlModifier);
+    m_host.messages.clear();
+    QTest::keyClicks(form.edit_dicke, QStringLiteral("3/"));
+    QTest::qWait(20);
+    EXPECT_EQ(form.edit_dicke->text().trimmed().toStdString(), "9.4488");
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).trimmed().toStdString(), "9.4488");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("The field keeps \"9.4488\".")))
+        << m_host.messages.first().text.toStdString();
+    // The whole number selected, what is typed next replaces it.
+    QTest::keyClicks(form.edit_dicke, QStringLiteral("0.375"));
+    QTest::qWait(20);
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).toStdString(), "0.375");
+    EXPECT_EQ(m_host.messages.size(), 1u);
 }
 
 TEST_F(ComponentPages, OrientationPageInclinationHeightsAndRain)
