@@ -526,6 +526,7 @@ auto TVELMCalc1D::HeatRows(bool coupled)
         double Li = hev[u - 1] * b[u] * gv[u - 1] - hev[u] * a[u] * gv[u];
         double s = -H[u], hw = H[u - 1], he = H[u + 1];
         double dvw = Dv(i - 1), dve = Dv(i); // vapour conductances of the latent terms
+        double stiff = 0.0; // h_ev k of the stiff faces of the node
         if (s > 0.0) {
             // A negative latent coefficient would weaken the diagonal: keep the term explicit and relax it.
             s = hw = he = 0.0;
@@ -534,10 +535,12 @@ auto TVELMCalc1D::HeatRows(bool coupled)
             if (i == 2 && stiffE) {
                 Li = hev[1] * balanceE - hev[2] * a[2] * gv[2];
                 dvw = 0.0;
+                stiff += hev[1] * slopeE;
             }
             if (i == N && stiffI) {
                 Li = hev[n - 1] * b[n] * gv[n - 1] - hev[n] * balanceI;
                 dve = 0.0;
+                stiff += hev[n] * slopeI;
             }
         }
         L[u] = Li;
@@ -562,11 +565,10 @@ auto TVELMCalc1D::HeatRows(bool coupled)
         const double S = C[u] * V[u] * m_rdt;
         t.d = b[u] * gw + a[u] * ge + S - (dvw + dve) * s;
         t.r = S * m_start.T[u] + Li - (dvw + dve) * s * T[u] - hw * dvw * T[u - 1] - he * dve * T[u + 1];
-        if (s <= 0.0) {
+        if (stiff != 0.0) {
             // L(θ) = L' - h_ev k (θ - θ') of a stiff face, about the current temperature θ'.
-            const double k = (i == 2 ? hev[1] * slopeE : 0.0) + (i == N ? hev[n] * slopeI : 0.0);
-            t.d += k;
-            t.r += k * T[u];
+            t.d += stiff;
+            t.r += stiff * T[u];
         }
         if (i == 2)
             t.r += m_qrE;
