@@ -168,6 +168,13 @@ protected:
         return found;
     }
 
+    // The wall example copied to `example`, opened and saved by a batch run (the first run builds the user's
+    // database files); the name and the bytes of its project XML.
+    void SaveExample(const QString& example, QString& xmlName, QByteArray& xml);
+    // A batch run of VELM whose peak resident memory must stay within what a refused small project takes
+    // (the program with the sanitizers' shadow memory); expanding a declared entity takes gigabytes.
+    Result RunWatched(const QStringList& arguments);
+
     QTemporaryDir m_home;
     QString m_dataHome;
 };
@@ -263,6 +270,31 @@ QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void BatchRunTest::SaveExample(const QString& example, QString& xmlName, QByteArray& xml)
+{
+    QDir().mkpath(QFileInfo(example).absolutePath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p"), example));
+    QFile::setPermissions(example, QFile::permissions(example) | QFileDevice::WriteOwner);
+    const Result plain = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") });
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    QTemporaryDir members;
+    const QStringList names = ExtractArchive(example, members.path());
+    xmlName = names.value(names.indexOf(
+        QRegularExpression(QStringLiteral("^velm1d\\.xml$"), QRegularExpression::CaseInsensitiveOption)));
+    ASSERT_FALSE(xmlName.isEmpty()) << names.join(u' ').toStdString();
+    xml = FileBytes(QDir(members.path()).filePath(xmlName));
+}
+
+Result BatchRunTest::RunWatched(const QStringList& arguments)
+{
+    constexpr long kRefusalPeakKiB = 512 * 1024;
+    MemoryWatch memory { kRefusalPeakKiB };
+    const Result r = Run(QStringLiteral(VELM_PROGRAM), arguments, -1, 540000, &memory);
+    EXPECT_FALSE(memory.killed) << "the run passed " << kRefusalPeakKiB / 1024 << " MiB";
+    EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+    return r;
 }
 
 TEST_F(BatchRunTest, ExampleRunAllSaveAndExport)
@@ -600,23 +632,11 @@ void WriteProjectArchive(const QString& archive, const QString& xmlName, const Q
 // leaves the file as it was.
 TEST_F(BatchRunTest, AProjectWhoseXmlDeclaresADoctypeIsRefusedBeforeAnythingIsExpanded)
 {
-    // Peak resident memory a refused open may take [KiB]: the program with the sanitizers' shadow memory
-    // and a small project. Expanding either file below takes gigabytes.
-    constexpr long kRefusalPeakKiB = 512 * 1024;
     const QString example = m_home.filePath(QStringLiteral("source/wall.v5p"));
-    QDir().mkpath(QFileInfo(example).absolutePath());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p"), example));
-    QFile::setPermissions(example, QFile::permissions(example) | QFileDevice::WriteOwner);
-    // The example opens and saves (and the first run builds the user's database files).
-    const Result plain = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") });
-    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
-    QTemporaryDir members;
-    const QStringList names = ExtractArchive(example, members.path());
-    const QString xmlName = names.value(names.indexOf(
-        QRegularExpression(QStringLiteral("^velm1d\\.xml$"), QRegularExpression::CaseInsensitiveOption)));
-    ASSERT_FALSE(xmlName.isEmpty()) << names.join(u' ').toStdString();
-    const std::vector<DoctypeProject> projects
-        = DoctypeProjects(FileBytes(QDir(members.path()).filePath(xmlName)));
+    QString xmlName;
+    QByteArray xml;
+    ASSERT_NO_FATAL_FAILURE(SaveExample(example, xmlName, xml));
+    const std::vector<DoctypeProject> projects = DoctypeProjects(xml);
     ASSERT_EQ(projects.size(), 2u);
     int n = 0;
     for (const DoctypeProject& row : projects) {
@@ -626,11 +646,7 @@ TEST_F(BatchRunTest, AProjectWhoseXmlDeclaresADoctypeIsRefusedBeforeAnythingIsEx
         WriteProjectArchive(project, xmlName, row.xml);
         ASSERT_LT(QFileInfo(project).size(), qint64(64) << 10) << "a small archive";
         const QByteArray before = FileBytes(project);
-        MemoryWatch memory { kRefusalPeakKiB };
-        const Result r
-            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") }, -1, 540000, &memory);
-        EXPECT_FALSE(memory.killed) << "the open passed " << kRefusalPeakKiB / 1024 << " MiB";
-        EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+        const Result r = RunWatched({ project, QStringLiteral("-s") });
         EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
         for (const QString& part : { QStringLiteral("DOCTYPE and entity declarations are not allowed"),
                  QString::fromLatin1(row.named), project })
@@ -646,20 +662,11 @@ TEST_F(BatchRunTest, AProjectWhoseXmlDeclaresADoctypeIsRefusedBeforeAnythingIsEx
 // options and leaves the file as it was.
 TEST_F(BatchRunTest, ADoctypeBehindADeclarationThatSwitchesTheEncodingIsRefusedBeforeItIsRead)
 {
-    constexpr long kRefusalPeakKiB = 512 * 1024;
     const QString example = m_home.filePath(QStringLiteral("source/wall.v5p"));
-    QDir().mkpath(QFileInfo(example).absolutePath());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p"), example));
-    QFile::setPermissions(example, QFile::permissions(example) | QFileDevice::WriteOwner);
-    const Result plain = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") });
-    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
-    QTemporaryDir members;
-    const QStringList names = ExtractArchive(example, members.path());
-    const QString xmlName = names.value(names.indexOf(
-        QRegularExpression(QStringLiteral("^velm1d\\.xml$"), QRegularExpression::CaseInsensitiveOption)));
-    ASSERT_FALSE(xmlName.isEmpty()) << names.join(u' ').toStdString();
-    const std::vector<DoctypeProject> projects
-        = SwitchedDoctypeProjects(FileBytes(QDir(members.path()).filePath(xmlName)));
+    QString xmlName;
+    QByteArray xml;
+    ASSERT_NO_FATAL_FAILURE(SaveExample(example, xmlName, xml));
+    const std::vector<DoctypeProject> projects = SwitchedDoctypeProjects(xml);
     ASSERT_EQ(projects.size(), SwitchedEncodings().size());
     for (const DoctypeProject& row : projects) {
         SCOPED_TRACE(row.name);
@@ -670,11 +677,7 @@ TEST_F(BatchRunTest, ADoctypeBehindADeclarationThatSwitchesTheEncodingIsRefusedB
         WriteProjectArchive(project, xmlName, row.xml);
         ASSERT_LT(QFileInfo(project).size(), qint64(64) << 10) << "a small archive";
         const QByteArray before = FileBytes(project);
-        MemoryWatch memory { kRefusalPeakKiB };
-        const Result r
-            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") }, -1, 540000, &memory);
-        EXPECT_FALSE(memory.killed) << "the open passed " << kRefusalPeakKiB / 1024 << " MiB";
-        EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+        const Result r = RunWatched({ project, QStringLiteral("-s") });
         EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
         for (const QString& part : { QStringLiteral("DOCTYPE and entity declarations are not allowed"),
                  QString::fromLatin1(row.named), project, QStringLiteral("(line 2)") })
@@ -696,11 +699,7 @@ TEST_F(BatchRunTest, ADoctypeBehindADeclarationThatSwitchesTheEncodingIsRefusedB
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
         file.close();
-        MemoryWatch memory { kRefusalPeakKiB };
-        const Result r
-            = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") }, -1, 540000, &memory);
-        EXPECT_FALSE(memory.killed) << "the start passed " << kRefusalPeakKiB / 1024 << " MiB";
-        EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+        const Result r = RunWatched({ example, QStringLiteral("-s") });
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         for (const QString& part :
             { QStringLiteral(
