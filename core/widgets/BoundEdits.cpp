@@ -326,8 +326,8 @@ void tedit_typ::focusOutEvent(QFocusEvent* event)
     const Qt::FocusReason reason = event->reason();
     if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && m_checkKind != ckNone
         && !isReadOnly() && m_field.IsBound()) {
-        if (CellEditing* editing = CellEditing::Find(*this);
-            editing != nullptr && text() != editing->EntryStart()) {
+        if (CellEditing* editing = CellEditing::Find(*this); editing != nullptr && !editing->IsCellEditor()
+            && editing->ShowsUsersText() && text() != editing->EntryStart()) {
             const auto [minimum, maximum] = CheckedRange();
             const QString refusal = RangeRefusalOfValue(m_checkKind, minimum, maximum, text());
             if (!refusal.isEmpty())

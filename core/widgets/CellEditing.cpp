@@ -68,6 +68,7 @@ CellEditing::CellEditing(QLineEdit& edit)
     // A text the program gives the editor outside a user's edit stands as the value: an entry after it begins
     // from it.
     connect(&edit, &QLineEdit::textChanged, this, [this] {
+        m_usersText = m_delivering;
         if (!m_delivering && !m_restoring)
             EndEntry();
     });

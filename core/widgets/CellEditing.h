@@ -63,6 +63,8 @@ public:
     // The editor is left holding a text its owner refuses (an input only begun, such as "1e"): the text of
     // the last entry's start comes back, as an edit its owner hears of, and the refusal is told.
     void RefuseLeftText(const QString& reason);
+    // The text the editor shows is the user's: typed, pasted or dropped since the program last set one.
+    bool ShowsUsersText() const { return m_usersText; }
 
     // Whether the editor stands over a table's cell.
     void SetCellEditor(bool on) { m_cellEditor = on; }
@@ -131,6 +133,7 @@ private:
     bool m_inEntry = false; // an entry is under way
     QString m_entryStart; // the text before it
     bool m_restoring = false; // GiveBackEntry is at work
+    bool m_usersText = false; // the text shown is the user's
     QString m_textBefore; // the text before it
     QString m_refusal; // why it was refused
     struct Selection {
