@@ -7,6 +7,7 @@
 #include "TextTranslation.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -67,6 +68,7 @@ CellEditing::CellEditing(QLineEdit& edit)
     // A text the program gives the editor outside a user's edit stands as the value: an entry after it begins
     // from it.
     connect(&edit, &QLineEdit::textChanged, this, [this] {
+        m_usersText = m_delivering;
         if (!m_delivering && !m_restoring)
             EndEntry();
     });
@@ -147,6 +149,48 @@ void CellEditing::GiveBackEntry()
         return;
     m_restoring = false;
     m_edit.selectAll();
+}
+
+void CellEditing::RefuseLeftText(const QString& reason)
+{
+    EndEntry();
+    if (m_edit.text() != m_entryStart) {
+        QPointer<CellEditing> self(this);
+        m_restoring = true;
+        m_edit.selectAll();
+        m_edit.insert(m_entryStart);
+        if (!self)
+            return;
+        m_restoring = false;
+    }
+    m_refusal = reason;
+    Tell();
+}
+
+QString CellEditing::LengthRefusal(const QKeyEvent& key) const
+{
+    const int limit = m_edit.maxLength();
+    if (m_kind != Kind::Number || m_edit.isReadOnly() || limit >= 32767)
+        return {};
+    QString inserted;
+    if (key.matches(QKeySequence::Paste)) {
+        if (const QClipboard* clipboard = QGuiApplication::clipboard())
+            inserted = clipboard->text();
+    } else if (!key.text().isEmpty() && key.text().at(0).isPrint()
+        && (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) == 0) {
+        inserted = key.text();
+    }
+    if (inserted.isEmpty())
+        return {};
+    QString formed = m_edit.text();
+    if (m_edit.hasSelectedText())
+        formed.replace(m_edit.selectionStart(), m_edit.selectedText().size(), inserted);
+    else
+        formed.insert(m_edit.cursorPosition(), inserted);
+    if (formed.size() <= limit)
+        return {};
+    return TranslateFormat(QStringLiteral("\"%s\" is longer than the %s characters the field holds."), formed,
+        QString::number(limit));
 }
 
 void CellEditing::Arm(bool on)
@@ -320,8 +364,22 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-        if (m_check)
+        if (m_check) {
+            const QString tooLong = LengthRefusal(*key);
+            if (!tooLong.isEmpty()) {
+                // Refused before the line edit cuts it, as a refused text is.
+                BeginEntry();
+                if (m_cellEditor) {
+                    m_typed = false;
+                    Arm(true);
+                }
+                GiveBackEntry();
+                m_refusal = tooLong;
+                Tell();
+                return true;
+            }
             return DeliverChecked(event);
+        }
         m_typed = true;
         Arm(false);
         return false;

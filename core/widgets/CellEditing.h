@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 
 // The one behaviour of a one-line editor of a number or a text, kept by the edit (a child object of it, made
@@ -59,6 +60,11 @@ public:
     QString EntryStart() const { return m_entryStart; }
     // The text of the entry's start is being given back after a refusal: a bound edit stores it unchecked.
     bool Restoring() const { return m_restoring; }
+    // The editor is left holding a text its owner refuses (an input only begun, such as "1e"): the text of
+    // the last entry's start comes back, as an edit its owner hears of, and the refusal is told.
+    void RefuseLeftText(const QString& reason);
+    // The text the editor shows is the user's: typed, pasted or dropped since the program last set one.
+    bool ShowsUsersText() const { return m_usersText; }
 
     // Whether the editor stands over a table's cell.
     void SetCellEditor(bool on) { m_cellEditor = on; }
@@ -98,6 +104,9 @@ private:
     // Gives back the selection and caret from before a drag came over the edit.
     void RestoreDragFrom();
     void Tell();
+    // A number editor refuses a key or paste that would make its text longer than the editor holds: the
+    // line edit would cut it silently, leaving another number than the one typed. The reason, or none.
+    QString LengthRefusal(const QKeyEvent& key) const;
     // A user's edit begins: the text before it is the entry's start unless an entry is under way.
     void BeginEntry();
     // The entry is over (taken, left or replaced by the program); the next edit begins another.
@@ -124,6 +133,7 @@ private:
     bool m_inEntry = false; // an entry is under way
     QString m_entryStart; // the text before it
     bool m_restoring = false; // GiveBackEntry is at work
+    bool m_usersText = false; // the text shown is the user's
     QString m_textBefore; // the text before it
     QString m_refusal; // why it was refused
     struct Selection {

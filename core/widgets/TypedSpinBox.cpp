@@ -197,6 +197,16 @@ void TypedSpinBox::keyPressEvent(QKeyEvent* event)
         QSpinBox::keyPressEvent(event);
         return;
     }
+    if (event->key() == Qt::Key_Escape && m_inEntry && !isReadOnly()) {
+        // Escape gives back the value that stood before the entry; with nothing to give back it goes on to
+        // the window.
+        const QString shown = textFromValue(m_entryStart).prepend(prefix()).append(suffix());
+        if (value() != m_entryStart || lineEdit()->text() != shown) {
+            GiveBackEntry();
+            event->accept();
+            return;
+        }
+    }
     // A held key is told once, at its first press.
     UserEdit([&] { QSpinBox::keyPressEvent(event); }, !event->isAutoRepeat());
 }

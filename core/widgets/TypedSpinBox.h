@@ -12,8 +12,9 @@
 //   user did not see.
 // A refusal ends the entry it belongs to: the field gets back the value it held before the entry began (the
 // first key, paste or drop since the field was entered, took its last entry or was given a value otherwise),
-// all of it selected, and valueChanged() tells its owner of it; the message names that value.
-// Texts are read by the programs' whole-number reader: the digits 0 to 9 and a leading sign, never under the
+// all of it selected, and valueChanged() tells its owner of it; the message names that value. Escape during
+// an entry gives back that value as well (and goes on to the window when the field shows it already). Texts
+// are read by the programs' whole-number reader: the digits 0 to 9 and a leading sign, never under the
 // process locale ("1,500" is no whole number, as it is 1.5 everywhere). What the program sets is not checked.
 class TypedSpinBox : public QSpinBox {
     Q_OBJECT

@@ -645,7 +645,8 @@ TEST_F(ClimateDialog, TheAshraeIndoorClimateShowsItsLabelsWholeWithTheirUnits)
 
 // The number of bedrooms of the ASHRAE 160 indoor climate, typed into as its user does: a pasted text that is
 // no whole number, keys that form none and a number out of its range are refused with a message naming the
-// values it takes, and the record keeps its count; a count it takes is stored as typed.
+// values it takes, and the record keeps its count; a count it takes is stored as typed; Escape gives back the
+// count that stood before the entry.
 TEST_F(ClimateDialog, TheBedroomsTellWhatTheyRefuseAndKeepTheirCount)
 {
     Interior().SetUseClimateFileLink(false);
@@ -690,6 +691,11 @@ TEST_F(ClimateDialog, TheBedroomsTellWhatTheyRefuseAndKeepTheirCount)
         { "a digit, then a key that makes it no whole number: the count before the entry stays", false,
             QStringLiteral("1."), Qt::Key_Tab, QStringLiteral("\"1.\" is not a whole number from 1 to 20."),
             7 },
+        // The digits after the refused comma form "001", a count of 1 the field takes on the way; Escape
+        // gives back the count that stood before the entry.
+        { "a German group form, then Escape", false, QStringLiteral("1,001"), Qt::Key_Escape,
+            QStringLiteral("\"1,\" is not a whole number from 1 to 20."), 7 },
+        { "a count typed, then Escape", false, QStringLiteral("12"), Qt::Key_Escape, QString(), 7 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,6 +23,8 @@
 #include "UnitSystem.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -123,6 +125,92 @@ TEST_F(ComponentPages, AnInclinationPastNinetyIsRefusedAndTold)
     EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("The field keeps \"39\".")))
         << m_host.messages.first().text.toStdString();
     // The field left before the page closes (the page checks the inclination when the field loses the focus).
+    form.ComboBox_Orient->setFocus();
+}
+
+// A number typed past the characters its field holds is refused and told, never cut to another number: the
+// inclination (4 characters) and a layer's thickness cell on the assembly page (10 characters), typed with
+// real keys or pasted with Ctrl+V. The field and the record keep what stood before the entry; a number that
+// fits is taken whole. (Typed, the keys after the refused one go to the message box, which holds the focus.)
+TEST_F(ComponentPages, ANumberLongerThanItsFieldIsRefusedNotCut)
+{
+    TBauteil_LSR c;
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+    c.SetString(TBauteil_LS::fInclination, QStringLiteral("39"));
+    ASSERT_TRUE(assembly::ApplyGridChoice(c, 1));
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+
+    enum Field { Inclination, Thickness };
+    struct Row {
+        Field field;
+        const char* typed;
+        bool paste; // through the clipboard with Ctrl+V, else typed key by key
+        const char* kept; // in the field and the record afterwards
+        bool told;
+    };
+    const Row rows[] = {
+        { Inclination, "1,084", false, "39", true },
+        { Inclination, "1.08", false, "1.08", false },
+        { Inclination, "89.75", true, "1.08", true },
+        { Inclination, "45", false, "45", false },
+        { Thickness, "123456789012345678901234567890", true, "0.2", true },
+        { Thickness, "0.000000001", false, "0.2", true },
+        { Thickness, "0.0125", false, "0.0125", false },
+        { Thickness, "0.00125", true, "0.00125", false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        QLineEdit* edit = nullptr;
+        if (row.field == Inclination) {
+            form.PageControl1->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+            edit = form.edit1;
+            QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        } else {
+            form.PageControl1->setCurrentIndex(0);
+            QCoreApplication::processEvents();
+            if (!form.radioTable->isChecked())
+                QTest::mouseClick(
+                    form.radioTable, Qt::LeftButton, {}, QPoint(8, form.radioTable->height() / 2));
+            ASSERT_TRUE(form.Tabela4->isVisible());
+            const QRect cell = form.Tabela4->CellRect(1, 2);
+            ASSERT_TRUE(cell.isValid());
+            QWidget* target = form.Tabela4->childAt(cell.center());
+            if (target == nullptr)
+                target = form.Tabela4;
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(form.Tabela4, cell.center()));
+            edit = form.Tabela4->EditFeld;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        const qsizetype before = m_host.messages.size();
+        if (row.paste) {
+            QApplication::clipboard()->setText(QLatin1String(row.typed));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit, QLatin1String(row.typed));
+        }
+        QTest::qWait(30);
+        EXPECT_EQ(edit->text().trimmed().toStdString(), row.kept);
+        const QString stored = row.field == Inclination ? c.GetString(TBauteil_LS::fInclination)
+                                                        : c.Layer(0)->GetString(TSchicht::fThickness);
+        EXPECT_EQ(stored.trimmed().toStdString(), row.kept);
+        if (!row.told) {
+            EXPECT_EQ(m_host.messages.size(), before);
+        } else {
+            ASSERT_EQ(m_host.messages.size(), before + 1);
+            EXPECT_TRUE(m_host.messages.back().text.contains(
+                QStringLiteral("The field keeps \"%1\".").arg(QLatin1String(row.kept))))
+                << m_host.messages.back().text.toStdString();
+        }
+        // Taken with Tab, as its user leaves it.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::qWait(30);
+    }
+    SaveScreenshot(form, QStringLiteral("NumberLongerThanItsField"));
     form.ComboBox_Orient->setFocus();
 }
 
