@@ -15,9 +15,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <array>
+#include <gtest/gtest.h>
 #include <iostream>
 #include <map>
-#include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <vector>
