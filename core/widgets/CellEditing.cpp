@@ -139,6 +139,14 @@ void CellEditing::GiveBackEntry()
     EndEntry();
     if (m_edit.text() == m_entryStart)
         return;
+    if (PutBackEntryStart())
+        m_edit.selectAll();
+}
+
+bool CellEditing::PutBackEntryStart()
+{
+    if (m_edit.text() == m_entryStart)
+        return true;
     // Put in as an edit is (the whole text replaced), so that an owner that listens to edits only stores it
     // as well; the check lets it pass, as it lets every text pass that is not a user's.
     QPointer<CellEditing> self(this);
@@ -146,23 +154,16 @@ void CellEditing::GiveBackEntry()
     m_edit.selectAll();
     m_edit.insert(m_entryStart);
     if (!self)
-        return;
+        return false;
     m_restoring = false;
-    m_edit.selectAll();
+    return true;
 }
 
 void CellEditing::RefuseLeftText(const QString& reason)
 {
     EndEntry();
-    if (m_edit.text() != m_entryStart) {
-        QPointer<CellEditing> self(this);
-        m_restoring = true;
-        m_edit.selectAll();
-        m_edit.insert(m_entryStart);
-        if (!self)
-            return;
-        m_restoring = false;
-    }
+    if (!PutBackEntryStart())
+        return;
     m_refusal = reason;
     Tell();
 }

@@ -113,6 +113,9 @@ private:
     void EndEntry() { m_inEntry = false; }
     // After a refusal: the text of the entry's start back in the editor, as an edit its owner hears of.
     void GiveBackEntry();
+    // Puts the entry's start text back as an edit when the field holds another; false when the edit's owner
+    // went away with it (this object is gone then).
+    bool PutBackEntryStart();
     void Arm(bool on);
     void SelectWholeAfterClick();
 
