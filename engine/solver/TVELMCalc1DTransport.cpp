@@ -493,14 +493,9 @@ auto TVELMCalc1D::HeatRows(bool coupled)
             - V[n] * (w[n] - m_start.w[n]) * m_rdt;
     };
     // A surface held at saturation by runoff has a known humidity: its vapour flux follows from its
-    // temperature alone, and the linearised latent term is then the exact Newton step of the face. So has a
-    // surface node that rain has filled to the end of its storage curve: it takes no more water, and its
-    // balance no longer tells the flux through the face (taken from that balance, the heat of the saturated
-    // air film's condensation is missed, and the node's temperature creeps by the same small amount from
-    // solve to solve without end).
-    const bool rainFilled = K[1] > 0.0 && phi[2] >= SurfaceSaturationHumidity();
-    const bool stiffE = m_numerics.moistureTransport && !m_locked[2] && !m_runoffActive && !rainFilled
-        && H[2] > 0.0 && H[2] * Dv(1) > 10.0 * G(1);
+    // temperature alone, and the linearised latent term is then the exact Newton step of the face.
+    const bool stiffE = m_numerics.moistureTransport && !m_locked[2] && !m_runoffActive && H[2] > 0.0
+        && H[2] * Dv(1) > 10.0 * G(1);
     const bool stiffI
         = m_numerics.moistureTransport && !m_locked[n] && H[n] > 0.0 && H[n] * Dv(N) > 10.0 * G(N);
     m_stiffSurface = stiffE || stiffI;
