@@ -589,6 +589,8 @@ protected:
     // Whether the exterior surface node is held at saturation while its balance draws more than a trace of
     // water from the runoff over the step (a negative runoff).
     bool HeldSurfaceFeedsWall();
+    // Whether the step's iteration may still let a held surface node go (HoldSaturatedSurface).
+    bool MayReleaseHeldSurface() const;
     void ComputeFluxes();
     void RestartIteration();
     // Replaces the solves' temperatures and humidities by the accelerated next iterate (the solves are

@@ -153,8 +153,14 @@ void TVELMCalc1D::Iterate()
     // no step control of its own) goes to its sub-steps at once: the retry would take the same step again.
     auto retriedOrSplits = [&] { return m_retry || (m_ownSubSteps && m_extrapolate); };
     auto leavesAtLimit = [&](double muLast) { return 50.0 * m_eps >= muLast || retriedOrSplits(); };
+    // The step met the tolerance on a held surface feeding the wall: it goes on to let the surface go; the
+    // releases the step had counted then (a step that met it again without letting the surface go since
+    // goes no further on).
+    bool releaseHeld = false;
+    int releasesBefore = -1;
     auto retryFromStart = [&] {
         m_retry = true;
+        releasesBefore = -1;
         accelerate = false; // the retry from the step start is the plain iteration
         m_wPcur = m_wP0;
         m_wTcur = m_wT0;
@@ -176,6 +182,7 @@ void TVELMCalc1D::Iterate()
             m_iterations = 0;
             m_convFailures = 0;
             m_runoffReleases = 0;
+            releasesBefore = -1;
             m_wPcur = m_wP0;
             m_wTcur = m_wT0;
             muPrev = 0.0;
@@ -313,15 +320,21 @@ void TVELMCalc1D::Iterate()
         else if (moisture)
             UpdateMoistureState(!ends, omegaPhi);
         // A step that met the tolerance on a surface held at saturation whose balance draws water from its
-        // runoff (HeldSurfaceFeedsWall) ended on no solution: it is taken again from its start (which counts
+        // runoff (HeldSurfaceFeedsWall) ended on no solution: the held node is to dry. The iteration goes on
+        // from this state, whose next moisture solve lets the settled node go (HoldSaturatedSurface), as
+        // often as a step may let it go; beyond that the step is taken again from its start (which counts
         // the iterations afresh), or counted as unconverged where it was taken again already.
+        releaseHeld = false;
         if (ends && moisture && HeldSurfaceFeedsWall()) {
-            if (retriedOrSplits())
+            if (MayReleaseHeldSurface() && m_iterations < m_nMax && m_runoffReleases != releasesBefore) {
+                releasesBefore = m_runoffReleases;
+                releaseHeld = true;
+            } else if (retriedOrSplits())
                 heldFailed = true;
             else
                 retryFromStart();
         }
-    } while (m_iterations < m_nMin || mu > m_eps || dt == 0.0);
+    } while (m_iterations < m_nMin || mu > m_eps || dt == 0.0 || releaseHeld);
 
     if (raining && capillary && K[1] < m_Kmax && std::fabs(phi[1] - phi[2]) > 0.0001
         && std::fabs(m_rainAbsorbed / m_rainOffered - 1.0) > 0.001)

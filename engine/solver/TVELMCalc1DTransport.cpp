@@ -493,12 +493,21 @@ auto TVELMCalc1D::HeatRows(bool coupled)
             - V[n] * (w[n] - m_start.w[n]) * m_rdt;
     };
     // A surface held at saturation by runoff has a known humidity: its vapour flux follows from its
-    // temperature alone, and the linearised latent term is then the exact Newton step of the face.
-    const bool stiffE = m_numerics.moistureTransport && !m_locked[2] && !m_runoffActive && H[2] > 0.0
-        && H[2] * Dv(1) > 10.0 * G(1);
+    // temperature alone, and the linearised latent term is then the exact Newton step of the face. So has a
+    // surface node that rain has filled to the end of its storage curve: it takes no more water, and its
+    // balance no longer tells the flux through the face (taken from that balance, the heat of the saturated
+    // air film's condensation is missed, and the node's temperature creeps by the same small amount from
+    // solve to solve without end).
+    const bool stiffFaceE
+        = m_numerics.moistureTransport && !m_locked[2] && H[2] > 0.0 && H[2] * Dv(1) > 10.0 * G(1);
+    const bool stiffE
+        = stiffFaceE && !m_runoffActive && !(K[1] > 0.0 && phi[2] >= SurfaceSaturationHumidity());
     const bool stiffI
         = m_numerics.moistureTransport && !m_locked[n] && H[n] > 0.0 && H[n] * Dv(N) > 10.0 * G(N);
-    m_stiffSurface = stiffE || stiffI;
+    // A stiff exterior face held at saturation takes the scalar solves too (SolveCoupled): in the coupled
+    // block rows its latent term's huge coefficient leaves the held node's temperature to swing by kelvins
+    // from solve to solve.
+    m_stiffSurface = stiffFaceE || stiffI;
     const double balanceE = stiffE ? surfaceBalanceFlux(0) : 0.0;
     const double balanceI = stiffI ? surfaceBalanceFlux(1) : 0.0;
     // The balance flux's change with the node's temperature, the node's humidity following it at the air's
@@ -1540,6 +1549,11 @@ void TVELMCalc1D::ComputeFluxes()
     // Runoff from the saturated exterior surface node: what enters through the surface less what the node
     // stores and passes on, per unit of the surface.
     m_runoffE = m_runoffActive ? SurfaceRunoff() : 0.0;
+}
+
+bool TVELMCalc1D::MayReleaseHeldSurface() const
+{
+    return m_runoffReleases < kRunoffReleases;
 }
 
 bool TVELMCalc1D::HeldSurfaceFeedsWall()

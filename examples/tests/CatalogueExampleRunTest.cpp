@@ -354,13 +354,16 @@ TEST_P(SurfaceWithoutVapourResistance, RunsTheYearAtTheAirsVapourPressure)
     EXPECT_GT(dry, 1000);
 }
 
-// The rendered wall's rows with the sd on its exterior surface are disabled: there the year still ends with
-// one to thirteen convergence failures (rain setting in on a render held at the air's vapour pressure), and
-// with -1E-7 m its balance stays open (both sides at -1E-9 m runs clean).
 const NoResistanceCase kNoResistanceCases[] = {
     { "wall", false, true, -1e-5 },
     { "wall", false, true, -1e-7 },
     { "wall", false, true, -1e-9 },
+    { "wall", true, false, -1e-5 },
+    { "wall", true, false, -1e-7 },
+    { "wall", true, false, -1e-9 },
+    { "wall", true, true, -1e-5 },
+    { "wall", true, true, -1e-7 },
+    { "wall", true, true, -1e-9 },
     { "aachen", false, true, -1e-5 },
     { "aachen", false, true, -1e-7 },
     { "aachen", false, true, -1e-9 },
@@ -370,14 +373,6 @@ const NoResistanceCase kNoResistanceCases[] = {
     { "aachen", true, true, -1e-5 },
     { "aachen", true, true, -1e-7 },
     { "aachen", true, true, -1e-9 },
-};
-const NoResistanceCase kNoResistanceExteriorCases[] = {
-    { "wall", true, false, -1e-5 },
-    { "wall", true, false, -1e-7 },
-    { "wall", true, false, -1e-9 },
-    { "wall", true, true, -1e-5 },
-    { "wall", true, true, -1e-7 },
-    { "wall", true, true, -1e-9 },
 };
 
 std::string NoResistanceName(const ::testing::TestParamInfo<NoResistanceCase>& info)
@@ -392,7 +387,5 @@ std::string NoResistanceName(const ::testing::TestParamInfo<NoResistanceCase>& i
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, SurfaceWithoutVapourResistance, ::testing::ValuesIn(kNoResistanceCases), NoResistanceName);
-INSTANTIATE_TEST_SUITE_P(DISABLED_WallExterior, SurfaceWithoutVapourResistance,
-    ::testing::ValuesIn(kNoResistanceExteriorCases), NoResistanceName);
 
 } // namespace
