@@ -5,7 +5,7 @@
 // type (FieldSweep.h). The process's locale is the one its environment names: the test is registered once
 // per locale. Every value is read back from the field's record, and for a sample of fields per page from
 // the saved project file.
-#include "../../../core/widgets/tests/FieldSweep.h"
+#include "FieldSweep.h"
 
 #include "CellTyping.h"
 #include "ClimatePages.h"
@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -44,10 +45,12 @@ protected:
 
     // The page panel's fields swept; then, for the sample, the project saved and the last value the sweep
     // left in a record looked for in the saved file.
-    void SweepPage(fieldsweep::Sweep& sweep, const QString& page, QWidget* root = nullptr)
+    // A field bound to no record is read back from the page shown anew with `reshow`.
+    void SweepPage(
+        fieldsweep::Sweep& sweep, const QString& page, QWidget* root, const std::function<QWidget*()>& reshow)
     {
         const size_t before = sweep.Findings().size();
-        fieldsweep::WalkWindow(sweep, page, root != nullptr ? root : Window().Panel_E(), true);
+        fieldsweep::WalkWindow(sweep, page, root != nullptr ? root : Window().Panel_E(), true, reshow);
         // The value the page's last entry into a record left there, looked for in the saved file.
         for (size_t i = sweep.Findings().size(); i > before; --i) {
             const fieldsweep::Finding& f = sweep.Findings()[i - 1];
@@ -121,29 +124,55 @@ TEST_F(FieldSweepTest, EveryFieldOfEveryPage)
         if (*it == nullptr)
             break;
         const QString path = NodePath(*it);
-        if (!ClickTreeNode(ProjectTree::HandleOf(*it))) {
-            sweep.CannotDrive(
-                path, QStringLiteral("a node without a page of its own (a click shows another)"));
+        const TreeNodeHandle node = ProjectTree::HandleOf(*it);
+        if (!ClickTreeNode(node)) {
+            sweep.CannotDrive(path, QStringLiteral("the node"),
+                QStringLiteral("a click on the node shows no page of its own"));
             continue;
         }
-        SweepPage(sweep, path);
+        // The page left for the project's node (or the next one) and shown again with a click on its node.
+        const TreeNodeHandle away = ProjectTree::HandleOf(tree->topLevelItem(0)) != node
+            ? ProjectTree::HandleOf(tree->topLevelItem(0))
+            : ProjectTree::HandleOf(tree->itemBelow(tree->topLevelItem(0)));
+        SweepPage(sweep, path, nullptr, [this, node, away]() -> QWidget* {
+            ClickTreeNode(away);
+            ClickTreeNode(node);
+            return Window().Panel_E();
+        });
     }
+    // A page shown by the user's steps, left for the project's node and shown again by them.
+    const auto again = [this, tree](const std::function<QWidget*()>& show) {
+        return [this, tree, show]() -> QWidget* {
+            ClickTreeNode(ProjectTree::HandleOf(tree->topLevelItem(0)));
+            return show();
+        };
+    };
 
     // The assembly's tables, shown with "Table".
-    if (ShowAssemblyTables() != nullptr)
-        SweepPage(sweep, QStringLiteral("Component: Assembly (Table)"));
-    if (TFormClimate* outdoor = ShowOutdoorUserSine(Window()); outdoor != nullptr)
-        SweepPage(sweep, QStringLiteral("Climate: Outdoor (own sine curves)"), outdoor);
-    for (int kind = 1; kind <= 4; ++kind)
-        if (TFormClimate* indoor = ShowIndoor(Window(), kind); indoor != nullptr)
-            SweepPage(sweep, QStringLiteral("Climate: Indoor, model %1").arg(kind), indoor);
+    const auto tables = [this]() -> QWidget* { return ShowAssemblyTables() ? Window().Panel_E() : nullptr; };
+    if (tables() != nullptr)
+        SweepPage(sweep, QStringLiteral("Component: Assembly (Table)"), nullptr, again(tables));
+    const auto outdoorSine = [this]() -> QWidget* { return ShowOutdoorUserSine(Window()); };
+    if (QWidget* outdoor = outdoorSine(); outdoor != nullptr)
+        SweepPage(sweep, QStringLiteral("Climate: Outdoor (own sine curves)"), outdoor, again(outdoorSine));
+    for (int kind = 1; kind <= 4; ++kind) {
+        const auto indoorKind = [this, kind]() -> QWidget* { return ShowIndoor(Window(), kind); };
+        if (QWidget* indoor = indoorKind(); indoor != nullptr)
+            SweepPage(
+                sweep, QStringLiteral("Climate: Indoor, model %1").arg(kind), indoor, again(indoorKind));
+    }
     // The indoor sine curves with parameters of the user's own (the presets take no typing): the last choice.
-    if (TFormClimate* indoor = ShowIndoor(Window(), 1); indoor != nullptr) {
+    const auto indoorOwn = [this]() -> QWidget* {
+        TFormClimate* indoor = ShowIndoor(Window(), 1);
+        if (indoor == nullptr)
+            return nullptr;
         QComboBox* choice = indoor->WTAMoistureLoad();
         ChooseInCombo(choice, choice->itemText(choice->count() - 1));
         QTest::qWait(50);
-        SweepPage(sweep, QStringLiteral("Climate: Indoor, own sine curves"), indoor);
-    }
+        return indoor;
+    };
+    if (QWidget* indoor = indoorOwn(); indoor != nullptr)
+        SweepPage(sweep, QStringLiteral("Climate: Indoor, own sine curves"), indoor, again(indoorOwn));
 
     Screenshot("FieldSweep-last-page");
     const QStringList faults = sweep.Report(std::cout);
@@ -152,48 +181,61 @@ TEST_F(FieldSweepTest, EveryFieldOfEveryPage)
         ADD_FAILURE() << fault.toStdString();
 }
 
-// The dialogs of the menus, each opened with a click on its menu item as a user does: every one-line field
-// typed into in a dialog opened for the entry and taken with OK, read back in the dialog opened again.
+// The dialogs of the menus, found by walking the menu bar and each opened with a click on its menu item as a
+// user does: every one-line field typed into in a dialog opened for the entry and taken with OK, read back in
+// the dialog opened again.
 TEST_F(FieldSweepTest, EveryFieldOfTheMenusDialogs)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     fieldsweep::Sweep sweep = NewSweep();
     // Escape leaves a dialog whose entries were changed: the user confirms that the changes go.
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
-    // The shown dialog over the main window; OK is its button of that caption or its button box's. A message
-    // box (such as the one an output without results gives) is the host's to answer, not a dialog to walk.
-    const auto shown = []() -> QDialog* {
-        const auto walked = [](QWidget* w) {
-            auto* dialog = qobject_cast<QDialog*>(w);
-            return dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog) ? dialog : nullptr;
-        };
-        if (QDialog* modal = walked(QApplication::activeModalWidget()))
-            return modal;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (QDialog* dialog = walked(w))
-                return dialog;
-        return nullptr;
+    // Every item of the menus: the dialog it shows walked, or the reason it opens none written here. The
+    // pages of the Inputs menu are the tree's nodes, swept above.
+    fieldsweep::CommandWalk walk;
+    const QString noFields = QStringLiteral("shows no dialog with fields: ");
+    const QString page = QStringLiteral("shows a page of the project, swept through the tree");
+    walk.notDialogs = {
+        { QStringLiteral("Neu1"), noFields + QStringLiteral("starts a new project") },
+        { QStringLiteral("NeueVariante1"), noFields + QStringLiteral("adds a case to the tree") },
+        { QStringLiteral("AktVarianteEntfernen1"), noFields + QStringLiteral("removes the chosen case") },
+        { QStringLiteral("Laden1"), noFields + QStringLiteral("the file dialog that picks projects") },
+        { QStringLiteral("Reopen1"), noFields + QStringLiteral("opens the projects named in it") },
+        { QStringLiteral("Speichern1"), noFields + QStringLiteral("saves the project") },
+        { QStringLiteral("Speichernals1"),
+            noFields + QStringLiteral("the file dialog names the project saved") },
+        { QStringLiteral("Ende1"), noFields + QStringLiteral("ends the program") },
+        { QStringLiteral("Aufbau1"), page },
+        { QStringLiteral("Orientierung1"), page },
+        { QStringLiteral("Uebergang1"), page },
+        { QStringLiteral("Anfangsbedingungen1"), page },
+        { QStringLiteral("Zeitraum1"), page },
+        { QStringLiteral("Numerik1"), page },
+        { QStringLiteral("KlimaAussen1"), page },
+        { QStringLiteral("KlimaInnen1"), page },
+        { QStringLiteral("Rechnen2"), noFields + QStringLiteral("runs the calculation") },
+        { QStringLiteral("RechnenFilm1"), noFields + QStringLiteral("runs the calculation") },
+        { QStringLiteral("Eingabedaten1"), noFields + QStringLiteral("a summary to read") },
+        { QStringLiteral("LetzterRechenverlauf1"), noFields + QStringLiteral("a report to read") },
+        { QStringLiteral("QuickGraph1"),
+            noFields + QStringLiteral("a graph of the results, which need a run") },
+        { QStringLiteral("Grafik1"),
+            noFields + QStringLiteral("the graphs of the results, which need a run") },
+        { QStringLiteral("Filmdarstellung1"),
+            noFields + QStringLiteral("starts the film viewer, another program") },
+        { QStringLiteral("Filmexportieren1"),
+            noFields + QStringLiteral("the file dialog names the film written") },
+        { QStringLiteral("Materialien1"), noFields + QStringLiteral("the material database's window") },
+        { QStringLiteral("Bauteile1"), noFields + QStringLiteral("the construction database's window") },
+        { QStringLiteral("JointhePostProcComm1"),
+            noFields + QStringLiteral("opens a document in another program") },
+        { QStringLiteral("Allgemein1"), noFields + QStringLiteral("opens the guide") },
+        { QStringLiteral("Inhalt1"), noFields + QStringLiteral("opens the guide") },
+        { QStringLiteral("Web1"), noFields + QStringLiteral("opens a web page in another program") },
+        { QStringLiteral("Forum1"), noFields + QStringLiteral("opens a web page in another program") },
+        { QStringLiteral("About1"), noFields + QStringLiteral("the about box tells the version") },
     };
-    const struct {
-        const char* action;
-        const char* name;
-    } menus[] = {
-        { "Einheiten1", "Options: Unit System" },
-        { "Warnungen1", "Options: Warnings" },
-        { "Ergebnisdaten1", "Options: Result Data" },
-        { "ExportFormat1", "Options: Export Format" },
-        { "Messdaten1", "Outputs: Measured Data" },
-        { "ASCIIAusgabe1", "Outputs: ASCII-Export" },
-    };
-    for (const auto& menu : menus) {
-        fieldsweep::DialogAccess access;
-        access.name = QLatin1String(menu.name);
-        QAction* item = Window().CommandAction(QLatin1String(menu.action));
-        access.open = [this, item] { ClickMenuItem(Window(), item); };
-        access.shown = shown;
-        access.accept = fieldsweep::ClickOk;
-        fieldsweep::WalkDialog(sweep, access);
-    }
+    fieldsweep::WalkCommands(sweep, QStringLiteral("VELM"), fieldsweep::MenuCommands(Window()), walk);
     const QStringList faults = sweep.Report(std::cout);
     for (const QString& fault : faults)
         ADD_FAILURE() << fault.toStdString();

@@ -109,7 +109,8 @@ template <class Form> Form* ShownChild(QWidget& window)
 template <class Form> Form* ShownChildOnceShown(QWidget& window)
 {
     Form* form = nullptr;
-    QTest::qWaitFor([&] { return (form = ShownChild<Form>(window)) != nullptr; }, 2000);
+    if (!QTest::qWaitFor([&] { return (form = ShownChild<Form>(window)) != nullptr; }, 2000))
+        return nullptr;
     return form;
 }
 
