@@ -63,7 +63,7 @@ TEST(PlintorFieldSweep, MainWindowAndMenuDialogs)
     const QString noFields = QStringLiteral("shows no dialog with fields: ");
     walk.notDialogs = {
         { QStringLiteral("actOpen"), noFields + QStringLiteral("the file dialog that picks films") },
-        { QStringLiteral("Reopen"), noFields + QStringLiteral("opens the films named in it") },
+        { QStringLiteral("File > Reopen"), noFields + QStringLiteral("opens the films named in it") },
         { QStringLiteral("actPrint"),
             noFields + QStringLiteral("the printer's dialog, which is the system's") },
         { QStringLiteral("actClose"), noFields + QStringLiteral("closes the film") },
