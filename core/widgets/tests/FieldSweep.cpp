@@ -1360,8 +1360,12 @@ bool PlainField(QWidget* w, Field& field, QString& cannot)
             if (!number->AllowNegativ())
                 field.minimum = 0;
         }
-        if (auto* bound = dynamic_cast<tedit_typ*>(line))
+        if (auto* bound = dynamic_cast<tedit_typ*>(line)) {
             RangeOf(*bound, field);
+            // An edit that checks a number takes numbers, whatever it holds now (a missing value's "----").
+            if (bound->CheckKind() != ckNone)
+                field.kind = Kind::Number;
+        }
         field.widgetKind = dynamic_cast<tedit_typ*>(line) ? QStringLiteral("bound edit")
                                                           : QLatin1String(line->metaObject()->className());
         field.open = [l] {
