@@ -277,8 +277,10 @@ double SampleTarget(const Field& field, std::optional<double> present, int decim
         tries.push_back(p + unit * (1 + round % 2));
     }
     if (std::isfinite(lo) && std::isfinite(hi)) {
-        tries.push_back(lo + (hi - lo) * (0.37 + 0.05 * (round % 3)));
-        tries.push_back((lo + hi) / 2);
+        // Within a hundred of the lower end of a wide range (a range up to 1e30 stands for "any size").
+        const double span = std::min(hi - lo, 100.0);
+        tries.push_back(lo + span * (0.37 + 0.05 * (round % 3)));
+        tries.push_back(lo + span / 2);
     } else if (std::isfinite(lo)) {
         tries.push_back(lo + 7.5 + round % 3);
     } else if (std::isfinite(hi)) {
