@@ -31,7 +31,7 @@ function(velm_add_gtest name)
   elseif(ARG_CORE_APP)
     target_link_libraries(${name} PRIVATE velm_gtest_main_core)
   else()
-    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE velm_gtest_main_plain)
   endif()
   target_compile_definitions(${name} PRIVATE
     VELM_SHARED_DATA_DIR="${VELM_SHARED_DATA_DIR}"
@@ -111,6 +111,8 @@ if(VELM_TESTS AND NOT TARGET velm_gtest_main_gui)
   target_link_libraries(velm_gtest_main_gui PUBLIC GTest::gtest Qt6::Widgets Qt6::Test)
   add_library(velm_gtest_main_core STATIC "${CMAKE_CURRENT_LIST_DIR}/gtest_main_core.cpp")
   target_link_libraries(velm_gtest_main_core PUBLIC GTest::gtest Qt6::Core)
+  add_library(velm_gtest_main_plain STATIC "${CMAKE_CURRENT_LIST_DIR}/gtest_main_plain.cpp")
+  target_link_libraries(velm_gtest_main_plain PUBLIC GTest::gtest)
 endif()
 
 # velm_add_gtests_from_folder(<prefix> <folder> LIBS <targets...> [GUI])

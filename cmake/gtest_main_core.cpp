@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Test main for tests that need a Qt application object but no display (Qt plugins such as the SQLite
 // driver are loaded through it): one QCoreApplication for the whole run.
+#include "VelmTestExit.h"
+
 #include <QCoreApplication>
-#include <gtest/gtest.h>
 
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     QCoreApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    return VelmTestExitCode(RUN_ALL_TESTS());
 }

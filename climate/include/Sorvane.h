@@ -412,8 +412,19 @@ SORVANE_API int startCalcS(ClimateId id, int year, int month, int day, double ho
 // startCalcS for every registered climate in id order; the sum of their results.
 SORVANE_API int startCalc(int year, int month, int day, double hour);
 
-// *n = the number of hourly steps of one run: one climate year (8760); a derived climate answers its
-// parent's. Returns 0, -98 unknown id, -99 null n.
+// *n = the number of data rows of the climate's file, as its start read them (not the length of a run):
+// - outdoor climate: 0 until a start has read the file (the first start does; a start that read nothing,
+//   such as one refused for its header, leaves 0 and the next start reads again). Then the file's records,
+//   whether the start succeeded or not: 8760 for a year of hourly records, 8761 for an EPW file that
+//   repeats an hour as a record of its own (its run of one year is still 8760 hours and never reaches
+//   the last record), and for a file a start refused what it held (8759 with an hour left out, 4992 when
+//   cut after line 5000). A later start, also a failed one, leaves the count as it is.
+// - derived climate: its outdoor climate's count, whatever its own state (0 while the outdoor climate
+//   has read nothing); the annual sine curves (DerivedWTA) answer 8760 instead of 0 once they have been
+//   started themselves.
+// To read one climate year hour by hour, step min(n, 8760) hours (as docs/libraries/examples do): a
+// loop of n hours reads the first hour of the next year when n is 8761.
+// Returns 0, -98 unknown id, -99 null n.
 SORVANE_API int getNumberOfTimeStepsS(ClimateId id, int* n);
 
 // Advances the climate's clock by dtHours [h] (>= 0) and the data with it (see the time convention
@@ -427,7 +438,10 @@ SORVANE_API int getNumberOfTimeStepsS(ClimateId id, int* n);
 // t + dtHours / 2; the first call after a start averages the first step from the start, a call of 0 h
 // averages nothing (the row stays). Derived climates ignore flag and move one row per hour passed.
 // Returns 0; -98 unknown id; -96 dtHours below 0 or not a number (nothing changes); 111 a step beyond
-// the calendar; 40 a row that cannot be read.
+// the calendar; 40 a row that cannot be read. Before any start an outdoor climate returns 40 for a step
+// of one second or more (it has no rows to move through; 0 for a shorter step), and so does one whose
+// start read no rows, from the second call after that start on; a derived climate returns 0. Neither has
+// values to query until a start succeeds (21).
 SORVANE_API int nextTimeStepS(ClimateId id, double dtHours, int flag);
 
 // nextTimeStepS for every registered climate; -96 (nothing changes) for dtHours below 0 or not a

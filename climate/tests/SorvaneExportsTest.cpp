@@ -883,6 +883,120 @@ TEST_F(SorvaneExports, TheThreeHourlyLoopsReadWhatTheHeaderSays)
     }
 }
 
+// getNumberOfTimeStepsS counts the rows of the climate's file as its start read them, in every state the
+// header names; nextTimeStepS before any start steps a derived climate and finds no rows for an outdoor
+// one. The year loop of the libraries' example (opening step, then min(n, 8760) times: query, step) reads
+// each hour of the year once, also from a file whose count is 8761, where a loop of n hours reads the first
+// hour of the next year.
+TEST_F(SorvaneExports, TheStepCountIsTheFilesRowsAndTheExampleLoopStaysInTheYear)
+{
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto step = Fn<int (*)(ClimateId, double, int)>("nextTimeStepS");
+    auto count = Fn<int (*)(ClimateId, int*)>("getNumberOfTimeStepsS");
+    auto value = Fn<int (*)(ClimateId, int, double*)>("getValue");
+    auto derive = Fn<int (*)(ClimateId*, ClimateId, int, int, const double*)>("setClimateDerivated");
+    std::ifstream in(StockClimate("USA_CA_San_Francisco_TMY3.epw"), std::ios::binary);
+    std::vector<std::string> lines; // lines[k] is line k + 1 of the file
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 8768u);
+    auto joined = [](const std::vector<std::string>& v) {
+        std::string text;
+        for (const std::string& line : v)
+            text += line + "\n";
+        return text;
+    };
+    auto repeatedExtra = lines;
+    repeatedExtra.insert(repeatedExtra.begin() + 209, lines[208]); // 9 January, hour 9 twice
+    auto leftOut = lines;
+    leftOut.erase(leftOut.begin() + 209); // 9 January, hour 10
+    const std::vector<std::string> cut(lines.begin(), lines.begin() + 5000);
+    auto tenDays = lines;
+    tenDays[7] = "DATA PERIODS,1,1,Data,Sunday, 1/ 1, 1/10";
+    auto countOf = [&](ClimateId id) {
+        int n = -1;
+        EXPECT_EQ(count(id, &n), 0);
+        return n;
+    };
+    struct Row {
+        const char* what;
+        std::string text;
+        int startCode;
+        int rows; // getNumberOfTimeStepsS after the start
+    };
+    const Row rows[] = {
+        { "the stock file", joined(lines), 0, 8760 },
+        { "an hour repeated as a record of its own", joined(repeatedExtra), 0, 8761 },
+        { "an hour left out", joined(leftOut), ClimateUnspecifiedError, 8759 },
+        { "cut after line 5000", joined(cut), ClimateUnspecifiedError, 4992 },
+        { "a data period of ten days", joined(tenDays), ClimateUnspecifiedError, 0 },
+    };
+    int file = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const ClimateId outdoor
+            = RegisterWithZeros(WriteFile("rows" + std::to_string(file++) + ".epw", row.text));
+        ASSERT_GE(outdoor, 0);
+        const double normal[1] = { 1 };
+        const double sine[1] = { 1 };
+        ClimateId indoor = -1, curves = -1;
+        ASSERT_EQ(derive(&indoor, outdoor, DerivedTC89, 1, normal), 0);
+        ASSERT_EQ(derive(&curves, outdoor, DerivedWTA, 1, sine), 0);
+
+        // Before any start: no rows; the outdoor climate has none to step through, a derived one steps.
+        EXPECT_EQ(countOf(outdoor), 0);
+        EXPECT_EQ(countOf(indoor), 0);
+        EXPECT_EQ(countOf(curves), 0);
+        EXPECT_EQ(step(outdoor, 1.0, 0), ClimateSeekError);
+        EXPECT_EQ(step(outdoor, 0.0001, 0), 0) << "shorter than a second";
+        EXPECT_EQ(step(indoor, 1.0, 0), 0);
+        EXPECT_EQ(step(curves, 1.0, 0), 0);
+
+        // The start reads the file: its rows, whether it succeeds or not, for the derived climates too.
+        EXPECT_EQ(start(outdoor, 2010, 1, 1, 0.0), row.startCode);
+        EXPECT_EQ(countOf(outdoor), row.rows);
+        EXPECT_EQ(countOf(indoor), row.rows);
+        EXPECT_EQ(countOf(curves), row.rows);
+        EXPECT_EQ(start(curves, 2010, 1, 1, 0.0), 0);
+        EXPECT_EQ(countOf(curves), row.rows > 0 ? row.rows : 8760);
+        // A later start that fails leaves the count.
+        EXPECT_EQ(start(outdoor, 2010, 2, 29, 0.0), ClimateLeapDayNotAllowed);
+        EXPECT_EQ(countOf(outdoor), row.rows);
+        if (row.startCode != 0) {
+            // The first step after a start keeps the clock; without rows the next finds none.
+            EXPECT_EQ(step(outdoor, 1.0, 0), 0);
+            EXPECT_EQ(step(outdoor, 1.0, 0), row.rows > 0 ? 0 : ClimateSeekError);
+            continue;
+        }
+
+        // The example's loop over the year, and one of n hours.
+        for (const bool bounded : { true, false }) {
+            SCOPED_TRACE(bounded ? "min(n, 8760) hours" : "n hours");
+            ASSERT_EQ(start(outdoor, 2010, 1, 1, 0.0), 0);
+            ASSERT_EQ(step(outdoor, 0.0, 0), 0);
+            const int n = countOf(outdoor);
+            const int hours = bounded ? std::min(n, 8760) : n;
+            std::vector<int> timesRead(8761, 0); // by hour of the year, 1 .. 8760
+            for (int hour = 0; hour < hours; ++hour) {
+                double hourOfYear = 0.0;
+                ASSERT_EQ(value(outdoor, ValueHourOfYear, &hourOfYear), 0);
+                const long k = std::lround(hourOfYear);
+                ASSERT_TRUE(k >= 1 && k <= 8760) << hourOfYear;
+                ++timesRead[static_cast<size_t>(k)];
+                if (hour + 1 < hours) {
+                    ASSERT_EQ(step(outdoor, 1.0, 0), 0);
+                }
+            }
+            const long once = std::count(timesRead.begin() + 1, timesRead.end(), 1);
+            if (bounded || n == 8760) {
+                EXPECT_EQ(once, 8760) << "each hour of the year read once";
+            } else {
+                EXPECT_EQ(timesRead[1], 2) << "the first hour of the next year read as well";
+            }
+        }
+    }
+}
+
 // A climate file that is a pipe is no climate file: it is refused at once as a file that cannot be
 // opened, at each step that opens it, and never waited on.
 TEST_F(SorvaneExports, APipeNamedAsClimateFileIsRefusedWithoutWaiting)

@@ -320,3 +320,15 @@ bool IsFebruary29(double dateTime)
     double hour = 0.0;
     return DecodeDateTime(dateTime, year, month, day, hour) && month == 2 && day == 29;
 }
+
+bool IsRunCalendarDate(int year, int month, int day)
+{
+    return day >= 1 && day <= GregorianDaysInMonth(year, month) && !(month == 2 && day == 29);
+}
+
+bool IsRunCalendarDateTime(double dateTime)
+{
+    int year = 0, month = 0, day = 0;
+    double hour = 0.0;
+    return DecodeDateTime(dateTime, year, month, day, hour) && IsRunCalendarDate(year, month, day);
+}

@@ -75,6 +75,13 @@ double RunDateTime(double start, double hours);
 // True when the date of the date-time is 29 February.
 bool IsFebruary29(double dateTime);
 
+// Whether a run takes the date as a time of its calendar: a day of the proleptic Gregorian calendar that
+// the 365-day climate year has too, which leaves out 29 February. The one rule for the dates a run is given,
+// wherever they are typed or checked.
+bool IsRunCalendarDate(int year, int month, int day);
+// The same for the date of a date-time (false outside the years 0..9999).
+bool IsRunCalendarDateTime(double dateTime);
+
 // Days of the proleptic Gregorian calendar counted from the date-time epoch (30 December 1899 is day 0,
 // earlier days are negative), and back.
 int64_t DateTimeDay(int year, int month, int day);

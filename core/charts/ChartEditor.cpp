@@ -2,6 +2,8 @@
 // The chart editor shared by the programs' charts.
 #include "ChartEditor.h"
 
+#include "TextTools.h"
+
 #include <QChart>
 #include <QCheckBox>
 #include <QColorDialog>
@@ -31,13 +33,11 @@ bool IsTimeValueAxis(const QAbstractAxis* axis)
 
 const QString DateFormat = QStringLiteral("yyyy-MM-dd hh:mm");
 
+// A typed axis end by the programs' reader ("," taken as ".", a sign allowed).
 std::optional<double> Number(const QString& text)
 {
-    const QByteArray bytes = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toLatin1();
     double value = 0;
-    const char* end = bytes.constData() + bytes.size();
-    const auto [ptr, ec] = std::from_chars(bytes.constData(), end, value);
-    if (bytes.isEmpty() || ec != std::errc() || ptr != end || !std::isfinite(value))
+    if (!ParseFloatDef(text, value) || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QStringList>
 #include <QSysInfo>
@@ -25,7 +26,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -149,9 +154,10 @@ bool CheckStockVersion(
 constexpr int kBuildLockStaleMs = 120000;
 constexpr int kBuildLockWaitMs = 180000;
 constexpr unsigned long kBuildLockPollMs = 10;
-// A lock of an ended process that is still there this long after it was first seen is not being removed by
-// another start just now (which takes microseconds) but cannot be removed at all.
-constexpr qint64 kUnremovableLockMs = 1000;
+// A lock file that no program holds and that is still there this long after it was first seen so is not
+// being removed by another start just now, nor being written by a start that has just made it (each takes
+// microseconds): it stays.
+constexpr qint64 kUnheldLockMs = 1000;
 // How long the driver waits for a file that another program holds locked before it gives up (its default,
 // which the connection keeps).
 constexpr int kLockedFileWaitMs = 5000;
@@ -160,6 +166,37 @@ constexpr unsigned long kLockedFilePollMs = 20;
 QString BuildLockFileName(const QString& file)
 {
     return file + QStringLiteral(".lock");
+}
+
+// The length [byte] of the path through which SQLite opens `file`: absolute, its links resolved (as SQLite
+// resolves them), in the file system's encoding; a missing file counts by its folder.
+qsizetype DatabasePathLength(const QString& file)
+{
+    const QFileInfo info(file);
+    QString path = info.canonicalFilePath();
+    if (path.isEmpty()) {
+        const QString folder = info.absoluteDir().canonicalPath();
+        path = folder.isEmpty() ? info.absoluteFilePath() : folder + QLatin1Char('/') + info.fileName();
+    }
+    return QFile::encodeName(path).size();
+}
+
+// Why SQLite cannot take `file` (a longer path fails there with no more than "unable to open database
+// file"): to open it, or, with `extra` bytes more for the temporary name of its build, to build it. Empty
+// when it can.
+QString DatabasePathProblem(const QString& file, qsizetype extra = 0)
+{
+    const qsizetype length = DatabasePathLength(file);
+    const qsizetype limit = kDatabasePathLimit - extra;
+    if (length <= limit)
+        return {};
+    return extra == 0
+        ? FileText("The database file cannot be opened: its path is %d bytes long, and the database opens "
+                   "files at paths of at most %d bytes. File: \"%s\"",
+            file, length, limit)
+        : FileText("The database file cannot be built: its path is %d bytes long, and the database builds "
+                   "files at paths of at most %d bytes. File: \"%s\"",
+            file, length, limit);
 }
 
 // Tells the hooks of a wait: `began` at the first poll, `waiting` at every poll, `ended` when it goes.
@@ -221,6 +258,57 @@ bool ProcessRunning(qint64 pid)
     return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 
+// Whether process `pid` runs the program that `application` names (a lock file gives the file name of its
+// writer's executable): what the system tells of the process's executable, or of its name (cut to 15
+// characters) where the executable is another user's to see. True while the process runs and neither can
+// be read: it may be the writer.
+bool RunsProgram(qint64 pid, const QString& application)
+{
+    if (!ProcessRunning(pid))
+        return false;
+    const QString program = QFileInfo(application).fileName();
+    const QString proc = QStringLiteral("/proc/") + QString::number(pid);
+    QString executable = QFileInfo(QFile::symLinkTarget(proc + QStringLiteral("/exe"))).fileName();
+    if (!executable.isEmpty()) {
+        // An executable replaced while it runs (a new build) is still the program that was started.
+        executable.remove(QRegularExpression(QStringLiteral(" \\(deleted\\)$")));
+        return executable == program;
+    }
+    QFile comm(proc + QStringLiteral("/comm"));
+    if (!comm.open(QIODevice::ReadOnly))
+        return true;
+    const QString name = QFile::decodeName(comm.readAll().trimmed());
+    constexpr qsizetype kProcessNameLength = 15;
+    return name.isEmpty() || name == program.left(kProcessNameLength);
+}
+
+// Whether a program holds the lock file at `lockFile` through the file lock that the lock file's holder
+// takes on it (on this machine, and through file systems that pass file locks on). Unknown where that
+// cannot be asked: the file cannot be read, or its file system takes no file locks.
+enum class FileLockState { Held, Free, Unknown };
+
+FileLockState FileLockOf(const QString& lockFile)
+{
+    // Not kept waiting by a pipe put there meanwhile.
+    const int fd
+        = ::open(QFile::encodeName(lockFile).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return FileLockState::Unknown;
+    FileLockState state = FileLockState::Unknown;
+    struct stat status { };
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        // A shared lock, let go at once: it fails while a holder has its exclusive one.
+        if (::flock(fd, LOCK_SH | LOCK_NB) == 0) {
+            state = FileLockState::Free;
+            ::flock(fd, LOCK_UN);
+        } else if (errno == EWOULDBLOCK) {
+            state = FileLockState::Held;
+        }
+    }
+    ::close(fd);
+    return state;
+}
+
 // Holds the build lock of one database file.
 class BuildLock {
 public:
@@ -239,7 +327,7 @@ public:
         WaitNotice notice(m_hooks,
             FileText(
                 "Waiting for another program, which is building the database file. File: \"%s\"", m_file));
-        QElapsedTimer unremovable;
+        QElapsedTimer unheld;
         for (;;) {
             if (const QString reason = UnusableLockReason(BuildLockFileName(m_file)); !reason.isEmpty())
                 return Refuse(reason, error);
@@ -247,17 +335,18 @@ public:
                 return true;
             if (m_lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
                 break;
-            // The lock file's own try removes what no running program holds: a lock that stays all the same
-            // cannot be removed here (another user's lock in a folder that keeps each user's files). It is
-            // seen so for a moment first: another start may be removing it, or its owner writing it.
-            if (const QString reason = UnremovableReason(); reason.isEmpty()) {
-                unremovable.invalidate();
-            } else if (!unremovable.isValid()) {
-                unremovable.start();
-            } else if (unremovable.hasExpired(kUnremovableLockMs)) {
+            // The lock file's own try removes the lock of an ended process where it may: what stays and
+            // that no program holds is named at once, not waited for. It is seen so for a moment first
+            // (another start may be removing it, or its owner writing it), and no wait for another program
+            // is told meanwhile: only a holder is waited for.
+            if (const QString reason = NoHolderReason(); reason.isEmpty()) {
+                unheld.invalidate();
+                notice.Waiting();
+            } else if (!unheld.isValid()) {
+                unheld.start();
+            } else if (unheld.hasExpired(kUnheldLockMs)) {
                 return Refuse(reason, error);
             }
-            notice.Waiting();
             QThread::msleep(kBuildLockPollMs);
         }
         error = m_lock.error() == QLockFile::LockFailedError
@@ -271,24 +360,40 @@ public:
     }
 
 private:
-    // Why the lock file, which the lock file's own try has not removed, never will be: the lock of an ended
-    // process on this machine, or one past its stale time (the try removes those whoever wrote them).
-    // Empty while a running program may hold it: one of this machine, one of another machine or one whose
-    // owner cannot be read, until its stale time.
-    QString UnremovableReason() const
+    // What stands at the lock path, which the lock file's own try has neither taken nor removed, when no
+    // program holds it: no file lock is taken on it, and the process it names, if any, has ended or runs
+    // another program than the one the lock names (the lock of another user's ended start, a file that is
+    // no lock, a lock naming a process of another program). Empty while a program may hold it: its file
+    // lock is taken, or the program it names runs here (it may be taking it just now), or, where the file
+    // lock cannot be asked or the lock is another machine's, until its stale time.
+    QString NoHolderReason() const
     {
-        const QFileInfo info(BuildLockFileName(m_file));
+        const QString lockFile = BuildLockFileName(m_file);
+        const QFileInfo info(lockFile);
         if (!info.isFile())
+            return {};
+        const FileLockState fileLock = FileLockOf(lockFile);
+        if (fileLock == FileLockState::Held)
             return {};
         qint64 pid = 0;
         QString host;
         QString application;
         const bool known = info.isReadable() && m_lock.getLockInfo(&pid, &host, &application);
         const bool here = known && (host.isEmpty() || host == QSysInfo::machineHostName());
-        if (here && ProcessRunning(pid))
+        if (here && RunsProgram(pid, application))
             return {};
-        if (here)
+        if (here && !ProcessRunning(pid))
             return TranslateFormat(QStringLiteral("it was left by process %d, which has ended"), pid);
+        if (here)
+            return TranslateFormat(QStringLiteral("its process %d does not hold it"), pid);
+        if (fileLock == FileLockState::Free && !known) {
+            const bool empty = info.size() == 0;
+            if (info.isSymLink())
+                return TranslateText(empty ? QStringLiteral("it is a link to an empty file")
+                                           : QStringLiteral("it is a link to a file that is no lock"));
+            return TranslateText(empty ? QStringLiteral("it is an empty file")
+                                       : QStringLiteral("it is a file that is no lock"));
+        }
         const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime()); // [ms]
         if (std::abs(age) <= kBuildLockStaleMs)
             return {};
@@ -319,11 +424,23 @@ QString PartialPattern(const QString& file)
     return QFileInfo(file).fileName() + QStringLiteral(".*partial*");
 }
 
+QAtomicInt g_partialCounter;
+
+QString PartialName(const QString& file, int number)
+{
+    return file + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
+        + QString::number(number) + QStringLiteral(".partial");
+}
+
 QString NewPartialName(const QString& file)
 {
-    static QAtomicInt counter;
-    return file + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-')
-        + QString::number(counter.fetchAndAddRelaxed(1)) + QStringLiteral(".partial");
+    return PartialName(file, g_partialCounter.fetchAndAddRelaxed(1));
+}
+
+// The bytes that the temporary name of the next build of `file` adds to its path (all of them ASCII).
+qsizetype PartialNameExtra(const QString& file)
+{
+    return PartialName(file, g_partialCounter.loadRelaxed()).size() - file.size();
 }
 
 // Removes what builds of `file` left that did not finish (the builder was killed): only while the build lock
@@ -340,10 +457,14 @@ void RemoveLeftoverPartials(const QString& file)
 // it is (another program built it while this one looked).
 enum class Existing { Refused, Taken };
 
+// How a build writes its file: through the database (its temporary name must be a path that SQLite takes),
+// or as a copy.
+enum class Writer { Database, Copy };
+
 // Writes a new database file through `write`, which fills the file it is given (a temporary name of this
 // build beside `file`) and says why it failed in `error`. With `lockHeld` the caller holds the build lock.
 bool BuildDatabase(const QString& file, const std::function<bool(const QString&, QString&)>& write,
-    Existing existing, bool lockHeld, const DatabaseWaitHooks* hooks, QString& error)
+    Writer writer, Existing existing, bool lockHeld, const DatabaseWaitHooks* hooks, QString& error)
 {
     const auto there = [&] {
         if (!QFileInfo::exists(file))
@@ -354,6 +475,12 @@ bool BuildDatabase(const QString& file, const std::function<bool(const QString&,
     };
     if (there())
         return existing == Existing::Taken;
+    if (writer == Writer::Database) {
+        if (const QString problem = DatabasePathProblem(file, PartialNameExtra(file)); !problem.isEmpty()) {
+            error = problem;
+            return false;
+        }
+    }
     BuildLock lock(file, hooks);
     if (!lockHeld && !lock.Take(error))
         return false;
@@ -455,7 +582,7 @@ bool BuildStockFile(
                 QFile::permissions(partial) | QFileDevice::ReadOwner | QFileDevice::WriteOwner
                     | QFileDevice::ReadUser | QFileDevice::WriteUser);
         },
-        existing, lockHeld, hooks, error);
+        Writer::Copy, existing, lockHeld, hooks, error);
 }
 
 bool BuildUserFile(const QString& file, Existing existing, const DatabaseWaitHooks* hooks, QString& error)
@@ -468,7 +595,7 @@ bool BuildUserFile(const QString& file, Existing existing, const DatabaseWaitHoo
         [&schema](const QString& partial, QString& reason) {
             return WriteScriptsDatabase(partial, { schema }, { QStringLiteral("schema.sql") }, reason);
         },
-        existing, false, hooks, error);
+        Writer::Database, existing, false, hooks, error);
 }
 
 } // namespace
@@ -583,6 +710,16 @@ bool DatabaseConnection::Open(const QString& userDatabaseFile, bool superUser, Q
     m_superUser = superUser;
     m_notice.clear();
     m_stockUnreadable = false;
+    // A path that the database cannot take is refused before anything is built: the stock file (copied when
+    // built) is opened, the user's file is built through the database when it is missing, then opened.
+    QString tooLong = DatabasePathProblem(m_stockFile);
+    if (tooLong.isEmpty() && !m_superUser)
+        tooLong = DatabasePathProblem(
+            m_userFile, QFileInfo::exists(m_userFile) ? 0 : PartialNameExtra(m_userFile));
+    if (!tooLong.isEmpty()) {
+        error = tooLong;
+        return false;
+    }
     m_open = OpenChecked(error);
     // The stock file holds only what the program ships: one that cannot be read is put aside and built
     // again from the seed, and the user is told. (A stock file of another version is refused instead: it

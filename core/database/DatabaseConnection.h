@@ -16,6 +16,11 @@
 QString StockDatabaseFileName();
 QString DefaultUserDatabaseFileName();
 
+// The longest path [byte, in the file system's encoding] through which the database (SQLite) opens a file:
+// its file layer takes full paths of up to 512 bytes, and a database's path leaves room in them for its
+// journal's name ("-journal"). The path counts as SQLite sees it: absolute, with its links resolved.
+inline constexpr qsizetype kDatabasePathLimit = 504;
+
 // The schema as built into the program.
 QString DatabaseSchemaScript();
 
@@ -64,9 +69,14 @@ public:
     // than the driver waits is not damaged: the open is refused with the lock named, and the file is left
     // where and as it is.
     // A wait for another program (its build of a file, its write to the user's file) is told to the hooks
-    // of SetWaitHooks. A lock file that no running
-    // program holds and that cannot be taken or removed (a folder, a link to a folder or to nothing, the lock
-    // of an ended process that this user may not remove) refuses the build at once with the lock file named.
+    // of SetWaitHooks; a build lock is waited for while a program holds it. A lock file that no program holds
+    // (no file lock taken on it, and no running program at the process it names) and that the start neither
+    // takes nor removes refuses the build at once with the lock file named and what it is: a folder, a link
+    // to a folder or to nothing, an empty file or one that is no lock, the lock of an ended process that
+    // this user may not remove, a lock naming a process of another program.
+    // A file whose path is longer than the database takes (kDatabasePathLimit; a user's file to be built,
+    // less what the temporary name of its build adds) is refused before anything is built, with the path's
+    // length and the limit.
     bool Open(const QString& userDatabaseFile, bool superUser, QString& error);
     // Who hears of the waits of Open (none by default).
     void SetWaitHooks(DatabaseWaitHooks hooks) { m_wait = std::move(hooks); }

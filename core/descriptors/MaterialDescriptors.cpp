@@ -252,13 +252,28 @@ bool ValidateFunctionTable(int32_t function, std::span<const FunctionTextPoint> 
 
 void ConvertFunctionTableUnits(int32_t function, std::span<FunctionTextPoint> points, int32_t width)
 {
-    const FunctionRow* row = FindFunction(function);
-    if (row == nullptr)
+    if (FindFunction(function) == nullptr)
         return;
     for (FunctionTextPoint& point : points) {
-        point.x = ConvertNumberText(row->xQuantity, point.x, width, kTableDecimals).value_or(point.x);
-        point.y = ConvertNumberText(row->yQuantity, point.y, width, kTableDecimals).value_or(point.y);
+        point.x = ConvertFunctionText(function, false, point.x, width).value_or(point.x);
+        point.y = ConvertFunctionText(function, true, point.y, width).value_or(point.y);
     }
+}
+
+int32_t FunctionAxisQuantity(int32_t function, bool yAxis)
+{
+    const FunctionRow* row = FindFunction(function);
+    if (row == nullptr)
+        return -1;
+    return yAxis ? row->yQuantity : row->xQuantity;
+}
+
+std::optional<QString> ConvertFunctionText(int32_t function, bool yAxis, const QString& text, int32_t width)
+{
+    const int32_t quantity = FunctionAxisQuantity(function, yAxis);
+    if (quantity < 0)
+        return std::nullopt;
+    return ConvertNumberText(quantity, text, width, kTableDecimals);
 }
 
 ResultQuantity ResultQuantityUnit(int32_t kind)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -86,6 +87,12 @@ bool ValidateFunctionTable(int32_t function, std::span<const FunctionTextPoint> 
 // ConvertNumberText writes a field (four decimals, more where a switch and back would not give the text
 // again); a text that is no number stays as it is. `width` is the size of the point's text fields.
 void ConvertFunctionTableUnits(int32_t function, std::span<FunctionTextPoint> points, int32_t width = 15);
+// The quantity of a function's x or y values; -1 for a number that names no function.
+int32_t FunctionAxisQuantity(int32_t function, bool yAxis);
+// One number text of a function's x or y values converted as ConvertFunctionTableUnits converts it; nothing
+// for a text that is no number or a number that names no function.
+std::optional<QString> ConvertFunctionText(
+    int32_t function, bool yAxis, const QString& text, int32_t width = 15);
 
 // Unit of a result quantity kind (1 to 13) of the course and profile graphs, in the current system.
 struct ResultQuantity {

@@ -27,8 +27,24 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
     // The program writes no DOCTYPE: one is refused before the reader below would expand what it declares.
     if (QString problem = XmlDoctypeProblem(device, line); !problem.isEmpty())
         return problem;
-    // The reader pulls the file in blocks: memory stays that of the open elements' names and one token.
-    QXmlStreamReader xml(&device);
+    // The reader is fed the file's text block by block, decoded as the check above read it (it takes no
+    // encoding from the file): memory stays that of the open elements' names and one token.
+    QXmlStreamReader xml;
+    XmlTextDecoder decoder;
+    bool more = true;
+    const auto feed = [&] {
+        char block[65536];
+        while (more) {
+            const qint64 read = device.read(block, sizeof block);
+            more = read > 0;
+            const QString text = more ? decoder.Decode(QByteArrayView(block, read)) : decoder.Finish();
+            if (!text.isEmpty()) {
+                xml.addData(text);
+                return true;
+            }
+        }
+        return false;
+    };
     struct Open {
         QString name; // kept for the message of a list too long
         bool layerList = false;
@@ -49,10 +65,16 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
     auto tooLarge = [&] { return treeBytes + heldBytes > kMaxProjectTreeBytes; };
     int layers = 0, cases = 0;
     auto characters = [](qsizetype count) { return kTreeBytesPerCharacter * count; };
-    while (!xml.atEnd()) {
+    while (true) {
         const QXmlStreamReader::TokenType token = xml.readNext();
+        if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
+            continue;
+        if (xml.hasError())
+            break;
         QString problem;
         switch (token) {
+        case QXmlStreamReader::EndDocument:
+            return {};
         case QXmlStreamReader::EndElement:
             if (depth > 0)
                 --depth;

@@ -73,7 +73,8 @@ inline constexpr qint64 kReaderBytesPerCharacter = 2;
 // its scan and the tree, on files of a tenth of this bound and of a fifth): the peak is at most 1.065
 // times the sum the pass adds up (0.99 for elements of one short attribute, 1.03 with random text, 1.065
 // for the example case repeated 540 times), growing with it in proportion. So opening what the bounds
-// admit takes at most about 10.6 GB: 1.065 times 9.72 GB, and the XML held whole (at most 229 MB). A
+// admit takes at most about 11.3 GB: 1.065 times 9.72 GB, the XML held whole (at most 229 MB) and the
+// decoded text the parser is handed (two bytes a character, and the reader's own copy: at most 690 MB). A
 // file of elements without attributes reaches the element bound first: 4.05 million of them take about
 // 1.2 GB.
 inline constexpr qint64 kRecordTreeBytesPerElement = 2400;

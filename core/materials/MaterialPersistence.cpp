@@ -481,6 +481,9 @@ void TDB_Material::WriteXML(QDomElement& element) const
             scalar.setAttribute(QStringLiteral("name"), p.LongName);
             scalar.setAttribute(QStringLiteral("unit"), QuantityUnitText(p.Quantity));
             scalar.setAttribute(QStringLiteral("value"), GetString(p.Field));
+            // The text a unit switch made the value from, which a switch back gives again.
+            if (const std::optional<SwitchedFromText> from = TextSwitchedFrom(p.Field))
+                WriteSwitchedFromAttribute(scalar, QStringLiteral("value"), *from);
         }
         scalars.appendChild(scalar);
     }
@@ -506,6 +509,10 @@ void TDB_Material::WriteXML(QDomElement& element) const
             item.setAttribute(QStringLiteral("Index"), i + 1);
             item.setAttribute(QStringLiteral("x"), table.Point(i)->X());
             item.setAttribute(QStringLiteral("y"), table.Point(i)->Y());
+            for (const int field : { 0, 1 })
+                if (const std::optional<SwitchedFromText> from = table.Point(i)->TextSwitchedFrom(field))
+                    WriteSwitchedFromAttribute(
+                        item, field == 0 ? QStringLiteral("x") : QStringLiteral("y"), *from);
             items.appendChild(item);
         }
         function.appendChild(items);
@@ -562,9 +569,11 @@ void TDB_Material::ReadXML(const QDomElement& element, const QString& sourceName
          s = s.nextSiblingElement(QStringLiteral("Scalar"))) {
         const int sid = s.attribute(QStringLiteral("id")).toInt();
         for (const ScalarId& known : kScalarIds) {
-            if (known.id == sid && known.parameter != 0)
-                SetString(
-                    GetMaterialParameterInfo(known.parameter).Field, s.attribute(QStringLiteral("value")));
+            if (known.id == sid && known.parameter != 0) {
+                const int field = GetMaterialParameterInfo(known.parameter).Field;
+                SetString(field, s.attribute(QStringLiteral("value")));
+                SetTextSwitchedFrom(field, ReadSwitchedFromAttribute(s, QStringLiteral("value")));
+            }
         }
     }
 
@@ -592,8 +601,12 @@ void TDB_Material::ReadXML(const QDomElement& element, const QString& sourceName
         table.ClearItems();
         const QDomElement items = fe.firstChildElement(QStringLiteral("Items"));
         for (QDomElement item = items.firstChildElement(QStringLiteral("Item")); !item.isNull();
-             item = item.nextSiblingElement(QStringLiteral("Item")))
-            table.AddPoint(item.attribute(QStringLiteral("x")), item.attribute(QStringLiteral("y")));
+             item = item.nextSiblingElement(QStringLiteral("Item"))) {
+            TXY& point
+                = table.AddPoint(item.attribute(QStringLiteral("x")), item.attribute(QStringLiteral("y")));
+            point.SetTextSwitchedFrom(0, ReadSwitchedFromAttribute(item, QStringLiteral("x")));
+            point.SetTextSwitchedFrom(1, ReadSwitchedFromAttribute(item, QStringLiteral("y")));
+        }
     }
 }
 

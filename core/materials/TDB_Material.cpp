@@ -565,11 +565,8 @@ void TDB_Material::ConvertUnits()
     }
     ConvertFieldUnits(fBuiltInMoisture, kQWaterContent, 4);
     ConvertFieldUnits(fDesignConductivity, kQConductivity, 4);
-    for (int f = 1; f <= 7; ++f) {
-        std::vector<FunctionTextPoint> points = UserTables[f].TextPoints();
-        ConvertFunctionTableUnits(f, points, TXY::kTextSize);
-        UserTables[f].SetTextPoints(points);
-    }
+    for (int f = 1; f <= 7; ++f)
+        UserTables[f].ConvertUnits(f);
     GenerateFunctions();
 }
 

@@ -25,6 +25,8 @@ void TXY::KopiujNaP(TLS_Typ& destination) const
     }
     point->SetX(X());
     point->SetY(Y());
+    for (const int field : { 0, 1 })
+        point->SetTextSwitchedFrom(field, TextSwitchedFrom(field));
 }
 
 TKolekcjaWartosci_Typ::TKolekcjaWartosci_Typ(
@@ -64,6 +66,18 @@ void TKolekcjaWartosci_Typ::SetTextPoints(const std::vector<FunctionTextPoint>& 
     ClearItems();
     for (const FunctionTextPoint& point : points)
         AddPoint(point.x, point.y);
+}
+
+void TKolekcjaWartosci_Typ::ConvertUnits(int32_t function)
+{
+    for (int i = 0; i < Count(); ++i) {
+        for (const bool yAxis : { false, true }) {
+            Point(i)->ConvertFieldText(
+                yAxis ? 1 : 0, FunctionAxisQuantity(function, yAxis), [&](const QString& text) {
+                    return ConvertFunctionText(function, yAxis, text, TXY::kTextSize);
+                });
+        }
+    }
 }
 
 void TKolekcjaWartosci_Typ::CopyTo(TLista_Typ& destination) const

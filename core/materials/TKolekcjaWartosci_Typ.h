@@ -25,7 +25,7 @@ public:
     void SetY(const QString& text) { SetString(1, text); }
 
     // A copy into another TXY keeps the field names and attribute flags (the base rebuilds unnamed
-    // fields); into any other record the base copy.
+    // fields) and the texts the last switch made the point from; into any other record the base copy.
     void KopiujNaP(TLS_Typ& destination) const override;
 };
 
@@ -49,6 +49,10 @@ public:
     // every point.
     std::vector<FunctionTextPoint> TextPoints() const;
     void SetTextPoints(const std::vector<FunctionTextPoint>& points);
+    // Converts every point's texts from the other unit system into the current one as the values of
+    // `function` (ConvertFunctionText). A text that still holds what the last switch wrote gets back what it
+    // held, as a record's fields do (TLS_Typ::ConvertFieldText).
+    void ConvertUnits(int32_t function);
 
     // Copies the points and the three state members.
     void CopyTo(TLista_Typ& destination) const override;

@@ -209,12 +209,17 @@ bool TSchicht::BuildElements(int layerNumber, int layerCount, bool automatic)
     return true;
 }
 
+bool TSchicht::MonitorDepthLimit(double& depth) const
+{
+    return ParseLayerThickness(GetString(fThickness), depth);
+}
+
 void TSchicht::PlaceMonitorPositions(bool firstLayer, bool lastLayer)
 {
     for (int e = 0; e < Elements.Count(); ++e)
         Elements.At(e)->SetBoolean(TunterteilungEl::fHasMonitorPosition, false);
     double thickness = 0;
-    const bool thicknessValid = ParseLayerThickness(GetString(fThickness), thickness);
+    const bool thicknessValid = MonitorDepthLimit(thickness);
     const int from = firstLayer ? 1 : 0;
     const int to = lastLayer ? Elements.Count() - 2 : Elements.Count() - 1;
     for (int i = 0; i < MonitorPositions.Count(); ++i) {

@@ -358,11 +358,8 @@ void TKlima_LSR::ConvertUnits()
     for (const auto& p : paired)
         for (int side = 0; side < SideCount; ++side)
             ConvertFieldUnits(p.field + side, p.quantity, p.decimals);
-    for (auto& table : m_moistureLoad) {
-        std::vector<FunctionTextPoint> points = table->TextPoints();
-        ConvertFunctionTableUnits(kMoistureLoadFunction, points, TXY::kTextSize);
-        table->SetTextPoints(points);
-    }
+    for (auto& table : m_moistureLoad)
+        table->ConvertUnits(kMoistureLoadFunction);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -142,6 +142,10 @@ public:
     // Places every monitor position on the element whose centre lies nearest to its depth; the surface
     // elements of the component (first of the first layer, last of the last) are never chosen.
     void PlaceMonitorPositions(bool firstLayer, bool lastLayer);
+    // The deepest a monitor position may lie, in the project's length unit: the layer's thickness as its
+    // text reads. False while the thickness does not read; no position is placed then. The one limit of the
+    // placing and of the depth typed into the monitor table.
+    bool MonitorDepthLimit(double& depth) const;
 
     // Children: the material, the automatic and manual subdivisions, the elements, the monitor positions
     // and the sources. Compared are the fields, the material, the manual subdivisions, the monitor

@@ -53,7 +53,10 @@ TZeitProfil_LSR::TZeitProfil_LSR()
     AddTypedField(lkDateTime, 8, false, QStringLiteral("Date"));
     AddTypedField(lkDouble, 8, false, QStringLiteral("Time"));
     AddTypedField(lkText, 6, false, QStringLiteral(".StartEndLabel"));
-    const QDate today = ClockToday();
+    // Today, or on 29 February the day after, which the run's calendar has.
+    QDate today = ClockToday();
+    if (!IsRunCalendarDate(today.year(), today.month(), today.day()))
+        today = today.addDays(1);
     SetDouble(fDate, EncodeDateTime(today.year(), today.month(), today.day()));
 }
 
@@ -245,7 +248,11 @@ bool TSteuerParameter_LSR::Validate()
             continue;
         const QString name = profile->GetString(TZeitProfil_LSR::fName);
         profile->DateTime = profile->CombinedDateTime();
-        if (IsFebruary29(profile->DateTime)) {
+        int year = 0, month = 0, day = 0;
+        double hour = 0;
+        // The date field of the period table refuses the same dates when they are typed.
+        if (DecodeDateTime(profile->DateTime, year, month, day, hour)
+            && !IsRunCalendarDate(year, month, day)) {
             ReportError(TranslateText(QStringLiteral("Invalid Date (Feb 29).")) + lineBreak + name
                 + QLatin1Char('(') + TranslateText(QStringLiteral("Period/Profiles")) + QStringLiteral(")."));
             ok = false;

@@ -22,6 +22,14 @@ namespace {
 
 const QString ConfigFileBaseName = QStringLiteral("VELM1.cfg");
 
+// What becomes of an options file refused before it was parsed.
+QString KeptOptionsText()
+{
+    return TranslateText(QStringLiteral(
+        "The options file is kept as it is: the program runs with the default options and does not save them "
+        "over it."));
+}
+
 } // namespace
 
 QString ConfigFileName()
@@ -50,10 +58,13 @@ bool Tstan::IsXMLFile(const QString& fileName)
     return file.read(5) == "<?xml";
 }
 
-void Tstan::ReadConfigFile(bool& exists, std::unique_ptr<TOptionen>& options, bool& valid) const
+void Tstan::ReadConfigFile(
+    bool& exists, std::unique_ptr<TOptionen>& options, bool& valid, QString* refused) const
 {
     options = std::make_unique<TOptionen>();
     valid = false;
+    if (refused)
+        refused->clear();
     QString fileName = optionsFileName.isEmpty() ? ConfigFileName() : optionsFileName;
     if (!QFileInfo(fileName).isFile())
         fileName = (programFolder.isEmpty() ? ProgramFileFolder() : programFolder) + ConfigFileBaseName;
@@ -90,6 +101,12 @@ void Tstan::ReadConfigFile(bool& exists, std::unique_ptr<TOptionen>& options, bo
             options->Load();
             CloseFiler();
             valid = true;
+        } catch (const EXmlRefused& e) {
+            AbandonFiler();
+            options = std::make_unique<TOptionen>();
+            valid = false;
+            if (refused)
+                *refused = e.Message();
         } catch (const std::exception&) {
             AbandonFiler();
             options = std::make_unique<TOptionen>();
@@ -112,12 +129,18 @@ void Tstan::LoadConfiguration()
     bool exists = false;
     bool valid = false;
     std::unique_ptr<TOptionen> read;
-    ReadConfigFile(exists, read, valid);
+    QString refused;
+    ReadConfigFile(exists, read, valid, &refused);
     if (valid)
         read->KopiujNaP(*m_options);
     else
         m_options = std::make_unique<TOptionen>();
     TakeExportSettings();
+    // A refused file is none the program wrote, and no save replaces it: the user learns why the options
+    // are the defaults.
+    if (!refused.isEmpty())
+        ShowMessageBox(nullptr, refused + u'\n' + KeptOptionsText(), TranslateText(QStringLiteral("Warning")),
+            MessageStyle::Ok | MessageStyle::IconWarning);
 }
 
 bool Tstan::SaveConfiguration(QObject* owner, bool ask, QString* error)
@@ -127,7 +150,15 @@ bool Tstan::SaveConfiguration(QObject* owner, bool ask, QString* error)
     bool exists = false;
     bool valid = false;
     std::unique_ptr<TOptionen> options;
-    ReadConfigFile(exists, options, valid);
+    QString refused;
+    ReadConfigFile(exists, options, valid, &refused);
+    // A refused file in the user's folder stays as it is (one found only in the program folder is not
+    // replaced by the save anyway).
+    if (!refused.isEmpty() && QFileInfo(optionsFileName).isFile()) {
+        if (error)
+            *error = refused + u'\n' + KeptOptionsText();
+        return false;
+    }
     // Only a foreign file that this save would replace is asked about; one found in the program folder
     // stays where it is.
     if (exists && !valid && ask && QFileInfo(optionsFileName).isFile()) {

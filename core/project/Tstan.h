@@ -59,14 +59,19 @@ public:
     // True when the file begins with "<?xml".
     static bool IsXMLFile(const QString& fileName);
     // Reads the options file (the user's one, else the one in the program folder) into fresh options
-    // that the caller owns. exists: a file was found; valid: it was read as options.
-    void ReadConfigFile(bool& exists, std::unique_ptr<TOptionen>& options, bool& valid) const;
+    // that the caller owns. exists: a file was found; valid: it was read as options. `refused` receives
+    // why an XML file was refused before it was parsed (a DOCTYPE, an encoding that cannot be read: see
+    // XmlDoctypeCheck.h), naming the file; it is cleared otherwise.
+    void ReadConfigFile(
+        bool& exists, std::unique_ptr<TOptionen>& options, bool& valid, QString* refused = nullptr) const;
     // Folders, the options file name and the options read from it (defaults when it is missing,
-    // unreadable or foreign); flags cleared; the ASCII export copies.
+    // unreadable or foreign); flags cleared; the ASCII export copies. A file refused before it was parsed
+    // is said in a message: the program runs with the defaults and keeps the file.
     void LoadConfiguration();
     // Writes the program options as XML to the user's options file. A file there that exists but holds no
-    // options is overwritten only after Yes when `ask` is set. False when nothing was written (declined
-    // or failed; `error` then names the cause when there is one).
+    // options is overwritten only after Yes when `ask` is set; one refused before it was parsed is never
+    // overwritten. False when nothing was written (declined, refused or failed; `error` then names the
+    // cause when there is one).
     bool SaveConfiguration(QObject* owner, bool ask, QString* error = nullptr);
     // The six option copies from the project's options, all print switches on; the installed question
     // switches and page settings follow.

@@ -419,13 +419,21 @@ bool TLS_Typ::ConvertFieldText(
     TLSO_Typ* field = FieldData(index);
     if (!field || field->Kind() != lkText)
         return false;
-    // Back to the system the field was switched from, unchanged since: what it held then.
+    // Back to the system the field was switched from, unchanged since: what it held then. A text read from
+    // a file names no quantity: it is taken when this switch's conversion shows it as the field's text, so
+    // that one that does not belong to the value (a value edited by hand in the file) is not.
     const QString held = GetString(index);
     const auto switched = m_switched.find(index);
     if (switched != m_switched.end()) {
         const SwitchedField memo = switched->second;
         m_switched.erase(switched);
-        if (memo.quantityId == quantityId && memo.fromSystem == GetUnitSystem() && memo.after == held) {
+        auto madeHeld = [&] {
+            UnitSystemScope there(GetUnitSystem() == 0 ? 1 : 0);
+            const std::optional<QString> shown = convert(memo.before);
+            return shown && shown->left(field->Size()) == held;
+        };
+        if (memo.fromSystem == GetUnitSystem() && memo.after == held
+            && (memo.quantityId == quantityId || (memo.quantityId == kAnyQuantity && madeHeld()))) {
             SetString(index, memo.before);
             return true;
         }
@@ -436,6 +444,32 @@ bool TLS_Typ::ConvertFieldText(
     SetString(index, *text);
     m_switched[index] = { quantityId, GetUnitSystem() == 0 ? 1 : 0, held, GetString(index), 0.0, 0.0 };
     return true;
+}
+
+std::optional<SwitchedFromText> TLS_Typ::TextSwitchedFrom(int index) const
+{
+    const TLSO_Typ* field = FieldData(index);
+    const auto switched = m_switched.find(index);
+    if (!field || field->Kind() != lkText || switched == m_switched.end())
+        return std::nullopt;
+    const SwitchedField& memo = switched->second;
+    // Only while the switch back would give it: the field still holds what the switch wrote, and the
+    // system is the one switched into.
+    if (memo.fromSystem == GetUnitSystem() || memo.after != GetString(index))
+        return std::nullopt;
+    return SwitchedFromText { memo.fromSystem, memo.before };
+}
+
+void TLS_Typ::SetTextSwitchedFrom(int index, const std::optional<SwitchedFromText>& text)
+{
+    const TLSO_Typ* field = FieldData(index);
+    if (!field || field->Kind() != lkText)
+        return;
+    if (!text) {
+        m_switched.erase(index);
+        return;
+    }
+    m_switched[index] = { kAnyQuantity, text->system, text->text, GetString(index), 0.0, 0.0 };
 }
 
 double TLS_Typ::NumberOf(int index) const
@@ -568,6 +602,24 @@ void TLS_Typ::Save()
     if (m_name.startsWith(QLatin1Char('.')))
         return;
     TPTFiler& filer = RequireCurrentFiler();
+    // The texts the fields were switched from go beside their values, wherever the record writes them (in
+    // its field table or as scalars).
+    struct OfferedTexts {
+        TPTFiler& filer;
+        std::vector<const void*> values;
+        ~OfferedTexts()
+        {
+            for (const void* value : values)
+                filer.ClearSwitchedFromText(value);
+        }
+    } offered { filer, {} };
+    for (const auto& [index, memo] : m_switched) {
+        if (const std::optional<SwitchedFromText> text = TextSwitchedFrom(index)) {
+            const void* value = TargetAddress(FieldData(index)->Target());
+            filer.SetSwitchedFromText(value, *text);
+            offered.values.push_back(value);
+        }
+    }
     if (m_named)
         filer.BeginSection(m_name);
     m_fields.Save();
@@ -593,6 +645,10 @@ void TLS_Typ::Load(TDocFile* source)
     for (int i = 0; i < FieldCount(); ++i)
         FieldData(i)->Load();
     LoadChildren(nullptr);
+    // The texts the file keeps beside values of the fields: what a switch made those values from.
+    for (int i = 0; i < FieldCount(); ++i)
+        if (FieldData(i)->Kind() == lkText)
+            SetTextSwitchedFrom(i, filer.TakeSwitchedFromText(TargetAddress(FieldData(i)->Target())));
     if (found)
         filer.EndSection();
 }
@@ -886,11 +942,17 @@ void TScalarList::Load()
         if (!node.isNull() && node.firstChildElement(QStringLiteral("Scalar")).isNull())
             break; // fewer sections than the count says
         stored.LoadFields(filer);
-        // The first scalar not yet matched with the same id takes the value; name and unit are not used.
+        const std::optional<SwitchedFromText> switchedFrom = filer.TakeSwitchedFromText(&text);
+        // The first scalar not yet matched with the same id takes the value, and the text it was switched
+        // from for the record that owns the value; name and unit are not used.
         for (int i = 0; i < m_items.Count(); ++i) {
             TScalar& item = *m_items.Item(i);
             if (!matched[size_t(i)] && item.Id() == stored.Id()) {
                 TextToValue(text, item.Value(), item.ValueCode());
+                if (switchedFrom)
+                    filer.SetSwitchedFromText(TargetAddress(item.Value()), *switchedFrom);
+                else
+                    filer.ClearSwitchedFromText(TargetAddress(item.Value()));
                 matched[size_t(i)] = true;
                 break;
             }

@@ -5,9 +5,11 @@
 #include "OwningList.h"
 #include "TDocFile.h"
 #include "TObj.h"
+#include "TPTFiler.h"
 
 #include <QIODevice>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -158,6 +160,15 @@ public:
     // As ConvertFieldUnits for a text field whose text the caller converts (nothing: the text stays).
     bool ConvertFieldText(
         int index, int32_t quantityId, const std::function<std::optional<QString>(const QString&)>& convert);
+    // The text a text field held in the other unit system when the last switch wrote its present text, as
+    // long as the field holds that text: what a switch back gives again. Nothing otherwise. A record saved
+    // through the XML filer keeps it beside the field's value, and loading gives it back to the field, so
+    // that a value typed in one system and saved in the other comes back as typed.
+    std::optional<SwitchedFromText> TextSwitchedFrom(int index) const;
+    // Takes such a text for a text field whose present text a switch made of it (as read from a file): the
+    // next switch into its system gives it back, while the field's text stays as it is now. Nothing drops
+    // what the field had.
+    void SetTextSwitchedFrom(int index, const std::optional<SwitchedFromText>& text);
 
     // Older block layout: the fields, then the children held in it.
     virtual void WriteToFile(QIODevice& file);
@@ -201,8 +212,10 @@ private:
     // The other record's child at the same place when it is of the same kind and name; else nullptr.
     static const RecordChild* Counterpart(const RecordChild& mine, const TLS_Typ& other, size_t index);
 
-    // What the last unit switch made of a field (by index): the quantity, the system converted from, the
-    // value before and what was written (texts of a text field, else numbers).
+    // What the last unit switch made of a field (by index): the quantity (kAnyQuantity for one read from a
+    // file, which names none), the system converted from, the value before and what was written (texts of
+    // a text field, else numbers).
+    static constexpr int32_t kAnyQuantity = std::numeric_limits<int32_t>::min();
     struct SwitchedField {
         int32_t quantityId = -1;
         int32_t fromSystem = 0;

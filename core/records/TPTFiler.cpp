@@ -131,6 +131,42 @@ void Commit(QIODevice& device, const QString& fileName)
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
+// Switched-from texts
+
+QString SwitchedFromAttribute(const QString& valueName, int32_t system)
+{
+    return valueName + (system == 0 ? QStringLiteral("SI") : QStringLiteral("IP"));
+}
+
+std::optional<SwitchedFromText> ReadSwitchedFromAttribute(
+    const QDomElement& element, const QString& valueName)
+{
+    for (const int32_t system : { 0, 1 }) {
+        const QString name = SwitchedFromAttribute(valueName, system);
+        if (element.hasAttribute(name))
+            return SwitchedFromText { system, element.attribute(name) };
+    }
+    return std::nullopt;
+}
+
+void WriteSwitchedFromAttribute(QDomElement& element, const QString& valueName, const SwitchedFromText& text)
+{
+    element.setAttribute(SwitchedFromAttribute(valueName, text.system), text.text);
+}
+
+const void* TargetAddress(const TPTTarget& value)
+{
+    return std::visit(
+        [](auto pointer) -> const void* {
+            if constexpr (std::is_same_v<decltype(pointer), std::monostate>)
+                return nullptr;
+            else
+                return pointer;
+        },
+        value);
+}
+
+// ---------------------------------------------------------------------------------------------------
 // TPTFiler
 
 TPTFiler::TPTFiler(std::unique_ptr<QIODevice> stream, const QString& fileName)
@@ -144,6 +180,33 @@ TPTFiler::~TPTFiler()
     // A save file that was not committed is discarded here, which keeps the old file.
     if (auto* save = dynamic_cast<QSaveFile*>(m_stream.get()))
         save->cancelWriting();
+}
+
+void TPTFiler::SetSwitchedFromText(const void* value, const SwitchedFromText& text)
+{
+    if (value)
+        m_switchedFrom[value] = text;
+}
+
+void TPTFiler::ClearSwitchedFromText(const void* value)
+{
+    m_switchedFrom.erase(value);
+}
+
+std::optional<SwitchedFromText> TPTFiler::TakeSwitchedFromText(const void* value)
+{
+    const auto found = m_switchedFrom.find(value);
+    if (found == m_switchedFrom.end())
+        return std::nullopt;
+    SwitchedFromText text = std::move(found->second);
+    m_switchedFrom.erase(found);
+    return text;
+}
+
+const SwitchedFromText* TPTFiler::SwitchedFromTextOf(const void* value) const
+{
+    const auto found = m_switchedFrom.find(value);
+    return found == m_switchedFrom.end() ? nullptr : &found->second;
 }
 
 bool TPTFiler::BeginSection(const QString& name)
@@ -541,21 +604,21 @@ void TXMLFiler::EndSection()
 TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName)
     : TXMLFiler(std::move(stream), fileName)
 {
-    const QByteArray content = m_stream->readAll();
     // A DOCTYPE is refused before any parser reads it: its declarations would be expanded as they are read.
-    qint64 doctypeLine = 0;
-    if (const QString problem = XmlDoctypeProblem(QByteArrayView(content), &doctypeLine); !problem.isEmpty())
-        throw EFilerError(
-            QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, problem).arg(doctypeLine));
+    // The parsers are handed the text the check read, so that no encoding the file names can change it.
+    const XmlText xml = ReadXmlText(QByteArrayView(m_stream->readAll()));
+    if (!xml.problem.isEmpty())
+        throw EXmlRefused(
+            QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, xml.problem).arg(xml.line));
     // A streaming pass measures the nesting before the document is built: the tree builder's work grows
     // with the square of the depth.
     {
-        QXmlStreamReader scan(content);
+        QXmlStreamReader scan(xml.text);
         int depth = 0;
         while (!scan.atEnd()) {
             const QXmlStreamReader::TokenType token = scan.readNext();
             if (const QString problem = XmlDoctypeTokenProblem(scan); !problem.isEmpty())
-                throw EFilerError(QStringLiteral("File \"%1\": %2 (line %3)")
+                throw EXmlRefused(QStringLiteral("File \"%1\": %2 (line %3)")
                                       .arg(fileName, problem)
                                       .arg(scan.lineNumber()));
             if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
@@ -570,7 +633,7 @@ TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileNam
     }
     QString message;
     int line = 0, column = 0;
-    if (!m_doc.setContent(content, &message, &line, &column))
+    if (!m_doc.setContent(xml.text, &message, &line, &column))
         throw EFilerError(QStringLiteral("File \"%1\" is not well-formed XML: %2 (line %3, column %4)")
                               .arg(fileName, message)
                               .arg(line)
@@ -616,7 +679,9 @@ void TXMLReader::ReadValue(const TPT& pt)
         return;
     if (pt.attribute && c != ptcDynArray) {
         // A missing attribute reads as an empty text: numbers keep their values, texts become empty.
-        TextToValue(m_current.attribute(AttributeName(pt)), pt.value, pt.typeCode);
+        const QString name = AttributeName(pt);
+        TextToValue(m_current.attribute(name), pt.value, pt.typeCode);
+        NoteSwitchedFrom(m_current, name, pt);
         return;
     }
     const QDomElement element = m_current.firstChildElement(ElementName(pt));
@@ -629,6 +694,18 @@ void TXMLReader::ReadValue(const TPT& pt)
         return;
     }
     TextToValue(element.text(), pt.value, pt.typeCode);
+    NoteSwitchedFrom(element, QStringLiteral("value"), pt);
+}
+
+void TXMLReader::NoteSwitchedFrom(const QDomElement& element, const QString& valueName, const TPT& pt)
+{
+    if (!IsTextCode(BaseCode(pt.typeCode)))
+        return;
+    const void* address = TargetAddress(pt.value);
+    if (const std::optional<SwitchedFromText> text = ReadSwitchedFromAttribute(element, valueName))
+        SetSwitchedFromText(address, *text);
+    else
+        ClearSwitchedFromText(address);
 }
 
 void TXMLReader::ReadArray(DynArray& array, uint16_t)
@@ -696,7 +773,10 @@ void TXMLWriter::WriteValue(const TPT& pt)
     if (c == ptcStaticArray)
         throw EFilerError(QStringLiteral("Cannot save this type in XML-Format"));
     if (pt.attribute && c != ptcDynArray) {
-        m_current.setAttribute(AttributeName(pt), ValueToText(pt.value, pt.typeCode));
+        const QString name = AttributeName(pt);
+        m_current.setAttribute(name, ValueToText(pt.value, pt.typeCode));
+        if (const SwitchedFromText* text = SwitchedFromTextOf(TargetAddress(pt.value)))
+            WriteSwitchedFromAttribute(m_current, name, *text);
         return;
     }
     QDomElement element = m_doc.createElement(ElementName(pt));
@@ -708,6 +788,8 @@ void TXMLWriter::WriteValue(const TPT& pt)
         return;
     }
     element.appendChild(m_doc.createTextNode(ValueToText(pt.value, pt.typeCode)));
+    if (const SwitchedFromText* text = SwitchedFromTextOf(TargetAddress(pt.value)))
+        WriteSwitchedFromAttribute(element, QStringLiteral("value"), *text);
 }
 
 int TXMLWriter::WriteFixed(const TPT&, bool)

@@ -7,12 +7,21 @@
 #include <QDomDocument>
 #include <QDomElement>
 #include <QIODevice>
+#include <map>
 #include <memory>
+#include <optional>
 
 // Failure of a filer: file access, malformed or truncated content, unsupported modes.
 class EFilerError : public ERecordError {
 public:
     using ERecordError::ERecordError;
+};
+
+// An XML file refused before any parser read it: it declares a DOCTYPE, or names an encoding that cannot
+// be read (XmlDoctypeCheck.h).
+class EXmlRefused : public EFilerError {
+public:
+    using EFilerError::EFilerError;
 };
 
 // File modes of OpenFiler.
@@ -31,6 +40,25 @@ enum FilerKind : int {
     fkBinary2 = 2,
     fkXML = 3,
 };
+
+// The text a text value held in the other unit system (0 SI, 1 IP) when a unit switch wrote its present
+// text: what the switch back gives again, the digits typed there (TLS_Typ).
+struct SwitchedFromText {
+    int32_t system = 0;
+    QString text;
+};
+
+// The XML attribute that holds a value's switched-from text: the value's own name ("value" for the text
+// of an element) followed by the system, "valueSI" or "valueIP". Older readers pass over it and read the
+// value as it stands.
+QString SwitchedFromAttribute(const QString& valueName, int32_t system);
+// That attribute of an element, when it has one.
+std::optional<SwitchedFromText> ReadSwitchedFromAttribute(
+    const QDomElement& element, const QString& valueName);
+// Sets it on an element.
+void WriteSwitchedFromAttribute(QDomElement& element, const QString& valueName, const SwitchedFromText& text);
+// The address a field descriptor's value lives at (null for none).
+const void* TargetAddress(const TPTTarget& value);
 
 // Abstract filer: one stream (owned) and the stack of open section names.
 class TPTFiler {
@@ -62,14 +90,25 @@ public:
     const QStringList& Sections() const { return m_sections; }
     const QString& FileName() const { return m_fileName; }
 
+    // Switched-from texts by the address of the text value they belong to. A record sets those of its
+    // fields before it saves them and clears them afterwards; the XML writer writes each beside its value.
+    // The XML reader notes what it finds beside a text it reads under the address read into, and the owner
+    // of that address takes it. The binary filers write and note none.
+    void SetSwitchedFromText(const void* value, const SwitchedFromText& text);
+    void ClearSwitchedFromText(const void* value);
+    std::optional<SwitchedFromText> TakeSwitchedFromText(const void* value);
+
 protected:
     TPTFiler(std::unique_ptr<QIODevice> stream, const QString& fileName);
     QIODevice& Stream() { return *m_stream; }
     bool HasStream() const { return m_stream != nullptr; }
 
+    const SwitchedFromText* SwitchedFromTextOf(const void* value) const;
+
     std::unique_ptr<QIODevice> m_stream;
     QStringList m_sections;
     QString m_fileName; // for messages
+    std::map<const void*, SwitchedFromText> m_switchedFrom;
 };
 
 // Type-coded little-endian binary form; optionally zlib-compressed as a whole.
@@ -136,9 +175,9 @@ protected:
 
 class TXMLReader : public TXMLFiler {
 public:
-    // Parses the whole stream; EFilerError when it holds a DOCTYPE (refused before it is parsed), is not
-    // well-formed XML, nests deeper than kMaxXmlDepth or, with a root name given, its root element has
-    // another name.
+    // Parses the whole stream; EXmlRefused when it holds a DOCTYPE or names an encoding that cannot be read
+    // (refused before it is parsed), EFilerError when it is not well-formed XML, nests deeper than
+    // kMaxXmlDepth or, with a root name given, its root element has another name.
     TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName = {});
     // Far deeper than any record tree the programs write (about a dozen levels), low enough that a
     // hostile file cannot make the parser's work grow without bound.
@@ -147,6 +186,10 @@ public:
     void ReadValue(const TPT& pt) override;
     bool BeginSection(const QString& name) override;
     void EndSection() override;
+
+private:
+    // Notes the switched-from text beside a text value just read (or that there is none).
+    void NoteSwitchedFrom(const QDomElement& element, const QString& valueName, const TPT& pt);
 };
 
 class TXMLWriter : public TXMLFiler {

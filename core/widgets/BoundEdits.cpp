@@ -241,6 +241,30 @@ QString RangeRefusal(EditCheckKind kind, double minimum, double maximum, const Q
         QString::number(minimum, 'g', 6), QString::number(maximum, 'g', 6));
 }
 
+QString RangeRefusalOfValue(EditCheckKind kind, double minimum, double maximum, const QString& text)
+{
+    if (text.isEmpty() || kind == ckNone || text == QLatin1String("----"))
+        return {};
+    const QString typed = RangeRefusal(kind, minimum, maximum, text);
+    if (!typed.isEmpty())
+        return typed;
+    bool whole = false;
+    if (kind == ckInteger) {
+        int32_t value = 0;
+        whole = qstr::ParseIntRange(RoundedLimit(minimum), RoundedLimit(maximum), text, value);
+    } else {
+        double value = 0.0;
+        whole = TextToDouble(text, value) && minimum <= value && value <= maximum;
+    }
+    if (whole)
+        return {};
+    if (kind == ckInteger)
+        return TranslateFormat(QStringLiteral("\"%s\" is not a whole number from %s to %s."), text,
+            QString::number(RoundedLimit(minimum)), QString::number(RoundedLimit(maximum)));
+    return TranslateFormat(QStringLiteral("\"%s\" is not a number from %s to %s."), text,
+        QString::number(minimum, 'g', 6), QString::number(maximum, 'g', 6));
+}
+
 bool tedit_typ::IsValidInput(const QString& text) const
 {
     if (!hasFocus())
@@ -252,7 +276,9 @@ bool tedit_typ::IsValidInput(const QString& text) const
 void tedit_typ::OnTextChanged(const QString& text)
 {
     if (text != m_lastAccepted && !isReadOnly() && m_field.IsBound()) {
-        if (m_showingBuffer || IsValidInput(text)) {
+        // The text an entry began from, given back after a refusal, is what stood: stored as it is.
+        const CellEditing* editing = CellEditing::Find(*this);
+        if (m_showingBuffer || IsValidInput(text) || (editing != nullptr && editing->Restoring())) {
             m_field.Record()->SetString(m_field.Index(), text.left(maxLength()));
             if (!m_binding)
                 emit ValueWritten();
@@ -295,6 +321,19 @@ void tedit_typ::focusInEvent(QFocusEvent* event)
 void tedit_typ::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
+    // Left for another field or window part (not for a menu or message box over it) holding an input only
+    // begun: what stood before the entry comes back.
+    const Qt::FocusReason reason = event->reason();
+    if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && m_checkKind != ckNone
+        && !isReadOnly() && m_field.IsBound()) {
+        if (CellEditing* editing = CellEditing::Find(*this); editing != nullptr && !editing->IsCellEditor()
+            && editing->ShowsUsersText() && text() != editing->EntryStart()) {
+            const auto [minimum, maximum] = CheckedRange();
+            const QString refusal = RangeRefusalOfValue(m_checkKind, minimum, maximum, text());
+            if (!refusal.isEmpty())
+                editing->RefuseLeftText(refusal);
+        }
+    }
     if (!m_fontBoldImmer)
         SetBold(false);
 }

@@ -47,15 +47,21 @@ enum EditCheckKind : int {
 // The input check of tedit_typ::IsValidInput for a text being typed into a focused edit, for edits that
 // store their text themselves.
 bool RangeAcceptsTypedText(EditCheckKind kind, double minimum, double maximum, const QString& text);
+// Why a text left in an edit is no value of the range: an input only begun ("1e", "-", "0" below a positive
+// minimum), which RangeAcceptsTypedText lets pass while it is typed, is refused here. An empty text and
+// "----" pass. An empty text when it is a value.
+QString RangeRefusalOfValue(EditCheckKind kind, double minimum, double maximum, const QString& text);
 // Why RangeAcceptsTypedText refuses the text ("0.0." is not a number from 1e-09 to 1e+30), or an empty text
 // when it takes it.
 QString RangeRefusal(EditCheckKind kind, double minimum, double maximum, const QString& text);
 
 // A one-line edit bound to a text field of a record (a number text or a name). Every accepted change is
 // written into the field at once and announced by ValueWritten(). What the user types is checked as every
-// number and text editor checks it (CellEditing): a refused key changes nothing and the refusal is told. The
-// form that binds a record must bind none (or another record) before it frees that record; the edit never
-// frees it.
+// number and text editor checks it (CellEditing): a refused key ends the entry, the field and its record get
+// back the text they held before the entry began, and the refusal is told. The form that binds a record must
+// bind none (or another record) before it frees that record; the edit never frees it. A number edit left
+// holding an input only begun ("1e") gives back the text of the entry's start, in the field and its record,
+// and tells the refusal.
 class tedit_typ : public QLineEdit {
     Q_OBJECT
     Q_PROPERTY(bool FontBoldImmer READ FontBoldImmer WRITE SetFontBoldImmer)

@@ -7,6 +7,7 @@
 #include "TextTranslation.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QEventLoop>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -64,6 +65,13 @@ CellEditing::CellEditing(QLineEdit& edit)
 {
     setObjectName(QStringLiteral("CellEditing"));
     edit.installEventFilter(this);
+    // A text the program gives the editor outside a user's edit stands as the value: an entry after it begins
+    // from it.
+    connect(&edit, &QLineEdit::textChanged, this, [this] {
+        m_usersText = m_delivering;
+        if (!m_delivering && !m_restoring)
+            EndEntry();
+    });
 }
 
 CellEditing& CellEditing::Of(QLineEdit& edit)
@@ -104,6 +112,7 @@ void CellEditing::Placed(bool armed)
 {
     m_taken = m_edit.text();
     m_typed = false;
+    EndEntry();
     Arm(armed);
 }
 
@@ -111,7 +120,78 @@ void CellEditing::Taken()
 {
     m_taken = m_edit.text();
     m_typed = false;
+    EndEntry();
     Arm(true);
+}
+
+void CellEditing::BeginEntry()
+{
+    if (m_inEntry)
+        return;
+    m_inEntry = true;
+    m_entryStart = m_edit.text();
+}
+
+void CellEditing::GiveBackEntry()
+{
+    if (!m_inEntry)
+        return;
+    EndEntry();
+    if (m_edit.text() == m_entryStart)
+        return;
+    if (PutBackEntryStart())
+        m_edit.selectAll();
+}
+
+bool CellEditing::PutBackEntryStart()
+{
+    if (m_edit.text() == m_entryStart)
+        return true;
+    // Put in as an edit is (the whole text replaced), so that an owner that listens to edits only stores it
+    // as well; the check lets it pass, as it lets every text pass that is not a user's.
+    QPointer<CellEditing> self(this);
+    m_restoring = true;
+    m_edit.selectAll();
+    m_edit.insert(m_entryStart);
+    if (!self)
+        return false;
+    m_restoring = false;
+    return true;
+}
+
+void CellEditing::RefuseLeftText(const QString& reason)
+{
+    EndEntry();
+    if (!PutBackEntryStart())
+        return;
+    m_refusal = reason;
+    Tell();
+}
+
+QString CellEditing::LengthRefusal(const QKeyEvent& key) const
+{
+    const int limit = m_edit.maxLength();
+    if (m_kind != Kind::Number || m_edit.isReadOnly() || limit >= 32767)
+        return {};
+    QString inserted;
+    if (key.matches(QKeySequence::Paste)) {
+        if (const QClipboard* clipboard = QGuiApplication::clipboard())
+            inserted = clipboard->text();
+    } else if (!key.text().isEmpty() && key.text().at(0).isPrint()
+        && (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) == 0) {
+        inserted = key.text();
+    }
+    if (inserted.isEmpty())
+        return {};
+    QString formed = m_edit.text();
+    if (m_edit.hasSelectedText())
+        formed.replace(m_edit.selectionStart(), m_edit.selectedText().size(), inserted);
+    else
+        formed.insert(m_edit.cursorPosition(), inserted);
+    if (formed.size() <= limit)
+        return {};
+    return TranslateFormat(QStringLiteral("\"%s\" is longer than the %s characters the field holds."), formed,
+        QString::number(limit));
 }
 
 void CellEditing::Arm(bool on)
@@ -166,7 +246,9 @@ bool CellEditing::DeliverChecked(QEvent* event)
         m_typed = true;
         Arm(false);
     }
+    BeginEntry();
     m_userEdit = true;
+    m_delivering = true;
     m_textBefore = m_edit.text();
     m_refusal.clear();
     m_edit.event(event);
@@ -175,6 +257,7 @@ bool CellEditing::DeliverChecked(QEvent* event)
     if (!self)
         return true;
     m_userEdit = false;
+    m_delivering = false;
     // Told where the edit was undone (or never made): the text is the one before.
     if (!m_refusal.isEmpty() && m_edit.text() == m_textBefore) {
         if (m_cellEditor) {
@@ -188,6 +271,9 @@ bool CellEditing::DeliverChecked(QEvent* event)
         }
         if (event->type() == QEvent::Drop && m_dragging)
             RestoreDragFrom();
+        GiveBackEntry();
+        if (!self)
+            return true;
         Tell();
     } else if (menu && m_edit.text() != m_textBefore) {
         // Paste or Delete of the menu typed into the editor.
@@ -257,9 +343,12 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         case Qt::Key_Backtab:
             if (m_cellEditor)
                 Taken();
+            else
+                EndEntry();
             return false;
         case Qt::Key_Escape:
             if (m_cellEditor && m_escapeRestores && !m_edit.isReadOnly() && m_edit.text() != m_taken) {
+                EndEntry();
                 m_edit.setText(m_taken);
                 m_edit.selectAll();
                 m_typed = false;
@@ -276,8 +365,22 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
-        if (m_check)
+        if (m_check) {
+            const QString tooLong = LengthRefusal(*key);
+            if (!tooLong.isEmpty()) {
+                // Refused before the line edit cuts it, as a refused text is.
+                BeginEntry();
+                if (m_cellEditor) {
+                    m_typed = false;
+                    Arm(true);
+                }
+                GiveBackEntry();
+                m_refusal = tooLong;
+                Tell();
+                return true;
+            }
             return DeliverChecked(event);
+        }
         m_typed = true;
         Arm(false);
         return false;
@@ -303,6 +406,14 @@ bool CellEditing::eventFilter(QObject* watched, QEvent* event)
     case QEvent::ContextMenu:
         // Paste and Delete of the edit's menu are edits of the user's.
         return m_check ? DeliverChecked(event) : false;
+    case QEvent::FocusOut: {
+        // Left for another field or window part: the entry is over. A menu or a message box over the editor,
+        // or another window, takes the focus only for a while.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            EndEntry();
+        return false;
+    }
     case QEvent::FocusIn: {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // Opened over a cell (an item view's editor takes the focus as it opens); not when the focus only

@@ -6,15 +6,18 @@
 #include <QString>
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 
 // The one behaviour of a one-line editor of a number or a text, kept by the edit (a child object of it, made
 // by Of()). Every editor of these kinds has it, whichever table or dialog it stands in:
-// - A key, paste, drop or item of the edit's menu whose text the editor's check refuses changes nothing:
-// text,
-//   caret and selection stay as they were (for a drop: as they were before the drag came over the edit). The
-//   refusal is told in a message box, which names the value and what it takes. It counts as nothing typed: in
-//   a cell editor the next click selects the whole text (below).
+// - A key, paste, drop or item of the edit's menu whose text the editor's check refuses ends the entry it
+//   belongs to: the editor gets back the text it held before that entry began (the first key, paste or drop
+//   since the editor was placed, took its last entry, was given a text by the program or was entered), all of
+//   it selected, and its owner hears of that text as of an edit. Where nothing had been typed before it,
+//   text, caret and selection stay as they were (for a drop: as they were before the drag came over the
+//   edit). The refusal is told in a message box, which names the value, what it takes and the text the editor
+//   keeps. It counts as nothing typed: in a cell editor the next click selects the whole text (below).
 // - A double click into a number selects the whole number (a number is one word to its user); into a text,
 //   a word, except while the editor has just been placed, when it selects the whole text.
 // - A cell editor (one that stands over a table's cell) is placed with its whole text selected; until
@@ -52,6 +55,16 @@ public:
     void SetFieldName(const QString& name) { m_fieldName = name; }
     // A key the editor refuses by the key itself (before any text is formed): told as a refused text is.
     void RefuseKey(const QString& reason);
+    // The text the editor held when the user's entry began: the one under way, or the last one when none is.
+    // A form that refuses an entry when the editor is left gives this text back.
+    QString EntryStart() const { return m_entryStart; }
+    // The text of the entry's start is being given back after a refusal: a bound edit stores it unchecked.
+    bool Restoring() const { return m_restoring; }
+    // The editor is left holding a text its owner refuses (an input only begun, such as "1e"): the text of
+    // the last entry's start comes back, as an edit its owner hears of, and the refusal is told.
+    void RefuseLeftText(const QString& reason);
+    // The text the editor shows is the user's: typed, pasted or dropped since the program last set one.
+    bool ShowsUsersText() const { return m_usersText; }
 
     // Whether the editor stands over a table's cell.
     void SetCellEditor(bool on) { m_cellEditor = on; }
@@ -91,6 +104,18 @@ private:
     // Gives back the selection and caret from before a drag came over the edit.
     void RestoreDragFrom();
     void Tell();
+    // A number editor refuses a key or paste that would make its text longer than the editor holds: the
+    // line edit would cut it silently, leaving another number than the one typed. The reason, or none.
+    QString LengthRefusal(const QKeyEvent& key) const;
+    // A user's edit begins: the text before it is the entry's start unless an entry is under way.
+    void BeginEntry();
+    // The entry is over (taken, left or replaced by the program); the next edit begins another.
+    void EndEntry() { m_inEntry = false; }
+    // After a refusal: the text of the entry's start back in the editor, as an edit its owner hears of.
+    void GiveBackEntry();
+    // Puts the entry's start text back as an edit when the field holds another; false when the edit's owner
+    // went away with it (this object is gone then).
+    bool PutBackEntryStart();
     void Arm(bool on);
     void SelectWholeAfterClick();
 
@@ -107,6 +132,11 @@ private:
     bool m_typed = false; // typed into since it was placed or took its entry
     QString m_taken; // for Escape
     bool m_userEdit = false; // a user's edit is being delivered
+    bool m_delivering = false; // the same, including what the owner does in answer to it
+    bool m_inEntry = false; // an entry is under way
+    QString m_entryStart; // the text before it
+    bool m_restoring = false; // GiveBackEntry is at work
+    bool m_usersText = false; // the text shown is the user's
     QString m_textBefore; // the text before it
     QString m_refusal; // why it was refused
     struct Selection {

@@ -32,6 +32,20 @@ bool IsAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
+// A digit of any script as the ASCII digit of its value ("٣" as "3"); any other character as it is.
+QChar AsciiDigitOf(QChar c)
+{
+    if (!IsAsciiDigit(c) && c.isDigit() && c.digitValue() >= 0 && c.digitValue() <= 9)
+        return QChar(u'0' + c.digitValue());
+    return c;
+}
+
+// The letters of Qt's format notation that stand for a part of a date or time.
+bool IsFormatField(QChar c)
+{
+    return QStringView(u"hHmszaApPtdMy").contains(c);
+}
+
 bool IsTimeSeparator(QChar c)
 {
     return c == QLatin1Char(':') || c == QLatin1Char('.');
@@ -135,14 +149,74 @@ int DayHalves::HalfBegun(const QString& word) const
     return -1;
 }
 
+bool DayHalves::Writes(QChar c) const
+{
+    if (c.isSpace() || c.isDigit() || c == QLatin1Char(':') || c == QLatin1Char('.') || !TwelveHour())
+        return false;
+    return am.contains(c, Qt::CaseInsensitive) || pm.contains(c, Qt::CaseInsensitive);
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// FormWords
+// ---------------------------------------------------------------------------------------------------------
+
+FormWords FormWords::Of(const QString& format, bool marks)
+{
+    FormWords form;
+    QString word;
+    const auto end = [&] {
+        if (!word.isEmpty() && !form.words.contains(word))
+            form.words << word;
+        word.clear();
+    };
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            continue;
+        }
+        const bool character = marks ? IsFormCharacter(c) : IsWordCharacter(c);
+        if (character && (quoted || !IsFormatField(c)))
+            word += c.toLower();
+        else
+            end();
+    }
+    end();
+    return form;
+}
+
+bool FormWords::IsWord(const QString& letters) const
+{
+    return !letters.isEmpty() && words.contains(letters.toLower());
+}
+
+bool FormWords::BeginsWord(const QString& letters) const
+{
+    const QString lower = letters.toLower();
+    return !lower.isEmpty()
+        && std::any_of(words.cbegin(), words.cend(), [&](const QString& w) { return w.startsWith(lower); });
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // TypedTimeEntry
 // ---------------------------------------------------------------------------------------------------------
 
-TypedTimeEntry::TypedTimeEntry(bool seconds, DayHalves halves)
+TypedTimeEntry::TypedTimeEntry(bool seconds, DayHalves halves, FormWords words)
     : m_seconds(seconds)
     , m_halves(std::move(halves))
+    , m_words(std::move(words))
 {
+}
+
+TypedTimeEntry::Result TypedTimeEntry::Taken() const
+{
+    // Letters that began a word of the form and were left unfinished name no time.
+    if (m_state.brokenWord || (!m_state.formWord.isEmpty() && !m_words.IsWord(m_state.formWord))) {
+        Result broken;
+        broken.fault = TimeFault::Form;
+        return broken;
+    }
+    return Read(Text(), m_seconds, m_halves);
 }
 
 int TypedTimeEntry::Maximum(int section) const
@@ -158,10 +232,45 @@ QString TypedTimeEntry::Text() const
                              : m_state.text + QLatin1Char(' ') + m_state.word;
 }
 
-bool TypedTimeEntry::Add(QChar c)
+bool TypedTimeEntry::Add(QChar typed)
+{
+    const QChar c = AsciiDigitOf(typed);
+    if (m_words.IsEmpty())
+        return AddToClock(c);
+    // A letter of a word of the form, or the dot that closes a whole one: the word stands for a separator
+    // where it follows a digit.
+    const bool letter = FormWords::IsFormCharacter(c) && m_words.BeginsWord(m_state.formWord + c);
+    const bool closingDot = c == QLatin1Char('.') && m_words.IsWord(m_state.formWord);
+    if (letter || closingDot) {
+        m_before.append(m_state);
+        m_state.typed += c;
+        if (letter) {
+            if (m_state.formWord.isEmpty() && !m_state.text.isEmpty() && IsAsciiDigit(m_state.text.back()))
+                m_state.text += QLatin1Char(' ');
+            m_state.formWord += c;
+        }
+        return true;
+    }
+    if (m_state.formWord.isEmpty())
+        return AddToClock(c);
+    // Any other character ends the word; Backspace then gives back the entry within the word.
+    const State inWord = m_state;
+    const qsizetype before = m_before.size();
+    m_state.brokenWord = m_state.brokenWord || !m_words.IsWord(m_state.formWord);
+    m_state.formWord.clear();
+    if (!AddToClock(c)) {
+        m_state = inWord;
+        return false;
+    }
+    if (m_before.size() > before)
+        m_before[before] = inWord;
+    return true;
+}
+
+bool TypedTimeEntry::AddToClock(QChar c)
 {
     // Far more than any time: whatever is typed beyond is no time either.
-    constexpr qsizetype MaxLength = 24;
+    constexpr qsizetype MaxLength = 64; // with the words of a form and of the half of the day
     if (m_state.typed.size() >= MaxLength)
         return false;
     const bool digit = IsAsciiDigit(c);
@@ -170,7 +279,8 @@ bool TypedTimeEntry::Add(QChar c)
     // first digit or after the time. The letters are judged when the entry ends.
     const bool wordAfter = !m_state.word.isEmpty() && !m_state.wordFirst;
     const bool wordOpen = !m_state.word.isEmpty() && (wordAfter || text.isEmpty());
-    if (m_halves.TwelveHour() && (c.isLetter() || (c == QLatin1Char('.') && wordOpen))) {
+    if (m_halves.TwelveHour()
+        && (FormWords::IsWordCharacter(c) || m_halves.Writes(c) || (c == QLatin1Char('.') && wordOpen))) {
         if (!m_state.word.isEmpty() && !wordOpen)
             return false; // a second word after the time
         m_before.append(m_state);
@@ -256,19 +366,40 @@ int TypedTimeEntry::NextSection() const
     return r.possible ? r.next : 3;
 }
 
-TypedTimeEntry::Result TypedTimeEntry::Read(const QString& text, bool seconds, const DayHalves& halves)
+TypedTimeEntry::Result TypedTimeEntry::Read(
+    const QString& typed, bool seconds, const DayHalves& halves, const FormWords& words)
 {
+    // The digits of every script as ASCII digits; each whole word of the form, with the dots after it, as a
+    // blank.
+    QString text;
+    for (qsizetype i = 0; i < typed.size();) {
+        qsizetype end = i;
+        while (end < typed.size() && FormWords::IsFormCharacter(typed[end]) && !typed[end].isDigit())
+            ++end;
+        if (end > i && words.IsWord(typed.mid(i, end - i))) {
+            while (end < typed.size() && typed[end] == QLatin1Char('.'))
+                ++end;
+            text += QLatin1Char(' ');
+        } else if (end > i) {
+            text += typed.mid(i, end - i);
+        } else {
+            text += AsciiDigitOf(typed[i]);
+            ++end;
+        }
+        i = end;
+    }
     if (!halves.TwelveHour())
         return ReadClock(text, seconds);
-    // The word for the half of the day: a run of letters and dots that begins with a letter, at the end of
-    // the text or at its start.
+    // The word for the half of the day: a run of letters, the word's own marks, dots and blanks (a word of
+    // two: "DA MANHÃ") that begins with a letter, at the end of the text or at its start.
     const QString trimmed = text.trimmed();
-    const auto wordChar = [](QChar c) { return c.isLetter() || c == QLatin1Char('.'); };
+    const auto letter = [&halves](QChar c) { return FormWords::IsWordCharacter(c) || halves.Writes(c); };
+    const auto wordChar = [&](QChar c) { return letter(c) || c == QLatin1Char('.') || c.isSpace(); };
     qsizetype begin = trimmed.size();
     while (begin > 0 && wordChar(trimmed[begin - 1]))
         --begin;
-    while (begin < trimmed.size() && !trimmed[begin].isLetter())
-        ++begin; // dots before the first letter close the time ("8.")
+    while (begin < trimmed.size() && !letter(trimmed[begin]))
+        ++begin; // dots and blanks before the first letter close the time ("8.")
     QString word = trimmed.mid(begin);
     QString clock = trimmed.left(begin);
     if (word.isEmpty()) {
@@ -679,7 +810,7 @@ void ClickTypedTimeEdit::mouseReleaseEvent(QMouseEvent* event)
 void ClickTypedTimeEdit::DropEntry()
 {
     m_typing = false;
-    m_entry = TypedTimeEntry(ShowsSeconds(), Halves());
+    m_entry = TypedTimeEntry(ShowsSeconds(), Halves(), Words());
     m_keys.clear();
     m_keyTaken.clear();
     m_spoilers = 0;
@@ -702,7 +833,7 @@ bool ClickTypedTimeEdit::Type(QChar c)
         // A letter where the field's form has no word for the half of the day, or a character of a paste
         // that no time is written with: the entry no longer names a time of the field's form. The text
         // shown stays as it was; the entry is refused whole when it ends.
-        if (m_pasting || (c.isLetter() && !Halves().TwelveHour())) {
+        if (m_pasting || (FormWords::IsWordCharacter(c) && !Halves().TwelveHour())) {
             m_typing = true;
             m_keys += c;
             m_keyTaken.append(false);

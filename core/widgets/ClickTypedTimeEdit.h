@@ -45,6 +45,36 @@ struct DayHalves {
     int Half(const QString& word) const;
     // Which half a word being typed is on the way to (the first letter decides), -1 none.
     int HalfBegun(const QString& word) const;
+    // Whether the words are written with the character besides letters: a mark of their own, such as the
+    // "،" of "صبح، منجهند" or the "་" of "སྔ་དྲོ་" (never a digit, a blank, ":" or ".").
+    bool Writes(QChar c) const;
+};
+
+// The words a field's form writes beside its numbers, other than the half of the day's: the "h" of
+// "HH 'h' mm" (fr_CA), the "ч" of "H:mm 'ч'." (bg_BG), the "Kl" of "'Kl'. H.mm" (nds_DE). A field reads the
+// text it shows: such a word may be typed before, between or after the parts, in any case and with or
+// without the dot that follows it; between two parts it parts them as a separator does ("14 h 30",
+// "14h30").
+struct FormWords {
+    QStringList words; // in lower case, without dots
+
+    // The words of a field of `format` (Qt's notation): the quoted texts and the letters that are no field,
+    // each run of letters a word; with `marks`, each run of the characters a form writes besides blanks,
+    // digits, ":" and "." (the "་" of "ཆུ་ཚོད་").
+    static FormWords Of(const QString& format, bool marks = true);
+    bool IsEmpty() const { return words.isEmpty(); }
+    // A character words are written with: a letter, or a mark joined to one (the vowel signs of many
+    // scripts).
+    static bool IsWordCharacter(QChar c) { return c.isLetter() || c.isMark(); }
+    // A character of a word with marks: any but a blank, a digit, ":", "." and the apostrophe.
+    static bool IsFormCharacter(QChar c)
+    {
+        return !c.isSpace() && !c.isDigit() && c != QLatin1Char(':') && c != QLatin1Char('.')
+            && c != QLatin1Char('\'');
+    }
+    // Whether letters are one of the words (any case), or the start of one.
+    bool IsWord(const QString& letters) const;
+    bool BeginsWord(const QString& letters) const;
 };
 
 // The keys typed into a time field since an entry began, read as one whole time from the hours on: "8:30",
@@ -52,6 +82,8 @@ struct DayHalves {
 // "00:00:00" for midnight. Parts apart by ":", "." or blanks have one or two digits each; digits without a
 // separator are read by their number: 1 or 2 the hours, 3 or 4 hours and two digits of minutes, 5 or 6 then
 // two digits of seconds. A digit after two digits of minutes begins the seconds, as a separator would.
+// The digits of the field's locale ("١٤:٣٠") count as the digits they stand for, and the words of the field's
+// form (FormWords) may stand where the form writes them ("14 h 30" where the field shows "HH 'h' mm").
 // In a field of the 12-hour clock a word for the half of the day may stand where the field shows it, after
 // the time ("2:30 PM", "2:30pm", "12:15 a.m.") or before it: with it the hours run from 1 to 12 ("12:15 AM"
 // is 00:15, "12:15 PM" 12:15, "11:59 PM" 23:59); a time without it is read on the 24-hour clock ("14:30").
@@ -62,8 +94,8 @@ struct DayHalves {
 class TypedTimeEntry {
 public:
     // `seconds`: the field shows seconds (else the seconds may only be typed as zeros); `halves`: the words
-    // of a field of the 12-hour clock.
-    explicit TypedTimeEntry(bool seconds = true, DayHalves halves = {});
+    // of a field of the 12-hour clock; `words`: the other words of the field's form.
+    explicit TypedTimeEntry(bool seconds = true, DayHalves halves = {}, FormWords words = {});
 
     // Adds a typed character; false, and the entry unchanged, for a character no time is written with.
     bool Add(QChar c);
@@ -86,10 +118,11 @@ public:
         TimeFault fault = TimeFault::Empty;
     };
     // What the entry names as a whole, once it ends.
-    Result Taken() const { return Read(Text(), m_seconds, m_halves); }
+    Result Taken() const;
     // What a whole text names as a time of day (`seconds`: the field shows seconds; `halves`: the words of a
-    // field of the 12-hour clock).
-    static Result Read(const QString& text, bool seconds, const DayHalves& halves = {});
+    // field of the 12-hour clock; `words`: the other words of the field's form).
+    static Result Read(
+        const QString& text, bool seconds, const DayHalves& halves = {}, const FormWords& words = {});
 
 private:
     struct Reading {
@@ -107,7 +140,11 @@ private:
         QString typed;
         QString word; // the half of the day's word as typed
         bool wordFirst = false; // the word was typed before the digits
+        QString formWord; // the letters of a word of the form being typed
+        bool brokenWord = false; // letters that began a word of the form ended before the word did
     };
+    // Add for every character but the letters of the form's words.
+    bool AddToClock(QChar c);
     // Reads the digits and separators of a text without a word for the half of the day.
     static Result ReadClock(const QString& text, bool seconds);
 
@@ -116,6 +153,7 @@ private:
     QList<State> m_before;
     bool m_seconds;
     DayHalves m_halves;
+    FormWords m_words;
 };
 
 // The time field of the programs' dialogs and of the tables' Hour cells. One behaviour wherever it stands:
@@ -176,6 +214,8 @@ public:
         const QString& typed, TimeFault fault, const QString& format, const DayHalves& halves = {});
     // The words of the half of the day the field shows, as its locale writes them (none: 24-hour clock).
     DayHalves Halves() const;
+    // The other words of the form the field shows.
+    FormWords Words() const { return FormWords::Of(displayFormat()); }
 
 protected:
     void focusInEvent(QFocusEvent* event) override;

@@ -614,6 +614,7 @@ TTabela::CellInfo TTabela::AskCell(int absoluteRow, int column, TLS_Typ* record)
     koReadOnly = false;
     nrTypeControl = 0;
     Alternativ = false;
+    RunCalendar = false;
     Lista.clear();
     if (OnGetAdres_pC)
         OnGetAdres_pC(*this);
@@ -626,6 +627,7 @@ TTabela::CellInfo TTabela::AskCell(int absoluteRow, int column, TLS_Typ* record)
     info.readOnly = koReadOnly;
     info.kind = nrTypeControl;
     info.alternativ = Alternativ;
+    info.runCalendar = RunCalendar;
     info.items = Lista;
     return info;
 }
@@ -860,6 +862,7 @@ void TTabela::UpdateEditControls(bool focus)
             control = m_kalendar;
         } else {
             m_dateEdit->SetDisplayFormat(ShortDateFormat());
+            m_dateEdit->SetRunCalendar(info.runCalendar);
             m_dateEdit->SetDate(value.date());
             m_dateEdit->SetFieldName(HeadingLines(m_aktSpalte).join(QLatin1Char(' ')));
             m_dateEdit->setEnabled(bound);

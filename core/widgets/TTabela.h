@@ -254,6 +254,8 @@ public:
     bool koReadOnly = false;
     int nrTypeControl = 0; // 0 number/text edit, 1 list, 2 date/time picker
     bool Alternativ = false; // list: free text in a text field; picker: time of day
+    // Date picker: a time of a run, whose calendar has no 29 February (TypedDateEdit::SetRunCalendar).
+    bool RunCalendar = false;
     QStringList Lista; // items of a list cell
     TLS_Typ* pElkopiert = nullptr; // the owner's copy record; not owned
     bool EntfernenOK = true;
@@ -322,6 +324,7 @@ private:
         bool readOnly = false;
         int kind = 0;
         bool alternativ = false;
+        bool runCalendar = false;
         QStringList items;
     };
 

@@ -2,6 +2,8 @@
 // The date field of the programs: a typed date is read when it is taken, with a calendar beside it.
 #include "TypedDateEdit.h"
 
+#include "ClickTypedTimeEdit.h"
+#include "DayNumbers.h"
 #include "KeyKinds.h"
 #include "MessageHost.h"
 #include "TextTranslation.h"
@@ -60,7 +62,7 @@ QString SeparatorKind(const QString& between)
     for (const QChar c : between) {
         if (c.isSpace())
             blank = true;
-        else
+        else if (c.category() != QChar::Other_Format) // the marks of writing direction are not seen
             marks += c;
     }
     return marks.isEmpty() && blank ? QStringLiteral(" ") : marks;
@@ -72,11 +74,56 @@ struct DateFormatParts {
     QStringList separators; // between order[i] and order[i + 1]
     bool dayName = false; // "ddd", "dddd": the weekday's name first, with the marks after it
     bool twoDigitYears = false; // "yy" without "yyyy"
+    QString lead, trail; // the marks before the first part and after the last ("." of "yyyy. MM. dd.")
+    FormWords words; // the words the format writes besides the date ("г" of "d.MM.yy 'г'.")
 };
 
-DateFormatParts ReadFormat(const QString& format)
+// A text with each whole word of `words` and the dots after it as a blank: the form's own words stand
+// where the date's parts do not.
+QString WithoutFormWords(const QString& text, const FormWords& words)
+{
+    if (words.IsEmpty())
+        return text;
+    QString rest;
+    for (qsizetype i = 0; i < text.size();) {
+        qsizetype end = i;
+        while (end < text.size() && FormWords::IsWordCharacter(text[end]))
+            ++end;
+        if (end > i && words.IsWord(text.mid(i, end - i))) {
+            while (end < text.size() && text[end] == QLatin1Char('.'))
+                ++end;
+            rest += QLatin1Char(' ');
+        } else {
+            end = std::max(end, i + 1);
+            rest += text.mid(i, end - i);
+        }
+        i = end;
+    }
+    return rest;
+}
+
+DateFormatParts ReadFormat(const QString& givenFormat)
 {
     DateFormatParts parts;
+    parts.words = FormWords::Of(givenFormat, false);
+    // The quoted words are read as the blanks that stand for them in a typed text.
+    QString format;
+    {
+        bool inQuote = false;
+        QString quote;
+        for (const QChar c : givenFormat) {
+            if (c == QLatin1Char('\'')) {
+                if (inQuote)
+                    format += QLatin1Char('\'') + WithoutFormWords(quote, parts.words) + QLatin1Char('\'');
+                quote.clear();
+                inQuote = !inQuote;
+            } else if (inQuote) {
+                quote += c;
+            } else {
+                format += c;
+            }
+        }
+    }
     bool quoted = false;
     bool fourDigitYears = false;
     bool afterDayName = false;
@@ -109,6 +156,8 @@ DateFormatParts ReadFormat(const QString& format)
         if (part) {
             if (!parts.order.empty() && !afterDayName)
                 parts.separators << SeparatorKind(between);
+            else if (parts.order.empty() && !parts.dayName)
+                parts.lead = SeparatorKind(between);
             parts.order.push_back(*part);
             afterDayName = false;
             between.clear();
@@ -116,6 +165,7 @@ DateFormatParts ReadFormat(const QString& format)
         i += run;
     }
     parts.twoDigitYears = !fourDigitYears;
+    parts.trail = SeparatorKind(between);
     return parts;
 }
 
@@ -129,7 +179,7 @@ bool IsAsciiDigit(QChar c)
 struct DateTokens {
     QStringList tokens;
     QStringList separators; // between tokens[i] and tokens[i + 1]
-    bool clean = true;
+    QString lead, trail; // before the first token and after the last
 };
 
 DateTokens Tokenize(const QString& text)
@@ -149,7 +199,7 @@ DateTokens Tokenize(const QString& text)
         } else {
             if (kind == Kind::None) {
                 if (leading)
-                    t.clean = t.clean && between.trimmed().isEmpty();
+                    t.lead = between;
                 else
                     t.separators << between;
                 between.clear();
@@ -163,7 +213,10 @@ DateTokens Tokenize(const QString& text)
     }
     if (kind != Kind::None)
         t.tokens << token;
-    t.clean = t.clean && between.trimmed().isEmpty();
+    if (t.tokens.isEmpty())
+        t.lead = between;
+    else
+        t.trail = between;
     return t;
 }
 
@@ -230,7 +283,8 @@ void TypedDateEdit::SetDate(const QDate& date)
     if (!date.isValid())
         return;
     // The run counts 29 February as 1 March.
-    const QDate shown = m_runCalendar && date.month() == 2 && date.day() == 29 ? date.addDays(1) : date;
+    const QDate shown
+        = m_runCalendar && !IsRunCalendarDate(date.year(), date.month(), date.day()) ? date.addDays(1) : date;
     m_date = std::clamp(shown, m_minimum, m_maximum);
     ShowDate();
 }
@@ -281,8 +335,13 @@ PartsRead ReadDateParts(
     const QString& text, const QString& format, int nearYear, int& day, int& month, int& year)
 {
     const DateFormatParts parts = ReadFormat(format);
-    DateTokens typed = Tokenize(text);
-    if (!typed.clean || parts.order.empty())
+    DateTokens typed = Tokenize(WithoutFormWords(text, parts.words));
+    // Before and after the date nothing but blanks, or the marks the format writes there.
+    const auto endOk = [](const QString& typedEnd, const QString& formEnd) {
+        const QString kind = SeparatorKind(typedEnd);
+        return kind.isEmpty() || kind == QStringLiteral(" ") || kind == formEnd;
+    };
+    if (!endOk(typed.lead, parts.lead) || !endOk(typed.trail, parts.trail) || parts.order.empty())
         return PartsRead::NotInForm;
     // The weekday's name where the format begins with one may be typed or left out.
     if (parts.dayName && !typed.tokens.isEmpty() && NameNumber(DayNames, typed.tokens.front()) > 0) {
@@ -424,7 +483,7 @@ TypedDateEdit::TextCheck TypedDateEdit::Check(const QString& text, QDate& date) 
     date = QDate(year, month, day);
     if (!date.isValid())
         return QDate(year, month, 1).isValid() ? TextCheck::NoSuchDay : TextCheck::NoDate;
-    if (m_runCalendar && month == 2 && day == 29)
+    if (m_runCalendar && !IsRunCalendarDate(year, month, day))
         return TextCheck::NotInRunCalendar;
     if (date < m_minimum || date > m_maximum)
         return TextCheck::OutOfRange;
@@ -622,7 +681,7 @@ void TypedDateEdit::OpenCalendar()
     calendar->setSelectedDate(typed.isValid() ? std::clamp(typed, m_minimum, m_maximum) : m_date);
     layout->addWidget(calendar);
     auto pick = [this, popup](const QDate& date) {
-        if (m_runCalendar && date.month() == 2 && date.day() == 29) {
+        if (m_runCalendar && !IsRunCalendarDate(date.year(), date.month(), date.day())) {
             popup->close();
             Tell(RefusalText(DateText(date, m_format), TextCheck::NotInRunCalendar));
             return;

@@ -17,11 +17,13 @@ class QToolButton;
 // A date is read in the shown format's order of day, month and year, the month by its number or by its
 // English name, whole or cut after three letters or more ("Jul", "July"), the parts apart by the format's
 // own mark or by blanks ("20 Jul 2023", "15 July 2023" and "15 07 2023" in a field that shows "d MMM yyyy";
-// "20/7/2023" and "20 Jul 2023" in one that shows "dd/MM/yyyy", but not "20-7-2023"); where the format
-// writes four digits of the year, the year is typed with four. A text that is no such date, one with a year
-// of fewer digits, a date outside the allowed range, or 29 February in a field of a run's calendar
-// (SetRunCalendar), is refused with a message that names the field, the reason, the format and the range,
-// and the date taken before stays. The calendar button opens a month calendar limited to the same
+// "20/7/2023" and "20 Jul 2023" in one that shows "dd/MM/yyyy", but not "20-7-2023"); the words and marks
+// the format writes around the parts may be typed or left out ("2023. 07. 20." and "2023.07.20" for
+// "yyyy. MM. dd.", "20.07.2023 г." for "d.MM.yyyy 'г'."), so that a field reads every text it shows; where
+// the format writes four digits of the year, the year is typed with four. A text that is no such date, one
+// with a year of fewer digits, a date outside the allowed range, or 29 February in a field of a run's
+// calendar (SetRunCalendar), is refused with a message that names the field, the reason, the format and the
+// range, and the date taken before stays. The calendar button opens a month calendar limited to the same
 // range. The click that brings the focus in, a click while nothing has been typed over the date, the first
 // click after a refusal and a double click select the whole date, so that a date typed next replaces it
 // instead of joining a refused text; a drag keeps what it selected, and a click into a typed text (or a

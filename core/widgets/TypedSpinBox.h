@@ -6,12 +6,16 @@
 
 // A spin box for a whole number in its range that tells each refusal as every number edit does (CellEditing):
 // - A key, paste (keys, the field's menu, the middle button) or drop that leaves no whole number behind is
-//   undone, text and caret as before, and told once: a held key does not bring a box per repeat.
+//   refused and told once: a held key does not bring a box per repeat.
 // - A text that is a whole number but lies outside the range (or no text at all) is refused when the field is
-//   left or Enter is pressed: the field shows its old value again and the refusal is told. Enter then stays
-//   in the field, so that a dialog is not closed with a value its user did not see.
-// Only the digits 0 to 9 and a leading sign are read, never under the process locale (no group separators).
-// What the program sets is not checked.
+//   left or Enter is pressed. Enter then stays in the field, so that a dialog is not closed with a value its
+//   user did not see.
+// A refusal ends the entry it belongs to: the field gets back the value it held before the entry began (the
+// first key, paste or drop since the field was entered, took its last entry or was given a value otherwise),
+// all of it selected, and valueChanged() tells its owner of it; the message names that value. Escape during
+// an entry gives back that value as well (and goes on to the window when the field shows it already). Texts
+// are read by the programs' whole-number reader: the digits 0 to 9 and a leading sign, never under the
+// process locale ("1,500" is no whole number, as it is 1.5 everywhere). What the program sets is not checked.
 class TypedSpinBox : public QSpinBox {
     Q_OBJECT
 
@@ -23,6 +27,9 @@ public:
 
 protected:
     QValidator::State validate(QString& input, int& position) const override;
+    int valueFromText(const QString& text) const override;
+    // Nothing to mend: no group separator is taken out of a text.
+    void fixup(QString& input) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -37,7 +44,15 @@ private:
     // False when the text is a value of the field.
     bool RefuseLeftText();
     void Tell(const QString& reason);
+    // A user's edit begins: the value before it is the entry's start unless an entry is under way.
+    void BeginEntry();
+    // After a refusal: the value of the entry's start (the value shown, when no entry is under way) back in
+    // the field.
+    void GiveBackEntry();
 
     bool m_userEdit = false; // a user's edit is being delivered
     mutable QString m_refused; // the text the check refused during it
+    bool m_inEntry = false; // an entry is under way
+    int m_entryStart = 0; // the value before it
+    bool m_restoring = false; // GiveBackEntry is at work
 };

@@ -2,9 +2,9 @@
 #include "XmlDoctypeCheck.h"
 
 #include <QIODevice>
+#include <QStringConverter>
 #include <QStringList>
 #include <QXmlStreamReader>
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -12,51 +12,32 @@ namespace {
 
 const QString kRefused = QStringLiteral("DOCTYPE and entity declarations are not allowed");
 
-// Reads the prolog character by character. Characters outside ASCII become one placeholder: the markup
-// the scan looks for is ASCII in every encoding read.
+bool IsXmlSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+}
+
+// Reads the prolog of a decoded text character by character. Characters outside ASCII become one
+// placeholder: the markup the scan looks for is ASCII.
 class PrologScan {
 public:
-    // Takes the next bytes; true once the scan has come to its answer.
-    bool Feed(QByteArrayView bytes)
+    // Takes the next characters; true once the scan has come to its answer.
+    bool Feed(QStringView text)
     {
-        for (const char b : bytes) {
+        for (const QChar c : text) {
             if (m_state == State::Done)
                 return true;
-            m_unit[m_unitBytes++] = static_cast<unsigned char>(b);
-            if (m_width == 0) {
-                if (m_unitBytes < 4)
-                    continue;
-                DetectEncoding();
-                // The four bytes read so far are taken again as units of the width found.
-                const std::array<unsigned char, 4> first = m_unit;
-                m_unitBytes = 0;
-                for (unsigned char c : first)
-                    if (TakeByte(c))
-                        return true;
+            // A byte order mark the decoder left: the parser skips it as well.
+            if (m_characters == 0 && c == QChar(0xFEFF))
                 continue;
-            }
-            if (m_unitBytes == m_width) {
-                m_unitBytes = 0;
-                if (Take(UnitCharacter()))
-                    return true;
-            }
+            if (Take(c.unicode() < 0x80 ? char(c.unicode()) : kOther))
+                return true;
         }
         return m_state == State::Done;
     }
 
-    // The end of the data: a file of fewer than four bytes is read as single bytes.
-    void Finish()
-    {
-        if (m_width == 0) {
-            const std::array<unsigned char, 4> first = m_unit;
-            const int count = m_unitBytes;
-            m_width = 1;
-            m_unitBytes = 0;
-            for (int i = 0; i < count && m_state != State::Done; ++i)
-                TakeByte(first[size_t(i)]);
-        }
-        m_state = State::Done;
-    }
+    // The end of the text.
+    void Finish() { m_state = State::Done; }
 
     QString Problem() const
     {
@@ -86,46 +67,6 @@ public:
 private:
     enum class State { Misc, Lt, Bang, Pi, Comment, Doctype, Done };
 
-    void DetectEncoding()
-    {
-        const auto& u = m_unit;
-        if ((u[0] == 0 && u[1] == 0 && u[2] == 0xFE && u[3] == 0xFF)
-            || (u[0] == 0 && u[1] == 0 && u[2] == 0 && u[3] == '<')) {
-            m_width = 4;
-            m_bigEndian = true;
-        } else if ((u[0] == 0xFF && u[1] == 0xFE && u[2] == 0 && u[3] == 0)
-            || (u[0] == '<' && u[1] == 0 && u[2] == 0 && u[3] == 0)) {
-            m_width = 4;
-            m_bigEndian = false;
-        } else if ((u[0] == 0xFE && u[1] == 0xFF) || (u[0] == 0 && u[1] == '<')) {
-            m_width = 2;
-            m_bigEndian = true;
-        } else if ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == '<' && u[1] == 0)) {
-            m_width = 2;
-            m_bigEndian = false;
-        } else {
-            m_width = 1;
-        }
-    }
-
-    bool TakeByte(unsigned char b)
-    {
-        m_unit[m_unitBytes++] = b;
-        if (m_unitBytes < m_width)
-            return false;
-        m_unitBytes = 0;
-        return Take(UnitCharacter());
-    }
-
-    // The unit just read as an ASCII character, or kOther.
-    char UnitCharacter() const
-    {
-        quint32 value = 0;
-        for (int i = 0; i < m_width; ++i)
-            value = (value << 8) | m_unit[size_t(m_bigEndian ? i : m_width - 1 - i)];
-        return value < 0x80 ? char(value) : kOther;
-    }
-
     static bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
     // One character of the prolog; true once the answer is known.
@@ -136,8 +77,7 @@ private:
             ++m_line;
         switch (m_state) {
         case State::Misc:
-            // A byte order mark: three bytes in UTF-8, one unit in UTF-16 and UTF-32.
-            if (IsSpace(c) || (c == kOther && m_characters <= (m_width == 1 ? 3 : 1)))
+            if (IsSpace(c))
                 return false;
             if (c == '<') {
                 m_state = State::Lt;
@@ -263,10 +203,6 @@ private:
     static constexpr char kOther = char(0x80);
 
     State m_state = State::Misc;
-    int m_width = 0; // bytes of one character unit: 1, 2 or 4; 0 until the first four bytes are read
-    bool m_bigEndian = false;
-    std::array<unsigned char, 4> m_unit {};
-    int m_unitBytes = 0;
     qint64 m_characters = 0;
     qint64 m_line = 1;
     int m_mark = 0;
@@ -279,6 +215,51 @@ private:
     bool m_entity = false, m_attlist = false, m_element = false, m_notation = false;
 };
 
+// The encoding the XML `declaration` ("<?xml", white space, pseudo-attributes, "?>") names, as the reader
+// takes it: a name of letters, digits, ".", "_" and "-" beginning with a letter; empty when it names none
+// (the reader then keeps the encoding it began with, or refuses a name of other characters).
+QString DeclaredEncoding(QStringView declaration)
+{
+    qsizetype i = 5;
+    const auto space = [&] {
+        while (i < declaration.size() && IsXmlSpace(declaration[i]))
+            ++i;
+    };
+    while (i < declaration.size()) {
+        space();
+        const qsizetype nameStart = i;
+        while (i < declaration.size() && !IsXmlSpace(declaration[i]) && declaration[i] != u'='
+            && declaration[i] != u'?')
+            ++i;
+        const QStringView name = declaration.sliced(nameStart, i - nameStart);
+        space();
+        if (name.isEmpty() || i >= declaration.size() || declaration[i] != u'=')
+            return {};
+        ++i;
+        space();
+        if (i >= declaration.size() || (declaration[i] != u'"' && declaration[i] != u'\''))
+            return {};
+        const QChar quote = declaration[i++];
+        const qsizetype valueStart = i;
+        while (i < declaration.size() && declaration[i] != quote)
+            ++i;
+        if (i >= declaration.size())
+            return {};
+        const QStringView value = declaration.sliced(valueStart, i - valueStart);
+        ++i;
+        if (name != u"encoding")
+            continue;
+        const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+        if (value.isEmpty() || !letter(value[0]))
+            return {};
+        for (const QChar c : value)
+            if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'.' && c != u'_' && c != u'-')
+                return {};
+        return value.toString();
+    }
+    return {};
+}
+
 QString Answer(const PrologScan& scan, qint64* line)
 {
     if (line)
@@ -286,27 +267,147 @@ QString Answer(const PrologScan& scan, qint64* line)
     return scan.Problem();
 }
 
+QString EncodingProblem(const QString& problem, qint64* line)
+{
+    if (line)
+        *line = 1;
+    return problem;
+}
+
 } // namespace
+
+QString XmlTextDecoder::Decode(QByteArrayView bytes)
+{
+    switch (m_stage) {
+    case Stage::Start:
+        m_bytes.append(bytes);
+        // The reader chooses the encoding once it holds four bytes.
+        if (m_bytes.size() < 4)
+            return {};
+        m_first = QStringDecoder(
+            QStringConverter::encodingForData(m_bytes, char16_t('<')).value_or(QStringConverter::Utf8));
+        m_firstText = m_first.decode(m_bytes);
+        m_stage = Stage::Declaration;
+        return Resolve(false);
+    case Stage::Declaration:
+        m_bytes.append(bytes);
+        m_firstText += m_first.decode(bytes);
+        return Resolve(false);
+    case Stage::Body:
+        return Body(m_decoder.decode(bytes));
+    case Stage::Refused:
+        break;
+    }
+    return {};
+}
+
+QString XmlTextDecoder::Finish()
+{
+    // Fewer than four bytes: the reader reads nothing of them.
+    if (m_stage == Stage::Start)
+        m_stage = Stage::Body;
+    if (m_stage == Stage::Declaration)
+        return Resolve(true);
+    return {};
+}
+
+QString XmlTextDecoder::Resolve(bool atEnd)
+{
+    static constexpr QStringView kDeclaration = u"<?xml";
+    const auto settle = [this](QString text, QStringDecoder decoder) {
+        m_decoder = std::move(decoder);
+        m_bytes = QByteArray();
+        m_firstText.clear();
+        m_stage = Stage::Body;
+        return text;
+    };
+    const QStringView start = QStringView(m_firstText).first(std::min(m_firstText.size(), qsizetype(6)));
+    if (!kDeclaration.startsWith(start.first(std::min(start.size(), qsizetype(5))))
+        || (start.size() == 6 && !IsXmlSpace(start[5])))
+        return settle(m_firstText, std::move(m_first)); // no declaration: the first encoding stays
+    if (start.size() < 6 && !atEnd)
+        return {};
+    const qsizetype close
+        = start.size() < 6 ? -1 : m_firstText.indexOf(u"?>", std::max(qsizetype(5), m_searched - 1));
+    m_searched = m_firstText.size();
+    if (close < 0)
+        return atEnd ? settle(m_firstText, std::move(m_first)) : QString();
+    const qsizetype end = close + 2;
+    const QString name = DeclaredEncoding(QStringView(m_firstText).first(end));
+    if (name.isEmpty())
+        return settle(m_firstText, std::move(m_first));
+    QStringDecoder declared(name.toLatin1().constData());
+    if (!declared.isValid()) {
+        m_problem
+            = QStringLiteral("its XML declaration names the encoding \"%1\", which is not known").arg(name);
+        m_stage = Stage::Refused;
+        m_bytes = QByteArray();
+        m_firstText.clear();
+        return {};
+    }
+    // Decoded again from the first byte; the declaration's characters are dropped from that text.
+    const QString declaration = m_firstText.first(end);
+    const QByteArray bytes = m_bytes;
+    m_skip = end;
+    settle({}, std::move(declared));
+    return declaration + Body(m_decoder.decode(bytes));
+}
+
+QString XmlTextDecoder::Body(QString text)
+{
+    if (m_skip > 0) {
+        const qsizetype dropped = std::min(m_skip, text.size());
+        text.remove(0, dropped);
+        m_skip -= dropped;
+    }
+    return text;
+}
+
+XmlText ReadXmlText(QByteArrayView content)
+{
+    XmlText read;
+    XmlTextDecoder decoder;
+    read.text = decoder.Decode(content);
+    read.text += decoder.Finish();
+    if (!decoder.Problem().isEmpty()) {
+        read.problem = EncodingProblem(decoder.Problem(), &read.line);
+        read.text.clear();
+        return read;
+    }
+    PrologScan scan;
+    if (!scan.Feed(read.text))
+        scan.Finish();
+    read.problem = Answer(scan, &read.line);
+    if (!read.problem.isEmpty())
+        read.text.clear();
+    return read;
+}
 
 QString XmlDoctypeProblem(QByteArrayView content, qint64* line)
 {
-    PrologScan scan;
-    if (!scan.Feed(content))
-        scan.Finish();
-    return Answer(scan, line);
+    XmlText read = ReadXmlText(content);
+    if (line)
+        *line = read.line;
+    return read.problem;
 }
 
 QString XmlDoctypeProblem(QIODevice& device, qint64* line)
 {
     const qint64 start = device.pos();
+    XmlTextDecoder decoder;
     PrologScan scan;
     bool done = false;
     char block[65536];
     while (!done) {
         const qint64 read = device.read(block, sizeof block);
+        const QString text = read > 0 ? decoder.Decode(QByteArrayView(block, read)) : decoder.Finish();
+        if (!decoder.Problem().isEmpty()) {
+            device.seek(start);
+            return EncodingProblem(decoder.Problem(), line);
+        }
+        done = scan.Feed(text);
         if (read <= 0)
             break;
-        done = scan.Feed(QByteArrayView(block, read));
     }
     if (!done)
         scan.Finish();

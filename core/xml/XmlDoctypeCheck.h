@@ -2,26 +2,75 @@
 // The programs write their XML without a document type declaration and read none. A DOCTYPE declares
 // entities and attribute defaults that an XML parser expands as it reads: a few kB of declarations and
 // references become gigabytes of text or attributes in the document tree, and parameter entities are
-// expanded while the declaration itself is still being read. So every XML file the programs read is
-// checked before a parser sees it: its prolog (what comes before the root element) is read as plain
-// characters, and a DOCTYPE there refuses the file, with a text that names what it declares.
+// expanded while the declaration itself is still being read. So every XML file the programs read passes
+// one gate before a parser sees it: its bytes are decoded to text as the parser would decode them, the
+// prolog of that text (what comes before the root element) is read as plain characters, and a DOCTYPE
+// there refuses the file, with a text that names what it declares. The parser is then handed that text,
+// never the bytes: Qt's reader reads a text as it stands and takes no encoding from its declaration, so
+// what the gate read is what the parser reads, whatever encoding the file names.
 #pragma once
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
+#include <QStringView>
 #include <QtGlobal>
 
 class QIODevice;
 class QXmlStreamReader;
 
-// Why the XML `content` is refused: "DOCTYPE and entity declarations are not allowed: it holds a <!DOCTYPE>
-// with <!ENTITY> and <!ATTLIST> declarations" (naming the kinds of declaration found); empty when its prolog
-// holds no DOCTYPE. UTF-8 and the other encodings that keep ASCII as it is, UTF-16 and UTF-32 (told by a
-// byte order mark or by how "<?" is written) are read. `line` receives the line of "<!DOCTYPE" (0 when
-// there is none). The scan ends at the root element: its cost is that of the prolog, not of the document.
+// Decodes the bytes of an XML file as Qt's XML reader decodes them when it is handed the bytes: the first
+// four bytes choose the encoding (a byte order mark, or how "<" is written in UTF-16 or UTF-32; UTF-8
+// otherwise). An XML declaration that names an encoding switches to it: the reader decodes the file again
+// from its first byte in that encoding and goes on at the character where the declaration ended. The text
+// is put together the same way: the declaration as first decoded, the rest in the encoding it names. For
+// any file whose declaration is written in the encoding it names, that is the file decoded in it.
+class XmlTextDecoder {
+public:
+    // The text of `bytes`, which follow the bytes given before, as far as it is known yet.
+    QString Decode(QByteArrayView bytes);
+    // The rest of the text once every byte has been given.
+    QString Finish();
+    // Why the text cannot be read: the declaration names an encoding no decoder knows (the reader refuses
+    // such a file too); empty otherwise. Once it is set, nothing more is decoded.
+    const QString& Problem() const { return m_problem; }
+
+private:
+    enum class Stage { Start, Declaration, Body, Refused };
+    QString Resolve(bool atEnd);
+    QString Body(QString text);
+
+    Stage m_stage = Stage::Start;
+    QByteArray m_bytes; // every byte read while the encoding is not settled
+    QStringDecoder m_first; // the encoding the first bytes show
+    QString m_firstText; // the text decoded in it so far
+    qsizetype m_searched = 0; // characters of m_firstText searched for the declaration's end
+    QStringDecoder m_decoder; // the encoding of the text from the declaration's end on
+    qsizetype m_skip = 0; // characters of m_decoder's text not yet dropped: those of the declaration
+    QString m_problem;
+};
+
+// The XML `content` as its parser is to read it, or why it is refused.
+struct XmlText {
+    QString text; // the whole text, decoded as XmlTextDecoder does; empty when refused
+    // "DOCTYPE and entity declarations are not allowed: it holds a <!DOCTYPE> with <!ENTITY> and <!ATTLIST>
+    // declarations" (naming the kinds of declaration found) for a DOCTYPE in the prolog, or the decoder's
+    // problem; empty when the text may be parsed.
+    QString problem;
+    qint64 line = 0; // of "<!DOCTYPE" (1 for an encoding that cannot be read); 0 when not refused
+};
+
+// Decodes `content` and reads its prolog; the parser is to be handed `text` (QXmlStreamReader(QString),
+// QDomDocument::setContent(QString)), never `content`. The scan ends at the root element: its cost is that of
+// the prolog, not of the document; the decoding takes two bytes a character.
+XmlText ReadXmlText(QByteArrayView content);
+
+// Why the XML `content` is refused (ReadXmlText's problem); empty when it may be parsed. `line` receives the
+// line of the refusal (0 when there is none).
 QString XmlDoctypeProblem(QByteArrayView content, qint64* line = nullptr);
-// The same for the XML read from `device` from where it stands; the device is put back there afterwards
-// (it must be able to seek).
+// The same for the XML read from `device` from where it stands, decoded block by block up to the root
+// element; the device is put back there afterwards (it must be able to seek). A streaming reader that
+// follows is to be fed what an XmlTextDecoder makes of the same bytes.
 QString XmlDoctypeProblem(QIODevice& device, qint64* line = nullptr);
 
 // For a streaming reader's current token: the same refusal for a token only a DOCTYPE makes (the DTD

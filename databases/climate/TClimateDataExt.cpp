@@ -8,6 +8,7 @@
 #include "DayNumbers.h"
 #include "FileRoutines.h"
 #include "SorvaneBinding.h"
+#include "TPQTable.h"
 #include "TextTranslation.h"
 #include "UnitSystem.h"
 
@@ -49,14 +50,12 @@ QByteArray LibraryName(const QString& fileName)
     return QFile::encodeName(fileName);
 }
 
-// A number typed by the user: "," is read as the decimal separator, never the process locale.
+// A number typed by the user, by the programs' reader: "," is read as the decimal separator, never the
+// process locale, and never as a group separator.
 std::optional<double> ReadNumber(const QString& text)
 {
-    QString t = text.trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double value = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(value))
+    double value = 0;
+    if (!ParseFloatComma(text.trimmed(), value) || !std::isfinite(value))
         return std::nullopt;
     return value;
 }
@@ -133,6 +132,31 @@ QString RefusedSetupValue(const int* ids, const std::vector<double>& values)
     return {};
 }
 
+// A temperature [°C] as the current unit system writes it, with its unit.
+QString ShownTemperature(double celsius)
+{
+    const double shown = IsIPUnits() ? ConvertUnits(kQuantityTemperature, false, celsius) : celsius;
+    return QLocale::c().toString(shown, 'g', 6) + QLatin1Char(' ') + QuantityUnitText(kQuantityTemperature);
+}
+
+} // namespace
+
+QString SineCurveTemperatureRefusal(const QString& mean, const QString& amplitude, bool constant)
+{
+    const double meanSI = CurrentToSI(kQuantityTemperature, ReadNumber(mean).value_or(0.0));
+    const double amplitudeSI
+        = constant ? 0.0 : CurrentToSI(kQuantityTemperatureDifference, ReadNumber(amplitude).value_or(0.0));
+    // The curve swings by the amplitude to either side of its mean.
+    const double lowest = meanSI - std::fabs(amplitudeSI);
+    if (lowest >= kSineCurveLowestTemperature)
+        return {};
+    return ClimateText(ClimateMessage::InvalidSineCurveParameter) + QLatin1Char(' ')
+        + TranslateFormat(QStringLiteral("the curve's temperature falls to %s, below absolute zero (%s)."),
+            ShownTemperature(lowest), ShownTemperature(kSineCurveLowestTemperature));
+}
+
+namespace {
+
 // The values of a derived climate and its type, built from the side's settings.
 struct DerivedSetup {
     int type = 4;
@@ -149,6 +173,10 @@ DerivedSetup SineCurveSetup(IClimate& climate)
     const int choice = climate.GetWTAMoistureLoadID();
     s.values[0] = choice;
     if (choice == 4) {
+        const QString refused = SineCurveTemperatureRefusal(
+            climate.GetWTATempMean(), climate.GetWTATempAmpl(), climate.GetWTAIsTempConstant());
+        if (!refused.isEmpty())
+            throw ClimateError(refused);
         s.values[1] = ReadNumber(climate.GetWTARHMean()).value_or(0.0) / 100.0;
         s.values[2]
             = climate.GetWTAIsRHConstant() ? 0.0 : ReadNumber(climate.GetWTARHAmpl()).value_or(0.0) / 100.0;

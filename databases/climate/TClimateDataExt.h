@@ -171,6 +171,15 @@ std::shared_ptr<IClimateDataExt> OpenClimateFile(const QString& fileName, const 
 std::shared_ptr<IClimateDataExt> OpenDerivedClimate(IClimate& climate, const QString& outdoorFile,
     double startDate, double tempShift, const TGeographicDataEvent& geoData);
 
+// The lowest temperature a sine curve of the user's may reach: absolute zero [°C].
+inline constexpr double kSineCurveLowestTemperature = -273.15;
+// Why the user's temperature sine curve cannot be run: its mean less its amplitude (0 with `constant`) falls
+// below absolute zero. The mean and the amplitude are texts in the current unit system, read as a run reads
+// them (a text that cannot be read counts as 0). The message is "Invalid input at Sine curve parameter;"
+// with the lowest temperature and the limit in the current unit system; empty for a curve that can be run.
+// The one check of the climate window and of the opening of a run's climate.
+QString SineCurveTemperatureRefusal(const QString& mean, const QString& amplitude, bool constant);
+
 // The pattern of a stream's date text (GetDateText): the system's short date, a blank, "hh:nn:ss".
 QString ClimateDateTimePattern();
 

@@ -454,6 +454,14 @@ QWidget* TFormClimate::BuildTemperaturePages()
     connect(m_chxWTATConstant, &QCheckBox::clicked, this, [this](bool checked) {
         if (!m_climate)
             return;
+        // The amplitude that comes back with an unchecked box may take the curve below absolute zero.
+        const QString refused
+            = SineCurveTemperatureRefusal(m_climate->GetWTATempMean(), m_climate->GetWTATempAmpl(), checked);
+        if (!refused.isEmpty()) {
+            m_chxWTATConstant->setChecked(!checked);
+            ShowWarning(refused);
+            return;
+        }
         m_climate->SetWTAIsTempConstant(checked);
         LoadCurves();
         ShowTemperatureSettings();
@@ -1060,6 +1068,25 @@ void TFormClimate::StoreWTACell(bool temperature, int row, const QString& text)
         const double value = double(QDate(1899, 12, 30).daysTo(date));
         temperature ? m_climate->SetWTATempMaxDate(value) : m_climate->SetWTARHMaxDate(value);
     } else if (temperature) {
+        // A curve that would fall below absolute zero is refused as a run refuses it; the cell shows the
+        // value that stands again.
+        const QString mean = row == 0 ? text : m_climate->GetWTATempMean();
+        const QString amplitude = row == 1 ? text : m_climate->GetWTATempAmpl();
+        const QString refused
+            = SineCurveTemperatureRefusal(mean, amplitude, m_climate->GetWTAIsTempConstant());
+        if (!refused.isEmpty()) {
+            const QString stored = row == 0 ? m_climate->GetWTATempMean() : m_climate->GetWTATempAmpl();
+            const QString field
+                = m_etbWTATemp->item(row, 0) != nullptr ? m_etbWTATemp->item(row, 0)->text() : QString();
+            QMetaObject::invokeMethod(
+                this,
+                [this, field, refused, stored] {
+                    ShowTemperatureSettings();
+                    ShowWarning(CellEditing::RefusalMessage(field, refused, stored));
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         row == 0 ? m_climate->SetWTATempMean(text) : m_climate->SetWTATempAmpl(text);
     } else {
         row == 0 ? m_climate->SetWTARHMean(text) : m_climate->SetWTARHAmpl(text);
@@ -1208,8 +1235,14 @@ void TFormClimate::ShowHumiditySettings()
         m_coxASHACH->setCurrentIndex(construction);
         m_wedASHACH->SetReadOnly(!AirChangeRateEditable(construction));
         m_wedASHACH->setText(AirChangeRateText(construction, m_climate->GetASH160AirChangeRate()));
-        // Shown to the volume's precision; the stored text stays until the user types another.
-        m_wedASHVolume->setText(ShownQuantityText(kVolume, m_climate->GetASH160Volume()));
+        // Shown to the volume's precision; the stored text stays until the user types another. A text being
+        // typed that reads as the stored volume stays as typed: "7," is the start of 7,5, and a text shown
+        // without its decimal separator would read as another number once the next digit comes.
+        double typed = 0;
+        double stored = 0;
+        if (!ParseFloatComma(m_wedASHVolume->text(), typed)
+            || !ParseFloatComma(m_climate->GetASH160Volume(), stored) || typed != stored)
+            m_wedASHVolume->setText(ShownQuantityText(kVolume, m_climate->GetASH160Volume()));
         break;
     }
     default:
@@ -1313,13 +1346,17 @@ void TFormClimate::wedCENTempExit()
     if (!m_climate)
         return;
     if (!m_viewerVariant) {
-        // A text the change handler did not store is told, and the temperature that stands is shown again.
+        // A text the change handler did not store is told, and the temperature that stood before the entry
+        // began is stored and shown again (not a part typed on the way, which the handler took).
         const QString typed = m_wedCENTemp->text();
         const QString stored = m_climate->GetEN13788Temp();
         if (typed != stored && !EN13788TemperatureAccepted(typed)) {
-            m_wedCENTemp->setText(stored);
+            const QString before = CellEditing::Of(*m_wedCENTemp).EntryStart();
+            const QString kept = EN13788TemperatureAccepted(before) ? before : stored;
+            m_climate->SetEN13788Temp(kept);
+            m_wedCENTemp->setText(kept);
             ShowWarning(CellEditing::RefusalMessage(
-                TranslateText("Indoor Temp."), EN13788TemperatureRefusal(typed), stored));
+                TranslateText("Indoor Temp."), EN13788TemperatureRefusal(typed), kept));
         }
         if (const auto correction = EN13788TemperatureCorrection(m_climate->GetEN13788Temp()))
             m_wedCENTemp->setText(*correction);

@@ -22,6 +22,9 @@ public:
     virtual ~ICalculationForm() = default;
     // After every output step (also the one at time 0); answers whether the run is stopped.
     virtual bool ShowProgress(TVELMCalc1D& solver, const RunProgress& progress) = 0;
+    // Once, when the run has ended and before its end is reported (its statistics stored, a stop told in a
+    // message): whatever shows the progress shows that of the last output step from then on.
+    virtual void RunEnding(TVELMCalc1D& /*solver*/) { }
     // Once, after the run's statistics were stored.
     virtual void RunFinished(TVELMCalc1D& solver) = 0;
     // Whether the run was stopped (the solver's terminate flag).

@@ -555,6 +555,10 @@ void TRechObjectNew::OnStepDone(TVELMCalc1D& solver, const StepOutput& out, bool
 
 void TRechObjectNew::OnRunFinished(TVELMCalc1D& solver, const RunStatistics& stats)
 {
+    // The window names the moment of the last output step before a message tells that the run stopped
+    // there: the date the statistics store as the stop's.
+    if (m_form)
+        m_form->RunEnding(solver);
     RunEndFacts facts;
     facts.computingDays = ComputingDays();
     facts.stopped = solver.GetTerminated();

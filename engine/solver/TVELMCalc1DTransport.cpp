@@ -501,7 +501,24 @@ auto TVELMCalc1D::HeatRows(bool coupled)
     m_stiffSurface = stiffE || stiffI;
     const double balanceE = stiffE ? surfaceBalanceFlux(0) : 0.0;
     const double balanceI = stiffI ? surfaceBalanceFlux(1) : 0.0;
-    return [ this, coupled, stiffE, stiffI, balanceE, balanceI, Dv, G ](int i) __attribute__((always_inline))
+    // The balance flux's change with the node's temperature, the node's humidity following it at the air's
+    // vapour pressure (φ = p_air / p_sat(θ), dφ/dθ = -φ p_sat' / p_sat): the vapour the node passes on keeps
+    // its pressure, what the node stores and its liquid exchanges follow φ. Into the wall through the
+    // exterior face: -k, out of it through the interior face: +k, with
+    // k = (V ξ / Δt + the liquid conductances of the node's faces) φ p_sat' / p_sat [kg/(m² s K)].
+    // Taken implicitly, it is the evaporative cooling of a surface node warmed above the air's dew point (and
+    // the condensation heating one cooled below it); taken from the lagging balance alone, it swings the
+    // node's temperature from solve to solve by far more than the step's change.
+    auto balanceSlope = [&](int side) {
+        const std::size_t u = side == 0 ? 2 : n;
+        const double liquid
+            = side == 0 ? a[2] * K[2] * r[2] + b[2] * K[1] * r[1] : b[n] * K[n - 1] * r[n - 1];
+        return (V[u] * xi[u] * m_rdt + liquid) * phi[u] * dps[u] / ps[u];
+    };
+    const double slopeE = stiffE ? balanceSlope(0) : 0.0;
+    const double slopeI = stiffI ? balanceSlope(1) : 0.0;
+    return [ this, coupled, stiffE, stiffI, balanceE, balanceI, slopeE, slopeI, Dv, G ](int i)
+        __attribute__((always_inline))
     {
         const std::size_t n = std::size_t(N);
         const std::size_t u = std::size_t(i);
@@ -509,6 +526,7 @@ auto TVELMCalc1D::HeatRows(bool coupled)
         double Li = hev[u - 1] * b[u] * gv[u - 1] - hev[u] * a[u] * gv[u];
         double s = -H[u], hw = H[u - 1], he = H[u + 1];
         double dvw = Dv(i - 1), dve = Dv(i); // vapour conductances of the latent terms
+        double stiff = 0.0; // h_ev k of the stiff faces of the node
         if (s > 0.0) {
             // A negative latent coefficient would weaken the diagonal: keep the term explicit and relax it.
             s = hw = he = 0.0;
@@ -517,10 +535,12 @@ auto TVELMCalc1D::HeatRows(bool coupled)
             if (i == 2 && stiffE) {
                 Li = hev[1] * balanceE - hev[2] * a[2] * gv[2];
                 dvw = 0.0;
+                stiff += hev[1] * slopeE;
             }
             if (i == N && stiffI) {
                 Li = hev[n - 1] * b[n] * gv[n - 1] - hev[n] * balanceI;
                 dve = 0.0;
+                stiff += hev[n] * slopeI;
             }
         }
         L[u] = Li;
@@ -545,6 +565,11 @@ auto TVELMCalc1D::HeatRows(bool coupled)
         const double S = C[u] * V[u] * m_rdt;
         t.d = b[u] * gw + a[u] * ge + S - (dvw + dve) * s;
         t.r = S * m_start.T[u] + Li - (dvw + dve) * s * T[u] - hw * dvw * T[u - 1] - he * dve * T[u + 1];
+        if (stiff != 0.0) {
+            // L(θ) = L' - h_ev k (θ - θ') of a stiff face, about the current temperature θ'.
+            t.d += stiff;
+            t.r += stiff * T[u];
+        }
         if (i == 2)
             t.r += m_qrE;
         if (i == N)

@@ -217,6 +217,13 @@ bool TForm_RechnenTimer::ShowProgress(TVELMCalc1D&, const RunProgress& progress)
     return IsStopped();
 }
 
+void TForm_RechnenTimer::RunEnding(TVELMCalc1D&)
+{
+    // The steps since the last paint may have been many: the date shown beside a message that the run
+    // stopped is the one it stopped at.
+    Paint(true);
+}
+
 void TForm_RechnenTimer::RunFinished(TVELMCalc1D&)
 {
     Paint(true);

@@ -68,6 +68,7 @@ public:
     bool MoreCases() const { return m_moreCases; }
 
     bool ShowProgress(TVELMCalc1D& solver, const RunProgress& progress) override;
+    void RunEnding(TVELMCalc1D& solver) override;
     void RunFinished(TVELMCalc1D& solver) override;
     // Shows the window, runs the case inside this call and returns the modal result: 0 after a finished
     // (or unstartable) run, MessageAnswer::Yes or MessageAnswer::YesToAll after an abort.

@@ -22,11 +22,18 @@ enum TessikResult {
     TessikArgumentError = 1, // an argument check failed (a missing array, a count, width, size, factor or
                              // profile out of range), or an unexpected internal failure
     TessikComputeError = 2 // the distribution could not be completed (too few or too many elements for
-                           // the layers, a layer whose given values cannot fill it)
+                           // the layers, a layer whose given values cannot fill it, an element of 1e-10
+                           // or less)
 };
 
-// Largest target number of elements n0 that generate and regenerate accept.
-enum TessikLimits { TessikMaxElements = 1000000 };
+// TessikMaxElements: the largest target number of elements n0 that generate and regenerate accept.
+// TessikMinElementRatio: the element floor of generate. In a layer whose outer sizes and growth factors
+// are all chosen (dmj and ej 0 on both sides; its count given or not), every element is at least the
+// smallest mean element wj / nj of that layer and the layers beside it, divided by this ratio (100),
+// unless values given for other layers leave no grid that meets it (generate then returns the first
+// grid it built). The neighbours count because across an interface the elements of both layers meet at
+// about equal size: a layer beside a thinner one starts with that layer's elements.
+enum TessikLimits { TessikMaxElements = 1000000, TessikMinElementRatio = 100 };
 
 // Both computing functions take the same arguments. Every array belongs to the caller, which allocates it
 // with the stated length; the library neither keeps nor frees it. Lengths: wj n, dmj 2n, nj n, ej 2n,
@@ -53,8 +60,9 @@ enum TessikLimits { TessikMaxElements = 1000000 };
 //             the common growth factor, would be more than 1e10 times as wide as the layer: a factor far
 //             too large for the count. For one layer whose count and outer sizes it chooses, factor 2
 //             from 81 elements on, 5 from 35. A factor somewhat below that limit is kept and can leave
-//             outer elements of 1e-10 or less (in the unit of wj): the call then fails with code 2
-//             ("Illegal leftmost element ...").
+//             outer elements of 1e-10 or less (in the unit of wj): the call then fails with code 2,
+//             "Illegal leftmost element for layer 0: 4.54747e-13, not above 1e-10: the given growth factor
+//             2 is too large for 80 elements" (a layer of 1 m, 80 elements).
 //           - a layer of one element gets the factors 1 (from regenerate only when not both are given).
 //           Compare ej on return with what was passed.
 //   kj      asymmetry: elements of the left progression minus those of the right one (-nj .. nj, with
@@ -70,7 +78,17 @@ enum TessikLimits { TessikMaxElements = 1000000 };
 // Not reentrant: the last error text is one process-wide buffer; call from one thread at a time.
 
 // Chooses every count, outer size, growth factor and asymmetry that is not given (kj is not read), then
-// the element widths; the counts sum to n0.
+// the element widths; the counts sum to n0. With nothing given but the widths (all hints 0), every n0 from
+// 3 a layer to TessikMaxElements gives a grid whose elements meet the element floor (TessikMinElementRatio);
+// it fails only where a layer's mean element wj / nj is 1e-10 or less, which no element may be
+// ("Illegal leftmost element for layer 0: 1e-10, not above 1e-10: 10000 elements are too many for a width
+// of 1e-06"). A grid whose elements meet the floor as the distribution first builds it is returned as it
+// is. Otherwise the grid is built again from the chosen outer sizes raised toward the floor, with smaller
+// growth factors fitted to them: with many elements the smallest common factor the distribution tries (1.05
+// for profile 0, 1.1 for profile 1) spans far more than a layer, and the outer sizes shrink instead (for a
+// layer of 0.24 m, to 30 nm at n0 = 500). Given values are kept as described above; a layer with some
+// given has no floor, but where the grid is built again its sides whose size and factor are both chosen
+// are raised the same way.
 TESSIK_API int32_t generate(int32_t n, const double* wj, int32_t n0, int32_t profile, double* dmj,
     int32_t* nj, double* ej, int32_t* kj, double* grid);
 

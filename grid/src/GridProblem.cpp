@@ -25,6 +25,10 @@ namespace {
     // A rest of the layer fit within this share of what the factor leaves between neighbours, (e - 1)
     // times the layer's largest element, is round-off and stays with the element next to the middle.
     constexpr double kRestShare = 1e-3;
+    // An outer size raised to the element floor lies this factor above it.
+    constexpr double kFloorMargin = 1.0 + 1e-6;
+    // The smallest raised size where the layer's mean element is larger: twice what the final check allows.
+    constexpr double kSmallestRaise = 2.0 * kTiny;
 
     constexpr std::array<TuningConstants, 2> kProfiles = { {
         { 3, 0.35, 0.25, 0.7, 0.25, 0.25, 1.2, 1.05, 1.05, 1.7, 3e-12 },
@@ -99,12 +103,14 @@ namespace {
 
 } // namespace
 
-std::string MessageArg::Text() const
+std::string MessageArg::Text(char conversion) const
 {
     std::array<char, 400> buffer {}; // fixed notation of the largest double needs about 316 characters
-    const auto result = m_isInteger
-        ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), m_integer)
-        : std::to_chars(buffer.data(), buffer.data() + buffer.size(), m_real, std::chars_format::fixed, 6);
+    char* const first = buffer.data();
+    char* const last = buffer.data() + buffer.size();
+    const auto result = m_isInteger ? std::to_chars(first, last, m_integer)
+        : conversion == 'g'         ? std::to_chars(first, last, m_real, std::chars_format::general, 6)
+                                    : std::to_chars(first, last, m_real, std::chars_format::fixed, 6);
     if (result.ec != std::errc())
         return "?";
     return std::string(buffer.data(), result.ptr);
@@ -115,9 +121,10 @@ std::string FormatMessage(std::string_view pattern, std::initializer_list<Messag
     std::string text;
     auto next = args.begin();
     for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 'd' || pattern[i + 1] == 'f')
+        if (pattern[i] == '%' && i + 1 < pattern.size()
+            && (pattern[i + 1] == 'd' || pattern[i + 1] == 'f' || pattern[i + 1] == 'g')
             && next != args.end()) {
-            text += next->Text();
+            text += next->Text(pattern[i + 1]);
             ++next;
             ++i;
         } else {
@@ -372,15 +379,157 @@ double GridProblem::LargestElement(int32_t i) const
 // ---------------------------------------------------------------------------------------------------------
 // Automatic distribution
 
-void GridProblem::Generate()
+void GridProblem::Distribute()
 {
     AssignInitialCounts();
     MatchInterfaces();
     ChooseGrowthFactors();
     BalanceCounts();
+}
+
+void GridProblem::GenerateWithoutFloor()
+{
+    Distribute();
+    FitLayers();
+    BuildWidths();
+}
+
+void GridProblem::Generate()
+{
+    Distribute();
+    // The common factor starts at the profile's start factor and only grows. Where its progressions
+    // overfill a layer of many elements, the outer sizes shrink instead, with the count exponentially: a
+    // single layer of 0.24 m with 500 elements gets outer elements of 30 nm, with 735 of 1e-10 m and less,
+    // which the final check refuses. A grid that meets the element floor is kept as it is built. Otherwise
+    // it is built again from outer sizes raised toward the floor, with the factors fitted to them: first
+    // every chosen side, then, should given values in a layer keep that from succeeding or from meeting
+    // the floor, only the layers with nothing given. Failing those, the first grid built stands, or the
+    // failure of the first raise is reported.
+    const std::vector<double> sizes = m_size;
+    const std::vector<double> factors = m_factor;
+    const std::vector<int64_t> asymmetries = m_asym;
+    std::vector<std::vector<double>> tried;
+    std::optional<GridError> failure;
+    bool failureUnraised = false;
+    std::optional<GridProblem> firstBuilt;
+    for (FloorRaise raise : { FloorRaise::None, FloorRaise::ChosenSides, FloorRaise::FreeLayers }) {
+        m_size = sizes;
+        m_factor = factors;
+        m_asym = asymmetries;
+        RaiseToElementFloor(raise);
+        if (std::find(tried.begin(), tried.end(), m_size) != tried.end())
+            continue; // the same start as an attempt before, and so the same outcome
+        tried.push_back(m_size);
+        try {
+            FitLayers();
+            BuildWidths();
+        } catch (const GridError& error) {
+            if (error.Code() != TessikComputeError)
+                throw;
+            if (!failure || failureUnraised) {
+                failure = error;
+                failureUnraised = raise == FloorRaise::None;
+            }
+            continue;
+        }
+        if (MeetsElementFloor())
+            return;
+        if (!firstBuilt)
+            firstBuilt = *this;
+    }
+    if (firstBuilt) {
+        *this = std::move(*firstBuilt);
+        return;
+    }
+    throw *failure;
+}
+
+void GridProblem::FitLayers()
+{
     for (int32_t i = 0; i < m_n; ++i)
         FitLayer(i);
-    BuildWidths();
+}
+
+bool GridProblem::NothingGiven(int32_t i) const
+{
+    return !SizeGiven(2 * i) && !SizeGiven(2 * i + 1) && !FactorGiven(2 * i) && !FactorGiven(2 * i + 1);
+}
+
+double GridProblem::MeanElement(int32_t i) const
+{
+    return m_width[i] / static_cast<double>(m_count[i]);
+}
+
+double GridProblem::ElementFloor(int32_t i) const
+{
+    // Across an interface the elements of both layers meet at equal size, so a layer beside a thinner one
+    // starts with that layer's elements: the floor follows the smallest mean element of the three.
+    double mean = MeanElement(i);
+    if (i > 0)
+        mean = std::min(mean, MeanElement(i - 1));
+    if (i + 1 < m_n)
+        mean = std::min(mean, MeanElement(i + 1));
+    return mean / static_cast<double>(TessikMinElementRatio);
+}
+
+bool GridProblem::MeetsElementFloor() const
+{
+    int64_t p = 0;
+    for (int32_t i = 0; i < m_n; ++i) {
+        const int64_t m = m_count[i];
+        if (NothingGiven(i)) {
+            const double floor = ElementFloor(i);
+            const auto first = m_elements.begin() + p;
+            if (!(*std::min_element(first, first + m) >= floor))
+                return false;
+        }
+        p += m;
+    }
+    return true;
+}
+
+void GridProblem::RaiseToElementFloor(FloorRaise raise)
+{
+    if (raise == FloorRaise::None)
+        return;
+    // ChosenSides: every outer size whose value and factor are both chosen is raised; FreeLayers: only those
+    // of the layers with nothing given. A size is raised at the component's surface to
+    // 1/100 of its layer's mean element, at an interface to 1/100 of the smaller mean element of the two
+    // layers, the same on both sides so that the elements that meet there stay equal. Each lies at or above
+    // the floor of its layer; the margin keeps the fit's round-off from taking the outer element below it,
+    // and where the mean element leaves room the size stays above the final check's 1e-10. In a layer with
+    // given values the raise helps its chosen side, while its given ones stay as they are.
+    auto target = [](double mean) {
+        return std::max(
+            kFloorMargin * mean / static_cast<double>(TessikMinElementRatio), std::min(kSmallestRaise, mean));
+    };
+    for (int32_t i = 0; i < m_n; ++i) {
+        if (raise == FloorRaise::FreeLayers && !NothingGiven(i))
+            continue;
+        const double left = i > 0 ? std::min(MeanElement(i - 1), MeanElement(i)) : MeanElement(i);
+        const double right = i + 1 < m_n ? std::min(MeanElement(i), MeanElement(i + 1)) : MeanElement(i);
+        if (!SizeGiven(2 * i) && !FactorGiven(2 * i))
+            m_size[2 * i] = std::max(m_size[2 * i], target(left));
+        if (!SizeGiven(2 * i + 1) && !FactorGiven(2 * i + 1))
+            m_size[2 * i + 1] = std::max(m_size[2 * i + 1], target(right));
+    }
+}
+
+std::string GridProblem::SmallSizeCause(int64_t side) const
+{
+    const int32_t i = static_cast<int32_t>(side / 2);
+    const int64_t m = m_count[i];
+    if (SizeGiven(side) && m_size[side] == m_givenSize[side])
+        return "the given size is too small";
+    if (m_width[i] / static_cast<double>(m) <= kTiny)
+        return FormatMessage("%d elements are too many for a width of %g", { m, m_width[i] });
+    if (FactorGiven(side))
+        return FormatMessage(
+            "the given growth factor %g is too large for %d elements", { m_givenFactor[side], m });
+    return FormatMessage(
+        "the values given for the layer leave it no larger one (%d elements in a width of %g, "
+        "growth factor %g)",
+        { m, m_width[i], m_factor[side] });
 }
 
 void GridProblem::AssignInitialCounts()
@@ -1084,10 +1233,15 @@ void GridProblem::BuildWidths()
             Fail(TessikComputeError, "Illegal number of elements for layer %d: %d", { i, m });
         if (k > m || k < -m)
             Fail(TessikComputeError, "Illegal asymmetry parameter for layer %d: %d", { i, k });
+        // The size itself, in a form that shows it (4.2e-11, not 0.000000), and why it came out so small.
         if (!(m_size[2 * i] > kTiny))
-            Fail(TessikComputeError, "Illegal leftmost element for layer %d: %f", { i, m_size[2 * i] });
+            Fail(TessikComputeError,
+                "Illegal leftmost element for layer %d: %g, not above 1e-10: " + SmallSizeCause(2 * i),
+                { i, m_size[2 * i] });
         if (!(m_size[2 * i + 1] > kTiny))
-            Fail(TessikComputeError, "Illegal rightmost element for layer %d: %f", { i, m_size[2 * i + 1] });
+            Fail(TessikComputeError,
+                "Illegal rightmost element for layer %d: %g, not above 1e-10: " + SmallSizeCause(2 * i + 1),
+                { i, m_size[2 * i + 1] });
         if (!(m_factor[2 * i] >= 1.0))
             Fail(TessikComputeError, "Illegal expansion factor for layer %d: %f", { i, m_factor[2 * i] });
         if (!(m_factor[2 * i + 1] >= 1.0))

@@ -29,7 +29,8 @@ private:
     TessikResult m_code;
 };
 
-// One argument of a message text: "%d" takes an integer, "%f" a double (six decimals, C locale).
+// One argument of a message text: "%d" takes an integer, "%f" a double (six decimals), "%g" a double in
+// six significant digits, exponent form where that is shorter (4.2e-11); all in the C locale.
 class MessageArg {
 public:
     MessageArg(int32_t value)
@@ -47,7 +48,7 @@ public:
         , m_real(value)
     {
     }
-    std::string Text() const;
+    std::string Text(char conversion) const;
 
 private:
     bool m_isInteger;
@@ -55,7 +56,7 @@ private:
     double m_real = 0.0;
 };
 
-// Fills the "%d" and "%f" places of pattern in order; independent of the process locale.
+// Fills the "%d", "%f" and "%g" places of pattern in order; independent of the process locale.
 std::string FormatMessage(std::string_view pattern, std::initializer_list<MessageArg> args = {});
 
 // Tuning constants of one profile.
@@ -108,8 +109,12 @@ public:
     // Output arrays that are not read: only checked to be present.
     void RequireOutput(const void* array, std::string_view name, int64_t length) const;
 
-    // Automatic distribution: chooses whatever is not given, then the element widths.
+    // Automatic distribution: chooses whatever is not given, then the element widths, whose elements meet
+    // the element floor of Tessik.h where the layers allow.
     void Generate();
+    // The grid as the distribution first builds it, before the element floor is looked at: what Generate
+    // returns whenever that grid meets the floor.
+    void GenerateWithoutFloor();
     // Completion of layers with given counts and asymmetries, then the element widths.
     void Regenerate();
 
@@ -118,18 +123,31 @@ public:
 
 private:
     enum class FitOutcome { AdjustSizes, Finished };
+    // Which chosen outer sizes a build of the grid raises toward the element floor.
+    enum class FloorRaise { None, ChosenSides, FreeLayers };
 
-    // Automatic distribution, in calling order.
+    // Automatic distribution, in calling order: Distribute runs the four steps up to the balanced counts.
+    void Distribute();
     void AssignInitialCounts();
     void MatchInterfaces();
     void ChooseGrowthFactors();
     void BalanceCounts();
+    void FitLayers();
     void FitLayer(int32_t i);
     FitOutcome SolveFactor(int32_t i);
     void AdjustSizes(int32_t i);
     // Stretches the chosen progressions of a fitted layer over the width the fit left unfilled, where that
     // rest is more than round-off.
     void FillRest(int32_t i);
+    // The element floor of the layers whose outer sizes and factors are all chosen: met by the elements
+    // built, and the raise of their outer sizes that makes it so.
+    bool NothingGiven(int32_t i) const;
+    double MeanElement(int32_t i) const;
+    double ElementFloor(int32_t i) const;
+    bool MeetsElementFloor() const;
+    void RaiseToElementFloor(FloorRaise raise);
+    // Why an outer size failed the final check, for its message.
+    std::string SmallSizeCause(int64_t side) const;
     // Completion of given layers.
     void PrepareGivenLayers();
     void SizesFromFactors(int32_t i);

@@ -223,12 +223,12 @@ const FailureCase kFailures[] = {
         [](GridCall& c) {
             c.dmj = { 1e-11, 0.005, 0.005, 0.005 };
         },
-        2, "Illegal leftmost element for layer 0: 0.000000" },
+        2, "Illegal leftmost element for layer 0: 1e-11, not above 1e-10: the given size is too small" },
     { "rightmost element too small", Export::Regenerate,
         [](GridCall& c) {
             c.dmj = { 0.005, 0.005, 0.005, 1e-12 };
         },
-        2, "Illegal rightmost element for layer 1: 0.000000" },
+        2, "Illegal rightmost element for layer 1: 1e-12, not above 1e-10: the given size is too small" },
     { "odd count minus asymmetry with given sizes", Export::Regenerate,
         [](GridCall& c) {
             c.dmj = { 0.005, 0.005, 0.005, 0.005 };

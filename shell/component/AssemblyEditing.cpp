@@ -13,7 +13,9 @@
 #include "UnitSystem.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace assembly {
 
@@ -78,10 +80,18 @@ GridCountView SyncGridCount(const TBauteil_LS& component)
 bool StoreUserGridCount(TBauteil_LS& component, const QString& text, QString& replacement)
 {
     replacement.clear();
-    bool ok = false;
-    const qlonglong value = QLocale::c().toLongLong(text.trimmed(), &ok);
-    if (!ok)
-        return false;
+    // The programs' whole-number reader: no group separators ("1,500" is 1.5, no count of elements). Digits
+    // beyond its 32 bits are a number above the limit all the same.
+    const QString trimmed = text.trimmed();
+    int32_t value = 0;
+    if (!qstr::ParseIntRange(
+            std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), trimmed, value)) {
+        const QString digits = trimmed.startsWith(QLatin1Char('+')) ? trimmed.mid(1) : trimmed;
+        if (digits.isEmpty()
+            || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return false;
+        value = std::numeric_limits<int32_t>::max();
+    }
     if (value > kMaxUserGridElements) {
         replacement = QString::number(kMaxUserGridElements);
         component.SetSmallInt(TBauteil_LS::fNumberOfGridElements, int16_t(kMaxUserGridElements));

@@ -1226,6 +1226,10 @@ void TForm_Bauteile::LoadPages()
     double inclination = 90;
     if (qstr::ParseFloatRange(c.GetString(TBauteil_LS::fInclination), inclination, 0, 90))
         m_lastInclination = c.GetString(TBauteil_LS::fInclination).trimmed();
+    // The field holds as many characters as the record stores: a longer number typed is refused as it is
+    // typed, never cut to another number when it is stored.
+    if (const TLSO_Typ* field = c.FieldData(TBauteil_LS::fInclination))
+        edit1->setMaxLength(std::max(1, field->Size()));
     edit1->setText(m_lastInclination);
     const bool heightShown = inclination >= kHorizontalInclination;
     ImageAuswahl_GebHoehe->parentWidget()->setVisible(heightShown);

@@ -473,11 +473,19 @@ QWidget* TForm_Bauteile::BuildTablePanel(QWidget* page)
             t.pC = { t.pEl, t.Spalte - 1 };
     };
     Tabela6->OnGet_koReadOnly = [](TTabela& t) { t.koReadOnly = t.Spalte != 1; };
-    Tabela6->OnUstawPar_ED = [](TTabela& t) {
-        if (t.Spalte == 1)
-            t.EditFeld->SetRange(ckFloat, 0, 1e30, kQuantityLength);
-        else
+    Tabela6->OnUstawPar_ED = [this](TTabela& t) {
+        if (t.Spalte != 1) {
             t.EditFeld->SetRange(ckNone, 0, 0);
+            return;
+        }
+        // Within the layer, as the placing takes a depth: the thickness in the unit the table shows. A
+        // layer whose thickness does not read places no position at any depth.
+        double thickness = 0;
+        const TSchicht* layer = CurrentLayer();
+        if (layer != nullptr && layer->MonitorDepthLimit(thickness))
+            t.EditFeld->SetRange(ckFloat, 0, thickness);
+        else
+            t.EditFeld->SetRange(ckFloat, 0, 1e30, kQuantityLength);
     };
     Tabela6->OnZmianaEdit = [this](TTabela& t) {
         TSchicht* layer = CurrentLayer();

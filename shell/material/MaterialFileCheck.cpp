@@ -70,11 +70,12 @@ bool CheckMaterialFile(const QString& fileName, QString& error)
         return fail(
             TranslateText(QStringLiteral("the file is larger than %1 MB")).arg(kMaxImportFileSize >> 20));
 
-    // A DOCTYPE is refused before the reader below would expand what it declares.
-    qint64 doctypeLine = 0;
-    if (const QString doctype = XmlDoctypeProblem(QByteArrayView(bytes), &doctypeLine); !doctype.isEmpty())
-        return fail(doctype, doctypeLine);
-    QXmlStreamReader xml(bytes);
+    // A DOCTYPE is refused before the reader below would expand what it declares; the reader reads the text
+    // the check read.
+    const XmlText text = ReadXmlText(QByteArrayView(bytes));
+    if (!text.problem.isEmpty())
+        return fail(text.problem, text.line);
+    QXmlStreamReader xml(text.text);
     bool rootSeen = false;
     int points = 0;
     while (!xml.atEnd()) {

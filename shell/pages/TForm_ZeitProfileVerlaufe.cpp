@@ -245,6 +245,8 @@ void TForm_ZeitProfileVerlaufe::WireTable()
         if (t.Spalte == kColumnDate || t.Spalte == kColumnHour) {
             t.nrTypeControl = 2;
             t.Alternativ = t.Spalte == kColumnHour;
+            // The profiles' dates are the run's: the date cell refuses those its input check refuses.
+            t.RunCalendar = true;
         }
     };
     tabela1->OnCreate_pEL

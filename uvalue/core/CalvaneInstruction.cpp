@@ -62,17 +62,23 @@ TInstruction ParseInstructionText(const QString& text)
     return instruction;
 }
 
-std::optional<int> ReadHostLanguageId(const QString& optionsFile)
+std::optional<int> ReadHostLanguageId(const QString& optionsFile, QString* refused)
 {
+    if (refused)
+        refused->clear();
     QFile file(optionsFile);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    const QByteArray content = file.readAll();
-    // A file with a DOCTYPE is none the program wrote: it is not parsed.
-    if (!XmlDoctypeProblem(QByteArrayView(content)).isEmpty())
+    // A file with a DOCTYPE is none the program wrote: it is not parsed. The parser reads the text the check
+    // read.
+    const XmlText content = ReadXmlText(QByteArrayView(file.readAll()));
+    if (!content.problem.isEmpty()) {
+        if (refused)
+            *refused = QStringLiteral("%1: %2 (line %3)").arg(optionsFile, content.problem).arg(content.line);
         return std::nullopt;
+    }
     QDomDocument document;
-    if (!document.setContent(content))
+    if (!document.setContent(content.text))
         return std::nullopt;
     const QDomElement first = document.documentElement().firstChildElement();
     if (first.isNull())

@@ -30,5 +30,7 @@ void ParseCalvaneInstruction(const QStringList& lines, TInstruction& instruction
 TInstruction ParseInstructionText(const QString& text);
 
 // The host's language number: the text of the first "LanID" element below the first child of the options
-// file's root; empty when the file is missing, not XML, or holds no integer there.
-std::optional<int> ReadHostLanguageId(const QString& optionsFile);
+// file's root; empty when the file is missing, not XML, or holds no integer there. A file refused before it
+// is parsed (a DOCTYPE, an encoding that cannot be read) is named in `refused` with the reason; that is
+// cleared otherwise.
+std::optional<int> ReadHostLanguageId(const QString& optionsFile, QString* refused = nullptr);

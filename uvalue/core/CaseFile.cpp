@@ -321,17 +321,16 @@ CaseLoadResult LoadCaseFile(const QString& fileName, const QString& exchangeFold
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             throw LoadError(TranslateFormat(QStringLiteral("File \"%s\" not found."), fileName));
-        const QByteArray content = file.readAll();
-        // A DOCTYPE is refused before the parser would expand what it declares.
-        qint64 doctypeLine = 0;
-        if (const QString doctype = XmlDoctypeProblem(QByteArrayView(content), &doctypeLine);
-            !doctype.isEmpty())
-            throw LoadError(QStringLiteral("%1 (line %2)").arg(doctype).arg(doctypeLine));
+        // A DOCTYPE is refused before the parser would expand what it declares; the parser reads the text the
+        // check read, whatever encoding the file names.
+        const XmlText content = ReadXmlText(QByteArrayView(file.readAll()));
+        if (!content.problem.isEmpty())
+            throw LoadError(QStringLiteral("%1 (line %2)").arg(content.problem).arg(content.line));
         QDomDocument document;
         QString parseMessage;
         int line = 0;
         int column = 0;
-        if (!document.setContent(content, &parseMessage, &line, &column))
+        if (!document.setContent(content.text, &parseMessage, &line, &column))
             throw LoadError(TranslateFormat(
                 QStringLiteral("XML error in line %d, column %d: %s"), line, column, parseMessage));
         const QDomElement root = document.documentElement();

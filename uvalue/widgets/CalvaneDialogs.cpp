@@ -33,14 +33,12 @@ QString NumberText(double value)
     return QString::fromLatin1(buffer, ptr - buffer);
 }
 
-// A non-negative resistance from the edit's text, "," read as "."; empty when it does not read.
+// A non-negative resistance from the edit's text, read as the edit reads what is typed into it (the
+// programs' reader: "," taken as ".", a sign allowed); empty when it does not read.
 std::optional<double> Resistance(const QString& text)
 {
-    const QByteArray bytes = text.trimmed().replace(QLatin1Char(','), QLatin1Char('.')).toLatin1();
     double value = 0;
-    const char* end = bytes.constData() + bytes.size();
-    const auto [ptr, ec] = std::from_chars(bytes.constData(), end, value);
-    if (bytes.isEmpty() || ec != std::errc() || ptr != end || !std::isfinite(value) || value < 0)
+    if (!CommaTextToFloat(text.trimmed(), value) || !std::isfinite(value) || value < 0)
         return std::nullopt;
     return value;
 }

@@ -54,6 +54,7 @@
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -342,7 +343,12 @@ TFormMainCalvane::TFormMainCalvane(CalvanePaths paths, QWidget* parent)
     // The host's language: 0 is German (its language file, if installed, and the German guide), others
     // English.
     m_helpFile = QDir(m_paths.programFolder).filePath(QStringLiteral("Calvane_en.html"));
-    if (const auto id = ReadHostLanguageId(m_paths.hostOptionsFile); id && *id == 0) {
+    QString refused;
+    const std::optional<int> languageId = ReadHostLanguageId(m_paths.hostOptionsFile, &refused);
+    // The host's file stays as it is; the tool starts in English and says why.
+    if (!refused.isEmpty())
+        std::fprintf(stderr, "Calvane: VELM's options file is not read: %s\n", qPrintable(refused));
+    if (languageId && *languageId == 0) {
         const QString german = QDir(m_paths.programFolder).filePath(QStringLiteral("calvane.ger"));
         if (QFileInfo::exists(german))
             SetLanguageFile(german);

@@ -189,11 +189,17 @@ void TFormMainPlintor::ReadHostOptions()
     QFile file;
     if (!OpenRegularFile(file, m_paths.hostOptionsFile))
         return;
-    // A file with a DOCTYPE is none VELM wrote: it is not parsed.
-    if (!XmlDoctypeProblem(file).isEmpty())
+    // A file with a DOCTYPE is none VELM wrote: it is not parsed, and the viewer says so and starts with its
+    // own settings. The parser reads the text the check read, whatever encoding the file names.
+    const XmlText content = ReadXmlText(QByteArrayView(file.readAll()));
+    if (!content.problem.isEmpty()) {
+        std::fprintf(stderr, "Plintor: VELM's options file is not read: %s: %s (line %lld)\n",
+            qPrintable(m_paths.hostOptionsFile), qPrintable(content.problem),
+            static_cast<long long>(content.line));
         return;
+    }
     QDomDocument doc;
-    if (!doc.setContent(&file))
+    if (!doc.setContent(content.text))
         return;
     const QDomElement first = doc.documentElement().firstChildElement();
     if (first.isNull())

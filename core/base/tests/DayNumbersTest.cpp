@@ -337,3 +337,25 @@ TEST(DayClimateFileType, ByExtension)
 }
 
 } // namespace
+
+// The dates a run takes are exactly those its 365-day calendar gives a day number: every day of the
+// Gregorian calendar but 29 February, in common and leap years and at the turns of the centuries.
+TEST(RunCalendar, TakesTheDatesThatHaveADayNumber)
+{
+    int taken = 0;
+    for (const int year : { 1900, 2000, 2023, 2024, 2100 })
+        for (int month = 0; month <= 13; ++month)
+            for (int day = 0; day <= 32; ++day) {
+                uint8_t code = 0;
+                long double dayNumber = 0;
+                const bool hasDay = DateToJulian(day, month, year, code, dayNumber, false, 0.0);
+                ASSERT_EQ(IsRunCalendarDate(year, month, day), hasDay) << day << "." << month << "." << year;
+                const bool gregorian
+                    = month >= 1 && month <= 12 && day >= 1 && day <= GregorianDaysInMonth(year, month);
+                if (gregorian)
+                    EXPECT_EQ(IsRunCalendarDateTime(EncodeDateTime(year, month, day, 13.5)), hasDay)
+                        << day << "." << month << "." << year;
+                taken += hasDay ? 1 : 0;
+            }
+    EXPECT_EQ(taken, 5 * 365);
+}

@@ -2,26 +2,35 @@
 // Tests of the script runner and of the database connection: stock and user files, views, versions.
 #include "DatabaseConnection.h"
 #include "MaterialDescriptors.h"
+#include "OtherUser.h"
 #include "SqlHelpers.h"
 #include "SqlScript.h"
 #include "TPQTable.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -592,19 +601,64 @@ void LeaveLockOfEndedProcess(const QString& lockFile)
     ASSERT_TRUE(QFileInfo(lockFile).isFile());
 }
 
-// Lock files that no running program holds and that a start can neither take nor remove: a folder, a link
-// to nothing or to a folder, the lock of an ended process that this user may not remove. The start is
-// refused at once (not after the build lock's long wait for another program) with the lock file named,
-// and the lock stays as it is. The lock that cannot be removed: run as root (who may remove anything the
-// permission bits guard), another user's lock in a folder that keeps each user's files (the sticky bit,
-// as in /tmp), opened by an unprivileged user; run as another user, a lock in a folder it may not write.
+// A process of another program that runs while it lives (`sleep`), as a lock left behind may name one
+// whose number came free and was given again.
+class OtherProgram {
+public:
+    OtherProgram()
+    {
+        m_process.start(QStringLiteral("sleep"), { QStringLiteral("600") });
+        m_started = m_process.waitForStarted(30000);
+    }
+    ~OtherProgram()
+    {
+        m_process.kill();
+        m_process.waitForFinished(30000);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+    qint64 Pid() const { return m_started ? m_process.processId() : 0; }
+
+private:
+    QProcess m_process;
+    bool m_started = false;
+};
+
+// Writes at `lockFile` what a start of VELM (program "velm") writes there when it takes the lock, naming
+// process `pid` of this machine, without taking its file lock, dated `age` [s] ago.
+void WriteLockNaming(const QString& lockFile, qint64 pid, int age = 0)
+{
+    QFile file(lockFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray::number(pid) + "\nvelm\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(
+        file.setFileTime(QDateTime::currentDateTime().addSecs(-age), QFileDevice::FileModificationTime));
+}
+
+// Lock files that no program holds (no file lock taken on them, no running program at the process they
+// name) and that a start neither takes nor removes: a folder, a link to nothing or to a folder, an empty
+// file, a file or a link to a freshly written file that is no lock, the lock of an ended process that this
+// user may not remove, a lock past its stale age naming a live process of another program that this user
+// may not remove. The start is refused at once (not after the build lock's long wait for another program)
+// with the lock file named and what it is, tells no wait for another program, and the lock stays as it is.
+// The locks that cannot be removed: run as root (who may remove anything the permission bits guard),
+// another user's lock in a folder that keeps each user's files (the sticky bit, as in /tmp), opened by an
+// unprivileged user; run as another user, a lock in a folder it may not write.
 TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
 {
+    OtherProgram sleeping;
+    ASSERT_GT(sleeping.Pid(), 0) << "sleep did not start";
+    const auto writeFile = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
     const struct {
         const char* what;
         std::function<void(const QString& lockFile, const QString& folder)> make;
         bool unprivileged; // opened by a user who may not remove the lock
-        const char* reason; // pattern of what the message says the lock file is
+        std::string reason; // pattern of what the message says the lock file is
     } rows[] = {
         { "a folder", [](const QString& lock, const QString&) { ASSERT_TRUE(QDir().mkpath(lock)); }, false,
             "it is a folder" },
@@ -624,37 +678,78 @@ TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
                     ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
             },
             false, "it is a link to a folder" },
+        { "an empty file", [&writeFile](const QString& lock, const QString&) { writeFile(lock, {}); }, false,
+            "it is an empty file" },
+        { "a file that is no lock",
+            [&writeFile](const QString& lock, const QString&) { writeFile(lock, "some notes\n"); }, false,
+            "it is a file that is no lock" },
+        { "a link to a freshly written file that is no lock",
+            [&writeFile](const QString& lock, const QString& folder) {
+                const QString target = QDir(folder).filePath(QStringLiteral("notes.txt"));
+                writeFile(target, "written just now\n");
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
+            },
+            false, "it is a link to a file that is no lock" },
+        { "a link to an empty file",
+            [&writeFile](const QString& lock, const QString& folder) {
+                const QString target = QDir(folder).filePath(QStringLiteral("empty"));
+                writeFile(target, {});
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
+            },
+            false, "it is a link to an empty file" },
         { "the lock of an ended process this user may not remove",
             [](const QString& lock, const QString&) { LeaveLockOfEndedProcess(lock); }, true,
             "it was left by process [0-9]+, which has ended" },
+        { "a lock past its stale age naming a live process of another program, which this user may not "
+          "remove",
+            [&sleeping](const QString& lock, const QString&) { WriteLockNaming(lock, sleeping.Pid(), 181); },
+            true, "its process " + std::to_string(sleeping.Pid()) + " does not hold it" },
     };
+    const bool root = ::geteuid() == 0;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         QTemporaryDir data;
         QTemporaryDir outside;
         ASSERT_TRUE(data.isValid() && outside.isValid());
+        if (row.unprivileged && root) {
+            // The folder is opened to all below: the folders on its way must be within that user's reach.
+            const std::string unreachable
+                = other_user::CannotReach({ { QFileInfo(data.path()).absolutePath(), X_OK } });
+            if (!unreachable.empty()) {
+                std::printf("skipped: \"%s\": %s\n", row.what, unreachable.c_str());
+                continue;
+            }
+        }
         const QString user = data.filePath(DefaultUserDatabaseFileName());
         const QString lockFile = data.filePath(StockDatabaseFileName() + QStringLiteral(".lock"));
         row.make(lockFile, outside.path());
         if (HasFatalFailure())
             return;
-        const bool root = ::geteuid() == 0;
         if (row.unprivileged) {
             // Root: a folder everyone writes that keeps each user's files (the sticky bit). Another user: a
             // folder it may not write.
             ASSERT_EQ(::chmod(QFile::encodeName(data.path()).constData(), root ? 01777 : 0500), 0);
         }
         const QString linkTarget = QFileInfo(lockFile).symLinkTarget();
-        // In a child process: the unprivileged user cannot be left again.
+        const QByteArray bytes = QFileInfo(lockFile).isFile() ? Bytes(lockFile) : QByteArray();
+        // In a child process: the unprivileged user cannot be left again. A wait for another program told
+        // on the way fails the run.
         EXPECT_EXIT(
             {
-                if (row.unprivileged && root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                if (row.unprivileged && root && !other_user::Become())
                     std::_Exit(2);
                 DatabaseConnection db;
+                QStringList told;
+                db.SetWaitHooks(
+                    { .began = [&told](const QString& what) { told << what; }, .waiting = {}, .ended = {} });
                 QString error;
                 const bool opened = db.Open(user, false, error);
                 std::fprintf(stderr, "%s\n", error.toUtf8().constData());
-                std::_Exit(opened ? 1 : 0);
+                for (const QString& what : told)
+                    std::fprintf(stderr, "told: %s\n", what.toUtf8().constData());
+                std::_Exit(opened || !told.isEmpty() ? 1 : 0);
             },
             ::testing::ExitedWithCode(0),
             std::string("The database's lock file \"VELM_Stock\\.sqlite\\.lock\" cannot be taken or removed "
@@ -666,7 +761,219 @@ TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
         const QFileInfo after(lockFile);
         EXPECT_TRUE(after.isSymLink() || after.exists());
         EXPECT_EQ(after.symLinkTarget(), linkTarget);
+        if (after.isFile()) {
+            EXPECT_EQ(Bytes(lockFile), bytes);
+        }
         EXPECT_FALSE(QFileInfo::exists(data.filePath(StockDatabaseFileName())));
+    }
+}
+
+// A lock that a program may hold is waited for as before, the wait told, until it goes: one whose file lock
+// is taken, also where it names a live process of another program or nothing at all, and one naming a
+// running program of the name it gives (which may be taking it just now) without its file lock.
+TEST_F(DatabaseFolder, ALockThatAProgramMayHoldIsWaitedFor)
+{
+    OtherProgram sleeping;
+    ASSERT_GT(sleeping.Pid(), 0) << "sleep did not start";
+    const QString lockFile = StockFile() + QStringLiteral(".lock");
+    // Takes the file lock of the lock file as its holder does.
+    const auto holdFileLock = [&lockFile](int& fd) {
+        fd = ::open(QFile::encodeName(lockFile).constData(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    };
+    const std::string self = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString();
+    const struct {
+        const char* what;
+        QByteArray content; // what the lock file says
+        bool fileLock; // its file lock taken
+    } rows[] = {
+        { "held, naming a live process of another program",
+            QByteArray::number(sleeping.Pid()) + "\nvelm\n" + QSysInfo::machineHostName().toUtf8() + "\n",
+            true },
+        { "held, and empty", {}, true },
+        { "naming a running program of its name, without its file lock",
+            QByteArray::number(QCoreApplication::applicationPid()) + "\n" + QByteArray(self.c_str()) + "\n"
+                + QSysInfo::machineHostName().toUtf8() + "\n",
+            false },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile::remove(StockFile());
+        QFile::remove(UserFile());
+        {
+            QFile file(lockFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(row.content), row.content.size());
+        }
+        int fd = -1;
+        if (row.fileLock)
+            holdFileLock(fd);
+        if (HasFatalFailure())
+            return;
+        QStringList began;
+        int polls = 0;
+        DatabaseConnection db;
+        db.SetWaitHooks({ .began = [&began](const QString& what) { began << what; },
+            .waiting =
+                [&] {
+                    // The holder lets go once the start has waited a while (past the moment in which a lock
+                    // that no program holds is named).
+                    if (++polls == 200) {
+                        QFile::remove(lockFile);
+                        if (fd >= 0)
+                            ::close(fd);
+                        fd = -1;
+                    }
+                },
+            .ended = {} });
+        QString error;
+        EXPECT_TRUE(db.Open(UserFile(), false, error)) << error.toStdString();
+        if (fd >= 0)
+            ::close(fd);
+        EXPECT_GE(polls, 200);
+        EXPECT_EQ(began,
+            QStringList { QStringLiteral("Waiting for another program, which is building the database file. "
+                                         "File: \"")
+                + StockFile() + QLatin1Char('"') });
+    }
+}
+
+// Makes a folder below `base` whose path, `base` taken with its links resolved, is `length` bytes long
+// (ASCII names of at most 200 characters), and returns it.
+QString MakeFolderOfLength(const QString& base, qsizetype length)
+{
+    QString path = QFileInfo(base).canonicalFilePath();
+    while (path.size() < length) {
+        const qsizetype rest = length - path.size() - 1; // after the separator
+        qsizetype name = std::min<qsizetype>(rest, 200);
+        if (rest - name == 1)
+            --name; // the next name needs its separator and a character
+        EXPECT_GT(name, 0) << "no folder of " << length << " bytes below " << base.toStdString();
+        if (name <= 0)
+            break;
+        path += QLatin1Char('/') + QString(name, QLatin1Char('f'));
+    }
+    EXPECT_TRUE(QDir().mkpath(path)) << path.toStdString();
+    return path;
+}
+
+// The database (SQLite) opens no file at a path longer than kDatabasePathLimit, and says no more than
+// "unable to open database file" there. A start in a folder that long is refused before anything is built,
+// with the path's length and the limit: the stock file's path one byte past the limit, the user's file
+// whose build (under a longer temporary name) passes it, a home folder of 580 characters. Files that are
+// there already open at the limit, written and read, and one byte past it neither SQLite nor the start
+// opens them.
+TEST_F(DatabaseFolder, APathLongerThanTheDatabaseTakesIsRefusedWithItsLengthAndTheLimit)
+{
+    const qsizetype stockName = StockDatabaseFileName().size() + 1; // with its separator
+    const qsizetype limit = kDatabasePathLimit;
+    ASSERT_EQ(limit, 504);
+    const struct {
+        const char* what;
+        qsizetype folder; // the length of the folder's path [byte]
+        std::string pattern; // the refusal
+    } rows[] = {
+        { "the stock file one byte past the limit", limit - stockName + 1,
+            "The database file cannot be opened: its path is 505 bytes long, and the database opens files at "
+            "paths of at most 504 bytes\\. File: \".*/VELM_Stock\\.sqlite\"" },
+        { "the stock file at the limit, the user's file built under a longer name", limit - stockName,
+            "The database file cannot be built: its path is 503 bytes long, and the database builds files at "
+            "paths of at most 4[0-9][0-9] bytes\\. File: \".*/VELM_User\\.sqlite\"" },
+        { "a home of 580 characters", 580 + qsizetype(std::strlen("/.local/share/VELM/VELM1D")),
+            "The database file cannot be opened: its path is 623 bytes long, and the database opens files at "
+            "paths of at most 504 bytes\\. File: \".*/VELM_Stock\\.sqlite\"" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        QTemporaryDir base;
+        const QString folder = MakeFolderOfLength(base.path(), row.folder);
+        ASSERT_EQ(QFile::encodeName(folder).size(), row.folder);
+        DatabaseConnection db;
+        QString error;
+        EXPECT_FALSE(db.Open(QDir(folder).filePath(DefaultUserDatabaseFileName()), false, error));
+        EXPECT_TRUE(
+            QRegularExpression(QString::fromStdString("^" + row.pattern + "$")).match(error).hasMatch())
+            << error.toStdString();
+        EXPECT_TRUE(error.endsWith(QLatin1Char('"') + folder + QLatin1Char('/')
+            + (error.contains(QLatin1String("VELM_User")) ? DefaultUserDatabaseFileName()
+                                                          : StockDatabaseFileName())
+            + QLatin1Char('"')))
+            << error.toStdString();
+        // Nothing built, nothing left.
+        EXPECT_EQ(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        // The build on its own says the same.
+        if (row.folder == limit - stockName) {
+            EXPECT_FALSE(BuildUserDatabase(QDir(folder).filePath(DefaultUserDatabaseFileName()), error));
+            EXPECT_TRUE(error.startsWith(
+                QLatin1String("The database file cannot be built: its path is 503 bytes long")))
+                << error.toStdString();
+        }
+    }
+
+    // Files built in a short folder, then taken to the limit by the folder's new name.
+    QTemporaryDir base;
+    constexpr qsizetype kLastName = 100;
+    const QString parent = MakeFolderOfLength(base.path(), limit - stockName - 1 - kLastName);
+    const QString built = QDir(parent).filePath(QStringLiteral("s"));
+    ASSERT_TRUE(QDir().mkpath(built));
+    {
+        DatabaseConnection db;
+        QString error;
+        ASSERT_TRUE(db.Open(QDir(built).filePath(DefaultUserDatabaseFileName()), false, error))
+            << error.toStdString();
+    }
+    QString folder = built;
+    for (const qsizetype last : { kLastName, kLastName + 1 }) {
+        SCOPED_TRACE(std::to_string(last) + " characters of the last folder's name");
+        const QString renamed = QDir(parent).filePath(QString(last, QLatin1Char('g')));
+        ASSERT_TRUE(QDir().rename(folder, renamed));
+        folder = renamed;
+        const QString stock = QDir(folder).filePath(StockDatabaseFileName());
+        const qsizetype length = QFile::encodeName(stock).size();
+        ASSERT_EQ(length, limit + (last - kLastName));
+        DatabaseConnection db;
+        QString error;
+        const bool opened = db.Open(QDir(folder).filePath(DefaultUserDatabaseFileName()), false, error);
+        if (length <= limit) {
+            ASSERT_TRUE(opened) << error.toStdString();
+            EXPECT_GT(Value(db, QStringLiteral("SELECT COUNT(*) FROM Material")).toInt(), 0);
+            EXPECT_TRUE(db.Execute(QStringLiteral("INSERT INTO main.Material (Material_Nr, Datasource_Nr, "
+                                                  "Manufacturer_Nr, Velm_Mat) VALUES (-3, 0, 0, 1)"),
+                {}, error))
+                << error.toStdString();
+            EXPECT_EQ(Value(db, QStringLiteral("SELECT COUNT(*) FROM main.Material WHERE Material_Nr = -3"))
+                          .toInt(),
+                1);
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(error.toStdString(),
+            ("The database file cannot be opened: its path is 505 bytes long, and the database opens files "
+             "at "
+             "paths of at most 504 bytes. File: \""
+                + stock + "\"")
+                .toStdString());
+        // The limit is the database's own: SQLite does not open the file there either.
+        const QString name = QStringLiteral("past the limit");
+        {
+            QSqlDatabase direct = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            direct.setDatabaseName(stock);
+            direct.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            bool read = direct.open();
+            QString failure = direct.lastError().text();
+            if (read) {
+                QSqlQuery query(direct);
+                read = query.exec(QStringLiteral("SELECT COUNT(*) FROM Material"));
+                failure = query.lastError().text();
+            }
+            EXPECT_FALSE(read);
+            EXPECT_TRUE(failure.contains(QLatin1String("unable to open database file")))
+                << failure.toStdString();
+            direct.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "TVariante_LSR.h"
 
 #include <QBuffer>
+#include <QStringEncoder>
 #include <QXmlStreamReader>
 #include <charconv>
 #include <csignal>
@@ -321,6 +322,84 @@ TEST_F(ProjectLimits, AProjectXmlThatDeclaresADoctypeIsRefusedBeforeAnythingIsEx
         qint64 line = 0;
         EXPECT_TRUE(ProjectXmlLimitProblem(buffer, hostile.size(), &line).contains(QLatin1String(row.named)));
         EXPECT_EQ(line, 2);
+    }
+}
+
+// The same behind a declaration that switches the parser to another encoding: the DOCTYPE's parameter
+// entities, referred to 100,000 times inside it, would be expanded while the parser reads the declaration.
+// The pass reads the text as the parser would and refuses it at its prolog.
+TEST_F(ProjectLimits, AProjectXmlThatDeclaresADoctypeInTheEncodingItsDeclarationNamesIsRefused)
+{
+    const std::vector<DoctypeProject> projects = SwitchedDoctypeProjects(SavedXml());
+    ASSERT_EQ(projects.size(), SwitchedEncodings().size());
+    for (const DoctypeProject& row : projects) {
+        SCOPED_TRACE(row.name);
+        QByteArray hostile = row.xml;
+        ASSERT_FALSE(hostile.isEmpty());
+        const QString archive = Path(QStringLiteral("switched-%1.v5p").arg(QLatin1String(row.name)));
+        StreamedArchive zip(archive, state.projectXmlName);
+        zip.Put(hostile);
+        zip.Close();
+        EXPECT_LT(QFileInfo(archive).size(), qint64(64) << 10) << "a small archive";
+        const ChildResult child = ExpectRefusedInChild(archive, QString::fromLatin1(row.named));
+        EXPECT_TRUE(child.message.contains(QStringLiteral("DOCTYPE and entity declarations are not allowed")))
+            << child.message.toStdString();
+        EXPECT_TRUE(child.message.contains(QStringLiteral("(line 2)"))) << child.message.toStdString();
+
+        QBuffer buffer(&hostile);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        qint64 line = 0;
+        EXPECT_TRUE(ProjectXmlLimitProblem(buffer, hostile.size(), &line).contains(QLatin1String(row.named)));
+        EXPECT_EQ(line, 2);
+    }
+}
+
+// The project the program saves (its name outside ASCII), rewritten in each encoding real files use, passes
+// the pass with the same case count, opens, and saves again as the same XML.
+TEST_F(ProjectLimits, AProjectXmlInACodePageOrAWiderEncodingOpensWithTheSameValues)
+{
+    const QString name = QStringLiteral("Wärme Süd, Größe ±2 °C");
+    document.Current().Characteristics().SetString(TKenndaten::fProjectName, name);
+    const QByteArray xml = SavedXml();
+    ASSERT_TRUE(xml.contains(name.toUtf8()));
+    const qsizetype declarationEnd = xml.indexOf("?>") + 2;
+    ASSERT_GT(declarationEnd, 2);
+    const QString rest = QString::fromUtf8(xml.mid(declarationEnd));
+    const int caseCount = document.Current().Cases().Count();
+    const struct {
+        const char* declared;
+        const char* written;
+        bool mark;
+    } rows[] = {
+        { "ISO-8859-1", "ISO-8859-1", false },
+        { "windows-1252", "windows-1252", false },
+        { "UTF-16", "UTF-16LE", true },
+        { "UTF-32", "UTF-32BE", true },
+    };
+    int n = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.declared);
+        const QString text
+            = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(row.declared))
+            + rest;
+        QStringEncoder encoder(
+            row.written, row.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        QByteArray bytes = encoder.encode(text);
+        ASSERT_FALSE(encoder.hasError());
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        int cases = 0;
+        EXPECT_TRUE(ProjectXmlLimitProblem(buffer, bytes.size(), nullptr, &cases).isEmpty());
+        EXPECT_EQ(cases, caseCount);
+        const QString archive = Path(QStringLiteral("encoded-%1.v5p").arg(++n));
+        StreamedArchive zip(archive, state.projectXmlName);
+        zip.Put(bytes);
+        zip.Close();
+        context.projectFileName = archive;
+        document.Open();
+        EXPECT_EQ(document.Current().Characteristics().GetString(TKenndaten::fProjectName), name);
+        EXPECT_EQ(document.Current().Cases().Count(), caseCount);
+        EXPECT_EQ(SavedXml(), xml);
     }
 }
 

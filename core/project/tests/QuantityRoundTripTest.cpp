@@ -3,7 +3,9 @@
 // in a text field, each field of the surface transfer record and of a layer whose saved scalar names a unit,
 // and each parameter of the material record, typed in SI and in IP, switched SI → IP → SI, saved and read
 // again (the material also exported to its exchange file and imported): the value is the one typed, or the
-// field's range check refused it in the unit shown. The conversions are checked against factors written here.
+// field's range check refused it in the unit shown. Saved and read again in the other system and switched
+// back, each comes back as the text typed, while the file's value is the one shown there. The conversions
+// are checked against factors written here.
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "TDB_Material.h"
@@ -157,8 +159,10 @@ std::vector<QString> EdgeTexts(int32_t id, int32_t system)
         QStringLiteral("1.23456789"), QStringLiteral("-4.5678901"), QStringLiteral("987654.321"),
         QStringLiteral("0.000017"), QStringLiteral("0.0000007"), QStringLiteral("1.5E-9"),
         QStringLiteral("7.25E+12"), QStringLiteral("-2.5E-7"), QStringLiteral("----") };
-    if (id == 9)
+    if (id == 9) {
         texts.push_back(QStringLiteral("-0.0000001"));
+        texts.push_back(QStringLiteral("-0.00002"));
+    }
     return texts;
 }
 
@@ -202,7 +206,9 @@ double HalfLastDigit(const QString& text)
 
 // One typed value checked through a switch to the other system and back (then saved and opened again, where
 // the field has a file): in the other system the field holds the converted value, back in its own the value
-// typed. A text that is no number stays as it is.
+// typed. A text that is no number stays as it is. Where the field has a file, the value is also typed,
+// switched, saved and opened again in the other system, where it reads as the text shown before the save,
+// and switched back: the field holds the text typed, to its last digit.
 void ExpectRoundTrip(const std::string& where, int32_t id, int32_t system, const QString& typed,
     const std::function<void(const QString&)>& set, const std::function<QString()>& get,
     const std::function<void()>& convert, const std::function<void()>& reopen = {})
@@ -247,6 +253,34 @@ void ExpectRoundTrip(const std::string& where, int32_t id, int32_t system, const
     EXPECT_EQ(*again, *value) << where << ": " << typed.toStdString() << " " << SystemName(system)
                               << " came back as " << back.toStdString() << " (shown as "
                               << shown.toStdString() << " " << SystemName(other) << ")";
+    if (!reopen)
+        return;
+    QString held;
+    {
+        UnitSystemScope own(system);
+        set(typed);
+        held = get();
+    }
+    QString opened;
+    {
+        UnitSystemScope there(other);
+        convert();
+        reopen();
+        opened = get();
+    }
+    // The file holds the value as shown: what a program that reads only the value finds.
+    EXPECT_EQ(opened.toStdString(), shown.toStdString())
+        << where << ": " << typed.toStdString() << " " << SystemName(system) << " saved in "
+        << SystemName(other);
+    QString returned;
+    {
+        UnitSystemScope own(system);
+        convert();
+        returned = get();
+    }
+    EXPECT_EQ(returned.toStdString(), held.toStdString())
+        << where << ": " << typed.toStdString() << " " << SystemName(system) << ", saved as "
+        << shown.toStdString() << " " << SystemName(other) << ", came back as " << returned.toStdString();
 }
 
 class QuantityRoundTrip : public ::testing::Test {
@@ -269,10 +303,14 @@ protected:
 
 } // namespace
 
-// Every quantity of the records' quantity table in a field of ten characters. A value outside the range of
-// the system it is typed in is refused by the field's check, whose range is in the unit shown.
+// Every quantity of the records' quantity table in a field of ten characters, saved in the field table of a
+// record. A value outside the range of the system it is typed in is refused by the field's check, whose
+// range is in the unit shown.
 TEST_F(QuantityRoundTrip, EveryQuantityOfTheTableInATextField)
 {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("field.xml"));
     const std::vector<int32_t> ids = QuantityIds();
     ASSERT_FALSE(ids.empty());
     for (const int32_t id : ids) {
@@ -289,10 +327,23 @@ TEST_F(QuantityRoundTrip, EveryQuantityOfTheTableInATextField)
                 }
                 if (refused)
                     continue;
-                OneField record;
+                auto record = std::make_unique<OneField>();
                 ExpectRoundTrip(
-                    where, id, system, typed, [&](const QString& t) { record.SetString(0, t); },
-                    [&] { return record.GetString(0); }, [&] { record.ConvertFieldUnits(0, id, 4); });
+                    where, id, system, typed, [&](const QString& t) { record->SetString(0, t); },
+                    [&] { return record->GetString(0); }, [&] { record->ConvertFieldUnits(0, id, 4); },
+                    [&] {
+                        {
+                            ScopedFilerSlot slot;
+                            OpenFiler(path, fkXML, fmCreate, QStringLiteral("VELM1D"));
+                            record->Save();
+                            CloseFiler();
+                        }
+                        record = std::make_unique<OneField>();
+                        ScopedFilerSlot slot;
+                        OpenFiler(path, fkXML, fmOpenRead);
+                        record->Load();
+                        CloseFiler();
+                    });
             }
         }
     }
@@ -449,6 +500,81 @@ TEST_F(QuantityRoundTrip, ANegativeSdMeansTheSameInEitherSystem)
         EXPECT_NEAR(loaded.SIValues[1], OracleToSI(9, saved), 1e-12 * std::abs(si));
         EXPECT_NEAR(loaded.SIValues[1], si, 2e-2 * std::abs(si));
         EXPECT_LT(loaded.SIValues[1], 0.0);
+        // Switched to SI the sd is the one typed, and the calculation reads it.
+        UnitSystemScope back(kSystemSI);
+        loaded.ConvertUnits();
+        EXPECT_EQ(loaded.GetString(S::fSdExt).toStdString(), text);
+        loaded.PrepareCalcData();
+        EXPECT_EQ(loaded.SIValues[1], si);
+    }
+}
+
+// A surface file saved in IP with the exterior sd typed in SI, as the file is found: as saved, as saved
+// before the typed texts were kept beside the values, with the permeance edited by hand, with the typed text
+// edited by hand and with a typed text of the wrong system. Opened in IP the sd is the permeance the file
+// holds; switched to SI it is the text typed only where that text is what the permeance was made from, else
+// the permeance converted as it always was.
+TEST_F(QuantityRoundTrip, ATypedTextInTheFileCountsOnlyForTheValueItWasSwitchedFrom)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("surface.xml"));
+    const QString typed = QStringLiteral("-1E-7");
+    const QString shown = QStringLiteral("-3.3E+0007");
+    QString saved;
+    {
+        S s;
+        s.SetString(S::fSdExt, typed);
+        UnitSystemScope ip(kSystemIP);
+        s.ConvertUnits();
+        ASSERT_EQ(s.GetString(S::fSdExt).toStdString(), shown.toStdString());
+        SaveSurface(s, path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        saved = QString::fromUtf8(file.readAll());
+    }
+    const QString scalar = QStringLiteral("value=\"-3.3E+0007\" valueSI=\"-1E-7\"");
+    ASSERT_EQ(saved.count(scalar), 1) << saved.toStdString();
+    // The permeance converted to SI as a field without a typed text converts it.
+    auto converted = [](const QString& permeance) {
+        S s;
+        {
+            UnitSystemScope ip(kSystemIP);
+            s.SetString(S::fSdExt, permeance);
+        }
+        s.ConvertUnits();
+        return s.GetString(S::fSdExt);
+    };
+    ASSERT_NE(converted(shown).toStdString(), typed.toStdString());
+    const struct {
+        const char* file;
+        QString scalar;
+        QString inIP;
+        QString inSI;
+    } rows[] = {
+        { "as saved", scalar, shown, typed },
+        { "saved before", QStringLiteral("value=\"-3.3E+0007\""), shown, converted(shown) },
+        { "permeance edited", QStringLiteral("value=\"-5E+0007\" valueSI=\"-1E-7\""),
+            QStringLiteral("-5E+0007"), converted(QStringLiteral("-5E+0007")) },
+        { "typed text edited", QStringLiteral("value=\"-3.3E+0007\" valueSI=\"-2E-7\""), shown,
+            converted(shown) },
+        { "typed in IP", QStringLiteral("value=\"-3.3E+0007\" valueIP=\"-1E-7\""), shown, converted(shown) },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QString(saved).replace(scalar, row.scalar).toUtf8());
+        }
+        S loaded;
+        {
+            UnitSystemScope ip(kSystemIP);
+            LoadSurface(loaded, path);
+            EXPECT_EQ(loaded.GetString(S::fSdExt).toStdString(), row.inIP.toStdString());
+        }
+        loaded.ConvertUnits();
+        EXPECT_EQ(loaded.GetString(S::fSdExt).toStdString(), row.inSI.toStdString());
     }
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Filers: save and load through binary, compressed and XML files; XML layout; malformed files.
+#include "../../xml/tests/SwitchedEncodings.h"
 #include "AllKindsRecord.h"
 #include "TPTFiler.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <random>
@@ -658,19 +660,76 @@ TEST_F(FilerFixture, AnXmlFileWithADoctypeIsRefusedBeforeItIsParsed)
         { "external subset only", "<!DOCTYPE R SYSTEM \"r.dtd\">", "", "<!DOCTYPE>" },
     };
     for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        const QString path = Path("doctype.xml");
-        WriteFile(path,
-            "<?xml version=\"1.0\"?>\r\n" + row.doctype + "\r\n<R><Record>" + row.body + "</Record></R>");
-        try {
-            OpenFiler(path, fkXML, fmOpenRead);
-            FAIL() << "read";
-        } catch (const EFilerError& e) {
-            for (const QString& part : { QStringLiteral("DOCTYPE and entity declarations are not allowed"),
-                     QString::fromLatin1(row.named), path, QStringLiteral("(line 2)") })
-                EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in: " << e.what();
+        // In UTF-8, and behind a declaration that switches the parser to another encoding.
+        const QByteArray rest = "\r\n" + row.doctype + "\r\n<R><Record>" + row.body + "</Record></R>";
+        std::vector<std::pair<std::string, QByteArray>> files { { "UTF-8",
+            "<?xml version=\"1.0\"?>" + rest } };
+        for (const char* encoding : SwitchedEncodings())
+            files.emplace_back(encoding, BehindSwitchingDeclaration(encoding, QString::fromLatin1(rest)));
+        for (const auto& [encoding, bytes] : files) {
+            SCOPED_TRACE(testing::Message() << row.name << " in " << encoding);
+            ASSERT_FALSE(bytes.isEmpty());
+            const QString path = Path("doctype.xml");
+            WriteFile(path, bytes);
+            try {
+                OpenFiler(path, fkXML, fmOpenRead);
+                FAIL() << "read";
+            } catch (const EXmlRefused& e) {
+                for (const QString& part :
+                    { QStringLiteral("DOCTYPE and entity declarations are not allowed"),
+                        QString::fromLatin1(row.named), path, QStringLiteral("(line 2)") })
+                    EXPECT_TRUE(e.Message().contains(part)) << part.toStdString() << " in: " << e.what();
+            } catch (const EFilerError& e) {
+                ADD_FAILURE() << "not refused before it was parsed: " << e.what();
+            }
+            AbandonFiler();
         }
-        AbandonFiler();
+    }
+}
+
+// XML in the encodings real files use, with element and attribute names and values outside ASCII, reads the
+// same values as the same XML in UTF-8.
+TEST_F(FilerFixture, AnXmlFileInACodePageOrAWiderEncodingReadsTheSameValues)
+{
+    const QString rest
+        = QStringLiteral("\r\n<R><Record Bezeichnung=\"Wärme Süd\"><Größe>12,5 °C ±2 %1</Größe>"
+                         "</Record></R>\r\n");
+    const struct {
+        const char* declared;
+        const char* written;
+        bool mark;
+        const char* sign; // a sign the encoding holds
+    } rows[] = {
+        { "UTF-8", "UTF-8", false, "€" },
+        { "UTF-8", "UTF-8", true, "€" },
+        { "UTF-16", "UTF-16LE", true, "€" },
+        { "UTF-16", "UTF-16BE", true, "€" },
+        { "UTF-32", "UTF-32LE", true, "€" },
+        { "ISO-8859-1", "ISO-8859-1", false, "¤" },
+        { "windows-1252", "windows-1252", false, "€" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(
+            testing::Message() << row.declared << " written as " << row.written << " mark " << row.mark);
+        const QString sign = QString::fromUtf8(row.sign);
+        const QString text
+            = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(row.declared))
+            + rest.arg(sign);
+        QStringEncoder encoder(
+            row.written, row.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder.encode(text);
+        ASSERT_FALSE(encoder.hasError());
+        const QString path = Path("x").chopped(1) + QStringLiteral("Gebäude Süd.xml");
+        WriteFile(path, bytes);
+        OpenFiler(path, fkXML, fmOpenRead, QStringLiteral("R"));
+        TPTFiler& filer = RequireCurrentFiler();
+        ASSERT_TRUE(filer.BeginSection(QStringLiteral("Record")));
+        const QDomElement record = filer.GetCurrentNode();
+        EXPECT_EQ(record.attribute(QStringLiteral("Bezeichnung")), QStringLiteral("Wärme Süd"));
+        EXPECT_EQ(
+            record.firstChildElement(QStringLiteral("Größe")).text(), QStringLiteral("12,5 °C ±2 ") + sign);
+        filer.EndSection();
+        CloseFiler();
     }
 }
 

@@ -2,7 +2,10 @@
 // Project XML texts that declare a document type: a few kB that a parser expanding them makes gigabytes of.
 #pragma once
 
+#include "SwitchedEncodings.h"
+
 #include <QByteArray>
+#include <QString>
 #include <vector>
 
 // One hostile text: what it is, the text, and the declarations a refusal names.
@@ -46,5 +49,24 @@ inline std::vector<DoctypeProject> DoctypeProjects(const QByteArray& xml)
         hostile.insert(declarationEnd, "\r\n" + row.doctype);
         projects.push_back({ row.name, hostile, row.named });
     }
+    return projects;
+}
+
+// `xml` (as for DoctypeProjects) with, after the declaration on a line of its own, a parameter entity that
+// declares an entity of 4,000 characters, referred to 100,000 times inside the DOCTYPE (the parser expands
+// them while it reads the declaration), behind a declaration that switches the parser to each of
+// SwitchedEncodings(): one text for each, named by its encoding. Empty when `xml` is not of that shape.
+inline std::vector<DoctypeProject> SwitchedDoctypeProjects(const QByteArray& xml)
+{
+    const qsizetype declarationEnd = xml.indexOf("?>") + 2;
+    if (!xml.startsWith("<?xml") || declarationEnd <= 2 || !xml.contains("</VELM1D>"))
+        return {};
+    const QString rest
+        = QString::fromUtf8("\r\n<!DOCTYPE VELM1D [<!ENTITY % p \"<!ENTITY e '" + QByteArray(4000, 'y')
+            + "'>\">" + QByteArray(" %p;").repeated(100000) + "]>" + xml.mid(declarationEnd));
+    std::vector<DoctypeProject> projects;
+    for (const char* encoding : SwitchedEncodings())
+        projects.push_back({ encoding, BehindSwitchingDeclaration(encoding, rest),
+            "<!DOCTYPE> with <!ENTITY> declarations" });
     return projects;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "XmlDoctypeCheck.h"
 
+#include "SwitchedEncodings.h"
+
 #include <QBuffer>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -130,4 +132,146 @@ TEST(XmlDoctypeCheck, NamesTheTokensOnlyADoctypeMakes)
     ASSERT_EQ(problems.size(), 1);
     EXPECT_TRUE(problems[0].startsWith(QStringLiteral("DOCTYPE and entity declarations are not allowed")));
     EXPECT_TRUE(problems[0].contains(QStringLiteral("<!DOCTYPE>")));
+}
+
+// A declaration that names another encoding switches the parser to it. Each DOCTYPE, written behind an
+// ASCII declaration in the encoding it names, is one the reader handed the bytes would read; the check reads
+// the text as the reader would and refuses it, from a whole text, a device and a decoder fed byte by byte.
+TEST(XmlDoctypeCheck, RefusesADoctypeBehindADeclarationThatSwitchesTheEncoding)
+{
+    const struct {
+        const char* what;
+        QString body;
+        const char* named;
+    } bodies[] = {
+        { "entity", QStringLiteral("<!DOCTYPE calvane [<!ENTITY e \"yyyy\">]><calvane>&e;&e;</calvane>"),
+            "<!ENTITY>" },
+        { "parameter entities",
+            QStringLiteral("\n<!DOCTYPE VELM1D [<!ENTITY % p \"<!ENTITY e 'y'>\"> %p; %p;]><VELM1D/>"),
+            "<!ENTITY>" },
+        { "attribute defaults", QStringLiteral("<!DOCTYPE x [<!ATTLIST x d CDATA \"yyyy\">]><x/>"),
+            "<!ATTLIST>" },
+        { "external only", QStringLiteral("<!-- c --><!DOCTYPE x SYSTEM \"x.dtd\"><x/>"), "<!DOCTYPE>" },
+    };
+    for (const char* encoding : SwitchedEncodings())
+        for (const auto& body : bodies) {
+            SCOPED_TRACE(testing::Message() << encoding << ", " << body.what);
+            QByteArray bytes = BehindSwitchingDeclaration(encoding, body.body);
+            ASSERT_FALSE(bytes.isEmpty());
+            if (body.body.contains(QStringLiteral("<!ENTITY e")))
+                EXPECT_TRUE(ReaderHandedTheBytesReadsADtd(bytes));
+            const qint64 expectedLine = body.body.startsWith(u'\n') ? 2 : 1;
+            const XmlText read = ReadXmlText(QByteArrayView(bytes));
+            EXPECT_TRUE(
+                read.problem.startsWith(QStringLiteral("DOCTYPE and entity declarations are not allowed")))
+                << read.problem.toStdString();
+            EXPECT_TRUE(read.problem.contains(QLatin1String(body.named))) << read.problem.toStdString();
+            EXPECT_EQ(read.line, expectedLine);
+            EXPECT_TRUE(read.text.isEmpty());
+
+            QBuffer buffer(&bytes);
+            ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+            qint64 line = 0;
+            EXPECT_EQ(XmlDoctypeProblem(buffer, &line), read.problem);
+            EXPECT_EQ(line, expectedLine);
+            EXPECT_EQ(buffer.pos(), 0);
+
+            // Byte by byte, the decoder gives the text the reader would read.
+            XmlTextDecoder decoder;
+            QString text;
+            for (const char b : bytes)
+                text += decoder.Decode(QByteArrayView(&b, 1));
+            text += decoder.Finish();
+            const QString declaration
+                = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding));
+            EXPECT_TRUE(text.startsWith(declaration));
+            EXPECT_EQ(text.mid(declaration.size()), body.body);
+        }
+}
+
+// Files in the encodings real files use, with names and values outside ASCII, give the parser the text that
+// the reader handed their bytes reads: the same tokens, names and values.
+TEST(XmlDoctypeCheck, GivesTheTextTheReaderReadsFromTheBytesInTheEncodingsRealFilesUse)
+{
+    const QString document
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>\r\n<?xml-stylesheet "
+                         "type=\"text/xsl\" href=\"a.xslt\"?>\r\n<!-- Größe -->\r\n"
+                         "<Wärme Maß=\"12,5 °C\"><Name>Ölraum Süd</Name><Preis>5 %2</Preis>"
+                         "<Leer/></Wärme>\r\n");
+    const struct {
+        const char* declared;
+        const char* written; // as the encoder writes it
+        bool mark;
+        QString euro; // what the code page holds for the euro sign
+    } rows[] = {
+        { "UTF-8", "UTF-8", false, QStringLiteral("€") },
+        { "UTF-8", "UTF-8", true, QStringLiteral("€") },
+        { "utf-8", "UTF-8", false, QStringLiteral("€") },
+        { "UTF-16", "UTF-16LE", true, QStringLiteral("€") },
+        { "UTF-16", "UTF-16BE", true, QStringLiteral("€") },
+        { "UTF-16", "UTF-16LE", false, QStringLiteral("€") },
+        { "UTF-16LE", "UTF-16LE", false, QStringLiteral("€") },
+        { "UTF-16BE", "UTF-16BE", false, QStringLiteral("€") },
+        { "UTF-32", "UTF-32LE", true, QStringLiteral("€") },
+        { "UTF-32", "UTF-32BE", true, QStringLiteral("€") },
+        { "UTF-32LE", "UTF-32LE", false, QStringLiteral("€") },
+        { "ISO-8859-1", "ISO-8859-1", false, QStringLiteral("EUR") },
+        { "iso-8859-1", "ISO-8859-1", false, QStringLiteral("EUR") },
+        { "windows-1252", "windows-1252", false, QStringLiteral("€") },
+        { "Windows-1252", "windows-1252", false, QStringLiteral("€") },
+    };
+    const auto tokens = [](QXmlStreamReader& xml) {
+        QStringList seen;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            QString token = xml.tokenString() + u' ' + xml.name().toString() + u' ' + xml.text().toString();
+            for (const QXmlStreamAttribute& a : xml.attributes())
+                token += u' ' + a.name().toString() + u'=' + a.value().toString();
+            seen << token;
+        }
+        seen << xml.errorString();
+        return seen;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(
+            testing::Message() << row.declared << " written as " << row.written << " mark " << row.mark);
+        const QString text = document.arg(QLatin1String(row.declared), row.euro);
+        QStringEncoder encoder(
+            row.written, row.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        const QByteArray bytes = encoder.encode(text);
+        ASSERT_FALSE(encoder.hasError());
+        const XmlText read = ReadXmlText(QByteArrayView(bytes));
+        EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+        EXPECT_EQ(read.text, text);
+        QXmlStreamReader fromBytes(bytes);
+        QXmlStreamReader fromText(read.text);
+        const QStringList expected = tokens(fromBytes);
+        EXPECT_EQ(tokens(fromText), expected);
+        EXPECT_TRUE(expected.contains(QStringLiteral("Characters  Ölraum Süd")))
+            << expected.join(u'\n').toStdString();
+        EXPECT_TRUE(expected.last().isEmpty()) << expected.last().toStdString();
+    }
+}
+
+// A declaration that names an encoding no decoder knows: the reader handed the bytes refuses the file, and
+// so does the check, naming the encoding; a name the reader does not take as one switches nothing.
+TEST(XmlDoctypeCheck, RefusesAnEncodingNoDecoderKnows)
+{
+    const XmlText unknown
+        = ReadXmlText(QByteArrayView("<?xml version=\"1.0\" encoding=\"x-none-such\"?>\n<x/>"));
+    EXPECT_EQ(unknown.problem,
+        QStringLiteral("its XML declaration names the encoding \"x-none-such\", which is not known"));
+    EXPECT_EQ(unknown.line, 1);
+    EXPECT_TRUE(unknown.text.isEmpty());
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"x-none-such\"?><x/>";
+    QBuffer buffer(&bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    qint64 line = 0;
+    EXPECT_EQ(XmlDoctypeProblem(buffer, &line), unknown.problem);
+    EXPECT_EQ(line, 1);
+
+    const QByteArray notAName = "<?xml version=\"1.0\" encoding=\"1x\"?><x/>";
+    const XmlText kept = ReadXmlText(QByteArrayView(notAName));
+    EXPECT_TRUE(kept.problem.isEmpty());
+    EXPECT_EQ(kept.text, QString::fromLatin1(notAName));
 }

@@ -619,6 +619,64 @@ TEST_F(BindingTest, UnreadableIndoorSettingsGiveTheirMessagesAndReleaseTheOutdoo
     }
 }
 
+// The user's temperature sine curve that falls below absolute zero is refused when a run's climate is opened,
+// in the unit system shown, and the outdoor climate is released; one that reaches it exactly, a constant one
+// and a preset one open.
+TEST_F(BindingTest, ASineCurveBelowAbsoluteZeroIsRefusedWhenItIsOpened)
+{
+    m_lib.paramIds = { 0 };
+    const QString outdoor = File(QStringLiteral("site.epw"));
+    const QString head
+        = QStringLiteral("Invalid input at Sine curve parameter; the curve's temperature falls to ");
+    const struct {
+        const char* what;
+        int unitSystem;
+        int choice;
+        const char* mean;
+        const char* amplitude;
+        bool constant;
+        QString message; // empty: opened
+    } cases[] = {
+        { "810 K about 5 °C", 0, 4, "5", "810", false,
+            head + QStringLiteral("-805 °C, below absolute zero (-273.15 °C).") },
+        { "a negative amplitude swings as far", 0, 4, "5", "-810", false,
+            head + QStringLiteral("-805 °C, below absolute zero (-273.15 °C).") },
+        { "a comma amplitude", 0, 4, "5", "300,5", false,
+            head + QStringLiteral("-295.5 °C, below absolute zero (-273.15 °C).") },
+        { "down to absolute zero", 0, 4, "5", "278.15", false, QString() },
+        { "constant with a large amplitude", 0, 4, "5", "810", true, QString() },
+        { "a constant mean below", 0, 4, "-280", "0", true,
+            head + QStringLiteral("-280 °C, below absolute zero (-273.15 °C).") },
+        { "in IP", 1, 4, "41", "1458", false,
+            head + QStringLiteral("-1417 °F, below absolute zero (-459.67 °F).") },
+        { "in IP within", 1, 4, "41", "500", false, QString() },
+        { "a preset curve", 0, 2, "5", "810", false, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitSystemScope units(c.unitSystem);
+        FakeClimate side(1);
+        side.climateTypeId = 1;
+        side.wtaMoistureLoadId = c.choice;
+        side.wtaRHMean = "50";
+        side.wtaRHAmpl = "10";
+        side.wtaTempMean = QString::fromLatin1(c.mean);
+        side.wtaTempAmpl = QString::fromLatin1(c.amplitude);
+        side.wtaIsTempConstant = c.constant;
+        // The user's own curve is checked; a preset's values are the program's.
+        if (c.choice == 4)
+            EXPECT_EQ(SineCurveTemperatureRefusal(side.wtaTempMean, side.wtaTempAmpl, c.constant), c.message);
+        try {
+            auto stream = OpenDerivedClimate(side, outdoor, EncodeDateTime(2026, 1, 1), 0, {});
+            EXPECT_TRUE(c.message.isEmpty()) << "opened";
+            EXPECT_NE(stream, nullptr);
+        } catch (const ClimateError& e) {
+            EXPECT_EQ(e.Text(), c.message);
+            EXPECT_TRUE(m_lib.registered.empty());
+        }
+    }
+}
+
 TEST(ClimateErrorMessageTest, EachLibraryCodeHasItsMessage)
 {
     const QString f = QStringLiteral("/data/100% site.epw");

@@ -17,6 +17,7 @@
 #include "FakeClimate.h"
 #include "GlobalSettings.h"
 #include "MessageHost.h"
+#include "NumericText.h"
 #include "SorvaneBinding.h"
 #include "TClimateDataConnector.h"
 #include "TClimateImpl.h"
@@ -43,6 +44,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QLocale>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QStyleOptionViewItem>
@@ -643,7 +645,8 @@ TEST_F(ClimateDialog, TheAshraeIndoorClimateShowsItsLabelsWholeWithTheirUnits)
 
 // The number of bedrooms of the ASHRAE 160 indoor climate, typed into as its user does: a pasted text that is
 // no whole number, keys that form none and a number out of its range are refused with a message naming the
-// values it takes, and the record keeps its count; a count it takes is stored as typed.
+// values it takes, and the record keeps its count; a count it takes is stored as typed; Escape gives back the
+// count that stood before the entry.
 TEST_F(ClimateDialog, TheBedroomsTellWhatTheyRefuseAndKeepTheirCount)
 {
     Interior().SetUseClimateFileLink(false);
@@ -677,12 +680,22 @@ TEST_F(ClimateDialog, TheBedroomsTellWhatTheyRefuseAndKeepTheirCount)
             QStringLiteral("\"1.2.3\" is not a whole number from 1 to 20."), 3 },
         { "keys forming no whole number, told once", false, QStringLiteral("..."), Qt::Key_Tab,
             QStringLiteral("\".\" is not a whole number from 1 to 20."), 3 },
-        { "a number above the range", false, QStringLiteral("25"), Qt::Key_Tab,
-            QStringLiteral("\"25\" is not a whole number from 1 to 20."), 2 },
+        { "a number above the range: the count typed on the way is no count that stood", false,
+            QStringLiteral("25"), Qt::Key_Tab, QStringLiteral("\"25\" is not a whole number from 1 to 20."),
+            3 },
         { "a number below the range, Enter", false, QStringLiteral("0"), Qt::Key_Return,
-            QStringLiteral("\"0\" is not a whole number from 1 to 20."), 2 },
-        { "nothing left", false, QString(), Qt::Key_Tab, QStringLiteral("from 1 to 20."), 2 },
+            QStringLiteral("\"0\" is not a whole number from 1 to 20."), 3 },
+        { "nothing left", false, QString(), Qt::Key_Tab, QStringLiteral("from 1 to 20."), 3 },
         { "a count it takes", false, QStringLiteral("7"), Qt::Key_Tab, QString(), 7 },
+        // "1.2.3" typed: the keys after the refused point go to the message box, which holds the focus then.
+        { "a digit, then a key that makes it no whole number: the count before the entry stays", false,
+            QStringLiteral("1."), Qt::Key_Tab, QStringLiteral("\"1.\" is not a whole number from 1 to 20."),
+            7 },
+        // The digits after the refused comma form "001", a count of 1 the field takes on the way; Escape
+        // gives back the count that stood before the entry.
+        { "a German group form, then Escape", false, QStringLiteral("1,001"), Qt::Key_Escape,
+            QStringLiteral("\"1,\" is not a whole number from 1 to 20."), 7 },
+        { "a count typed, then Escape", false, QStringLiteral("12"), Qt::Key_Escape, QString(), 7 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -710,15 +723,140 @@ TEST_F(ClimateDialog, TheBedroomsTellWhatTheyRefuseAndKeepTheirCount)
         ASSERT_EQ(messages.messages.size(), told + 1);
         const QString text = messages.messages.back().text;
         EXPECT_TRUE(text.contains(c.told)) << text.toStdString();
-        // The field keeps what it showed before the refused part of the entry.
+        // The field and the record keep the count that stood before the entry began, and the message names
+        // it.
         EXPECT_EQ(Interior().GetASH160BedroomCount(), c.count);
         EXPECT_EQ(bedrooms->property("value").toInt(), c.count);
-        if (c.paste || c.text.size() < 2) {
-            EXPECT_EQ(line->text(), shownBefore);
-        }
-        EXPECT_TRUE(text.contains(QStringLiteral("The field keeps \"%1\".").arg(line->text())))
+        EXPECT_EQ(line->text(), shownBefore);
+        EXPECT_TRUE(text.contains(QStringLiteral("The field keeps \"%1\".").arg(shownBefore)))
             << text.toStdString();
     }
     EXPECT_TRUE(SaveScreenshot(*form, QStringLiteral("climate_dialog_bedrooms")).size() > 0);
     form->hide();
+}
+
+namespace {
+
+// A number as its user reads it: "," or "." before the decimals, nothing around the digits; NaN for a text
+// that is none. Read here, not with the programs' reader, so that what the rows expect does not come from the
+// code they test.
+double AsUserReads(const QString& text)
+{
+    bool ok = false;
+    const double value
+        = QLocale::c().toDouble(QString(text).replace(QLatin1Char(','), QLatin1Char('.')), &ok);
+    return ok ? value : NAN;
+}
+
+// A field or a cell editor typed over as its user does: a click into it, Ctrl+A, the keys, then `take`.
+void TypeOver(QWidget* edit, const QString& text, Qt::Key take)
+{
+    QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(QApplication::focusWidget(), take);
+    QTest::qWait(40);
+}
+
+} // namespace
+
+// The ASHRAE 160 building volume typed with real keys, with the programs' decimal separator and default
+// locale of C, English (United States), German and French in turn: a comma is the decimal separator, as in
+// every number field and cell, never a group separator, and a decimal separator just typed stays in the field
+// for the digits after it. "7,5" is 7.5 m³, "1,500" is 1.5 m³, as the sine curve's amplitude reads it
+// (below); the record holds what was typed, the field shows it.
+TEST_F(ClimateDialog, TheBuildingVolumeReadsACommaAsEveryNumberFieldDoes)
+{
+    Interior().SetUseClimateFileLink(false);
+    Interior().SetClimateTypeID(4);
+    Interior().SetASH160Volume(QStringLiteral("250"));
+    TFormClimate& form = FormFor(dialog, 1);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TVELMEdit* volume = form.ASHRAEVolume();
+    ASSERT_TRUE(volume->isVisible());
+    const QLocale before;
+    for (const char* name : { "C", "en_US", "de_DE", "fr_FR" }) {
+        const QLocale locale { QString::fromLatin1(name) };
+        QLocale::setDefault(locale);
+        const ScopedDecimalSeparator separator(locale.decimalPoint().at(0));
+        for (const char* typed : { "7,5", "1,500", "7.5", "1.500", "2,25", "250" }) {
+            SCOPED_TRACE(std::string(name) + " " + typed);
+            messages.messages.clear();
+            TypeOver(volume, QLatin1String(typed), Qt::Key_Tab);
+            EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.front().text.toStdString();
+            EXPECT_EQ(AsUserReads(Interior().GetASH160Volume()), AsUserReads(QLatin1String(typed)))
+                << "stored: " << Interior().GetASH160Volume().toStdString();
+            EXPECT_EQ(AsUserReads(volume->text()), AsUserReads(QLatin1String(typed)))
+                << "shown: " << volume->text().toStdString();
+        }
+    }
+    QLocale::setDefault(before);
+    EXPECT_TRUE(SaveScreenshot(form, QStringLiteral("climate_dialog_volume_comma")).size() > 0);
+    form.hide();
+}
+
+// The amplitude of the user's own sine curve typed into its cell with real keys: "1,500" is 1.5 °C there, as
+// it is 1.5 m³ in the building volume (above).
+TEST_F(ClimateDialog, TheSineAmplitudeReadsACommaAsTheBuildingVolumeDoes)
+{
+    Interior().SetUseClimateFileLink(false);
+    Interior().SetClimateTypeID(1);
+    Interior().SetWTAMoistureLoadID(4);
+    Interior().SetWTAIsTempConstant(false);
+    Interior().SetWTATempAmpl(QStringLiteral("3"));
+    TFormClimate& form = FormFor(dialog, 1);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTableWidget& table = *form.WTATemperatureTable();
+    ASSERT_EQ(table.rowCount(), 3);
+    ASSERT_TRUE(table.item(1, 1)->flags() & Qt::ItemIsEditable);
+    const QRect cell = table.visualRect(table.model()->index(1, 1));
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(table.viewport(), Qt::LeftButton, {}, cell.center());
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor != nullptr && table.viewport()->isAncestorOf(editor);
+        },
+        5000))
+        << "no cell editor";
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("1,500"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::qWait(40);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.front().text.toStdString();
+    EXPECT_EQ(AsUserReads(Interior().GetWTATempAmpl()), 1.5)
+        << "stored: " << Interior().GetWTATempAmpl().toStdString();
+    form.hide();
+}
+
+// The EN 13788 indoor temperature typed over as its user does: "165" passes through 16, which the field takes
+// on the way, and is refused when the field is left. The field, the record and the message hold the 20 that
+// stood before the entry began; a temperature typed after it is taken.
+TEST_F(ClimateDialog, ARefusedEN13788TemperatureLeavesTheOneThatStood)
+{
+    Interior().SetUseClimateFileLink(true);
+    Interior().SetClimateTypeID(2);
+    Interior().SetEN13788Temp(QStringLiteral("20"));
+    TFormClimate& form = FormFor(dialog, 1);
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TVELMEdit* edit = form.EN13788Temperature();
+    ASSERT_TRUE(edit->isVisible());
+    TypeOver(edit, QStringLiteral("165"), Qt::Key_Tab);
+    EXPECT_EQ(Interior().GetEN13788Temp(), QStringLiteral("20"));
+    EXPECT_EQ(edit->text(), QStringLiteral("20"));
+    ASSERT_EQ(messages.messages.size(), 1);
+    const QString told = messages.messages.front().text;
+    EXPECT_TRUE(told.contains(QStringLiteral("\"165\" is not a number from 10 to 30.")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("The field keeps \"20\"."))) << told.toStdString();
+
+    TypeOver(edit, QStringLiteral("22,5"), Qt::Key_Tab);
+    EXPECT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(AsUserReads(Interior().GetEN13788Temp()), 22.5);
+    form.hide();
 }

@@ -52,12 +52,15 @@ public final class ClimateMeans {
         check("startCalcS", libSorvane.startCalcS(id, 2010, 1, 1, 0.0));
         check("nextTimeStepS", libSorvane.nextTimeStepS(id, 0.0, 0));
 
-        // 3. One year hour by hour.
-        int[] steps = new int[1];
-        check("getNumberOfTimeStepsS1", libSorvane.getNumberOfTimeStepsS1(id, steps, 0, false));
+        // 3. One climate year hour by hour. The count is that of the file's rows: 8760 for a year of
+        //    hourly records, one more where a file repeats an hour as a record of its own; the year is
+        //    8760 hours whatever the file.
+        int[] rows = new int[1];
+        check("getNumberOfTimeStepsS1", libSorvane.getNumberOfTimeStepsS1(id, rows, 0, false));
+        final int n = Math.min(rows[0], 8760);
         int[] which = { 3, 4 }; // direct and diffuse short-wave on the surface
         double sumT = 0, sumRh = 0, rain = 0, global = 0, eastDirect = 0, eastDiffuse = 0;
-        for (int hour = 0; hour < steps[0]; ++hour) {
+        for (int hour = 0; hour < n; ++hour) {
             double[] p = new double[1];
             double[] t = new double[1];
             double[] rh = new double[1];
@@ -75,14 +78,13 @@ public final class ClimateMeans {
             global += isgh[0];
             eastDirect += onWall[0];
             eastDiffuse += onWall[1];
-            if (hour + 1 < steps[0]) {
+            if (hour + 1 < n) {
                 check("nextTimeStepS", libSorvane.nextTimeStepS(id, 1.0, 0));
             }
         }
         double[] end = new double[1];
         libSorvane.getValue1(id, 135, end, 0, false);
 
-        final int n = steps[0];
         System.out.println("station: " + libSorvane.getStationNameJ(id));
         System.out.println(String.format(Locale.ROOT, "hours: %d (end of period %d)", n, (int) end[0]));
         System.out.println(String.format(Locale.ROOT, "mean temperature [C]: %.4f", sumT / n));

@@ -63,10 +63,13 @@ int main(int argc, char** argv)
     if (failed("nextTimeStepS", nextTimeStepS(id, 0.0, 0)))
         return 1;
 
-    /* 3. One year hour by hour: at clock time t the row of t .. t + 1 h is current. */
-    int steps = 0;
-    if (failed("getNumberOfTimeStepsS", getNumberOfTimeStepsS(id, &steps)))
+    /* 3. One climate year hour by hour: at clock time t the row of t .. t + 1 h is current. The count is
+     *    that of the file's rows: 8760 for a year of hourly records, one more where a file repeats an
+     *    hour as a record of its own; the year is 8760 hours whatever the file. */
+    int rows = 0;
+    if (failed("getNumberOfTimeStepsS", getNumberOfTimeStepsS(id, &rows)))
         return 1;
+    const int steps = rows < 8760 ? rows : 8760;
     const double pi = 3.14159265358979323846;
     const double eastWall[2] = { -pi / 2, pi / 2 }; /* azimuth from south (west +), inclination [rad] */
     const int which[2] = { SORVANE_Q_DIRECT, SORVANE_Q_DIFFUSE };

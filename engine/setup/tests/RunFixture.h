@@ -178,6 +178,8 @@ public:
         control.Numerik().SetString(TNumerik_LSR::fTimestep, QStringLiteral("1"));
     }
 
+    // The streams' date texts with the time of day, as the weather files' streams write them (else the day).
+    bool timedDateTexts = false;
     // An exterior climate of `hours` rows at `interval` hours: a daily temperature swing around 5 °C, sun
     // by day and a shower on the first morning; the interior at 20 °C and 50 %.
     void MakeStreams(double interval = 1.0, int rows = 60)
@@ -193,6 +195,12 @@ public:
             r.pressure = 98000;
             r.windSpeed = 3;
             r.dateText = QStringLiteral("%1.01.2026").arg(1 + int(hour / 24), 2, 10, QLatin1Char('0'));
+            if (timedDateTexts) {
+                const int minutes = int(std::lround(std::fmod(hour, 24.0) * 60));
+                r.dateText += QStringLiteral(" %1:%2:00")
+                                  .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+                                  .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+            }
             const double sun = std::max(0.0, std::sin(3.14159265358979 * (day - 6) / 12));
             r.oriented.direct = 200 * sun;
             r.oriented.diffuse = 60 * sun;

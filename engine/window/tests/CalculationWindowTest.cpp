@@ -2,6 +2,7 @@
 // The calculation window offscreen over a two-day run: the Abort question and its answers, the question
 // time kept out of the computing time, the results after an abort, Esc, the date label and a screenshot.
 #include "RunFixture.h"
+#include "SolverTestAccess.h"
 #include "TCalculationForm.h"
 #include "TErgRechnung_LSR.h"
 #include "TGrafika_TypLS.h"
@@ -15,8 +16,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -33,8 +36,11 @@ public:
     int ShowMessage(const MessageRequest& request) override
     {
         m_clock += 1.0; // [days]
+        if (onMessage)
+            onMessage(request);
         return ScriptedMessageHost::ShowMessage(request);
     }
+    std::function<void(const MessageRequest&)> onMessage; // sees each message as it is shown
 
 private:
     double& m_clock;
@@ -122,6 +128,49 @@ TEST_F(CalculationWindowTest, AbortAnswers)
         }
         EXPECT_DOUBLE_EQ(g.GetDouble(G::fComputingDateStamp), clockAtStart) << "the file stamp stays";
     }
+}
+
+// A run that stops on diverging results: while the message says so, the window shows the moment the case's
+// statistics give as the stop's ("Calculation aborted at"), not the date of an earlier step it painted.
+TEST_F(CalculationWindowTest, AStoppedRunShowsTheMomentTheStatusNames)
+{
+    timedDateTexts = true;
+    ASSERT_TRUE(Check()) << MessageInfo().Text().toStdString();
+    TForm_RechnenTimer window(nullptr, *variant, [this] { return clock; });
+    ASSERT_FALSE(window.StartFailed());
+    // A face conductivity of the 10th step becomes no number (so does the state it solves for); the 3rd step
+    // takes longer than the window's paint interval, so that the window last painted the date of that step
+    // before the run stopped.
+    constexpr int kStopStep = 10, kPaintedStep = 3;
+    int steps = 0;
+    SolverTestHooks hooks;
+    hooks.beforeIterate = [&](TVELMCalc1D&) {
+        ++steps;
+        if (steps == kPaintedStep)
+            QThread::msleep(120);
+    };
+    hooks.afterCoefficients = [&](TVELMCalc1D& s) {
+        if (steps >= kStopStep)
+            SolverTestAccess::FaceConductivity(s)[3] = std::numeric_limits<double>::quiet_NaN();
+    };
+    SolverTestAccess::InstallHooks(*window.Run().Solver(), &hooks);
+    QString shownAtMessage;
+    waiting.onMessage = [&](const MessageRequest& request) {
+        if (request.text == QStringLiteral("calculation stopped because of diverging results"))
+            shownAtMessage = window.CurrentDateLabel()->text();
+    };
+    EXPECT_EQ(window.ShowModal(), 0);
+    waiting.onMessage = nullptr;
+    ASSERT_EQ(waiting.messages.size(), 1);
+    EXPECT_EQ(waiting.messages[0].text, QStringLiteral("calculation stopped because of diverging results"));
+    // The steps before the diverged one were written: the stop lies at the end of step 9, 09:00 of the
+    // first day.
+    EXPECT_EQ(window.Run().CourseRecordCount(), kStopStep);
+    const QString status = variant->Statistics().GetString(TErgRechnung_LSR::fAbortDate);
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(CurrentDateLabelText(status), QStringLiteral("2026-01-01 09:00:00")) << status.toStdString();
+    EXPECT_EQ(shownAtMessage, CurrentDateLabelText(status)) << "status: " << status.toStdString();
+    EXPECT_EQ(window.CurrentDateLabel()->text(), CurrentDateLabelText(status));
 }
 
 TEST_F(CalculationWindowTest, EscAsksTheSameQuestion)

@@ -8,6 +8,7 @@
 #include "MessageHost.h"
 #include "TFilmCanvas.h"
 #include "TFilmMaster.h"
+#include "TextTools.h"
 #include "TextTranslation.h"
 #include "TypedSpinBox.h"
 
@@ -23,7 +24,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -59,13 +59,6 @@ QToolButton* MakeColourPanel(QWidget* parent, const QString& hint)
             SetPanelColour(panel, chosen);
     });
     return panel;
-}
-
-bool ParseNumber(const QString& text, double& value)
-{
-    bool ok = false;
-    value = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok;
 }
 
 void SetScaleTexts(TFormFilmProperties::Scale& scale, const TAxis& axis)
@@ -503,9 +496,10 @@ bool TFormFilmProperties::CheckInput()
     TAxis probe;
     double step = 0;
     double maximum = 0;
-    const bool stepOk = ParseNumber(xScale.step->text(), step) && step > 0;
+    // Read as the axis reads its texts ("," taken as "."), so that the depth checked is the one drawn.
+    const bool stepOk = ParseFloatDef(xScale.step->text(), step) && step > 0;
     const bool rangeOk = probe.SetRangeText(xScale.min->text(), xScale.max->text(), xScale.step->text());
-    ParseNumber(xScale.max->text(), maximum);
+    ParseFloatDef(xScale.max->text(), maximum);
     const double maxCm = SI() ? maximum : maximum * 2.54;
     const double depth = m_canvas.Frame().Source().Axes[TFilmDataSource::DepthAxis].Max;
     if (!stepOk || !rangeOk || maxCm > depth + 0.1)

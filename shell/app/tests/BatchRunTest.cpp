@@ -2,6 +2,7 @@
 // The program run unattended as the README's run command does, on a short copy of the example project in
 // folders of its own: exit code, the lines on standard output, results in the saved project and one text
 // row per output step; and the exit codes of command lines that cannot run.
+#include "../../core/database/tests/OtherUser.h"
 #include "../../core/document/tests/LyingArchive.h"
 #include "../../core/document/tests/SavedProject.h"
 #include "../../core/xml/tests/DoctypeProjects.h"
@@ -18,10 +19,12 @@
 #include "TErgRechnung_LSR.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
+#include "TKlima_LSR.h"
 #include "TOberflacheUbergang_LSR.h"
 #include "TVariante_LSR.h"
 #include "Tstan.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -34,7 +37,9 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -163,6 +168,13 @@ protected:
         return found;
     }
 
+    // The wall example copied to `example`, opened and saved by a batch run (the first run builds the user's
+    // database files); the name and the bytes of its project XML.
+    void SaveExample(const QString& example, QString& xmlName, QByteArray& xml);
+    // A batch run of VELM whose peak resident memory must stay within what a refused small project takes
+    // (the program with the sanitizers' shadow memory); expanding a declared entity takes gigabytes.
+    Result RunWatched(const QStringList& arguments);
+
     QTemporaryDir m_home;
     QString m_dataHome;
 };
@@ -258,6 +270,31 @@ QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void BatchRunTest::SaveExample(const QString& example, QString& xmlName, QByteArray& xml)
+{
+    QDir().mkpath(QFileInfo(example).absolutePath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p"), example));
+    QFile::setPermissions(example, QFile::permissions(example) | QFileDevice::WriteOwner);
+    const Result plain = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") });
+    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    QTemporaryDir members;
+    const QStringList names = ExtractArchive(example, members.path());
+    xmlName = names.value(names.indexOf(
+        QRegularExpression(QStringLiteral("^velm1d\\.xml$"), QRegularExpression::CaseInsensitiveOption)));
+    ASSERT_FALSE(xmlName.isEmpty()) << names.join(u' ').toStdString();
+    xml = FileBytes(QDir(members.path()).filePath(xmlName));
+}
+
+Result BatchRunTest::RunWatched(const QStringList& arguments)
+{
+    constexpr long kRefusalPeakKiB = 512 * 1024;
+    MemoryWatch memory { kRefusalPeakKiB };
+    const Result r = Run(QStringLiteral(VELM_PROGRAM), arguments, -1, 540000, &memory);
+    EXPECT_FALSE(memory.killed) << "the run passed " << kRefusalPeakKiB / 1024 << " MiB";
+    EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+    return r;
 }
 
 TEST_F(BatchRunTest, ExampleRunAllSaveAndExport)
@@ -595,23 +632,11 @@ void WriteProjectArchive(const QString& archive, const QString& xmlName, const Q
 // leaves the file as it was.
 TEST_F(BatchRunTest, AProjectWhoseXmlDeclaresADoctypeIsRefusedBeforeAnythingIsExpanded)
 {
-    // Peak resident memory a refused open may take [KiB]: the program with the sanitizers' shadow memory
-    // and a small project. Expanding either file below takes gigabytes.
-    constexpr long kRefusalPeakKiB = 512 * 1024;
     const QString example = m_home.filePath(QStringLiteral("source/wall.v5p"));
-    QDir().mkpath(QFileInfo(example).absolutePath());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VELM_TEST_SOURCE_DIR "/../../examples/wall/wall.v5p"), example));
-    QFile::setPermissions(example, QFile::permissions(example) | QFileDevice::WriteOwner);
-    // The example opens and saves (and the first run builds the user's database files).
-    const Result plain = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") });
-    ASSERT_EQ(plain.exitCode, 0) << plain.err.toStdString();
-    QTemporaryDir members;
-    const QStringList names = ExtractArchive(example, members.path());
-    const QString xmlName = names.value(names.indexOf(
-        QRegularExpression(QStringLiteral("^velm1d\\.xml$"), QRegularExpression::CaseInsensitiveOption)));
-    ASSERT_FALSE(xmlName.isEmpty()) << names.join(u' ').toStdString();
-    const std::vector<DoctypeProject> projects
-        = DoctypeProjects(FileBytes(QDir(members.path()).filePath(xmlName)));
+    QString xmlName;
+    QByteArray xml;
+    ASSERT_NO_FATAL_FAILURE(SaveExample(example, xmlName, xml));
+    const std::vector<DoctypeProject> projects = DoctypeProjects(xml);
     ASSERT_EQ(projects.size(), 2u);
     int n = 0;
     for (const DoctypeProject& row : projects) {
@@ -621,16 +646,69 @@ TEST_F(BatchRunTest, AProjectWhoseXmlDeclaresADoctypeIsRefusedBeforeAnythingIsEx
         WriteProjectArchive(project, xmlName, row.xml);
         ASSERT_LT(QFileInfo(project).size(), qint64(64) << 10) << "a small archive";
         const QByteArray before = FileBytes(project);
-        MemoryWatch memory { kRefusalPeakKiB };
-        const Result r
-            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") }, -1, 540000, &memory);
-        EXPECT_FALSE(memory.killed) << "the open passed " << kRefusalPeakKiB / 1024 << " MiB";
-        EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+        const Result r = RunWatched({ project, QStringLiteral("-s") });
         EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
         for (const QString& part : { QStringLiteral("DOCTYPE and entity declarations are not allowed"),
                  QString::fromLatin1(row.named), project })
             EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
         EXPECT_EQ(FileBytes(project), before);
+    }
+}
+
+// The same with the declaration switching the parser to another encoding, the rest written in it, and a
+// DOCTYPE of 100,000 parameter-entity references that the parser would expand while it reads the declaration
+// (an 11 kB archive took 24 s and 1.6 GB): refused before any parser reads it, with the memory of a small
+// project. An options file of the same kind is refused as well: the run says so, goes on with the default
+// options and leaves the file as it was.
+TEST_F(BatchRunTest, ADoctypeBehindADeclarationThatSwitchesTheEncodingIsRefusedBeforeItIsRead)
+{
+    const QString example = m_home.filePath(QStringLiteral("source/wall.v5p"));
+    QString xmlName;
+    QByteArray xml;
+    ASSERT_NO_FATAL_FAILURE(SaveExample(example, xmlName, xml));
+    const std::vector<DoctypeProject> projects = SwitchedDoctypeProjects(xml);
+    ASSERT_EQ(projects.size(), SwitchedEncodings().size());
+    for (const DoctypeProject& row : projects) {
+        SCOPED_TRACE(row.name);
+        ASSERT_FALSE(row.xml.isEmpty());
+        const QString project
+            = m_home.filePath(QStringLiteral("switched-%1/p.v5p").arg(QLatin1String(row.name)));
+        QDir().mkpath(QFileInfo(project).absolutePath());
+        WriteProjectArchive(project, xmlName, row.xml);
+        ASSERT_LT(QFileInfo(project).size(), qint64(64) << 10) << "a small archive";
+        const QByteArray before = FileBytes(project);
+        const Result r = RunWatched({ project, QStringLiteral("-s") });
+        EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+        for (const QString& part : { QStringLiteral("DOCTYPE and entity declarations are not allowed"),
+                 QString::fromLatin1(row.named), project, QStringLiteral("(line 2)") })
+            EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
+        EXPECT_EQ(FileBytes(project), before);
+    }
+
+    // The options file, read at the start of every run.
+    const QString options = m_home.filePath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
+    ASSERT_TRUE(QFileInfo::exists(options)) << "the first run saves its options";
+    const QString hostile = QStringLiteral("\r\n<!DOCTYPE CONFIG [<!ENTITY e \"") + QString(4000, u'y')
+        + QStringLiteral("\">]>\r\n<CONFIG><Options><DateFormat>") + QStringLiteral("&e;").repeated(100000)
+        + QStringLiteral("</DateFormat></Options></CONFIG>\r\n");
+    for (const char* encoding : SwitchedEncodings()) {
+        SCOPED_TRACE(encoding);
+        const QByteArray bytes = BehindSwitchingDeclaration(encoding, hostile);
+        ASSERT_FALSE(bytes.isEmpty());
+        QFile file(options);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const Result r = RunWatched({ example, QStringLiteral("-s") });
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        for (const QString& part :
+            { QStringLiteral(
+                  "Warning: File \"%1\": DOCTYPE and entity declarations are not allowed: it holds a "
+                  "<!DOCTYPE> with <!ENTITY> declarations (line 2)")
+                    .arg(options),
+                QStringLiteral("The options file is kept as it is") })
+            EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
+        EXPECT_EQ(FileBytes(options), bytes);
     }
 }
 
@@ -870,6 +948,54 @@ TEST_F(BatchRunTest, SurfaceValuesTheInputCheckAdmitsRun)
         // The run leaves the surface as the user typed it and calculated the case when it ran.
         WithFirstCase(project, false, [&](TVariante_LSR& variant) {
             EXPECT_EQ(variant.Component().Surface.GetString(row.field).toStdString(), row.text);
+            EXPECT_EQ(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty(),
+                row.exitCode != 0);
+        });
+    }
+}
+
+// The example's outdoor climate made the user's sine curves, as a project saved before holds them: a
+// temperature curve that falls below absolute zero is refused by the run with its reason and the limit, and
+// the case is not calculated; a constant curve with the same amplitude, and a curve that stays above, run.
+TEST_F(BatchRunTest, ASineCurveBelowAbsoluteZeroIsNotRun)
+{
+    const struct Row {
+        const char* what;
+        const char* amplitude;
+        bool constant;
+        int exitCode;
+    } rows[] = {
+        { "810 K about 5 °C", "810", false, 4 },
+        { "the same amplitude, constant", "810", true, 0 },
+        { "10 K about 5 °C", "10", false, 0 },
+    };
+    const QString source = m_home.filePath(QStringLiteral("sine.d/source.v5p"));
+    QDir().mkpath(QFileInfo(source).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("2"), source });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString project = m_home.filePath(QStringLiteral("sine.d/%1.v5p").arg(++n));
+        ASSERT_TRUE(QFile::copy(source, project));
+        WithFirstCase(project, true, [&](TVariante_LSR& variant) {
+            TKlima_LSR& climate = variant.Climate();
+            climate.SetLongInt(TKlima_LSR::fClimateTypeID, 1);
+            climate.SetLongInt(TKlima_LSR::fWTAMoistureLoadID, 4);
+            climate.SetString(TKlima_LSR::fWTATempMean, QStringLiteral("5"));
+            climate.SetString(TKlima_LSR::fWTATempAmpl, QLatin1String(row.amplitude));
+            climate.SetBoolean(TKlima_LSR::fWTAIsTempConstant, row.constant);
+        });
+        const Result run
+            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-c"), QStringLiteral("-s") });
+        EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
+        const bool refused = run.err.contains(QStringLiteral("Invalid input at Sine curve parameter;"));
+        EXPECT_EQ(refused, row.exitCode != 0) << run.err.toStdString();
+        if (refused)
+            EXPECT_TRUE(run.err.contains(QStringLiteral("-805 °C, below absolute zero (-273.15 °C)")))
+                << run.err.toStdString();
+        WithFirstCase(project, false, [&](TVariante_LSR& variant) {
             EXPECT_EQ(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty(),
                 row.exitCode != 0);
         });
@@ -1151,11 +1277,15 @@ TEST_F(BatchRunTest, ACutStartUpMessageKeepsTheCauseAndWhatToDo)
     QSqlDatabase::removeDatabase(other);
 }
 
-// A first start on a fresh user folder where the stock database's lock file is something no running program
-// holds and the start can neither take nor remove: a folder, a link to a missing file or to a folder, the
-// lock of an ended start of another user (root's, in a folder that keeps each user's files) for a start of
-// an unprivileged user. The run is refused at once (exit 1) saying that the lock file cannot be taken or
-// removed, with its name and folder, and blames no other program; a later start says the same.
+// A first start on a fresh user folder where the stock database's lock file is something that no program
+// holds (no file lock taken on it, no running program at the process it names) and that the start neither
+// takes nor removes: a folder, a link to a missing file or to a folder, an empty file, a link to a freshly
+// written file that is no lock, and, for a start of an unprivileged user, root's lock in a folder that keeps
+// each user's files: of an ended start, and past its stale age naming a live process of another program.
+// The run is refused at once (exit 1) saying that the lock file cannot be taken or removed, with its name,
+// what it is and its folder, tells no wait and blames no other program; a later start says the same.
+// The unprivileged user's rows need that user to reach the program where the build lies (not so in a clone
+// inside a folder that only its owner may enter): they are skipped with the reason where it cannot.
 TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockNamed)
 {
     const QString project = m_home.filePath(QStringLiteral("odd.d/p.v5p"));
@@ -1164,18 +1294,28 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
         = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
     ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
     const bool root = ::geteuid() == 0;
-    const int nobody = 65534;
+    QProcess sleeping;
+    sleeping.start(QStringLiteral("sleep"), { QStringLiteral("600") });
+    ASSERT_TRUE(sleeping.waitForStarted(30000));
+    const qint64 sleeper = sleeping.processId();
+    const auto writeFile = [](const QString& file, const QByteArray& bytes) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
     const struct {
         const char* what;
         std::function<void(const QString& lockFile)> make;
-        bool otherUser; // root's ended start, run as an unprivileged user (only when the test runs as root)
+        QString reason; // what the lock file is said to be
+        bool otherUser; // root's lock, run as an unprivileged user (only when the test runs as root)
     } rows[] = {
-        { "a folder", [](const QString& lock) { ASSERT_TRUE(QDir().mkpath(lock)); }, false },
+        { "a folder", [](const QString& lock) { ASSERT_TRUE(QDir().mkpath(lock)); },
+            QStringLiteral("it is a folder"), false },
         { "a link to a missing file",
             [](const QString& lock) {
                 ASSERT_EQ(::symlink("VELM_Stock.sqlite.gone", QFile::encodeName(lock).constData()), 0);
             },
-            false },
+            QStringLiteral("it is a link to a missing file"), false },
         { "a link to a folder",
             [this](const QString& lock) {
                 const QString target = m_home.filePath(QStringLiteral("elsewhere"));
@@ -1183,7 +1323,17 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
                 ASSERT_EQ(
                     ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
             },
-            false },
+            QStringLiteral("it is a link to a folder"), false },
+        { "an empty file", [&writeFile](const QString& lock) { writeFile(lock, {}); },
+            QStringLiteral("it is an empty file"), false },
+        { "a link to a freshly written file that is no lock",
+            [this, &writeFile](const QString& lock) {
+                const QString target = m_home.filePath(QStringLiteral("notes.txt"));
+                writeFile(target, "written just now\n");
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(lock).constData()), 0);
+            },
+            QStringLiteral("it is a link to a file that is no lock"), false },
         { "the lock of another user's ended start",
             [](const QString& lock) {
                 const pid_t child = ::fork();
@@ -1197,7 +1347,18 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
                 ASSERT_TRUE(QFileInfo(lock).isFile());
             },
-            true },
+            QStringLiteral("it was left by process "), true },
+        { "another user's lock past its stale age naming a live process of another program",
+            [sleeper](const QString& lock) {
+                QFile file(lock);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(
+                    QByteArray::number(sleeper) + "\nvelm\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+                ASSERT_TRUE(file.flush());
+                ASSERT_TRUE(file.setFileTime(
+                    QDateTime::currentDateTime().addSecs(-181), QFileDevice::FileModificationTime));
+            },
+            QStringLiteral("its process %1 does not hold it").arg(sleeper), true },
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const auto& row = rows[i];
@@ -1205,6 +1366,15 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
         if (row.otherUser && !root) {
             std::printf("skipped: \"%s\" needs the test to run as root\n", row.what);
             continue;
+        }
+        if (row.otherUser) {
+            // The program, and the folders of the run (opened to all below), must be within the user's reach.
+            const std::string unreachable = other_user::CannotReach({ { QStringLiteral(VELM_PROGRAM), X_OK },
+                { QFileInfo(m_home.path()).absolutePath(), X_OK } });
+            if (!unreachable.empty()) {
+                std::printf("skipped: \"%s\": %s\n", row.what, unreachable.c_str());
+                continue;
+            }
         }
         m_dataHome = m_home.filePath(QStringLiteral("odd%1").arg(i));
         const QString data = QDir(m_dataHome).filePath(QStringLiteral("data/VELM/VELM1D"));
@@ -1230,18 +1400,58 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE("start " + std::to_string(start));
             const Result run = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") }, -1,
-                540000, nullptr, row.otherUser ? nobody : -1);
+                540000, nullptr, row.otherUser ? int(other_user::kId) : -1);
             EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
-            EXPECT_TRUE(run.err.contains(QLatin1String(
-                "The database's lock file \"VELM_Stock.sqlite.lock\" cannot be taken or removed (")))
+            EXPECT_TRUE(run.err.contains(
+                QLatin1String(
+                    "The database's lock file \"VELM_Stock.sqlite.lock\" cannot be taken or removed (")
+                + row.reason))
                 << run.err.toStdString();
             EXPECT_TRUE(run.err.contains(QLatin1String("Remove it, then start again. Folder: \"") + data))
                 << run.err.toStdString();
             EXPECT_FALSE(run.err.contains(QLatin1String("another program"))) << run.err.toStdString();
+            EXPECT_TRUE(run.out.filter(QStringLiteral("Waiting for another program")).isEmpty())
+                << run.out.join(u'\n').toStdString();
             EXPECT_TRUE(QFileInfo(lock).isSymLink() || QFileInfo::exists(lock));
         }
         EXPECT_TRUE(FilesBelow(data, StockDatabaseFileName()).isEmpty());
     }
+    sleeping.kill();
+    sleeping.waitForFinished(30000);
+}
+
+// A home folder of 580 characters: the database (SQLite) opens no file at so long a path. The first start
+// says so at once (exit 1), with the path's length and the database's limit in the first characters of the
+// start-up message that are shown, and builds nothing.
+TEST_F(BatchRunTest, AHomeLongerThanTheDatabaseTakesIsNamedWithTheLengthAndTheLimit)
+{
+    const QString project = m_home.filePath(QStringLiteral("long.d/p.v5p"));
+    QDir().mkpath(QFileInfo(project).absolutePath());
+    const Result made
+        = Run(QStringLiteral(VELM_MAKE_EXAMPLE), { QStringLiteral("--days"), QStringLiteral("1"), project });
+    ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+    QString home = QFileInfo(m_home.path()).canonicalFilePath();
+    while (home.size() < 580)
+        home += QLatin1Char('/') + QString(std::min<qsizetype>(580 - home.size() - 1, 200), QLatin1Char('h'));
+    ASSERT_EQ(home.size(), 580);
+    ASSERT_TRUE(QDir().mkpath(home));
+    m_dataHome = home;
+    const QString stock = home + QStringLiteral("/data/VELM/VELM1D/") + StockDatabaseFileName();
+    const Result run = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") });
+    EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+    const qsizetype at = run.err.indexOf(QLatin1String("Error during opening database\n"));
+    ASSERT_GE(at, 0) << run.err.toStdString();
+    const QString said
+        = QStringLiteral("The database file cannot be opened: its path is %1 bytes long, and the "
+                         "database opens files at paths of at most %2 bytes. File: \"")
+              .arg(stock.size())
+              .arg(kDatabasePathLimit);
+    // What is shown of it (the message's first line and the reason on the line after it, cut to its first
+    // characters) says it, and the file's name begins.
+    const QString shown = run.err.mid(at).split(u'\n').mid(0, 2).join(u'\n');
+    EXPECT_LE(shown.size(), 250) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(said + stock.left(20))) << shown.toStdString();
+    EXPECT_TRUE(FilesBelow(home, QStringLiteral("VELM_*")).isEmpty());
 }
 
 // A start that waits for another program says so once on its output, with the file named, and goes on when

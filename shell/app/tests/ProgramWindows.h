@@ -17,6 +17,7 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -250,13 +251,41 @@ public:
     }
     bool Running() const { return process.state() == QProcess::Running; }
 
+    // The process's peak resident memory, watched while the test waits for it: its own high-water mark
+    // (VmHWM of /proc). A process whose resident memory passes `boundKiB` is killed, so that a fault cannot
+    // take the machine's memory with it.
+    struct MemoryWatch {
+        long boundKiB = 0;
+        long peakKiB = 0;
+        bool killed = false;
+    };
+    // Reads the process's memory into `memory` once.
+    void Watch(MemoryWatch& memory)
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(process.processId()));
+        if (!Running() || !status.open(QIODevice::ReadOnly))
+            return;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const auto kib = [&line] { return line.mid(6).trimmed().split(' ').value(0).toLong(); };
+            if (line.startsWith("VmHWM:"))
+                memory.peakKiB = std::max(memory.peakKiB, kib());
+            if (line.startsWith("VmRSS:") && kib() > memory.boundKiB && !memory.killed) {
+                memory.killed = true;
+                process.kill();
+            }
+        }
+    }
+
     // Waits for the process's largest shown window whose title contains `title`; empty when the process
-    // ended or none came within `ms`.
-    std::optional<ShownWindow> WaitForWindow(const QString& title, int ms = 120000)
+    // ended or none came within `ms`. With `memory`, its memory is watched meanwhile.
+    std::optional<ShownWindow> WaitForWindow(
+        const QString& title, int ms = 120000, MemoryWatch* memory = nullptr)
     {
         std::optional<ShownWindow> found;
         WaitUntil(
             [&] {
+                if (memory)
+                    Watch(*memory);
                 if (!Running())
                     return true;
                 for (const ShownWindow& w : WindowsOfProcess(process.processId()))

@@ -105,9 +105,12 @@ TEST_F(AssemblyEditingTest, GridListSetsTheGridFieldsAndTheCount)
     EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fNumberOfGridElements), 1500);
     EXPECT_TRUE(StoreUserGridCount(c, QStringLiteral("1500"), replacement));
     EXPECT_TRUE(replacement.isEmpty());
+    EXPECT_TRUE(StoreUserGridCount(c, QStringLiteral("99999999999"), replacement));
+    EXPECT_EQ(replacement, QStringLiteral("1500"));
     EXPECT_TRUE(StoreUserGridCount(c, QStringLiteral("120"), replacement));
     EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fNumberOfGridElements), 120);
-    for (const char* bad : { "", "12a", "-5" }) {
+    // "1,500" is 1.5 in every number field, no count; a group separator is read nowhere.
+    for (const char* bad : { "", "12a", "-5", "1,500", "1.500", "1 500" }) {
         EXPECT_FALSE(StoreUserGridCount(c, QLatin1String(bad), replacement)) << bad;
         EXPECT_EQ(c.GetSmallInt(TBauteil_LS::fNumberOfGridElements), 120);
     }

@@ -373,7 +373,8 @@ TEST_F(ComponentFormTest, TableModeRowsAndButtons)
 }
 
 // In IP the layer table's thickness, the manual subdivisions' widths and the monitor depths show inches: the
-// cell editor checks each range, given in metres, in inches.
+// cell editor checks each range, given in metres, in inches; a monitor depth within its layer's thickness as
+// the layer table shows it.
 TEST_F(ComponentFormTest, TableCellRangesInTheUnitShown)
 {
     constexpr double kMetreToInch = 1.0 / 0.0254;
@@ -418,8 +419,9 @@ TEST_F(ComponentFormTest, TableCellRangesInTheUnitShown)
     ASSERT_EQ(c.Layer(1)->MonitorPositions.Count(), 1);
     QCoreApplication::processEvents();
     {
+        // Within the layer: its 9.5 in.
         SCOPED_TRACE("monitor depth");
-        expectRange(*form.Tabela6, 1, 0, 1e30);
+        expectRange(*form.Tabela6, 1, 0, 9.5 / kMetreToInch);
     }
 }
 

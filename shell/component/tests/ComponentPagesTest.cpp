@@ -23,6 +23,8 @@
 #include "UnitSystem.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -97,27 +99,118 @@ struct ShownForm {
 } // namespace
 
 // A key or a paste that takes the inclination out of 0 to 90 degrees is refused and told; the field and the
-// record keep the inclination they had.
+// record keep the inclination they had before the entry began (not the 9 the field took on the way to 93),
+// and the message names it.
 TEST_F(ComponentPages, AnInclinationPastNinetyIsRefusedAndTold)
 {
     TBauteil_LSR c;
     c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+    c.SetString(TBauteil_LS::fInclination, QStringLiteral("39"));
     ShownForm shown;
     TForm_Bauteile& form = shown.form;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.SetComponent(&c);
     form.PageControl1->setCurrentIndex(1);
+    ASSERT_EQ(form.edit1->text(), QStringLiteral("39"));
     form.edit1->setFocus();
     form.edit1->selectAll();
     m_host.messages.clear();
     QTest::keyClicks(form.edit1, QStringLiteral("93"));
     QTest::qWait(20);
-    EXPECT_EQ(form.edit1->text(), QStringLiteral("9"));
-    EXPECT_EQ(c.GetString(TBauteil_LS::fInclination), QStringLiteral("9"));
+    EXPECT_EQ(form.edit1->text(), QStringLiteral("39"));
+    EXPECT_EQ(c.GetString(TBauteil_LS::fInclination), QStringLiteral("39"));
     ASSERT_EQ(m_host.messages.size(), 1);
     EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("93")))
         << m_host.messages.first().text.toStdString();
+    EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("The field keeps \"39\".")))
+        << m_host.messages.first().text.toStdString();
     // The field left before the page closes (the page checks the inclination when the field loses the focus).
+    form.ComboBox_Orient->setFocus();
+}
+
+// A number typed past the characters its field holds is refused and told, never cut to another number: the
+// inclination (4 characters) and a layer's thickness cell on the assembly page (10 characters), typed with
+// real keys or pasted with Ctrl+V. The field and the record keep what stood before the entry; a number that
+// fits is taken whole. (Typed, the keys after the refused one go to the message box, which holds the focus.)
+TEST_F(ComponentPages, ANumberLongerThanItsFieldIsRefusedNotCut)
+{
+    TBauteil_LSR c;
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("0.2"));
+    c.SetString(TBauteil_LS::fInclination, QStringLiteral("39"));
+    ASSERT_TRUE(assembly::ApplyGridChoice(c, 1));
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+
+    enum Field { Inclination, Thickness };
+    struct Row {
+        Field field;
+        const char* typed;
+        bool paste; // through the clipboard with Ctrl+V, else typed key by key
+        const char* kept; // in the field and the record afterwards
+        bool told;
+    };
+    const Row rows[] = {
+        { Inclination, "1,084", false, "39", true },
+        { Inclination, "1.08", false, "1.08", false },
+        { Inclination, "89.75", true, "1.08", true },
+        { Inclination, "45", false, "45", false },
+        { Thickness, "123456789012345678901234567890", true, "0.2", true },
+        { Thickness, "0.000000001", false, "0.2", true },
+        { Thickness, "0.0125", false, "0.0125", false },
+        { Thickness, "0.00125", true, "0.00125", false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        QLineEdit* edit = nullptr;
+        if (row.field == Inclination) {
+            form.PageControl1->setCurrentIndex(1);
+            QCoreApplication::processEvents();
+            edit = form.edit1;
+            QTest::mouseClick(edit, Qt::LeftButton, {}, edit->rect().center());
+        } else {
+            form.PageControl1->setCurrentIndex(0);
+            QCoreApplication::processEvents();
+            if (!form.radioTable->isChecked())
+                QTest::mouseClick(
+                    form.radioTable, Qt::LeftButton, {}, QPoint(8, form.radioTable->height() / 2));
+            ASSERT_TRUE(form.Tabela4->isVisible());
+            const QRect cell = form.Tabela4->CellRect(1, 2);
+            ASSERT_TRUE(cell.isValid());
+            QWidget* target = form.Tabela4->childAt(cell.center());
+            if (target == nullptr)
+                target = form.Tabela4;
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(form.Tabela4, cell.center()));
+            edit = form.Tabela4->EditFeld;
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        const qsizetype before = m_host.messages.size();
+        if (row.paste) {
+            QApplication::clipboard()->setText(QLatin1String(row.typed));
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(edit, QLatin1String(row.typed));
+        }
+        QTest::qWait(30);
+        EXPECT_EQ(edit->text().trimmed().toStdString(), row.kept);
+        const QString stored = row.field == Inclination ? c.GetString(TBauteil_LS::fInclination)
+                                                        : c.Layer(0)->GetString(TSchicht::fThickness);
+        EXPECT_EQ(stored.trimmed().toStdString(), row.kept);
+        if (!row.told) {
+            EXPECT_EQ(m_host.messages.size(), before);
+        } else {
+            ASSERT_EQ(m_host.messages.size(), before + 1);
+            EXPECT_TRUE(m_host.messages.back().text.contains(
+                QStringLiteral("The field keeps \"%1\".").arg(QLatin1String(row.kept))))
+                << m_host.messages.back().text.toStdString();
+        }
+        // Taken with Tab, as its user leaves it.
+        QTest::keyClick(edit, Qt::Key_Tab);
+        QTest::qWait(30);
+    }
+    SaveScreenshot(form, QStringLiteral("NumberLongerThanItsField"));
     form.ComboBox_Orient->setFocus();
 }
 
@@ -161,7 +254,8 @@ TEST_F(ComponentPages, APageClosedWithTheFocusInTheInclinationKeepsTheLastValue)
 }
 
 // In IP the layer thickness shows inches and checks 1e-9 to 1e30 m in inches: 1E-8 in (0.25 nm) typed key by
-// key is refused and told with the limits in inches, though its number lies inside the SI range.
+// key is refused and told with the limits in inches, though its number lies inside the SI range; the field
+// and the layer keep the 8 in that stood before the entry.
 TEST_F(ComponentPages, ALayerThicknessIsCheckedInTheUnitShown)
 {
     constexpr double kMetreToInch = 1.0 / 0.0254;
@@ -180,7 +274,8 @@ TEST_F(ComponentPages, ALayerThicknessIsCheckedInTheUnitShown)
     m_host.messages.clear();
     QTest::keyClicks(form.edit_dicke, QStringLiteral("1E-8"));
     QTest::qWait(20);
-    EXPECT_EQ(form.edit_dicke->text().toStdString(), "1E-");
+    EXPECT_EQ(form.edit_dicke->text().toStdString(), "8");
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).toStdString(), "8");
     ASSERT_EQ(m_host.messages.size(), 1u);
     const QString limits = QStringLiteral("from %1 to %2")
                                .arg(QString::number(1e-9 * kMetreToInch, 'g', 6),
@@ -194,6 +289,39 @@ TEST_F(ComponentPages, ALayerThicknessIsCheckedInTheUnitShown)
     EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).toStdString(), "4E-8");
     EXPECT_EQ(m_host.messages.size(), 1u);
     Save(form, "component_layer_thickness_ip.png");
+}
+
+// In IP a thickness typed as a fraction, "3/8" for 3⁄8 in, is no number: the "/" is refused after the 3 the
+// field took on the way. The field and the layer hold the 9.4488 in that stood before the entry, and the
+// message names it; the keys after the refused one go to the message box, which holds the focus then.
+TEST_F(ComponentPages, ARefusedThicknessLeavesTheOneThatStood)
+{
+    UnitSystemScope ip { 1 };
+    TBauteil_LSR c;
+    c.Layer(0)->SetString(TSchicht::fThickness, QStringLiteral("9.4488"));
+    ShownForm shown;
+    TForm_Bauteile& form = shown.form;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.SetComponent(&c);
+    form.PageControl1->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form.edit_dicke->isVisible());
+    ASSERT_EQ(form.edit_dicke->text().trimmed(), QStringLiteral("9.4488"));
+    QTest::mouseClick(form.edit_dicke, Qt::LeftButton, {}, form.edit_dicke->rect().center());
+    QTest::keyClick(form.edit_dicke, Qt::Key_A, Qt::ControlModifier);
+    m_host.messages.clear();
+    QTest::keyClicks(form.edit_dicke, QStringLiteral("3/"));
+    QTest::qWait(20);
+    EXPECT_EQ(form.edit_dicke->text().trimmed().toStdString(), "9.4488");
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).trimmed().toStdString(), "9.4488");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("The field keeps \"9.4488\".")))
+        << m_host.messages.first().text.toStdString();
+    // The whole number selected, what is typed next replaces it.
+    QTest::keyClicks(form.edit_dicke, QStringLiteral("0.375"));
+    QTest::qWait(20);
+    EXPECT_EQ(c.Layer(0)->GetString(TSchicht::fThickness).toStdString(), "0.375");
+    EXPECT_EQ(m_host.messages.size(), 1u);
 }
 
 TEST_F(ComponentPages, OrientationPageInclinationHeightsAndRain)

@@ -531,7 +531,9 @@ TEST_F(SourceDialogsTest, NumberFieldsCheckTheirRangesInTheUnitShown)
 }
 
 // The stack height typed key by key in IP: 200 ft (61 m) is taken into the record; a further key that makes
-// it 2000 ft is refused and told with the limits in feet.
+// it 2000 ft is refused and told with the limits in feet. "1000" typed over it passes through 100 ft and is
+// refused at its last key: the field and the record keep the 200 ft that stood before that entry, and the
+// message names it.
 TEST_F(SourceDialogsTest, StackHeightTypedInFeet)
 {
     UnitSystemScope ip(1);
@@ -556,6 +558,11 @@ TEST_F(SourceDialogsTest, StackHeightTypedInFeet)
     EXPECT_TRUE(m_host.messages.empty());
     EXPECT_FALSE(SaveScreenshot(form, QStringLiteral("shell_input_source_stack_height_ip")).isEmpty());
 
+    // Taken with Tab, then typed on behind it.
+    QTest::keyClick(height, Qt::Key_Tab);
+    QTest::mouseClick(height, Qt::LeftButton, {}, height->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return height->hasFocus(); }, 5000));
+    QTest::keyClick(height, Qt::Key_End);
     QTest::keyClicks(height, QStringLiteral("0"));
     QTest::qWait(20);
     EXPECT_EQ(height->text().toStdString(), "200");
@@ -563,5 +570,17 @@ TEST_F(SourceDialogsTest, StackHeightTypedInFeet)
     ASSERT_EQ(m_host.messages.size(), 1u);
     const QString limits = QStringLiteral("from 0 to ") + QString::number(100 / 0.3048, 'g', 6);
     EXPECT_TRUE(m_host.messages.first().text.contains(limits)) << m_host.messages.first().text.toStdString();
+
+    m_host.messages.clear();
+    QTest::keyClick(height, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(height, QStringLiteral("1000"));
+    QTest::qWait(20);
+    EXPECT_EQ(height->text().toStdString(), "200");
+    EXPECT_EQ(source.GetString(TSource::fAirHeight).toStdString(), "200");
+    ASSERT_EQ(m_host.messages.size(), 1u);
+    EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("\"1000\" is not a number")))
+        << m_host.messages.first().text.toStdString();
+    EXPECT_TRUE(m_host.messages.first().text.contains(QStringLiteral("The field keeps \"200\".")))
+        << m_host.messages.first().text.toStdString();
     form.reject();
 }

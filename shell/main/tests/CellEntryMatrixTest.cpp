@@ -29,7 +29,9 @@
 #include "TForm_DB_MaterialBearbeiten.h"
 #include "TForm_Datenbank_Help_Materialien.h"
 #include "TForm_Hauptfenster.h"
+#include "TForm_RechenVerlauf.h"
 #include "TForm_ZeitProfileVerlaufe.h"
+#include "TKlima_LSR.h"
 #include "TSchicht.h"
 #include "TSource.h"
 #include "TSteuerParameter_LSR.h"
@@ -612,9 +614,10 @@ TEST_F(CellEntryMatrixTest, MonitorTable)
         Key(Qt::Key_Return);
     }
     ASSERT_EQ(brick.MonitorPositions.Count(), 2);
-    // No upper end at the layer's thickness: a depth beyond the layer is taken, and shows "---" as its real
-    // depth.
-    TableCell depth { "monitor depth", [editor] { return editor->Tabela6; }, 1, { Rule::Number, 0, 1e30 },
+    // Within the layer, as the placing takes a depth: a depth beyond the brick's 0.24 m is refused where it
+    // is typed, as a source's depth is.
+    ASSERT_EQ(brick.GetString(TSchicht::fThickness).toStdString(), "0.24");
+    TableCell depth { "monitor depth", [editor] { return editor->Tabela6; }, 1, { Rule::Number, 0, 0.24 },
         QStringLiteral("0.1"), 1,
         [&brick](
             int row) { return brick.MonitorPositions.Item(row - 1)->GetString(Tmonitorpos::fDepthInLayer); },
@@ -785,6 +788,102 @@ TEST_F(CellEntryMatrixTest, SineCurveTables)
                 const QString stored = c.saved(SaveAndRead());
                 Check(name, Takes(c.rule, text), before, text, wasTold, stored);
             }
+}
+
+// The outdoor climate's own temperature sine curve: an amplitude or mean that takes the curve below absolute
+// zero is refused where it is typed, with the reason and the limit in the unit shown, and the cell and the
+// saved file keep the value that stood; one that keeps it above is taken. A project that holds such a curve
+// from before is refused by F5 with the same reason, and nothing is calculated.
+TEST_F(CellEntryMatrixTest, SineCurveBelowAbsoluteZero)
+{
+    OpenWall();
+    TFormClimate* form = ShowOutdoorUserSine(Window());
+    ASSERT_NE(form, nullptr);
+    QTableWidget* table = form->WTATemperatureTable();
+    ASSERT_EQ(table->rowCount(), 3);
+    const auto saved = [this](const char* key) {
+        return Stored(Child(SaveAndRead(), { "Cases" })
+                          .firstChildElement()
+                          .firstChildElement(QStringLiteral("Climate"))
+                          .firstChildElement(QStringLiteral("ClimateLeft")),
+            QLatin1String(key));
+    };
+    const auto type = [&](int row, const QString& text) {
+        const QModelIndex index = table->model()->index(row, 1);
+        DoubleClickAt(table->viewport(), table->visualRect(index).center());
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(text);
+        Key(Qt::Key_Return);
+        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        table = form->WTATemperatureTable();
+    };
+    // A mean and an amplitude of its own first.
+    type(0, QStringLiteral("5"));
+    type(1, QStringLiteral("10"));
+    ASSERT_EQ(saved("WTATempMean").toStdString(), "5");
+    ASSERT_EQ(saved("WTATempAmpl").toStdString(), "10");
+    const struct Row {
+        int row;
+        const char* typed;
+        const char* stored; // empty: refused
+        const char* lowest; // the message's temperature where refused
+    } rows[] = {
+        { 1, "810", "", "-805 °C" },
+        { 0, "-270", "", "-280 °C" },
+        { 1, "278", "278", "" },
+        { 0, "-400", "", "-678 °C" },
+        { 1, "20", "20", "" },
+    };
+    bool shot = false;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.row == 0 ? "mean " : "amplitude ") + r.typed);
+        const char* key = r.row == 0 ? "WTATempMean" : "WTATempAmpl";
+        const QString before = saved(key);
+        const int told = Told();
+        type(r.row, QLatin1String(r.typed));
+        if (!shot) {
+            Screenshot("sine_below_absolute_zero");
+            shot = true;
+        }
+        const bool taken = *r.stored != 0;
+        EXPECT_EQ(saved(key), taken ? QLatin1String(r.stored) : before);
+        EXPECT_EQ(table->item(r.row, 1)->text(), taken ? QLatin1String(r.stored) : before);
+        if (taken) {
+            EXPECT_EQ(Told(), told) << m_host.told.join(QStringLiteral(" | ")).toStdString();
+        } else {
+            ASSERT_EQ(Told(), told + 1) << m_host.told.join(QStringLiteral(" | ")).toStdString();
+            const QString message = m_host.told.back();
+            EXPECT_TRUE(message.contains(QStringLiteral("Invalid input at Sine curve parameter;"))
+                && message.contains(QString::fromUtf8(r.lowest))
+                && message.contains(QStringLiteral("below absolute zero (-273.15 °C)")))
+                << message.toStdString();
+        }
+    }
+
+    // As a project saved before holds it: the amplitude in the record, the page shown again, F5.
+    FirstCase().Climate().SetString(TKlima_LSR::fWTATempAmpl, QStringLiteral("810"));
+    const int told = Told();
+    QTimer closer;
+    bool ran = false;
+    QObject::connect(&closer, &QTimer::timeout, [&ran] {
+        if (auto* status = qobject_cast<TForm_RechenVerlauf*>(QApplication::activeModalWidget())) {
+            ran = true;
+            status->close();
+        }
+    });
+    closer.start(50);
+    Window().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    QTest::keyClick(&Window(), Qt::Key_F5);
+    closer.stop();
+    QTest::qWait(100);
+    EXPECT_GE(Told(), told + 1);
+    EXPECT_TRUE(m_host.told.join(QStringLiteral(" | "))
+                    .contains(QStringLiteral("Invalid input at Sine curve parameter; the curve's temperature "
+                                             "falls to -805 °C, below absolute zero")))
+        << m_host.told.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_FALSE(ran) << "the calculation started";
 }
 
 // ---- a layer's sources -----------------------------------------------------------------------------------

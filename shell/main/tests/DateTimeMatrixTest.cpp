@@ -884,6 +884,43 @@ TEST_F(DateTimeMatrix, PeriodTableDateAndHourCells)
     PrintSummary("period table");
 }
 
+// As a user met it: New in the period table, 29 February typed into the new profile's date in the cell's own
+// form, Enter. The run's calendar has no such day: the cell refuses it with a message, as the run's input
+// check would, and keeps the new row's date; the saved file holds no 29 February, and the input check of the
+// saved case finds none.
+TEST_F(DateTimeMatrix, ALeapDayTypedIntoANewProfileIsRefused)
+{
+    OpenCopy("aachen/aachen.v5p");
+    TForm_ZeitProfileVerlaufe* page = ShowPeriodPage();
+    ASSERT_NE(page, nullptr);
+    TTabela* table = page->tabela1;
+    const int rows = ProfileCount();
+    StartPeriodCell(table, 3, Way::AfterNew, QString());
+    ASSERT_EQ(ProfileCount(), rows + 1);
+    const std::string before = EndValue(Kind::Date);
+    const QString typed = QLocale::c().toString(QDate(2024, 2, 29), table->DateEditor()->DisplayFormat());
+    const qsizetype boxes = m_host.boxes.size();
+    KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+    TypeAtFocus(typed);
+    Screenshot("datetime_new_profile_leap_day");
+    KeyAtFocus(Qt::Key_Return);
+    Click(page->tedit_typ2);
+    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+    EXPECT_EQ(
+        BoxesWith(boxes, QStringLiteral("\"") + typed + QStringLiteral("\" is not a date of the run")), 1)
+        << MessagesSaid().toStdString();
+    EXPECT_EQ(EndValue(Kind::Date), before);
+    const std::string saved
+        = SavedValue(Kind::Date, Stored(SavedProfile(SaveAndRead(), -1), QStringLiteral("Date")));
+    EXPECT_EQ(saved, before) << "the saved file";
+    EXPECT_NE(saved, "2024-02-29");
+    for (int i = 0; i < ProfileCount(); ++i)
+        EXPECT_NE(StoredValue(Kind::Date,
+                      Case().ControlParameters().Profiles().Profile(i)->GetDouble(TZeitProfil_LSR::fDate)),
+            "2024-02-29");
+}
+
 // ---- the sine curves' Day of Maximum ---------------------------------------------------------------------
 
 TEST_F(DateTimeMatrix, SineCurveDaysOfMaximum)
@@ -1210,6 +1247,9 @@ struct LocaleCellRow {
     const char* stored; // "yyyy-MM-dd" or "HH:mm:ss"; empty: refused, the value from before stays
     const char* shown; // the cell's text afterwards where it is taken
     const char* message; // the refusal's message after the field's name, or its first part
+    // A date the run's calendar does not have: the period table refuses it, the sine curves' Day of Maximum
+    // (a day of any year's calendar) is not typed it.
+    bool runOnly = false;
 };
 
 struct CellLocale {
@@ -1237,6 +1277,7 @@ const CellLocale kCellLocales[] = {
             { Kind::Date, "7/21/23", "", "",
                 "\"7/21/23\" is not a date in the form m/d/yyyy: the year needs four digits" },
             { Kind::Date, "21.07.2023", "", "", "\"21.07.2023\" is not a date in the form m/d/yyyy" },
+            { Kind::Date, "2/29/2024", "", "", "\"2/29/2024\" is not a date of the run", true },
         } },
     { "de_DE",
         {
@@ -1249,6 +1290,7 @@ const CellLocale kCellLocales[] = {
             { Kind::Date, "20.07.2023", "2023-07-20", "20.07.2023", "" },
             { Kind::Date, "21.07.23", "", "",
                 "\"21.07.23\" is not a date in the form dd.mm.yyyy: the year needs four digits" },
+            { Kind::Date, "29.02.2024", "", "", "\"29.02.2024\" is not a date of the run", true },
         } },
     { "C",
         {
@@ -1260,6 +1302,26 @@ const CellLocale kCellLocales[] = {
             { Kind::Date, "20 Jul 2023", "2023-07-20", "20 Jul 2023", "" },
             { Kind::Date, "21 Jul 23", "", "",
                 "\"21 Jul 23\" is not a date in the form d mmm yyyy: the year needs four digits" },
+            { Kind::Date, "29 Feb 2024", "", "", "\"29 Feb 2024\" is not a date of the run", true },
+        } },
+    { "fr_FR",
+        {
+            { Kind::Time, "14:30", "14:30:00", "14:30", "" },
+            { Kind::Time, "23:59:59", "", "",
+                "\"23:59:59\" has seconds, which the field does not take (the form hh:mm).\nThe cell keeps "
+                "its "
+                "time." },
+            { Kind::Date, "20/07/2023", "2023-07-20", "20/07/2023", "" },
+            { Kind::Date, "29/02/2024", "", "", "\"29/02/2024\" is not a date of the run", true },
+        } },
+    // A time form with a word: the cell reads the text it shows.
+    { "fr_CA",
+        {
+            { Kind::Time, "14 h 30", "14:30:00", "14 h 30", "" },
+            { Kind::Time, "9h05", "09:05:00", "09 h 05", "" },
+            { Kind::Time, "23:45", "23:45:00", "23 h 45", "" },
+            { Kind::Time, "14 x 30", "", "", "\"14 x 30\" is not a time in the form hh h mm." },
+            { Kind::Date, "2023-07-20", "2023-07-20", "2023-07-20", "" },
         } },
 };
 
@@ -1328,9 +1390,10 @@ public:
 };
 
 // Each row's text typed into the Date or the Hour cell under the locale: a text in the form the cell shows is
-// stored as meant, read back from the saved file and drawn in the locale's form; any other is refused with a
-// message that names the form, and the table and the file keep the value from before. The file saved then
-// opens with the same values under each of the three locales.
+// stored as meant, read back from the saved file and drawn in the locale's form; any other, and a date the
+// run's calendar does not have, is refused with a message that names the form or the calendar, and the table
+// and the file keep the value from before. The file saved then opens with the same values under each of the
+// locales.
 TEST_P(PeriodCellsInLocale, TheCellsReadTheFormTheyShow)
 {
     const CellLocale& locale = GetParam();
@@ -1428,7 +1491,7 @@ TEST_P(PeriodCellsInLocale, TheSineCurvesDayOfMaximumReadsTheFormItShows)
     type(QLocale::c().toString(QDate(2023, 7, 10), format));
     ASSERT_EQ(value(), "2023-07-10") << format.toStdString();
     for (const LocaleCellRow& row : locale.rows) {
-        if (row.kind != Kind::Date)
+        if (row.kind != Kind::Date || row.runOnly)
             continue;
         SCOPED_TRACE(std::string(locale.name) + ", \"" + row.typed + "\"");
         const std::string before = value();

@@ -62,6 +62,7 @@
 #include <QUrl>
 #include <QWheelEvent>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -406,6 +407,33 @@ TEST_F(MainWindowTest, AFailedStartEndsTheProgram)
     EXPECT_TRUE(m_host.messages.front().text.startsWith(QStringLiteral("Error during opening database\n")));
     // Nothing after the database ran: no project tree.
     EXPECT_EQ(window->TreeView_Project()->topLevelItemCount(), 0);
+}
+
+// A user's database in a folder longer than the database (SQLite) takes: the start ends with a message
+// that says so, with the path's length and the limit, and builds nothing there.
+TEST_F(MainWindowTest, AStartInAFolderLongerThanTheDatabaseTakesSaysSoWithTheLengthAndTheLimit)
+{
+    QString folder = QFileInfo(m_home.path()).canonicalFilePath();
+    while (folder.size() < 600)
+        folder += QLatin1Char('/')
+            + QString(std::min<qsizetype>(600 - folder.size() - 1, 200), QLatin1Char('d'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_settings.databaseFile = folder + QStringLiteral("/user.sqlite");
+    const QString stock = QDir(folder).filePath(StockDatabaseFileName());
+    auto window = MakeWindow();
+    window->StartUp();
+    EXPECT_EQ(window->ExitCode(), VelmExit::StartUpFailed);
+    ASSERT_FALSE(m_host.messages.empty());
+    EXPECT_EQ(m_host.messages.front().text.toStdString(),
+        QStringLiteral(
+            "Error during opening database\nThe database file cannot be opened: its path is %1 bytes "
+            "long, and the database opens files at paths of at most %2 bytes. File: \"%3\"")
+            .arg(stock.size())
+            .arg(kDatabasePathLimit)
+            .arg(stock)
+            .left(250) // a start-up message is shown cut to its first characters
+            .toStdString());
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(MainWindowTest, ScreenshotAfterStartUp)

@@ -107,6 +107,7 @@ std::optional<double> NumberOf(QString text)
 // The last layer's thickness in the assembly table: clicked and pasted into three times as a user retries a
 // value, the second paste refused in a box. The click that places the editor selects the whole number, and so
 // does the click after the refused paste, so that the last paste replaces the number instead of joining it.
+// The refused paste ends the entry the first paste began: the cell holds the thickness that stood before it.
 TEST_F(PastedAndKeyedCellsTest, PastesIntoTheLastLayersThickness)
 {
     OpenWall();
@@ -126,10 +127,13 @@ TEST_F(PastedAndKeyedCellsTest, PastesIntoTheLastLayersThickness)
     // The second click follows a paste the cell took: it places the caret, and the paste goes in there.
     const Step steps[] = { { "0,02", true, true }, { "0.02 m", false, false }, { "1e-2", true, true } };
     QString kept;
+    QString stood; // before the entry
     for (const Step& step : steps) {
         SCOPED_TRACE(step.pasted);
         ClickTableCell(table, last, 2);
         ASSERT_EQ(QApplication::focusWidget(), table->EditFeld);
+        if (stood.isNull())
+            stood = kept = table->EditFeld->text();
         if (step.wholeSelected) {
             EXPECT_EQ(table->EditFeld->selectedText(), table->EditFeld->text())
                 << "the click selects the whole number";
@@ -138,8 +142,7 @@ TEST_F(PastedAndKeyedCellsTest, PastesIntoTheLastLayersThickness)
         Paste(QString::fromLatin1(step.pasted));
         EXPECT_EQ(Told(), told + (step.takes ? 0 : 1))
             << m_host.told.join(QStringLiteral(" | ")).toStdString();
-        if (step.takes)
-            kept = QString::fromLatin1(step.pasted);
+        kept = step.takes ? QString::fromLatin1(step.pasted) : stood;
         EXPECT_EQ(table->EditFeld->text(), kept);
     }
     Screenshot("pasted_thickness");

@@ -136,7 +136,8 @@ TEST_F(UnitSwitchValuesTest, ANegativeSdKeepsItsSignAndValueThroughIPAndSaving)
 }
 
 // Initial conditions in IP: 1200 °F (649 °C, inside the range of -270 to 1000 °C) is taken; 1900 °F is
-// refused with the range in °F, the field keeping 190 °F, which is 87.8 °C back in SI.
+// refused with the range in °F, the field keeping the 1200 °F that stood before the entry (not the 190 °F it
+// took on the way), which is 648.9 °C back in SI and in the saved file.
 TEST_F(UnitSwitchValuesTest, TheInitialTemperatureInIPIsCheckedInFahrenheit)
 {
     OpenWall();
@@ -150,11 +151,14 @@ TEST_F(UnitSwitchValuesTest, TheInitialTemperatureInIPIsCheckedInFahrenheit)
     QTest::keyClick(editor->tedit_T, Qt::Key_Tab);
     EXPECT_EQ(FirstCase().Component().GetString(TBauteil_LSR::fInitialTemperature).toStdString(), "1200");
 
-    // Typed key by key, 190 is taken and the last 0 refused: the field keeps 190.
+    // Typed key by key, 190 passes on the way and the last 0 is refused: the field keeps 1200.
     TypeOver(editor->tedit_T, QStringLiteral("1900"));
     QTest::qWait(50);
-    EXPECT_EQ(editor->tedit_T->text().toStdString(), "190");
+    EXPECT_EQ(editor->tedit_T->text().toStdString(), "1200");
+    EXPECT_EQ(FirstCase().Component().GetString(TBauteil_LSR::fInitialTemperature).toStdString(), "1200");
     ASSERT_EQ(m_host.notices.size(), 1) << m_host.notices.join(u'|').toStdString();
+    EXPECT_TRUE(m_host.notices.front().contains(QStringLiteral("The field keeps \"1200\".")))
+        << m_host.notices.front().toStdString();
     EXPECT_TRUE(m_host.notices.front().contains(QStringLiteral("-454")))
         << m_host.notices.front().toStdString();
     EXPECT_TRUE(m_host.notices.front().contains(QStringLiteral("1832")))
@@ -164,8 +168,12 @@ TEST_F(UnitSwitchValuesTest, TheInitialTemperatureInIPIsCheckedInFahrenheit)
     double celsius = 0;
     ASSERT_TRUE(qstr::ParseFloatRange(
         FirstCase().Component().GetString(TBauteil_LSR::fInitialTemperature), celsius, -1e10, 1e10));
-    // 190 °F to the three digits typed.
-    EXPECT_NEAR(celsius * 1.8 + 32, 190, 0.05) << celsius;
+    // 1200 °F to the digits typed.
+    EXPECT_NEAR(celsius * 1.8 + 32, 1200, 0.05) << celsius;
+    const QString saved
+        = Stored(Child(Child(SaveAndRead(), { "Cases" }).firstChildElement(), { "Component" }),
+            QStringLiteral("InitialTemperature"));
+    EXPECT_NEAR(Number(saved) * 1.8 + 32, 1200, 0.05) << saved.toStdString();
 }
 
 // Database > Materials in IP: New on stock concrete, the suction function generated from a water absorption

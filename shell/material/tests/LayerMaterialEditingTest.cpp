@@ -4,6 +4,7 @@
 #include "LayerMaterialEditing.h"
 
 #include "../../../core/base/tests/PipeGuard.h"
+#include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "../../../databases/materials/tests/StockDatabaseFixture.h"
 #include "TDB_Material.h"
 #include "TPTFiler.h"
@@ -117,6 +118,61 @@ TEST_F(LayerMaterials, WorkingCopyChangeTestAndCopyBack)
     EXPECT_FALSE(caller.At(0)->Material.IsLocked());
     EXPECT_EQ(caller.At(0)->Material.GetString(TDB_Material::fName), UnlockedName(name));
     EXPECT_FALSE(editing.IsChanged());
+}
+
+// A material file with a DOCTYPE behind a declaration that switches the parser to another encoding is refused
+// before any parser reads it; a material file in a code page or a wider encoding, its name outside ASCII,
+// imports as the same file in UTF-8 does.
+TEST_F(LayerMaterials, ImportReadsAMaterialFileInTheEncodingItsDeclarationNames)
+{
+    TDB_Material material;
+    material.LoadFromDB(1);
+    material.SetString(TDB_Material::fName, QStringLiteral("Ziegel Größe ±2 °C"));
+    const QString utf8 = m_files.filePath(QStringLiteral("Ziegel Größe.xml"));
+    TDB_Material::SaveToXMLFile(material, utf8);
+    QFile file(utf8);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    const qsizetype declarationEnd = saved.indexOf("?>") + 2;
+    const qsizetype root = saved.indexOf("<VELMMaterial");
+    ASSERT_TRUE(declarationEnd > 2 && root > declarationEnd);
+    TDB_Material fromUtf8;
+    QString error;
+    ASSERT_TRUE(ImportMaterialFile(utf8, fromUtf8, error)) << error.toStdString();
+    EXPECT_EQ(fromUtf8.GetString(TDB_Material::fName), QStringLiteral("Ziegel Größe ±2 °C"));
+
+    const auto write = [&](const QString& name, const QByteArray& bytes) {
+        const QString path = m_files.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    };
+    for (const char* encoding : { "ISO-8859-1", "windows-1252", "UTF-16", "UTF-32" }) {
+        SCOPED_TRACE(encoding);
+        const QString text
+            = QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding))
+            + QString::fromUtf8(saved.mid(declarationEnd));
+        const QString path = write(QStringLiteral("Ziegel Größe %1.xml").arg(QLatin1String(encoding)),
+            QStringEncoder(encoding, QStringConverter::Flag::WriteBom).encode(text));
+        TDB_Material read;
+        ASSERT_TRUE(ImportMaterialFile(path, read, error)) << error.toStdString();
+        EXPECT_TRUE(read.IsEqual(fromUtf8));
+    }
+    const QString hostile = QStringLiteral("\r\n<!DOCTYPE VELMMaterial [<!ENTITY a \"aaaa\">]>")
+        + QString::fromUtf8(saved.mid(root)).replace(QStringLiteral("Ziegel"), QStringLiteral("&a;"));
+    for (const char* encoding : SwitchedEncodings()) {
+        SCOPED_TRACE(encoding);
+        const QByteArray bytes = BehindSwitchingDeclaration(encoding, hostile);
+        ASSERT_FALSE(bytes.isEmpty());
+        const QString path = write(QStringLiteral("hostile-%1.xml").arg(QLatin1String(encoding)), bytes);
+        TDB_Material read;
+        error.clear();
+        EXPECT_FALSE(ImportMaterialFile(path, read, error));
+        EXPECT_TRUE(error.contains(QStringLiteral("DOCTYPE and entity declarations are not allowed")))
+            << error.toStdString();
+        EXPECT_TRUE(error.contains(QStringLiteral("line 2"))) << error.toStdString();
+    }
 }
 
 TEST_F(LayerMaterials, ImportRefusesHostileFilesAndKeepsTheLayer)

@@ -15,6 +15,7 @@
 #include "TVariante_LSR.h"
 #include "UnitSystem.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -259,4 +261,60 @@ TEST_F(PagesTest, ControlPageBindsNumericsAndRenumbersProfiles)
     page.SetActivePageIndex(0);
     Save(page, "control_page_profiles.png");
     page.Bind(nullptr);
+}
+
+// R0 typed into with real keys and left with Tab. An input only begun ("e", "1e-", "0" below 0.001 m) is
+// no radius: the field and the record keep the radius that stood before the entry, and a message tells it.
+TEST_F(PagesTest, RadiusLeftWithAnInputOnlyBegunKeepsTheOneThatStood)
+{
+    TForm_ZeitProfileVerlaufe page;
+    TVariante_LSR& c = AddCase(QStringLiteral("Wall A"));
+    TSteuerParameter_LSR& control = c.ControlParameters();
+    TNumerik_LSR& n = control.Numerik();
+    page.Bind(&control);
+    page.resize(760, 560);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    page.PageControl1->setCurrentIndex(1);
+    page.rdgGeometry->SetItemIndex(1); // radial: R0 shown
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page.ettR0->isVisible(); }, 2000));
+
+    struct Row {
+        const char* typed;
+        const char* kept; // in the field and the record afterwards
+        bool told;
+    };
+    const Row rows[] = {
+        { "Sweep A", "0.5", true }, // letters refused on the way; the "e" they let through is no radius
+        { "Swe", "0.5", true },
+        { "e", "0.5", true },
+        { "1e-", "0.5", true },
+        { "0", "0.5", true },
+        { "2.5", "2.5", false },
+        { "1e-2", "1e-2", false },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed);
+        n.SetString(TNumerik_LSR::fR0, QStringLiteral("0.5"));
+        page.ettR0->ShowBuffer();
+        QTest::mouseClick(page.ettR0, Qt::LeftButton, {}, page.ettR0->rect().center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return page.ettR0->hasFocus(); }, 2000));
+        QTest::keyClick(page.ettR0, Qt::Key_A, Qt::ControlModifier);
+        const qsizetype before = host.messages.size();
+        QTest::keyClicks(page.ettR0, QLatin1String(row.typed));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::qWait(40);
+        EXPECT_FALSE(page.ettR0->hasFocus());
+        EXPECT_EQ(n.GetString(TNumerik_LSR::fR0).toStdString(), row.kept);
+        EXPECT_EQ(page.ettR0->text().toStdString(), row.kept);
+        if (!row.told) {
+            EXPECT_EQ(host.messages.size(), before);
+            continue;
+        }
+        ASSERT_GT(host.messages.size(), before);
+        EXPECT_TRUE(host.messages.back().text.contains(QStringLiteral("The field keeps \"0.5\".")))
+            << host.messages.back().text.toStdString();
+    }
 }

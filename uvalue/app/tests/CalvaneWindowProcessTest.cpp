@@ -3,6 +3,7 @@
 // and data file in the exchange folder) it loads the case, shows its window, still runs after start-up and
 // the first paint, paints more than one colour and ends with 0 when the window manager closes the window.
 // Command lines: help, unknown switches, a start without a display.
+#include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "../../core/tests/ExchangeFiles.h"
 #include "ProgramWindows.h"
 
@@ -68,4 +69,62 @@ TEST(CalvaneProcess, CommandLines)
             { "start without a display", { QStringLiteral("/NOMUTEX") }, &noDisplay, 1, {},
                 { QStringLiteral("Calvane: cannot open a window: no X display") } },
         });
+}
+
+// A case descriptor and the host's options file with a DOCTYPE behind a declaration that switches the parser
+// to another encoding, the rest written in it: an entity of 4,000 characters referred to 100,000 times (the
+// descriptor took 3 GB and more, the options file every start of the viewer 2.8 GB). The start refuses the
+// descriptor with its error message, and starts with its own settings beside the options file, which it names
+// on its error output, with the memory of a plain start.
+TEST(CalvaneProcess, ADoctypeInTheEncodingADeclarationNamesIsRefusedAtStart)
+{
+    ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
+    constexpr long kRefusalPeakKiB = 512 * 1024;
+    const QString references = QStringLiteral("&e;").repeated(100000);
+    const QString entity = QStringLiteral("<!ENTITY e \"") + QString(4000, u'y') + QStringLiteral("\">");
+    const QString descriptor = QStringLiteral("<!DOCTYPE calvane [") + entity
+        + QStringLiteral("]><calvane><DataFileName>") + references
+        + QStringLiteral("</DataFileName></calvane>");
+    const QString options = QStringLiteral("<!DOCTYPE CONFIG [") + entity
+        + QStringLiteral("]><CONFIG><Options><LanID>") + references
+        + QStringLiteral("</LanID></Options></CONFIG>");
+    for (const char* encoding : SwitchedEncodings()) {
+        SCOPED_TRACE(encoding);
+        ProgramProcess calvane;
+        ASSERT_TRUE(calvane.Valid());
+        const auto write = [](const QString& path, const QByteArray& bytes) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        const QString optionsFile = calvane.FolderPath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
+        const QByteArray optionsBytes = BehindSwitchingDeclaration(encoding, options);
+        ASSERT_FALSE(optionsBytes.isEmpty());
+        write(optionsFile, optionsBytes);
+        const QString caseFile = calvane.WorkPath(QStringLiteral("case.xml"));
+        const QByteArray caseBytes = BehindSwitchingDeclaration(encoding, descriptor);
+        ASSERT_FALSE(caseBytes.isEmpty());
+        write(caseFile, caseBytes);
+        ASSERT_TRUE(calvane.Start(QStringLiteral(CALVANE_PROGRAM), { QStringLiteral("/NOMUTEX"), caseFile }));
+
+        ProgramProcess::MemoryWatch memory { kRefusalPeakKiB };
+        const std::optional<ShownWindow> error
+            = calvane.WaitForWindow(QStringLiteral("Error"), 300000, &memory);
+        EXPECT_FALSE(memory.killed) << "the start passed " << kRefusalPeakKiB / 1024 << " MiB";
+        ASSERT_TRUE(error) << "no error message; " << calvane.ErrorOutput().toStdString();
+        EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+        if (qstrcmp(encoding, "UTF-16") == 0)
+            calvane.GrabWhenPainted(error->id).save(
+                ScreenshotPath(QStringLiteral("calvane_switched_doctype_refused")));
+        const QString err = calvane.ErrorOutput();
+        EXPECT_TRUE(
+            err.contains(QStringLiteral("Calvane: VELM's options file is not read: %1: DOCTYPE and entity "
+                                        "declarations are not allowed")
+                             .arg(optionsFile)))
+            << err.toStdString();
+        QFile kept(optionsFile);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), optionsBytes);
+    }
 }

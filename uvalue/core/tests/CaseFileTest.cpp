@@ -2,6 +2,7 @@
 // Loading a case from the host's exchange files: contents, calendar months, every refusal, deletion.
 #include "CaseFile.h"
 
+#include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "DayNumbers.h"
 #include "ExchangeFiles.h"
 
@@ -301,6 +302,33 @@ TEST(CaseFile, ADescriptorWithADoctypeIsRefusedBeforeItIsParsed)
             "<!ENTITY> declarations (line %2)")
             .arg(xml)
             .arg(line));
+}
+
+// The same DOCTYPE behind a declaration that switches the parser to another encoding, the rest written in it:
+// refused before the parser reads it, as in UTF-8.
+TEST(CaseFile, ADescriptorWithADoctypeInTheEncodingItsDeclarationNamesIsRefused)
+{
+    QTemporaryDir dir;
+    const QString body = QStringLiteral("<!DOCTYPE calvane [<!ENTITY e \"") + QString(4000, u'y')
+        + QStringLiteral("\">]><calvane><DataFileName>") + QStringLiteral("&e;").repeated(10)
+        + QStringLiteral("</DataFileName></calvane>");
+    for (const char* encoding : SwitchedEncodings()) {
+        SCOPED_TRACE(encoding);
+        const QString xml = dir.filePath(QStringLiteral("case-%1.xml").arg(QLatin1String(encoding)));
+        QFile file(xml);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes = BehindSwitchingDeclaration(encoding, body);
+        ASSERT_FALSE(bytes.isEmpty());
+        file.write(bytes);
+        file.close();
+        const CaseLoadResult r = LoadCaseFile(xml, QString());
+        EXPECT_FALSE(r.data);
+        EXPECT_EQ(r.errorText,
+            QStringLiteral(
+                "File: %1\r\nDOCTYPE and entity declarations are not allowed: it holds a <!DOCTYPE> "
+                "with <!ENTITY> declarations (line 1)")
+                .arg(xml));
+    }
 }
 
 TEST(CaseFile, DeleteAfterLoadOnlyInsideTheExchangeFolder)

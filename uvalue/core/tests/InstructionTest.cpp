@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Instructions of the U-value tool: argument lines, forwarded texts, the host's language number.
+#include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "CalvaneInstruction.h"
 
 #include <QFile>
@@ -54,4 +55,50 @@ TEST(CalvaneInstruction, HostLanguageId)
         std::nullopt);
     EXPECT_EQ(ReadHostLanguageId(write("d.cfg", "not xml")), std::nullopt);
     EXPECT_EQ(ReadHostLanguageId(dir.filePath(QStringLiteral("missing.cfg"))), std::nullopt);
+}
+
+// The host's options file with a DOCTYPE, in UTF-8 or behind a declaration that switches the parser to
+// another encoding: not parsed, and named with the reason; the same file without it, in a code page or a
+// wider encoding, gives its number.
+TEST(CalvaneInstruction, AHostOptionsFileWithADoctypeIsRefusedInEveryEncoding)
+{
+    QTemporaryDir dir;
+    const QString options
+        = QStringLiteral("<CONFIG><Options><General><LanID>0</LanID><Name>Größe</Name></General>"
+                         "</Options></CONFIG>");
+    const QString hostile = QStringLiteral(
+        "<!DOCTYPE CONFIG [<!ENTITY e \"yyyy\">]><CONFIG><Options><LanID>&e;</LanID></Options></CONFIG>");
+    std::vector<std::pair<std::string, QByteArray>> files { { "UTF-8",
+        "<?xml version=\"1.0\"?>" + hostile.toUtf8() } };
+    for (const char* encoding : SwitchedEncodings())
+        files.emplace_back(encoding, BehindSwitchingDeclaration(encoding, hostile));
+    int n = 0;
+    for (const auto& [encoding, bytes] : files) {
+        SCOPED_TRACE(encoding);
+        ASSERT_FALSE(bytes.isEmpty());
+        const QString path = dir.filePath(QStringLiteral("VELM1-%1.cfg").arg(++n));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        QString refused;
+        EXPECT_EQ(ReadHostLanguageId(path, &refused), std::nullopt);
+        EXPECT_TRUE(
+            refused.startsWith(path + QStringLiteral(": DOCTYPE and entity declarations are not allowed")))
+            << refused.toStdString();
+    }
+    for (const char* encoding : { "ISO-8859-1", "windows-1252", "UTF-16", "UTF-32" }) {
+        SCOPED_TRACE(encoding);
+        const QString path = dir.filePath(QStringLiteral("VELM1-%1.cfg").arg(QLatin1String(encoding)));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(
+            QStringEncoder(encoding, QStringConverter::Flag::WriteBom)
+                .encode(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding))
+                    + options));
+        f.close();
+        QString refused = QStringLiteral("x");
+        EXPECT_EQ(ReadHostLanguageId(path, &refused), std::optional<int>(0));
+        EXPECT_TRUE(refused.isEmpty());
+    }
 }

@@ -40,8 +40,13 @@ struct EntryRow {
 const EntryRow kRows[] = {
     { "a double click selects the whole number, which the typed one replaces", Field::Interior, "0.25", 0.04,
         0.25, "" },
-    { "a second decimal point is refused with its message, the keys after it go on", Field::Exterior,
-        "0.0.25", 0.025, 0.13, "Exterior: \"0.0.\" is not a number." },
+    { "a second decimal point is refused with its message, naming the resistance that stood before the "
+      "entry; the keys after it replace that resistance",
+        Field::Exterior, "0.0.25", 25, 0.13,
+        "Exterior: \"0.0.\" is not a number.\nThe field keeps \"0.04\"." },
+    { "a sign before the number is read at OK as the field reads it", Field::Interior, "+0.25", 0.04, 0.25,
+        "" },
+    { "a comma is the decimal separator at OK as in the field", Field::Exterior, "0,05", 0.05, 0.13, "" },
     { "a started number that is still none when OK is clicked is told, the old value stays", Field::Interior,
         "2E", 0.04, 0.13, "Interior: \"2E\" is not a number; the resistance stays 0.13." },
     { "a lone sign on OK is told as well", Field::Exterior, "+", 0.04, 0.13,

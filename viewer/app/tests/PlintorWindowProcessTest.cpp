@@ -2,6 +2,7 @@
 // The viewer as a process on the test's display: with a film written by VELM's film writer it shows its
 // window, still runs after start-up and the first paint, paints more than one colour and ends with 0 when
 // the window manager closes the window. Command lines: help, unknown switches, a start without a display.
+#include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "ProgramWindows.h"
 #include "TOFBin2.h"
 #include "WriterSyntheticRun.h"
@@ -88,4 +89,49 @@ TEST(PlintorProcess, CommandLines)
             { "start without a display", { film }, &noDisplay, 1, {},
                 { QStringLiteral("Plintor: cannot open a window: no X display") } },
         });
+}
+
+// VELM's options file with a DOCTYPE behind a declaration that switches the parser to another encoding, the
+// rest written in it: an entity of 4,000 characters referred to 100,000 times took every start to 2.8 GB. The
+// viewer refuses it before any parser reads it, names it on its error output, keeps it and shows its window
+// with the memory of a plain start.
+TEST(PlintorProcess, AnOptionsFileWithADoctypeInTheEncodingItsDeclarationNamesIsRefusedAtStart)
+{
+    ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
+    constexpr long kRefusalPeakKiB = 512 * 1024;
+    const QString options = QStringLiteral("<!DOCTYPE CONFIG [<!ENTITY e \"") + QString(4000, u'y')
+        + QStringLiteral("\">]><CONFIG><Options><LanFile>") + QStringLiteral("&e;").repeated(100000)
+        + QStringLiteral("</LanFile></Options></CONFIG>");
+    for (const char* encoding : SwitchedEncodings()) {
+        SCOPED_TRACE(encoding);
+        ProgramProcess viewer;
+        ASSERT_TRUE(viewer.Valid());
+        ChooseFreePort(viewer);
+        const QString optionsFile = viewer.FolderPath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
+        QDir().mkpath(QFileInfo(optionsFile).absolutePath());
+        const QByteArray bytes = BehindSwitchingDeclaration(encoding, options);
+        ASSERT_FALSE(bytes.isEmpty());
+        {
+            QFile file(optionsFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        ASSERT_TRUE(viewer.Start(QStringLiteral(PLINTOR_PROGRAM), { QStringLiteral("/NOMUTEX") }));
+        ProgramProcess::MemoryWatch memory { kRefusalPeakKiB };
+        const std::optional<ShownWindow> window
+            = viewer.WaitForWindow(QStringLiteral("Plintor"), 300000, &memory);
+        EXPECT_FALSE(memory.killed) << "the start passed " << kRefusalPeakKiB / 1024 << " MiB";
+        ASSERT_TRUE(window) << "no viewer window; " << viewer.ErrorOutput().toStdString();
+        EXPECT_LT(memory.peakKiB, kRefusalPeakKiB);
+        const QString err = viewer.ErrorOutput();
+        EXPECT_TRUE(
+            err.contains(QStringLiteral("Plintor: VELM's options file is not read: %1: DOCTYPE and entity "
+                                        "declarations are not allowed: it holds a <!DOCTYPE> with <!ENTITY> "
+                                        "declarations (line 1)")
+                             .arg(optionsFile)))
+            << err.toStdString();
+        QFile kept(optionsFile);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), bytes);
+    }
 }

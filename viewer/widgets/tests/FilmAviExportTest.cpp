@@ -649,11 +649,17 @@ TEST(FormAviExport, PickersNumbersAndLinkedLimits)
         { form.FramesPerSecond(), "0", false, Qt::Key_Tab, 20,
             "\"0\" is not a whole number from 1 to 1000.\nThe field keeps \"20\"." },
         { form.FramesPerSecond(), "25", false, Qt::Key_Tab, 25, nullptr },
+        // "1.2.3" typed: the 1 taken on the way is no rate that stood; the keys after the refused point go to
+        // the message box, which holds the focus then.
+        { form.FramesPerSecond(), "1.", false, Qt::Key_Tab, 25,
+            "\"1.\" is not a whole number from 1 to 1000.\nThe field keeps \"25\"." },
         { form.ExportEvery(), "0", false, Qt::Key_Tab, 1,
             "\"0\" is not a whole number from 1 to 99999.\nThe field keeps \"1\"." },
         { form.ExportEvery(), "1.2.3", true, Qt::Key_Tab, 1,
             "\"1.2.3\" is not a whole number from 1 to 99999.\nThe field keeps \"1\"." },
         { form.ExportEvery(), "24", false, Qt::Key_Tab, 24, nullptr },
+        { form.ExportEvery(), "100000", false, Qt::Key_Tab, 24,
+            "\"100000\" is not a whole number from 1 to 99999.\nThe field keeps \"24\"." },
         { form.ExportEvery(), "0", false, Qt::Key_Return, 24,
             "\"0\" is not a whole number from 1 to 99999.\nThe field keeps \"24\"." },
     };

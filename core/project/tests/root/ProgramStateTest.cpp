@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program state and its options file, the installation settings read at start, the version of
 // program files, the status line of printed pages and the start before the windows.
+#include "../../../xml/tests/SwitchedEncodings.h"
 #include "DatePattern.h"
 #include "DayNumbers.h"
 #include "NumericText.h"
@@ -16,6 +17,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <sys/stat.h>
 
 namespace {
@@ -127,6 +129,86 @@ TEST_F(ProgramStateTest, TheSameOptionsSavedAgainLeaveTheFileInPlace)
     reloaded.optionsFileName = UserOptionsFile();
     reloaded.LoadConfiguration();
     EXPECT_TRUE(reloaded.Options().IsEqual(again.Options()));
+    EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// An options file with a DOCTYPE, in UTF-8 or behind a declaration that switches the parser to another
+// encoding, is refused before it is parsed: the load says so once (the file named, the reason, what becomes
+// of it) and takes the defaults; no save replaces the file, and each says why.
+TEST_F(ProgramStateTest, AnOptionsFileWithADoctypeIsToldAndKept)
+{
+    const QString hostile = QStringLiteral("\r\n<!DOCTYPE CONFIG [<!ENTITY e \"") + QString(4000, u'y')
+        + QStringLiteral("\">]>\r\n<CONFIG><Options><DateFormat>") + QStringLiteral("&e;").repeated(10)
+        + QStringLiteral("</DateFormat></Options></CONFIG>\r\n");
+    std::vector<std::pair<std::string, QByteArray>> files { { "UTF-8",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + hostile.toUtf8() } };
+    for (const char* encoding : SwitchedEncodings())
+        files.emplace_back(encoding, BehindSwitchingDeclaration(encoding, hostile));
+    for (const auto& [encoding, bytes] : files) {
+        SCOPED_TRACE(encoding);
+        ASSERT_FALSE(bytes.isEmpty());
+        WriteFile(UserOptionsFile(), bytes);
+        host.messages.clear();
+        Tstan state;
+        bool exists = false;
+        bool valid = true;
+        std::unique_ptr<TOptionen> read;
+        QString refused;
+        state.optionsFileName = UserOptionsFile();
+        state.ReadConfigFile(exists, read, valid, &refused);
+        EXPECT_TRUE(exists);
+        EXPECT_FALSE(valid);
+        const QString reason
+            = QStringLiteral("File \"%1\": DOCTYPE and entity declarations are not allowed: it "
+                             "holds a <!DOCTYPE> with <!ENTITY> declarations (line 2)")
+                  .arg(UserOptionsFile());
+        EXPECT_EQ(refused, reason);
+
+        state.LoadConfiguration();
+        EXPECT_TRUE(state.Options().IsEqual(TOptionen()));
+        ASSERT_EQ(host.messages.size(), 1);
+        const QString kept
+            = QStringLiteral("The options file is kept as it is: the program runs with the default "
+                             "options and does not save them over it.");
+        EXPECT_EQ(host.messages.front().text, reason + u'\n' + kept);
+        EXPECT_EQ(host.messages.front().caption, QStringLiteral("Warning"));
+        EXPECT_EQ(host.messages.front().style, MessageStyle::Ok | MessageStyle::IconWarning);
+
+        for (const bool ask : { false, true }) {
+            QString error;
+            EXPECT_FALSE(state.SaveConfiguration(nullptr, ask, &error));
+            EXPECT_EQ(error, reason + u'\n' + kept);
+        }
+        EXPECT_EQ(ReadFile(UserOptionsFile()), bytes);
+        EXPECT_EQ(host.messages.size(), 1);
+    }
+}
+
+// An options file the program wrote, rewritten in a code page with its texts outside ASCII, is read with the
+// same options.
+TEST_F(ProgramStateTest, AnOptionsFileInACodePageIsReadWithTheSameOptions)
+{
+    Tstan writer;
+    writer.LoadConfiguration();
+    writer.optionsFileName = UserOptionsFile();
+    writer.Options().SetString(TOptionen::fDateFormat, QStringLiteral("dd.mm.yyyy «Größe»"));
+    writer.Options().SetSmallInt(TOptionen::fUnitsID, 1);
+    ASSERT_TRUE(writer.SaveConfiguration(nullptr, false));
+    const QByteArray saved = ReadFile(UserOptionsFile());
+    const qsizetype declarationEnd = saved.indexOf("?>") + 2;
+    ASSERT_GT(declarationEnd, 2);
+    ASSERT_TRUE(saved.contains("Größe"));
+    for (const char* encoding : { "ISO-8859-1", "windows-1252" }) {
+        SCOPED_TRACE(encoding);
+        WriteFile(UserOptionsFile(),
+            QStringEncoder(encoding).encode(
+                QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding))
+                + QString::fromUtf8(saved.mid(declarationEnd))));
+        Tstan state;
+        state.LoadConfiguration();
+        EXPECT_TRUE(state.Options().IsEqual(writer.Options()));
+        EXPECT_EQ(state.Options().GetString(TOptionen::fDateFormat), QStringLiteral("dd.mm.yyyy «Größe»"));
+    }
     EXPECT_TRUE(host.messages.isEmpty());
 }
 

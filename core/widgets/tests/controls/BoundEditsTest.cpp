@@ -190,9 +190,11 @@ TEST(TeditTyp, TypingWritesAcceptedTextAndRestoresRefusedText)
 {
     const TypingCase cases[] = {
         { ckFloat, 0.1, 10, "0.5", "0.5", "", 3 },
-        { ckFloat, 0.1, 10, "11", "1", "", 1 }, // second "1" refused
+        // The second "1" refused: the entry goes back to the empty text that stood before it, in the record
+        // too.
+        { ckFloat, 0.1, 10, "11", "", "", 2 },
         { ckFloat, 0.1, 10, "1,5", "1,5", "", 3 }, // stored as typed
-        { ckInteger, -5, 5, "-7", "-", "", 1 },
+        { ckInteger, -5, 5, "-7", "", "", 2 },
         { ckInteger, -5, 5, "-3", "-3", "", 2 },
     };
     for (const TypingCase& c : cases) {

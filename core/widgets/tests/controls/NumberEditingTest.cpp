@@ -72,13 +72,15 @@ const Case kCases[] = {
         "", 3, 0 },
     { "double click then a smaller decimal", [](EditBench& b) { DoubleClickAt(b.line, b.TextEnd()); }, "0.05",
         "0.05", "", 4, 0 },
+    // The refusal ends the entry that typed 0.0: the number that stood before it comes back, all of it
+    // selected.
     { "a second point after 0.0",
         [](EditBench& b) {
             ClickAt(b.line);
             QTest::keyClick(b.line, Qt::Key_A, Qt::ControlModifier);
             TypeKeys(QStringLiteral("0.0"));
         },
-        ".", "0.0", "", 3, 1 },
+        ".", "0.24", "0.24", 4, 1 },
     { "a sign over the whole number",
         [](EditBench& b) {
             ClickAt(b.line);

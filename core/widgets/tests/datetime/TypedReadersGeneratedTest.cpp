@@ -8,11 +8,16 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -396,6 +401,107 @@ TEST(TypedDateReader, RefusalsSayTheirReason)
     EXPECT_EQ(field.RefusalText(TypedDateEdit::TextCheck::ShortYear).toStdString(),
         "End: \"20.07.23\" is not a date in the form dd.mm.yyyy: the year needs four digits (the dates "
         "allowed: 14.09.1752 .. 31.12.9999).");
+}
+
+// ---- the forms of every locale --------------------------------------------------------------------------
+
+// A field reads the text it shows. For the short time form of every locale Qt knows, as the period table's
+// Hour cell shows it under that locale (its digits, its words for the half of the day and the words of its
+// form: "14 h 30" of fr_CA, "14:30 ч." of bg_BG, "Kl. 14.30" of nds_DE): the shown text of each time, typed
+// key by key into an entry of that field and read whole, gives that time. Left out, each with its reason
+// printed: the forms whose digits lie outside Unicode's basic plane (Chakma, Adlam), which a key does not
+// deliver as one character, and the one whose word and word for the morning begin alike.
+TEST(LocaleForms, EveryShortTimeFormReadsTheTextItShows)
+{
+    const std::map<std::string, std::string> leftOut = { { "dz_BT",
+        "the form's word \"སྐར་མ་\" and the morning's \"སྔ་ཆ་\" begin with the same letter, which the keys "
+        "typed one by one cannot tell apart" } };
+    const QTime times[] = { QTime(0, 0), QTime(0, 15), QTime(9, 5), QTime(12, 0), QTime(12, 45),
+        QTime(14, 30), QTime(23, 59, 58) };
+    int forms = 0;
+    int failures = 0;
+    QSet<QString> seen;
+    for (const QLocale& locale :
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const QString format = locale.timeFormat(QLocale::ShortFormat);
+        const QString key = format + QLatin1Char('|') + locale.amText() + QLatin1Char('|') + locale.pmText()
+            + QLatin1Char('|') + locale.toString(7);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        const std::string name = locale.name().toStdString();
+        if (leftOut.count(name) != 0) {
+            std::cout << "left out: " << name << ": " << leftOut.at(name) << '\n';
+            continue;
+        }
+        const QString sample = locale.toString(QTime(14, 30), format);
+        if (std::any_of(sample.cbegin(), sample.cend(), [](QChar c) { return c.isSurrogate(); })) {
+            std::cout << "left out: " << name << " (\"" << sample.toStdString()
+                      << "\"): characters outside the basic plane, which no key types as one character\n";
+            continue;
+        }
+        ++forms;
+        const bool seconds = format.contains(QLatin1Char('s'));
+        const DayHalves halves = DayHalves::Of(format, locale);
+        const FormWords words = FormWords::Of(format);
+        for (QTime time : times) {
+            if (!seconds)
+                time = QTime(time.hour(), time.minute());
+            const QString shown = locale.toString(time, format);
+            TypedTimeEntry entry(seconds, halves, words);
+            QString refused;
+            for (const QChar c : shown)
+                if (!entry.Add(c))
+                    refused += c;
+            const TypedTimeEntry::Result typed = entry.Taken();
+            const TypedTimeEntry::Result read = TypedTimeEntry::Read(shown, seconds, halves, words);
+            if ((typed.time != time || read.time != time || !refused.isEmpty()) && ++failures <= 20)
+                ADD_FAILURE() << locale.name().toStdString() << " \"" << format.toStdString() << "\": \""
+                              << shown.toStdString() << "\" typed gives "
+                              << typed.time.toString(Qt::ISODate).toStdString() << " (keys refused: \""
+                              << refused.toStdString() << "\"), read whole "
+                              << read.time.toString(Qt::ISODate).toStdString() << ", meant "
+                              << time.toString(Qt::ISODate).toStdString();
+        }
+    }
+    EXPECT_GT(forms, 20);
+    EXPECT_EQ(failures, 0);
+}
+
+// The same for the short date form of every locale, with four-digit years, as the period table's Date cell
+// and the sine curves' Day of Maximum show it ("2023. 07. 20." of hu_HU, "20.07.2023 г." of bg_BG, the marks
+// of writing direction around the "/" of Arabic): the field takes the text it shows for each date, and the
+// day of a run's calendar it names.
+TEST(LocaleForms, EveryShortDateFormReadsTheTextItShows)
+{
+    const QDate dates[] = { QDate(2023, 7, 20), QDate(2024, 2, 28), QDate(1999, 12, 31), QDate(2000, 1, 1),
+        QDate(4999, 11, 9) };
+    int forms = 0;
+    int failures = 0;
+    QSet<QString> seen;
+    for (const QLocale& locale :
+        QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        const QString format = TypedDateEdit::WithFourDigitYears(locale.dateFormat(QLocale::ShortFormat));
+        if (seen.contains(format))
+            continue;
+        seen.insert(format);
+        ++forms;
+        TypedDateEdit field;
+        field.SetDisplayFormat(format);
+        field.SetDateRange(QDate(1900, 1, 1), QDate(5000, 12, 31));
+        field.SetRunCalendar(true);
+        for (const QDate& date : dates) {
+            const QString shown = TypedDateEdit::DateText(date, format);
+            QDate read;
+            const TypedDateEdit::TextCheck check = field.Check(shown, read);
+            if ((check != TypedDateEdit::TextCheck::Taken || read != date) && ++failures <= 20)
+                ADD_FAILURE() << locale.name().toStdString() << " \"" << format.toStdString() << "\": \""
+                              << shown.toStdString() << "\" gives " << int(check) << " "
+                              << read.toString(Qt::ISODate).toStdString();
+        }
+    }
+    EXPECT_GT(forms, 20);
+    EXPECT_EQ(failures, 0);
 }
 
 } // namespace

@@ -42,8 +42,10 @@ using number_oracle::BoundTakes;
 // - a double click selects the whole number;
 // - a key or paste the cell takes replaces the selection (or goes in at the caret) and is typed: the next
 //   click places the caret; the caret keys count as typed too;
-// - a key or paste the cell refuses changes neither text nor caret nor selection, is told once, and counts as
-//   nothing typed: the next click selects the whole text;
+// - a key or paste the cell refuses is told once and ends the entry it belongs to (the keys, pastes, caret
+//   keys, menu items and drops since the editor was placed or took its last entry): the text that entry began
+//   from comes back, all of it selected (where the editor holds it already, neither text nor caret nor
+//   selection change); it counts as nothing typed: the next click selects the whole text;
 // - the number pad's keys are the main keyboard's, and Num Lock around them types nothing;
 // - the menu's Paste and Delete are a paste and a deletion of the selection; a menu that changes nothing
 //   leaves what the next click does as it was;
@@ -63,6 +65,8 @@ struct Model {
     bool shown = false; // the editor stands over the cell with the focus
     std::string taken; // for Escape
     int told = 0; // refusals told
+    bool open = false; // an entry is under way
+    std::string start; // the text it began from
 
     void SelectAll()
     {
@@ -83,6 +87,26 @@ struct Model {
         armed = true;
         shown = true;
         taken = stored;
+        open = false;
+    }
+    // A key, paste, menu item or drop comes: an entry begins unless one is under way.
+    void Begin()
+    {
+        if (!open) {
+            open = true;
+            start = text;
+        }
+    }
+    // A refusal: told, typed nothing, and the entry's text back.
+    void Refuse()
+    {
+        ++told;
+        armed = true;
+        open = false;
+        if (text != start) {
+            text = start;
+            SelectAll();
+        }
     }
     // A change of the user's: the text with the selection (or nothing at the caret) replaced. From the menu,
     // a change that leaves the text as it was types nothing.
@@ -111,8 +135,7 @@ struct Model {
             return;
         }
         if (!takes) {
-            ++told;
-            armed = true;
+            Refuse();
             return;
         }
         text = result;
@@ -346,11 +369,13 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
                 event = std::string("key '") + c + "'";
                 const bool take = takes(m.Result(std::string(1, c), false));
                 QTest::keyClick(Editor(), c);
+                m.Begin();
                 m.Edit(std::string(1, c), false, take);
             } else if (choice < 58) {
                 event = "Backspace";
                 const bool take = takes(m.Result(std::string(), true));
                 QTest::keyClick(Editor(), Qt::Key_Backspace);
+                m.Begin();
                 m.Edit(std::string(), true, take);
             } else if (choice < 70) {
                 const std::string text = pastes[pick(int(std::size(pastes)))];
@@ -358,6 +383,7 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
                 const bool take = takes(m.Result(text, false));
                 QApplication::clipboard()->setText(QString::fromStdString(text));
                 QTest::keyClick(Editor(), Qt::Key_V, Qt::ControlModifier);
+                m.Begin();
                 m.Edit(text, false, take);
             } else if (choice < 80) {
                 const Qt::Key caretKeys[]
@@ -366,6 +392,7 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
                 event = "caret key " + std::to_string(int(key));
                 const int size = int(m.text.size());
                 const bool selected = m.selectionStart >= 0;
+                m.Begin();
                 switch (key) {
                 case Qt::Key_Left:
                     m.Deselect(selected ? m.selectionStart : std::max(0, m.caret - 1));
@@ -389,6 +416,7 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
                 QTest::keyClick(Editor(), Qt::Key_Return);
                 m.taken = m.text;
                 m.armed = true;
+                m.open = false;
             } else if (choice < 93) {
                 event = "Escape";
                 QTest::keyClick(Editor(), Qt::Key_Escape);
@@ -396,22 +424,26 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
                     m.text = m.taken;
                     m.SelectAll();
                     m.armed = true;
+                    m.open = false;
                 }
             } else if (choice < 100) {
                 event = "Tab";
                 QTest::keyClick(Editor(), Qt::Key_Tab);
                 m.shown = false;
+                m.open = false;
             } else if (choice < 108) {
                 const char c = padKeys[pick(int(sizeof(padKeys) - 1))];
                 event = std::string("the pad's '") + c + "'";
                 const bool take = takes(m.Result(std::string(1, c), false));
                 TypePadKeys(QString(QLatin1Char(c)));
+                m.Begin();
                 m.Edit(std::string(1, c), false, take);
             } else if (choice < 110) {
                 event = "the pad's Enter";
                 TypePadKeys(QStringLiteral("\n"));
                 m.taken = m.text;
                 m.armed = true;
+                m.open = false;
             } else if (choice < 115) {
                 // The menu's Paste, or its Delete where something is selected.
                 const bool erase = m.selectionStart >= 0 && pick(2) == 0;
@@ -424,6 +456,7 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
                 EXPECT_TRUE(ChooseInContextMenu(
                     Editor(), at, erase ? QStringLiteral("Delete") : QStringLiteral("Paste")))
                     << event;
+                m.Begin();
                 m.Edit(text, false, take, true);
             } else if (choice < 120) {
                 const std::string text = pastes[pick(int(std::size(pastes)))];
@@ -435,13 +468,16 @@ TEST_F(CellEditingSequence, EveryEventAsTheModelSays)
                 dropped.Deselect(position);
                 const bool take = takes(dropped.Result(text, false));
                 DropText(Editor(), at, QString::fromStdString(text));
+                m.Begin();
                 if (take) {
+                    dropped.open = m.open;
+                    dropped.start = m.start;
                     m = dropped;
                     m.Edit(text, false, true);
                 } else {
-                    // Nothing changes, the selection before the drag included; told, and typed nothing.
-                    ++m.told;
-                    m.armed = true;
+                    // The selection before the drag comes back, and the entry's text; told, and typed
+                    // nothing.
+                    m.Refuse();
                 }
             } else {
                 event = "a turn of the wheel";
@@ -484,6 +520,9 @@ TEST_F(CellEditingSequence, APasteAfterARefusedPasteReplacesTheNumber)
     clickCell();
     paste("0,02");
     EXPECT_EQ(Stored().toStdString(), "0,02");
+    // Taken with Enter, then clicked again: the refused paste gives back the value of that entry.
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    Settle();
     clickCell();
     paste("0.02 m");
     EXPECT_EQ(m_host.messages.size(), 1);

@@ -162,26 +162,72 @@ protected:
 
     int Told() const { return int(m_host.messages.size()); }
 
-    // Keys typed into an emptied edit; what the edit should keep after each, and how many refusals it should
-    // tell, worked out key by key with the check given.
+    // What an edit holds as keys and pastes come. An entry begins with the first of them after the edit was
+    // given its text by the program, took an entry or refused one; a refusal ends it, and the edit gets back
+    // the text the entry began from, all of it selected (where it holds that text already, nothing changes).
+    struct Entry {
+        std::string text;
+        bool selected = false; // the whole text
+        bool open = false;
+        std::string start; // the text the open entry began from
+        int refused = 0;
+
+        void Set(const std::string& t)
+        {
+            text = t;
+            selected = false;
+            open = false;
+        }
+        void Begin()
+        {
+            if (!open) {
+                open = true;
+                start = text;
+            }
+        }
+        void Refuse()
+        {
+            ++refused;
+            open = false;
+            if (text != start) {
+                text = start;
+                selected = true;
+            }
+        }
+        void Put(const std::string& t)
+        {
+            text = t;
+            selected = false;
+        }
+        void Paste(const std::string& t, bool takes)
+        {
+            Begin();
+            if (takes)
+                Put(t);
+            else
+                Refuse();
+        }
+    };
+
+    // Keys typed into the edit; what the edit should keep after each, and how many refusals it should tell,
+    // worked out key by key with the check given.
     template <typename Takes, typename KeyPasses>
-    void ExpectTyped(const Keys& keys, Takes takes, KeyPasses keyPasses, std::string& kept, int& refused,
-        bool upper = false)
+    void ExpectTyped(const Keys& keys, Takes takes, KeyPasses keyPasses, Entry& entry, bool upper = false)
     {
-        kept.clear();
-        refused = 0;
         for (const Key& k : keys) {
-            if (!keyPasses(k, int(kept.size()))) {
-                ++refused;
+            entry.Begin();
+            if (!keyPasses(k, entry.selected ? 0 : int(entry.text.size()))) {
+                entry.Refuse();
                 continue;
             }
             char c = char(k.ch.toLatin1());
             if (upper)
                 c = char(std::toupper(static_cast<unsigned char>(c)));
-            if (takes(kept + c))
-                kept += c;
+            const std::string typed = entry.selected ? std::string(1, c) : entry.text + c;
+            if (takes(typed))
+                entry.Put(typed);
             else
-                ++refused;
+                entry.Refuse();
         }
     }
 
@@ -223,6 +269,8 @@ TEST_F(NumberReaders, BoundEditKeepsWhatItsCheckTakes)
     edit->setFocus();
     std::mt19937 random(Seed());
     const std::vector<Keys> texts = GeneratedTexts(random, TypedCount(36));
+    // The Delete, the keys and the paste of the texts after it are one entry until a refusal ends it.
+    Entry entry;
     for (const Range& range : kRanges) {
         edit->SetRange(range.kind, range.minimum, range.maximum);
         for (const Keys& keys : texts) {
@@ -231,25 +279,28 @@ TEST_F(NumberReaders, BoundEditKeepsWhatItsCheckTakes)
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Delete);
             ASSERT_TRUE(record.GetString(0).isEmpty());
-            std::string kept;
-            int refused = 0;
+            entry.Begin();
+            entry.Put({});
+            const auto takes = [&](const std::string& t) {
+                return BoundTakes(range.kind, range.minimum, range.maximum, t);
+            };
+            const int refusedBefore = entry.refused;
             ExpectTyped(
-                keys,
-                [&](const std::string& t) { return BoundTakes(range.kind, range.minimum, range.maximum, t); },
-                [](const Key&, int) { return true; }, kept, refused);
+                keys, takes, [](const Key&, int) { return true; }, entry);
             const int told = Told();
             for (const Key& k : keys)
                 PressKey(edit, k);
-            EXPECT_EQ(edit->text().toStdString(), kept);
-            EXPECT_EQ(record.GetString(0).toStdString(), kept) << "stored";
-            EXPECT_EQ(Told() - told, refused) << "refusals told";
+            EXPECT_EQ(edit->text().toStdString(), entry.text);
+            EXPECT_EQ(record.GetString(0).toStdString(), entry.text) << "stored";
+            EXPECT_EQ(Told() - told, entry.refused - refusedBefore) << "refusals told";
             // The same text pasted over the whole text.
             edit->selectAll();
+            entry.selected = true;
             const int toldBeforePaste = Told();
             Paste(edit, text);
-            const bool takes = BoundTakes(range.kind, range.minimum, range.maximum, text);
-            EXPECT_EQ(record.GetString(0).toStdString(), takes ? text : kept) << "pasted";
-            EXPECT_EQ(Told() - toldBeforePaste, takes ? 0 : 1) << "pasted";
+            entry.Paste(text, takes(text));
+            EXPECT_EQ(record.GetString(0).toStdString(), entry.text) << "pasted";
+            EXPECT_EQ(Told() - toldBeforePaste, takes(text) ? 0 : 1) << "pasted";
             // A number it keeps is the number the text reads.
             if (const std::optional<double> value = NumberOf(record.GetString(0).toStdString())) {
                 double read = 0.0;
@@ -280,25 +331,26 @@ TEST_F(NumberReaders, ValidatingEditKeepsWhatItsCheckTakes)
                 SCOPED_TRACE(std::string(integer ? "integer" : "float") + (negative ? " negative" : "") + " '"
                     + text + "' seed " + std::to_string(Seed() + 1));
                 edit->clear();
-                std::string kept;
-                int refused = 0;
+                Entry entry;
                 ExpectTyped(
                     keys, [&](const std::string& t) { return ValidatingTakes(integer, negative, t); },
-                    [&](const Key& k, int caret) { return ValidatingKeyPasses(integer, k.ch, caret); }, kept,
-                    refused, true);
+                    [&](const Key& k, int caret) { return ValidatingKeyPasses(integer, k.ch, caret); }, entry,
+                    true);
                 const int told = Told();
                 for (const Key& k : keys)
                     PressKey(edit, k);
-                EXPECT_EQ(edit->text().toStdString(), kept);
-                EXPECT_EQ(Told() - told, refused) << "refusals told";
+                EXPECT_EQ(edit->text().toStdString(), entry.text);
+                EXPECT_EQ(Told() - told, entry.refused) << "refusals told";
                 // Pasted over the whole text: taken as a whole (in capitals) or not at all.
                 edit->selectAll();
+                entry.selected = true;
                 const int toldBeforePaste = Told();
                 Paste(edit, text);
                 for (char& c : text)
                     c = char(std::toupper(static_cast<unsigned char>(c)));
                 const bool takes = ValidatingTakes(integer, negative, text);
-                EXPECT_EQ(edit->text().toStdString(), takes ? text : kept) << "pasted";
+                entry.Paste(text, takes);
+                EXPECT_EQ(edit->text().toStdString(), entry.text) << "pasted";
                 EXPECT_EQ(Told() - toldBeforePaste, takes ? 0 : 1) << "pasted";
                 if (::testing::Test::HasFailure())
                     return;
@@ -347,18 +399,17 @@ TEST_F(NumberReaders, TableCellKeepsWhatItsCheckTakes)
             record.SetString(0, QString());
             QTest::mouseClick(table, Qt::LeftButton, {}, table->CellRect(1, 1).center());
             ASSERT_EQ(QApplication::focusWidget(), table->EditFeld);
-            std::string kept;
-            int refused = 0;
+            Entry entry;
             ExpectTyped(
                 keys,
                 [&](const std::string& t) { return BoundTakes(range.kind, range.minimum, range.maximum, t); },
-                [](const Key&, int) { return true; }, kept, refused);
+                [](const Key&, int) { return true; }, entry);
             const int told = Told();
             for (const Key& k : keys)
                 PressKey(table->EditFeld, k);
             QTest::keyClick(table->EditFeld, Qt::Key_Return);
-            EXPECT_EQ(record.GetString(0).toStdString(), kept) << "stored";
-            EXPECT_EQ(Told() - told, refused) << "refusals told";
+            EXPECT_EQ(record.GetString(0).toStdString(), entry.text) << "stored";
+            EXPECT_EQ(Told() - told, entry.refused) << "refusals told";
             if (::testing::Test::HasFailure())
                 return;
         }
@@ -396,17 +447,17 @@ TEST_F(NumberReaders, ItemTableCellKeepsWhatItsCheckTakes)
             QTest::keyClick(table->viewport(), Qt::Key_F2);
             auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
             ASSERT_NE(editor, nullptr) << "no editor";
-            std::string kept;
-            int refused = 0;
+            Entry entry;
             ExpectTyped(
-                keys, takes, [](const Key&, int) { return true; }, kept, refused);
+                keys, takes, [](const Key&, int) { return true; }, entry);
+            const std::string kept = entry.text;
             const int told = Told();
             for (const Key& k : keys)
                 PressKey(editor, k);
             QTest::keyClick(editor, Qt::Key_Return);
             QApplication::processEvents();
             EXPECT_EQ(table->item(0, 1)->text().toStdString(), kept) << "stored";
-            EXPECT_EQ(Told() - told, refused) << "refusals told";
+            EXPECT_EQ(Told() - told, entry.refused) << "refusals told";
             // Pasted over the cell's whole text in its editor.
             QTest::keyClick(table->viewport(), Qt::Key_F2);
             editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());

@@ -960,8 +960,9 @@ TEST(TTabela, AShownEditorClickedAgainTakesTheNextTextWhole)
 }
 
 // A number cell double-clicked (the first click places its editor, the second falls into it): the whole
-// number is selected, so that a decimal typed over it is taken whole. A key the cell refuses leaves the text
-// as it was and is told once; Escape gives the cell back the value it had when the editor was placed.
+// number is selected, so that a decimal typed over it is taken whole. A key the cell refuses is told once and
+// ends the entry: the cell and its record get back the value they had when the editor was placed, all of it
+// selected; a decimal typed after it is taken, and Escape then gives the cell back that value too.
 TEST(TTabela, ADoubleClickedNumberIsRetypedWholeARefusedKeyIsToldAndEscapeRestores)
 {
     ScriptedMessageHost host;
@@ -982,11 +983,16 @@ TEST(TTabela, ADoubleClickedNumberIsRetypedWholeARefusedKeyIsToldAndEscapeRestor
     // The range has no negative numbers.
     TypeKeys(QStringLiteral("-"));
     QTest::qWait(20);
-    EXPECT_EQ(table.EditFeld->text().toStdString(), "0.3");
-    EXPECT_EQ(table.EditFeld->cursorPosition(), 3);
+    EXPECT_EQ(table.EditFeld->text(), before);
+    EXPECT_EQ(table.EditFeld->selectedText(), before);
+    EXPECT_EQ(bench.owner.list.Item(1)->GetString(fThickness), before);
     ASSERT_EQ(host.messages.size(), 1);
     EXPECT_TRUE(host.messages.front().text.contains(QStringLiteral("Thickness [m]")))
         << host.messages.front().text.toStdString();
+    EXPECT_TRUE(host.messages.front().text.contains(QStringLiteral("The field keeps \"%1\".").arg(before)))
+        << host.messages.front().text.toStdString();
+    TypeKeys(QStringLiteral("0.4"));
+    EXPECT_EQ(bench.owner.list.Item(1)->GetString(fThickness).toStdString(), "0.4");
     QTest::keyClick(table.EditFeld, Qt::Key_Escape);
     EXPECT_EQ(bench.owner.list.Item(1)->GetString(fThickness), before);
     EXPECT_EQ(table.EditFeld->text(), before);

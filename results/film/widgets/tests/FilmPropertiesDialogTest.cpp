@@ -17,6 +17,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,10 @@ TEST_F(FilmPropertiesDialog, ChecksInOrder)
         { "x beyond the component", [&](Dialog& d) { manual(d.xScale, "0", "18.2", "2"); },
             invalid + QStringLiteral("X-Scale") },
         { "x just inside the allowance", [&](Dialog& d) { manual(d.xScale, "0", "18.05", "2"); }, QString() },
+        // A comma is the decimal separator here as in the axis it sets, never a group separator.
+        { "x beyond the component, written with a comma",
+            [&](Dialog& d) { manual(d.xScale, "0", "18,2", "2"); }, invalid + QStringLiteral("X-Scale") },
+        { "x of 1,500 cm", [&](Dialog& d) { manual(d.xScale, "0", "1,500", "0,5"); }, QString() },
         { "x in inches beyond",
             [&](Dialog& d) {
                 d.rbIP->setChecked(true);
@@ -191,4 +196,40 @@ TEST_F(FilmPropertiesDialog, ApplyWritesTheCanvas)
     second.edtTitle->setText(QStringLiteral("ignored"));
     second.btnCancel->click();
     EXPECT_EQ(f.Title, QStringLiteral("North wall"));
+}
+
+// Properties > Width typed into as its user does: a digit, then a key that makes the text no whole number.
+// The entry is refused: the field holds the width that stood before it, the message names that width, and
+// Apply gives the film that width. The keys after the refused one go to the message box, which holds the
+// focus then.
+TEST_F(FilmPropertiesDialog, ARefusedWidthLeavesTheWidthThatStood)
+{
+    TFormFilmProperties dialog(*canvas);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QSpinBox* width = dialog.spnWidth;
+    ASSERT_TRUE(width->isVisible());
+    ASSERT_EQ(width->value(), 800);
+    auto* line = width->findChild<QLineEdit*>();
+    ASSERT_NE(line, nullptr);
+    QTest::mouseClick(line, Qt::LeftButton, {}, QPoint(4, line->height() / 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return width->hasFocus(); }, 5000));
+    QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+    host.messages.clear();
+    QTest::keyClicks(width, QStringLiteral("1."));
+    QTest::qWait(50);
+    EXPECT_EQ(line->text(), QStringLiteral("800"));
+    EXPECT_EQ(width->value(), 800);
+    ASSERT_EQ(host.messages.size(), 1);
+    EXPECT_EQ(host.messages.front().text,
+        QStringLiteral("\"1.\" is not a whole number from 100 to 16384.\nThe field keeps \"800\"."));
+    QTest::keyClick(width, Qt::Key_Tab);
+    QTest::qWait(20);
+    EXPECT_EQ(width->value(), 800);
+    dialog.btnApply->click();
+    EXPECT_EQ(canvas->width(), 800);
+    EXPECT_EQ(host.messages.size(), 1);
+    dialog.hide();
 }
