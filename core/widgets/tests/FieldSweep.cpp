@@ -14,6 +14,7 @@
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -1011,7 +1012,9 @@ QString FieldName(QWidget* widget)
     QLabel* nearest = nullptr;
     int gap = 1 << 30;
     for (QLabel* label : top->findChildren<QLabel*>()) {
-        if (!label->isVisible() || label->text().isEmpty())
+        // A hidden field is named by the label that stands hidden beside it.
+        if ((!label->isVisible() && (widget->isVisible() || label->parentWidget() != widget->parentWidget()))
+            || label->text().isEmpty())
             continue;
         if (label->buddy() == widget)
             return label->text().remove(QLatin1Char('&'));
@@ -1393,8 +1396,80 @@ struct OptionStep {
     int tab = -1;
     int button = -1;
     bool checked = true;
+    // The choice's control by its names in the window (WidgetKey): the tab bar, button or choice list found
+    // again after the window built or showed other controls, which moves list places.
+    QString key;
+    int combo = -1; // the entry chosen in a choice list
 };
 using OptionPath = std::vector<OptionStep>;
+
+// A widget's place under `root` by names: the object name (or class) of it and of each parent up to the root,
+// each with its place among the siblings of that name. It stays the same when a choice builds or shows other
+// controls, as places in a list of all the window's widgets do not.
+QString WidgetKey(const QWidget* root, const QWidget* w)
+{
+    const auto nameOf = [](const QObject* o) {
+        return o->objectName().isEmpty() ? QLatin1String(o->metaObject()->className()) : o->objectName();
+    };
+    QStringList parts;
+    for (const QWidget* p = w; p != nullptr && p != root; p = p->parentWidget()) {
+        const QString name = nameOf(p);
+        int place = 0;
+        if (const QObject* parent = p->parent())
+            for (const QObject* sibling : parent->children()) {
+                if (sibling == p)
+                    break;
+                if (sibling->isWidgetType() && nameOf(sibling) == name)
+                    ++place;
+            }
+        parts.prepend(name + QLatin1Char('#') + QString::number(place));
+    }
+    return parts.join(QLatin1Char('/'));
+}
+
+// The widget of a key under `root` as the window stands now; null where it has none.
+QWidget* WidgetByKey(QWidget* root, const QString& key)
+{
+    QWidget* at = root;
+    for (const QString& part : key.split(QLatin1Char('/'))) {
+        const qsizetype hash = part.lastIndexOf(QLatin1Char('#'));
+        const QString name = part.left(hash);
+        int place = part.mid(hash + 1).toInt();
+        QWidget* next = nullptr;
+        for (QObject* child : at->children()) {
+            if (!child->isWidgetType())
+                continue;
+            const QString childName = child->objectName().isEmpty()
+                ? QLatin1String(child->metaObject()->className())
+                : child->objectName();
+            if (childName == name && place-- == 0) {
+                next = static_cast<QWidget*>(child);
+                break;
+            }
+        }
+        if (next == nullptr)
+            return nullptr;
+        at = next;
+    }
+    return at;
+}
+
+// Chooses an entry of a choice list as a user does: a click opens the list, the arrow keys move to the entry
+// and Enter takes it.
+void ChooseEntry(QComboBox* combo, int index)
+{
+    ClickAt(combo);
+    QAbstractItemView* list = combo->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
+        return;
+    QTest::qWait(20);
+    for (int i = 0; i < 100 && list->currentIndex().row() != index; ++i)
+        QTest::keyClick(list, list->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+    (void)QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+}
+
+QList<QComboBox*> ChoiceLists(QWidget* root);
 
 // Whether the widget is one the walk drives (a one-line field or a table), whatever its state now.
 bool IsField(QWidget* w, QWidget* root)
@@ -1430,6 +1505,16 @@ QList<QTabBar*> TabBars(QWidget* root)
     return root->findChildren<QTabBar*>();
 }
 
+// The choice lists (not editable) a user picks an entry of, outside tables and fields.
+QList<QComboBox*> ChoiceLists(QWidget* root)
+{
+    QList<QComboBox*> lists;
+    for (QComboBox* c : root->findChildren<QComboBox*>())
+        if (!c->isEditable() && !InsideHandled(c, root))
+            lists << c;
+    return lists;
+}
+
 // The choices a user can make in the window as it stands: every other tab, every check box set the other way,
 // every radio button not chosen.
 std::vector<OptionStep> StepsNow(QWidget* root)
@@ -1439,12 +1524,18 @@ std::vector<OptionStep> StepsNow(QWidget* root)
     for (int b = 0; b < bars.size(); ++b)
         if (Reachable(bars[b]))
             for (int t = 0; t < bars[b]->count(); ++t)
-                if (t != bars[b]->currentIndex() && bars[b]->isTabEnabled(t))
-                    steps.push_back({ b, t, -1, true });
+                if (t != bars[b]->currentIndex() && bars[b]->isTabEnabled(t) && bars[b]->isTabVisible(t))
+                    steps.push_back({ b, t, -1, true, WidgetKey(root, bars[b]) });
     const QList<QAbstractButton*> buttons = OptionButtons(root);
     for (int i = 0; i < buttons.size(); ++i)
-        if (Reachable(buttons[i]) && (!buttons[i]->autoExclusive() || !buttons[i]->isChecked()))
-            steps.push_back({ -1, -1, i, !buttons[i]->isChecked() });
+        if (Reachable(buttons[i]) && (!buttons[i]->autoExclusive() || !buttons[i]->isChecked())
+            && !(buttons[i]->group() && buttons[i]->group()->exclusive() && buttons[i]->isChecked()))
+            steps.push_back({ -1, -1, i, !buttons[i]->isChecked(), WidgetKey(root, buttons[i]) });
+    for (QComboBox* c : ChoiceLists(root))
+        if (Reachable(c))
+            for (int e = 0; e < c->count(); ++e)
+                if (e != c->currentIndex())
+                    steps.push_back({ -1, -1, -1, true, WidgetKey(root, c), e });
     return steps;
 }
 
@@ -1452,20 +1543,27 @@ std::vector<OptionStep> StepsNow(QWidget* root)
 // it no more.
 bool ApplyStep(QWidget* root, const OptionStep& step)
 {
-    if (step.tabBar >= 0) {
-        const QList<QTabBar*> bars = TabBars(root);
-        if (step.tabBar >= bars.size() || !Reachable(bars[step.tabBar]))
+    if (step.combo >= 0) {
+        auto* c = qobject_cast<QComboBox*>(WidgetByKey(root, step.key));
+        if (c == nullptr || !Reachable(c) || step.combo >= c->count())
             return false;
-        QTabBar* bar = bars[step.tabBar];
+        if (c->currentIndex() != step.combo)
+            ChooseEntry(c, step.combo);
+        QTest::qWait(20);
+        return c->currentIndex() == step.combo;
+    }
+    if (step.tabBar >= 0) {
+        auto* bar = qobject_cast<QTabBar*>(WidgetByKey(root, step.key));
+        if (bar == nullptr || !Reachable(bar))
+            return false;
         if (bar->currentIndex() != step.tab)
             ClickAt(bar, bar->tabRect(step.tab).center());
         QTest::qWait(20);
         return bar->currentIndex() == step.tab;
     }
-    const QList<QAbstractButton*> buttons = OptionButtons(root);
-    if (step.button >= buttons.size() || !Reachable(buttons[step.button]))
+    auto* button = qobject_cast<QAbstractButton*>(WidgetByKey(root, step.key));
+    if (button == nullptr || !Reachable(button))
         return false;
-    QAbstractButton* button = buttons[step.button];
     if (button->isChecked() != step.checked)
         ClickAt(button, QPoint(8, button->height() / 2));
     QTest::qWait(20);
@@ -1486,17 +1584,23 @@ OptionPath ChoicesNow(QWidget* root)
     OptionPath now;
     const QList<QTabBar*> bars = TabBars(root);
     for (int b = 0; b < bars.size(); ++b)
-        now.push_back({ b, bars[b]->currentIndex(), -1, true });
+        now.push_back({ b, bars[b]->currentIndex(), -1, true, WidgetKey(root, bars[b]) });
     const QList<QAbstractButton*> buttons = OptionButtons(root);
     for (int i = 0; i < buttons.size(); ++i)
         if (!buttons[i]->autoExclusive() || buttons[i]->isChecked())
-            now.push_back({ -1, -1, i, buttons[i]->isChecked() });
+            now.push_back({ -1, -1, i, buttons[i]->isChecked(), WidgetKey(root, buttons[i]) });
+    for (QComboBox* c : ChoiceLists(root))
+        now.push_back({ -1, -1, -1, true, WidgetKey(root, c), c->currentIndex() });
     return now;
 }
 
 // The choices set back, each only where it differs: the radio buttons first, then the check boxes and tabs.
 void Restore(QWidget* root, const OptionPath& choices)
 {
+    // A choice list shown only by a choice made after it is set back while it shows.
+    for (const OptionStep& step : choices)
+        if (step.combo >= 0)
+            ApplyStep(root, step);
     for (const OptionStep& step : choices)
         if (step.tabBar < 0 && step.button >= 0 && step.checked)
             ApplyStep(root, step);
@@ -1504,8 +1608,9 @@ void Restore(QWidget* root, const OptionPath& choices)
         ApplyStep(root, step);
 }
 
-// For each field the window holds hidden or disabled, the choices that show and enable it: one choice, or a
-// tab and then one choice on it. The window's choices are set back after each try.
+// For each field the window holds hidden or disabled, the choices that show and enable it: up to three, each
+// among those the one before offers anew (a tab, then a kind on it, then that kind's setting). The window's
+// choices are set back after each try.
 std::map<QWidget*, OptionPath> PathsToHidden(QWidget* root, const QList<QPointer<QWidget>>& hidden)
 {
     std::map<QWidget*, OptionPath> paths;
@@ -1520,26 +1625,34 @@ std::map<QWidget*, OptionPath> PathsToHidden(QWidget* root, const QList<QPointer
                 return false;
         return true;
     };
-    const OptionPath before = ChoicesNow(root);
-    for (const OptionStep& first : StepsNow(root)) {
-        if (allFound())
-            break;
-        if (!ApplyStep(root, first)) {
-            Restore(root, before);
-            continue;
-        }
-        harvest({ first });
-        if (first.tabBar >= 0)
-            for (const OptionStep& second : StepsNow(root)) {
-                if (second.tabBar >= 0 || allFound())
-                    continue;
-                const OptionPath inTab = ChoicesNow(root);
-                if (ApplyStep(root, second))
-                    harvest({ first, second });
-                Restore(root, inTab);
-            }
-        Restore(root, before);
-    }
+    // Each choice the window offers, then among the choices it offers anew (on a tab, the settings of a kind
+    // chosen) a second and a third one; the choices set back after each.
+    const auto keyOf = [](const OptionStep& step) {
+        return step.key + QLatin1Char(':') + QString::number(step.tab + step.combo);
+    };
+    std::function<void(const OptionPath&, const std::set<QString>&)> search
+        = [&](const OptionPath& made, const std::set<QString>& offered) {
+              const std::vector<OptionStep> steps = StepsNow(root);
+              std::set<QString> offeredNow = offered;
+              for (const OptionStep& step : steps)
+                  offeredNow.insert(keyOf(step));
+              for (const OptionStep& step : steps) {
+                  if (allFound())
+                      return;
+                  if (offered.count(keyOf(step)))
+                      continue;
+                  const OptionPath before = ChoicesNow(root);
+                  if (ApplyStep(root, step)) {
+                      OptionPath path = made;
+                      path.push_back(step);
+                      harvest(path);
+                      if (path.size() < 3)
+                          search(path, offeredNow);
+                  }
+                  Restore(root, before);
+              }
+          };
+    search({}, {});
     return paths;
 }
 
@@ -1562,16 +1675,16 @@ QList<QWidget*> FieldsUnder(QWidget* root)
 void ReadBackAfterReshow(Field& field, const std::shared_ptr<QPointer<QWidget>>& shownRoot, QWidget* widget,
     const OptionPath& path, const std::function<QWidget*()>& reshow)
 {
-    const int index = shownRoot->isNull() ? -1 : int(FieldsUnder(shownRoot->data()).indexOf(widget));
-    if (index < 0)
+    if (shownRoot->isNull())
         return;
-    const auto current = [shownRoot, index, path](Field& shape) -> bool {
+    const QString key = WidgetKey(shownRoot->data(), widget);
+    const auto current = [shownRoot, key, path](Field& shape) -> bool {
         QWidget* r = shownRoot->data();
         if (r == nullptr || !ApplyPath(r, path))
             return false;
-        const QList<QWidget*> fields = FieldsUnder(r);
+        QWidget* w = WidgetByKey(r, key);
         QString cannot;
-        return index < fields.size() && Reachable(fields[index]) && PlainField(fields[index], shape, cannot);
+        return w != nullptr && Reachable(w) && PlainField(w, shape, cannot);
     };
     field.open = [current]() -> QWidget* {
         Field shape;
@@ -1620,6 +1733,7 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
                 sweep.CannotDrive(window, field.name, cannot);
             return;
         }
+        sweep.Shape(w, field);
         field.ways = ways(field.widgetKind + QLatin1String(KindName(field.kind)));
         if (field.kind == Kind::Time || field.kind == Kind::Date)
             field.ways.clear();
@@ -1627,19 +1741,21 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
             ReadBackAfterReshow(field, shownRoot, w, pathNow, reshow);
         sweep.Drive(field);
     };
-    // The fields by their place in the walk, found again before each: a field read back from its window
+    // The fields by their names in the window, found again before each: a field read back from its window
     // shown anew may stand in controls built anew.
+    QStringList keys;
+    for (QWidget* w : FieldsUnder(root))
+        keys << WidgetKey(root, w);
     const auto at = [&](int index) -> QWidget* {
         QWidget* r = shownRoot->data();
-        const QList<QWidget*> fields = r ? FieldsUnder(r) : QList<QWidget*> {};
-        return index < fields.size() ? fields[index] : nullptr;
+        return r ? WidgetByKey(r, keys[index]) : nullptr;
     };
     QList<int> hidden;
-    const int count = int(FieldsUnder(root).size());
+    const int count = int(keys.size());
     for (int i = 0; i < count; ++i) {
         QWidget* w = at(i);
         if (w == nullptr)
-            break;
+            continue;
         if (Reachable(w))
             drive(w);
         else
@@ -1673,8 +1789,7 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
         if (w != nullptr && Reachable(w))
             drive(w);
         else
-            sweep.CannotDrive(window, QStringLiteral("field %1 of the window").arg(i + 1),
-                QStringLiteral("its choices could not be made again"));
+            sweep.CannotDrive(window, keys[i], QStringLiteral("its choices could not be made again"));
         pathNow.clear();
         if (QWidget* r = shownRoot->data())
             Restore(r, before);

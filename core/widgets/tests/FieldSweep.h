@@ -171,6 +171,14 @@ public:
     // Prints what the sweep drove, what it could not, and every fault; the faults as one list.
     QStringList Report(std::ostream& out) const;
     const std::vector<Finding>& Findings() const { return m_findings; }
+    // What the test knows of a window's field that its widget does not tell (the range its page's own rule
+    // checks), given to the field before it is driven.
+    void SetShaper(std::function<void(QWidget*, Field&)> shaper) { m_shaper = std::move(shaper); }
+    void Shape(QWidget* widget, Field& field) const
+    {
+        if (m_shaper)
+            m_shaper(widget, field);
+    }
 
     static void Print(const Finding& f);
 
@@ -190,6 +198,7 @@ private:
     };
     std::map<QString, WindowSeen> m_windows;
     std::vector<WrittenReason> m_excuses;
+    std::function<void(QWidget*, Field&)> m_shaper;
 };
 
 // The faults the sweep finds that are known and being mended in the program, each with its reason: one list

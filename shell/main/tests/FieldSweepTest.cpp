@@ -8,6 +8,7 @@
 #include "FieldSweep.h"
 
 #include "CellTyping.h"
+#include "ClimateDialogRules.h"
 #include "ClimatePages.h"
 #include "Daten_Typ.h"
 #include "ProjectTree.h"
@@ -17,11 +18,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
 #include <iostream>
+#include <tuple>
 
 namespace {
 
@@ -39,8 +43,37 @@ class FieldSweepTest : public ShownProjectTest<SweepHost> {
 protected:
     fieldsweep::Sweep NewSweep()
     {
-        return fieldsweep::Sweep([this] { return m_host.texts.size(); },
+        fieldsweep::Sweep sweep([this] { return m_host.texts.size(); },
             [this](qsizetype since) { return m_host.texts.mid(since); });
+        // The ranges the pages' own rules check where the field does not keep one: the EN 13788 indoor
+        // temperature, checked when it is left, and the component's inclination.
+        sweep.SetShaper([](QWidget* widget, fieldsweep::Field& field) {
+            if (widget->objectName() == QLatin1String("wedCENTemp")) {
+                std::tie(field.minimum, field.maximum) = EN13788TemperatureLimits();
+            } else if (widget->objectName() == QLatin1String("edit1")) {
+                field.minimum = TForm_Bauteile::InclinationMinimum;
+                field.maximum = TForm_Bauteile::InclinationMaximum;
+            }
+        });
+        const QString group = QStringLiteral("a click on the node shows no page of its own");
+        sweep.Excuse({ QStringLiteral(" > Climate"), QStringLiteral("the node"), group,
+            QStringLiteral("the node groups the two sides' climate pages, each swept under its own node") });
+        sweep.Excuse({ QStringLiteral(" > Component: "), QStringLiteral("the node"), group,
+            QStringLiteral("the node groups the component's four pages, each swept under its own node") });
+        sweep.Excuse({ QStringLiteral(" > Control"), QStringLiteral("the node"), group,
+            QStringLiteral(
+                "the node groups the period and the numerics pages, each swept under its own node") });
+        // The presets of the sine curves show their values; the user's own take entries, swept in
+        // "Climate: ..., own sine curves".
+        for (const char* table : { "etbWTATemp", "etbWTARH" })
+            sweep.Excuse({ QStringLiteral("Climate"), QLatin1String(table),
+                QStringLiteral("an item table whose cells take no entry"),
+                QStringLiteral("the preset sine curves take no entry; the user's own are swept in "
+                               "\"Climate: ... own sine curves\"") });
+        // The example's layers are all of the stock database's materials, whose names are locked.
+        sweep.Excuse({ QStringLiteral("Assembly"), QStringLiteral("Layer Name"), QString(),
+            QStringLiteral("every layer of the example is a stock material, whose name is locked") });
+        return sweep;
     }
 
     // The page panel's fields swept; then, for the sample, the project saved and the last value the sweep
@@ -49,8 +82,12 @@ protected:
     void SweepPage(
         fieldsweep::Sweep& sweep, const QString& page, QWidget* root, const std::function<QWidget*()>& reshow)
     {
+        if (root == nullptr) {
+            sweep.CannotDrive(page, QStringLiteral("the page"), QStringLiteral("no page shows"));
+            return;
+        }
         const size_t before = sweep.Findings().size();
-        fieldsweep::WalkWindow(sweep, page, root != nullptr ? root : Window().Panel_E(), true, reshow);
+        fieldsweep::WalkWindow(sweep, page, root, true, reshow);
         // The value the page's last entry into a record left there, looked for in the saved file.
         for (size_t i = sweep.Findings().size(); i > before; --i) {
             const fieldsweep::Finding& f = sweep.Findings()[i - 1];
@@ -106,79 +143,177 @@ protected:
         return tree->currentItem() == item;
     }
 
-    QStringList m_savedSamples;
-};
-
-TEST_F(FieldSweepTest, EveryFieldOfEveryPage)
-{
-    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
-    fieldsweep::Sweep sweep = NewSweep();
-
-    // Every node of the tree, by its place in the tree's order (a typed case name renames its node, and the
-    // tree is built again).
-    QTreeWidget* tree = Window().TreeView_Project();
-    for (int place = 0;; ++place) {
-        QTreeWidgetItemIterator it(tree);
-        for (int i = 0; i < place && *it; ++i)
-            ++it;
-        if (*it == nullptr)
-            break;
-        const QString path = NodePath(*it);
-        const TreeNodeHandle node = ProjectTree::HandleOf(*it);
-        if (!ClickTreeNode(node)) {
-            sweep.CannotDrive(path, QStringLiteral("the node"),
-                QStringLiteral("a click on the node shows no page of its own"));
-            continue;
+    // The page the panel shows now: the one of the node clicked (the panel holds every page built, the others
+    // hidden beside it), and on the climate page the form of the side shown (each side's form stands on a tab
+    // sheet of its own, and its node shows it).
+    QWidget* ShownPage()
+    {
+        for (QWidget* page : Window().Panel_E()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!page->isVisible() || qobject_cast<QLabel*>(page) != nullptr)
+                continue;
+            for (TFormClimate* side : page->findChildren<TFormClimate*>())
+                if (side->isVisible())
+                    return side;
+            // The component's and the control's pages stand on tabs of their own, each shown by its node.
+            if (auto* component = dynamic_cast<TForm_Bauteile*>(page))
+                return component->PageControl1->currentWidget();
+            if (auto* control = dynamic_cast<TForm_ZeitProfileVerlaufe*>(page))
+                return control->PageControl1->currentWidget();
+            return page;
         }
-        // The page left for the project's node (or the next one) and shown again with a click on its node.
-        const TreeNodeHandle away = ProjectTree::HandleOf(tree->topLevelItem(0)) != node
-            ? ProjectTree::HandleOf(tree->topLevelItem(0))
-            : ProjectTree::HandleOf(tree->itemBelow(tree->topLevelItem(0)));
-        SweepPage(sweep, path, nullptr, [this, node, away]() -> QWidget* {
-            ClickTreeNode(away);
-            ClickTreeNode(node);
-            return Window().Panel_E();
-        });
+        return nullptr;
     }
+
+    // The nodes of the tree below a case's node whose name begins with `group` (none: the project's node and
+    // the cases' own) and whose path holds `part` and not `notPart`, each clicked and its page swept. Nodes
+    // are found by their place in the tree's order: a typed case name renames its node, and the tree is built
+    // again.
+    void SweepNodes(fieldsweep::Sweep& sweep, const QString& group, const QString& part = QString(),
+        const QString& notPart = QString())
+    {
+        QTreeWidget* tree = Window().TreeView_Project();
+        for (int place = 0;; ++place) {
+            QTreeWidgetItemIterator it(tree);
+            for (int i = 0; i < place && *it; ++i)
+                ++it;
+            if (*it == nullptr)
+                break;
+            QTreeWidgetItem* groupNode = *it;
+            int level = 0;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++level;
+            for (int up = level; up > 2; --up)
+                groupNode = groupNode->parent();
+            const bool inGroup
+                = group.isEmpty() ? level < 2 : level >= 2 && groupNode->text(0).startsWith(group);
+            const QString path = NodePath(*it);
+            if (!inGroup || !path.contains(part) || (!notPart.isEmpty() && path.contains(notPart)))
+                continue;
+            const TreeNodeHandle node = ProjectTree::HandleOf(*it);
+            if (!ClickTreeNode(node)) {
+                sweep.CannotDrive(path, QStringLiteral("the node"),
+                    QStringLiteral("a click on the node shows no page of its own"));
+                continue;
+            }
+            // The page left for the project's node (or the next one) and shown again with a click on its
+            // node.
+            const TreeNodeHandle away = ProjectTree::HandleOf(tree->topLevelItem(0)) != node
+                ? ProjectTree::HandleOf(tree->topLevelItem(0))
+                : ProjectTree::HandleOf(tree->itemBelow(tree->topLevelItem(0)));
+            SweepPage(sweep, path, ShownPage(), [this, node, away]() -> QWidget* {
+                ClickTreeNode(away);
+                ClickTreeNode(node);
+                return ShownPage();
+            });
+        }
+    }
+
     // A page shown by the user's steps, left for the project's node and shown again by them.
-    const auto again = [this, tree](const std::function<QWidget*()>& show) {
-        return [this, tree, show]() -> QWidget* {
+    std::function<QWidget*()> Again(const std::function<QWidget*()>& show)
+    {
+        return [this, show]() -> QWidget* {
+            QTreeWidget* tree = Window().TreeView_Project();
             ClickTreeNode(ProjectTree::HandleOf(tree->topLevelItem(0)));
             return show();
         };
-    };
-
-    // The assembly's tables, shown with "Table".
-    const auto tables = [this]() -> QWidget* { return ShowAssemblyTables() ? Window().Panel_E() : nullptr; };
-    if (tables() != nullptr)
-        SweepPage(sweep, QStringLiteral("Component: Assembly (Table)"), nullptr, again(tables));
-    const auto outdoorSine = [this]() -> QWidget* { return ShowOutdoorUserSine(Window()); };
-    if (QWidget* outdoor = outdoorSine(); outdoor != nullptr)
-        SweepPage(sweep, QStringLiteral("Climate: Outdoor (own sine curves)"), outdoor, again(outdoorSine));
-    for (int kind = 1; kind <= 4; ++kind) {
-        const auto indoorKind = [this, kind]() -> QWidget* { return ShowIndoor(Window(), kind); };
-        if (QWidget* indoor = indoorKind(); indoor != nullptr)
-            SweepPage(
-                sweep, QStringLiteral("Climate: Indoor, model %1").arg(kind), indoor, again(indoorKind));
     }
-    // The indoor sine curves with parameters of the user's own (the presets take no typing): the last choice.
-    const auto indoorOwn = [this]() -> QWidget* {
-        TFormClimate* indoor = ShowIndoor(Window(), 1);
-        if (indoor == nullptr)
-            return nullptr;
-        QComboBox* choice = indoor->WTAMoistureLoad();
-        ChooseInCombo(choice, choice->itemText(choice->count() - 1));
-        QTest::qWait(50);
-        return indoor;
-    };
-    if (QWidget* indoor = indoorOwn(); indoor != nullptr)
-        SweepPage(sweep, QStringLiteral("Climate: Indoor, own sine curves"), indoor, again(indoorOwn));
 
-    Screenshot("FieldSweep-last-page");
-    const QStringList faults = sweep.Report(std::cout);
-    std::cout << "  saved-file samples: " << m_savedSamples.join(QStringLiteral("; ")).toStdString() << "\n";
-    for (const QString& fault : faults)
-        ADD_FAILURE() << fault.toStdString();
+    // What the sweep found printed; every fault a failure.
+    void Finish(fieldsweep::Sweep& sweep)
+    {
+        Screenshot("FieldSweep-last-page");
+        const QStringList faults = sweep.Report(std::cout);
+        std::cout << "  saved-file samples: " << m_savedSamples.join(QStringLiteral("; ")).toStdString()
+                  << "\n";
+        for (const QString& fault : faults)
+            ADD_FAILURE() << fault.toStdString();
+    }
+
+    QStringList m_savedSamples;
+};
+
+// The project's pages and the case's.
+TEST_F(FieldSweepTest, ProjectAndCasePages)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    SweepNodes(sweep, QString());
+    Finish(sweep);
+}
+
+// The component's pages, and its assembly shown as a table with "Table".
+TEST_F(FieldSweepTest, ComponentPages)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    SweepNodes(sweep, QStringLiteral("Component"));
+    const auto tables = [this]() -> QWidget* { return ShowAssemblyTables() ? ShownPage() : nullptr; };
+    if (QWidget* page = tables(); page != nullptr)
+        SweepPage(sweep, QStringLiteral("Component: Assembly (Table)"), page, Again(tables));
+    Finish(sweep);
+}
+
+// The pages of the calculation's control: its period and profiles, its numerics.
+TEST_F(FieldSweepTest, ControlPages)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    SweepNodes(sweep, QStringLiteral("Control"));
+    Finish(sweep);
+}
+
+// The climate pages of the case's two sides, every kind of climate and indoor model reached by its button.
+TEST_F(FieldSweepTest, OutdoorClimatePage)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    SweepNodes(sweep, QStringLiteral("Climate"), QString(), QStringLiteral("Indoor"));
+    Finish(sweep);
+}
+
+TEST_F(FieldSweepTest, IndoorClimatePage)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    SweepNodes(sweep, QStringLiteral("Climate"), QStringLiteral("Indoor"));
+    Finish(sweep);
+}
+
+// The sine curves with parameters of the user's own (the last choice of their list), whose table cells take
+// entries (the presets' take none), on both sides, shown through the Inputs menu: the tables of temperature
+// and of humidity, each with its "Constant" (the page's other fields are swept under the climate nodes).
+TEST_F(FieldSweepTest, ClimateOwnSineCurves)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    const auto tableOf = [](TFormClimate* form, bool temperature) -> QWidget* {
+        if (form == nullptr)
+            return nullptr;
+        QTableWidget* table = temperature ? form->WTATemperatureTable() : form->WTAHumidityTable();
+        return table->parentWidget();
+    };
+    for (const bool temperature : { true, false }) {
+        const QString what = temperature ? QStringLiteral("temperature") : QStringLiteral("humidity");
+        const auto outdoor
+            = [this, tableOf, temperature]() { return tableOf(ShowOutdoorUserSine(Window()), temperature); };
+        if (QWidget* page = outdoor(); page != nullptr)
+            SweepPage(
+                sweep, QStringLiteral("Climate: Outdoor, own sine curves of ") + what, page, Again(outdoor));
+        const auto indoor = [this, tableOf, temperature]() -> QWidget* {
+            TFormClimate* form = ShowIndoor(Window(), 1);
+            if (form == nullptr)
+                return nullptr;
+            QComboBox* choice = form->WTAMoistureLoad();
+            if (choice->currentIndex() != choice->count() - 1)
+                ChooseInCombo(choice, choice->itemText(choice->count() - 1));
+            QTest::qWait(50);
+            return tableOf(form, temperature);
+        };
+        if (QWidget* page = indoor(); page != nullptr)
+            SweepPage(
+                sweep, QStringLiteral("Climate: Indoor, own sine curves of ") + what, page, Again(indoor));
+    }
+    Finish(sweep);
 }
 
 // The dialogs of the menus, found by walking the menu bar and each opened with a click on its menu item as a
