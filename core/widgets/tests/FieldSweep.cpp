@@ -1084,7 +1084,8 @@ void RangeOf(const tedit_typ& edit, Field& field)
 void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays, int& rotation)
 {
     if (table->VisibleRows() < 1) {
-        sweep.CannotDrive(window, table->LabelText(), QStringLiteral("a table without rows"));
+        sweep.CannotDrive(window, table->LabelText().isEmpty() ? FieldName(table) : table->LabelText(),
+            QStringLiteral("a table without rows"));
         return;
     }
     const int row = 1;
@@ -1237,11 +1238,21 @@ void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* table, int
             continue;
         }
         field.kind = ReadNumber(field.value()) ? Kind::Number : Kind::Text;
-        if (auto* typed = dynamic_cast<TypedCellTable*>(table))
-            field.kind
-                = typed->EntryRule(table->model()->index(row, column)).number ? Kind::Number : field.kind;
-        if (auto* number = qobject_cast<TVELMEdit*>(editor))
+        if (auto* typed = dynamic_cast<TypedCellTable*>(table)) {
+            const CellEntryRule rule = typed->EntryRule(table->model()->index(row, column));
+            field.kind = rule.number ? Kind::Number : field.kind;
+            if (rule.number && !rule.negative)
+                field.minimum = 0;
+            field.whole = rule.number && rule.whole;
+        }
+        // The cell's number edit says what it takes: whole numbers, and whether negative ones.
+        if (auto* number = qobject_cast<TVELMEdit*>(editor)) {
             field.kind = number->EditType() == TVELMEdit::etString ? Kind::Text : Kind::Number;
+            if (number->EditType() == TVELMEdit::etInteger)
+                field.whole = true;
+            if (!number->AllowNegativ())
+                field.minimum = 0;
+        }
         TypedDateEdit* date = nullptr;
         for (QWidget* w = editor; w != nullptr && w != table && date == nullptr; w = w->parentWidget())
             date = dynamic_cast<TypedDateEdit*>(w);
@@ -1487,7 +1498,8 @@ bool IsField(QWidget* w, QWidget* root)
 
 bool Reachable(const QWidget* w)
 {
-    return w != nullptr && w->isVisible() && w->isEnabled();
+    const auto* line = qobject_cast<const QLineEdit*>(w);
+    return w != nullptr && w->isVisible() && w->isEnabled() && !(line && line->isReadOnly());
 }
 
 QList<QAbstractButton*> OptionButtons(QWidget* root)
@@ -1746,6 +1758,14 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
     QStringList keys;
     for (QWidget* w : FieldsUnder(root))
         keys << WidgetKey(root, w);
+    // A bound edit that shows a preset's value read-only takes typing once a choice (its list's "User
+    // Defined") makes it editable; one no choice makes editable only shows a value.
+    std::set<QString> readOnly;
+    for (QLineEdit* line : root->findChildren<QLineEdit*>())
+        if (line->isReadOnly() && dynamic_cast<tedit_typ*>(line) && !InsideHandled(line, root)) {
+            keys << WidgetKey(root, line);
+            readOnly.insert(keys.back());
+        }
     const auto at = [&](int index) -> QWidget* {
         QWidget* r = shownRoot->data();
         return r ? WidgetByKey(r, keys[index]) : nullptr;
@@ -1777,6 +1797,8 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
         if (w == nullptr)
             continue;
         if (!pathOf.count(i)) {
+            if (readOnly.count(keys[i]))
+                continue;
             sweep.CannotDrive(window, FieldName(w),
                 !w->isVisible() ? QStringLiteral("hidden; no choice of the window shows it")
                                 : QStringLiteral("disabled; no choice of the window enables it"));

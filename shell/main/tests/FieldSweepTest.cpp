@@ -70,6 +70,12 @@ protected:
                 QStringLiteral("an item table whose cells take no entry"),
                 QStringLiteral("the preset sine curves take no entry; the user's own are swept in "
                                "\"Climate: ... own sine curves\"") });
+        // The example's component has an automatic grid and no monitor positions: their tables have no row
+        // until one is added with the table's New (which changes the component's grid).
+        sweep.Excuse({ QStringLiteral("Assembly"), QString(), QStringLiteral("a table without rows"),
+            QStringLiteral(
+                "the example has no grid subdivision rows or monitor positions to type into; a row "
+                "comes only with the table's New, which changes the component") });
         // The example's layers are all of the stock database's materials, whose names are locked.
         sweep.Excuse({ QStringLiteral("Assembly"), QStringLiteral("Layer Name"), QString(),
             QStringLiteral("every layer of the example is a stock material, whose name is locked") });
