@@ -264,9 +264,10 @@ const char* WayName(Way way)
 // field shows (whole numbers where it takes only those), and not the present value.
 double SampleTarget(const Field& field, std::optional<double> present, int decimals, int round)
 {
-    const double lo = field.minimum;
-    const double hi = field.maximum;
-    const auto inside = [&](double v) { return v >= lo && v <= hi; };
+    // An end of 1e29 or beyond stands for "any size" (a bound edit's range of ±1e30).
+    const double lo = field.minimum > -1e29 ? field.minimum : -std::numeric_limits<double>::infinity();
+    const double hi = field.maximum < 1e29 ? field.maximum : std::numeric_limits<double>::infinity();
+    const auto inside = [&](double v) { return v >= field.minimum && v <= field.maximum; };
     const double unit = std::pow(10.0, -decimals);
     const auto rounded = [&](double v) { return std::round(v / unit) * unit; };
     std::vector<double> tries;
@@ -437,7 +438,7 @@ Sample MakeSample(const Field& field, const QString& now, int round)
     }
     }
     sample.expected = Named(field, sample.text);
-    sample.valid = Inside(field, sample.expected);
+    sample.valid = Inside(field, sample.expected) && (field.length < 0 || sample.text.size() <= field.length);
     if (field.kind == Kind::Time) {
         // The field's own clock must be taken; the locale's form of another clock (letters in a field of the
         // 24-hour clock, none in one of the 12-hour clock) may be refused with a word.
@@ -737,7 +738,7 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
                 if (field.kind != Kind::Time)
                     f.typed = shown + f.typed;
                 f.expected = Named(field, f.typed);
-                f.valid = Inside(field, f.expected);
+                f.valid = Inside(field, f.expected) && (field.length < 0 || f.typed.size() <= field.length);
                 f.form = QStringLiteral("plain");
             } else {
                 f.fault = QStringLiteral("no X selection on this display");
@@ -1152,6 +1153,8 @@ void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays
             RangeOf(*edit, field);
             if (edit->CheckKind() != ckNone)
                 field.kind = Kind::Number;
+            if (edit->maxLength() < 32767)
+                field.length = edit->maxLength();
             field.widgetKind = QStringLiteral("table cell");
             field.open = [clickCell, column] { return clickCell(column); };
             field.value = [record, index] { return record->GetString(index); };
@@ -1382,6 +1385,8 @@ bool PlainField(QWidget* w, Field& field, QString& cannot)
             if (bound->CheckKind() != ckNone)
                 field.kind = Kind::Number;
         }
+        if (line->maxLength() < 32767)
+            field.length = line->maxLength();
         field.widgetKind = dynamic_cast<tedit_typ*>(line) ? QStringLiteral("bound edit")
                                                           : QLatin1String(line->metaObject()->className());
         field.open = [l] {
@@ -1808,6 +1813,18 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
         const OptionPath before = ChoicesNow(root);
         pathNow = pathOf[i];
         w = ApplyPath(root, pathNow) ? at(i) : nullptr;
+        if (w == nullptr || !Reachable(w)) {
+            // The fields driven before may have changed what the window offers (an inclination shows
+            // another rain panel): the choices are looked for again from the window as it stands now.
+            Restore(root, before);
+            QWidget* again = at(i);
+            const std::map<QWidget*, OptionPath> anew
+                = again ? PathsToHidden(root, { again }) : std::map<QWidget*, OptionPath> {};
+            if (const auto found = anew.find(again); found != anew.end()) {
+                pathNow = found->second;
+                w = ApplyPath(root, pathNow) ? at(i) : nullptr;
+            }
+        }
         if (w != nullptr && Reachable(w))
             drive(w);
         else

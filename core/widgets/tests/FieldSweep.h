@@ -95,6 +95,7 @@ struct Field {
     double maximum = std::numeric_limits<double>::infinity();
     bool whole = false;
     int decimals = -1; // the decimals the field shows (a spin field's), -1 where the value tells
+    int length = -1; // the characters the field holds (-1: as many as typed); a longer text may be refused
     QDate firstDate, lastDate;
 };
 
