@@ -1825,10 +1825,23 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
                 w = ApplyPath(root, pathNow) ? at(i) : nullptr;
             }
         }
-        if (w != nullptr && Reachable(w))
+        if (w != nullptr && Reachable(w)) {
             drive(w);
-        else
+        } else {
+            if (qEnvironmentVariableIsSet("VELM_SWEEP_VERBOSE")) {
+                std::cout << "    choices of " << keys[i].toStdString() << " not made again:";
+                for (const OptionStep& step : pathNow)
+                    std::cout << " [" << step.key.toStdString() << " tab " << step.tab << " combo "
+                              << step.combo << " checked " << step.checked << "]";
+                if (QWidget* now = at(i))
+                    std::cout << " visible " << now->isVisible() << " enabled " << now->isEnabled()
+                              << " read-only "
+                              << (qobject_cast<QLineEdit*>(now)
+                                     && qobject_cast<QLineEdit*>(now)->isReadOnly());
+                std::cout << std::endl;
+            }
             sweep.CannotDrive(window, keys[i], QStringLiteral("its choices could not be made again"));
+        }
         pathNow.clear();
         if (QWidget* r = shownRoot->data())
             Restore(r, before);
