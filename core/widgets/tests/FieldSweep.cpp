@@ -536,11 +536,12 @@ void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 
 // Characters typed one by one where the focus is: on the main keyboard, or digits (and the decimal key)
 // on the number pad with NumLock on.
-void Type(const QString& text, bool numberPad = false)
+// A user stops typing once a key is refused with a word (`refused`): the rest of the text is not typed.
+void Type(const QString& text, bool numberPad = false, const std::function<bool()>& refused = {})
 {
     for (const QChar ch : text) {
         QWidget* focus = Focus();
-        if (focus == nullptr)
+        if (focus == nullptr || (refused && refused()))
             return;
         const bool padKey = numberPad
             && (ch.isDigit() || ch == QLatin1Char('.') || ch == QLatin1Char(',') || ch == QLatin1Char('-'));
@@ -665,6 +666,7 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
     f.valid = sample.valid;
     f.form = sample.form;
     const qsizetype said = m_count();
+    const auto told = [this, said] { return m_count() != said; };
     std::optional<ModalWatch> watch;
     if (!field.within)
         watch.emplace();
@@ -693,12 +695,12 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
         switch (way) {
         case Way::Keys:
             selectAll();
-            Type(f.typed);
+            Type(f.typed, false, told);
             take(false);
             break;
         case Way::NumberPad:
             selectAll();
-            Type(f.typed, true);
+            Type(f.typed, true, told);
             take(true);
             break;
         case Way::CtrlV:
@@ -749,21 +751,21 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
             QTest::mouseDClick(
                 line, Qt::LeftButton, {}, QPoint(std::max(4, line->width() / 3), line->height() / 2));
             QApplication::processEvents();
-            Type(f.typed);
+            Type(f.typed, false, told);
             take(false);
             break;
         case Way::WheelDuringEntry: {
             selectAll();
             const qsizetype half = f.typed.size() / 2;
-            Type(f.typed.left(half));
+            Type(f.typed.left(half), false, told);
             TurnWheel(line, 1);
-            Type(f.typed.mid(half));
+            Type(f.typed.mid(half), false, told);
             take(false);
             break;
         }
         case Way::Escape:
             selectAll();
-            Type(f.typed);
+            Type(f.typed, false, told);
             Key(Qt::Key_Escape);
             break;
         case Way::AfterRefusal: {
@@ -790,7 +792,8 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
             }
             if (field.kind != Kind::Time && !field.clickSelects)
                 Key(Qt::Key_A, Qt::ControlModifier);
-            Type(f.typed);
+            const qsizetype afterRefusal = m_count();
+            Type(f.typed, false, [this, afterRefusal] { return m_count() != afterRefusal; });
             take(false);
             break;
         }
