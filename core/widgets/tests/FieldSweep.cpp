@@ -536,13 +536,17 @@ void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
 
 // Characters typed one by one where the focus is: on the main keyboard, or digits (and the decimal key)
 // on the number pad with NumLock on.
-// A user stops typing once a key is refused with a word (`refused`): the rest of the text is not typed.
-void Type(const QString& text, bool numberPad = false, const std::function<bool()>& refused = {})
+// A user stops typing once a key is refused with a word (`refused`, asked with the text typed so far): the
+// rest of the text is not typed.
+void Type(
+    const QString& text, bool numberPad = false, const std::function<bool(const QString&)>& refused = {})
 {
+    QString typed;
     for (const QChar ch : text) {
         QWidget* focus = Focus();
-        if (focus == nullptr || (refused && refused()))
+        if (focus == nullptr || (refused && !typed.isEmpty() && refused(typed)))
             return;
+        typed += ch;
         const bool padKey = numberPad
             && (ch.isDigit() || ch == QLatin1Char('.') || ch == QLatin1Char(',') || ch == QLatin1Char('-'));
         // A keyboard that sends the pad's keys as a held Num Lock does sends Num Lock around each of them.
@@ -666,7 +670,17 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
     f.valid = sample.valid;
     f.form = sample.form;
     const qsizetype said = m_count();
-    const auto told = [this, said] { return m_count() != said; };
+    // A key refused with a word: something told, and the field no longer holds what was typed (it gave its
+    // text back). A note told on the way (about a value only begun) refuses nothing.
+    const auto refusedSince = [this](qsizetype since) {
+        return [this, since](const QString& typed) {
+            if (m_count() == since)
+                return false;
+            const QLineEdit* line = TextOf(Focus());
+            return line == nullptr || !line->text().contains(typed);
+        };
+    };
+    const auto told = refusedSince(said);
     std::optional<ModalWatch> watch;
     if (!field.within)
         watch.emplace();
@@ -792,8 +806,7 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
             }
             if (field.kind != Kind::Time && !field.clickSelects)
                 Key(Qt::Key_A, Qt::ControlModifier);
-            const qsizetype afterRefusal = m_count();
-            Type(f.typed, false, [this, afterRefusal] { return m_count() != afterRefusal; });
+            Type(f.typed, false, refusedSince(m_count()));
             take(false);
             break;
         }
