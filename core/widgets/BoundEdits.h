@@ -80,6 +80,7 @@ public:
     void SetRange(EditCheckKind kind, double siMinimum, double siMaximum, int32_t quantityId);
     // The range checked now, in the unit system the edit shows.
     std::pair<double, double> CheckedRange() const;
+    EditCheckKind CheckKind() const { return m_checkKind; }
     // Enabled and read-only state; the window colour and the text cursor when enabled and editable,
     // otherwise the parent's colour and the arrow cursor.
     void SetEditable(bool enabled, bool editable);

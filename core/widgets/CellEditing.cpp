@@ -23,6 +23,12 @@ namespace {
 int s_telling = 0; // refusals being told now
 bool s_tellPending = false; // a refusal waits to be told
 
+QString TooLong(const QString& formed, int limit)
+{
+    return TranslateFormat(QStringLiteral("\"%s\" is longer than the %s characters the field holds."), formed,
+        QString::number(limit));
+}
+
 } // namespace
 
 // The check of the editor, asked by the line edit about every change of its text. Only a user's edit is
@@ -48,6 +54,12 @@ public:
         // One change per edit of the user's: a text the program sets in answer to it (a table moving to
         // another cell) is the program's.
         m_owner.m_userEdit = false;
+        // A paste, drop or menu item formed a number longer than the editor holds (the limit lifted while it
+        // is delivered, so that the line edit does not cut it to another number).
+        if (m_owner.m_liftedLength > 0 && input.size() > m_owner.m_liftedLength) {
+            m_owner.m_refusal = TooLong(input, m_owner.m_liftedLength);
+            return Invalid;
+        }
         const QString reason = m_owner.m_check(input);
         if (reason.isEmpty())
             return Acceptable;
@@ -190,8 +202,7 @@ QString CellEditing::LengthRefusal(const QKeyEvent& key) const
         formed.insert(m_edit.cursorPosition(), inserted);
     if (formed.size() <= limit)
         return {};
-    return TranslateFormat(QStringLiteral("\"%s\" is longer than the %s characters the field holds."), formed,
-        QString::number(limit));
+    return TooLong(formed, limit);
 }
 
 void CellEditing::Arm(bool on)
@@ -251,11 +262,22 @@ bool CellEditing::DeliverChecked(QEvent* event)
     m_delivering = true;
     m_textBefore = m_edit.text();
     m_refusal.clear();
+    // A number's editor holds no more characters than its value may have; what a paste, drop or menu item
+    // puts in is checked whole (the validator refuses it when too long) rather than cut by the line edit.
+    const int limit = m_edit.maxLength();
+    if (m_kind == Kind::Number && limit < 32767 && event->type() != QEvent::KeyPress) {
+        m_liftedLength = limit;
+        SetMaxLengthKeepingSelection(32767);
+    }
     m_edit.event(event);
     if (menu && self)
         AwaitMenu();
     if (!self)
         return true;
+    if (m_liftedLength > 0) {
+        m_liftedLength = 0;
+        SetMaxLengthKeepingSelection(limit);
+    }
     m_userEdit = false;
     m_delivering = false;
     // Told where the edit was undone (or never made): the text is the one before.
@@ -284,6 +306,21 @@ bool CellEditing::DeliverChecked(QEvent* event)
     if (event->type() == QEvent::Drop)
         m_dragging = false;
     return true;
+}
+
+void CellEditing::SetMaxLengthKeepingSelection(int length)
+{
+    // The line edit sets its text anew with a new limit, which drops the selection and moves the caret.
+    const int start = int(m_edit.selectionStart());
+    const int selected = int(m_edit.selectedText().size());
+    const int caret = m_edit.cursorPosition();
+    m_edit.setMaxLength(length);
+    if (start < 0 || selected == 0)
+        m_edit.setCursorPosition(caret);
+    else if (caret == start)
+        m_edit.setSelection(start + selected, -selected);
+    else
+        m_edit.setSelection(start, selected);
 }
 
 void CellEditing::RestoreDragFrom()

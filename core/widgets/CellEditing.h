@@ -103,6 +103,8 @@ private:
     void AwaitMenu();
     // Gives back the selection and caret from before a drag came over the edit.
     void RestoreDragFrom();
+    // The edit's length limit changed, its selection and caret kept.
+    void SetMaxLengthKeepingSelection(int length);
     void Tell();
     // A number editor refuses a key or paste that would make its text longer than the editor holds: the
     // line edit would cut it silently, leaving another number than the one typed. The reason, or none.
@@ -136,6 +138,7 @@ private:
     bool m_inEntry = false; // an entry is under way
     QString m_entryStart; // the text before it
     bool m_restoring = false; // GiveBackEntry is at work
+    int m_liftedLength = 0; // the editor's length limit, lifted while a paste or drop is delivered
     bool m_usersText = false; // the text shown is the user's
     QString m_textBefore; // the text before it
     QString m_refusal; // why it was refused

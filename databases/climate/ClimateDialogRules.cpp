@@ -134,16 +134,20 @@ std::optional<QString> EN13788TemperatureCorrection(const QString& stored)
     return QLocale::c().toString(shown, 'g', 6);
 }
 
+std::pair<double, double> EN13788TemperatureLimits()
+{
+    const auto shown
+        = [](double celsius) { return IsIPUnits() ? ConvertUnits(kTemperature, false, celsius) : celsius; };
+    return { shown(10.0), shown(30.0) };
+}
+
 QString EN13788TemperatureRefusal(const QString& text)
 {
     if (EN13788TemperatureAccepted(text))
         return {};
-    const auto shown = [](double celsius) {
-        const double value = IsIPUnits() ? ConvertUnits(kTemperature, false, celsius) : celsius;
-        return QLocale::c().toString(value, 'g', 6);
-    };
-    return TranslateFormat(
-        QStringLiteral("\"%s\" is not a number from %s to %s."), text, shown(10.0), shown(30.0));
+    const auto [lowest, highest] = EN13788TemperatureLimits();
+    return TranslateFormat(QStringLiteral("\"%s\" is not a number from %s to %s."), text,
+        QLocale::c().toString(lowest, 'g', 6), QLocale::c().toString(highest, 'g', 6));
 }
 
 bool AirChangeRateEditable(int constructionId)

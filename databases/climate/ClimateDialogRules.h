@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class IClimate;
@@ -55,6 +56,8 @@ int DateLabelX(int left, int width, int index);
 // EN 13788 indoor temperature: a text is stored only when it reads as a number ("," accepted) whose value
 // in SI lies within 10..30 °C.
 bool EN13788TemperatureAccepted(const QString& text);
+// Those limits, 10 and 30 °C, in the current unit system.
+std::pair<double, double> EN13788TemperatureLimits();
 // On leaving the edit: the text to set when the stored text reads as a number outside that range (30 °C
 // above it, 10 °C below, in the current unit system); none otherwise.
 std::optional<QString> EN13788TemperatureCorrection(const QString& stored);

@@ -180,7 +180,9 @@ QWidget* TForm_Bauteile::BuildOrientationPage()
     // that no inclination from 0 to 90 degrees begins with is refused and told, and the field keeps its text.
     CellEditing& inclination = CellEditing::Of(*edit1);
     inclination.SetKind(CellEditing::Kind::Number);
-    inclination.SetCheck([](const QString& typed) { return RangeRefusal(ckFloat, 0, 90, typed); });
+    inclination.SetCheck([](const QString& typed) {
+        return RangeRefusal(ckFloat, InclinationMinimum, InclinationMaximum, typed);
+    });
     UpDown1Up = new QToolButton(slope);
     UpDown1Up->setArrowType(Qt::UpArrow);
     UpDown1Down = new QToolButton(slope);
@@ -719,7 +721,7 @@ void TForm_Bauteile::CheckInclinationText()
         return;
     double value = 0;
     const QString text = edit1->text().trimmed();
-    if (!qstr::ParseFloatRange(text, value, 0, 90)) {
+    if (!qstr::ParseFloatRange(text, value, InclinationMinimum, InclinationMaximum)) {
         edit1->setText(m_lastInclination);
         return;
     }

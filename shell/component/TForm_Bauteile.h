@@ -54,6 +54,10 @@ private:
 
 class TForm_Bauteile : public QWidget {
 public:
+    // The inclinations [°] the inclination's field takes.
+    static constexpr double InclinationMinimum = 0;
+    static constexpr double InclinationMaximum = 90;
+
     explicit TForm_Bauteile(QWidget* parent = nullptr);
     ~TForm_Bauteile() override;
 

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -37,6 +38,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <memory>
 
@@ -130,8 +132,9 @@ TEST_F(ComponentPages, AnInclinationPastNinetyIsRefusedAndTold)
 
 // A number typed past the characters its field holds is refused and told, never cut to another number: the
 // inclination (4 characters) and a layer's thickness cell on the assembly page (10 characters), typed with
-// real keys or pasted with Ctrl+V. The field and the record keep what stood before the entry; a number that
-// fits is taken whole. (Typed, the keys after the refused one go to the message box, which holds the focus.)
+// real keys or pasted with Ctrl+V, the edit's menu or the middle button. The field and the record keep what
+// stood before the entry; a number that fits is taken whole. (Typed, the keys after the refused one go to the
+// message box, which holds the focus.)
 TEST_F(ComponentPages, ANumberLongerThanItsFieldIsRefusedNotCut)
 {
     TBauteil_LSR c;
@@ -144,22 +147,29 @@ TEST_F(ComponentPages, ANumberLongerThanItsFieldIsRefusedNotCut)
     form.SetComponent(&c);
 
     enum Field { Inclination, Thickness };
+    // Typed key by key, or pasted through the clipboard with Ctrl+V, the edit's menu's Paste or the X
+    // selection with the middle button (both where the caret stands, at the end of the text).
+    enum How { Keys, CtrlV, MenuPaste, MiddlePaste };
     struct Row {
         Field field;
         const char* typed;
-        bool paste; // through the clipboard with Ctrl+V, else typed key by key
+        How how;
         const char* kept; // in the field and the record afterwards
         bool told;
     };
     const Row rows[] = {
-        { Inclination, "1,084", false, "39", true },
-        { Inclination, "1.08", false, "1.08", false },
-        { Inclination, "89.75", true, "1.08", true },
-        { Inclination, "45", false, "45", false },
-        { Thickness, "123456789012345678901234567890", true, "0.2", true },
-        { Thickness, "0.000000001", false, "0.2", true },
-        { Thickness, "0.0125", false, "0.0125", false },
-        { Thickness, "0.00125", true, "0.00125", false },
+        { Inclination, "1,084", Keys, "39", true },
+        { Inclination, "1.08", Keys, "1.08", false },
+        { Inclination, "89.75", CtrlV, "1.08", true },
+        { Inclination, "45", Keys, "45", false },
+        { Inclination, "89.75", MenuPaste, "45", true },
+        { Inclination, "1.5", MenuPaste, "1.5", false },
+        { Inclination, "25", MiddlePaste, "1.5", true },
+        { Thickness, "123456789012345678901234567890", CtrlV, "0.2", true },
+        { Thickness, "0.000000001", Keys, "0.2", true },
+        { Thickness, "0.0125", Keys, "0.0125", false },
+        { Thickness, "0.00125", CtrlV, "0.00125", false },
+        { Thickness, "123456789012345678901234567890", MenuPaste, "0.00125", true },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
@@ -187,9 +197,39 @@ TEST_F(ComponentPages, ANumberLongerThanItsFieldIsRefusedNotCut)
         ASSERT_TRUE(QTest::qWaitFor([&] { return edit->hasFocus(); }, 5000));
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         const qsizetype before = m_host.messages.size();
-        if (row.paste) {
+        if (row.how == CtrlV) {
             QApplication::clipboard()->setText(QLatin1String(row.typed));
             QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        } else if (row.how == MenuPaste) {
+            QApplication::clipboard()->setText(QLatin1String(row.typed));
+            bool pasted = false;
+            QTimer chooser;
+            chooser.setInterval(20);
+            QObject::connect(&chooser, &QTimer::timeout, [&] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (menu == nullptr || !menu->isVisible())
+                    return;
+                chooser.stop();
+                for (QAction* action : menu->actions())
+                    if (action->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Paste"))) {
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+                        pasted = true;
+                        return;
+                    }
+                menu->close();
+            });
+            chooser.start();
+            // Through the window, as the window system hands it: the press brings the edit's menu.
+            QWidget* top = edit->window();
+            QTest::mouseClick(
+                top->windowHandle(), Qt::RightButton, {}, edit->mapTo(top, edit->rect().center()));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pasted; }, 5000)) << "no Paste in the edit's menu";
+        } else if (row.how == MiddlePaste) {
+            if (!QApplication::clipboard()->supportsSelection())
+                GTEST_SKIP() << "no X selection on this display";
+            QTest::keyClick(edit, Qt::Key_End);
+            QApplication::clipboard()->setText(QLatin1String(row.typed), QClipboard::Selection);
+            QTest::mouseClick(edit, Qt::MiddleButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
         } else {
             QTest::keyClicks(edit, QLatin1String(row.typed));
         }

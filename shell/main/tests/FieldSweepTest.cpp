@@ -5,9 +5,10 @@
 // type (FieldSweep.h). The process's locale is the one its environment names: the test is registered once
 // per locale. Every value is read back from the field's record, and for a sample of fields per page from
 // the saved project file.
-#include "../../../core/widgets/tests/FieldSweep.h"
+#include "FieldSweep.h"
 
 #include "CellTyping.h"
+#include "ClimateDialogRules.h"
 #include "ClimatePages.h"
 #include "Daten_Typ.h"
 #include "ProjectTree.h"
@@ -17,10 +18,14 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 #include <iostream>
+#include <tuple>
 
 namespace {
 
@@ -38,16 +43,57 @@ class FieldSweepTest : public ShownProjectTest<SweepHost> {
 protected:
     fieldsweep::Sweep NewSweep()
     {
-        return fieldsweep::Sweep([this] { return m_host.texts.size(); },
+        fieldsweep::Sweep sweep([this] { return m_host.texts.size(); },
             [this](qsizetype since) { return m_host.texts.mid(since); });
+        // The ranges the pages' own rules check where the field does not keep one: the EN 13788 indoor
+        // temperature, checked when it is left, and the component's inclination.
+        sweep.SetShaper([](QWidget* widget, fieldsweep::Field& field) {
+            if (widget->objectName() == QLatin1String("wedCENTemp")) {
+                std::tie(field.minimum, field.maximum) = EN13788TemperatureLimits();
+            } else if (widget->objectName() == QLatin1String("edit1")) {
+                field.minimum = TForm_Bauteile::InclinationMinimum;
+                field.maximum = TForm_Bauteile::InclinationMaximum;
+            }
+        });
+        const QString group = QStringLiteral("a click on the node shows no page of its own");
+        sweep.Excuse({ QStringLiteral(" > Climate"), QStringLiteral("the node"), group,
+            QStringLiteral("the node groups the two sides' climate pages, each swept under its own node") });
+        sweep.Excuse({ QStringLiteral(" > Component: "), QStringLiteral("the node"), group,
+            QStringLiteral("the node groups the component's four pages, each swept under its own node") });
+        sweep.Excuse({ QStringLiteral(" > Control"), QStringLiteral("the node"), group,
+            QStringLiteral(
+                "the node groups the period and the numerics pages, each swept under its own node") });
+        // The presets of the sine curves show their values; the user's own take entries, swept in
+        // "Climate: ..., own sine curves".
+        for (const char* table : { "etbWTATemp", "etbWTARH" })
+            sweep.Excuse({ QStringLiteral("Climate"), QLatin1String(table),
+                QStringLiteral("an item table whose cells take no entry"),
+                QStringLiteral("the preset sine curves take no entry; the user's own are swept in "
+                               "\"Climate: ... own sine curves\"") });
+        // The example's component has an automatic grid and no monitor positions: their tables have no row
+        // until one is added with the table's New (which changes the component's grid).
+        sweep.Excuse({ QStringLiteral("Assembly"), QString(), QStringLiteral("a table without rows"),
+            QStringLiteral(
+                "the example has no grid subdivision rows or monitor positions to type into; a row "
+                "comes only with the table's New, which changes the component") });
+        // The example's layers are all of the stock database's materials, whose names are locked.
+        sweep.Excuse({ QStringLiteral("Assembly"), QStringLiteral("Layer Name"), QString(),
+            QStringLiteral("every layer of the example is a stock material, whose name is locked") });
+        return sweep;
     }
 
     // The page panel's fields swept; then, for the sample, the project saved and the last value the sweep
     // left in a record looked for in the saved file.
-    void SweepPage(fieldsweep::Sweep& sweep, const QString& page, QWidget* root = nullptr)
+    // A field bound to no record is read back from the page shown anew with `reshow`.
+    void SweepPage(
+        fieldsweep::Sweep& sweep, const QString& page, QWidget* root, const std::function<QWidget*()>& reshow)
     {
+        if (root == nullptr) {
+            sweep.CannotDrive(page, QStringLiteral("the page"), QStringLiteral("no page shows"));
+            return;
+        }
         const size_t before = sweep.Findings().size();
-        fieldsweep::WalkWindow(sweep, page, root != nullptr ? root : Window().Panel_E(), true);
+        fieldsweep::WalkWindow(sweep, page, root, true, reshow);
         // The value the page's last entry into a record left there, looked for in the saved file.
         for (size_t i = sweep.Findings().size(); i > before; --i) {
             const fieldsweep::Finding& f = sweep.Findings()[i - 1];
@@ -103,97 +149,234 @@ protected:
         return tree->currentItem() == item;
     }
 
+    // The page the panel shows now: the one of the node clicked (the panel holds every page built, the others
+    // hidden beside it), and on the climate page the form of the side shown (each side's form stands on a tab
+    // sheet of its own, and its node shows it).
+    QWidget* ShownPage()
+    {
+        for (QWidget* page : Window().Panel_E()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!page->isVisible() || qobject_cast<QLabel*>(page) != nullptr)
+                continue;
+            for (TFormClimate* side : page->findChildren<TFormClimate*>())
+                if (side->isVisible())
+                    return side;
+            // The component's and the control's pages stand on tabs of their own, each shown by its node.
+            if (auto* component = dynamic_cast<TForm_Bauteile*>(page))
+                return component->PageControl1->currentWidget();
+            if (auto* control = dynamic_cast<TForm_ZeitProfileVerlaufe*>(page))
+                return control->PageControl1->currentWidget();
+            return page;
+        }
+        return nullptr;
+    }
+
+    // The nodes of the tree below a case's node whose name begins with `group` (none: the project's node and
+    // the cases' own) and whose path holds `part` and not `notPart`, each clicked and its page swept. Nodes
+    // are found by their place in the tree's order: a typed case name renames its node, and the tree is built
+    // again.
+    void SweepNodes(fieldsweep::Sweep& sweep, const QString& group, const QString& part = QString(),
+        const QString& notPart = QString())
+    {
+        QTreeWidget* tree = Window().TreeView_Project();
+        for (int place = 0;; ++place) {
+            QTreeWidgetItemIterator it(tree);
+            for (int i = 0; i < place && *it; ++i)
+                ++it;
+            if (*it == nullptr)
+                break;
+            QTreeWidgetItem* groupNode = *it;
+            int level = 0;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++level;
+            for (int up = level; up > 2; --up)
+                groupNode = groupNode->parent();
+            const bool inGroup
+                = group.isEmpty() ? level < 2 : level >= 2 && groupNode->text(0).startsWith(group);
+            const QString path = NodePath(*it);
+            if (!inGroup || !path.contains(part) || (!notPart.isEmpty() && path.contains(notPart)))
+                continue;
+            const TreeNodeHandle node = ProjectTree::HandleOf(*it);
+            if (!ClickTreeNode(node)) {
+                sweep.CannotDrive(path, QStringLiteral("the node"),
+                    QStringLiteral("a click on the node shows no page of its own"));
+                continue;
+            }
+            // The page left for the project's node (or the next one) and shown again with a click on its
+            // node.
+            const TreeNodeHandle away = ProjectTree::HandleOf(tree->topLevelItem(0)) != node
+                ? ProjectTree::HandleOf(tree->topLevelItem(0))
+                : ProjectTree::HandleOf(tree->itemBelow(tree->topLevelItem(0)));
+            SweepPage(sweep, path, ShownPage(), [this, node, away]() -> QWidget* {
+                ClickTreeNode(away);
+                ClickTreeNode(node);
+                return ShownPage();
+            });
+        }
+    }
+
+    // A page shown by the user's steps, left for the project's node and shown again by them.
+    std::function<QWidget*()> Again(const std::function<QWidget*()>& show)
+    {
+        return [this, show]() -> QWidget* {
+            QTreeWidget* tree = Window().TreeView_Project();
+            ClickTreeNode(ProjectTree::HandleOf(tree->topLevelItem(0)));
+            return show();
+        };
+    }
+
+    // What the sweep found printed; every fault a failure.
+    void Finish(fieldsweep::Sweep& sweep)
+    {
+        Screenshot("FieldSweep-last-page");
+        const QStringList faults = sweep.Report(std::cout);
+        std::cout << "  saved-file samples: " << m_savedSamples.join(QStringLiteral("; ")).toStdString()
+                  << "\n";
+        for (const QString& fault : faults)
+            ADD_FAILURE() << fault.toStdString();
+    }
+
     QStringList m_savedSamples;
 };
 
-TEST_F(FieldSweepTest, EveryFieldOfEveryPage)
+// The project's pages and the case's.
+TEST_F(FieldSweepTest, ProjectAndCasePages)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     fieldsweep::Sweep sweep = NewSweep();
-
-    // Every node of the tree, by its place in the tree's order (a typed case name renames its node, and the
-    // tree is built again).
-    QTreeWidget* tree = Window().TreeView_Project();
-    for (int place = 0;; ++place) {
-        QTreeWidgetItemIterator it(tree);
-        for (int i = 0; i < place && *it; ++i)
-            ++it;
-        if (*it == nullptr)
-            break;
-        const QString path = NodePath(*it);
-        if (!ClickTreeNode(ProjectTree::HandleOf(*it))) {
-            sweep.CannotDrive(
-                path, QStringLiteral("a node without a page of its own (a click shows another)"));
-            continue;
-        }
-        SweepPage(sweep, path);
-    }
-
-    // The assembly's tables, shown with "Table".
-    if (ShowAssemblyTables() != nullptr)
-        SweepPage(sweep, QStringLiteral("Component: Assembly (Table)"));
-    if (TFormClimate* outdoor = ShowOutdoorUserSine(Window()); outdoor != nullptr)
-        SweepPage(sweep, QStringLiteral("Climate: Outdoor (own sine curves)"), outdoor);
-    for (int kind = 1; kind <= 4; ++kind)
-        if (TFormClimate* indoor = ShowIndoor(Window(), kind); indoor != nullptr)
-            SweepPage(sweep, QStringLiteral("Climate: Indoor, model %1").arg(kind), indoor);
-    // The indoor sine curves with parameters of the user's own (the presets take no typing): the last choice.
-    if (TFormClimate* indoor = ShowIndoor(Window(), 1); indoor != nullptr) {
-        QComboBox* choice = indoor->WTAMoistureLoad();
-        ChooseInCombo(choice, choice->itemText(choice->count() - 1));
-        QTest::qWait(50);
-        SweepPage(sweep, QStringLiteral("Climate: Indoor, own sine curves"), indoor);
-    }
-
-    Screenshot("FieldSweep-last-page");
-    const QStringList faults = sweep.Report(std::cout);
-    std::cout << "  saved-file samples: " << m_savedSamples.join(QStringLiteral("; ")).toStdString() << "\n";
-    for (const QString& fault : faults)
-        ADD_FAILURE() << fault.toStdString();
+    SweepNodes(sweep, QString());
+    Finish(sweep);
 }
 
-// The dialogs of the menus, each opened with a click on its menu item as a user does: every one-line field
-// typed into in a dialog opened for the entry and taken with OK, read back in the dialog opened again.
+// The component's pages, and its assembly shown as a table with "Table".
+TEST_F(FieldSweepTest, ComponentPages)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    SweepNodes(sweep, QStringLiteral("Component"));
+    const auto tables = [this]() -> QWidget* { return ShowAssemblyTables() ? ShownPage() : nullptr; };
+    if (QWidget* page = tables(); page != nullptr)
+        SweepPage(sweep, QStringLiteral("Component: Assembly (Table)"), page, Again(tables));
+    Finish(sweep);
+}
+
+// The pages of the calculation's control: its period and profiles, its numerics.
+TEST_F(FieldSweepTest, ControlPages)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    SweepNodes(sweep, QStringLiteral("Control"));
+    Finish(sweep);
+}
+
+// The climate pages of the case's two sides, every kind of climate and indoor model reached by its button.
+TEST_F(FieldSweepTest, OutdoorClimatePage)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    SweepNodes(sweep, QStringLiteral("Climate"), QString(), QStringLiteral("Indoor"));
+    Finish(sweep);
+}
+
+TEST_F(FieldSweepTest, IndoorClimatePage)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    SweepNodes(sweep, QStringLiteral("Climate"), QStringLiteral("Indoor"));
+    Finish(sweep);
+}
+
+// The sine curves with parameters of the user's own (the last choice of their list), whose table cells take
+// entries (the presets' take none), on both sides, shown through the Inputs menu: the tables of temperature
+// and of humidity, each with its "Constant" (the page's other fields are swept under the climate nodes).
+TEST_F(FieldSweepTest, ClimateOwnSineCurves)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    fieldsweep::Sweep sweep = NewSweep();
+    const auto tableOf = [](TFormClimate* form, bool temperature) -> QWidget* {
+        if (form == nullptr)
+            return nullptr;
+        QTableWidget* table = temperature ? form->WTATemperatureTable() : form->WTAHumidityTable();
+        return table->parentWidget();
+    };
+    for (const bool temperature : { true, false }) {
+        const QString what = temperature ? QStringLiteral("temperature") : QStringLiteral("humidity");
+        const auto outdoor
+            = [this, tableOf, temperature]() { return tableOf(ShowOutdoorUserSine(Window()), temperature); };
+        if (QWidget* page = outdoor(); page != nullptr)
+            SweepPage(
+                sweep, QStringLiteral("Climate: Outdoor, own sine curves of ") + what, page, Again(outdoor));
+        const auto indoor = [this, tableOf, temperature]() -> QWidget* {
+            TFormClimate* form = ShowIndoor(Window(), 1);
+            if (form == nullptr)
+                return nullptr;
+            QComboBox* choice = form->WTAMoistureLoad();
+            if (choice->currentIndex() != choice->count() - 1)
+                ChooseInCombo(choice, choice->itemText(choice->count() - 1));
+            QTest::qWait(50);
+            return tableOf(form, temperature);
+        };
+        if (QWidget* page = indoor(); page != nullptr)
+            SweepPage(
+                sweep, QStringLiteral("Climate: Indoor, own sine curves of ") + what, page, Again(indoor));
+    }
+    Finish(sweep);
+}
+
+// The dialogs of the menus, found by walking the menu bar and each opened with a click on its menu item as a
+// user does: every one-line field typed into in a dialog opened for the entry and taken with OK, read back in
+// the dialog opened again.
 TEST_F(FieldSweepTest, EveryFieldOfTheMenusDialogs)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     fieldsweep::Sweep sweep = NewSweep();
     // Escape leaves a dialog whose entries were changed: the user confirms that the changes go.
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
-    // The shown dialog over the main window; OK is its button of that caption or its button box's. A message
-    // box (such as the one an output without results gives) is the host's to answer, not a dialog to walk.
-    const auto shown = []() -> QDialog* {
-        const auto walked = [](QWidget* w) {
-            auto* dialog = qobject_cast<QDialog*>(w);
-            return dialog && dialog->isVisible() && !qobject_cast<QMessageBox*>(dialog) ? dialog : nullptr;
-        };
-        if (QDialog* modal = walked(QApplication::activeModalWidget()))
-            return modal;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (QDialog* dialog = walked(w))
-                return dialog;
-        return nullptr;
+    // Every item of the menus: the dialog it shows walked, or the reason it opens none written here. The
+    // pages of the Inputs menu are the tree's nodes, swept above.
+    fieldsweep::CommandWalk walk;
+    const QString noFields = QStringLiteral("shows no dialog with fields: ");
+    const QString page = QStringLiteral("shows a page of the project, swept through the tree");
+    walk.notDialogs = {
+        { QStringLiteral("Neu1"), noFields + QStringLiteral("starts a new project") },
+        { QStringLiteral("NeueVariante1"), noFields + QStringLiteral("adds a case to the tree") },
+        { QStringLiteral("AktVarianteEntfernen1"), noFields + QStringLiteral("removes the chosen case") },
+        { QStringLiteral("Laden1"), noFields + QStringLiteral("the file dialog that picks projects") },
+        { QStringLiteral("Reopen1"), noFields + QStringLiteral("opens the projects named in it") },
+        { QStringLiteral("Speichern1"), noFields + QStringLiteral("saves the project") },
+        { QStringLiteral("Speichernals1"),
+            noFields + QStringLiteral("the file dialog names the project saved") },
+        { QStringLiteral("Ende1"), noFields + QStringLiteral("ends the program") },
+        { QStringLiteral("Aufbau1"), page },
+        { QStringLiteral("Orientierung1"), page },
+        { QStringLiteral("Uebergang1"), page },
+        { QStringLiteral("Anfangsbedingungen1"), page },
+        { QStringLiteral("Zeitraum1"), page },
+        { QStringLiteral("Numerik1"), page },
+        { QStringLiteral("KlimaAussen1"), page },
+        { QStringLiteral("KlimaInnen1"), page },
+        { QStringLiteral("Rechnen2"), noFields + QStringLiteral("runs the calculation") },
+        { QStringLiteral("RechnenFilm1"), noFields + QStringLiteral("runs the calculation") },
+        { QStringLiteral("Eingabedaten1"), noFields + QStringLiteral("a summary to read") },
+        { QStringLiteral("LetzterRechenverlauf1"), noFields + QStringLiteral("a report to read") },
+        { QStringLiteral("QuickGraph1"),
+            noFields + QStringLiteral("a graph of the results, which need a run") },
+        { QStringLiteral("Grafik1"),
+            noFields + QStringLiteral("the graphs of the results, which need a run") },
+        { QStringLiteral("Filmdarstellung1"),
+            noFields + QStringLiteral("starts the film viewer, another program") },
+        { QStringLiteral("Filmexportieren1"),
+            noFields + QStringLiteral("the file dialog names the film written") },
+        { QStringLiteral("Materialien1"), noFields + QStringLiteral("the material database's window") },
+        { QStringLiteral("Bauteile1"), noFields + QStringLiteral("the construction database's window") },
+        { QStringLiteral("JointhePostProcComm1"),
+            noFields + QStringLiteral("opens a document in another program") },
+        { QStringLiteral("Allgemein1"), noFields + QStringLiteral("opens the guide") },
+        { QStringLiteral("Inhalt1"), noFields + QStringLiteral("opens the guide") },
+        { QStringLiteral("Web1"), noFields + QStringLiteral("opens a web page in another program") },
+        { QStringLiteral("Forum1"), noFields + QStringLiteral("opens a web page in another program") },
+        { QStringLiteral("About1"), noFields + QStringLiteral("the about box tells the version") },
     };
-    const struct {
-        const char* action;
-        const char* name;
-    } menus[] = {
-        { "Einheiten1", "Options: Unit System" },
-        { "Warnungen1", "Options: Warnings" },
-        { "Ergebnisdaten1", "Options: Result Data" },
-        { "ExportFormat1", "Options: Export Format" },
-        { "Messdaten1", "Outputs: Measured Data" },
-        { "ASCIIAusgabe1", "Outputs: ASCII-Export" },
-    };
-    for (const auto& menu : menus) {
-        fieldsweep::DialogAccess access;
-        access.name = QLatin1String(menu.name);
-        QAction* item = Window().CommandAction(QLatin1String(menu.action));
-        access.open = [this, item] { ClickMenuItem(Window(), item); };
-        access.shown = shown;
-        access.accept = fieldsweep::ClickOk;
-        fieldsweep::WalkDialog(sweep, access);
-    }
+    fieldsweep::WalkCommands(sweep, QStringLiteral("VELM"), fieldsweep::MenuCommands(Window()), walk);
     const QStringList faults = sweep.Report(std::cout);
     for (const QString& fault : faults)
         ADD_FAILURE() << fault.toStdString();

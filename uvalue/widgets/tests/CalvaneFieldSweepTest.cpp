@@ -1,21 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The field sweep over the U-value tool: its main window with a calculated case, and the calculation options
-// opened with their tool button, every field found by walking the widgets and typed into the ways users type
-// (FieldSweep.h); a dialog's entry is taken with OK and read back from the dialog opened again, which shows
-// the options the window keeps. The locale is the one the process's environment names: the test is
-// registered once per locale.
-#include "../../../core/widgets/tests/FieldSweep.h"
+// The field sweep over the U-value tool: its main window with a calculated case, and the dialogs its buttons
+// open (every button of the window clicked), every field found by walking the widgets and typed into the ways
+// users type (FieldSweep.h); a dialog's entry is taken with OK and read back from the dialog opened again,
+// which shows the options the window keeps. The locale is the one the process's environment names: the test
+// is registered once per locale.
 #include "../../core/tests/ExchangeFiles.h"
 #include "CalvaneDialogs.h"
 #include "CalvaneFolders.h"
+#include "FieldSweep.h"
 #include "MessageHost.h"
 #include "TFormMainCalvane.h"
 
-#include <QDialogButtonBox>
-#include <QPushButton>
-#include <QTabBar>
-#include <QTabWidget>
-#include <QToolButton>
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
 #include <iostream>
 
 namespace {
@@ -54,31 +52,31 @@ TEST(CalvaneFieldSweep, MainWindowAndCalculationOptions)
             return texts;
         });
 
-    // The main window's pages, each chosen with a click on its tab.
-    QTabBar* tabs = window.Pages()->tabBar();
-    for (int i = 0; i < tabs->count(); ++i) {
-        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(i).center());
-        QTest::qWait(30);
-        fieldsweep::WalkWindow(
-            sweep, QStringLiteral("Calvane: ") + tabs->tabText(i).remove(u'&'), &window, true);
-    }
-    sweep.CannotDrive(
-        QStringLiteral("Calvane"), QStringLiteral("a case's name in the case tree (renamed in place)"));
+    // The main window, its pages reached by clicks on their tabs where their fields are hidden.
+    fieldsweep::WalkWindow(sweep, QStringLiteral("Calvane: main window"), &window, true);
+    sweep.Excuse({ QStringLiteral("Calvane: case tree"), {}, QStringLiteral("an item renamed in place"),
+        QStringLiteral(
+            "a case's name is a tree item's text, renamed by the tree's own editor; the case tests "
+            "rename it") });
+    sweep.CannotDrive(QStringLiteral("Calvane: case tree"), QStringLiteral("a case's name"),
+        QStringLiteral("an item renamed in place"));
 
-    // Calculation Options through its tool button.
-    auto* button = window.findChild<QToolButton*>(QStringLiteral("btbOptions"));
-    ASSERT_NE(button, nullptr);
-    fieldsweep::DialogAccess options;
-    options.name = QStringLiteral("Calvane: Calculation Options");
-    options.open = [button] { QTest::mouseClick(button, Qt::LeftButton); };
-    options.shown = []() -> QDialog* {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* dialog = dynamic_cast<TFormOptions*>(w); dialog && dialog->isVisible())
-                return dialog;
-        return nullptr;
+    // Every button of the window: the dialog it shows walked, or the reason it opens none written here.
+    fieldsweep::CommandWalk walk;
+    const QString noFields = QStringLiteral("shows no dialog with fields: ");
+    walk.notDialogs = {
+        { QStringLiteral("btbOpen"),
+            noFields + QStringLiteral("the file dialog that picks case descriptions") },
+        { QStringLiteral("btbCalc"), noFields + QStringLiteral("calculates the cases") },
+        { QStringLiteral("btbDelCase"), noFields + QStringLiteral("removes the chosen case") },
+        { QStringLiteral("btbExportASC"), noFields + QStringLiteral("copies the results to the clipboard") },
+        { QStringLiteral("btbExportPIC"), noFields + QStringLiteral("copies the picture to the clipboard") },
+        { QStringLiteral("btbPrintPDF"),
+            noFields + QStringLiteral("the file dialog names the PDF file written") },
+        { QStringLiteral("btbHelp"), noFields + QStringLiteral("opens the guide in another program") },
     };
-    options.accept = fieldsweep::ClickOk;
-    fieldsweep::WalkDialog(sweep, options);
+    walk.shown = []() -> QDialog* { return fieldsweep::ShownDialog(); };
+    fieldsweep::WalkCommands(sweep, QStringLiteral("Calvane"), fieldsweep::ButtonCommands(window), walk);
 
     const QStringList faults = sweep.Report(std::cout);
     for (const QString& fault : faults)

@@ -2,7 +2,7 @@
 // The bound edit, memo, radio group and check box on real widgets (offscreen): what reaches the record.
 #include "BoundEdits.h"
 
-#include "../FieldSweep.h"
+#include "FieldSweep.h"
 #include "MessageHost.h"
 #include "TLS_Typ.h"
 #include "UnitSystem.h"
@@ -242,9 +242,10 @@ TEST(TeditTyp, APasteByTheMouseThatTheCheckRefusesIsTold)
         EXPECT_EQ(edit.text(), QStringLiteral("5")) << way;
         EXPECT_EQ(record->GetString(fNumber), QStringLiteral("5")) << way;
         EXPECT_EQ(host.messages.size(), 1) << way;
-        if (!host.messages.isEmpty())
+        if (!host.messages.isEmpty()) {
             EXPECT_TRUE(host.messages[0].text.contains(QStringLiteral("55")))
                 << way << ": " << host.messages[0].text.toStdString();
+        }
     }
 }
 
