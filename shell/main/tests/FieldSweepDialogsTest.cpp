@@ -1,0 +1,830 @@
+// SPDX-License-Identifier: MIT
+// The field sweep over VELM's dialogs, found as a user finds them: the items of the menu bar, the buttons of
+// the tool bars, the buttons of the pages of the project tree, and in every dialog that opens, its own
+// buttons and the items of its lists' context menus, each opening further dialogs in turn. Every dialog that
+// shows is swept (FieldSweep.h: each one-line field typed into in the dialog opened for the entry, taken with
+// OK and read back in the dialog opened again); every button or menu item that opens no dialog with fields
+// has its reason written here, beside the window it stands in. The process's locale is the one its
+// environment names: the test is registered once per locale.
+#include "../../../core/widgets/tests/MenuClicks.h"
+#include "CellTyping.h"
+#include "ClimatePages.h"
+#include "Daten_Typ.h"
+#include "FieldSweep.h"
+#include "ProjectTree.h"
+#include "ShownProject.h"
+#include "TEditTableBase.h"
+#include "TFormClimate.h"
+#include "TTabela.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using fieldsweep::DialogAccess;
+using fieldsweep::Sweep;
+
+// Every refusal and note the program tells is shown as the program shows it, in a message box on the display
+// that takes the focus, and answered with a click on OK.
+class SweepHost : public BoxHost {
+protected:
+    bool InBox(const MessageRequest& request) const override
+    {
+        return BoxHost::InBox(request) || (request.style & MessageStyle::ButtonMask) == MessageStyle::Ok;
+    }
+};
+
+// ---- Commands in a window: buttons and the items of its lists' context menus ----------------------------
+
+// Whether the widget stands inside a control the field walk drives whole (a spin field, a combo box, a list
+// or table, a tab bar's scroll arrows).
+bool InsideControl(QWidget* widget, QWidget* root)
+{
+    for (QWidget* p = widget->parentWidget(); p != nullptr && p != root; p = p->parentWidget())
+        if (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p)
+            || qobject_cast<QAbstractItemView*>(p) || qobject_cast<QTabBar*>(p) || dynamic_cast<TTabela*>(p))
+            return true;
+    return false;
+}
+
+// The name a user knows a button by: its caption, else its tool tip, else its object name.
+QString ButtonName(QAbstractButton* b)
+{
+    const QString caption = b->text().remove(QLatin1Char('&')).simplified();
+    if (!caption.isEmpty())
+        return caption;
+    if (!b->toolTip().isEmpty())
+        return b->toolTip().simplified();
+    return b->objectName().isEmpty() ? QLatin1String(b->metaObject()->className()) : b->objectName();
+}
+
+// The buttons of a window that give a command (not its choices: a button that stays pressed is one), shown,
+// by name; a name met again gets its number in the window's order. OK, Cancel and Help close or explain the
+// window: they are its leaving, not a command.
+std::vector<std::pair<QString, QPointer<QAbstractButton>>> Buttons(QWidget& root)
+{
+    static const QStringList leaving
+        = { QStringLiteral("OK"), QStringLiteral("Cancel"), QStringLiteral("Help") };
+    std::vector<std::pair<QString, QPointer<QAbstractButton>>> buttons;
+    std::map<QString, int> seen;
+    for (QAbstractButton* b : root.findChildren<QAbstractButton*>()) {
+        if (!(qobject_cast<QToolButton*>(b) || qobject_cast<QPushButton*>(b)) || !b->isVisible()
+            || b->isCheckable() || InsideControl(b, &root))
+            continue;
+        QString name = ButtonName(b);
+        if (leaving.contains(name))
+            continue;
+        if (const int n = ++seen[name]; n > 1)
+            name += QStringLiteral(" #%1").arg(n);
+        buttons.emplace_back(name, b);
+    }
+    return buttons;
+}
+
+QString ListName(QListWidget* list)
+{
+    return list->objectName().isEmpty() ? QStringLiteral("list") : list->objectName();
+}
+
+// The lists of a window that offer a context menu of their own, shown and holding an entry.
+QList<QListWidget*> MenuLists(QWidget& root)
+{
+    QList<QListWidget*> lists;
+    for (QListWidget* list : root.findChildren<QListWidget*>())
+        if (list->isVisible() && list->contextMenuPolicy() == Qt::CustomContextMenu && list->count() > 0)
+            lists << list;
+    return lists;
+}
+
+// A right click on the list's current entry (its first where none is current); `act` runs on the context
+// menu once it shows (it may give one of its items, which runs that item's dialog); the menu is closed
+// after. False when no menu came.
+bool WithContextMenu(QListWidget* list, const std::function<void(QMenu&)>& act)
+{
+    QListWidgetItem* item = list->currentItem() ? list->currentItem() : list->item(0);
+    if (item == nullptr)
+        return false;
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    int polls = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) {
+            if (++polls > 300)
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        seen = true;
+        QPointer<QMenu> guard = menu;
+        act(*menu);
+        if (guard && guard->isVisible())
+            guard->close();
+    });
+    poll.start();
+    const QPoint at = list->visualItemRect(item).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
+    (void)QTest::qWaitFor([&] { return seen || !poll.isActive(); }, 4000);
+    poll.stop();
+    return seen;
+}
+
+QString ItemCaption(const QAction* action)
+{
+    return action->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')).trimmed();
+}
+
+// A command of a window as the walk lists it: its name and whether it is enabled.
+struct Listed {
+    QString name;
+    bool enabled = true;
+};
+
+// Every command of the window shown now: its buttons, then the items of its lists' context menus
+// ("ListName > Item").
+std::vector<Listed> Commands(QWidget& root)
+{
+    std::vector<Listed> commands;
+    for (const auto& [name, button] : Buttons(root))
+        commands.push_back({ name, button && button->isEnabled() });
+    for (QListWidget* list : MenuLists(root))
+        WithContextMenu(list, [&](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                if (!action->isSeparator() && action->isVisible())
+                    commands.push_back({ ListName(list) + QStringLiteral(" > ") + ItemCaption(action),
+                        action->isEnabled() });
+        });
+    return commands;
+}
+
+// Gives the command of that name in the window shown now, with a click as a user does; it may run the loop of
+// the dialog it opens. False where the window holds no such command.
+bool Give(QWidget& root, const QString& command)
+{
+    for (const auto& [name, button] : Buttons(root))
+        if (name == command && button) {
+            QTest::mouseClick(button.data(), Qt::LeftButton, {}, button->rect().center());
+            return true;
+        }
+    for (QListWidget* list : MenuLists(root)) {
+        const QString prefix = ListName(list) + QStringLiteral(" > ");
+        if (!command.startsWith(prefix))
+            continue;
+        bool given = false;
+        WithContextMenu(list, [&](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                if (!action->isSeparator() && ItemCaption(action) == command.mid(prefix.size())) {
+                    given = true;
+                    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+                    return;
+                }
+        });
+        if (given)
+            return true;
+    }
+    return false;
+}
+
+// ---- Dialogs reached through dialogs ------------------------------------------------------------------
+
+// A dialog as the walk knows it: by its class (and its title where its class is the plain dialog's).
+QString Identity(const QDialog& dialog)
+{
+    const QString cls = QLatin1String(dialog.metaObject()->className());
+    return cls == QLatin1String("QDialog") ? cls + QStringLiteral("|") + dialog.windowTitle() : cls;
+}
+
+// The dialog shown over the program's windows (the modal one first), other than a message box and other than
+// the dialogs it was reached through; of the identity given where one is.
+QDialog* ShownBeyond(const QStringList& ancestry, const QString& identity)
+{
+    const auto fits = [&](QWidget* w) -> QDialog* {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog == nullptr || !dialog->isVisible() || qobject_cast<QMessageBox*>(dialog))
+            return nullptr;
+        const QString id = Identity(*dialog);
+        if (ancestry.contains(id) || (!identity.isEmpty() && id != identity))
+            return nullptr;
+        return dialog;
+    };
+    if (QDialog* modal = fits(QApplication::activeModalWidget()))
+        return modal;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (QDialog* dialog = fits(w))
+            return dialog;
+    return nullptr;
+}
+
+// Leaves a dialog keeping what it took: its OK, else its Close, else as the window manager's close box
+// does.
+void Leave(QDialog& dialog)
+{
+    for (const char* caption : { "OK", "Close" })
+        for (QPushButton* button : dialog.findChildren<QPushButton*>())
+            if (button->isVisible() && button->isEnabled()
+                && button->text().remove(u'&').trimmed() == QLatin1String(caption)) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                return;
+            }
+    dialog.reject();
+}
+
+// A window the walk reaches: how it is opened, found and left, and the dialogs it was reached through.
+struct Reach {
+    DialogAccess access;
+    QStringList ancestry; // the identities of the dialogs opened on the way to it
+};
+
+// Runs `body` in the dialog once it shows, then leaves it with Cancel (as the window manager's close box
+// does). False when it never showed.
+bool Look(const DialogAccess& access, const std::function<void(QDialog&)>& body)
+{
+    bool acted = false;
+    QTimer driver;
+    driver.setInterval(10);
+    int polls = 0;
+    QObject::connect(&driver, &QTimer::timeout, [&] {
+        QPointer<QDialog> dialog = access.shown();
+        if (dialog == nullptr || !dialog->isVisible()) {
+            if (++polls > 500)
+                driver.stop();
+            return;
+        }
+        driver.stop();
+        acted = true;
+        if (!QTest::qWaitForWindowActive(dialog.data()) && dialog)
+            dialog->activateWindow();
+        QTest::qWait(30);
+        if (dialog)
+            body(*dialog);
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+        if (dialog && dialog->isVisible())
+            dialog->hide();
+    });
+    driver.start();
+    access.open();
+    (void)QTest::qWaitFor([&] { return acted || !driver.isActive(); }, 6000);
+    (void)QTest::qWaitFor([&] { return access.shown() == nullptr; }, 3000);
+    driver.stop();
+    return acted;
+}
+
+// A state a command needs in its window, set up as a user sets it up before giving it (a row chosen), under
+// the name of the command it precedes; several make the command reached several times.
+struct Before {
+    QString window; // a part of the window's name
+    QString command;
+    QString label; // added to the command's name
+    std::function<void(QDialog&)> step;
+};
+
+// What opens no dialog with fields, and why: a part of the window's name, the command's name (or its start,
+// ending in "*"), the reason.
+struct NoDialog {
+    QString window;
+    QString command;
+    QString reason;
+};
+
+struct DialogWalk {
+    std::vector<NoDialog> noDialogs;
+    std::vector<Before> before;
+};
+
+const NoDialog* ReasonFor(const DialogWalk& walk, const QString& window, QString command)
+{
+    // A name met again in its window ("... #2") has the reason of its name.
+    static const QRegularExpression again(QStringLiteral(" #\\d+$"));
+    command.remove(again);
+    for (const NoDialog& r : walk.noDialogs) {
+        if (!window.contains(r.window))
+            continue;
+        if (r.command == command
+            || (r.command.endsWith(QLatin1Char('*')) && command.startsWith(r.command.chopped(1))))
+            return &r;
+    }
+    return nullptr;
+}
+
+// The dialog a command of `parent` opens: the parent opened as its user opens it, the state the command needs
+// set up, the command given; once the dialog it opened is gone, the parent left keeping what it took.
+Reach Through(const Reach& parent, const QString& command, const std::function<void(QDialog&)>& step)
+{
+    Reach child;
+    child.access.name = parent.access.name + QStringLiteral(" > ") + command;
+    child.ancestry = parent.ancestry;
+    const DialogAccess up = parent.access;
+    const QStringList ancestry = child.ancestry;
+    child.access.open = [up, command, step, ancestry] {
+        bool done = false;
+        QTimer driver;
+        driver.setInterval(10);
+        int polls = 0;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            QPointer<QDialog> dialog = up.shown();
+            if (dialog == nullptr || !dialog->isVisible()) {
+                if (++polls > 600)
+                    driver.stop();
+                return;
+            }
+            driver.stop();
+            if (!QTest::qWaitForWindowActive(dialog.data()) && dialog)
+                dialog->activateWindow();
+            QTest::qWait(30);
+            if (dialog && step)
+                step(*dialog);
+            if (dialog)
+                Give(*dialog, command);
+            // A dialog of its own loop has closed here; one without waits for its user.
+            (void)QTest::qWaitFor([&] { return ShownBeyond(ancestry, {}) == nullptr; }, 120000);
+            if (dialog && dialog->isVisible()) {
+                up.accept(*dialog);
+                (void)QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 2000);
+            }
+            if (dialog && dialog->isVisible())
+                dialog->reject();
+            done = true;
+        });
+        driver.start();
+        up.open();
+        (void)QTest::qWaitFor([&] { return done || !driver.isActive(); }, 10000);
+        driver.stop();
+    };
+    child.access.shown = [ancestry] { return ShownBeyond(ancestry, {}); };
+    child.access.accept = Leave;
+    return child;
+}
+
+// Walks a window the walk reached: its identity learnt, its fields swept, and each of its commands given in
+// turn (with the states they need), the dialog each opens walked in its turn; a command that opens no dialog
+// has its reason written in `walk`, or is a fault of the walk.
+void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
+{
+    QString identity;
+    std::vector<Listed> commands;
+    const bool shown = Look(reach.access, [&](QDialog& dialog) {
+        identity = Identity(dialog);
+        commands = Commands(dialog);
+    });
+    if (!shown) {
+        sweep.Walked(reach.access.name);
+        sweep.CannotDrive(
+            reach.access.name, QStringLiteral("the whole window"), QStringLiteral("no dialog showed"));
+        return;
+    }
+    // The dialogs of the toolkit (files, printers, colours) are the system's, not the program's: their fields
+    // are not the program's to read.
+    static const std::map<QString, QString> system = {
+        { QStringLiteral("QFileDialog"),
+            QStringLiteral("the system's file dialog, not one of the program's") },
+        { QStringLiteral("QPrintDialog"),
+            QStringLiteral("the system's print dialog, not one of the program's") },
+        { QStringLiteral("QPageSetupDialog"),
+            QStringLiteral("the system's page set-up dialog, not one of the program's") },
+        { QStringLiteral("QColorDialog"),
+            QStringLiteral("the system's colour dialog, not one of the program's") },
+        { QStringLiteral("QFontDialog"),
+            QStringLiteral("the system's font dialog, not one of the program's") },
+    };
+    if (const auto it = system.find(identity); it != system.end()) {
+        sweep.NotGiven(reach.access.name, QStringLiteral("its fields"), it->second);
+        return;
+    }
+    const QStringList ancestry = reach.ancestry;
+    reach.access.shown = [ancestry, identity] { return ShownBeyond(ancestry, identity); };
+    fieldsweep::WalkDialog(sweep, reach.access);
+    sweep.Walked(reach.access.name);
+    Reach here = reach;
+    here.ancestry << identity;
+    for (const Listed& command : commands) {
+        if (const NoDialog* reason = ReasonFor(walk, reach.access.name, command.name)) {
+            sweep.NotGiven(reach.access.name, command.name, reason->reason);
+            continue;
+        }
+        if (!command.enabled) {
+            sweep.CannotDrive(reach.access.name, command.name, QStringLiteral("a command disabled here"));
+            continue;
+        }
+        if (depth >= 3) {
+            sweep.CannotDrive(reach.access.name, command.name, QStringLiteral("a dialog four deep"));
+            continue;
+        }
+        std::vector<const Before*> states;
+        for (const Before& b : walk.before)
+            if (reach.access.name.contains(b.window) && b.command == command.name)
+                states.push_back(&b);
+        if (states.empty())
+            WalkReach(sweep, Through(here, command.name, {}), walk, depth + 1);
+        for (const Before* b : states) {
+            Reach child = Through(here, command.name, b->step);
+            child.access.name += QStringLiteral(" (") + b->label + QStringLiteral(")");
+            WalkReach(sweep, child, walk, depth + 1);
+        }
+    }
+}
+
+// The reasons for the commands that open no dialog with fields, wherever they stand.
+std::vector<NoDialog> CommonNoDialogs()
+{
+    return {
+        { {}, QStringLiteral("Abort"), QStringLiteral("leaves the dialog, its entries dropped") },
+        { {}, QStringLiteral("Close"), QStringLiteral("leaves the window") },
+    };
+}
+
+class FieldSweepDialogsTest : public ShownProjectTest<SweepHost> {
+protected:
+    Sweep NewSweep()
+    {
+        return Sweep([this] { return m_host.texts.size(); },
+            [this](qsizetype since) { return m_host.texts.mid(since); });
+    }
+
+    void Finish(Sweep& sweep)
+    {
+        const QStringList faults = sweep.Report(std::cout);
+        for (const QString& fault : faults)
+            ADD_FAILURE() << fault.toStdString();
+    }
+
+    // A tree node clicked as a user does; false when the tree holds it no more.
+    bool ClickTreeNode(TreeNodeHandle node)
+    {
+        QTreeWidget* tree = Window().TreeView_Project();
+        QTreeWidgetItem* item = nullptr;
+        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
+            if (ProjectTree::HandleOf(*it) == node)
+                item = *it;
+        if (item == nullptr)
+            return false;
+        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
+            p->setExpanded(true);
+        tree->scrollToItem(item);
+        QTest::qWait(20);
+        const QRect rect = tree->visualItemRect(item);
+        if (rect.isEmpty())
+            return false;
+        Click(tree->viewport(), rect.center());
+        QTest::qWait(50);
+        return tree->currentItem() == item;
+    }
+
+    QString NodePath(QTreeWidgetItem* item) const
+    {
+        QStringList path;
+        for (QTreeWidgetItem* p = item; p; p = p->parent())
+            path.prepend(p->text(0));
+        return path.join(QStringLiteral(" > "));
+    }
+
+    // The commands of a page shown by `show` (which gives the page's root): each button given as a user gives
+    // it, on the page shown anew by the same steps, and the dialog it opens walked.
+    void WalkPage(
+        Sweep& sweep, const QString& page, const std::function<QWidget*()>& show, const DialogWalk& walk)
+    {
+        QWidget* root = show();
+        sweep.Walked(page);
+        if (root == nullptr) {
+            sweep.CannotDrive(
+                page, QStringLiteral("the whole page"), QStringLiteral("the page did not show"));
+            return;
+        }
+        std::vector<Listed> commands;
+        for (const auto& [name, button] : Buttons(*root))
+            commands.push_back({ name, button && button->isEnabled() });
+        for (const Listed& command : commands) {
+            if (const NoDialog* reason = ReasonFor(walk, page, command.name)) {
+                sweep.NotGiven(page, command.name, reason->reason);
+                continue;
+            }
+            if (!command.enabled) {
+                sweep.CannotDrive(page, command.name, QStringLiteral("a command disabled here"));
+                continue;
+            }
+            Reach reach;
+            reach.access.name = page + QStringLiteral(" > ") + command.name;
+            reach.access.open = [show, name = command.name] {
+                if (QWidget* r = show())
+                    Give(*r, name);
+            };
+            reach.access.shown = [] { return ShownBeyond({}, {}); };
+            reach.access.accept = Leave;
+            WalkReach(sweep, reach, walk, 1);
+        }
+    }
+
+    // Every node of the tree, by its place in the tree's order, its page's commands walked.
+    void WalkTreePages(Sweep& sweep, const DialogWalk& walk)
+    {
+        QTreeWidget* tree = Window().TreeView_Project();
+        for (int place = 0;; ++place) {
+            QTreeWidgetItemIterator it(tree);
+            for (int i = 0; i < place && *it; ++i)
+                ++it;
+            if (*it == nullptr)
+                break;
+            const QString path = NodePath(*it);
+            const TreeNodeHandle node = ProjectTree::HandleOf(*it);
+            WalkPage(
+                sweep, path,
+                [this, node]() -> QWidget* { return ClickTreeNode(node) ? Window().Panel_E() : nullptr; },
+                walk);
+        }
+    }
+
+    // Run > Run Calculation clicked as a user does, the run left to its end, and the status window it leaves
+    // read and closed with Escape.
+    void RunExample()
+    {
+        bool closed = false;
+        QTimer watch;
+        watch.setInterval(50);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w->inherits("TForm_RechenVerlauf")) {
+                    watch.stop();
+                    if (!QTest::qWaitForWindowActive(w))
+                        w->activateWindow();
+                    QTest::keyClick(w, Qt::Key_Escape);
+                    closed = true;
+                    return;
+                }
+        });
+        watch.start();
+        ClickMenuItem(Window(), Window().CommandAction(QStringLiteral("Rechnen2")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closed; }, 300000)) << "the run left no status window";
+        watch.stop();
+        QTest::qWait(200);
+    }
+
+    // The items of the menu bar and the buttons of the main window's tool bars, each dialog they open walked;
+    // a tool bar's button that gives a menu's item is walked there.
+    void WalkMenus(Sweep& sweep, const DialogWalk& walk, const std::function<bool(const QString&)>& chosen)
+    {
+        const QString window = QStringLiteral("VELM");
+        sweep.Walked(window);
+        QStringList menuIds;
+        QStringList notGivenMenus; // the items of a submenu not given go with it
+        for (const fieldsweep::Command& command : fieldsweep::MenuCommands(Window())) {
+            menuIds << command.id;
+            if (std::any_of(notGivenMenus.begin(), notGivenMenus.end(), [&](const QString& menu) {
+                    return command.name.startsWith(menu + QStringLiteral(" > "));
+                }))
+                continue;
+            if (!chosen(command.id))
+                continue;
+            if (const NoDialog* reason = ReasonFor(walk, window, command.id)) {
+                sweep.NotGiven(window, command.name, reason->reason);
+                if (!command.give)
+                    notGivenMenus << command.name;
+                continue;
+            }
+            if (!command.give)
+                continue; // a submenu, walked item by item
+            if (!command.enabled) {
+                sweep.CannotDrive(window, command.name, QStringLiteral("a command disabled here"));
+                continue;
+            }
+            Reach reach;
+            reach.access.name = window + QStringLiteral(" > ") + command.name;
+            reach.access.open = command.give;
+            reach.access.shown = [] { return ShownBeyond({}, {}); };
+            reach.access.accept = Leave;
+            WalkReach(sweep, reach, walk, 1);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        for (QToolBar* bar : Window().findChildren<QToolBar*>()) {
+            if (!bar->isVisible())
+                continue;
+            for (QAction* action : bar->actions()) {
+                if (action->isSeparator() || !action->isVisible() || !chosen(action->objectName()))
+                    continue;
+                const QString name = bar->objectName() + QStringLiteral(" > ")
+                    + (action->text().isEmpty() ? action->objectName() : ItemCaption(action));
+                if (menuIds.contains(action->objectName()) && !action->objectName().isEmpty()) {
+                    sweep.NotGiven(window, name,
+                        QStringLiteral("gives the menu item ") + action->objectName()
+                            + QStringLiteral(", walked there"));
+                    continue;
+                }
+                if (const NoDialog* reason = ReasonFor(walk, window, action->objectName())) {
+                    sweep.NotGiven(window, name, reason->reason);
+                    continue;
+                }
+                Reach reach;
+                reach.access.name = window + QStringLiteral(" > ") + name;
+                QPointer<QToolBar> b = bar;
+                QPointer<QAction> a = action;
+                reach.access.open = [b, a] {
+                    if (b && a)
+                        if (QWidget* button = b->widgetForAction(a))
+                            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+                };
+                reach.access.shown = [] { return ShownBeyond({}, {}); };
+                reach.access.accept = Leave;
+                WalkReach(sweep, reach, walk, 1);
+            }
+        }
+    }
+};
+
+// The menu items that open no dialog with fields, by their ids, and why.
+std::vector<NoDialog> MenuNoDialogs()
+{
+    const QString noFields = QStringLiteral("opens no dialog with fields: ");
+    const QString page = QStringLiteral("shows a page of the project, walked through the tree");
+    const QString v = QStringLiteral("VELM");
+    return {
+        { v, QStringLiteral("Neu1"), noFields + QStringLiteral("starts a new project") },
+        { v, QStringLiteral("NeueVariante1"), noFields + QStringLiteral("adds a case to the tree") },
+        { v, QStringLiteral("AktVarianteEntfernen1"), noFields + QStringLiteral("removes the chosen case") },
+        { v, QStringLiteral("Laden1"), noFields + QStringLiteral("the file dialog that picks projects") },
+        { v, QStringLiteral("Reopen1"), noFields + QStringLiteral("opens the projects named in it") },
+        { v, QStringLiteral("Speichern1"), noFields + QStringLiteral("saves the project") },
+        { v, QStringLiteral("Speichernals1"),
+            noFields + QStringLiteral("the file dialog names the project saved") },
+        { v, QStringLiteral("Ende1"), noFields + QStringLiteral("ends the program") },
+        { v, QStringLiteral("Aufbau1"), page },
+        { v, QStringLiteral("Orientierung1"), page },
+        { v, QStringLiteral("Uebergang1"), page },
+        { v, QStringLiteral("Anfangsbedingungen1"), page },
+        { v, QStringLiteral("Zeitraum1"), page },
+        { v, QStringLiteral("Numerik1"), page },
+        { v, QStringLiteral("KlimaAussen1"), page },
+        { v, QStringLiteral("KlimaInnen1"), page },
+        { v, QStringLiteral("Rechnen2"), noFields + QStringLiteral("runs the calculation") },
+        { v, QStringLiteral("RechnenFilm1"), noFields + QStringLiteral("runs the calculation") },
+        { v, QStringLiteral("Filmdarstellung1"),
+            noFields + QStringLiteral("starts the film viewer, another program") },
+        { v, QStringLiteral("Filmexportieren1"),
+            noFields + QStringLiteral("the file dialog names the film written") },
+        { v, QStringLiteral("JointhePostProcComm1"),
+            noFields + QStringLiteral("opens a document in another program") },
+        { v, QStringLiteral("Allgemein1"), noFields + QStringLiteral("opens the guide") },
+        { v, QStringLiteral("Inhalt1"), noFields + QStringLiteral("opens the guide") },
+        { v, QStringLiteral("Web1"), noFields + QStringLiteral("opens a web page in another program") },
+        { v, QStringLiteral("Forum1"), noFields + QStringLiteral("opens a web page in another program") },
+    };
+}
+
+// The buttons of the report windows (the input summary, the run's status) that open no dialog with fields.
+std::vector<NoDialog> ReportNoDialogs()
+{
+    const QString summary = QStringLiteral("Input Data Summary");
+    return {
+        { {}, QStringLiteral("Print"),
+            QStringLiteral(
+                "prints on the system's printer: enabled only where one is set up; its dialog is the "
+                "system's") },
+        { summary, QStringLiteral("UpButton"), QStringLiteral("turns to the page before") },
+        { summary, QStringLiteral("DownButton"), QStringLiteral("turns to the next page") },
+    };
+}
+
+DialogWalk Walk(std::vector<NoDialog> reasons, std::vector<Before> before = {})
+{
+    DialogWalk walk;
+    walk.noDialogs = std::move(reasons);
+    for (NoDialog& r : CommonNoDialogs())
+        walk.noDialogs.push_back(r);
+    walk.before = std::move(before);
+    return walk;
+}
+
+// The dialogs of the menus and tool bars other than the database windows and the results (their own cases).
+TEST_F(FieldSweepDialogsTest, MenusAndToolBars)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    Sweep sweep = NewSweep();
+    m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    std::vector<NoDialog> reasons = MenuNoDialogs();
+    const QString v = QStringLiteral("VELM");
+    const QString inCase = QStringLiteral("the results of a run, walked in the results' case");
+    const QString database = QStringLiteral("a database's window, walked in the databases' case");
+    for (const char* id : { "QuickGraph1", "Grafik1" })
+        reasons.push_back({ v, QLatin1String(id), inCase });
+    reasons.push_back({ v, QStringLiteral("Materialien1"), database });
+    reasons.push_back({ v, QStringLiteral("Bauteile1"), database });
+    reasons.push_back(
+        { v, QStringLiteral("tbHelpTo"), QStringLiteral("shows the guide's page of the chosen node") });
+    for (const NoDialog& r : ReportNoDialogs())
+        reasons.push_back(r);
+    reasons.push_back({ QStringLiteral("ASCII-Export"), QStringLiteral("Export to file(s)"),
+        QStringLiteral("writes the chosen results to files: opens no dialog with fields") });
+    const DialogWalk walk = Walk(reasons);
+    WalkMenus(sweep, walk, [](const QString&) { return true; });
+    Finish(sweep);
+}
+
+} // namespace
+
+namespace {
+
+// The database windows of the Database menu, their editors opened by their tool bars' buttons.
+TEST_F(FieldSweepDialogsTest, DatabaseWindows)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    Sweep sweep = NewSweep();
+    m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    const DialogWalk walk = Walk({});
+    WalkMenus(sweep, walk, [](const QString& id) {
+        return id == QLatin1String("Materialien1") || id == QLatin1String("Bauteile1");
+    });
+    Finish(sweep);
+}
+
+// The pages of the project tree, each page's buttons given and the dialogs they open walked.
+TEST_F(FieldSweepDialogsTest, PagesOfTheTree)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    Sweep sweep = NewSweep();
+    m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    const DialogWalk walk = Walk({});
+    WalkTreePages(sweep, walk);
+    Finish(sweep);
+}
+
+// The assembly's tables with a layer chosen: the layer's own dialogs (its material data, its sources) and
+// what they open.
+TEST_F(FieldSweepDialogsTest, AssemblyLayer)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    Sweep sweep = NewSweep();
+    m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    const DialogWalk walk = Walk({});
+    WalkPage(
+        sweep, QStringLiteral("Component: Assembly (Table), the brick layer chosen"),
+        [this]() -> QWidget* { return ShowAssemblyLayer(1) ? Window().Panel_E() : nullptr; }, walk);
+    Finish(sweep);
+}
+
+// The climate pages as their models show them: the outdoor climate from a file and from sine curves, the
+// indoor models.
+TEST_F(FieldSweepDialogsTest, ClimatePages)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    Sweep sweep = NewSweep();
+    m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    const DialogWalk walk = Walk({});
+    for (int kind = 0; kind <= 1; ++kind)
+        WalkPage(
+            sweep, QStringLiteral("Climate: Outdoor, model %1").arg(kind),
+            [this, kind]() -> QWidget* {
+                TFormClimate* page = ShowOutdoor(Window());
+                QAbstractButton* button = page ? page->KindButton(kind) : nullptr;
+                if (button == nullptr)
+                    return nullptr;
+                if (!button->isChecked())
+                    QTest::mouseClick(button, Qt::LeftButton);
+                QTest::qWait(50);
+                return page;
+            },
+            walk);
+    for (int kind = 1; kind <= 4; ++kind)
+        WalkPage(
+            sweep, QStringLiteral("Climate: Indoor, model %1").arg(kind),
+            [this, kind]() -> QWidget* { return ShowIndoor(Window(), kind); }, walk);
+    Finish(sweep);
+}
+
+// The windows of a run's results: the example's run calculated first, as a user runs it (its status window
+// read and closed), then the result graphs and their dialogs.
+TEST_F(FieldSweepDialogsTest, ResultWindows)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+    ASSERT_NO_FATAL_FAILURE(RunExample());
+    Sweep sweep = NewSweep();
+    m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    const DialogWalk walk = Walk(ReportNoDialogs());
+    WalkMenus(sweep, walk, [](const QString& id) {
+        return id == QLatin1String("Grafik1") || id == QLatin1String("QuickGraph1");
+    });
+    Finish(sweep);
+}
+
+} // namespace
