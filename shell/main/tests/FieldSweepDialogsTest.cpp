@@ -13,14 +13,19 @@
 #include "FieldSweep.h"
 #include "ProjectTree.h"
 #include "ShownProject.h"
+#include "SourceDialogs.h"
 #include "TEditTableBase.h"
 #include "TFormClimate.h"
+#include "TForm_Bauteile.h"
+#include "TSchicht.h"
 #include "TTabela.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QListWidget>
 #include <QMenu>
@@ -29,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTableView>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -39,6 +45,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -148,6 +155,12 @@ bool WithContextMenu(QListWidget* list, const std::function<void(QMenu&)>& act)
     const QPoint at = list->visualItemRect(item).center();
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
+    QTest::qWait(30);
+    if (!seen && poll.isActive()) {
+        // A press of the right button that brought no menu: the menu's event as the window system sends it.
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+    }
     (void)QTest::qWaitFor([&] { return seen || !poll.isActive(); }, 4000);
     poll.stop();
     return seen;
@@ -300,7 +313,7 @@ struct Before {
     QString window; // a part of the window's name
     QString command;
     QString label; // added to the command's name
-    std::function<void(QDialog&)> step;
+    std::function<void(QWidget&)> step;
 };
 
 // What opens no dialog with fields, and why: a part of the window's name, the command's name (or its start,
@@ -321,8 +334,10 @@ const NoDialog* ReasonFor(const DialogWalk& walk, const QString& window, QString
     // A name met again in its window ("... #2") has the reason of its name.
     static const QRegularExpression again(QStringLiteral(" #\\d+$"));
     command.remove(again);
+    // The window the command stands in, by its own name (the last of the steps that reach it).
+    const QString own = window.section(QStringLiteral(" > "), -1);
     for (const NoDialog& r : walk.noDialogs) {
-        if (!window.contains(r.window))
+        if (!own.contains(r.window))
             continue;
         if (r.command == command
             || (r.command.endsWith(QLatin1Char('*')) && command.startsWith(r.command.chopped(1))))
@@ -331,9 +346,59 @@ const NoDialog* ReasonFor(const DialogWalk& walk, const QString& window, QString
     return nullptr;
 }
 
+// The check boxes of a window a user ticks to enable its commands, in the window's order.
+QList<QCheckBox*> Ticks(QWidget& root)
+{
+    QList<QCheckBox*> boxes;
+    for (QCheckBox* box : root.findChildren<QCheckBox*>())
+        if (!InsideControl(box, &root))
+            boxes << box;
+    return boxes;
+}
+
+QAbstractButton* ButtonNamed(QWidget& root, const QString& command)
+{
+    for (const auto& [name, button] : Buttons(root))
+        if (name == command)
+            return button.data();
+    return nullptr;
+}
+
+// A check box whose tick enables the command that is disabled now: each one shown and enabled ticked the
+// other way in turn and set back. The step that ticks it, and its caption; none where no tick enables it.
+std::pair<std::function<void(QWidget&)>, QString> EnablingTick(QWidget& root, const QString& command)
+{
+    const QList<QCheckBox*> boxes = Ticks(root);
+    for (int i = 0; i < boxes.size(); ++i) {
+        QCheckBox* box = boxes[i];
+        if (!box->isVisible() || !box->isEnabled())
+            continue;
+        const bool was = box->isChecked();
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QTest::qWait(20);
+        QAbstractButton* button = ButtonNamed(root, command);
+        const bool enables = button != nullptr && button->isEnabled();
+        if (box->isChecked() != was)
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        QTest::qWait(20);
+        if (!enables)
+            continue;
+        const bool to = !was;
+        return { [i, to](QWidget& r) {
+                    const QList<QCheckBox*> now = Ticks(r);
+                    if (i < now.size() && now[i]->isChecked() != to)
+                        QTest::mouseClick(now[i], Qt::LeftButton, {}, QPoint(8, now[i]->height() / 2));
+                    QTest::qWait(20);
+                },
+            box->text().remove(QLatin1Char('&')).trimmed()
+                + (to ? QStringLiteral(" ticked") : QStringLiteral(" unticked")) };
+    }
+    return {};
+}
+
 // The dialog a command of `parent` opens: the parent opened as its user opens it, the state the command needs
 // set up, the command given; once the dialog it opened is gone, the parent left keeping what it took.
-Reach Through(const Reach& parent, const QString& command, const std::function<void(QDialog&)>& step)
+Reach Through(const Reach& parent, const QString& command, const std::function<void(QWidget&)>& step)
 {
     Reach child;
     child.access.name = parent.access.name + QStringLiteral(" > ") + command;
@@ -387,9 +452,14 @@ void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
 {
     QString identity;
     std::vector<Listed> commands;
+    std::map<QString, std::pair<std::function<void(QWidget&)>, QString>> ticks;
     const bool shown = Look(reach.access, [&](QDialog& dialog) {
         identity = Identity(dialog);
         commands = Commands(dialog);
+        for (const Listed& c : commands)
+            if (!c.enabled && !ReasonFor(walk, reach.access.name, c.name))
+                if (auto tick = EnablingTick(dialog, c.name); tick.first)
+                    ticks[c.name] = tick;
     });
     if (!shown) {
         sweep.Walked(reach.access.name);
@@ -426,7 +496,17 @@ void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
             sweep.NotGiven(reach.access.name, command.name, reason->reason);
             continue;
         }
-        if (!command.enabled) {
+        std::vector<const Before*> states;
+        for (const Before& b : walk.before)
+            if (reach.access.name.section(QStringLiteral(" > "), -1).contains(b.window)
+                && b.command == command.name)
+                states.push_back(&b);
+        std::vector<Before> ticked;
+        if (const auto t = ticks.find(command.name); t != ticks.end())
+            ticked.push_back({ {}, command.name, t->second.second, t->second.first });
+        for (const Before& b : ticked)
+            states.push_back(&b);
+        if (!command.enabled && states.empty()) {
             sweep.CannotDrive(reach.access.name, command.name, QStringLiteral("a command disabled here"));
             continue;
         }
@@ -434,10 +514,6 @@ void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
             sweep.CannotDrive(reach.access.name, command.name, QStringLiteral("a dialog four deep"));
             continue;
         }
-        std::vector<const Before*> states;
-        for (const Before& b : walk.before)
-            if (reach.access.name.contains(b.window) && b.command == command.name)
-                states.push_back(&b);
         if (states.empty())
             WalkReach(sweep, Through(here, command.name, {}), walk, depth + 1);
         for (const Before* b : states) {
@@ -448,21 +524,179 @@ void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
     }
 }
 
+// The first entry of a window's list chosen with a click, as its user chooses an entry before "Change": the
+// largest table or list shown.
+void ChooseFirstEntry(QWidget& root)
+{
+    QWidget* best = nullptr;
+    int area = 0;
+    for (QWidget* w : root.findChildren<QWidget*>()) {
+        if (!w->isVisible()
+            || !(dynamic_cast<TTabela*>(w) || qobject_cast<QTableView*>(w) || qobject_cast<QListWidget*>(w)))
+            continue;
+        if (const int a = w->width() * w->height(); a > area) {
+            area = a;
+            best = w;
+        }
+    }
+    if (auto* table = dynamic_cast<TTabela*>(best)) {
+        const QRect cell = table->CellRect(1, 0);
+        if (cell.isValid())
+            Click(table, cell.center());
+    } else if (auto* list = qobject_cast<QListWidget*>(best)) {
+        if (list->count() > 0)
+            Click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    } else if (auto* view = qobject_cast<QTableView*>(best)) {
+        int column = 0;
+        while (column < view->model()->columnCount() && view->isColumnHidden(column))
+            ++column;
+        const QModelIndex index = view->model()->index(0, column);
+        if (index.isValid())
+            Click(view->viewport(), view->visualRect(index).center());
+    }
+    QTest::qWait(30);
+}
+
+// A source of the list chosen with a click on its row (from 0).
+void ChooseSource(QWidget& root, int row)
+{
+    auto* list = dynamic_cast<TForm_SourceList*>(&root);
+    auto* table = root.findChild<TEditTableBase*>(QStringLiteral("etbSources"));
+    if (list == nullptr || table == nullptr)
+        return;
+    // The rows lie under the titles' row, each of the table's row height.
+    const int h = table->DefaultRowHeight();
+    Click(table, QPoint(table->width() / 2, h * (row + 1) + h / 2));
+    QTest::qWait(30);
+    EXPECT_EQ(list->CurrentSourceIndex(), row) << "the click did not choose source " << row;
+}
+
+// The states the commands of the dialogs need: an entry chosen before its "Change" or "Edit ...".
+std::vector<Before> CommonBefore()
+{
+    std::vector<Before> before;
+    for (const char* window : { "Materials", "Constructions", "Edit catalog" })
+        before.push_back({ QLatin1String(window), QStringLiteral("Change"),
+            QStringLiteral("the first entry chosen"), ChooseFirstEntry });
+    const char* kinds[]
+        = { "the heat source chosen", "the moisture source chosen", "the air change source chosen" };
+    for (int row = 0; row < 3; ++row)
+        before.push_back({ QStringLiteral("Sources, Sinks"), QStringLiteral("Edit ..."),
+            QLatin1String(kinds[row]), [row](QWidget& root) { ChooseSource(root, row); } });
+    return before;
+}
+
 // The reasons for the commands that open no dialog with fields, wherever they stand.
 std::vector<NoDialog> CommonNoDialogs()
 {
-    return {
+    const QString noFields = QStringLiteral("opens no dialog with fields: ");
+    const QString assembly = QStringLiteral("Assembly");
+    const QString material = QStringLiteral("Material Data");
+    const QString editor = QStringLiteral("Change");
+    const QString locked = QStringLiteral("disabled for the layer's stock material, which is locked");
+    std::vector<NoDialog> reasons = {
         { {}, QStringLiteral("Abort"), QStringLiteral("leaves the dialog, its entries dropped") },
         { {}, QStringLiteral("Close"), QStringLiteral("leaves the window") },
+        { {}, QStringLiteral("Calendar"),
+            noFields
+                + QStringLiteral(
+                    "the date field's calendar, a day picked with a click; the field's typing is "
+                    "swept with the page") },
+        { QStringLiteral("Orientation"), QStringLiteral("QToolButton"),
+            noFields + QStringLiteral("steps the inclination up or down") },
+        { QStringLiteral("Project"), QStringLiteral("Add Picture..."),
+            noFields + QStringLiteral("the system's file dialog picks a picture") },
+        { QStringLiteral("Project"), QStringLiteral("<"),
+            QStringLiteral("shows the picture before; enabled with two") },
+        { QStringLiteral("Project"), QStringLiteral(">"),
+            QStringLiteral("shows the next picture; enabled with two") },
+        { QStringLiteral("Project"), QStringLiteral("Delete Picture"),
+            QStringLiteral("removes the picture shown; enabled with one") },
+        { QStringLiteral("Project"), QStringLiteral("Export..."),
+            QStringLiteral("writes the picture shown to a file; enabled with one") },
+        { assembly, QStringLiteral("New Layer"), noFields + QStringLiteral("adds a layer to the assembly") },
+        { assembly, QStringLiteral("Duplicate"),
+            noFields + QStringLiteral("splits the chosen layer in two") },
+        { assembly, QStringLiteral("Delete"), noFields + QStringLiteral("removes the chosen layer") },
+        { assembly, QStringLiteral("New"), noFields + QStringLiteral("adds a monitor position") },
+        { assembly, QStringLiteral("Copy Auto. Grid Def. for Manual Editing"),
+            noFields + QStringLiteral("copies the automatic grid into the manual grid's table") },
+        { QStringLiteral("Example Cases"), QStringLiteral("Assign"),
+            noFields + QStringLiteral("puts the chosen example's assembly into the component") },
+        { QStringLiteral("Material Database"), QStringLiteral("Assign"),
+            noFields + QStringLiteral("puts the chosen material into the layer or the construction") },
+        { material, QStringLiteral("from File..."), locked },
+        { material, QStringLiteral("Color"), locked },
+        { material, QStringLiteral("Paste into Material Database"), locked },
+        { material, QStringLiteral("Import..."), locked },
+        { {}, QStringLiteral("New Heat Source ..."),
+            QStringLiteral(
+                "makes a new source; its dialog is walked through \"Edit ...\" with a heat source chosen") },
+        { {}, QStringLiteral("New Moisture Source ..."),
+            QStringLiteral(
+                "makes a new source; its dialog is walked through \"Edit ...\" with a moisture source "
+                "chosen") },
+        { {}, QStringLiteral("New Air Change Source ..."),
+            QStringLiteral("makes a new source; its dialog is walked through \"Edit ...\" with an air change "
+                           "source chosen") },
+        { QStringLiteral("Sources, Sinks"), QStringLiteral("Delete"),
+            noFields + QStringLiteral("removes the chosen source") },
+        // The functions' points of a material's data, in its table.
+        { QStringLiteral("Material"), QStringLiteral("New"),
+            noFields + QStringLiteral("adds a row to the table") },
+        { QStringLiteral("Material"), QStringLiteral("Insert"),
+            noFields + QStringLiteral("inserts a row into the table") },
+        { QStringLiteral("Material"), QStringLiteral("Copy"),
+            noFields + QStringLiteral("copies the table's chosen row") },
+        { QStringLiteral("Material"), QStringLiteral("Delete"),
+            noFields + QStringLiteral("removes the table's chosen row") },
+        // The database windows and their catalogues.
+        { editor, QStringLiteral("New"), noFields + QStringLiteral("adds a row to the table") },
+        { editor, QStringLiteral("Delete"), noFields + QStringLiteral("removes the table's chosen row") },
     };
+    for (const char* window : { "Materials", "Constructions", "Edit catalog" }) {
+        reasons.push_back({ QLatin1String(window), QStringLiteral("New"),
+            QStringLiteral(
+                "makes a new entry; its editor is the one \"Change\" opens, walked there with an entry "
+                "chosen") });
+        reasons.push_back({ QLatin1String(window), QStringLiteral("Delete"),
+            noFields + QStringLiteral("removes the chosen entry") });
+    }
+    return reasons;
 }
 
 class FieldSweepDialogsTest : public ShownProjectTest<SweepHost> {
 protected:
     Sweep NewSweep()
     {
-        return Sweep([this] { return m_host.texts.size(); },
+        Sweep sweep([this] { return m_host.texts.size(); },
             [this](qsizetype since) { return m_host.texts.mid(since); });
+        for (const fieldsweep::WrittenReason& r : DialogExcuses())
+            sweep.Excuse(r);
+        return sweep;
+    }
+
+    // What the walk of the dialogs meets and does not drive, and why.
+    static std::vector<fieldsweep::WrittenReason> DialogExcuses()
+    {
+        return {
+            { {}, {}, QStringLiteral("a table in a dialog"),
+                QStringLiteral(
+                    "a table of a dialog: the sweep drives the cells of the pages' tables, not yet those "
+                    "of a dialog's") },
+            { QStringLiteral("Sources, Sinks"), QStringLiteral("tedit_typ"), QStringLiteral("hidden"),
+                QStringLiteral(
+                    "shown by the choice of the source's course in its drop-down list, a choice the "
+                    "walk does not make") },
+            { QStringLiteral("Browse..."), QStringLiteral("wed"), QStringLiteral("hidden"),
+                QStringLiteral(
+                    "a site's values are typed only for a climate file that lacks them; the example's "
+                    "file names them") },
+            { QStringLiteral("Details..."), QStringLiteral("wedConstRH"), QStringLiteral("hidden"),
+                QStringLiteral("shown only for a climate file without relative humidity") },
+            { QStringLiteral("Details..."), QStringLiteral("wedTempShift"), QStringLiteral("hidden"),
+                QStringLiteral("shown only for the kinds of climate file that take a temperature shift") },
+        };
     }
 
     void Finish(Sweep& sweep)
@@ -522,15 +756,25 @@ protected:
                 sweep.NotGiven(page, command.name, reason->reason);
                 continue;
             }
+            std::function<void(QWidget&)> step;
+            QString label;
             if (!command.enabled) {
-                sweep.CannotDrive(page, command.name, QStringLiteral("a command disabled here"));
-                continue;
+                if (QWidget* r = show())
+                    std::tie(step, label) = EnablingTick(*r, command.name);
+                if (!step) {
+                    sweep.CannotDrive(page, command.name, QStringLiteral("a command disabled here"));
+                    continue;
+                }
             }
             Reach reach;
-            reach.access.name = page + QStringLiteral(" > ") + command.name;
-            reach.access.open = [show, name = command.name] {
-                if (QWidget* r = show())
+            reach.access.name = page + QStringLiteral(" > ") + command.name
+                + (label.isEmpty() ? QString() : QStringLiteral(" (") + label + QStringLiteral(")"));
+            reach.access.open = [show, name = command.name, step] {
+                if (QWidget* r = show()) {
+                    if (step)
+                        step(*r);
                     Give(*r, name);
+                }
             };
             reach.access.shown = [] { return ShownBeyond({}, {}); };
             reach.access.accept = Leave;
@@ -555,6 +799,40 @@ protected:
                 [this, node]() -> QWidget* { return ClickTreeNode(node) ? Window().Panel_E() : nullptr; },
                 walk);
         }
+    }
+
+    // A source of each kind (heat, moisture, air change) added to the brick layer as a user adds them:
+    // "Sources, Sinks", each "New ... Source ..." with its depth in the layer typed and taken with OK, the
+    // list's OK.
+    void AddSources()
+    {
+        TForm_Bauteile* editor = ShowAssemblyLayer(1);
+        ASSERT_NE(editor, nullptr);
+        DriveModal<TForm_SourceList>([&] { Click(editor->btnSources); },
+            [&](TForm_SourceList& list) {
+                for (int kind = 0; kind < 3; ++kind)
+                    DriveModal<TForm_Source>([&] { Click(list.NewButton(kind)); },
+                        [&](TForm_Source& source) {
+                            for (int i = 0; i < 2; ++i) {
+                                tedit_typ* depth = source.DepthEdit(i);
+                                if (depth == nullptr || !depth->isVisible() || !depth->isEnabled())
+                                    continue;
+                                Click(depth);
+                                if (QWidget* focus = FocusOnceSet(depth)) {
+                                    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+                                    QTest::keyClicks(focus, QStringLiteral("0.1"));
+                                    QTest::keyClick(focus, Qt::Key_Tab);
+                                }
+                            }
+                            Click(source.OkButton());
+                        });
+                for (QPushButton* button : list.findChildren<QPushButton*>())
+                    if (button->text() == QStringLiteral("OK")) {
+                        Click(button);
+                        break;
+                    }
+            });
+        ASSERT_EQ(FirstCase().Component().Layers.At(1)->Sources.Count(), 3) << MessagesSaid().toStdString();
     }
 
     // Run > Run Calculation clicked as a user does, the run left to its end, and the status window it leaves
@@ -713,6 +991,8 @@ DialogWalk Walk(std::vector<NoDialog> reasons, std::vector<Before> before = {})
     for (NoDialog& r : CommonNoDialogs())
         walk.noDialogs.push_back(r);
     walk.before = std::move(before);
+    for (Before& b : CommonBefore())
+        walk.before.push_back(b);
     return walk;
 }
 
@@ -764,7 +1044,13 @@ TEST_F(FieldSweepDialogsTest, PagesOfTheTree)
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     Sweep sweep = NewSweep();
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
-    const DialogWalk walk = Walk({});
+    const QString layerCase
+        = QStringLiteral("a layer's dialog, walked in the case of the assembly's chosen layer");
+    const QString page = QStringLiteral("Assembly/Monitor Positions");
+    const DialogWalk walk = Walk({ { page, QStringLiteral("Sources, Sinks"), layerCase },
+        { page, QStringLiteral("Material Data"), layerCase },
+        { page, QStringLiteral("Material Database"), layerCase },
+        { page, QStringLiteral("Example Cases"), layerCase } });
     WalkTreePages(sweep, walk);
     Finish(sweep);
 }
@@ -776,6 +1062,7 @@ TEST_F(FieldSweepDialogsTest, AssemblyLayer)
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     Sweep sweep = NewSweep();
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    ASSERT_NO_FATAL_FAILURE(AddSources());
     const DialogWalk walk = Walk({});
     WalkPage(
         sweep, QStringLiteral("Component: Assembly (Table), the brick layer chosen"),
@@ -820,7 +1107,14 @@ TEST_F(FieldSweepDialogsTest, ResultWindows)
     ASSERT_NO_FATAL_FAILURE(RunExample());
     Sweep sweep = NewSweep();
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
-    const DialogWalk walk = Walk(ReportNoDialogs());
+    std::vector<NoDialog> reasons = ReportNoDialogs();
+    reasons.push_back({ QStringLiteral("VELM"), QStringLiteral("QuickGraph1"),
+        QStringLiteral("opens no dialog: shows the quick graphs in the page area") });
+    reasons.push_back({ QStringLiteral("Result Graphs"), QStringLiteral("Restore"),
+        QStringLiteral("gives back the graphs as they were saved; enabled once they are changed") });
+    reasons.push_back({ QStringLiteral("Result Graphs"), QStringLiteral("Save Parameters"),
+        QStringLiteral("opens no dialog with fields: keeps the graphs' settings with the project") });
+    const DialogWalk walk = Walk(reasons);
     WalkMenus(sweep, walk, [](const QString& id) {
         return id == QLatin1String("Grafik1") || id == QLatin1String("QuickGraph1");
     });
