@@ -871,6 +871,12 @@ void Sweep::Print(const Finding& f)
 // Every way of the field, or the ways it was given.
 void Sweep::Drive(const Field& field)
 {
+    for (const WrittenReason& r : m_skips)
+        if (field.window.contains(r.window) && field.name.contains(r.field)
+            && field.widgetKind.contains(r.what)) {
+            m_windows[field.window].notDriven.push_back({ field.name, field.widgetKind, r.reason });
+            return;
+        }
     Driven(field.window, field.name,
         field.widgetKind + QStringLiteral(", ") + QLatin1String(KindName(field.kind)));
     int round = 0;
@@ -1857,7 +1863,8 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
         field.widgetKind = QStringLiteral("dialog ") + found[i].shape.widgetKind;
         field.enterTakes = false;
         field.escapeRestores = true;
-        field.mendsAtOk = access.command;
+        // A dialog's date field keeps a text it refuses for its user to mend; the dialog's OK tells.
+        field.mendsAtOk = access.command || found[i].shape.widgetKind == QLatin1String("date field");
         field.shown = nullptr;
         // The first field of each kind every way, the others the main keyboard and one more way in turn.
         if (field.kind == Kind::Number || field.kind == Kind::Text) {

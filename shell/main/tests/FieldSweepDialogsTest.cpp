@@ -35,6 +35,7 @@
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -529,16 +530,15 @@ void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
 void ChooseFirstEntry(QWidget& root)
 {
     QWidget* best = nullptr;
-    int area = 0;
-    for (QWidget* w : root.findChildren<QWidget*>()) {
-        if (!w->isVisible()
-            || !(dynamic_cast<TTabela*>(w) || qobject_cast<QTableView*>(w) || qobject_cast<QListWidget*>(w)))
-            continue;
-        if (const int a = w->width() * w->height(); a > area) {
-            area = a;
+    const auto rank = [](QWidget* w) {
+        return qobject_cast<QTableView*>(w) && !qobject_cast<QTableWidget*>(w) ? 3
+            : qobject_cast<QListWidget*>(w)                                    ? 2
+            : dynamic_cast<TTabela*>(w)                                        ? 1
+                                                                               : 0;
+    };
+    for (QWidget* w : root.findChildren<QWidget*>())
+        if (w->isVisible() && rank(w) > 0 && (best == nullptr || rank(w) > rank(best)))
             best = w;
-        }
-    }
     if (auto* table = dynamic_cast<TTabela*>(best)) {
         const QRect cell = table->CellRect(1, 0);
         if (cell.isValid())
@@ -584,6 +584,15 @@ std::vector<Before> CommonBefore()
         before.push_back({ QStringLiteral("Sources, Sinks"), QStringLiteral("Edit ..."),
             QLatin1String(kinds[row]), [row](QWidget& root) { ChooseSource(root, row); } });
     return before;
+}
+
+// The details of an indoor model that reads no climate file of its own.
+NoDialog ClimateDetails()
+{
+    return { QStringLiteral("Indoor"), QStringLiteral("Details..."),
+        QStringLiteral(
+            "an indoor model computed from the outdoor climate reads no file of its own: the click opens "
+            "nothing (the outdoor file's details are walked with the outdoor page)") };
 }
 
 // The reasons for the commands that open no dialog with fields, wherever they stand.
@@ -673,6 +682,11 @@ protected:
             [this](qsizetype since) { return m_host.texts.mid(since); });
         for (const fieldsweep::WrittenReason& r : DialogExcuses())
             sweep.Excuse(r);
+        sweep.Skip({ QStringLiteral("Browse..."), QStringLiteral("edtFileName"), {},
+            QStringLiteral(
+                "the path of a climate file of the user's: only the name of a file that is there is "
+                "taken (any other is refused with a word, as the sweep saw); the file's choice by the "
+                "map and the lists is the dialog's other way") });
         return sweep;
     }
 
@@ -794,6 +808,11 @@ protected:
                 break;
             const QString path = NodePath(*it);
             const TreeNodeHandle node = ProjectTree::HandleOf(*it);
+            if (!ClickTreeNode(node)) {
+                sweep.NotGiven(path, QStringLiteral("the node"),
+                    QStringLiteral("a group of pages: a click shows no page of its own"));
+                continue;
+            }
             WalkPage(
                 sweep, path,
                 [this, node]() -> QWidget* { return ClickTreeNode(node) ? Window().Panel_E() : nullptr; },
@@ -1016,6 +1035,33 @@ TEST_F(FieldSweepDialogsTest, MenusAndToolBars)
         reasons.push_back(r);
     reasons.push_back({ QStringLiteral("ASCII-Export"), QStringLiteral("Export to file(s)"),
         QStringLiteral("writes the chosen results to files: opens no dialog with fields") });
+    const QString graphs = QStringLiteral("ListBoxBilder");
+    const QString pages = QStringLiteral("ListBoxBlatter");
+    const QString noFields = QStringLiteral("opens no dialog with fields: ");
+    for (const auto& [item, why] : std::vector<std::pair<QString, QString>> {
+             { graphs + QStringLiteral(" > Copy Graph"),
+                 noFields + QStringLiteral("copies the graph for Insert") },
+             { graphs + QStringLiteral(" > Insert Graph"),
+                 QStringLiteral("inserts a copied graph; enabled once one is copied") },
+             { graphs + QStringLiteral(" > New Graph (Course)"),
+                 noFields + QStringLiteral("adds a graph to the page") },
+             { graphs + QStringLiteral(" > New Graph (Profile)"),
+                 noFields + QStringLiteral("adds a graph to the page") },
+             { graphs + QStringLiteral(" > Delete Graph"),
+                 noFields + QStringLiteral("removes the chosen graph") },
+             { pages + QStringLiteral(" > Copy Page"),
+                 noFields + QStringLiteral("copies the page for Insert") },
+             { pages + QStringLiteral(" > Insert Page"),
+                 QStringLiteral("inserts a copied page; enabled once one is copied") },
+             { pages + QStringLiteral(" > New Page"), noFields + QStringLiteral("adds a page") },
+             { pages + QStringLiteral(" > Delete Page"),
+                 noFields + QStringLiteral("removes the chosen page") },
+             { pages + QStringLiteral(" > Paste to Clipboard as EMF"),
+                 noFields + QStringLiteral("copies the page's picture to the clipboard") },
+             { QStringLiteral("ListBox_Kurven > Delete Curve"),
+                 noFields + QStringLiteral("removes the chosen curve") },
+         })
+        reasons.push_back({ QStringLiteral("Result Graphs"), item, why });
     const DialogWalk walk = Walk(reasons);
     WalkMenus(sweep, walk, [](const QString&) { return true; });
     Finish(sweep);
@@ -1047,7 +1093,7 @@ TEST_F(FieldSweepDialogsTest, PagesOfTheTree)
     const QString layerCase
         = QStringLiteral("a layer's dialog, walked in the case of the assembly's chosen layer");
     const QString page = QStringLiteral("Assembly/Monitor Positions");
-    const DialogWalk walk = Walk({ { page, QStringLiteral("Sources, Sinks"), layerCase },
+    const DialogWalk walk = Walk({ ClimateDetails(), { page, QStringLiteral("Sources, Sinks"), layerCase },
         { page, QStringLiteral("Material Data"), layerCase },
         { page, QStringLiteral("Material Database"), layerCase },
         { page, QStringLiteral("Example Cases"), layerCase } });
@@ -1077,7 +1123,7 @@ TEST_F(FieldSweepDialogsTest, ClimatePages)
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     Sweep sweep = NewSweep();
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
-    const DialogWalk walk = Walk({});
+    const DialogWalk walk = Walk({ ClimateDetails() });
     for (int kind = 0; kind <= 1; ++kind)
         WalkPage(
             sweep, QStringLiteral("Climate: Outdoor, model %1").arg(kind),
@@ -1114,6 +1160,33 @@ TEST_F(FieldSweepDialogsTest, ResultWindows)
         QStringLiteral("gives back the graphs as they were saved; enabled once they are changed") });
     reasons.push_back({ QStringLiteral("Result Graphs"), QStringLiteral("Save Parameters"),
         QStringLiteral("opens no dialog with fields: keeps the graphs' settings with the project") });
+    const QString graphs = QStringLiteral("ListBoxBilder");
+    const QString pages = QStringLiteral("ListBoxBlatter");
+    const QString noFields = QStringLiteral("opens no dialog with fields: ");
+    for (const auto& [item, why] : std::vector<std::pair<QString, QString>> {
+             { graphs + QStringLiteral(" > Copy Graph"),
+                 noFields + QStringLiteral("copies the graph for Insert") },
+             { graphs + QStringLiteral(" > Insert Graph"),
+                 QStringLiteral("inserts a copied graph; enabled once one is copied") },
+             { graphs + QStringLiteral(" > New Graph (Course)"),
+                 noFields + QStringLiteral("adds a graph to the page") },
+             { graphs + QStringLiteral(" > New Graph (Profile)"),
+                 noFields + QStringLiteral("adds a graph to the page") },
+             { graphs + QStringLiteral(" > Delete Graph"),
+                 noFields + QStringLiteral("removes the chosen graph") },
+             { pages + QStringLiteral(" > Copy Page"),
+                 noFields + QStringLiteral("copies the page for Insert") },
+             { pages + QStringLiteral(" > Insert Page"),
+                 QStringLiteral("inserts a copied page; enabled once one is copied") },
+             { pages + QStringLiteral(" > New Page"), noFields + QStringLiteral("adds a page") },
+             { pages + QStringLiteral(" > Delete Page"),
+                 noFields + QStringLiteral("removes the chosen page") },
+             { pages + QStringLiteral(" > Paste to Clipboard as EMF"),
+                 noFields + QStringLiteral("copies the page's picture to the clipboard") },
+             { QStringLiteral("ListBox_Kurven > Delete Curve"),
+                 noFields + QStringLiteral("removes the chosen curve") },
+         })
+        reasons.push_back({ QStringLiteral("Result Graphs"), item, why });
     const DialogWalk walk = Walk(reasons);
     WalkMenus(sweep, walk, [](const QString& id) {
         return id == QLatin1String("Grafik1") || id == QLatin1String("QuickGraph1");
