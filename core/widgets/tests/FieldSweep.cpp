@@ -371,10 +371,12 @@ Sample MakeSample(const Field& field, const QString& now, int round)
     Sample sample;
     switch (field.kind) {
     case Kind::Number: {
-        const std::optional<double> present = ReadNumber(now);
-        int decimals = field.decimals >= 0 ? field.decimals : std::clamp(Decimals(now), 1, 4);
+        // A kept number text is read as the programs read it, "," as the point.
+        const QString kept = QString(now).replace(QLatin1Char(','), QLatin1Char('.'));
+        const std::optional<double> present = ReadNumber(kept);
+        int decimals = field.decimals >= 0 ? field.decimals : std::clamp(Decimals(kept), 1, 4);
         if (field.whole
-            || (field.decimals < 0 && Decimals(now) == 0 && !now.trimmed().isEmpty()
+            || (field.decimals < 0 && Decimals(kept) == 0 && !now.trimmed().isEmpty()
                 && !now.contains(QLatin1Char('e'), Qt::CaseInsensitive)))
             decimals = 0;
         const double target = SampleTarget(field, present, decimals, round);
@@ -873,7 +875,8 @@ void Sweep::Drive(const Field& field)
 {
     for (const WrittenReason& r : m_skips)
         if (field.window.contains(r.window) && field.name.contains(r.field)
-            && field.widgetKind.contains(r.what)) {
+            && (field.widgetKind + QStringLiteral(", ") + QLatin1String(KindName(field.kind)))
+                   .contains(r.what)) {
             m_windows[field.window].notDriven.push_back({ field.name, field.widgetKind, r.reason });
             return;
         }

@@ -169,7 +169,8 @@ public:
     // A reason written beside the test for fields it does not drive.
     void Excuse(const WrittenReason& reason) { m_excuses.push_back(reason); }
     // A field the walk finds that the sweep leaves alone, with the reason written beside the test (a file's
-    // path, which only the name of a file that is there fills): named as not driven, with its reason.
+    // path, which only the name of a file that is there fills): named as not driven, with its reason. Its
+    // `what` is a part of "widget kind, kind" ("bound edit, text").
     void Skip(const WrittenReason& reason) { m_skips.push_back(reason); }
     // Prints what the sweep drove, what it could not, and every fault; the faults as one list.
     QStringList Report(std::ostream& out) const;

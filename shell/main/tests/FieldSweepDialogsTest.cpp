@@ -11,6 +11,7 @@
 #include "ClimatePages.h"
 #include "Daten_Typ.h"
 #include "FieldSweep.h"
+#include "MaterialBrowsing.h"
 #include "ProjectTree.h"
 #include "ShownProject.h"
 #include "SourceDialogs.h"
@@ -525,36 +526,40 @@ void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
     }
 }
 
-// The first entry of a window's list chosen with a click, as its user chooses an entry before "Change": the
-// largest table or list shown.
-void ChooseFirstEntry(QWidget& root)
+// The name of the material of the user's the databases' case makes.
+const QString kOwnMaterial = QStringLiteral("Sweep's own material");
+
+// The entry of a window's list or grid whose text starts with `start` chosen with a click, as its user
+// chooses an entry of their own before "Change" (the stock entries are locked).
+void ChooseEntry(QWidget& root, const QStringList& starts)
 {
-    QWidget* best = nullptr;
-    const auto rank = [](QWidget* w) {
-        return qobject_cast<QTableView*>(w) && !qobject_cast<QTableWidget*>(w) ? 3
-            : qobject_cast<QListWidget*>(w)                                    ? 2
-            : dynamic_cast<TTabela*>(w)                                        ? 1
-                                                                               : 0;
+    const auto fits = [&](const QString& text) {
+        return std::any_of(
+            starts.begin(), starts.end(), [&](const QString& start) { return text.startsWith(start); });
     };
-    for (QWidget* w : root.findChildren<QWidget*>())
-        if (w->isVisible() && rank(w) > 0 && (best == nullptr || rank(w) > rank(best)))
-            best = w;
-    if (auto* table = dynamic_cast<TTabela*>(best)) {
-        const QRect cell = table->CellRect(1, 0);
-        if (cell.isValid())
-            Click(table, cell.center());
-    } else if (auto* list = qobject_cast<QListWidget*>(best)) {
-        if (list->count() > 0)
-            Click(list->viewport(), list->visualItemRect(list->item(0)).center());
-    } else if (auto* view = qobject_cast<QTableView*>(best)) {
-        int column = 0;
-        while (column < view->model()->columnCount() && view->isColumnHidden(column))
-            ++column;
-        const QModelIndex index = view->model()->index(0, column);
-        if (index.isValid())
-            Click(view->viewport(), view->visualRect(index).center());
+    for (QListWidget* list : root.findChildren<QListWidget*>())
+        if (list->isVisible())
+            for (int i = 0; i < list->count(); ++i)
+                if (fits(list->item(i)->text())) {
+                    list->scrollToItem(list->item(i));
+                    Click(list->viewport(), list->visualItemRect(list->item(i)).center());
+                    QTest::qWait(30);
+                    return;
+                }
+    for (QTableView* view : root.findChildren<QTableView*>()) {
+        if (!view->isVisible() || qobject_cast<QTableWidget*>(view))
+            continue;
+        const QAbstractItemModel* model = view->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column) {
+                if (view->isColumnHidden(column) || !fits(model->index(row, column).data().toString()))
+                    continue;
+                ClickBrowserRow(view, row);
+                QTest::qWait(30);
+                return;
+            }
     }
-    QTest::qWait(30);
+    ADD_FAILURE() << "no entry " << starts.join(QStringLiteral(" or ")).toStdString() << " to choose";
 }
 
 // A source of the list chosen with a click on its row (from 0).
@@ -564,23 +569,42 @@ void ChooseSource(QWidget& root, int row)
     auto* table = root.findChild<TEditTableBase*>(QStringLiteral("etbSources"));
     if (list == nullptr || table == nullptr)
         return;
-    // The rows lie under the titles' row, each of the table's row height.
-    const int h = table->DefaultRowHeight();
-    Click(table, QPoint(table->width() / 2, h * (row + 1) + h / 2));
-    QTest::qWait(30);
-    EXPECT_EQ(list->CurrentSourceIndex(), row) << "the click did not choose source " << row;
+    // The row under the pointer as it goes down the table: a click at each half row until the source is
+    // chosen.
+    const int step = std::max(4, table->DefaultRowHeight() / 2);
+    for (int y = step / 2; y < table->height() && list->CurrentSourceIndex() != row; y += step) {
+        Click(table, QPoint(table->width() / 2, y));
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(list->CurrentSourceIndex(), row) << "no click chose source " << row;
 }
 
 // The states the commands of the dialogs need: an entry chosen before its "Change" or "Edit ...".
 std::vector<Before> CommonBefore()
 {
     std::vector<Before> before;
-    for (const char* window : { "Materials", "Constructions", "Edit catalog" })
-        before.push_back({ QLatin1String(window), QStringLiteral("Change"),
-            QStringLiteral("the first entry chosen"), ChooseFirstEntry });
+    before.push_back({ QStringLiteral("Materials"), QStringLiteral("Change"),
+        QStringLiteral("the user's material chosen"), [](QWidget& root) {
+            // The user's material by its name, made by the case or typed by the sweep since.
+            auto* browser = dynamic_cast<TForm_Datenbank_Help_Materialien*>(&root);
+            for (int r = 0; browser != nullptr && r < browser->State().RowCount(); ++r)
+                if (browser->State()
+                        .Value(r, QStringLiteral("Name"))
+                        .toString()
+                        .startsWith(QStringLiteral("Sweep"))) {
+                    ClickBrowserRow(browser->DBGrid_M(), r);
+                    QTest::qWait(30);
+                    return;
+                }
+            ADD_FAILURE() << "the user's material is not in the list";
+        } });
+    before.push_back({ QStringLiteral("Edit catalog"), QStringLiteral("Change"),
+        QStringLiteral("a catalogue of the user's chosen"), [](QWidget& root) {
+            ChooseEntry(root, { QStringLiteral("User"), QStringLiteral("Sweep") });
+        } });
     const char* kinds[]
         = { "the heat source chosen", "the moisture source chosen", "the air change source chosen" };
-    for (int row = 0; row < 3; ++row)
+    for (int row = 0; row < 2; ++row)
         before.push_back({ QStringLiteral("Sources, Sinks"), QStringLiteral("Edit ..."),
             QLatin1String(kinds[row]), [row](QWidget& root) { ChooseSource(root, row); } });
     return before;
@@ -646,8 +670,9 @@ std::vector<NoDialog> CommonNoDialogs()
                 "makes a new source; its dialog is walked through \"Edit ...\" with a moisture source "
                 "chosen") },
         { {}, QStringLiteral("New Air Change Source ..."),
-            QStringLiteral("makes a new source; its dialog is walked through \"Edit ...\" with an air change "
-                           "source chosen") },
+            QStringLiteral(
+                "makes a new air change source, which OK takes only with its course's file chosen in the "
+                "system's file dialog: not walked") },
         { QStringLiteral("Sources, Sinks"), QStringLiteral("Delete"),
             noFields + QStringLiteral("removes the chosen source") },
         // The functions' points of a material's data, in its table.
@@ -682,6 +707,11 @@ protected:
             [this](qsizetype since) { return m_host.texts.mid(since); });
         for (const fieldsweep::WrittenReason& r : DialogExcuses())
             sweep.Excuse(r);
+        sweep.Skip({ QStringLiteral("Sources, Sinks"), QStringLiteral("tedit_typ"),
+            QStringLiteral("bound edit, text"),
+            QStringLiteral(
+                "the name of the course's file, chosen with the system's file dialog (\"...\"); without "
+                "a file OK refuses with a word") });
         sweep.Skip({ QStringLiteral("Browse..."), QStringLiteral("edtFileName"), {},
             QStringLiteral(
                 "the path of a climate file of the user's: only the name of a file that is there is "
@@ -820,7 +850,7 @@ protected:
         }
     }
 
-    // A source of each kind (heat, moisture, air change) added to the brick layer as a user adds them:
+    // A heat source and a moisture source added to the brick layer as a user adds them:
     // "Sources, Sinks", each "New ... Source ..." with its depth in the layer typed and taken with OK, the
     // list's OK.
     void AddSources()
@@ -829,17 +859,20 @@ protected:
         ASSERT_NE(editor, nullptr);
         DriveModal<TForm_SourceList>([&] { Click(editor->btnSources); },
             [&](TForm_SourceList& list) {
-                for (int kind = 0; kind < 3; ++kind)
+                for (int kind = 0; kind < 2; ++kind)
                     DriveModal<TForm_Source>([&] { Click(list.NewButton(kind)); },
                         [&](TForm_Source& source) {
-                            for (int i = 0; i < 2; ++i) {
-                                tedit_typ* depth = source.DepthEdit(i);
-                                if (depth == nullptr || !depth->isVisible() || !depth->isEnabled())
+                            // Every shown field a new source leaves empty gets a small value: its depth (a
+                            // moisture source's start and end depths apart, the end deeper), its fraction.
+                            int filled = 0;
+                            for (tedit_typ* depth : source.findChildren<tedit_typ*>()) {
+                                if (!depth->isVisible() || !depth->isEnabled() || !depth->text().isEmpty())
                                     continue;
                                 Click(depth);
                                 if (QWidget* focus = FocusOnceSet(depth)) {
                                     QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-                                    QTest::keyClicks(focus, QStringLiteral("0.1"));
+                                    QTest::keyClicks(focus,
+                                        filled++ == 0 ? QStringLiteral("0.02") : QStringLiteral("0.1"));
                                     QTest::keyClick(focus, Qt::Key_Tab);
                                 }
                             }
@@ -851,7 +884,7 @@ protected:
                         break;
                     }
             });
-        ASSERT_EQ(FirstCase().Component().Layers.At(1)->Sources.Count(), 3) << MessagesSaid().toStdString();
+        ASSERT_EQ(FirstCase().Component().Layers.At(1)->Sources.Count(), 2) << MessagesSaid().toStdString();
     }
 
     // Run > Run Calculation clicked as a user does, the run left to its end, and the status window it leaves
@@ -1077,7 +1110,14 @@ TEST_F(FieldSweepDialogsTest, DatabaseWindows)
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     Sweep sweep = NewSweep();
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
-    const DialogWalk walk = Walk({});
+    // A material of the user's, made as a user makes one (New from a stock material, named, assigned to the
+    // user's catalogue): the stock entries are locked, and "Change" opens the editor for the user's own.
+    ASSERT_TRUE(NewMaterialWithEditedSuctionTable(
+        Window(), kOwnMaterial, [](TForm_DB_MaterialBearbeiten&, QTableWidget*) {}));
+    const DialogWalk walk = Walk({ { QStringLiteral("Constructions"), QStringLiteral("Change"),
+        QStringLiteral(
+            "opens the construction editor for a construction of the user's; the database ships none and "
+            "the walk makes none: not walked") } });
     WalkMenus(sweep, walk, [](const QString& id) {
         return id == QLatin1String("Materialien1") || id == QLatin1String("Bauteile1");
     });
@@ -1109,10 +1149,19 @@ TEST_F(FieldSweepDialogsTest, AssemblyLayer)
     Sweep sweep = NewSweep();
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
     ASSERT_NO_FATAL_FAILURE(AddSources());
-    const DialogWalk walk = Walk({});
-    WalkPage(
-        sweep, QStringLiteral("Component: Assembly (Table), the brick layer chosen"),
-        [this]() -> QWidget* { return ShowAssemblyLayer(1) ? Window().Panel_E() : nullptr; }, walk);
+    const auto layer = [this]() -> QWidget* { return ShowAssemblyLayer(1) ? Window().Panel_E() : nullptr; };
+    // The sources first: the sweep of the layer's thickness in its material data moves the limit of their
+    // depths.
+    const QString page = QStringLiteral("Component: Assembly (Table), the brick layer chosen");
+    const QString later = QStringLiteral("walked after the sources, below");
+    std::vector<NoDialog> first;
+    for (const auto& [name, button] : Buttons(*layer()))
+        if (name != QLatin1String("Sources, Sinks"))
+            first.push_back({ QStringLiteral("the brick layer chosen"), name, later });
+    WalkPage(sweep, page + QStringLiteral(" (its sources)"), layer, Walk(first));
+    const DialogWalk walk = Walk({ { QStringLiteral("the brick layer chosen"),
+        QStringLiteral("Sources, Sinks"), QStringLiteral("walked above") } });
+    WalkPage(sweep, page, layer, walk);
     Finish(sweep);
 }
 
