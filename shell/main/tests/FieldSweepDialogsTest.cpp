@@ -1118,6 +1118,10 @@ TEST_F(FieldSweepDialogsTest, DatabaseWindows)
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     Sweep sweep = NewSweep();
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
+    // A material of the user's, made as a user makes one (New from a stock material, named, assigned to the
+    // user's catalogue): the catalogue of the user's then holds an entry, and its "Change" is offered.
+    ASSERT_TRUE(NewMaterialWithEditedSuctionTable(
+        Window(), kOwnMaterial, [](TForm_DB_MaterialBearbeiten&, QTableWidget*) {}));
     const QString notYet = QStringLiteral(": not walked yet");
     const DialogWalk walk
         = Walk({ { QStringLiteral("Constructions"), QStringLiteral("Change"),
