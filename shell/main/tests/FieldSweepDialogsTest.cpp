@@ -571,12 +571,15 @@ void ChooseSource(QWidget& root, int row)
     if (list == nullptr || table == nullptr)
         return;
     // The row under the pointer as it goes down the table: a click at each half row until the source is
-    // chosen.
+    // chosen; the list just shown may take its first clicks before the window manager has made it active, so
+    // the pointer goes down the rows again, up to three times.
+    (void)QTest::qWaitForWindowActive(list);
     const int step = std::max(4, table->DefaultRowHeight() / 2);
-    for (int y = step / 2; y < table->height() && list->CurrentSourceIndex() != row; y += step) {
-        Click(table, QPoint(table->width() / 2, y));
-        QTest::qWait(20);
-    }
+    for (int pass = 0; pass < 3 && list->CurrentSourceIndex() != row; ++pass)
+        for (int y = step / 2; y < table->height() && list->CurrentSourceIndex() != row; y += step) {
+            Click(table, QPoint(table->width() / 2, y));
+            QTest::qWait(40);
+        }
     EXPECT_EQ(list->CurrentSourceIndex(), row) << "no click chose source " << row;
 }
 
