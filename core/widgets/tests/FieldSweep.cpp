@@ -373,10 +373,12 @@ Sample MakeSample(const Field& field, const QString& now, int round)
     Sample sample;
     switch (field.kind) {
     case Kind::Number: {
-        const std::optional<double> present = ReadNumber(now);
-        int decimals = field.decimals >= 0 ? field.decimals : std::clamp(Decimals(now), 1, 4);
+        // A kept number text is read as the programs read it, "," as the point.
+        const QString kept = QString(now).replace(QLatin1Char(','), QLatin1Char('.'));
+        const std::optional<double> present = ReadNumber(kept);
+        int decimals = field.decimals >= 0 ? field.decimals : std::clamp(Decimals(kept), 1, 4);
         if (field.whole
-            || (field.decimals < 0 && Decimals(now) == 0 && !now.trimmed().isEmpty()
+            || (field.decimals < 0 && Decimals(kept) == 0 && !now.trimmed().isEmpty()
                 && !now.contains(QLatin1Char('e'), Qt::CaseInsensitive)))
             decimals = 0;
         const double target = SampleTarget(field, present, decimals, round);
@@ -889,6 +891,13 @@ void Sweep::Print(const Finding& f)
 // Every way of the field, or the ways it was given.
 void Sweep::Drive(const Field& field)
 {
+    for (const WrittenReason& r : m_skips)
+        if (field.window.contains(r.window) && field.name.contains(r.field)
+            && (field.widgetKind + QStringLiteral(", ") + QLatin1String(KindName(field.kind)))
+                   .contains(r.what)) {
+            m_windows[field.window].notDriven.push_back({ field.name, field.widgetKind, r.reason });
+            return;
+        }
     Driven(field.window, field.name,
         field.widgetKind + QStringLiteral(", ") + QLatin1String(KindName(field.kind)));
     int round = 0;
@@ -2040,7 +2049,8 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
         field.widgetKind = QStringLiteral("dialog ") + found[i].shape.widgetKind;
         field.enterTakes = false;
         field.escapeRestores = true;
-        field.mendsAtOk = access.command;
+        // A dialog's date field keeps a text it refuses for its user to mend; the dialog's OK tells.
+        field.mendsAtOk = access.command || found[i].shape.widgetKind == QLatin1String("date field");
         field.shown = nullptr;
         // The first field of each kind every way, the others the main keyboard and one more way in turn.
         if (field.kind == Kind::Number || field.kind == Kind::Text) {

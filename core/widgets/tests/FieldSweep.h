@@ -169,6 +169,10 @@ public:
     void NotGiven(const QString& window, const QString& command, const QString& reason);
     // A reason written beside the test for fields it does not drive.
     void Excuse(const WrittenReason& reason) { m_excuses.push_back(reason); }
+    // A field the walk finds that the sweep leaves alone, with the reason written beside the test (a file's
+    // path, which only the name of a file that is there fills): named as not driven, with its reason. Its
+    // `what` is a part of "widget kind, kind" ("bound edit, text").
+    void Skip(const WrittenReason& reason) { m_skips.push_back(reason); }
     // Prints what the sweep drove, what it could not, and every fault; the faults as one list.
     QStringList Report(std::ostream& out) const;
     const std::vector<Finding>& Findings() const { return m_findings; }
@@ -200,6 +204,7 @@ private:
     std::map<QString, WindowSeen> m_windows;
     std::vector<WrittenReason> m_excuses;
     std::function<void(QWidget*, Field&)> m_shaper;
+    std::vector<WrittenReason> m_skips;
 };
 
 // The faults the sweep finds that are known and being mended in the program, each with its reason: one list
