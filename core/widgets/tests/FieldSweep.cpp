@@ -797,9 +797,11 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
                 field.pressOk();
                 QTest::qWait(40);
             }
-            if (m_count() == toldBefore && m_count() == said && !field.mendsAtOk)
+            if (m_count() == toldBefore && m_count() == said && !field.mendsAtOk) {
                 f.fault
                     = QStringLiteral("\"") + impossible + QStringLiteral("\" was not refused with a word");
+                return;
+            }
             QWidget* again = field.open();
             if (again == nullptr) {
                 f.fault = QStringLiteral("does not take the keyboard's focus after a refusal");
