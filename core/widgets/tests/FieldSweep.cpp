@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -37,6 +38,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QStringList>
 #include <QTabBar>
 #include <QTableWidget>
@@ -763,13 +765,25 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
             }
             take(false);
             break;
-        case Way::DoubleClickTyping:
+        case Way::DoubleClickTyping: {
             QTest::mouseDClick(
                 line, Qt::LeftButton, {}, QPoint(std::max(4, line->width() / 3), line->height() / 2));
             QApplication::processEvents();
-            Type(f.typed, false, told);
+            // A double click selects the word under the pointer, as in every text field, and a sign or a
+            // comma ends a word: in "-21" or "1,25" the typing replaces the digits clicked, and the field
+            // then holds its text with them replaced.
+            const QString sample = f.typed;
+            if (field.kind == Kind::Number && input == line && line->selectedText() != line->text()) {
+                const QString text = line->text();
+                const int from = line->hasSelectedText() ? line->selectionStart() : line->cursorPosition();
+                f.typed = text.left(from) + sample + text.mid(from + line->selectedText().size());
+                f.expected = Named(field, f.typed);
+                f.valid = Inside(field, f.expected) && (field.length < 0 || f.typed.size() <= field.length);
+            }
+            Type(sample, false, told);
             take(false);
             break;
+        }
         case Way::WheelDuringEntry: {
             selectAll();
             const qsizetype half = f.typed.size() / 2;
@@ -798,9 +812,16 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
             const qsizetype toldBefore = m_count();
             take(false);
             QTest::qWait(40);
-            if (m_count() == toldBefore && m_count() == said && !field.mendsAtOk)
+            // A dialog that checks its entries at its OK tells there, and stays open.
+            if (m_count() == said && field.pressOk && !field.mendsAtOk) {
+                field.pressOk();
+                QTest::qWait(40);
+            }
+            if (m_count() == toldBefore && m_count() == said && !field.mendsAtOk) {
                 f.fault
                     = QStringLiteral("\"") + impossible + QStringLiteral("\" was not refused with a word");
+                return;
+            }
             QWidget* again = field.open();
             if (again == nullptr) {
                 f.fault = QStringLiteral("does not take the keyboard's focus after a refusal");
@@ -1430,6 +1451,34 @@ bool PlainField(QWidget* w, Field& field, QString& cannot)
 
 // ---- Options that show or enable fields -------------------------------------------------------------
 
+// The widgets under `root` in the order they were built: the pages of a stack (a tab widget's) in the order
+// of their tabs, whichever was shown last (showing a page raises it to the end of its parent's children). A
+// field or a choice keeps its place among those of a window built anew, whatever pages were shown in either.
+void WidgetsInOrder(QWidget* root, QList<QWidget*>& widgets)
+{
+    QList<QWidget*> children = root->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    if (auto* stack = qobject_cast<QStackedWidget*>(root)) {
+        QList<QWidget*> pages;
+        for (int i = 0; i < stack->count(); ++i)
+            pages << stack->widget(i);
+        for (QWidget* child : children)
+            if (!pages.contains(child))
+                pages << child;
+        children = pages;
+    }
+    for (QWidget* child : children) {
+        widgets << child;
+        WidgetsInOrder(child, widgets);
+    }
+}
+
+QList<QWidget*> WidgetsInOrder(QWidget* root)
+{
+    QList<QWidget*> widgets;
+    WidgetsInOrder(root, widgets);
+    return widgets;
+}
+
 // One choice a user makes in a window: a tab of a tab bar chosen, or a check box or radio button set to a
 // state (by its place among the window's buttons).
 struct OptionStep {
@@ -1535,8 +1584,9 @@ bool Reachable(const QWidget* w)
 QList<QAbstractButton*> OptionButtons(QWidget* root)
 {
     QList<QAbstractButton*> buttons;
-    for (QAbstractButton* b : root->findChildren<QAbstractButton*>())
-        if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || b->isCheckable())
+    for (QWidget* w : WidgetsInOrder(root))
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b
+            && (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b) || b->isCheckable())
             && !InsideHandled(b, root))
             buttons << b;
     return buttons;
@@ -1544,7 +1594,11 @@ QList<QAbstractButton*> OptionButtons(QWidget* root)
 
 QList<QTabBar*> TabBars(QWidget* root)
 {
-    return root->findChildren<QTabBar*>();
+    QList<QTabBar*> bars;
+    for (QWidget* w : WidgetsInOrder(root))
+        if (auto* bar = qobject_cast<QTabBar*>(w))
+            bars << bar;
+    return bars;
 }
 
 // The choice lists (not editable) a user picks an entry of, outside tables and fields.
@@ -1706,7 +1760,7 @@ std::map<QWidget*, OptionPath> PathsToHidden(QWidget* root, const QList<QPointer
 QList<QWidget*> FieldsUnder(QWidget* root)
 {
     QList<QWidget*> fields;
-    for (QWidget* w : root->findChildren<QWidget*>())
+    for (QWidget* w : WidgetsInOrder(root))
         if (IsField(w, root))
             fields << w;
     return fields;
@@ -1893,6 +1947,22 @@ void ClickOk(QDialog& dialog)
     dialog.accept();
 }
 
+// Whether the dialog is the active window: the window manager activates a dialog just shown a moment later,
+// on a busy machine many seconds later; one still not active then is asked for the activation a click on its
+// frame gives, and waited for again. A click into a dialog that is not active gives its field no keyboard.
+bool DialogActive(QDialog* shown)
+{
+    QPointer<QDialog> dialog = shown;
+    if (dialog == nullptr)
+        return false;
+    if (QTest::qWaitForWindowActive(dialog.data(), 10000))
+        return true;
+    if (dialog == nullptr || !dialog->isVisible())
+        return false;
+    dialog->activateWindow();
+    return dialog != nullptr && QTest::qWaitForWindowActive(dialog.data(), 10000);
+}
+
 bool InDialog(const DialogAccess& access, const std::function<void(QDialog&)>& body, bool ok)
 {
     bool acted = false;
@@ -1908,10 +1978,9 @@ bool InDialog(const DialogAccess& access, const std::function<void(QDialog&)>& b
         }
         driver.stop();
         acted = true;
-        // The body waits for the focus where it puts it; a dialog that the window manager has not activated
-        // yet is activated as a click on its frame does.
-        if (!QTest::qWaitForWindowActive(dialog.data()) && dialog)
-            dialog->activateWindow();
+        // The body types into the dialog once it is active (a field that then takes no keyboard is told
+        // by the entry).
+        DialogActive(dialog.data());
         if (!dialog)
             return;
         body(*dialog);
@@ -1951,7 +2020,7 @@ bool InDialog(const DialogAccess& access, const std::function<void(QDialog&)>& b
 QList<QWidget*> DialogFields(QDialog& dialog)
 {
     QList<QWidget*> fields;
-    for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    for (QWidget* w : WidgetsInOrder(&dialog)) {
         if (InsideHandled(w, &dialog))
             continue;
         Field probe;
@@ -1996,7 +2065,30 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
                     f.path = OptionPath {};
                 else if (const auto p = paths.find(w); p != paths.end())
                     f.path = p->second;
+                // A field a choice shows is named as its user sees it then, with its label shown beside it.
+                if (f.path && !f.path->empty()) {
+                    const OptionPath before = ChoicesNow(&dialog);
+                    if (ApplyPath(&dialog, *f.path) && Reachable(w))
+                        f.name = FieldName(w);
+                    Restore(&dialog, before);
+                }
                 found.push_back(f);
+            }
+            // A label the dialog shows at several fields (the "Min" of each scale) is told apart by the title
+            // of the field's group.
+            std::map<QString, int> named;
+            for (const Found& f : found)
+                ++named[f.name];
+            for (qsizetype k = 0; k < fields.size(); ++k) {
+                if (named[found[size_t(k)].name] < 2)
+                    continue;
+                for (QWidget* p = fields[k]->parentWidget(); p != nullptr && p != &dialog;
+                     p = p->parentWidget())
+                    if (auto* group = qobject_cast<QGroupBox*>(p); group && !group->title().isEmpty()) {
+                        found[size_t(k)].name
+                            = group->title() + QStringLiteral(" > ") + found[size_t(k)].name;
+                        break;
+                    }
             }
             for (QWidget* w : dialog.findChildren<QWidget*>()) {
                 if (InsideHandled(w, &dialog))
@@ -2052,6 +2144,10 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
         // A dialog's date field keeps a text it refuses for its user to mend; the dialog's OK tells.
         field.mendsAtOk = access.command || found[i].shape.widgetKind == QLatin1String("date field");
         field.shown = nullptr;
+        field.pressOk = [access] {
+            if (QDialog* dialog = access.shown())
+                access.accept(*dialog);
+        };
         // The first field of each kind every way, the others the main keyboard and one more way in turn.
         if (field.kind == Kind::Number || field.kind == Kind::Text) {
             if (!kindsSeen.insert(field.widgetKind + QLatin1String(KindName(field.kind))).second)
@@ -2063,17 +2159,20 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
             if (dialog == nullptr || !current(shape))
                 return nullptr;
             for (int attempt = 0; attempt < 3; ++attempt) {
-                if (!QTest::qWaitForWindowActive(dialog, 2000))
-                    dialog->activateWindow();
+                if (!DialogActive(dialog))
+                    return nullptr;
                 if (QWidget* focus = shape.open())
                     return focus;
             }
             return nullptr;
         };
         auto taken = std::make_shared<std::optional<QString>>();
-        field.value = [access, current, taken] {
+        field.value = [access, current, taken, name = field.name] {
             if (taken->has_value())
                 return *std::exchange(*taken, std::nullopt);
+            if (access.keptIn)
+                if (const std::optional<QString> written = access.keptIn(name))
+                    return *written;
             QString value;
             InDialog(
                 access,

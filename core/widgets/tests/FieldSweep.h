@@ -88,6 +88,9 @@ struct Field {
     bool mendsAtOk = false; // a command dialog's field: an impossible entry stays for the user to mend
     // For a field of a dialog: runs the entry inside the dialog the user opens, and closes it with OK after.
     std::function<void(const std::function<void()>&)> within;
+    // For a field of a dialog that checks its entries at its OK: a click on OK, which must refuse an
+    // impossible entry with a word and leave the dialog open for its user to mend the entry.
+    std::function<void()> pressOk;
     std::vector<Way> ways; // the ways into it; all of them unless the sweep samples
     // The values the field takes, as it shows them: a number's range (infinite ends where it has none) and
     // whether it takes whole numbers only; a date's first and last day. The sweep's samples lie inside.
@@ -234,6 +237,11 @@ struct DialogAccess {
     // A dialog that gives a command (jump to a time, export a film) rather than keeping values: what its
     // field took is read in the dialog right after the entry, and the dialog is left with Cancel.
     bool command = false;
+    // A dialog whose OK hands its values to what its command writes (a file) and keeps none for its next
+    // opening: the value a field took, read there by the field's name, or nothing where the command wrote
+    // nothing since the last read (the dialog was left without its OK): then the value is the one the dialog
+    // opened again shows. None: every value read in the dialog opened again.
+    std::function<std::optional<QString>(const QString& field)> keptIn;
 };
 
 // Closes a dialog as its user takes what it shows: a click on its button captioned OK, or its button box's
