@@ -665,6 +665,7 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
     f.window = field.window;
     f.name = field.name;
     f.widgetKind = field.widgetKind;
+    f.throughChoices = field.throughChoices;
     f.kind = field.kind;
     f.way = way;
     f.before = field.value();
@@ -1496,6 +1497,21 @@ using OptionPath = std::vector<OptionStep>;
 // A widget's place under `root` by names: the object name (or class) of it and of each parent up to the root,
 // each with its place among the siblings of that name. It stays the same when a choice builds or shows other
 // controls, as places in a list of all the window's widgets do not.
+// The widget children of `parent` in an order that showing them does not change: a stack's pages (a tab
+// widget's too) by their places in the stack, since showing a page raises it to the end of its parent's
+// children; the others as they were made.
+QList<QWidget*> ChildWidgets(const QObject* parent)
+{
+    QList<QWidget*> children;
+    if (const auto* stack = qobject_cast<const QStackedWidget*>(parent))
+        for (int i = 0; i < stack->count(); ++i)
+            children << stack->widget(i);
+    for (QObject* child : parent->children())
+        if (child->isWidgetType() && !children.contains(static_cast<QWidget*>(child)))
+            children << static_cast<QWidget*>(child);
+    return children;
+}
+
 QString WidgetKey(const QWidget* root, const QWidget* w)
 {
     const auto nameOf = [](const QObject* o) {
@@ -1506,10 +1522,10 @@ QString WidgetKey(const QWidget* root, const QWidget* w)
         const QString name = nameOf(p);
         int place = 0;
         if (const QObject* parent = p->parent())
-            for (const QObject* sibling : parent->children()) {
+            for (const QWidget* sibling : ChildWidgets(parent)) {
                 if (sibling == p)
                     break;
-                if (sibling->isWidgetType() && nameOf(sibling) == name)
+                if (nameOf(sibling) == name)
                     ++place;
             }
         parts.prepend(name + QLatin1Char('#') + QString::number(place));
@@ -1526,14 +1542,12 @@ QWidget* WidgetByKey(QWidget* root, const QString& key)
         const QString name = part.left(hash);
         int place = part.mid(hash + 1).toInt();
         QWidget* next = nullptr;
-        for (QObject* child : at->children()) {
-            if (!child->isWidgetType())
-                continue;
+        for (QWidget* child : ChildWidgets(at)) {
             const QString childName = child->objectName().isEmpty()
                 ? QLatin1String(child->metaObject()->className())
                 : child->objectName();
             if (childName == name && place-- == 0) {
-                next = static_cast<QWidget*>(child);
+                next = child;
                 break;
             }
         }
@@ -1830,6 +1844,7 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
             return;
         }
         sweep.Shape(w, field);
+        field.throughChoices = !pathNow.empty();
         field.ways = ways(field.widgetKind + QLatin1String(KindName(field.kind)));
         if (field.kind == Kind::Time || field.kind == Kind::Date)
             field.ways.clear();

@@ -100,6 +100,9 @@ struct Field {
     int decimals = -1; // the decimals the field shows (a spin field's), -1 where the value tells
     int length = -1; // the characters the field holds (-1: as many as typed); a longer text may be refused
     QDate firstDate, lastDate;
+    // Reached through choices of its window, which the sweep sets back after the field (a preset chosen again
+    // may put its own value in the field's record).
+    bool throughChoices = false;
 };
 
 // A text the sweep types, and what it names by the sweep's readers: `expected` empty when it names nothing
@@ -128,6 +131,7 @@ struct Finding {
     QString form; // the sample's form
     bool valid = false; // the sample was one the field must take
     QString known; // the written reason of a known fault the finding matched (then no failure)
+    bool throughChoices = false; // the field's, see Field
 };
 
 // A reason written for what the sweep meets and does not drive, or for a fault known and being mended

@@ -373,6 +373,9 @@ TEST_F(ClimateFileReading, AFileRenamedOverItAtOneOfTheRunsOpeningsStopsTheRun)
             const QString other = m_epw + QStringLiteral(".new");
             QFile::remove(other);
             ASSERT_TRUE(QFile::copy(second, other));
+            // The copy keeps the shared file's modes, read-only where the shared data is: the fixture writes
+            // the file again for the next case, which only root may do to a read-only file.
+            ASSERT_TRUE(QFile::setPermissions(other, QFile::ReadOwner | QFile::WriteOwner));
             ASSERT_EQ(
                 ::rename(QFile::encodeName(other).constData(), QFile::encodeName(m_epw).constData()), 0);
             renamed = true;

@@ -99,7 +99,8 @@ protected:
             const fieldsweep::Finding& f = sweep.Findings()[i - 1];
             if ((f.kind != fieldsweep::Kind::Number && f.kind != fieldsweep::Kind::Text)
                 || !(f.widgetKind == QLatin1String("bound edit")
-                    || f.widgetKind == QLatin1String("table cell")))
+                    || f.widgetKind == QLatin1String("table cell"))
+                || f.throughChoices)
                 continue;
             if (f.after.isEmpty())
                 break;
