@@ -2,7 +2,9 @@
 // The chart editor shared by the programs' charts.
 #include "ChartEditor.h"
 
+#include "MessageHost.h"
 #include "TextTools.h"
+#include "TextTranslation.h"
 
 #include <QChart>
 #include <QCheckBox>
@@ -159,7 +161,15 @@ ChartEditorDialog::ChartEditorDialog(QChart& chart, QWidget* parent)
     layout->addWidget(axesBox);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    // OK takes the dialog only when every range typed reads and is not empty; else the user is told which
+    // text stands in the way and the dialog stays open with that field chosen.
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (const QString refused = RefusedRange(); !refused.isEmpty()) {
+            ShowMessageBox(this, refused, windowTitle(), MessageStyle::Ok | MessageStyle::IconWarning);
+            return;
+        }
+        accept();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     layout->addWidget(buttons);
 }
@@ -170,6 +180,43 @@ void ChartEditorDialog::SetSeriesColour(size_t row, const QColor& colour)
         return;
     m_series[row].colour = colour;
     PaintButton(m_series[row].colourButton, colour);
+}
+
+QString ChartEditorDialog::RefusedRange() const
+{
+    for (const AxisRow& r : m_axes) {
+        if (r.automatic->isChecked() || !r.minimum->isEnabled())
+            continue;
+        const bool times = qobject_cast<QDateTimeAxis*>(r.axis) || IsTimeValueAxis(r.axis);
+        if (!times && !qobject_cast<QValueAxis*>(r.axis))
+            continue;
+        std::optional<double> ends[2];
+        QLineEdit* const fields[2] = { r.minimum, r.maximum };
+        for (int i = 0; i < 2; ++i) {
+            const QString text = fields[i]->text().trimmed();
+            if (times) {
+                const QDateTime at = QLocale::c().toDateTime(text, DateFormat);
+                if (at.isValid())
+                    ends[i] = double(at.toMSecsSinceEpoch());
+            } else {
+                ends[i] = Number(text);
+            }
+            if (!ends[i]) {
+                fields[i]->setFocus();
+                fields[i]->selectAll();
+                return times ? TranslateFormat(
+                           QStringLiteral("\"%s\" is not a date of the form %s."), text, DateFormat)
+                             : TranslateFormat(QStringLiteral("\"%s\" is not a number."), text);
+            }
+        }
+        if (!(*ends[0] < *ends[1])) {
+            r.minimum->setFocus();
+            r.minimum->selectAll();
+            return TranslateFormat(QStringLiteral("The minimum %s is not below the maximum %s."),
+                r.minimum->text().trimmed(), r.maximum->text().trimmed());
+        }
+    }
+    return QString();
 }
 
 void ChartEditorDialog::Apply()

@@ -28,6 +28,9 @@ public:
     // read as numbers (value axes: "." or ","; date axes: "yyyy-MM-dd hh:mm") or that is empty keeps the old
     // range.
     void Apply();
+    // The refusal OK tells for the first axis range typed that does not read or is empty (the minimum not
+    // below the maximum), that field then chosen; empty where every range can be taken.
+    QString RefusedRange() const;
 
     struct SeriesRow {
         QAbstractSeries* series; // not owned
