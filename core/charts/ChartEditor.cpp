@@ -150,6 +150,10 @@ ChartEditorDialog::ChartEditorDialog(QChart& chart, QWidget* parent)
             r.minimum->setEnabled(false);
             r.maximum->setEnabled(false);
         }
+        // The fields named as their columns' headings name them.
+        r.title->setAccessibleName(tr("Title"));
+        r.minimum->setAccessibleName(tr("Minimum"));
+        r.maximum->setAccessibleName(tr("Maximum"));
         connect(r.automatic, &QCheckBox::toggled, r.minimum, &QWidget::setDisabled);
         connect(r.automatic, &QCheckBox::toggled, r.maximum, &QWidget::setDisabled);
         axesGrid->addWidget(r.title, row, 0);

@@ -139,3 +139,63 @@ TEST(ChartEditor, TimeValueAxis)
     EXPECT_EQ(x->min(), double(QDateTime(QDate(2001, 3, 1), QTime(0, 0)).toMSecsSinceEpoch()));
     EXPECT_EQ(x->max(), double(QDateTime(QDate(2001, 6, 1), QTime(12, 0)).toMSecsSinceEpoch()));
 }
+
+// OK refuses a range that does not read or is empty, naming the text, and chooses its field; the automatic
+// ranges and the axes without a range are not asked.
+TEST(ChartEditor, OkTellsARangeThatCannotBeTaken)
+{
+    struct Row {
+        const char* minimum;
+        const char* maximum;
+        const char* told; // empty: taken
+        bool maximumChosen = false;
+    };
+    const Row values[] = {
+        { "1,5", "8", "" },
+        { "-2", "+4e1", "" },
+        { "1.2.3", "8", "\"1.2.3\" is not a number." },
+        { "1", "--47", "\"--47\" is not a number.", true },
+        { "", "8", "\"\" is not a number." },
+        { "9", "3", "The minimum 9 is not below the maximum 3." },
+        { "1,006", "1.006", "The minimum 1,006 is not below the maximum 1.006." },
+    };
+    for (const Row& row : values) {
+        SCOPED_TRACE(std::string(row.minimum) + " .. " + row.maximum);
+        TestChart t;
+        ChartEditorDialog dialog(t.chart);
+        dialog.show();
+        dialog.Axes()[1].minimum->setText(QString::fromUtf8(row.minimum));
+        dialog.Axes()[1].maximum->setText(QString::fromUtf8(row.maximum));
+        EXPECT_EQ(dialog.RefusedRange(), QString::fromUtf8(row.told));
+        if (*row.told != 0) {
+            QLineEdit* chosen = row.maximumChosen ? dialog.Axes()[1].maximum : dialog.Axes()[1].minimum;
+            EXPECT_EQ(chosen->selectedText(), chosen->text());
+        }
+        dialog.Axes()[1].automatic->setChecked(true);
+        EXPECT_EQ(dialog.RefusedRange(), QString());
+    }
+
+    QChart chart;
+    auto* series = new QLineSeries;
+    series->append(double(QDateTime(QDate(2001, 1, 15), QTime(0, 0)).toMSecsSinceEpoch()), 1);
+    series->append(double(QDateTime(QDate(2001, 12, 15), QTime(0, 0)).toMSecsSinceEpoch()), 2);
+    auto* x = new QDateTimeAxis;
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addSeries(series);
+    series->attachAxis(x);
+    const Row dates[] = {
+        { "2001-03-01 00:00", "2001-06-01 12:00", "" },
+        { "2001-13-01 00:00", "2001-06-01 12:00",
+            "\"2001-13-01 00:00\" is not a date of the form yyyy-MM-dd hh:mm." },
+        { "2001-03-01", "2001-06-01 12:00", "\"2001-03-01\" is not a date of the form yyyy-MM-dd hh:mm." },
+        { "2001-06-01 12:00", "2001-03-01 00:00",
+            "The minimum 2001-06-01 12:00 is not below the maximum 2001-03-01 00:00." },
+    };
+    for (const Row& row : dates) {
+        SCOPED_TRACE(std::string(row.minimum) + " .. " + row.maximum);
+        ChartEditorDialog dialog(chart);
+        dialog.Axes()[0].minimum->setText(QString::fromUtf8(row.minimum));
+        dialog.Axes()[0].maximum->setText(QString::fromUtf8(row.maximum));
+        EXPECT_EQ(dialog.RefusedRange(), QString::fromUtf8(row.told));
+    }
+}

@@ -125,12 +125,15 @@ TEST_F(CalvaneFieldSweep, MainWindowAndCalculationOptions)
     Report();
 }
 
-// Not yet run: the chart editor keeps an axis range it cannot read (no number, two points, a minimum not
-// below the maximum) without a word, and its date ranges ("yyyy-MM-dd hh:mm") are texts the sweep does not
-// read as dates yet.
-TEST_F(CalvaneFieldSweep, DISABLED_ChartEditors)
+TEST_F(CalvaneFieldSweep, ChartEditors)
 {
     TFormMainCalvane& window = *shown;
+    // An axis's ends are each limited by the other at OK (a time axis's are date-times, yyyy-MM-dd hh:mm): a
+    // sample of one end inside the field's own range can stand beyond the other end.
+    for (const char* end : { "Minimum", "Maximum" })
+        sweep.Skip({ QStringLiteral("Chart editor"), QLatin1String(end), {},
+            QStringLiteral("an end of an axis's range, which OK checks against the other end: the sweep's "
+                           "samples cannot know that limit; ChartEditorTest types the forms OK refuses") });
     // The chart editors: a double click on a chart, its page chosen with a click on its tab first. The
     // editor shows the chart as it stands, so the entry taken with OK is read back in the editor opened
     // again.
