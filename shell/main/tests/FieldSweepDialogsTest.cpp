@@ -1033,6 +1033,38 @@ std::vector<NoDialog> MenuNoDialogs()
     };
 }
 
+// The commands of the result graphs' lists that open no dialog with fields, with why.
+void AddResultGraphsReasons(std::vector<NoDialog>& reasons)
+{
+    const QString graphs = QStringLiteral("ListBoxBilder");
+    const QString pages = QStringLiteral("ListBoxBlatter");
+    const QString noFields = QStringLiteral("opens no dialog with fields: ");
+    for (const auto& [item, why] : std::vector<std::pair<QString, QString>> {
+             { graphs + QStringLiteral(" > Copy Graph"),
+                 noFields + QStringLiteral("copies the graph for Insert") },
+             { graphs + QStringLiteral(" > Insert Graph"),
+                 QStringLiteral("inserts a copied graph; enabled once one is copied") },
+             { graphs + QStringLiteral(" > New Graph (Course)"),
+                 noFields + QStringLiteral("adds a graph to the page") },
+             { graphs + QStringLiteral(" > New Graph (Profile)"),
+                 noFields + QStringLiteral("adds a graph to the page") },
+             { graphs + QStringLiteral(" > Delete Graph"),
+                 noFields + QStringLiteral("removes the chosen graph") },
+             { pages + QStringLiteral(" > Copy Page"),
+                 noFields + QStringLiteral("copies the page for Insert") },
+             { pages + QStringLiteral(" > Insert Page"),
+                 QStringLiteral("inserts a copied page; enabled once one is copied") },
+             { pages + QStringLiteral(" > New Page"), noFields + QStringLiteral("adds a page") },
+             { pages + QStringLiteral(" > Delete Page"),
+                 noFields + QStringLiteral("removes the chosen page") },
+             { pages + QStringLiteral(" > Paste to Clipboard as EMF"),
+                 noFields + QStringLiteral("copies the page's picture to the clipboard") },
+             { QStringLiteral("ListBox_Kurven > Delete Curve"),
+                 noFields + QStringLiteral("removes the chosen curve") },
+         })
+        reasons.push_back({ QStringLiteral("Result Graphs"), item, why });
+}
+
 // The buttons of the report windows (the input summary, the run's status) that open no dialog with fields.
 std::vector<NoDialog> ReportNoDialogs()
 {
@@ -1079,33 +1111,7 @@ TEST_F(FieldSweepDialogsTest, MenusAndToolBars)
         reasons.push_back(r);
     reasons.push_back({ QStringLiteral("ASCII-Export"), QStringLiteral("Export to file(s)"),
         QStringLiteral("writes the chosen results to files: opens no dialog with fields") });
-    const QString graphs = QStringLiteral("ListBoxBilder");
-    const QString pages = QStringLiteral("ListBoxBlatter");
-    const QString noFields = QStringLiteral("opens no dialog with fields: ");
-    for (const auto& [item, why] : std::vector<std::pair<QString, QString>> {
-             { graphs + QStringLiteral(" > Copy Graph"),
-                 noFields + QStringLiteral("copies the graph for Insert") },
-             { graphs + QStringLiteral(" > Insert Graph"),
-                 QStringLiteral("inserts a copied graph; enabled once one is copied") },
-             { graphs + QStringLiteral(" > New Graph (Course)"),
-                 noFields + QStringLiteral("adds a graph to the page") },
-             { graphs + QStringLiteral(" > New Graph (Profile)"),
-                 noFields + QStringLiteral("adds a graph to the page") },
-             { graphs + QStringLiteral(" > Delete Graph"),
-                 noFields + QStringLiteral("removes the chosen graph") },
-             { pages + QStringLiteral(" > Copy Page"),
-                 noFields + QStringLiteral("copies the page for Insert") },
-             { pages + QStringLiteral(" > Insert Page"),
-                 QStringLiteral("inserts a copied page; enabled once one is copied") },
-             { pages + QStringLiteral(" > New Page"), noFields + QStringLiteral("adds a page") },
-             { pages + QStringLiteral(" > Delete Page"),
-                 noFields + QStringLiteral("removes the chosen page") },
-             { pages + QStringLiteral(" > Paste to Clipboard as EMF"),
-                 noFields + QStringLiteral("copies the page's picture to the clipboard") },
-             { QStringLiteral("ListBox_Kurven > Delete Curve"),
-                 noFields + QStringLiteral("removes the chosen curve") },
-         })
-        reasons.push_back({ QStringLiteral("Result Graphs"), item, why });
+    AddResultGraphsReasons(reasons);
     const DialogWalk walk = Walk(reasons);
     WalkMenus(sweep, walk, [](const QString&) { return true; });
     Finish(sweep);
@@ -1232,33 +1238,7 @@ TEST_F(FieldSweepDialogsTest, ResultWindows)
         QStringLiteral("gives back the graphs as they were saved; enabled once they are changed") });
     reasons.push_back({ QStringLiteral("Result Graphs"), QStringLiteral("Save Parameters"),
         QStringLiteral("opens no dialog with fields: keeps the graphs' settings with the project") });
-    const QString graphs = QStringLiteral("ListBoxBilder");
-    const QString pages = QStringLiteral("ListBoxBlatter");
-    const QString noFields = QStringLiteral("opens no dialog with fields: ");
-    for (const auto& [item, why] : std::vector<std::pair<QString, QString>> {
-             { graphs + QStringLiteral(" > Copy Graph"),
-                 noFields + QStringLiteral("copies the graph for Insert") },
-             { graphs + QStringLiteral(" > Insert Graph"),
-                 QStringLiteral("inserts a copied graph; enabled once one is copied") },
-             { graphs + QStringLiteral(" > New Graph (Course)"),
-                 noFields + QStringLiteral("adds a graph to the page") },
-             { graphs + QStringLiteral(" > New Graph (Profile)"),
-                 noFields + QStringLiteral("adds a graph to the page") },
-             { graphs + QStringLiteral(" > Delete Graph"),
-                 noFields + QStringLiteral("removes the chosen graph") },
-             { pages + QStringLiteral(" > Copy Page"),
-                 noFields + QStringLiteral("copies the page for Insert") },
-             { pages + QStringLiteral(" > Insert Page"),
-                 QStringLiteral("inserts a copied page; enabled once one is copied") },
-             { pages + QStringLiteral(" > New Page"), noFields + QStringLiteral("adds a page") },
-             { pages + QStringLiteral(" > Delete Page"),
-                 noFields + QStringLiteral("removes the chosen page") },
-             { pages + QStringLiteral(" > Paste to Clipboard as EMF"),
-                 noFields + QStringLiteral("copies the page's picture to the clipboard") },
-             { QStringLiteral("ListBox_Kurven > Delete Curve"),
-                 noFields + QStringLiteral("removes the chosen curve") },
-         })
-        reasons.push_back({ QStringLiteral("Result Graphs"), item, why });
+    AddResultGraphsReasons(reasons);
     const DialogWalk walk = Walk(reasons);
     WalkMenus(sweep, walk, [](const QString& id) {
         return id == QLatin1String("Grafik1") || id == QLatin1String("QuickGraph1");
