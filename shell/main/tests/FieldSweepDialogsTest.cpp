@@ -761,36 +761,6 @@ protected:
             ADD_FAILURE() << fault.toStdString();
     }
 
-    // A tree node clicked as a user does; false when the tree holds it no more.
-    bool ClickTreeNode(TreeNodeHandle node)
-    {
-        QTreeWidget* tree = Window().TreeView_Project();
-        QTreeWidgetItem* item = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
-            if (ProjectTree::HandleOf(*it) == node)
-                item = *it;
-        if (item == nullptr)
-            return false;
-        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        tree->scrollToItem(item);
-        QTest::qWait(20);
-        const QRect rect = tree->visualItemRect(item);
-        if (rect.isEmpty())
-            return false;
-        Click(tree->viewport(), rect.center());
-        QTest::qWait(50);
-        return tree->currentItem() == item;
-    }
-
-    QString NodePath(QTreeWidgetItem* item) const
-    {
-        QStringList path;
-        for (QTreeWidgetItem* p = item; p; p = p->parent())
-            path.prepend(p->text(0));
-        return path.join(QStringLiteral(" > "));
-    }
-
     // The commands of a page shown by `show` (which gives the page's root): each button given as a user gives
     // it, on the page shown anew by the same steps, and the dialog it opens walked.
     void WalkPage(

@@ -119,37 +119,6 @@ protected:
         }
     }
 
-    QString NodePath(QTreeWidgetItem* item) const
-    {
-        QStringList path;
-        for (QTreeWidgetItem* p = item; p; p = p->parent())
-            path.prepend(p->text(0));
-        return path.join(QStringLiteral(" > "));
-    }
-
-    // A tree node clicked as ClickNode does; false when the tree no longer holds it (a typed name rebuilt
-    // it).
-    bool ClickTreeNode(TreeNodeHandle node)
-    {
-        QTreeWidget* tree = Window().TreeView_Project();
-        QTreeWidgetItem* item = nullptr;
-        for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
-            if (ProjectTree::HandleOf(*it) == node)
-                item = *it;
-        if (item == nullptr)
-            return false;
-        for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
-            p->setExpanded(true);
-        tree->scrollToItem(item);
-        QTest::qWait(20);
-        const QRect rect = tree->visualItemRect(item);
-        if (rect.isEmpty())
-            return false;
-        Click(tree->viewport(), rect.center());
-        QTest::qWait(50);
-        return tree->currentItem() == item;
-    }
-
     // The page the panel shows now: the one of the node clicked (the panel holds every page built, the others
     // hidden beside it), and on the climate page the form of the side shown (each side's form stands on a tab
     // sheet of its own, and its node shows it).

@@ -286,24 +286,40 @@ public:
 
     // A node of the project tree clicked as the user does (its case part opened first). The test opens the
     // node's parents and scrolls the node into view itself (arrow keys would choose the nodes on the way and
-    // show their pages); only the click is an input event.
-    void ClickNode(TreeNodeHandle node)
+    // show their pages); only the click is an input event. False when the tree holds no such node (a typed
+    // name rebuilds it) or the click did not choose it.
+    bool ClickTreeNode(TreeNodeHandle node)
     {
         QTreeWidget* tree = this->m_window->TreeView_Project();
         QTreeWidgetItem* item = nullptr;
         for (QTreeWidgetItemIterator it(tree); *it && !item; ++it)
             if (ProjectTree::HandleOf(*it) == node)
                 item = *it;
-        ASSERT_NE(item, nullptr) << "no tree item for the node";
+        if (item == nullptr)
+            return false;
         for (QTreeWidgetItem* p = item->parent(); p; p = p->parent())
             p->setExpanded(true);
         tree->scrollToItem(item);
         QTest::qWait(20);
         const QRect rect = tree->visualItemRect(item);
-        ASSERT_FALSE(rect.isEmpty());
+        if (rect.isEmpty())
+            return false;
         Click(tree->viewport(), rect.center());
-        QTest::qWait(30);
-        ASSERT_EQ(tree->currentItem(), item) << item->text(0).toStdString();
+        QTest::qWait(50);
+        return tree->currentItem() == item;
+    }
+    void ClickNode(TreeNodeHandle node)
+    {
+        ASSERT_TRUE(ClickTreeNode(node)) << "the node's click did not choose it";
+    }
+
+    // A tree item named by the texts of the nodes down to it.
+    static QString NodePath(QTreeWidgetItem* item)
+    {
+        QStringList path;
+        for (QTreeWidgetItem* p = item; p; p = p->parent())
+            path.prepend(p->text(0));
+        return path.join(QStringLiteral(" > "));
     }
 
     // The child node `page` (from 0) of a tree node clicked; false, with the failure said, when the node has
