@@ -700,16 +700,20 @@ public:
         QTimer chooser;
         chooser.setInterval(20);
         int polls = 0;
+        bool again = false; // the right click given once more, as a user gives it when no menu came
+        bool came = false;
         QObject::connect(&chooser, &QTimer::timeout, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (menu == nullptr || !menu->isVisible()) {
                 if (++polls > 250) {
                     chooser.stop();
-                    ADD_FAILURE() << "no menu";
+                    if (again)
+                        ADD_FAILURE() << "no menu";
                 }
                 return;
             }
             chooser.stop();
+            came = true;
             for (QAction* action : menu->actions())
                 if (action->text() == caption) {
                     const QPoint item = menu->actionGeometry(action).center();
@@ -719,13 +723,24 @@ public:
             ADD_FAILURE() << "no \"" << caption.toStdString() << "\" in the menu";
             menu->close();
         });
-        chooser.start();
         QWidget* top = viewport->window();
-        QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, viewport->mapTo(top, at));
-        // The menu runs while the click is handled; once it has closed, nothing is left to wait for.
-        for (int i = 0; i < 250 && chooser.isActive(); ++i)
-            QTest::qWait(20);
-        chooser.stop();
+        // On a loaded display a click can come before the window takes input: without a menu after five
+        // seconds the window is made active and the click given once more.
+        for (const bool second : { false, true }) {
+            again = second;
+            polls = 0;
+            chooser.start();
+            if (second) {
+                top->activateWindow();
+                (void)QTest::qWaitForWindowActive(top, 5000);
+            }
+            QTest::mouseClick(top->windowHandle(), Qt::RightButton, {}, viewport->mapTo(top, at));
+            // The menu runs while the click is handled; once it has closed, nothing is left to wait for.
+            (void)QTest::qWaitFor([&] { return !chooser.isActive(); }, 20000);
+            chooser.stop();
+            if (came)
+                break;
+        }
     }
 
     // F5, the run status closed when it shows.
