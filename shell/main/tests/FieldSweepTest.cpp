@@ -94,13 +94,18 @@ protected:
         }
         const size_t before = sweep.Findings().size();
         fieldsweep::WalkWindow(sweep, page, root, true, reshow);
-        // The value the page's last entry into a record left there, looked for in the saved file.
+        // The value the page's last entry into a record left there, looked for in the saved file: of a bound
+        // edit or cell, or of a field that shows its record again when the page is shown anew (the assembly's
+        // thickness edit writes the same record as the table's cell). A bound edit reached through a preset's
+        // choice is passed over: the preset chosen again when the sweep sets the choices back writes its own
+        // value into that record.
         for (size_t i = sweep.Findings().size(); i > before; --i) {
             const fieldsweep::Finding& f = sweep.Findings()[i - 1];
             if ((f.kind != fieldsweep::Kind::Number && f.kind != fieldsweep::Kind::Text)
                 || !(f.widgetKind == QLatin1String("bound edit")
-                    || f.widgetKind == QLatin1String("table cell"))
-                || f.throughChoices)
+                    || f.widgetKind == QLatin1String("table cell")
+                    || f.widgetKind.endsWith(QLatin1String("read back from the window shown anew")))
+                || (f.throughChoices && f.widgetKind == QLatin1String("bound edit")))
                 continue;
             if (f.after.isEmpty())
                 break;
