@@ -711,11 +711,13 @@ protected:
             [this](qsizetype since) { return m_host.texts.mid(since); });
         for (const fieldsweep::WrittenReason& r : DialogExcuses())
             sweep.Excuse(r);
-        sweep.Skip({ QStringLiteral("Sources, Sinks"), QStringLiteral("tedit_typ"),
-            QStringLiteral("bound edit, text"),
-            QStringLiteral(
-                "the name of the course's file, chosen with the system's file dialog (\"...\"); without "
-                "a file OK refuses with a word") });
+        // The file field by its label, or by its class where the label is not shown.
+        for (const char* name : { "File", "tedit_typ" })
+            sweep.Skip({ QStringLiteral("Sources, Sinks"), QLatin1String(name),
+                QStringLiteral("bound edit, text"),
+                QStringLiteral(
+                    "the name of the course's file, chosen with the system's file dialog (\"...\"); without "
+                    "a file OK refuses with a word") });
         for (const char* depth : { "Depth in Layer", "tedit_typ" })
             sweep.Skip({ QStringLiteral("Sources, Sinks"), QLatin1String(depth),
                 QStringLiteral("bound edit, number"),
@@ -723,11 +725,12 @@ protected:
                     "a source's depths and course values are limited at OK by the layer's thickness and "
                     "by each other, not by the field's own range: the sweep's samples cannot know those "
                     "limits (not walked yet)") });
-        sweep.Skip({ QStringLiteral("Browse..."), QStringLiteral("edtFileName"), {},
-            QStringLiteral(
-                "the path of a climate file of the user's: only the name of a file that is there is "
-                "taken (any other is refused with a word, as the sweep saw); the file's choice by the "
-                "map and the lists is the dialog's other way") });
+        for (const char* name : { "Climate File", "edtFileName" })
+            sweep.Skip({ QStringLiteral("Browse..."), QLatin1String(name), {},
+                QStringLiteral(
+                    "the path of a climate file of the user's: only the name of a file that is there is "
+                    "taken (any other is refused with a word, as the sweep saw); the file's choice by the "
+                    "map and the lists is the dialog's other way") });
         return sweep;
     }
 
