@@ -252,6 +252,11 @@ struct DialogAccess {
 // OK.
 void ClickOk(QDialog& dialog);
 
+// Opens the dialog, runs `body` in it once it shows and is active, then leaves it: with OK where `ok` (a
+// dialog that refuses its OK is left with Cancel), else with Cancel. False when it never showed or would not
+// close.
+bool InDialog(const DialogAccess& access, const std::function<void(QDialog&)>& body, bool ok);
+
 // Every one-line field of a dialog, each entry made in a dialog opened for it and taken with OK, its value
 // read back in the dialog opened again. What the walk meets that it does not drive is named.
 void WalkDialog(Sweep& sweep, const DialogAccess& access);

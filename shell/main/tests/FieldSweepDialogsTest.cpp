@@ -274,41 +274,6 @@ struct Reach {
     QStringList ancestry; // the identities of the dialogs opened on the way to it
 };
 
-// Runs `body` in the dialog once it shows, then leaves it with Cancel (as the window manager's close box
-// does). False when it never showed.
-bool Look(const DialogAccess& access, const std::function<void(QDialog&)>& body)
-{
-    bool acted = false;
-    QTimer driver;
-    driver.setInterval(10);
-    int polls = 0;
-    QObject::connect(&driver, &QTimer::timeout, [&] {
-        QPointer<QDialog> dialog = access.shown();
-        if (dialog == nullptr || !dialog->isVisible()) {
-            if (++polls > 500)
-                driver.stop();
-            return;
-        }
-        driver.stop();
-        acted = true;
-        if (!QTest::qWaitForWindowActive(dialog.data()) && dialog)
-            dialog->activateWindow();
-        QTest::qWait(30);
-        if (dialog)
-            body(*dialog);
-        if (dialog && dialog->isVisible())
-            dialog->reject();
-        if (dialog && dialog->isVisible())
-            dialog->hide();
-    });
-    driver.start();
-    access.open();
-    (void)QTest::qWaitFor([&] { return acted || !driver.isActive(); }, 6000);
-    (void)QTest::qWaitFor([&] { return access.shown() == nullptr; }, 3000);
-    driver.stop();
-    return acted;
-}
-
 // A state a command needs in its window, set up as a user sets it up before giving it (a row chosen), under
 // the name of the command it precedes; several make the command reached several times.
 struct Before {
@@ -456,14 +421,17 @@ void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
     QString identity;
     std::vector<Listed> commands;
     std::map<QString, std::pair<std::function<void(QWidget&)>, QString>> ticks;
-    const bool shown = Look(reach.access, [&](QDialog& dialog) {
-        identity = Identity(dialog);
-        commands = Commands(dialog);
-        for (const Listed& c : commands)
-            if (!c.enabled && !ReasonFor(walk, reach.access.name, c.name))
-                if (auto tick = EnablingTick(dialog, c.name); tick.first)
-                    ticks[c.name] = tick;
-    });
+    const bool shown = fieldsweep::InDialog(
+        reach.access,
+        [&](QDialog& dialog) {
+            identity = Identity(dialog);
+            commands = Commands(dialog);
+            for (const Listed& c : commands)
+                if (!c.enabled && !ReasonFor(walk, reach.access.name, c.name))
+                    if (auto tick = EnablingTick(dialog, c.name); tick.first)
+                        ticks[c.name] = tick;
+        },
+        false);
     if (!shown) {
         sweep.Walked(reach.access.name);
         sweep.CannotDrive(
@@ -570,17 +538,26 @@ void ChooseSource(QWidget& root, int row)
     auto* table = root.findChild<TEditTableBase*>(QStringLiteral("etbSources"));
     if (list == nullptr || table == nullptr)
         return;
-    // The row under the pointer as it goes down the table: a click at each half row until the source is
-    // chosen; the list just shown may take its first clicks before the window manager has made it active, so
-    // the pointer goes down the rows again, up to three times.
+    // The click goes to the middle of the row as the table draws it, and the choice is waited for; a list
+    // just shown may take its first click before the window manager has made it active (it comes again).
     (void)QTest::qWaitForWindowActive(list);
-    const int step = std::max(4, table->DefaultRowHeight() / 2);
-    for (int pass = 0; pass < 3 && list->CurrentSourceIndex() != row; ++pass)
-        for (int y = step / 2; y < table->height() && list->CurrentSourceIndex() != row; y += step) {
-            Click(table, QPoint(table->width() / 2, y));
-            QTest::qWait(40);
+    (void)QTest::qWaitFor([&] { return table->RowCount() > row; }, 2000);
+    for (int attempt = 0; attempt < 3 && list->CurrentSourceIndex() != row; ++attempt) {
+        const int visible = row - table->TopRow();
+        const TAuxiliaryData& g = table->Geometry();
+        if (visible < 0 || size_t(visible) >= g.rowPos.size() || table->VisibleDataRows() <= visible)
+            break;
+        const TPos& at = g.rowPos[size_t(visible)];
+        Click(table, QPoint(table->width() / 2, (at.start + at.end) / 2));
+        if (!QTest::qWaitFor([&] { return list->CurrentSourceIndex() == row; }, 1000)) {
+            list->activateWindow();
+            (void)QTest::qWaitForWindowActive(list, 2000);
         }
-    EXPECT_EQ(list->CurrentSourceIndex(), row) << "no click chose source " << row;
+    }
+    EXPECT_EQ(list->CurrentSourceIndex(), row)
+        << "no click chose source " << row << " (" << table->RowCount() << " sources, "
+        << table->VisibleDataRows() << " shown from " << table->TopRow() << ", table " << table->width()
+        << "x" << table->height() << ")";
 }
 
 // The states the commands of the dialogs need: an entry chosen before its "Change" or "Edit ...".
