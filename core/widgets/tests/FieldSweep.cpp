@@ -3,6 +3,7 @@
 
 #include "BoundEdits.h"
 #include "ClickTypedTimeEdit.h"
+#include "ModalDriver.h"
 #include "PointerClicks.h"
 #include "TLS_Typ.h"
 #include "TTabela.h"
@@ -629,16 +630,19 @@ void TurnWheel(QWidget* widget, int steps)
     QApplication::processEvents();
 }
 
-// A modal window that came while the sweep typed (other than the message boxes the host answers) is closed
-// and kept as a finding.
+// A modal window that came while the sweep typed is closed and kept as a finding; the message boxes the host
+// answers (their texts among those `told` gives) are left to it, however long the window manager takes to
+// make them active.
 class ModalWatch {
 public:
-    ModalWatch()
+    explicit ModalWatch(std::function<QStringList()> told)
     {
         m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, told] {
             QPointer<QWidget> modal = QApplication::activeModalWidget();
             if (modal == nullptr || !modal->isVisible() || allowed.contains(modal.data()))
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal.data()); box && told().contains(box->text()))
                 return;
             seen << modal->windowTitle() + QStringLiteral(" (") + modal->metaObject()->className()
                     + QStringLiteral(")");
@@ -688,7 +692,7 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
     const auto told = refusedSince(said);
     std::optional<ModalWatch> watch;
     if (!field.within)
-        watch.emplace();
+        watch.emplace([this, said] { return m_since(said); });
     bool noMenuPaste = false;
     auto entry = [&] {
         QWidget* input = field.open();
@@ -1657,26 +1661,29 @@ bool ApplyStep(QWidget* root, const OptionStep& step)
         auto* c = qobject_cast<QComboBox*>(WidgetByKey(root, step.key));
         if (c == nullptr || !Reachable(c) || step.combo >= c->count())
             return false;
-        if (c->currentIndex() != step.combo)
+        if (c->currentIndex() != step.combo) {
             ChooseEntry(c, step.combo);
-        QTest::qWait(20);
+            QTest::qWait(20);
+        }
         return c->currentIndex() == step.combo;
     }
     if (step.tabBar >= 0) {
         auto* bar = qobject_cast<QTabBar*>(WidgetByKey(root, step.key));
         if (bar == nullptr || !Reachable(bar))
             return false;
-        if (bar->currentIndex() != step.tab)
+        if (bar->currentIndex() != step.tab) {
             ClickAt(bar, bar->tabRect(step.tab).center());
-        QTest::qWait(20);
+            QTest::qWait(20);
+        }
         return bar->currentIndex() == step.tab;
     }
     auto* button = qobject_cast<QAbstractButton*>(WidgetByKey(root, step.key));
     if (button == nullptr || !Reachable(button))
         return false;
-    if (button->isChecked() != step.checked)
+    if (button->isChecked() != step.checked) {
         ClickAt(button, QPoint(8, button->height() / 2));
-    QTest::qWait(20);
+        QTest::qWait(20);
+    }
     return button->isChecked() == step.checked;
 }
 
@@ -1872,7 +1879,7 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
     QList<int> hidden;
     const int count = int(keys.size());
     for (int i = 0; i < count; ++i) {
-        QWidget* w = at(i);
+        QWidget* w = sweep.InPart(i, count) ? at(i) : nullptr;
         if (w == nullptr)
             continue;
         if (Reachable(w))
@@ -1944,8 +1951,6 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
 
 // ---- Dialogs ----------------------------------------------------------------------------------------
 
-// Opens the dialog as the user does and runs `body` in it once it shows; then, if it is still open, closes it
-// with OK (`ok`) or Cancel. False when it never showed.
 // Closes a dialog as its user takes what it shows: a click on its button captioned OK, or its button box's
 // OK.
 void ClickOk(QDialog& dialog)
@@ -1962,22 +1967,8 @@ void ClickOk(QDialog& dialog)
     dialog.accept();
 }
 
-// Whether the dialog is the active window: the window manager activates a dialog just shown a moment later,
-// on a busy machine many seconds later; one still not active then is asked for the activation a click on its
-// frame gives, and waited for again. A click into a dialog that is not active gives its field no keyboard.
-bool DialogActive(QDialog* shown)
-{
-    QPointer<QDialog> dialog = shown;
-    if (dialog == nullptr)
-        return false;
-    if (QTest::qWaitForWindowActive(dialog.data(), 10000))
-        return true;
-    if (dialog == nullptr || !dialog->isVisible())
-        return false;
-    dialog->activateWindow();
-    return dialog != nullptr && QTest::qWaitForWindowActive(dialog.data(), 10000);
-}
-
+// Opens the dialog as the user does and runs `body` in it once it shows; then, if it is still open, closes it
+// with OK (`ok`) or Cancel. False when it never showed.
 bool InDialog(const DialogAccess& access, const std::function<void(QDialog&)>& body, bool ok)
 {
     bool acted = false;
@@ -1995,7 +1986,7 @@ bool InDialog(const DialogAccess& access, const std::function<void(QDialog&)>& b
         acted = true;
         // The body types into the dialog once it is active (a field that then takes no keyboard is told
         // by the entry).
-        DialogActive(dialog.data());
+        WaitForWindowActive(dialog.data());
         if (!dialog)
             return;
         body(*dialog);
@@ -2174,7 +2165,7 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
             if (dialog == nullptr || !current(shape))
                 return nullptr;
             for (int attempt = 0; attempt < 3; ++attempt) {
-                if (!DialogActive(dialog))
+                if (!WaitForWindowActive(dialog))
                     return nullptr;
                 if (QWidget* focus = shape.open())
                     return focus;

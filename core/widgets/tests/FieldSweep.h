@@ -192,6 +192,15 @@ public:
             m_shaper(widget, field);
     }
 
+    // The walk of a window's fields in parts, one a test: the window's fields taken in their order, the
+    // part-th of `parts` runs of about equal length (from 0).
+    void SetPart(int part, int parts)
+    {
+        m_part = part;
+        m_parts = parts;
+    }
+    bool InPart(int index, int count) const { return m_parts <= 1 || index * m_parts / count == m_part; }
+
     static void Print(const Finding& f);
 
 private:
@@ -212,6 +221,8 @@ private:
     std::vector<WrittenReason> m_excuses;
     std::function<void(QWidget*, Field&)> m_shaper;
     std::vector<WrittenReason> m_skips;
+    int m_part = 0;
+    int m_parts = 1;
 };
 
 // The faults the sweep finds that are known and being mended in the program, each with its reason: one list

@@ -34,6 +34,23 @@ inline void ClickYesOrOk(QDialog& dialog)
         dialog.accept();
 }
 
+// Whether a window just shown has become the active one: the window manager activates a new window a moment
+// later, on a busy machine many seconds later; one still not active after a while is asked for the
+// activation a click on its frame gives, and waited for again. A click or key into a window that is not
+// active reaches no field of it.
+inline bool WaitForWindowActive(QWidget* shown)
+{
+    QPointer<QWidget> window = shown;
+    if (window == nullptr)
+        return false;
+    if (QTest::qWaitForWindowActive(window.data(), 10000))
+        return true;
+    if (window == nullptr || !window->isVisible())
+        return false;
+    window->activateWindow();
+    return window != nullptr && QTest::qWaitForWindowActive(window.data(), 20000);
+}
+
 // Calls `open`, which runs a modal loop, and from inside that loop runs `act` on the shown modal dialog of
 // type Form. A dialog still open after `act` (a failed check returned early, or `act` closed nothing) is
 // rejected, and any other modal window met while waiting is closed, so a fault ends the loop with a failure

@@ -42,7 +42,7 @@ public:
         m_widgets.answerHook = [this, request](QDialog& dialog) {
             // The box is answered once it holds the activation; on a loaded display the window manager can
             // take its time over a new box.
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog, 30000))
+            EXPECT_TRUE(WaitForWindowActive(&dialog))
                 << "the box never took the focus: " << request.text.toStdString();
             for (const QChar ch : std::exchange(pendingKeys, QString()))
                 QTest::keyClick(&dialog, ch.toLatin1());

@@ -210,6 +210,21 @@ protected:
             ADD_FAILURE() << fault.toStdString();
     }
 
+    // The climate pages of one of the case's two sides, every kind of climate and indoor model reached by its
+    // button. The page shows anew (its climate file read again, its chart drawn) for every field, so a side's
+    // fields are walked in three parts, a test each.
+    void SweepClimateSide(bool indoor, int part)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
+        fieldsweep::Sweep sweep = NewSweep();
+        sweep.SetPart(part, 3);
+        if (indoor)
+            SweepNodes(sweep, QStringLiteral("Climate"), QStringLiteral("Indoor"));
+        else
+            SweepNodes(sweep, QStringLiteral("Climate"), QString(), QStringLiteral("Indoor"));
+        Finish(sweep);
+    }
+
     QStringList m_savedSamples;
 };
 
@@ -243,21 +258,30 @@ TEST_F(FieldSweepTest, ControlPages)
     Finish(sweep);
 }
 
-// The climate pages of the case's two sides, every kind of climate and indoor model reached by its button.
-TEST_F(FieldSweepTest, OutdoorClimatePage)
+// The climate pages, each side in three parts.
+TEST_F(FieldSweepTest, OutdoorClimatePagePart1)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
-    fieldsweep::Sweep sweep = NewSweep();
-    SweepNodes(sweep, QStringLiteral("Climate"), QString(), QStringLiteral("Indoor"));
-    Finish(sweep);
+    SweepClimateSide(false, 0);
 }
-
-TEST_F(FieldSweepTest, IndoorClimatePage)
+TEST_F(FieldSweepTest, OutdoorClimatePagePart2)
 {
-    ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
-    fieldsweep::Sweep sweep = NewSweep();
-    SweepNodes(sweep, QStringLiteral("Climate"), QStringLiteral("Indoor"));
-    Finish(sweep);
+    SweepClimateSide(false, 1);
+}
+TEST_F(FieldSweepTest, OutdoorClimatePagePart3)
+{
+    SweepClimateSide(false, 2);
+}
+TEST_F(FieldSweepTest, IndoorClimatePagePart1)
+{
+    SweepClimateSide(true, 0);
+}
+TEST_F(FieldSweepTest, IndoorClimatePagePart2)
+{
+    SweepClimateSide(true, 1);
+}
+TEST_F(FieldSweepTest, IndoorClimatePagePart3)
+{
+    SweepClimateSide(true, 2);
 }
 
 // The sine curves with parameters of the user's own (the last choice of their list), whose table cells take
