@@ -488,6 +488,32 @@ bool SameValue(Kind kind, const QString& kept, const QString& named)
     return kept.trimmed() == named.trimmed();
 }
 
+// The significant digits of a number text and the value of its last one ("0.0250" has three, of 0.0001;
+// "1.2E3" two, of 100).
+std::pair<int, double> ShownDigits(const QString& text)
+{
+    const QString t = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
+    const qsizetype e = t.indexOf(QRegularExpression(QStringLiteral("[eE]")));
+    const QString mantissa = e < 0 ? t : t.left(e);
+    const int exponent = e < 0 ? 0 : t.mid(e + 1).toInt();
+    int digits = 0;
+    for (const QChar c : mantissa)
+        if (c.isDigit() && (digits > 0 || c != QLatin1Char('0')))
+            ++digits;
+    return { digits, std::pow(10.0, exponent - Decimals(mantissa)) };
+}
+
+// Whether a field that shows its values to a fixed number of significant digits (a material's values, four)
+// shows the number named with one digit more: the same number at the digits shown, rounded.
+bool SameAtShownDigits(const QString& kept, const QString& named)
+{
+    const std::optional<double> a = ReadNumber(QString(kept).replace(QLatin1Char(','), QLatin1Char('.')));
+    const std::optional<double> b = ReadNumber(QString(named).replace(QLatin1Char(','), QLatin1Char('.')));
+    const auto [keptDigits, unit] = ShownDigits(kept);
+    return a && b && keptDigits > 0 && keptDigits + 1 == ShownDigits(named).first
+        && std::fabs(*a - *b) <= 0.5 * unit * (1 + 1e-9);
+}
+
 // Whether the window is one to walk: every one, or those whose names hold the text VELM_SWEEP_ONLY names
 // (for a developer looking at one window).
 bool Chosen(const QString& window)
@@ -891,7 +917,11 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
                 ? QStringLiteral("a value outside the field's range, not refused with a word")
                 : QStringLiteral("told something, yet kept neither the old nor the typed value");
     } else if (!SameValue(field.kind, f.after, f.expected)) {
-        if (refused && f.valid)
+        // The middle button's digit past those the field shows: taken, and shown rounded to them.
+        if (way == Way::MiddlePaste && field.kind == Kind::Number && f.said.isEmpty()
+            && SameAtShownDigits(f.after, f.expected))
+            f.note = QStringLiteral("shown to the digits the field shows");
+        else if (refused && f.valid)
             f.fault
                 = QStringLiteral("a valid text (%1 form, inside the field's range) was refused").arg(f.form);
         else if (!refused)

@@ -32,6 +32,13 @@ using namespace testresults;
 
 namespace {
 
+// A rectangle as "x,y wxh", for a failure's message.
+std::string Described(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x"
+        + std::to_string(r.height());
+}
+
 const QDateTime ImportMoment(QDate(2024, 5, 17), QTime(12, 0));
 
 class MeasuredWindowsTest : public ::testing::Test {
@@ -277,7 +284,10 @@ TEST_F(MeasuredWindowsTest, TheClosingMessageStandsWholeOnTheScreen)
                 EXPECT_TRUE(QTest::qWaitFor(
                     [&] { return window.screen()->availableGeometry().contains(window.frameGeometry()); },
                     10000))
-                    << "the window's frame reaches off the screen";
+                    << "the window's frame reaches off the screen: frame "
+                    << Described(window.frameGeometry()) << ", screen "
+                    << Described(window.screen()->availableGeometry()) << ", window "
+                    << Described(window.geometry());
                 for (const TextFitFault& fault : CheckTextFit(&window))
                     ADD_FAILURE() << fault.ToString().toStdString();
                 EXPECT_FALSE(

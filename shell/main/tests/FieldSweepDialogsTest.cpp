@@ -8,6 +8,7 @@
 // environment names: the test is registered once per locale.
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "CellTyping.h"
+#include "Choosing.h"
 #include "ClimatePages.h"
 #include "Daten_Typ.h"
 #include "FieldSweep.h"
@@ -18,6 +19,7 @@
 #include "TEditTableBase.h"
 #include "TFormClimate.h"
 #include "TForm_Bauteile.h"
+#include "TForm_Datenbank_Help_Bauteile.h"
 #include "TSchicht.h"
 #include "TTabela.h"
 
@@ -497,6 +499,7 @@ void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
 
 // The name of the material of the user's the databases' case makes.
 const QString kOwnMaterial = QStringLiteral("Sweep's own material");
+const QString kOwnConstruction = QStringLiteral("Sweep's own construction");
 
 // The entry of a window's list or grid whose text starts with `start` chosen with a click, as its user
 // chooses an entry of their own before "Change" (the stock entries are locked).
@@ -560,24 +563,44 @@ void ChooseSource(QWidget& root, int row)
         << "x" << table->height() << ")";
 }
 
+// The entry of the user's own in a database browser (named "Sweep..." by the case or by the sweep since)
+// chosen with a click, looked for as its user looks: the list shows one data source at a time, so each is
+// chosen from its list in turn until the entry shows.
+template <class Browser> void ChooseOwnRow(Browser& browser, QComboBox* sources, QTableView* grid)
+{
+    const auto rowOfOwn = [&browser] {
+        for (int r = 0; r < browser.State().RowCount(); ++r)
+            if (browser.State()
+                    .Value(r, QStringLiteral("Name"))
+                    .toString()
+                    .startsWith(QStringLiteral("Sweep")))
+                return r;
+        return -1;
+    };
+    for (int source = 0; rowOfOwn() < 0 && source < sources->count(); ++source)
+        if (sources->currentIndex() != source)
+            ChooseInCombo(sources, sources->itemText(source));
+    const int row = rowOfOwn();
+    ASSERT_GE(row, 0) << "the user's entry is in the list of no data source";
+    ClickBrowserRow(grid, row);
+    QTest::qWait(30);
+}
+
 // The states the commands of the dialogs need: an entry chosen before its "Change" or "Edit ...".
 std::vector<Before> CommonBefore()
 {
     std::vector<Before> before;
     before.push_back({ QStringLiteral("Materials"), QStringLiteral("Change"),
         QStringLiteral("the user's material chosen"), [](QWidget& root) {
-            // The user's material by its name, made by the case or typed by the sweep since.
             auto* browser = dynamic_cast<TForm_Datenbank_Help_Materialien*>(&root);
-            for (int r = 0; browser != nullptr && r < browser->State().RowCount(); ++r)
-                if (browser->State()
-                        .Value(r, QStringLiteral("Name"))
-                        .toString()
-                        .startsWith(QStringLiteral("Sweep"))) {
-                    ClickBrowserRow(browser->DBGrid_M(), r);
-                    QTest::qWait(30);
-                    return;
-                }
-            ADD_FAILURE() << "the user's material is not in the list";
+            ASSERT_NE(browser, nullptr);
+            ChooseOwnRow(*browser, browser->ComboBox_QuelleM(), browser->DBGrid_M());
+        } });
+    before.push_back({ QStringLiteral("Constructions"), QStringLiteral("Change"),
+        QStringLiteral("the user's construction chosen"), [](QWidget& root) {
+            auto* browser = dynamic_cast<TForm_Datenbank_Help_Bauteile*>(&root);
+            ASSERT_NE(browser, nullptr);
+            ChooseOwnRow(*browser, browser->ComboBox_QuelleK(), browser->DBGrid_K());
         } });
     before.push_back({ QStringLiteral("Edit catalog"), QStringLiteral("Change"),
         QStringLiteral("a catalogue of the user's chosen"), [](QWidget& root) {
@@ -668,6 +691,9 @@ std::vector<NoDialog> CommonNoDialogs()
         // The database windows and their catalogues.
         { editor, QStringLiteral("New"), noFields + QStringLiteral("adds a row to the table") },
         { editor, QStringLiteral("Delete"), noFields + QStringLiteral("removes the table's chosen row") },
+        { editor, QStringLiteral("Insert"),
+            noFields + QStringLiteral("inserts a row into the table; enabled with one of its rows chosen") },
+        { editor, QStringLiteral("Copy"), noFields + QStringLiteral("copies the table's chosen row") },
     };
     for (const char* window : { "Materials", "Constructions", "Edit catalog" }) {
         reasons.push_back({ QLatin1String(window), QStringLiteral("New"),
@@ -1081,22 +1107,9 @@ TEST_F(FieldSweepDialogsTest, DatabaseWindows)
     // user's catalogue): the catalogue of the user's then holds an entry, and its "Change" is offered.
     ASSERT_TRUE(NewMaterialWithEditedSuctionTable(
         Window(), kOwnMaterial, [](TForm_DB_MaterialBearbeiten&, QTableWidget*) {}));
-    const QString notYet = QStringLiteral(": not walked yet");
-    const DialogWalk walk
-        = Walk({ { QStringLiteral("Constructions"), QStringLiteral("Change"),
-                     QStringLiteral("opens the construction editor for a construction of the "
-                                    "user's; the database ships none and the walk makes none")
-                         + notYet },
-            { QStringLiteral("Materials"), QStringLiteral("Change"),
-                QStringLiteral(
-                    "opens the material editor for a material of the user's; the one the case makes is not "
-                    "found in the browser's list by the walk")
-                    + notYet },
-            { QStringLiteral("Constructions > Edit catalog"), QStringLiteral("Change"),
-                QStringLiteral(
-                    "renames a catalogue of the user's; the constructions' catalogues hold none the walk "
-                    "finds")
-                    + notYet } });
+    // A construction of the user's too, made from a stock one.
+    ASSERT_TRUE(NewConstructionFromStock(Window(), kOwnConstruction, [](TForm_DB_BTBearbeiten&) {}));
+    const DialogWalk walk = Walk({});
     WalkMenus(sweep, walk, [](const QString& id) {
         return id == QLatin1String("Materialien1") || id == QLatin1String("Bauteile1");
     });

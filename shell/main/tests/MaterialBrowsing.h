@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Materials as the window tests find them in the database browser and show their tables in the editor.
+// Materials and constructions as the window tests find them in the database browsers, show their tables in
+// the editors and make their own.
 #pragma once
 
 #include "../../../core/widgets/tests/MenuClicks.h"
@@ -8,12 +9,18 @@
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
 #include "ShownProject.h"
+#include "SqlHelpers.h"
 #include "TDB_Material.h"
+#include "TForm_DB_BTBearbeiten.h"
 #include "TForm_DB_MaterialBearbeiten.h"
+#include "TForm_Datenbank_Help_Bauteile.h"
 #include "TForm_Datenbank_Help_Materialien.h"
 #include "TForm_Hauptfenster.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QPointer>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTest>
 #include <functional>
@@ -86,5 +93,60 @@ inline bool NewMaterialWithEditedSuctionTable(TForm_Hauptfenster& window, const 
             Click(browser.Button_Close());
         });
     EXPECT_TRUE(edited) << "the material editor was not worked through";
+    return edited;
+}
+
+// Through the main window's menu into the construction browser: a new construction of the user's made with
+// New from the first stock construction of at least two layers, named `name`, shown for `edit`, then assigned
+// to the user's own catalogue and saved with OK. False (with a failure) where a step did not come.
+inline bool NewConstructionFromStock(
+    TForm_Hauptfenster& window, const QString& name, const std::function<void(TForm_DB_BTBearbeiten&)>& edit)
+{
+    ClickMenuItem(window, window.CommandAction(QStringLiteral("Bauteile1")));
+    TForm_Datenbank_Help_Bauteile* browser = nullptr;
+    for (int i = 0; i < 200 && browser == nullptr; ++i) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<TForm_Datenbank_Help_Bauteile*>(w);
+                b && b->isVisible() && !b->IsAssignment())
+                browser = b;
+        QTest::qWait(10);
+    }
+    EXPECT_NE(browser, nullptr) << "no construction browser";
+    if (browser == nullptr || !QTest::qWaitForWindowExposed(browser))
+        return false;
+    int row = -1;
+    for (int r = 0; r < browser->State().RowCount() && row < 0; ++r) {
+        QSqlQuery layers
+            = RunSql(QStringLiteral("SELECT COUNT(*) FROM Construction_Material WHERE Construction_Nr = ?"),
+                { browser->State().Value(r, QStringLiteral("Construction_Nr")) }, QStringLiteral("test"));
+        if (layers.next() && layers.value(0).toInt() >= 2)
+            row = r;
+    }
+    EXPECT_GE(row, 0) << "no stock construction of two layers";
+    QWidget* newButton = row >= 0 ? ClickRowForNew(*browser, browser->DBGrid_K(), row) : nullptr;
+    bool edited = false;
+    if (newButton != nullptr)
+        DriveModal<TForm_DB_BTBearbeiten>([&] { Click(newButton); },
+            [&](TForm_DB_BTBearbeiten& editor) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+                Click(editor.Edit_Name());
+                QTest::keyClick(editor.Edit_Name(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(editor.Edit_Name(), name);
+                edit(editor);
+                if (::testing::Test::HasFatalFailure())
+                    return;
+                AssignOwnCatalogue(editor.PageControl(), TForm_DB_BTBearbeiten::pgCatalogues,
+                    editor.ListBox_AllCatalogs(), editor.ListBox_Catalogs());
+                Click(editor.Button_OK());
+                edited = true;
+            });
+    // The browser is no modal dialog: it disables the main window while it stands and frees itself when
+    // closed, and the main window takes clicks again once it is enabled and active.
+    QPointer<TForm_Datenbank_Help_Bauteile> closing = browser;
+    Click(browser->Button_Close());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return closing == nullptr || !closing->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.isEnabled(); }, 5000));
+    EXPECT_TRUE(WaitForWindowActive(&window));
+    EXPECT_TRUE(edited) << "the construction editor was not worked through";
     return edited;
 }

@@ -371,70 +371,35 @@ void RefusedSineDayLeft(RetypedCellsTest& t)
 void ConstructionLayerRetypedAfterReplace(RetypedCellsTest& t)
 {
     const QString name = QStringLiteral("Wall with a replaced layer");
-    ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("Bauteile1")));
-    TForm_Datenbank_Help_Bauteile* browser = nullptr;
-    for (int i = 0; i < 200 && browser == nullptr; ++i) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<TForm_Datenbank_Help_Bauteile*>(w);
-                b && b->isVisible() && !b->IsAssignment())
-                browser = b;
-        QTest::qWait(10);
-    }
-    ASSERT_NE(browser, nullptr) << "no construction browser";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
-    QTableView* grid = browser->DBGrid_K();
-    int row = -1;
-    for (int r = 0; r < browser->State().RowCount() && row < 0; ++r) {
-        QSqlQuery layers
-            = RunSql(QStringLiteral("SELECT COUNT(*) FROM Construction_Material WHERE Construction_Nr = ?"),
-                { browser->State().Value(r, QStringLiteral("Construction_Nr")) }, QStringLiteral("test"));
-        if (layers.next() && layers.value(0).toInt() >= 2)
-            row = r;
-    }
-    ASSERT_GE(row, 0) << "no stock construction of two layers";
-    QWidget* newButton = ClickRowForNew(*browser, grid, row);
-    ASSERT_NE(newButton, nullptr);
-    bool edited = false;
-    DriveModal<TForm_DB_BTBearbeiten>([&] { Click(newButton); },
-        [&](TForm_DB_BTBearbeiten& editor) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-            Click(editor.Edit_Name());
-            QTest::keyClick(editor.Edit_Name(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor.Edit_Name(), name);
-            TTabela* table = editor.Tabela_Aufbau();
-            // The second layer's material cell: the row becomes current.
-            ClickTableCell(table, 2, 1);
-            ASSERT_EQ(editor.CurrentLayerRow(), 1);
-            auto* replace = qobject_cast<QRadioButton*>(editor.InsertModeGroup()->button(2));
-            ClickRadio(replace);
-            ASSERT_TRUE(replace->isChecked());
-            DriveModal<TForm_Datenbank_Help_Materialien>([&] { Click(editor.Button_MaterialDatabase()); },
-                [&](TForm_Datenbank_Help_Materialien& materials) {
-                    ASSERT_TRUE(QTest::qWaitForWindowExposed(&materials));
-                    QTableView* list = materials.DBGrid_M();
-                    int column = 0;
-                    while (list->isColumnHidden(column))
-                        ++column;
-                    const QModelIndex index = list->model()->index(0, column);
-                    Click(list->viewport(), list->visualRect(index).center());
-                    EXPECT_TRUE(QTest::qWaitFor(
-                        [&] {
-                            return materials.State().LoadsCompleted() > 0 && !materials.State().LoadPending();
-                        },
-                        5000));
-                    ASSERT_TRUE(materials.Button_Assign()->isEnabled());
-                    Click(materials.Button_Assign());
-                });
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
-            TypeTwice(table, 2, 2, QStringLiteral("0.2"), QStringLiteral("0.08"));
-            SaveScreenshot(editor, QStringLiteral("retyped_construction_layer"));
-            AssignOwnCatalogue(editor.PageControl(), TForm_DB_BTBearbeiten::pgCatalogues,
-                editor.ListBox_AllCatalogs(), editor.ListBox_Catalogs());
-            Click(editor.Button_OK());
-            edited = true;
-        });
-    Click(browser->Button_Close());
-    ASSERT_TRUE(edited);
+    ASSERT_TRUE(NewConstructionFromStock(t.Window(), name, [&](TForm_DB_BTBearbeiten& editor) {
+        TTabela* table = editor.Tabela_Aufbau();
+        // The second layer's material cell: the row becomes current.
+        ClickTableCell(table, 2, 1);
+        ASSERT_EQ(editor.CurrentLayerRow(), 1);
+        auto* replace = qobject_cast<QRadioButton*>(editor.InsertModeGroup()->button(2));
+        ClickRadio(replace);
+        ASSERT_TRUE(replace->isChecked());
+        DriveModal<TForm_Datenbank_Help_Materialien>([&] { Click(editor.Button_MaterialDatabase()); },
+            [&](TForm_Datenbank_Help_Materialien& materials) {
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&materials));
+                QTableView* list = materials.DBGrid_M();
+                int column = 0;
+                while (list->isColumnHidden(column))
+                    ++column;
+                const QModelIndex index = list->model()->index(0, column);
+                Click(list->viewport(), list->visualRect(index).center());
+                EXPECT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        return materials.State().LoadsCompleted() > 0 && !materials.State().LoadPending();
+                    },
+                    5000));
+                ASSERT_TRUE(materials.Button_Assign()->isEnabled());
+                Click(materials.Button_Assign());
+            });
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+        TypeTwice(table, 2, 2, QStringLiteral("0.2"), QStringLiteral("0.08"));
+        SaveScreenshot(editor, QStringLiteral("retyped_construction_layer"));
+    }));
     QSqlQuery q
         = RunSql(QStringLiteral(
                      "SELECT Construction_Nr FROM Construction_Language WHERE Name = ? AND Language_Nr = 1"),
