@@ -96,11 +96,9 @@ inline bool NewMaterialWithEditedSuctionTable(TForm_Hauptfenster& window, const 
     return edited;
 }
 
-// Through the main window's menu into the construction browser: a new construction of the user's made with
-// New from the first stock construction of at least two layers, named `name`, shown for `edit`, then assigned
-// to the user's own catalogue and saved with OK. False (with a failure) where a step did not come.
-inline bool NewConstructionFromStock(
-    TForm_Hauptfenster& window, const QString& name, const std::function<void(TForm_DB_BTBearbeiten&)>& edit)
+// The construction browser opened through the main window's menu, once shown (it is no modal dialog: the
+// menu's command returns while it stands); nullptr, with a failure, when none shows.
+inline TForm_Datenbank_Help_Bauteile* OpenConstructionBrowser(TForm_Hauptfenster& window)
 {
     ClickMenuItem(window, window.CommandAction(QStringLiteral("Bauteile1")));
     TForm_Datenbank_Help_Bauteile* browser = nullptr;
@@ -112,17 +110,35 @@ inline bool NewConstructionFromStock(
         QTest::qWait(10);
     }
     EXPECT_NE(browser, nullptr) << "no construction browser";
-    if (browser == nullptr || !QTest::qWaitForWindowExposed(browser))
+    return browser != nullptr && QTest::qWaitForWindowExposed(browser) ? browser : nullptr;
+}
+
+// Through the main window's menu into the construction browser: a new construction of the user's made with
+// New from the first stock construction of at least `leastLayers` layers (their materials' numbers, top
+// down, into `stockLayers` where given), named `name`, shown for `edit`, then assigned to the user's own
+// catalogue and saved with OK. False (with a failure) where a step did not come.
+inline bool NewConstructionFromStock(TForm_Hauptfenster& window, const QString& name,
+    const std::function<void(TForm_DB_BTBearbeiten&)>& edit, int leastLayers = 2,
+    QStringList* stockLayers = nullptr)
+{
+    TForm_Datenbank_Help_Bauteile* browser = OpenConstructionBrowser(window);
+    if (browser == nullptr)
         return false;
     int row = -1;
     for (int r = 0; r < browser->State().RowCount() && row < 0; ++r) {
-        QSqlQuery layers
-            = RunSql(QStringLiteral("SELECT COUNT(*) FROM Construction_Material WHERE Construction_Nr = ?"),
-                { browser->State().Value(r, QStringLiteral("Construction_Nr")) }, QStringLiteral("test"));
-        if (layers.next() && layers.value(0).toInt() >= 2)
+        QSqlQuery layers = RunSql(QStringLiteral("SELECT Material_Nr FROM Construction_Material WHERE "
+                                                 "Construction_Nr = ? ORDER BY Position_"),
+            { browser->State().Value(r, QStringLiteral("Construction_Nr")) }, QStringLiteral("test"));
+        QStringList numbers;
+        while (layers.next())
+            numbers << layers.value(0).toString();
+        if (numbers.size() >= leastLayers) {
             row = r;
+            if (stockLayers != nullptr)
+                *stockLayers = numbers;
+        }
     }
-    EXPECT_GE(row, 0) << "no stock construction of two layers";
+    EXPECT_GE(row, 0) << "no stock construction of " << leastLayers << " layers";
     QWidget* newButton = row >= 0 ? ClickRowForNew(*browser, browser->DBGrid_K(), row) : nullptr;
     bool edited = false;
     if (newButton != nullptr)

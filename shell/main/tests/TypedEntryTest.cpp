@@ -9,6 +9,7 @@
 #include "../../../core/widgets/tests/MenuClicks.h"
 #include "../../../core/widgets/tests/ModalDriver.h"
 #include "Daten_Typ.h"
+#include "MaterialBrowsing.h"
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -334,43 +335,11 @@ void PeriodCell(TypedEntryTest& t)
 void ConstructionLayerDeleted(TypedEntryTest& t)
 {
     const QString name = QStringLiteral("Wall without its second layer");
-    ClickMenuItem(t.Window(), t.Window().CommandAction(QStringLiteral("Bauteile1")));
-    TForm_Datenbank_Help_Bauteile* browser = nullptr;
-    for (int i = 0; i < 200 && browser == nullptr; ++i) {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* b = qobject_cast<TForm_Datenbank_Help_Bauteile*>(w);
-                b && b->isVisible() && !b->IsAssignment())
-                browser = b;
-        QTest::qWait(10);
-    }
-    ASSERT_NE(browser, nullptr) << "no construction browser";
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(browser));
     // A stock construction of three layers or more.
-    QTableView* grid = browser->DBGrid_K();
-    int row = -1;
     QStringList original;
-    for (int r = 0; r < browser->State().RowCount() && row < 0; ++r) {
-        QSqlQuery layers = RunSql(QStringLiteral("SELECT Material_Nr FROM Construction_Material WHERE "
-                                                 "Construction_Nr = ? ORDER BY Position_"),
-            { browser->State().Value(r, QStringLiteral("Construction_Nr")) }, QStringLiteral("test"));
-        QStringList numbers;
-        while (layers.next())
-            numbers << layers.value(0).toString();
-        if (numbers.size() >= 3) {
-            row = r;
-            original = numbers;
-        }
-    }
-    ASSERT_GE(row, 0) << "no stock construction of three layers";
-    QWidget* newButton = ClickRowForNew(*browser, grid, row);
-    ASSERT_NE(newButton, nullptr);
-    bool edited = false;
-    DriveModal<TForm_DB_BTBearbeiten>([&] { Click(newButton); },
+    ASSERT_TRUE(NewConstructionFromStock(
+        t.Window(), name,
         [&](TForm_DB_BTBearbeiten& editor) {
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-            Click(editor.Edit_Name());
-            QTest::keyClick(editor.Edit_Name(), Qt::Key_A, Qt::ControlModifier);
-            QTest::keyClicks(editor.Edit_Name(), name);
             TTabela* table = editor.Tabela_Aufbau();
             const TKolekcjaSchichtDB& layers = editor.Editing().Construction().Layers;
             ASSERT_EQ(layers.Count(), original.size());
@@ -382,13 +351,8 @@ void ConstructionLayerDeleted(TypedEntryTest& t)
             QTest::qWait(20);
             EXPECT_EQ(layers.Count(), original.size() - 1) << "the layer stays";
             SaveScreenshot(editor, QStringLiteral("typed_entry_construction"));
-            AssignOwnCatalogue(editor.PageControl(), TForm_DB_BTBearbeiten::pgCatalogues,
-                editor.ListBox_AllCatalogs(), editor.ListBox_Catalogs());
-            Click(editor.Button_OK());
-            edited = true;
-        });
-    Click(browser->Button_Close());
-    ASSERT_TRUE(edited);
+        },
+        3, &original));
     QSqlQuery q
         = RunSql(QStringLiteral(
                      "SELECT Construction_Nr FROM Construction_Language WHERE Name = ? AND Language_Nr = 1"),
