@@ -2155,21 +2155,27 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
         const int index = int(i);
         const OptionPath path = *found[i].path;
         // The field of the same place in the dialog shown now, with the choices made that show and enable it.
+        // A dialog just shown on a busy display may take a choice's click late, or show or enable the field a
+        // moment after: the choices are made again until the field is reached, three times at most.
         auto current = [access, index, path](Field& shape) -> bool {
-            QDialog* dialog = access.shown();
-            if (dialog == nullptr)
-                return false;
-            ApplyPath(dialog, path);
-            const QList<QWidget*> fields = DialogFields(*dialog);
-            if (index >= fields.size())
-                return false;
-            if (!Reachable(fields[index])) {
-                if (qEnvironmentVariableIsSet("VELM_SWEEP_VERBOSE"))
-                    std::cout << "    field " << index << " of the dialog not reached by its choices\n";
-                return false;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                QDialog* dialog = access.shown();
+                if (dialog == nullptr)
+                    return false;
+                ApplyPath(dialog, path);
+                const QList<QWidget*> fields = DialogFields(*dialog);
+                if (index >= fields.size())
+                    return false;
+                const QPointer<QWidget> target = fields[index];
+                if (QTest::qWaitFor([&] { return target == nullptr || Reachable(target); }, 1000)
+                    && target != nullptr) {
+                    QString cannot;
+                    return PlainField(target, shape, cannot);
+                }
             }
-            QString cannot;
-            return PlainField(fields[index], shape, cannot);
+            if (qEnvironmentVariableIsSet("VELM_SWEEP_VERBOSE"))
+                std::cout << "    field " << index << " of the dialog not reached by its choices\n";
+            return false;
         };
         Field field = found[i].shape;
         field.window = access.name;
