@@ -263,6 +263,11 @@ struct DialogAccess {
 // OK.
 void ClickOk(QDialog& dialog);
 
+// Whether a number field that shows its values to a fixed number of significant digits shows `named`, a text
+// of one digit more, as `kept`: the same number rounded to the digits shown (",", as "."). A cut, a change of
+// magnitude or two digits fewer are not.
+bool SameAtShownDigits(const QString& kept, const QString& named);
+
 // Opens the dialog, runs `body` in it once it shows and is active, then leaves it: with OK where `ok` (a
 // dialog that refuses its OK is left with Cancel), else with Cancel. False when it never showed or would not
 // close.

@@ -564,3 +564,29 @@ TEST(BoundControls, BindingAFieldOfTheWrongKindIsRefused)
 }
 
 } // namespace
+
+// The sweep's rule for a digit pasted past those a field shows: taken only as the same number rounded to the
+// digits shown, never a cut or another number.
+TEST(FieldSweepRules, ADigitPastTheShownOnesIsTakenOnlyAsTheSameNumberRounded)
+{
+    struct Row {
+        const char* kept;
+        const char* named;
+        bool same;
+    };
+    const Row rows[] = {
+        { "1.024", "1.0235", true }, // rounded half up
+        { "1.023", "1.0235", true }, // rounded half down: the shown digit cannot tell the two apart
+        { "1,024", "1.0235", true }, // the comma read as the point
+        { "1.023", "1.0238", false }, // cut, not rounded
+        { "1.02", "1.0235", false }, // two digits fewer
+        { "102", "1023", false }, // another number
+        { "", "1.0235", false },
+        { "1.024", "", false },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(
+            fieldsweep::SameAtShownDigits(QString::fromLatin1(row.kept), QString::fromLatin1(row.named)),
+            row.same)
+            << row.kept << " for " << row.named;
+}
