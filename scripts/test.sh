@@ -23,13 +23,13 @@ jobs=${VELM_JOBS:-$(nproc)}
 # Every C and C++ file of the tree keeps the repository's format.
 git ls-files -z '*.c' '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror
 
-# A full build with the sanitizers and the fuzz targets takes about 8 GB. Where the disk runs full the
+# A full build with the sanitizers and the fuzz targets takes about 7 GB. Where the disk runs full the
 # linker dies with a bus error that names no cause, so a short disk is named here first.
 mkdir -p "$build"
 free_kb=$(df -Pk "$build" | awk 'NR == 2 { print $4 }')
 built_kb=$(du -sk "$build" | cut -f1)
-if [ $((free_kb + built_kb)) -lt $((9 * 1024 * 1024)) ]; then
-    echo "warning: $((free_kb / 1024)) MB free beside $build; the build and its tests need about 8 GB" >&2
+if [ $((free_kb + built_kb)) -lt $((8 * 1024 * 1024)) ]; then
+    echo "warning: $((free_kb / 1024)) MB free beside $build; the build and its tests need about 7 GB" >&2
 fi
 
 # Benchmarks are built too, so that they keep compiling; they are timed only by scripts/bench.sh.
@@ -43,11 +43,14 @@ cmake --build "$build" --parallel "$jobs"
 # GUI tests run on a display of their own each (scripts/run-on-display.sh: Xvfb, openbox, xcb); what
 # runs without one stays off any screen.
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
+# intercept_tls_get_addr=0: the leak checker of gcc 12's runtime takes a thread-local block of a loaded
+# library for an old glibc's block with a header whenever the block happens to start 16 bytes past a page
+# boundary, reads a length and an address from before it and crashes its thread stopper scanning that range
+# ("Tracer caught signal 11" after a test that passed). Without the interception such blocks go unscanned.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # A test that fails is run up to twice more before it counts as failed: windows on a display share the machine
-# with every other test, and the leak checker's thread stopper has been seen to crash at a test's exit
-# under that load. A test that fails three times fails the run. Every test that needed a second or third
+# with every other test. A test that fails three times fails the run. Every test that needed a second or third
 # run is named at the end, so that a test that only passes on a retry is seen and mended.
 ctest_args=(--test-dir "$build" --output-on-failure --timeout 600 --parallel "$jobs")
 failed_list="$build/Testing/Temporary/LastTestsFailed.log"
