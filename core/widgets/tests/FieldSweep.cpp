@@ -1365,6 +1365,28 @@ void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* table, int
             window, FieldName(table), QStringLiteral("an item table whose cells take no entry"));
 }
 
+// A click into a field once its window shows the field at the point clicked, as a user clicks what they see:
+// a dialog just shown on a busy display may still be laid out anew (its buttons where the field will be).
+void ClickField(QWidget* field, QPoint local)
+{
+    QWidget* top = field->window();
+    const auto under = [&] {
+        QWidget* hit = top->childAt(field->mapTo(top, local));
+        return hit != nullptr && (hit == field || field->isAncestorOf(hit));
+    };
+    if (!under()) {
+        if (qEnvironmentVariableIsSet("VELM_SWEEP_VERBOSE")) {
+            QWidget* hit = top->childAt(field->mapTo(top, local));
+            std::cout << "    the field's place is still shown by "
+                      << (hit ? hit->metaObject()->className() : "no widget") << " "
+                      << (hit ? hit->objectName().toStdString() : "")
+                      << "; waiting for its window's layout\n";
+        }
+        (void)QTest::qWaitFor(under, 2000);
+    }
+    ClickAt(field, local);
+}
+
 // A one-line field (not a table's cell) as the sweep drives it: its kind, how the keyboard is put into it and
 // where its value is read. False for a widget that takes no typing; `cannot` names a widget that takes typing
 // the sweep does not drive.
@@ -1378,7 +1400,7 @@ bool PlainField(QWidget* w, Field& field, QString& cannot)
         field.open = [d] {
             if (!d)
                 return static_cast<QWidget*>(nullptr);
-            ClickAt(d->LineEdit(), QPoint(4, d->LineEdit()->height() / 2));
+            ClickField(d->LineEdit(), QPoint(4, d->LineEdit()->height() / 2));
             return FocusWithin(d, 1000);
         };
         field.value = [d] { return d ? DateText(d->Date()) : QString(); };
@@ -1397,7 +1419,7 @@ bool PlainField(QWidget* w, Field& field, QString& cannot)
             if (!s)
                 return static_cast<QWidget*>(nullptr);
             QLineEdit* line = s->findChild<QLineEdit*>();
-            ClickAt(line, QPoint(4, line->height() / 2));
+            ClickField(line, QPoint(4, line->height() / 2));
             return FocusWithin(s, 1000);
         };
         if (auto* time = qobject_cast<QTimeEdit*>(spin)) {
@@ -1473,7 +1495,7 @@ bool PlainField(QWidget* w, Field& field, QString& cannot)
         field.open = [l] {
             if (!l)
                 return static_cast<QWidget*>(nullptr);
-            ClickAt(l, QPoint(std::max(4, l->width() - 6), l->height() / 2));
+            ClickField(l, QPoint(std::max(4, l->width() - 6), l->height() / 2));
             return FocusWithin(l, 1000);
         };
         return true;
