@@ -155,6 +155,26 @@ QString SineCurveTemperatureRefusal(const QString& mean, const QString& amplitud
             ShownTemperature(lowest), ShownTemperature(kSineCurveLowestTemperature));
 }
 
+QString SineCurveHumidityRefusal(const QString& mean, const QString& amplitude, bool constant)
+{
+    const double meanValue = ReadNumber(mean).value_or(0.0);
+    const double swing = constant ? 0.0 : std::fabs(ReadNumber(amplitude).value_or(0.0));
+    const double highest = meanValue + swing;
+    const double lowest = meanValue - swing;
+    const auto shown
+        = [](double percent) { return QLocale::c().toString(percent, 'g', 6) + QStringLiteral(" %"); };
+    QString reason;
+    if (highest > kSineCurveHighestHumidity)
+        reason = TranslateFormat(QStringLiteral("the curve's relative humidity rises to %s, above %s."),
+            shown(highest), shown(kSineCurveHighestHumidity));
+    else if (lowest < kSineCurveLowestHumidity)
+        reason = TranslateFormat(QStringLiteral("the curve's relative humidity falls to %s, below %s."),
+            shown(lowest), shown(kSineCurveLowestHumidity));
+    else
+        return {};
+    return ClimateText(ClimateMessage::InvalidSineCurveParameter) + QLatin1Char(' ') + reason;
+}
+
 namespace {
 
 // The values of a derived climate and its type, built from the side's settings.
@@ -177,6 +197,10 @@ DerivedSetup SineCurveSetup(IClimate& climate)
             climate.GetWTATempMean(), climate.GetWTATempAmpl(), climate.GetWTAIsTempConstant());
         if (!refused.isEmpty())
             throw ClimateError(refused);
+        const QString humidityRefused = SineCurveHumidityRefusal(
+            climate.GetWTARHMean(), climate.GetWTARHAmpl(), climate.GetWTAIsRHConstant());
+        if (!humidityRefused.isEmpty())
+            throw ClimateError(humidityRefused);
         s.values[1] = ReadNumber(climate.GetWTARHMean()).value_or(0.0) / 100.0;
         s.values[2]
             = climate.GetWTAIsRHConstant() ? 0.0 : ReadNumber(climate.GetWTARHAmpl()).value_or(0.0) / 100.0;

@@ -551,6 +551,14 @@ QWidget* TFormClimate::BuildHumidityPages()
     connect(m_chxWTARHConstant, &QCheckBox::clicked, this, [this](bool checked) {
         if (!m_climate)
             return;
+        // The amplitude that comes back with an unchecked box may take the curve out of 0 % to 100 %.
+        const QString refused
+            = SineCurveHumidityRefusal(m_climate->GetWTARHMean(), m_climate->GetWTARHAmpl(), checked);
+        if (!refused.isEmpty()) {
+            m_chxWTARHConstant->setChecked(!checked);
+            ShowWarning(refused);
+            return;
+        }
         m_climate->SetWTAIsRHConstant(checked);
         LoadCurves();
         ShowHumiditySettings();
@@ -1089,6 +1097,23 @@ void TFormClimate::StoreWTACell(bool temperature, int row, const QString& text)
         }
         row == 0 ? m_climate->SetWTATempMean(text) : m_climate->SetWTATempAmpl(text);
     } else {
+        // A curve that would leave 0 % to 100 % is refused as a run refuses it, in the same way.
+        const QString mean = row == 0 ? text : m_climate->GetWTARHMean();
+        const QString amplitude = row == 1 ? text : m_climate->GetWTARHAmpl();
+        const QString refused = SineCurveHumidityRefusal(mean, amplitude, m_climate->GetWTAIsRHConstant());
+        if (!refused.isEmpty()) {
+            const QString stored = row == 0 ? m_climate->GetWTARHMean() : m_climate->GetWTARHAmpl();
+            const QString field
+                = m_etbWTARH->item(row, 0) != nullptr ? m_etbWTARH->item(row, 0)->text() : QString();
+            QMetaObject::invokeMethod(
+                this,
+                [this, field, refused, stored] {
+                    ShowHumiditySettings();
+                    ShowWarning(CellEditing::RefusalMessage(field, refused, stored));
+                },
+                Qt::QueuedConnection);
+            return;
+        }
         row == 0 ? m_climate->SetWTARHMean(text) : m_climate->SetWTARHAmpl(text);
     }
     // A committed cell reads the curves again; the sine curves of both quantities belong together. The

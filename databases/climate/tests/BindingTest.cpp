@@ -446,13 +446,14 @@ TEST_F(BindingTest, DerivedClimatesPassTheirTypeAndSettingsInSI)
             [&](FakeClimate& c) {
                 c.climateTypeId = 1;
                 c.wtaMoistureLoadId = 4;
+                // Read as 0 %: a curve that swings about it would fall below 0 % and is refused.
                 c.wtaRHMean = "x";
-                c.wtaRHAmpl = "10";
+                c.wtaRHAmpl = "0";
                 c.wtaIsTempConstant = true;
                 c.wtaTempMean = "68";
                 c.wtaTempAmpl = "9";
             },
-            0, { 4, 0, 0.1, 363, 20, 0, 363 } },
+            0, { 4, 0, 0, 363, 20, 0, 363 } },
         { "EN 13788 in IP", 1,
             [](FakeClimate& c) {
                 c.climateTypeId = 2;
@@ -666,6 +667,71 @@ TEST_F(BindingTest, ASineCurveBelowAbsoluteZeroIsRefusedWhenItIsOpened)
         // The user's own curve is checked; a preset's values are the program's.
         if (c.choice == 4)
             EXPECT_EQ(SineCurveTemperatureRefusal(side.wtaTempMean, side.wtaTempAmpl, c.constant), c.message);
+        try {
+            auto stream = OpenDerivedClimate(side, outdoor, EncodeDateTime(2026, 1, 1), 0, {});
+            EXPECT_TRUE(c.message.isEmpty()) << "opened";
+            EXPECT_NE(stream, nullptr);
+        } catch (const ClimateError& e) {
+            EXPECT_EQ(e.Text(), c.message);
+            EXPECT_TRUE(m_lib.registered.empty());
+        }
+    }
+}
+
+// The user's relative-humidity sine curve that leaves 0 % to 100 % at any time of the year (its mean plus or
+// less its amplitude) is refused when a run's climate is opened, in % in either unit system, and the outdoor
+// climate is released; one that reaches 0 % or 100 % exactly, a constant one within and a preset one open.
+TEST_F(BindingTest, ARelativeHumiditySineCurveOutsideItsRangeIsRefusedWhenItIsOpened)
+{
+    m_lib.paramIds = { 0 };
+    const QString outdoor = File(QStringLiteral("site.epw"));
+    const QString head
+        = QStringLiteral("Invalid input at Sine curve parameter; the curve's relative humidity ");
+    const QString above = QStringLiteral(", above 100 %.");
+    const QString below = QStringLiteral(", below 0 %.");
+    const struct {
+        const char* what;
+        int unitSystem;
+        int choice;
+        const char* mean;
+        const char* amplitude;
+        bool constant;
+        QString message; // empty: opened
+    } cases[] = {
+        { "a mean of 120 %", 0, 4, "120", "0", false, head + QStringLiteral("rises to 120 %") + above },
+        { "a mean of 120 %, constant", 0, 4, "120", "10", true,
+            head + QStringLiteral("rises to 120 %") + above },
+        { "30 % about 80 %", 0, 4, "80", "30", false, head + QStringLiteral("rises to 110 %") + above },
+        { "a negative amplitude swings as far", 0, 4, "80", "-30", false,
+            head + QStringLiteral("rises to 110 %") + above },
+        { "a comma amplitude", 0, 4, "80", "20,5", false, head + QStringLiteral("rises to 100.5 %") + above },
+        { "a mean of -5 %", 0, 4, "-5", "0", false, head + QStringLiteral("falls to -5 %") + below },
+        { "30 % about 20 %", 0, 4, "20", "30", false, head + QStringLiteral("falls to -10 %") + below },
+        { "50 % about 50 %: 0 % and 100 % exactly", 0, 4, "50", "50", false, QString() },
+        { "up to 100 % with commas", 0, 4, "79,5", "20,5", false, QString() },
+        { "a constant 100 %", 0, 4, "100", "0", true, QString() },
+        { "a constant 0 %", 0, 4, "0", "0", true, QString() },
+        { "an unreadable mean counts as 0 %", 0, 4, "x", "10", false,
+            head + QStringLiteral("falls to -10 %") + below },
+        { "constant with a large amplitude", 0, 4, "80", "30", true, QString() },
+        { "in IP, the same %", 1, 4, "80", "30", false, head + QStringLiteral("rises to 110 %") + above },
+        { "in IP within", 1, 4, "50", "50", false, QString() },
+        { "a preset curve", 0, 2, "120", "30", false, QString() },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UnitSystemScope units(c.unitSystem);
+        FakeClimate side(1);
+        side.climateTypeId = 1;
+        side.wtaMoistureLoadId = c.choice;
+        side.wtaTempMean = QStringLiteral("20");
+        side.wtaTempAmpl = QStringLiteral("2");
+        side.wtaRHMean = QString::fromLatin1(c.mean);
+        side.wtaRHAmpl = QString::fromLatin1(c.amplitude);
+        side.wtaIsRHConstant = c.constant;
+        // The user's own curve is checked; a preset's values are the program's.
+        if (c.choice == 4)
+            EXPECT_EQ(SineCurveHumidityRefusal(side.wtaRHMean, side.wtaRHAmpl, c.constant), c.message);
         try {
             auto stream = OpenDerivedClimate(side, outdoor, EncodeDateTime(2026, 1, 1), 0, {});
             EXPECT_TRUE(c.message.isEmpty()) << "opened";

@@ -954,20 +954,37 @@ TEST_F(BatchRunTest, SurfaceValuesTheInputCheckAdmitsRun)
     }
 }
 
-// The example's outdoor climate made the user's sine curves, as a project saved before holds them: a
-// temperature curve that falls below absolute zero is refused by the run with its reason and the limit, and
-// the case is not calculated; a constant curve with the same amplitude, and a curve that stays above, run.
-TEST_F(BatchRunTest, ASineCurveBelowAbsoluteZeroIsNotRun)
+// The example's climate made the user's sine curves, as a project saved before holds them: a temperature
+// curve that falls below absolute zero, and a relative-humidity curve that leaves 0 % to 100 % at any time of
+// the year (outdoors or indoors), are refused by the run with the reason and the bound passed, and the case
+// is not calculated; a constant curve with the same amplitude, and curves that stay within (or meet 0 % and
+// 100 % exactly), run.
+TEST_F(BatchRunTest, ASineCurveOutsideItsRangeIsNotRun)
 {
     const struct Row {
         const char* what;
+        int side; // 0 outdoor, 1 indoor
         const char* amplitude;
         bool constant;
+        const char* rhMean;
+        const char* rhAmplitude;
+        const char* cases; // "-c" the current case, "-C" all
         int exitCode;
+        const char* said; // the reason on standard error where refused
     } rows[] = {
-        { "810 K about 5 °C", "810", false, 4 },
-        { "the same amplitude, constant", "810", true, 0 },
-        { "10 K about 5 °C", "10", false, 0 },
+        { "810 K about 5 °C", 0, "810", false, "50", "10", "-c", 4,
+            "-805 °C, below absolute zero (-273.15 °C)" },
+        { "the same amplitude, constant", 0, "810", true, "50", "10", "-c", 0, "" },
+        { "10 K about 5 °C", 0, "10", false, "50", "10", "-c", 0, "" },
+        { "indoors, a humidity of 120 %", 1, "1", false, "120", "0", "-C", 4,
+            "relative humidity rises to 120 %, above 100 %." },
+        { "indoors, 30 % about 80 %", 1, "1", false, "80", "30", "-C", 4,
+            "relative humidity rises to 110 %, above 100 %." },
+        { "indoors, a humidity of -5 %", 1, "1", false, "-5", "0", "-C", 4,
+            "relative humidity falls to -5 %, below 0 %." },
+        { "outdoors, a humidity of 120 %", 0, "10", false, "120", "0", "-C", 4,
+            "relative humidity rises to 120 %, above 100 %." },
+        { "indoors, 50 % about 50 %", 1, "1", false, "50", "50", "-C", 0, "" },
     };
     const QString source = m_home.filePath(QStringLiteral("sine.d/source.v5p"));
     QDir().mkpath(QFileInfo(source).absolutePath());
@@ -981,23 +998,28 @@ TEST_F(BatchRunTest, ASineCurveBelowAbsoluteZeroIsNotRun)
         ASSERT_TRUE(QFile::copy(source, project));
         WithFirstCase(project, true, [&](TVariante_LSR& variant) {
             TKlima_LSR& climate = variant.Climate();
-            climate.SetLongInt(TKlima_LSR::fClimateTypeID, 1);
-            climate.SetLongInt(TKlima_LSR::fWTAMoistureLoadID, 4);
-            climate.SetString(TKlima_LSR::fWTATempMean, QStringLiteral("5"));
-            climate.SetString(TKlima_LSR::fWTATempAmpl, QLatin1String(row.amplitude));
-            climate.SetBoolean(TKlima_LSR::fWTAIsTempConstant, row.constant);
+            climate.SetLongInt(TKlima_LSR::fClimateTypeID + row.side, 1);
+            climate.SetLongInt(TKlima_LSR::fWTAMoistureLoadID + row.side, 4);
+            climate.SetString(TKlima_LSR::fWTATempMean + row.side, QLatin1String(row.side == 0 ? "5" : "20"));
+            climate.SetString(TKlima_LSR::fWTATempAmpl + row.side, QLatin1String(row.amplitude));
+            climate.SetBoolean(TKlima_LSR::fWTAIsTempConstant + row.side, row.constant);
+            climate.SetString(TKlima_LSR::fWTARHMean + row.side, QLatin1String(row.rhMean));
+            climate.SetString(TKlima_LSR::fWTARHAmpl + row.side, QLatin1String(row.rhAmplitude));
+            climate.SetBoolean(TKlima_LSR::fWTAIsRHConstant + row.side, false);
         });
         const Result run
-            = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-c"), QStringLiteral("-s") });
+            = Run(QStringLiteral(VELM_PROGRAM), { project, QLatin1String(row.cases), QStringLiteral("-s") });
         EXPECT_EQ(run.exitCode, row.exitCode) << run.err.toStdString();
         const bool refused = run.err.contains(QStringLiteral("Invalid input at Sine curve parameter;"));
         EXPECT_EQ(refused, row.exitCode != 0) << run.err.toStdString();
         if (refused)
-            EXPECT_TRUE(run.err.contains(QStringLiteral("-805 °C, below absolute zero (-273.15 °C)")))
-                << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(QString::fromUtf8(row.said))) << run.err.toStdString();
         WithFirstCase(project, false, [&](TVariante_LSR& variant) {
             EXPECT_EQ(variant.Statistics().GetString(TErgRechnung_LSR::fComputingTime).isEmpty(),
                 row.exitCode != 0);
+            // The run leaves the curve as it was stored.
+            EXPECT_EQ(
+                variant.Climate().GetString(TKlima_LSR::fWTARHMean + row.side).toStdString(), row.rhMean);
         });
     }
 }

@@ -790,17 +790,19 @@ TEST_F(CellEntryMatrixTest, SineCurveTables)
             }
 }
 
-// The outdoor climate's own temperature sine curve: an amplitude or mean that takes the curve below absolute
-// zero is refused where it is typed, with the reason and the limit in the unit shown, and the cell and the
-// saved file keep the value that stood; one that keeps it above is taken. A project that holds such a curve
-// from before is refused by F5 with the same reason, and nothing is calculated.
-TEST_F(CellEntryMatrixTest, SineCurveBelowAbsoluteZero)
+// The outdoor climate's own sine curves: a temperature amplitude or mean that takes the curve below absolute
+// zero, and a relative-humidity mean or amplitude that takes the curve above 100 % or below 0 % at any time
+// of the year, are refused where they are typed, with the reason and the bound in the unit shown, and the
+// cell and the saved file keep the value that stood; one that keeps the curve within (reaching 0 % and
+// 100 % exactly) is taken. A project that holds such a curve from before is refused by F5 with the same
+// reason, and nothing is calculated.
+TEST_F(CellEntryMatrixTest, SineCurveOutsideItsRange)
 {
     OpenWall();
     TFormClimate* form = ShowOutdoorUserSine(Window());
     ASSERT_NE(form, nullptr);
-    QTableWidget* table = form->WTATemperatureTable();
-    ASSERT_EQ(table->rowCount(), 3);
+    ASSERT_EQ(form->WTATemperatureTable()->rowCount(), 3);
+    ASSERT_EQ(form->WTAHumidityTable()->rowCount(), 3);
     const auto saved = [this](const char* key) {
         return Stored(Child(SaveAndRead(), { "Cases" })
                           .firstChildElement()
@@ -808,7 +810,10 @@ TEST_F(CellEntryMatrixTest, SineCurveBelowAbsoluteZero)
                           .firstChildElement(QStringLiteral("ClimateLeft")),
             QLatin1String(key));
     };
-    const auto type = [&](int row, const QString& text) {
+    const auto tableOf
+        = [form](bool humidity) { return humidity ? form->WTAHumidityTable() : form->WTATemperatureTable(); };
+    const auto type = [&](bool humidity, int row, const QString& text) {
+        QTableWidget* table = tableOf(humidity);
         const QModelIndex index = table->model()->index(row, 1);
         DoubleClickAt(table->viewport(), table->visualRect(index).center());
         Key(Qt::Key_A, Qt::ControlModifier);
@@ -816,74 +821,108 @@ TEST_F(CellEntryMatrixTest, SineCurveBelowAbsoluteZero)
         Key(Qt::Key_Return);
         QTest::qWait(100);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
-        table = form->WTATemperatureTable();
     };
-    // A mean and an amplitude of its own first.
-    type(0, QStringLiteral("5"));
-    type(1, QStringLiteral("10"));
+    // Means and amplitudes of its own first.
+    type(false, 0, QStringLiteral("5"));
+    type(false, 1, QStringLiteral("10"));
+    type(true, 0, QStringLiteral("50"));
+    type(true, 1, QStringLiteral("10"));
     ASSERT_EQ(saved("WTATempMean").toStdString(), "5");
     ASSERT_EQ(saved("WTATempAmpl").toStdString(), "10");
+    ASSERT_EQ(saved("WTARHMean").toStdString(), "50");
+    ASSERT_EQ(saved("WTARHAmpl").toStdString(), "10");
+    const QString belowAbsoluteZero = QStringLiteral("below absolute zero (-273.15 °C)");
+    const QString above100 = QStringLiteral(", above 100 %.");
+    const QString below0 = QStringLiteral(", below 0 %.");
     const struct Row {
+        bool humidity;
         int row;
         const char* typed;
         const char* stored; // empty: refused
-        const char* lowest; // the message's temperature where refused
+        const char* reached; // the message's temperature or humidity where refused
+        const QString& bound; // the message's bound where refused
     } rows[] = {
-        { 1, "810", "", "-805 °C" },
-        { 0, "-270", "", "-280 °C" },
-        { 1, "278", "278", "" },
-        { 0, "-400", "", "-678 °C" },
-        { 1, "20", "20", "" },
+        { false, 1, "810", "", "-805 °C", belowAbsoluteZero },
+        { false, 0, "-270", "", "-280 °C", belowAbsoluteZero },
+        { false, 1, "278", "278", "", belowAbsoluteZero },
+        { false, 0, "-400", "", "-678 °C", belowAbsoluteZero },
+        { false, 1, "20", "20", "", belowAbsoluteZero },
+        // The humidity: 10 % about 50 % stands.
+        { true, 0, "120", "", "rises to 130 %", above100 },
+        { true, 0, "80", "80", "", above100 },
+        { true, 1, "30", "", "rises to 110 %", above100 },
+        { true, 0, "5", "", "falls to -5 %", below0 },
+        { true, 0, "50", "50", "", below0 },
+        { true, 1, "50", "50", "", above100 },
+        { true, 1, "50.5", "", "rises to 100.5 %", above100 },
     };
     bool shot = false;
     for (const Row& r : rows) {
-        SCOPED_TRACE(std::string(r.row == 0 ? "mean " : "amplitude ") + r.typed);
-        const char* key = r.row == 0 ? "WTATempMean" : "WTATempAmpl";
+        SCOPED_TRACE(std::string(r.humidity ? "humidity " : "temperature ")
+            + (r.row == 0 ? "mean " : "amplitude ") + r.typed);
+        const char* key = r.humidity ? (r.row == 0 ? "WTARHMean" : "WTARHAmpl")
+                                     : (r.row == 0 ? "WTATempMean" : "WTATempAmpl");
         const QString before = saved(key);
         const int told = Told();
-        type(r.row, QLatin1String(r.typed));
+        type(r.humidity, r.row, QLatin1String(r.typed));
         if (!shot) {
             Screenshot("sine_below_absolute_zero");
             shot = true;
         }
         const bool taken = *r.stored != 0;
         EXPECT_EQ(saved(key), taken ? QLatin1String(r.stored) : before);
-        EXPECT_EQ(table->item(r.row, 1)->text(), taken ? QLatin1String(r.stored) : before);
+        EXPECT_EQ(tableOf(r.humidity)->item(r.row, 1)->text(), taken ? QLatin1String(r.stored) : before);
         if (taken) {
             EXPECT_EQ(Told(), told) << m_host.told.join(QStringLiteral(" | ")).toStdString();
         } else {
             ASSERT_EQ(Told(), told + 1) << m_host.told.join(QStringLiteral(" | ")).toStdString();
             const QString message = m_host.told.back();
             EXPECT_TRUE(message.contains(QStringLiteral("Invalid input at Sine curve parameter;"))
-                && message.contains(QString::fromUtf8(r.lowest))
-                && message.contains(QStringLiteral("below absolute zero (-273.15 °C)")))
+                && message.contains(QString::fromUtf8(r.reached)) && message.contains(r.bound))
                 << message.toStdString();
         }
     }
 
-    // As a project saved before holds it: the amplitude in the record, the page shown again, F5.
-    FirstCase().Climate().SetString(TKlima_LSR::fWTATempAmpl, QStringLiteral("810"));
-    const int told = Told();
-    QTimer closer;
-    bool ran = false;
-    QObject::connect(&closer, &QTimer::timeout, [&ran] {
-        if (auto* status = qobject_cast<TForm_RechenVerlauf*>(QApplication::activeModalWidget())) {
-            ran = true;
-            status->close();
-        }
-    });
-    closer.start(50);
-    Window().activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
-    QTest::keyClick(&Window(), Qt::Key_F5);
-    closer.stop();
-    QTest::qWait(100);
-    EXPECT_GE(Told(), told + 1);
-    EXPECT_TRUE(m_host.told.join(QStringLiteral(" | "))
-                    .contains(QStringLiteral("Invalid input at Sine curve parameter; the curve's temperature "
-                                             "falls to -805 °C, below absolute zero")))
-        << m_host.told.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_FALSE(ran) << "the calculation started";
+    // As a project saved before holds it: the value in the record, the page shown again, F5.
+    const auto refusedByF5 = [&](const QString& said) {
+        const int told = Told();
+        QTimer closer;
+        bool ran = false;
+        QObject::connect(&closer, &QTimer::timeout, [&ran] {
+            if (auto* status = qobject_cast<TForm_RechenVerlauf*>(QApplication::activeModalWidget())) {
+                ran = true;
+                status->close();
+            }
+        });
+        closer.start(50);
+        Window().activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&Window()));
+        QTest::keyClick(&Window(), Qt::Key_F5);
+        closer.stop();
+        QTest::qWait(100);
+        EXPECT_GE(Told(), told + 1);
+        EXPECT_TRUE(m_host.told.join(QStringLiteral(" | ")).contains(said))
+            << m_host.told.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(ran) << "the calculation started";
+    };
+    {
+        SCOPED_TRACE("a stored temperature amplitude of 810 K");
+        FirstCase().Climate().SetString(TKlima_LSR::fWTATempAmpl, QStringLiteral("810"));
+        refusedByF5(
+            QStringLiteral("Invalid input at Sine curve parameter; the curve's temperature falls to -805 "
+                           "°C, below absolute zero"));
+        FirstCase().Climate().SetString(TKlima_LSR::fWTATempAmpl, QStringLiteral("10"));
+    }
+    // A humidity that stays at the mean, as a mean of -5 % can only come from a file: the cell takes no
+    // minus.
+    FirstCase().Climate().SetString(TKlima_LSR::fWTARHAmpl, QStringLiteral("0"));
+    for (const auto& [mean, said] : { std::pair { "120", "rises to 120 %, above 100 %." },
+             std::pair { "-5", "falls to -5 %, below 0 %." } }) {
+        SCOPED_TRACE(std::string("a stored humidity mean of ") + mean);
+        FirstCase().Climate().SetString(TKlima_LSR::fWTARHMean, QLatin1String(mean));
+        refusedByF5(QStringLiteral("Invalid input at Sine curve parameter; the curve's relative humidity ")
+            + QLatin1String(said));
+    }
 }
 
 // ---- a layer's sources -----------------------------------------------------------------------------------

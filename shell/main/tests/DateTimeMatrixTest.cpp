@@ -1677,10 +1677,14 @@ TEST_F(DateTimeMatrix, NumberPadWheelMenuAndARefusedDate)
     }
     PrintSummary("number pad, wheel and menu");
 
-    // The outdoor sine curve's humidity amplitude: 7, the pad's decimal and 5, the pad's Enter.
+    // The outdoor sine curve's humidity amplitude: 7, the pad's decimal and 5, the pad's Enter (about a mean
+    // of 50 %, typed first: the curve must keep within 0 % and 100 %).
     TFormClimate* form = ShowOutdoorUserSine(Window());
     ASSERT_NE(form, nullptr);
     QTableWidget* humidity = form->WTAHumidityTable();
+    ClickItemCell(humidity, 0, 1);
+    TypePadKeys(QStringLiteral("50\n"));
+    QTest::qWait(100);
     ClickItemCell(humidity, 1, 1);
     TypePadKeys(QStringLiteral("7.5\n"));
     QTest::qWait(100);
