@@ -901,8 +901,9 @@ TEST_F(CellEntryMatrixTest, SineCurveOutsideItsRange)
         closer.stop();
         QTest::qWait(100);
         EXPECT_GE(Told(), told + 1);
-        EXPECT_TRUE(m_host.told.join(QStringLiteral(" | ")).contains(said))
-            << m_host.told.join(QStringLiteral(" | ")).toStdString();
+        // What F5 told, not what the entries told before it.
+        const QString toldNow = m_host.told.mid(told).join(QStringLiteral(" | "));
+        EXPECT_TRUE(toldNow.contains(said)) << toldNow.toStdString();
         EXPECT_FALSE(ran) << "the calculation started";
     };
     {
