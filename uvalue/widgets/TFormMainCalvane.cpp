@@ -348,7 +348,7 @@ TFormMainCalvane::TFormMainCalvane(CalvanePaths paths, QWidget* parent)
     // The host's file stays as it is; the tool starts in English and says why.
     if (!refused.isEmpty()) {
         std::fprintf(stderr, "Calvane: VELM's options file is not read: %s\n", qPrintable(refused));
-        // Where the tool shows its messages, over its window once that is up.
+        // And where the tool shows its messages: in a box as the start goes on, as VELM says it.
         const QString text = TranslateText(QStringLiteral("VELM's options file is not read:")) + u'\n'
             + refused + u'\n'
             + TranslateText(QStringLiteral("Calvane starts in English and keeps the file as it is."));
