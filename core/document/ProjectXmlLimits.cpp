@@ -34,7 +34,7 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
     bool more = true;
     const auto feed = [&] {
         char block[65536];
-        while (more) {
+        while (more && decoder.Problem().isEmpty()) {
             const qint64 read = device.read(block, sizeof block);
             more = read > 0;
             const QString text = more ? decoder.Decode(QByteArrayView(block, read)) : decoder.Finish();
@@ -74,7 +74,11 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
         QString problem;
         switch (token) {
         case QXmlStreamReader::EndDocument:
-            return {};
+            // The bytes after the root element are decoded as well: they may end inside a character.
+            while (feed()) { }
+            if (line && !decoder.Problem().isEmpty())
+                *line = decoder.ProblemLine();
+            return decoder.Problem();
         case QXmlStreamReader::EndElement:
             if (depth > 0)
                 --depth;
@@ -171,6 +175,12 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
                 *line = xml.lineNumber();
             return problem;
         }
+    }
+    // Bytes not valid in the file's encoding: the decoder stopped there.
+    if (!decoder.Problem().isEmpty()) {
+        if (line)
+            *line = decoder.ProblemLine();
+        return decoder.Problem();
     }
     return {};
 }

@@ -87,14 +87,14 @@ public:
 };
 
 // Why the project XML read from `xml` (of `size` bytes) is beyond a bound or refused: more than
-// kMaxProjectXmlBytes, a DOCTYPE (XmlDoctypeProblem: refused before anything it declares is read), a
-// component of more than TlistaSchicht::kMaxLayers layers, more than kMaxProjectCases cases or
-// kMaxProjectLayers layers, more than kMaxProjectXmlElements elements, an element of more than
-// kMaxProjectListItems elements (a list) or kMaxProjectXmlAttributes attributes, elements nested deeper
-// than the XML reader follows, or a document tree of more than kMaxProjectTreeBytes (with what the reader
-// holds beside it); empty when it is within them.
-// `line` receives the line where the bound was passed (0 for the size), `caseCount` the cases of the
-// project's case list. Read as a stream; malformed XML is left to the reader that follows.
+// kMaxProjectXmlBytes, a DOCTYPE (XmlDoctypeProblem: refused before anything it declares is read), bytes
+// not valid in its encoding (XmlTextDecoder), a component of more than TlistaSchicht::kMaxLayers layers,
+// more than kMaxProjectCases cases or kMaxProjectLayers layers, more than kMaxProjectXmlElements elements, an
+// element of more than kMaxProjectListItems elements (a list) or kMaxProjectXmlAttributes attributes,
+// elements nested deeper than the XML reader follows, or a document tree of more than kMaxProjectTreeBytes
+// (with what the reader holds beside it); empty when it is within them. `line` receives the line where the
+// bound was passed (0 for the size), `caseCount` the cases of the project's case list. Read as a stream;
+// malformed XML is left to the reader that follows.
 QString ProjectXmlLimitProblem(QIODevice& xml, qint64 size, qint64* line = nullptr, int* caseCount = nullptr);
 
 // Reads the project XML `xmlFile` as a stream and throws EProjectTooLarge when it is beyond a bound (see

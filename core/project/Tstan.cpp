@@ -72,12 +72,14 @@ void Tstan::ReadConfigFile(
     if (!exists)
         return;
 
+    bool older = false;
     QFile file(fileName);
     if (file.open(QIODevice::ReadOnly)) {
         QByteArray ident(1, char(16));
         ident += ConfigIdent;
         // A file shorter than the ident is no options file.
         if (file.read(ConfigIdentSize) == ident) {
+            older = true;
             try {
                 options->ReadFromFile(file);
                 valid = true;
@@ -89,7 +91,10 @@ void Tstan::ReadConfigFile(
         file.close();
     }
 
-    if (IsXMLFile(fileName)) {
+    // Any other file is read as XML, in every encoding the programs read XML in: a byte order mark, UTF-16,
+    // white space or no declaration before the root are the editors' ways of saving it. One the XML gate
+    // refuses is said and kept; one that is no XML options file is foreign.
+    if (!older) {
         // A filer slot of its own: a project file open for saving or loading is not disturbed.
         ScopedFilerSlot slot;
         try {

@@ -59,9 +59,10 @@ public:
     // True when the file begins with "<?xml".
     static bool IsXMLFile(const QString& fileName);
     // Reads the options file (the user's one, else the one in the program folder) into fresh options
-    // that the caller owns. exists: a file was found; valid: it was read as options. `refused` receives
-    // why an XML file was refused before it was parsed (a DOCTYPE, an encoding that cannot be read: see
-    // XmlDoctypeCheck.h), naming the file; it is cleared otherwise.
+    // that the caller owns: the older form by its ident, any other file as XML in whatever encoding it is
+    // written. exists: a file was found; valid: it was read as options. `refused` receives why the file
+    // was refused before it was parsed (a DOCTYPE, an encoding that cannot be read, bytes not valid in it:
+    // see XmlDoctypeCheck.h), naming the file and the line; it is cleared otherwise.
     void ReadConfigFile(
         bool& exists, std::unique_ptr<TOptionen>& options, bool& valid, QString* refused = nullptr) const;
     // Folders, the options file name and the options read from it (defaults when it is missing,

@@ -606,10 +606,31 @@ TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileNam
 {
     // A DOCTYPE is refused before any parser reads it: its declarations would be expanded as they are read.
     // The parsers are handed the text the check read, so that no encoding the file names can change it.
-    const XmlText xml = ReadXmlText(QByteArrayView(m_stream->readAll()));
+    XmlText xml = ReadXmlText(QByteArrayView(m_stream->readAll()));
     if (!xml.problem.isEmpty())
         throw EXmlRefused(
             QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, xml.problem).arg(xml.line));
+    // White space an editor left before the XML declaration, which no parser takes there, goes behind it:
+    // the lines that follow keep their numbers.
+    {
+        const QStringView text(xml.text);
+        qsizetype start = !text.isEmpty() && text[0] == QChar(0xFEFF) ? 1 : 0;
+        qsizetype space = start;
+        while (space < text.size()
+            && (text[space] == u' ' || text[space] == u'\t' || text[space] == u'\r' || text[space] == u'\n'))
+            ++space;
+        if (space > start && text.sliced(space).startsWith(u"<?xml")) {
+            const qsizetype end = text.indexOf(u"?>", space);
+            if (end > 0) {
+                QString moved;
+                moved.reserve(text.size());
+                moved.append(text.sliced(space, end + 2 - space));
+                moved.append(text.sliced(start, space - start));
+                moved.append(text.sliced(end + 2));
+                xml.text = std::move(moved);
+            }
+        }
+    }
     // A streaming pass measures the nesting before the document is built: the tree builder's work grows
     // with the square of the depth.
     {

@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QStringConverter>
 #include <QStringList>
+#include <QSysInfo>
 #include <QXmlStreamReader>
 #include <string>
 #include <string_view>
@@ -267,14 +268,140 @@ QString Answer(const PrologScan& scan, qint64* line)
     return scan.Problem();
 }
 
-QString EncodingProblem(const QString& problem, qint64* line)
+QString EncodingProblem(const XmlTextDecoder& decoder, qint64* line)
 {
     if (line)
-        *line = 1;
-    return problem;
+        *line = decoder.ProblemLine();
+    return decoder.Problem();
+}
+
+bool IsHighSurrogate(char16_t c)
+{
+    return c >= 0xD800 && c < 0xDC00;
+}
+
+bool IsLowSurrogate(char16_t c)
+{
+    return c >= 0xDC00 && c < 0xE000;
 }
 
 } // namespace
+
+XmlTextDecoder::Strict::Strict(QStringConverter::Encoding encoding)
+    : m_decoder(encoding, QStringConverter::Flag::ConvertInvalidToNull)
+{
+    Setup();
+}
+
+XmlTextDecoder::Strict::Strict(const char* name)
+    : m_decoder(name, QStringConverter::Flag::ConvertInvalidToNull)
+{
+    Setup();
+}
+
+void XmlTextDecoder::Strict::Setup()
+{
+    if (!m_decoder.isValid())
+        return;
+    const QString name = Name();
+    if (name == u"UTF-32")
+        m_utf32 = Utf32::Detect;
+    else if (name == u"UTF-32LE")
+        m_utf32 = Utf32::Little;
+    else if (name == u"UTF-32BE")
+        m_utf32 = Utf32::Big;
+    // ICU reads the bytes the Windows code pages leave undefined as the C1 controls of the same number;
+    // no defined byte of these pages stands for a C1 control.
+    m_windowsCodePage = name.size() == 12 && name.startsWith(u"windows-125");
+}
+
+QString XmlTextDecoder::Strict::Name() const
+{
+    return m_decoder.isValid() ? QString::fromLatin1(m_decoder.name()) : QString();
+}
+
+QString XmlTextDecoder::Strict::Decode(QByteArrayView bytes, qsizetype from)
+{
+    m_invalid = -1;
+    if (m_utf32 != Utf32::No)
+        return DecodeUtf32(bytes, from);
+    const qsizetype before = m_decoder.InvalidSequences();
+    QString text = m_decoder.decode(bytes);
+    const auto found = [this](qsizetype i) {
+        if (m_invalid < 0 || i < m_invalid)
+            m_invalid = i;
+    };
+    // Each invalid sequence became a U+0000, which no XML text holds as a character.
+    if (m_decoder.InvalidSequences() != before)
+        if (const qsizetype nul = text.indexOf(QChar(0), from); nul >= 0)
+            found(nul);
+    // Qt's UTF-16 decoder passes unpaired surrogates on.
+    const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = units[i];
+        if (m_highSurrogate && !IsLowSurrogate(c) && i >= from) {
+            found(i);
+            break;
+        }
+        if (!m_highSurrogate && IsLowSurrogate(c) && i >= from) {
+            found(i);
+            break;
+        }
+        m_highSurrogate = IsHighSurrogate(c);
+    }
+    if (m_windowsCodePage)
+        for (qsizetype i = from; i < text.size(); ++i)
+            if (units[i] >= 0x80 && units[i] < 0xA0) {
+                found(i);
+                break;
+            }
+    return text;
+}
+
+QString XmlTextDecoder::Strict::DecodeUtf32(QByteArrayView bytes, qsizetype from)
+{
+    QString text;
+    text.reserve((m_tupleBytes + bytes.size()) / 4 + 1);
+    for (const char b : bytes) {
+        m_tuple[m_tupleBytes++] = static_cast<unsigned char>(b);
+        if (m_tupleBytes < 4)
+            continue;
+        m_tupleBytes = 0;
+        const char32_t little = char32_t(m_tuple[0]) | char32_t(m_tuple[1]) << 8 | char32_t(m_tuple[2]) << 16
+            | char32_t(m_tuple[3]) << 24;
+        const char32_t big = char32_t(m_tuple[3]) | char32_t(m_tuple[2]) << 8 | char32_t(m_tuple[1]) << 16
+            | char32_t(m_tuple[0]) << 24;
+        if (!m_utf32Started) {
+            m_utf32Started = true;
+            // As Qt's decoder: a byte order mark chooses the order and is dropped; without one, the
+            // machine's.
+            if (m_utf32 == Utf32::Detect)
+                m_utf32 = big == 0xFEFF                             ? Utf32::Big
+                    : little == 0xFEFF                              ? Utf32::Little
+                    : QSysInfo::ByteOrder == QSysInfo::LittleEndian ? Utf32::Little
+                                                                    : Utf32::Big;
+            if ((m_utf32 == Utf32::Little ? little : big) == 0xFEFF)
+                continue;
+        }
+        const char32_t value = m_utf32 == Utf32::Little ? little : big;
+        if (value > 0x10FFFF || (value >= 0xD800 && value < 0xE000)) {
+            if (m_invalid < 0 && text.size() >= from)
+                m_invalid = text.size();
+            text += QChar(QChar::ReplacementCharacter);
+            continue;
+        }
+        for (const char16_t c : QChar::fromUcs4(value))
+            text += QChar(c);
+    }
+    return text;
+}
+
+bool XmlTextDecoder::Strict::Cut() const
+{
+    if (m_utf32 != Utf32::No)
+        return m_tupleBytes != 0;
+    return m_decoder.isValid() && (m_decoder.HeldBytes() != 0 || m_highSurrogate);
+}
 
 QString XmlTextDecoder::Decode(QByteArrayView bytes)
 {
@@ -284,17 +411,24 @@ QString XmlTextDecoder::Decode(QByteArrayView bytes)
         // The reader chooses the encoding once it holds four bytes.
         if (m_bytes.size() < 4)
             return {};
-        m_first = QStringDecoder(
+        m_first = Strict(
             QStringConverter::encodingForData(m_bytes, char16_t('<')).value_or(QStringConverter::Utf8));
-        m_firstText = m_first.decode(m_bytes);
+        m_firstText = m_first.Decode(m_bytes);
+        m_firstInvalid = m_first.Invalid();
         m_stage = Stage::Declaration;
         return Resolve(false);
-    case Stage::Declaration:
+    case Stage::Declaration: {
         m_bytes.append(bytes);
-        m_firstText += m_first.decode(bytes);
+        const qsizetype before = m_firstText.size();
+        m_firstText += m_first.Decode(bytes);
+        if (m_firstInvalid < 0 && m_first.Invalid() >= 0)
+            m_firstInvalid = before + m_first.Invalid();
         return Resolve(false);
-    case Stage::Body:
-        return Body(m_decoder.decode(bytes));
+    }
+    case Stage::Body: {
+        QString text = m_decoder.Decode(bytes, m_skip);
+        return Body(std::move(text), m_decoder.Invalid());
+    }
     case Stage::Refused:
         break;
     }
@@ -306,40 +440,47 @@ QString XmlTextDecoder::Finish()
     // Fewer than four bytes: the reader reads nothing of them.
     if (m_stage == Stage::Start)
         m_stage = Stage::Body;
+    QString text;
     if (m_stage == Stage::Declaration)
-        return Resolve(true);
-    return {};
+        text = Resolve(true);
+    // A character cut short at the end: Qt's decoders drop its bytes without a word.
+    if (m_stage == Stage::Body && m_decoder.Cut())
+        return Hand(text, text.size(), m_decoder);
+    return text;
 }
 
 QString XmlTextDecoder::Resolve(bool atEnd)
 {
     static constexpr QStringView kDeclaration = u"<?xml";
-    const auto settle = [this](QString text, QStringDecoder decoder) {
+    const auto settle = [this](QString text, Strict decoder, qsizetype invalid) {
         m_decoder = std::move(decoder);
         m_bytes = QByteArray();
         m_firstText.clear();
         m_stage = Stage::Body;
-        return text;
+        return Hand(text, invalid, m_decoder);
     };
+    // No declaration, or one that names no encoding: the first encoding stays for the whole text.
+    const auto keep = [&] { return settle(m_firstText, std::move(m_first), m_firstInvalid); };
     const QStringView start = QStringView(m_firstText).first(std::min(m_firstText.size(), qsizetype(6)));
     if (!kDeclaration.startsWith(start.first(std::min(start.size(), qsizetype(5))))
         || (start.size() == 6 && !IsXmlSpace(start[5])))
-        return settle(m_firstText, std::move(m_first)); // no declaration: the first encoding stays
+        return keep();
     if (start.size() < 6 && !atEnd)
         return {};
     const qsizetype close
         = start.size() < 6 ? -1 : m_firstText.indexOf(u"?>", std::max(qsizetype(5), m_searched - 1));
     m_searched = m_firstText.size();
     if (close < 0)
-        return atEnd ? settle(m_firstText, std::move(m_first)) : QString();
+        return atEnd ? keep() : QString();
     const qsizetype end = close + 2;
     const QString name = DeclaredEncoding(QStringView(m_firstText).first(end));
     if (name.isEmpty())
-        return settle(m_firstText, std::move(m_first));
-    QStringDecoder declared(name.toLatin1().constData());
-    if (!declared.isValid()) {
+        return keep();
+    Strict declared(name.toLatin1().constData());
+    if (!declared.IsValid()) {
         m_problem
             = QStringLiteral("its XML declaration names the encoding \"%1\", which is not known").arg(name);
+        m_problemLine = 1;
         m_stage = Stage::Refused;
         m_bytes = QByteArray();
         m_firstText.clear();
@@ -347,20 +488,42 @@ QString XmlTextDecoder::Resolve(bool atEnd)
     }
     // Decoded again from the first byte; the declaration's characters are dropped from that text.
     const QString declaration = m_firstText.first(end);
+    if (m_firstInvalid >= 0 && m_firstInvalid < end)
+        return settle(declaration, std::move(m_first), m_firstInvalid);
     const QByteArray bytes = m_bytes;
     m_skip = end;
-    settle({}, std::move(declared));
-    return declaration + Body(m_decoder.decode(bytes));
+    settle({}, std::move(declared), -1);
+    const QString handed = Hand(declaration, -1, m_decoder);
+    QString rest = m_decoder.Decode(bytes, m_skip);
+    rest = Body(std::move(rest), m_decoder.Invalid());
+    return m_stage == Stage::Refused ? QString() : handed + rest;
 }
 
-QString XmlTextDecoder::Body(QString text)
+QString XmlTextDecoder::Body(QString text, qsizetype invalid)
 {
     if (m_skip > 0) {
         const qsizetype dropped = std::min(m_skip, text.size());
         text.remove(0, dropped);
         m_skip -= dropped;
+        if (invalid >= 0)
+            invalid -= dropped;
     }
-    return text;
+    return Hand(text, invalid, m_decoder);
+}
+
+QString XmlTextDecoder::Hand(const QString& text, qsizetype invalid, const Strict& decoder)
+{
+    if (invalid < 0) {
+        m_lines += text.count(u'\n');
+        return text;
+    }
+    m_problemLine = 1 + m_lines + QStringView(text).first(std::min(invalid, text.size())).count(u'\n');
+    m_problem = QStringLiteral("its content is incorrectly encoded: it holds bytes that are not valid %1")
+                    .arg(decoder.Name());
+    m_stage = Stage::Refused;
+    m_bytes = QByteArray();
+    m_firstText.clear();
+    return {};
 }
 
 XmlText ReadXmlText(QByteArrayView content)
@@ -370,7 +533,7 @@ XmlText ReadXmlText(QByteArrayView content)
     read.text = decoder.Decode(content);
     read.text += decoder.Finish();
     if (!decoder.Problem().isEmpty()) {
-        read.problem = EncodingProblem(decoder.Problem(), &read.line);
+        read.problem = EncodingProblem(decoder, &read.line);
         read.text.clear();
         return read;
     }
@@ -403,7 +566,7 @@ QString XmlDoctypeProblem(QIODevice& device, qint64* line)
         const QString text = read > 0 ? decoder.Decode(QByteArrayView(block, read)) : decoder.Finish();
         if (!decoder.Problem().isEmpty()) {
             device.seek(start);
-            return EncodingProblem(decoder.Problem(), line);
+            return EncodingProblem(decoder, line);
         }
         done = scan.Feed(text);
         if (read <= 0)

@@ -12,6 +12,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringConverter>
 #include <QStringDecoder>
 #include <QStringView>
 #include <QtGlobal>
@@ -25,6 +26,10 @@ class QXmlStreamReader;
 // from its first byte in that encoding and goes on at the character where the declaration ended. The text
 // is put together the same way: the declaration as first decoded, the rest in the encoding it names. For
 // any file whose declaration is written in the encoding it names, that is the file decoded in it.
+// Bytes that are not valid in their encoding are refused, not replaced: a byte outside the UTF-8 patterns or
+// a sequence cut short (also at the end), an unpaired UTF-16 surrogate, a UTF-32 value that is no
+// character, a byte a Windows code page leaves undefined. Read with replacements, a file would be saved
+// again with them, its own bytes lost. A U+FFFD the file holds as a character is read as it is.
 class XmlTextDecoder {
 public:
     // The text of `bytes`, which follow the bytes given before, as far as it is known yet.
@@ -32,22 +37,75 @@ public:
     // The rest of the text once every byte has been given.
     QString Finish();
     // Why the text cannot be read: the declaration names an encoding no decoder knows (the reader refuses
-    // such a file too); empty otherwise. Once it is set, nothing more is decoded.
+    // such a file too), or bytes are not valid in the encoding; empty otherwise. Once it is set, nothing more
+    // is decoded.
     const QString& Problem() const { return m_problem; }
+    // The line of the problem in the text (1 for the declaration's encoding); 0 when there is none.
+    qint64 ProblemLine() const { return m_problemLine; }
+
+    // A decoder of one encoding that finds the characters its bytes do not make.
+    class Strict {
+    public:
+        Strict() = default;
+        explicit Strict(QStringConverter::Encoding encoding);
+        explicit Strict(const char* name);
+        bool IsValid() const { return m_decoder.isValid(); }
+        QString Name() const;
+        // The text of the next `bytes`; Invalid() then gives the index in it of the first character at
+        // `from` or after that stands for bytes not valid in the encoding, -1 when there is none.
+        QString Decode(QByteArrayView bytes, qsizetype from = 0);
+        qsizetype Invalid() const { return m_invalid; }
+        // True when the bytes given end inside a character.
+        bool Cut() const;
+
+    private:
+        // QStringDecoder that shows its count of invalid sequences and of bytes held for the next call.
+        class Counted : public QStringDecoder {
+        public:
+            Counted() = default;
+            Counted(QStringConverter::Encoding encoding, Flags flags)
+                : QStringDecoder(encoding, flags)
+            {
+            }
+            Counted(const char* name, Flags flags)
+                : QStringDecoder(name, flags)
+            {
+            }
+            qsizetype InvalidSequences() const { return state.invalidChars; }
+            qsizetype HeldBytes() const { return state.remainingChars; }
+        };
+        void Setup();
+        QString DecodeUtf32(QByteArrayView bytes, qsizetype from);
+
+        Counted m_decoder;
+        qsizetype m_invalid = -1;
+        bool m_highSurrogate = false; // the last text ended in a high surrogate
+        bool m_windowsCodePage = false; // windows-1250 to -1258: the C1 controls stand for undefined bytes
+        // Qt's UTF-32 decoder takes any four bytes: UTF-32 is decoded here.
+        enum class Utf32 { No, Detect, Little, Big } m_utf32 = Utf32::No;
+        bool m_utf32Started = false;
+        unsigned char m_tuple[4] = {};
+        int m_tupleBytes = 0;
+    };
 
 private:
     enum class Stage { Start, Declaration, Body, Refused };
     QString Resolve(bool atEnd);
-    QString Body(QString text);
+    QString Body(QString text, qsizetype invalid);
+    // `text` handed on, or the refusal at the character `invalid` of it (or at its end for `text.size()`).
+    QString Hand(const QString& text, qsizetype invalid, const Strict& decoder);
 
     Stage m_stage = Stage::Start;
     QByteArray m_bytes; // every byte read while the encoding is not settled
-    QStringDecoder m_first; // the encoding the first bytes show
+    Strict m_first; // the encoding the first bytes show
     QString m_firstText; // the text decoded in it so far
+    qsizetype m_firstInvalid = -1; // the first character of m_firstText that stands for invalid bytes
     qsizetype m_searched = 0; // characters of m_firstText searched for the declaration's end
-    QStringDecoder m_decoder; // the encoding of the text from the declaration's end on
+    Strict m_decoder; // the encoding of the text from the declaration's end on
     qsizetype m_skip = 0; // characters of m_decoder's text not yet dropped: those of the declaration
+    qint64 m_lines = 0; // line ends of the text handed on
     QString m_problem;
+    qint64 m_problemLine = 0;
 };
 
 // The XML `content` as its parser is to read it, or why it is refused.
@@ -57,7 +115,7 @@ struct XmlText {
     // declarations" (naming the kinds of declaration found) for a DOCTYPE in the prolog, or the decoder's
     // problem; empty when the text may be parsed.
     QString problem;
-    qint64 line = 0; // of "<!DOCTYPE" (1 for an encoding that cannot be read); 0 when not refused
+    qint64 line = 0; // of "<!DOCTYPE" or of the decoder's problem; 0 when not refused
 };
 
 // Decodes `content` and reads its prolog; the parser is to be handed `text` (QXmlStreamReader(QString),

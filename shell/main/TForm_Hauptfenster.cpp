@@ -822,7 +822,18 @@ void TForm_Hauptfenster::N18Click()
         LanguageNamesByNumber(*m_lookups), m_state->Options(), *m_images, ProgramFileName(), this);
     if (dialog.exec() != QDialog::Accepted || !FormCloseQuery())
         return;
-    m_state->SaveConfiguration(this, false);
+    // The language lives in the options file: one that is refused (or cannot be written) keeps the old
+    // one, and a restart would start in it again. The program goes on and says why.
+    QString error;
+    if (!m_state->SaveConfiguration(this, false, &error)) {
+        ShowMessageBox(this,
+            TranslateText(QStringLiteral("The options could not be saved:")) + QLatin1Char('\n') + error
+                + QLatin1Char('\n')
+                + TranslateText(QStringLiteral(
+                    "The language chosen is not kept: the program is not started again in it.")),
+            TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
+        return;
+    }
     const QString project = m_context.projectFileName;
     const QString folder = project.isEmpty() ? QDir::currentPath() : QFileInfo(project).absolutePath();
     const QStringList arguments = project.isEmpty() ? QStringList() : QStringList { project };

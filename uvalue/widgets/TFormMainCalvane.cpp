@@ -346,8 +346,17 @@ TFormMainCalvane::TFormMainCalvane(CalvanePaths paths, QWidget* parent)
     QString refused;
     const std::optional<int> languageId = ReadHostLanguageId(m_paths.hostOptionsFile, &refused);
     // The host's file stays as it is; the tool starts in English and says why.
-    if (!refused.isEmpty())
+    if (!refused.isEmpty()) {
         std::fprintf(stderr, "Calvane: VELM's options file is not read: %s\n", qPrintable(refused));
+        // And where the tool shows its messages: in a box as the start goes on, as VELM says it.
+        const QString text = TranslateText(QStringLiteral("VELM's options file is not read:")) + u'\n'
+            + refused + u'\n'
+            + TranslateText(QStringLiteral("Calvane starts in English and keeps the file as it is."));
+        QTimer::singleShot(0, this, [this, text] {
+            ShowMessageBox(this, text, TranslateText(QStringLiteral("Warning")),
+                MessageStyle::Ok | MessageStyle::IconWarning);
+        });
+    }
     if (languageId && *languageId == 0) {
         const QString german = QDir(m_paths.programFolder).filePath(QStringLiteral("calvane.ger"));
         if (QFileInfo::exists(german))

@@ -196,6 +196,19 @@ void TFormMainPlintor::ReadHostOptions()
         std::fprintf(stderr, "Plintor: VELM's options file is not read: %s: %s (line %lld)\n",
             qPrintable(m_paths.hostOptionsFile), qPrintable(content.problem),
             static_cast<long long>(content.line));
+        // The user learns it where the viewer shows its messages: in a box as the start goes on, as VELM says
+        // it.
+        const QString text = TranslateText(QStringLiteral("VELM's options file is not read:")) + u'\n'
+            + QStringLiteral("%1: %2 (line %3)")
+                  .arg(m_paths.hostOptionsFile, content.problem)
+                  .arg(content.line)
+            + u'\n'
+            + TranslateText(
+                QStringLiteral("Plintor starts with its own settings and keeps the file as it is."));
+        QTimer::singleShot(0, this, [this, text] {
+            ShowMessageBox(this, text, TranslateText(QStringLiteral("Warning")),
+                MessageStyle::Ok | MessageStyle::IconWarning);
+        });
         return;
     }
     QDomDocument doc;

@@ -4,6 +4,7 @@
 // refused with the memory of a small project (measured in a process of its own), and a project file its
 // user may not write is not replaced by a save.
 #include "../../xml/tests/DoctypeProjects.h"
+#include "../../xml/tests/InvalidEncodings.h"
 #include "DocumentFixture.h"
 #include "ProjectArchive.h"
 #include "ProjectXmlLimits.h"
@@ -400,6 +401,51 @@ TEST_F(ProjectLimits, AProjectXmlInACodePageOrAWiderEncodingOpensWithTheSameValu
         EXPECT_EQ(document.Current().Characteristics().GetString(TKenndaten::fProjectName), name);
         EXPECT_EQ(document.Current().Cases().Count(), caseCount);
         EXPECT_EQ(SavedXml(), xml);
+    }
+}
+
+// A project XML with bytes that are not valid in its encoding (its name "Müller" spoiled) would be read with
+// U+FFFD in their place, and a save would keep that for good: the open refuses it, naming the archive and
+// the line, and leaves the archive as it was.
+TEST_F(ProjectLimits, AProjectXmlWithBytesNotValidInItsEncodingIsRefusedAtTheirLine)
+{
+    document.Current().Characteristics().SetString(TKenndaten::fProjectName, QStringLiteral("Müller"));
+    const QByteArray xml = SavedXml();
+    const std::vector<InvalidEncoding> rows
+        = InvalidEncodings(QString::fromUtf8(xml), QStringLiteral("Müller"));
+    ASSERT_EQ(rows.size(), 6u);
+    int n = 0;
+    for (const InvalidEncoding& row : rows) {
+        SCOPED_TRACE(row.what);
+        QByteArray bytes = row.bytes;
+        QBuffer buffer(&bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        qint64 line = 0;
+        EXPECT_TRUE(ProjectXmlLimitProblem(buffer, bytes.size(), &line)
+                        .startsWith(QStringLiteral("its content is incorrectly encoded")));
+        EXPECT_EQ(line, row.line);
+
+        const QString archive = Path(QStringLiteral("invalid-%1.v5p").arg(++n));
+        StreamedArchive zip(archive, state.projectXmlName);
+        zip.Put(bytes);
+        zip.Close();
+        const QByteArray before = [&] {
+            QFile file(archive);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        context.projectFileName = archive;
+        QString message;
+        try {
+            document.Open();
+        } catch (const std::exception& e) {
+            message = QString::fromUtf8(e.what());
+        }
+        for (const QString& part :
+            { archive, QStringLiteral("incorrectly encoded"), QStringLiteral("(line %1)").arg(row.line) })
+            EXPECT_TRUE(message.contains(part)) << part.toStdString() << " in: " << message.toStdString();
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "XmlDoctypeCheck.h"
 
+#include "InvalidEncodings.h"
 #include "SwitchedEncodings.h"
 
 #include <QBuffer>
@@ -274,4 +275,48 @@ TEST(XmlDoctypeCheck, RefusesAnEncodingNoDecoderKnows)
     const XmlText kept = ReadXmlText(QByteArrayView(notAName));
     EXPECT_TRUE(kept.problem.isEmpty());
     EXPECT_EQ(kept.text, QString::fromLatin1(notAName));
+}
+
+// Bytes that are not valid in their encoding are refused at their line, whether the text is decoded whole,
+// byte by byte or in blocks; a U+FFFD the file holds as a character is read as it is.
+TEST(XmlDoctypeCheck, RefusesBytesThatAreNotValidInTheirEncodingAtTheirLine)
+{
+    const QString document = QStringLiteral("<?xml version=\"1.0\"?>\r\n<!-- Größe -->\r\n<Wärme>\r\n  "
+                                            "<Name>Müller \uFFFD</Name>\r\n</Wärme>\r\n");
+    const std::vector<InvalidEncoding> rows = InvalidEncodings(document, QStringLiteral("Müller"));
+    ASSERT_EQ(rows.size(), 6u);
+    for (const InvalidEncoding& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(row.line, QByteArrayView(row.what).endsWith("end") ? 6 : 4);
+        const XmlText read = ReadXmlText(QByteArrayView(row.bytes));
+        EXPECT_TRUE(read.problem.startsWith(QStringLiteral("its content is incorrectly encoded")))
+            << read.problem.toStdString();
+        EXPECT_EQ(read.line, row.line);
+        EXPECT_TRUE(read.text.isEmpty());
+        for (const qsizetype block : { 1, 3, 7, 64 }) {
+            XmlTextDecoder decoder;
+            QString text;
+            for (qsizetype i = 0; i < row.bytes.size() && decoder.Problem().isEmpty(); i += block)
+                text += decoder.Decode(
+                    QByteArrayView(row.bytes).sliced(i, std::min(block, row.bytes.size() - i)));
+            text += decoder.Finish();
+            EXPECT_EQ(decoder.Problem(), read.problem) << "blocks of " << block;
+            EXPECT_EQ(decoder.ProblemLine(), row.line) << "blocks of " << block;
+        }
+    }
+    // The same text without the invalid bytes, in each of these encodings, with its U+FFFD.
+    for (const char* encoding : { "UTF-8", "UTF-16LE", "UTF-32BE", "windows-1252" }) {
+        SCOPED_TRACE(encoding);
+        QString text = document;
+        text.replace(QStringLiteral("version=\"1.0\""),
+            QStringLiteral("version=\"1.0\" encoding=\"%1\"").arg(QLatin1String(encoding)));
+        if (qstrcmp(encoding, "windows-1252") == 0)
+            text.replace(QChar(QChar::ReplacementCharacter), QStringLiteral("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ"));
+        QStringEncoder encoder(encoding);
+        const QByteArray bytes = encoder.encode(text);
+        ASSERT_FALSE(encoder.hasError());
+        const XmlText read = ReadXmlText(QByteArrayView(bytes));
+        EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+        EXPECT_EQ(read.text, text);
+    }
 }

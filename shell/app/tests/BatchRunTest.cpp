@@ -6,6 +6,7 @@
 #include "../../core/document/tests/LyingArchive.h"
 #include "../../core/document/tests/SavedProject.h"
 #include "../../core/xml/tests/DoctypeProjects.h"
+#include "../../core/xml/tests/InvalidEncodings.h"
 #include "DatabaseConnection.h"
 #include "Daten_Typ.h"
 #include "NumericText.h"
@@ -709,6 +710,60 @@ TEST_F(BatchRunTest, ADoctypeBehindADeclarationThatSwitchesTheEncodingIsRefusedB
                 QStringLiteral("The options file is kept as it is") })
             EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
         EXPECT_EQ(FileBytes(options), bytes);
+    }
+}
+
+// A project whose XML holds bytes that are not valid in its encoding (its name "Müller" spoiled) would be
+// read with U+FFFD in their place and saved so: the batch run refuses it, naming the project and the line,
+// and leaves the file as it was. An options file of the same kind is said, and kept over the run's end.
+TEST_F(BatchRunTest, BytesNotValidInTheirEncodingAreRefusedAndNothingIsSaved)
+{
+    const QString example = m_home.filePath(QStringLiteral("source/wall.v5p"));
+    QString xmlName;
+    QByteArray xml;
+    ASSERT_NO_FATAL_FAILURE(SaveExample(example, xmlName, xml));
+    const qsizetype nameStart = xml.indexOf("<ProjectName>") + qsizetype(qstrlen("<ProjectName>"));
+    const qsizetype nameEnd = xml.indexOf("</ProjectName>");
+    ASSERT_TRUE(nameStart > 20 && nameEnd >= nameStart);
+    xml.replace(nameStart, nameEnd - nameStart, "Müller");
+    const std::vector<InvalidEncoding> rows
+        = InvalidEncodings(QString::fromUtf8(xml), QStringLiteral("Müller"));
+    ASSERT_EQ(rows.size(), 6u);
+    int n = 0;
+    for (const InvalidEncoding& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString project = m_home.filePath(QStringLiteral("invalid%1/p.v5p").arg(++n));
+        QDir().mkpath(QFileInfo(project).absolutePath());
+        WriteProjectArchive(project, xmlName, row.bytes);
+        const QByteArray before = FileBytes(project);
+        const Result r = Run(QStringLiteral(VELM_PROGRAM), { project, QStringLiteral("-s") });
+        EXPECT_EQ(r.exitCode, 3) << r.err.toStdString();
+        for (const QString& part : { QStringLiteral("its content is incorrectly encoded"), project,
+                 QStringLiteral("(line %1)").arg(row.line) })
+            EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
+        EXPECT_EQ(FileBytes(project), before);
+    }
+
+    const QString options = m_home.filePath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
+    ASSERT_TRUE(QFileInfo::exists(options)) << "the first run saves its options";
+    const QString saved = QString::fromUtf8(FileBytes(options));
+    const qsizetype format = saved.indexOf(QStringLiteral("<DateFormat>"));
+    ASSERT_GT(format, 0);
+    const QString named = saved.left(format + 12) + QStringLiteral("Müller") + saved.mid(format + 12);
+    for (const InvalidEncoding& row : InvalidEncodings(named, QStringLiteral("Müller"))) {
+        SCOPED_TRACE(row.what);
+        QFile file(options);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(row.bytes);
+        file.close();
+        const Result r = Run(QStringLiteral(VELM_PROGRAM), { example, QStringLiteral("-s") });
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        for (const QString& part :
+            { QStringLiteral("Warning: File \"%1\": its content is incorrectly encoded").arg(options),
+                QStringLiteral("(line %1)").arg(row.line),
+                QStringLiteral("The options file is kept as it is") })
+            EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
+        EXPECT_EQ(FileBytes(options), row.bytes);
     }
 }
 

@@ -380,6 +380,51 @@ TEST_F(ProjectLifecycleTest, TheLanguageRestartSavesANewProjectFirst)
     }
 }
 
+// "&Language" while the options file is refused: the choice cannot be saved, and a restart would start in
+// the old language again. The program says so, with the reason, stays as it is and keeps the file.
+TEST_F(ProjectLifecycleTest, ALanguageChosenWhileTheOptionsFileIsRefusedIsSaidNotToBeKept)
+{
+    const QString options = ConfigFileName();
+    QDir().mkpath(QFileInfo(options).absolutePath());
+    const QByteArray refused = "\xEF\xBB\xBF<!DOCTYPE CONFIG [<!ENTITY e \"e\">]>\r\n<CONFIG/>\r\n";
+    {
+        QFile file(options);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(refused);
+    }
+    auto window = ShowWindow();
+    int restarts = 0;
+    window->restartProgram = [&](const QString&, const QStringList&, const QString&) {
+        ++restarts;
+        return true;
+    };
+    // The start says it (the default options also miss their help file here).
+    ASSERT_FALSE(m_host.messages.isEmpty());
+    EXPECT_TRUE(
+        m_host.messages.front().contains(QStringLiteral("DOCTYPE and entity declarations are not allowed")))
+        << m_host.messages.front().toStdString();
+    m_host.messages.clear();
+    DriveModal<TFormOptionLanguage>(
+        [&] {
+            ClickMenuItem(*window, QStringLiteral("Optionen1"), window->CommandAction(QStringLiteral("N18")));
+        },
+        [](TFormOptionLanguage& dialog) { dialog.accept(); });
+    EXPECT_EQ(restarts, 0);
+    EXPECT_TRUE(quitCodes.empty());
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(m_host.messages.size(), 1) << m_host.messages.join(u'\n').toStdString();
+    const QString& said = m_host.messages.front();
+    for (const QString& part :
+        { QStringLiteral("The options could not be saved:\nFile \"%1\": DOCTYPE").arg(options),
+            QStringLiteral("The options file is kept as it is"),
+            QStringLiteral("The language chosen is not kept: the program is not started again in it.") })
+        EXPECT_TRUE(said.contains(part)) << part.toStdString() << " in: " << said.toStdString();
+    window->close();
+    QFile file(options);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), refused);
+}
+
 // A file that vanished since it was listed, by Reopen or by Open: the message, and the open project keeps
 // its cases, its name and its caption; Ctrl+S writes it under its own name and closing still asks.
 // Save As names the new file in the title at once. A Save As whose overwrite the user declines and then

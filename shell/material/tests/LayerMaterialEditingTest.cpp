@@ -4,6 +4,7 @@
 #include "LayerMaterialEditing.h"
 
 #include "../../../core/base/tests/PipeGuard.h"
+#include "../../../core/xml/tests/InvalidEncodings.h"
 #include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "../../../databases/materials/tests/StockDatabaseFixture.h"
 #include "TDB_Material.h"
@@ -11,6 +12,7 @@
 #include "TSchicht.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <sys/stat.h>
 
@@ -172,6 +174,41 @@ TEST_F(LayerMaterials, ImportReadsAMaterialFileInTheEncodingItsDeclarationNames)
         EXPECT_TRUE(error.contains(QStringLiteral("DOCTYPE and entity declarations are not allowed")))
             << error.toStdString();
         EXPECT_TRUE(error.contains(QStringLiteral("line 2"))) << error.toStdString();
+    }
+}
+
+// A material file with bytes that are not valid in its encoding (its name "Müller" spoiled) is refused,
+// naming the file and the line; the layer keeps its material.
+TEST_F(LayerMaterials, ImportRefusesBytesNotValidInTheirEncodingAndKeepsTheLayer)
+{
+    TDB_Material material;
+    material.LoadFromDB(1);
+    material.SetString(TDB_Material::fName, QStringLiteral("Müller"));
+    const QString saved = m_files.filePath(QStringLiteral("Müller.xml"));
+    TDB_Material::SaveToXMLFile(material, saved);
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<InvalidEncoding> rows
+        = InvalidEncodings(QString::fromUtf8(file.readAll()), QStringLiteral("Müller"));
+    ASSERT_EQ(rows.size(), 6u);
+
+    TlistaSchicht caller(QStringLiteral("Layers"), QStringLiteral("Layer"));
+    FillLayers(caller);
+    LayerMaterialEditing editing;
+    editing.SetLayers(caller, 0);
+    TDB_Material before;
+    editing.CurrentMaterial()->KopiujNaP(before);
+    int n = 0;
+    for (const InvalidEncoding& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path
+            = WriteFile(QByteArray("invalid" + QByteArray::number(++n) + ".xml").constData(), row.bytes);
+        QString error;
+        EXPECT_FALSE(editing.Import(path, error));
+        for (const QString& part : { QFileInfo(path).fileName(), QStringLiteral("line %1:").arg(row.line),
+                 QStringLiteral("its content is incorrectly encoded") })
+            EXPECT_TRUE(error.contains(part)) << part.toStdString() << " in: " << error.toStdString();
+        EXPECT_TRUE(editing.CurrentMaterial()->IsEqual(before));
     }
 }
 

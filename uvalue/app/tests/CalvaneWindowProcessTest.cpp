@@ -3,6 +3,7 @@
 // and data file in the exchange folder) it loads the case, shows its window, still runs after start-up and
 // the first paint, paints more than one colour and ends with 0 when the window manager closes the window.
 // Command lines: help, unknown switches, a start without a display.
+#include "../../../core/xml/tests/InvalidEncodings.h"
 #include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "../../core/tests/ExchangeFiles.h"
 #include "ProgramWindows.h"
@@ -20,6 +21,21 @@ QString HandOver(const ProgramProcess& home, const QString& prefix)
     ExchangeDescriptor d;
     d.deleteAfterLoad = QStringLiteral("true");
     return WriteExchangeFiles(exchange, prefix, d, SteadyRecords(48, 0, 20, 5.0, 0.13, 0.04));
+}
+
+// Closes the box through the window manager, as its title bar's close button does; true once it is gone.
+bool CloseBox(const ProgramProcess& program, const ShownWindow& box)
+{
+    if (!CloseThroughWindowManager(box.id))
+        return false;
+    return WaitUntil(
+        [&] {
+            for (const ShownWindow& w : WindowsOfProcess(program.process.processId()))
+                if (w.id == box.id)
+                    return false;
+            return true;
+        },
+        60000);
 }
 
 } // namespace
@@ -75,7 +91,7 @@ TEST(CalvaneProcess, CommandLines)
 // to another encoding, the rest written in it: an entity of 4,000 characters referred to 100,000 times (the
 // descriptor took 3 GB and more, the options file every start of the viewer 2.8 GB). The start refuses the
 // descriptor with its error message, and starts with its own settings beside the options file, which it names
-// on its error output, with the memory of a plain start.
+// in a box before the descriptor's message and on its error output, with the memory of a plain start.
 TEST(CalvaneProcess, ADoctypeInTheEncodingADeclarationNamesIsRefusedAtStart)
 {
     ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
@@ -109,6 +125,11 @@ TEST(CalvaneProcess, ADoctypeInTheEncodingADeclarationNamesIsRefusedAtStart)
         ASSERT_TRUE(calvane.Start(QStringLiteral(CALVANE_PROGRAM), { QStringLiteral("/NOMUTEX"), caseFile }));
 
         ProgramProcess::MemoryWatch memory { kRefusalPeakKiB };
+        const std::optional<ShownWindow> box
+            = calvane.WaitForWindow(QStringLiteral("Warning"), 300000, &memory);
+        ASSERT_TRUE(box) << "no box says that the options file is not read; "
+                         << calvane.ErrorOutput().toStdString();
+        ASSERT_TRUE(CloseBox(calvane, *box));
         const std::optional<ShownWindow> error
             = calvane.WaitForWindow(QStringLiteral("Error"), 300000, &memory);
         EXPECT_FALSE(memory.killed) << "the start passed " << kRefusalPeakKiB / 1024 << " MiB";
@@ -126,5 +147,50 @@ TEST(CalvaneProcess, ADoctypeInTheEncodingADeclarationNamesIsRefusedAtStart)
         QFile kept(optionsFile);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), optionsBytes);
+    }
+}
+
+// VELM's options file that the tool does not read, for bytes that are not valid in its encoding or for a
+// DOCTYPE behind a byte order mark, is said in a box over the tool's window, where its user sees it (and on
+// its error output, naming the file and the line); the box goes with the window manager's close, and the
+// file stays as it was.
+TEST(CalvaneProcess, AnOptionsFileThatIsNotReadIsSaidInABoxAndKept)
+{
+    ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
+    const QString options = QStringLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIG>\r\n  "
+        "<Options>\r\n    <LanID>0</LanID><Name>Müller</Name>\r\n  </Options>\r\n</CONFIG>\r\n");
+    std::vector<InvalidEncoding> rows = InvalidEncodings(options, QStringLiteral("Müller"));
+    ASSERT_EQ(rows.size(), 6u);
+    const QString doctype = QStringLiteral("<!DOCTYPE CONFIG [<!ENTITY e \"e\">]>\r\n<CONFIG/>\r\n");
+    rows.push_back({ "a DOCTYPE behind a UTF-8 byte order mark", "\xEF\xBB\xBF" + doctype.toUtf8(), 1 });
+    rows.push_back({ "a DOCTYPE behind a UTF-16 byte order mark",
+        QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(doctype), 1 });
+    for (const InvalidEncoding& row : rows) {
+        SCOPED_TRACE(row.what);
+        ProgramProcess calvane;
+        ASSERT_TRUE(calvane.Valid());
+        const QString optionsFile = calvane.FolderPath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
+        QDir().mkpath(QFileInfo(optionsFile).absolutePath());
+        {
+            QFile file(optionsFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.bytes);
+        }
+        ASSERT_TRUE(calvane.Start(QStringLiteral(CALVANE_PROGRAM), { QStringLiteral("/NOMUTEX") }));
+        const std::optional<ShownWindow> box = calvane.WaitForWindow(QStringLiteral("Warning"));
+        ASSERT_TRUE(box) << "no box says that the options file is not read; "
+                         << calvane.ErrorOutput().toStdString();
+        EXPECT_GT(ColourCount(calvane.GrabWhenPainted(box->id)), 1);
+        const QString err = calvane.ErrorOutput();
+        EXPECT_TRUE(
+            err.contains(QStringLiteral("Calvane: VELM's options file is not read: %1: ").arg(optionsFile)))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("(line %1)").arg(row.line))) << err.toStdString();
+        EXPECT_TRUE(CloseBox(calvane, *box)) << "the box stayed";
+        EXPECT_TRUE(calvane.WaitForWindow(QStringLiteral("Calvane"))) << "no window after the box";
+        QFile kept(optionsFile);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), row.bytes);
     }
 }

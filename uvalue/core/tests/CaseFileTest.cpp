@@ -2,6 +2,7 @@
 // Loading a case from the host's exchange files: contents, calendar months, every refusal, deletion.
 #include "CaseFile.h"
 
+#include "../../../core/xml/tests/InvalidEncodings.h"
 #include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "DayNumbers.h"
 #include "ExchangeFiles.h"
@@ -10,6 +11,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -328,6 +330,39 @@ TEST(CaseFile, ADescriptorWithADoctypeInTheEncodingItsDeclarationNamesIsRefused)
                 "File: %1\r\nDOCTYPE and entity declarations are not allowed: it holds a <!DOCTYPE> "
                 "with <!ENTITY> declarations (line 1)")
                 .arg(xml));
+    }
+}
+
+// A descriptor with bytes that are not valid in its encoding (its case name "Müller" spoiled) is refused,
+// naming the file and the line, and left as it was.
+TEST(CaseFile, ADescriptorWithBytesNotValidInItsEncodingIsRefusedAtTheirLine)
+{
+    QTemporaryDir dir;
+    ExchangeDescriptor d;
+    d.caseName = QStringLiteral("Müller");
+    const QString xml = WriteExchangeFiles(dir.path(), QStringLiteral("invalid"), d, FewRecords());
+    QFile file(xml);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QStringDecoder(QStringConverter::Latin1).decode(file.readAll());
+    file.close();
+    const std::vector<InvalidEncoding> rows = InvalidEncodings(text, QStringLiteral("Müller"));
+    ASSERT_EQ(rows.size(), 6u);
+    for (const InvalidEncoding& row : rows) {
+        SCOPED_TRACE(row.what);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(row.bytes);
+        file.close();
+        const CaseLoadResult r = LoadCaseFile(xml, QString());
+        EXPECT_FALSE(r.data);
+        EXPECT_TRUE(r.errorText.startsWith(QStringLiteral(
+            "File: %1\r\nits content is incorrectly encoded: it holds bytes that are not valid ")
+                                               .arg(xml)))
+            << r.errorText.toStdString();
+        EXPECT_TRUE(r.errorText.endsWith(QStringLiteral("(line %1)").arg(row.line)))
+            << r.errorText.toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), row.bytes);
+        file.close();
     }
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Instructions of the U-value tool: argument lines, forwarded texts, the host's language number.
+#include "../../../core/xml/tests/InvalidEncodings.h"
 #include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "CalvaneInstruction.h"
 
@@ -100,5 +101,32 @@ TEST(CalvaneInstruction, AHostOptionsFileWithADoctypeIsRefusedInEveryEncoding)
         QString refused = QStringLiteral("x");
         EXPECT_EQ(ReadHostLanguageId(path, &refused), std::optional<int>(0));
         EXPECT_TRUE(refused.isEmpty());
+    }
+}
+
+// The host's options file with bytes that are not valid in its encoding: not read, named with the line; the
+// file stays as it was.
+TEST(CalvaneInstruction, AHostOptionsFileWithBytesNotValidInItsEncodingIsRefusedAtTheirLine)
+{
+    QTemporaryDir dir;
+    const QString options
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIG>\r\n  <Options>\r\n"
+                         "    <LanID>0</LanID>\r\n    <Name>Müller</Name>\r\n  </Options>\r\n</CONFIG>\r\n");
+    const std::vector<InvalidEncoding> rows = InvalidEncodings(options, QStringLiteral("Müller"));
+    ASSERT_EQ(rows.size(), 6u);
+    const QString path = dir.filePath(QStringLiteral("VELM1.cfg"));
+    for (const InvalidEncoding& row : rows) {
+        SCOPED_TRACE(row.what);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(row.bytes);
+        f.close();
+        QString refused;
+        EXPECT_EQ(ReadHostLanguageId(path, &refused), std::nullopt);
+        EXPECT_TRUE(refused.startsWith(path + QStringLiteral(": its content is incorrectly encoded")))
+            << refused.toStdString();
+        EXPECT_TRUE(refused.endsWith(QStringLiteral("(line %1)").arg(row.line))) << refused.toStdString();
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), row.bytes);
     }
 }

@@ -2,6 +2,7 @@
 // The viewer as a process on the test's display: with a film written by VELM's film writer it shows its
 // window, still runs after start-up and the first paint, paints more than one colour and ends with 0 when
 // the window manager closes the window. Command lines: help, unknown switches, a start without a display.
+#include "../../../core/xml/tests/InvalidEncodings.h"
 #include "../../../core/xml/tests/SwitchedEncodings.h"
 #include "ProgramWindows.h"
 #include "TOFBin2.h"
@@ -38,6 +39,21 @@ void ChooseFreePort(const ProgramProcess& viewer)
     QFile settings(QDir(folder).filePath(QStringLiteral("Plintor.conf")));
     ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
     settings.write(QStringLiteral("[General]\nTcpPort=%1\n").arg(port).toUtf8());
+}
+
+// Closes the box through the window manager, as its title bar's close button does; true once it is gone.
+bool CloseBox(const ProgramProcess& program, const ShownWindow& box)
+{
+    if (!CloseThroughWindowManager(box.id))
+        return false;
+    return WaitUntil(
+        [&] {
+            for (const ShownWindow& w : WindowsOfProcess(program.process.processId()))
+                if (w.id == box.id)
+                    return false;
+            return true;
+        },
+        60000);
 }
 
 } // namespace
@@ -93,8 +109,8 @@ TEST(PlintorProcess, CommandLines)
 
 // VELM's options file with a DOCTYPE behind a declaration that switches the parser to another encoding, the
 // rest written in it: an entity of 4,000 characters referred to 100,000 times took every start to 2.8 GB. The
-// viewer refuses it before any parser reads it, names it on its error output, keeps it and shows its window
-// with the memory of a plain start.
+// viewer refuses it before any parser reads it, names it in a box and on its error output, keeps it and shows
+// its window with the memory of a plain start.
 TEST(PlintorProcess, AnOptionsFileWithADoctypeInTheEncodingItsDeclarationNamesIsRefusedAtStart)
 {
     ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
@@ -118,6 +134,11 @@ TEST(PlintorProcess, AnOptionsFileWithADoctypeInTheEncodingItsDeclarationNamesIs
         }
         ASSERT_TRUE(viewer.Start(QStringLiteral(PLINTOR_PROGRAM), { QStringLiteral("/NOMUTEX") }));
         ProgramProcess::MemoryWatch memory { kRefusalPeakKiB };
+        const std::optional<ShownWindow> box
+            = viewer.WaitForWindow(QStringLiteral("Warning"), 300000, &memory);
+        ASSERT_TRUE(box) << "no box says that the options file is not read; "
+                         << viewer.ErrorOutput().toStdString();
+        ASSERT_TRUE(CloseBox(viewer, *box));
         const std::optional<ShownWindow> window
             = viewer.WaitForWindow(QStringLiteral("Plintor"), 300000, &memory);
         EXPECT_FALSE(memory.killed) << "the start passed " << kRefusalPeakKiB / 1024 << " MiB";
@@ -133,5 +154,51 @@ TEST(PlintorProcess, AnOptionsFileWithADoctypeInTheEncodingItsDeclarationNamesIs
         QFile kept(optionsFile);
         ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
         EXPECT_EQ(kept.readAll(), bytes);
+    }
+}
+
+// An options file the viewer does not read, for bytes that are not valid in its encoding or for a DOCTYPE
+// behind a byte order mark, is said in a box over the viewer's window, where its user sees it (and on its
+// error output, naming the file and the line); the box goes with the window manager's close, the window
+// shows, and the file stays as it was.
+TEST(PlintorProcess, AnOptionsFileThatIsNotReadIsSaidInABoxAndKept)
+{
+    ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
+    const QString options
+        = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIG>\r\n  "
+                         "<Options>\r\n    <LanFile>Müller</LanFile>\r\n  </Options>\r\n</CONFIG>\r\n");
+    std::vector<InvalidEncoding> rows = InvalidEncodings(options, QStringLiteral("Müller"));
+    ASSERT_EQ(rows.size(), 6u);
+    const QString doctype = QStringLiteral("<!DOCTYPE CONFIG [<!ENTITY e \"e\">]>\r\n<CONFIG/>\r\n");
+    rows.push_back({ "a DOCTYPE behind a UTF-8 byte order mark", "\xEF\xBB\xBF" + doctype.toUtf8(), 1 });
+    rows.push_back({ "a DOCTYPE behind a UTF-16 byte order mark",
+        QStringEncoder(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom).encode(doctype), 1 });
+    for (const InvalidEncoding& row : rows) {
+        SCOPED_TRACE(row.what);
+        ProgramProcess viewer;
+        ASSERT_TRUE(viewer.Valid());
+        ChooseFreePort(viewer);
+        const QString optionsFile = viewer.FolderPath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
+        QDir().mkpath(QFileInfo(optionsFile).absolutePath());
+        {
+            QFile file(optionsFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(row.bytes);
+        }
+        ASSERT_TRUE(viewer.Start(QStringLiteral(PLINTOR_PROGRAM), { QStringLiteral("/NOMUTEX") }));
+        const std::optional<ShownWindow> box = viewer.WaitForWindow(QStringLiteral("Warning"));
+        ASSERT_TRUE(box) << "no box says that the options file is not read; "
+                         << viewer.ErrorOutput().toStdString();
+        EXPECT_GT(ColourCount(viewer.GrabWhenPainted(box->id)), 1);
+        const QString err = viewer.ErrorOutput();
+        EXPECT_TRUE(
+            err.contains(QStringLiteral("Plintor: VELM's options file is not read: %1: ").arg(optionsFile)))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("(line %1)").arg(row.line))) << err.toStdString();
+        EXPECT_TRUE(CloseBox(viewer, *box)) << "the box stayed";
+        EXPECT_TRUE(viewer.WaitForWindow(QStringLiteral("Plintor"))) << "no viewer window after the box";
+        QFile kept(optionsFile);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), row.bytes);
     }
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The program state and its options file, the installation settings read at start, the version of
 // program files, the status line of printed pages and the start before the windows.
+#include "../../../xml/tests/InvalidEncodings.h"
 #include "../../../xml/tests/SwitchedEncodings.h"
 #include "DatePattern.h"
 #include "DayNumbers.h"
@@ -210,6 +211,128 @@ TEST_F(ProgramStateTest, AnOptionsFileInACodePageIsReadWithTheSameOptions)
         EXPECT_EQ(state.Options().GetString(TOptionen::fDateFormat), QStringLiteral("dd.mm.yyyy «Größe»"));
     }
     EXPECT_TRUE(host.messages.isEmpty());
+}
+
+// An options file the program wrote, saved again by an editor with a byte order mark, in UTF-16, with a
+// blank before it or without its declaration, is read with every option, and the save at the exit keeps
+// them. The same file with a DOCTYPE is refused in each of these forms: said once, naming the file and the
+// line, and kept byte for byte.
+TEST_F(ProgramStateTest, AnOptionsFileAnEditorSavedIsReadInEveryFormOrRefusedAndKept)
+{
+    Tstan writer;
+    writer.LoadConfiguration();
+    writer.optionsFileName = UserOptionsFile();
+    writer.Options().SetSmallInt(TOptionen::fUnitsID, 1);
+    writer.Options().SetBoolean(TOptionen::fAskForExit, false);
+    writer.Options().SetString(TOptionen::fDateFormat, QStringLiteral("dd.mm.yyyy «Größe»"));
+    ASSERT_TRUE(writer.SaveConfiguration(nullptr, false));
+    const QByteArray saved = ReadFile(UserOptionsFile());
+    const qsizetype declarationEnd = saved.indexOf("?>") + 2;
+    ASSERT_GT(declarationEnd, 2);
+    const QString text = QString::fromUtf8(saved);
+    const QString body = QString::fromUtf8(saved.mid(declarationEnd)).trimmed();
+    const QString doctype = QStringLiteral("<!DOCTYPE CONFIG [<!ENTITY e \"e\">]>\r\n");
+    const QString declaration = QString::fromUtf8(saved.left(declarationEnd));
+    const struct {
+        const char* what;
+        QString sound; // the file as the editor writes it
+        QString hostile; // the same with a DOCTYPE
+        const char* encoding;
+        bool mark;
+        int line; // of the DOCTYPE
+    } rows[] = {
+        { "as the program writes it", text, declaration + u'\n' + doctype + body, "UTF-8", false, 2 },
+        { "a UTF-8 byte order mark", text, declaration + u'\n' + doctype + body, "UTF-8", true, 2 },
+        { "a UTF-16 byte order mark",
+            QString(text).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16")),
+            QString(declaration).replace(QStringLiteral("UTF-8"), QStringLiteral("UTF-16")) + u'\n' + doctype
+                + body,
+            "UTF-16LE", true, 2 },
+        { "a blank before the declaration", u' ' + text, u' ' + declaration + doctype + body, "UTF-8", false,
+            1 },
+        { "no declaration", body, doctype + body, "UTF-8", false, 1 },
+        { "no declaration, with a UTF-8 byte order mark", body, QStringLiteral("\r\n") + doctype + body,
+            "UTF-8", true, 2 },
+    };
+    const QString kept
+        = QStringLiteral("The options file is kept as it is: the program runs with the default "
+                         "options and does not save them over it.");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const auto encoded = [&](const QString& content) -> QByteArray {
+            QStringEncoder encoder(
+                row.encoding, row.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+            return encoder.encode(content);
+        };
+        WriteFile(UserOptionsFile(), encoded(row.sound));
+        host.messages.clear();
+        {
+            Tstan state;
+            state.LoadConfiguration();
+            EXPECT_TRUE(state.Options().IsEqual(writer.Options()));
+            EXPECT_TRUE(state.SaveConfiguration(nullptr, false));
+        }
+        Tstan afterExit;
+        afterExit.LoadConfiguration();
+        EXPECT_TRUE(afterExit.Options().IsEqual(writer.Options()));
+        EXPECT_EQ(afterExit.Options().GetSmallInt(TOptionen::fUnitsID), 1);
+        EXPECT_FALSE(afterExit.Options().GetBoolean(TOptionen::fAskForExit));
+        EXPECT_TRUE(host.messages.isEmpty());
+
+        const QByteArray hostile = encoded(row.hostile);
+        WriteFile(UserOptionsFile(), hostile);
+        host.messages.clear();
+        Tstan state;
+        state.LoadConfiguration();
+        EXPECT_TRUE(state.Options().IsEqual(TOptionen()));
+        const QString reason
+            = QStringLiteral("File \"%1\": DOCTYPE and entity declarations are not allowed: it "
+                             "holds a <!DOCTYPE> with <!ENTITY> declarations (line %2)")
+                  .arg(UserOptionsFile())
+                  .arg(row.line);
+        ASSERT_EQ(host.messages.size(), 1);
+        EXPECT_EQ(host.messages.front().text, reason + u'\n' + kept);
+        QString error;
+        EXPECT_FALSE(state.SaveConfiguration(nullptr, false, &error));
+        EXPECT_EQ(error, reason + u'\n' + kept);
+        EXPECT_EQ(ReadFile(UserOptionsFile()), hostile);
+    }
+}
+
+// An options file with bytes that are not valid in its encoding (its date format "Müller" spoiled) is
+// refused: said once, naming the file and the line, and kept as it is by every save.
+TEST_F(ProgramStateTest, AnOptionsFileWithBytesNotValidInItsEncodingIsToldAndKept)
+{
+    Tstan writer;
+    writer.LoadConfiguration();
+    writer.optionsFileName = UserOptionsFile();
+    writer.Options().SetString(TOptionen::fDateFormat, QStringLiteral("Müller"));
+    ASSERT_TRUE(writer.SaveConfiguration(nullptr, false));
+    const std::vector<InvalidEncoding> rows
+        = InvalidEncodings(QString::fromUtf8(ReadFile(UserOptionsFile())), QStringLiteral("Müller"));
+    ASSERT_EQ(rows.size(), 6u);
+    for (const InvalidEncoding& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteFile(UserOptionsFile(), row.bytes);
+        host.messages.clear();
+        Tstan state;
+        state.LoadConfiguration();
+        EXPECT_TRUE(state.Options().IsEqual(TOptionen()));
+        ASSERT_EQ(host.messages.size(), 1);
+        const QString& text = host.messages.front().text;
+        for (const QString& part :
+            { QStringLiteral("File \"%1\": its content is incorrectly encoded").arg(UserOptionsFile()),
+                QStringLiteral("(line %1)\n").arg(row.line),
+                QStringLiteral("The options file is kept as it is") })
+            EXPECT_TRUE(text.contains(part)) << part.toStdString() << " in: " << text.toStdString();
+        for (const bool ask : { false, true }) {
+            QString error;
+            EXPECT_FALSE(state.SaveConfiguration(nullptr, ask, &error));
+            EXPECT_EQ(error, text);
+        }
+        EXPECT_EQ(ReadFile(UserOptionsFile()), row.bytes);
+        EXPECT_EQ(host.messages.size(), 1);
+    }
 }
 
 TEST_F(ProgramStateTest, AForeignOptionsFileIsOverwrittenOnlyAfterYes)
