@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,7 +57,7 @@ const Kind kKinds[] = {
 
 // The example's project XML with an item of `kind` of `bytes` bytes (its markup included) before the root's
 // end tag, saved and packed as the program saves a project: the XML and its checksum list.
-QString WriteArchive(OpenFixture& f, const Kind& kind, qint64 bytes)
+QString WriteArchive(OpenFixture& f, const Kind& kind, qint64 bytes, const QString& name)
 {
     const QString unpacked = f.Path("unpacked");
     QDir(unpacked).removeRecursively();
@@ -89,7 +90,7 @@ QString WriteArchive(OpenFixture& f, const Kind& kind, qint64 bytes)
     TCheckSum list({}, QDir(unpacked).filePath(QStringLiteral("~Checksum")));
     list.AddMask(QStringLiteral("*.xml"));
     list.Run();
-    const QString archive = f.Path("long.v5p");
+    const QString archive = f.Path(name);
     QString error;
     if (PackArchive(archive, unpacked, { f.state.projectXmlName, QStringLiteral("~Checksum") }, error) != 0)
         return {};
@@ -113,32 +114,41 @@ void OpenWithLongItem(benchmark::State& state, const Kind& kind)
     static bool headed = false;
     if (!std::exchange(headed, true))
         std::printf("seconds per MB (CPU time of the process, wall-clock time in brackets) of opening the "
-                    "example wall with one item of the size before its end tag (best of up to three opens)\n"
+                    "example wall with one item of the size before its end tag (best of up to three rounds)\n"
                     "  %-12s %18s %18s %18s   50 MB / 12.5 MB (CPU)\n",
             "kind", "12.5 MB", "25 MB", "50 MB");
     const qint64 sizes[] = { 25 * kMB / 2, 25 * kMB, 50 * kMB };
-    std::vector<double> cpu, wall;
+    constexpr int kSizes = int(std::size(sizes));
+    std::vector<double> cpu(kSizes), wall(kSizes);
     std::string failure;
     for (auto _ : state) {
+        // One program holds the document; each size has its archive.
+        OpenFixture f;
+        QStringList archives;
         for (const qint64 size : sizes) {
-            OpenFixture f;
-            const QString archive = WriteArchive(f, kind, size);
-            if (archive.isEmpty()) {
+            archives << WriteArchive(f, kind, size, QStringLiteral("long%1.v5p").arg(archives.size()));
+            if (archives.back().isEmpty()) {
                 state.SkipWithError("the example project cannot be repacked");
                 return;
             }
-            f.context.projectFileName = archive;
-            // The best of up to three opens, as many as fit in half a minute (at least one): a neighbour on
-            // a shared machine only ever makes an open slower.
-            double bestCpu = 0, bestWall = 0, spent = 0;
-            for (int run = 0; run < 3 && spent < 30; ++run) {
+        }
+        // Rounds of one open of each size, as many as fit in a minute and a half (at least one, at most
+        // three); each size's best open counts. A neighbour on a shared machine only ever makes an open
+        // slower, and one that comes and goes meets every size alike.
+        const auto begin = std::chrono::steady_clock::now();
+        for (int round = 0; round < 3; ++round) {
+            if (round > 0
+                && std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() > 90)
+                break;
+            for (int i = 0; i < kSizes; ++i) {
+                f.context.projectFileName = archives[i];
                 const auto start = std::chrono::steady_clock::now();
                 const double startCpu = ProcessSeconds();
                 try {
                     f.document.Open();
                 } catch (const std::exception& e) {
-                    std::printf(
-                        "  %s of %.1f MB: the open failed: %s\n", kind.name, double(size) / kMB, e.what());
+                    std::printf("  %s of %.1f MB: the open failed: %s\n", kind.name, double(sizes[i]) / kMB,
+                        e.what());
                     state.SkipWithError("the open failed");
                     return;
                 }
@@ -147,12 +157,12 @@ void OpenWithLongItem(benchmark::State& state, const Kind& kind)
                 const double cpuSeconds = ProcessSeconds() - startCpu;
                 if (f.document.Current().Cases().Count() < 1)
                     failure += " opened without cases;";
-                bestCpu = run == 0 ? cpuSeconds : std::min(bestCpu, cpuSeconds);
-                bestWall = run == 0 ? seconds : std::min(bestWall, seconds);
-                spent += seconds;
+                const double mb = double(sizes[i]) / kMB;
+                cpu[std::size_t(i)]
+                    = round == 0 ? cpuSeconds / mb : std::min(cpu[std::size_t(i)], cpuSeconds / mb);
+                wall[std::size_t(i)]
+                    = round == 0 ? seconds / mb : std::min(wall[std::size_t(i)], seconds / mb);
             }
-            cpu.push_back(bestCpu / (double(size) / kMB));
-            wall.push_back(bestWall / (double(size) / kMB));
         }
     }
     const double ratio = cpu.front() > 0 ? cpu.back() / cpu.front() : 0;
