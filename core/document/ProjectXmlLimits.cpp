@@ -29,15 +29,28 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
         return problem;
     // The reader is fed the file's text block by block, decoded as the check above read it (it takes no
     // encoding from the file): memory stays that of the open elements' names and one token.
+    // A token the data ends within (a comment, a CDATA section, a processing instruction) is read again from
+    // its start once more data is added, so a token of n characters fed in blocks of b would cost n * n / b:
+    // while one token goes on, each block is twice the one before, and the blocks take the reader through
+    // it in a few times its length. Once a token ends the blocks are small again.
     QXmlStreamReader xml;
     XmlTextDecoder decoder;
     bool more = true;
+    constexpr qsizetype kBlockBytes = 65536;
+    QByteArray block;
+    bool tokenRead = true; // a token was read since the last block was added
     const auto feed = [&] {
-        char block[65536];
+        const qsizetype size = tokenRead
+            ? kBlockBytes
+            : std::max(kBlockBytes, std::min(2 * block.size(), qsizetype(device.bytesAvailable())));
+        if (block.size() != size)
+            block = QByteArray(size, Qt::Uninitialized);
+        tokenRead = false;
         while (more && decoder.Problem().isEmpty()) {
-            const qint64 read = device.read(block, sizeof block);
+            const qint64 read = device.read(block.data(), block.size());
             more = read > 0;
-            const QString text = more ? decoder.Decode(QByteArrayView(block, read)) : decoder.Finish();
+            const QString text
+                = more ? decoder.Decode(QByteArrayView(block.constData(), read)) : decoder.Finish();
             if (!text.isEmpty()) {
                 xml.addData(text);
                 return true;
@@ -69,6 +82,7 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
             continue;
+        tokenRead = true;
         if (xml.hasError())
             break;
         QString problem;

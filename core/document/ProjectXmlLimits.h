@@ -68,7 +68,8 @@ inline constexpr qint64 kReaderBytesPerCharacter = 2;
 // The tree of the most elements the bounds admit at 2,400 bytes each: 9.72 GB. The program's own records
 // add up to 2,340 to 2,500 bytes per element (the example projects, the example case repeated), so the
 // largest project the counts admit (2.7 million elements, above) fits with four tenths to spare. A file
-// whose tree would take more is refused by the streaming pass, which itself holds a few MB.
+// whose tree would take more is refused by the streaming pass, which itself holds a few MB and a few
+// times its longest token (a token that runs on over blocks is fed in growing blocks).
 // Measured (peak resident memory of a release build of the reader's steps: the XML read whole,
 // its scan and the tree, on files of a tenth of this bound and of a fifth): the peak is at most 1.065
 // times the sum the pass adds up (0.99 for elements of one short attribute, 1.03 with random text, 1.065

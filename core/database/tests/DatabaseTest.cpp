@@ -708,6 +708,7 @@ TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
             true, "its process " + std::to_string(sleeping.Pid()) + " does not hold it" },
     };
     const bool root = ::geteuid() == 0;
+    other_user::SkippedRows skipped;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         QTemporaryDir data;
@@ -718,7 +719,7 @@ TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
             const std::string unreachable
                 = other_user::CannotReach({ { QFileInfo(data.path()).absolutePath(), X_OK } });
             if (!unreachable.empty()) {
-                std::printf("skipped: \"%s\": %s\n", row.what, unreachable.c_str());
+                skipped.Add(row.what, unreachable);
                 continue;
             }
         }
@@ -766,6 +767,8 @@ TEST_F(DatabaseFolder, ALockFileNoProgramHoldsThatCannotBeRemovedIsNamedAtOnce)
         }
         EXPECT_FALSE(QFileInfo::exists(data.filePath(StockDatabaseFileName())));
     }
+    if (!skipped.Empty())
+        GTEST_SKIP() << skipped.Reason();
 }
 
 // A lock that a program may hold is waited for as before, the wait told, until it goes: one whose file lock

@@ -69,4 +69,29 @@ inline std::string CannotReach(const std::vector<std::pair<QString, int>>& paths
     return why;
 }
 
+// The rows of a table of cases that cannot run here (the unprivileged user cannot reach the build, or the
+// test does not run as root), each with its reason. The case runs its other rows, then ends with
+// GTEST_SKIP() << rows.Reason() when any was left out: the run's summary counts it as skipped, where a
+// plain `continue` would count it as passed with the reason only in the output CTest hides.
+class SkippedRows {
+public:
+    void Add(const char* row, const std::string& why)
+    {
+        if (!m_reason.empty())
+            m_reason += "; ";
+        m_reason += std::string("\"") + row + "\": " + why;
+        ++m_count;
+    }
+    bool Empty() const { return m_count == 0; }
+    std::string Reason() const
+    {
+        return std::to_string(m_count) + (m_count == 1 ? " row" : " rows")
+            + " not run (the others ran): " + m_reason;
+    }
+
+private:
+    std::string m_reason;
+    int m_count = 0;
+};
+
 } // namespace other_user

@@ -3,6 +3,7 @@
 // thousands of layers, a list of millions of points or millions of elements the records do not know is
 // refused with the memory of a small project (measured in a process of its own), and a project file its
 // user may not write is not replaced by a save.
+#include "../../database/tests/OtherUser.h"
 #include "../../xml/tests/DoctypeProjects.h"
 #include "../../xml/tests/InvalidEncodings.h"
 #include "DocumentFixture.h"
@@ -630,6 +631,58 @@ TEST_F(ProjectLimits, TheBoundsOfOneElementHoldAtTheirEdges)
     EXPECT_EQ(document.Current().Cases().At(0)->Climate().MoistureLoad(0).MaxItems(), kMaxProjectListItems);
 }
 
+// Items far longer than a block of the streaming pass (two of each, back to back, at the top of the root
+// and before its end) are read whole: the cases after them are counted, and a bound passed after them is
+// named with its line.
+TEST_F(ProjectLimits, ItemsLongerThanManyBlocksAreReadWithTheCountsAndLinesAfterThem)
+{
+    const QByteArray xml = SavedXml();
+    const qsizetype rootStart = xml.indexOf('>', xml.indexOf("<VELM1D")) + 1;
+    const qsizetype rootEnd = xml.lastIndexOf("</VELM1D>");
+    ASSERT_TRUE(rootStart > 0 && rootEnd > rootStart);
+    const int linesPerItem = 40000; // of 64 characters: 2.56 MB, forty blocks
+    // `open`, then `line` filled to 63 characters and a line feed, repeated, then `close`.
+    const auto item = [&](const char* open, const char* line, const char* close) {
+        const QByteArray filled = QByteArray(line).leftJustified(63, ' ') + '\n';
+        return open + filled.repeated(linesPerItem) + close;
+    };
+    const struct {
+        const char* what;
+        QByteArray item;
+    } rows[] = {
+        { "comment", item("<!--", "a remark - with <tags>, & and ]]> in it", "-->") },
+        { "CDATA section", item("<![CDATA[", "<markup> & text with ]] and ?> in it", "]]>") },
+        { "processing instruction", item("<?long ", "data with <tags>, ? and ]]> in it", "?>") },
+        { "text run", item("", "text with &lt;, &amp; and ]] in it", "") },
+        { "white space", item("", "\t", "") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QByteArray twice = row.item + row.item;
+        const QByteArray admitted = xml.left(rootStart) + twice + xml.mid(rootStart, rootEnd - rootStart)
+            + twice + xml.mid(rootEnd);
+        QBuffer buffer;
+        buffer.setData(admitted);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        qint64 line = -1;
+        int cases = -1;
+        EXPECT_EQ(ProjectXmlLimitProblem(buffer, admitted.size(), &line, &cases), QString());
+        EXPECT_EQ(line, 0);
+        EXPECT_EQ(cases, document.Current().Cases().Count());
+
+        QByteArray element = "<Unknown";
+        for (int i = 0; i <= kMaxProjectXmlAttributes; ++i)
+            element += " a" + QByteArray::number(i) + "=\"1\"";
+        const QByteArray refused = xml.left(rootStart) + twice + element + "/>" + xml.mid(rootStart);
+        buffer.close();
+        buffer.setData(refused);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(ProjectXmlLimitProblem(buffer, refused.size(), &line)
+                        .contains(QLatin1String("an element holds more than 16 attributes")));
+        EXPECT_EQ(line, xml.left(rootStart).count('\n') + 2 * linesPerItem + 1);
+    }
+}
+
 // A save never replaces a project file its user may not write, whether the permission bits say so for
 // its owner (also when the owner is the super-user, who could write it) or for a user who is not its owner.
 // The refusal names the file and comes before the question whether to overwrite it; the old file stays
@@ -655,10 +708,14 @@ TEST_F(ProjectLimits, AProjectFileTheUserMayNotWriteIsNotReplaced)
         { "another user's file, writable only by that user", 0644, true, true },
         { "another user's file, writable by everyone", 0666, true, false },
     };
+    other_user::SkippedRows skipped;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        if (row.otherOwner && ::geteuid() != 0)
-            continue; // only the super-user gives a file away; the owner's rows show the rule
+        if (row.otherOwner && ::geteuid() != 0) {
+            // Only the super-user gives a file away; the owner's rows show the rule.
+            skipped.Add(row.what, "it needs the test to run as root");
+            continue;
+        }
         ASSERT_EQ(::chown(xml.constData(), row.otherOwner ? 65534 : ::geteuid(),
                       row.otherOwner ? 65534 : ::getegid()),
             0);
@@ -690,6 +747,8 @@ TEST_F(ProjectLimits, AProjectFileTheUserMayNotWriteIsNotReplaced)
                         .entryList({ QStringLiteral("*.velm-save-*") }, QDir::Files | QDir::Hidden)
                         .isEmpty());
     }
+    if (!skipped.Empty())
+        GTEST_SKIP() << skipped.Reason();
 }
 
 // A project the open would refuse is not saved: 501 cases, one more than a project file may hold. The save

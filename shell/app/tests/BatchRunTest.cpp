@@ -1437,11 +1437,12 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
             },
             QStringLiteral("its process %1 does not hold it").arg(sleeper), true },
     };
+    other_user::SkippedRows skipped;
     for (size_t i = 0; i < std::size(rows); ++i) {
         const auto& row = rows[i];
         SCOPED_TRACE(row.what);
         if (row.otherUser && !root) {
-            std::printf("skipped: \"%s\" needs the test to run as root\n", row.what);
+            skipped.Add(row.what, "it needs the test to run as root");
             continue;
         }
         if (row.otherUser) {
@@ -1449,7 +1450,7 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
             const std::string unreachable = other_user::CannotReach({ { QStringLiteral(VELM_PROGRAM), X_OK },
                 { QFileInfo(m_home.path()).absolutePath(), X_OK } });
             if (!unreachable.empty()) {
-                std::printf("skipped: \"%s\": %s\n", row.what, unreachable.c_str());
+                skipped.Add(row.what, unreachable);
                 continue;
             }
         }
@@ -1495,6 +1496,8 @@ TEST_F(BatchRunTest, AFirstStartRefusesALockFileItCannotTakeOrRemoveWithTheLockN
     }
     sleeping.kill();
     sleeping.waitForFinished(30000);
+    if (!skipped.Empty())
+        GTEST_SKIP() << skipped.Reason();
 }
 
 // A home folder of 580 characters: the database (SQLite) opens no file at so long a path. The first start
