@@ -4,6 +4,7 @@
 #include "TFormMainPlintor.h"
 
 #include "CalvaneInstruction.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "FilmAviExport.h"
 #include "FilmCanvasProperties.h"
@@ -186,12 +187,18 @@ void TFormMainPlintor::ReadHostOptions()
 {
     // VELM's options: ".//LanFile" (a name without folder lies in the program's folder) and
     // ".//ReducedUnits".
-    QFile file;
-    if (!OpenRegularFile(file, m_paths.hostOptionsFile))
+    // A pipe, a device or a file larger than any options file is refused at once, as said below.
+    QByteArray bytes;
+    QString problem;
+    if (!ReadRegularFile(m_paths.hostOptionsFile, kMaxOptionsFileBytes, bytes, &problem)) {
+        if (QFileInfo::exists(m_paths.hostOptionsFile) || QFileInfo(m_paths.hostOptionsFile).isSymLink())
+            std::fprintf(stderr, "Plintor: VELM's options file is not read: %s\n",
+                qPrintable(RefusedFileMessage(m_paths.hostOptionsFile, problem)));
         return;
+    }
     // A file with a DOCTYPE is none VELM wrote: it is not parsed, and the viewer says so and starts with its
     // own settings. The parser reads the text the check read, whatever encoding the file names.
-    const XmlText content = ReadXmlText(QByteArrayView(file.readAll()));
+    const XmlText content = ReadXmlText(QByteArrayView(bytes));
     if (!content.problem.isEmpty()) {
         std::fprintf(stderr, "Plintor: VELM's options file is not read: %s: %s (line %lld)\n",
             qPrintable(m_paths.hostOptionsFile), qPrintable(content.problem),
