@@ -24,6 +24,7 @@
 #include "TDocFile.h"
 #include "TFIDFile.h"
 #include "TFilmParameter_LSR.h"
+#include "TFormMainPlintor.h"
 #include "TOptionen.h"
 #include "TPropTrans.h"
 #include "Tstan.h"
@@ -149,6 +150,11 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReads
             [&](const QString& name) {
                 QString refused;
                 return Read { !ReadHostLanguageId(name, &refused), refused };
+            } },
+        { "options file (Plintor)", QStringLiteral(".cfg"), kMaxOptionsFileBytes, options,
+            [&](const QString& name) {
+                QString refused;
+                return Read { !ReadHostOptionsFile(name, work, &refused), refused };
             } },
         { "Calvane case descriptor", QStringLiteral(".xml"), kMaxCaseDescriptorBytes, {},
             [&](const QString& name) {
