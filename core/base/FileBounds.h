@@ -23,9 +23,6 @@ inline constexpr std::int64_t kMaxCaseDescriptorBytes = std::int64_t(16) << 20;
 // some 60 bytes a row. Ten years at one row a minute take about 320 MB; 1 GiB holds three times that.
 inline constexpr std::int64_t kMaxMeasuredDataBytes = std::int64_t(1) << 30;
 
-// Calvane's instruction file: one command line (a file name and a few switches), under 1 kB.
-inline constexpr std::int64_t kMaxInstructionFileBytes = std::int64_t(1) << 20;
-
 // Climate files (EPW, TRY, KLI, the climate's side files): one hourly year takes about 1.6 MB (the largest
 // of the stock data, an EPW, 1.55 MB), so 1 GiB holds over 600 hourly years or some twenty years of
 // one-minute rows.
