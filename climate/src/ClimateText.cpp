@@ -3,6 +3,7 @@
 #include "ClimateText.h"
 
 #include "Climate.h"
+#include "RegularFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -309,14 +310,20 @@ std::string readRest(std::FILE* file)
         if (std::fseek(file, here, SEEK_SET) != 0)
             end = -1;
     }
+    // Never more than a climate file holds (kMaxClimateFileBytes, checked when it was opened): a file that
+    // grew meanwhile, or one that states a wrong size, is read no further.
+    const int64_t room = kMaxClimateFileBytes - std::max<int64_t>(here, 0);
     if (end >= here && here >= 0) {
-        text.resize(static_cast<size_t>(end - here));
+        text.resize(static_cast<size_t>(std::min<int64_t>(end - here, room)));
         text.resize(std::fread(text.data(), 1, text.size(), file));
     }
     // Whatever the size said, the rest up to the end of the stream (a file that grew meanwhile).
     char buffer[65536];
     size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+    while (int64_t(text.size()) < room
+        && (n = std::fread(
+                buffer, 1, size_t(std::min<int64_t>(sizeof buffer, room - int64_t(text.size()))), file))
+            > 0)
         text.append(buffer, n);
     return text;
 }

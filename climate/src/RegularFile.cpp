@@ -2,10 +2,22 @@
 // Opening a climate file for reading: regular files only, without blocking.
 #include "RegularFile.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+std::atomic<ClimateFileCheckedHook> checkedHook { nullptr };
+
+} // namespace
+
+ClimateFileCheckedHook SetClimateFileCheckedHook(ClimateFileCheckedHook hook)
+{
+    return checkedHook.exchange(hook);
+}
 
 std::FILE* OpenRegularFile(const std::string& fileName, FileIdentity* identity)
 {
@@ -16,6 +28,11 @@ std::FILE* OpenRegularFile(const std::string& fileName, FileIdentity* identity)
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
         errno = EINVAL;
+        return nullptr;
+    }
+    if (status.st_size > kMaxClimateFileBytes) {
+        ::close(fd);
+        errno = EFBIG;
         return nullptr;
     }
     // A regular file is read as usual from here on.
@@ -35,5 +52,7 @@ std::FILE* OpenRegularFile(const std::string& fileName, FileIdentity* identity)
         identity->size = int64_t(status.st_size);
         identity->modifiedNs = int64_t(status.st_mtim.tv_sec) * 1000000000 + int64_t(status.st_mtim.tv_nsec);
     }
+    if (const ClimateFileCheckedHook hook = checkedHook.load())
+        hook(fileName);
     return file;
 }

@@ -17,8 +17,20 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
+// The largest climate file read [byte]: one hourly year takes about 1.6 MB (an EPW file of 8760 rows), so
+// 1 GiB holds over 600 hourly years or some twenty years of one-minute rows. The suite's readers of climate
+// files state the same figure.
+inline constexpr int64_t kMaxClimateFileBytes = int64_t(1) << 30;
+
 // Opens the file for reading in binary mode. The name is opened once, without blocking (a pipe without a
 // writer or a device would otherwise hold the caller), and what was opened must be a regular file; it is
-// then read through that handle in blocking mode. Null when the file cannot be opened or is no regular
-// file (errno tells why); `identity`, when given, receives the identity of the file opened.
+// then read through that handle in blocking mode, never past kMaxClimateFileBytes (see readRest). Null when
+// the file cannot be opened, is no regular file (errno EINVAL) or is larger than kMaxClimateFileBytes (errno
+// EFBIG); `identity`, when given, receives the identity of the file opened.
 std::FILE* OpenRegularFile(const std::string& fileName, FileIdentity* identity = nullptr);
+
+// For tests only: called with the name after every successful open and check, before anything is read, so
+// that a test can put another file in the name's place at that moment. Null (the default) calls nothing.
+// Returns the hook set before.
+using ClimateFileCheckedHook = void (*)(const std::string& fileName);
+ClimateFileCheckedHook SetClimateFileCheckedHook(ClimateFileCheckedHook hook);

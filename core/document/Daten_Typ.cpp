@@ -3,6 +3,7 @@
 #include "Daten_Typ.h"
 
 #include "ApplicationShell.h"
+#include "FileRoutines.h"
 #include "GlobalSettings.h"
 #include "MessageHost.h"
 #include "ProgramContext.h"
@@ -61,12 +62,15 @@ public:
     BusyScope& operator=(const BusyScope&) = delete;
 };
 
+// A checksum list holds one line of some 50 bytes per member of a project (a few hundred at most).
+constexpr qint64 kMaxChecksumListBytes = qint64(16) << 20;
+
 QStringList FileLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!ReadRegularFile(path, kMaxChecksumListBytes, bytes))
         throw std::runtime_error("checksum list cannot be read");
-    QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n');
+    QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
@@ -232,17 +236,15 @@ void Daten_Typ::OpenV5P(const QString& fileName)
         try {
             // The reader names the project file the user opened in its messages, never the work folder's
             // copy of its XML, which the user has not made.
-            QFile xml(QDir(folder).filePath(m_state.projectXmlName));
-            if (!xml.open(QIODevice::ReadOnly))
+            QByteArray bytes;
+            QString problem;
+            if (!ReadRegularFile(
+                    QDir(folder).filePath(m_state.projectXmlName), kMaxProjectXmlBytes, bytes, &problem))
                 throw EProjectArchive(QStringLiteral("%1: the project's XML cannot be read from the work "
                                                      "folder: %2")
-                                          .arg(fileName, xml.errorString()));
+                                          .arg(fileName, problem));
             auto content = std::make_unique<QBuffer>();
-            content->setData(xml.readAll());
-            if (xml.error() != QFileDevice::NoError)
-                throw EProjectArchive(QStringLiteral("%1: the project's XML cannot be read from the work "
-                                                     "folder: %2")
-                                          .arg(fileName, xml.errorString()));
+            content->setData(bytes);
             content->open(QIODevice::ReadOnly);
             SetCurrentFiler(std::make_unique<TXMLReader>(std::move(content), fileName, ProjectRootName));
             FreeProjectData();

@@ -122,10 +122,14 @@ public:
     // Finds the central directory; EProjectArchive "the archive cannot be read" when there is none.
     explicit ArchiveReader(const QString& archiveFile)
         : m_name(archiveFile)
-        , m_file(archiveFile)
     {
-        if (!m_file.open(QIODevice::ReadOnly))
+        // Opened once through the door: a pipe, a device or a file larger than any archive is refused at
+        // once, naming it.
+        if (QString problem; !OpenRegularFile(m_file, archiveFile, kMaxProjectArchiveBytes, &problem)) {
+            if (QFileInfo::exists(archiveFile))
+                throw EProjectArchive(RefusedFileMessage(archiveFile, problem));
             Unreadable();
+        }
         m_fileBytes = m_file.size();
         if (m_fileBytes < kEndRecordBytes)
             Unreadable();
@@ -536,8 +540,8 @@ EProjectArchive::EProjectArchive(const QString& message)
 
 bool IsZipFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFile(file, fileName, kMaxProjectArchiveBytes))
         return false;
     const QByteArray head = file.read(4);
     return head.size() == 4 && head == QByteArray("PK\x03\x04", 4);

@@ -71,6 +71,10 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
 // Offsets and sizes are 64-bit throughout: archives past 2 and 4 GiB (ZIP64) are read as any other.
 inline constexpr qint64 kMaxArchiveMemberBytes = qint64(4) << 30;
 inline constexpr qint64 kMaxArchiveTotalBytes = qint64(16) << 30;
+// The archive file itself: its members hold at most kMaxArchiveTotalBytes unpacked, stored members as they
+// are, plus a local header and a directory entry of under 1 kB each for some thousand members. One GiB more
+// than the members may unpack to is more than any directory and headers take.
+inline constexpr qint64 kMaxProjectArchiveBytes = kMaxArchiveTotalBytes + (qint64(1) << 30);
 inline constexpr qint64 kArchiveRatioCheckBytes = qint64(64) << 20;
 inline constexpr qint64 kMaxArchivePackingRatio = 200;
 // Members bounded more tightly than any member: the member's name in lower case and its largest unpacked

@@ -2,6 +2,8 @@
 // The streaming check of a project XML's size, list counts and the memory of its document tree.
 #include "ProjectXmlLimits.h"
 
+#include "FileRoutines.h"
+#include "RegularFileText.h"
 #include "TPTFiler.h"
 #include "TSchicht.h"
 #include "XmlDoctypeCheck.h"
@@ -201,9 +203,14 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
 
 int CheckProjectXmlLimits(const QString& xmlFile, const QString& shownName)
 {
-    QFile file(xmlFile);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0; // the reader that follows names the file that cannot be read
+    QFile file;
+    QString refused;
+    if (!OpenRegularFile(file, xmlFile, kMaxProjectXmlBytes, &refused)) {
+        if (refused != QString::fromStdString(RegularFileTooLarge(kMaxProjectXmlBytes)))
+            return 0; // the reader that follows names the file that cannot be read
+        throw EProjectTooLarge(QStringLiteral("%1: the project is refused: %2")
+                                   .arg(shownName, ProjectXmlLimitProblem(file, kMaxProjectXmlBytes + 1)));
+    }
     qint64 line = 0;
     int cases = 0;
     const QString problem = ProjectXmlLimitProblem(file, file.size(), &line, &cases);

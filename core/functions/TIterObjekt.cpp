@@ -2,6 +2,7 @@
 // Initial temperature or water-content profile over the component depth, read from a two-column point file.
 #include "TIterObjekt.h"
 
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "TextTranslation.h"
 #include "UnitSystem.h"
@@ -106,13 +107,13 @@ void TIterObjekt::Read(bool temperature, const QString& fileName, int32_t unitSy
         return;
     }
     QFile file;
-    if (!OpenRegularFile(file, fileName)) {
+    if (!OpenRegularFile(file, fileName, kMaxPointTableBytes)) {
         m_errorText = TranslateText(QStringLiteral("File ")) + Quoted(fileName) + QLatin1Char('\n')
             + TranslateText(QStringLiteral("cannot be opened."));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
+    QByteArray bytes;
+    const bool readFailed = !ReadBounded(file, kMaxPointTableBytes, bytes);
     file.close();
 
     NumberReader reader(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));

@@ -3,6 +3,8 @@
 // field-table formats.
 #include "DatabaseConnection.h"
 #include "FieldText.h"
+#include "FileBounds.h"
+#include "FileRoutines.h"
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "SqlHelpers.h"
@@ -12,6 +14,7 @@
 #include "TextTranslation.h"
 #include "UnitSystem.h"
 
+#include <QBuffer>
 #include <QDomDocument>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -654,8 +657,20 @@ void TDB_Material::SaveToXMLFile(const TDB_Material& material, const QString& fi
 
 void TDB_Material::LoadFromXMLFile(const QString& fileName)
 {
+    QByteArray bytes;
+    QString problem;
+    if (!ReadRegularFile(fileName, kMaxMaterialFileBytes, bytes, &problem))
+        throw EFilerError(RefusedFileMessage(fileName, problem));
+    LoadFromXMLBytes(bytes, fileName);
+}
+
+void TDB_Material::LoadFromXMLBytes(const QByteArray& bytes, const QString& fileName)
+{
     ScopedFilerSlot slot;
-    OpenFiler(fileName, 3, fmOpenRead);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(bytes);
+    buffer->open(QIODevice::ReadOnly);
+    SetCurrentFiler(std::make_unique<TXMLReader>(std::move(buffer), fileName));
     try {
         TPTFiler& filer = RequireCurrentFiler();
         const QString systemText = filer.GetCurrentNode().attribute(QStringLiteral("UnitSystem"));

@@ -2,12 +2,14 @@
 // The material record: fields, function tables, generation from the scalars, validation and look-ups.
 #include "TDB_Material.h"
 
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "NumericText.h"
 #include "ProgramContext.h"
 #include "TextTranslation.h"
 #include "UnitSystem.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -379,9 +381,11 @@ void TDB_Material::LoadSideTable()
     const QString path = QDir(folder).filePath(name + QStringLiteral(".hb"));
     if (!QFileInfo(path).isFile())
         return;
-    QFile file;
-    if (!OpenRegularFile(file, path))
+    QByteArray bytes;
+    if (!ReadRegularFile(path, kMaxPointTableBytes, bytes))
         return;
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     while (!file.atEnd()) {
         TXYR point;
         if (!ReadSideTableLine(file.readLine(), point))

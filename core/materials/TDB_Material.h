@@ -162,6 +162,9 @@ public:
     // texts written in the other system are converted into the current one.
     static void SaveToXMLFile(const TDB_Material& material, const QString& fileName);
     void LoadFromXMLFile(const QString& fileName);
+    // The same from the bytes of a material file already read (and checked) by the caller; `fileName` names
+    // it in messages.
+    void LoadFromXMLBytes(const QByteArray& bytes, const QString& fileName);
     // Older formats: the fields, then as many stored tables as field 23 says (SaveChildren writes 7).
     void ReadFromFile(QIODevice& file) override;
     // The same layout: the fields with field 23 set to 7, then the seven tables.

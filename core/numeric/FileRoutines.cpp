@@ -2,6 +2,7 @@
 // File routines that create or probe output files, and the lookup of a file in fallback folders.
 #include "FileRoutines.h"
 
+#include "RegularFileText.h"
 #include "TextTranslation.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QtEndian>
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -17,36 +19,64 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-bool OpenRegularFile(QFile& file, const QString& fileName, QString* problem, QIODevice::OpenMode mode)
+bool OpenRegularFile(
+    QFile& file, const QString& fileName, qint64 maxBytes, QString* problem, QIODevice::OpenMode mode)
 {
     if (file.isOpen())
         file.close();
-    auto fail = [problem](const QString& why) {
+    std::string why;
+    const int fd = OpenRegularFileHandle(QFile::encodeName(fileName).toStdString(), maxBytes, &why);
+    if (fd < 0) {
         if (problem)
-            *problem = why;
+            *problem = QString::fromLocal8Bit(why);
         return false;
-    };
-    // O_NONBLOCK: the open of a pipe without a writer returns at once instead of waiting for one.
-    const int fd
-        = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    struct stat status { };
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return fail(QStringLiteral("not a regular file"));
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return fail(QString::fromLocal8Bit(std::strerror(error)));
     }
     if (!file.open(fd, (mode & ~QIODevice::WriteOnly) | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return fail(file.errorString());
+        if (problem)
+            *problem = file.errorString();
+        return false;
     }
     return true;
+}
+
+bool ReadBounded(QFile& file, qint64 maxBytes, QByteArray& bytes, QString* problem)
+{
+    // One byte past the bound tells a larger file; read() sets aside what it is asked for, so the file's own
+    // size (checked against the bound) sizes the request where it is smaller.
+    const qint64 left = std::max<qint64>(file.size() - file.pos(), 0);
+    bytes = file.read(std::min(left, maxBytes) + 1);
+    while (bytes.size() <= maxBytes && !file.atEnd()) {
+        const QByteArray more = file.read(maxBytes + 1 - bytes.size());
+        if (more.isEmpty())
+            break;
+        bytes += more;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        if (problem)
+            *problem = file.errorString();
+        bytes.clear();
+        return false;
+    }
+    if (bytes.size() > maxBytes) {
+        if (problem)
+            *problem = QString::fromStdString(RegularFileTooLarge(maxBytes));
+        bytes.clear();
+        return false;
+    }
+    return true;
+}
+
+bool ReadRegularFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes, QString* problem)
+{
+    bytes.clear();
+    QFile file;
+    return OpenRegularFile(file, fileName, maxBytes, problem) && ReadBounded(file, maxBytes, bytes, problem);
+}
+
+QString RefusedFileMessage(const QString& fileName, const QString& problem)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(fileName), problem);
 }
 
 bool RewriteBinaryFile(QFile& file)

@@ -30,15 +30,25 @@ bool CopyFileReplacing(const QString& source, const QString& target);
 // end gets the new content. A chain longer than 128 links (a loop) ends at the link reached there.
 QString LinkChainTarget(const QString& fileName);
 
-// Opens `fileName` for reading into `file` (closed first), once and without blocking: what the name leads
-// to must be a regular file, which is then read through that same handle as usual. A pipe, a device or a
-// folder is refused at once, never waited on, and a name swapped for something else between a check and
-// the open cannot slip through, since nothing is opened twice. `mode` may add Text or Unbuffered to
-// ReadOnly. The QFile keeps no name of its own (Qt names a handle it did not open by nothing): callers
-// keep theirs. False when the file cannot be opened or is no regular file; `problem`, when given, then
-// says why ("not a regular file" or the system's reason).
-bool OpenRegularFile(QFile& file, const QString& fileName, QString* problem = nullptr,
+// Opens `fileName` for reading into `file` (closed first), once and without blocking, through the door of
+// RegularFileText.h: what the name leads to must be a regular file of at most `maxBytes` bytes (checked on
+// the handle opened), which is then read through that same handle. A pipe, a device, a folder or a larger
+// file is refused at once, never waited on, and a name swapped for something else between a check and the
+// open cannot slip through, since nothing is opened twice. `mode` may add Text or Unbuffered to ReadOnly. The
+// QFile keeps no name of its own (Qt names a handle it did not open by nothing): callers keep theirs. Every
+// caller states the bound of its kind of file; a caller that reads the file whole reads it with
+// ReadRegularFile (or ReadBounded), which also stops at the bound should the file grow after the check. False
+// when the file cannot be opened, is no regular file or is larger; `problem`, when given, then says why ("not
+// a regular file", "larger than N bytes" or the system's reason).
+bool OpenRegularFile(QFile& file, const QString& fileName, qint64 maxBytes, QString* problem = nullptr,
     QIODevice::OpenMode mode = QIODevice::ReadOnly);
+// Reads what is left of the opened `file` into `bytes`, but never more than `maxBytes` bytes: false
+// (`bytes` empty, `problem` "larger than N bytes" or the read error) when the file holds more.
+bool ReadBounded(QFile& file, qint64 maxBytes, QByteArray& bytes, QString* problem = nullptr);
+// OpenRegularFile and ReadBounded in one: the whole file into `bytes`.
+bool ReadRegularFile(const QString& fileName, qint64 maxBytes, QByteArray& bytes, QString* problem = nullptr);
+// The problem text of a file refused by the door, naming it: "<name>: <problem>".
+QString RefusedFileMessage(const QString& fileName, const QString& problem);
 
 // The name itself when that file exists; else `folder` + the name's file part when that exists; else the
 // program's folder + the file part when that exists; else the unchanged name.

@@ -2,6 +2,7 @@
 // Layer source checks, source definitions of a run, course-file reader and the source table.
 #include "LayerSources.h"
 
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "NumericText.h"
 #include "SourceTexts.h"
@@ -10,6 +11,7 @@
 #include "Trys_Objekt.h"
 #include "UnitSystem.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -394,17 +396,19 @@ bool ReadTwoColumnFile(const QString& fileName, QList<QPointF>* series, QString&
     errorText.clear();
     if (series)
         series->clear();
-    QFile file;
     if (!QFileInfo(fileName).isFile()) {
         errorText = TranslateText("File not found");
         return false;
     }
     if (fileName.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive))
         return true; // a user source library
-    if (!OpenRegularFile(file, fileName)) {
+    QByteArray bytes;
+    if (!ReadRegularFile(fileName, kMaxPointTableBytes, bytes)) {
         errorText = TranslateText("File not found");
         return false;
     }
+    QBuffer file(&bytes);
+    file.open(QIODevice::ReadOnly);
     constexpr double kLimit = 2147483647.0;
     int lineNumber = 0; // over the non-empty lines
     double previousX = 0;

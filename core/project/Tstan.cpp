@@ -2,6 +2,8 @@
 // The program state and its options file.
 #include "Tstan.h"
 
+#include "FileBounds.h"
+#include "FileRoutines.h"
 #include "GlobalSettings.h"
 #include "MessageHost.h"
 #include "NumericText.h"
@@ -16,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -52,8 +55,10 @@ Tstan::~Tstan()
 
 bool Tstan::IsXMLFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only the first five bytes are read, whatever the file's size: no bound but the largest.
+    constexpr qint64 kAnySize = std::numeric_limits<qint64>::max() - 1;
+    QFile file;
+    if (!OpenRegularFile(file, fileName, kAnySize))
         return false;
     return file.read(5) == "<?xml";
 }
@@ -72,33 +77,42 @@ void Tstan::ReadConfigFile(
     if (!exists)
         return;
 
-    bool older = false;
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray ident(1, char(16));
-        ident += ConfigIdent;
-        // A file shorter than the ident is no options file.
-        if (file.read(ConfigIdentSize) == ident) {
-            older = true;
-            try {
-                options->ReadFromFile(file);
-                valid = true;
-            } catch (const std::exception&) {
-                options = std::make_unique<TOptionen>();
-                valid = false;
-            }
+    // Read once through the door: both forms are read from the bytes checked there.
+    QByteArray bytes;
+    QString problem;
+    if (!ReadRegularFile(fileName, kMaxOptionsFileBytes, bytes, &problem)) {
+        if (refused)
+            *refused = RefusedFileMessage(fileName, problem);
+        return;
+    }
+    QByteArray ident(1, char(16));
+    ident += ConfigIdent;
+    // A file shorter than the ident is no options file.
+    if (bytes.startsWith(ident)) {
+        QBuffer file(&bytes);
+        file.open(QIODevice::ReadOnly);
+        file.seek(ConfigIdentSize);
+        try {
+            options->ReadFromFile(file);
+            valid = true;
+        } catch (const std::exception&) {
+            options = std::make_unique<TOptionen>();
+            valid = false;
         }
-        file.close();
     }
 
     // Any other file is read as XML, in every encoding the programs read XML in: a byte order mark, UTF-16,
     // white space or no declaration before the root are the editors' ways of saving it. One the XML gate
     // refuses is said and kept; one that is no XML options file is foreign.
-    if (!older) {
+    if (!bytes.startsWith(ident)) {
         // A filer slot of its own: a project file open for saving or loading is not disturbed.
         ScopedFilerSlot slot;
         try {
-            OpenFiler(fileName, fkXML, fmOpenRead, QString::fromLatin1(ConfigRootName));
+            auto buffer = std::make_unique<QBuffer>();
+            buffer->setData(bytes);
+            buffer->open(QIODevice::ReadOnly);
+            SetCurrentFiler(std::make_unique<TXMLReader>(
+                std::move(buffer), fileName, QString::fromLatin1(ConfigRootName)));
             // Only an options file is read as one; another XML file (a project, say) is foreign.
             if (RequireCurrentFiler().GetCurrentNode().ownerDocument().documentElement().tagName()
                 != QLatin1String(ConfigRootName))
@@ -187,8 +201,7 @@ bool Tstan::SaveConfiguration(QObject* owner, bool ask, QString* error)
             std::move(buffer), optionsFileName, QString::fromLatin1(ConfigRootName)));
         options->Save();
         CloseFiler();
-        if (QFile file(optionsFileName);
-            file.open(QIODevice::ReadOnly) && file.size() == text.size() && file.readAll() == text)
+        if (QByteArray held; ReadRegularFile(optionsFileName, kMaxOptionsFileBytes, held) && held == text)
             return true;
         QDir().mkpath(QFileInfo(optionsFileName).absolutePath());
         OpenFiler(optionsFileName, fkXML, fmCreate, QString::fromLatin1(ConfigRootName));

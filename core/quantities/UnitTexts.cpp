@@ -2,6 +2,8 @@
 // The unit text list: keyed display texts of units, from the program resource or a gzip ".uni" file.
 #include "UnitTexts.h"
 
+#include "FileRoutines.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringConverter>
@@ -114,11 +116,9 @@ int SetUnitTextContent(const QByteArray& content)
 bool ReadUnitTextFile(const QString& fileName, QByteArray& content)
 {
     content.clear();
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray raw = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Read once through the door: a pipe, a device or a file past the bound is refused at once.
+    QByteArray raw;
+    if (!ReadRegularFile(fileName, kMaxFileSize, raw))
         return false;
     if (raw.size() >= 2 && static_cast<unsigned char>(raw[0]) == 0x1F
         && static_cast<unsigned char>(raw[1]) == 0x8B)

@@ -2,6 +2,7 @@
 // Compound-file access of the import of older projects: a stack of open storages, one current stream.
 #include "TDocFile.h"
 
+#include "FileRoutines.h"
 #include "TextTranslation.h"
 
 #include <QFile>
@@ -167,10 +168,10 @@ TDocFile::TDocFile(
         CreateNew();
         return;
     }
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read once through the door: a pipe, a device or a file larger than a compound file can be is refused.
+    QByteArray bytes;
+    if (!ReadRegularFile(fileName, kMaxCompoundFileBytes, bytes))
         throw EFileRead(fileName);
-    const QByteArray bytes = file.readAll();
     if (!CompoundFile::HasSignature(bytes)) {
         ConfirmOverwrite(StorageResultText(0x80030050));
         return;

@@ -8,6 +8,10 @@
 #include <QStringList>
 #include <functional>
 
+// The largest compound file read [byte]: a compound file of 512-byte sectors (the form older projects
+// were written in) addresses at most 2 GiB.
+inline constexpr qint64 kMaxCompoundFileBytes = qint64(2) << 30;
+
 // Failures of TDocFile; messages are translated.
 class EDocFileError : public ERecordError {
 public:

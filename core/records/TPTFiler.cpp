@@ -2,6 +2,7 @@
 // Filers that write and read field tables in named sections: type-coded binary, zlib binary and XML.
 #include "TPTFiler.h"
 
+#include "FileRoutines.h"
 #include "TObj.h"
 #include "XmlDoctypeCheck.h"
 
@@ -20,6 +21,9 @@ FilerSlot* g_installedSlot = nullptr; // not owned
 
 // Largest content a compressed file may expand to; a hostile stream cannot claim more memory.
 constexpr int64_t kMaxInflatedBytes = int64_t(512) * 1024 * 1024;
+// Largest file a filer reads whole (an XML or binary record file; a compressed one expands to at most
+// kMaxInflatedBytes, so its file is smaller still): the same figure.
+constexpr int64_t kMaxFilerFileBytes = kMaxInflatedBytes;
 
 // The code a fixed-width value is stored with: the array element code, and a Boolean as a byte.
 uint8_t StoredCodeOf(uint16_t code)
@@ -91,13 +95,14 @@ bool IsReadMode(uint32_t mode)
 
 QByteArray ReadWholeFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFilerError(
-            QStringLiteral("Cannot open file \"%1\" for reading: %2").arg(fileName, file.errorString()));
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw EFilerError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, file.errorString()));
+    // Read once through the door: a pipe, a device or a file larger than a filer reads is refused at once.
+    QFile file;
+    QString problem;
+    if (!OpenRegularFile(file, fileName, kMaxFilerFileBytes, &problem))
+        throw EFilerError(QStringLiteral("Cannot open file \"%1\" for reading: %2").arg(fileName, problem));
+    QByteArray data;
+    if (!ReadBounded(file, kMaxFilerFileBytes, data, &problem))
+        throw EFilerError(QStringLiteral("Cannot read file \"%1\": %2").arg(fileName, problem));
     return data;
 }
 

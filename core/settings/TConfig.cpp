@@ -3,6 +3,7 @@
 #include "TConfig.h"
 
 #include "ProgramContext.h"
+#include "RegularFileText.h"
 #include "TPTFiler.h"
 
 #include <QBuffer>
@@ -39,17 +40,24 @@ QString ElementName(const QString& name)
     return out;
 }
 
+// The placement file holds the places of some dozen windows, a few kB; 16 MiB is far above any. [byte]
+constexpr std::int64_t kMaxPlacementFileBytes = std::int64_t(16) << 20;
+
 // A reader on the whole placement file; null when there is no file. Throws EFilerError when it cannot be
 // read, is not XML or is not a placement file.
 std::unique_ptr<TXMLReader> OpenForReading(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.exists())
+    if (!QFile(fileName).exists())
         return nullptr;
-    if (!file.open(QIODevice::ReadOnly))
-        throw EFilerError(QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, file.errorString()));
+    // Read once through the door: a pipe, a device or a file larger than any placement file is refused.
+    std::string bytes;
+    std::string problem;
+    if (!ReadRegularFileText(
+            QFile::encodeName(fileName).toStdString(), kMaxPlacementFileBytes, bytes, &problem))
+        throw EFilerError(
+            QStringLiteral("Cannot open file \"%1\": %2").arg(fileName, QString::fromLocal8Bit(problem)));
     auto buffer = std::make_unique<QBuffer>();
-    buffer->setData(file.readAll());
+    buffer->setData(QByteArray::fromStdString(bytes));
     buffer->open(QIODevice::ReadOnly);
     auto reader = std::make_unique<TXMLReader>(std::move(buffer), fileName);
     if (reader->GetCurrentNode().tagName().compare(RootName, Qt::CaseInsensitive) != 0)

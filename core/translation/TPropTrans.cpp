@@ -2,7 +2,9 @@
 // The process-wide translation engine: language list, tolerant lookup, form texts and the ".missing" list.
 #include "TPropTrans.h"
 
+#include "FileBounds.h"
 #include "RegistryReader.h"
+#include "RegularFileText.h"
 #include "TVELMTranslator.h"
 #include "TextTranslation.h"
 
@@ -208,10 +210,13 @@ bool TPropTrans::LoadLanguageFile(const QString& fileName)
     if (fileName.isEmpty() || fileName == m_languageFileName)
         return false;
     m_languageFileName = fileName;
-    QFile file(fileName);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    // Read once through the door: a pipe, a device or a file larger than any language file is refused at
+    // once.
+    std::string bytes;
+    if (!ReadRegularFileText(QFile::encodeName(fileName).toStdString(), kMaxLanguageFileBytes, bytes))
         return false;
-    const std::optional<QString> text = DecodeLanguageFile(file.readAll());
+    const std::optional<QString> text
+        = DecodeLanguageFile(QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size())));
     if (!text)
         return false;
 

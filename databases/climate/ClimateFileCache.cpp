@@ -2,6 +2,7 @@
 // Climate files read once and shared between the openings of a run.
 #include "ClimateFileCache.h"
 
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "SorvaneBinding.h"
 
@@ -62,7 +63,7 @@ std::optional<ClimateFileStamp> StatClimateFile(const QString& fileName)
 bool ReadDigest(ClimateFileStamp& stamp)
 {
     QFile file;
-    if (!OpenRegularFile(file, stamp.path))
+    if (!OpenRegularFile(file, stamp.path, kMaxClimateFileBytes))
         return false;
     // Block by block, each block's digest seeded with the one before; the size goes in first.
     constexpr qint64 kBlock = 1 << 20;

@@ -4,6 +4,7 @@
 
 #include "ClimateFileType.h"
 #include "ClimateMessageTexts.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "GlobalSettings.h"
 #include "ProgramContext.h"
@@ -177,13 +178,13 @@ bool GeoDataSidecar::Load(QString& error)
         m_changed = true;
         return true;
     }
-    QFile file;
+    QByteArray bytes;
     QString problem;
-    if (!OpenRegularFile(file, m_path, &problem)) {
+    if (!ReadRegularFile(m_path, kMaxClimateFileBytes, bytes, &problem)) {
         error = problem + QStringLiteral(": ") + m_path;
         return false;
     }
-    QString text = QString::fromUtf8(file.readAll());
+    QString text = QString::fromUtf8(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_lines = text.split(QLatin1Char('\n'));
     // The line break at the end of the last line is written again by Save.

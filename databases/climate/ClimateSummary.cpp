@@ -2,6 +2,7 @@
 // Summary lines of a side's climate and the header of a KLI file.
 #include "ClimateSummary.h"
 
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "SorvaneBinding.h"
 #include "TClimateDataConnector.h"
@@ -183,10 +184,10 @@ void ClimateSummaryText(IClimate& climate, QStringList& labels, QStringList& val
 void ReadKliFileInfo(const QString& fileName, QStringList& lines)
 {
     lines.clear();
-    QFile file;
-    if (!OpenRegularFile(file, fileName))
+    QByteArray bytes;
+    if (!ReadRegularFile(fileName, kMaxClimateFileBytes, bytes))
         return;
-    QStringList rows = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    QStringList rows = QString::fromLatin1(bytes).split(QLatin1Char('\n'));
     for (QString& row : rows) {
         if (row.endsWith(QLatin1Char('\r')))
             row.chop(1);

@@ -8,6 +8,7 @@
 #include "ClimateModule.h"
 #include "DatabaseServices.h"
 #include "DayNumbers.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "TDBClimate.h"
 #include "TDBClimateAccess.h"
@@ -69,10 +70,11 @@ double ClimateDialogYearStart()
 bool ReadGeoDataSidecar(const QString& sidecarPath, QHash<QString, QString>& values)
 {
     values.clear();
-    QFile file;
-    if (!OpenRegularFile(file, sidecarPath, nullptr, QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    if (!ReadRegularFile(sidecarPath, kMaxClimateFileBytes, bytes))
         return false;
-    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    bytes.replace("\r\n", "\n");
+    const QStringList lines = QString::fromUtf8(bytes).split(QLatin1Char('\n'));
     bool inSection = false;
     for (QString line : lines) {
         line = line.trimmed();

@@ -6,6 +6,7 @@
 #include "ClimateMessageTexts.h"
 #include "DatePattern.h"
 #include "DayNumbers.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "SorvaneBinding.h"
 #include "TPQTable.h"
@@ -852,7 +853,7 @@ struct EpwOutline {
 bool ReadEpwOutline(const QString& fileName, EpwOutline& outline, qint64 lookAt = 0)
 {
     QFile file;
-    if (!OpenRegularFile(file, fileName))
+    if (!OpenRegularFile(file, fileName, kMaxClimateFileBytes))
         return false;
     // Lines of any length are read in pieces; only the line count and a few lines matter.
     constexpr qsizetype kKept = 1024;

@@ -5,6 +5,7 @@
 #include "ConstructionEditing.h"
 #include "DBLookups.h"
 #include "DatabaseConnection.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
@@ -65,8 +66,8 @@ bool LoadFunctionTableFile(TKolekcjaWartosci_Typ& table, const QString& fileName
     bool replaceFirstY, QString& error)
 {
     error.clear();
-    QFile file;
-    if (!OpenRegularFile(file, fileName, nullptr, QIODevice::ReadOnly | QIODevice::Text)) {
+    QByteArray bytes;
+    if (!ReadRegularFile(fileName, kMaxPointTableBytes, bytes)) {
         error = TranslateFormat(QStringLiteral("Cannot read file \"%s\""), fileName);
         return false;
     }
@@ -82,7 +83,7 @@ bool LoadFunctionTableFile(TKolekcjaWartosci_Typ& table, const QString& fileName
     points.push_back({ firstX, firstY });
 
     static const QRegularExpression separators(QStringLiteral("[\\s;]+"));
-    QTextStream stream(&file);
+    QTextStream stream(bytes, QIODevice::ReadOnly);
     int lineNumber = 0;
     bool firstDataLine = true;
     while (!stream.atEnd()) {
@@ -114,10 +115,6 @@ bool LoadFunctionTableFile(TKolekcjaWartosci_Typ& table, const QString& fileName
             points.push_back({ CellText(x, 7), CellText(y, 5) });
         }
         firstDataLine = false;
-    }
-    if (file.error() != QFileDevice::NoError) {
-        error = TranslateFormat(QStringLiteral("Cannot read file \"%s\""), fileName);
-        return false;
     }
     table.SetTextPoints(points);
     return true;

@@ -2,6 +2,7 @@
 // Run-time heat, moisture and air-change sources: course files, distributions, limits and user libraries.
 #include "sources.h"
 
+#include "FileBounds.h"
 #include "RegularFileText.h"
 
 #include <algorithm>
@@ -246,7 +247,7 @@ TFileSource::TFileSource(TSourceMaster& master, TSourceDate& record)
     if (m_fileName.empty() || m_library)
         return;
     std::string text;
-    if (!ReadRegularFileText(master.LocateFile(m_fileName), text))
+    if (!ReadRegularFileText(master.LocateFile(m_fileName), kMaxPointTableBytes, text))
         return; // a missing file, or one that is no regular file, gives an empty course
     const bool moisture = record.kind == 1;
     const double factor = m_IP ? (moisture ? 0.00135623 : 3.154591) : 1.0;

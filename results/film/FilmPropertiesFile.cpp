@@ -4,6 +4,7 @@
 #include "FilmPropertiesFile.h"
 
 #include "ColorTools.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "FilmValues.h"
 
@@ -245,7 +246,7 @@ bool ReadFilmPropertiesFile(FilmFrame& frame, const QString& fileName, FilmWindo
         return false;
     QFile file;
     QString problem;
-    if (!OpenRegularFile(file, fileName, &problem))
+    if (!OpenRegularFile(file, fileName, kMaxFilmSideFileBytes, &problem))
         throw FilmError(QStringLiteral("%1: the film properties cannot be read (%2)").arg(fileName, problem));
     // Only the table is read; anything behind it is ignored.
     const QByteArray bytes = file.read(FilmPropertiesFileSize);

@@ -2,6 +2,7 @@
 // Opening a film file: the source kind by extension and the user's message when a film cannot be opened.
 #include "FilmSourceOpen.h"
 
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "MessageHost.h"
 #include "TDATFile.h"
@@ -16,7 +17,7 @@
 bool IsFexLayout(const QString& fileName)
 {
     QFile file;
-    if (!OpenRegularFile(file, fileName))
+    if (!OpenRegularFile(file, fileName, kMaxFilmFileBytes))
         return false;
     const QByteArray head = file.read(5);
     return head.size() == 5 && head.mid(1, 4) == QByteArrayLiteral("@QOR");

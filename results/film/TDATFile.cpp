@@ -3,6 +3,7 @@
 #include "TDATFile.h"
 
 #include "DayNumbers.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "FilmDayNumbers.h"
 #include "NumericHelpers.h"
@@ -128,10 +129,13 @@ TDATFile::TextFile TDATFile::Load(const QString& name, int skipLines) const
 {
     TextFile file;
     file.name = FindInFolder(m_folder, name);
-    QFile f;
-    if (!OpenRegularFile(f, file.name, nullptr, QIODevice::ReadOnly | QIODevice::Text))
-        throw FilmError(QStringLiteral("File %1 does not exist.").arg(file.name));
-    QTextStream in(&f);
+    QByteArray bytes;
+    QString problem;
+    if (!ReadRegularFile(file.name, kMaxFilmSideFileBytes, bytes, &problem))
+        throw FilmError(QFileInfo::exists(file.name)
+                ? RefusedFileMessage(file.name, problem)
+                : QStringLiteral("File %1 does not exist.").arg(file.name));
+    QTextStream in(bytes, QIODevice::ReadOnly);
     int skipped = 0;
     while (!in.atEnd()) {
         QString line = in.readLine();
@@ -152,11 +156,13 @@ TDATFile::TextFile TDATFile::Load(const QString& name, int skipLines) const
 void TDATFile::ReadConstruction()
 {
     const QString name = FindInFolder(m_folder, QStringLiteral("Construction.wmi"));
-    QFile f;
-    if (!OpenRegularFile(f, name, nullptr, QIODevice::ReadOnly | QIODevice::Text))
-        throw FilmError(QStringLiteral("File %1 does not exist.").arg(name));
+    QByteArray bytes;
+    QString problem;
+    if (!ReadRegularFile(name, kMaxFilmSideFileBytes, bytes, &problem))
+        throw FilmError(QFileInfo::exists(name) ? RefusedFileMessage(name, problem)
+                                                : QStringLiteral("File %1 does not exist.").arg(name));
     QStringList lines;
-    QTextStream in(&f);
+    QTextStream in(bytes, QIODevice::ReadOnly);
     while (!in.atEnd())
         lines << in.readLine();
     auto line = [&](qsizetype k) {
@@ -200,11 +206,11 @@ void TDATFile::ReadConstruction()
 void TDATFile::ReadMaterials()
 {
     const QString name = FindInFolder(m_folder, QStringLiteral("Materials.txt"));
-    QFile f;
-    if (!OpenRegularFile(f, name, nullptr, QIODevice::ReadOnly | QIODevice::Text))
+    QByteArray bytes;
+    if (!ReadRegularFile(name, kMaxFilmSideFileBytes, bytes))
         return;
     QStringList lines;
-    QTextStream in(&f);
+    QTextStream in(bytes, QIODevice::ReadOnly);
     while (!in.atEnd())
         lines << in.readLine();
     if (lines.size() < LayerCount)

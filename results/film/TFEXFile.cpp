@@ -2,6 +2,7 @@
 // The older film file (".fex") as a film source, its parameter block parsed by Tarmiel.
 #include "TFEXFile.h"
 
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "FilmDayNumbers.h"
 #include "FilmParameterLibrary.h"
@@ -66,7 +67,7 @@ TFEXFile::TFEXFile(TFilmCanvas* canvas, const QString& fileName)
     , m_file(std::make_unique<QFile>(fileName))
 {
     FileName = fileName;
-    if (!OpenRegularFile(*m_file, fileName))
+    if (!OpenRegularFile(*m_file, fileName, kMaxFilmFileBytes))
         return;
     const QByteArray head = m_file->read(FirstRecord);
     if (head.size() < FirstRecord || head.mid(1, 4) != QByteArrayLiteral("@QOR"))
@@ -183,10 +184,10 @@ void TFEXFile::LoadParameters()
 
 void TFEXFile::ReadLayerColours()
 {
-    QFile fed;
+    QByteArray bytes;
     QStringList lines;
-    if (OpenRegularFile(fed, FilmLayerColourFile(FileName), nullptr, QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream in(&fed);
+    if (ReadRegularFile(FilmLayerColourFile(FileName), kMaxFilmSideFileBytes, bytes)) {
+        QTextStream in(bytes, QIODevice::ReadOnly);
         while (!in.atEnd())
             lines << in.readLine();
     }
@@ -267,7 +268,7 @@ void TFEXFile::Open()
 {
     if (m_file->isOpen())
         return;
-    Opened = OpenRegularFile(*m_file, FileName);
+    Opened = OpenRegularFile(*m_file, FileName, kMaxFilmFileBytes);
 }
 
 void TFEXFile::Close()

@@ -2,6 +2,7 @@
 // Reader of the film file: header, grid and materials at opening, then one step record at a time.
 #include "TReader1D.h"
 
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "TextTranslation.h"
 #include "Windows1252.h"
@@ -108,7 +109,8 @@ TReader1D::TReader1D(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
         throw FilmError(TranslateFormat(QStringLiteral("File %s does not exist."), fileName));
-    if (!OpenRegularFile(*m_file, fileName))
+    // A pipe, a device or a file larger than any film is refused at once, as a film that cannot be opened.
+    if (!OpenRegularFile(*m_file, fileName, kMaxFilmFileBytes))
         throw FilmError(QStringLiteral("unable to open File %1").arg(fileName));
     HeaderReader in(*m_file, fileName);
 

@@ -3,6 +3,7 @@
 #include "MeasuredDataImport.h"
 
 #include "DayNumbers.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "NumericHelpers.h"
 #include "ProgramContext.h"
@@ -173,7 +174,9 @@ bool MeasuredDataImport::AnalyseFirstLine(const QString& fileName, Tkol_pKurve_T
     m_lineCount = 1;
     m_status = TranslateText("Analysing: ") + fileName;
     m_lineText.clear();
-    if (!OpenRegularFile(m_input, fileName)) {
+    // A pipe, a device or a file larger than any measured data is refused at once, as a file that cannot be
+    // opened (the message names it).
+    if (!OpenRegularFile(m_input, fileName, kMaxMeasuredDataBytes)) {
         Fail(TranslateText("File: ") + fileName + QLatin1Char('\n') + TranslateText("cannot be opened."));
         return false;
     }
@@ -267,7 +270,8 @@ bool MeasuredDataImport::ReadLine(QByteArray& line)
     if (!m_input.isOpen() || m_input.atEnd())
         return false;
     line = m_input.readLine();
-    return m_input.error() == QFileDevice::NoError;
+    // A file that grew past the bound after its check is read no further.
+    return m_input.error() == QFileDevice::NoError && m_input.pos() <= kMaxMeasuredDataBytes;
 }
 
 bool MeasuredDataImport::WriteValue(double value)

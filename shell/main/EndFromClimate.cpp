@@ -3,6 +3,7 @@
 #include "EndFromClimate.h"
 
 #include "DayNumbers.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "TSteuerParameter_LSR.h"
 
@@ -13,10 +14,9 @@
 
 std::optional<double> ClimateFileLastHours(const QString& fileName)
 {
-    QFile file;
-    if (!OpenRegularFile(file, fileName))
+    QByteArray all;
+    if (!ReadRegularFile(fileName, kMaxClimateFileBytes, all))
         return std::nullopt;
-    const QByteArray all = file.readAll();
     // The last line: trailing line ends and blanks are not a line of their own.
     const QByteArray trimmed = all.trimmed();
     if (trimmed.isEmpty())

@@ -3,12 +3,14 @@
 
 #include "FieldValues.h"
 #include "FileRoutines.h"
+#include "RegularFileText.h"
 #include "TDB_Material.h"
 #include "TextTranslation.h"
 #include "XmlDoctypeCheck.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <charconv>
@@ -44,32 +46,49 @@ namespace {
 
 } // namespace
 
-bool CheckMaterialFile(const QString& fileName, QString& error)
-{
-    const QString shown = QDir::toNativeSeparators(fileName);
-    auto fail = [&](const QString& what, qint64 line = 0) {
-        error = TranslateText(QStringLiteral("Material file '%1'")).arg(shown);
+namespace {
+
+    QString MaterialFileError(const QString& fileName, const QString& what, qint64 line = 0)
+    {
+        QString error
+            = TranslateText(QStringLiteral("Material file '%1'")).arg(QDir::toNativeSeparators(fileName));
         if (line > 0)
             error += QStringLiteral(", ") + TranslateText(QStringLiteral("line %1")).arg(line);
-        error += QStringLiteral(": ") + what;
+        return error + QStringLiteral(": ") + what;
+    }
+
+    // The file's bytes, read once through the door: false with the message when it cannot be read, is no
+    // regular file or is larger than the limit.
+    bool ReadMaterialFile(const QString& fileName, QByteArray& bytes, QString& error)
+    {
+        if (!QFileInfo::exists(fileName)) {
+            error = MaterialFileError(fileName, TranslateText(QStringLiteral("file not found")));
+            return false;
+        }
+        QString problem;
+        if (ReadRegularFile(fileName, kMaxImportFileSize, bytes, &problem))
+            return true;
+        if (problem == QString::fromStdString(RegularFileTooLarge(kMaxImportFileSize)))
+            problem = TranslateText(QStringLiteral("the file is larger than %1 MB"))
+                          .arg(kMaxImportFileSize >> 20);
+        error = MaterialFileError(fileName, problem);
+        return false;
+    }
+
+} // namespace
+
+bool CheckMaterialFile(const QString& fileName, QString& error)
+{
+    QByteArray bytes;
+    return ReadMaterialFile(fileName, bytes, error) && CheckMaterialBytes(bytes, fileName, error);
+}
+
+bool CheckMaterialBytes(const QByteArray& bytes, const QString& fileName, QString& error)
+{
+    auto fail = [&](const QString& what, qint64 line = 0) {
+        error = MaterialFileError(fileName, what, line);
         return false;
     };
-    QFile file(fileName);
-    if (!file.exists())
-        return fail(TranslateText(QStringLiteral("file not found")));
-    if (file.size() > kMaxImportFileSize)
-        return fail(
-            TranslateText(QStringLiteral("the file is larger than %1 MB")).arg(kMaxImportFileSize >> 20));
-    QString problem;
-    if (!OpenRegularFile(file, fileName, &problem))
-        return fail(problem);
-    // Read no further than the limit, even when the file grows meanwhile; the buffer follows the file's
-    // size (read() sets aside the whole amount asked for before it reads).
-    const QByteArray bytes = file.read(std::min(file.size(), kMaxImportFileSize) + 1);
-    if (bytes.size() > kMaxImportFileSize)
-        return fail(
-            TranslateText(QStringLiteral("the file is larger than %1 MB")).arg(kMaxImportFileSize >> 20));
-
     // A DOCTYPE is refused before the reader below would expand what it declares; the reader reads the text
     // the check read.
     const XmlText text = ReadXmlText(QByteArrayView(bytes));
@@ -143,12 +162,14 @@ bool CheckMaterialFile(const QString& fileName, QString& error)
 
 bool ImportMaterialFile(const QString& fileName, TDB_Material& material, QString& error)
 {
-    if (!CheckMaterialFile(fileName, error))
+    // The file is read once: the material is read from the very bytes that were checked.
+    QByteArray bytes;
+    if (!ReadMaterialFile(fileName, bytes, error) || !CheckMaterialBytes(bytes, fileName, error))
         return false;
     // Read into a fresh material; the target takes it only when it was read cleanly.
     TDB_Material read;
     try {
-        read.LoadFromXMLFile(fileName);
+        read.LoadFromXMLBytes(bytes, fileName);
     } catch (const ERecordError& e) {
         error = TranslateText(QStringLiteral("Material file '%1'")).arg(QDir::toNativeSeparators(fileName))
             + QStringLiteral(": ") + e.Message();

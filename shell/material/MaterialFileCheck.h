@@ -3,6 +3,9 @@
 // material that takes the file only when it read cleanly.
 #pragma once
 
+#include "FileBounds.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -10,9 +13,9 @@ class TDB_Material;
 
 namespace layermaterial {
 
-// Exported material files stay far below this size: seven functions of 16380 points with two numbers each
-// take about 12 MB of XML; anything larger is refused before it is parsed. [bytes]
-inline constexpr qint64 kMaxImportFileSize = 64LL * 1024 * 1024;
+// Exported material files stay far below this size (see kMaxMaterialFileBytes); anything larger is refused
+// before it is parsed. [bytes]
+inline constexpr qint64 kMaxImportFileSize = kMaxMaterialFileBytes;
 // Points of one function at most (the function table's limit).
 inline constexpr int kMaxFunctionPoints = 16380;
 
@@ -21,6 +24,8 @@ inline constexpr int kMaxFunctionPoints = 16380;
 // finite, at most 16380 points per function. False with a message naming the file and, where known, the
 // element and line.
 bool CheckMaterialFile(const QString& fileName, QString& error);
+// The same check of the file's bytes, read by the caller through the door; `fileName` names it in messages.
+bool CheckMaterialBytes(const QByteArray& bytes, const QString& fileName, QString& error);
 // Reads the file into `material` only when it checks and reads cleanly (the material is untouched
 // otherwise).
 bool ImportMaterialFile(const QString& fileName, TDB_Material& material, QString& error);

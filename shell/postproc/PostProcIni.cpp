@@ -2,14 +2,19 @@
 // The reader of the post-processors' description files.
 #include "PostProcIni.h"
 
+#include "FileBounds.h"
+#include "RegularFileText.h"
+
 #include <QFile>
 
 std::optional<PostProcIniFile> PostProcIniFile::Read(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read once through the door: a pipe, a device or a file larger than any description file is refused at
+    // once.
+    std::string bytes;
+    if (!ReadRegularFileText(QFile::encodeName(fileName).toStdString(), kMaxPostProcFileBytes, bytes))
         return std::nullopt;
-    return FromText(file.readAll());
+    return FromText(QByteArray::fromStdString(bytes));
 }
 
 PostProcIniFile PostProcIniFile::FromText(const QByteArray& text)

@@ -2,10 +2,13 @@
 // Command line and forwarded instruction texts of the U-value tool.
 #include "CalvaneInstruction.h"
 
+#include "FileBounds.h"
+#include "FileRoutines.h"
 #include "XmlDoctypeCheck.h"
 
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 bool HasPrefix(const QString& text, const char* prefix)
@@ -66,12 +69,17 @@ std::optional<int> ReadHostLanguageId(const QString& optionsFile, QString* refus
 {
     if (refused)
         refused->clear();
-    QFile file(optionsFile);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read once through the door: a pipe, a device or a file larger than any options file is refused at once.
+    QByteArray bytes;
+    QString problem;
+    if (!ReadRegularFile(optionsFile, kMaxOptionsFileBytes, bytes, &problem)) {
+        if (refused && (QFileInfo::exists(optionsFile) || QFileInfo(optionsFile).isSymLink()))
+            *refused = RefusedFileMessage(optionsFile, problem);
         return std::nullopt;
+    }
     // A file with a DOCTYPE is none the program wrote: it is not parsed. The parser reads the text the check
     // read.
-    const XmlText content = ReadXmlText(QByteArrayView(file.readAll()));
+    const XmlText content = ReadXmlText(QByteArrayView(bytes));
     if (!content.problem.isEmpty()) {
         if (refused)
             *refused = QStringLiteral("%1: %2 (line %3)").arg(optionsFile, content.problem).arg(content.line);

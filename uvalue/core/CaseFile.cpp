@@ -3,6 +3,8 @@
 #include "CaseFile.h"
 
 #include "DayNumbers.h"
+#include "FileBounds.h"
+#include "FileRoutines.h"
 #include "TextTranslation.h"
 #include "XmlDoctypeCheck.h"
 
@@ -129,29 +131,28 @@ QString KeptBaseName(const QString& caseName, const QString& folder)
     return candidate;
 }
 
-// Copies a handed-over pair into `folder`: the data file under a name of its own and the descriptor naming
-// it, without the request to be deleted. The descriptor's bytes stay as the host wrote them (Latin-1 with
-// numeric escapes) apart from those two elements. The kept descriptor, or empty when the copy failed
-// (nothing is left behind then).
+// Keeps a handed-over pair in `folder`: the data file under a name of its own and the descriptor naming
+// it, without the request to be deleted, both written from the bytes that were read (and checked) when the
+// case was loaded. The descriptor's bytes stay as the host wrote them (Latin-1 with numeric escapes) apart
+// from those two elements. The kept descriptor, or empty when the copy failed (nothing is left behind then).
 QString KeepCase(
-    const QString& descriptor, const QString& dataFile, const QString& caseName, const QString& folder)
+    const QByteArray& descriptor, const QByteArray& dataBytes, const QString& caseName, const QString& folder)
 {
     if (!QDir().mkpath(folder))
-        return {};
-    QFile in(descriptor);
-    if (!in.open(QIODevice::ReadOnly))
         return {};
     const QString base = KeptBaseName(caseName, folder);
     const QString keptData = QDir(folder).filePath(base + QStringLiteral(".txt"));
     const QString keptDescriptor = QDir(folder).filePath(base + QStringLiteral(".xml"));
-    QString text = QString::fromLatin1(in.readAll());
+    QString text = QString::fromLatin1(descriptor);
     text.replace(QRegularExpression(QStringLiteral("<DataFileName>[^<]*</DataFileName>")),
         QStringLiteral("<DataFileName>") + base + QStringLiteral(".txt</DataFileName>"));
     text.remove(QRegularExpression(QStringLiteral("<DeleteAfterLoad>[^<]*</DeleteAfterLoad>(\\r?\\n)?")));
     const QByteArray bytes = text.toLatin1();
+    QFile data(keptData);
     QFile out(keptDescriptor);
-    if (!QFile::copy(dataFile, keptData) || !out.open(QIODevice::WriteOnly)
-        || out.write(bytes) != bytes.size()) {
+    if (!data.open(QIODevice::WriteOnly | QIODevice::NewOnly) || data.write(dataBytes) != dataBytes.size()
+        || !data.flush() || !out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+        data.close();
         out.close();
         QFile::remove(keptData);
         QFile::remove(keptDescriptor);
@@ -170,13 +171,22 @@ struct Columns {
     int Largest() const { return std::max({ time, heatFlux, outdoor, exterior, interior, indoor }); }
 };
 
-// Reads the data file into the case's vectors; throws LoadError with the reason.
-void ReadDataFile(const QString& dataFile, const Columns& columns, TUValueData& data)
+// Reads the data file, once through the door; throws LoadError with the reason (a pipe, a device or a file
+// larger than any measured data named with the reason).
+QByteArray ReadCaseFile(const QString& fileName, qint64 maxBytes)
 {
-    QFile file(dataFile);
-    if (!file.open(QIODevice::ReadOnly))
-        throw LoadError(TranslateFormat(QStringLiteral("File \"%s\" not found."), dataFile));
-    const QByteArray content = file.readAll();
+    QByteArray bytes;
+    QString problem;
+    if (ReadRegularFile(fileName, maxBytes, bytes, &problem))
+        return bytes;
+    if (!QFileInfo::exists(fileName))
+        throw LoadError(TranslateFormat(QStringLiteral("File \"%s\" not found."), fileName));
+    throw LoadError(RefusedFileMessage(fileName, problem));
+}
+
+// Reads the data file's bytes into the case's vectors; throws LoadError with the reason.
+void ReadDataFile(const QByteArray& content, const Columns& columns, TUValueData& data)
+{
     const int largest = columns.Largest();
     const double firstDay = EncodeDateTime(1, 1, 1);
     const double lastDay = EncodeDateTime(9999, 12, 31) + 1.0;
@@ -318,12 +328,10 @@ CaseLoadResult LoadCaseFile(const QString& fileName, const QString& exchangeFold
     QString reportedName = fileName;
     auto data = std::make_unique<TUValueData>();
     try {
-        QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly))
-            throw LoadError(TranslateFormat(QStringLiteral("File \"%s\" not found."), fileName));
+        const QByteArray descriptor = ReadCaseFile(fileName, kMaxCaseDescriptorBytes);
         // A DOCTYPE is refused before the parser would expand what it declares; the parser reads the text the
         // check read, whatever encoding the file names.
-        const XmlText content = ReadXmlText(QByteArrayView(file.readAll()));
+        const XmlText content = ReadXmlText(QByteArrayView(descriptor));
         if (!content.problem.isEmpty())
             throw LoadError(QStringLiteral("%1 (line %2)").arg(content.problem).arg(content.line));
         QDomDocument document;
@@ -396,8 +404,10 @@ CaseLoadResult LoadCaseFile(const QString& fileName, const QString& exchangeFold
             && std::get<bool>(v);
 
         std::optional<LoadError> dataError;
+        QByteArray dataBytes;
         try {
-            ReadDataFile(dataFile, columns, *data);
+            dataBytes = ReadCaseFile(dataFile, kMaxMeasuredDataBytes);
+            ReadDataFile(dataBytes, columns, *data);
         } catch (const LoadError& e) {
             dataError = e;
         }
@@ -408,7 +418,7 @@ CaseLoadResult LoadCaseFile(const QString& fileName, const QString& exchangeFold
             if (!exchange.isEmpty() && CanonicalFolderOf(fileName) == exchange) {
                 const bool dataInExchange = CanonicalFolderOf(dataFile) == exchange;
                 if (!dataError && dataInExchange && !keepFolder.isEmpty())
-                    result.keptFile = KeepCase(fileName, dataFile, data->CaseName, keepFolder);
+                    result.keptFile = KeepCase(descriptor, dataBytes, data->CaseName, keepFolder);
                 if (dataInExchange)
                     QFile::remove(dataFile);
                 QFile::remove(fileName);

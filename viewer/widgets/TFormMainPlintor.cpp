@@ -4,6 +4,7 @@
 #include "TFormMainPlintor.h"
 
 #include "CalvaneInstruction.h"
+#include "FileBounds.h"
 #include "FileRoutines.h"
 #include "FilmAviExport.h"
 #include "FilmCanvasProperties.h"
@@ -182,53 +183,73 @@ TFormMainPlintor::~TFormMainPlintor()
         delete w;
 }
 
-void TFormMainPlintor::ReadHostOptions()
+std::optional<HostOptions> ReadHostOptionsFile(
+    const QString& fileName, const QString& programFolder, QString* refused)
 {
-    // VELM's options: ".//LanFile" (a name without folder lies in the program's folder) and
-    // ".//ReducedUnits".
-    QFile file;
-    if (!OpenRegularFile(file, m_paths.hostOptionsFile))
-        return;
+    if (refused)
+        refused->clear();
+    // A pipe, a device or a file larger than any options file is refused at once.
+    QByteArray bytes;
+    QString problem;
+    if (!ReadRegularFile(fileName, kMaxOptionsFileBytes, bytes, &problem)) {
+        if (refused && (QFileInfo::exists(fileName) || QFileInfo(fileName).isSymLink()))
+            *refused = RefusedFileMessage(fileName, problem);
+        return std::nullopt;
+    }
     // A file with a DOCTYPE is none VELM wrote: it is not parsed, and the viewer says so and starts with its
     // own settings. The parser reads the text the check read, whatever encoding the file names.
-    const XmlText content = ReadXmlText(QByteArrayView(file.readAll()));
+    const XmlText content = ReadXmlText(QByteArrayView(bytes));
     if (!content.problem.isEmpty()) {
-        std::fprintf(stderr, "Plintor: VELM's options file is not read: %s: %s (line %lld)\n",
-            qPrintable(m_paths.hostOptionsFile), qPrintable(content.problem),
-            static_cast<long long>(content.line));
+        if (refused)
+            *refused = QStringLiteral("%1: %2 (line %3)").arg(fileName, content.problem).arg(content.line);
+        return std::nullopt;
+    }
+    QDomDocument doc;
+    if (!doc.setContent(content.text))
+        return std::nullopt;
+    const QDomElement first = doc.documentElement().firstChildElement();
+    if (first.isNull())
+        return std::nullopt;
+    HostOptions options;
+    const QDomElement lan = first.elementsByTagName(QStringLiteral("LanFile")).item(0).toElement();
+    if (!lan.isNull() && !lan.text().trimmed().isEmpty()) {
+        QString name = lan.text().trimmed();
+        if (QFileInfo(name).fileName() == name)
+            name = QDir(programFolder).filePath(name);
+        options.languageFile = name;
+    }
+    const QDomElement reduced = first.elementsByTagName(QStringLiteral("ReducedUnits")).item(0).toElement();
+    bool ok = false;
+    const int value = reduced.text().trimmed().toInt(&ok);
+    if (!reduced.isNull() && ok)
+        options.reducedUnits = value != 0;
+    return options;
+}
+
+void TFormMainPlintor::ReadHostOptions()
+{
+    QString refused;
+    const std::optional<HostOptions> options
+        = ReadHostOptionsFile(m_paths.hostOptionsFile, m_paths.programFolder, &refused);
+    if (!refused.isEmpty()) {
+        std::fprintf(stderr, "Plintor: VELM's options file is not read: %s\n", qPrintable(refused));
         // The user learns it where the viewer shows its messages: in a box as the start goes on, as VELM says
         // it.
         const QString text = TranslateText(QStringLiteral("VELM's options file is not read:")) + u'\n'
-            + QStringLiteral("%1: %2 (line %3)")
-                  .arg(m_paths.hostOptionsFile, content.problem)
-                  .arg(content.line)
-            + u'\n'
+            + refused + u'\n'
             + TranslateText(
                 QStringLiteral("Plintor starts with its own settings and keeps the file as it is."));
         QTimer::singleShot(0, this, [this, text] {
             ShowMessageBox(this, text, TranslateText(QStringLiteral("Warning")),
                 MessageStyle::Ok | MessageStyle::IconWarning);
         });
-        return;
     }
-    QDomDocument doc;
-    if (!doc.setContent(content.text))
+    if (!options)
         return;
-    const QDomElement first = doc.documentElement().firstChildElement();
-    if (first.isNull())
-        return;
-    const QDomElement lan = first.elementsByTagName(QStringLiteral("LanFile")).item(0).toElement();
-    if (!lan.isNull() && !lan.text().trimmed().isEmpty()) {
-        QString name = lan.text().trimmed();
-        if (QFileInfo(name).fileName() == name)
-            name = QDir(m_paths.programFolder).filePath(name);
-        SetLanguageFile(name);
-    }
-    const QDomElement reduced = first.elementsByTagName(QStringLiteral("ReducedUnits")).item(0).toElement();
-    bool ok = false;
-    const int value = reduced.text().trimmed().toInt(&ok);
-    if (!reduced.isNull() && ok)
-        SetReducedUnits(value != 0);
+    if (!options->languageFile.isEmpty())
+        SetLanguageFile(options->languageFile);
+    if (options->reducedUnits)
+        SetReducedUnits(*options->reducedUnits);
 }
 
 QAction* TFormMainPlintor::MakeAction(QMenu* menu, const QString& name, const QString& caption,

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QLabel;
@@ -69,6 +70,18 @@ struct PlintorDialogs {
 QString MoreInformationFile(const PlintorPaths& paths, QString& anchor);
 
 // The viewer's main window. The film master and the film control (not owned) outlive it.
+// What the viewer takes from VELM's options file: the language file (a name without folder lies in the
+// program's folder) and whether units are reduced, each when the file names it.
+struct HostOptions {
+    QString languageFile;
+    std::optional<bool> reducedUnits;
+};
+// Reads VELM's options file ".//LanFile" and ".//ReducedUnits". Null when there is nothing to take; when a
+// file that is there is not read (a pipe, a device, a file larger than any options file, a DOCTYPE),
+// `refused` says why, naming the file.
+std::optional<HostOptions> ReadHostOptionsFile(
+    const QString& fileName, const QString& programFolder, QString* refused = nullptr);
+
 class TFormMainPlintor : public QMainWindow {
 public:
     // The name under which the running viewer is found by its later starts and by VELM (stored spelling:

@@ -2,6 +2,7 @@
 // The viewer's loopback TCP command port: a greeting, one command line, the answer, disconnect.
 #include "ViewerTcpCommand.h"
 
+#include "FileBounds.h"
 #include "FileRoutines.h"
 
 #include <QFile>
@@ -52,7 +53,7 @@ QString TcpOpenProblem(const QString& fileName)
 {
     QFile file;
     QString problem;
-    if (!OpenRegularFile(file, fileName, &problem))
+    if (!OpenRegularFile(file, fileName, kMaxFilmFileBytes, &problem))
         return problem;
     return {};
 }

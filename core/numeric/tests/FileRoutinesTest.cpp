@@ -2,6 +2,8 @@
 // Output-file probes, single-value writes, the creation message and the fallback-folder file lookup.
 #include "FileRoutines.h"
 
+#include "RegularFileText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -159,7 +161,7 @@ TEST(OpenRegularFile, ReadsRegularFilesAndRefusesEverythingElse)
     WriteFile(text, "line 1\nline 2\n");
     QFile file;
     QString problem;
-    ASSERT_TRUE(OpenRegularFile(file, text, &problem)) << problem.toStdString();
+    ASSERT_TRUE(OpenRegularFile(file, text, 1 << 20, &problem)) << problem.toStdString();
     EXPECT_EQ(file.readLine(), QByteArray("line 1\n"));
     EXPECT_TRUE(file.seek(0));
     EXPECT_EQ(file.readAll(), QByteArray("line 1\nline 2\n"));
@@ -179,8 +181,48 @@ TEST(OpenRegularFile, ReadsRegularFilesAndRefusesEverythingElse)
     for (const Row& row : rows) {
         QFile refused;
         QString why;
-        EXPECT_FALSE(OpenRegularFile(refused, row.name, &why)) << row.name.toStdString();
+        EXPECT_FALSE(OpenRegularFile(refused, row.name, 1 << 20, &why)) << row.name.toStdString();
         EXPECT_EQ(why, row.problem) << row.name.toStdString();
         EXPECT_FALSE(refused.isOpen());
     }
 }
+
+namespace {
+
+QString grownName; // the file the hook below makes grow after the door checked it
+void GrowAfterCheck(const std::string& fileName)
+{
+    if (QFile::decodeName(QByteArray::fromStdString(fileName)) != grownName)
+        return;
+    QFile file(grownName);
+    if (file.open(QIODevice::Append))
+        file.write(QByteArray(5000, 'g'));
+}
+
+// The Qt door reads a whole file up to its bound: a file at the bound is read, one past it refused on the
+// handle before anything is read, and one that grows past it after the check is read no further.
+TEST(ReadRegularFile, ReadsUpToTheBoundAndNoFurther)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString at = dir.filePath(QStringLiteral("at.txt"));
+    const QString past = dir.filePath(QStringLiteral("past.txt"));
+    WriteFile(at, QByteArray(1000, 'a'));
+    WriteFile(past, QByteArray(1001, 'p'));
+    QByteArray bytes;
+    QString problem;
+    EXPECT_TRUE(ReadRegularFile(at, 1000, bytes, &problem)) << problem.toStdString();
+    EXPECT_EQ(bytes, QByteArray(1000, 'a'));
+    EXPECT_FALSE(ReadRegularFile(past, 1000, bytes, &problem));
+    EXPECT_EQ(problem, QStringLiteral("larger than 1000 bytes"));
+    EXPECT_TRUE(bytes.isEmpty());
+
+    grownName = at;
+    const RegularFileCheckedHook before = SetRegularFileCheckedHook(GrowAfterCheck);
+    EXPECT_FALSE(ReadRegularFile(at, 2000, bytes, &problem));
+    SetRegularFileCheckedHook(before);
+    EXPECT_EQ(problem, QStringLiteral("larger than 2000 bytes"));
+    EXPECT_TRUE(bytes.isEmpty());
+}
+
+} // namespace

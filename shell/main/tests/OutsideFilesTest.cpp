@@ -1,0 +1,261 @@
+// SPDX-License-Identifier: MIT
+// Every reader of outside files given what no reader may read: a pipe without a writer, a link to /dev/zero,
+// a sparse file one byte past the reader's bound, and a link to a proper file swapped for /dev/zero between
+// the door's check and the read. Each is refused at once (never waited on), reads no more than the file it
+// checked, and names the file where it reports why.
+#include "../../../core/base/tests/OutsideFileGuard.h"
+#include "../../../uvalue/core/tests/ExchangeFiles.h"
+#include "CalvaneInstruction.h"
+#include "CaseFile.h"
+#include "ClimateSummary.h"
+#include "FileBounds.h"
+#include "FileRoutines.h"
+#include "FilmSourceOpen.h"
+#include "GlobalSettings.h"
+#include "MaterialFileCheck.h"
+#include "MeasuredDataImport.h"
+#include "MessageHost.h"
+#include "PostProcIni.h"
+#include "ProgramContext.h"
+#include "ProjectArchive.h"
+#include "ProjectXmlLimits.h"
+#include "RegularFileText.h"
+#include "TDB_Material.h"
+#include "TDocFile.h"
+#include "TFIDFile.h"
+#include "TFilmParameter_LSR.h"
+#include "TFormMainPlintor.h"
+#include "TOptionen.h"
+#include "TPropTrans.h"
+#include "Tstan.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// What a reader made of a file: refused (nothing taken from it) and, where the reader says why, its text.
+struct Read {
+    bool refused = false;
+    QString message;
+};
+
+std::string Native(const QString& name)
+{
+    return QFile::encodeName(name).toStdString();
+}
+
+void Write(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The link the hook below swaps for /dev/zero once, right after the door checked what it leads to.
+std::string swapLink;
+int swaps = 0;
+void SwapForZero(const std::string& fileName)
+{
+    if (fileName == swapLink && swaps++ == 0)
+        outsidefile::SwapLink(swapLink, "/dev/zero");
+}
+
+class OutsideFilesTest : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    ProgramContext m_context;
+    ScopedProgramContext m_installedContext { m_context };
+    ScriptedMessageHost m_host;
+    ScopedMessageHost m_installedHost { m_host };
+};
+
+// One reader: the name ending it wants, its bound, a proper file of its kind (what the swapped link leads
+// to when the door checks it) and how it is run.
+struct Reader {
+    const char* what;
+    QString suffix;
+    qint64 bound;
+    QByteArray proper;
+    std::function<Read(const QString& name)> read;
+};
+
+TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReadsWhatItChecked)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    const QString work = Path(QStringLiteral("work"));
+    ASSERT_TRUE(QDir().mkpath(work));
+    ASSERT_TRUE(QDir().mkpath(Path(QStringLiteral("desc"))));
+    QFile example(QStringLiteral(VELM_EXAMPLE_PROJECT));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    const QByteArray project = example.readAll();
+    const QByteArray options = "<?xml version=\"1.0\"?><CONFIG><Options><LanID>2</LanID></Options></CONFIG>";
+    const QByteArray material = "<?xml version=\"1.0\"?><VELMMaterial UnitSystem=\"0\"></VELMMaterial>";
+    const QString caseData = ExchangeDataText(SteadyRecords(48, -5.0, 20.0, 2.0, 0.13, 0.04));
+
+    const Reader readers[] = {
+        { "project archive", QStringLiteral(".v5p"), kMaxProjectArchiveBytes, project,
+            [&](const QString& name) {
+                if (!IsZipFile(name))
+                    return Read { true, {} };
+                try {
+                    ExtractArchive(name, work);
+                } catch (const std::exception& e) {
+                    return Read { true, QString::fromStdString(e.what()) };
+                }
+                return Read {};
+            } },
+        { "older project (compound file)", QStringLiteral(".v4p"), kMaxCompoundFileBytes,
+            QByteArray(600, 'x'),
+            [&](const QString& name) {
+                try {
+                    TDocFile doc(true, QStringLiteral("VELM"), QStringLiteral("QOR_Software"), name);
+                } catch (const std::exception& e) {
+                    return Read { true, QString::fromStdString(e.what()) };
+                }
+                return Read {};
+            } },
+        { "project XML", QStringLiteral(".xml"), kMaxProjectXmlBytes, "<?xml version=\"1.0\"?><VELM1D/>",
+            [&](const QString& name) {
+                try {
+                    return Read { CheckProjectXmlLimits(name, name) == 0, {} };
+                } catch (const std::exception& e) {
+                    return Read { true, QString::fromStdString(e.what()) };
+                }
+            } },
+        { "material import", QStringLiteral(".xml"), layermaterial::kMaxImportFileSize, material,
+            [&](const QString& name) {
+                TDB_Material target;
+                QString error;
+                return Read { !layermaterial::ImportMaterialFile(name, target, error), error };
+            } },
+        { "options file (VELM)", QStringLiteral(".cfg"), kMaxOptionsFileBytes, options,
+            [&](const QString& name) {
+                Tstan state;
+                state.optionsFileName = name;
+                bool exists = false;
+                bool valid = false;
+                std::unique_ptr<TOptionen> read;
+                QString refused;
+                state.ReadConfigFile(exists, read, valid, &refused);
+                return Read { !valid, refused };
+            } },
+        { "options file (Calvane)", QStringLiteral(".cfg"), kMaxOptionsFileBytes, options,
+            [&](const QString& name) {
+                QString refused;
+                return Read { !ReadHostLanguageId(name, &refused), refused };
+            } },
+        { "options file (Plintor)", QStringLiteral(".cfg"), kMaxOptionsFileBytes, options,
+            [&](const QString& name) {
+                QString refused;
+                return Read { !ReadHostOptionsFile(name, work, &refused), refused };
+            } },
+        { "Calvane case descriptor", QStringLiteral(".xml"), kMaxCaseDescriptorBytes, {},
+            [&](const QString& name) {
+                const CaseLoadResult result = LoadCaseFile(name, {});
+                return Read { !result.data, result.errorText };
+            } },
+        { "Calvane case data", QStringLiteral(".txt"), kMaxMeasuredDataBytes, caseData.toLatin1(),
+            [&](const QString& name) {
+                ExchangeDescriptor descriptor;
+                descriptor.dataFileName = QFileInfo(name).fileName();
+                const QString written = WriteExchangeFiles(Path(QStringLiteral("desc")),
+                    QStringLiteral("case"), descriptor, SteadyRecords(1, -5.0, 20.0, 2.0, 0.13, 0.04));
+                const QString moved = QFileInfo(name).dir().filePath(QStringLiteral("case.xml"));
+                QFile::remove(moved);
+                QFile::rename(written, moved);
+                const CaseLoadResult result = LoadCaseFile(moved, {});
+                return Read { !result.data, result.errorText };
+            } },
+        { "climate file (KLI summary)", QStringLiteral(".kli"), kMaxClimateFileBytes, "KLI\n1 2\n3\n",
+            [&](const QString& name) {
+                QStringList lines;
+                ReadKliFileInfo(name, lines);
+                return Read { lines.isEmpty(), {} };
+            } },
+        { "measured data", QStringLiteral(".mes"), kMaxMeasuredDataBytes, "0 1\n1 2\n2 3\n",
+            [&](const QString& name) {
+                TMessDaten_TypLS record;
+                record.SetString(TMessDaten_TypLS::fCoursesFileName, name);
+                m_host.messages.clear();
+                MeasuredDataImport import(record, Path(QStringLiteral("M_0.tmp")), nullptr);
+                for (int guard = 0; import.EndMark() == 0 && guard < 1000; ++guard)
+                    import.Step();
+                return Read { import.EndMark() == -1,
+                    m_host.messages.isEmpty() ? QString() : m_host.messages.front().text };
+            } },
+        { "film", QStringLiteral(".fid"), kMaxFilmFileBytes, QByteArray(64, 'f'),
+            [&](const QString& name) {
+                TFIDFile film(nullptr, name);
+                return Read { !film.Opened, film.OpenError() };
+            } },
+        { "language file", QStringLiteral(".lng"), kMaxLanguageFileBytes, "x",
+            [&](const QString& name) {
+                TPropTrans translation;
+                return Read { !translation.LoadLanguageFile(name), {} };
+            } },
+        { "post-processor file", QStringLiteral(".ini"), kMaxPostProcFileBytes, "[Program]\nName=x\n",
+            [&](const QString& name) {
+                return Read { !PostProcIniFile::Read(name).has_value(), {} };
+            } },
+    };
+
+    enum class Kind { Pipe, Zero, PastBound, Swapped };
+    const RegularFileCheckedHook before = SetRegularFileCheckedHook(SwapForZero);
+    int n = 0;
+    for (const Reader& reader : readers) {
+        for (const Kind kind : { Kind::Pipe, Kind::Zero, Kind::PastBound, Kind::Swapped }) {
+            const QString name = Path(QStringLiteral("f%1%2").arg(++n).arg(reader.suffix));
+            std::string made;
+            swapLink.clear();
+            swaps = 0;
+            switch (kind) {
+            case Kind::Pipe:
+                made = outsidefile::MakeFifo(Native(name));
+                break;
+            case Kind::Zero:
+                made = outsidefile::MakeLink(Native(name), "/dev/zero");
+                break;
+            case Kind::PastBound:
+                made = outsidefile::MakeSparse(Native(name), reader.bound + 1);
+                break;
+            case Kind::Swapped: {
+                const QString proper = Path(QStringLiteral("proper%1%2").arg(n).arg(reader.suffix));
+                Write(proper, reader.proper);
+                made = swapLink = outsidefile::MakeLink(Native(name), Native(proper));
+                break;
+            }
+            }
+            ASSERT_FALSE(made.empty()) << reader.what;
+            static const char* const kinds[] = { "a pipe", "a link to /dev/zero",
+                "a sparse file past the bound", "a link swapped for /dev/zero after the check" };
+            const std::string what = std::string(reader.what) + ", " + kinds[int(kind)];
+            SCOPED_TRACE(what);
+            Read read;
+            const outsidefile::Outcome outcome = outsidefile::Guarded(
+                what, kind == Kind::Pipe ? made : std::string(), [&] { read = reader.read(name); });
+            EXPECT_FALSE(outcome.waitedOnPipe);
+            // What a reader holds of a small file and its own state stays far below what any of these
+            // files would fill.
+            EXPECT_LT(outcome.grownKb, 48 * 1024);
+            if (kind == Kind::Swapped) {
+                EXPECT_EQ(swaps, 1) << "the door never checked the link";
+                continue;
+            }
+            EXPECT_TRUE(read.refused);
+            if (!read.message.isEmpty())
+                EXPECT_TRUE(
+                    read.message.contains(name) || read.message.contains(QDir::toNativeSeparators(name)))
+                    << read.message.toStdString();
+        }
+    }
+    SetRegularFileCheckedHook(before);
+}
+
+} // namespace
