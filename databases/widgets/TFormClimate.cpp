@@ -514,6 +514,8 @@ QWidget* TFormClimate::BuildTemperaturePages()
         ashLayout->addWidget(m_ashLabels[size_t(i)], i + 2, 0);
         ashLayout->addWidget(m_ashEdits[size_t(i)], i + 2, 1);
         connect(m_ashEdits[size_t(i)], &QLineEdit::textChanged, this, [this] { AshraeChanged(true); });
+        connect(m_ashEdits[size_t(i)], &QLineEdit::editingFinished, this,
+            [this, edit = m_ashEdits[size_t(i)]] { AshraeEntryLeft(edit); });
     }
     ashLayout->setColumnStretch(1, 1);
     ashLayout->setRowStretch(6, 1);
@@ -696,6 +698,8 @@ QWidget* TFormClimate::BuildHumidityPages()
     connect(m_wedASHMRate, &QLineEdit::textChanged, this, [this] { AshraeChanged(false); });
     connect(m_coxASHACH, &QComboBox::currentIndexChanged, this, [this] { coxASHACHChange(); });
     connect(m_wedASHACH, &QLineEdit::textChanged, this, [this] { AshraeChanged(false); });
+    for (TVELMEdit* edit : { m_wedASHVolume, m_wedASHMRate, m_wedASHACH })
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit] { AshraeEntryLeft(edit); });
     return m_nbRF;
 }
 
@@ -1282,8 +1286,9 @@ void TFormClimate::AshraeChanged(bool both)
     if (m_filling || !m_climate || m_climate->GetClimateTypeID() != 4)
         return;
     bool changed = false;
+    // A text the model cannot take yet stays in its edit, unstored, until the edit is left.
     auto text = [&](const QString& stored, const QString& shown, auto store) {
-        if (stored != shown) {
+        if (stored != shown && AshraeRefusal(nullptr, shown).isEmpty()) {
             store(shown);
             changed = true;
         }
@@ -1313,10 +1318,12 @@ void TFormClimate::AshraeChanged(bool both)
     } else if (m_chxASHUserDefMRate->isChecked()) {
         text(c.GetASH160MoisRate(), m_wedASHMRate->text(), [&](const QString& t) { c.SetASH160MoisRate(t); });
     }
-    if (AirChangeRateEditable(m_coxASHACH->currentIndex()) && c.GetASH160ConstructionID() == 0)
+    if (AirChangeRateEditable(m_coxASHACH->currentIndex()) && c.GetASH160ConstructionID() == 0
+        && AshraeRefusal(m_wedASHACH, m_wedASHACH->text()).isEmpty())
         text(c.GetASH160AirChangeRate(), m_wedASHACH->text(),
             [&](const QString& t) { c.SetASH160AirChangeRate(t); });
-    if (m_wedASHVolume->text() != ShownQuantityText(kVolume, c.GetASH160Volume()))
+    if (m_wedASHVolume->text() != ShownQuantityText(kVolume, c.GetASH160Volume())
+        && AshraeRefusal(m_wedASHVolume, m_wedASHVolume->text()).isEmpty())
         text(c.GetASH160Volume(), m_wedASHVolume->text(), [&](const QString& t) { c.SetASH160Volume(t); });
     if (!changed)
         return;
@@ -1324,6 +1331,33 @@ void TFormClimate::AshraeChanged(bool both)
     if (both || temperatureChanged)
         ShowTemperatureSettings();
     ShowHumiditySettings();
+}
+
+QString TFormClimate::AshraeRefusal(const TVELMEdit* edit, const QString& text) const
+{
+    double value = 0;
+    if (!ParseFloatComma(text.trimmed(), value) || !std::isfinite(value))
+        return TranslateFormat(QStringLiteral("\"%s\" is not a number."), text);
+    // The volume and the air change rate of the dwelling are above zero.
+    if (edit == m_wedASHVolume && !(value > 0))
+        return ClimateText(ClimateMessage::InvalidVolume);
+    if (edit == m_wedASHACH && !(value > 0))
+        return ClimateText(ClimateMessage::InvalidAirChangeRate);
+    return {};
+}
+
+void TFormClimate::AshraeEntryLeft(TVELMEdit* edit)
+{
+    // Left for another window (a message box, another program) the entry goes on when the user comes back.
+    if (m_filling || !m_climate || m_climate->GetClimateTypeID() != 4 || edit->isReadOnly()
+        || !edit->isVisible() || !edit->window()->isActiveWindow())
+        return;
+    CellEditing& editing = CellEditing::Of(*edit);
+    if (!editing.ShowsUsersText() || edit->text() == editing.EntryStart())
+        return;
+    const QString reason = AshraeRefusal(edit, edit->text());
+    if (!reason.isEmpty())
+        editing.RefuseLeftText(reason);
 }
 
 void TFormClimate::FunctionRowAction(int action)

@@ -159,6 +159,13 @@ private:
     void ShowWarning(const QString& text);
     // Stores a control's value when it differs, then reloads and redraws (both settings or humidity only).
     void AshraeChanged(bool both);
+    // Why the ASHRAE 160 model cannot take the text of one of its number edits, or an empty text when it
+    // can. A text it cannot take yet (an input only begun, "1e", "-", or a volume of 0 on the way to 0.5)
+    // is left standing while it is typed and judged when the edit is left.
+    QString AshraeRefusal(const TVELMEdit* edit, const QString& text) const;
+    // An ASHRAE 160 number edit left, or its entry taken with Enter: a text the model cannot take is refused
+    // and told, and the text from before the entry comes back into the edit and the record.
+    void AshraeEntryLeft(TVELMEdit* edit);
 
     bool m_viewerVariant;
     std::shared_ptr<IClimate> m_side;

@@ -518,12 +518,11 @@ void TForm_Bauteile::ConnectPageHandlers()
         UpdateHeightPicture();
         UpdateRainAbsorption();
     };
-    connect(edit1, &QLineEdit::textEdited, this, [this](const QString& text) {
-        // An empty text is an input being typed; it is replaced when the edit is left.
-        if (!text.trimmed().isEmpty())
-            CheckInclinationText();
-    });
-    connect(edit1, &QLineEdit::editingFinished, this, [this] { CheckInclinationText(); });
+    // The edit's check decides what a key may type; the page takes what reads as an inclination and judges
+    // the rest when the entry ends.
+    connect(edit1, &QLineEdit::textEdited, this, [this](const QString& text) { TakeTypedInclination(text); });
+    connect(edit1, &QLineEdit::editingFinished, this, [this] { InclinationLeft(); });
+    edit1->installEventFilter(this);
     connect(UpDown1Up, &QToolButton::clicked, this, [this] { StepInclination(true); });
     connect(UpDown1Down, &QToolButton::clicked, this, [this] { StepInclination(false); });
 
@@ -734,6 +733,34 @@ void TForm_Bauteile::CheckInclinationText()
     ImageAuswahl_Neigung->update();
     UpdateHeightPicture();
     UpdateRainAbsorption();
+}
+
+void TForm_Bauteile::TakeTypedInclination(const QString& text)
+{
+    if (m_component == nullptr)
+        return;
+    double value = 0;
+    if (qstr::ParseFloatRange(text.trimmed(), value, InclinationMinimum, InclinationMaximum))
+        CheckInclinationText();
+}
+
+void TForm_Bauteile::InclinationLeft()
+{
+    if (m_component == nullptr || m_inclinationLeftForWindow)
+        return;
+    const QString text = edit1->text().trimmed();
+    double value = 0;
+    if (text.isEmpty() || qstr::ParseFloatRange(text, value, InclinationMinimum, InclinationMaximum)) {
+        CheckInclinationText();
+        return;
+    }
+    const QString reason = RangeRefusalOfValue(ckFloat, InclinationMinimum, InclinationMaximum, text);
+    if (reason.isEmpty()) {
+        CheckInclinationText();
+        return;
+    }
+    // The text from before the entry comes back as an edit, which takes it (TakeTypedInclination).
+    CellEditing::Of(*edit1).RefuseLeftText(reason);
 }
 
 void TForm_Bauteile::StepInclination(bool up)

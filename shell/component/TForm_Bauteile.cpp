@@ -22,6 +22,7 @@
 #include "TTabela.h"
 #include "TextTranslation.h"
 #include "UnitSystem.h"
+#include "ValidatingEdits.h"
 #include "VelmPictures.h"
 
 #include <QApplication>
@@ -239,7 +240,11 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     for (const char* item : { "Coarse", "Medium", "Fine", "User Defined" })
         ComboBox2->addItem(TranslateText(QLatin1String(item)));
     gridForm->addRow(TranslateText(QStringLiteral("Density")), ComboBox2);
-    edit_NumEle = new QLineEdit(gridBox);
+    // A whole number of elements, checked as every whole-number field is: a key or paste that leaves no
+    // whole number is refused and told, and the count that stood is kept.
+    edit_NumEle = new TVELMEdit(gridBox);
+    edit_NumEle->setObjectName(QStringLiteral("edit_NumEle"));
+    edit_NumEle->SetEditType(TVELMEdit::etInteger);
     gridForm->addRow(TranslateText(QStringLiteral("Elements")), edit_NumEle);
     side->addWidget(gridBox);
     auto button = [&](const char* caption) {
@@ -731,7 +736,7 @@ void TForm_Bauteile::UpdateGridControls()
     const GridCountView view = SyncGridCount(*m_component);
     ComboBox2->setCurrentIndex(view.position);
     edit_NumEle->setText(view.countText);
-    edit_NumEle->setReadOnly(view.readOnly);
+    edit_NumEle->SetReadOnly(view.readOnly);
 }
 
 void TForm_Bauteile::BindLayerEdits()
@@ -809,6 +814,17 @@ void TForm_Bauteile::RefreshAssembly()
 
 bool TForm_Bauteile::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == edit1 && edit1 != nullptr) {
+        // Left for another window or a menu, the inclination's entry goes on when the user comes back.
+        if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            m_inclinationLeftForWindow
+                = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        } else if (event->type() == QEvent::FocusIn) {
+            m_inclinationLeftForWindow = false;
+        }
+        return QWidget::eventFilter(watched, event);
+    }
     if ((event->type() == QEvent::Move || event->type() == QEvent::Resize) && !m_tableMode
         && PaintBox_Aufbau != nullptr) {
         const Horizontal h = HorizontalExtent();

@@ -6,6 +6,7 @@
 
 #include "AssemblyEditing.h"
 #include "AssemblyLayout.h"
+#include "ValidatingEdits.h"
 
 #include <QImage>
 #include <QStringList>
@@ -105,7 +106,7 @@ public:
     QRadioButton* radioTable = nullptr;
     QComboBox* checkB_GitterAutom = nullptr;
     QComboBox* ComboBox2 = nullptr;
-    QLineEdit* edit_NumEle = nullptr;
+    TVELMEdit* edit_NumEle = nullptr;
     QPushButton* Button_NeuSchicht = nullptr;
     QPushButton* Button_Split = nullptr;
     QPushButton* Button_Entfernen = nullptr;
@@ -188,6 +189,13 @@ public:
     // The inclination edit's text: a number from 0 to 90 is taken, another text is replaced by the last
     // valid one. Then the pictures follow.
     void CheckInclinationText();
+    // A text the user typed into the inclination, which the edit's check let pass: taken once it is an
+    // inclination; an input only begun ("1e", "1e-", "") is left standing until the edit is left.
+    void TakeTypedInclination(const QString& text);
+    // The inclination edit left (or its entry taken with Enter): an input only begun is refused and told,
+    // and the inclination from before the entry comes back; an empty one is replaced by the last valid
+    // inclination. Left for another window or a menu, nothing is judged yet.
+    void InclinationLeft();
     // The up-down control: 5° up or down, clamped to 0..90, written as a whole number.
     void StepInclination(bool up);
     const QString& LastValidInclination() const { return m_lastInclination; }
@@ -336,6 +344,7 @@ private:
     std::vector<DrawnText> m_drawnTexts;
 
     QString m_lastInclination = QStringLiteral("90");
+    bool m_inclinationLeftForWindow = false; // the edit lost the focus to another window or a menu
     int m_appliedUnitSystem = -1; // none at creation
     bool m_loadingPages = false; // the loading steps set controls: their change handlers stay quiet
     bool m_surfaceShown = false; // the surface page was shown once in this run

@@ -18,6 +18,7 @@
 #include "MaterialDataPanel.h"
 #include "MaterialDescriptors.h"
 #include "MessageHost.h"
+#include "NumericText.h"
 #include "ScreenGrab.h"
 #include "ShownProject.h"
 #include "SourceDialogs.h"
@@ -675,6 +676,146 @@ TEST_F(CellEntryMatrixTest, PageFields)
         for (const Start start : kFieldStarts)
             RunFieldRow(*this, step, start, text,
                 text == step.texts.front() && start == Start::DoubleClick ? "matrix_time_step" : nullptr);
+}
+
+// The grid's element count ("User Defined" density) and the inclination, each typed over its whole text
+// with real keys and left with Tab; the value read from the saved project file. A row states what its user
+// expects: the number stored, or a refusal told in a message and the value that stood kept. A comma is a
+// decimal point, never a group separator ("1,500" is 1.5, no count of elements); an input only begun ("1E",
+// "1E-") is judged when the field is left, an exponent finished ("1E1") is a number.
+TEST_F(CellEntryMatrixTest, ElementCountAndInclination)
+{
+    OpenWall();
+    TForm_Bauteile* editor = ShowComponentPage(0);
+    ASSERT_NE(editor, nullptr);
+    ChooseInCombo(editor->ComboBox2, QStringLiteral("User Defined"));
+    ASSERT_FALSE(editor->edit_NumEle->isReadOnly());
+    const auto component = [](const QDomElement& root) {
+        return Child(root, { "Cases" }).firstChildElement().firstChildElement(QStringLiteral("Component"));
+    };
+    enum Which { Count, Inclination };
+    struct Row {
+        Which field;
+        const char* typed;
+        const char* stored; // the saved value; null: refused, told, and the value that stood is kept
+    };
+    // A comma read as the decimal point it is.
+    const auto same = [](QString a, QString b) {
+        return SameValue(
+            a.replace(QLatin1Char(','), QLatin1Char('.')), b.replace(QLatin1Char(','), QLatin1Char('.')));
+    };
+    const Row rows[] = {
+        { Count, "75", "75" },
+        { Count, "1,500", nullptr },
+        { Count, "7,5", nullptr },
+        { Count, "12a", nullptr },
+        { Count, "1E1", nullptr },
+        { Count, "1e3", nullptr },
+        { Count, "1E", nullptr },
+        { Count, "-", nullptr },
+        { Count, "-5", nullptr },
+        { Count, "120", "120" },
+        // Above its limit a count is replaced by 1500, which is stored (without a word).
+        { Count, "2000", "1500" },
+        { Count, "60", "60" },
+        { Inclination, "45", "45" },
+        { Inclination, "7,5", "7.5" },
+        { Inclination, "1,25", "1.25" },
+        // Five characters: longer than the four the inclination holds.
+        { Inclination, "1,500", nullptr },
+        { Inclination, "1E1", "10" },
+        { Inclination, "30", "30" },
+        { Inclination, "1e1", "10" },
+        { Inclination, "12a", nullptr },
+        { Inclination, "1E", nullptr },
+        { Inclination, "1E-", nullptr },
+        { Inclination, "-", nullptr },
+        { Inclination, "95", nullptr },
+        { Inclination, "5E1", "50" },
+    };
+    for (const Row& row : rows) {
+        const std::string name
+            = std::string(row.field == Count ? "element count/" : "inclination/") + row.typed;
+        SCOPED_TRACE(name);
+        TForm_Bauteile* page = ShowComponentPage(row.field == Count ? 0 : 1);
+        ASSERT_NE(page, nullptr);
+        QLineEdit* edit = row.field == Count ? static_cast<QLineEdit*>(page->edit_NumEle) : page->edit1;
+        const auto saved = [&](const QDomElement& root) {
+            return row.field == Count
+                ? component(root).firstChildElement(QStringLiteral("NumberOfGridElements")).text()
+                : Stored(component(root), QStringLiteral("Inclination"));
+        };
+        const QString before = saved(SaveAndRead());
+        StartField(*this, edit, Start::DoubleClick);
+        if (HasFatalFailure())
+            return;
+        const int told = Told();
+        Type(QLatin1String(row.typed));
+        Key(Qt::Key_Tab);
+        const bool wasTold = Told() != told;
+        const QString stored = saved(SaveAndRead());
+        bool ok = true;
+        if (row.stored != nullptr) {
+            ok = same(stored, QLatin1String(row.stored)) && !wasTold;
+            EXPECT_TRUE(same(stored, QLatin1String(row.stored)))
+                << "stored '" << stored.toStdString() << "', not " << row.stored;
+            EXPECT_FALSE(wasTold) << m_host.told.join(QStringLiteral(" | ")).toStdString();
+        } else {
+            ok = same(stored, before) && wasTold;
+            EXPECT_TRUE(wasTold) << "refused without a word (stored '" << stored.toStdString() << "')";
+            EXPECT_TRUE(same(stored, before))
+                << "stored '" << stored.toStdString() << "' in place of '" << before.toStdString() << "'";
+            if (wasTold) {
+                EXPECT_TRUE(m_host.told.back().contains(QLatin1String(row.typed).left(1)))
+                    << m_host.told.back().toStdString();
+            }
+        }
+        // What the field shows is what is stored.
+        EXPECT_TRUE(same(edit->text(), stored))
+            << "shows '" << edit->text().toStdString() << "', stored '" << stored.toStdString() << "'";
+        if (!ok)
+            m_failed.push_back(name);
+    }
+}
+
+// The ASHRAE 160 building volume of the indoor climate typed key by key at a user's speed under English
+// (United States): "1e3" is a number once it is typed whole; the "1E" on the way is an input only begun,
+// which brings no message (a box that came would take the "3" typed after it). 1000 m³ is saved.
+TEST_F(CellEntryMatrixTest, BuildingVolumeTypedAtAUsersSpeed)
+{
+    const QLocale before;
+    const QLocale english(QStringLiteral("en_US"));
+    QLocale::setDefault(english);
+    const ScopedDecimalSeparator separator(english.decimalPoint().at(0));
+    OpenWall();
+    TFormClimate* form = ShowIndoor(Window(), 4);
+    ASSERT_NE(form, nullptr);
+    TVELMEdit* volume = form->ASHRAEVolume();
+    ASSERT_TRUE(volume->isVisible());
+    StartField(*this, volume, Start::DoubleClick);
+    const int told = Told();
+    const QString typed = QStringLiteral("1e3");
+    for (int i = 0; i < typed.size(); ++i) {
+        QTest::qWait(70);
+        QWidget* focus = FocusOnceSet();
+        ASSERT_NE(focus, nullptr);
+        // A box that comes takes the keys typed while it stands.
+        m_host.pendingKeys = typed.mid(i + 1);
+        QTest::keyClick(focus, typed[i].toLatin1());
+        m_host.pendingKeys.clear();
+        if (Told() != told)
+            break;
+    }
+    QTest::qWait(70);
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(Told(), told) << m_host.told.join(QStringLiteral(" | ")).toStdString();
+    const QString stored = Stored(Child(SaveAndRead(), { "Cases" })
+                                      .firstChildElement()
+                                      .firstChildElement(QStringLiteral("Climate"))
+                                      .firstChildElement(QStringLiteral("ClimateRight")),
+        QStringLiteral("ASH160Volume"));
+    EXPECT_TRUE(SameValue(stored, QStringLiteral("1000"))) << "stored '" << stored.toStdString() << "'";
+    QLocale::setDefault(before);
 }
 
 // ---- the sine curves of the indoor climate -------------------------------------------------------------
