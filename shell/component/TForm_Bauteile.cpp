@@ -6,6 +6,7 @@
 #include "BoundEdits.h"
 #include "CellEditing.h"
 #include "ColorTools.h"
+#include "FieldKind.h"
 #include "LayerNameLabels.h"
 #include "LayerSources.h"
 #include "MessageHost.h"
@@ -22,6 +23,7 @@
 #include "TTabela.h"
 #include "TextTranslation.h"
 #include "UnitSystem.h"
+#include "ValidatingEdits.h"
 #include "VelmPictures.h"
 
 #include <QApplication>
@@ -206,6 +208,7 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     edits->setContentsMargins(0, 0, 0, 0);
     edits->addWidget(new QLabel(TranslateText(QStringLiteral("Layer Name")), Panel4));
     tedit_typSchichtName = new QLineEdit(Panel4);
+    MarkFieldKind(tedit_typSchichtName, PlainFieldKind::FreeText);
     edits->addWidget(tedit_typSchichtName, 3);
     Label7 = new QLabel(TranslateText(QStringLiteral("Thickn. [m]")), Panel4);
     edits->addWidget(Label7);
@@ -239,7 +242,11 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     for (const char* item : { "Coarse", "Medium", "Fine", "User Defined" })
         ComboBox2->addItem(TranslateText(QLatin1String(item)));
     gridForm->addRow(TranslateText(QStringLiteral("Density")), ComboBox2);
-    edit_NumEle = new QLineEdit(gridBox);
+    // A whole number of elements, checked as every whole-number field is: a key or paste that leaves no
+    // whole number is refused and told, and the count that stood is kept.
+    edit_NumEle = new TVELMEdit(gridBox);
+    edit_NumEle->setObjectName(QStringLiteral("edit_NumEle"));
+    edit_NumEle->SetEditType(TVELMEdit::etInteger);
     gridForm->addRow(TranslateText(QStringLiteral("Elements")), edit_NumEle);
     side->addWidget(gridBox);
     auto button = [&](const char* caption) {
@@ -731,7 +738,7 @@ void TForm_Bauteile::UpdateGridControls()
     const GridCountView view = SyncGridCount(*m_component);
     ComboBox2->setCurrentIndex(view.position);
     edit_NumEle->setText(view.countText);
-    edit_NumEle->setReadOnly(view.readOnly);
+    edit_NumEle->SetReadOnly(view.readOnly);
 }
 
 void TForm_Bauteile::BindLayerEdits()

@@ -6,6 +6,7 @@
 
 #include "AssemblyEditing.h"
 #include "AssemblyLayout.h"
+#include "ValidatingEdits.h"
 
 #include <QImage>
 #include <QStringList>
@@ -105,7 +106,7 @@ public:
     QRadioButton* radioTable = nullptr;
     QComboBox* checkB_GitterAutom = nullptr;
     QComboBox* ComboBox2 = nullptr;
-    QLineEdit* edit_NumEle = nullptr;
+    TVELMEdit* edit_NumEle = nullptr;
     QPushButton* Button_NeuSchicht = nullptr;
     QPushButton* Button_Split = nullptr;
     QPushButton* Button_Entfernen = nullptr;

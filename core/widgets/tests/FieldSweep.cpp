@@ -1058,6 +1058,14 @@ QStringList Sweep::Report(std::ostream& out) const
         for (const QString& g : seen.notGiven)
             out << "    not opened: " << g.toStdString() << "\n";
         for (const QString& n : seen.noKind) {
+            const QString what = QStringLiteral("of no checked kind");
+            const auto known = std::find_if(KnownFaults().begin(), KnownFaults().end(),
+                [&](const WrittenReason& r) { return Applies(r, window, n, what); });
+            if (known != KnownFaults().end()) {
+                out << "    KNOWN FAULT, OF NO KIND: " << n.toStdString()
+                    << "\n      reason: " << known->reason.toStdString() << "\n";
+                continue;
+            }
             out << "    OF NO KIND: " << n.toStdString() << "\n";
             faults << QStringLiteral("%1 > %2: a field a user types into that is of no checked kind (number, "
                                      "whole number, date, time, free text, file path): nothing checks what "
@@ -1125,7 +1133,16 @@ Finding Sweep::Keep(const Finding& finding)
 // was found that it covers, and its reason.
 const std::vector<WrittenReason>& KnownFaults()
 {
-    static const std::vector<WrittenReason> known = {};
+    static const std::vector<WrittenReason> known = {
+        // The chart editor's ends of a time axis: a date with its time of day ("2001-03-01 00:00"), which no
+        // checked field takes; OK reads and refuses them (ChartEditorTest).
+        { QStringLiteral("Chart editor"), QStringLiteral("Minimum"), QStringLiteral("of no checked kind"),
+            QStringLiteral("a time axis's end is a date with a time of day, for which the programs have no "
+                           "checked field yet; OK reads it and refuses what names no date") },
+        { QStringLiteral("Chart editor"), QStringLiteral("Maximum"), QStringLiteral("of no checked kind"),
+            QStringLiteral("a time axis's end is a date with a time of day, for which the programs have no "
+                           "checked field yet; OK reads it and refuses what names no date") },
+    };
     return known;
 }
 
