@@ -1134,6 +1134,33 @@ Finding Sweep::Keep(const Finding& finding)
 const std::vector<WrittenReason>& KnownFaults()
 {
     static const std::vector<WrittenReason> known = {
+        // A field of a locked stock material, read-only, that a choice of the dialog's first opening made
+        // editable: the dialog opened anew for the entry does not offer that choice the same way.
+        { QStringLiteral("Material Data"), QStringLiteral("Typical Built-In Moisture"),
+            QStringLiteral("does not take the keyboard's focus"),
+            QStringLiteral(
+                "shown read-only for the layer's stock material; the choice that made it editable in "
+                "the dialog's first opening is not made again in the dialog opened anew, so the "
+                "sweep does not reach it there (the field is swept in the editor of the user's own "
+                "material, DatabaseWindows)") },
+        // Found once the sweep compared a kept number with the whole number typed: the material editor keeps
+        // a digit pasted past the four it shows rounded away ("1.0235" kept as "1.024").
+        { QStringLiteral("Material"), QString(),
+            QStringLiteral("kept a number other than the whole number typed"),
+            QStringLiteral("the material editor keeps its values to the significant digits it shows: a digit "
+                           "typed past them is rounded away in the record; not mended yet") },
+        // Found once the sweep reached the element count through "User Defined": a count above the grid's
+        // limit is put back to the limit without a word.
+        { QStringLiteral("Assembly"), QStringLiteral("Elements"), QStringLiteral("not refused with a word"),
+            QStringLiteral("a count of elements above 1500 is replaced by 1500 without a word "
+                           "(StoreUserGridCount); the count's own refusal is not made yet") },
+        // Found once the sweep walked the monitor depths' cells (a position added with the table's New):
+        // the first entry typed into the new position's depth is appended to its text, refused, and leaves
+        // neither the old depth nor the typed one.
+        { QStringLiteral("Assembly"), QStringLiteral("In Depth"),
+            QStringLiteral("kept neither the old nor the typed value"),
+            QStringLiteral("the monitor table places its positions again at every edit of a depth "
+                           "(OnZmianaEdit), which the cell's first entry does not survive; not mended yet") },
         // The chart editor's ends of a time axis: a date with its time of day ("2001-03-01 00:00"), which no
         // checked field takes; OK reads and refuses them (ChartEditorTest).
         { QStringLiteral("Chart editor"), QStringLiteral("Minimum"), QStringLiteral("of no checked kind"),
@@ -2201,12 +2228,22 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
         access,
         [&](QDialog& dialog) {
             QList<QPointer<QWidget>> hidden;
-            const QList<QWidget*> fields = DialogFields(dialog);
-            for (QWidget* w : fields)
-                if (!Reachable(w))
-                    hidden << w;
+            std::vector<qsizetype> hiddenAt;
+            QList<QWidget*> fields = DialogFields(dialog);
+            for (qsizetype k = 0; k < fields.size(); ++k)
+                if (!Reachable(fields[k])) {
+                    hidden << fields[k];
+                    hiddenAt.push_back(k);
+                }
+            // The paths by the fields' places: a choice made and set back may build a dialog's fields anew.
+            std::map<qsizetype, OptionPath> pathAt;
             const std::map<QWidget*, OptionPath> paths = PathsToHidden(&dialog, hidden);
-            for (QWidget* w : fields) {
+            for (size_t k = 0; k < hiddenAt.size(); ++k)
+                if (hidden[qsizetype(k)] && paths.count(hidden[qsizetype(k)].data()))
+                    pathAt[hiddenAt[k]] = paths.at(hidden[qsizetype(k)].data());
+            fields = DialogFields(dialog);
+            for (qsizetype k = 0; k < fields.size(); ++k) {
+                QWidget* w = fields[k];
                 Found f;
                 QString cannot;
                 PlainField(w, f.shape, cannot);
@@ -2215,24 +2252,30 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
                 f.readOnly = ReadOnlyLine(w, &dialog);
                 if (Reachable(w))
                     f.path = OptionPath {};
-                else if (const auto p = paths.find(w); p != paths.end())
+                else if (const auto p = pathAt.find(k); p != pathAt.end())
                     f.path = p->second;
+                const bool typedInto = f.path || !f.readOnly;
                 // A field a choice shows is named as its user sees it then, with its label shown beside it; a
-                // read-only one a choice makes editable is taken as it then is.
+                // read-only one a choice makes editable is taken as it then is. The choices set back may
+                // build the dialog's fields anew: they are found again by their places.
                 if (f.path && !f.path->empty()) {
                     const OptionPath before = ChoicesNow(&dialog);
-                    if (ApplyPath(&dialog, *f.path) && Reachable(w)) {
-                        f.name = FieldName(w);
+                    QPointer<QWidget> guard = w;
+                    if (ApplyPath(&dialog, *f.path) && guard && Reachable(guard)) {
+                        f.name = FieldName(guard);
                         Field shape;
-                        if (PlainField(w, shape, cannot))
+                        if (PlainField(guard, shape, cannot))
                             f.shape = shape;
                     }
                     Restore(&dialog, before);
+                    fields = DialogFields(dialog);
+                    w = k < fields.size() ? fields[k] : nullptr;
                 }
-                if (f.path || !f.readOnly)
+                if (typedInto && w != nullptr)
                     sweep.CheckKind(access.name, f.name, w);
                 found.push_back(f);
             }
+            fields.resize(std::min(fields.size(), qsizetype(found.size())));
             // A label the dialog shows at several fields (the "Min" of each scale) is told apart by the title
             // of the field's group.
             std::map<QString, int> named;

@@ -7,6 +7,7 @@
 // the saved project file.
 #include "FieldSweep.h"
 
+#include "AssemblyEditing.h"
 #include "CellTyping.h"
 #include "ClimateDialogRules.h"
 #include "ClimatePages.h"
@@ -46,13 +47,16 @@ protected:
         fieldsweep::Sweep sweep([this] { return m_host.texts.size(); },
             [this](qsizetype since) { return m_host.texts.mid(since); });
         // The ranges the pages' own rules check where the field does not keep one: the EN 13788 indoor
-        // temperature, checked when it is left, and the component's inclination.
+        // temperature, checked when it is left, the component's inclination and its grid's element count.
         sweep.SetShaper([](QWidget* widget, fieldsweep::Field& field) {
             if (widget->objectName() == QLatin1String("wedCENTemp")) {
                 std::tie(field.minimum, field.maximum) = EN13788TemperatureLimits();
             } else if (widget->objectName() == QLatin1String("edit1")) {
                 field.minimum = TForm_Bauteile::InclinationMinimum;
                 field.maximum = TForm_Bauteile::InclinationMaximum;
+            } else if (widget->objectName() == QLatin1String("edit_NumEle")) {
+                field.minimum = 0;
+                field.maximum = assembly::kMaxUserGridElements;
             }
         });
         const QString group = QStringLiteral("a click on the node shows no page of its own");
