@@ -2,9 +2,11 @@
 // The chart editor shared by the programs' charts.
 #include "ChartEditor.h"
 
+#include "FieldKind.h"
 #include "MessageHost.h"
 #include "TextTools.h"
 #include "TextTranslation.h"
+#include "ValidatingEdits.h"
 
 #include <QChart>
 #include <QCheckBox>
@@ -132,8 +134,18 @@ ChartEditorDialog::ChartEditorDialog(QChart& chart, QWidget* parent)
     axesGrid->addWidget(new QLabel(tr("Maximum"), axesBox), 0, 3);
     for (QAbstractAxis* axis : chart.axes()) {
         const int row = int(m_axes.size()) + 1;
+        // The ends of a value axis are numbers, checked as every number field is; a time axis's are dates
+        // with times of day, read when OK is pressed.
+        const auto end = [&]() -> QLineEdit* {
+            if (!qobject_cast<QValueAxis*>(axis) || IsTimeValueAxis(axis))
+                return new QLineEdit(axesBox);
+            auto* number = new TVELMEdit(axesBox);
+            number->SetEditType(TVELMEdit::etFloat);
+            number->SetAllowNegativ(true);
+            return number;
+        };
         AxisRow r { axis, new QLineEdit(axis->titleText(), axesBox), new QCheckBox(tr("automatic"), axesBox),
-            new QLineEdit(axesBox), new QLineEdit(axesBox) };
+            end(), end() };
         if (auto* v = qobject_cast<QValueAxis*>(axis); v && IsTimeValueAxis(axis)) {
             r.minimum->setText(
                 QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(qint64(v->min())), DateFormat));
@@ -152,6 +164,7 @@ ChartEditorDialog::ChartEditorDialog(QChart& chart, QWidget* parent)
         }
         // The fields named as their columns' headings name them.
         r.title->setAccessibleName(tr("Title"));
+        MarkFieldKind(r.title, PlainFieldKind::FreeText);
         r.minimum->setAccessibleName(tr("Minimum"));
         r.maximum->setAccessibleName(tr("Maximum"));
         connect(r.automatic, &QCheckBox::toggled, r.minimum, &QWidget::setDisabled);

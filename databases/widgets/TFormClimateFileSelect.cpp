@@ -5,6 +5,7 @@
 #include "ClimateFileType.h"
 #include "ClimateMessageTexts.h"
 #include "Curves.h"
+#include "FieldKind.h"
 #include "GlobalSettings.h"
 #include "MessageHost.h"
 #include "TClimateDataConnector.h"
@@ -227,6 +228,7 @@ void TFormClimateFileSelect::BuildControls()
     userLayout->addWidget(new QLabel(TranslateText("Climate File"), userPage), 0, 0);
     m_edtFileName = new QLineEdit(userPage);
     m_edtFileName->setObjectName(QStringLiteral("edtFileName"));
+    MarkFieldKind(m_edtFileName, PlainFieldKind::FilePath);
     m_edtFileName->setMinimumWidth(360);
     m_edtFileName->installEventFilter(this);
     userLayout->addWidget(m_edtFileName, 0, 1);

@@ -2,6 +2,7 @@
 // "Results: ASCII Results".
 #include "TForm_ASCIIAusgabe.h"
 
+#include "FieldKind.h"
 #include "MessageHost.h"
 #include "TForm_TimerASCIIAusgabe.h"
 #include "TInfo.h"
@@ -87,6 +88,7 @@ TForm_ASCIIAusgabe::TForm_ASCIIAusgabe(const ResultFilesLayout& layout, const As
         row->addWidget(new QLabel(TranslateText("Output file:"), box));
         edit = new QLineEdit(box);
         edit->setObjectName(QString::fromLatin1(editName));
+        MarkFieldKind(edit, PlainFieldKind::FilePath);
         row->addWidget(edit, 1);
         auto* choose = new QPushButton(QStringLiteral("..."), box);
         choose->setObjectName(QString::fromLatin1(buttonName));

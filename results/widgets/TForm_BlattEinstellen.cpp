@@ -2,6 +2,7 @@
 // The page name dialog of the result graphs.
 #include "TForm_BlattEinstellen.h"
 
+#include "FieldKind.h"
 #include "TGrafika_TypLS.h"
 #include "TInfo.h"
 #include "TextTranslation.h"
@@ -20,6 +21,7 @@ TForm_BlattEinstellen::TForm_BlattEinstellen(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     m_name->setObjectName(QStringLiteral("Edit_Name"));
+    MarkFieldKind(m_name, PlainFieldKind::FreeText);
     m_name->setMinimumWidth(260);
     form->addRow(TranslateText(QStringLiteral("Name")), m_name);
     layout->addLayout(form);

@@ -6,6 +6,7 @@
 #include "BoundEdits.h"
 #include "CellEditing.h"
 #include "ColorTools.h"
+#include "FieldKind.h"
 #include "LayerNameLabels.h"
 #include "LayerSources.h"
 #include "MessageHost.h"
@@ -207,6 +208,7 @@ QWidget* TForm_Bauteile::BuildAssemblyPage()
     edits->setContentsMargins(0, 0, 0, 0);
     edits->addWidget(new QLabel(TranslateText(QStringLiteral("Layer Name")), Panel4));
     tedit_typSchichtName = new QLineEdit(Panel4);
+    MarkFieldKind(tedit_typSchichtName, PlainFieldKind::FreeText);
     edits->addWidget(tedit_typSchichtName, 3);
     Label7 = new QLabel(TranslateText(QStringLiteral("Thickn. [m]")), Panel4);
     edits->addWidget(Label7);

@@ -3,6 +3,7 @@
 #include "TForm_IniFiles.h"
 
 #include "BoundEdits.h"
+#include "FieldKind.h"
 #include "InputDialogSupport.h"
 #include "TInfo.h"
 #include "TIterObjekt.h"
@@ -71,6 +72,7 @@ TForm_IniFiles::TForm_IniFiles(QWidget* parent)
     layout->addWidget(new QLabel(TranslateText(QStringLiteral("File Name:")), this), 2, 0);
     m_edit = new QLineEdit(QStringLiteral("*.*"), this);
     m_edit->setObjectName(QStringLiteral("Edit1"));
+    MarkFieldKind(m_edit, PlainFieldKind::FilePath);
     layout->addWidget(m_edit, 3, 0, 1, 2);
 
     m_dirModel = new QFileSystemModel(this);

@@ -2,13 +2,16 @@
 #include "FieldSweep.h"
 
 #include "BoundEdits.h"
+#include "CellEditing.h"
 #include "ClickTypedTimeEdit.h"
+#include "FieldKind.h"
 #include "ModalDriver.h"
 #include "PointerClicks.h"
 #include "TLS_Typ.h"
 #include "TTabela.h"
 #include "TypedCellTable.h"
 #include "TypedDateEdit.h"
+#include "TypedSpinBox.h"
 #include "ValidatingEdits.h"
 
 #include <QAbstractButton>
@@ -488,30 +491,12 @@ bool SameValue(Kind kind, const QString& kept, const QString& named)
     return kept.trimmed() == named.trimmed();
 }
 
-// The significant digits of a number text and the value of its last one ("0.0250" has three, of 0.0001;
-// "1.2E3" two, of 100).
-std::pair<int, double> ShownDigits(const QString& text)
+// Whether the value a number field keeps is the whole number typed, whatever the field shows: a field that
+// shows fewer digits than typed must still keep them all ("1.0235" kept as "1.024" or "1.023" is a value
+// the user did not type).
+bool KeptWhole(const QString& kept, const QString& named)
 {
-    const QString t = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).trimmed();
-    const qsizetype e = t.indexOf(QRegularExpression(QStringLiteral("[eE]")));
-    const QString mantissa = e < 0 ? t : t.left(e);
-    const int exponent = e < 0 ? 0 : t.mid(e + 1).toInt();
-    int digits = 0;
-    for (const QChar c : mantissa)
-        if (c.isDigit() && (digits > 0 || c != QLatin1Char('0')))
-            ++digits;
-    return { digits, std::pow(10.0, exponent - Decimals(mantissa)) };
-}
-
-// Whether a field that shows its values to a fixed number of significant digits (a material's values, four)
-// shows the number named with one digit more: the same number at the digits shown, rounded.
-bool SameAtShownDigits(const QString& kept, const QString& named)
-{
-    const std::optional<double> a = ReadNumber(QString(kept).replace(QLatin1Char(','), QLatin1Char('.')));
-    const std::optional<double> b = ReadNumber(QString(named).replace(QLatin1Char(','), QLatin1Char('.')));
-    const auto [keptDigits, unit] = ShownDigits(kept);
-    return a && b && keptDigits > 0 && keptDigits + 1 == ShownDigits(named).first
-        && std::fabs(*a - *b) <= 0.5 * unit * (1 + 1e-9);
+    return SameValue(Kind::Number, kept, named);
 }
 
 // Whether the window is one to walk: every one, or those whose names hold the text VELM_SWEEP_ONLY names
@@ -917,13 +902,14 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
                 ? QStringLiteral("a value outside the field's range, not refused with a word")
                 : QStringLiteral("told something, yet kept neither the old nor the typed value");
     } else if (!SameValue(field.kind, f.after, f.expected)) {
-        // The middle button's digit past those the field shows: taken, and shown rounded to them.
-        if (way == Way::MiddlePaste && field.kind == Kind::Number && f.said.isEmpty()
-            && SameAtShownDigits(f.after, f.expected))
-            f.note = QStringLiteral("shown to the digits the field shows");
-        else if (refused && f.valid)
+        // The kept value is compared with the whole number typed, never with what the field shows: a digit
+        // past those shown (the middle button's) must be kept as typed, not cut or rounded.
+        if (refused && f.valid)
             f.fault
                 = QStringLiteral("a valid text (%1 form, inside the field's range) was refused").arg(f.form);
+        else if (!refused && field.kind == Kind::Number && f.said.isEmpty() && !KeptWhole(f.after, f.expected)
+            && !SameValue(field.kind, f.after, f.before))
+            f.fault = QStringLiteral("kept a number other than the whole number typed");
         else if (!refused)
             f.fault = f.said.isEmpty()
                 ? QStringLiteral("changed without a word")
@@ -966,6 +952,74 @@ void Sweep::Drive(const Field& field)
     }
 }
 
+QString CheckedKindOf(const QWidget* field)
+{
+    if (field == nullptr)
+        return {};
+    // The line edit of a spin, date or time field or of a combo box is the field's.
+    for (const QWidget* w = field; w != nullptr; w = w->parentWidget()) {
+        if (dynamic_cast<const TypedDateEdit*>(w))
+            return QStringLiteral("date");
+        if (w != field && !qobject_cast<const QAbstractSpinBox*>(w) && !qobject_cast<const QComboBox*>(w))
+            break;
+    }
+    const QWidget* owner = field;
+    if (qobject_cast<const QLineEdit*>(field) && field->parentWidget()
+        && (qobject_cast<const QAbstractSpinBox*>(field->parentWidget())
+            || qobject_cast<const QComboBox*>(field->parentWidget())))
+        owner = field->parentWidget();
+    if (dynamic_cast<const ClickTypedTimeEdit*>(owner))
+        return QStringLiteral("time");
+    if (dynamic_cast<const TypedSpinBox*>(owner))
+        return QStringLiteral("whole number");
+    const PlainFieldKind marked = MarkedFieldKind(owner);
+    if (marked == PlainFieldKind::FilePath)
+        return QStringLiteral("file path");
+    if (const auto* bound = dynamic_cast<const tedit_typ*>(owner)) {
+        if (bound->CheckKind() == ckInteger)
+            return QStringLiteral("whole number");
+        if (bound->CheckKind() == ckFloat)
+            return QStringLiteral("number");
+        // A bound edit without a number check holds a text of its record, cut to the record's length.
+        return QStringLiteral("free text");
+    }
+    if (dynamic_cast<const TEditM*>(owner))
+        return QStringLiteral("free text");
+    if (const auto* edit = qobject_cast<const TVELMEdit*>(owner)) {
+        switch (edit->EditType()) {
+        case TVELMEdit::etInteger:
+            return QStringLiteral("whole number");
+        case TVELMEdit::etFloat:
+            return QStringLiteral("number");
+        case TVELMEdit::etString:
+            return QStringLiteral("free text");
+        }
+    }
+    if (const auto* line = qobject_cast<const QLineEdit*>(owner))
+        if (const CellEditing* editing = CellEditing::Find(*line))
+            return editing->GetKind() == CellEditing::Kind::Number ? QStringLiteral("number")
+                                                                   : QStringLiteral("free text");
+    if (marked == PlainFieldKind::FreeText)
+        return QStringLiteral("free text");
+    return {};
+}
+
+void Sweep::NoKind(const QString& window, const QString& field, const QString& widgetClass)
+{
+    const QString entry = field + QStringLiteral(" (a ") + widgetClass + QStringLiteral(")");
+    std::vector<QString>& noKind = m_windows[window].noKind;
+    if (std::find(noKind.begin(), noKind.end(), entry) == noKind.end())
+        noKind.push_back(entry);
+}
+
+bool Sweep::CheckKind(const QString& window, const QString& field, const QWidget* widget)
+{
+    if (!CheckedKindOf(widget).isEmpty())
+        return true;
+    NoKind(window, field, QLatin1String(widget->metaObject()->className()));
+    return false;
+}
+
 void Sweep::Driven(const QString& window, const QString& field, const QString& kind)
 {
     m_windows[window].driven.push_back(field + QStringLiteral(" [") + kind + QStringLiteral("]"));
@@ -1003,6 +1057,21 @@ QStringList Sweep::Report(std::ostream& out) const
             out << "    driven: " << d.toStdString() << "\n";
         for (const QString& g : seen.notGiven)
             out << "    not opened: " << g.toStdString() << "\n";
+        for (const QString& n : seen.noKind) {
+            const QString what = QStringLiteral("of no checked kind");
+            const auto known = std::find_if(KnownFaults().begin(), KnownFaults().end(),
+                [&](const WrittenReason& r) { return Applies(r, window, n, what); });
+            if (known != KnownFaults().end()) {
+                out << "    KNOWN FAULT, OF NO KIND: " << n.toStdString()
+                    << "\n      reason: " << known->reason.toStdString() << "\n";
+                continue;
+            }
+            out << "    OF NO KIND: " << n.toStdString() << "\n";
+            faults << QStringLiteral("%1 > %2: a field a user types into that is of no checked kind (number, "
+                                     "whole number, date, time, free text, file path): nothing checks what "
+                                     "is typed into it")
+                          .arg(window, n);
+        }
         for (const NotDriven& n : seen.notDriven) {
             out << "    not driven: " << n.field.toStdString() << " (" << n.why.toStdString() << ")";
             if (n.reason.isEmpty()) {
@@ -1064,7 +1133,43 @@ Finding Sweep::Keep(const Finding& finding)
 // was found that it covers, and its reason.
 const std::vector<WrittenReason>& KnownFaults()
 {
-    static const std::vector<WrittenReason> known = {};
+    static const std::vector<WrittenReason> known = {
+        // A field of a locked stock material, read-only, that a choice of the dialog's first opening made
+        // editable: the dialog opened anew for the entry does not offer that choice the same way.
+        { QStringLiteral("Material Data"), QStringLiteral("Typical Built-In Moisture"),
+            QStringLiteral("does not take the keyboard's focus"),
+            QStringLiteral(
+                "shown read-only for the layer's stock material; the choice that made it editable in "
+                "the dialog's first opening is not made again in the dialog opened anew, so the "
+                "sweep does not reach it there (the field is swept in the editor of the user's own "
+                "material, DatabaseWindows)") },
+        // Found once the sweep compared a kept number with the whole number typed: the material editor keeps
+        // a digit pasted past the four it shows rounded away ("1.0235" kept as "1.024").
+        { QStringLiteral("Material"), QString(),
+            QStringLiteral("kept a number other than the whole number typed"),
+            QStringLiteral("the material editor keeps its values to the significant digits it shows: a digit "
+                           "typed past them is rounded away in the record; not mended yet") },
+        // Found once the sweep reached the element count through "User Defined": a count above the grid's
+        // limit is put back to the limit without a word.
+        { QStringLiteral("Assembly"), QStringLiteral("Elements"), QStringLiteral("not refused with a word"),
+            QStringLiteral("a count of elements above 1500 is replaced by 1500 without a word "
+                           "(StoreUserGridCount); the count's own refusal is not made yet") },
+        // Found once the sweep walked the monitor depths' cells (a position added with the table's New):
+        // the first entry typed into the new position's depth is appended to its text, refused, and leaves
+        // neither the old depth nor the typed one.
+        { QStringLiteral("Assembly"), QStringLiteral("In Depth"),
+            QStringLiteral("kept neither the old nor the typed value"),
+            QStringLiteral("the monitor table places its positions again at every edit of a depth "
+                           "(OnZmianaEdit), which the cell's first entry does not survive; not mended yet") },
+        // The chart editor's ends of a time axis: a date with its time of day ("2001-03-01 00:00"), which no
+        // checked field takes; OK reads and refuses them (ChartEditorTest).
+        { QStringLiteral("Chart editor"), QStringLiteral("Minimum"), QStringLiteral("of no checked kind"),
+            QStringLiteral("a time axis's end is a date with a time of day, for which the programs have no "
+                           "checked field yet; OK reads it and refuses what names no date") },
+        { QStringLiteral("Chart editor"), QStringLiteral("Maximum"), QStringLiteral("of no checked kind"),
+            QStringLiteral("a time axis's end is a date with a time of day, for which the programs have no "
+                           "checked field yet; OK reads it and refuses what names no date") },
+    };
     return known;
 }
 
@@ -1224,6 +1329,7 @@ void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays
             };
         } else if (focus == table->EditFeld) {
             auto* edit = table->EditFeld;
+            sweep.CheckKind(window, name, edit);
             if (!edit->Binding().IsBound()) {
                 sweep.CannotDrive(window, name, QStringLiteral("a cell editor bound to nothing"));
                 continue;
@@ -1246,6 +1352,7 @@ void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays
         } else if (focus == table) {
             continue; // a cell that takes no typed entry: the table keeps the focus
         } else {
+            sweep.CheckKind(window, name, focus);
             sweep.CannotDrive(window, name,
                 QStringLiteral("a cell whose editor is a ")
                     + QLatin1String(focus->metaObject()->className()));
@@ -1321,6 +1428,7 @@ void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* table, int
             sweep.CannotDrive(window, field.name, QStringLiteral("the cell opens no editor"));
             continue;
         }
+        sweep.CheckKind(window, field.name, editor);
         field.kind = ReadNumber(field.value()) ? Kind::Number : Kind::Text;
         if (auto* typed = dynamic_cast<TypedCellTable*>(table)) {
             const CellEntryRule rule = typed->EntryRule(table->model()->index(row, column));
@@ -1645,6 +1753,14 @@ bool IsField(QWidget* w, QWidget* root)
     return PlainField(w, probe, cannot) || !cannot.isEmpty();
 }
 
+// A read-only line edit of the window's own (not a spin field's, a combo box's or a table's): a choice may
+// make it editable.
+bool ReadOnlyLine(QWidget* w, QWidget* root)
+{
+    auto* line = qobject_cast<QLineEdit*>(w);
+    return line != nullptr && line->isReadOnly() && !InsideHandled(line, root);
+}
+
 bool Reachable(const QWidget* w)
 {
     const auto* line = qobject_cast<const QLineEdit*>(w);
@@ -1898,10 +2014,13 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
         field.enterTakes = enterTakes;
         QString cannot;
         if (!PlainField(w, field, cannot)) {
-            if (!cannot.isEmpty())
+            if (!cannot.isEmpty()) {
+                sweep.CheckKind(window, field.name, w);
                 sweep.CannotDrive(window, field.name, cannot);
+            }
             return;
         }
+        sweep.CheckKind(window, field.name, w);
         sweep.Shape(w, field);
         field.throughChoices = !pathNow.empty();
         field.ways = ways(field.widgetKind + QLatin1String(KindName(field.kind)));
@@ -1916,11 +2035,11 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
     QStringList keys;
     for (QWidget* w : FieldsUnder(root))
         keys << WidgetKey(root, w);
-    // A bound edit that shows a preset's value read-only takes typing once a choice (its list's "User
-    // Defined") makes it editable; one no choice makes editable only shows a value.
+    // A line edit that shows a value read-only (a preset's, or the grid's element count) takes typing once a
+    // choice (its list's "User Defined") makes it editable; one no choice makes editable only shows a value.
     std::set<QString> readOnly;
     for (QLineEdit* line : root->findChildren<QLineEdit*>())
-        if (line->isReadOnly() && dynamic_cast<tedit_typ*>(line) && !InsideHandled(line, root)) {
+        if (ReadOnlyLine(line, root)) {
             keys << WidgetKey(root, line);
             readOnly.insert(keys.back());
         }
@@ -2083,7 +2202,7 @@ QList<QWidget*> DialogFields(QDialog& dialog)
             continue;
         Field probe;
         QString cannot;
-        if (PlainField(w, probe, cannot))
+        if (PlainField(w, probe, cannot) || ReadOnlyLine(w, &dialog))
             fields << w;
     }
     return fields;
@@ -2102,36 +2221,61 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
         Field shape;
         std::optional<OptionPath> path; // none: no choice reaches it
         bool hidden = false;
+        bool readOnly = false; // shows a value; a choice may make it editable
     };
     std::vector<Found> found;
     const bool shown = InDialog(
         access,
         [&](QDialog& dialog) {
             QList<QPointer<QWidget>> hidden;
-            const QList<QWidget*> fields = DialogFields(dialog);
-            for (QWidget* w : fields)
-                if (!Reachable(w))
-                    hidden << w;
+            std::vector<qsizetype> hiddenAt;
+            QList<QWidget*> fields = DialogFields(dialog);
+            for (qsizetype k = 0; k < fields.size(); ++k)
+                if (!Reachable(fields[k])) {
+                    hidden << fields[k];
+                    hiddenAt.push_back(k);
+                }
+            // The paths by the fields' places: a choice made and set back may build a dialog's fields anew.
+            std::map<qsizetype, OptionPath> pathAt;
             const std::map<QWidget*, OptionPath> paths = PathsToHidden(&dialog, hidden);
-            for (QWidget* w : fields) {
+            for (size_t k = 0; k < hiddenAt.size(); ++k)
+                if (hidden[qsizetype(k)] && paths.count(hidden[qsizetype(k)].data()))
+                    pathAt[hiddenAt[k]] = paths.at(hidden[qsizetype(k)].data());
+            fields = DialogFields(dialog);
+            for (qsizetype k = 0; k < fields.size(); ++k) {
+                QWidget* w = fields[k];
                 Found f;
                 QString cannot;
                 PlainField(w, f.shape, cannot);
                 f.name = FieldName(w);
                 f.hidden = !w->isVisible();
+                f.readOnly = ReadOnlyLine(w, &dialog);
                 if (Reachable(w))
                     f.path = OptionPath {};
-                else if (const auto p = paths.find(w); p != paths.end())
+                else if (const auto p = pathAt.find(k); p != pathAt.end())
                     f.path = p->second;
-                // A field a choice shows is named as its user sees it then, with its label shown beside it.
+                const bool typedInto = f.path || !f.readOnly;
+                // A field a choice shows is named as its user sees it then, with its label shown beside it; a
+                // read-only one a choice makes editable is taken as it then is. The choices set back may
+                // build the dialog's fields anew: they are found again by their places.
                 if (f.path && !f.path->empty()) {
                     const OptionPath before = ChoicesNow(&dialog);
-                    if (ApplyPath(&dialog, *f.path) && Reachable(w))
-                        f.name = FieldName(w);
+                    QPointer<QWidget> guard = w;
+                    if (ApplyPath(&dialog, *f.path) && guard && Reachable(guard)) {
+                        f.name = FieldName(guard);
+                        Field shape;
+                        if (PlainField(guard, shape, cannot))
+                            f.shape = shape;
+                    }
                     Restore(&dialog, before);
+                    fields = DialogFields(dialog);
+                    w = k < fields.size() ? fields[k] : nullptr;
                 }
+                if (typedInto && w != nullptr)
+                    sweep.CheckKind(access.name, f.name, w);
                 found.push_back(f);
             }
+            fields.resize(std::min(fields.size(), qsizetype(found.size())));
             // A label the dialog shows at several fields (the "Min" of each scale) is told apart by the title
             // of the field's group.
             std::map<QString, int> named;
@@ -2153,8 +2297,10 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
                     continue;
                 Field probe;
                 QString cannot;
-                if (!PlainField(w, probe, cannot) && !cannot.isEmpty())
+                if (!PlainField(w, probe, cannot) && !cannot.isEmpty()) {
+                    sweep.CheckKind(access.name, FieldName(w), w);
                     sweep.CannotDrive(access.name, FieldName(w), cannot);
+                }
                 if (qobject_cast<QTableWidget*>(w) || dynamic_cast<TTabela*>(w))
                     sweep.CannotDrive(access.name, FieldName(w), QStringLiteral("a table in a dialog"));
             }
@@ -2169,6 +2315,8 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
     int rotation = 0;
     for (size_t i = 0; i < found.size(); ++i) {
         if (!found[i].path) {
+            if (found[i].readOnly)
+                continue; // only shows a value: no choice makes it editable
             sweep.CannotDrive(access.name, found[i].name,
                 found[i].hidden ? QStringLiteral("hidden; no choice of the dialog shows it")
                                 : QStringLiteral("disabled; no choice of the dialog enables it"));

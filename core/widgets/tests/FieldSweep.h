@@ -144,6 +144,13 @@ struct WrittenReason {
     QString reason;
 };
 
+// The kind a field a user types into declares: "number", "whole number", "date", "time", "free text" or
+// "file path"; empty for a field of none. The kinds are those of the programs' checked edits (TVELMEdit, the
+// bound edit tedit_typ and memo TEditM, TypedSpinBox, TypedDateEdit, ClickTypedTimeEdit, a cell editor of
+// CellEditing) and the marks of FieldKind.h that a plain edit of a free text or a file's path carries. The
+// line edit inside a spin, date or time field or a combo box has the kind of its field.
+QString CheckedKindOf(const QWidget* field);
+
 // A message counter of the test's message host, for the refusals an entry tells.
 using SaidSince = std::function<QStringList(qsizetype)>;
 using SaidCount = std::function<qsizetype()>;
@@ -172,6 +179,11 @@ public:
     void CannotDrive(const QString& window, const QString& field, const QString& why);
     // A field the sweep drove (named per window in its output).
     void Driven(const QString& window, const QString& field, const QString& kind);
+    // A field a user types into that declares no kind (CheckedKindOf): nothing checks what is typed into
+    // it, and it is a failure wherever it stands, named with the class of its widget.
+    void NoKind(const QString& window, const QString& field, const QString& widgetClass);
+    // The field is named as of no kind (NoKind) unless it declares one; true when it does.
+    bool CheckKind(const QString& window, const QString& field, const QWidget* widget);
     // A command the sweep does not give, with the written reason why (printed under the window).
     void NotGiven(const QString& window, const QString& command, const QString& reason);
     // A reason written beside the test for fields it does not drive.
@@ -216,6 +228,7 @@ private:
         std::vector<QString> driven; // "name [kind]", in the order met
         std::vector<NotDriven> notDriven;
         std::vector<QString> notGiven; // "command: reason"
+        std::vector<QString> noKind; // "field (class)"
     };
     std::map<QString, WindowSeen> m_windows;
     std::vector<WrittenReason> m_excuses;
@@ -263,10 +276,9 @@ struct DialogAccess {
 // OK.
 void ClickOk(QDialog& dialog);
 
-// Whether a number field that shows its values to a fixed number of significant digits shows `named`, a text
-// of one digit more, as `kept`: the same number rounded to the digits shown (",", as "."). A cut, a change of
-// magnitude or two digits fewer are not.
-bool SameAtShownDigits(const QString& kept, const QString& named);
+// Whether a number field keeps `named`, the whole number typed (a digit past those it shows included), as
+// `kept` (",", as "."): the same number, never one cut or rounded to the digits the field shows.
+bool KeptWhole(const QString& kept, const QString& named);
 
 // Opens the dialog, runs `body` in it once it shows and is active, then leaves it: with OK where `ok` (a
 // dialog that refuses its OK is left with Cancel), else with Cancel. False when it never showed or would not

@@ -3,6 +3,7 @@
 // heat and moisture graphs of one canvas.
 #include "TFormFilmProperties.h"
 
+#include "FieldKind.h"
 #include "FilmCanvasProperties.h"
 #include "FilmValues.h"
 #include "MessageHost.h"
@@ -11,6 +12,7 @@
 #include "TextTools.h"
 #include "TextTranslation.h"
 #include "TypedSpinBox.h"
+#include "ValidatingEdits.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -134,9 +136,16 @@ TFormFilmProperties::Scale TFormFilmProperties::MakeScale(const QString& caption
     s.group = new QGroupBox(caption);
     s.group->setProperty("caption", caption);
     s.automatic = new QCheckBox(TranslateText("automatic"), s.group);
-    s.min = new QLineEdit(s.group);
-    s.max = new QLineEdit(s.group);
-    s.step = new QLineEdit(s.group);
+    // A scale's ends and step are numbers (a temperature's below zero), checked as every number field is.
+    const auto number = [&s] {
+        auto* edit = new TVELMEdit(s.group);
+        edit->SetEditType(TVELMEdit::etFloat);
+        edit->SetAllowNegativ(true);
+        return edit;
+    };
+    s.min = number();
+    s.max = number();
+    s.step = number();
     auto* grid = new QGridLayout(s.group);
     grid->addWidget(s.automatic, 0, 0, 1, 2);
     grid->addWidget(new QLabel(TranslateText("Min")), 1, 0);
@@ -185,6 +194,7 @@ QWidget* TFormFilmProperties::MakeGeneralTab()
     auto* page = new QWidget;
     auto* layout = new QGridLayout(page);
     edtTitle = new QLineEdit;
+    MarkFieldKind(edtTitle, PlainFieldKind::FreeText);
     auto* titleRow = new QHBoxLayout;
     titleRow->addWidget(new QLabel(TranslateText("Title")));
     titleRow->addWidget(edtTitle);

@@ -7,6 +7,7 @@
 // the saved project file.
 #include "FieldSweep.h"
 
+#include "AssemblyEditing.h"
 #include "CellTyping.h"
 #include "ClimateDialogRules.h"
 #include "ClimatePages.h"
@@ -46,13 +47,16 @@ protected:
         fieldsweep::Sweep sweep([this] { return m_host.texts.size(); },
             [this](qsizetype since) { return m_host.texts.mid(since); });
         // The ranges the pages' own rules check where the field does not keep one: the EN 13788 indoor
-        // temperature, checked when it is left, and the component's inclination.
+        // temperature, checked when it is left, the component's inclination and its grid's element count.
         sweep.SetShaper([](QWidget* widget, fieldsweep::Field& field) {
             if (widget->objectName() == QLatin1String("wedCENTemp")) {
                 std::tie(field.minimum, field.maximum) = EN13788TemperatureLimits();
             } else if (widget->objectName() == QLatin1String("edit1")) {
                 field.minimum = TForm_Bauteile::InclinationMinimum;
                 field.maximum = TForm_Bauteile::InclinationMaximum;
+            } else if (widget->objectName() == QLatin1String("edit_NumEle")) {
+                field.minimum = 0;
+                field.maximum = assembly::kMaxUserGridElements;
             }
         });
         const QString group = QStringLiteral("a click on the node shows no page of its own");
@@ -70,12 +74,13 @@ protected:
                 QStringLiteral("an item table whose cells take no entry"),
                 QStringLiteral("the preset sine curves take no entry; the user's own are swept in "
                                "\"Climate: ... own sine curves\"") });
-        // The example's component has an automatic grid and no monitor positions: their tables have no row
-        // until one is added with the table's New (which changes the component's grid).
+        // The example's component has an automatic grid: its subdivision table has no row until one is added
+        // with the table's New, which changes the component's grid. (Its monitor positions' table is walked
+        // with a position added.)
         sweep.Excuse({ QStringLiteral("Assembly"), QString(), QStringLiteral("a table without rows"),
-            QStringLiteral(
-                "the example has no grid subdivision rows or monitor positions to type into; a row "
-                "comes only with the table's New, which changes the component") });
+            QStringLiteral("the example's automatic grid has no subdivision rows to type into; a row comes "
+                           "only with the "
+                           "table's New, which changes the component's grid") });
         // The example's layers are all of the stock database's materials, whose names are locked.
         sweep.Excuse({ QStringLiteral("Assembly"), QStringLiteral("Layer Name"), QString(),
             QStringLiteral("every layer of the example is a stock material, whose name is locked") });
@@ -237,11 +242,23 @@ TEST_F(FieldSweepTest, ProjectAndCasePages)
     Finish(sweep);
 }
 
-// The component's pages, and its assembly shown as a table with "Table".
+// The component's pages, and its assembly shown as a table with "Table", its first layer given a monitor
+// position with the table's New (the example has none) so that the monitor depths' cells are typed into.
 TEST_F(FieldSweepTest, ComponentPages)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCopy("wall/wall.v5p"));
     fieldsweep::Sweep sweep = NewSweep();
+    {
+        TForm_Bauteile* editor = ShowAssemblyTables();
+        ASSERT_NE(editor, nullptr);
+        ClickRadio(editor->radioMonitors);
+        ASSERT_TRUE(editor->ButtonUnterteilung_Neu->isEnabled()) << "the monitor positions' New is disabled";
+        QTest::mouseClick(editor->ButtonUnterteilung_Neu, Qt::LeftButton);
+        QTest::qWait(50);
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : editor, Qt::Key_Escape);
+        ASSERT_EQ(editor->Tabela6->RowCount(), 1) << "no monitor position was added";
+        ClickRadio(editor->radioSubdivision);
+    }
     SweepNodes(sweep, QStringLiteral("Component"));
     const auto tables = [this]() -> QWidget* { return ShowAssemblyTables() ? ShownPage() : nullptr; };
     if (QWidget* page = tables(); page != nullptr)

@@ -2,19 +2,24 @@
 // The bound edit, memo, radio group and check box on real widgets (offscreen): what reaches the record.
 #include "BoundEdits.h"
 
+#include "FieldKind.h"
 #include "FieldSweep.h"
 #include "MessageHost.h"
 #include "TLS_Typ.h"
+#include "TypedSpinBox.h"
 #include "UnitSystem.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace {
@@ -565,28 +570,111 @@ TEST(BoundControls, BindingAFieldOfTheWrongKindIsRefused)
 
 } // namespace
 
-// The sweep's rule for a digit pasted past those a field shows: taken only as the same number rounded to the
-// digits shown, never a cut or another number.
-TEST(FieldSweepRules, ADigitPastTheShownOnesIsTakenOnlyAsTheSameNumberRounded)
+// The sweep's rule for a number kept after a digit was pasted past those a field shows: the kept value must
+// be the whole number typed; one cut or rounded to the digits shown is a fault, whichever way it rounds.
+TEST(FieldSweepRules, ADigitPastTheShownOnesMustBeKeptWhole)
 {
     struct Row {
         const char* kept;
         const char* named;
-        bool same;
+        bool whole;
     };
     const Row rows[] = {
-        { "1.024", "1.0235", true }, // rounded half up
-        { "1.023", "1.0235", true }, // rounded half down: the shown digit cannot tell the two apart
-        { "1,024", "1.0235", true }, // the comma read as the point
-        { "1.023", "1.0238", false }, // cut, not rounded
-        { "1.02", "1.0235", false }, // two digits fewer
+        { "1.0235", "1.0235", true },
+        { "1,0235", "1.0235", true }, // the comma read as the point
+        { "1.02350", "1.0235", true }, // the same number with a trailing zero
+        { "1.024", "1.0235", false }, // rounded half up
+        { "1.023", "1.0235", false }, // cut, or rounded half down: both lose the digit typed
+        { "1.023", "1.0231", false }, // a last digit of 1 cut
+        { "1.023", "1.0238", false },
+        { "1.02", "1.0235", false },
         { "102", "1023", false }, // another number
         { "", "1.0235", false },
         { "1.024", "", false },
     };
     for (const Row& row : rows)
         EXPECT_EQ(
-            fieldsweep::SameAtShownDigits(QString::fromLatin1(row.kept), QString::fromLatin1(row.named)),
-            row.same)
+            fieldsweep::KeptWhole(QString::fromLatin1(row.kept), QString::fromLatin1(row.named)), row.whole)
             << row.kept << " for " << row.named;
+}
+
+// Every field a user types into declares a kind the programs check; a plain edit that declares none fails the
+// sweep, named, wherever it stands: shown, or reached through the choice that makes it editable.
+TEST(FieldSweepRules, AFieldOfNoCheckedKindFailsTheSweep)
+{
+    ScriptedMessageHost host;
+    host.fallbackAnswer = MessageAnswer::Ok;
+    ScopedMessageHost scoped { host };
+    auto record = MakeRecord(QStringLiteral("Layer"));
+    record->SetString(fNumber, QStringLiteral("2.5"));
+    record->SetString(fNote, QStringLiteral("Wall"));
+    // A window of the checked kinds; with `plain`, a plain line edit and a read-only one a check box makes
+    // editable beside them.
+    const auto sweepOf = [&](bool plain) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        const auto add = [&](QWidget* field, const char* name) {
+            field->setAccessibleName(QLatin1String(name));
+            layout->addWidget(field);
+        };
+        auto* number = new tedit_typ(&window);
+        number->AttachData(record.get(), fNumber);
+        number->SetRange(ckFloat, 0, 100);
+        add(number, "Thickness");
+        auto* note = new tedit_typ(&window);
+        note->AttachData(record.get(), fNote);
+        add(note, "Note");
+        auto* count = new TypedSpinBox(&window);
+        count->setRange(1, 50);
+        count->setValue(10);
+        add(count, "Layers");
+        auto* name = new QLineEdit(QStringLiteral("Sample"), &window);
+        MarkFieldKind(name, PlainFieldKind::FreeText);
+        add(name, "Name");
+        if (plain) {
+            add(new QLineEdit(QStringLiteral("7"), &window), "Plain count");
+            auto* own = new QCheckBox(QStringLiteral("User defined"), &window);
+            auto* elements = new QLineEdit(QStringLiteral("20"), &window);
+            elements->setReadOnly(true);
+            QObject::connect(
+                own, &QCheckBox::toggled, elements, [elements](bool on) { elements->setReadOnly(!on); });
+            layout->addWidget(own);
+            add(elements, "Elements");
+        }
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        fieldsweep::Sweep sweep([&] { return host.messages.size(); },
+            [&](qsizetype since) {
+                QStringList texts;
+                for (qsizetype i = since; i < host.messages.size(); ++i)
+                    texts << host.messages[i].text;
+                return texts;
+            });
+        fieldsweep::WalkWindow(sweep, QStringLiteral("Test window"), &window, true);
+        std::ostringstream out;
+        const QStringList faults = sweep.Report(out);
+        return std::make_pair(faults, out.str());
+    };
+
+    const auto [checkedFaults, checkedOut] = sweepOf(false);
+    EXPECT_TRUE(checkedFaults.isEmpty()) << checkedOut;
+
+    const auto [faults, out] = sweepOf(true);
+    for (const char* field : { "Plain count (a QLineEdit)", "Elements (a QLineEdit)" }) {
+        const QString named = QStringLiteral("Test window > ") + QLatin1String(field);
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(),
+            [&](const QString& f) {
+                return f.startsWith(named) && f.contains(QStringLiteral("no checked kind"));
+            }))
+            << field << " is not named as of no kind:\n"
+            << out;
+    }
+    for (const char* field : { "Thickness", "Note", "Layers", "Name" })
+        EXPECT_FALSE(std::any_of(faults.begin(), faults.end(),
+            [&](const QString& f) {
+                return f.contains(QLatin1String(field)) && f.contains(QStringLiteral("no checked kind"));
+            }))
+            << field << " is named as of no kind:\n"
+            << out;
 }
