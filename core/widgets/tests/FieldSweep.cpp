@@ -478,9 +478,12 @@ QString ImpossibleText(const Field& field)
     return {};
 }
 
-// A kept value as the sweep compares it: numbers by value, times and dates as written.
+// A kept value as the sweep compares it: numbers by value, times and dates as written. A field that was empty
+// and is empty still has kept its value (a refused entry leaves an empty field empty).
 bool SameValue(Kind kind, const QString& kept, const QString& named)
 {
+    if (kept.trimmed().isEmpty() && named.trimmed().isEmpty())
+        return true;
     if (kind == Kind::Number) {
         // A kept number text is read as the programs read it, "," as the point.
         const std::optional<double> a = ReadNumber(QString(kept).replace(QLatin1Char(','), QLatin1Char('.')));
@@ -872,6 +875,12 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
         return Keep(f);
     }
     const bool refused = !f.said.isEmpty() && SameValue(field.kind, f.after, f.before);
+    // A number of the field's form above a field that takes such a number as its maximum.
+    const auto takenAsMaximum = [&] {
+        const std::optional<double> v
+            = field.kind == Kind::Number && field.clampsAbove ? ReadNumber(f.expected) : std::nullopt;
+        return v && *v > field.maximum && (!field.whole || std::fabs(*v - std::round(*v)) < 1e-9);
+    };
     if (way == Way::Escape) {
         // Escape gives a cell or a time or date field back its value; a page's plain field, which writes
         // what is typed as it is typed, may keep the typed text, but nothing else.
@@ -886,6 +895,11 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
             f.fault = f.said.isEmpty()
                 ? QStringLiteral("a text that names no value, not refused with a word")
                 : QStringLiteral("a text that names no value, told, yet the value changed");
+    } else if (takenAsMaximum()) {
+        // Kept as the field's maximum, as its own rule says, whatever was told.
+        if (!SameValue(field.kind, f.after, QString::number(field.maximum, 'g', 15)))
+            f.fault = QStringLiteral("a number above the field's maximum (%1) was not taken as that maximum")
+                          .arg(field.maximum);
     } else if (!Inside(field, f.expected)) {
         // A value outside what the field takes: refused with a word, the old value kept.
         // A command's dialog may hold the text for its user to mend until its OK tells.
@@ -942,6 +956,8 @@ void Sweep::Drive(const Field& field)
         }
     Driven(field.window, field.name,
         field.widgetKind + QStringLiteral(", ") + QLatin1String(KindName(field.kind)));
+    if (field.prepare)
+        field.prepare();
     int round = 0;
     for (Way way : field.ways.empty() ? AllWays() : field.ways) {
         // A double click in a text selects the word under the pointer, as in every text field: the ways
@@ -1149,26 +1165,18 @@ const std::vector<WrittenReason>& KnownFaults()
             QStringLiteral("kept a number other than the whole number typed"),
             QStringLiteral("the material editor keeps its values to the significant digits it shows: a digit "
                            "typed past them is rounded away in the record; not mended yet") },
-        // Found once the sweep reached the element count through "User Defined": a count above the grid's
-        // limit is put back to the limit without a word.
-        { QStringLiteral("Assembly"), QStringLiteral("Elements"), QStringLiteral("not refused with a word"),
-            QStringLiteral("a count of elements above 1500 is replaced by 1500 without a word "
-                           "(StoreUserGridCount); the count's own refusal is not made yet") },
-        // Found once the sweep walked the monitor depths' cells (a position added with the table's New):
-        // the first entry typed into the new position's depth is appended to its text, refused, and leaves
-        // neither the old depth nor the typed one.
-        { QStringLiteral("Assembly"), QStringLiteral("In Depth"),
-            QStringLiteral("kept neither the old nor the typed value"),
-            QStringLiteral("the monitor table places its positions again at every edit of a depth "
-                           "(OnZmianaEdit), which the cell's first entry does not survive; not mended yet") },
         // The chart editor's ends of a time axis: a date with its time of day ("2001-03-01 00:00"), which no
-        // checked field takes; OK reads and refuses them (ChartEditorTest).
+        // checked field takes: the date field (TypedDateEdit) reads a date alone and would drop the time of
+        // day, the time field (ClickTypedTimeEdit) a time alone. OK reads them and refuses what names no date
+        // and time (ChartEditorTest).
         { QStringLiteral("Chart editor"), QStringLiteral("Minimum"), QStringLiteral("of no checked kind"),
             QStringLiteral("a time axis's end is a date with a time of day, for which the programs have no "
-                           "checked field yet; OK reads it and refuses what names no date") },
+                           "checked field yet (the date field takes no time of day, the time field no "
+                           "date); OK reads it and refuses what names no date") },
         { QStringLiteral("Chart editor"), QStringLiteral("Maximum"), QStringLiteral("of no checked kind"),
             QStringLiteral("a time axis's end is a date with a time of day, for which the programs have no "
-                           "checked field yet; OK reads it and refuses what names no date") },
+                           "checked field yet (the date field takes no time of day, the time field no "
+                           "date); OK reads it and refuses what names no date") },
     };
     return known;
 }
@@ -1345,6 +1353,11 @@ void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays
             field.widgetKind = QStringLiteral("table cell");
             field.open = [clickCell, column] { return clickCell(column); };
             field.value = [record, index] { return record->GetString(index); };
+            // The click that found the cell was the first into an editor that stood over it already (the
+            // table's only cell, or the one current): it selected the whole value, and a second click would
+            // place the caret. Enter takes the value as it is, so that each entry's click is again one that
+            // selects the whole value, as after any entry taken.
+            Key(Qt::Key_Return);
         } else if (table->ListBox() != nullptr
             && (focus == table->ListBox() || table->ListBox()->isAncestorOf(focus))) {
             sweep.CannotDrive(window, name, QStringLiteral("a choice list cell"));
@@ -1465,6 +1478,8 @@ void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* table, int
             field.ways = { Way::Keys, AllWays()[size_t(1 + rotation++ % (AllWays().size() - 1))] };
         if (field.kind == Kind::Number)
             firstNumber = false;
+        field.row = row;
+        sweep.Shape(table, field);
         sweep.Drive(field);
         Key(Qt::Key_Escape);
     }

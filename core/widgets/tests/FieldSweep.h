@@ -103,6 +103,14 @@ struct Field {
     // Reached through choices of its window, which the sweep sets back after the field (a preset chosen again
     // may put its own value in the field's record).
     bool throughChoices = false;
+    // A number above `maximum` is taken as the maximum, as the field's own rule written for its users says
+    // (a grid's element count): kept as the maximum, it is no fault; kept as anything else, it is.
+    bool clampsAbove = false;
+    // An item table cell's row (from 0); -1 elsewhere.
+    int row = -1;
+    // Run once before the field's entries, as its user would: another field whose value narrows this one's
+    // range set so that the samples lie inside it (a sine curve's mean before its amplitude).
+    std::function<void()> prepare;
 };
 
 // A text the sweep types, and what it names by the sweep's readers: `expected` empty when it names nothing
@@ -279,6 +287,9 @@ void ClickOk(QDialog& dialog);
 // Whether a number field keeps `named`, the whole number typed (a digit past those it shows included), as
 // `kept` (",", as "."): the same number, never one cut or rounded to the digits the field shows.
 bool KeptWhole(const QString& kept, const QString& named);
+// Whether a kept value is the one named, as text of the field's kind: numbers by value ("," as "."), times
+// and dates as written; two empty texts are the same value (a field empty before a refusal stays empty).
+bool SameValue(Kind kind, const QString& kept, const QString& named);
 
 // Opens the dialog, runs `body` in it once it shows and is active, then leaves it: with OK where `ok` (a
 // dialog that refuses its OK is left with Cancel), else with Cancel. False when it never showed or would not

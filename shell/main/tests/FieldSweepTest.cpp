@@ -20,6 +20,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -42,12 +43,32 @@ protected:
 
 class FieldSweepTest : public ShownProjectTest<SweepHost> {
 protected:
+    // The mean of a sine curve's relative humidity typed into its cell as a user types it: a click on the
+    // cell (F2 where the click leaves the table the keys), the old text selected, the new one typed, Enter.
+    static void TypeHumidityMean(QTableWidget* table, const char* mean)
+    {
+        ASSERT_NE(table, nullptr);
+        ClickItemInSight(table, 0, 1);
+        if (QApplication::focusWidget() == table || QApplication::focusWidget() == table->viewport())
+            KeyAtFocus(Qt::Key_F2);
+        KeyAtFocus(Qt::Key_A, Qt::ControlModifier);
+        TypeAtFocus(QLatin1String(mean));
+        KeyAtFocus(Qt::Key_Return);
+        // The page fills its tables again once a cell is taken.
+        QTest::qWait(50);
+        ASSERT_NE(table->item(0, 1), nullptr);
+        ASSERT_EQ(table->item(0, 1)->text().toStdString(), mean) << "the humidity mean was not taken";
+    }
+
     fieldsweep::Sweep NewSweep()
     {
         fieldsweep::Sweep sweep([this] { return m_host.texts.size(); },
             [this](qsizetype since) { return m_host.texts.mid(since); });
         // The ranges the pages' own rules check where the field does not keep one: the EN 13788 indoor
-        // temperature, checked when it is left, the component's inclination and its grid's element count.
+        // temperature, checked when it is left, the component's inclination and its grid's element count
+        // (a count above the limit is taken as the limit, as the user guide says). The relative humidity of
+        // the user's own sine curve stays within 0 % to 100 % (mean ± amplitude): its mean is set to 50 %
+        // before the amplitude is swept, which then takes up to 50.
         sweep.SetShaper([](QWidget* widget, fieldsweep::Field& field) {
             if (widget->objectName() == QLatin1String("wedCENTemp")) {
                 std::tie(field.minimum, field.maximum) = EN13788TemperatureLimits();
@@ -57,6 +78,11 @@ protected:
             } else if (widget->objectName() == QLatin1String("edit_NumEle")) {
                 field.minimum = 0;
                 field.maximum = assembly::kMaxUserGridElements;
+                field.clampsAbove = true;
+            } else if (auto* table = qobject_cast<QTableWidget*>(widget); table != nullptr
+                       && table->objectName() == QLatin1String("etbWTARH") && field.row == 1) {
+                field.maximum = 50;
+                field.prepare = [table = QPointer<QTableWidget>(table)] { TypeHumidityMean(table, "50"); };
             }
         });
         const QString group = QStringLiteral("a click on the node shows no page of its own");

@@ -6,8 +6,10 @@
 #include "FieldSweep.h"
 #include "MessageHost.h"
 #include "TLS_Typ.h"
+#include "TTabela.h"
 #include "TypedSpinBox.h"
 #include "UnitSystem.h"
+#include "ValidatingEdits.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <sstream>
@@ -677,4 +680,177 @@ TEST(FieldSweepRules, AFieldOfNoCheckedKindFailsTheSweep)
             }))
             << field << " is named as of no kind:\n"
             << out;
+}
+
+namespace {
+
+// What the sweep made of a window: the faults, and its whole output for the failure's message.
+struct SweepOutcome {
+    QStringList faults;
+    std::string out;
+    std::vector<fieldsweep::Finding> findings;
+};
+
+SweepOutcome SweepWindow(QWidget& window, ScriptedMessageHost& host,
+    const std::function<void(QWidget*, fieldsweep::Field&)>& shaper = {})
+{
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    fieldsweep::Sweep sweep([&] { return host.messages.size(); },
+        [&](qsizetype since) {
+            QStringList texts;
+            for (qsizetype i = since; i < host.messages.size(); ++i)
+                texts << host.messages[i].text;
+            return texts;
+        });
+    if (shaper)
+        sweep.SetShaper(shaper);
+    fieldsweep::WalkWindow(sweep, QStringLiteral("Test window"), &window, true);
+    std::ostringstream out;
+    SweepOutcome outcome;
+    outcome.faults = sweep.Report(out);
+    outcome.out = out.str();
+    outcome.findings = sweep.Findings();
+    return outcome;
+}
+
+class Rows : public TLista_Typ {
+public:
+    Rows()
+        : TLista_Typ(QStringLiteral("Rows"), QStringLiteral("Row"))
+    {
+    }
+
+protected:
+    std::unique_ptr<TLS_Typ> NewItem() const override { return MakeRecord(QStringLiteral("Row")); }
+};
+
+} // namespace
+
+// The sweep's own rule for a kept value: numbers by value, texts as written, and a field that was empty and
+// is empty still has kept its value (a refusal leaves an empty field empty).
+TEST(FieldSweepRules, AKeptValueIsComparedByItsKind)
+{
+    using fieldsweep::Kind;
+    struct Row {
+        Kind kind;
+        const char* kept;
+        const char* named;
+        bool same;
+    };
+    const Row rows[] = {
+        { Kind::Number, "", "", true },
+        { Kind::Number, " ", "", true },
+        { Kind::Number, "0.5", "0,5", true },
+        { Kind::Number, "0.50", "0.5", true },
+        { Kind::Number, "", "0", false },
+        { Kind::Number, "0", "", false },
+        { Kind::Number, "0.5", "0.51", false },
+        { Kind::Text, "", "", true },
+        { Kind::Text, "Wall", "Wall", true },
+        { Kind::Text, "", "Wall", false },
+        { Kind::Date, "", "2023-07-15", false },
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(
+            fieldsweep::SameValue(row.kind, QString::fromLatin1(row.kept), QString::fromLatin1(row.named)),
+            row.same)
+            << fieldsweep::KindName(row.kind) << " \"" << row.kept << "\" against \"" << row.named << "\"";
+}
+
+// The click by which the sweep finds a table cell's editor is none of its entries. Where the editor stands
+// over the cell already (the table's only cell), that click selects the whole value and a second click would
+// place the caret; every entry must still begin with the whole value selected, so that each typed number
+// replaces it: none is joined to the old one and refused.
+TEST(FieldSweepRules, TheClickThatFindsACellIsNoneOfItsEntries)
+{
+    ScriptedMessageHost host;
+    host.fallbackAnswer = MessageAnswer::Ok;
+    ScopedMessageHost scoped { host };
+    auto first = MakeRecord(QStringLiteral("Layer"));
+    first->SetString(fNumber, QStringLiteral("2.5"));
+    Rows rows;
+    rows.Add(MakeRecord(QStringLiteral("Row"))).SetString(fNumber, QStringLiteral("0.25"));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    // A field before the table, which has the focus when the table is reached.
+    auto* thickness = new tedit_typ(&window);
+    thickness->AttachData(first.get(), fNumber);
+    thickness->SetRange(ckFloat, 0, 100);
+    thickness->setAccessibleName(QStringLiteral("Thickness"));
+    layout->addWidget(thickness);
+    auto* table = new TTabela(&window);
+    table->SetileZeile(2);
+    table->SetileSpalten(1);
+    table->SetOpisKolumn({ QStringLiteral("No."), QStringLiteral("Depth") });
+    table->SetszerSpalte(1, 120);
+    for (int k = TTabela::bkNew; k <= TTabela::bkInsert; ++k)
+        table->SetButtonShown(k, false);
+    table->OnGetAdres_pC = [](TTabela& t) {
+        if (t.pEl != nullptr && t.Spalte == 1)
+            t.pC = { t.pEl, fNumber };
+    };
+    table->OnUstawPar_ED = [](TTabela& t) { t.EditFeld->SetRange(ckFloat, 0, 1); };
+    table->SetDataList(&rows);
+    table->setMinimumHeight(table->sizeHint().height());
+    layout->addWidget(table);
+
+    const SweepOutcome outcome = SweepWindow(window, host);
+    EXPECT_NE(outcome.out.find("driven: table / Depth"), std::string::npos) << outcome.out;
+    EXPECT_TRUE(outcome.faults.isEmpty()) << outcome.out;
+}
+
+// A number above a field's maximum that the field takes as that maximum by its own rule, written for its
+// users (a grid's element count), is no fault where the sweep is told of the rule and the field keeps the
+// maximum; a field that keeps another value, or one that puts its maximum in without a rule, is.
+TEST(FieldSweepRules, ANumberAboveTheMaximumIsTakenAsItOnlyByTheFieldsRule)
+{
+    ScriptedMessageHost host;
+    host.fallbackAnswer = MessageAnswer::Ok;
+    ScopedMessageHost scoped { host };
+    struct Row {
+        bool fieldClamps; // the field puts its maximum in for a count above it
+        bool ruleKnown; // the sweep is told of the rule
+        bool fault;
+    };
+    const Row rows[] = {
+        { true, true, false }, { false, true, true }, // kept above the maximum
+        { true, false, true }, // the maximum put in without a word and without a rule
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "clamps " << row.fieldClamps << ", rule known " << row.ruleKnown);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* count = new TVELMEdit(&window);
+        count->SetEditType(TVELMEdit::etInteger);
+        count->setText(QStringLiteral("46"));
+        count->setAccessibleName(QStringLiteral("Elements"));
+        layout->addWidget(count);
+        if (row.fieldClamps)
+            QObject::connect(count, &QLineEdit::textEdited, count, [count](const QString& text) {
+                if (text.toInt() > 100) {
+                    count->setText(QStringLiteral("100"));
+                    count->selectAll();
+                }
+            });
+        const SweepOutcome outcome
+            = SweepWindow(window, host, [&](QWidget* widget, fieldsweep::Field& field) {
+                  if (widget != count)
+                      return;
+                  field.minimum = 0;
+                  field.maximum = 100;
+                  field.clampsAbove = row.ruleKnown;
+              });
+        // The middle button's paste puts a digit after the count: a number above 100.
+        EXPECT_TRUE(std::any_of(outcome.findings.begin(), outcome.findings.end(),
+            [](const fieldsweep::Finding& f) {
+                return f.way == fieldsweep::Way::MiddlePaste && f.expected.toDouble() > 100;
+            }))
+            << outcome.out;
+        EXPECT_EQ(!outcome.faults.isEmpty(), row.fault) << outcome.out;
+        EXPECT_TRUE(std::all_of(outcome.faults.begin(), outcome.faults.end(), [](const QString& f) {
+            return f.contains(QStringLiteral("middle-button paste"));
+        })) << outcome.out;
+    }
 }
