@@ -635,6 +635,46 @@ TEST_F(CellEntryMatrixTest, MonitorTable)
     RunTableCells(*this, { depth }, "matrix_monitor");
 }
 
+// The monitor table shown anew by its choice, with the focus on the choice: the editor stands over the only
+// depth, and the user's one click into it selects the whole depth, so that the depth typed replaces it; a
+// depth beyond the brick is refused and the one that stood is kept. (The field sweep's second click into such
+// an editor placed the caret after the depth, as a second click does by design.)
+TEST_F(CellEntryMatrixTest, OneClickIntoTheMonitorDepthShownByItsChoiceSelectsIt)
+{
+    OpenWall();
+    TForm_Bauteile* editor = ShowAssemblyTables();
+    ASSERT_NE(editor, nullptr);
+    ClickCellInSight(*this, editor->Tabela4, kBrick, 2);
+    ASSERT_EQ(editor->CurrentLayerIndex(), kBrick - 1);
+    ClickRadio(editor->radioMonitors);
+    ClickAt(editor->ButtonUnterteilung_Neu);
+    Type(QStringLiteral("0.06"));
+    Key(Qt::Key_Return);
+    TSchicht& brick = *Layer(*this, kBrick);
+    ASSERT_EQ(brick.MonitorPositions.Count(), 1);
+    const auto saved = [this] {
+        return Stored(NthChild(SavedLayerElement(SaveAndRead(), kBrick)
+                                   .firstChildElement(QStringLiteral("MonitorPositions")),
+                          1),
+            QStringLiteral(".DepthInLayer"));
+    };
+    for (const QString& text : { QStringLiteral("0.1"), QStringLiteral("0.3"), QStringLiteral("0.05") }) {
+        const std::string name = "monitor depth after its choice/" + text.toStdString();
+        SCOPED_TRACE(name);
+        ClickRadio(editor->radioSubdivision);
+        ClickRadio(editor->radioMonitors);
+        ASSERT_TRUE(editor->Tabela6->isVisible());
+        ASSERT_NE(QApplication::focusWidget(), editor->Tabela6->EditFeld);
+        ClickCellInSight(*this, editor->Tabela6, 1, 1);
+        ASSERT_EQ(QApplication::focusWidget(), editor->Tabela6->EditFeld);
+        const QString before = brick.MonitorPositions.Item(0)->GetString(Tmonitorpos::fDepthInLayer);
+        const int told = Told();
+        Type(text);
+        Key(Qt::Key_Return);
+        Check(name, Takes({ Rule::Number, 0, 0.24 }, text), before, text, Told() != told, saved());
+    }
+}
+
 // The layer thickness beside the picture and the period page's time step: number fields of the pages.
 TEST_F(CellEntryMatrixTest, PageFields)
 {
