@@ -440,37 +440,53 @@ void MaterialEditing::SetNewFromMaterial(const TDB_Material& material)
     KeepCopies();
 }
 
+namespace {
+
+// The number fields the database holds as numbers, with their quantities: the material's parameters, the
+// built-in moisture and the design conductivity.
+std::vector<std::pair<int, int32_t>> ExactFields()
+{
+    std::vector<std::pair<int, int32_t>> fields;
+    for (int p = 1; p <= 10; ++p)
+        fields.emplace_back(GetMaterialParameterInfo(p).Field, GetMaterialParameterInfo(p).Quantity);
+    fields.emplace_back(TDB_Material::fBuiltInMoisture, 6);
+    fields.emplace_back(TDB_Material::fDesignConductivity, 4);
+    return fields;
+}
+
+} // namespace
+
 void MaterialEditing::StoredInSI(TDB_Material& stored) const
 {
     m_material.KopiujNaP(stored);
-    if (IsSIUnits())
-        return;
-    {
-        UnitSystemScope si(0);
-        stored.ConvertUnits();
+    if (!IsSIUnits()) {
+        {
+            UnitSystemScope si(0);
+            stored.ConvertUnits();
+        }
+        for (int i = 0; i < stored.FieldCount() && i < m_originalSI.FieldCount(); ++i) {
+            const TLSO_Typ* field = stored.FieldData(i);
+            if (field && field->Kind() == lkText && m_material.GetString(i) == m_original.GetString(i))
+                stored.SetString(i, m_originalSI.GetString(i));
+        }
     }
-    for (int i = 0; i < stored.FieldCount() && i < m_originalSI.FieldCount(); ++i) {
-        const TLSO_Typ* field = stored.FieldData(i);
-        if (field && field->Kind() == lkText && m_material.GetString(i) == m_original.GetString(i))
-            stored.SetString(i, m_originalSI.GetString(i));
-    }
-    // A value typed in IP is stored as its SI value at full precision: its SI text, held in the field's ten
-    // characters, would be rounded (0.000017 lb/in²s^0.5 came back as 1.69969E-5); one not edited as it was
-    // read.
-    auto keepExact = [&](int field, int32_t quantity) {
+    // A number field stores the value the user typed at full precision, and one not edited the value it was
+    // read with: its text shows it rounded to the field's digits (1.0235 shows as 1.024), and a text
+    // converted from IP is cut to the field's ten characters (0.000017 lb/in²s^0.5 came back as
+    // 1.69969E-5).
+    for (const auto& [field, quantity] : ExactFields()) {
         const QString typed = m_material.GetString(field);
         double value = 0.0;
         if (typed != m_original.GetString(field)) {
             if (ReadFileNumber(typed.trimmed(), value))
-                stored.ExactSIValues[field] = ConvertUnits(quantity, true, value);
+                stored.ExactSIValues[field] = CurrentToSI(quantity, value);
         } else if (const auto loaded = m_material.LoadedSIValues.find(field);
                    loaded != m_material.LoadedSIValues.end()) {
             stored.ExactSIValues[field] = loaded->second;
         }
-    };
-    for (int p = 1; p <= 10; ++p)
-        keepExact(GetMaterialParameterInfo(p).Field, GetMaterialParameterInfo(p).Quantity);
-    keepExact(TDB_Material::fBuiltInMoisture, 6);
+    }
+    if (IsSIUnits())
+        return;
     for (int f = 1; f <= 7; ++f) {
         const std::vector<FunctionTextPoint> shown = m_material.UserTables[f].TextPoints();
         const std::vector<FunctionTextPoint> loaded = m_original.UserTables[f].TextPoints();
@@ -603,6 +619,17 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
         m_material.SetLongInt(TDB_Material::fMaterialNr, number);
         stored.SetLongInt(TDB_Material::fMaterialNr, number);
         stored.KopiujNaP(m_originalSI);
+        // What was stored is from now on the value a field not edited keeps.
+        {
+            UnitSystemScope si(0);
+            for (const auto& [field, quantity] : ExactFields()) {
+                const QVariant value = stored.StoredSIValue(field, quantity);
+                if (value.isNull())
+                    m_material.LoadedSIValues.erase(field);
+                else
+                    m_material.LoadedSIValues[field] = value.toDouble();
+            }
+        }
         KeepCopies();
         if (m_fromBrowser && m_hooks.refreshBrowser)
             m_hooks.refreshBrowser(number);
