@@ -17,15 +17,18 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <tuple>
 
 namespace {
 
 const QString kCatalogueTable = QStringLiteral("Material_Materialcatalogue");
 const QString kThicknessTable = QStringLiteral("Material_Thickness");
+const QString kFunctionTable = QStringLiteral("Material_Materialfunction");
 const QString kKey = QStringLiteral("Material_Nr");
 
 constexpr int kLanguageNameField = 1; // of a language list entry and of a material language record
@@ -48,6 +51,21 @@ bool ReadFileNumber(QString token, double& value)
 {
     token.replace(QLatin1Char(','), QLatin1Char('.'));
     return ReadNumberText(token.toStdString(), value) && std::isfinite(value);
+}
+
+// The points of a material's function tables as the database holds them, by function, in the order the
+// tables read them.
+std::map<int, std::vector<std::pair<double, double>>> ReadStoredPoints(int32_t n)
+{
+    std::map<int, std::vector<std::pair<double, double>>> points;
+    QSqlQuery rows
+        = RunSql(QStringLiteral("SELECT Function_Nr, Value_X, Value_Y FROM %1 WHERE Material_Nr = ? "
+                                "ORDER BY Function_Nr, Value_X")
+                     .arg(kFunctionTable),
+            { n }, kFunctionTable);
+    while (rows.next())
+        points[rows.value(0).toInt()].emplace_back(rows.value(1).toDouble(), rows.value(2).toDouble());
+    return points;
 }
 
 // The range a parameter's quantity admits in the current system.
@@ -404,6 +422,7 @@ void MaterialEditing::SetMaterial(bool isNew, int32_t n)
         m_originalSI.LoadFromDB(n);
     }
     m_thickness = LoadMaterialThicknesses(n);
+    m_storedPoints = ReadStoredPoints(n);
     LoadCatalogues();
     m_material.GenerateFunctions();
     m_panel.UpdateHeatCapacityFlag();
@@ -428,6 +447,7 @@ void MaterialEditing::SetNewFromMaterial(const TDB_Material& material)
             m_material.AddLanguageEntry(languageName, QString(), QString());
     }
     m_thickness.clear();
+    m_storedPoints.clear();
     LoadCatalogues();
     m_material.GenerateFunctions();
     m_panel.UpdateHeatCapacityFlag();
@@ -487,17 +507,18 @@ void MaterialEditing::StoredInSI(TDB_Material& stored) const
     }
     if (IsSIUnits())
         return;
-    for (int f = 1; f <= 7; ++f) {
-        const std::vector<FunctionTextPoint> shown = m_material.UserTables[f].TextPoints();
-        const std::vector<FunctionTextPoint> loaded = m_original.UserTables[f].TextPoints();
-        const bool edited = shown.size() != loaded.size()
-            || !std::equal(shown.begin(), shown.end(), loaded.begin(),
-                [](const FunctionTextPoint& a, const FunctionTextPoint& b) {
-                    return a.x == b.x && a.y == b.y;
-                });
-        if (!edited)
+    for (int f = 1; f <= 7; ++f)
+        if (!TableEdited(f))
             stored.UserTables[f].SetTextPoints(m_originalSI.UserTables[f].TextPoints());
-    }
+}
+
+bool MaterialEditing::TableEdited(int function) const
+{
+    const std::vector<FunctionTextPoint> shown = m_material.UserTables[function].TextPoints();
+    const std::vector<FunctionTextPoint> loaded = m_original.UserTables[function].TextPoints();
+    return shown.size() != loaded.size()
+        || !std::equal(shown.begin(), shown.end(), loaded.begin(),
+            [](const FunctionTextPoint& a, const FunctionTextPoint& b) { return a.x == b.x && a.y == b.y; });
 }
 
 void MaterialEditing::KeepCopies()
@@ -603,6 +624,20 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
                 UnitSystemScope si(0);
                 number = stored.WriteToDB(m_isNew, m_number);
             }
+            // A table not edited keeps the points it was read with: its cells show them to fewer digits.
+            const QString deletePoints
+                = QStringLiteral("DELETE FROM %1 WHERE Material_Nr = ? AND Function_Nr = ?")
+                      .arg(db.WriteTable(kFunctionTable));
+            const QString insertPoint = QStringLiteral(
+                "INSERT INTO %1 (Material_Nr, Function_Nr, Value_X, Value_Y) VALUES (?, ?, ?, ?)")
+                                            .arg(db.WriteTable(kFunctionTable));
+            for (const auto& [function, points] : m_storedPoints) {
+                if (function < 1 || function > 7 || TableEdited(function))
+                    continue;
+                RunSql(deletePoints, { number, function }, kFunctionTable);
+                for (const auto& [x, y] : points)
+                    RunSql(insertPoint, { number, function, x, y }, kFunctionTable);
+            }
             m_catalogues.WriteRows(kCatalogueTable, kKey, number);
             DeleteRecords(kThicknessTable, kKey, number);
             const QString insertThickness
@@ -619,6 +654,7 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
         m_material.SetLongInt(TDB_Material::fMaterialNr, number);
         stored.SetLongInt(TDB_Material::fMaterialNr, number);
         stored.KopiujNaP(m_originalSI);
+        m_storedPoints = ReadStoredPoints(number);
         // What was stored is from now on the value a field not edited keeps.
         {
             UnitSystemScope si(0);

@@ -220,6 +220,15 @@ double StoredQuantity(const QString& column, int32_t material)
                                                     : std::numeric_limits<double>::quiet_NaN();
 }
 
+// The y of the first point of a material's stored liquid transport suction table; NaN without one.
+double FirstSuctionY(int32_t material)
+{
+    QSqlQuery query = RunSql(QStringLiteral("SELECT Value_Y FROM main.Material_Materialfunction WHERE "
+                                            "Material_Nr = ? AND Function_Nr = 2 ORDER BY Value_X LIMIT 1"),
+        { material }, QStringLiteral("test"));
+    return query.next() ? query.value(0).toDouble() : std::numeric_limits<double>::quiet_NaN();
+}
+
 // Types `text` into a cell of an item table as a user does: a click on the cell, the keys, Enter.
 void TypeIntoCell(QTableWidget& table, int row, int column, const QString& text)
 {
@@ -248,11 +257,12 @@ TEST_F(MaterialEditorWindow, TypedNumbersStoredWhole)
         QChar separator;
         const char* moisture;
         const char* density;
+        const char* suction; // the liquid transport suction's first y
     };
     const Case cases[] = {
-        { "decimal point", u'.', "1.0235", "1234.5678" },
-        { "decimal comma", u',', "1,0235", "1234,5678" },
-        { "comma typed with the decimal point", u'.', "1,0235", "1234,5678" },
+        { "decimal point", u'.', "1.0235", "1234.5678", "1.2345678E-9" },
+        { "decimal comma", u',', "1,0235", "1234,5678", "1,2345678E-9" },
+        { "comma typed with the decimal point", u'.', "1,0235", "1234,5678", "1,2345678E-9" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -281,6 +291,15 @@ TEST_F(MaterialEditorWindow, TypedNumbersStoredWhole)
             QTest::keyClicks(&moisture, QLatin1String(c.moisture));
             // Bulk density, the basic values' first row.
             TypeIntoCell(*panel.Tabela2(), 0, 0, QLatin1String(c.density));
+            // The liquid transport suction's table (the list's second row), its first point's y.
+            QListWidget& functions = *panel.ListBox_Functions();
+            QTest::mouseClick(functions.viewport(), Qt::LeftButton, {},
+                functions.visualItemRect(functions.item(1)).center());
+            ASSERT_EQ(panel.SelectedFunction(), 2);
+            if (panel.CheckBox_Generate()->isChecked())
+                QTest::mouseClick(panel.CheckBox_Generate(), Qt::LeftButton);
+            ASSERT_GT(panel.Tabela4()->rowCount(), 0);
+            TypeIntoCell(*panel.Tabela4(), 0, 2, QLatin1String(c.suction));
             QTest::mouseClick(form.Button_OK(), Qt::LeftButton);
             for (const QString& m : MessageTexts())
                 ADD_FAILURE() << m.toStdString();
@@ -289,6 +308,7 @@ TEST_F(MaterialEditorWindow, TypedNumbersStoredWhole)
         ASSERT_LT(number, 0);
         EXPECT_DOUBLE_EQ(StoredQuantity(QStringLiteral("Typical_Water_Content"), number), 1.0235);
         EXPECT_DOUBLE_EQ(StoredQuantity(QStringLiteral("Bulk_Density"), number), 1234.5678);
+        EXPECT_DOUBLE_EQ(FirstSuctionY(number), 1.2345678e-9);
 
         // Opened again: OK alone, then OK after another field was edited.
         for (const bool editName : { false, true }) {
@@ -308,6 +328,7 @@ TEST_F(MaterialEditorWindow, TypedNumbersStoredWhole)
             ASSERT_EQ(form.result(), QDialog::Accepted);
             EXPECT_DOUBLE_EQ(StoredQuantity(QStringLiteral("Typical_Water_Content"), number), 1.0235);
             EXPECT_DOUBLE_EQ(StoredQuantity(QStringLiteral("Bulk_Density"), number), 1234.5678);
+            EXPECT_DOUBLE_EQ(FirstSuctionY(number), 1.2345678e-9);
         }
     }
 }
