@@ -17,15 +17,18 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <tuple>
 
 namespace {
 
 const QString kCatalogueTable = QStringLiteral("Material_Materialcatalogue");
 const QString kThicknessTable = QStringLiteral("Material_Thickness");
+const QString kFunctionTable = QStringLiteral("Material_Materialfunction");
 const QString kKey = QStringLiteral("Material_Nr");
 
 constexpr int kLanguageNameField = 1; // of a language list entry and of a material language record
@@ -48,6 +51,21 @@ bool ReadFileNumber(QString token, double& value)
 {
     token.replace(QLatin1Char(','), QLatin1Char('.'));
     return ReadNumberText(token.toStdString(), value) && std::isfinite(value);
+}
+
+// The points of a material's function tables as the database holds them, by function, in the order the
+// tables read them.
+std::map<int, std::vector<std::pair<double, double>>> ReadStoredPoints(int32_t n)
+{
+    std::map<int, std::vector<std::pair<double, double>>> points;
+    QSqlQuery rows
+        = RunSql(QStringLiteral("SELECT Function_Nr, Value_X, Value_Y FROM %1 WHERE Material_Nr = ? "
+                                "ORDER BY Function_Nr, Value_X")
+                     .arg(kFunctionTable),
+            { n }, kFunctionTable);
+    while (rows.next())
+        points[rows.value(0).toInt()].emplace_back(rows.value(1).toDouble(), rows.value(2).toDouble());
+    return points;
 }
 
 // The range a parameter's quantity admits in the current system.
@@ -404,6 +422,7 @@ void MaterialEditing::SetMaterial(bool isNew, int32_t n)
         m_originalSI.LoadFromDB(n);
     }
     m_thickness = LoadMaterialThicknesses(n);
+    m_storedPoints = ReadStoredPoints(n);
     LoadCatalogues();
     m_material.GenerateFunctions();
     m_panel.UpdateHeatCapacityFlag();
@@ -428,6 +447,7 @@ void MaterialEditing::SetNewFromMaterial(const TDB_Material& material)
             m_material.AddLanguageEntry(languageName, QString(), QString());
     }
     m_thickness.clear();
+    m_storedPoints.clear();
     LoadCatalogues();
     m_material.GenerateFunctions();
     m_panel.UpdateHeatCapacityFlag();
@@ -440,48 +460,65 @@ void MaterialEditing::SetNewFromMaterial(const TDB_Material& material)
     KeepCopies();
 }
 
+namespace {
+
+// The number fields the database holds as numbers, with their quantities: the material's parameters, the
+// built-in moisture and the design conductivity.
+std::vector<std::pair<int, int32_t>> ExactFields()
+{
+    std::vector<std::pair<int, int32_t>> fields;
+    for (int p = 1; p <= 10; ++p)
+        fields.emplace_back(GetMaterialParameterInfo(p).Field, GetMaterialParameterInfo(p).Quantity);
+    fields.emplace_back(TDB_Material::fBuiltInMoisture, 6);
+    fields.emplace_back(TDB_Material::fDesignConductivity, 4);
+    return fields;
+}
+
+} // namespace
+
 void MaterialEditing::StoredInSI(TDB_Material& stored) const
 {
     m_material.KopiujNaP(stored);
-    if (IsSIUnits())
-        return;
-    {
-        UnitSystemScope si(0);
-        stored.ConvertUnits();
+    if (!IsSIUnits()) {
+        {
+            UnitSystemScope si(0);
+            stored.ConvertUnits();
+        }
+        for (int i = 0; i < stored.FieldCount() && i < m_originalSI.FieldCount(); ++i) {
+            const TLSO_Typ* field = stored.FieldData(i);
+            if (field && field->Kind() == lkText && m_material.GetString(i) == m_original.GetString(i))
+                stored.SetString(i, m_originalSI.GetString(i));
+        }
     }
-    for (int i = 0; i < stored.FieldCount() && i < m_originalSI.FieldCount(); ++i) {
-        const TLSO_Typ* field = stored.FieldData(i);
-        if (field && field->Kind() == lkText && m_material.GetString(i) == m_original.GetString(i))
-            stored.SetString(i, m_originalSI.GetString(i));
-    }
-    // A value typed in IP is stored as its SI value at full precision: its SI text, held in the field's ten
-    // characters, would be rounded (0.000017 lb/in²s^0.5 came back as 1.69969E-5); one not edited as it was
-    // read.
-    auto keepExact = [&](int field, int32_t quantity) {
+    // A number field stores the value the user typed at full precision, and one not edited the value it was
+    // read with: its text shows it rounded to the field's digits (1.0235 shows as 1.024), and a text
+    // converted from IP is cut to the field's ten characters (0.000017 lb/in²s^0.5 came back as
+    // 1.69969E-5).
+    for (const auto& [field, quantity] : ExactFields()) {
         const QString typed = m_material.GetString(field);
         double value = 0.0;
         if (typed != m_original.GetString(field)) {
             if (ReadFileNumber(typed.trimmed(), value))
-                stored.ExactSIValues[field] = ConvertUnits(quantity, true, value);
+                stored.ExactSIValues[field] = CurrentToSI(quantity, value);
         } else if (const auto loaded = m_material.LoadedSIValues.find(field);
                    loaded != m_material.LoadedSIValues.end()) {
             stored.ExactSIValues[field] = loaded->second;
         }
-    };
-    for (int p = 1; p <= 10; ++p)
-        keepExact(GetMaterialParameterInfo(p).Field, GetMaterialParameterInfo(p).Quantity);
-    keepExact(TDB_Material::fBuiltInMoisture, 6);
-    for (int f = 1; f <= 7; ++f) {
-        const std::vector<FunctionTextPoint> shown = m_material.UserTables[f].TextPoints();
-        const std::vector<FunctionTextPoint> loaded = m_original.UserTables[f].TextPoints();
-        const bool edited = shown.size() != loaded.size()
-            || !std::equal(shown.begin(), shown.end(), loaded.begin(),
-                [](const FunctionTextPoint& a, const FunctionTextPoint& b) {
-                    return a.x == b.x && a.y == b.y;
-                });
-        if (!edited)
-            stored.UserTables[f].SetTextPoints(m_originalSI.UserTables[f].TextPoints());
     }
+    if (IsSIUnits())
+        return;
+    for (int f = 1; f <= 7; ++f)
+        if (!TableEdited(f))
+            stored.UserTables[f].SetTextPoints(m_originalSI.UserTables[f].TextPoints());
+}
+
+bool MaterialEditing::TableEdited(int function) const
+{
+    const std::vector<FunctionTextPoint> shown = m_material.UserTables[function].TextPoints();
+    const std::vector<FunctionTextPoint> loaded = m_original.UserTables[function].TextPoints();
+    return shown.size() != loaded.size()
+        || !std::equal(shown.begin(), shown.end(), loaded.begin(),
+            [](const FunctionTextPoint& a, const FunctionTextPoint& b) { return a.x == b.x && a.y == b.y; });
 }
 
 void MaterialEditing::KeepCopies()
@@ -587,6 +624,20 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
                 UnitSystemScope si(0);
                 number = stored.WriteToDB(m_isNew, m_number);
             }
+            // A table not edited keeps the points it was read with: its cells show them to fewer digits.
+            const QString deletePoints
+                = QStringLiteral("DELETE FROM %1 WHERE Material_Nr = ? AND Function_Nr = ?")
+                      .arg(db.WriteTable(kFunctionTable));
+            const QString insertPoint = QStringLiteral(
+                "INSERT INTO %1 (Material_Nr, Function_Nr, Value_X, Value_Y) VALUES (?, ?, ?, ?)")
+                                            .arg(db.WriteTable(kFunctionTable));
+            for (const auto& [function, points] : m_storedPoints) {
+                if (function < 1 || function > 7 || TableEdited(function))
+                    continue;
+                RunSql(deletePoints, { number, function }, kFunctionTable);
+                for (const auto& [x, y] : points)
+                    RunSql(insertPoint, { number, function, x, y }, kFunctionTable);
+            }
             m_catalogues.WriteRows(kCatalogueTable, kKey, number);
             DeleteRecords(kThicknessTable, kKey, number);
             const QString insertThickness
@@ -603,6 +654,18 @@ MaterialSaveResult MaterialEditing::Save(const QString& nameEditText, QObject* o
         m_material.SetLongInt(TDB_Material::fMaterialNr, number);
         stored.SetLongInt(TDB_Material::fMaterialNr, number);
         stored.KopiujNaP(m_originalSI);
+        m_storedPoints = ReadStoredPoints(number);
+        // What was stored is from now on the value a field not edited keeps.
+        {
+            UnitSystemScope si(0);
+            for (const auto& [field, quantity] : ExactFields()) {
+                const QVariant value = stored.StoredSIValue(field, quantity);
+                if (value.isNull())
+                    m_material.LoadedSIValues.erase(field);
+                else
+                    m_material.LoadedSIValues[field] = value.toDouble();
+            }
+        }
         KeepCopies();
         if (m_fromBrowser && m_hooks.refreshBrowser)
             m_hooks.refreshBrowser(number);

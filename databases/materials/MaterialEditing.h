@@ -13,7 +13,9 @@
 #include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -203,6 +205,8 @@ private:
     // The material as the database is to store it, in SI: what the user did not edit as it was loaded or
     // last stored (m_originalSI), what was edited converted from the current system.
     void StoredInSI(TDB_Material& stored) const;
+    // Whether the user table of a function differs from the one read or last stored.
+    bool TableEdited(int function) const;
 
     MaterialEditorHooks m_hooks;
     TDB_Material m_material;
@@ -212,6 +216,10 @@ private:
     CatalogueAssignment m_catalogues;
     std::vector<std::unique_ptr<Tdicke>> m_thickness;
     QStringList m_thicknessOld;
+    // The points of the function tables as the database holds them (SI, by function), read with the
+    // material and after each save: a table not edited is stored with them, not with the digits its cells
+    // show.
+    std::map<int, std::vector<std::pair<double, double>>> m_storedPoints;
     int32_t m_rememberedDataSource;
     int32_t m_number = 0;
     bool m_isNew = false;

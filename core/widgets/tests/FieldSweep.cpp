@@ -2380,6 +2380,16 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
             if (!kindsSeen.insert(field.widgetKind + QLatin1String(KindName(field.kind))).second)
                 field.ways = { Way::Keys, AllWays()[size_t(1 + rotation++ % (AllWays().size() - 1))] };
         }
+        if (sweep.Shapes())
+            InDialog(
+                access,
+                [&](QDialog& dialog) {
+                    ApplyPath(&dialog, path);
+                    const QList<QWidget*> fields = DialogFields(dialog);
+                    if (index < fields.size())
+                        sweep.Shape(fields[index], field);
+                },
+                false);
         field.open = [access, current]() -> QWidget* {
             QDialog* dialog = access.shown();
             Field shape;

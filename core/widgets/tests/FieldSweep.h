@@ -204,8 +204,10 @@ public:
     QStringList Report(std::ostream& out) const;
     const std::vector<Finding>& Findings() const { return m_findings; }
     // What the test knows of a window's field that its widget does not tell (the range its page's own rule
-    // checks), given to the field before it is driven.
+    // checks), given to the field before it is driven. A dialog's field is shaped in the dialog opened anew
+    // with the choices made that reach it, as its entries will find it (a limit another field sets).
     void SetShaper(std::function<void(QWidget*, Field&)> shaper) { m_shaper = std::move(shaper); }
+    bool Shapes() const { return bool(m_shaper); }
     void Shape(QWidget* widget, Field& field) const
     {
         if (m_shaper)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The database material editor on real widgets (offscreen): a new material made from a stock one, with
 // a function table read from a file, a catalogue and a thickness, saved and found in the browser; the
-// function table's headings whole with their units in either unit system.
+// function table's headings whole with their units in either unit system; numbers typed stored whole, and
+// kept as read when not edited.
 #include "../../../core/widgets/tests/DrawnTexts.h"
 #include "../../../core/widgets/tests/TextFitChecker.h"
 #include "../../materials/tests/StockDatabaseFixture.h"
@@ -22,11 +23,13 @@
 #include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <limits>
 
 namespace {
 
@@ -202,5 +205,130 @@ TEST_F(MaterialEditorWindow, FunctionHeadingsShowWholeWithTheirUnits)
                         "PNG"));
         }
         form.reject();
+    }
+}
+
+namespace {
+
+// The value the user's database holds for a material's quantity column; NaN without one.
+double StoredQuantity(const QString& column, int32_t material)
+{
+    QSqlQuery query
+        = RunSql(QStringLiteral("SELECT %1 FROM main.Material_Quantity WHERE Material_Nr = ?").arg(column),
+            { material }, QStringLiteral("test"));
+    return query.next() && !query.value(0).isNull() ? query.value(0).toDouble()
+                                                    : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The y of the first point of a material's stored liquid transport suction table; NaN without one.
+double FirstSuctionY(int32_t material)
+{
+    QSqlQuery query = RunSql(QStringLiteral("SELECT Value_Y FROM main.Material_Materialfunction WHERE "
+                                            "Material_Nr = ? AND Function_Nr = 2 ORDER BY Value_X LIMIT 1"),
+        { material }, QStringLiteral("test"));
+    return query.next() ? query.value(0).toDouble() : std::numeric_limits<double>::quiet_NaN();
+}
+
+// Types `text` into a cell of an item table as a user does: a click on the cell, the keys, Enter.
+void TypeIntoCell(QTableWidget& table, int row, int column, const QString& text)
+{
+    QTableWidgetItem* item = table.item(row, column);
+    ASSERT_NE(item, nullptr);
+    table.scrollToItem(item);
+    QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, table.visualItemRect(item).center());
+    ASSERT_EQ(table.currentRow(), row);
+    QTest::keyClick(table.viewport(), Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+}
+
+} // namespace
+
+// A number typed into the editor is stored whole, though the field shows it to fewer digits; one shown
+// rounded and not edited keeps the value it was read with, when the editor is merely OK-ed and when another
+// field was edited.
+TEST_F(MaterialEditorWindow, TypedNumbersStoredWhole)
+{
+    struct Case {
+        const char* name;
+        QChar separator;
+        const char* moisture;
+        const char* density;
+        const char* suction; // the liquid transport suction's first y
+    };
+    const Case cases[] = {
+        { "decimal point", u'.', "1.0235", "1234.5678", "1.2345678E-9" },
+        { "decimal comma", u',', "1,0235", "1234,5678", "1,2345678E-9" },
+        { "comma typed with the decimal point", u'.', "1,0235", "1234,5678", "1,2345678E-9" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDecimalSeparator separator(c.separator);
+        int32_t number = 0;
+        {
+            MaterialEditorHooks hooks;
+            hooks.refreshBrowser = [&](int32_t n) { number = n; };
+            TForm_DB_MaterialBearbeiten form(hooks);
+            form.SetMaterial(true, 1);
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            form.Edit_Name()->setFocus();
+            form.Edit_Name()->selectAll();
+            QTest::keyClicks(form.Edit_Name(), QStringLiteral("Whole ") + QLatin1String(c.name));
+            form.PageControl()->setCurrentIndex(TForm_DB_MaterialBearbeiten::pgCatalogues);
+            DoubleClickRow(*form.ListBox_AllCatalogs(), 0);
+            QTest::mouseClick(form.PageControl()->tabBar(), Qt::LeftButton, {},
+                form.PageControl()->tabBar()->tabRect(TForm_DB_MaterialBearbeiten::pgMaterialData).center());
+            MaterialDataPanel& panel = *form.DataPanel();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return panel.Tabela2()->isVisible(); }));
+            QTest::qWait(10);
+            tedit_typ& moisture = *panel.Edit_BuiltInMoisture();
+            QTest::mouseClick(&moisture, Qt::LeftButton);
+            QTest::keyClick(&moisture, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(&moisture, QLatin1String(c.moisture));
+            // Bulk density, the basic values' first row.
+            TypeIntoCell(*panel.Tabela2(), 0, 0, QLatin1String(c.density));
+            // The liquid transport suction's table (the list's second row), its first point's y.
+            QListWidget& functions = *panel.ListBox_Functions();
+            QTest::mouseClick(functions.viewport(), Qt::LeftButton, {},
+                functions.visualItemRect(functions.item(1)).center());
+            ASSERT_EQ(panel.SelectedFunction(), 2);
+            if (panel.CheckBox_Generate()->isChecked())
+                QTest::mouseClick(panel.CheckBox_Generate(), Qt::LeftButton);
+            ASSERT_GT(panel.Tabela4()->rowCount(), 0);
+            TypeIntoCell(*panel.Tabela4(), 0, 2, QLatin1String(c.suction));
+            QTest::mouseClick(form.Button_OK(), Qt::LeftButton);
+            for (const QString& m : MessageTexts())
+                ADD_FAILURE() << m.toStdString();
+            ASSERT_EQ(form.result(), QDialog::Accepted);
+        }
+        ASSERT_LT(number, 0);
+        EXPECT_DOUBLE_EQ(StoredQuantity(QStringLiteral("Typical_Water_Content"), number), 1.0235);
+        EXPECT_DOUBLE_EQ(StoredQuantity(QStringLiteral("Bulk_Density"), number), 1234.5678);
+        EXPECT_DOUBLE_EQ(FirstSuctionY(number), 1.2345678e-9);
+
+        // Opened again: OK alone, then OK after another field was edited.
+        for (const bool editName : { false, true }) {
+            SCOPED_TRACE(editName ? "reopened, name edited" : "reopened");
+            TForm_DB_MaterialBearbeiten form;
+            form.SetMaterial(false, number);
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+            if (editName) {
+                form.Edit_Name()->setFocus();
+                form.Edit_Name()->selectAll();
+                QTest::keyClicks(form.Edit_Name(), QStringLiteral("Renamed ") + QLatin1String(c.name));
+            }
+            QTest::mouseClick(form.Button_OK(), Qt::LeftButton);
+            for (const QString& m : MessageTexts())
+                ADD_FAILURE() << m.toStdString();
+            ASSERT_EQ(form.result(), QDialog::Accepted);
+            EXPECT_DOUBLE_EQ(StoredQuantity(QStringLiteral("Typical_Water_Content"), number), 1.0235);
+            EXPECT_DOUBLE_EQ(StoredQuantity(QStringLiteral("Bulk_Density"), number), 1234.5678);
+            EXPECT_DOUBLE_EQ(FirstSuctionY(number), 1.2345678e-9);
+        }
     }
 }

@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabBar>
 #include <QTableView>
@@ -49,6 +50,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -721,13 +723,6 @@ protected:
                 QStringLiteral(
                     "the name of the course's file, chosen with the system's file dialog (\"...\"); without "
                     "a file OK refuses with a word") });
-        for (const char* depth : { "Depth in Layer", "tedit_typ" })
-            sweep.Skip({ QStringLiteral("Sources, Sinks"), QLatin1String(depth),
-                QStringLiteral("bound edit, number"),
-                QStringLiteral(
-                    "a source's depths and course values are limited at OK by the layer's thickness and "
-                    "by each other, not by the field's own range: the sweep's samples cannot know those "
-                    "limits (not walked yet)") });
         for (const char* name : { "Climate File", "edtFileName" })
             sweep.Skip({ QStringLiteral("Browse..."), QLatin1String(name), {},
                 QStringLiteral(
@@ -1141,6 +1136,24 @@ TEST_F(FieldSweepDialogsTest, AssemblyLayer)
     Sweep sweep = NewSweep();
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
     ASSERT_NO_FATAL_FAILURE(AddSources());
+    // A source's depths lie in the layer, checked at the source's OK: from 0 to the layer's thickness, and
+    // of a source spread over several elements the start no deeper than the end.
+    sweep.SetShaper([this](QWidget* widget, fieldsweep::Field& field) {
+        auto* source = qobject_cast<TForm_Source*>(widget->window());
+        if (source == nullptr || (widget != source->DepthEdit(0) && widget != source->DepthEdit(1)))
+            return;
+        TSchicht& brick = *FirstCase().Component().Layers.At(1);
+        ASSERT_TRUE(brick.CheckThickness());
+        field.minimum = 0;
+        field.maximum = brick.ThicknessValue;
+        if (!source->SpreadButtons()[1]->isChecked())
+            return;
+        const bool start = widget == source->DepthEdit(0);
+        const std::optional<double> other = fieldsweep::ReadNumber(
+            source->DepthEdit(start ? 1 : 0)->text().replace(QLatin1Char(','), QLatin1Char('.')));
+        if (other)
+            (start ? field.maximum : field.minimum) = *other;
+    });
     const auto layer = [this]() -> QWidget* { return ShowAssemblyLayer(1) ? Window().Panel_E() : nullptr; };
     // The sources first: the sweep of the layer's thickness in its material data moves the limit of their
     // depths.
