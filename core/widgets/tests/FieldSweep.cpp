@@ -1159,12 +1159,6 @@ const std::vector<WrittenReason>& KnownFaults()
                 "the dialog's first opening is not made again in the dialog opened anew, so the "
                 "sweep does not reach it there (the field is swept in the editor of the user's own "
                 "material, DatabaseWindows)") },
-        // Found once the sweep compared a kept number with the whole number typed: the material editor keeps
-        // a digit pasted past the four it shows rounded away ("1.0235" kept as "1.024").
-        { QStringLiteral("Material"), QString(),
-            QStringLiteral("kept a number other than the whole number typed"),
-            QStringLiteral("the material editor keeps its values to the significant digits it shows: a digit "
-                           "typed past them is rounded away in the record; not mended yet") },
         // The chart editor's ends of a time axis: a date with its time of day ("2001-03-01 00:00"), which no
         // checked field takes: the date field (TypedDateEdit) reads a date alone and would drop the time of
         // day, the time field (ClickTypedTimeEdit) a time alone. OK reads them and refuses what names no date

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -339,5 +340,51 @@ public:
     QProcessEnvironment environment;
     QProcess process;
 };
+
+// Closes the box through the window manager, as its title bar's close button does; true once it is gone.
+inline bool CloseBox(const ProgramProcess& program, const ShownWindow& box)
+{
+    if (!CloseThroughWindowManager(box.id))
+        return false;
+    return WaitUntil(
+        [&] {
+            for (const ShownWindow& w : WindowsOfProcess(program.process.processId()))
+                if (w.id == box.id)
+                    return false;
+            return true;
+        },
+        60000);
+}
+
+// Starts `program` (its error output says "<name>: ...", its window is titled `name`) over VELM's options
+// file holding `bytes`, which it must not read: a box over its window says so, its error output names the
+// file and `line`, the window shows once the box is closed, and the file stays as it was.
+inline void ExpectUnreadOptionsFileSaidInABox(ProgramProcess& process, const QString& program,
+    const QString& name, const QByteArray& bytes, qint64 line)
+{
+    ASSERT_TRUE(process.Valid());
+    const QString optionsFile = process.FolderPath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
+    QDir().mkpath(QFileInfo(optionsFile).absolutePath());
+    {
+        QFile file(optionsFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    ASSERT_TRUE(process.Start(program, { QStringLiteral("/NOMUTEX") }));
+    const std::optional<ShownWindow> box = process.WaitForWindow(QStringLiteral("Warning"));
+    ASSERT_TRUE(box) << "no box says that the options file is not read; "
+                     << process.ErrorOutput().toStdString();
+    EXPECT_GT(ColourCount(process.GrabWhenPainted(box->id)), 1);
+    const QString err = process.ErrorOutput();
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("%1: VELM's options file is not read: %2: ").arg(name, optionsFile)))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("(line %1)").arg(line))) << err.toStdString();
+    EXPECT_TRUE(CloseBox(process, *box)) << "the box stayed";
+    EXPECT_TRUE(process.WaitForWindow(name)) << "no window after the box";
+    QFile kept(optionsFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), bytes);
+}
 
 } // namespace programwindows

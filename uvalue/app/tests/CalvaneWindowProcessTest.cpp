@@ -23,21 +23,6 @@ QString HandOver(const ProgramProcess& home, const QString& prefix)
     return WriteExchangeFiles(exchange, prefix, d, SteadyRecords(48, 0, 20, 5.0, 0.13, 0.04));
 }
 
-// Closes the box through the window manager, as its title bar's close button does; true once it is gone.
-bool CloseBox(const ProgramProcess& program, const ShownWindow& box)
-{
-    if (!CloseThroughWindowManager(box.id))
-        return false;
-    return WaitUntil(
-        [&] {
-            for (const ShownWindow& w : WindowsOfProcess(program.process.processId()))
-                if (w.id == box.id)
-                    return false;
-            return true;
-        },
-        60000);
-}
-
 } // namespace
 
 TEST(CalvaneProcess, HandedOverCaseShowsItsWindowAndEndsWithZeroWhenClosed)
@@ -169,28 +154,7 @@ TEST(CalvaneProcess, AnOptionsFileThatIsNotReadIsSaidInABoxAndKept)
     for (const InvalidEncoding& row : rows) {
         SCOPED_TRACE(row.what);
         ProgramProcess calvane;
-        ASSERT_TRUE(calvane.Valid());
-        const QString optionsFile = calvane.FolderPath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
-        QDir().mkpath(QFileInfo(optionsFile).absolutePath());
-        {
-            QFile file(optionsFile);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(row.bytes);
-        }
-        ASSERT_TRUE(calvane.Start(QStringLiteral(CALVANE_PROGRAM), { QStringLiteral("/NOMUTEX") }));
-        const std::optional<ShownWindow> box = calvane.WaitForWindow(QStringLiteral("Warning"));
-        ASSERT_TRUE(box) << "no box says that the options file is not read; "
-                         << calvane.ErrorOutput().toStdString();
-        EXPECT_GT(ColourCount(calvane.GrabWhenPainted(box->id)), 1);
-        const QString err = calvane.ErrorOutput();
-        EXPECT_TRUE(
-            err.contains(QStringLiteral("Calvane: VELM's options file is not read: %1: ").arg(optionsFile)))
-            << err.toStdString();
-        EXPECT_TRUE(err.contains(QStringLiteral("(line %1)").arg(row.line))) << err.toStdString();
-        EXPECT_TRUE(CloseBox(calvane, *box)) << "the box stayed";
-        EXPECT_TRUE(calvane.WaitForWindow(QStringLiteral("Calvane"))) << "no window after the box";
-        QFile kept(optionsFile);
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), row.bytes);
+        ExpectUnreadOptionsFileSaidInABox(
+            calvane, QStringLiteral(CALVANE_PROGRAM), QStringLiteral("Calvane"), row.bytes, row.line);
     }
 }

@@ -41,21 +41,6 @@ void ChooseFreePort(const ProgramProcess& viewer)
     settings.write(QStringLiteral("[General]\nTcpPort=%1\n").arg(port).toUtf8());
 }
 
-// Closes the box through the window manager, as its title bar's close button does; true once it is gone.
-bool CloseBox(const ProgramProcess& program, const ShownWindow& box)
-{
-    if (!CloseThroughWindowManager(box.id))
-        return false;
-    return WaitUntil(
-        [&] {
-            for (const ShownWindow& w : WindowsOfProcess(program.process.processId()))
-                if (w.id == box.id)
-                    return false;
-            return true;
-        },
-        60000);
-}
-
 } // namespace
 
 TEST(PlintorProcess, FilmShowsItsWindowAndEndsWithZeroWhenClosed)
@@ -176,29 +161,8 @@ TEST(PlintorProcess, AnOptionsFileThatIsNotReadIsSaidInABoxAndKept)
     for (const InvalidEncoding& row : rows) {
         SCOPED_TRACE(row.what);
         ProgramProcess viewer;
-        ASSERT_TRUE(viewer.Valid());
         ChooseFreePort(viewer);
-        const QString optionsFile = viewer.FolderPath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
-        QDir().mkpath(QFileInfo(optionsFile).absolutePath());
-        {
-            QFile file(optionsFile);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(row.bytes);
-        }
-        ASSERT_TRUE(viewer.Start(QStringLiteral(PLINTOR_PROGRAM), { QStringLiteral("/NOMUTEX") }));
-        const std::optional<ShownWindow> box = viewer.WaitForWindow(QStringLiteral("Warning"));
-        ASSERT_TRUE(box) << "no box says that the options file is not read; "
-                         << viewer.ErrorOutput().toStdString();
-        EXPECT_GT(ColourCount(viewer.GrabWhenPainted(box->id)), 1);
-        const QString err = viewer.ErrorOutput();
-        EXPECT_TRUE(
-            err.contains(QStringLiteral("Plintor: VELM's options file is not read: %1: ").arg(optionsFile)))
-            << err.toStdString();
-        EXPECT_TRUE(err.contains(QStringLiteral("(line %1)").arg(row.line))) << err.toStdString();
-        EXPECT_TRUE(CloseBox(viewer, *box)) << "the box stayed";
-        EXPECT_TRUE(viewer.WaitForWindow(QStringLiteral("Plintor"))) << "no viewer window after the box";
-        QFile kept(optionsFile);
-        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-        EXPECT_EQ(kept.readAll(), row.bytes);
+        ExpectUnreadOptionsFileSaidInABox(
+            viewer, QStringLiteral(PLINTOR_PROGRAM), QStringLiteral("Plintor"), row.bytes, row.line);
     }
 }
