@@ -1159,6 +1159,17 @@ const std::vector<WrittenReason>& KnownFaults()
                 "the dialog's first opening is not made again in the dialog opened anew, so the "
                 "sweep does not reach it there (the field is swept in the editor of the user's own "
                 "material, DatabaseWindows)") },
+        // The material editor shows its values to four significant digits and reads them back from its record
+        // when it opens: the sweep, which reads what the dialog opened anew shows, sees "1.024" for a typed
+        // "1.0235" that the record keeps whole (MaterialEditorWindow.TypedNumbersStoredWhole reads it from
+        // the
+        // database). What the sweep cannot read here is the record, not a fault of the editor.
+        { QStringLiteral("Material"), QStringLiteral("Typical Built-In Moisture"),
+            QStringLiteral("kept a number other than the whole number typed"),
+            QStringLiteral(
+                "the editor shows four significant digits of what its record keeps whole; the sweep "
+                "reads the digits shown, the stored number is read from the database by "
+                "MaterialEditorWindow.TypedNumbersStoredWhole") },
         // The chart editor's ends of a time axis: a date with its time of day ("2001-03-01 00:00"), which no
         // checked field takes: the date field (TypedDateEdit) reads a date alone and would drop the time of
         // day, the time field (ClickTypedTimeEdit) a time alone. OK reads them and refuses what names no date
