@@ -724,6 +724,11 @@ void TForm_Bauteile::CheckInclinationText()
         edit1->setText(m_lastInclination);
         return;
     }
+    StoreInclination(text);
+}
+
+void TForm_Bauteile::StoreInclination(const QString& text)
+{
     m_lastInclination = text;
     if (m_component->GetString(TBauteil_LS::fInclination) != text) {
         ImageAuswahl_Neigung->TakeFromPartner();
@@ -739,9 +744,10 @@ void TForm_Bauteile::TakeTypedInclination(const QString& text)
 {
     if (m_component == nullptr)
         return;
+    const QString typed = text.trimmed();
     double value = 0;
-    if (qstr::ParseFloatRange(text.trimmed(), value, InclinationMinimum, InclinationMaximum))
-        CheckInclinationText();
+    if (qstr::ParseFloatRange(typed, value, InclinationMinimum, InclinationMaximum))
+        StoreInclination(typed);
 }
 
 void TForm_Bauteile::InclinationLeft()
@@ -750,8 +756,12 @@ void TForm_Bauteile::InclinationLeft()
         return;
     const QString text = edit1->text().trimmed();
     double value = 0;
-    if (text.isEmpty() || qstr::ParseFloatRange(text, value, InclinationMinimum, InclinationMaximum)) {
-        CheckInclinationText();
+    if (text.isEmpty()) {
+        CheckInclinationText(); // an empty field shows the inclination that stands
+        return;
+    }
+    if (qstr::ParseFloatRange(text, value, InclinationMinimum, InclinationMaximum)) {
+        StoreInclination(text);
         return;
     }
     const QString reason = RangeRefusalOfValue(ckFloat, InclinationMinimum, InclinationMaximum, text);

@@ -189,6 +189,8 @@ public:
     // The inclination edit's text: a number from 0 to 90 is taken, another text is replaced by the last
     // valid one. Then the pictures follow.
     void CheckInclinationText();
+    // Takes `text`, read as an inclination within its range, into the component and the pictures.
+    void StoreInclination(const QString& text);
     // A text the user typed into the inclination, which the edit's check let pass: taken once it is an
     // inclination; an input only begun ("1e", "1e-", "") is left standing until the edit is left.
     void TakeTypedInclination(const QString& text);
