@@ -2,10 +2,12 @@
 // The chart editor shared by the programs' charts.
 #include "ChartEditor.h"
 
+#include "ClickTypedTimeEdit.h"
 #include "FieldKind.h"
 #include "MessageHost.h"
 #include "TextTools.h"
 #include "TextTranslation.h"
+#include "TypedDateEdit.h"
 #include "ValidatingEdits.h"
 
 #include <QChart>
@@ -16,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLegendMarker>
 #include <QLineEdit>
@@ -35,7 +38,9 @@ bool IsTimeValueAxis(const QAbstractAxis* axis)
     return qobject_cast<const QValueAxis*>(axis) && axis->property(TimeValueAxisProperty).toBool();
 }
 
-const QString DateFormat = QStringLiteral("yyyy-MM-dd hh:mm");
+// A time axis's ends: the date and the time of day of each.
+const QString DateFormat = QStringLiteral("yyyy-MM-dd");
+const QString TimeFormat = QStringLiteral("HH:mm");
 
 // A typed axis end by the programs' reader ("," taken as ".", a sign allowed).
 std::optional<double> Number(const QString& text)
@@ -134,45 +139,75 @@ ChartEditorDialog::ChartEditorDialog(QChart& chart, QWidget* parent)
     axesGrid->addWidget(new QLabel(tr("Maximum"), axesBox), 0, 3);
     for (QAbstractAxis* axis : chart.axes()) {
         const int row = int(m_axes.size()) + 1;
-        // The ends of a value axis are numbers, checked as every number field is; a time axis's are dates
-        // with times of day, read when OK is pressed.
-        const auto end = [&]() -> QLineEdit* {
-            if (!qobject_cast<QValueAxis*>(axis) || IsTimeValueAxis(axis))
-                return new QLineEdit(axesBox);
-            auto* number = new TVELMEdit(axesBox);
-            number->SetEditType(TVELMEdit::etFloat);
-            number->SetAllowNegativ(true);
-            return number;
-        };
-        AxisRow r { axis, new QLineEdit(axis->titleText(), axesBox), new QCheckBox(tr("automatic"), axesBox),
-            end(), end() };
-        if (auto* v = qobject_cast<QValueAxis*>(axis); v && IsTimeValueAxis(axis)) {
-            r.minimum->setText(
-                QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(qint64(v->min())), DateFormat));
-            r.maximum->setText(
-                QLocale::c().toString(QDateTime::fromMSecsSinceEpoch(qint64(v->max())), DateFormat));
-        } else if (v) {
-            r.minimum->setText(NumberText(v->min()));
-            r.maximum->setText(NumberText(v->max()));
-        } else if (auto* d = qobject_cast<QDateTimeAxis*>(axis)) {
-            r.minimum->setText(QLocale::c().toString(d->min(), DateFormat));
-            r.maximum->setText(QLocale::c().toString(d->max(), DateFormat));
+        AxisRow r { axis, new QLineEdit(axis->titleText(), axesBox),
+            new QCheckBox(tr("automatic"), axesBox) };
+        auto* valueAxis = qobject_cast<QValueAxis*>(axis);
+        auto* dateAxis = qobject_cast<QDateTimeAxis*>(axis);
+        // The ends of a value axis are numbers, checked as every number field is; a time axis's are a date
+        // and a time of day each, in the programs' date and time fields.
+        QWidget* ends[2] = {};
+        if (dateAxis || IsTimeValueAxis(axis)) {
+            const QDateTime at[2]
+                = { dateAxis ? dateAxis->min() : QDateTime::fromMSecsSinceEpoch(qint64(valueAxis->min())),
+                      dateAxis ? dateAxis->max() : QDateTime::fromMSecsSinceEpoch(qint64(valueAxis->max())) };
+            TimeEnd* const fields[2] = { &r.from, &r.to };
+            const QString names[2] = { tr("Minimum"), tr("Maximum") };
+            for (int i = 0; i < 2; ++i) {
+                auto* box = new QWidget(axesBox);
+                auto* line = new QHBoxLayout(box);
+                line->setContentsMargins(0, 0, 0, 0);
+                fields[i]->date = new TypedDateEdit(box);
+                fields[i]->date->SetDisplayFormat(DateFormat);
+                fields[i]->date->SetDate(at[i].date());
+                fields[i]->date->SetFieldName(names[i]);
+                fields[i]->date->setAccessibleName(names[i]);
+                fields[i]->date->LineEdit()->setAccessibleName(names[i]);
+                fields[i]->time = new ClickTypedTimeEdit(box);
+                fields[i]->time->setDisplayFormat(TimeFormat);
+                fields[i]->time->setTime(at[i].time());
+                fields[i]->time->SetFieldName(names[i]);
+                fields[i]->time->setAccessibleName(names[i] + QStringLiteral(" ") + tr("Time"));
+                line->addWidget(fields[i]->date);
+                line->addWidget(fields[i]->time);
+                connect(r.automatic, &QCheckBox::toggled, box, &QWidget::setDisabled);
+                ends[i] = box;
+            }
         } else {
-            r.automatic->setEnabled(false);
-            r.minimum->setEnabled(false);
-            r.maximum->setEnabled(false);
+            const auto end = [&]() -> QLineEdit* {
+                if (!valueAxis) {
+                    // An axis without a range to type: its field only stands in its place.
+                    auto* none = new QLineEdit(axesBox);
+                    none->setEnabled(false);
+                    MarkFieldKind(none, PlainFieldKind::FreeText);
+                    return none;
+                }
+                auto* number = new TVELMEdit(axesBox);
+                number->SetEditType(TVELMEdit::etFloat);
+                number->SetAllowNegativ(true);
+                return number;
+            };
+            r.minimum = end();
+            r.maximum = end();
+            if (valueAxis) {
+                r.minimum->setText(NumberText(valueAxis->min()));
+                r.maximum->setText(NumberText(valueAxis->max()));
+            } else {
+                r.automatic->setEnabled(false);
+            }
+            r.minimum->setAccessibleName(tr("Minimum"));
+            r.maximum->setAccessibleName(tr("Maximum"));
+            connect(r.automatic, &QCheckBox::toggled, r.minimum, &QWidget::setDisabled);
+            connect(r.automatic, &QCheckBox::toggled, r.maximum, &QWidget::setDisabled);
+            ends[0] = r.minimum;
+            ends[1] = r.maximum;
         }
         // The fields named as their columns' headings name them.
         r.title->setAccessibleName(tr("Title"));
         MarkFieldKind(r.title, PlainFieldKind::FreeText);
-        r.minimum->setAccessibleName(tr("Minimum"));
-        r.maximum->setAccessibleName(tr("Maximum"));
-        connect(r.automatic, &QCheckBox::toggled, r.minimum, &QWidget::setDisabled);
-        connect(r.automatic, &QCheckBox::toggled, r.maximum, &QWidget::setDisabled);
         axesGrid->addWidget(r.title, row, 0);
         axesGrid->addWidget(r.automatic, row, 1);
-        axesGrid->addWidget(r.minimum, row, 2);
-        axesGrid->addWidget(r.maximum, row, 3);
+        axesGrid->addWidget(ends[0], row, 2);
+        axesGrid->addWidget(ends[1], row, 3);
         m_axes.push_back(r);
     }
     layout->addWidget(axesBox);
@@ -181,6 +216,9 @@ ChartEditorDialog::ChartEditorDialog(QChart& chart, QWidget* parent)
     // OK takes the dialog only when every range typed reads and is not empty; else the user is told which
     // text stands in the way and the dialog stays open with that field chosen.
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        // A time of day being typed ends here; one that names none is told by its field.
+        if (!TakeTimeEntries())
+            return;
         if (const QString refused = RefusedRange(); !refused.isEmpty()) {
             ShowMessageBox(this, refused, windowTitle(), MessageStyle::Ok | MessageStyle::IconWarning);
             return;
@@ -199,31 +237,55 @@ void ChartEditorDialog::SetSeriesColour(size_t row, const QColor& colour)
     PaintButton(m_series[row].colourButton, colour);
 }
 
-QString ChartEditorDialog::RefusedRange() const
+QDateTime ChartEditorDialog::EndTime(const TimeEnd& end)
+{
+    return QDateTime(end.date->Date(), end.time->time());
+}
+
+bool ChartEditorDialog::TakeTimeEntries()
+{
+    for (const AxisRow& r : m_axes)
+        if (r.Times() && !r.automatic->isChecked())
+            for (const TimeEnd* end : { &r.from, &r.to })
+                if (!end->time->TakeEntry())
+                    return false;
+    return true;
+}
+
+QString ChartEditorDialog::RefusedRange()
 {
     for (const AxisRow& r : m_axes) {
-        if (r.automatic->isChecked() || !r.minimum->isEnabled())
+        if (r.automatic->isChecked() || !r.automatic->isEnabled())
             continue;
-        const bool times = qobject_cast<QDateTimeAxis*>(r.axis) || IsTimeValueAxis(r.axis);
-        if (!times && !qobject_cast<QValueAxis*>(r.axis))
+        if (r.Times()) {
+            for (const TimeEnd* end : { &r.from, &r.to }) {
+                QDate date;
+                const TypedDateEdit::TextCheck check = end->date->Check(end->date->Text(), date);
+                if (check != TypedDateEdit::TextCheck::Taken) {
+                    end->date->LineEdit()->setFocus();
+                    end->date->LineEdit()->selectAll();
+                    return end->date->RefusalText(check);
+                }
+                end->date->SetDate(date);
+            }
+            if (!(EndTime(r.from) < EndTime(r.to))) {
+                r.from.date->LineEdit()->setFocus();
+                r.from.date->LineEdit()->selectAll();
+                return TranslateFormat(QStringLiteral("The minimum %s is not below the maximum %s."),
+                    r.from.date->Text() + QLatin1Char(' ') + r.from.time->text(),
+                    r.to.date->Text() + QLatin1Char(' ') + r.to.time->text());
+            }
             continue;
+        }
         std::optional<double> ends[2];
         QLineEdit* const fields[2] = { r.minimum, r.maximum };
         for (int i = 0; i < 2; ++i) {
             const QString text = fields[i]->text().trimmed();
-            if (times) {
-                const QDateTime at = QLocale::c().toDateTime(text, DateFormat);
-                if (at.isValid())
-                    ends[i] = double(at.toMSecsSinceEpoch());
-            } else {
-                ends[i] = Number(text);
-            }
+            ends[i] = Number(text);
             if (!ends[i]) {
                 fields[i]->setFocus();
                 fields[i]->selectAll();
-                return times ? TranslateFormat(
-                           QStringLiteral("\"%s\" is not a date of the form %s."), text, DateFormat)
-                             : TranslateFormat(QStringLiteral("\"%s\" is not a number."), text);
+                return TranslateFormat(QStringLiteral("\"%s\" is not a number."), text);
             }
         }
         if (!(*ends[0] < *ends[1])) {
@@ -256,9 +318,9 @@ void ChartEditorDialog::Apply()
                 const double pad = times ? 86400000.0 : std::max(std::abs(range->first) * 0.05, 0.5);
                 range = std::pair { range->first - pad, range->second + pad };
             }
-        } else if (times) {
-            const QDateTime low = QLocale::c().toDateTime(r.minimum->text().trimmed(), DateFormat);
-            const QDateTime high = QLocale::c().toDateTime(r.maximum->text().trimmed(), DateFormat);
+        } else if (r.Times()) {
+            const QDateTime low = EndTime(r.from);
+            const QDateTime high = EndTime(r.to);
             if (low.isValid() && high.isValid())
                 range = std::pair { double(low.toMSecsSinceEpoch()), double(high.toMSecsSinceEpoch()) };
         } else if (valueAxis) {

@@ -2,14 +2,23 @@
 // Chart editor: series visibility and colour, axis titles, fixed and automatic ranges, refused range texts.
 #include "ChartEditor.h"
 
+#include "../../widgets/tests/KeyTyping.h"
+#include "../../widgets/tests/PointerClicks.h"
+#include "../../widgets/tests/TimeFieldTyping.h"
+#include "ClickTypedTimeEdit.h"
+#include "TypedDateEdit.h"
+
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QLineSeries>
+#include <QPushButton>
 #include <QScatterSeries>
+#include <QTest>
 #include <QValueAxis>
 #include <gtest/gtest.h>
 
@@ -101,14 +110,23 @@ TEST(ChartEditor, DateAxis)
     chart.addAxis(x, Qt::AlignBottom);
     chart.addSeries(series);
     series->attachAxis(x);
+    x->setRange(a, b);
     ChartEditorDialog dialog(chart);
     ASSERT_EQ(dialog.Axes().size(), 1u);
-    dialog.Axes()[0].minimum->setText(QStringLiteral("2001-03-01 00:00"));
-    dialog.Axes()[0].maximum->setText(QStringLiteral("2001-06-01 12:00"));
+    auto& axis = dialog.Axes()[0];
+    ASSERT_TRUE(axis.Times());
+    EXPECT_EQ(axis.minimum, nullptr);
+    EXPECT_EQ(axis.from.date->Text(), QStringLiteral("2001-01-15"));
+    EXPECT_EQ(axis.to.time->text(), QStringLiteral("00:00"));
+    axis.from.date->SetDate(QDate(2001, 3, 1));
+    axis.to.date->SetDate(QDate(2001, 6, 1));
+    axis.to.time->setTime(QTime(12, 0));
     dialog.Apply();
     EXPECT_EQ(x->min(), QDateTime(QDate(2001, 3, 1), QTime(0, 0)));
     EXPECT_EQ(x->max(), QDateTime(QDate(2001, 6, 1), QTime(12, 0)));
-    dialog.Axes()[0].automatic->setChecked(true);
+    axis.automatic->setChecked(true);
+    EXPECT_FALSE(axis.from.date->isEnabled());
+    EXPECT_FALSE(axis.to.time->isEnabled());
     dialog.Apply();
     EXPECT_EQ(x->min(), a);
     EXPECT_EQ(x->max(), b);
@@ -131,10 +149,15 @@ TEST(ChartEditor, TimeValueAxis)
     series->attachAxis(x);
     ChartEditorDialog dialog(chart);
     ASSERT_EQ(dialog.Axes().size(), 1u);
-    EXPECT_EQ(dialog.Axes()[0].minimum->text(), QStringLiteral("2001-01-15 00:00"));
-    EXPECT_EQ(dialog.Axes()[0].maximum->text(), QStringLiteral("2001-12-15 00:00"));
-    dialog.Axes()[0].minimum->setText(QStringLiteral("2001-03-01 00:00"));
-    dialog.Axes()[0].maximum->setText(QStringLiteral("2001-06-01 12:00"));
+    auto& axis = dialog.Axes()[0];
+    ASSERT_TRUE(axis.Times());
+    EXPECT_EQ(axis.from.date->Text() + QLatin1Char(' ') + axis.from.time->text(),
+        QStringLiteral("2001-01-15 00:00"));
+    EXPECT_EQ(
+        axis.to.date->Text() + QLatin1Char(' ') + axis.to.time->text(), QStringLiteral("2001-12-15 00:00"));
+    axis.from.date->SetDate(QDate(2001, 3, 1));
+    axis.to.date->SetDate(QDate(2001, 6, 1));
+    axis.to.time->setTime(QTime(12, 0));
     dialog.Apply();
     EXPECT_EQ(x->min(), double(QDateTime(QDate(2001, 3, 1), QTime(0, 0)).toMSecsSinceEpoch()));
     EXPECT_EQ(x->max(), double(QDateTime(QDate(2001, 6, 1), QTime(12, 0)).toMSecsSinceEpoch()));
@@ -183,19 +206,78 @@ TEST(ChartEditor, OkTellsARangeThatCannotBeTaken)
     chart.addAxis(x, Qt::AlignBottom);
     chart.addSeries(series);
     series->attachAxis(x);
-    const Row dates[] = {
-        { "2001-03-01 00:00", "2001-06-01 12:00", "" },
-        { "2001-13-01 00:00", "2001-06-01 12:00",
-            "\"2001-13-01 00:00\" is not a date of the form yyyy-MM-dd hh:mm." },
-        { "2001-03-01", "2001-06-01 12:00", "\"2001-03-01\" is not a date of the form yyyy-MM-dd hh:mm." },
-        { "2001-06-01 12:00", "2001-03-01 00:00",
-            "The minimum 2001-06-01 12:00 is not below the maximum 2001-03-01 00:00." },
+    // The dates typed into the date fields (the times of day are set): a date that does not read is told
+    // by the field's own refusal and chosen; one that reads is taken.
+    struct DateRow {
+        const char* from;
+        const char* to;
+        const char* told; // the start of the refusal; empty: taken
     };
-    for (const Row& row : dates) {
-        SCOPED_TRACE(std::string(row.minimum) + " .. " + row.maximum);
+    const DateRow dates[] = {
+        { "2001-03-01", "2001-06-01", "" },
+        { "2001-13-01", "2001-06-01", "Minimum: \"2001-13-01\" is not a date in the form" },
+        { "2001-03-01", "2001-06-31", "Maximum: \"2001-06-31\" is not a date: June 2001 has 30 days" },
+        { "2001-03-01 08:00", "2001-06-01", "Minimum: \"2001-03-01 08:00\" is not a date in the form" },
+        { "2001-06-01", "2001-03-01",
+            "The minimum 2001-06-01 00:00 is not below the maximum 2001-03-01 00:00." },
+        { "2001-03-01", "2001-03-01",
+            "The minimum 2001-03-01 00:00 is not below the maximum 2001-03-01 00:00." },
+    };
+    for (const DateRow& row : dates) {
+        SCOPED_TRACE(std::string(row.from) + " .. " + row.to);
         ChartEditorDialog dialog(chart);
-        dialog.Axes()[0].minimum->setText(QString::fromUtf8(row.minimum));
-        dialog.Axes()[0].maximum->setText(QString::fromUtf8(row.maximum));
-        EXPECT_EQ(dialog.RefusedRange(), QString::fromUtf8(row.told));
+        dialog.show();
+        auto& axis = dialog.Axes()[0];
+        axis.from.date->LineEdit()->setText(QString::fromUtf8(row.from));
+        axis.to.date->LineEdit()->setText(QString::fromUtf8(row.to));
+        const QString told = dialog.RefusedRange();
+        if (*row.told == 0) {
+            EXPECT_EQ(told, QString());
+            EXPECT_EQ(axis.from.date->Date(), QDate::fromString(QString::fromUtf8(row.from), Qt::ISODate));
+            EXPECT_EQ(axis.to.date->Date(), QDate::fromString(QString::fromUtf8(row.to), Qt::ISODate));
+        } else {
+            EXPECT_TRUE(told.startsWith(QString::fromUtf8(row.told))) << told.toStdString();
+            QLineEdit* chosen = QString::fromUtf8(row.told).startsWith(QStringLiteral("Maximum"))
+                ? axis.to.date->LineEdit()
+                : axis.from.date->LineEdit();
+            EXPECT_EQ(chosen->selectedText(), chosen->text());
+        }
     }
+}
+
+// A user types a time axis's ends into its date and time fields and takes them with OK: the chart shows that
+// range.
+TEST(ChartEditor, TimeAxisEndsTypedAndTakenWithOk)
+{
+    QChart chart;
+    auto* series = new QLineSeries;
+    series->append(double(QDateTime(QDate(2001, 1, 15), QTime(0, 0)).toMSecsSinceEpoch()), 1);
+    series->append(double(QDateTime(QDate(2001, 12, 15), QTime(0, 0)).toMSecsSinceEpoch()), 2);
+    auto* x = new QDateTimeAxis;
+    chart.addAxis(x, Qt::AlignBottom);
+    chart.addSeries(series);
+    series->attachAxis(x);
+    ChartEditorDialog dialog(chart);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto& axis = dialog.Axes()[0];
+    ASSERT_TRUE(axis.Times());
+
+    // The click that brings the focus into a date field selects its date: the typed one replaces it.
+    ClickAt(axis.from.date->LineEdit());
+    TypeKeys(QStringLiteral("2001-03-01"));
+    timefieldtest::ClickAndTypeTime(
+        *axis.from.time, QStringLiteral("0830"), timefieldtest::TimeClick::OnTheHours);
+    ClickAt(axis.to.date->LineEdit());
+    TypeKeys(QStringLiteral("2001-06-01"));
+    timefieldtest::ClickAndTypeTime(
+        *axis.to.time, QStringLiteral("12:00"), timefieldtest::TimeClick::OnTheHours);
+    QAbstractButton* ok = dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    ClickAt(ok);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    dialog.Apply();
+    EXPECT_EQ(x->min(), QDateTime(QDate(2001, 3, 1), QTime(8, 30)));
+    EXPECT_EQ(x->max(), QDateTime(QDate(2001, 6, 1), QTime(12, 0)));
 }

@@ -1170,18 +1170,6 @@ const std::vector<WrittenReason>& KnownFaults()
                 "the editor shows four significant digits of what its record keeps whole; the sweep "
                 "reads the digits shown, the stored number is read from the database by "
                 "MaterialEditorWindow.TypedNumbersStoredWhole") },
-        // The chart editor's ends of a time axis: a date with its time of day ("2001-03-01 00:00"), which no
-        // checked field takes: the date field (TypedDateEdit) reads a date alone and would drop the time of
-        // day, the time field (ClickTypedTimeEdit) a time alone. OK reads them and refuses what names no date
-        // and time (ChartEditorTest).
-        { QStringLiteral("Chart editor"), QStringLiteral("Minimum"), QStringLiteral("of no checked kind"),
-            QStringLiteral("a time axis's end is a date with a time of day, for which the programs have no "
-                           "checked field yet (the date field takes no time of day, the time field no "
-                           "date); OK reads it and refuses what names no date") },
-        { QStringLiteral("Chart editor"), QStringLiteral("Maximum"), QStringLiteral("of no checked kind"),
-            QStringLiteral("a time axis's end is a date with a time of day, for which the programs have no "
-                           "checked field yet (the date field takes no time of day, the time field no "
-                           "date); OK reads it and refuses what names no date") },
     };
     return known;
 }

@@ -128,8 +128,9 @@ TEST_F(CalvaneFieldSweep, MainWindowAndCalculationOptions)
 TEST_F(CalvaneFieldSweep, ChartEditors)
 {
     TFormMainCalvane& window = *shown;
-    // An axis's ends are each limited by the other at OK (a time axis's are date-times, yyyy-MM-dd hh:mm): a
-    // sample of one end inside the field's own range can stand beyond the other end.
+    // An axis's ends are each limited by the other at OK (a time axis's are a date and a time of day each,
+    // "Minimum Time" the time of the minimum): a sample of one end inside the field's own range can stand
+    // beyond the other end.
     for (const char* end : { "Minimum", "Maximum" })
         sweep.Skip({ QStringLiteral("Chart editor"), QLatin1String(end), {},
             QStringLiteral("an end of an axis's range, which OK checks against the other end: the sweep's "
