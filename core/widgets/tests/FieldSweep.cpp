@@ -1149,28 +1149,7 @@ Finding Sweep::Keep(const Finding& finding)
 // was found that it covers, and its reason.
 const std::vector<WrittenReason>& KnownFaults()
 {
-    static const std::vector<WrittenReason> known = {
-        // A field of a locked stock material, read-only, that a choice of the dialog's first opening made
-        // editable: the dialog opened anew for the entry does not offer that choice the same way.
-        { QStringLiteral("Material Data"), QStringLiteral("Typical Built-In Moisture"),
-            QStringLiteral("does not take the keyboard's focus"),
-            QStringLiteral(
-                "shown read-only for the layer's stock material; the choice that made it editable in "
-                "the dialog's first opening is not made again in the dialog opened anew, so the "
-                "sweep does not reach it there (the field is swept in the editor of the user's own "
-                "material, DatabaseWindows)") },
-        // The material editor shows its values to four significant digits and reads them back from its record
-        // when it opens: the sweep, which reads what the dialog opened anew shows, sees "1.024" for a typed
-        // "1.0235" that the record keeps whole (MaterialEditorWindow.TypedNumbersStoredWhole reads it from
-        // the
-        // database). What the sweep cannot read here is the record, not a fault of the editor.
-        { QStringLiteral("Material"), QStringLiteral("Typical Built-In Moisture"),
-            QStringLiteral("kept a number other than the whole number typed"),
-            QStringLiteral(
-                "the editor shows four significant digits of what its record keeps whole; the sweep "
-                "reads the digits shown, the stored number is read from the database by "
-                "MaterialEditorWindow.TypedNumbersStoredWhole") },
-    };
+    static const std::vector<WrittenReason> known = {};
     return known;
 }
 
@@ -1901,20 +1880,31 @@ void Restore(QWidget* root, const OptionPath& choices)
         ApplyStep(root, step);
 }
 
-// For each field the window holds hidden or disabled, the choices that show and enable it: up to three, each
-// among those the one before offers anew (a tab, then a kind on it, then that kind's setting). The window's
-// choices are set back after each try.
-std::map<QWidget*, OptionPath> PathsToHidden(QWidget* root, const QList<QPointer<QWidget>>& hidden)
+// For each field the window holds hidden or disabled (by its place in `hidden`), the choices that show and
+// enable it: up to three, each among those the one before offers anew (a tab, then a kind on it, then that
+// kind's setting). The window's choices are set back after each try.
+std::map<qsizetype, OptionPath> PathsToHidden(QWidget* root, const QList<QPointer<QWidget>>& hidden)
 {
-    std::map<QWidget*, OptionPath> paths;
+    // A choice may build the fields anew (a material's panel made again once the material is unlocked): a
+    // field gone is found again by its place under the root.
+    QStringList keys;
+    for (const QPointer<QWidget>& w : hidden)
+        keys << (w ? WidgetKey(root, w) : QString());
+    const auto fieldNow = [&](qsizetype k) -> QWidget* {
+        if (hidden[k])
+            return hidden[k].data();
+        return keys[k].isEmpty() ? nullptr : WidgetByKey(root, keys[k]);
+    };
+    std::map<qsizetype, OptionPath> paths;
     const auto harvest = [&](const OptionPath& path) {
-        for (const QPointer<QWidget>& w : hidden)
-            if (w && !paths.count(w.data()) && Reachable(w.data()))
-                paths[w.data()] = path;
+        for (qsizetype k = 0; k < hidden.size(); ++k)
+            if (!paths.count(k))
+                if (QWidget* w = fieldNow(k); w && Reachable(w))
+                    paths[k] = path;
     };
     const auto allFound = [&] {
-        for (const QPointer<QWidget>& w : hidden)
-            if (w && !paths.count(w.data()))
+        for (qsizetype k = 0; k < hidden.size(); ++k)
+            if (!keys[k].isEmpty() && !paths.count(k))
                 return false;
         return true;
     };
@@ -2072,11 +2062,10 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
     QList<QPointer<QWidget>> hiddenWidgets;
     for (int i : hidden)
         hiddenWidgets << at(i);
-    const std::map<QWidget*, OptionPath> paths = PathsToHidden(root, hiddenWidgets);
+    const std::map<qsizetype, OptionPath> paths = PathsToHidden(root, hiddenWidgets);
     std::map<int, OptionPath> pathOf;
-    for (int k = 0; k < hidden.size(); ++k)
-        if (hiddenWidgets[k] && paths.count(hiddenWidgets[k].data()))
-            pathOf[hidden[k]] = paths.at(hiddenWidgets[k].data());
+    for (const auto& [k, path] : paths)
+        pathOf[hidden[k]] = path;
     for (int i : hidden) {
         QWidget* w = at(i);
         if (w == nullptr)
@@ -2098,9 +2087,9 @@ void WalkWindow(Sweep& sweep, const QString& window, QWidget* root, bool enterTa
             // another rain panel): the choices are looked for again from the window as it stands now.
             Restore(root, before);
             QWidget* again = at(i);
-            const std::map<QWidget*, OptionPath> anew
-                = again ? PathsToHidden(root, { again }) : std::map<QWidget*, OptionPath> {};
-            if (const auto found = anew.find(again); found != anew.end()) {
+            const std::map<qsizetype, OptionPath> anew
+                = again ? PathsToHidden(root, { again }) : std::map<qsizetype, OptionPath> {};
+            if (const auto found = anew.find(0); found != anew.end()) {
                 pathNow = found->second;
                 w = ApplyPath(root, pathNow) ? at(i) : nullptr;
             }
@@ -2245,10 +2234,8 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
                 }
             // The paths by the fields' places: a choice made and set back may build a dialog's fields anew.
             std::map<qsizetype, OptionPath> pathAt;
-            const std::map<QWidget*, OptionPath> paths = PathsToHidden(&dialog, hidden);
-            for (size_t k = 0; k < hiddenAt.size(); ++k)
-                if (hidden[qsizetype(k)] && paths.count(hidden[qsizetype(k)].data()))
-                    pathAt[hiddenAt[k]] = paths.at(hidden[qsizetype(k)].data());
+            for (const auto& [k, path] : PathsToHidden(&dialog, hidden))
+                pathAt[hiddenAt[size_t(k)]] = path;
             fields = DialogFields(dialog);
             for (qsizetype k = 0; k < fields.size(); ++k) {
                 QWidget* w = fields[k];
@@ -2258,10 +2245,13 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
                 f.name = FieldName(w);
                 f.hidden = !w->isVisible();
                 f.readOnly = ReadOnlyLine(w, &dialog);
-                if (Reachable(w))
-                    f.path = OptionPath {};
-                else if (const auto p = pathAt.find(k); p != pathAt.end())
+                // A field hidden or read-only as the dialog opened is reached by its choices in every dialog
+                // opened for it, though it may stand reached here: a choice of the search may not be set back
+                // (a locked material, once unlocked, stays so until the dialog is left).
+                if (const auto p = pathAt.find(k); p != pathAt.end())
                     f.path = p->second;
+                else if (Reachable(w))
+                    f.path = OptionPath {};
                 const bool typedInto = f.path || !f.readOnly;
                 // A field a choice shows is named as its user sees it then, with its label shown beside it; a
                 // read-only one a choice makes editable is taken as it then is. The choices set back may

@@ -275,10 +275,13 @@ struct DialogAccess {
     // A dialog that gives a command (jump to a time, export a film) rather than keeping values: what its
     // field took is read in the dialog right after the entry, and the dialog is left with Cancel.
     bool command = false;
-    // A dialog whose OK hands its values to what its command writes (a file) and keeps none for its next
-    // opening: the value a field took, read there by the field's name, or nothing where the command wrote
-    // nothing since the last read (the dialog was left without its OK): then the value is the one the dialog
-    // opened again shows. None: every value read in the dialog opened again.
+    // Where the program keeps what a field took, read there rather than in the dialog opened again: what the
+    // command of a dialog writes (a file) where its OK keeps nothing for its next opening, or the record a
+    // dialog stores that keeps more digits than the dialog shows when it opens again (a material's in the
+    // database). The value the field took, read there by the field's name, as text of its kind; nothing for
+    // a field not read there, or where the command wrote nothing since the last read (the dialog was left
+    // without its OK): then the value is the one the dialog opened again shows. None: every value read in
+    // the dialog opened again.
     std::function<std::optional<QString>(const QString& field)> keptIn;
 };
 

@@ -16,6 +16,7 @@
 #include "ProjectTree.h"
 #include "ShownProject.h"
 #include "SourceDialogs.h"
+#include "SqlHelpers.h"
 #include "TEditTableBase.h"
 #include "TFormClimate.h"
 #include "TForm_Bauteile.h"
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTableView>
 #include <QTableWidget>
@@ -295,9 +297,17 @@ struct NoDialog {
     QString reason;
 };
 
+// Where the program keeps the values a dialog's fields took, read there by the field's name (see
+// DialogAccess::keptIn): for the dialog whose name ends in `window`.
+struct KeptIn {
+    QString window;
+    std::function<std::optional<QString>(const QString& field)> read;
+};
+
 struct DialogWalk {
     std::vector<NoDialog> noDialogs;
     std::vector<Before> before;
+    std::vector<KeptIn> keptIn;
 };
 
 const NoDialog* ReasonFor(const DialogWalk& walk, const QString& window, QString command)
@@ -462,6 +472,9 @@ void WalkReach(Sweep& sweep, Reach reach, const DialogWalk& walk, int depth)
     }
     const QStringList ancestry = reach.ancestry;
     reach.access.shown = [ancestry, identity] { return ShownBeyond(ancestry, identity); };
+    for (const KeptIn& k : walk.keptIn)
+        if (reach.access.name.endsWith(k.window))
+            reach.access.keptIn = k.read;
     fieldsweep::WalkDialog(sweep, reach.access);
     sweep.Walked(reach.access.name);
     Reach here = reach;
@@ -1104,7 +1117,31 @@ TEST_F(FieldSweepDialogsTest, DatabaseWindows)
         Window(), kOwnMaterial, [](TForm_DB_MaterialBearbeiten&, QTableWidget*) {}));
     // A construction of the user's too, made from a stock one.
     ASSERT_TRUE(NewConstructionFromStock(Window(), kOwnConstruction, [](TForm_DB_BTBearbeiten&) {}));
-    const DialogWalk walk = Walk({});
+    DialogWalk walk = Walk({});
+    // The material editor shows its numbers to four significant digits of what the material's record keeps:
+    // a number its fields took is read from the record in the user's database, whole.
+    QSqlQuery own
+        = RunSql(QStringLiteral("SELECT DISTINCT Material_Nr FROM Material_Language WHERE Name = ?"),
+            { kOwnMaterial }, QStringLiteral("test"));
+    ASSERT_TRUE(own.next()) << "the user's material is not in the database";
+    const QVariant number = own.value(0);
+    ASSERT_FALSE(own.next()) << "two materials of the user's name";
+    walk.keptIn.push_back({ QStringLiteral("Materials > Change (the user's material chosen)"),
+        [number](const QString& field) -> std::optional<QString> {
+            static const std::vector<std::pair<QString, QString>> columns = {
+                { QStringLiteral("Typical Built-In Moisture"), QStringLiteral("Typical_Water_Content") },
+            };
+            for (const auto& [label, column] : columns) {
+                if (!field.startsWith(label))
+                    continue;
+                QSqlQuery stored = RunSql(
+                    QStringLiteral("SELECT %1 FROM Material_Quantity WHERE Material_Nr = ?").arg(column),
+                    { number }, QStringLiteral("Material_Quantity"));
+                return stored.next() ? ColumnText(stored, column, QStringLiteral("Material_Quantity"))
+                                     : QString();
+            }
+            return std::nullopt;
+        } });
     WalkMenus(sweep, walk, [](const QString& id) {
         return id == QLatin1String("Materialien1") || id == QLatin1String("Bauteile1");
     });
