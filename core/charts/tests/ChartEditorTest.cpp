@@ -49,6 +49,23 @@ struct TestChart {
     QValueAxis* x = new QValueAxis;
     QValueAxis* y = new QValueAxis;
 };
+// A chart of two points in 2001 over a date-time axis that spans them.
+struct DateChart {
+    DateChart()
+    {
+        series->append(double(a.toMSecsSinceEpoch()), 1);
+        series->append(double(b.toMSecsSinceEpoch()), 2);
+        chart.addAxis(x, Qt::AlignBottom);
+        chart.addSeries(series);
+        series->attachAxis(x);
+        x->setRange(a, b);
+    }
+    const QDateTime a { QDate(2001, 1, 15), QTime(0, 0) };
+    const QDateTime b { QDate(2001, 12, 15), QTime(0, 0) };
+    QChart chart;
+    QLineSeries* series = new QLineSeries; // owned by the chart
+    QDateTimeAxis* x = new QDateTimeAxis;
+};
 } // namespace
 
 TEST(ChartEditor, SeriesAndFixedRanges)
@@ -100,18 +117,10 @@ TEST(ChartEditor, AutomaticRangesFollowTheVisibleSeries)
 
 TEST(ChartEditor, DateAxis)
 {
-    QChart chart;
-    auto* series = new QLineSeries;
-    const QDateTime a(QDate(2001, 1, 15), QTime(0, 0));
-    const QDateTime b(QDate(2001, 12, 15), QTime(0, 0));
-    series->append(double(a.toMSecsSinceEpoch()), 1);
-    series->append(double(b.toMSecsSinceEpoch()), 2);
-    auto* x = new QDateTimeAxis;
-    chart.addAxis(x, Qt::AlignBottom);
-    chart.addSeries(series);
-    series->attachAxis(x);
-    x->setRange(a, b);
-    ChartEditorDialog dialog(chart);
+    DateChart d;
+    const QDateTime &a = d.a, &b = d.b;
+    QDateTimeAxis* x = d.x;
+    ChartEditorDialog dialog(d.chart);
     ASSERT_EQ(dialog.Axes().size(), 1u);
     auto& axis = dialog.Axes()[0];
     ASSERT_TRUE(axis.Times());
@@ -198,14 +207,8 @@ TEST(ChartEditor, OkTellsARangeThatCannotBeTaken)
         EXPECT_EQ(dialog.RefusedRange(), QString());
     }
 
-    QChart chart;
-    auto* series = new QLineSeries;
-    series->append(double(QDateTime(QDate(2001, 1, 15), QTime(0, 0)).toMSecsSinceEpoch()), 1);
-    series->append(double(QDateTime(QDate(2001, 12, 15), QTime(0, 0)).toMSecsSinceEpoch()), 2);
-    auto* x = new QDateTimeAxis;
-    chart.addAxis(x, Qt::AlignBottom);
-    chart.addSeries(series);
-    series->attachAxis(x);
+    DateChart d;
+    QChart& chart = d.chart;
     // The dates typed into the date fields (the times of day are set): a date that does not read is told
     // by the field's own refusal and chosen; one that reads is taken.
     struct DateRow {
@@ -249,14 +252,9 @@ TEST(ChartEditor, OkTellsARangeThatCannotBeTaken)
 // range.
 TEST(ChartEditor, TimeAxisEndsTypedAndTakenWithOk)
 {
-    QChart chart;
-    auto* series = new QLineSeries;
-    series->append(double(QDateTime(QDate(2001, 1, 15), QTime(0, 0)).toMSecsSinceEpoch()), 1);
-    series->append(double(QDateTime(QDate(2001, 12, 15), QTime(0, 0)).toMSecsSinceEpoch()), 2);
-    auto* x = new QDateTimeAxis;
-    chart.addAxis(x, Qt::AlignBottom);
-    chart.addSeries(series);
-    series->attachAxis(x);
+    DateChart d;
+    QChart& chart = d.chart;
+    QDateTimeAxis* x = d.x;
     ChartEditorDialog dialog(chart);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
