@@ -775,6 +775,11 @@ protected:
                     "the parameters of the functions generated from an approximation, listed once a "
                     "function's \"Generate\" is ticked; the material's functions are entered point by "
                     "point, and their points are swept in the function's table") },
+            { QStringLiteral("Material Data"), {}, QStringLiteral("an item table whose cells take no entry"),
+                QStringLiteral(
+                    "the basic values and the functions' points of the layer's stock material, which is "
+                    "locked: shown, not typed; the same tables of the user's own material are swept in its "
+                    "editor (DatabaseWindows)") },
             { QStringLiteral("Sources, Sinks"), QStringLiteral("tedit_typ"), QStringLiteral("hidden"),
                 QStringLiteral(
                     "shown by the choice of the source's course in its drop-down list, a choice the "
