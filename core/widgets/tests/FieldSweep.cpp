@@ -668,7 +668,7 @@ public:
         m_timer.start();
     }
     QStringList seen;
-    QList<QWidget*> allowed; // the dialog being swept
+    QList<QWidget*> allowed; // the windows shown before the entry (a dialog being swept among them)
 
 private:
     QTimer m_timer;
@@ -705,8 +705,15 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
     };
     const auto told = refusedSince(said);
     std::optional<ModalWatch> watch;
-    if (!field.within)
+    if (!field.within) {
         watch.emplace([this, said] { return m_since(said); });
+        // The windows shown before the entry did not come during it: a table's cells in a dialog are typed
+        // into in the dialog kept open, over the windows that opened it.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                watch->allowed << w;
+    }
+    const bool keptOpen = m_keepsOpen && m_keptOpen && m_keptOpen->isVisible();
     bool noMenuPaste = false;
     auto entry = [&] {
         QWidget* input = field.open();
@@ -865,6 +872,12 @@ Finding Sweep::Enter(const Field& field, Way way, int round)
         f.said << QStringLiteral("[window] ") + watch->seen.join(QStringLiteral("; "));
     if (!f.fault.isEmpty())
         return Keep(f);
+    // The dialog the walk keeps open for a table's cells closed by the entry (its Cancel): what was typed in
+    // the cell went nowhere, and the cells after it are left.
+    if (keptOpen && KeptOpenClosed()) {
+        f.fault = QStringLiteral("the entry closed its dialog");
+        return Keep(f);
+    }
     if (noMenuPaste) {
         if (!SameValue(field.kind, f.after, f.before))
             f.fault = QStringLiteral("no context menu with Paste, yet the value changed");
@@ -954,12 +967,18 @@ void Sweep::Drive(const Field& field)
             m_windows[field.window].notDriven.push_back({ field.name, field.widgetKind, r.reason });
             return;
         }
+    if (KeptOpenClosed()) {
+        CannotDrive(field.window, field.name, QStringLiteral("its dialog was closed by an entry before it"));
+        return;
+    }
     Driven(field.window, field.name,
         field.widgetKind + QStringLiteral(", ") + QLatin1String(KindName(field.kind)));
     if (field.prepare)
         field.prepare();
     int round = 0;
     for (Way way : field.ways.empty() ? AllWays() : field.ways) {
+        if (KeptOpenClosed())
+            break;
         // A double click in a text selects the word under the pointer, as in every text field: the ways
         // into names and notes skip it.
         if ((way == Way::DoubleClickTyping || way == Way::AfterRefusal) && field.kind == Kind::Text)
@@ -1149,7 +1168,19 @@ Finding Sweep::Keep(const Finding& finding)
 // was found that it covers, and its reason.
 const std::vector<WrittenReason>& KnownFaults()
 {
-    static const std::vector<WrittenReason> known = {};
+    static const std::vector<WrittenReason> known = {
+        // The cell editor of a table control hands on an Escape it has nothing to give back for: after a key
+        // refused with a word (the cell's text given back), the Escape its user presses to leave the cell
+        // reaches the dialog, whose Cancel it is, and the dialog closes (asking first about the changes).
+        // In an item table the open editor keeps its Escape.
+        { QStringLiteral("Constructions > Change"), QStringLiteral("table / "),
+            QStringLiteral("the entry closed its dialog | typed"),
+            QStringLiteral(
+                "a table control's cell in a dialog: an Escape after a key refused with a word closes the "
+                "dialog (its Cancel), since the cell has no text of its own to give back; whether a cell's "
+                "Escape should ever reach its dialog is for the table control to settle, outside the sweep. "
+                "The sweep's later cells of that table are not reached in that opening") },
+    };
     return known;
 }
 
@@ -1246,6 +1277,28 @@ void RangeOf(const tedit_typ& edit, Field& field)
         field.decimals = 0;
 }
 
+// Whether the window of a table is the active one once a click into it may go where the keyboard goes: a
+// dialog just shown, or just come back from a message box's answer, gets its activation from the window
+// manager a moment later on a busy machine, and until then the focus the click gives stays in the window
+// under it.
+bool ActiveToClick(QWidget* table)
+{
+    QWidget* window = table->window();
+    return QApplication::activeWindow() == window || (window->isVisible() && WaitForWindowActive(window));
+}
+
+// A click into a table, made again where the focus it gave went to another window: the window manager may
+// hand the activation back to the window under a dialog a moment after the dialog took it (the message box
+// of the dialog left before was answered), and the click then gives its focus there.
+void ClickInto(const QPointer<QWidget>& table, const std::function<void()>& click)
+{
+    click();
+    for (int attempt = 0; attempt < 2 && table && Focus() != nullptr && Focus()->window() != table->window();
+         ++attempt)
+        if (ActiveToClick(table))
+            click();
+}
+
 // The cells of a table control, found by clicking each column of its first row: the editor the click places
 // says the cell's kind; a column the click does not make current takes no input.
 void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays, int& rotation)
@@ -1260,17 +1313,19 @@ void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays
     for (int column = 1; column <= table->ileSpalten(); ++column) {
         QPointer<TTabela> t = table;
         auto clickCell = [t, row](int c) -> QWidget* {
-            if (!t)
+            if (!t || !ActiveToClick(t))
                 return nullptr;
             const QRect cell = t->CellRect(row, c);
             if (!cell.isValid())
                 return nullptr;
-            QWidget* target = t->childAt(cell.center());
-            if (target == nullptr)
-                target = t;
-            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(t, cell.center()));
-            QTest::qWait(30);
-            return t->aktSpalte() == c ? Focus() : nullptr;
+            ClickInto(t.data(), [t, cell] {
+                QWidget* target = t->childAt(cell.center());
+                if (target == nullptr)
+                    target = t;
+                QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(t, cell.center()));
+                QTest::qWait(30);
+            });
+            return t && t->aktSpalte() == c ? Focus() : nullptr;
         };
         QWidget* focus = clickCell(column);
         if (focus == nullptr)
@@ -1287,6 +1342,7 @@ void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays
         field.name = name;
         if (table->Kalendar() != nullptr
             && (focus == table->Kalendar() || table->Kalendar()->isAncestorOf(focus))) {
+            sweep.CheckKind(window, name, focus);
             field.kind = Kind::Time;
             field.widgetKind = QStringLiteral("table cell time field");
             field.format = table->Kalendar()->displayFormat();
@@ -1298,6 +1354,7 @@ void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays
             };
         } else if (table->DateEditor() != nullptr
             && (focus == table->DateEditor() || table->DateEditor()->isAncestorOf(focus))) {
+            sweep.CheckKind(window, name, focus);
             field.kind = Kind::Date;
             field.widgetKind = QStringLiteral("table cell date field");
             field.format = table->DateEditor()->DisplayFormat();
@@ -1352,8 +1409,10 @@ void WalkTable(Sweep& sweep, const QString& window, TTabela* table, bool allWays
             firstNumber = false;
         sweep.Drive(field);
     }
-    // The editor parked: Escape leaves the last cell as it is.
-    Key(Qt::Key_Escape);
+    // The editor parked: Escape leaves the last cell as it is. Without one the key would reach the window: a
+    // dialog's Escape is its Cancel.
+    if (QWidget* focus = Focus(); focus != nullptr && focus != table && table->isAncestorOf(focus))
+        Key(Qt::Key_Escape);
 }
 
 // The cells of an item table, found by its items' flags. A click on the cell and F2 open its editor; what it
@@ -1382,11 +1441,13 @@ void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* table, int
         if (++driven > 8)
             break;
         auto clickCell = [t, row, column]() -> QWidget* {
-            if (!t)
+            if (!t || !ActiveToClick(t))
                 return nullptr;
             const QModelIndex index = t->model()->index(row, column);
             t->scrollTo(index);
-            ClickAt(t->viewport(), t->visualRect(index).center());
+            ClickInto(t.data(), [t, index] { ClickAt(t->viewport(), t->visualRect(index).center()); });
+            if (!t)
+                return nullptr;
             QWidget* focus = Focus();
             if (focus == t || focus == t->viewport()) {
                 Key(Qt::Key_F2);
@@ -1453,7 +1514,11 @@ void WalkItemTable(Sweep& sweep, const QString& window, QTableWidget* table, int
         field.row = row;
         sweep.Shape(table, field);
         sweep.Drive(field);
-        Key(Qt::Key_Escape);
+        // An editor still open is closed with Escape, the cell left as it is. Without one the key would
+        // reach the window: a dialog's Escape is its Cancel.
+        if (QWidget* focus = Focus();
+            t && focus != nullptr && focus != t && focus != t->viewport() && t->isAncestorOf(focus))
+            Key(Qt::Key_Escape);
     }
     if (!anyEditable)
         sweep.CannotDrive(
@@ -2205,9 +2270,61 @@ QList<QWidget*> DialogFields(QDialog& dialog)
     return fields;
 }
 
+// The tables of a dialog whose cells the walk drives as it drives a page's (a table control, an item table
+// that opens editors), whether shown and enabled now or not, in the order of the walk.
+QList<QWidget*> DialogTables(QDialog& dialog)
+{
+    QList<QWidget*> tables;
+    for (QWidget* w : WidgetsInOrder(&dialog))
+        if (!InsideHandled(w, &dialog)
+            && (dynamic_cast<TTabela*>(w) != nullptr || qobject_cast<QTableWidget*>(w) != nullptr)
+            && IsField(w, &dialog))
+            tables << w;
+    return tables;
+}
+
+// The cells of a dialog's table, driven as the page walk drives a page's table (WalkTable, WalkItemTable) in
+// the dialog opened once for the table and kept open while its cells are typed into: each cell is read back
+// where the table keeps it, in the dialog still open. The dialog is left with Cancel after, so that nothing
+// typed into the cells is kept for the fields walked later.
+void WalkDialogTable(Sweep& sweep, const DialogAccess& access, qsizetype index, const OptionPath& path,
+    const QString& name, int& rotation)
+{
+    bool reached = false;
+    const bool shown = InDialog(
+        access,
+        [&](QDialog& dialog) {
+            // A dialog just shown on a busy display may take a choice's click late: the choices are made
+            // again until the table shows, three times at most.
+            QPointer<QWidget> table;
+            for (int attempt = 0; attempt < 3 && !reached; ++attempt) {
+                ApplyPath(&dialog, path);
+                const QList<QWidget*> tables = DialogTables(dialog);
+                table = index < tables.size() ? tables[index] : nullptr;
+                reached = table != nullptr
+                    && QTest::qWaitFor([&] { return table == nullptr || Reachable(table); }, 1000)
+                    && table != nullptr;
+            }
+            if (!reached || !WaitForWindowActive(&dialog))
+                return;
+            sweep.KeepOpen(&dialog);
+            if (auto* control = dynamic_cast<TTabela*>(table.data()))
+                WalkTable(sweep, access.name, control, false, rotation);
+            else if (auto* items = qobject_cast<QTableWidget*>(table.data()))
+                WalkItemTable(sweep, access.name, items, rotation);
+            sweep.KeepOpen(nullptr);
+        },
+        false);
+    if (!shown)
+        sweep.CannotDrive(access.name, name, QStringLiteral("the dialog did not show for the table"));
+    else if (!reached)
+        sweep.CannotDrive(access.name, name, QStringLiteral("its choices could not be made again"));
+}
+
 // Every one-line field of a dialog, each entry made in a dialog opened for it (with the choices made that
-// show and enable the field) and taken with OK, its value read back in the dialog opened again. What the walk
-// meets that it does not drive is named.
+// show and enable the field) and taken with OK, its value read back in the dialog opened again; then the
+// cells of its tables, each table's in the dialog kept open for them (WalkDialogTable). What the walk meets
+// that it does not drive is named.
 void WalkDialog(Sweep& sweep, const DialogAccess& access)
 {
     if (!Chosen(access.name))
@@ -2221,6 +2338,7 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
         bool readOnly = false; // shows a value; a choice may make it editable
     };
     std::vector<Found> found;
+    std::vector<Found> tablesFound; // the dialog's tables, by their places among its tables
     const bool shown = InDialog(
         access,
         [&](QDialog& dialog) {
@@ -2232,10 +2350,31 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
                     hidden << fields[k];
                     hiddenAt.push_back(k);
                 }
+            // The tables, shown by the same choices as the fields (a tab of their own).
+            QList<QPointer<QWidget>> tables;
+            std::map<qsizetype, qsizetype> tableOfHidden; // a table's place in `hidden` -> in `tables`
+            for (QWidget* table : DialogTables(dialog)) {
+                tables << table;
+                Found f;
+                f.name = FieldName(table);
+                f.hidden = !table->isVisible();
+                if (Reachable(table)) {
+                    f.path = OptionPath {};
+                } else {
+                    tableOfHidden[hidden.size()] = tables.size() - 1;
+                    hidden << table;
+                }
+                tablesFound.push_back(f);
+            }
             // The paths by the fields' places: a choice made and set back may build a dialog's fields anew.
             std::map<qsizetype, OptionPath> pathAt;
-            for (const auto& [k, path] : PathsToHidden(&dialog, hidden))
-                pathAt[hiddenAt[size_t(k)]] = path;
+            for (const auto& [k, path] : PathsToHidden(&dialog, hidden)) {
+                if (size_t(k) < hiddenAt.size())
+                    pathAt[hiddenAt[size_t(k)]] = path;
+                else if (const auto t = tableOfHidden.find(k);
+                         t != tableOfHidden.end() && !tablesFound[size_t(t->second)].path)
+                    tablesFound[size_t(t->second)].path = path;
+            }
             fields = DialogFields(dialog);
             for (qsizetype k = 0; k < fields.size(); ++k) {
                 QWidget* w = fields[k];
@@ -2299,8 +2438,6 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
                     sweep.CheckKind(access.name, FieldName(w), w);
                     sweep.CannotDrive(access.name, FieldName(w), cannot);
                 }
-                if (qobject_cast<QTableWidget*>(w) || dynamic_cast<TTabela*>(w))
-                    sweep.CannotDrive(access.name, FieldName(w), QStringLiteral("a table in a dialog"));
             }
         },
         false);
@@ -2417,6 +2554,16 @@ void WalkDialog(Sweep& sweep, const DialogAccess& access)
                 !access.command);
         };
         sweep.Drive(field);
+    }
+    for (size_t k = 0; k < tablesFound.size(); ++k) {
+        const Found& table = tablesFound[k];
+        if (!table.path) {
+            sweep.CannotDrive(access.name, table.name,
+                table.hidden ? QStringLiteral("hidden; no choice of the dialog shows it")
+                             : QStringLiteral("disabled; no choice of the dialog enables it"));
+            continue;
+        }
+        WalkDialogTable(sweep, access, qsizetype(k), *table.path, table.name, rotation);
     }
 }
 

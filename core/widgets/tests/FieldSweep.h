@@ -10,7 +10,9 @@
 #pragma once
 
 #include <QDate>
+#include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,7 +23,6 @@
 #include <set>
 #include <vector>
 
-class QDialog;
 class QMainWindow;
 class QLineEdit;
 class QWidget;
@@ -194,6 +195,15 @@ public:
     bool CheckKind(const QString& window, const QString& field, const QWidget* widget);
     // A command the sweep does not give, with the written reason why (printed under the window).
     void NotGiven(const QString& window, const QString& command, const QString& reason);
+    // The dialog a table's cells are typed into, kept open by the walk while they are; null once they are
+    // done. An entry that closes it is a fault, and the fields after it in that dialog are not driven.
+    void KeepOpen(QDialog* dialog)
+    {
+        m_keptOpen = dialog;
+        m_keepsOpen = dialog != nullptr;
+    }
+    // Whether the dialog kept open was closed by an entry.
+    bool KeptOpenClosed() const { return m_keepsOpen && (m_keptOpen == nullptr || !m_keptOpen->isVisible()); }
     // A reason written beside the test for fields it does not drive.
     void Excuse(const WrittenReason& reason) { m_excuses.push_back(reason); }
     // A field the walk finds that the sweep leaves alone, with the reason written beside the test (a file's
@@ -246,6 +256,8 @@ private:
     std::vector<WrittenReason> m_skips;
     int m_part = 0;
     int m_parts = 1;
+    QPointer<QDialog> m_keptOpen;
+    bool m_keepsOpen = false;
 };
 
 // The faults the sweep finds that are known and being mended in the program, each with its reason: one list

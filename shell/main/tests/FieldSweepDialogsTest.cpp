@@ -13,6 +13,7 @@
 #include "Daten_Typ.h"
 #include "FieldSweep.h"
 #include "MaterialBrowsing.h"
+#include "MaterialDataPanel.h"
 #include "ProjectTree.h"
 #include "ShownProject.h"
 #include "SourceDialogs.h"
@@ -48,6 +49,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -721,6 +723,40 @@ std::vector<NoDialog> CommonNoDialogs()
     return reasons;
 }
 
+// A point of a material's function lies between its neighbours in the function's table: the first value
+// rises from row to row in every function, the second in the moisture storage function and the enthalpy. The
+// panel refuses a value out of that order with a word naming the row; the sweep's samples for the cell lie
+// between the neighbours (the cell's row and column are the table's current ones, where its finding click
+// left them).
+void ShapeFunctionPoint(QWidget* widget, fieldsweep::Field& field)
+{
+    MaterialDataPanel* panel = nullptr;
+    for (QWidget* p = widget; p != nullptr && panel == nullptr; p = p->parentWidget())
+        panel = qobject_cast<MaterialDataPanel*>(p);
+    if (panel == nullptr || widget != panel->Tabela4())
+        return;
+    const QTableWidget& table = *panel->Tabela4();
+    const int row = table.currentRow();
+    const int column = table.currentColumn();
+    if (row != field.row
+        || !(column == 1
+            || (column == 2 && (panel->SelectedFunction() == 1 || panel->SelectedFunction() == 7))))
+        return;
+    const auto at = [&](int r) -> std::optional<double> {
+        const QTableWidgetItem* item = r >= 0 && r < table.rowCount() ? table.item(r, column) : nullptr;
+        return item
+            ? fieldsweep::ReadNumber(item->text().trimmed().replace(QLatin1Char(','), QLatin1Char('.')))
+            : std::nullopt;
+    };
+    // Clear of the neighbours by more than the sweep's slack in reading a kept number, so that a sample
+    // equal to a neighbour counts as outside, as the panel refuses it.
+    const auto clear = [](double v) { return 1e-6 * std::max(1.0, std::fabs(v)); };
+    if (const std::optional<double> before = at(row - 1))
+        field.minimum = std::max(field.minimum, *before + clear(*before));
+    if (const std::optional<double> after = at(row + 1))
+        field.maximum = std::min(field.maximum, *after - clear(*after));
+}
+
 class FieldSweepDialogsTest : public ShownProjectTest<SweepHost> {
 protected:
     Sweep NewSweep()
@@ -729,6 +765,7 @@ protected:
             [this](qsizetype since) { return m_host.texts.mid(since); });
         for (const fieldsweep::WrittenReason& r : DialogExcuses())
             sweep.Excuse(r);
+        sweep.SetShaper(ShapeFunctionPoint);
         // The file field by its label, or by its class where the label is not shown.
         for (const char* name : { "File", "tedit_typ" })
             sweep.Skip({ QStringLiteral("Sources, Sinks"), QLatin1String(name),
@@ -749,10 +786,16 @@ protected:
     static std::vector<fieldsweep::WrittenReason> DialogExcuses()
     {
         return {
-            { {}, {}, QStringLiteral("a table in a dialog"),
+            { {}, QStringLiteral("Tabela3"), QStringLiteral("an item table without cells"),
                 QStringLiteral(
-                    "a table of a dialog: the sweep drives the cells of the pages' tables, not yet those "
-                    "of a dialog's") },
+                    "the parameters of the functions generated from an approximation, listed once a "
+                    "function's \"Generate\" is ticked; the material's functions are entered point by "
+                    "point, and their points are swept in the function's table") },
+            { QStringLiteral("Material Data"), {}, QStringLiteral("an item table whose cells take no entry"),
+                QStringLiteral(
+                    "the basic values and the functions' points of the layer's stock material, which is "
+                    "locked: shown, not typed; the same tables of the user's own material are swept in its "
+                    "editor (DatabaseWindows)") },
             { QStringLiteral("Sources, Sinks"), QStringLiteral("tedit_typ"), QStringLiteral("hidden"),
                 QStringLiteral(
                     "shown by the choice of the source's course in its drop-down list, a choice the "
@@ -1113,8 +1156,27 @@ TEST_F(FieldSweepDialogsTest, DatabaseWindows)
     m_host.confirmed << QStringLiteral("Shall these changes be ignored?");
     // A material of the user's, made as a user makes one (New from a stock material, named, assigned to the
     // user's catalogue): the catalogue of the user's then holds an entry, and its "Change" is offered.
+    // It has a product thickness, typed into its thickness table after "New", as its user adds one.
     ASSERT_TRUE(NewMaterialWithEditedSuctionTable(
-        Window(), kOwnMaterial, [](TForm_DB_MaterialBearbeiten&, QTableWidget*) {}));
+        Window(), kOwnMaterial, [](TForm_DB_MaterialBearbeiten& editor, QTableWidget*) {
+            QTabBar* tabs = editor.PageControl()->tabBar();
+            Click(tabs, tabs->tabRect(TForm_DB_MaterialBearbeiten::pgThickness).center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return editor.Button_NewThickness()->isVisible(); }, 2000));
+            Click(editor.Button_NewThickness());
+            // The new row's cell opens its editor for the thickness.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    QWidget* focus = QApplication::focusWidget();
+                    return focus != nullptr && editor.Tabela_Dicke()->viewport()->isAncestorOf(focus);
+                },
+                2000));
+            QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.05"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            ASSERT_EQ(editor.Tabela_Dicke()->rowCount(), 1);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return editor.Tabela_Dicke()->item(0, 1)->text() == QLatin1String("0.05"); }, 2000))
+                << editor.Tabela_Dicke()->item(0, 1)->text().toStdString();
+        }));
     // A construction of the user's too, made from a stock one.
     ASSERT_TRUE(NewConstructionFromStock(Window(), kOwnConstruction, [](TForm_DB_BTBearbeiten&) {}));
     DialogWalk walk = Walk({});
@@ -1176,6 +1238,7 @@ TEST_F(FieldSweepDialogsTest, AssemblyLayer)
     // A source's depths lie in the layer, checked at the source's OK: from 0 to the layer's thickness, and
     // of a source spread over several elements the start no deeper than the end.
     sweep.SetShaper([this](QWidget* widget, fieldsweep::Field& field) {
+        ShapeFunctionPoint(widget, field);
         auto* source = qobject_cast<TForm_Source*>(widget->window());
         if (source == nullptr || (widget != source->DepthEdit(0) && widget != source->DepthEdit(1)))
             return;
