@@ -891,23 +891,24 @@ void TFormClimate::LoadCurves()
 
 void TFormClimate::FillCurveChart(ClimateCurveChart& c, const std::vector<double>& values)
 {
+    // The axes are set while the series are empty and the points put in last: the chart lays out a series'
+    // line anew on every change of its points or of its axes' ranges, which for a year of hourly values is
+    // the slow part of showing the page.
     c.hourly->clear();
     c.averaged->clear();
+    QList<QPointF> points;
+    QList<QPointF> averaged;
     if (m_curvesLoaded) {
-        QList<QPointF> points;
         points.reserve(qsizetype(m_curves.x.size()));
         for (size_t k = 0; k < m_curves.x.size(); ++k)
             points.append(QPointF(m_curves.x[k], values[k]));
-        c.hourly->replace(points);
         // The averaged curve over a window chosen by the length of the data.
         const int window = m_averaging ? AveragingWindow(int(points.size()), m_curves.x.back()) : 0;
         if (window > 0) {
             const std::vector<double> mean = RunningMean(values, window);
-            QList<QPointF> averaged;
             averaged.reserve(points.size());
             for (size_t k = 0; k < mean.size(); ++k)
                 averaged.append(QPointF(m_curves.x[k], mean[k]));
-            c.averaged->replace(averaged);
         }
         double low = values.front(), high = values.front();
         for (double v : values) {
@@ -922,6 +923,10 @@ void TFormClimate::FillCurveChart(ClimateCurveChart& c, const std::vector<double
             ScaleValueAxis(*c.axisY, low, high);
     }
     SetTimeAxisMode(c);
+    if (!points.isEmpty())
+        c.hourly->replace(points);
+    if (!averaged.isEmpty())
+        c.averaged->replace(averaged);
 }
 
 void TFormClimate::SetTimeAxisMode(ClimateCurveChart& c)

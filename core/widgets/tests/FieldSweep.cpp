@@ -2034,14 +2034,21 @@ void ReadBackAfterReshow(Field& field, const std::shared_ptr<QPointer<QWidget>>&
         QString cannot;
         return w != nullptr && Reachable(w) && PlainField(w, shape, cannot);
     };
-    field.open = [current]() -> QWidget* {
+    // The value read from the window shown anew stands until the field is opened again: the value after one
+    // entry is the value before the next, read once.
+    auto read = std::make_shared<std::optional<QString>>();
+    field.open = [current, read]() -> QWidget* {
+        read->reset();
         Field shape;
         return current(shape) ? shape.open() : nullptr;
     };
-    field.value = [current, shownRoot, reshow] {
+    field.value = [current, shownRoot, reshow, read] {
+        if (read->has_value())
+            return **read;
         *shownRoot = reshow();
         Field shape;
-        return current(shape) ? shape.value() : QString();
+        *read = current(shape) ? shape.value() : QString();
+        return **read;
     };
     field.widgetKind += QStringLiteral(", read back from the window shown anew");
 }
