@@ -5,6 +5,13 @@
 // streaming pass, the parse and the records). Prints the seconds per MB of each kind at each size; the
 // time must grow in proportion to the file, so a kind whose figure at 50 MB is more than twice that at
 // 12.5 MB fails.
+//
+// The allocator's threshold for mapping a large block of its own is fixed at 1 MiB for the run. Left to
+// itself, glibc raises that threshold (to 32 MiB at most) after a mapped block is freed, so that the
+// buffers of the 12.5 MB opens come from reused heap memory while those of the larger sizes, beyond 32 MiB,
+// are mapped anew and fault their pages in on every open: a step of about twice the time per MB between
+// the smallest size and the others that is the allocator's and not the reader's. Fixed, every size's
+// buffers are mapped alike.
 #include "DocumentFixture.h"
 #include "ProjectArchive.h"
 #include "TCheckSum.h"
@@ -21,6 +28,7 @@
 #include <cstdio>
 #include <ctime>
 #include <iterator>
+#include <malloc.h>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +117,8 @@ void OpenWithLongItem(benchmark::State& state, const Kind& kind)
 {
     static int argc = 1;
     static char* argv[] = { const_cast<char*>("bench_project_open"), nullptr };
+    static const bool fixedThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) == 1;
+    (void)fixedThreshold;
     static QCoreApplication* const app = new QCoreApplication(argc, argv);
     (void)app;
     static bool headed = false;
