@@ -259,14 +259,13 @@ QString ChartEditorDialog::RefusedRange()
             continue;
         if (r.Times()) {
             for (const TimeEnd* end : { &r.from, &r.to }) {
-                QDate date;
-                const TypedDateEdit::TextCheck check = end->date->Check(end->date->Text(), date);
+                // A date that reads is taken as Enter takes it; a refusal is told by OK's one box.
+                const TypedDateEdit::TextCheck check = end->date->Commit(false);
                 if (check != TypedDateEdit::TextCheck::Taken) {
                     end->date->LineEdit()->setFocus();
                     end->date->LineEdit()->selectAll();
                     return end->date->RefusalText(check);
                 }
-                end->date->SetDate(date);
             }
             if (!(EndTime(r.from) < EndTime(r.to))) {
                 r.from.date->LineEdit()->setFocus();

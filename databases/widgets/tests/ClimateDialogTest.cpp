@@ -34,6 +34,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QChartView>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -41,6 +42,7 @@
 #include <QDir>
 #include <QGraphicsSimpleTextItem>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -54,6 +56,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QValueAxis>
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <memory>
@@ -859,4 +862,50 @@ TEST_F(ClimateDialog, ARefusedEN13788TemperatureLeavesTheOneThatStood)
     EXPECT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(AsUserReads(Interior().GetEN13788Temp()), 22.5);
     form.hide();
+}
+
+// The curves are drawn where their points lie: for the file's year and for the sine curves, the hours of the
+// lowest and highest value of each chart (and for the sine curves, without an averaged curve over them, the
+// first and last hour) show the hourly curve's colour within two pixels of the place the axes give them.
+TEST_F(ClimateDialog, TheCurvesAreDrawnWhereTheirPointsLie)
+{
+    TFormClimate& form = FormFor(dialog, 0);
+    for (int kind : { 0, 1 }) {
+        SCOPED_TRACE(kind);
+        QTest::mouseClick(form.KindButton(kind), Qt::LeftButton);
+        ASSERT_TRUE(form.CurvesLoaded());
+        QApplication::processEvents();
+        for (const ClimateCurveChart* c : { &form.TemperatureChart(), &form.HumidityChart() }) {
+            const QList<QPointF> points = c->hourly->points();
+            ASSERT_GE(points.size(), 8760); // a year of hours (the sine curves also the year's end)
+            const QImage image = c->view->grab().toImage();
+            const QColor colour = c->hourly->color();
+            const auto byValue = [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); };
+            QList<QPointF> picked = { *std::min_element(points.begin(), points.end(), byValue),
+                *std::max_element(points.begin(), points.end(), byValue) };
+            // Where the averaged curve runs over the hourly one, only the extremes stand clear of it.
+            if (c->averaged->count() == 0)
+                picked << points.front() << points.back();
+            for (const QPointF& p : picked) {
+                SCOPED_TRACE(QStringLiteral("hour %1, value %2").arg(p.x()).arg(p.y()).toStdString());
+                EXPECT_GE(p.y(), c->axisY->min());
+                EXPECT_LE(p.y(), c->axisY->max());
+                const QPoint at = c->view->mapFromScene(c->chart->mapToPosition(p, c->hourly));
+                ASSERT_TRUE(image.rect().contains(at));
+                bool drawn = false;
+                for (int dx = -2; dx <= 2 && !drawn; ++dx)
+                    for (int dy = -2; dy <= 2 && !drawn; ++dy) {
+                        const QPoint q = at + QPoint(dx, dy);
+                        if (!image.rect().contains(q))
+                            continue;
+                        const QColor seen = image.pixelColor(q);
+                        drawn = std::abs(seen.red() - colour.red()) < 40
+                            && std::abs(seen.green() - colour.green()) < 40
+                            && std::abs(seen.blue() - colour.blue()) < 40;
+                    }
+                EXPECT_TRUE(drawn) << "no pixel of the curve's colour near (" << at.x() << ", " << at.y()
+                                   << ")";
+            }
+        }
+    }
 }
