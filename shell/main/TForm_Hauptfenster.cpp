@@ -252,9 +252,11 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
     if (m_startUp->Started() && !m_startUp->Failed()) {
         ClearWorkFolder();
         RemoveEmptyWorkFolder();
-        // The options are the last thing the program writes; a failure is said, not lost.
+        // The options are the last thing the program writes; a failure is said, not lost (a file kept for a
+        // reason the start said already is not said again).
         QString error;
-        if (!m_state->SaveConfiguration(this, false, &error) && !error.isEmpty())
+        if (!m_state->SaveConfiguration(this, false, &error) && !error.isEmpty()
+            && !m_state->SaveKeptWhatTheLoadTold())
             ShowMessageBox(nullptr,
                 TranslateText(QStringLiteral("The options could not be saved:")) + QLatin1Char('\n') + error,
                 TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);
