@@ -131,14 +131,15 @@ void ParseOptionsFile(const QString& fileName, const QByteArray& bytes, std::uni
 {
     options = std::make_unique<TOptionen>();
     valid = false;
-    const OptionsFileContent content = ReadOptionsFileContent(fileName, QByteArrayView(bytes));
+    const OptionsFileContent content = ReadOptionsFileContent(QByteArrayView(bytes));
     const auto why = [&](const std::exception& e) {
         const QString text = QString::fromUtf8(e.what());
         return text.contains(fileName) ? text : QStringLiteral("File \"%1\": %2").arg(fileName, text);
     };
     switch (content.kind) {
     case OptionsFileContent::Kind::Refused:
-        refused = content.problem;
+        refused
+            = QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, content.problem).arg(content.line);
         return;
     case OptionsFileContent::Kind::Binary: {
         QByteArray copy = bytes;

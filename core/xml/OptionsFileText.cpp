@@ -4,7 +4,7 @@
 
 #include "XmlDoctypeCheck.h"
 
-OptionsFileContent ReadOptionsFileContent(const QString& fileName, QByteArrayView bytes)
+OptionsFileContent ReadOptionsFileContent(QByteArrayView bytes)
 {
     OptionsFileContent content;
     const QByteArrayView ident(kOptionsFileIdent, kOptionsFileIdentSize - 1);
@@ -15,8 +15,8 @@ OptionsFileContent ReadOptionsFileContent(const QString& fileName, QByteArrayVie
     }
     XmlText xml = ReadXmlText(bytes);
     if (!xml.problem.isEmpty()) {
-        content.problem
-            = QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, xml.problem).arg(xml.line);
+        content.problem = xml.problem;
+        content.line = xml.line;
         return content;
     }
     MoveBlanksBehindDeclaration(xml.text);

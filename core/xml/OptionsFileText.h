@@ -16,15 +16,16 @@ struct OptionsFileContent {
     enum class Kind {
         Binary, // the older form: its options follow the ident
         Xml, // `text` is what the XML parser is to read
-        Refused, // `problem` says why, naming the file and the line; nothing is parsed
+        Refused, // `problem` says why (XmlText's problem), `line` where; nothing is parsed
     };
     Kind kind = Kind::Refused;
     QString text;
     QString problem;
+    qint64 line = 0;
 };
 
-// What the options file `fileName` holds, from its `bytes`.
-OptionsFileContent ReadOptionsFileContent(const QString& fileName, QByteArrayView bytes);
+// What the options file holds, from its `bytes`.
+OptionsFileContent ReadOptionsFileContent(QByteArrayView bytes);
 
 // White space an editor left before the XML declaration (after a byte order mark, which then goes), which no
 // parser takes there, put behind it: the lines that follow keep their numbers. Any other text stays as it is.
