@@ -161,6 +161,11 @@ private:
 // ---------------------------------------------------------------------------------------------- creation
 
 TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* parent)
+    : TForm_Hauptfenster(TVelmParameters::FromArguments(arguments), parent)
+{
+}
+
+TForm_Hauptfenster::TForm_Hauptfenster(const TVelmParameters& parameters, QWidget* parent)
     : QMainWindow(parent)
     , m_lookups(std::make_unique<TDBdata>())
     , m_materialBrowser(std::make_unique<MaterialBrowserHost>())
@@ -192,7 +197,7 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
     BindFilmParameterLibraryFrom(ProgramFileFolder());
     TranslateFilmTexts();
     RegisterClimateDialog();
-    m_parameters = TVelmParameters::FromArguments(arguments);
+    m_parameters = parameters;
     m_context.runMode = m_parameters.RunMode;
     // 5. Outside a batch run the about form stands as the splash window until the start-up is done.
     if (!m_parameters.IsBatch)
