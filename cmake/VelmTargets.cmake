@@ -7,6 +7,7 @@
 # (for a machine without Xvfb; it cannot see what a user sees).
 set(VELM_GUI_PLATFORM "xcb" CACHE STRING "Platform of the GUI tests: xcb (own Xvfb display) or offscreen")
 set_property(CACHE VELM_GUI_PLATFORM PROPERTY STRINGS xcb offscreen)
+set(VELM_CMAKE_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(VELM_DISPLAY_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/../scripts/run-on-display.sh")
 set(VELM_LIST_TEST_CASES "${CMAKE_CURRENT_LIST_DIR}/VelmListTestCases.cmake")
 
@@ -99,8 +100,17 @@ function(velm_add_benchmark name)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  # The run that names a benchmark that missed its target and ends non-zero (VelmBenchRun.h); its main
+  # where the program has none of its own.
+  if(NOT TARGET velm_bench_run)
+    add_library(velm_bench_run STATIC "${VELM_CMAKE_DIR}/VelmBenchRun.cpp")
+    target_include_directories(velm_bench_run PUBLIC "${VELM_CMAKE_DIR}")
+    target_link_libraries(velm_bench_run PUBLIC benchmark::benchmark)
+    add_library(velm_bench_main STATIC "${VELM_CMAKE_DIR}/bench_main.cpp")
+    target_link_libraries(velm_bench_main PUBLIC velm_bench_run)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} velm_bench_run velm_bench_main)
   target_compile_definitions(${name} PRIVATE VELM_SHARED_DATA_DIR="${VELM_SHARED_DATA_DIR}")
   # Benchmarks are timed in Release builds only; the test build compiles them just to keep them building.
   target_compile_options(${name} PRIVATE $<$<CONFIG:Sanitize>:-O0 -fno-sanitize=all>)

@@ -4,6 +4,7 @@
 
 #include "FileRoutines.h"
 #include "FileSizeLimit.h"
+#include "SafeReplace.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -640,7 +641,8 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
     // link.
     const QString targetFile = LinkChainTarget(archiveFile);
     if (const QString problem = ProjectFileWriteProblem(targetFile); !problem.isEmpty()) {
-        error = problem;
+        // The name the user gave comes first where it is a link to the file refused.
+        error = targetFile == archiveFile ? problem : QStringLiteral("%1: %2").arg(archiveFile, problem);
         return ZIP_ERRNO;
     }
     // The permissions of the file replaced are kept; a new file gets rw-r--r--.
@@ -699,15 +701,18 @@ int PackArchive(const QString& archiveFile, const QString& folder, const QString
         error = QStringLiteral("%1: the archive cannot be completed").arg(archiveFile);
         return ZIP_ERRNO;
     }
-    // Replaces the old archive in one step (rename(2)); until here it is untouched.
+    // Replaces the old archive in one step (rename(2)); until here it is untouched. The commit looks at the
+    // name once more: what was put there since the check above and is no regular file (a link, a pipe, a
+    // device) is left as it is, and the save fails naming it.
     QFile::setPermissions(temporaryName,
         kept ? kept
              : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                 | QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(temporaryName).constData(), QFile::encodeName(targetFile).constData())
-        != 0) {
+    std::string problem;
+    if (!CommitReplacement(QFile::encodeName(temporaryName).toStdString(),
+            QFile::encodeName(targetFile).toStdString(), &problem)) {
         error = QStringLiteral("%1: the archive cannot replace the old file (%2)")
-                    .arg(archiveFile, QString::fromLocal8Bit(std::strerror(errno)));
+                    .arg(archiveFile, QString::fromLocal8Bit(problem));
         return ZIP_ERRNO;
     }
     temporary->setAutoRemove(false);

@@ -15,8 +15,10 @@ void RunProgramStartUp(const std::function<void()>& moduleInitialisations)
     if (moduleInitialisations)
         moduleInitialisations();
     {
+        // The main window's state loads the file again and says what becomes of one it cannot read: said
+        // once, there.
         Tstan temporary;
-        temporary.LoadConfiguration();
+        temporary.LoadConfiguration(false);
     }
     SetCollectMissing(false);
 }

@@ -3,6 +3,8 @@
 #include "TPTFiler.h"
 
 #include "FileRoutines.h"
+#include "OptionsFileText.h"
+#include "ReplacingFile.h"
 #include "TObj.h"
 #include "XmlDoctypeCheck.h"
 
@@ -10,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
@@ -115,10 +116,11 @@ std::unique_ptr<QIODevice> OpenBuffer(QByteArray data)
 }
 
 // The new content goes to a temporary file in the same folder, which replaces the old file only when
-// it is complete (QSaveFile::commit); the old file is never deleted first.
+// it is complete (ReplacingFile::commit); the old file is never deleted first, and a name that holds no
+// regular file (a link, a pipe, a device) is neither replaced nor written through.
 std::unique_ptr<QIODevice> OpenSaveFile(const QString& fileName)
 {
-    auto file = std::make_unique<QSaveFile>(fileName);
+    auto file = std::make_unique<ReplacingFile>(fileName);
     if (!file->open(QIODevice::WriteOnly))
         throw EFilerError(
             QStringLiteral("Cannot open file \"%1\" for writing: %2").arg(fileName, file->errorString()));
@@ -127,7 +129,7 @@ std::unique_ptr<QIODevice> OpenSaveFile(const QString& fileName)
 
 void Commit(QIODevice& device, const QString& fileName)
 {
-    if (auto* save = dynamic_cast<QSaveFile*>(&device)) {
+    if (auto* save = dynamic_cast<ReplacingFile*>(&device)) {
         if (!save->commit())
             throw EFilerError(
                 QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, save->errorString()));
@@ -183,7 +185,7 @@ TPTFiler::TPTFiler(std::unique_ptr<QIODevice> stream, const QString& fileName)
 TPTFiler::~TPTFiler()
 {
     // A save file that was not committed is discarded here, which keeps the old file.
-    if (auto* save = dynamic_cast<QSaveFile*>(m_stream.get()))
+    if (auto* save = dynamic_cast<ReplacingFile*>(m_stream.get()))
         save->cancelWriting();
 }
 
@@ -617,25 +619,7 @@ TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileNam
             QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, xml.problem).arg(xml.line));
     // White space an editor left before the XML declaration, which no parser takes there, goes behind it:
     // the lines that follow keep their numbers.
-    {
-        const QStringView text(xml.text);
-        qsizetype start = !text.isEmpty() && text[0] == QChar(0xFEFF) ? 1 : 0;
-        qsizetype space = start;
-        while (space < text.size()
-            && (text[space] == u' ' || text[space] == u'\t' || text[space] == u'\r' || text[space] == u'\n'))
-            ++space;
-        if (space > start && text.sliced(space).startsWith(u"<?xml")) {
-            const qsizetype end = text.indexOf(u"?>", space);
-            if (end > 0) {
-                QString moved;
-                moved.reserve(text.size());
-                moved.append(text.sliced(space, end + 2 - space));
-                moved.append(text.sliced(start, space - start));
-                moved.append(text.sliced(end + 2));
-                xml.text = std::move(moved);
-            }
-        }
-    }
+    MoveBlanksBehindDeclaration(xml.text);
     // A streaming pass measures the nesting before the document is built: the tree builder's work grows
     // with the square of the depth.
     {

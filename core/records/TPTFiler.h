@@ -115,7 +115,7 @@ protected:
 class TBinaryFiler : public TPTFiler {
 public:
     // stream: the device values are read from or written to. commitTarget: when set, Finish() writes the
-    // stream's content (deflated when compress is set) to it and commits; else a QSaveFile stream is
+    // stream's content (deflated when compress is set) to it and commits; else a ReplacingFile stream is
     // committed itself.
     TBinaryFiler(std::unique_ptr<QIODevice> stream, const QString& fileName, bool compress = false,
         std::unique_ptr<QIODevice> commitTarget = nullptr);
@@ -194,7 +194,7 @@ private:
 
 class TXMLWriter : public TXMLFiler {
 public:
-    // stream: a QSaveFile (committed by Finish) or any writable device.
+    // stream: a ReplacingFile (committed by Finish) or any writable device.
     TXMLWriter(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName);
     void WriteValue(const TPT& pt) override;
     int WriteFixed(const TPT& pt, bool withTypeByte) override;

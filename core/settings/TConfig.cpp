@@ -4,13 +4,13 @@
 
 #include "ProgramContext.h"
 #include "RegularFileText.h"
+#include "ReplacingFile.h"
 #include "TPTFiler.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <algorithm>
 
@@ -189,7 +189,8 @@ void TConfig::SaveAll() const
         kept.clear();
     }
 
-    auto file = std::make_unique<QSaveFile>(m_fileName);
+    // A name that holds no regular file (a link, a pipe, a device) is neither replaced nor written through.
+    auto file = std::make_unique<ReplacingFile>(m_fileName);
     if (!file->open(QIODevice::WriteOnly))
         throw EFilerError(
             QStringLiteral("Cannot open file \"%1\" for writing: %2").arg(m_fileName, file->errorString()));

@@ -8,6 +8,7 @@
 #include "FileRoutines.h"
 #include "GlobalSettings.h"
 #include "ProgramContext.h"
+#include "SafeReplace.h"
 #include "TClimateDataConnector.h"
 #include "TClimateImpl.h"
 #include "TPQTable.h"
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -271,16 +271,14 @@ bool GeoDataSidecar::Save(QString& error)
 {
     if (!m_changed)
         return true;
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString() + QStringLiteral(": ") + m_path;
-        return false;
-    }
     QByteArray bytes;
     for (const QString& line : m_lines)
         bytes += line.toUtf8() + "\r\n";
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error = file.errorString() + QStringLiteral(": ") + m_path;
+    // A name that holds no regular file (a link, a pipe, a device) is neither replaced nor written through.
+    std::string problem;
+    if (!ReplaceFileContent(QFile::encodeName(m_path).toStdString(), bytes.constData(),
+            std::size_t(bytes.size()), &problem)) {
+        error = QString::fromLocal8Bit(problem);
         return false;
     }
     m_changed = false;

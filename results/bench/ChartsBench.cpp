@@ -26,6 +26,7 @@
 #include "TSchicht.h"
 #include "TVariante_LSR.h"
 #include "Trys_Objekt.h"
+#include "VelmBenchRun.h"
 #include "WorkFolder.h"
 
 #include <QApplication>
@@ -310,8 +311,7 @@ int main(int argc, char** argv)
     SharedFixtures fixtures;
     g_fixtures = &fixtures;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = RunVelmBenchmarks();
     g_fixtures = nullptr;
-    return 0;
+    return status;
 }

@@ -6,6 +6,7 @@
 #include "TFilmMaster.h"
 #include "TOFBin2.h"
 #include "TextTranslation.h"
+#include "VelmBenchRun.h"
 #include "WriterSyntheticRun.h"
 
 #include <QApplication>
@@ -91,7 +92,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunVelmBenchmarks();
 }

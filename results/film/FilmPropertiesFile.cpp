@@ -7,9 +7,9 @@
 #include "FileBounds.h"
 #include "FileRoutines.h"
 #include "FilmValues.h"
+#include "SafeReplace.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -234,10 +234,12 @@ FilmWindowSize ApplyFilmPropertiesBytes(FilmFrame& frame, const QByteArray& byte
 void WriteFilmPropertiesFile(const FilmFrame& frame, const FilmWindowSize& window, const QString& fileName)
 {
     const QByteArray bytes = FilmPropertiesBytes(frame, window);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // A name that holds no regular file (a link, a pipe, a device) is neither replaced nor written through.
+    std::string problem;
+    if (!ReplaceFileContent(QFile::encodeName(fileName).toStdString(), bytes.constData(),
+            std::size_t(bytes.size()), &problem))
         throw FilmError(QStringLiteral("%1: the film properties cannot be written (%2)")
-                            .arg(fileName, file.errorString()));
+                            .arg(fileName, QString::fromLocal8Bit(problem)));
 }
 
 bool ReadFilmPropertiesFile(FilmFrame& frame, const QString& fileName, FilmWindowSize& window)

@@ -161,6 +161,11 @@ private:
 // ---------------------------------------------------------------------------------------------- creation
 
 TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* parent)
+    : TForm_Hauptfenster(TVelmParameters::FromArguments(arguments), parent)
+{
+}
+
+TForm_Hauptfenster::TForm_Hauptfenster(const TVelmParameters& parameters, QWidget* parent)
     : QMainWindow(parent)
     , m_lookups(std::make_unique<TDBdata>())
     , m_materialBrowser(std::make_unique<MaterialBrowserHost>())
@@ -192,7 +197,7 @@ TForm_Hauptfenster::TForm_Hauptfenster(const QStringList& arguments, QWidget* pa
     BindFilmParameterLibraryFrom(ProgramFileFolder());
     TranslateFilmTexts();
     RegisterClimateDialog();
-    m_parameters = TVelmParameters::FromArguments(arguments);
+    m_parameters = parameters;
     m_context.runMode = m_parameters.RunMode;
     // 5. Outside a batch run the about form stands as the splash window until the start-up is done.
     if (!m_parameters.IsBatch)
@@ -252,9 +257,11 @@ TForm_Hauptfenster::~TForm_Hauptfenster()
     if (m_startUp->Started() && !m_startUp->Failed()) {
         ClearWorkFolder();
         RemoveEmptyWorkFolder();
-        // The options are the last thing the program writes; a failure is said, not lost.
+        // The options are the last thing the program writes; a failure is said, not lost (a file kept for a
+        // reason the start said already is not said again).
         QString error;
-        if (!m_state->SaveConfiguration(this, false, &error) && !error.isEmpty())
+        if (!m_state->SaveConfiguration(this, false, &error) && !error.isEmpty()
+            && !m_state->SaveKeptWhatTheLoadTold())
             ShowMessageBox(nullptr,
                 TranslateText(QStringLiteral("The options could not be saved:")) + QLatin1Char('\n') + error,
                 TranslateText(QStringLiteral("Error")), MessageStyle::Ok | MessageStyle::IconError);

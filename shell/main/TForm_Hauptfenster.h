@@ -77,7 +77,10 @@ public:
     static constexpr char PlacementKey[] = "TForm_Hauptfenster";
 
     // FormCreate: settings, command line, program state, project document, controls. The start-up work
-    // follows 10 ms later on the event loop (StartUp), or when a caller runs StartUp itself.
+    // follows 10 ms later on the event loop (StartUp), or when a caller runs StartUp itself. The command line
+    // comes read once by the program (a batch run stays one whatever becomes of the project's name since).
+    explicit TForm_Hauptfenster(const TVelmParameters& parameters, QWidget* parent = nullptr);
+    // The same with the command line read here.
     explicit TForm_Hauptfenster(const QStringList& arguments, QWidget* parent = nullptr);
     ~TForm_Hauptfenster() override;
 

@@ -12,6 +12,7 @@
 #include "ScreenKeeper.h"
 #include "TForm_Hauptfenster.h"
 #include "TVELMDialog.h"
+#include "TVelmParameters.h"
 #include "TextTranslation.h"
 #include "VelmCalculation.h"
 #include "WidgetMessageHost.h"
@@ -88,8 +89,11 @@ int RunVelm(const QStringList& arguments)
     else
         InstallWidgetMessageHost();
 
+    // The command line is read here once and handed to the window: read again, a project name that stopped
+    // being a file in between would drop the batch switches and leave a window program that never ends.
+    const TVelmParameters parameters = TVelmParameters::FromArguments(arguments);
     // A batch switch needs an existing project file as first argument; the window would open empty.
-    if (batch && TVelmParameters::FromArguments(arguments).ProjectFileName.isEmpty()) {
+    if (batch && parameters.ProjectFileName.isEmpty()) {
         WriteError(QStringLiteral("VELM: ")
             + TranslateText(QStringLiteral("A batch run needs an existing project file as first argument."))
             + (arguments.isEmpty() ? QString()
@@ -113,7 +117,7 @@ int RunVelm(const QStringList& arguments)
     qApp->installEventFilter(&wheel);
     ScreenKeeper screen;
 
-    TForm_Hauptfenster window(arguments);
+    TForm_Hauptfenster window(parameters);
     InstallCalculationWindows(window);
     if (!window.Parameters().IsBatch)
         window.show();

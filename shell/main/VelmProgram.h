@@ -16,5 +16,6 @@ int PrepareVelmStart(const QStringList& arguments);
 // The usage text of the command line: switches, exit codes and where the user guide is.
 QString VelmUsage();
 
-// Runs VELM with the arguments after the program name and answers the exit code (see VelmExit).
+// Runs VELM with the arguments after the program name and answers the exit code (see VelmExit). The command
+// line is read once, and what was read decides the run: a batch run ends with its exit code.
 int RunVelm(const QStringList& arguments);

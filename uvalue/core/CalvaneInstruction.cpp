@@ -4,7 +4,7 @@
 
 #include "FileBounds.h"
 #include "FileRoutines.h"
-#include "XmlDoctypeCheck.h"
+#include "OptionsFileText.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -77,14 +77,14 @@ std::optional<int> ReadHostLanguageId(const QString& optionsFile, QString* refus
             *refused = RefusedFileMessage(optionsFile, problem);
         return std::nullopt;
     }
-    // A file with a DOCTYPE is none the program wrote: it is not parsed. The parser reads the text the check
-    // read.
-    const XmlText content = ReadXmlText(QByteArrayView(bytes));
-    if (!content.problem.isEmpty()) {
-        if (refused)
-            *refused = QStringLiteral("%1: %2 (line %3)").arg(optionsFile, content.problem).arg(content.line);
+    // Read as VELM reads it (OptionsFileText.h): the older binary form is VELM's own, from which the tool
+    // takes nothing; a file with a DOCTYPE is none the program wrote: it is not parsed. The parser reads the
+    // text the check read, with the white space an editor left before the declaration put behind it.
+    const OptionsFileContent content = ReadOptionsFileContent(QByteArrayView(bytes));
+    if (content.kind == OptionsFileContent::Kind::Refused && refused)
+        *refused = QStringLiteral("%1: %2 (line %3)").arg(optionsFile, content.problem).arg(content.line);
+    if (content.kind != OptionsFileContent::Kind::Xml)
         return std::nullopt;
-    }
     QDomDocument document;
     if (!document.setContent(content.text))
         return std::nullopt;

@@ -16,6 +16,7 @@
 #include "FilmSourceOpen.h"
 #include "GuideViewer.h"
 #include "MessageHost.h"
+#include "OptionsFileText.h"
 #include "TFilmCanvas.h"
 #include "TFilmControl.h"
 #include "TFormCourse.h"
@@ -196,14 +197,15 @@ std::optional<HostOptions> ReadHostOptionsFile(
             *refused = RefusedFileMessage(fileName, problem);
         return std::nullopt;
     }
-    // A file with a DOCTYPE is none VELM wrote: it is not parsed, and the viewer says so and starts with its
-    // own settings. The parser reads the text the check read, whatever encoding the file names.
-    const XmlText content = ReadXmlText(QByteArrayView(bytes));
-    if (!content.problem.isEmpty()) {
-        if (refused)
-            *refused = QStringLiteral("%1: %2 (line %3)").arg(fileName, content.problem).arg(content.line);
+    // Read as VELM reads it (OptionsFileText.h): the older binary form is VELM's own, from which the viewer
+    // takes nothing; a file with a DOCTYPE is none VELM wrote: it is not parsed, and the viewer says so and
+    // starts with its own settings. The parser reads the text the check read, whatever encoding the file
+    // names, with the white space an editor left before the declaration put behind it.
+    const OptionsFileContent content = ReadOptionsFileContent(QByteArrayView(bytes));
+    if (content.kind == OptionsFileContent::Kind::Refused && refused)
+        *refused = QStringLiteral("%1: %2 (line %3)").arg(fileName, content.problem).arg(content.line);
+    if (content.kind != OptionsFileContent::Kind::Xml)
         return std::nullopt;
-    }
     QDomDocument doc;
     if (!doc.setContent(content.text))
         return std::nullopt;

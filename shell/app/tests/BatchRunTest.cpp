@@ -51,6 +51,7 @@
 #include <numbers>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -711,6 +712,75 @@ TEST_F(BatchRunTest, ADoctypeBehindADeclarationThatSwitchesTheEncodingIsRefusedB
             EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
         EXPECT_EQ(FileBytes(options), bytes);
     }
+}
+
+// The options file's name holding a pipe, a link to a pipe or a link to a device node of the test's own: the
+// run says at its start that the file is not read and kept, and its end writes nothing there; the pipe, the
+// links and the device stay as they were.
+TEST_F(BatchRunTest, AnOptionsFileNameThatHoldsNoRegularFileIsToldAndLeft)
+{
+    const QString example = m_home.filePath(QStringLiteral("source/wall.v5p"));
+    QString xmlName;
+    QByteArray xml;
+    ASSERT_NO_FATAL_FAILURE(SaveExample(example, xmlName, xml));
+    const QString options = m_home.filePath(QStringLiteral("data/VELM/VELM1D/VELM1.cfg"));
+    const QString pipe = m_home.filePath(QStringLiteral("pipe"));
+    const QString device = m_home.filePath(QStringLiteral("device"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    }
+    const auto state = [](const QString& name) {
+        struct stat status { };
+        if (::lstat(QFile::encodeName(name).constData(), &status) != 0)
+            return std::string("missing");
+        return std::to_string(status.st_mode) + " " + std::to_string(status.st_ino) + " "
+            + QFileInfo(name).symLinkTarget().toStdString();
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool needsRoot;
+    } rows[] = {
+        { "a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(options).constData(), 0600), 0); }, false },
+        { "a link to a pipe",
+            [&] {
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(pipe).constData(), QFile::encodeName(options).constData()),
+                    0);
+            },
+            false },
+        { "a link to a device",
+            [&] {
+                ASSERT_EQ(
+                    ::symlink(QFile::encodeName(device).constData(), QFile::encodeName(options).constData()),
+                    0);
+            },
+            true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        if (row.needsRoot && !root)
+            continue;
+        QFile::remove(options);
+        ASSERT_NO_FATAL_FAILURE(row.make());
+        const std::string before = state(options);
+        const std::string pipeBefore = state(pipe);
+        const std::string deviceBefore = state(device);
+        const Result r = RunWatched({ example, QStringLiteral("-s") });
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        for (const QString& part : { QStringLiteral("Warning: %1: not a regular file").arg(options),
+                 QStringLiteral("The options file is kept as it is") })
+            EXPECT_TRUE(r.err.contains(part)) << part.toStdString() << " in: " << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QStringLiteral("not a regular file")), 1) << r.err.toStdString();
+        EXPECT_EQ(state(options), before);
+        EXPECT_EQ(state(pipe), pipeBefore);
+        EXPECT_EQ(state(device), deviceBefore);
+    }
+    QFile::remove(options);
+    if (!root)
+        GTEST_SKIP() << "the row with a device node of the test's own needs the rights to make one (root)";
 }
 
 // A project whose XML holds bytes that are not valid in its encoding (its name "Müller" spoiled) would be

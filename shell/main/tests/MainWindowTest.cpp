@@ -64,6 +64,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -243,6 +244,38 @@ TEST_P(RunAllTest, BatchRunOfThreeCases)
     EXPECT_EQ(output.count(QStringLiteral("  100 %")), qsizetype(row.casesRun.size()));
     EXPECT_EQ(output.count(QStringLiteral("  10 %")), qsizetype(row.casesRun.size()));
     EXPECT_EQ(output.filter(QStringLiteral("Case ")).size(), qsizetype(row.casesRun.size()));
+}
+
+// The command line is read once, by the program, and handed to the window: a project name that stops being a
+// file after that read (a pipe put in its place) still makes a batch run, which ends with the exit code of a
+// project that did not open instead of turning into a window that waits for a user.
+TEST_F(MainWindowTest, ABatchRunStaysOneWhenTheProjectNameStopsBeingAFileAfterTheRead)
+{
+    const QString file = WriteProject(1);
+    const TVelmParameters parameters
+        = TVelmParameters::FromArguments({ file, QStringLiteral("-C"), QStringLiteral("-s") });
+    ASSERT_TRUE(parameters.IsBatch);
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+
+    auto window = std::make_unique<TForm_Hauptfenster>(parameters);
+    window->languageFileAvailable = [](QString& language) {
+        language = QStringLiteral("VELM_English.lan");
+        return true;
+    };
+    window->quitApplication = [this](int code) { quitCodes.push_back(code); };
+    window->standardOutput = [this](const QString& line) { output.append(line); };
+    window->StartUp();
+
+    EXPECT_TRUE(window->Parameters().IsBatch);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->ExitCode(), VelmExit::ProjectNotOpened);
+    ASSERT_EQ(quitCodes.size(), 1u);
+    EXPECT_EQ(quitCodes.front(), VelmExit::ProjectNotOpened);
+    // The pipe is left as it is.
+    struct stat status { };
+    ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RunAllTest,

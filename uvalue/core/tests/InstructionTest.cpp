@@ -58,6 +58,38 @@ TEST(CalvaneInstruction, HostLanguageId)
     EXPECT_EQ(ReadHostLanguageId(dir.filePath(QStringLiteral("missing.cfg"))), std::nullopt);
 }
 
+// The host's options file read as VELM reads it: its older binary form is VELM's own (nothing taken,
+// nothing said), and a blank an editor left before the declaration is read past.
+TEST(CalvaneInstruction, TheHostOptionsFileIsReadAsTheHostReadsIt)
+{
+    QTemporaryDir dir;
+    const QByteArray binary
+        = QByteArray(1, char(16)) + "@TovRask_VEL_CFG" + QByteArray("\x03\x00\xff\xfe\x80\x01", 6);
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIG><Options><LanID>0</LanID>"
+                           "</Options></CONFIG>\r\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        std::optional<int> id;
+    } rows[] = {
+        { "the older binary form", binary, std::nullopt },
+        { "a blank before the declaration", " " + xml, 0 },
+        { "a line end before the declaration", "\r\n" + xml, 0 },
+        { "a UTF-8 byte order mark and a blank before the declaration", "\xEF\xBB\xBF " + xml, 0 },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = dir.filePath(QStringLiteral("VELM1.cfg"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(row.bytes);
+        f.close();
+        QString refused = QStringLiteral("x");
+        EXPECT_EQ(ReadHostLanguageId(path, &refused), row.id);
+        EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+    }
+}
+
 // The host's options file with a DOCTYPE, in UTF-8 or behind a declaration that switches the parser to
 // another encoding: not parsed, and named with the reason; the same file without it, in a code page or a
 // wider encoding, gives its number.

@@ -653,3 +653,41 @@ TEST_F(PlintorWindow, APipeBesideTheFilmInPlaceOfItsPropertiesIsPassedOver)
     EXPECT_EQ(window->Children().front()->FileName, film);
     EXPECT_EQ(Talk(port, "#1:x\n").answer, QByteArray("OK")) << "the port answers the next command";
 }
+
+// VELM's options file read as VELM reads it: its older binary form is VELM's own (nothing taken, nothing
+// said), and a blank an editor left before the declaration is read past.
+TEST(PlintorHostOptions, TheHostOptionsFileIsReadAsTheHostReadsIt)
+{
+    QTemporaryDir dir;
+    const QByteArray binary
+        = QByteArray(1, char(16)) + "@TovRask_VEL_CFG" + QByteArray("\x03\x00\xff\xfe\x80\x01", 6);
+    const QByteArray xml
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<CONFIG><Options><LanFile>plintor.ger"
+          "</LanFile><ReducedUnits>1</ReducedUnits></Options></CONFIG>\r\n";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        bool read;
+    } rows[] = {
+        { "the older binary form", binary, false },
+        { "a blank before the declaration", " " + xml, true },
+        { "a line end before the declaration", "\r\n" + xml, true },
+        { "a UTF-8 byte order mark and a blank before the declaration", "\xEF\xBB\xBF " + xml, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString path = dir.filePath(QStringLiteral("VELM1.cfg"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(row.bytes);
+        f.close();
+        QString refused = QStringLiteral("x");
+        const std::optional<HostOptions> options = ReadHostOptionsFile(path, dir.path(), &refused);
+        EXPECT_TRUE(refused.isEmpty()) << refused.toStdString();
+        ASSERT_EQ(options.has_value(), row.read);
+        if (row.read) {
+            EXPECT_EQ(options->languageFile, QDir(dir.path()).filePath(QStringLiteral("plintor.ger")));
+            EXPECT_EQ(options->reducedUnits, std::optional<bool>(true));
+        }
+    }
+}

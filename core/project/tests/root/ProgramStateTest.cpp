@@ -86,16 +86,35 @@ TEST_F(ProgramStateTest, TheOptionsFileIsReadInEitherFormAndAlwaysWrittenAsXml)
             EXPECT_TRUE(read->IsEqual(stored));
         }
 
-        // Loading takes what was read, else defaults; saving writes XML the next load reads as the same.
+        // Loading takes what was read, else defaults; saving writes XML the next load reads as the same. A
+        // file that is not read as options is said once at the load and kept by the save.
+        host.messages.clear();
         state.LoadConfiguration();
         EXPECT_EQ(state.Options().GetSmallInt(TOptionen::fUnitsID), valid ? 1 : 0);
         EXPECT_EQ(state.optionsFileName, UserOptionsFile());
-        EXPECT_TRUE(state.SaveConfiguration(nullptr, false));
-        EXPECT_TRUE(Tstan::IsXMLFile(UserOptionsFile()));
+        const bool replaced = row.valid || !row.exists;
+        QString error;
+        EXPECT_EQ(state.SaveConfiguration(nullptr, false, &error), replaced);
+        if (replaced) {
+            EXPECT_TRUE(Tstan::IsXMLFile(UserOptionsFile()));
+            EXPECT_TRUE(host.messages.isEmpty());
+        } else {
+            EXPECT_EQ(ReadFile(UserOptionsFile()), row.content);
+            ASSERT_EQ(host.messages.size(), 1);
+            EXPECT_TRUE(host.messages.front().text.contains(UserOptionsFile()))
+                << host.messages.front().text.toStdString();
+            EXPECT_TRUE(
+                host.messages.front().text.endsWith(QStringLiteral("The options file is kept as it is: "
+                                                                   "the program runs with the default "
+                                                                   "options and does not save them over "
+                                                                   "it.")))
+                << host.messages.front().text.toStdString();
+            EXPECT_EQ(error, host.messages.front().text);
+            EXPECT_TRUE(state.SaveKeptWhatTheLoadTold());
+        }
         Tstan again;
-        again.LoadConfiguration();
+        again.LoadConfiguration(false);
         EXPECT_TRUE(again.Options().IsEqual(state.Options()));
-        ASSERT_TRUE(host.messages.isEmpty());
     }
 }
 
@@ -335,6 +354,8 @@ TEST_F(ProgramStateTest, AnOptionsFileWithBytesNotValidInItsEncodingIsToldAndKep
     }
 }
 
+// A foreign file at the options file's name is said at the load and kept by the save, unless the save asks
+// and the user answers Yes.
 TEST_F(ProgramStateTest, AForeignOptionsFileIsOverwrittenOnlyAfterYes)
 {
     const QByteArray foreign = "not an options file";
@@ -344,27 +365,96 @@ TEST_F(ProgramStateTest, AForeignOptionsFileIsOverwrittenOnlyAfterYes)
         bool written;
     };
     const Row rows[] = { { true, MessageAnswer::No, false }, { true, MessageAnswer::Yes, true },
-        { false, MessageAnswer::None, true } };
+        { false, MessageAnswer::None, false } };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::Message() << row.ask << " " << row.answer);
         WriteFile(UserOptionsFile(), foreign);
         host.messages.clear();
-        host.answers = { row.answer };
+        host.answers = { MessageAnswer::Ok, row.answer };
         Tstan state;
         state.LoadConfiguration();
         EXPECT_EQ(state.SaveConfiguration(nullptr, row.ask), row.written);
         EXPECT_EQ(ReadFile(UserOptionsFile()) == foreign, !row.written);
+        ASSERT_EQ(host.messages.size(), row.ask ? 2 : 1);
+        EXPECT_EQ(host.messages.front().caption, QStringLiteral("Warning"));
+        EXPECT_TRUE(
+            host.messages.front().text.startsWith(QStringLiteral("File \"%1\"").arg(UserOptionsFile())))
+            << host.messages.front().text.toStdString();
         if (row.ask) {
-            ASSERT_EQ(host.messages.size(), 1);
-            const MessageRequest& request = host.messages.front();
+            const MessageRequest& request = host.messages.back();
             EXPECT_EQ(request.caption, QStringLiteral("Save Configuration data"));
             EXPECT_EQ(request.text,
                 QStringLiteral("File : ") + UserOptionsFile()
                     + QStringLiteral("\nexists but is not a VELM configuration file.\nOverwrite?"));
             EXPECT_EQ(request.style, MessageStyle::YesNo | MessageStyle::IconQuestion);
+        }
+    }
+}
+
+// The exit writes the options only over the file the start read as options, or where there was none: a file
+// cut short or mistyped is said once at the start and kept by the exit; one refused or read at the start and
+// changed before the exit (mended in an editor) is kept, and the exit says why.
+TEST_F(ProgramStateTest, TheExitReplacesOnlyTheOptionsFileTheStartRead)
+{
+    Tstan writer;
+    writer.LoadConfiguration(false);
+    writer.Options().SetSmallInt(TOptionen::fUnitsID, 1);
+    writer.Options().SetString(TOptionen::fDateFormat, QStringLiteral("dd.mm.yyyy"));
+    ASSERT_TRUE(writer.SaveConfiguration(nullptr, false));
+    const QByteArray sound = ReadFile(UserOptionsFile());
+    ASSERT_GT(sound.size(), 900);
+    QByteArray typo = sound;
+    ASSERT_GT(typo.indexOf("</DateFormat>"), 0);
+    typo.replace("</DateFormat>", "</DateFormt>");
+    const QByteArray doctype
+        = QByteArray(sound).insert(sound.indexOf("?>") + 2, "<!DOCTYPE CONFIG [<!ENTITY e \"e\">]>");
+    const QString kept = QStringLiteral(
+        "The options file is kept as it is: the program runs with the default options and does not save them "
+        "over it.");
+    const QString changed = QStringLiteral("The options file has changed since the program read it: it is "
+                                           "kept as it is, and the options of this "
+                                           "run are not saved over it.");
+    const struct {
+        const char* what;
+        QByteArray atStart;
+        QByteArray beforeExit; // empty: the file stays as the start found it
+        const char* toldAtStart; // a part of the one message of the start; null: none
+        bool toldAtExit; // the exit says the file changed
+    } rows[] = {
+        { "cut at 900 bytes", sound.left(900), {}, "is not well-formed XML", false },
+        { "one typo", typo, {}, "is not well-formed XML", false },
+        { "refused, mended before the exit", doctype, sound, "DOCTYPE", true },
+        { "cut, mended before the exit", sound.left(900), sound, "is not well-formed XML", true },
+        { "read, changed by an editor before the exit", sound, typo, nullptr, true },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        WriteFile(UserOptionsFile(), row.atStart);
+        host.messages.clear();
+        Tstan state;
+        state.LoadConfiguration();
+        if (row.toldAtStart) {
+            EXPECT_TRUE(state.Options().IsEqual(TOptionen()));
+            ASSERT_EQ(host.messages.size(), 1);
+            const QString& text = host.messages.front().text;
+            EXPECT_TRUE(text.contains(UserOptionsFile())) << text.toStdString();
+            EXPECT_TRUE(text.contains(QLatin1String(row.toldAtStart))) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(kept)) << text.toStdString();
         } else {
+            EXPECT_TRUE(state.Options().IsEqual(writer.Options()));
             EXPECT_TRUE(host.messages.isEmpty());
         }
+        if (!row.beforeExit.isEmpty())
+            WriteFile(UserOptionsFile(), row.beforeExit);
+        const QByteArray left = ReadFile(UserOptionsFile());
+        state.Options().SetSmallInt(TOptionen::fHeattransferID, 0);
+        QString error;
+        EXPECT_FALSE(state.SaveConfiguration(nullptr, false, &error));
+        EXPECT_EQ(ReadFile(UserOptionsFile()), left);
+        EXPECT_EQ(state.SaveKeptWhatTheLoadTold(), !row.toldAtExit);
+        if (row.toldAtExit)
+            EXPECT_EQ(error, UserOptionsFile() + u'\n' + changed);
+        EXPECT_LE(host.messages.size(), 1);
     }
 }
 
