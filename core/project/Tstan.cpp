@@ -112,7 +112,7 @@ void Tstan::ReadConfigFile(
             buffer->setData(bytes);
             buffer->open(QIODevice::ReadOnly);
             SetCurrentFiler(std::make_unique<TXMLReader>(
-                std::move(buffer), fileName, QString::fromLatin1(ConfigRootName)));
+                std::move(buffer), fileName, QString::fromLatin1(ConfigRootName), kSmallFileXmlBounds));
             // Only an options file is read as one; another XML file (a project, say) is foreign.
             if (RequireCurrentFiler().GetCurrentNode().ownerDocument().documentElement().tagName()
                 != QLatin1String(ConfigRootName))

@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
 #include <zlib.h>
@@ -606,12 +605,15 @@ void TXMLFiler::EndSection()
 // ---------------------------------------------------------------------------------------------------
 // TXMLReader
 
-TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName)
+TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName,
+    const XmlBounds& bounds)
     : TXMLFiler(std::move(stream), fileName)
 {
     // A DOCTYPE is refused before any parser reads it: its declarations would be expanded as they are read.
     // The parsers are handed the text the check read, so that no encoding the file names can change it.
-    XmlText xml = ReadXmlText(QByteArrayView(m_stream->readAll()));
+    // What the tree would hold (its elements, attributes, nesting and memory) is counted first as well:
+    // a file beyond the bounds of its kind is refused before the tree is built.
+    XmlText xml = ReadXmlText(QByteArrayView(m_stream->readAll()), bounds);
     if (!xml.problem.isEmpty())
         throw EXmlRefused(
             QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, xml.problem).arg(xml.line));
@@ -634,27 +636,6 @@ TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileNam
                 moved.append(text.sliced(end + 2));
                 xml.text = std::move(moved);
             }
-        }
-    }
-    // A streaming pass measures the nesting before the document is built: the tree builder's work grows
-    // with the square of the depth.
-    {
-        QXmlStreamReader scan(xml.text);
-        int depth = 0;
-        while (!scan.atEnd()) {
-            const QXmlStreamReader::TokenType token = scan.readNext();
-            if (const QString problem = XmlDoctypeTokenProblem(scan); !problem.isEmpty())
-                throw EXmlRefused(QStringLiteral("File \"%1\": %2 (line %3)")
-                                      .arg(fileName, problem)
-                                      .arg(scan.lineNumber()));
-            if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
-                throw EFilerError(
-                    QStringLiteral("File \"%1\" nests its elements deeper than %2 levels (line %3)")
-                        .arg(fileName)
-                        .arg(kMaxXmlDepth)
-                        .arg(scan.lineNumber()));
-            if (token == QXmlStreamReader::EndElement)
-                --depth;
         }
     }
     QString message;

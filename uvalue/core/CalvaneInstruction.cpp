@@ -79,7 +79,7 @@ std::optional<int> ReadHostLanguageId(const QString& optionsFile, QString* refus
     }
     // A file with a DOCTYPE is none the program wrote: it is not parsed. The parser reads the text the check
     // read.
-    const XmlText content = ReadXmlText(QByteArrayView(bytes));
+    const XmlText content = ReadXmlText(QByteArrayView(bytes), kSmallFileXmlBounds);
     if (!content.problem.isEmpty()) {
         if (refused)
             *refused = QStringLiteral("%1: %2 (line %3)").arg(optionsFile, content.problem).arg(content.line);

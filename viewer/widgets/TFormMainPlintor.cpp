@@ -198,7 +198,7 @@ std::optional<HostOptions> ReadHostOptionsFile(
     }
     // A file with a DOCTYPE is none VELM wrote: it is not parsed, and the viewer says so and starts with its
     // own settings. The parser reads the text the check read, whatever encoding the file names.
-    const XmlText content = ReadXmlText(QByteArrayView(bytes));
+    const XmlText content = ReadXmlText(QByteArrayView(bytes), kSmallFileXmlBounds);
     if (!content.problem.isEmpty()) {
         if (refused)
             *refused = QStringLiteral("%1: %2 (line %3)").arg(fileName, content.problem).arg(content.line);
