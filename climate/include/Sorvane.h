@@ -70,6 +70,11 @@
 // numbers of getClimateDataExt.
 #include "SorvaneSurface.h"
 
+// The largest climate file the library reads [byte]: one hourly year takes about 1.6 MB (an EPW file of
+// 8760 rows), so 1 GiB holds over 600 hourly years or some twenty years of one-minute rows. A larger file
+// (a sparse or runaway file) is refused before any of it is read: startCalcS returns ClimateFileTooLarge.
+#define SORVANE_MAX_CLIMATE_FILE_BYTES ((int64_t)1 << 30)
+
 // Marks a function as exported from libSorvane.so (the library is built with hidden visibility).
 #define SORVANE_API __attribute__((visibility("default")))
 
@@ -292,6 +297,8 @@ enum ClimateErrorCode {
     ClimateUndefinedValue = 21, // getValue: the value is not defined for this climate
     ClimateFileChanged = 22, // the file is another than at the climate's first reading (renamed or written
                              // over in between): header and rows would not belong together
+    ClimateFileTooLarge = 23, // the file is larger than SORVANE_MAX_CLIMATE_FILE_BYTES (1 GiB), more than
+                              // any climate file holds; it is not read
     ClimateNoParamInfo = 25, // getInfoToParam: no such information for the file
     ClimateInitError = 30, // not returned
     ClimateSeekError = 40, // a row of the data cannot be reached
@@ -391,7 +398,8 @@ SORVANE_API int setClimateDerivated(
 // accepted and means the first row. A derived climate starts its parent at the same date and prepares
 // its running means. The clock stands at the start; the first nextTimeStepS keeps it (see the time
 // convention above). Returns 0; -98 unknown id; 101..107 an invalid date; 7 a date before the data;
-// 20 the file cannot be opened or is no regular file; 22 the file is another than at its first reading;
+// 20 the file cannot be opened or is no regular file; 23 the file is larger than
+// SORVANE_MAX_CLIMATE_FILE_BYTES; 22 the file is another than at its first reading;
 // the reader's codes with getFaultyLineNumber naming the line: -31 a data line with fewer values than the
 // others (EPW: fewer fields than most of its data lines, as a line cut short, also the last line and also
 // when a line end closes it; a comma after the last field adds no field and a line of blanks holds no

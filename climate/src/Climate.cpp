@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <locale>
@@ -290,7 +291,8 @@ std::FILE* Outer::openOwnFile(int& code)
     FileIdentity identity;
     std::FILE* file = OpenRegularFile(fileName, &identity);
     if (file == nullptr) {
-        code = ClimateFileNotFound;
+        // A file past the bound is there: it is told apart from one that cannot be opened.
+        code = errno == EFBIG ? ClimateFileTooLarge : ClimateFileNotFound;
         return nullptr;
     }
     if (m_fileIdentity && *m_fileIdentity != identity) {

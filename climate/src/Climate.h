@@ -286,7 +286,8 @@ public:
     // Opens the climate's file for one reading (regular files only, never blocking). The first reading
     // takes note of the file's identity; a later one that finds another file there (renamed or written
     // over in between) is refused, so that header and rows always come from one file. Null with `code`
-    // ClimateFileNotFound or ClimateFileChanged.
+    // ClimateFileNotFound, ClimateFileTooLarge (errno EFBIG: past SORVANE_MAX_CLIMATE_FILE_BYTES) or
+    // ClimateFileChanged.
     std::FILE* openOwnFile(int& code);
 
 protected:

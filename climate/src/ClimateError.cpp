@@ -41,6 +41,7 @@ constexpr CodeText kTexts[] = {
     { ClimateFileNotFound, "File not found" },
     { ClimateUndefinedValue, "Querying undefined value" },
     { ClimateFileChanged, "File changed while it was read" },
+    { ClimateFileTooLarge, "File larger than 1 GiB, more than any climate file holds" },
     { ClimateNoParamInfo, "No information for this parameter" },
     { ClimateInitError, "Error during initialization" },
     { ClimateSeekError, "Error in seek" },

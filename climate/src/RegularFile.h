@@ -3,6 +3,8 @@
 // identity of what was opened, so that several readings of one climate can be held to the same file.
 #pragma once
 
+#include "Sorvane.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -17,10 +19,9 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// The largest climate file read [byte]: one hourly year takes about 1.6 MB (an EPW file of 8760 rows), so
-// 1 GiB holds over 600 hourly years or some twenty years of one-minute rows. The suite's readers of climate
-// files state the same figure.
-inline constexpr int64_t kMaxClimateFileBytes = int64_t(1) << 30;
+// The largest climate file read [byte], stated with its reason in the public header
+// (SORVANE_MAX_CLIMATE_FILE_BYTES). The suite's readers of climate files state the same figure.
+inline constexpr int64_t kMaxClimateFileBytes = SORVANE_MAX_CLIMATE_FILE_BYTES;
 
 // Opens the file for reading in binary mode. The name is opened once, without blocking (a pipe without a
 // writer or a device would otherwise hold the caller), and what was opened must be a regular file; it is

@@ -69,7 +69,9 @@ TEST(ClimateFileDoor, PipesDevicesOversizedFilesAndSwappedLinksAreRefusedAtOnce)
         if (swapped)
             EXPECT_EQ(swaps, 1) << "the library never checked the link";
         else
-            EXPECT_TRUE(registered != 0 || started == ClimateFileNotFound) << registered << " " << started;
+            EXPECT_TRUE(registered != 0
+                || started == (row.name == dir + "/sparse.epw" ? ClimateFileTooLarge : ClimateFileNotFound))
+                << registered << " " << started;
     }
     SetClimateFileCheckedHook(before);
 }

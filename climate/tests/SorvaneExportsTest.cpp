@@ -1027,6 +1027,31 @@ TEST_F(SorvaneExports, APipeNamedAsClimateFileIsRefusedWithoutWaiting)
     EXPECT_EQ(kind, ClimateKindNone);
 }
 
+// A climate file past the bound the header states is there: its start says so with a code of its own and
+// its text, where a file that is missing or no regular file keeps "File not found".
+TEST_F(SorvaneExports, AFileLargerThanTheBoundIsToldApartFromOneThatCannotBeOpened)
+{
+    auto setFile = Fn<int (*)(ClimateId*, const char*, int, const double*)>("setClimateFile");
+    auto start = Fn<int (*)(ClimateId, int, int, int, double)>("startCalcS");
+    auto finalize = Fn<int (*)(ClimateId)>("finalizeClimateS");
+    auto decode = Fn<const char* (*)(int)>("decodeError");
+    const std::string sparse = (m_dir / "sparse.epw").string();
+    {
+        const int fd = ::open(sparse.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, off_t(SORVANE_MAX_CLIMATE_FILE_BYTES) + 1), 0);
+        ::close(fd);
+    }
+    const double params[7] = { 0, 0.9, 0.2, 0.1, 0, 0, 0 };
+    ClimateId id = -1;
+    ASSERT_EQ(setFile(&id, sparse.c_str(), 7, params), 0);
+    EXPECT_EQ(start(id, 2010, 1, 1, 0.0), ClimateFileTooLarge);
+    finalize(id);
+    EXPECT_EQ(ClimateFileTooLarge, 23);
+    EXPECT_STREQ(decode(ClimateFileTooLarge), "File larger than 1 GiB, more than any climate file holds");
+    EXPECT_STREQ(decode(ClimateFileNotFound), "File not found");
+}
+
 // A year's EPW file cut after its first 4,992 records (the header, which declares the whole year, kept)
 // is refused at its start, not read as a year that repeats its first half.
 TEST_F(SorvaneExports, AnEpwFileCutShortOfItsDataPeriodIsRefused)

@@ -40,6 +40,16 @@ inline constexpr std::int64_t kMaxFilmSideFileBytes = std::int64_t(16) << 20;
 // A language file: one line per text of the user interface (some thousand lines, under 1 MB in UTF-16).
 inline constexpr std::int64_t kMaxLanguageFileBytes = std::int64_t(16) << 20;
 
+// The programs' own ini settings: Calvane's "calvane.ini" (the month flags and a dozen options, some 300
+// bytes) and the viewer's settings file (its TCP port and idle time). 1 MiB is three thousand times them.
+inline constexpr std::int64_t kMaxSettingsFileBytes = std::int64_t(1) << 20;
+
+// The older film's parameter block, read from its offset to the file's end: 50 items of which 19 texts of at
+// most 65,535 bytes each (1.25 MB), the layers (a name of at most 65,535 bytes each, and at most
+// TlistaSchicht::kMaxLayers, 500, of them: 32.8 MB) and one centre of 8 bytes per element (at most 65,535:
+// 0.5 MB). A block at its very largest takes 34.6 MB, a real one a few kB; 64 MiB stands above any.
+inline constexpr std::int64_t kMaxFilmParameterBlockBytes = std::int64_t(64) << 20;
+
 // A post-processor's description file: an ini file of a few sections, under 1 kB.
 inline constexpr std::int64_t kMaxPostProcFileBytes = std::int64_t(1) << 20;
 

@@ -41,6 +41,9 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
     constexpr qsizetype kBlockBytes = 65536;
     QByteArray block;
     bool tokenRead = true; // a token was read since the last block was added
+    // A start tag of too many attributes is refused before the reader, whose work on one tag grows with
+    // the square of its attributes, parses it.
+    XmlAttributeScan attributeScan(kMaxProjectXmlAttributes);
     const auto feed = [&] {
         const qsizetype size = tokenRead
             ? kBlockBytes
@@ -54,6 +57,8 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
             const QString text
                 = more ? decoder.Decode(QByteArrayView(block.constData(), read)) : decoder.Finish();
             if (!text.isEmpty()) {
+                if (!attributeScan.Feed(text))
+                    return false;
                 xml.addData(text);
                 return true;
             }
@@ -84,6 +89,11 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
         const QXmlStreamReader::TokenType token = xml.readNext();
         if (xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && feed())
             continue;
+        if (!attributeScan.Problem().isEmpty()) {
+            if (line)
+                *line = attributeScan.Line();
+            return attributeScan.Problem();
+        }
         tokenRead = true;
         if (xml.hasError())
             break;
@@ -107,9 +117,12 @@ QString ProjectXmlLimitProblem(QIODevice& device, qint64 size, qint64* line, int
             [[fallthrough]];
         case QXmlStreamReader::Comment:
         case QXmlStreamReader::ProcessingInstruction:
-            treeBytes += kTreeTextBytes + characters(xml.text().size())
-                + characters(xml.processingInstructionData().size());
-            hold(xml.text().size() + xml.processingInstructionData().size());
+            // A processing instruction's target is kept as the node's name beside its data.
+            treeBytes += kTreeTextBytes
+                + characters(xml.text().size() + xml.processingInstructionTarget().size()
+                    + xml.processingInstructionData().size());
+            hold(xml.text().size() + xml.processingInstructionTarget().size()
+                + xml.processingInstructionData().size());
             if (tooLarge())
                 problem = QStringLiteral("its elements would take more than %1 MiB of memory when read")
                               .arg(kMaxProjectTreeBytes >> 20);

@@ -5,6 +5,8 @@
 // that the program never writes a project it would refuse to open.
 #pragma once
 
+#include "XmlBounds.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <stdexcept>
@@ -42,29 +44,14 @@ inline constexpr qint64 kMaxProjectXmlElements
 // streaming pass holds every element to it, so that a list too long is refused before the tree is built.
 inline constexpr int kMaxProjectListItems = 100000;
 // Attributes of one element: the records write at most four (a scalar's id, name, unit and value).
-inline constexpr int kMaxProjectXmlAttributes = 16;
+inline constexpr int kMaxProjectXmlAttributes = kMaxXmlAttributes;
 
-// Memory of the document tree the open builds from the XML (Qt's DOM, 64-bit), measured per node of
-// 100,000-element files, each figure rounded up: an element takes 276 bytes, its first attribute 2,176
-// bytes more (the element's attribute table), each further attribute 416 bytes, a text 224 bytes; every
-// name, value and text adds two bytes per character. Whitespace between elements is not kept. The
-// figures below are what the streaming pass adds up for each element, attribute and text (as the tree
-// will hold them: character and predefined entity references replaced, and no DOCTYPE that declares
-// entities or attribute defaults, since the pass refuses one before it is read); on the example
-// projects the sum lies within 3 % of the tree measured (1.78 MB for 1.74 MB, 2.22 MB for 2.17 MB: 2,340
-// and 2,400 bytes per element), and a byte count of the XML does not bound it: 4 million elements of one
-// short attribute each make 45 MB of XML and 10 GB of tree.
-inline constexpr qint64 kTreeElementBytes = 300;
-inline constexpr qint64 kTreeAttributeTableBytes = 1800;
-inline constexpr qint64 kTreeAttributeBytes = 450;
-inline constexpr qint64 kTreeTextBytes = 240;
-inline constexpr qint64 kTreeBytesPerCharacter = 2;
-// While the tree takes a text (or an element's names and values), the XML reader holds it as well, whole:
-// a text of 40 million characters makes the tree's build peak at 4 bytes per character, its two in the
-// tree and two in the reader. Only one token is held at a time, so the pass adds the largest token's
-// characters once more at this rate to the sum it holds against the bound; whitespace between elements,
-// which the tree does not keep, is held by the reader all the same.
-inline constexpr qint64 kReaderBytesPerCharacter = 2;
+// Memory of the document tree the open builds from the XML: the streaming pass adds up each element,
+// attribute, text, comment and processing instruction at the figures of XmlBounds.h (kTreeElementBytes and
+// the others), with the largest token the reader holds beside the tree (kReaderBytesPerCharacter). On the
+// example projects the sum lies within 3 % of the tree measured (1.78 MB for 1.74 MB, 2.22 MB for 2.17 MB:
+// 2,340 and 2,400 bytes per element), and a byte count of the XML does not bound it: 4 million elements of
+// one short attribute each make 45 MB of XML and 10 GB of tree.
 // The tree of the most elements the bounds admit at 2,400 bytes each: 9.72 GB. The program's own records
 // add up to 2,340 to 2,500 bytes per element (the example projects, the example case repeated), so the
 // largest project the counts admit (2.7 million elements, above) fits with four tenths to spare. A file
@@ -80,6 +67,11 @@ inline constexpr qint64 kReaderBytesPerCharacter = 2;
 // 1.2 GB.
 inline constexpr qint64 kRecordTreeBytesPerElement = 2400;
 inline constexpr qint64 kMaxProjectTreeBytes = kMaxProjectXmlElements * kRecordTreeBytesPerElement;
+// A record file read without a bound of its own kind is held to the project's.
+static_assert(kRecordFileXmlBounds.elements == kMaxProjectXmlElements
+    && kRecordFileXmlBounds.children == kMaxProjectListItems
+    && kRecordFileXmlBounds.attributes == kMaxProjectXmlAttributes
+    && kRecordFileXmlBounds.treeBytes == kMaxProjectTreeBytes);
 
 // A project file beyond a bound; the text names the file and the bound.
 class EProjectTooLarge : public std::runtime_error {

@@ -670,7 +670,8 @@ void TDB_Material::LoadFromXMLBytes(const QByteArray& bytes, const QString& file
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(bytes);
     buffer->open(QIODevice::ReadOnly);
-    SetCurrentFiler(std::make_unique<TXMLReader>(std::move(buffer), fileName));
+    SetCurrentFiler(
+        std::make_unique<TXMLReader>(std::move(buffer), fileName, QString(), kMaterialFileXmlBounds));
     try {
         TPTFiler& filer = RequireCurrentFiler();
         const QString systemText = filer.GetCurrentNode().attribute(QStringLiteral("UnitSystem"));

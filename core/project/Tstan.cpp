@@ -165,8 +165,8 @@ void ParseOptionsFile(const QString& fileName, const QByteArray& bytes, std::uni
         auto buffer = std::make_unique<QBuffer>();
         buffer->setData(bytes);
         buffer->open(QIODevice::ReadOnly);
-        SetCurrentFiler(
-            std::make_unique<TXMLReader>(std::move(buffer), fileName, QString::fromLatin1(ConfigRootName)));
+        SetCurrentFiler(std::make_unique<TXMLReader>(
+            std::move(buffer), fileName, QString::fromLatin1(ConfigRootName), kSmallFileXmlBounds));
         // Only an options file is read as one; another XML file (a project, say) is foreign.
         if (RequireCurrentFiler().GetCurrentNode().ownerDocument().documentElement().tagName()
             != QLatin1String(ConfigRootName))

@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QXmlStreamReader>
 #include <algorithm>
 #include <cstring>
 #include <zlib.h>
@@ -608,39 +607,21 @@ void TXMLFiler::EndSection()
 // ---------------------------------------------------------------------------------------------------
 // TXMLReader
 
-TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName)
+TXMLReader::TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName,
+    const XmlBounds& bounds)
     : TXMLFiler(std::move(stream), fileName)
 {
     // A DOCTYPE is refused before any parser reads it: its declarations would be expanded as they are read.
     // The parsers are handed the text the check read, so that no encoding the file names can change it.
-    XmlText xml = ReadXmlText(QByteArrayView(m_stream->readAll()));
+    // What the tree would hold (its elements, attributes, nesting and memory) is counted first as well:
+    // a file beyond the bounds of its kind is refused before the tree is built.
+    XmlText xml = ReadXmlText(QByteArrayView(m_stream->readAll()), bounds);
     if (!xml.problem.isEmpty())
         throw EXmlRefused(
             QStringLiteral("File \"%1\": %2 (line %3)").arg(fileName, xml.problem).arg(xml.line));
     // White space an editor left before the XML declaration, which no parser takes there, goes behind it:
     // the lines that follow keep their numbers.
     MoveBlanksBehindDeclaration(xml.text);
-    // A streaming pass measures the nesting before the document is built: the tree builder's work grows
-    // with the square of the depth.
-    {
-        QXmlStreamReader scan(xml.text);
-        int depth = 0;
-        while (!scan.atEnd()) {
-            const QXmlStreamReader::TokenType token = scan.readNext();
-            if (const QString problem = XmlDoctypeTokenProblem(scan); !problem.isEmpty())
-                throw EXmlRefused(QStringLiteral("File \"%1\": %2 (line %3)")
-                                      .arg(fileName, problem)
-                                      .arg(scan.lineNumber()));
-            if (token == QXmlStreamReader::StartElement && ++depth > kMaxXmlDepth)
-                throw EFilerError(
-                    QStringLiteral("File \"%1\" nests its elements deeper than %2 levels (line %3)")
-                        .arg(fileName)
-                        .arg(kMaxXmlDepth)
-                        .arg(scan.lineNumber()));
-            if (token == QXmlStreamReader::EndElement)
-                --depth;
-        }
-    }
     QString message;
     int line = 0, column = 0;
     if (!m_doc.setContent(xml.text, &message, &line, &column))

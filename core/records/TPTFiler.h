@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FieldValues.h"
+#include "XmlBounds.h"
 
 #include <QDomDocument>
 #include <QDomElement>
@@ -175,13 +176,14 @@ protected:
 
 class TXMLReader : public TXMLFiler {
 public:
-    // Parses the whole stream; EXmlRefused when it holds a DOCTYPE or names an encoding that cannot be read
-    // (refused before it is parsed), EFilerError when it is not well-formed XML, nests deeper than
-    // kMaxXmlDepth or, with a root name given, its root element has another name.
-    TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName = {});
-    // Far deeper than any record tree the programs write (about a dozen levels), low enough that a
-    // hostile file cannot make the parser's work grow without bound.
-    static constexpr int kMaxXmlDepth = 256;
+    // Parses the whole stream; EXmlRefused when it holds a DOCTYPE, names an encoding that cannot be read
+    // or is beyond `bounds` (the bounds of its kind, XmlBounds.h: elements, attributes, nesting, the tree's
+    // memory; refused before it is parsed), EFilerError when it is not well-formed XML or, with a root name
+    // given, its root element has another name.
+    TXMLReader(std::unique_ptr<QIODevice> stream, const QString& fileName, const QString& rootName = {},
+        const XmlBounds& bounds = kRecordFileXmlBounds);
+    // The nesting every kind of XML file is held to (XmlBounds.h).
+    static constexpr int kMaxXmlDepth = ::kMaxXmlDepth;
     void ReadArray(DynArray& array, uint16_t elementCode) override;
     void ReadValue(const TPT& pt) override;
     bool BeginSection(const QString& name) override;

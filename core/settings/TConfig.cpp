@@ -59,7 +59,7 @@ std::unique_ptr<TXMLReader> OpenForReading(const QString& fileName)
     auto buffer = std::make_unique<QBuffer>();
     buffer->setData(QByteArray::fromStdString(bytes));
     buffer->open(QIODevice::ReadOnly);
-    auto reader = std::make_unique<TXMLReader>(std::move(buffer), fileName);
+    auto reader = std::make_unique<TXMLReader>(std::move(buffer), fileName, QString(), kSmallFileXmlBounds);
     if (reader->GetCurrentNode().tagName().compare(RootName, Qt::CaseInsensitive) != 0)
         throw EFilerError(QStringLiteral("File \"%1\" holds no window placements").arg(fileName));
     return reader;

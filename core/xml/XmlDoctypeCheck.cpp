@@ -526,7 +526,10 @@ QString XmlTextDecoder::Hand(const QString& text, qsizetype invalid, const Stric
     return {};
 }
 
-XmlText ReadXmlText(QByteArrayView content)
+namespace {
+
+// The text decoded and its prolog read, without a bound on what follows.
+XmlText ReadXmlProlog(QByteArrayView content)
 {
     XmlText read;
     XmlTextDecoder decoder;
@@ -546,9 +549,22 @@ XmlText ReadXmlText(QByteArrayView content)
     return read;
 }
 
+} // namespace
+
+XmlText ReadXmlText(QByteArrayView content, const XmlBounds& bounds)
+{
+    XmlText read = ReadXmlProlog(content);
+    if (read.problem.isEmpty()) {
+        read.problem = XmlBoundsProblem(read.text, bounds, &read.line);
+        if (!read.problem.isEmpty())
+            read.text.clear();
+    }
+    return read;
+}
+
 QString XmlDoctypeProblem(QByteArrayView content, qint64* line)
 {
-    XmlText read = ReadXmlText(content);
+    XmlText read = ReadXmlProlog(content);
     if (line)
         *line = read.line;
     return read.problem;

@@ -10,6 +10,8 @@
 // what the gate read is what the parser reads, whatever encoding the file names.
 #pragma once
 
+#include "XmlBounds.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringConverter>
@@ -118,13 +120,15 @@ struct XmlText {
     qint64 line = 0; // of "<!DOCTYPE" or of the decoder's problem; 0 when not refused
 };
 
-// Decodes `content` and reads its prolog; the parser is to be handed `text` (QXmlStreamReader(QString),
-// QDomDocument::setContent(QString)), never `content`. The scan ends at the root element: its cost is that of
-// the prolog, not of the document; the decoding takes two bytes a character.
-XmlText ReadXmlText(QByteArrayView content);
+// Decodes `content`, reads its prolog and counts what a parser would build from it against `bounds` (the
+// bounds of the file's kind, XmlBounds.h): a text beyond them is refused with XmlBoundsProblem's text and
+// the line where it passed them. The parser is to be handed `text` (QXmlStreamReader(QString),
+// QDomDocument::setContent(QString)), never `content`. The decoding takes two bytes a character, the count
+// a block and a token.
+XmlText ReadXmlText(QByteArrayView content, const XmlBounds& bounds);
 
-// Why the XML `content` is refused (ReadXmlText's problem); empty when it may be parsed. `line` receives the
-// line of the refusal (0 when there is none).
+// Why the XML `content` is refused (ReadXmlText's problem apart from the bounds); empty when it may be
+// parsed. `line` receives the line of the refusal (0 when there is none).
 QString XmlDoctypeProblem(QByteArrayView content, qint64* line = nullptr);
 // The same for the XML read from `device` from where it stands, decoded block by block up to the root
 // element; the device is put back there afterwards (it must be able to seek). A streaming reader that

@@ -81,6 +81,13 @@ TFEXFile::TFEXFile(TFilmCanvas* canvas, const QString& fileName)
         throw FilmError(QStringLiteral("Damaged film file %1: parameter block at %2 lies outside the file")
                             .arg(fileName)
                             .arg(p));
+    // The block runs from its offset to the file's end: a tail longer than any block is no film's.
+    if (m_file->size() - p > kMaxFilmParameterBlockBytes)
+        throw FilmError(
+            QStringLiteral("Damaged film file %1: its parameter block takes more than %2 MiB, more "
+                           "than any film's")
+                .arg(fileName)
+                .arg(kMaxFilmParameterBlockBytes >> 20));
     m_parameterPosition = p;
     LoadParameters();
     Opened = true;
@@ -101,8 +108,11 @@ void TFEXFile::LoadParameters()
     if (!FilmParameterLibraryBound())
         throw FilmError(
             QStringLiteral("%1: the film parameter library (libTarmiel.so) is not available").arg(FileName));
-    m_file->seek(m_parameterPosition);
-    const QByteArray block = m_file->readAll();
+    // Read never past the bound, should the file have grown since it was opened.
+    QByteArray block;
+    if (!m_file->seek(m_parameterPosition) || !ReadBounded(*m_file, kMaxFilmParameterBlockBytes, block))
+        throw FilmError(
+            QStringLiteral("Damaged film file %1: its parameter block cannot be read").arg(FileName));
     if (trm.Load(reinterpret_cast<const uint8_t*>(block.constData()), block.size()) != 1)
         throw FilmError(
             QStringLiteral("Damaged film file %1: its parameter block cannot be read").arg(FileName));

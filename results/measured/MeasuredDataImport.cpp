@@ -175,9 +175,11 @@ bool MeasuredDataImport::AnalyseFirstLine(const QString& fileName, Tkol_pKurve_T
     m_status = TranslateText("Analysing: ") + fileName;
     m_lineText.clear();
     // A pipe, a device or a file larger than any measured data is refused at once, as a file that cannot be
-    // opened (the message names it).
-    if (!OpenRegularFile(m_input, fileName, kMaxMeasuredDataBytes)) {
-        Fail(TranslateText("File: ") + fileName + QLatin1Char('\n') + TranslateText("cannot be opened."));
+    // opened: the message names it and says why ("not a regular file", "larger than N bytes").
+    QString problem;
+    if (!OpenRegularFile(m_input, fileName, kMaxMeasuredDataBytes, &problem)) {
+        Fail(TranslateText("File: ") + fileName + QLatin1Char('\n') + TranslateText("cannot be opened.")
+            + (problem.isEmpty() ? QString() : QLatin1Char('\n') + problem));
         return false;
     }
     QByteArray line;

@@ -91,7 +91,7 @@ bool CheckMaterialBytes(const QByteArray& bytes, const QString& fileName, QStrin
     };
     // A DOCTYPE is refused before the reader below would expand what it declares; the reader reads the text
     // the check read.
-    const XmlText text = ReadXmlText(QByteArrayView(bytes));
+    const XmlText text = ReadXmlText(QByteArrayView(bytes), kMaterialFileXmlBounds);
     if (!text.problem.isEmpty())
         return fail(text.problem, text.line);
     QXmlStreamReader xml(text.text);

@@ -331,7 +331,7 @@ CaseLoadResult LoadCaseFile(const QString& fileName, const QString& exchangeFold
         const QByteArray descriptor = ReadCaseFile(fileName, kMaxCaseDescriptorBytes);
         // A DOCTYPE is refused before the parser would expand what it declares; the parser reads the text the
         // check read, whatever encoding the file names.
-        const XmlText content = ReadXmlText(QByteArrayView(descriptor));
+        const XmlText content = ReadXmlText(QByteArrayView(descriptor), kSmallFileXmlBounds);
         if (!content.problem.isEmpty())
             throw LoadError(QStringLiteral("%1 (line %2)").arg(content.problem).arg(content.line));
         QDomDocument document;

@@ -2,6 +2,9 @@
 // Calculation options of the U-value tool: defaults and the two ini files.
 #include "TOptions.h"
 
+#include "FileBounds.h"
+#include "IniSettingsFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +17,7 @@
 namespace {
 
 // The ini value as one text; a value the ini reader split at commas comes back joined.
-std::optional<QByteArray> RawValue(const QSettings& ini, const QString& key)
+std::optional<QByteArray> RawValue(const QVariantMap& ini, const QString& key)
 {
     const QVariant v = ini.value(key);
     if (!v.isValid())
@@ -24,7 +27,7 @@ std::optional<QByteArray> RawValue(const QSettings& ini, const QString& key)
     return v.toString().trimmed().toLatin1();
 }
 
-std::optional<double> ReadFloat(const QSettings& ini, const QString& key)
+std::optional<double> ReadFloat(const QVariantMap& ini, const QString& key)
 {
     const auto raw = RawValue(ini, key);
     if (!raw || raw->isEmpty())
@@ -37,7 +40,7 @@ std::optional<double> ReadFloat(const QSettings& ini, const QString& key)
     return value;
 }
 
-std::optional<int> ReadInt(const QSettings& ini, const QString& key)
+std::optional<int> ReadInt(const QVariantMap& ini, const QString& key)
 {
     const auto raw = RawValue(ini, key);
     if (!raw || raw->isEmpty())
@@ -51,7 +54,7 @@ std::optional<int> ReadInt(const QSettings& ini, const QString& key)
 }
 
 // Booleans are written as 1 and 0; the words "true" and "false" are taken as well.
-std::optional<bool> ReadBool(const QSettings& ini, const QString& key)
+std::optional<bool> ReadBool(const QVariantMap& ini, const QString& key)
 {
     if (const auto i = ReadInt(ini, key))
         return *i != 0;
@@ -73,11 +76,13 @@ QString FloatText(double value)
     return QString::fromLatin1(buffer, ptr - buffer);
 }
 
-void ReadFile(TOptions& o, const QString& fileName)
+// Reads the file through the door; why it is refused (naming it), empty when it was read or is missing.
+QString ReadFile(TOptions& o, const QString& fileName)
 {
-    if (fileName.isEmpty() || !QFileInfo::exists(fileName))
-        return;
-    const QSettings ini(fileName, QSettings::IniFormat);
+    const IniSettingsRead read = ReadIniSettingsFile(fileName, kMaxSettingsFileBytes);
+    if (!read.refused.isEmpty())
+        return read.refused;
+    const QVariantMap& ini = read.values;
     for (int m = 1; m <= 12; ++m) {
         // -1 is what a missing month reads as.
         const auto flag = ReadInt(ini, QStringLiteral("Options/M%1").arg(m));
@@ -100,6 +105,7 @@ void ReadFile(TOptions& o, const QString& fileName)
         o.U1 = *v;
     if (const auto v = ReadFloat(ini, QStringLiteral("SignalLight/U2")))
         o.U2 = *v;
+    return {};
 }
 
 } // namespace
@@ -113,15 +119,22 @@ TOptions::TOptions(const QString& programIniFile, const QString& userIniFile)
 
 void TOptions::ReadIni()
 {
-    ReadFile(*this, ProgramIniFile);
-    ReadFile(*this, UserIniFile);
+    Refused.clear();
+    m_userFileRefused = false;
+    if (const QString refused = ReadFile(*this, ProgramIniFile); !refused.isEmpty())
+        Refused << refused;
+    if (const QString refused = ReadFile(*this, UserIniFile); !refused.isEmpty()) {
+        Refused << refused;
+        m_userFileRefused = true;
+    }
     if (!(U2 >= U1))
         U2 = U1;
 }
 
 bool TOptions::WriteIni() const
 {
-    if (UserIniFile.isEmpty())
+    // A file refused at the start (a pipe, a device, a file past the bound) is left as it is.
+    if (UserIniFile.isEmpty() || m_userFileRefused)
         return false;
     QDir().mkpath(QFileInfo(UserIniFile).absolutePath());
     QSettings ini(UserIniFile, QSettings::IniFormat);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // The options of the monthly calculation and the rating thresholds. Two ini files (section "Options" and
@@ -32,14 +33,21 @@ public:
 
     bool MonthOn(int month) const { return month >= 1 && month <= 12 && Months[size_t(month - 1)]; }
 
-    // Reads the program's file, then the user's; a key that is missing or does not read keeps the value it
-    // had. Numbers are read with "." whatever the process locale.
+    // Reads the program's file, then the user's, each through the door (a regular file of at most
+    // kMaxSettingsFileBytes); a key that is missing or does not read keeps the value it had. Numbers are read
+    // with "." whatever the process locale. A file refused (a pipe, a device, a file past the bound) is
+    // named with the reason in Refused and keeps every value.
     void ReadIni();
     // Writes the month flags and the options (Booleans as 1 and 0, numbers with ".") to the user's file;
-    // false when it cannot be written.
+    // false when it cannot be written or was refused when it was read (it is left as it is).
     bool WriteIni() const;
+    // The files ReadIni refused: "<file>: <reason>" each.
+    QStringList Refused;
 
     bool operator==(const TOptions& other) const;
+
+private:
+    bool m_userFileRefused = false;
 };
 
 // "calvane.ini" beside the running program.

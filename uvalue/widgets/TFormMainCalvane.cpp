@@ -623,6 +623,21 @@ void TFormMainCalvane::Start(const QStringList& arguments)
                 LoadCaseFile(a);
     }
     m_options = std::make_unique<TOptions>(m_paths.programIniFile, m_paths.userIniFile);
+    // A settings file that is no regular file or larger than any is not read: the tool says which and why,
+    // calculates with its defaults and keeps the file as it is.
+    if (!m_options->Refused.isEmpty()) {
+        const QString refused = m_options->Refused.join(u'\n');
+        std::fprintf(stderr, "Calvane: its settings file is not read: %s\n", qPrintable(refused));
+        const QString text = TranslateText(QStringLiteral("Calvane's settings file is not read:")) + u'\n'
+            + refused + u'\n'
+            + TranslateText(QStringLiteral(
+                "Calvane calculates with its default options and keeps the file as it is. Replace it by a "
+                "regular file or remove it."));
+        QTimer::singleShot(0, this, [this, text] {
+            ShowMessageBox(this, text, TranslateText(QStringLiteral("Warning")),
+                MessageStyle::Ok | MessageStyle::IconWarning);
+        });
+    }
     for (int i = 0; i < CaseCount(); ++i)
         CalculateCase(i);
     const auto general = [](double v) { return FormatGeneral(v, 15, 0); };

@@ -4,8 +4,11 @@
 #include "PlintorProgram.h"
 
 #include "CalvaneInstruction.h"
+#include "FileBounds.h"
 #include "FilmParameterLibrary.h"
+#include "IniSettingsFile.h"
 #include "LocalChannel.h"
+#include "MessageHost.h"
 #include "PostProc.h"
 #include "ProgramStart.h"
 #include "RegistryReader.h"
@@ -22,6 +25,29 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+#include <cstdio>
+
+QString PlintorSettingsFile()
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (base.isEmpty())
+        base = QDir::homePath();
+    return QDir(base).filePath(QStringLiteral("QOR-Software/Plintor.conf"));
+}
+
+PlintorSettings ReadPlintorSettings(const QString& fileName)
+{
+    PlintorSettings settings;
+    const IniSettingsRead read = ReadIniSettingsFile(fileName, kMaxSettingsFileBytes);
+    settings.refused = read.refused;
+    // As QSettings::value(...).toInt() read them: a value that is no number reads as 0.
+    if (const auto port = read.values.constFind(QStringLiteral("TcpPort")); port != read.values.constEnd())
+        settings.tcpPort = port->toInt();
+    if (const auto idle = read.values.constFind(QStringLiteral("TcpIdleTimeoutMs"));
+        idle != read.values.constEnd())
+        settings.tcpIdleMs = idle->toInt();
+    return settings;
+}
 
 PlintorPaths DefaultPlintorPaths()
 {
@@ -80,10 +106,21 @@ int RunPlintor(const QStringList& arguments, LocalChannelServer& server)
             if (channelCode == InstructionCode)
                 window.ProcessInstructionText(text);
         });
-        QSettings settings(QStringLiteral("QOR-Software"), QStringLiteral("Plintor"));
-        const int port = settings.value(QStringLiteral("TcpPort"), 6000).toInt();
-        const int idle = settings.value(QStringLiteral("TcpIdleTimeoutMs"), 10000).toInt();
-        window.StartTcp(static_cast<quint16>(port), idle);
+        const PlintorSettings settings = ReadPlintorSettings(PlintorSettingsFile());
+        if (!settings.refused.isEmpty()) {
+            std::fprintf(
+                stderr, "Plintor: its settings file is not read: %s\n", qPrintable(settings.refused));
+            const QString text = TranslateText(QStringLiteral("Plintor's settings file is not read:")) + u'\n'
+                + settings.refused + u'\n'
+                + TranslateText(
+                    QStringLiteral("Plintor starts with its default settings and keeps the file as "
+                                   "it is. Replace it by a regular file or remove it."));
+            QTimer::singleShot(0, &window, [&window, text] {
+                ShowMessageBox(&window, text, TranslateText(QStringLiteral("Warning")),
+                    MessageStyle::Ok | MessageStyle::IconWarning);
+            });
+        }
+        window.StartTcp(static_cast<quint16>(settings.tcpPort), settings.tcpIdleMs);
 
         AboutInfo info;
         info.version = QCoreApplication::applicationVersion();

@@ -3,6 +3,7 @@
 // instructions from the channel, the TCP command port, the splash and the event loop.
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 class LocalChannelServer;
@@ -17,6 +18,19 @@ PlintorPaths DefaultPlintorPaths();
 // program ends here, else -1.
 int CheckPlintorStart(const QStringList& arguments);
 QString PlintorUsage();
+
+// The viewer's own settings file, "QOR-Software/Plintor.conf" in the user's configuration folder (where
+// QSettings keeps the settings of the organisation's program "Plintor").
+QString PlintorSettingsFile();
+// What the viewer takes from it, read through the door (a regular file of at most kMaxSettingsFileBytes):
+// the TCP port of its command channel and the channel's idle time. A file refused keeps the defaults and is
+// named with the reason in `refused`.
+struct PlintorSettings {
+    int tcpPort = 6000;
+    int tcpIdleMs = 10000;
+    QString refused;
+};
+PlintorSettings ReadPlintorSettings(const QString& fileName);
 
 // Runs the viewer; the exit code of the event loop. The TCP port comes from the setting "TcpPort" of
 // the viewer's settings group (default 6000).

@@ -162,7 +162,7 @@ TEST(XmlDoctypeCheck, RefusesADoctypeBehindADeclarationThatSwitchesTheEncoding)
             if (body.body.contains(QStringLiteral("<!ENTITY e")))
                 EXPECT_TRUE(ReaderHandedTheBytesReadsADtd(bytes));
             const qint64 expectedLine = body.body.startsWith(u'\n') ? 2 : 1;
-            const XmlText read = ReadXmlText(QByteArrayView(bytes));
+            const XmlText read = ReadXmlText(QByteArrayView(bytes), kRecordFileXmlBounds);
             EXPECT_TRUE(
                 read.problem.startsWith(QStringLiteral("DOCTYPE and entity declarations are not allowed")))
                 << read.problem.toStdString();
@@ -241,7 +241,7 @@ TEST(XmlDoctypeCheck, GivesTheTextTheReaderReadsFromTheBytesInTheEncodingsRealFi
             row.written, row.mark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
         const QByteArray bytes = encoder.encode(text);
         ASSERT_FALSE(encoder.hasError());
-        const XmlText read = ReadXmlText(QByteArrayView(bytes));
+        const XmlText read = ReadXmlText(QByteArrayView(bytes), kRecordFileXmlBounds);
         EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
         EXPECT_EQ(read.text, text);
         QXmlStreamReader fromBytes(bytes);
@@ -258,8 +258,8 @@ TEST(XmlDoctypeCheck, GivesTheTextTheReaderReadsFromTheBytesInTheEncodingsRealFi
 // so does the check, naming the encoding; a name the reader does not take as one switches nothing.
 TEST(XmlDoctypeCheck, RefusesAnEncodingNoDecoderKnows)
 {
-    const XmlText unknown
-        = ReadXmlText(QByteArrayView("<?xml version=\"1.0\" encoding=\"x-none-such\"?>\n<x/>"));
+    const XmlText unknown = ReadXmlText(
+        QByteArrayView("<?xml version=\"1.0\" encoding=\"x-none-such\"?>\n<x/>"), kRecordFileXmlBounds);
     EXPECT_EQ(unknown.problem,
         QStringLiteral("its XML declaration names the encoding \"x-none-such\", which is not known"));
     EXPECT_EQ(unknown.line, 1);
@@ -272,7 +272,7 @@ TEST(XmlDoctypeCheck, RefusesAnEncodingNoDecoderKnows)
     EXPECT_EQ(line, 1);
 
     const QByteArray notAName = "<?xml version=\"1.0\" encoding=\"1x\"?><x/>";
-    const XmlText kept = ReadXmlText(QByteArrayView(notAName));
+    const XmlText kept = ReadXmlText(QByteArrayView(notAName), kRecordFileXmlBounds);
     EXPECT_TRUE(kept.problem.isEmpty());
     EXPECT_EQ(kept.text, QString::fromLatin1(notAName));
 }
@@ -288,7 +288,7 @@ TEST(XmlDoctypeCheck, RefusesBytesThatAreNotValidInTheirEncodingAtTheirLine)
     for (const InvalidEncoding& row : rows) {
         SCOPED_TRACE(row.what);
         EXPECT_EQ(row.line, QByteArrayView(row.what).endsWith("end") ? 6 : 4);
-        const XmlText read = ReadXmlText(QByteArrayView(row.bytes));
+        const XmlText read = ReadXmlText(QByteArrayView(row.bytes), kRecordFileXmlBounds);
         EXPECT_TRUE(read.problem.startsWith(QStringLiteral("its content is incorrectly encoded")))
             << read.problem.toStdString();
         EXPECT_EQ(read.line, row.line);
@@ -315,7 +315,7 @@ TEST(XmlDoctypeCheck, RefusesBytesThatAreNotValidInTheirEncodingAtTheirLine)
         QStringEncoder encoder(encoding);
         const QByteArray bytes = encoder.encode(text);
         ASSERT_FALSE(encoder.hasError());
-        const XmlText read = ReadXmlText(QByteArrayView(bytes));
+        const XmlText read = ReadXmlText(QByteArrayView(bytes), kRecordFileXmlBounds);
         EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
         EXPECT_EQ(read.text, text);
     }

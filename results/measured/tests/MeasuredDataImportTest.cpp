@@ -250,8 +250,10 @@ TEST_F(MeasuredDataImportTest, FilesThatCannotBeOpenedOrCreated)
         EXPECT_EQ(import.EndMark(), -1);
     }
     ASSERT_EQ(m_host.messages.size(), 1);
-    EXPECT_EQ(m_host.messages[0].text,
-        QStringLiteral("File: ") + Path("missing.mes") + QStringLiteral("\ncannot be opened."));
+    // With the system's reason on a line of its own.
+    EXPECT_TRUE(m_host.messages[0].text.startsWith(
+        QStringLiteral("File: ") + Path("missing.mes") + QStringLiteral("\ncannot be opened.\n")))
+        << m_host.messages[0].text.toStdString();
 
     // An input file that is a pipe: refused the same way at once, never waited on.
     m_host.messages.clear();
@@ -265,8 +267,8 @@ TEST_F(MeasuredDataImportTest, FilesThatCannotBeOpenedOrCreated)
         EXPECT_EQ(import.EndMark(), -1);
     })) << "the import waited in the pipe's open";
     ASSERT_EQ(m_host.messages.size(), 1);
-    EXPECT_EQ(
-        m_host.messages[0].text, QStringLiteral("File: ") + pipe + QStringLiteral("\ncannot be opened."));
+    EXPECT_EQ(m_host.messages[0].text,
+        QStringLiteral("File: ") + pipe + QStringLiteral("\ncannot be opened.\nnot a regular file"));
     m_record.SetString(TMessDaten_TypLS::fCoursesFileName, Path("missing.mes"));
 
     // An M file in a folder that does not exist.

@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <qguiapplication_platform.h>
+#include <qplatformdefs.h>
+#include <sys/stat.h>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -385,6 +387,35 @@ inline void ExpectUnreadOptionsFileSaidInABox(ProgramProcess& process, const QSt
     QFile kept(optionsFile);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), bytes);
+}
+
+// The program's own settings file (`relativePath` below the sandbox) is a pipe without a writer: the program
+// does not wait on it; it starts, says in a box which file it did not read and why, shows its window once the
+// box is closed, and leaves the pipe as it was.
+inline void ExpectSettingsPipeSaidInABox(
+    ProgramProcess& process, const QString& program, const QString& name, const QString& relativePath)
+{
+    ASSERT_TRUE(process.Valid());
+    const QString settingsFile = process.FolderPath(relativePath);
+    QDir().mkpath(QFileInfo(settingsFile).absolutePath());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(settingsFile).constData(), 0600), 0);
+    ASSERT_TRUE(process.Start(program, { QStringLiteral("/NOMUTEX") }));
+    const std::optional<ShownWindow> box = process.WaitForWindow(QStringLiteral("Warning"));
+    ASSERT_TRUE(box) << "no box says that the settings file is not read; "
+                     << process.ErrorOutput().toStdString();
+    // Saved in the test's build folder for a look.
+    const QImage shown = process.GrabWhenPainted(box->id);
+    EXPECT_GT(ColourCount(shown), 1);
+    shown.save(name + QStringLiteral("-settings-pipe-box.png"));
+    const QString err = process.ErrorOutput();
+    EXPECT_TRUE(err.contains(
+        QStringLiteral("%1: its settings file is not read: %2: not a regular file").arg(name, settingsFile)))
+        << err.toStdString();
+    EXPECT_TRUE(CloseBox(process, *box)) << "the box stayed";
+    EXPECT_TRUE(process.WaitForWindow(name)) << "no window after the box";
+    QT_STATBUF status;
+    ASSERT_EQ(QT_LSTAT(QFile::encodeName(settingsFile).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode)) << "the pipe was replaced";
 }
 
 } // namespace programwindows

@@ -10,31 +10,47 @@
 #include "ClimateSummary.h"
 #include "FileBounds.h"
 #include "FileRoutines.h"
+#include "FilmParameterLibrary.h"
 #include "FilmSourceOpen.h"
 #include "GlobalSettings.h"
 #include "MaterialFileCheck.h"
 #include "MeasuredDataImport.h"
 #include "MessageHost.h"
+#include "PlintorProgram.h"
 #include "PostProcIni.h"
 #include "ProgramContext.h"
 #include "ProjectArchive.h"
 #include "ProjectXmlLimits.h"
 #include "RegularFileText.h"
+#include "TConfig.h"
 #include "TDB_Material.h"
 #include "TDocFile.h"
+#include "TFEXFile.h"
 #include "TFIDFile.h"
 #include "TFilmParameter_LSR.h"
 #include "TFormMainPlintor.h"
 #include "TOptionen.h"
+#include "TOptions.h"
 #include "TPropTrans.h"
 #include "Tstan.h"
+#include "XmlBounds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+
+// The guard measures what a reader holds at its peak. The address sanitizer, where the libraries are built
+// with it, keeps freed memory back from reuse (256 MB by default): a streaming reader's many small
+// allocations, each freed at once, would count as held. A small quarantine keeps the measure to what is
+// held. (Without the sanitizer nothing asks for this function.)
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=8";
+}
 
 namespace {
 
@@ -84,7 +100,23 @@ struct Reader {
     qint64 bound;
     QByteArray proper;
     std::function<Read(const QString& name)> read;
+    // What the sparse file past the bound begins with (a proper file's beginning, so that the reader goes on
+    // to the part the bound is for); nothing when the door's bound is the file's.
+    QByteArray head = {};
+    // The reader says why the door refused a pipe or a device ("not a regular file").
+    bool saysWhy = false;
 };
+
+// The beginning of an older film: its mark and the offset of its parameter block, which follows at once.
+QByteArray OlderFilmHead()
+{
+    QByteArray head(TFEXFile::FirstRecord, '\0');
+    head.replace(1, 4, "@QOR");
+    const qint32 offset = qint32(TFEXFile::FirstRecord);
+    for (int b = 0; b < 4; ++b)
+        head[26 + b] = char((offset >> (8 * b)) & 0xFF);
+    return head;
+}
 
 TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReadsWhatItChecked)
 {
@@ -189,7 +221,8 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReads
                     import.Step();
                 return Read { import.EndMark() == -1,
                     m_host.messages.isEmpty() ? QString() : m_host.messages.front().text };
-            } },
+            },
+            {}, true },
         { "film", QStringLiteral(".fid"), kMaxFilmFileBytes, QByteArray(64, 'f'),
             [&](const QString& name) {
                 TFIDFile film(nullptr, name);
@@ -204,7 +237,34 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReads
             [&](const QString& name) {
                 return Read { !PostProcIniFile::Read(name).has_value(), {} };
             } },
+        { "Calvane's settings (calvane.ini)", QStringLiteral(".ini"), kMaxSettingsFileBytes,
+            "[Options]\nRa=0.05\n",
+            [&](const QString& name) {
+                const TOptions options(QString(), name);
+                return Read { !options.Refused.isEmpty(), options.Refused.join(u'\n') };
+            },
+            {}, true },
+        { "Plintor's settings", QStringLiteral(".conf"), kMaxSettingsFileBytes, "[General]\nTcpPort=6001\n",
+            [&](const QString& name) {
+                const PlintorSettings settings = ReadPlintorSettings(name);
+                return Read { !settings.refused.isEmpty(), settings.refused };
+            },
+            {}, true },
+        // Past the bound: a proper beginning and a parameter block that runs on to the file's end.
+        { "older film", QStringLiteral(".fex"), TFEXFile::FirstRecord + kMaxFilmParameterBlockBytes,
+            OlderFilmHead() + QByteArray(64, 'p'),
+            [&](const QString& name) {
+                try {
+                    TFEXFile film(nullptr, name);
+                    return Read { !film.Opened, {} };
+                } catch (const std::exception& e) {
+                    return Read { true, QString::fromStdString(e.what()) };
+                }
+            },
+            OlderFilmHead() },
     };
+    // The film reader reads the parameter block only with its parser bound, as the viewer has it.
+    ASSERT_TRUE(BindFilmParameterLibrary(QStringLiteral(VELM_TARMIEL)));
 
     enum class Kind { Pipe, Zero, PastBound, Swapped };
     const RegularFileCheckedHook before = SetRegularFileCheckedHook(SwapForZero);
@@ -223,7 +283,7 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReads
                 made = outsidefile::MakeLink(Native(name), "/dev/zero");
                 break;
             case Kind::PastBound:
-                made = outsidefile::MakeSparse(Native(name), reader.bound + 1);
+                made = outsidefile::MakeSparse(Native(name), reader.bound + 1, reader.head.toStdString());
                 break;
             case Kind::Swapped: {
                 const QString proper = Path(QStringLiteral("proper%1%2").arg(n).arg(reader.suffix));
@@ -249,13 +309,167 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesPipesDevicesAndOversizedFilesAndReads
                 continue;
             }
             EXPECT_TRUE(read.refused);
-            if (!read.message.isEmpty())
-                EXPECT_TRUE(
-                    read.message.contains(name) || read.message.contains(QDir::toNativeSeparators(name)))
+            if (read.message.isEmpty())
+                continue;
+            EXPECT_TRUE(read.message.contains(name) || read.message.contains(QDir::toNativeSeparators(name)))
+                << read.message.toStdString();
+            // The door's reason, which tells the user what the name leads to.
+            if (reader.saysWhy && (kind == Kind::Pipe || kind == Kind::Zero))
+                EXPECT_TRUE(read.message.contains(QStringLiteral("not a regular file")))
                     << read.message.toStdString();
         }
     }
     SetRegularFileCheckedHook(before);
+}
+
+// One XML reader: the root it wants (its start tag alone on the second line, after the declaration), what
+// stands before the root's end tag after the rows' content, the bounds of its kind and how it is run.
+struct XmlReader {
+    const char* what;
+    QString suffix;
+    QString root; // start tag
+    QString rootEnd;
+    QString tail;
+    XmlBounds bounds;
+    std::function<Read(const QString& name)> read;
+};
+
+// Every XML reader fed about 1 MB of small elements, of attributes of one element and of nesting before its
+// root's end tag: each refuses the file at the line where it passed the bounds of its kind, names the file,
+// and holds no more than the streaming count does (a few MB), where its document tree would have taken some
+// 250 bytes a byte of the file.
+TEST_F(OutsideFilesTest, EveryXmlReaderRefusesWhatItWouldBuildBeyondItsBoundsAtItsLine)
+{
+    ASSERT_TRUE(m_dir.isValid());
+    const QString placements = Path(QStringLiteral("placements"));
+    ASSERT_TRUE(QDir().mkpath(placements));
+    const auto thrown = [](const std::function<void()>& call) {
+        try {
+            call();
+        } catch (const ERecordError& e) {
+            return Read { true, e.Message() };
+        } catch (const std::exception& e) {
+            return Read { true, QString::fromStdString(e.what()) };
+        }
+        return Read {};
+    };
+    const XmlReader readers[] = {
+        { "project XML", QStringLiteral(".xml"), QStringLiteral("<VELM1D>"), QStringLiteral("</VELM1D>"), {},
+            kRecordFileXmlBounds,
+            [&](const QString& name) { return thrown([&] { CheckProjectXmlLimits(name, name); }); } },
+        { "material import", QStringLiteral(".xml"), QStringLiteral("<VELMMaterial UnitSystem=\"0\">"),
+            QStringLiteral("</VELMMaterial>"), {}, kMaterialFileXmlBounds,
+            [&](const QString& name) {
+                TDB_Material target;
+                QString error;
+                return Read { !layermaterial::ImportMaterialFile(name, target, error), error };
+            } },
+        { "material file (database)", QStringLiteral(".xml"),
+            QStringLiteral("<VELMMaterial UnitSystem=\"0\">"), QStringLiteral("</VELMMaterial>"), {},
+            kMaterialFileXmlBounds,
+            [&](const QString& name) {
+                TDB_Material target;
+                return thrown([&] { target.LoadFromXMLFile(name); });
+            } },
+        { "options file (VELM)", QStringLiteral(".cfg"), QStringLiteral("<CONFIG>"),
+            QStringLiteral("</CONFIG>"), QStringLiteral("<Options><LanID>2</LanID></Options>\n"),
+            kSmallFileXmlBounds,
+            [&](const QString& name) {
+                Tstan state;
+                state.optionsFileName = name;
+                bool exists = false;
+                bool valid = false;
+                std::unique_ptr<TOptionen> read;
+                QString refused;
+                state.ReadConfigFile(exists, read, valid, &refused);
+                return Read { !valid, refused };
+            } },
+        { "options file (Calvane)", QStringLiteral(".cfg"), QStringLiteral("<CONFIG>"),
+            QStringLiteral("</CONFIG>"), QStringLiteral("<Options><LanID>2</LanID></Options>\n"),
+            kSmallFileXmlBounds,
+            [&](const QString& name) {
+                QString refused;
+                return Read { !ReadHostLanguageId(name, &refused), refused };
+            } },
+        { "options file (Plintor)", QStringLiteral(".cfg"), QStringLiteral("<CONFIG>"),
+            QStringLiteral("</CONFIG>"), QStringLiteral("<Options><LanID>2</LanID></Options>\n"),
+            kSmallFileXmlBounds,
+            [&](const QString& name) {
+                QString refused;
+                return Read { !ReadHostOptionsFile(name, Path(QStringLiteral("work")), &refused), refused };
+            } },
+        { "Calvane case descriptor", QStringLiteral(".xml"), QStringLiteral("<calvane>"),
+            QStringLiteral("</calvane>"), {}, kSmallFileXmlBounds,
+            [&](const QString& name) {
+                const CaseLoadResult result = LoadCaseFile(name, {});
+                return Read { !result.data, result.errorText };
+            } },
+        { "window placements", QStringLiteral(".xml"), QStringLiteral("<CONFIG>"),
+            QStringLiteral("</CONFIG>"), QStringLiteral("<TForm_X><Width>7</Width></TForm_X>\n"),
+            kSmallFileXmlBounds,
+            [&](const QString& name) {
+                const QString placed = QDir(placements).filePath(QStringLiteral("VELM1D.xml"));
+                QFile::remove(placed);
+                if (!QFile::rename(name, placed))
+                    return Read {};
+                TConfig config(placements);
+                TConfigOptions options(1, 1, 0, 0, 0);
+                return Read { !config.LoadOne(QStringLiteral("TForm_X"), options), {} };
+            } },
+    };
+
+    enum class Shape { Elements, Attributes, Nesting };
+    int n = 0;
+    for (const XmlReader& reader : readers) {
+        for (const Shape shape : { Shape::Elements, Shape::Attributes, Shape::Nesting }) {
+            static const char* const shapes[]
+                = { "1 MB of small elements", "1 MB of attributes of one element", "1 MB of nesting" };
+            const std::string what = std::string(reader.what) + ", " + shapes[int(shape)];
+            SCOPED_TRACE(what);
+            // The content begins on line 3; the line where each shape passes the bounds.
+            QByteArray content = "<?xml version=\"1.0\"?>\n" + reader.root.toUtf8() + "\n";
+            qint64 line = 0;
+            switch (shape) {
+            case Shape::Elements:
+                // Children of the root beyond its bound of child elements (the project's: 100,000).
+                for (int i = 0; i < 110000; ++i)
+                    content += "<x a=\"1\"/>\n";
+                line = 3 + reader.bounds.children;
+                break;
+            case Shape::Attributes:
+                content += "<x";
+                for (int i = 0; i < 100000; ++i)
+                    content += " a" + QByteArray::number(i) + "=\"1\"";
+                content += "/>\n";
+                line = 3;
+                break;
+            case Shape::Nesting:
+                for (int i = 0; i < 250000; ++i)
+                    content += "<x>\n";
+                // The root is at the first level: the x of the level past the bound.
+                line = 2 + reader.bounds.depth;
+                break;
+            }
+            content += reader.tail.toUtf8() + reader.rootEnd.toUtf8() + "\n";
+            const QString name = Path(QStringLiteral("x%1%2").arg(++n).arg(reader.suffix));
+            Write(name, content);
+            Read read;
+            const outsidefile::Outcome outcome
+                = outsidefile::Guarded(what, {}, [&] { read = reader.read(name); });
+            EXPECT_TRUE(read.refused);
+            // The bytes, their text and the count: a few MB, where the tree of the small elements alone
+            // would take 280 MB.
+            EXPECT_LT(outcome.grownKb, 48 * 1024);
+            if (read.message.isEmpty())
+                continue;
+            EXPECT_TRUE(read.message.contains(name) || read.message.contains(QDir::toNativeSeparators(name)))
+                << read.message.toStdString();
+            const QRegularExpressionMatch said
+                = QRegularExpression(QStringLiteral("line (\\d+)")).match(read.message);
+            EXPECT_TRUE(said.hasMatch()) << read.message.toStdString();
+            EXPECT_EQ(said.captured(1).toLongLong(), line) << read.message.toStdString();
+        }
+    }
 }
 
 } // namespace

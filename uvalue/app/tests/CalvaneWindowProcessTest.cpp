@@ -158,3 +158,12 @@ TEST(CalvaneProcess, AnOptionsFileThatIsNotReadIsSaidInABoxAndKept)
             calvane, QStringLiteral(CALVANE_PROGRAM), QStringLiteral("Calvane"), row.bytes, row.line);
     }
 }
+
+// "calvane.ini" in the user's configuration folder is a pipe: the start goes on without it.
+TEST(CalvaneProcess, ASettingsFileThatIsAPipeIsSaidInABoxAndKept)
+{
+    ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
+    ProgramProcess calvane;
+    ExpectSettingsPipeSaidInABox(calvane, QStringLiteral(CALVANE_PROGRAM), QStringLiteral("Calvane"),
+        QStringLiteral("config/VELM/calvane.ini"));
+}

@@ -166,3 +166,12 @@ TEST(PlintorProcess, AnOptionsFileThatIsNotReadIsSaidInABoxAndKept)
             viewer, QStringLiteral(PLINTOR_PROGRAM), QStringLiteral("Plintor"), row.bytes, row.line);
     }
 }
+
+// The viewer's settings file in the user's configuration folder is a pipe: the start goes on without it.
+TEST(PlintorProcess, ASettingsFileThatIsAPipeIsSaidInABoxAndKept)
+{
+    ASSERT_NE(Connection(), nullptr) << "the test runs on the xcb platform of its own display";
+    ProgramProcess plintor;
+    ExpectSettingsPipeSaidInABox(plintor, QStringLiteral(PLINTOR_PROGRAM), QStringLiteral("Plintor"),
+        QStringLiteral("config/QOR-Software/Plintor.conf"));
+}
