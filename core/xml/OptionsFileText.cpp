@@ -13,7 +13,7 @@ OptionsFileContent ReadOptionsFileContent(QByteArrayView bytes)
         content.kind = OptionsFileContent::Kind::Binary;
         return content;
     }
-    XmlText xml = ReadXmlText(bytes);
+    XmlText xml = ReadXmlText(bytes, kSmallFileXmlBounds);
     if (!xml.problem.isEmpty()) {
         content.problem = xml.problem;
         content.line = xml.line;
