@@ -57,6 +57,9 @@ if(cases STREQUAL "" AND disabled STREQUAL "")
 endif()
 
 set(text "# Generated from the cases of ${NAME}; written anew at each link.\n")
+# A window case asks CTest for one of the displays a run may start beforehand (scripts/test.sh gives CTest
+# their resource specification, scripts/run-on-display.sh --start-pool): CTest then lends each display to one
+# case at a time. Without a specification CTest allocates nothing and the launcher starts a display per case.
 if(GUI)
   set(command "bash [==[${LAUNCHER}]==] [==[${EXE}]==]")
   set(platform "QT_QPA_PLATFORM=xcb")
@@ -86,6 +89,9 @@ foreach(run IN LISTS runs)
       "LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT} SKIP_RETURN_CODE ${skip_code}")
     if(RUN_SERIAL)
       string(APPEND text " RUN_SERIAL TRUE")
+    endif()
+    if(GUI)
+      string(APPEND text " RESOURCE_GROUPS displays:1")
     endif()
     string(APPEND text ")\n")
   endforeach()
